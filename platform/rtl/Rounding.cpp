@@ -1,0 +1,72 @@
+#include "platform/rtl/Rounding.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace rtl {
+
+namespace {
+
+double powerOfTen(int decimals)
+{
+    double p = 1.0;
+    for (int i = 0; i < decimals; ++i)
+        p *= 10.0;
+    return p;
+}
+
+} // namespace
+
+double RoundHalfAwayFromZero(double value, int decimals)
+{
+    if (!std::isfinite(value))
+        return value;
+    // Decimal digits of the value at 15 significant places, then a decimal
+    // half-up on the magnitude; the text keeps the decision exact.
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
+    // buf: d.dddddddddddddde[+-]XX
+    char digits[16];
+    digits[0] = buf[0];
+    std::memcpy(digits + 1, buf + 2, 14);
+    digits[15] = '\0';
+    const int exponent = std::atoi(std::strchr(buf, 'e') + 1);
+    // Position of the first digit dropped: digits before the decimal point
+    // are exponent+1, then `decimals` more are kept.
+    const int keep = exponent + 1 + decimals;
+    if (keep >= 15)
+        return value;
+    if (keep < 0)
+        return 0.0 * (value < 0 ? -1.0 : 1.0);
+    long long kept = 0;
+    for (int i = 0; i < keep; ++i)
+        kept = kept * 10 + (digits[i] - '0');
+    if (digits[keep] >= '5')
+        ++kept;
+    // kept carries `keep` digits; its scale relative to units.
+    const int scale = keep - (exponent + 1); // == decimals
+    double result = static_cast<double>(kept) / powerOfTen(scale);
+    return value < 0 ? -result : result;
+}
+
+double RoundByFormat(double value, int decimals)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, RoundHalfAwayFromZero(value, decimals));
+    return std::strtod(buf, nullptr);
+}
+
+double RoundTiesToEven(double value, int decimals)
+{
+    const double p = powerOfTen(decimals);
+    return std::nearbyint(value * p) / p;
+}
+
+long long Round(double value)
+{
+    return static_cast<long long>(std::nearbyint(value));
+}
+
+} // namespace rtl

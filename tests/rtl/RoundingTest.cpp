@@ -1,0 +1,37 @@
+#include "platform/rtl/Rounding.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct RoundCase {
+    double value;
+    int decimals;
+    double halfAway;
+    double tiesEven;
+};
+
+TEST(Rounding, TheThreeRoundingsDifferWhereTheyShould)
+{
+    const RoundCase cases[] = {
+        {2.5, 0, 3.0, 2.0},     {3.5, 0, 4.0, 4.0},   {-2.5, 0, -3.0, -2.0}, {0.125, 2, 0.13, 0.12},
+        {2.665, 2, 2.67, 2.66}, {1.005, 2, 1.01, 1.0}, {10.0, 2, 10.0, 10.0}, {0.0, 2, 0.0, 0.0},
+        {-1.235, 2, -1.24, -1.24}, {123456.785, 2, 123456.79, 123456.78},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_DOUBLE_EQ(rtl::RoundHalfAwayFromZero(c.value, c.decimals), c.halfAway);
+        EXPECT_DOUBLE_EQ(rtl::RoundByFormat(c.value, c.decimals), c.halfAway);
+        EXPECT_DOUBLE_EQ(rtl::RoundTiesToEven(c.value, c.decimals), c.tiesEven);
+    }
+}
+
+TEST(Rounding, DelphiRoundIsTiesToEven)
+{
+    EXPECT_EQ(rtl::Round(2.5), 2);
+    EXPECT_EQ(rtl::Round(3.5), 4);
+    EXPECT_EQ(rtl::Round(-0.5), 0);
+    EXPECT_EQ(rtl::Round(2.51), 3);
+}
+
+} // namespace
