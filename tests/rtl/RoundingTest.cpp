@@ -34,4 +34,23 @@ TEST(Rounding, DelphiRoundIsTiesToEven)
     EXPECT_EQ(rtl::Round(2.51), 3);
 }
 
+TEST(Rounding, DelphiValuesAtTheTies)
+{
+    // Round (banker's) against the database's ROUND on the same halves.
+    const std::pair<double, long long> roundCases[] = {
+        {0.5, 0}, {1.5, 2}, {-1.5, -2}, {-2.5, -2}, {-3.5, -4}, {4.5, 4}, {5.5, 6}, {1e15 + 0.5, 1000000000000000},
+    };
+    for (const auto& [value, expected] : roundCases)
+        EXPECT_EQ(rtl::Round(value), expected) << value;
+    EXPECT_EQ(rtl::RoundHalfAwayFromZero(0.5, 0), 1.0);
+    EXPECT_EQ(rtl::RoundHalfAwayFromZero(-0.5, 0), -1.0);
+    EXPECT_EQ(rtl::RoundHalfAwayFromZero(1.45, 1), 1.5);
+    EXPECT_EQ(rtl::RoundHalfAwayFromZero(2.675, 2), 2.68);
+    EXPECT_EQ(rtl::RoundTiesToEven(0.45, 1), 0.4);
+    EXPECT_EQ(rtl::RoundTiesToEven(2.5, 0), 2.0);
+    EXPECT_EQ(rtl::RoundTiesToEven(3.5, 0), 4.0);
+    EXPECT_EQ(rtl::RoundByFormat(2.5, 0), 3.0);
+    EXPECT_EQ(rtl::RoundByFormat(-0.004, 2), 0.0);
+}
+
 } // namespace
