@@ -91,6 +91,9 @@ TEST(FormatFloat, OptionalAndForcedDigits) {
         {u"#0.0", 18, u"18,0"},
         {u",00.00", 5.5, u"05,50"},
         {u"0", 1234567, u"1234567"},
+        {u"00#.###", 12.5, u"012,5"}, // quantities of the character-mode layouts
+        {u"00#.###", 1234.5678, u"1234,568"},
+        {u"00#.###", 0.25, u"000,25"},
     });
 }
 
