@@ -45,9 +45,9 @@ double RoundHalfAwayFromZero(double value, int decimals)
         kept = kept * 10 + (digits[i] - '0');
     if (digits[keep] >= '5')
         ++kept;
-    // kept carries `keep` digits; its scale relative to units.
-    const int scale = keep - (exponent + 1); // == decimals
-    double result = static_cast<double>(kept) / powerOfTen(scale);
+    // kept carries the digits down to 10^-decimals.
+    double result = decimals >= 0 ? static_cast<double>(kept) / powerOfTen(decimals)
+                                  : static_cast<double>(kept) * powerOfTen(-decimals);
     return value < 0 ? -result : result;
 }
 

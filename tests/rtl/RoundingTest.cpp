@@ -26,6 +26,13 @@ TEST(Rounding, TheThreeRoundingsDifferWhereTheyShould)
     }
 }
 
+TEST(Rounding, HalfAwayFromZeroToTensAndHundreds)
+{
+    EXPECT_DOUBLE_EQ(rtl::RoundHalfAwayFromZero(1234.5, -2), 1200.0);
+    EXPECT_DOUBLE_EQ(rtl::RoundHalfAwayFromZero(1250.0, -2), 1300.0);
+    EXPECT_DOUBLE_EQ(rtl::RoundHalfAwayFromZero(-15.0, -1), -20.0);
+}
+
 TEST(Rounding, DelphiRoundIsTiesToEven)
 {
     EXPECT_EQ(rtl::Round(2.5), 2);
