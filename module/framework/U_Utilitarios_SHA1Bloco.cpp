@@ -76,45 +76,65 @@ bool detectaInstrucoes() {
 
 } // namespace
 
+namespace {
+
+// One round; the five working variables rotate by renaming instead of by
+// moving, so each group of five rounds leaves them where they started.
+template <int T>
+inline void rodada(std::uint32_t a, std::uint32_t& b, std::uint32_t c, std::uint32_t d, std::uint32_t& e,
+                   std::uint32_t (&w)[16], const std::uint8_t* bloco) {
+    std::uint32_t palavra;
+    if constexpr (T < 16) {
+        palavra = w[T] = leBigEndian(bloco + 4 * T);
+    } else {
+        palavra = w[T & 15] = std::rotl(w[(T - 3) & 15] ^ w[(T - 8) & 15] ^ w[(T - 14) & 15] ^ w[T & 15], 1);
+    }
+    std::uint32_t f, k;
+    if constexpr (T < 20) {
+        f = d ^ (b & (c ^ d));
+        k = 0x5A827999;
+    } else if constexpr (T < 40) {
+        f = b ^ c ^ d;
+        k = 0x6ED9EBA1;
+    } else if constexpr (T < 60) {
+        f = (b & c) | (d & (b | c));
+        k = 0x8F1BBCDC;
+    } else {
+        f = b ^ c ^ d;
+        k = 0xCA62C1D6;
+    }
+    e += std::rotl(a, 5) + f + k + palavra;
+    b = std::rotl(b, 30);
+}
+
+template <int T>
+inline void cincoRodadas(std::uint32_t (&v)[5], std::uint32_t (&w)[16], const std::uint8_t* bloco) {
+    rodada<T>(v[0], v[1], v[2], v[3], v[4], w, bloco);
+    rodada<T + 1>(v[4], v[0], v[1], v[2], v[3], w, bloco);
+    rodada<T + 2>(v[3], v[4], v[0], v[1], v[2], w, bloco);
+    rodada<T + 3>(v[2], v[3], v[4], v[0], v[1], w, bloco);
+    rodada<T + 4>(v[1], v[2], v[3], v[4], v[0], w, bloco);
+}
+
+template <std::size_t... G>
+inline void oitentaRodadasPortavel(std::uint32_t (&v)[5], std::uint32_t (&w)[16], const std::uint8_t* bloco,
+                                   std::index_sequence<G...>) {
+    (cincoRodadas<int(G) * 5>(v, w, bloco), ...);
+}
+
+} // namespace
+
 void ComprimeBlocosSHA1Portavel(std::uint32_t Estado[5], const std::uint8_t* Dados, std::size_t Blocos) {
     std::uint32_t w[16];
+    std::uint32_t v[5];
     for (; Blocos > 0; --Blocos, Dados += 64) {
-        for (int t = 0; t < 16; ++t)
-            w[t] = leBigEndian(Dados + 4 * t);
-        std::uint32_t a = Estado[0], b = Estado[1], c = Estado[2], d = Estado[3], e = Estado[4];
-        for (int t = 0; t < 80; ++t) {
-            if (t >= 16) {
-                // The schedule kept in a ring of 16 words.
-                w[t & 15] = std::rotl(w[(t - 3) & 15] ^ w[(t - 8) & 15] ^ w[(t - 14) & 15] ^ w[t & 15], 1);
-            }
-            std::uint32_t f, k;
-            if (t < 20) {
-                f = (b & c) | (~b & d);
-                k = 0x5A827999;
-            } else if (t < 40) {
-                f = b ^ c ^ d;
-                k = 0x6ED9EBA1;
-            } else if (t < 60) {
-                f = (b & c) | (b & d) | (c & d);
-                k = 0x8F1BBCDC;
-            } else {
-                f = b ^ c ^ d;
-                k = 0xCA62C1D6;
-            }
-            const std::uint32_t temp = std::rotl(a, 5) + f + e + k + w[t & 15];
-            e = d;
-            d = c;
-            c = std::rotl(b, 30);
-            b = a;
-            a = temp;
-        }
-        Estado[0] += a;
-        Estado[1] += b;
-        Estado[2] += c;
-        Estado[3] += d;
-        Estado[4] += e;
+        std::memcpy(v, Estado, sizeof v);
+        oitentaRodadasPortavel(v, w, Dados, std::make_index_sequence<16>{});
+        for (int i = 0; i < 5; ++i)
+            Estado[i] += v[i];
     }
     explicit_bzero(w, sizeof w);
+    explicit_bzero(v, sizeof v);
 }
 
 bool SHA1TemInstrucoes() {

@@ -2,7 +2,7 @@
 #include "module/framework/U_RotinasGlobais_Boleto.h"
 
 #include <QSettings>
-#include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include "tests/framework_utils/QtPrint.h"
 
@@ -99,8 +99,13 @@ TEST(CriptografaTexto, ModesAndBadCipherTexts) {
 }
 
 TEST(CriptografaTexto, BuiltInKeyComesFromTheSettings) {
-    QStandardPaths::setTestModeEnabled(true);
+    // Settings of this test only, in a folder of its own.
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, pasta.path());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, pasta.path());
     QSettings settings;
+    ASSERT_TRUE(settings.fileName().startsWith(pasta.path())) << settings.fileName().toStdString();
     settings.remove(ConfiguracaoChaveInternaCriptografia);
     EXPECT_EQ(ChaveInternaCriptografia(), ChaveInternaPadraoCriptografia);
     const QString antes = cifra(u8("abc"), u8("k"));
