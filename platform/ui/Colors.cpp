@@ -1,5 +1,6 @@
 #include "platform/ui/Colors.h"
 
+#include <QApplication>
 #include <QPalette>
 #include <QVariant>
 #include <QWidget>
@@ -159,9 +160,16 @@ QString ColorToString(TColor color) {
 
 void setControlColor(QWidget* control, TColor color) {
     control->setProperty(kColorProperty, color);
-    const QColor c = toQColor(color);
+    QColor c = toQColor(color);
     if (!c.isValid()) {
-        control->setPalette(QPalette());
+        // Back to the toolkit's own background; the font colour stays.
+        const QPalette standard = QApplication::palette(control);
+        QPalette palette = control->palette();
+        for (QPalette::ColorRole role : {QPalette::Base, QPalette::Window, QPalette::Button})
+            for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+                palette.setColor(group, role, standard.color(group, role));
+        control->setPalette(palette);
+        control->setAutoFillBackground(false);
         return;
     }
     // Edits paint their background with Base, panels and boxes with Window;

@@ -77,6 +77,12 @@ TEST(Colors, ControlsKeepTheirDelphiColourAndPaintIt) {
     EXPECT_EQ(edit.palette().color(QPalette::Active, QPalette::Base), QColor(240, 240, 240));
     EXPECT_EQ(edit.palette().color(QPalette::Disabled, QPalette::Base), QColor(240, 240, 240));
     EXPECT_EQ(edit.palette().color(QPalette::Active, QPalette::Text), QColor(128, 128, 128));
+
+    ui::setControlColor(&edit, ui::clDefault);
+    EXPECT_EQ(edit.palette().color(QPalette::Active, QPalette::Base),
+              QApplication::palette(&edit).color(QPalette::Active, QPalette::Base));
+    EXPECT_EQ(edit.palette().color(QPalette::Active, QPalette::Text), QColor(128, 128, 128))
+        << "the font colour stays";
 }
 
 TEST(Colors, ValueModesOfComputedTaxValues) {
