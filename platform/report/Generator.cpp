@@ -410,8 +410,9 @@ QString Engine::textOf(const Control& c, const RowSource* row) {
 }
 
 rtl::Variant Engine::calcValue(const CalcText& c) const {
+    static const Accumulator none;
     auto it = m_acc.find(&c);
-    const Accumulator a = it == m_acc.end() ? Accumulator{} : it->second;
+    const Accumulator& a = it == m_acc.end() ? none : it->second;
     switch (c.function) {
     case CalcFunction::Sum:
         return a.allInt ? rtl::Variant(static_cast<std::int64_t>(a.sum)) : rtl::Variant(a.sum);

@@ -19,32 +19,35 @@ const QString kFormat = QStringLiteral("korda-report");
 constexpr int kVersion = 1;
 
 // Names of enumerations in the text, in enumeration order.
-template <class E, std::size_t N> struct Names {
-    std::array<const char*, N> names;
-    QString of(E value) const { return QString::fromUtf8(names[static_cast<std::size_t>(value)]); }
+template <class E> struct Names {
+    QStringList names;
+    Names(std::initializer_list<const char*> list) {
+        for (const char* n : list)
+            names << QString::fromUtf8(n);
+    }
+    QString of(E value) const { return names.value(static_cast<int>(value)); }
     E parse(const QJsonValue& v, E fallback, const char* what) const {
         if (v.isUndefined())
             return fallback;
-        for (std::size_t i = 0; i < N; ++i) {
-            if (v.toString() == QString::fromUtf8(names[i]))
-                return static_cast<E>(i);
-        }
-        throw ReportError(QStringLiteral("Modelo de relatório inválido: %1 \"%2\" desconhecido.")
-                              .arg(QString::fromUtf8(what), v.toString()));
+        const int index = int(names.indexOf(v.toString()));
+        if (index < 0)
+            throw ReportError(QStringLiteral("Modelo de relatório inválido: %1 \"%2\" desconhecido.")
+                                  .arg(QString::fromUtf8(what), v.toString()));
+        return static_cast<E>(index);
     }
 };
 
-const Names<BandType, 8> kBandTypes{
-    {"title", "pageHeader", "columnHeader", "groupHeader", "detail", "groupFooter", "summary", "pageFooter"}};
-const Names<ControlKind, 7> kKinds{{"label", "data", "sysdata", "calc", "image", "shape", "subreport"}};
-const Names<Alignment, 3> kAlign{{"left", "center", "right"}};
-const Names<SysDataKind, 7> kSys{
-    {"date", "time", "dateTime", "pageNumber", "pageCount", "pageNofM", "detailNumber"}};
-const Names<CalcFunction, 5> kCalc{{"sum", "count", "average", "minimum", "maximum"}};
-const Names<ImageMode, 4> kImage{{"stretch", "proportional", "center", "clip"}};
-const Names<ShapeKind, 6> kShape{
-    {"rectangle", "ellipse", "horizontalLine", "verticalLine", "topAndBottom", "leftAndRight"}};
-const Names<Orientation, 2> kOrientation{{"portrait", "landscape"}};
+const Names<BandType> kBandTypes{"title",  "pageHeader",  "columnHeader", "groupHeader",
+                                 "detail", "groupFooter", "summary",      "pageFooter"};
+const Names<ControlKind> kKinds{"label", "data", "sysdata", "calc", "image", "shape", "subreport"};
+const Names<Alignment> kAlign{"left", "center", "right"};
+const Names<SysDataKind> kSys{"date",      "time",     "dateTime",    "pageNumber",
+                              "pageCount", "pageNofM", "detailNumber"};
+const Names<CalcFunction> kCalc{"sum", "count", "average", "minimum", "maximum"};
+const Names<ImageMode> kImage{"stretch", "proportional", "center", "clip"};
+const Names<ShapeKind> kShape{"rectangle",    "ellipse",      "horizontalLine",
+                              "verticalLine", "topAndBottom", "leftAndRight"};
+const Names<Orientation> kOrientation{"portrait", "landscape"};
 
 const std::array<std::pair<Qt::PenStyle, const char*>, 5> kPenStyles{{{Qt::SolidLine, "solid"},
                                                                       {Qt::DashLine, "dash"},
