@@ -450,6 +450,11 @@ void Reader::report(Report& report, const QJsonObject& o, bool main) {
             invalid(QStringLiteral("banda sem \"type\"."));
         const BandType type =
             kBandTypes.parse(b.value(QStringLiteral("type")), BandType::Detail, "tipo de banda");
+        if (type == BandType::GroupHeader || type == BandType::GroupFooter)
+            invalid(QStringLiteral("bandas de grupo ficam em \"groups\" (%1).").arg(str(b, "name")));
+        if (report.band(type))
+            invalid(
+                QStringLiteral("banda \"%1\" repete o tipo %2.").arg(str(b, "name"), kBandTypes.of(type)));
         band(report.addBand(type, str(b, "name"), 0), b);
     }
     for (const QJsonValue& v : o.value(QStringLiteral("groups")).toArray()) {

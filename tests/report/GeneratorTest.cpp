@@ -3,6 +3,8 @@
 #include "platform/report/Generator.h"
 #include "platform/report/ReportError.h"
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 using namespace report;
@@ -323,4 +325,30 @@ TEST(Generator, ReportEventsRunOncePerGenerationAndCountsRestart) {
     EXPECT_EQ(before, 2);
     EXPECT_EQ(after, 2);
     EXPECT_EQ(listing.detail().count(), 4);
+}
+
+TEST(Generator, SubReportFlowsOverPagesWithItsColumnHeaderOnEachPage) {
+    MemoryRowSource master({{s("ID"), true}});
+    master.appendRow({1});
+    MemoryRowSource items({{s("N"), true}});
+    for (int i = 1; i <= 100; ++i)
+        items.appendRow({i});
+    Report r;
+    r.setSource(&master);
+    r.addBand(BandType::PageFooter, s("Rodape"), 20).add<SysData>(s("Pg"), {0, 0, 40, 14}).data =
+        SysDataKind::PageNumber;
+    Band& detail = r.addBand(BandType::Detail, s("D"), 14);
+    auto& sub = detail.add<SubReport>(s("Sub"), {20, 0, 200, 14});
+    sub.report().setSource(&items);
+    sub.report().addBand(BandType::ColumnHeader, s("Cab"), 14).add<Label>(s("CabN"), {0, 0, 60, 14}).text =
+        s("N");
+    sub.report().addBand(BandType::Detail, s("Det"), 14).add<DataText>(s("ValorN"), {0, 0, 60, 14}).field =
+        s("N");
+    const Document doc = generate(r);
+    ASSERT_EQ(doc.pageCount(), 2);
+    const QStringList page2 = textsOf(doc.pages[1]);
+    ASSERT_FALSE(page2.isEmpty());
+    EXPECT_EQ(page2.first(), s("N")) << "column header repeated at the top";
+    EXPECT_EQ(page2.last(), s("2")) << "page footer";
+    EXPECT_EQ(textsByPage(doc).filter(QRegularExpression(s("^\\d\\|\\d+$"))).size(), 100 + 2);
 }
