@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QImage>
+
+#include <memory>
+
+namespace report {
+
+struct Document;
+
+// Shows one page of a generated report at a time, centred on a grey desk
+// with a margin ("dead space") around it, and scrolls within the page. The
+// preview window builds its buttons, page box and zoom list on top of it.
+class PreviewWidget : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    enum class ZoomMode { PageWidth, WholePage, Percent };
+
+    explicit PreviewWidget(QWidget* parent = nullptr);
+    ~PreviewWidget() override;
+
+    void setDocument(std::shared_ptr<const Document> document);
+    const Document* document() const { return m_document.get(); }
+    int pageCount() const;
+    int currentPage() const { return m_page; } // 1-based; 0 without pages
+
+    ZoomMode zoomMode() const { return m_zoomMode; }
+    // The zoom in effect, in percent (100: the page as on a 96-dpi screen).
+    double zoomPercent() const;
+    void setZoomMode(ZoomMode mode);
+    void setZoomPercent(double percent); // switches to ZoomMode::Percent
+
+    int deadSpace() const { return m_deadSpace; }
+    void setDeadSpace(int pixels);
+
+    bool atTop() const;
+    bool atBottom() const;
+
+    // The status line's text, "Página 2 de 5".
+    QString statusText() const;
+
+public Q_SLOTS:
+    // Clamped to the pages there are; keeps the scroll positions.
+    void goToPage(int page);
+    void firstPage();
+    void priorPage();
+    void nextPage();
+    void lastPage();
+    void scrollToTop();
+    void scrollToBottom();
+    // Page Up / Page Down of the preview: ten vertical increments within the
+    // page; at its top (bottom), the previous page's bottom (the next page's top).
+    void scrollPageUp();
+    void scrollPageDown();
+
+Q_SIGNALS:
+    void pageChanged(int page);
+    void statusChanged(const QString& text);
+    void zoomChanged(double percent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QSize pageSizePixels() const;
+    void updateGeometry_();
+    void setPage(int page);
+
+    std::shared_ptr<const Document> m_document;
+    int m_page = 0;
+    ZoomMode m_zoomMode = ZoomMode::PageWidth;
+    double m_percent = 100;
+    int m_deadSpace = 30;
+    QImage m_cache;
+    int m_cachePage = 0;
+    double m_cacheZoom = 0;
+};
+
+} // namespace report
