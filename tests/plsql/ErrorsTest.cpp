@@ -76,7 +76,7 @@ TEST_F(PlsqlTest, ParseErrorsPointAtLineAndColumn)
         {"BEGIN\n  x := 1;\nEND;", "ORA-06550: line 2, column 3: PLS-00201: identifier 'X' must be declared"},
         {"BEGIN\n  NULL\nEND;", "ORA-06550: line 3, column 1: PLS-00103: Encountered the symbol \"END\" when expecting \";\""},
         {"DECLARE\n  v NUMBER;\nBEGIN\n  SELECT 1 FROM dual;\nEND;", "ORA-06550: line 4, column 3: PLS-00428: an INTO clause is expected in this SELECT statement"},
-        {"BEGIN\n  IF 1 = 1 THEN NULL; END;\nEND;", "ORA-06550: line 2, column 27: PLS-00103: Encountered the symbol \";\" when expecting IF"},
+        {"BEGIN\n  IF 1 = 1 THEN NULL; END;\nEND;", "ORA-06550: line 2, column 26: PLS-00103: Encountered the symbol \";\" when expecting IF"},
         {"BEGIN\n  v := 'open;\nEND;", "ORA-06550: line 2, column 8: PLS-00103: unterminated string literal"},
         {"BEGIN\n  EXIT;\nEND;", "ORA-06550: line 2, column 3: PLS-00376: illegal EXIT statement; it must appear inside a loop"},
     };

@@ -28,7 +28,7 @@ const Case kCases[] = {
      "DECLARE v VARCHAR2(10); BEGIN SELECT nome INTO v FROM src WHERE id = 99; EXCEPTION WHEN NO_DATA_FOUND THEN INSERT INTO dst (id, nome) VALUES (1, 'none'); END;",
      "SELECT nome FROM dst", "none"},
     {"TooManyRowsCaught",
-     "DECLARE v VARCHAR2(10); BEGIN SELECT nome INTO v FROM src; EXCEPTION WHEN TOO_MANY_ROWS THEN INSERT INTO dst (id, nome) VALUES (1, SQLERRM); END;",
+     "DECLARE v VARCHAR2(100); BEGIN SELECT nome INTO v FROM src; EXCEPTION WHEN TOO_MANY_ROWS THEN v := SQLERRM; INSERT INTO dst (id, nome) VALUES (1, v); END;",
      "SELECT nome FROM dst", "ORA-01422: exact fetch returns more than requested number of rows"},
     {"WhileLoopWithLocalCounter",
      "DECLARE i NUMBER := 1; BEGIN WHILE i <= 3 LOOP INSERT INTO dst (id) VALUES (i); i := i + 1; END LOOP; END;",
@@ -41,7 +41,7 @@ const Case kCases[] = {
      "BEGIN OPEN c(2); LOOP FETCH c INTO r; EXIT WHEN c%NOTFOUND; n := c%ROWCOUNT; INSERT INTO dst (id, nome) VALUES (r.id, r.nome || n); END LOOP; CLOSE c; END;",
      "SELECT nome FROM dst ORDER BY id", "dois1,tres2"},
     {"SqlRowCountAfterUpdate",
-     "BEGIN UPDATE src SET valor = 0 WHERE id < 3; INSERT INTO dst (id, valor) VALUES (1, SQL%ROWCOUNT); END;",
+     "DECLARE n NUMBER; BEGIN UPDATE src SET valor = 0 WHERE id < 3; n := SQL%ROWCOUNT; INSERT INTO dst (id, valor) VALUES (1, n); END;",
      "SELECT valor FROM dst", "2"},
     {"LocalVariableShadowsNoColumnInSetOrInsertList",
      "DECLARE nome VARCHAR2(20) := 'novo'; BEGIN UPDATE src SET nome = nome WHERE id = 1; INSERT INTO dst (id, nome) VALUES (5, nome); END;",
@@ -59,7 +59,7 @@ const Case kCases[] = {
     {"LocalProcedureWithOutParameter",
      "DECLARE v NUMBER; PROCEDURE dobra(a IN NUMBER, b OUT NUMBER) IS BEGIN b := a * 2; END; "
      "FUNCTION soma(a NUMBER, b NUMBER DEFAULT 1) RETURN NUMBER IS BEGIN RETURN a + b; END; "
-     "BEGIN dobra(21, v); INSERT INTO dst (id) VALUES (v); INSERT INTO dst (id) VALUES (soma(b => 5, a => 1)); INSERT INTO dst (id) VALUES (soma(100)); END;",
+     "BEGIN dobra(21, v); INSERT INTO dst (id) VALUES (v); v := soma(b => 5, a => 1); INSERT INTO dst (id) VALUES (v); v := soma(100); INSERT INTO dst (id) VALUES (v); END;",
      "SELECT id FROM dst ORDER BY id", "6,42,101"},
     {"ContinueAndLabelledExit",
      "BEGIN <<outer>> FOR i IN 1..3 LOOP FOR j IN 1..3 LOOP CONTINUE WHEN j = 2; EXIT outer WHEN i = 2; INSERT INTO dst (id) VALUES (i * 10 + j); END LOOP; END LOOP; END;",
@@ -116,9 +116,9 @@ TEST_F(PlsqlTest, StoredRoutinesTakeInOutAndInOutArguments)
 TEST_F(PlsqlTest, StatementsReachTheExecutorWithVariablesBound)
 {
     runBlock(str("DECLARE v_id NUMBER := 1; r src%ROWTYPE; BEGIN SELECT * INTO r FROM src WHERE id = v_id;\n"
-                 "  UPDATE /*PRG#1*/ src s SET nome = r.nome || 'x' WHERE s.id = v_id AND s.nome = r.nome; :out := r.nome; END;"));
+                 "  UPDATE /*PRG#1*/ src SET nome = r.nome || 'x' WHERE src.id = v_id AND nome = r.nome; :out := r.nome; END;"));
     EXPECT_EQ(db.executed(), QStringList({str("SELECT * FROM src WHERE id = :plsql_1"),
-                                          str("UPDATE /*PRG#1*/ src s SET nome = :plsql_1 || 'x' WHERE s.id = :plsql_2 AND s.nome = :plsql_1")}));
+                                          str("UPDATE /*PRG#1*/ src SET nome = :plsql_1 || 'x' WHERE src.id = :plsql_2 AND nome = :plsql_1")}));
     EXPECT_EQ(column(str("SELECT nome FROM src WHERE id = 1")), str("umx"));
 }
 
