@@ -56,10 +56,12 @@ const Case kCases[] = {
     {"REPLACE('a.b.c', '.')", "abc"},
     {"TO_NUMBER('12.50') + 1", "13.5"},
     {"TO_CHAR(1234)", "1234"},
-    {"TO_CHAR(TO_DATE('05/03/2024 14:30:00', 'DD/MM/YYYY HH24:MI:SS'), 'YYYY-MM-DD HH24:MI')", "2024-03-05 14:30"},
+    {"TO_CHAR(TO_DATE('05/03/2024 14:30:00', 'DD/MM/YYYY HH24:MI:SS'), 'YYYY-MM-DD HH24:MI')",
+     "2024-03-05 14:30"},
     {"TO_DATE('2024-03-05', 'YYYY-MM-DD') - TO_DATE('2024-02-05', 'YYYY-MM-DD')", "29"},
     {"TO_CHAR(TO_DATE('31/12/2023', 'DD/MM/YYYY') + 1)", "01/01/2024"},
-    {"TO_CHAR(TRUNC(TO_DATE('05/03/2024 23:59:00', 'DD/MM/YYYY HH24:MI:SS')), 'DD/MM/YYYY HH24:MI')", "05/03/2024 00:00"},
+    {"TO_CHAR(TRUNC(TO_DATE('05/03/2024 23:59:00', 'DD/MM/YYYY HH24:MI:SS')), 'DD/MM/YYYY HH24:MI')",
+     "05/03/2024 00:00"},
     {"TO_DATE('01/01/1900', 'DD/MM/YYYY') - 0", "2"},
     {"DATE '2024-01-01' > DATE '2023-12-31'", "TRUE"},
     {"ROUND(2.5)", "3"},
@@ -77,31 +79,31 @@ const Case kCases[] = {
 
 class NativeExpression : public PlsqlTest, public ::testing::WithParamInterface<Case> {};
 
-TEST_P(NativeExpression, Evaluates)
-{
+TEST_P(NativeExpression, Evaluates) {
     const Case& c = GetParam();
     const Binds out = runBlock(str("BEGIN :r := %1; END;").arg(str(c.expr)));
-    EXPECT_TRUE(db.executed().isEmpty()) << "delegated to the database: " << db.executed().join(u'\n').toStdString();
+    EXPECT_TRUE(db.executed().isEmpty())
+        << "delegated to the database: " << db.executed().join(u'\n').toStdString();
     const rtl::Variant r = value(out, "r");
     const QString shown = r.isNull() ? str("NULL")
-                          : r.type() == rtl::Variant::Type::Bool ? (r.boolValue() ? str("TRUE") : str("FALSE"))
+                          : r.type() == rtl::Variant::Type::Bool
+                              ? (r.boolValue() ? str("TRUE") : str("FALSE"))
                           : r.type() == rtl::Variant::Type::DateTime ? QString::number(r.dateTimeValue())
-                          : r.type() == rtl::Variant::Type::Float ? QString::number(r.floatValue())
-                                                                    : r.toString();
+                          : r.type() == rtl::Variant::Type::Float    ? QString::number(r.floatValue())
+                                                                     : r.toString();
     EXPECT_EQ(shown, str(c.expected)) << c.expr;
 }
 
 INSTANTIATE_TEST_SUITE_P(Expressions, NativeExpression, ::testing::ValuesIn(kCases));
 
-TEST_F(PlsqlTest, UnknownFunctionsAreAskedOfTheDatabase)
-{
-    const Binds out = runBlock(str("DECLARE v VARCHAR2(10) := 'abc'; BEGIN :r := HEX(v) || '-' || NVL(v, 'z'); END;"));
+TEST_F(PlsqlTest, UnknownFunctionsAreAskedOfTheDatabase) {
+    const Binds out =
+        runBlock(str("DECLARE v VARCHAR2(10) := 'abc'; BEGIN :r := HEX(v) || '-' || NVL(v, 'z'); END;"));
     EXPECT_EQ(value(out, "r"), rtl::Variant(str("616263-abc")));
     EXPECT_EQ(db.executed(), QStringList({str("SELECT HEX(:plsql_1) FROM DUAL")}));
 }
 
-TEST_F(PlsqlTest, ThreeValuedLogicInConditions)
-{
+TEST_F(PlsqlTest, ThreeValuedLogicInConditions) {
     const Binds out = runBlock(str("DECLARE n NUMBER; i NUMBER := 0; BEGIN "
                                    "IF n = 1 THEN :a := 'then'; ELSE :a := 'else'; END IF; "
                                    "IF NOT (n = 1) THEN :b := 'then'; ELSE :b := 'else'; END IF; "
@@ -112,11 +114,11 @@ TEST_F(PlsqlTest, ThreeValuedLogicInConditions)
     EXPECT_EQ(value(out, "i"), rtl::Variant(1));
 }
 
-TEST_F(PlsqlTest, DeclaredTypesConvertOnAssignment)
-{
-    const Binds out = runBlock(str("DECLARE n NUMBER := '12.5'; i PLS_INTEGER := 2.6; s VARCHAR2(10) := 5; d DATE := '05/03/2024'; "
-                                   "c CONSTANT VARCHAR2(3) := 'abc'; t src.nome%TYPE := 7; u n%TYPE := '3'; "
-                                   "BEGIN :n := n; :i := i; :s := s; :d := d; :c := c; :t := t; :u := u; END;"));
+TEST_F(PlsqlTest, DeclaredTypesConvertOnAssignment) {
+    const Binds out = runBlock(
+        str("DECLARE n NUMBER := '12.5'; i PLS_INTEGER := 2.6; s VARCHAR2(10) := 5; d DATE := '05/03/2024'; "
+            "c CONSTANT VARCHAR2(3) := 'abc'; t src.nome%TYPE := 7; u n%TYPE := '3'; "
+            "BEGIN :n := n; :i := i; :s := s; :d := d; :c := c; :t := t; :u := u; END;"));
     EXPECT_EQ(value(out, "n"), rtl::Variant(12.5));
     EXPECT_EQ(value(out, "i"), rtl::Variant(3));
     EXPECT_EQ(value(out, "s"), rtl::Variant(str("5")));

@@ -36,7 +36,9 @@ public:
     void exec(const QString& sql); // runs a script, throws DbError
     rtl::Variant scalar(const QString& sql);
     bool inTransaction() const;
-    void addRoutine(const QString& name, Routine routine) { m_routines.insert(name.toUpper(), std::move(routine)); }
+    void addRoutine(const QString& name, Routine routine) {
+        m_routines.insert(name.toUpper(), std::move(routine));
+    }
     const QStringList& executed() const { return m_executed; }
     sqlite3* handle() const { return m_db; }
 

@@ -61,24 +61,40 @@ struct Routine;
 struct Expr;
 using ExprPtr = std::unique_ptr<Expr>;
 
-enum class ExprKind { Literal, Var, Bind, Unary, Binary, IsNull, Between, In, Like, Case, Builtin, LocalCall, RemoteCall, CursorAttr, Delegated };
+enum class ExprKind {
+    Literal,
+    Var,
+    Bind,
+    Unary,
+    Binary,
+    IsNull,
+    Between,
+    In,
+    Like,
+    Case,
+    Builtin,
+    LocalCall,
+    RemoteCall,
+    CursorAttr,
+    Delegated
+};
 enum class Op { Neg, Not, Add, Sub, Mul, Div, Power, Concat, Eq, Ne, Lt, Le, Gt, Ge, And, Or };
 
 struct Expr {
     ExprKind kind = ExprKind::Literal;
     SourcePos pos;
-    rtl::Variant value;      // Literal
-    VarRef ref;              // Var; CursorAttr (depth -1 for SQL%)
-    QString name;            // Bind, RemoteCall, Builtin, CursorAttr attribute
-    int builtin = 0;         // Builtin: id in Functions.h
-    Op op = Op::Add;         // Unary, Binary
-    bool negated = false;    // IsNull, Between, In, Like
+    rtl::Variant value;   // Literal
+    VarRef ref;           // Var; CursorAttr (depth -1 for SQL%)
+    QString name;         // Bind, RemoteCall, Builtin, CursorAttr attribute
+    int builtin = 0;      // Builtin: id in Functions.h
+    Op op = Op::Add;      // Unary, Binary
+    bool negated = false; // IsNull, Between, In, Like
     std::vector<ExprPtr> args;
-    QStringList argNames;    // named notation, empty entries for positional
-    ExprPtr selector;        // Case (simple form), Like escape
-    ExprPtr otherwise;       // Case ELSE
+    QStringList argNames;             // named notation, empty entries for positional
+    ExprPtr selector;                 // Case (simple form), Like escape
+    ExprPtr otherwise;                // Case ELSE
     const Routine* routine = nullptr; // LocalCall
-    SqlPtr sql;              // Delegated, and Builtin's fallback: SELECT <expr> FROM DUAL
+    SqlPtr sql;                       // Delegated, and Builtin's fallback: SELECT <expr> FROM DUAL
 };
 
 struct Stmt;
@@ -135,18 +151,40 @@ struct Routine {
 };
 
 enum class StmtKind {
-    Null, Assign, If, Case, Loop, While, ForRange, ForQuery, Exit, Continue, Open, Fetch, Close,
-    Sql, LocalCall, RemoteCall, RaiseAppError, Raise, Commit, Rollback, RollbackTo, Savepoint, Block, Return
+    Null,
+    Assign,
+    If,
+    Case,
+    Loop,
+    While,
+    ForRange,
+    ForQuery,
+    Exit,
+    Continue,
+    Open,
+    Fetch,
+    Close,
+    Sql,
+    LocalCall,
+    RemoteCall,
+    RaiseAppError,
+    Raise,
+    Commit,
+    Rollback,
+    RollbackTo,
+    Savepoint,
+    Block,
+    Return
 };
 
 struct Stmt {
     StmtKind kind = StmtKind::Null;
     SourcePos pos;
-    QString label;           // loops: own label; Exit/Continue: target label
-    Target target;           // Assign
-    ExprPtr expr;            // Assign value, While/Exit/Continue condition, Return, Case selector, ForRange low
-    ExprPtr high;            // ForRange
-    bool reverse = false;    // ForRange
+    QString label;        // loops: own label; Exit/Continue: target label
+    Target target;        // Assign
+    ExprPtr expr;         // Assign value, While/Exit/Continue condition, Return, Case selector, ForRange low
+    ExprPtr high;         // ForRange
+    bool reverse = false; // ForRange
     std::vector<ExprPtr> conds;   // If/Case branches
     std::vector<StmtList> bodies; // If/Case branches
     StmtList elseBody;
@@ -158,12 +196,12 @@ struct Stmt {
     bool overCursor = false; // ForQuery
     std::vector<ExprPtr> args;
     QStringList argNames;
-    std::vector<Target> into;       // Fetch
-    QString name;            // RemoteCall routine, Raise exception, savepoint
+    std::vector<Target> into; // Fetch
+    QString name;             // RemoteCall routine, Raise exception, savepoint
     const Routine* routine = nullptr;
     std::unique_ptr<BlockNode> block;
-    int raiseCode = 0;       // Raise of a predefined exception
-    int exceptionId = 0;     // Raise of a user exception; 0 with raiseCode 0: re-raise
+    int raiseCode = 0;   // Raise of a predefined exception
+    int exceptionId = 0; // Raise of a user exception; 0 with raiseCode 0: re-raise
 };
 
 } // namespace plsql::ast

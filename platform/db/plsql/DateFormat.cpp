@@ -16,8 +16,7 @@ struct Parts {
     int year = 0, month = 1, day = 1, hour = 0, minute = 0, second = 0;
 };
 
-Parts split(double days)
-{
+Parts split(double days) {
     double whole = std::floor(days);
     auto ms = static_cast<qint64>(std::llround((days - whole) * 86400000.0));
     if (ms >= 86400000) {
@@ -29,8 +28,7 @@ Parts split(double days)
     return {d.year(), d.month(), d.day(), int(secs / 3600), int(secs / 60 % 60), int(secs % 60)};
 }
 
-std::optional<double> join(const Parts& p)
-{
+std::optional<double> join(const Parts& p) {
     const QDate d(p.year, p.month, p.day);
     if (!d.isValid() || p.hour > 23 || p.minute > 59 || p.second > 59)
         return std::nullopt;
@@ -45,14 +43,14 @@ struct Element {
 };
 
 // Splits a format model into elements; nullopt for a model we do not know.
-std::optional<std::vector<Element>> compile(const QString& format)
-{
+std::optional<std::vector<Element>> compile(const QString& format) {
     static const struct {
         const char* name;
         Field field;
-    } models[] = {{"YYYY", Field::Year4}, {"RRRR", Field::Year4}, {"HH24", Field::Hour24}, {"HH12", Field::Hour12},
-                  {"YY", Field::Year2},   {"RR", Field::Year2},   {"MM", Field::Month},    {"DD", Field::Day},
-                  {"HH", Field::Hour12},  {"MI", Field::Minute},  {"SS", Field::Second},   {"FM", Field::FillMode}};
+    } models[] = {{"YYYY", Field::Year4},  {"RRRR", Field::Year4}, {"HH24", Field::Hour24},
+                  {"HH12", Field::Hour12}, {"YY", Field::Year2},   {"RR", Field::Year2},
+                  {"MM", Field::Month},    {"DD", Field::Day},     {"HH", Field::Hour12},
+                  {"MI", Field::Minute},   {"SS", Field::Second},  {"FM", Field::FillMode}};
     std::vector<Element> out;
     const QString f = format.toUpper();
     int i = 0;
@@ -88,36 +86,58 @@ std::optional<std::vector<Element>> compile(const QString& format)
 
 } // namespace
 
-QString defaultDateFormat() { return QStringLiteral("DD/MM/YYYY"); }
+QString defaultDateFormat() {
+    return QStringLiteral("DD/MM/YYYY");
+}
 
-std::optional<QString> formatDate(double days, const QString& format)
-{
+std::optional<QString> formatDate(double days, const QString& format) {
     const auto elements = compile(format);
     if (!elements)
         return std::nullopt;
     const Parts p = split(days);
     bool fill = true;
     QString out;
-    auto num = [&](int v, int width) { out += fill ? QString::number(v).rightJustified(width, u'0') : QString::number(v); };
+    auto num = [&](int v, int width) {
+        out += fill ? QString::number(v).rightJustified(width, u'0') : QString::number(v);
+    };
     for (const Element& e : *elements) {
         switch (e.field) {
-        case Field::Year4: num(p.year, 4); break;
-        case Field::Year2: num(p.year % 100, 2); break;
-        case Field::Month: num(p.month, 2); break;
-        case Field::Day: num(p.day, 2); break;
-        case Field::Hour24: num(p.hour, 2); break;
-        case Field::Hour12: num(p.hour % 12 == 0 ? 12 : p.hour % 12, 2); break;
-        case Field::Minute: num(p.minute, 2); break;
-        case Field::Second: num(p.second, 2); break;
-        case Field::FillMode: fill = !fill; break;
-        case Field::Literal: out += e.literal; break;
+        case Field::Year4:
+            num(p.year, 4);
+            break;
+        case Field::Year2:
+            num(p.year % 100, 2);
+            break;
+        case Field::Month:
+            num(p.month, 2);
+            break;
+        case Field::Day:
+            num(p.day, 2);
+            break;
+        case Field::Hour24:
+            num(p.hour, 2);
+            break;
+        case Field::Hour12:
+            num(p.hour % 12 == 0 ? 12 : p.hour % 12, 2);
+            break;
+        case Field::Minute:
+            num(p.minute, 2);
+            break;
+        case Field::Second:
+            num(p.second, 2);
+            break;
+        case Field::FillMode:
+            fill = !fill;
+            break;
+        case Field::Literal:
+            out += e.literal;
+            break;
         }
     }
     return out;
 }
 
-std::optional<double> parseDate(const QString& text, const QString& format)
-{
+std::optional<double> parseDate(const QString& text, const QString& format) {
     const auto elements = compile(format);
     if (!elements)
         return std::nullopt;
@@ -139,18 +159,31 @@ std::optional<double> parseDate(const QString& text, const QString& format)
         bool ok = true;
         int twoDigit = 0;
         switch (e.field) {
-        case Field::Year4: ok = readNumber(4, p.year); break;
+        case Field::Year4:
+            ok = readNumber(4, p.year);
+            break;
         case Field::Year2:
             ok = readNumber(2, twoDigit);
             p.year = twoDigit < 50 ? 2000 + twoDigit : 1900 + twoDigit; // the RR rule
             break;
-        case Field::Month: ok = readNumber(2, p.month); break;
-        case Field::Day: ok = readNumber(2, p.day); break;
+        case Field::Month:
+            ok = readNumber(2, p.month);
+            break;
+        case Field::Day:
+            ok = readNumber(2, p.day);
+            break;
         case Field::Hour24:
-        case Field::Hour12: ok = readNumber(2, p.hour); break;
-        case Field::Minute: ok = readNumber(2, p.minute); break;
-        case Field::Second: ok = readNumber(2, p.second); break;
-        case Field::FillMode: break;
+        case Field::Hour12:
+            ok = readNumber(2, p.hour);
+            break;
+        case Field::Minute:
+            ok = readNumber(2, p.minute);
+            break;
+        case Field::Second:
+            ok = readNumber(2, p.second);
+            break;
+        case Field::FillMode:
+            break;
         case Field::Literal:
             // Oracle accepts any punctuation where the model has punctuation.
             if (i < t.size() && !t[i].isLetterOrNumber())
@@ -167,8 +200,7 @@ std::optional<double> parseDate(const QString& text, const QString& format)
     return join(p);
 }
 
-std::optional<double> parseDefaultDate(const QString& text)
-{
+std::optional<double> parseDefaultDate(const QString& text) {
     static const QRegularExpression iso(QStringLiteral(R"(^\d{4}-\d{2}-\d{2}([ T]\d{2}:\d{2}(:\d{2})?)?$)"));
     const QString t = text.trimmed();
     if (iso.match(t).hasMatch())
@@ -176,8 +208,7 @@ std::optional<double> parseDefaultDate(const QString& text)
     return parseDate(t, QStringLiteral("DD/MM/YYYY HH24:MI:SS"));
 }
 
-double nowDays()
-{
+double nowDays() {
     const QDateTime now = QDateTime::currentDateTime();
     const QTime t = now.time();
     return double(kEpoch.daysTo(now.date())) + t.msecsSinceStartOfDay() / 86400000.0;

@@ -2,8 +2,7 @@
 
 namespace plsql {
 
-int Raised::sqlCode() const
-{
+int Raised::sqlCode() const {
     if (code == code::NoDataFound)
         return 100;
     if (userId != 0)
@@ -11,8 +10,7 @@ int Raised::sqlCode() const
     return -code;
 }
 
-int predefinedCode(const QString& name)
-{
+int predefinedCode(const QString& name) {
     static const struct {
         const char* name;
         int code;
@@ -30,8 +28,7 @@ int predefinedCode(const QString& name)
     return 0;
 }
 
-Raised raised(int c, const QString& extra)
-{
+Raised raised(int c, const QString& extra) {
     QString message;
     switch (c) {
     case code::DupValOnIndex:

@@ -21,8 +21,8 @@ inline constexpr int CaseNotFound = 6592;
 // An exception travelling through a running block. Leaves the interpreter
 // as db::DbError; `userId` tells user-declared exceptions apart.
 struct Raised {
-    int code = 0;   // positive Oracle number: 1403, 20001, ...
-    QString text;   // "ORA-01403: no data found"
+    int code = 0; // positive Oracle number: 1403, 20001, ...
+    QString text; // "ORA-01403: no data found"
     QString detail;
     int userId = 0;
 

@@ -11,22 +11,41 @@ namespace plsql::functions {
 using rtl::Variant;
 using namespace plsql::values;
 
-Info lookup(const QString& name)
-{
+Info lookup(const QString& name) {
     static const struct {
         const char* name;
         Info info;
     } table[] = {
-        {"NVL", {Nvl, 2, 2}},         {"NVL2", {Nvl2, 3, 3}},         {"DECODE", {Decode, 3, -1}},
-        {"COALESCE", {Coalesce, 1, -1}}, {"UPPER", {Upper, 1, 1}},    {"LOWER", {Lower, 1, 1}},
-        {"TRIM", {Trim, 1, 1}},       {"LTRIM", {Ltrim, 1, 1}},       {"RTRIM", {Rtrim, 1, 1}},
-        {"SUBSTR", {Substr, 2, 3}},   {"LENGTH", {Length, 1, 1}},     {"INSTR", {Instr, 2, 4}},
-        {"REPLACE", {Replace, 2, 3}}, {"LPAD", {Lpad, 2, 3}},         {"RPAD", {Rpad, 2, 3}},
-        {"TO_CHAR", {ToChar, 1, 2}},  {"TO_NUMBER", {ToNumber, 1, 2}}, {"TO_DATE", {ToDate, 1, 2}},
-        {"ROUND", {Round, 1, 2}},     {"TRUNC", {Trunc, 1, 2}},       {"ABS", {Abs, 1, 1}},
-        {"MOD", {Mod, 2, 2}},         {"FLOOR", {Floor, 1, 1}},       {"CEIL", {Ceil, 1, 1}},
-        {"SIGN", {Sign, 1, 1}},       {"GREATEST", {Greatest, 1, -1}}, {"LEAST", {Least, 1, -1}},
-        {"SYSDATE", {Sysdate, 0, 0}}, {"SQLCODE", {Sqlcode, 0, 0}},   {"SQLERRM", {Sqlerrm, 0, 1}},
+        {"NVL", {Nvl, 2, 2}},
+        {"NVL2", {Nvl2, 3, 3}},
+        {"DECODE", {Decode, 3, -1}},
+        {"COALESCE", {Coalesce, 1, -1}},
+        {"UPPER", {Upper, 1, 1}},
+        {"LOWER", {Lower, 1, 1}},
+        {"TRIM", {Trim, 1, 1}},
+        {"LTRIM", {Ltrim, 1, 1}},
+        {"RTRIM", {Rtrim, 1, 1}},
+        {"SUBSTR", {Substr, 2, 3}},
+        {"LENGTH", {Length, 1, 1}},
+        {"INSTR", {Instr, 2, 4}},
+        {"REPLACE", {Replace, 2, 3}},
+        {"LPAD", {Lpad, 2, 3}},
+        {"RPAD", {Rpad, 2, 3}},
+        {"TO_CHAR", {ToChar, 1, 2}},
+        {"TO_NUMBER", {ToNumber, 1, 2}},
+        {"TO_DATE", {ToDate, 1, 2}},
+        {"ROUND", {Round, 1, 2}},
+        {"TRUNC", {Trunc, 1, 2}},
+        {"ABS", {Abs, 1, 1}},
+        {"MOD", {Mod, 2, 2}},
+        {"FLOOR", {Floor, 1, 1}},
+        {"CEIL", {Ceil, 1, 1}},
+        {"SIGN", {Sign, 1, 1}},
+        {"GREATEST", {Greatest, 1, -1}},
+        {"LEAST", {Least, 1, -1}},
+        {"SYSDATE", {Sysdate, 0, 0}},
+        {"SQLCODE", {Sqlcode, 0, 0}},
+        {"SQLERRM", {Sqlerrm, 0, 1}},
     };
     for (const auto& e : table) {
         if (name == QLatin1String(e.name))
@@ -37,11 +56,12 @@ Info lookup(const QString& name)
 
 namespace {
 
-Variant text(const QString& s) { return normalized(Variant(s)); }
+Variant text(const QString& s) {
+    return normalized(Variant(s));
+}
 
 // Oracle's SUBSTR: position 0 reads as 1, a negative one counts from the end.
-Variant substr(const QString& s, std::int64_t pos, std::optional<std::int64_t> len)
-{
+Variant substr(const QString& s, std::int64_t pos, std::optional<std::int64_t> len) {
     const auto size = std::int64_t(s.size());
     if (pos == 0)
         pos = 1;
@@ -52,8 +72,7 @@ Variant substr(const QString& s, std::int64_t pos, std::optional<std::int64_t> l
     return text(s.mid(qsizetype(pos - 1), len ? qsizetype(*len) : -1));
 }
 
-Variant instr(const QString& s, const QString& sub, std::int64_t pos, std::int64_t occurrence)
-{
+Variant instr(const QString& s, const QString& sub, std::int64_t pos, std::int64_t occurrence) {
     if (pos == 0 || occurrence < 1)
         return Variant(std::int64_t{0});
     qsizetype at = -1;
@@ -77,8 +96,7 @@ Variant instr(const QString& s, const QString& sub, std::int64_t pos, std::int64
     return Variant(std::int64_t(at + 1));
 }
 
-Variant pad(const QString& s, std::int64_t width, const QString& fill, bool left)
-{
+Variant pad(const QString& s, std::int64_t width, const QString& fill, bool left) {
     if (width < 1 || fill.isEmpty())
         return Variant();
     if (s.size() >= width)
@@ -90,8 +108,7 @@ Variant pad(const QString& s, std::int64_t width, const QString& fill, bool left
     return text(left ? padding + s : s + padding);
 }
 
-Variant extreme(const std::vector<Variant>& args, int wanted)
-{
+Variant extreme(const std::vector<Variant>& args, int wanted) {
     Variant best = args[0];
     for (const Variant& v : args) {
         const auto c = compare(v, best);
@@ -103,8 +120,7 @@ Variant extreme(const std::vector<Variant>& args, int wanted)
     return best;
 }
 
-Variant roundOrTrunc(const std::vector<Variant>& a, bool round)
-{
+Variant roundOrTrunc(const std::vector<Variant>& a, bool round) {
     const int decimals = a.size() > 1 ? int(toNumber(a[1]).toInt()) : 0;
     const double x = toDouble(a[0]);
     if (round)
@@ -113,8 +129,7 @@ Variant roundOrTrunc(const std::vector<Variant>& a, bool round)
     return toNumber(Variant(std::trunc(x * scale + (x >= 0 ? 1e-9 : -1e-9)) / scale));
 }
 
-std::optional<Variant> dateRoundOrTrunc(const std::vector<Variant>& a, bool round)
-{
+std::optional<Variant> dateRoundOrTrunc(const std::vector<Variant>& a, bool round) {
     if (a.size() > 1 && a[1].toString().toUpper() != QLatin1String("DD"))
         return std::nullopt;
     const double d = a[0].dateTimeValue();
@@ -123,8 +138,7 @@ std::optional<Variant> dateRoundOrTrunc(const std::vector<Variant>& a, bool roun
 
 } // namespace
 
-std::optional<Variant> call(Id id, const std::vector<Variant>& a)
-{
+std::optional<Variant> call(Id id, const std::vector<Variant>& a) {
     auto anyNull = [&a] {
         for (const Variant& v : a) {
             if (isNull(v))
@@ -196,10 +210,12 @@ std::optional<Variant> call(Id id, const std::vector<Variant>& a)
                      a.size() > 3 ? toNumber(a[3]).toInt() : 1);
     case Lpad:
     case Rpad:
-        return pad(toText(a[0]), toNumber(a[1]).toInt(), a.size() > 2 ? toText(a[2]) : QStringLiteral(" "), id == Lpad);
+        return pad(toText(a[0]), toNumber(a[1]).toInt(), a.size() > 2 ? toText(a[2]) : QStringLiteral(" "),
+                   id == Lpad);
     case ToChar:
         if (a[0].type() == Variant::Type::DateTime) {
-            const auto s = formatDate(a[0].dateTimeValue(), a.size() > 1 ? toText(a[1]) : defaultDateFormat());
+            const auto s =
+                formatDate(a[0].dateTimeValue(), a.size() > 1 ? toText(a[1]) : defaultDateFormat());
             return s ? std::optional<Variant>(text(*s)) : std::nullopt;
         }
         if (a.size() > 1)
@@ -225,7 +241,8 @@ std::optional<Variant> call(Id id, const std::vector<Variant>& a)
         return roundOrTrunc(a, id == Round);
     case Abs: {
         const Variant x = toNumber(a[0]);
-        return x.type() == Variant::Type::Int ? Variant(std::int64_t(std::llabs(x.intValue()))) : Variant(std::fabs(x.toFloat()));
+        return x.type() == Variant::Type::Int ? Variant(std::int64_t(std::llabs(x.intValue())))
+                                              : Variant(std::fabs(x.toFloat()));
     }
     case Mod: {
         const Variant x = toNumber(a[0]), y = toNumber(a[1]);

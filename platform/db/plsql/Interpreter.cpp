@@ -45,10 +45,11 @@ struct Flow {
     QString label;
 };
 
-[[noreturn]] void raise(Raised r) { throw r; }
+[[noreturn]] void raise(Raised r) {
+    throw r;
+}
 
-Raised fromDbError(const db::DbError& e)
-{
+Raised fromDbError(const db::DbError& e) {
     Raised r;
     r.code = e.oraCode();
     r.text = e.text();
@@ -56,8 +57,7 @@ Raised fromDbError(const db::DbError& e)
     return r;
 }
 
-Raised componentError(const QString& field)
-{
+Raised componentError(const QString& field) {
     Raised r;
     r.code = 6550;
     r.text = QStringLiteral("ORA-06550: PLS-00302: component '%1' must be declared").arg(field);
@@ -66,10 +66,11 @@ Raised componentError(const QString& field)
 
 class Interpreter {
 public:
-    Interpreter(Executor& executor, Binds& params) : m_exec(executor), m_params(params) {}
+    Interpreter(Executor& executor, Binds& params)
+        : m_exec(executor)
+        , m_params(params) {}
 
-    void run(const BlockNode& root)
-    {
+    void run(const BlockNode& root) {
         guarded([&] { m_exec.savepoint(kBlockSavepoint); });
         try {
             Frame frame;
@@ -86,8 +87,7 @@ public:
 
 private:
     // The block failed: undo its work since the last COMMIT, keep the error.
-    void undo()
-    {
+    void undo() {
         try {
             m_exec.rollbackToSavepoint(kBlockSavepoint);
             m_exec.releaseSavepoint(kBlockSavepoint);
@@ -96,9 +96,7 @@ private:
         }
     }
 
-    template<typename F>
-    auto guarded(F&& f) -> decltype(f())
-    {
+    template <typename F> auto guarded(F&& f) -> decltype(f()) {
         try {
             return f();
         } catch (const db::DbError& e) {
@@ -111,8 +109,7 @@ private:
 
     static int fieldIndex(const Slot& s, const QString& field) { return int(s.fields.indexOf(field)); }
 
-    Variant read(const VarRef& ref)
-    {
+    Variant read(const VarRef& ref) {
         Slot& s = slot(ref);
         if (ref.field.isEmpty())
             return s.value;
@@ -125,8 +122,7 @@ private:
         return s.fieldValues[size_t(i)];
     }
 
-    static Variant convert(const Variant& in, const TypeSpec& type)
-    {
+    static Variant convert(const Variant& in, const TypeSpec& type) {
         const Variant value = v::normalized(in);
         if (value.isNull())
             return value;
@@ -154,8 +150,7 @@ private:
         }
     }
 
-    void store(const VarRef& ref, const Variant& value)
-    {
+    void store(const VarRef& ref, const Variant& value) {
         Slot& s = slot(ref);
         if (ref.field.isEmpty()) {
             if (s.type.kind == TypeKind::Record)
@@ -174,24 +169,21 @@ private:
         s.fieldValues[size_t(i)] = v::normalized(value);
     }
 
-    void storeHost(const QString& name, const Variant& value)
-    {
+    void storeHost(const QString& name, const Variant& value) {
         if (Bind* b = findBind(m_params, name))
             b->value = v::normalized(value);
         else
             m_params.push_back({name, v::normalized(value)});
     }
 
-    void assign(const Target& t, const Variant& value)
-    {
+    void assign(const Target& t, const Variant& value) {
         if (t.host)
             storeHost(t.hostName, value);
         else
             store(t.ref, value);
     }
 
-    void fillRecord(Slot& s, const Rows& rows, size_t row)
-    {
+    void fillRecord(Slot& s, const Rows& rows, size_t row) {
         s.fields = rows.columns;
         s.fieldValues = rows.rows[row];
         for (Variant& x : s.fieldValues)
@@ -199,10 +191,9 @@ private:
     }
 
     // Assigns one result row to INTO targets: one record, or one target per column.
-    void assignRow(const std::vector<Target>& targets, const Rows& rows, size_t row)
-    {
-        if (targets.size() == 1 && !targets[0].host && targets[0].ref.field.isEmpty()
-            && slot(targets[0].ref).type.kind == TypeKind::Record) {
+    void assignRow(const std::vector<Target>& targets, const Rows& rows, size_t row) {
+        if (targets.size() == 1 && !targets[0].host && targets[0].ref.field.isEmpty() &&
+            slot(targets[0].ref).type.kind == TypeKind::Record) {
             fillRecord(slot(targets[0].ref), rows, row);
             return;
         }
@@ -230,8 +221,7 @@ private:
     };
 
     // ---- blocks -----------------------------------------------------------
-    void initSlots(const BlockNode& b, Frame& frame, size_t preset)
-    {
+    void initSlots(const BlockNode& b, Frame& frame, size_t preset) {
         frame.slots.resize(b.decls.size());
         for (size_t i = 0; i < b.decls.size(); ++i) {
             const Decl& d = b.decls[i];
@@ -251,8 +241,7 @@ private:
 
     // Declarations are set up before the block's handlers apply: an error there
     // goes to the enclosing block, as on Oracle.
-    Flow runBlock(const BlockNode& b, Frame& frame, size_t preset)
-    {
+    Flow runBlock(const BlockNode& b, Frame& frame, size_t preset) {
         m_chain.resize(size_t(b.depth));
         m_chain.push_back(&frame);
         const size_t depth = m_chain.size();
@@ -278,8 +267,7 @@ private:
         }
     }
 
-    static const Handler* findHandler(const BlockNode& b, const Raised& r)
-    {
+    static const Handler* findHandler(const BlockNode& b, const Raised& r) {
         for (const Handler& h : b.handlers) {
             if (h.others)
                 return &h;
@@ -298,8 +286,7 @@ private:
         return nullptr;
     }
 
-    Flow runList(const StmtList& list)
-    {
+    Flow runList(const StmtList& list) {
         for (const StmtPtr& s : list) {
             Flow f = runStatement(*s);
             if (f.kind != FlowKind::Normal)
@@ -309,8 +296,7 @@ private:
     }
 
     // ---- statements -------------------------------------------------------
-    Flow runStatement(const Stmt& s)
-    {
+    Flow runStatement(const Stmt& s) {
         switch (s.kind) {
         case StmtKind::Null:
             return {};
@@ -393,8 +379,7 @@ private:
         return {};
     }
 
-    Flow runCase(const Stmt& s)
-    {
+    Flow runCase(const Stmt& s) {
         const Variant selector = s.expr ? eval(*s.expr) : Variant();
         for (size_t i = 0; i < s.conds.size(); ++i) {
             const Variant w = eval(*s.conds[i]);
@@ -408,8 +393,7 @@ private:
     }
 
     // Loop control: whether the flow leaves this loop, and with what.
-    static bool leaves(const Stmt& loop, Flow& f, bool& stop)
-    {
+    static bool leaves(const Stmt& loop, Flow& f, bool& stop) {
         stop = false;
         if (f.kind == FlowKind::Normal)
             return false;
@@ -427,8 +411,7 @@ private:
         return true; // RETURN, or EXIT/CONTINUE of an outer loop
     }
 
-    Flow runLoop(const Stmt& s)
-    {
+    Flow runLoop(const Stmt& s) {
         for (;;) {
             if (s.kind == StmtKind::While && !v::isTrue(eval(*s.expr)))
                 return {};
@@ -439,8 +422,7 @@ private:
         }
     }
 
-    Flow runForRange(const Stmt& s)
-    {
+    Flow runForRange(const Stmt& s) {
         const Variant lo = v::toNumber(eval(*s.expr)), hi = v::toNumber(eval(*s.high));
         if (lo.isNull() || hi.isNull())
             raise(raised(code::ValueError, QStringLiteral("FOR loop bound is NULL")));
@@ -455,7 +437,8 @@ private:
             size_t depth;
             ~Pop() { chain.resize(depth); }
         } pop{m_chain, size_t(s.loopDepth)};
-        for (std::int64_t i = s.reverse ? last : first; s.reverse ? i >= first : i <= last; s.reverse ? --i : ++i) {
+        for (std::int64_t i = s.reverse ? last : first; s.reverse ? i >= first : i <= last;
+             s.reverse ? --i : ++i) {
             frame.slots[0].value = Variant(i);
             Flow f = runList(s.body);
             bool stop = false;
@@ -465,8 +448,7 @@ private:
         return {};
     }
 
-    Flow runForQuery(const Stmt& s)
-    {
+    Flow runForQuery(const Stmt& s) {
         Rows rows;
         CursorState* cursor = nullptr;
         if (s.overCursor) {
@@ -480,8 +462,7 @@ private:
         }
         struct Close {
             CursorState* c;
-            ~Close()
-            {
+            ~Close() {
                 if (c)
                     *c = CursorState{};
             }
@@ -511,8 +492,7 @@ private:
         return {};
     }
 
-    void openCursor(Slot& cs, const std::vector<ExprPtr>& args)
-    {
+    void openCursor(Slot& cs, const std::vector<ExprPtr>& args) {
         CursorState& c = *cs.cursor;
         if (c.open)
             raise(raised(code::CursorAlreadyOpen));
@@ -538,8 +518,7 @@ private:
     }
 
     // The depth of the frame that holds a cursor slot.
-    int cursorDepth(const Slot& cs) const
-    {
+    int cursorDepth(const Slot& cs) const {
         for (size_t d = m_chain.size(); d-- > 0;) {
             const auto& slots = m_chain[d]->slots;
             if (!slots.empty() && &cs >= &slots.front() && &cs <= &slots.back())
@@ -548,8 +527,7 @@ private:
         return int(m_chain.size()) - 1;
     }
 
-    void fetch(const Stmt& s)
-    {
+    void fetch(const Stmt& s) {
         CursorState& c = *slot(s.cursor).cursor;
         if (!c.open)
             raise(raised(code::InvalidCursor));
@@ -562,8 +540,7 @@ private:
         c.found = Variant(true);
     }
 
-    Binds bindsFor(const SqlStatement& sql)
-    {
+    Binds bindsFor(const SqlStatement& sql) {
         Binds binds;
         binds.reserve(sql.uses.size());
         for (const auto& u : sql.uses) {
@@ -577,14 +554,12 @@ private:
         return binds;
     }
 
-    Rows runSql(const SqlStatement& sql)
-    {
+    Rows runSql(const SqlStatement& sql) {
         const Binds binds = bindsFor(sql);
         return guarded([&] { return m_exec.execute(sql.text, binds); });
     }
 
-    void runSqlStatement(const SqlStatement& sql)
-    {
+    void runSqlStatement(const SqlStatement& sql) {
         const Rows rows = runSql(sql);
         if (sql.selectInto) {
             if (rows.rows.empty())
@@ -608,8 +583,7 @@ private:
 
     // ---- calls --------------------------------------------------------------
     // Where an OUT value for this actual goes; nullopt when it is an expression.
-    std::optional<Target> targetOf(const Expr& e)
-    {
+    std::optional<Target> targetOf(const Expr& e) {
         if (e.kind == ExprKind::Bind)
             return Target{true, e.name, {}};
         if (e.kind == ExprKind::Var && !slot(e.ref).constant)
@@ -617,8 +591,7 @@ private:
         return std::nullopt;
     }
 
-    Variant callLocal(const Routine& r, const std::vector<ExprPtr>& args, const QStringList& names)
-    {
+    Variant callLocal(const Routine& r, const std::vector<ExprPtr>& args, const QStringList& names) {
         // Bind actuals to formals: positional first, then by name.
         std::vector<const Expr*> actual(r.params.size(), nullptr);
         for (size_t i = 0; i < args.size(); ++i) {
@@ -637,7 +610,8 @@ private:
             const Param& param = r.params[p];
             if (param.out) {
                 if (!actual[p] || !(outTargets[p] = targetOf(*actual[p])))
-                    raise(raised(code::ValueError, QStringLiteral("the OUT argument of %1 is not a variable").arg(r.name)));
+                    raise(raised(code::ValueError,
+                                 QStringLiteral("the OUT argument of %1 is not a variable").arg(r.name)));
             }
             if (!param.in)
                 continue;
@@ -646,7 +620,8 @@ private:
             else if (param.defaultValue)
                 values[p] = eval(*param.defaultValue);
             else
-                raise(raised(code::ValueError, QStringLiteral("missing argument %1 of %2").arg(param.name, r.name)));
+                raise(raised(code::ValueError,
+                             QStringLiteral("missing argument %1 of %2").arg(param.name, r.name)));
         }
         Frame frame;
         Flow flow;
@@ -675,8 +650,7 @@ private:
         return result;
     }
 
-    Variant callRemote(const QString& name, const std::vector<ExprPtr>& args, const QStringList& names)
-    {
+    Variant callRemote(const QString& name, const std::vector<ExprPtr>& args, const QStringList& names) {
         std::vector<Argument> actual(args.size());
         std::vector<std::optional<Target>> targets(args.size());
         for (size_t i = 0; i < args.size(); ++i) {
@@ -699,15 +673,16 @@ private:
         return result;
     }
 
-    [[noreturn]] void raiseApplicationError(const Stmt& s)
-    {
+    [[noreturn]] void raiseApplicationError(const Stmt& s) {
         const Variant n = v::toNumber(eval(*s.args[0]));
         const std::int64_t number = n.isNull() ? 0 : n.toInt();
         QString message = v::toText(eval(*s.args[1])).left(2048);
         if (number > -20000 || number < -20999) {
             Raised r;
             r.code = 21000;
-            r.text = QStringLiteral("ORA-21000: error number argument to raise_application_error of %1 is out of range").arg(number);
+            r.text = QStringLiteral(
+                         "ORA-21000: error number argument to raise_application_error of %1 is out of range")
+                         .arg(number);
             raise(r);
         }
         Raised r;
@@ -716,8 +691,7 @@ private:
         raise(r);
     }
 
-    [[noreturn]] void runRaise(const Stmt& s)
-    {
+    [[noreturn]] void runRaise(const Stmt& s) {
         if (s.raiseCode != 0)
             raise(raised(s.raiseCode));
         if (s.exceptionId != 0) {
@@ -730,8 +704,7 @@ private:
     }
 
     // ---- expressions --------------------------------------------------------
-    Variant eval(const Expr& e)
-    {
+    Variant eval(const Expr& e) {
         switch (e.kind) {
         case ExprKind::Literal:
             return e.value;
@@ -753,7 +726,8 @@ private:
             const Variant x = eval(*e.args[0]);
             const auto lo = v::compare(x, eval(*e.args[1]));
             const auto hi = v::compare(x, eval(*e.args[2]));
-            const Variant r = v::logicalAnd(lo ? Variant(*lo >= 0) : Variant(), hi ? Variant(*hi <= 0) : Variant());
+            const Variant r =
+                v::logicalAnd(lo ? Variant(*lo >= 0) : Variant(), hi ? Variant(*hi <= 0) : Variant());
             return e.negated ? v::logicalNot(r) : r;
         }
         case ExprKind::In:
@@ -783,8 +757,7 @@ private:
         return Variant();
     }
 
-    Variant evalBinary(const Expr& e)
-    {
+    Variant evalBinary(const Expr& e) {
         if (e.op == Op::And) {
             const Variant a = eval(*e.args[0]);
             if (a.type() == Variant::Type::Bool && !a.boolValue())
@@ -799,30 +772,43 @@ private:
         }
         const Variant a = eval(*e.args[0]), b = eval(*e.args[1]);
         switch (e.op) {
-        case Op::Add: return v::add(a, b);
-        case Op::Sub: return v::subtract(a, b);
-        case Op::Mul: return v::multiply(a, b);
-        case Op::Div: return v::divide(a, b);
-        case Op::Power: return v::power(a, b);
-        case Op::Concat: return v::concat(a, b);
-        default: break;
+        case Op::Add:
+            return v::add(a, b);
+        case Op::Sub:
+            return v::subtract(a, b);
+        case Op::Mul:
+            return v::multiply(a, b);
+        case Op::Div:
+            return v::divide(a, b);
+        case Op::Power:
+            return v::power(a, b);
+        case Op::Concat:
+            return v::concat(a, b);
+        default:
+            break;
         }
         const auto c = v::compare(a, b);
         if (!c)
             return Variant();
         switch (e.op) {
-        case Op::Eq: return Variant(*c == 0);
-        case Op::Ne: return Variant(*c != 0);
-        case Op::Lt: return Variant(*c < 0);
-        case Op::Le: return Variant(*c <= 0);
-        case Op::Gt: return Variant(*c > 0);
-        case Op::Ge: return Variant(*c >= 0);
-        default: return Variant();
+        case Op::Eq:
+            return Variant(*c == 0);
+        case Op::Ne:
+            return Variant(*c != 0);
+        case Op::Lt:
+            return Variant(*c < 0);
+        case Op::Le:
+            return Variant(*c <= 0);
+        case Op::Gt:
+            return Variant(*c > 0);
+        case Op::Ge:
+            return Variant(*c >= 0);
+        default:
+            return Variant();
         }
     }
 
-    Variant evalIn(const Expr& e)
-    {
+    Variant evalIn(const Expr& e) {
         const Variant x = eval(*e.args[0]);
         if (v::isNull(x))
             return Variant();
@@ -836,8 +822,7 @@ private:
         return sawNull ? Variant() : Variant(e.negated);
     }
 
-    Variant evalCase(const Expr& e)
-    {
+    Variant evalCase(const Expr& e) {
         const Variant selector = e.selector ? eval(*e.selector) : Variant();
         for (size_t i = 0; i + 1 < e.args.size(); i += 2) {
             const Variant w = eval(*e.args[i]);
@@ -848,8 +833,7 @@ private:
         return e.otherwise ? eval(*e.otherwise) : Variant();
     }
 
-    Variant evalBuiltin(const Expr& e)
-    {
+    Variant evalBuiltin(const Expr& e) {
         const auto id = functions::Id(e.builtin);
         if (id == functions::Sqlcode)
             return Variant(std::int64_t(m_handling.empty() ? 0 : m_handling.back().sqlCode()));
@@ -860,9 +844,10 @@ private:
                 return c == 0 ? Variant(QStringLiteral("ORA-0000: normal, successful completion"))
                               : Variant(raised(c == 100 ? code::NoDataFound : int(c < 0 ? -c : c)).text);
             }
-            return m_handling.empty() ? Variant(QStringLiteral("ORA-0000: normal, successful completion"))
-                                      : Variant(m_handling.back().userId != 0 ? QStringLiteral("User-Defined Exception")
-                                                                               : m_handling.back().text);
+            return m_handling.empty()
+                       ? Variant(QStringLiteral("ORA-0000: normal, successful completion"))
+                       : Variant(m_handling.back().userId != 0 ? QStringLiteral("User-Defined Exception")
+                                                               : m_handling.back().text);
         }
         std::vector<Variant> args;
         args.reserve(e.args.size());
@@ -873,16 +858,14 @@ private:
         return evalDelegated(*e.sql);
     }
 
-    Variant evalDelegated(const SqlStatement& sql)
-    {
+    Variant evalDelegated(const SqlStatement& sql) {
         const Rows rows = runSql(sql);
         if (rows.rows.empty() || rows.rows[0].empty())
             return Variant();
         return v::normalized(rows.rows[0][0]);
     }
 
-    Variant evalCursorAttr(const Expr& e)
-    {
+    Variant evalCursorAttr(const Expr& e) {
         const QString& attr = e.name;
         if (e.ref.depth < 0) {
             if (attr == QLatin1String("ROWCOUNT"))
@@ -916,6 +899,8 @@ private:
 
 } // namespace
 
-void execute(const BlockNode& root, Executor& executor, Binds& params) { Interpreter(executor, params).run(root); }
+void execute(const BlockNode& root, Executor& executor, Binds& params) {
+    Interpreter(executor, params).run(root);
+}
 
 } // namespace plsql

@@ -4,22 +4,26 @@
 
 namespace plsql {
 
-void throwParseError(int line, int column, const QString& message)
-{
-    throw db::DbError(6550, QStringLiteral("ORA-06550: line %1, column %2: %3").arg(line).arg(column).arg(message));
+void throwParseError(int line, int column, const QString& message) {
+    throw db::DbError(6550,
+                      QStringLiteral("ORA-06550: line %1, column %2: %3").arg(line).arg(column).arg(message));
 }
 
 namespace {
 
-bool isIdentStart(QChar c) { return c.isLetter(); }
-bool isIdentPart(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#'; }
+bool isIdentStart(QChar c) {
+    return c.isLetter();
+}
+bool isIdentPart(QChar c) {
+    return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#';
+}
 
 class Scanner {
 public:
-    explicit Scanner(const QString& text) : m_text(text) {}
+    explicit Scanner(const QString& text)
+        : m_text(text) {}
 
-    std::vector<Token> run()
-    {
+    std::vector<Token> run() {
         std::vector<Token> out;
         for (;;) {
             skipBlanksAndComments();
@@ -42,8 +46,7 @@ public:
 private:
     QChar at(int i) const { return i < m_text.size() ? m_text[i] : QChar(); }
 
-    void advance()
-    {
+    void advance() {
         if (m_text[m_pos] == u'\n') {
             ++m_line;
             m_lineStart = m_pos + 1;
@@ -51,8 +54,7 @@ private:
         ++m_pos;
     }
 
-    void skipBlanksAndComments()
-    {
+    void skipBlanksAndComments() {
         while (m_pos < m_text.size()) {
             const QChar c = m_text[m_pos];
             if (c.isSpace()) {
@@ -76,8 +78,7 @@ private:
         }
     }
 
-    void scanOne(Token& t)
-    {
+    void scanOne(Token& t) {
         const QChar c = m_text[m_pos];
         if (isIdentStart(c)) {
             while (m_pos < m_text.size() && isIdentPart(m_text[m_pos]))
@@ -93,7 +94,8 @@ private:
             while (m_pos < m_text.size() && m_text[m_pos] != u'"')
                 advance();
             if (m_pos >= m_text.size())
-                throwParseError(t.line, t.column, QStringLiteral("PLS-00103: unterminated quoted identifier"));
+                throwParseError(t.line, t.column,
+                                QStringLiteral("PLS-00103: unterminated quoted identifier"));
             t.kind = Token::Kind::QuotedIdent;
             t.text = m_text.mid(t.begin + 1, m_pos - t.begin - 1);
             advance();
@@ -108,8 +110,7 @@ private:
         }
     }
 
-    void scanNumber(Token& t)
-    {
+    void scanNumber(Token& t) {
         while (at(m_pos).isDigit())
             advance();
         // "1..10" is a range, not the number "1."
@@ -118,8 +119,9 @@ private:
             while (at(m_pos).isDigit())
                 advance();
         }
-        if ((at(m_pos) == u'e' || at(m_pos) == u'E')
-            && (at(m_pos + 1).isDigit() || ((at(m_pos + 1) == u'+' || at(m_pos + 1) == u'-') && at(m_pos + 2).isDigit()))) {
+        if ((at(m_pos) == u'e' || at(m_pos) == u'E') &&
+            (at(m_pos + 1).isDigit() ||
+             ((at(m_pos + 1) == u'+' || at(m_pos + 1) == u'-') && at(m_pos + 2).isDigit()))) {
             advance();
             advance();
             while (at(m_pos).isDigit())
@@ -129,8 +131,7 @@ private:
         t.text = m_text.mid(t.begin, m_pos - t.begin);
     }
 
-    void scanString(Token& t)
-    {
+    void scanString(Token& t) {
         advance();
         QString value;
         for (;;) {
@@ -153,9 +154,9 @@ private:
         t.text = value;
     }
 
-    void scanSymbol(Token& t)
-    {
-        static const char* const twoChar[] = {":=", "..", "||", "<=", ">=", "<>", "!=", "^=", "=>", "<<", ">>", "**"};
+    void scanSymbol(Token& t) {
+        static const char* const twoChar[] = {":=", "..", "||", "<=", ">=", "<>",
+                                              "!=", "^=", "=>", "<<", ">>", "**"};
         const QString two = m_text.mid(m_pos, 2);
         for (const char* s : twoChar) {
             if (two == QLatin1String(s)) {
@@ -168,7 +169,8 @@ private:
         }
         const QChar c = m_text[m_pos];
         if (!QStringLiteral("();,.+-*/=<>%@").contains(c))
-            throwParseError(t.line, t.column, QStringLiteral("PLS-00103: Encountered the symbol \"%1\"").arg(c));
+            throwParseError(t.line, t.column,
+                            QStringLiteral("PLS-00103: Encountered the symbol \"%1\"").arg(c));
         advance();
         t.kind = Token::Kind::Symbol;
         t.text = QString(c);
@@ -182,6 +184,8 @@ private:
 
 } // namespace
 
-std::vector<Token> tokenize(const QString& text) { return Scanner(text).run(); }
+std::vector<Token> tokenize(const QString& text) {
+    return Scanner(text).run();
+}
 
 } // namespace plsql

@@ -15,59 +15,58 @@ namespace {
 
 class Parser {
 public:
-    explicit Parser(const QString& text) : m_text(text), m_tokens(tokenize(text)) {}
+    explicit Parser(const QString& text)
+        : m_text(text)
+        , m_tokens(tokenize(text)) {}
 
-    std::unique_ptr<BlockNode> run()
-    {
+    std::unique_ptr<BlockNode> run() {
         auto block = parseBlock(QString());
         while (peek().isSymbol(u"/") || peek().isSymbol(u";"))
             next();
         if (peek().kind != Kind::End)
-            error(peek(), QStringLiteral("PLS-00103: Encountered the symbol \"%1\" after the end of the block").arg(peek().text));
+            error(peek(),
+                  QStringLiteral("PLS-00103: Encountered the symbol \"%1\" after the end of the block")
+                      .arg(peek().text));
         return block;
     }
 
 private:
     // ---- tokens -------------------------------------------------------
-    const Token& peek(int ahead = 0) const
-    {
+    const Token& peek(int ahead = 0) const {
         const size_t i = std::min(m_pos + size_t(ahead), m_tokens.size() - 1);
         return m_tokens[i];
     }
     const Token& next() { return m_tokens[std::min(m_pos++, m_tokens.size() - 1)]; }
-    bool acceptWord(QStringView w)
-    {
+    bool acceptWord(QStringView w) {
         if (!peek().isWord(w))
             return false;
         ++m_pos;
         return true;
     }
-    bool acceptSymbol(QStringView s)
-    {
+    bool acceptSymbol(QStringView s) {
         if (!peek().isSymbol(s))
             return false;
         ++m_pos;
         return true;
     }
-    [[noreturn]] void error(const Token& t, const QString& message) const { throwParseError(t.line, t.column, message); }
-    [[noreturn]] void expected(const QString& what) const
-    {
+    [[noreturn]] void error(const Token& t, const QString& message) const {
+        throwParseError(t.line, t.column, message);
+    }
+    [[noreturn]] void expected(const QString& what) const {
         const Token& t = peek();
         const QString seen = t.kind == Kind::End ? QStringLiteral("end-of-file") : t.text;
-        error(t, QStringLiteral("PLS-00103: Encountered the symbol \"%1\" when expecting %2").arg(seen, what));
+        error(t,
+              QStringLiteral("PLS-00103: Encountered the symbol \"%1\" when expecting %2").arg(seen, what));
     }
-    void expectWord(QStringView w)
-    {
+    void expectWord(QStringView w) {
         if (!acceptWord(w))
             expected(w.toString());
     }
-    void expectSymbol(QStringView s)
-    {
+    void expectSymbol(QStringView s) {
         if (!acceptSymbol(s))
             expected(QStringLiteral("\"%1\"").arg(s));
     }
-    QString expectName()
-    {
+    QString expectName() {
         if (peek().kind != Kind::Ident && peek().kind != Kind::QuotedIdent)
             expected(QStringLiteral("an identifier"));
         return next().text.toUpper();
@@ -93,8 +92,7 @@ private:
 
     int depth() const { return int(m_scopes.size()) - 1; }
 
-    const Symbol* find(const QString& name) const
-    {
+    const Symbol* find(const QString& name) const {
         for (auto s = m_scopes.rbegin(); s != m_scopes.rend(); ++s) {
             for (auto it = s->symbols.rbegin(); it != s->symbols.rend(); ++it) {
                 if (it->name == name)
@@ -104,12 +102,12 @@ private:
         return nullptr;
     }
 
-    Symbol& declare(const QString& name, Symbol::What what, const Token& at)
-    {
+    Symbol& declare(const QString& name, Symbol::What what, const Token& at) {
         Scope& scope = m_scopes.back();
         for (const Symbol& s : scope.symbols) {
             if (s.name == name)
-                error(at, QStringLiteral("PLS-00371: at most one declaration for '%1' is permitted").arg(name));
+                error(at,
+                      QStringLiteral("PLS-00371: at most one declaration for '%1' is permitted").arg(name));
         }
         Symbol s;
         s.name = name;
@@ -120,8 +118,7 @@ private:
         return scope.symbols.back();
     }
 
-    Decl& addDecl(const QString& name, const TypeSpec& type)
-    {
+    Decl& addDecl(const QString& name, const TypeSpec& type) {
         BlockNode* block = m_scopes.back().block;
         block->decls.push_back(Decl{});
         Decl& d = block->decls.back();
@@ -131,8 +128,7 @@ private:
     }
 
     // ---- blocks -------------------------------------------------------
-    std::unique_ptr<BlockNode> parseBlock(const QString& label)
-    {
+    std::unique_ptr<BlockNode> parseBlock(const QString& label) {
         auto block = std::make_unique<BlockNode>();
         block->label = label;
         block->pos = posOf(peek());
@@ -146,8 +142,7 @@ private:
     }
 
     // BEGIN statements [EXCEPTION handlers] END [name] ;
-    void parseBody(BlockNode& block)
-    {
+    void parseBody(BlockNode& block) {
         expectWord(u"BEGIN");
         block.body = parseStatements({u"EXCEPTION", u"END"});
         if (block.body.empty())
@@ -164,8 +159,7 @@ private:
         expectSymbol(u";");
     }
 
-    Handler parseHandler()
-    {
+    Handler parseHandler() {
         expectWord(u"WHEN");
         Handler h;
         do {
@@ -190,8 +184,7 @@ private:
         return h;
     }
 
-    void parseDeclarations()
-    {
+    void parseDeclarations() {
         while (!peek().isWord(u"BEGIN")) {
             if (peek().kind == Kind::End)
                 expected(QStringLiteral("BEGIN"));
@@ -200,14 +193,14 @@ private:
             else if (peek().isWord(u"CURSOR"))
                 parseCursor();
             else if (peek().isWord(u"PRAGMA") || peek().isWord(u"TYPE") || peek().isWord(u"SUBTYPE"))
-                error(peek(), QStringLiteral("PLS-00103: the declaration %1 is not supported here").arg(peek().text));
+                error(peek(),
+                      QStringLiteral("PLS-00103: the declaration %1 is not supported here").arg(peek().text));
             else
                 parseVariable();
         }
     }
 
-    void parseVariable()
-    {
+    void parseVariable() {
         const Token& at = peek();
         const QString name = expectName();
         if (acceptWord(u"EXCEPTION")) {
@@ -231,7 +224,8 @@ private:
         else if (constant || notNull)
             expected(QStringLiteral("\":=\""));
         expectSymbol(u";");
-        Symbol& s = declare(name, type.kind == TypeKind::Record ? Symbol::What::Record : Symbol::What::Variable, at);
+        Symbol& s =
+            declare(name, type.kind == TypeKind::Record ? Symbol::What::Record : Symbol::What::Variable, at);
         s.type = type;
         s.constant = constant;
         Decl& d = addDecl(name, type);
@@ -240,8 +234,7 @@ private:
         d.init = std::move(init);
     }
 
-    TypeSpec parseType()
-    {
+    TypeSpec parseType() {
         const Token& at = peek();
         QString name = expectName();
         QStringList parts{name};
@@ -277,14 +270,29 @@ private:
         static const struct {
             const char* name;
             TypeKind kind;
-        } types[] = {{"NUMBER", TypeKind::Number},       {"NUMERIC", TypeKind::Number},     {"DECIMAL", TypeKind::Number},
-                     {"FLOAT", TypeKind::Number},        {"REAL", TypeKind::Number},        {"INTEGER", TypeKind::Integer},
-                     {"INT", TypeKind::Integer},         {"PLS_INTEGER", TypeKind::Integer}, {"BINARY_INTEGER", TypeKind::Integer},
-                     {"NATURAL", TypeKind::Integer},     {"POSITIVE", TypeKind::Integer},   {"SMALLINT", TypeKind::Integer},
-                     {"VARCHAR2", TypeKind::Varchar},    {"VARCHAR", TypeKind::Varchar},    {"NVARCHAR2", TypeKind::Varchar},
-                     {"CHAR", TypeKind::Varchar},        {"NCHAR", TypeKind::Varchar},      {"LONG", TypeKind::Varchar},
-                     {"CLOB", TypeKind::Varchar},        {"STRING", TypeKind::Varchar},     {"DATE", TypeKind::Date},
-                     {"TIMESTAMP", TypeKind::Date},      {"BOOLEAN", TypeKind::Boolean}};
+        } types[] = {{"NUMBER", TypeKind::Number},
+                     {"NUMERIC", TypeKind::Number},
+                     {"DECIMAL", TypeKind::Number},
+                     {"FLOAT", TypeKind::Number},
+                     {"REAL", TypeKind::Number},
+                     {"INTEGER", TypeKind::Integer},
+                     {"INT", TypeKind::Integer},
+                     {"PLS_INTEGER", TypeKind::Integer},
+                     {"BINARY_INTEGER", TypeKind::Integer},
+                     {"NATURAL", TypeKind::Integer},
+                     {"POSITIVE", TypeKind::Integer},
+                     {"SMALLINT", TypeKind::Integer},
+                     {"VARCHAR2", TypeKind::Varchar},
+                     {"VARCHAR", TypeKind::Varchar},
+                     {"NVARCHAR2", TypeKind::Varchar},
+                     {"CHAR", TypeKind::Varchar},
+                     {"NCHAR", TypeKind::Varchar},
+                     {"LONG", TypeKind::Varchar},
+                     {"CLOB", TypeKind::Varchar},
+                     {"STRING", TypeKind::Varchar},
+                     {"DATE", TypeKind::Date},
+                     {"TIMESTAMP", TypeKind::Date},
+                     {"BOOLEAN", TypeKind::Boolean}};
         for (const auto& t : types) {
             if (name == QLatin1String(t.name))
                 return {t.kind, t.kind == TypeKind::Varchar ? length : 0};
@@ -292,8 +300,7 @@ private:
         error(at, QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(name));
     }
 
-    void parseCursor()
-    {
+    void parseCursor() {
         expectWord(u"CURSOR");
         const Token& at = peek();
         const QString name = expectName();
@@ -339,8 +346,7 @@ private:
         (void)cursorSlot;
     }
 
-    void parseRoutine()
-    {
+    void parseRoutine() {
         const bool isFunction = next().isWord(u"FUNCTION");
         const Token& at = peek();
         auto routine = std::make_unique<Routine>();
@@ -371,7 +377,9 @@ private:
                 param.type = parseType();
                 if (acceptSymbol(u":=") || acceptWord(u"DEFAULT"))
                     param.defaultValue = parseExpr();
-                Symbol& ps = declare(param.name, param.type.kind == TypeKind::Record ? Symbol::What::Record : Symbol::What::Variable, p);
+                Symbol& ps = declare(
+                    param.name,
+                    param.type.kind == TypeKind::Record ? Symbol::What::Record : Symbol::What::Variable, p);
                 ps.type = param.type;
                 addDecl(param.name, param.type);
                 r->params.push_back(std::move(param));
@@ -395,8 +403,7 @@ private:
     }
 
     // ---- statements ---------------------------------------------------
-    StmtList parseStatements(std::initializer_list<QStringView> stops)
-    {
+    StmtList parseStatements(std::initializer_list<QStringView> stops) {
         StmtList out;
         for (;;) {
             const Token& t = peek();
@@ -411,23 +418,21 @@ private:
         }
     }
 
-    StmtPtr make(StmtKind kind, const Token& at)
-    {
+    StmtPtr make(StmtKind kind, const Token& at) {
         auto s = std::make_unique<Stmt>();
         s->kind = kind;
         s->pos = posOf(at);
         return s;
     }
 
-    StmtPtr parseStatement()
-    {
+    StmtPtr parseStatement() {
         const Token& t = peek();
         QString label;
         if (acceptSymbol(u"<<")) {
             label = expectName();
             expectSymbol(u">>");
-            if (!peek().isWord(u"LOOP") && !peek().isWord(u"WHILE") && !peek().isWord(u"FOR") && !peek().isWord(u"BEGIN")
-                && !peek().isWord(u"DECLARE"))
+            if (!peek().isWord(u"LOOP") && !peek().isWord(u"WHILE") && !peek().isWord(u"FOR") &&
+                !peek().isWord(u"BEGIN") && !peek().isWord(u"DECLARE"))
                 expected(QStringLiteral("a loop or a block after the label"));
         }
         const Token& k = peek();
@@ -453,18 +458,20 @@ private:
                 s->block = parseBlock(label);
                 return s;
             }
-            if (w == QLatin1String("SELECT") || w == QLatin1String("INSERT") || w == QLatin1String("UPDATE")
-                || w == QLatin1String("DELETE") || w == QLatin1String("MERGE") || w == QLatin1String("LOCK")
-                || w == QLatin1String("WITH")) {
+            if (w == QLatin1String("SELECT") || w == QLatin1String("INSERT") ||
+                w == QLatin1String("UPDATE") || w == QLatin1String("DELETE") || w == QLatin1String("MERGE") ||
+                w == QLatin1String("LOCK") || w == QLatin1String("WITH")) {
                 auto s = make(StmtKind::Sql, k);
                 s->sql = parseSqlUntilSemicolon();
                 if ((w == QLatin1String("SELECT") || w == QLatin1String("WITH")) && !s->sql->selectInto)
-                    error(k, QStringLiteral("PLS-00428: an INTO clause is expected in this SELECT statement"));
+                    error(k,
+                          QStringLiteral("PLS-00428: an INTO clause is expected in this SELECT statement"));
                 return s;
             }
             if (w == QLatin1String("OPEN") || w == QLatin1String("FETCH") || w == QLatin1String("CLOSE"))
                 return parseCursorStatement();
-            if (w == QLatin1String("COMMIT") || w == QLatin1String("ROLLBACK") || w == QLatin1String("SAVEPOINT"))
+            if (w == QLatin1String("COMMIT") || w == QLatin1String("ROLLBACK") ||
+                w == QLatin1String("SAVEPOINT"))
                 return parseTransaction();
             if (w == QLatin1String("RAISE"))
                 return parseRaise();
@@ -477,8 +484,7 @@ private:
         return parseAssignmentOrCall();
     }
 
-    StmtPtr parseIf()
-    {
+    StmtPtr parseIf() {
         auto s = make(StmtKind::If, next());
         do {
             s->conds.push_back(parseExpr());
@@ -495,8 +501,7 @@ private:
         return s;
     }
 
-    StmtPtr parseCaseStatement()
-    {
+    StmtPtr parseCaseStatement() {
         auto s = make(StmtKind::Case, next());
         if (!peek().isWord(u"WHEN"))
             s->expr = parseExpr();
@@ -517,8 +522,7 @@ private:
         return s;
     }
 
-    void parseLoopBody(Stmt& s)
-    {
+    void parseLoopBody(Stmt& s) {
         expectWord(u"LOOP");
         ++m_loops;
         s.body = parseStatements({u"END"});
@@ -532,8 +536,7 @@ private:
         expectSymbol(u";");
     }
 
-    StmtPtr parseLoop(const QString& label)
-    {
+    StmtPtr parseLoop(const QString& label) {
         const Token& at = peek();
         auto s = make(at.isWord(u"WHILE") ? StmtKind::While : StmtKind::Loop, at);
         s->label = label;
@@ -543,8 +546,7 @@ private:
         return s;
     }
 
-    StmtPtr parseFor(const QString& label)
-    {
+    StmtPtr parseFor(const QString& label) {
         const Token& at = next();
         const Token& varTok = peek();
         const QString var = expectName();
@@ -571,7 +573,8 @@ private:
         s->label = label;
         m_scopes.push_back(Scope{nullptr, {}, 0});
         s->loopDepth = depth();
-        Symbol& v = declare(var, s->kind == StmtKind::ForRange ? Symbol::What::Variable : Symbol::What::Record, varTok);
+        Symbol& v = declare(
+            var, s->kind == StmtKind::ForRange ? Symbol::What::Variable : Symbol::What::Record, varTok);
         v.type = {s->kind == StmtKind::ForRange ? TypeKind::Integer : TypeKind::Record, 0};
         v.constant = true;
         parseLoopBody(*s);
@@ -579,8 +582,7 @@ private:
         return s;
     }
 
-    void parseCursorArgs(Stmt& s)
-    {
+    void parseCursorArgs(Stmt& s) {
         if (acceptSymbol(u"(")) {
             if (!peek().isSymbol(u")")) {
                 do
@@ -591,12 +593,13 @@ private:
         }
     }
 
-    StmtPtr parseExit()
-    {
+    StmtPtr parseExit() {
         const Token& at = next();
         auto s = make(at.isWord(u"EXIT") ? StmtKind::Exit : StmtKind::Continue, at);
         if (m_loops == 0)
-            error(at, QStringLiteral("PLS-00376: illegal %1 statement; it must appear inside a loop").arg(at.text));
+            error(
+                at,
+                QStringLiteral("PLS-00376: illegal %1 statement; it must appear inside a loop").arg(at.text));
         if (peek().kind == Kind::Ident && !peek().isWord(u"WHEN"))
             s->label = expectName();
         if (acceptWord(u"WHEN"))
@@ -605,18 +608,17 @@ private:
         return s;
     }
 
-    VarRef cursorRef(const Token& at, const QString& name)
-    {
+    VarRef cursorRef(const Token& at, const QString& name) {
         const Symbol* c = find(name);
         if (!c || c->what != Symbol::What::Cursor)
             error(at, QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(name));
         return {c->depth, c->slot, {}};
     }
 
-    StmtPtr parseCursorStatement()
-    {
+    StmtPtr parseCursorStatement() {
         const Token& at = next();
-        const StmtKind kind = at.isWord(u"OPEN") ? StmtKind::Open : (at.isWord(u"FETCH") ? StmtKind::Fetch : StmtKind::Close);
+        const StmtKind kind =
+            at.isWord(u"OPEN") ? StmtKind::Open : (at.isWord(u"FETCH") ? StmtKind::Fetch : StmtKind::Close);
         auto s = make(kind, at);
         const Token& nameTok = peek();
         s->cursor = cursorRef(nameTok, expectName());
@@ -632,8 +634,7 @@ private:
         return s;
     }
 
-    StmtPtr parseTransaction()
-    {
+    StmtPtr parseTransaction() {
         const Token& at = next();
         if (at.isWord(u"SAVEPOINT")) {
             auto s = make(StmtKind::Savepoint, at);
@@ -652,8 +653,7 @@ private:
         return s;
     }
 
-    StmtPtr parseRaise()
-    {
+    StmtPtr parseRaise() {
         const Token& at = next();
         auto s = make(StmtKind::Raise, at);
         if (!acceptSymbol(u";")) {
@@ -669,28 +669,29 @@ private:
             }
             expectSymbol(u";");
         } else if (m_inHandler == 0) {
-            error(at, QStringLiteral("PLS-00367: a RAISE statement with no exception name must be inside an exception handler"));
+            error(at, QStringLiteral("PLS-00367: a RAISE statement with no exception name must be inside an "
+                                     "exception handler"));
         }
         return s;
     }
 
-    StmtPtr parseReturn()
-    {
+    StmtPtr parseReturn() {
         const Token& at = next();
         auto s = make(StmtKind::Return, at);
         if (m_inFunction && peek().isSymbol(u";"))
-            error(at, QStringLiteral("PLS-00503: RETURN <value> statement required for this return from function"));
+            error(at, QStringLiteral(
+                          "PLS-00503: RETURN <value> statement required for this return from function"));
         if (!peek().isSymbol(u";")) {
             if (!m_inFunction)
-                error(at, QStringLiteral("PLS-00372: In a procedure, RETURN statement cannot contain an expression"));
+                error(at, QStringLiteral(
+                              "PLS-00372: In a procedure, RETURN statement cannot contain an expression"));
             s->expr = parseExpr();
         }
         expectSymbol(u";");
         return s;
     }
 
-    StmtPtr parseAssignmentOrCall()
-    {
+    StmtPtr parseAssignmentOrCall() {
         const Token& at = peek();
         if (at.kind == Kind::Bind) {
             auto s = make(StmtKind::Assign, at);
@@ -740,7 +741,9 @@ private:
             expectSymbol(u")");
         }
         if (s->kind == StmtKind::RaiseAppError && (s->args.size() < 2 || s->args.size() > 3))
-            error(at, QStringLiteral("PLS-00306: wrong number or types of arguments in call to 'RAISE_APPLICATION_ERROR'"));
+            error(at,
+                  QStringLiteral(
+                      "PLS-00306: wrong number or types of arguments in call to 'RAISE_APPLICATION_ERROR'"));
         if (s->kind == StmtKind::LocalCall)
             checkLocalArguments(at, *s->routine, s->args.size(), s->argNames);
         expectSymbol(u";");
@@ -749,8 +752,7 @@ private:
 
     // One actual argument, positional or named (`p_id => 1`). A variable or
     // bind given as the actual may receive an OUT value.
-    void parseArgument(Stmt& s)
-    {
+    void parseArgument(Stmt& s) {
         QString argName;
         if (peek().kind == Kind::Ident && peek(1).isSymbol(u"=>")) {
             argName = next().text;
@@ -760,12 +762,12 @@ private:
         s.argNames << argName;
     }
 
-    void checkLocalArguments(const Token& at, const Routine& r, size_t count, const QStringList& names)
-    {
+    void checkLocalArguments(const Token& at, const Routine& r, size_t count, const QStringList& names) {
         size_t required = 0;
         for (const Param& p : r.params)
             required += p.defaultValue ? 0 : 1;
-        bool ok = count <= r.params.size() && count >= (names.isEmpty() || names.back().isEmpty() ? required : 0);
+        bool ok =
+            count <= r.params.size() && count >= (names.isEmpty() || names.back().isEmpty() ? required : 0);
         for (const QString& n : names) {
             if (n.isEmpty())
                 continue;
@@ -775,12 +777,13 @@ private:
             ok = ok && known;
         }
         if (!ok)
-            error(at, QStringLiteral("PLS-00306: wrong number or types of arguments in call to '%1'").arg(r.name));
+            error(
+                at,
+                QStringLiteral("PLS-00306: wrong number or types of arguments in call to '%1'").arg(r.name));
     }
 
     // :bind | variable | record | record.field
-    Target parseTarget(bool quiet = false)
-    {
+    Target parseTarget(bool quiet = false) {
         const Token& at = peek();
         Target t;
         if (at.kind == Kind::Bind) {
@@ -794,7 +797,8 @@ private:
         if (!s || (s->what != Symbol::What::Variable && s->what != Symbol::What::Record))
             error(at, QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(name));
         if (s->constant && !quiet)
-            error(at, QStringLiteral("PLS-00363: expression '%1' cannot be used as an assignment target").arg(name));
+            error(at, QStringLiteral("PLS-00363: expression '%1' cannot be used as an assignment target")
+                          .arg(name));
         t.ref = {s->depth, s->slot, {}};
         if (s->what == Symbol::What::Record && acceptSymbol(u"."))
             t.ref.field = expectName();
@@ -802,8 +806,7 @@ private:
     }
 
     // ---- SQL statements -----------------------------------------------
-    SqlPtr parseSqlUntilSemicolon()
-    {
+    SqlPtr parseSqlUntilSemicolon() {
         const size_t start = m_pos;
         int parens = 0;
         while (!(parens == 0 && peek().isSymbol(u";"))) {
@@ -820,8 +823,7 @@ private:
         return sql;
     }
 
-    SqlPtr parseSqlUntilCloseParen()
-    {
+    SqlPtr parseSqlUntilCloseParen() {
         const size_t start = m_pos;
         int parens = 0;
         while (!(parens == 0 && peek().isSymbol(u")"))) {
@@ -838,14 +840,14 @@ private:
         return sql;
     }
 
-    SqlPtr rewriteSql(size_t begin, size_t end)
-    {
-        SqlRewriter rewriter(m_text, m_tokens, [this](const QString& name) -> std::optional<SqlRewriter::Resolved> {
-            const Symbol* s = find(name);
-            if (!s || (s->what != Symbol::What::Variable && s->what != Symbol::What::Record))
-                return std::nullopt;
-            return SqlRewriter::Resolved{{s->depth, s->slot, {}}, s->what == Symbol::What::Record};
-        });
+    SqlPtr rewriteSql(size_t begin, size_t end) {
+        SqlRewriter rewriter(
+            m_text, m_tokens, [this](const QString& name) -> std::optional<SqlRewriter::Resolved> {
+                const Symbol* s = find(name);
+                if (!s || (s->what != Symbol::What::Variable && s->what != Symbol::What::Record))
+                    return std::nullopt;
+                return SqlRewriter::Resolved{{s->depth, s->slot, {}}, s->what == Symbol::What::Record};
+            });
         auto sql = rewriter.rewrite(begin, end);
         // INTO targets are parsed by this parser, which knows the scopes.
         auto result = std::make_shared<SqlStatement>(std::move(sql.statement));
@@ -863,16 +865,14 @@ private:
     }
 
     // ---- expressions --------------------------------------------------
-    ExprPtr makeExpr(ExprKind kind, const Token& at)
-    {
+    ExprPtr makeExpr(ExprKind kind, const Token& at) {
         auto e = std::make_unique<Expr>();
         e->kind = kind;
         e->pos = posOf(at);
         return e;
     }
 
-    ExprPtr binary(Op op, ExprPtr a, ExprPtr b, const Token& at)
-    {
+    ExprPtr binary(Op op, ExprPtr a, ExprPtr b, const Token& at) {
         auto e = makeExpr(ExprKind::Binary, at);
         e->op = op;
         e->args.push_back(std::move(a));
@@ -882,8 +882,7 @@ private:
 
     ExprPtr parseExpr() { return parseOr(); }
 
-    ExprPtr parseOr()
-    {
+    ExprPtr parseOr() {
         ExprPtr e = parseAnd();
         while (peek().isWord(u"OR")) {
             const Token& at = next();
@@ -892,8 +891,7 @@ private:
         return e;
     }
 
-    ExprPtr parseAnd()
-    {
+    ExprPtr parseAnd() {
         ExprPtr e = parseNot();
         while (peek().isWord(u"AND")) {
             const Token& at = next();
@@ -902,8 +900,7 @@ private:
         return e;
     }
 
-    ExprPtr parseNot()
-    {
+    ExprPtr parseNot() {
         if (peek().isWord(u"NOT")) {
             const Token& at = next();
             auto e = makeExpr(ExprKind::Unary, at);
@@ -914,15 +911,14 @@ private:
         return parseComparison();
     }
 
-    ExprPtr parseComparison()
-    {
+    ExprPtr parseComparison() {
         ExprPtr left = parseAdditive();
         const Token& at = peek();
         static const struct {
             const char* symbol;
             Op op;
-        } ops[] = {{"=", Op::Eq}, {"<>", Op::Ne}, {"!=", Op::Ne}, {"^=", Op::Ne}, {"<", Op::Lt},
-                   {"<=", Op::Le}, {">", Op::Gt}, {">=", Op::Ge}};
+        } ops[] = {{"=", Op::Eq}, {"<>", Op::Ne}, {"!=", Op::Ne}, {"^=", Op::Ne},
+                   {"<", Op::Lt}, {"<=", Op::Le}, {">", Op::Gt},  {">=", Op::Ge}};
         if (at.kind == Kind::Symbol) {
             for (const auto& o : ops) {
                 if (at.text == QLatin1String(o.symbol)) {
@@ -938,7 +934,8 @@ private:
             e->args.push_back(std::move(left));
             return e;
         }
-        const bool negated = peek().isWord(u"NOT") && (peek(1).isWord(u"LIKE") || peek(1).isWord(u"BETWEEN") || peek(1).isWord(u"IN"));
+        const bool negated = peek().isWord(u"NOT") &&
+                             (peek(1).isWord(u"LIKE") || peek(1).isWord(u"BETWEEN") || peek(1).isWord(u"IN"));
         if (negated)
             next();
         if (acceptWord(u"LIKE")) {
@@ -973,8 +970,7 @@ private:
         return left;
     }
 
-    ExprPtr parseAdditive()
-    {
+    ExprPtr parseAdditive() {
         ExprPtr e = parseMultiplicative();
         for (;;) {
             const Token& at = peek();
@@ -992,8 +988,7 @@ private:
         }
     }
 
-    ExprPtr parseMultiplicative()
-    {
+    ExprPtr parseMultiplicative() {
         ExprPtr e = parseUnary();
         for (;;) {
             const Token& at = peek();
@@ -1009,8 +1004,7 @@ private:
         }
     }
 
-    ExprPtr parseUnary()
-    {
+    ExprPtr parseUnary() {
         const Token& at = peek();
         if (acceptSymbol(u"-")) {
             auto e = makeExpr(ExprKind::Unary, at);
@@ -1024,8 +1018,7 @@ private:
     }
 
     // ** binds tighter than a sign: -2 ** 2 is -4.
-    ExprPtr parsePower()
-    {
+    ExprPtr parsePower() {
         ExprPtr e = parsePrimary();
         const Token& at = peek();
         if (acceptSymbol(u"**"))
@@ -1033,15 +1026,13 @@ private:
         return e;
     }
 
-    ExprPtr literal(const Token& at, rtl::Variant v)
-    {
+    ExprPtr literal(const Token& at, rtl::Variant v) {
         auto e = makeExpr(ExprKind::Literal, at);
         e->value = std::move(v);
         return e;
     }
 
-    ExprPtr parsePrimary()
-    {
+    ExprPtr parsePrimary() {
         const Token& at = peek();
         switch (at.kind) {
         case Kind::Number: {
@@ -1094,8 +1085,7 @@ private:
 
     static std::optional<double> parseDateLiteral(const QString& text);
 
-    ExprPtr parseCaseExpr()
-    {
+    ExprPtr parseCaseExpr() {
         const Token& at = next();
         auto e = makeExpr(ExprKind::Case, at);
         if (!peek().isWord(u"WHEN"))
@@ -1115,8 +1105,7 @@ private:
 
     // A name in an expression: variable, record field, cursor attribute,
     // function call (native, local, stored or delegated to the database).
-    ExprPtr parseName()
-    {
+    ExprPtr parseName() {
         const size_t startPos = m_pos;
         const Token& at = peek();
         QStringList parts{expectName()};
@@ -1135,8 +1124,8 @@ private:
             const QString attr = expectName();
             auto e = makeExpr(ExprKind::CursorAttr, at);
             e->name = attr;
-            if (attr != QLatin1String("FOUND") && attr != QLatin1String("NOTFOUND") && attr != QLatin1String("ROWCOUNT")
-                && attr != QLatin1String("ISOPEN"))
+            if (attr != QLatin1String("FOUND") && attr != QLatin1String("NOTFOUND") &&
+                attr != QLatin1String("ROWCOUNT") && attr != QLatin1String("ISOPEN"))
                 error(at, QStringLiteral("PLS-00208: '%1' is not a cursor attribute").arg(attr));
             if (name == QLatin1String("SQL"))
                 e->ref.depth = -1;
@@ -1145,7 +1134,8 @@ private:
             return e;
         }
         const Symbol* s = find(parts[0]);
-        if (s && (s->what == Symbol::What::Variable || s->what == Symbol::What::Record) && !peek().isSymbol(u"(")) {
+        if (s && (s->what == Symbol::What::Variable || s->what == Symbol::What::Record) &&
+            !peek().isSymbol(u"(")) {
             if (parts.size() > 2 || (parts.size() == 2 && s->what != Symbol::What::Record))
                 error(at, QStringLiteral("PLS-00302: component '%1' must be declared").arg(parts.last()));
             auto e = makeExpr(ExprKind::Var, at);
@@ -1172,7 +1162,8 @@ private:
         }
         if (parts.size() == 1 && s && s->what == Symbol::What::Routine) {
             if (!s->routine->isFunction)
-                error(at, QStringLiteral("PLS-00222: no function with name '%1' exists in this scope").arg(name));
+                error(at,
+                      QStringLiteral("PLS-00222: no function with name '%1' exists in this scope").arg(name));
             checkLocalArguments(at, *s->routine, args.size(), argNames);
             auto e = makeExpr(ExprKind::LocalCall, at);
             e->routine = s->routine;
@@ -1191,16 +1182,19 @@ private:
         if (info.id != functions::None) {
             const int n = int(args.size());
             if (n < info.minArgs || (info.maxArgs >= 0 && n > info.maxArgs))
-                error(at, QStringLiteral("PLS-00306: wrong number or types of arguments in call to '%1'").arg(name));
+                error(at, QStringLiteral("PLS-00306: wrong number or types of arguments in call to '%1'")
+                              .arg(name));
             auto e = makeExpr(ExprKind::Builtin, at);
             e->builtin = info.id;
             e->name = name;
             e->args = std::move(args);
-            if (info.id != functions::Sqlcode && info.id != functions::Sqlerrm && info.id != functions::Sysdate)
+            if (info.id != functions::Sqlcode && info.id != functions::Sqlerrm &&
+                info.id != functions::Sysdate)
                 e->sql = delegated(startPos, m_pos);
             return e;
         }
-        if (!hasArgs && name != QLatin1String("USER") && name != QLatin1String("UID") && name != QLatin1String("SYSTIMESTAMP"))
+        if (!hasArgs && name != QLatin1String("USER") && name != QLatin1String("UID") &&
+            name != QLatin1String("SYSTIMESTAMP"))
             error(at, QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(name));
         // Any other SQL function is the database's: SELECT <call> FROM DUAL.
         auto e = makeExpr(ExprKind::Delegated, at);
@@ -1209,8 +1203,7 @@ private:
         return e;
     }
 
-    SqlPtr delegated(size_t begin, size_t end)
-    {
+    SqlPtr delegated(size_t begin, size_t end) {
         SqlPtr inner = rewriteSql(begin, end);
         auto sql = std::make_shared<SqlStatement>(*inner);
         sql->text = QStringLiteral("SELECT ") + inner->text + QStringLiteral(" FROM DUAL");
@@ -1226,13 +1219,16 @@ private:
     int m_inHandler = 0;
     int m_inFunction = 0;
     int m_inRoutine = 0;
-
 };
 
-std::optional<double> Parser::parseDateLiteral(const QString& text) { return parseDefaultDate(text); }
+std::optional<double> Parser::parseDateLiteral(const QString& text) {
+    return parseDefaultDate(text);
+}
 
 } // namespace
 
-std::unique_ptr<BlockNode> parseBlock(const QString& text) { return Parser(text).run(); }
+std::unique_ptr<BlockNode> parseBlock(const QString& text) {
+    return Parser(text).run();
+}
 
 } // namespace plsql

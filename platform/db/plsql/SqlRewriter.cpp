@@ -15,8 +15,7 @@ struct IntoClause {
     bool select = false;
 };
 
-IntoClause findInto(const std::vector<Token>& t, size_t begin, size_t end)
-{
+IntoClause findInto(const std::vector<Token>& t, size_t begin, size_t end) {
     IntoClause c;
     const bool isSelect = t[begin].isWord(u"SELECT");
     const bool isDml = t[begin].isWord(u"INSERT") || t[begin].isWord(u"UPDATE") || t[begin].isWord(u"DELETE");
@@ -51,12 +50,11 @@ IntoClause findInto(const std::vector<Token>& t, size_t begin, size_t end)
 
 // Token indices of names that are columns by position: the column list of
 // INSERT INTO table (...), the targets of SET, and aliases after AS.
-std::set<size_t> columnPositions(const std::vector<Token>& t, size_t begin, size_t end)
-{
+std::set<size_t> columnPositions(const std::vector<Token>& t, size_t begin, size_t end) {
     std::set<size_t> out;
     if (t[begin].isWord(u"INSERT") && begin + 2 < end && t[begin + 1].isWord(u"INTO")) {
         size_t i = begin + 2;
-        while (i + 2 < end && t[i + 1].isSymbol(u".") )
+        while (i + 2 < end && t[i + 1].isSymbol(u"."))
             i += 2;
         ++i;
         if (i < end && t[i].kind == Kind::Ident && !t[i].isWord(u"VALUES") && !t[i].isWord(u"SELECT"))
@@ -81,8 +79,8 @@ std::set<size_t> columnPositions(const std::vector<Token>& t, size_t begin, size
             inSet = true;
         else if (t[i].isWord(u"WHERE") || t[i].isWord(u"RETURNING") || t[i].isWord(u"RETURN"))
             inSet = false;
-        if (inSet && t[i].kind == Kind::Ident && i + 1 < end && t[i + 1].isSymbol(u"=")
-            && (t[i - 1].isWord(u"SET") || t[i - 1].isSymbol(u",")))
+        if (inSet && t[i].kind == Kind::Ident && i + 1 < end && t[i + 1].isSymbol(u"=") &&
+            (t[i - 1].isWord(u"SET") || t[i - 1].isSymbol(u",")))
             out.insert(i);
     }
     return out;
@@ -90,8 +88,7 @@ std::set<size_t> columnPositions(const std::vector<Token>& t, size_t begin, size
 
 } // namespace
 
-SqlRewriter::Result SqlRewriter::rewrite(size_t begin, size_t end) const
-{
+SqlRewriter::Result SqlRewriter::rewrite(size_t begin, size_t end) const {
     Result r;
     ast::SqlStatement& sql = r.statement;
     sql.pos = {m_tokens[begin].line, m_tokens[begin].column};
@@ -155,7 +152,8 @@ SqlRewriter::Result SqlRewriter::rewrite(size_t begin, size_t end) const
         const std::optional<Resolved> v = m_resolve(t.text);
         if (!v)
             continue;
-        const bool dotted = i + 2 < end && m_tokens[i + 1].isSymbol(u".") && m_tokens[i + 2].kind == Kind::Ident;
+        const bool dotted =
+            i + 2 < end && m_tokens[i + 1].isSymbol(u".") && m_tokens[i + 2].kind == Kind::Ident;
         if (v->record) {
             if (!dotted)
                 continue;

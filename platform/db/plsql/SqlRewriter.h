@@ -35,9 +35,9 @@ public:
     };
 
     SqlRewriter(const QString& text, const std::vector<Token>& tokens, Resolver resolver)
-        : m_text(text), m_tokens(tokens), m_resolve(std::move(resolver))
-    {
-    }
+        : m_text(text)
+        , m_tokens(tokens)
+        , m_resolve(std::move(resolver)) {}
 
     Result rewrite(size_t begin, size_t end) const;
 

@@ -12,13 +12,16 @@ using Type = Variant::Type;
 
 namespace {
 
-[[noreturn]] void conversionError(const QString& what) { throw raised(code::ValueError, what); }
+[[noreturn]] void conversionError(const QString& what) {
+    throw raised(code::ValueError, what);
+}
 
-bool isDate(const Variant& v) { return v.type() == Type::DateTime; }
+bool isDate(const Variant& v) {
+    return v.type() == Type::DateTime;
+}
 
 // An integral double that fits comes back as Int, so that 4/2 and 1.5*2 read as 2.
-Variant number(double d)
-{
+Variant number(double d) {
     if (!std::isfinite(d))
         conversionError(QStringLiteral("numeric overflow"));
     if (d == std::floor(d) && std::fabs(d) < 9.0e15)
@@ -28,15 +31,13 @@ Variant number(double d)
 
 } // namespace
 
-Variant normalized(Variant v)
-{
+Variant normalized(Variant v) {
     if (v.type() == Type::String && v.stringValue().isEmpty())
         return Variant();
     return v;
 }
 
-Variant toNumber(const Variant& v)
-{
+Variant toNumber(const Variant& v) {
     switch (v.type()) {
     case Type::Null:
         return Variant();
@@ -65,10 +66,11 @@ Variant toNumber(const Variant& v)
     return Variant();
 }
 
-double toDouble(const Variant& v) { return toNumber(v).toFloat(); }
+double toDouble(const Variant& v) {
+    return toNumber(v).toFloat();
+}
 
-double toDays(const Variant& v)
-{
+double toDays(const Variant& v) {
     switch (v.type()) {
     case Type::DateTime:
         return v.dateTimeValue();
@@ -86,15 +88,15 @@ double toDays(const Variant& v)
     }
 }
 
-QString toText(const Variant& v)
-{
+QString toText(const Variant& v) {
     switch (v.type()) {
     case Type::Null:
         return {};
     case Type::Int:
         return QString::number(v.intValue());
     case Type::Float: {
-        QString s = QString::number(v.floatValue(), 'f', 15 - std::max(0, int(std::log10(std::fabs(v.floatValue()) + 1))));
+        QString s = QString::number(v.floatValue(), 'f',
+                                    15 - std::max(0, int(std::log10(std::fabs(v.floatValue()) + 1))));
         if (s.contains(u'.')) {
             while (s.endsWith(u'0'))
                 s.chop(1);
@@ -116,8 +118,7 @@ QString toText(const Variant& v)
     }
 }
 
-Variant add(const Variant& a, const Variant& b)
-{
+Variant add(const Variant& a, const Variant& b) {
     if (isNull(a) || isNull(b))
         return Variant();
     if (isDate(a) && isDate(b))
@@ -128,13 +129,13 @@ Variant add(const Variant& a, const Variant& b)
     }
     const Variant x = toNumber(a), y = toNumber(b);
     std::int64_t r = 0;
-    if (x.type() == Type::Int && y.type() == Type::Int && !__builtin_add_overflow(x.intValue(), y.intValue(), &r))
+    if (x.type() == Type::Int && y.type() == Type::Int &&
+        !__builtin_add_overflow(x.intValue(), y.intValue(), &r))
         return Variant(r);
     return number(x.toFloat() + y.toFloat());
 }
 
-Variant subtract(const Variant& a, const Variant& b)
-{
+Variant subtract(const Variant& a, const Variant& b) {
     if (isNull(a) || isNull(b))
         return Variant();
     if (isDate(a) && isDate(b))
@@ -143,24 +144,24 @@ Variant subtract(const Variant& a, const Variant& b)
         return Variant::fromDateTime(a.dateTimeValue() - toDouble(b));
     const Variant x = toNumber(a), y = toNumber(b);
     std::int64_t r = 0;
-    if (x.type() == Type::Int && y.type() == Type::Int && !__builtin_sub_overflow(x.intValue(), y.intValue(), &r))
+    if (x.type() == Type::Int && y.type() == Type::Int &&
+        !__builtin_sub_overflow(x.intValue(), y.intValue(), &r))
         return Variant(r);
     return number(x.toFloat() - y.toFloat());
 }
 
-Variant multiply(const Variant& a, const Variant& b)
-{
+Variant multiply(const Variant& a, const Variant& b) {
     if (isNull(a) || isNull(b))
         return Variant();
     const Variant x = toNumber(a), y = toNumber(b);
     std::int64_t r = 0;
-    if (x.type() == Type::Int && y.type() == Type::Int && !__builtin_mul_overflow(x.intValue(), y.intValue(), &r))
+    if (x.type() == Type::Int && y.type() == Type::Int &&
+        !__builtin_mul_overflow(x.intValue(), y.intValue(), &r))
         return Variant(r);
     return number(x.toFloat() * y.toFloat());
 }
 
-Variant divide(const Variant& a, const Variant& b)
-{
+Variant divide(const Variant& a, const Variant& b) {
     if (isNull(a) || isNull(b))
         return Variant();
     const double y = toDouble(b);
@@ -169,15 +170,13 @@ Variant divide(const Variant& a, const Variant& b)
     return number(toDouble(a) / y);
 }
 
-Variant power(const Variant& a, const Variant& b)
-{
+Variant power(const Variant& a, const Variant& b) {
     if (isNull(a) || isNull(b))
         return Variant();
     return number(std::pow(toDouble(a), toDouble(b)));
 }
 
-Variant negate(const Variant& a)
-{
+Variant negate(const Variant& a) {
     if (isNull(a))
         return Variant();
     const Variant x = toNumber(a);
@@ -186,10 +185,11 @@ Variant negate(const Variant& a)
     return number(-x.toFloat());
 }
 
-Variant concat(const Variant& a, const Variant& b) { return normalized(Variant(toText(a) + toText(b))); }
+Variant concat(const Variant& a, const Variant& b) {
+    return normalized(Variant(toText(a) + toText(b)));
+}
 
-std::optional<int> compare(const Variant& a, const Variant& b)
-{
+std::optional<int> compare(const Variant& a, const Variant& b) {
     if (isNull(a) || isNull(b))
         return std::nullopt;
     auto sign = [](double d) { return d < 0 ? -1 : (d > 0 ? 1 : 0); };
@@ -212,8 +212,7 @@ std::optional<int> compare(const Variant& a, const Variant& b)
 
 namespace {
 
-bool likeAt(QStringView text, QStringView pattern, QChar escape)
-{
+bool likeAt(QStringView text, QStringView pattern, QChar escape) {
     while (!pattern.isEmpty()) {
         const QChar p = pattern.front();
         if (!escape.isNull() && p == escape && pattern.size() > 1) {
@@ -243,10 +242,11 @@ bool likeAt(QStringView text, QStringView pattern, QChar escape)
 
 } // namespace
 
-bool like(const QString& text, const QString& pattern, QChar escape) { return likeAt(text, pattern, escape); }
+bool like(const QString& text, const QString& pattern, QChar escape) {
+    return likeAt(text, pattern, escape);
+}
 
-Variant logicalAnd(const Variant& a, const Variant& b)
-{
+Variant logicalAnd(const Variant& a, const Variant& b) {
     const bool aFalse = a.type() == Type::Bool && !a.boolValue();
     const bool bFalse = b.type() == Type::Bool && !b.boolValue();
     if (aFalse || bFalse)
@@ -256,8 +256,7 @@ Variant logicalAnd(const Variant& a, const Variant& b)
     return Variant(true);
 }
 
-Variant logicalOr(const Variant& a, const Variant& b)
-{
+Variant logicalOr(const Variant& a, const Variant& b) {
     if (isTrue(a) || isTrue(b))
         return Variant(true);
     if (isNull(a) || isNull(b))
@@ -265,8 +264,7 @@ Variant logicalOr(const Variant& a, const Variant& b)
     return Variant(false);
 }
 
-Variant logicalNot(const Variant& a)
-{
+Variant logicalNot(const Variant& a) {
     if (isNull(a))
         return Variant();
     if (a.type() != Type::Bool)

@@ -14,7 +14,9 @@ namespace plsql::values {
 
 using rtl::Variant;
 
-inline bool isNull(const Variant& v) { return v.isNull() || (v.type() == Variant::Type::String && v.stringValue().isEmpty()); }
+inline bool isNull(const Variant& v) {
+    return v.isNull() || (v.type() == Variant::Type::String && v.stringValue().isEmpty());
+}
 
 // The empty string becomes NULL; everything else is kept.
 Variant normalized(Variant v);
@@ -46,6 +48,8 @@ bool like(const QString& text, const QString& pattern, QChar escape = QChar());
 Variant logicalAnd(const Variant& a, const Variant& b);
 Variant logicalOr(const Variant& a, const Variant& b);
 Variant logicalNot(const Variant& a);
-inline bool isTrue(const Variant& v) { return v.type() == Variant::Type::Bool && v.boolValue(); }
+inline bool isTrue(const Variant& v) {
+    return v.type() == Variant::Type::Bool && v.boolValue();
+}
 
 } // namespace plsql::values
