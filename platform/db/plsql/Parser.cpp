@@ -304,8 +304,7 @@ private:
         expectWord(u"CURSOR");
         const Token& at = peek();
         const QString name = expectName();
-        Symbol& s = declare(name, Symbol::What::Cursor, at);
-        const int cursorDepth = s.depth, cursorSlot = s.slot;
+        declare(name, Symbol::What::Cursor, at);
         addDecl(name, {TypeKind::Cursor, 0});
         const size_t cursorIndex = m_scopes.back().block->decls.size() - 1;
         // Parameters take hidden slots after the cursor's own and are visible
@@ -342,8 +341,6 @@ private:
         d.paramSlots = std::move(paramSlots);
         d.paramTypes = std::move(paramTypes);
         d.paramDefaults = std::move(defaults);
-        (void)cursorDepth;
-        (void)cursorSlot;
     }
 
     void parseRoutine() {
@@ -395,9 +392,7 @@ private:
         parseDeclarations();
         const int before = m_inFunction;
         m_inFunction = isFunction ? 1 : 0;
-        ++m_inRoutine;
         parseBody(*r->body);
-        --m_inRoutine;
         m_inFunction = before;
         m_scopes.pop_back();
     }
@@ -480,7 +475,6 @@ private:
             if (w == QLatin1String("EXECUTE") || w == QLatin1String("GOTO"))
                 error(k, QStringLiteral("PLS-00103: the statement %1 is not supported").arg(w));
         }
-        (void)t;
         return parseAssignmentOrCall();
     }
 
@@ -1218,7 +1212,6 @@ private:
     int m_loops = 0;
     int m_inHandler = 0;
     int m_inFunction = 0;
-    int m_inRoutine = 0;
 };
 
 std::optional<double> Parser::parseDateLiteral(const QString& text) {
