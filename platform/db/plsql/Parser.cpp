@@ -421,7 +421,6 @@ private:
     }
 
     StmtPtr parseStatement() {
-        const Token& t = peek();
         QString label;
         if (acceptSymbol(u"<<")) {
             label = expectName();
