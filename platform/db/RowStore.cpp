@@ -1,0 +1,143 @@
+#include "platform/db/RowStore.h"
+
+namespace db {
+
+namespace {
+
+constexpr std::size_t kChunk = 1 << 20;
+
+template <typename T> T readAt(const char* p) {
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+const char* cell(const char* row, int column) {
+    return row + readAt<std::uint32_t>(row + column * sizeof(std::uint32_t));
+}
+
+} // namespace
+
+void RowWriter::putVariant(const rtl::Variant& value) {
+    using T = rtl::Variant::Type;
+    switch (value.type()) {
+    case T::Null:
+        putNull();
+        return;
+    case T::Int:
+        putInt(value.intValue());
+        return;
+    case T::Bool:
+        putInt(value.boolValue() ? 1 : 0);
+        return;
+    case T::Float:
+        putFloat(value.floatValue());
+        return;
+    case T::DateTime:
+        putFloat(value.dateTimeValue());
+        return;
+    case T::String: {
+        const QByteArray utf8 = value.stringValue().toUtf8();
+        putText(utf8.constData(), std::uint32_t(utf8.size()));
+        return;
+    }
+    case T::Bytes:
+        putBlob(value.bytesValue().constData(), std::uint32_t(value.bytesValue().size()));
+        return;
+    }
+}
+
+const char* RowStore::add(const RowWriter& row) {
+    const std::size_t size = row.size();
+    while (m_current < m_chunks.size() && m_chunkUsed + size > m_sizes[m_current]) {
+        ++m_current;
+        m_chunkUsed = 0;
+    }
+    if (m_current == m_chunks.size()) {
+        const std::size_t chunk = std::max(kChunk, size);
+        m_chunks.push_back(std::make_unique_for_overwrite<char[]>(chunk));
+        m_sizes.push_back(chunk);
+        m_chunkUsed = 0;
+    }
+    char* dest = m_chunks[m_current].get() + m_chunkUsed;
+    std::memcpy(dest, row.data(), size);
+    m_chunkUsed += size;
+    return dest;
+}
+
+void RowStore::clear() {
+    m_current = 0;
+    m_chunkUsed = 0;
+}
+
+bool RowStore::isNull(const char* row, int column) {
+    return *cell(row, column) == RowWriter::TagNull;
+}
+
+bool RowStore::readFloat(const char* row, int column, double* value) {
+    const char* p = cell(row, column);
+    switch (*p) {
+    case RowWriter::TagNull:
+        *value = 0;
+        return true;
+    case RowWriter::TagInt:
+        *value = double(readAt<std::int64_t>(p + 1));
+        return true;
+    case RowWriter::TagFloat:
+        *value = readAt<double>(p + 1);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool RowStore::readInt(const char* row, int column, std::int64_t* value) {
+    const char* p = cell(row, column);
+    if (*p == RowWriter::TagInt) {
+        *value = readAt<std::int64_t>(p + 1);
+        return true;
+    }
+    if (*p == RowWriter::TagNull) {
+        *value = 0;
+        return true;
+    }
+    return false;
+}
+
+rtl::Variant RowStore::value(const char* row, int column, FieldType type) {
+    const char* p = cell(row, column);
+    switch (*p) {
+    case RowWriter::TagInt: {
+        const auto v = readAt<std::int64_t>(p + 1);
+        if (type == FieldType::DateTime)
+            return rtl::Variant::fromDateTime(double(v));
+        if (type == FieldType::Boolean)
+            return rtl::Variant(v != 0);
+        if (type == FieldType::Float)
+            return rtl::Variant(double(v));
+        return rtl::Variant(v);
+    }
+    case RowWriter::TagFloat: {
+        const auto v = readAt<double>(p + 1);
+        if (type == FieldType::DateTime)
+            return rtl::Variant::fromDateTime(v);
+        return rtl::Variant(v);
+    }
+    case RowWriter::TagText: {
+        const auto n = readAt<std::uint32_t>(p + 1);
+        if (type == FieldType::Blob)
+            return rtl::Variant(QByteArray(p + 5, qsizetype(n)));
+        return rtl::Variant(QString::fromUtf8(p + 5, qsizetype(n)));
+    }
+    case RowWriter::TagBlob: {
+        const auto n = readAt<std::uint32_t>(p + 1);
+        if (type == FieldType::Memo || type == FieldType::String)
+            return rtl::Variant(QString::fromUtf8(p + 5, qsizetype(n)));
+        return rtl::Variant(QByteArray(p + 5, qsizetype(n)));
+    }
+    default:
+        return {};
+    }
+}
+
+} // namespace db
