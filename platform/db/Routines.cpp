@@ -19,18 +19,18 @@ Registry& registry() {
     return r;
 }
 
-template <typename Map> auto lookup(Map& map, const QString& name) -> decltype(&*map.begin()) {
+template <typename Map>
+auto lookup(Map& map, const QString& name) -> decltype(&*map.begin())
+{
+    if (map.isEmpty())
+        return nullptr;
     const QString key = normalizedName(name);
+    auto it = map.find(key);
+    if (it != map.end())
+        return &*it;
     static const QString korda = QStringLiteral("KORDA.");
-    const QStringList candidates{key, korda + key, key.startsWith(korda) ? key.mid(korda.size()) : QString()};
-    for (const QString& candidate : candidates) {
-        if (candidate.isEmpty())
-            continue;
-        auto it = map.find(candidate);
-        if (it != map.end())
-            return &*it;
-    }
-    return nullptr;
+    it = key.startsWith(korda) ? map.find(key.mid(korda.size())) : map.find(korda + key);
+    return it != map.end() ? &*it : nullptr;
 }
 
 } // namespace

@@ -1,8 +1,6 @@
 #include "platform/db/dialect/Passes.h"
 #include "platform/db/dialect/TableFunctions.h"
 
-#include <QSet>
-
 // Expression forms whose SQLite spelling differs: || (NULL-transparent in
 // Oracle), LISTAGG ... WITHIN GROUP, EXTRACT(unit FROM x),
 // TRIM(LEADING c FROM s) and TABLE(pkg.fn(args)).
@@ -11,22 +9,19 @@ namespace db::dialect {
 namespace {
 
 bool stopWord(const Node& n) {
-    static const QSet<QString> words = {
-        QStringLiteral("SELECT"),  QStringLiteral("FROM"),      QStringLiteral("WHERE"),
-        QStringLiteral("AND"),     QStringLiteral("OR"),        QStringLiteral("NOT"),
-        QStringLiteral("IS"),      QStringLiteral("IN"),        QStringLiteral("LIKE"),
-        QStringLiteral("BETWEEN"), QStringLiteral("THEN"),      QStringLiteral("ELSE"),
-        QStringLiteral("WHEN"),    QStringLiteral("AS"),        QStringLiteral("ORDER"),
-        QStringLiteral("GROUP"),   QStringLiteral("BY"),        QStringLiteral("HAVING"),
-        QStringLiteral("UNION"),   QStringLiteral("EXCEPT"),    QStringLiteral("INTERSECT"),
-        QStringLiteral("ALL"),     QStringLiteral("DISTINCT"),  QStringLiteral("ASC"),
-        QStringLiteral("DESC"),    QStringLiteral("INTO"),      QStringLiteral("VALUES"),
-        QStringLiteral("SET"),     QStringLiteral("ON"),        QStringLiteral("JOIN"),
-        QStringLiteral("LEFT"),    QStringLiteral("ESCAPE"),    QStringLiteral("LIMIT"),
-        QStringLiteral("EXISTS"),  QStringLiteral("RETURNING"), QStringLiteral("OVER"),
-        QStringLiteral("END"),     QStringLiteral("CASE"),      QStringLiteral("WITHIN"),
-        QStringLiteral("USING")};
-    return n.isWord() && words.contains(n.tok.text.toUpper());
+    static const char16_t* const words[] = {
+        u"SELECT", u"FROM",    u"WHERE",     u"AND",    u"OR",        u"NOT",  u"IS",       u"IN",
+        u"LIKE",   u"BETWEEN", u"THEN",      u"ELSE",   u"WHEN",      u"AS",   u"ORDER",    u"GROUP",
+        u"BY",     u"HAVING",  u"UNION",     u"EXCEPT", u"INTERSECT", u"ALL",  u"DISTINCT", u"ASC",
+        u"DESC",   u"INTO",    u"VALUES",    u"SET",    u"ON",        u"JOIN", u"LEFT",     u"ESCAPE",
+        u"LIMIT",  u"EXISTS",  u"RETURNING", u"OVER",   u"END",       u"CASE", u"WITHIN",   u"USING"};
+    if (!n.isWord() || n.tok.text.size() > 9)
+        return false;
+    for (const char16_t* w : words) {
+        if (n.tok.text.compare(QStringView(w), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
 }
 
 bool arithmetic(const Node& n) {
@@ -39,39 +34,61 @@ public:
         : m_v(v)
         , m_sig(significant(v)) {}
 
-    // Rewrites the first chain found; false when there is none left.
-    bool rewriteOne() {
-        for (size_t k = 0; k < m_sig.size(); ++k) {
-            if (!m_v[m_sig[k]].isOp(u"||"))
+    // Rewrites every chain of the level in one pass.
+    void rewriteAll() {
+        struct Chain {
+            int left, right;
+            std::vector<int> bars;
+        };
+        std::vector<Chain> chains;
+        int floor = 0; // sig index before which a chain may not start
+        for (int k = 0; k < count(); ++k) {
+            if (!at(k).isOp(u"||"))
                 continue;
-            const int left = leftOperand(static_cast<int>(k) - 1);
-            if (left < 0)
-                return false;
-            std::vector<int> bars{static_cast<int>(k)};
-            int right = rightOperand(static_cast<int>(k) + 1);
-            if (right < 0)
-                return false;
-            while (right + 1 < static_cast<int>(m_sig.size()) && m_v[m_sig[right + 1]].isOp(u"||")) {
-                bars.push_back(right + 1);
+            const int left = leftOperand(k - 1);
+            int right = rightOperand(k + 1);
+            if (left < floor || right < 0)
+                continue;
+            Chain chain{left, right, {k}};
+            while (right + 1 < count() && at(right + 1).isOp(u"||")) {
                 const int next = rightOperand(right + 2);
                 if (next < 0)
-                    return false;
+                    break;
+                chain.bars.push_back(right + 1);
                 right = next;
             }
+            chain.right = right;
+            chains.push_back(std::move(chain));
+            floor = right + 1;
+            k = right;
+        }
+        if (chains.empty())
+            return;
+        Nodes out = takeScratch(m_v.size());
+        auto move = [&](int from, int to) {
+            out.insert(out.end(), std::make_move_iterator(m_v.begin() + from),
+                       std::make_move_iterator(m_v.begin() + to));
+        };
+        int done = 0;
+        for (const Chain& c : chains) {
+            move(done, m_sig[c.left]);
             Nodes args;
-            int from = m_sig[left];
-            for (int bar : bars) {
-                args.insert(args.end(), m_v.begin() + from, m_v.begin() + m_sig[bar]);
+            int from = m_sig[c.left];
+            for (int bar : c.bars) {
+                args.insert(args.end(), std::make_move_iterator(m_v.begin() + from),
+                            std::make_move_iterator(m_v.begin() + m_sig[bar]));
                 args.push_back(Node::op(QStringLiteral(",")));
                 from = m_sig[bar] + 1;
             }
-            args.insert(args.end(), m_v.begin() + from, m_v.begin() + m_sig[right] + 1);
-            Nodes replacement{Node::word(QStringLiteral("korda_concat")), Node::paren(std::move(args))};
-            m_v.erase(m_v.begin() + m_sig[left], m_v.begin() + m_sig[right] + 1);
-            m_v.insert(m_v.begin() + m_sig[left], replacement.begin(), replacement.end());
-            return true;
+            args.insert(args.end(), std::make_move_iterator(m_v.begin() + from),
+                        std::make_move_iterator(m_v.begin() + m_sig[c.right] + 1));
+            out.push_back(Node::word(QStringLiteral("korda_concat")));
+            out.push_back(Node::paren(std::move(args)));
+            done = m_sig[c.right] + 1;
         }
-        return false;
+        move(done, static_cast<int>(m_v.size()));
+        std::swap(m_v, out);
+        giveScratch(std::move(out));
     }
 
 private:
@@ -291,11 +308,7 @@ void rewriteCalls(Nodes& v) {
 void rewriteExpressions(Nodes& level) {
     rewriteListagg(level);
     rewriteCalls(level);
-    while (true) {
-        Concat concat(level);
-        if (!concat.rewriteOne())
-            break;
-    }
+    Concat(level).rewriteAll();
 }
 
 } // namespace db::dialect

@@ -91,35 +91,56 @@ void rewriteLevel(Nodes& level) {
     }
     dropForUpdate(level);
     // Each member of a compound select has its own FROM and WHERE.
-    Nodes rebuilt;
-    int start = 0;
-    auto flush = [&](int end) {
-        Nodes segment(level.begin() + start, level.begin() + end);
-        rewriteOuterJoins(segment);
-        rebuilt.insert(rebuilt.end(), segment.begin(), segment.end());
-    };
-    for (int i = 0; i < static_cast<int>(level.size()); ++i) {
-        if (isSetOperator(level[i])) {
-            flush(i);
-            rebuilt.push_back(level[i]);
-            start = i + 1;
+    bool compound = false;
+    for (const Node& n : level)
+        compound = compound || isSetOperator(n);
+    if (!compound) {
+        rewriteOuterJoins(level);
+    } else {
+        Nodes rebuilt;
+        int start = 0;
+        auto flush = [&](int end) {
+            Nodes segment(std::make_move_iterator(level.begin() + start),
+                          std::make_move_iterator(level.begin() + end));
+            rewriteOuterJoins(segment);
+            rebuilt.insert(rebuilt.end(), std::make_move_iterator(segment.begin()),
+                           std::make_move_iterator(segment.end()));
+        };
+        for (int i = 0; i < static_cast<int>(level.size()); ++i) {
+            if (isSetOperator(level[i])) {
+                flush(i);
+                rebuilt.push_back(std::move(level[i]));
+                start = i + 1;
+            }
         }
+        flush(static_cast<int>(level.size()));
+        level = std::move(rebuilt);
     }
-    flush(static_cast<int>(level.size()));
-    level = std::move(rebuilt);
     rewriteRownum(level);
     rewriteExpressions(level);
 }
 
 QString translateText(const QString& oracleSql) {
-    const Tokens tokens = tokenize(oracleSql);
+    // Buffers kept between calls (see takeScratch); tokens point into oracleSql.
+    thread_local Tokens tokens, mapped;
+    thread_local Nodes tree;
+    tokenize(oracleSql, tokens);
     if (startsAnonymousBlock(tokens))
         return oracleSql;
     if (auto special = translateStatement(tokens))
         return *special;
-    Nodes tree = buildTree(mapNames(tokens));
+    mapNames(tokens, mapped);
+    tokens.clear();
+    buildTree(mapped, tree);
+    mapped.clear();
+    struct Clear {
+        ~Clear() { tree.clear(); }
+    } clearOnExit;
     rewriteLevel(tree);
-    return renderNodes(tree);
+    QString out;
+    out.reserve(oracleSql.size() + oracleSql.size() / 4);
+    renderTo(tree, out);
+    return out;
 }
 
 QString raisingStatement(const QString& oracleText) {

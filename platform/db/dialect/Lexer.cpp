@@ -15,10 +15,20 @@ bool wordChar(QChar c) {
 
 Tokens tokenize(const QString& sql) {
     Tokens out;
+    tokenize(sql, out);
+    return out;
+}
+
+void tokenize(const QString& sql, Tokens& out) {
+    out.clear();
     out.reserve(static_cast<size_t>(sql.size() / 3));
     const qsizetype n = sql.size();
     qsizetype i = 0;
-    auto push = [&](Token::Kind kind, qsizetype start) { out.push_back({kind, sql.mid(start, i - start)}); };
+    // Tokens share the text's characters (no copy per token); they are only
+    // used while the text they come from is alive.
+    auto push = [&](Token::Kind kind, qsizetype start) {
+        out.push_back({kind, QString::fromRawData(sql.constData() + start, i - start)});
+    };
     while (i < n) {
         const qsizetype start = i;
         const QChar c = sql[i];
@@ -100,7 +110,6 @@ Tokens tokenize(const QString& sql) {
             push(Token::Op, start);
         }
     }
-    return out;
 }
 
 QString render(const Tokens& tokens) {

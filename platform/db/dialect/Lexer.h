@@ -21,7 +21,9 @@ struct Token {
 
 using Tokens = std::vector<Token>;
 
+// The tokens refer to the characters of `sql`, which must outlive them.
 Tokens tokenize(const QString& sql);
+void tokenize(const QString& sql, Tokens& out); // into `out`, cleared first
 QString render(const Tokens& tokens);
 
 } // namespace db::dialect

@@ -22,15 +22,16 @@ QString quoteLiteral(const QString& s) {
 
 class Mapper {
 public:
-    explicit Mapper(const Tokens& in)
-        : m_in(in) {}
+    Mapper(const Tokens& in, Tokens& out)
+        : m_in(in)
+        , m_out(out) {}
 
-    Tokens run() {
+    void run() {
+        m_out.clear();
         m_out.reserve(m_in.size() + 16);
         size_t i = 0;
         while (i < m_in.size())
             i = step(i);
-        return std::move(m_out);
     }
 
 private:
@@ -212,14 +213,14 @@ private:
     }
 
     const Tokens& m_in;
-    Tokens m_out;
+    Tokens& m_out;
     QString m_pendingCall;
 };
 
 } // namespace
 
-Tokens mapNames(const Tokens& in) {
-    return Mapper(in).run();
+void mapNames(const Tokens& in, Tokens& out) {
+    Mapper(in, out).run();
 }
 
 } // namespace db::dialect

@@ -197,18 +197,21 @@ void rewriteOuterJoins(Nodes& v) {
     }
     from.push_back(Node::space());
 
-    Nodes out(v.begin(), v.begin() + c.from + 1);
+    Nodes out = takeScratch(v.size() + from.size());
+    out.insert(out.end(), std::make_move_iterator(v.begin()),
+               std::make_move_iterator(v.begin() + c.from + 1));
     out.insert(out.end(), from.begin(), from.end());
     if (!kept.empty()) {
-        out.push_back(v[c.where]);
+        out.push_back(std::move(v[c.where]));
         for (size_t n = 0; n < kept.size(); ++n) {
             if (n > 0)
                 out.push_back(Node::word(QStringLiteral("AND")));
             out.insert(out.end(), kept[n].begin(), kept[n].end());
         }
     }
-    out.insert(out.end(), v.begin() + c.whereEnd, v.end());
-    v = std::move(out);
+    out.insert(out.end(), std::make_move_iterator(v.begin() + c.whereEnd), std::make_move_iterator(v.end()));
+    std::swap(v, out);
+    giveScratch(std::move(out));
 }
 
 } // namespace db::dialect

@@ -7,7 +7,7 @@ namespace db::dialect {
 
 // Flat pass: schema-qualified names, links, sequences, DUAL, SYSDATE/USER/UID,
 // routine calls, MINUS, '' as NULL, real division, Oracle-only type words.
-Tokens mapNames(const Tokens& in);
+void mapNames(const Tokens& in, Tokens& out); // into `out`, cleared first
 
 // Per query level (children first): FOR UPDATE, (+) joins, ROWNUM,
 // then the expression forms (||, LISTAGG, EXTRACT, TRIM(... FROM ...), TABLE()).

@@ -4,31 +4,50 @@ namespace db::dialect {
 
 namespace {
 
-Nodes build(const Tokens& tokens, size_t& i, bool nested) {
-    Nodes out;
+void build(const Tokens& tokens, size_t& i, bool nested, Nodes& out) {
     while (i < tokens.size()) {
         const Token& t = tokens[i];
         if (t.isOp(u"(")) {
             ++i;
-            Node g = Node::paren(build(tokens, i, true));
-            out.push_back(std::move(g));
+            Nodes kids;
+            build(tokens, i, true, kids);
+            out.push_back(Node::paren(std::move(kids)));
             continue;
         }
         if (t.isOp(u")") && nested) {
             ++i;
-            return out;
+            return;
         }
         out.push_back(Node{t, {}, false});
         ++i;
     }
-    return out;
 }
+
+thread_local std::vector<Nodes> scratch;
 
 } // namespace
 
-Nodes buildTree(const Tokens& tokens) {
+void buildTree(const Tokens& tokens, Nodes& out) {
+    out.clear();
+    out.reserve(tokens.size());
     size_t i = 0;
-    return build(tokens, i, false);
+    build(tokens, i, false, out);
+}
+
+Nodes takeScratch(size_t capacity) {
+    Nodes v;
+    if (!scratch.empty()) {
+        v = std::move(scratch.back());
+        scratch.pop_back();
+    }
+    v.reserve(capacity);
+    return v;
+}
+
+void giveScratch(Nodes&& nodes) {
+    nodes.clear();
+    if (scratch.size() < 4)
+        scratch.push_back(std::move(nodes));
 }
 
 void renderTo(const Nodes& nodes, QString& out) {

@@ -27,9 +27,15 @@ struct Node {
 
 using Nodes = std::vector<Node>;
 
-Nodes buildTree(const Tokens& tokens);
+// Builds into `out` (cleared first).
+void buildTree(const Tokens& tokens, Nodes& out);
 void renderTo(const Nodes& nodes, QString& out);
 QString renderNodes(const Nodes& nodes);
+
+// Buffers for rebuilding a level, kept between translations: a long query's
+// levels are large, and fresh large blocks cost page faults every time.
+Nodes takeScratch(size_t capacity);
+void giveScratch(Nodes&& nodes);
 
 // Indexes of the non-trivia nodes.
 std::vector<int> significant(const Nodes& nodes);
