@@ -7,6 +7,7 @@
 
 #include <xlsxwriter.h>
 
+#include <map>
 #include <vector>
 
 namespace gridexport {
@@ -41,7 +42,7 @@ private:
     lxw_workbook* m_book;
 };
 
-lxw_format* numberFormat(lxw_workbook* book, const QString& format)
+lxw_format* newNumberFormat(lxw_workbook* book, const QString& format)
 {
     lxw_format* result = workbook_add_format(book);
     format_set_num_format(result, format.toUtf8().constData());
@@ -57,7 +58,7 @@ public:
     {
         m_bold = workbook_add_format(book);
         format_set_bold(m_bold);
-        m_date = numberFormat(book, QStringLiteral("dd/mm/yyyy"));
+        m_date = newNumberFormat(book, QStringLiteral("dd/mm/yyyy"));
         for (int c = 0; c < source.columnCount(); ++c) {
             const Column column = source.column(c);
             m_columns.push_back(column);
@@ -80,6 +81,15 @@ public:
     }
 
 private:
+    // One format object per format text: libxlsxwriter looks a duplicate up
+    // again on every cell written with it.
+    lxw_format* numberFormat(lxw_workbook* book, const QString& format)
+    {
+        lxw_format*& shared = m_sharedFormats[format];
+        if (!shared)
+            shared = newNumberFormat(book, format);
+        return shared;
+    }
     void check(lxw_error error)
     {
         if (error != LXW_NO_ERROR)
@@ -113,6 +123,7 @@ private:
     lxw_format* m_date = nullptr;
     std::vector<Column> m_columns;
     std::vector<lxw_format*> m_formats;
+    std::map<QString, lxw_format*> m_sharedFormats;
 };
 
 } // namespace
