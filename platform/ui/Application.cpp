@@ -12,32 +12,27 @@ namespace ui {
 
 namespace {
 
-void showErrorMessage(std::exception_ptr error)
-{
+void showErrorMessage(std::exception_ptr error) {
     MessageDlg(exceptionText(error), mtError, mbOK);
 }
 
-Application::ExceptionHook& hookSlot()
-{
+Application::ExceptionHook& hookSlot() {
     static Application::ExceptionHook hook;
     return hook;
 }
 
-QString& titleSlot()
-{
+QString& titleSlot() {
     static QString title;
     return title;
 }
 
 } // namespace
 
-Application::ExceptionHook Application::setExceptionHook(ExceptionHook hook)
-{
+Application::ExceptionHook Application::setExceptionHook(ExceptionHook hook) {
     return std::exchange(hookSlot(), std::move(hook));
 }
 
-void Application::handleException(std::exception_ptr error)
-{
+void Application::handleException(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
     } catch (const rtl::AbortException&) {
@@ -58,25 +53,21 @@ void Application::handleException(std::exception_ptr error)
     }
 }
 
-void Application::ProcessMessages()
-{
+void Application::ProcessMessages() {
     QCoreApplication::processEvents();
 }
 
-QString Application::title()
-{
+QString Application::title() {
     if (!titleSlot().isEmpty())
         return titleSlot();
     return QCoreApplication::applicationName();
 }
 
-void Application::setTitle(const QString& title)
-{
+void Application::setTitle(const QString& title) {
     titleSlot() = title;
 }
 
-QString exceptionText(std::exception_ptr error)
-{
+QString exceptionText(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& e) {
@@ -86,13 +77,11 @@ QString exceptionText(std::exception_ptr error)
     }
 }
 
-HourglassCursor::HourglassCursor()
-{
+HourglassCursor::HourglassCursor() {
     QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
 }
 
-HourglassCursor::~HourglassCursor()
-{
+HourglassCursor::~HourglassCursor() {
     QApplication::restoreOverrideCursor();
 }
 

@@ -39,8 +39,7 @@ QString exceptionText(std::exception_ptr error);
 
 // Runs a handler; an escaping exception goes to the application's hook, the
 // silent abort is swallowed. Returns true when the handler ended normally.
-template <class F> bool guard(F&& handler) noexcept
-{
+template <class F> bool guard(F&& handler) noexcept {
     try {
         std::forward<F>(handler)();
         return true;
@@ -51,8 +50,7 @@ template <class F> bool guard(F&& handler) noexcept
 }
 
 // Wraps a callable so that each call runs through guard(); arguments pass on.
-template <class F> auto guarded(F handler)
-{
+template <class F> auto guarded(F handler) {
     return [handler = std::move(handler)](auto&&... args) mutable {
         guard([&] { handler(std::forward<decltype(args)>(args)...); });
     };
@@ -61,8 +59,7 @@ template <class F> auto guarded(F handler)
 // connect() whose slot runs through guard(): the only way module code should
 // connect a signal to a handler.
 template <class Sender, class Signal, class F>
-QMetaObject::Connection connectGuarded(Sender* sender, Signal signal, const QObject* context, F handler)
-{
+QMetaObject::Connection connectGuarded(Sender* sender, Signal signal, const QObject* context, F handler) {
     return QObject::connect(sender, signal, context, guarded(std::move(handler)));
 }
 

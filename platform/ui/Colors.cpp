@@ -99,15 +99,13 @@ constexpr std::array<TColor, 25> kSystemDefaults = {
 const char* const kColorProperty = "korda_color";
 const char* const kFontColorProperty = "korda_fontColor";
 
-TColor storedColor(const QWidget* control, const char* property)
-{
+TColor storedColor(const QWidget* control, const char* property) {
     const QVariant value = control->property(property);
     return value.isValid() ? static_cast<TColor>(value.toInt()) : clDefault;
 }
 
 void setRoleColor(QWidget* control, std::initializer_list<QPalette::ColorRole> roles, const QColor& color,
-                  bool includeDisabled)
-{
+                  bool includeDisabled) {
     QPalette palette = control->palette();
     for (QPalette::ColorRole role : roles) {
         palette.setColor(QPalette::Active, role, color);
@@ -120,8 +118,7 @@ void setRoleColor(QWidget* control, std::initializer_list<QPalette::ColorRole> r
 
 } // namespace
 
-QColor toQColor(TColor color)
-{
+QColor toQColor(TColor color) {
     if (color == clNone || color == clDefault)
         return {};
     auto bits = static_cast<std::uint32_t>(color);
@@ -135,15 +132,13 @@ QColor toQColor(TColor color)
                   static_cast<int>((bits >> 16) & 0xFF));
 }
 
-TColor fromQColor(const QColor& color)
-{
+TColor fromQColor(const QColor& color) {
     return static_cast<TColor>(static_cast<std::uint32_t>(color.red()) |
                                (static_cast<std::uint32_t>(color.green()) << 8) |
                                (static_cast<std::uint32_t>(color.blue()) << 16));
 }
 
-std::optional<TColor> StringToColor(const QString& text)
-{
+std::optional<TColor> StringToColor(const QString& text) {
     const QString t = text.trimmed();
     for (const NamedColor& named : kNames)
         if (t.compare(QLatin1String(named.name), Qt::CaseInsensitive) == 0)
@@ -156,16 +151,14 @@ std::optional<TColor> StringToColor(const QString& text)
     return static_cast<TColor>(static_cast<std::uint32_t>(value));
 }
 
-QString ColorToString(TColor color)
-{
+QString ColorToString(TColor color) {
     for (const NamedColor& named : kNames)
         if (named.value == color)
             return QLatin1String(named.name);
     return QStringLiteral("$%1").arg(static_cast<std::uint32_t>(color), 8, 16, QLatin1Char('0')).toUpper();
 }
 
-void setControlColor(QWidget* control, TColor color)
-{
+void setControlColor(QWidget* control, TColor color) {
     control->setProperty(kColorProperty, color);
     QColor c = toQColor(color);
     if (!c.isValid()) {
@@ -185,8 +178,7 @@ void setControlColor(QWidget* control, TColor color)
     control->setAutoFillBackground(true);
 }
 
-void setFontColor(QWidget* control, TColor color)
-{
+void setFontColor(QWidget* control, TColor color) {
     control->setProperty(kFontColorProperty, color);
     const QColor c = toQColor(color);
     if (!c.isValid())
@@ -195,13 +187,11 @@ void setFontColor(QWidget* control, TColor color)
     setRoleColor(control, {QPalette::Text, QPalette::WindowText, QPalette::ButtonText}, c, false);
 }
 
-TColor controlColor(const QWidget* control)
-{
+TColor controlColor(const QWidget* control) {
     return storedColor(control, kColorProperty);
 }
 
-TColor fontColor(const QWidget* control)
-{
+TColor fontColor(const QWidget* control) {
     return storedColor(control, kFontColorProperty);
 }
 

@@ -15,8 +15,7 @@ namespace ui {
 using TColor = std::int32_t;
 
 inline constexpr TColor clSystemColor = static_cast<TColor>(0xFF000000u);
-inline constexpr TColor systemColor(int index)
-{
+inline constexpr TColor systemColor(int index) {
     return static_cast<TColor>(0xFF000000u | static_cast<std::uint32_t>(index));
 }
 

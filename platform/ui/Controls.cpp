@@ -20,14 +20,12 @@ const char* const kReadOnlyProperty = "korda_readOnly";
 class ReadOnlyFilter : public QObject {
 public:
     explicit ReadOnlyFilter(QObject* parent)
-        : QObject(parent)
-    {
+        : QObject(parent) {
         setObjectName(QStringLiteral("korda_readOnly"));
     }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
+    bool eventFilter(QObject* watched, QEvent* event) override {
         if (!watched->property(kReadOnlyProperty).toBool())
             return false;
         switch (event->type()) {
@@ -49,8 +47,7 @@ protected:
 
 } // namespace
 
-QObject* FindComponent(const QObject* owner, const QString& name)
-{
+QObject* FindComponent(const QObject* owner, const QString& name) {
     if (name.isEmpty())
         return nullptr;
     if (QObject* exact = owner->findChild<QObject*>(name))
@@ -62,8 +59,7 @@ QObject* FindComponent(const QObject* owner, const QString& name)
     return nullptr;
 }
 
-void setReadOnly(QWidget* control, bool readOnly)
-{
+void setReadOnly(QWidget* control, bool readOnly) {
     control->setProperty(kReadOnlyProperty, readOnly);
     if (auto* edit = qobject_cast<QLineEdit*>(control))
         edit->setReadOnly(readOnly);
@@ -78,23 +74,19 @@ void setReadOnly(QWidget* control, bool readOnly)
         control->installEventFilter(new ReadOnlyFilter(control));
 }
 
-bool isReadOnly(const QWidget* control)
-{
+bool isReadOnly(const QWidget* control) {
     return control->property(kReadOnlyProperty).toBool();
 }
 
-void setShown(QWidget* control, bool shown)
-{
+void setShown(QWidget* control, bool shown) {
     control->setVisible(shown);
 }
 
-bool isShown(const QWidget* control)
-{
+bool isShown(const QWidget* control) {
     return !control->isHidden();
 }
 
-void setValueMode(QWidget* edit, ValueMode mode)
-{
+void setValueMode(QWidget* edit, ValueMode mode) {
     switch (mode) {
     case ValueMode::Released:
         edit->setEnabled(true);

@@ -7,8 +7,7 @@ namespace ui {
 
 // Creates a control with the system's name as its object name, so that
 // FindComponent and the tests find it: `auto* B_Grava = ui::create<QToolButton>(bar, u"B_Grava");`
-template <class T> T* create(QWidget* parent, const QString& name)
-{
+template <class T> T* create(QWidget* parent, const QString& name) {
     auto* control = new T(parent);
     control->setObjectName(name);
     return control;

@@ -16,13 +16,11 @@ public:
     Event(const Event&) = delete;
     Event& operator=(const Event&) = delete;
 
-    Event& operator=(Handler handler)
-    {
+    Event& operator=(Handler handler) {
         m_handler = std::move(handler);
         return *this;
     }
-    Event& operator=(std::nullptr_t)
-    {
+    Event& operator=(std::nullptr_t) {
         m_handler = nullptr;
         return *this;
     }
@@ -35,8 +33,7 @@ public:
     Handler take() { return std::exchange(m_handler, nullptr); }
 
     // Runs the handler, if any; exceptions pass to the caller.
-    void operator()(Args... args) const
-    {
+    void operator()(Args... args) const {
         if (m_handler)
             m_handler(std::forward<Args>(args)...);
     }
@@ -47,8 +44,7 @@ private:
 
 // Binds a member function as a handler: `OnShow = ui::method(this, &TF_X::FormShow);`
 template <class Obj, class Ret, class Class, class... Args>
-auto method(Obj* object, Ret (Class::*fn)(Args...))
-{
+auto method(Obj* object, Ret (Class::*fn)(Args...)) {
     return [object, fn](Args... args) { (object->*fn)(std::forward<Args>(args)...); };
 }
 

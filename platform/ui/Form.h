@@ -55,8 +55,7 @@ public:
 
     // The control or component of that object name (Delphi's FindComponent).
     QObject* FindComponent(const QString& name) const;
-    template <class T> T* findControl(const QString& name) const
-    {
+    template <class T> T* findControl(const QString& name) const {
         return qobject_cast<T*>(FindComponent(name));
     }
 

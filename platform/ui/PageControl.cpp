@@ -12,8 +12,7 @@ namespace {
 class ByCode {
 public:
     explicit ByCode(int& depth)
-        : m_depth(depth)
-    {
+        : m_depth(depth) {
         ++m_depth;
     }
     ~ByCode() { --m_depth; }
@@ -27,36 +26,31 @@ private:
 } // namespace
 
 PageControl::PageControl(QWidget* parent)
-    : QTabWidget(parent)
-{
+    : QTabWidget(parent) {
     connect(this, &QTabWidget::currentChanged, this, [this](int) {
         if (m_byCode == 0)
             guard([&] { OnChange(this); });
     });
 }
 
-int PageControl::addPage(QWidget* sheet, const QString& caption)
-{
+int PageControl::addPage(QWidget* sheet, const QString& caption) {
     ByCode byCode(m_byCode);
     return addTab(sheet, caption);
 }
 
-QWidget* PageControl::page(const QString& name) const
-{
+QWidget* PageControl::page(const QString& name) const {
     const int index = pageIndex(name);
     return index < 0 ? nullptr : widget(index);
 }
 
-int PageControl::pageIndex(const QString& name) const
-{
+int PageControl::pageIndex(const QString& name) const {
     for (int i = 0; i < count(); ++i)
         if (widget(i)->objectName().compare(name, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
 }
 
-int PageControl::requireIndex(const QString& name) const
-{
+int PageControl::requireIndex(const QString& name) const {
     const int index = pageIndex(name);
     if (index < 0)
         throw std::invalid_argument("No tab sheet named " + name.toStdString() + " in " +
@@ -64,41 +58,34 @@ int PageControl::requireIndex(const QString& name) const
     return index;
 }
 
-void PageControl::setTabVisible(const QString& name, bool visible)
-{
+void PageControl::setTabVisible(const QString& name, bool visible) {
     ByCode byCode(m_byCode);
     QTabWidget::setTabVisible(requireIndex(name), visible);
 }
 
-bool PageControl::isTabVisible(const QString& name) const
-{
+bool PageControl::isTabVisible(const QString& name) const {
     return QTabWidget::isTabVisible(requireIndex(name));
 }
 
-void PageControl::setActivePage(const QString& name)
-{
+void PageControl::setActivePage(const QString& name) {
     ByCode byCode(m_byCode);
     setCurrentIndex(requireIndex(name));
 }
 
-void PageControl::setActivePage(QWidget* sheet)
-{
+void PageControl::setActivePage(QWidget* sheet) {
     ByCode byCode(m_byCode);
     setCurrentWidget(sheet);
 }
 
-QString PageControl::activePageName() const
-{
+QString PageControl::activePageName() const {
     return currentWidget() ? currentWidget()->objectName() : QString();
 }
 
-void PageControl::setCaption(const QString& name, const QString& caption)
-{
+void PageControl::setCaption(const QString& name, const QString& caption) {
     setTabText(requireIndex(name), caption);
 }
 
-QString PageControl::caption(const QString& name) const
-{
+QString PageControl::caption(const QString& name) const {
     return tabText(requireIndex(name));
 }
 

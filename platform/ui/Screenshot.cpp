@@ -7,8 +7,7 @@
 
 namespace ui {
 
-bool grabToPng(QWidget* widget, const QString& path, QString* error)
-{
+bool grabToPng(QWidget* widget, const QString& path, QString* error) {
     // A form that was never shown has not laid itself out yet.
     widget->ensurePolished();
     if (QLayout* layout = widget->layout())
