@@ -18,8 +18,7 @@ namespace ui {
 
 namespace {
 
-bool countsAsControlFocusChange(const QFocusEvent* event)
-{
+bool countsAsControlFocusChange(const QFocusEvent* event) {
     // Delphi fires OnEnter/OnExit only when focus moves inside the form.
     switch (event->reason()) {
     case Qt::ActiveWindowFocusReason:
@@ -34,15 +33,13 @@ bool countsAsControlFocusChange(const QFocusEvent* event)
 } // namespace
 
 ControlEvents::ControlEvents(QObject* control)
-    : QObject(control)
-{
+    : QObject(control) {
     setObjectName(QStringLiteral("korda_events"));
     control->installEventFilter(this);
     connectSignals(control);
 }
 
-void ControlEvents::connectSignals(QObject* control)
-{
+void ControlEvents::connectSignals(QObject* control) {
     auto click = [this] { fire(OnClick); };
     auto change = [this] { fire(OnChange); };
     if (auto* radio = qobject_cast<QRadioButton*>(control)) {
@@ -67,14 +64,12 @@ void ControlEvents::connectSignals(QObject* control)
     }
 }
 
-void ControlEvents::fire(Event<QObject*>& slot)
-{
+void ControlEvents::fire(Event<QObject*>& slot) {
     QObject* sender = parent();
     guard([&] { slot(sender); });
 }
 
-void ControlEvents::runExit(QWidget* control)
-{
+void ControlEvents::runExit(QWidget* control) {
     if (!OnExit)
         return;
     if (guard([&] { OnExit(control); }))
@@ -85,8 +80,7 @@ void ControlEvents::runExit(QWidget* control)
         control->setFocus(Qt::OtherFocusReason);
 }
 
-bool ControlEvents::keyPress(QWidget* control, QEvent* event)
-{
+bool ControlEvents::keyPress(QWidget* control, QEvent* event) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (OnKeyDown) {
         int code = key->key();
@@ -111,8 +105,7 @@ bool ControlEvents::keyPress(QWidget* control, QEvent* event)
     return true;
 }
 
-bool ControlEvents::eventFilter(QObject* watched, QEvent* event)
-{
+bool ControlEvents::eventFilter(QObject* watched, QEvent* event) {
     auto* control = qobject_cast<QWidget*>(watched);
     if (!control)
         return false;
@@ -145,25 +138,21 @@ bool ControlEvents::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
-ControlEvents& events(QObject* control)
-{
+ControlEvents& events(QObject* control) {
     if (ControlEvents* existing = findEvents(control))
         return *existing;
     return *new ControlEvents(control);
 }
 
-ControlEvents* findEvents(const QObject* control)
-{
+ControlEvents* findEvents(const QObject* control) {
     return control->findChild<ControlEvents*>(QStringLiteral("korda_events"), Qt::FindDirectChildrenOnly);
 }
 
-void attachLookupButton(QWidget* edit, QAbstractButton* button)
-{
+void attachLookupButton(QWidget* edit, QAbstractButton* button) {
     events(edit).lookupButton = button;
 }
 
-QAbstractButton* lookupButton(const QWidget* edit)
-{
+QAbstractButton* lookupButton(const QWidget* edit) {
     const ControlEvents* ev = findEvents(edit);
     return ev ? ev->lookupButton.data() : nullptr;
 }

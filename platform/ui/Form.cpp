@@ -24,8 +24,7 @@ namespace {
 ModalRunner* g_runner = nullptr;
 const char* const kEnterKeepsProperty = "korda_enterKeeps";
 
-Form* innermostForm(QWidget* widget)
-{
+Form* innermostForm(QWidget* widget) {
     for (QWidget* w = widget; w; w = w->parentWidget()) {
         if (auto* form = qobject_cast<Form*>(w))
             return form;
@@ -35,16 +34,14 @@ Form* innermostForm(QWidget* widget)
     return nullptr;
 }
 
-Form* enclosingForm(Form* form)
-{
+Form* enclosingForm(Form* form) {
     if (form->isWindow())
         return nullptr;
     return innermostForm(form->parentWidget());
 }
 
 // Memos, grids (and their cell editors) and marked controls keep Enter.
-bool keepsEnter(QWidget* target, const QWidget* form)
-{
+bool keepsEnter(QWidget* target, const QWidget* form) {
     for (QWidget* w = target; w && w != form; w = w->parentWidget()) {
         if (enterKeeps(w) || qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w) ||
             qobject_cast<QAbstractItemView*>(w))
@@ -53,34 +50,29 @@ bool keepsEnter(QWidget* target, const QWidget* form)
     return false;
 }
 
-bool takesTabFocus(const QWidget* w, const QWidget* window)
-{
+bool takesTabFocus(const QWidget* w, const QWidget* window) {
     return !w->isWindow() && w->window() == window && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() &&
            w->isVisibleTo(window) && !w->focusProxy();
 }
 
 } // namespace
 
-ModalRunner* setModalRunner(ModalRunner* runner)
-{
+ModalRunner* setModalRunner(ModalRunner* runner) {
     return std::exchange(g_runner, runner);
 }
 
 Form::Form(QWidget* parent)
-    : QWidget(parent, Qt::Window)
-{
+    : QWidget(parent, Qt::Window) {
     // Key preview: the form sees every key before its controls do.
     qApp->installEventFilter(this);
 }
 
-Form::~Form()
-{
+Form::~Form() {
     if (m_loop)
         m_loop->quit();
 }
 
-TModalResult Form::ShowModal()
-{
+TModalResult Form::ShowModal() {
     if (m_modalRunning)
         throw std::logic_error("The form is already shown modally");
     m_modalResult = mrNone;
@@ -104,8 +96,7 @@ TModalResult Form::ShowModal()
     return result;
 }
 
-TModalResult Form::execModal()
-{
+TModalResult Form::execModal() {
     QPointer<Form> self(this);
     beginModal();
     if (!m_modalEnded) {
@@ -120,30 +111,26 @@ TModalResult Form::execModal()
     return m_modalResult;
 }
 
-void Form::beginModal()
-{
+void Form::beginModal() {
     setWindowModality(Qt::ApplicationModal);
     show();
     raise();
     activateWindow();
 }
 
-void Form::endModal()
-{
+void Form::endModal() {
     m_modalEnded = true;
     hide();
     setWindowModality(Qt::NonModal);
 }
 
-void Form::setModalResult(TModalResult result)
-{
+void Form::setModalResult(TModalResult result) {
     m_modalResult = result;
     if (result != mrNone && m_modalRunning && !m_modalEnded)
         tryEndModal();
 }
 
-bool Form::closeAllowed(CloseAction& action)
-{
+bool Form::closeAllowed(CloseAction& action) {
     bool canClose = true;
     OnCloseQuery(this, canClose);
     if (!canClose)
@@ -152,8 +139,7 @@ bool Form::closeAllowed(CloseAction& action)
     return action != CloseAction::caNone;
 }
 
-bool Form::tryEndModal()
-{
+bool Form::tryEndModal() {
     CloseAction action = CloseAction::caHide;
     bool allowed = false;
     try {
@@ -173,8 +159,7 @@ bool Form::tryEndModal()
     return true;
 }
 
-void Form::closeEvent(QCloseEvent* event)
-{
+void Form::closeEvent(QCloseEvent* event) {
     if (m_modalRunning) {
         if (m_modalEnded) {
             event->accept();
@@ -211,32 +196,27 @@ void Form::closeEvent(QCloseEvent* event)
     }
 }
 
-void Form::showEvent(QShowEvent* event)
-{
+void Form::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!event->spontaneous())
         guard([&] { OnShow(this); });
 }
 
-bool Form::event(QEvent* event)
-{
+bool Form::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate)
         guard([&] { OnActivate(this); });
     return QWidget::event(event);
 }
 
-QObject* Form::FindComponent(const QString& name) const
-{
+QObject* Form::FindComponent(const QString& name) const {
     return ui::FindComponent(this, name);
 }
 
-QWidget* Form::ActiveControl() const
-{
+QWidget* Form::ActiveControl() const {
     return focusWidget();
 }
 
-void Form::setActiveControl(QWidget* control)
-{
+void Form::setActiveControl(QWidget* control) {
     if (control) {
         control->setFocus(Qt::OtherFocusReason);
         return;
@@ -261,8 +241,7 @@ void Form::setActiveControl(QWidget* control)
     }
 }
 
-void Form::selectNext(bool forward)
-{
+void Form::selectNext(bool forward) {
     QWidget* window = this->window();
     QWidget* start = window->focusWidget();
     if (!start)
@@ -277,19 +256,16 @@ void Form::selectNext(bool forward)
     } while (w && w != start);
 }
 
-void Form::bindKey(const QKeySequence& key, std::function<void()> handler)
-{
+void Form::bindKey(const QKeySequence& key, std::function<void()> handler) {
     unbindKey(key);
     m_bindings.append({key, std::move(handler)});
 }
 
-void Form::unbindKey(const QKeySequence& key)
-{
+void Form::unbindKey(const QKeySequence& key) {
     m_bindings.removeIf([&](const auto& binding) { return binding.first == key; });
 }
 
-bool Form::eventFilter(QObject* watched, QEvent* event)
-{
+bool Form::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress)
         return false;
     auto* target = qobject_cast<QWidget*>(watched);
@@ -307,8 +283,7 @@ bool Form::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
-bool Form::previewKey(QWidget* target, QKeyEvent* event)
-{
+bool Form::previewKey(QWidget* target, QKeyEvent* event) {
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
     int key = event->key();
     if (OnKeyDown) {
@@ -354,13 +329,11 @@ bool Form::previewKey(QWidget* target, QKeyEvent* event)
     return true;
 }
 
-void setEnterKeeps(QWidget* control, bool keeps)
-{
+void setEnterKeeps(QWidget* control, bool keeps) {
     control->setProperty(kEnterKeepsProperty, keeps);
 }
 
-bool enterKeeps(const QWidget* control)
-{
+bool enterKeeps(const QWidget* control) {
     return control->property(kEnterKeepsProperty).toBool();
 }
 
