@@ -185,8 +185,15 @@ QString EditMask::editTextOf(const QString& value) const
 {
     if (isEmpty() || value.isEmpty())
         return value;
-    // A value of the mask's full length carries its literals.
-    const bool withLiterals = value.size() == length();
+    // Stored with its literals when the mask saves them; a value of the
+    // mask's length with the literals in place carries them anyway.
+    bool withLiterals = m_saveLiterals;
+    if (!withLiterals && value.size() == length()) {
+        withLiterals = true;
+        for (int i = 0; i < length(); ++i)
+            if (m_positions[std::size_t(i)].kind == Kind::Literal && value.at(i) != m_positions[std::size_t(i)].literal)
+                withLiterals = false;
+    }
     QString text;
     int next = 0;
     for (const Position& p : m_positions) {

@@ -49,6 +49,7 @@ void MaskEdit::setEditMask(const QString& delphiMask)
     m_mask = ui::EditMask(delphiMask);
     setInputMask(m_mask.inputMask());
     setTextValue(value);
+    setCursorPosition(0); // typing starts at the first position, as in Delphi
 }
 
 void MaskEdit::setCharCase(ui::CharCase charCase)
