@@ -42,11 +42,11 @@ void fireGroupEvents(QObject* control)
 DataCheckBox::DataCheckBox(QWidget* parent)
     : QCheckBox(parent)
 {
+    // Connected before the OnClick slot, so the field is written first.
+    connect(this, &QCheckBox::toggled, this, &DataCheckBox::toggledByUser);
     m_binding = new DataBinding(this, DataBinding::Input::Toggle);
     m_binding->link.onDataChange = [this] { showField(); };
     m_binding->link.onUpdateData = [this] { storeState(); };
-    // Connected before the OnClick slot, so the field is written first.
-    connect(this, &QCheckBox::toggled, this, &DataCheckBox::toggledByUser);
 }
 
 void DataCheckBox::setValueChecked(const QString& values)

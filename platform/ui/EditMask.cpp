@@ -191,7 +191,8 @@ QString EditMask::editTextOf(const QString& value) const
     if (!withLiterals && value.size() == length()) {
         withLiterals = true;
         for (int i = 0; i < length(); ++i)
-            if (m_positions[std::size_t(i)].kind == Kind::Literal && value.at(i) != m_positions[std::size_t(i)].literal)
+            if (m_positions[std::size_t(i)].kind == Kind::Literal &&
+                value.at(i) != m_positions[std::size_t(i)].literal)
                 withLiterals = false;
     }
     QString text;

@@ -10,13 +10,14 @@ namespace {
 struct MaskCase {
     QString mask;
     QString inputMask;
-    QString typed;    // what the user types, key by key
-    QString shown;    // displayText() afterwards
-    QString value;    // Text()
+    QString typed; // what the user types, key by key
+    QString shown; // displayText() afterwards
+    QString value; // Text()
     bool complete;
 };
 
-TEST(EditMask, DelphiMasksTranslateAndStoreAsDelphiDoes) {
+TEST(EditMask, DelphiMasksTranslateAndStoreAsDelphiDoes)
+{
     const QString key = u"35240612345678000190550010000012341000012345"_s;
     const std::vector<MaskCase> cases = {
         {u"!99/99/0000;1;_"_s, u"00/00/9999;_"_s, u"31122024"_s, u"31/12/2024"_s, u"31/12/2024"_s, true},
@@ -47,7 +48,8 @@ TEST(EditMask, DelphiMasksTranslateAndStoreAsDelphiDoes) {
     }
 }
 
-TEST(EditMask, EmptyIsValidPartlyFilledRequiredPositionsAreRefused) {
+TEST(EditMask, EmptyIsValidPartlyFilledRequiredPositionsAreRefused)
+{
     ui::MaskEdit edit;
     edit.setEditMask(u"!99/99/0000;1;_"_s);
     EXPECT_EQ(edit.Text(), QString()) << "nothing typed stores nothing, not the literals";
@@ -62,7 +64,8 @@ TEST(EditMask, EmptyIsValidPartlyFilledRequiredPositionsAreRefused) {
     }
 }
 
-TEST(EditMask, CharCaseAndMaxLength) {
+TEST(EditMask, CharCaseAndMaxLength)
+{
     ui::MaskEdit edit;
     edit.setCharCase(ui::CharCase::ecUpperCase);
     edit.setMaxLength(5);

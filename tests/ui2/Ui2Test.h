@@ -10,7 +10,8 @@
 // A memory table of invoices with a data source, per test.
 class DataTest : public UiTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         UiTest::SetUp();
         table.AddField(QStringLiteral("ID"), db::FieldType::Integer);
         table.AddField(QStringLiteral("NOME"), db::FieldType::String, 10);
@@ -25,7 +26,8 @@ protected:
         table.First();
     }
 
-    void add(int id, const char16_t* nome, double valor, const char16_t* ativo, double emissao) {
+    void add(int id, const char16_t* nome, double valor, const char16_t* ativo, double emissao)
+    {
         table.Append();
         table.FieldByName(QStringLiteral("ID")).SetAsInteger(id);
         table.FieldByName(QStringLiteral("NOME")).SetAsString(QString::fromUtf16(nome));
