@@ -201,7 +201,18 @@ DataGrid::DataGrid(QWidget* parent)
     connect(m_view, &QAbstractItemView::doubleClicked, this, [this] { guard([&] { OnDblClick(this); }); });
 }
 
-DataGrid::~DataGrid() = default;
+DataGrid::~DataGrid()
+{
+    // The view goes first: its signals must not reach a grid half destroyed.
+    m_model->disconnect(this);
+    m_view->removeEventFilter(this);
+    m_view->viewport()->removeEventFilter(this);
+    m_view->horizontalHeader()->disconnect(this);
+    m_view->horizontalScrollBar()->disconnect(this);
+    m_view->verticalScrollBar()->disconnect(this);
+    delete m_view;
+    m_view = nullptr;
+}
 
 void DataGrid::setDataSource(db::DataSource* source)
 {
