@@ -1,9 +1,12 @@
 #include "module/framework/U_RotinasGlobais_Boleto.h"
 
 #include "module/framework/ErroConversao.h"
+#include "module/framework/U_RotinasGlobais_Acesso.h"
 #include "module/framework/U_Utilitarios_Hash.h"
 
-#include "platform/rtl/Rounding.h"
+#include "platform/db/Query.h"
+#include "platform/rtl/FormatFloat.h"
+#include "platform/ui/Dialogs.h"
 
 #include <QRandomGenerator>
 #include <QSettings>
@@ -70,8 +73,7 @@ public:
         const int alto = par.size() == 2 ? valorHex(par.at(0)) : -1;
         const int baixo = par.size() == 2 ? valorHex(par.at(1)) : -1;
         if (alto < 0 || baixo < 0)
-            throw ErroConversao(QStringLiteral("'$") + par +
-                                QStringLiteral("' is not a valid integer value"));
+            throw ErroInteiroInvalido(QStringLiteral("$") + par);
         return alto * 16 + baixo;
     }
 
@@ -136,12 +138,26 @@ QString TituloAvisoBoletoNaoHomologado() {
 }
 
 QString MensagemBoletoNaoHomologado(const QString& Conta, double IdEspecieCobranca) {
-    // The kind is shown with the mask "00000" (rounded, at least five digits).
-    const long long especie = static_cast<long long>(rtl::RoundHalfAwayFromZero(IdEspecieCobranca, 0));
-    const QString mascarada = (especie < 0 ? QStringLiteral("-") : QString()) +
-                              QString::number(especie < 0 ? -especie : especie).rightJustified(5, u'0');
     return QStringLiteral("ATENÇÃO: Não está homologada a impressão de boleto para a conta ") + Conta +
-           QStringLiteral(", espécie de cobrança ") + mascarada + QStringLiteral(" ") +
+           QStringLiteral(", espécie de cobrança ") + rtl::FormatFloat(u"00000", IdEspecieCobranca) +
+           QStringLiteral(" ") +
            QStringLiteral(
                " e não será possível a emissão do boleto, por favor, contacte o administrador do sistema!");
+}
+
+bool BoletoHomologado(const QString& Conta, bool Avisa, double SequencialContaCorrente,
+                      double IdEspecieCobranca) {
+    db::Query q(&BancoDadosRotinas());
+    q.SQL.Add(QStringLiteral("SELECT VERSAO_PATCH, NVL(HOMOLOGADO, 0) HOMOLOGADO, CHAVE_BOLETO"));
+    q.SQL.Add(QStringLiteral("  FROM KORDA_FIN.HOMOLOGACAO_BOLETO"));
+    q.SQL.Add(QStringLiteral(" WHERE ID_ESPECIE_COBRANCA = :id_especie_cobranca"));
+    q.SQL.Add(QStringLiteral("   AND SEQUENCIAL_CONTA_CORRENTE = :sequencial_conta_corrente"));
+    q.ParamByName(QStringLiteral("id_especie_cobranca")).SetAsFloat(IdEspecieCobranca);
+    q.ParamByName(QStringLiteral("sequencial_conta_corrente")).SetAsFloat(SequencialContaCorrente);
+    q.Open();
+    const bool homologado = !q.Eof();
+    if (!homologado && Avisa)
+        ui::MessageBox(MensagemBoletoNaoHomologado(Conta, IdEspecieCobranca), TituloAvisoBoletoNaoHomologado(),
+                       ui::MB_OK | ui::MB_ICONWARNING);
+    return homologado;
 }

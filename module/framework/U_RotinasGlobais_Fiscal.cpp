@@ -18,7 +18,7 @@ int numeroEm(const QString& chave, int posicao, int tamanho) {
     bool ok = false;
     const int valor = trecho.toInt(&ok);
     if (!ok || SoNumeros(trecho) != trecho)
-        throw ErroConversao::inteiroInvalido(trecho);
+        throw ErroInteiroInvalido(trecho);
     return valor;
 }
 

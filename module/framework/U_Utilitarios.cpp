@@ -1,5 +1,6 @@
 #include "module/framework/U_Utilitarios.h"
 
+#include "platform/rtl/Conversions.h"
 #include "platform/rtl/Rounding.h"
 
 #include <QDate>
@@ -104,49 +105,6 @@ const QHash<char16_t, char16_t>& mapaAcentos() {
     return mapa;
 }
 
-// Delphi's StrToFloat grammar: blanks around, a sign, digits with one
-// decimal comma, an optional exponent; at least one digit before any
-// exponent. No thousand separators (the caller removed them).
-bool leNumero(const QString& texto, double& valor) {
-    const QString t = TiraBrancos(texto);
-    qsizetype i = 0;
-    const qsizetype n = t.size();
-    auto digito = [&](qsizetype k) { return k < n && t.at(k) >= u'0' && t.at(k) <= u'9'; };
-    QByteArray c;
-    c.reserve(n);
-    if (i < n && (t.at(i) == u'+' || t.at(i) == u'-'))
-        c.append(char(t.at(i++).unicode()));
-    bool temDigito = false;
-    while (digito(i)) {
-        c.append(char(t.at(i++).unicode()));
-        temDigito = true;
-    }
-    if (i < n && t.at(i) == u',') {
-        c.append('.');
-        ++i;
-        while (digito(i)) {
-            c.append(char(t.at(i++).unicode()));
-            temDigito = true;
-        }
-    }
-    if (!temDigito)
-        return false;
-    if (i < n && (t.at(i) == u'e' || t.at(i) == u'E')) {
-        c.append('e');
-        ++i;
-        if (i < n && (t.at(i) == u'+' || t.at(i) == u'-'))
-            c.append(char(t.at(i++).unicode()));
-        if (!digito(i))
-            return false;
-        while (digito(i))
-            c.append(char(t.at(i++).unicode()));
-    }
-    if (i != n)
-        return false;
-    valor = std::strtod(c.constData(), nullptr);
-    return true;
-}
-
 } // namespace
 
 QString RemoveAcentos(const QString& Texto) {
@@ -159,7 +117,7 @@ QString RemoveAcentos(const QString& Texto) {
 
 double TextoParaNumero(const QString& Texto, double Padrao) {
     double valor = 0;
-    return leNumero(QString(Texto).remove(u'.'), valor) ? valor : Padrao;
+    return rtl::TryStrToFloat(QString(Texto).remove(u'.'), valor) ? valor : Padrao;
 }
 
 double Arredonda(std::uint8_t Casas, double Valor) {

@@ -1,4 +1,4 @@
-#include "module/framework/ErroConversao.h"
+#include "platform/rtl/ConvertError.h"
 #include "module/framework/U_RotinasGlobais_Fiscal.h"
 
 #include <QDate>
@@ -106,7 +106,7 @@ TEST(ValidaChaveAcesso, IssuerIsNotCheckedWithoutSecondNumberOrForSeries890) {
 TEST(ValidaChaveAcesso, NonDigitsRaise) {
     QString ruim = chave;
     ruim[10] = u'A';
-    EXPECT_THROW(valida(ruim, 35, cnpj, emissao, 55, 1, 12345, cnpj), ErroConversao);
+    EXPECT_THROW(valida(ruim, 35, cnpj, emissao, 55, 1, 12345, cnpj), rtl::EConvertError);
 }
 
 } // namespace

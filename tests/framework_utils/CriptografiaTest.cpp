@@ -1,4 +1,4 @@
-#include "module/framework/ErroConversao.h"
+#include "platform/rtl/ConvertError.h"
 #include "module/framework/U_RotinasGlobais_Boleto.h"
 
 #include <QSettings>
@@ -91,9 +91,9 @@ TEST(CriptografaTexto, ModesAndBadCipherTexts) {
     EXPECT_EQ(CriptografaTexto(u8("e"), u8("abc"), u8("k")), QString());
     EXPECT_EQ(CriptografaTexto(u8("X"), u8("abc"), u8("k")), QString());
     EXPECT_EQ(CriptografaTexto(QString(), u8("abc"), u8("k")), QString());
-    EXPECT_THROW(decifra(u8("5AZZ"), u8("k")), ErroConversao);
-    EXPECT_THROW(decifra(u8("5A1"), u8("k")), ErroConversao);
-    EXPECT_THROW(decifra(QString(), u8("k")), ErroConversao);
+    EXPECT_THROW(decifra(u8("5AZZ"), u8("k")), rtl::EConvertError);
+    EXPECT_THROW(decifra(u8("5A1"), u8("k")), rtl::EConvertError);
+    EXPECT_THROW(decifra(QString(), u8("k")), rtl::EConvertError);
     // Lower-case pairs read as hexadecimal as well.
     EXPECT_EQ(decifra(u8("ff0a9eee28"), QString()), u8("Ação"));
 }

@@ -1,4 +1,4 @@
-#include "module/framework/ErroConversao.h"
+#include "platform/rtl/ConvertError.h"
 #include "module/framework/U_Utilitarios.h"
 #include "module/framework/U_Utilitarios_Digitos.h"
 
@@ -36,7 +36,7 @@ TEST(Digitos, Modulo11) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(Modulo11(u8(c.text), c.maxWeight, c.remainder), u8(c.expected));
     }
-    EXPECT_THROW(Modulo11(u8("12.3"), 9, false), ErroConversao);
+    EXPECT_THROW(Modulo11(u8("12.3"), 9, false), rtl::EConvertError);
 }
 
 TEST(Digitos, ValidaCodigoBarrasBoleto) {
@@ -61,8 +61,8 @@ TEST(Digitos, ValidaCodigoBarrasBoleto) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(ValidaCodigoBarrasBoleto(u8(c.code)), c.valid);
     }
-    EXPECT_THROW(ValidaCodigoBarrasBoleto(u8("0019337370000000100050094014481606068093503 ")), ErroConversao);
-    EXPECT_THROW(ValidaCodigoBarrasBoleto(u8("0019X373700000001000500940144816060680935031")), ErroConversao);
+    EXPECT_THROW(ValidaCodigoBarrasBoleto(u8("0019337370000000100050094014481606068093503 ")), rtl::EConvertError);
+    EXPECT_THROW(ValidaCodigoBarrasBoleto(u8("0019X373700000001000500940144816060680935031")), rtl::EConvertError);
 }
 
 TEST(Digitos, ValidaLinhaDigitavel) {
@@ -88,7 +88,7 @@ TEST(Digitos, ValidaLinhaDigitavel) {
         EXPECT_EQ(ValidaLinhaDigitavel(c.line), c.valid);
     }
     // As typed, with dots and blanks, the line is not digits: callers strip it first.
-    EXPECT_THROW(ValidaLinhaDigitavel(u8(linhaBB).left(47)), ErroConversao);
+    EXPECT_THROW(ValidaLinhaDigitavel(u8(linhaBB).left(47)), rtl::EConvertError);
 }
 
 TEST(Digitos, DigitoArrecadacao) {
@@ -133,7 +133,7 @@ TEST(Digitos, DigitoAgenciaConta) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(DigitoAgenciaConta(u8(c.text)), u8(c.expected));
     }
-    EXPECT_THROW(DigitoAgenciaConta(u8("12-3")), ErroConversao);
+    EXPECT_THROW(DigitoAgenciaConta(u8("12-3")), rtl::EConvertError);
 }
 
 } // namespace
