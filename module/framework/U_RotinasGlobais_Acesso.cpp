@@ -9,28 +9,32 @@ namespace {
 
 db::Database* bancoAtual = nullptr;
 
-rtl::Variant primeiroValor(db::Query& q) {
+rtl::Variant primeiroValor(db::Query& q)
+{
     q.Open();
     return q.Eof() ? rtl::Null : q.Fields(0).Value();
 }
 
 } // namespace
 
-db::Database& BancoDadosRotinas() {
+db::Database& BancoDadosRotinas()
+{
     if (!bancoAtual)
         throw db::DbError(0, QStringLiteral("O banco de dados Data_Base não está conectado"));
     return *bancoAtual;
 }
 
-void DefineBancoDadosRotinas(db::Database* banco) {
+void DefineBancoDadosRotinas(db::Database* banco)
+{
     bancoAtual = banco;
 }
 
 rtl::Variant ValorCampoRotinas(const QString& Tabela, const QString& Campo, const QString& CampoChave,
-                               const QString& Condicao, const rtl::Variant& Chave) {
+                               const QString& Condicao, const rtl::Variant& Chave)
+{
     db::Query q(&BancoDadosRotinas());
-    q.SQL.Add(QStringLiteral("SELECT ") + Campo + QStringLiteral(" FROM ") + Tabela + QStringLiteral(" WHERE ") +
-              CampoChave + QStringLiteral(" = :1"));
+    q.SQL.Add(QStringLiteral("SELECT ") + Campo + QStringLiteral(" FROM ") + Tabela +
+              QStringLiteral(" WHERE ") + CampoChave + QStringLiteral(" = :1"));
     if (!Condicao.isEmpty())
         q.SQL.Add(QStringLiteral("AND (") + Condicao + QStringLiteral(")"));
     // The key goes as its text, as the shared routine binds it.
@@ -38,7 +42,8 @@ rtl::Variant ValorCampoRotinas(const QString& Tabela, const QString& Campo, cons
     return primeiroValor(q);
 }
 
-rtl::Variant ConfiguracaoRotinas(const QString& Coluna) {
+rtl::Variant ConfiguracaoRotinas(const QString& Coluna)
+{
     db::Query q(&BancoDadosRotinas());
     q.SQL.Add(QStringLiteral("SELECT ") + Coluna + QStringLiteral(" FROM KORDA.CONFIG_KORDA"));
     return primeiroValor(q);

@@ -17,7 +17,8 @@ const QString ChaveInternaPadraoCriptografia =
     QStringLiteral("Kolvarin.Korda/NotaEntrada#HomologacaoBoleto=v1");
 const QString ConfiguracaoChaveInternaCriptografia = QStringLiteral("Boleto/ChaveInternaCriptografia");
 
-QString ChaveInternaCriptografia() {
+QString ChaveInternaCriptografia()
+{
     const QString configurada = QSettings().value(ConfiguracaoChaveInternaCriptografia).toString();
     return configurada.isEmpty() ? ChaveInternaPadraoCriptografia : configurada;
 }
@@ -33,8 +34,11 @@ constexpr int marcaEscape = 255;
 class ChaveCiclica {
 public:
     explicit ChaveCiclica(const QString& chave)
-        : m_bytes(TextoAnsi(chave)) {}
-    int proximo() {
+        : m_bytes(TextoAnsi(chave))
+    {
+    }
+    int proximo()
+    {
         const int k = std::uint8_t(m_bytes.at(m_posicao));
         m_posicao = (m_posicao + 1) % m_bytes.size();
         return k;
@@ -45,13 +49,15 @@ private:
     qsizetype m_posicao = 0;
 };
 
-void escreveHex(QString& saida, int valor) {
+void escreveHex(QString& saida, int valor)
+{
     static constexpr char16_t hex[] = u"0123456789ABCDEF";
     saida.append(QChar(hex[valor >> 4]));
     saida.append(QChar(hex[valor & 0x0F]));
 }
 
-int valorHex(QChar c) {
+int valorHex(QChar c)
+{
     const char16_t u = c.unicode();
     if (u >= u'0' && u <= u'9')
         return u - u'0';
@@ -65,9 +71,12 @@ int valorHex(QChar c) {
 class LeitorPares {
 public:
     explicit LeitorPares(const QString& texto)
-        : m_texto(texto) {}
+        : m_texto(texto)
+    {
+    }
     bool fim() const { return m_posicao >= m_texto.size(); }
-    int proximo() {
+    int proximo()
+    {
         const QString par = m_texto.mid(m_posicao, 2);
         m_posicao += 2;
         const int alto = par.size() == 2 ? valorHex(par.at(0)) : -1;
@@ -82,7 +91,8 @@ private:
     qsizetype m_posicao = 0;
 };
 
-QString cifra(const QString& texto, ChaveCiclica& chave) {
+QString cifra(const QString& texto, ChaveCiclica& chave)
+{
     QString saida;
     saida.reserve(2 + 2 * texto.size());
     int b = int(QRandomGenerator::global()->bounded(256u));
@@ -102,7 +112,8 @@ QString cifra(const QString& texto, ChaveCiclica& chave) {
     return saida;
 }
 
-QString decifra(const QString& texto, ChaveCiclica& chave) {
+QString decifra(const QString& texto, ChaveCiclica& chave)
+{
     LeitorPares pares(texto);
     int b = pares.proximo();
     QString saida;
@@ -126,18 +137,21 @@ QString decifra(const QString& texto, ChaveCiclica& chave) {
 
 } // namespace
 
-QString CriptografaTexto(const QString& Modo, const QString& Texto, const QString& Chave) {
+QString CriptografaTexto(const QString& Modo, const QString& Texto, const QString& Chave)
+{
     if (Modo != u"E" && Modo != u"D")
         return {};
     ChaveCiclica chave(Chave + ChaveInternaCriptografia());
     return Modo == u"E" ? cifra(Texto, chave) : decifra(Texto, chave);
 }
 
-QString TituloAvisoBoletoNaoHomologado() {
+QString TituloAvisoBoletoNaoHomologado()
+{
     return QStringLiteral(".:: Advertência ::.");
 }
 
-QString MensagemBoletoNaoHomologado(const QString& Conta, double IdEspecieCobranca) {
+QString MensagemBoletoNaoHomologado(const QString& Conta, double IdEspecieCobranca)
+{
     return QStringLiteral("ATENÇÃO: Não está homologada a impressão de boleto para a conta ") + Conta +
            QStringLiteral(", espécie de cobrança ") + rtl::FormatFloat(u"00000", IdEspecieCobranca) +
            QStringLiteral(" ") +
@@ -146,7 +160,8 @@ QString MensagemBoletoNaoHomologado(const QString& Conta, double IdEspecieCobran
 }
 
 bool BoletoHomologado(const QString& Conta, bool Avisa, double SequencialContaCorrente,
-                      double IdEspecieCobranca) {
+                      double IdEspecieCobranca)
+{
     db::Query q(&BancoDadosRotinas());
     q.SQL.Add(QStringLiteral("SELECT VERSAO_PATCH, NVL(HOMOLOGADO, 0) HOMOLOGADO, CHAVE_BOLETO"));
     q.SQL.Add(QStringLiteral("  FROM KORDA_FIN.HOMOLOGACAO_BOLETO"));
@@ -157,7 +172,7 @@ bool BoletoHomologado(const QString& Conta, bool Avisa, double SequencialContaCo
     q.Open();
     const bool homologado = !q.Eof();
     if (!homologado && Avisa)
-        ui::MessageBox(MensagemBoletoNaoHomologado(Conta, IdEspecieCobranca), TituloAvisoBoletoNaoHomologado(),
-                       ui::MB_OK | ui::MB_ICONWARNING);
+        ui::MessageBox(MensagemBoletoNaoHomologado(Conta, IdEspecieCobranca),
+                       TituloAvisoBoletoNaoHomologado(), ui::MB_OK | ui::MB_ICONWARNING);
     return homologado;
 }

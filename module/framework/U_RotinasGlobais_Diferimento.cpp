@@ -7,7 +7,8 @@
 
 #include <QWidget>
 
-void HabilitaCampoDiferimento(const QString& CST, QWidget& Campo, db::Field& CampoDados, int Diferimento) {
+void HabilitaCampoDiferimento(const QString& CST, QWidget& Campo, db::Field& CampoDados, int Diferimento)
+{
     if (Diferimento == -1 && !CST.isEmpty())
         Diferimento = int(ValorCampoRotinas(QStringLiteral("KORDA_FIS.SITUACAO_TRIBUTARIA"),
                                             QStringLiteral("DIFERIMENTO"),

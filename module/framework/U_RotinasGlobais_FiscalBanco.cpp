@@ -17,11 +17,13 @@ namespace {
 class Consulta {
 public:
     explicit Consulta(const QString& sql)
-        : m_query(&BancoDadosRotinas()) {
+        : m_query(&BancoDadosRotinas())
+    {
         m_query.SQL.SetText(sql);
     }
     db::Param& operator[](const char* nome) { return m_query.ParamByName(QString::fromUtf8(nome)); }
-    db::Query& abre() {
+    db::Query& abre()
+    {
         m_query.Open();
         return m_query;
     }
@@ -30,7 +32,8 @@ private:
     db::Query m_query;
 };
 
-bool mesmoValor(const rtl::Variant& a, const rtl::Variant& b) {
+bool mesmoValor(const rtl::Variant& a, const rtl::Variant& b)
+{
     return !a.isNull() && !b.isNull() && rtl::VarToStr(a).trimmed() == rtl::VarToStr(b).trimmed();
 }
 
@@ -38,7 +41,8 @@ bool mesmoValor(const rtl::Variant& a, const rtl::Variant& b) {
 
 void AjustaRateioDescontoDespesas(double& DescontoItem, double& DespesasItem, double SequencialNotaEntrada,
                                   double SequencialItemEntrada, double DespesasNota, double DescontosNota,
-                                  double ValorProduto) {
+                                  double ValorProduto)
+{
     if (!(DescontosNota > 0 || DespesasNota > 0))
         return;
 
@@ -75,7 +79,8 @@ void AjustaRateioDescontoDespesas(double& DescontoItem, double& DespesasItem, do
     DespesasItem += diferencaDespesas;
 }
 
-TContextoIcmsItem ContextoIcmsItemBanco() {
+TContextoIcmsItem ContextoIcmsItemBanco()
+{
     TContextoIcmsItem contexto;
     contexto.CodigoPaisEmpresa = [] {
         return int(ConfiguracaoRotinas(QStringLiteral("codigo_pais_empresa")).toInt());
@@ -96,7 +101,8 @@ void CalculaIcmsItem(double& Aliquota, double& Reducao, double& BaseCalculo, dou
                      double& DespesasAcessorias, double& ValorIcms, double AtualizaBase, double CalculaValor,
                      double SequencialNotaEntrada, double SequencialItemEntrada, double NaoConsideraDesconto,
                      double IcmsSemTributacao, double IcmsDiferido, double ValorDescontoItem,
-                     double ModalidadeIcms, double ValorPauta) {
+                     double ModalidadeIcms, double ValorPauta)
+{
     CalculaIcmsItem(Aliquota, Reducao, BaseCalculo, DescontosNota, ValorMercadoria, TotalProdutosNota,
                     DespesasNota, ValorFrete, ValorIPI, TipoTributacao, AjustaRateio, DescontoNota,
                     DespesasAcessorias, ValorIcms, AtualizaBase, CalculaValor, SequencialNotaEntrada,
@@ -104,24 +110,29 @@ void CalculaIcmsItem(double& Aliquota, double& Reducao, double& BaseCalculo, dou
                     ValorDescontoItem, ModalidadeIcms, ValorPauta, ContextoIcmsItemBanco());
 }
 
-rtl::Variant BuscaOperacaoStDief(const QString& TiposNatureza, double CodigoNatureza, double ValorImposto) {
+rtl::Variant BuscaOperacaoStDief(const QString& TiposNatureza, double CodigoNatureza, double ValorImposto)
+{
     // The list is written into the statement: only quoted kinds may pass.
-    static const QRegularExpression lista(QStringLiteral(R"(^\s*'[A-Za-z0-9]+'(\s*,\s*'[A-Za-z0-9]+')*\s*$)"));
+    static const QRegularExpression lista(
+        QStringLiteral(R"(^\s*'[A-Za-z0-9]+'(\s*,\s*'[A-Za-z0-9]+')*\s*$)"));
     if (!lista.match(TiposNatureza).hasMatch())
         throw std::invalid_argument("BuscaOperacaoStDief: TiposNatureza is not a list of quoted kinds");
 
-    Consulta q(QStringLiteral(" SELECT decode(:p_valorImposto, 0, o.operacao_st_dief_sem, o.operacao_st_dief) "
-                              "operacao_st_dief FROM korda_mat.natureza_operacao o WHERE o.tipo_natureza in (") +
-               TiposNatureza + QStringLiteral(")") +
-               QStringLiteral(" AND o.codigo_natureza_operacao = :p_codigo_natureza"));
+    Consulta q(
+        QStringLiteral(" SELECT decode(:p_valorImposto, 0, o.operacao_st_dief_sem, o.operacao_st_dief) "
+                       "operacao_st_dief FROM korda_mat.natureza_operacao o WHERE o.tipo_natureza in (") +
+        TiposNatureza + QStringLiteral(")") +
+        QStringLiteral(" AND o.codigo_natureza_operacao = :p_codigo_natureza"));
     q["p_valorImposto"].SetAsFloat(ValorImposto);
     q["p_codigo_natureza"].SetAsFloat(CodigoNatureza);
     db::Query& r = q.abre();
     return r.Eof() ? rtl::Null : r.Fields(0).Value();
 }
 
-QString RegiaoUFCliente(double CodigoCliente) {
-    Consulta cliente(QStringLiteral("SELECT UF FROM KORDA_FIN.CLIENTE WHERE CODIGO_CLIENTE = :codigo_cliente"));
+QString RegiaoUFCliente(double CodigoCliente)
+{
+    Consulta cliente(
+        QStringLiteral("SELECT UF FROM KORDA_FIN.CLIENTE WHERE CODIGO_CLIENTE = :codigo_cliente"));
     cliente["codigo_cliente"].SetAsFloat(CodigoCliente);
     db::Query& c = cliente.abre();
     const QString uf = c.Eof() ? QString() : c.Fields(0).AsString().trimmed();
@@ -135,11 +146,13 @@ QString RegiaoUFCliente(double CodigoCliente) {
 }
 
 int VerificaLiberacaoVencimento(const QString& NumeroTitulo, const QString& UsuarioLiberado,
-                                double CodigoEmpresa, double CodigoFornecedor, double DataVencimento) {
-    Consulta q(QStringLiteral("SELECT KORDA_FIN.PKG_TITULO_PAGAR.LiberacaoVencimentoPagar(:codigo_empresa,\n"
-                              "       :codigo_fornecedor, :numero_titulo, :usuario_liberado, :data_vencimento)\n"
-                              "       LIBERACAO\n"
-                              "  FROM KORDA.DUAL"));
+                                double CodigoEmpresa, double CodigoFornecedor, double DataVencimento)
+{
+    Consulta q(
+        QStringLiteral("SELECT KORDA_FIN.PKG_TITULO_PAGAR.LiberacaoVencimentoPagar(:codigo_empresa,\n"
+                       "       :codigo_fornecedor, :numero_titulo, :usuario_liberado, :data_vencimento)\n"
+                       "       LIBERACAO\n"
+                       "  FROM KORDA.DUAL"));
     q["codigo_empresa"].SetAsFloat(CodigoEmpresa);
     q["codigo_fornecedor"].SetAsFloat(CodigoFornecedor);
     q["numero_titulo"].SetAsString(NumeroTitulo);
@@ -148,7 +161,8 @@ int VerificaLiberacaoVencimento(const QString& NumeroTitulo, const QString& Usua
     return int(q.abre().Fields(0).AsInteger());
 }
 
-bool SituacaoTributariaMonofasica(const QString& CST) {
+bool SituacaoTributariaMonofasica(const QString& CST)
+{
     if (CST.size() < 3)
         return false;
     Consulta q(QStringLiteral("SELECT CODIGO_SITUACAO_TRIBUTARIA\n"
@@ -169,17 +183,20 @@ bool SituacaoTributariaMonofasica(const QString& CST) {
     }
 }
 
-int ProdutoTributacaoMonofasica(const QString& Tipo, double SequencialProduto) {
-    Consulta q(QStringLiteral("SELECT KORDA_VEN.PKG_PRODUTO_ORIGEM_COMBUSTIVEL.produto_tributacao_monofasica(\n"
-                              "       :sequencial_produto, :tipo) TRIBUTACAO_MONOFASICA\n"
-                              "  FROM KORDA.DUAL"));
+int ProdutoTributacaoMonofasica(const QString& Tipo, double SequencialProduto)
+{
+    Consulta q(
+        QStringLiteral("SELECT KORDA_VEN.PKG_PRODUTO_ORIGEM_COMBUSTIVEL.produto_tributacao_monofasica(\n"
+                       "       :sequencial_produto, :tipo) TRIBUTACAO_MONOFASICA\n"
+                       "  FROM KORDA.DUAL"));
     q["sequencial_produto"].SetAsFloat(SequencialProduto);
     q["tipo"].SetAsString(Tipo);
     db::Query& r = q.abre();
     return r.Eof() ? 0 : int(r.Fields(0).AsInteger());
 }
 
-QString UnidadeTributavelProduto(double SequencialProduto) {
+QString UnidadeTributavelProduto(double SequencialProduto)
+{
     Consulta q(QStringLiteral("SELECT CF.UNIDADE_TRIBUTAVEL\n"
                               "  FROM KORDA_VEN.PRODUTO P, KORDA_FIS.CLASSIFICACAO_FISCAL CF\n"
                               " WHERE P.SEQUENCIAL_PRODUTO = :sequencial_produto\n"
@@ -189,18 +206,20 @@ QString UnidadeTributavelProduto(double SequencialProduto) {
     return r.Eof() ? QString() : r.Fields(0).AsString();
 }
 
-void BuscaAdremIcms(double& AdremIcms, double& IndiceMistura, double CodigoMaterial, double DataEntrada) {
+void BuscaAdremIcms(double& AdremIcms, double& IndiceMistura, double CodigoMaterial, double DataEntrada)
+{
     AdremIcms = 0;
     IndiceMistura = 0;
-    Consulta q(QStringLiteral("SELECT C.ADREM_ICMS, C.INDICE_MISTURA\n"
-                              "  FROM KORDA_FIS.COMBUSTIVEIS_TRIB_MONOFASIC C, KORDA_VEN.PRODUTO P,\n"
-                              "       KORDA_MAT.MATERIAL M\n"
-                              " WHERE M.CODIGO_MATERIAL = :codigo_material\n"
-                              "   AND P.CODIGO_MATERIAL = M.CODIGO_MATERIAL\n"
-                              "   AND P.CODIGO_UNIDADE_MEDIDA = M.CODIGO_UNIDADE_MEDIDA\n"
-                              "   AND C.CODIGO_PRODUTO_ANP = P.CODIGO_PRODUTO_ANP\n"
-                              "   AND (C.DATA_INICIO_VIGENCIA IS NULL OR C.DATA_INICIO_VIGENCIA <= :data_entrada)\n"
-                              "   AND (C.DATA_FIM_VIGENCIA IS NULL OR C.DATA_FIM_VIGENCIA >= :data_entrada)"));
+    Consulta q(
+        QStringLiteral("SELECT C.ADREM_ICMS, C.INDICE_MISTURA\n"
+                       "  FROM KORDA_FIS.COMBUSTIVEIS_TRIB_MONOFASIC C, KORDA_VEN.PRODUTO P,\n"
+                       "       KORDA_MAT.MATERIAL M\n"
+                       " WHERE M.CODIGO_MATERIAL = :codigo_material\n"
+                       "   AND P.CODIGO_MATERIAL = M.CODIGO_MATERIAL\n"
+                       "   AND P.CODIGO_UNIDADE_MEDIDA = M.CODIGO_UNIDADE_MEDIDA\n"
+                       "   AND C.CODIGO_PRODUTO_ANP = P.CODIGO_PRODUTO_ANP\n"
+                       "   AND (C.DATA_INICIO_VIGENCIA IS NULL OR C.DATA_INICIO_VIGENCIA <= :data_entrada)\n"
+                       "   AND (C.DATA_FIM_VIGENCIA IS NULL OR C.DATA_FIM_VIGENCIA >= :data_entrada)"));
     q["codigo_material"].SetAsFloat(CodigoMaterial);
     // The validity is in whole days: the entry's time of day does not count.
     q["data_entrada"].SetAsDateTime(std::floor(DataEntrada));

@@ -8,7 +8,8 @@
 
 #include <cstdlib>
 
-QString SoNumeros(const QString& Texto) {
+QString SoNumeros(const QString& Texto)
+{
     QString digitos;
     digitos.reserve(Texto.size());
     for (QChar c : Texto) {
@@ -18,7 +19,8 @@ QString SoNumeros(const QString& Texto) {
     return digitos;
 }
 
-QString SoNumeros15(const QString& Texto) {
+QString SoNumeros15(const QString& Texto)
+{
     // Read as a number: leading zeros go, then the mask pads to 15. Done on
     // the digits themselves so that long numbers keep every digit.
     QString digitos = SoNumeros(Texto);
@@ -29,7 +31,8 @@ QString SoNumeros15(const QString& Texto) {
     return digitos.rightJustified(15, u'0');
 }
 
-QString TiraBrancos(const QString& Texto) {
+QString TiraBrancos(const QString& Texto)
+{
     qsizetype inicio = 0;
     qsizetype fim = Texto.size();
     while (inicio < fim && Texto.at(inicio) == u' ')
@@ -42,30 +45,36 @@ QString TiraBrancos(const QString& Texto) {
 namespace {
 
 // The fill count comes from the text as given, the text itself is trimmed.
-QString preencheEsquerda(const QString& Texto, int Tamanho, QChar fill) {
+QString preencheEsquerda(const QString& Texto, int Tamanho, QChar fill)
+{
     const qsizetype falta = Tamanho - Texto.size();
     return QString(falta > 0 ? falta : 0, fill) + TiraBrancos(Texto);
 }
 
 } // namespace
 
-QString EspacosEsquerda(const QString& Texto, int Tamanho) {
+QString EspacosEsquerda(const QString& Texto, int Tamanho)
+{
     return preencheEsquerda(Texto, Tamanho, u' ');
 }
 
-QString ZerosEsquerda(const QString& Texto, int Tamanho) {
+QString ZerosEsquerda(const QString& Texto, int Tamanho)
+{
     return preencheEsquerda(Texto, Tamanho, u'0');
 }
 
-QString Replica(QChar Caractere, int Quantidade) {
+QString Replica(QChar Caractere, int Quantidade)
+{
     return Quantidade > 0 ? QString(Quantidade, Caractere) : QString();
 }
 
-QString TrocaCaractere(const QString& Texto, QChar De, QChar Para) {
+QString TrocaCaractere(const QString& Texto, QChar De, QChar Para)
+{
     return QString(Texto).replace(De, Para);
 }
 
-QString ApagaTrecho(const QString& Texto, int Posicao, int Quantidade) {
+QString ApagaTrecho(const QString& Texto, int Posicao, int Quantidade)
+{
     // Delphi's Delete: nothing happens outside the text or for no count.
     if (Posicao < 1 || Posicao > Texto.size() || Quantidade <= 0)
         return Texto;
@@ -93,7 +102,8 @@ constexpr Substituicao tabelaAcentos[] = {
 };
 // clang-format on
 
-const QHash<char16_t, char16_t>& mapaAcentos() {
+const QHash<char16_t, char16_t>& mapaAcentos()
+{
     static const QHash<char16_t, char16_t> mapa = [] {
         QHash<char16_t, char16_t> m;
         for (const auto& s : tabelaAcentos) {
@@ -107,7 +117,8 @@ const QHash<char16_t, char16_t>& mapaAcentos() {
 
 } // namespace
 
-QString RemoveAcentos(const QString& Texto) {
+QString RemoveAcentos(const QString& Texto)
+{
     const auto& mapa = mapaAcentos();
     QString r(Texto);
     for (QChar& c : r)
@@ -115,20 +126,24 @@ QString RemoveAcentos(const QString& Texto) {
     return r;
 }
 
-double TextoParaNumero(const QString& Texto, double Padrao) {
+double TextoParaNumero(const QString& Texto, double Padrao)
+{
     double valor = 0;
     return rtl::TryStrToFloat(QString(Texto).remove(u'.'), valor) ? valor : Padrao;
 }
 
-double Arredonda(std::uint8_t Casas, double Valor) {
+double Arredonda(std::uint8_t Casas, double Valor)
+{
     return rtl::RoundTiesToEven(Valor, Casas);
 }
 
-rtl::Variant NvlVariant(const rtl::Variant& Valor, const rtl::Variant& Padrao) {
+rtl::Variant NvlVariant(const rtl::Variant& Valor, const rtl::Variant& Padrao)
+{
     return rtl::VarIsNull(Valor) ? Padrao : Valor;
 }
 
-void DecodificaDataHora(TRegistroDataHora& Registro, double DataHora) {
+void DecodificaDataHora(TRegistroDataHora& Registro, double DataHora)
+{
     // As the run-time library does: the whole value in milliseconds first,
     // so 23:59:59.9996 rolls over to the next day instead of showing 1000 ms.
     constexpr long long msPorDia = 86'400'000;

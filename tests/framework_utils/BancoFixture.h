@@ -14,7 +14,8 @@
 // A fresh in-memory host database per test, made the routines' database.
 class BancoTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         try {
             banco = hostdb::createDatabase(QStringLiteral(":memory:"));
         } catch (const db::DbError& e) {
@@ -25,21 +26,24 @@ protected:
     void TearDown() override { DefineBancoDadosRotinas(nullptr); }
 
     // Fixture rows; fails the test with the database's text.
-    void exec(const char* sql) {
+    void exec(const char* sql)
+    {
         try {
             banco->Execute(QString::fromUtf8(sql));
         } catch (const db::DbError& e) {
             ADD_FAILURE() << sql << ": " << e.text().toStdString();
         }
     }
-    void exec(std::initializer_list<const char*> sqls) {
+    void exec(std::initializer_list<const char*> sqls)
+    {
         for (const char* sql : sqls)
             exec(sql);
     }
 
     // Whether the database runs this Oracle text (the dialect translator
     // brings DUAL, NVL, DECODE and the stand-ins of the server packages).
-    bool aceita(const char* sql) {
+    bool aceita(const char* sql)
+    {
         try {
             db::Params params;
             banco->Execute(QString::fromUtf8(sql), params);
@@ -52,8 +56,8 @@ protected:
     std::unique_ptr<db::Database> banco;
 };
 
-#define REQUER_DIALETO(sql)                                                                    \
+#define REQUER_DIALETO(sql)                                                                                  \
     do {                                                                                                     \
-        if (!aceita(sql))                                                                       \
+        if (!aceita(sql))                                                                                    \
             GTEST_SKIP() << "the database does not run \"" << (sql) << "\" yet (Oracle dialect translator)"; \
     } while (0)

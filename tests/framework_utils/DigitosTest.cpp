@@ -1,6 +1,6 @@
-#include "platform/rtl/ConvertError.h"
 #include "module/framework/U_Utilitarios.h"
 #include "module/framework/U_Utilitarios_Digitos.h"
+#include "platform/rtl/ConvertError.h"
 
 #include "tests/framework_utils/QtPrint.h"
 
@@ -8,7 +8,8 @@
 
 namespace {
 
-QString u8(const char* s) {
+QString u8(const char* s)
+{
     return QString::fromUtf8(s);
 }
 
@@ -16,7 +17,8 @@ QString u8(const char* s) {
 const char* const codigoBB = "00193373700000001000500940144816060680935031";
 const char* const linhaBB = "00190.50095 40144.816069 06809.350314 3 37370000000100";
 
-TEST(Digitos, Modulo11) {
+TEST(Digitos, Modulo11)
+{
     struct Case {
         const char* text;
         int maxWeight;
@@ -39,7 +41,8 @@ TEST(Digitos, Modulo11) {
     EXPECT_THROW(Modulo11(u8("12.3"), 9, false), rtl::EConvertError);
 }
 
-TEST(Digitos, ValidaCodigoBarrasBoleto) {
+TEST(Digitos, ValidaCodigoBarrasBoleto)
+{
     struct Case {
         const char* name;
         const char* code;
@@ -61,11 +64,14 @@ TEST(Digitos, ValidaCodigoBarrasBoleto) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(ValidaCodigoBarrasBoleto(u8(c.code)), c.valid);
     }
-    EXPECT_THROW(ValidaCodigoBarrasBoleto(u8("0019337370000000100050094014481606068093503 ")), rtl::EConvertError);
-    EXPECT_THROW(ValidaCodigoBarrasBoleto(u8("0019X373700000001000500940144816060680935031")), rtl::EConvertError);
+    EXPECT_THROW(ValidaCodigoBarrasBoleto(u8("0019337370000000100050094014481606068093503 ")),
+                 rtl::EConvertError);
+    EXPECT_THROW(ValidaCodigoBarrasBoleto(u8("0019X373700000001000500940144816060680935031")),
+                 rtl::EConvertError);
 }
 
-TEST(Digitos, ValidaLinhaDigitavel) {
+TEST(Digitos, ValidaLinhaDigitavel)
+{
     struct Case {
         const char* name;
         QString line;
@@ -91,7 +97,8 @@ TEST(Digitos, ValidaLinhaDigitavel) {
     EXPECT_THROW(ValidaLinhaDigitavel(u8(linhaBB).left(47)), rtl::EConvertError);
 }
 
-TEST(Digitos, DigitoArrecadacao) {
+TEST(Digitos, DigitoArrecadacao)
+{
     struct Case {
         const char* text;
         int modulo;
@@ -121,7 +128,8 @@ TEST(Digitos, DigitoArrecadacao) {
     }
 }
 
-TEST(Digitos, DigitoAgenciaConta) {
+TEST(Digitos, DigitoAgenciaConta)
+{
     struct Case {
         const char* text;
         const char* expected;
