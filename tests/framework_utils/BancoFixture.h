@@ -4,7 +4,6 @@
 #include "module/framework/U_RotinasGlobais_Acesso.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
-#include "platform/db/Params.h"
 
 #include <gtest/gtest.h>
 
@@ -40,24 +39,5 @@ protected:
             exec(sql);
     }
 
-    // Whether the database runs this Oracle text (the dialect translator
-    // brings DUAL, NVL, DECODE and the stand-ins of the server packages).
-    bool aceita(const char* sql)
-    {
-        try {
-            db::Params params;
-            banco->Execute(QString::fromUtf8(sql), params);
-            return true;
-        } catch (const db::DbError&) {
-            return false;
-        }
-    }
-
     std::unique_ptr<db::Database> banco;
 };
-
-#define REQUER_DIALETO(sql)                                                                                  \
-    do {                                                                                                     \
-        if (!aceita(sql))                                                                                    \
-            GTEST_SKIP() << "the database does not run \"" << (sql) << "\" yet (Oracle dialect translator)"; \
-    } while (0)

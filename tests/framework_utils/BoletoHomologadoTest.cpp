@@ -22,7 +22,6 @@ protected:
 
 TEST_F(BoletoHomologadoTest, ARowOfThePairHomologatesWithoutAMessage)
 {
-    REQUER_DIALETO("SELECT NVL(NULL, 0) FROM KORDA.DUAL");
     ui::testing::DialogScript script;
     for (double especie : {2.0, 3.0, 4.0}) {
         SCOPED_TRACE(especie);
@@ -33,7 +32,6 @@ TEST_F(BoletoHomologadoTest, ARowOfThePairHomologatesWithoutAMessage)
 
 TEST_F(BoletoHomologadoTest, MissingRowWarnsOnlyWhenAsked)
 {
-    REQUER_DIALETO("SELECT NVL(NULL, 0) FROM KORDA.DUAL");
     ui::testing::DialogScript script;
     EXPECT_FALSE(BoletoHomologado(QStringLiteral("001-7"), false, 16, 2));
     EXPECT_TRUE(script.dialogs().empty());

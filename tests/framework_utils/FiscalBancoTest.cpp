@@ -1,3 +1,4 @@
+#include "hostdb/standins/FiscalStandIns.h"
 #include "module/framework/U_RotinasGlobais_FiscalBanco.h"
 
 #include "platform/rtl/DateTime.h"
@@ -9,7 +10,14 @@
 
 namespace {
 
-class FiscalBanco : public BancoTest {};
+class FiscalBanco : public BancoTest {
+protected:
+    void SetUp() override
+    {
+        BancoTest::SetUp();
+        hostdb::registerFiscalStandIns();
+    }
+};
 
 TEST_F(FiscalBanco, RegiaoUFClienteReadsTheClientsStateRegion)
 {
@@ -102,7 +110,6 @@ TEST_F(FiscalBanco, BuscaAdremIcmsTakesTheRateInForceOnTheEntryDay)
 
 TEST_F(FiscalBanco, SituacaoTributariaMonofasicaNeedsTheFlagAndTheFuelEndings)
 {
-    REQUER_DIALETO("SELECT NVL(NULL, 0) FROM KORDA.DUAL");
     exec({"INSERT INTO KORDA_FIS.SITUACAO_TRIBUTARIA (CODIGO_SITUACAO_TRIBUTARIA, TRIBUTACAO_MONOFASICA) "
           "VALUES ('002', 1)",
           "INSERT INTO KORDA_FIS.SITUACAO_TRIBUTARIA VALUES ('015', NULL, 1, NULL)",
@@ -127,7 +134,6 @@ TEST_F(FiscalBanco, SituacaoTributariaMonofasicaNeedsTheFlagAndTheFuelEndings)
 
 TEST_F(FiscalBanco, BuscaOperacaoStDiefPicksTheOperationByTaxValue)
 {
-    REQUER_DIALETO("SELECT DECODE(1, 0, 'a', 'b') FROM KORDA.DUAL");
     exec({"INSERT INTO KORDA_MAT.NATUREZA_OPERACAO (CODIGO_NATUREZA_OPERACAO, TIPO_NATUREZA, "
           "OPERACAO_ST_DIEF, "
           "OPERACAO_ST_DIEF_SEM) VALUES (1102, 'DE', 10, 11)",
@@ -163,6 +169,67 @@ TEST_F(FiscalBanco, BuscaOperacaoStDiefRefusesAListThatIsNotQuotedKinds)
         SCOPED_TRACE(tipos);
         EXPECT_THROW(BuscaOperacaoStDief(QString::fromUtf8(tipos), 1102, 0), std::invalid_argument);
     }
+}
+
+TEST_F(FiscalBanco, ProdutoTributacaoMonofasicaAsksTheServerForTheProduct)
+{
+    exec({"INSERT INTO KORDA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO_ANP) VALUES (1, '320102001')",
+          "INSERT INTO KORDA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO_ANP) VALUES (2, '810101001')",
+          "INSERT INTO KORDA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO_ANP) VALUES (3, NULL)",
+          "INSERT INTO KORDA_FIS.COMBUSTIVEIS_TRIB_MONOFASIC (ID_COMBUSTIVEL_TRIB_MONOFASIC, "
+          "CODIGO_PRODUTO_ANP, "
+          "ADREM_ICMS) VALUES (1, '320102001', 1.22)"});
+    const struct {
+        const char* tipo;
+        double produto;
+        int resultado;
+    } cases[] = {{"P", 1, 1}, {"P", 2, 0}, {"P", 3, 0}, {"P", 99, 0}, {"S", 1, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.tipo << " " << c.produto);
+        EXPECT_EQ(ProdutoTributacaoMonofasica(QString::fromUtf8(c.tipo), c.produto), c.resultado);
+    }
+}
+
+TEST_F(FiscalBanco, VerificaLiberacaoVencimentoPassesTheTitleInTheServersOrder)
+{
+    const double vencimento = rtl::EncodeDate(2024, 5, 10);
+    exec(QStringLiteral(
+             "INSERT INTO KORDA_FIN.LIBERACAO_VENCIMENTO_PAGAR VALUES (1, 500, 'NF123/1', 'ANA', %1)")
+             .arg(vencimento, 0, 'f', 0)
+             .toUtf8()
+             .constData());
+    const struct {
+        const char* titulo;
+        const char* usuario;
+        double empresa, fornecedor, vencimento;
+        int liberado;
+    } cases[] = {
+        {"NF123/1", "ANA", 1, 500, vencimento, 1},
+        {"NF123/1", "ANA", 1, 500, vencimento + 0.6, 1}, // the time of day does not count
+        {"NF123/1", "ANA", 1, 500, vencimento + 1, 0},
+        {"NF123/1", "BIA", 1, 500, vencimento, 0},
+        {"NF123/2", "ANA", 1, 500, vencimento, 0},
+        {"NF123/1", "ANA", 2, 500, vencimento, 0},
+        {"NF123/1", "ANA", 1, 501, vencimento, 0},
+        // Company and supplier swapped: the order of the arguments matters.
+        {"NF123/1", "ANA", 500, 1, vencimento, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.titulo << " " << c.usuario << " " << c.empresa << " " << c.fornecedor);
+        EXPECT_EQ(VerificaLiberacaoVencimento(QString::fromUtf8(c.titulo), QString::fromUtf8(c.usuario),
+                                              c.empresa, c.fornecedor, c.vencimento),
+                  c.liberado);
+    }
+}
+
+TEST_F(FiscalBanco, LookupsReportDatabaseErrors)
+{
+    DefineBancoDadosRotinas(nullptr);
+    EXPECT_THROW(RegiaoUFCliente(1), db::DbError);
+    DefineBancoDadosRotinas(banco.get());
+    banco->Execute(QStringLiteral("DROP TABLE KORDA_VEN.PRODUTO"));
+    EXPECT_THROW(UnidadeTributavelProduto(1), db::DbError);
 }
 
 } // namespace
