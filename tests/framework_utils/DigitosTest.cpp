@@ -1,5 +1,6 @@
 #include "module/framework/U_Utilitarios.h"
 #include "module/framework/U_Utilitarios_Digitos.h"
+#include "platform/rtl/Conversions.h"
 #include "platform/rtl/ConvertError.h"
 
 #include "tests/framework_utils/QtPrint.h"
@@ -142,6 +143,28 @@ TEST(Digitos, DigitoAgenciaConta)
         EXPECT_EQ(DigitoAgenciaConta(u8(c.text)), u8(c.expected));
     }
     EXPECT_THROW(DigitoAgenciaConta(u8("12-3")), rtl::EConvertError);
+}
+
+} // namespace
+
+namespace {
+
+// The check digits word a non-digit as the run-time library's StrToInt does.
+TEST(Digitos, NonDigitIsTheRunTimeLibrarysConversionError)
+{
+    QString esperado;
+    try {
+        rtl::StrToInt(u".");
+    } catch (const rtl::EConvertError& e) {
+        esperado = e.message();
+    }
+    ASSERT_EQ(esperado, QString::fromUtf8("'.' não é um valor inteiro válido"));
+    try {
+        Modulo11(QStringLiteral("12.3"), 9, false);
+        ADD_FAILURE() << "no error";
+    } catch (const rtl::EConvertError& e) {
+        EXPECT_EQ(e.message(), esperado);
+    }
 }
 
 } // namespace
