@@ -1,5 +1,6 @@
 #include "module/framework/C_DetailGrid2.h"
 #include "module/framework/C_EntryGrid2.h"
+#include "module/framework/C_EntryGrid5.h"
 #include "tests/framework_screens_a/Fixture.h"
 #include "tests/framework_screens_a/ScreensTest.h"
 
@@ -139,6 +140,42 @@ TEST_F(ListForm, NewSavesThroughTheEditorAndDeleteAsks)
     script.expect(QStringLiteral("Deseja excluir registro?")).answer(ui::mrYes);
     tecla(&list, Qt::Key_Delete, Qt::ControlModifier);
     EXPECT_EQ(nomesGravados(*database).size(), 3);
+    EXPECT_EQ(errors, QStringList());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ListForm, TheNewerLineFollowsRowsAndRightsWithItsButtons)
+{
+    defineDireitos(false, false, true);
+    TF_EntryGrid5 list;
+    list.MainTable.SetDatabase(database.get());
+    list.MainTable.SQL.Add(QStringLiteral("SELECT CODIGO, NOME FROM BANCO WHERE CODIGO > 100"));
+    list.UPD_MainTable.InsertSQL.Add(
+        QStringLiteral("INSERT INTO BANCO (CODIGO, NOME) VALUES (:CODIGO, :NOME)"));
+    showActive(&list);
+    EXPECT_TRUE(list.B_Novo->isEnabled());
+    EXPECT_FALSE(list.B_Altera->isEnabled());
+    EXPECT_FALSE(list.B_Exclui->isEnabled());
+    EXPECT_FALSE(list.B_Print->isEnabled());
+    EXPECT_FALSE(list.Imprime1->isEnabled());
+
+    list.MainTable.Append();
+    list.MainTable.FieldByName(QStringLiteral("CODIGO")).SetAsInteger(101);
+    list.MainTable.FieldByName(QStringLiteral("NOME")).SetAsString(QStringLiteral("Sofisa"));
+    list.MainTable.Post();
+    EXPECT_TRUE(list.B_Altera->isEnabled());
+    EXPECT_TRUE(list.Altera1->isEnabled());
+    EXPECT_TRUE(list.B_Print->isEnabled());
+    EXPECT_FALSE(list.B_Exclui->isEnabled()) << "no delete right";
+
+    list.CliqueTitulo(list.MainTable, QStringLiteral("NOME"));
+    EXPECT_EQ(list.MainTable.SQL.Lines(),
+              (QStringList{QStringLiteral("SELECT CODIGO, NOME FROM BANCO WHERE CODIGO > 100"),
+                           QStringLiteral("/* Clausula WHERE */"), QStringLiteral("/* Clausula ORDER BY */"),
+                           QStringLiteral("ORDER BY \"NOME\"")}));
     EXPECT_EQ(errors, QStringList());
 }
 
