@@ -1,0 +1,130 @@
+#include "hostdb/HostDb.h"
+
+#include "hostdb/SchemaText.h"
+#include "platform/db/BlockRunner.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace hostdb {
+
+namespace {
+
+std::vector<std::function<void(db::Database&)>>& fillers() {
+    static std::vector<std::function<void(db::Database&)>> list;
+    return list;
+}
+
+bool onlyComments(const QString& text) {
+    for (const QString& line : text.split(u'\n')) {
+        const QString t = line.trimmed();
+        if (!t.isEmpty() && !t.startsWith(QStringLiteral("--")))
+            return false;
+    }
+    return true;
+}
+
+bool startsStoredCode(const QString& text) {
+    static const QRegularExpression code(
+        QStringLiteral(R"(^\s*CREATE\s+(OR\s+REPLACE\s+)?(PROCEDURE|FUNCTION|PACKAGE|TRIGGER|TYPE)\b)"),
+        QRegularExpression::CaseInsensitiveOption);
+    return code.match(text).hasMatch();
+}
+
+QString withoutLeadingComments(const QString& text) {
+    QStringList lines = text.split(u'\n');
+    while (!lines.isEmpty() &&
+           (lines.first().trimmed().isEmpty() || lines.first().trimmed().startsWith(u"--")))
+        lines.removeFirst();
+    return lines.join(u'\n');
+}
+
+} // namespace
+
+QStringList splitStatements(const QString& script) {
+    QStringList statements;
+    QString current;
+    QString text = script;
+    text.remove(u'\r');
+    auto finish = [&] {
+        if (!onlyComments(current))
+            statements.append(current.trimmed());
+        current.clear();
+    };
+    for (const QString& line : text.split(u'\n')) {
+        const QString trimmed = line.trimmed();
+        const QString head = withoutLeadingComments(current + line);
+        const bool block = db::isAnonymousBlock(head) || startsStoredCode(head);
+        if (trimmed == u"/") {
+            finish();
+            continue;
+        }
+        if (!block && trimmed.endsWith(u';') && !trimmed.startsWith(u"--")) {
+            QString last = line;
+            last.truncate(last.lastIndexOf(u';'));
+            current += last;
+            finish();
+            continue;
+        }
+        current += line + u'\n';
+    }
+    finish();
+    return statements;
+}
+
+QStringList schemaNames() {
+    QStringList names;
+    for (const SchemaScript& s : schemaScripts())
+        names.append(QString::fromUtf16(s.schema));
+    // KORDA first: the other schemas may refer to it.
+    if (names.removeOne(QStringLiteral("KORDA")))
+        names.prepend(QStringLiteral("KORDA"));
+    return names;
+}
+
+QString schemaText(const QString& schema) {
+    for (const SchemaScript& s : schemaScripts())
+        if (QString::fromUtf16(s.schema).compare(schema, Qt::CaseInsensitive) == 0)
+            return QString::fromUtf16(s.text);
+    return {};
+}
+
+void applySchema(db::Database& database) {
+    database.StartTransaction();
+    try {
+        for (const QString& schema : schemaNames())
+            for (const QString& statement : splitStatements(schemaText(schema)))
+                database.Execute(statement);
+        database.Commit();
+    } catch (...) {
+        database.Rollback();
+        throw;
+    }
+}
+
+std::unique_ptr<db::Database> createDatabase(const QString& path, bool withDemoData) {
+    const bool inMemory = path == u":memory:";
+    if (!inMemory && QFileInfo::exists(path))
+        throw db::DbError(0, QStringLiteral("O banco de dados %1 já existe").arg(path));
+    auto database = std::make_unique<db::Database>();
+    database->DatabaseName = QStringLiteral("Data_Base");
+    database->Params.SetValue(QStringLiteral("PATH"), path);
+    database->Open();
+    applySchema(*database);
+    if (withDemoData)
+        fillDemoData(*database);
+    return database;
+}
+
+void addDemoDataFiller(std::function<void(db::Database&)> filler) {
+    fillers().push_back(std::move(filler));
+}
+
+void fillDemoData(db::Database& database) {
+    for (const auto& fill : fillers())
+        fill(database);
+}
+
+} // namespace hostdb

@@ -1,0 +1,244 @@
+#include "platform/db/Database.h"
+
+#include "platform/db/Dataset.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/Params.h"
+#include "platform/db/SqliteDriver.h"
+
+#include <QDebug>
+
+#include <algorithm>
+
+namespace db {
+
+struct Database::QueuedWrite {
+    QString sql;
+    db::Params params;
+};
+
+Database::Database() = default;
+
+Database::~Database() {
+    for (Dataset* d : m_datasets)
+        d->detachDatabase();
+    try {
+        Close();
+    } catch (const DbError& e) {
+        qWarning("%s", qPrintable(e.text()));
+    }
+}
+
+void Database::Open() {
+    if (m_connection)
+        return;
+    QString path = Params.Value(QStringLiteral("PATH")).trimmed();
+    if (path.isEmpty())
+        path = Params.Value(QStringLiteral("DATABASE")).trimmed();
+    if (path.isEmpty())
+        throw DbError(0, QStringLiteral("O parâmetro PATH do banco de dados não foi informado"));
+    auto connection = SqliteConnection::open(path);
+    dialect::install(static_cast<sqlite3*>(connection->nativeHandle()));
+    attach(std::move(connection));
+    if (AfterConnect)
+        AfterConnect(*this);
+}
+
+void Database::Close() {
+    if (!m_connection)
+        return;
+    CloseDataSets();
+    if (m_connection->inTransaction())
+        m_connection->rollback();
+    StatementDone();
+    m_connection.reset();
+}
+
+void Database::SetHandle(void* handle) {
+    Close();
+    if (!handle)
+        return;
+    auto connection = SqliteConnection::adopt(static_cast<sqlite3*>(handle));
+    dialect::install(static_cast<sqlite3*>(handle));
+    attach(std::move(connection));
+}
+
+void* Database::Handle() const {
+    return m_connection ? m_connection->nativeHandle() : nullptr;
+}
+
+void Database::SetConnection(std::unique_ptr<Connection> connection) {
+    Close();
+    attach(std::move(connection));
+}
+
+void Database::attach(std::unique_ptr<Connection> connection) {
+    m_connection = std::move(connection);
+    m_wasInTransaction = m_connection->inTransaction();
+}
+
+void Database::requireConnection() const {
+    if (!m_connection)
+        throw DbError(0, QStringLiteral("O banco de dados %1 não está conectado").arg(DatabaseName));
+}
+
+Connection& Database::connection() {
+    requireConnection();
+    return *m_connection;
+}
+
+bool Database::InTransaction() const {
+    return m_connection && m_connection->inTransaction();
+}
+
+void Database::StartTransaction() {
+    requireConnection();
+    if (m_connection->inTransaction())
+        throw DbError(0, QStringLiteral("Já existe uma transação ativa no banco de dados"));
+    m_connection->begin();
+    m_wasInTransaction = true;
+}
+
+void Database::Commit() {
+    requireConnection();
+    if (m_connection->inTransaction())
+        m_connection->commit();
+    StatementDone();
+}
+
+void Database::Rollback() {
+    requireConnection();
+    m_connection->rollback();
+    StatementDone();
+}
+
+void Database::ApplyUpdates(const std::vector<Dataset*>& datasets) {
+    StartTransaction();
+    try {
+        for (Dataset* d : datasets)
+            d->ApplyUpdates();
+        Commit();
+    } catch (...) {
+        Rollback();
+        throw;
+    }
+    for (Dataset* d : datasets)
+        d->CommitUpdates();
+}
+
+void Database::CloseDataSets() {
+    const std::vector<Dataset*> copy = m_datasets;
+    for (Dataset* d : copy)
+        d->Close();
+}
+
+std::int64_t Database::Execute(const QString& sql) {
+    db::Params params;
+    params.ParseSQL(sql);
+    return Execute(sql, params);
+}
+
+std::int64_t Database::Execute(const QString& sql, db::Params& params) {
+    if (isAnonymousBlock(sql)) {
+        RunBlock(sql, params);
+        return 0;
+    }
+    auto statement = PrepareStatement(sql);
+    BindParams(*statement, params);
+    try {
+        while (statement->step()) {
+        }
+    } catch (...) {
+        statement->reset();
+        StatementDone();
+        throw;
+    }
+    const std::int64_t changed = m_connection->changes();
+    statement->reset();
+    StatementDone();
+    return changed;
+}
+
+void Database::RunBlock(const QString& block, db::Params& params) {
+    requireConnection();
+    const BlockRunner& runner = m_blockRunner ? m_blockRunner : defaultBlockRunner();
+    if (!runner)
+        throw DbError(
+            0, QStringLiteral("Blocos PL/SQL anônimos não são suportados: nenhum interpretador instalado"),
+            block);
+    try {
+        runner(*this, block, params);
+    } catch (...) {
+        StatementDone();
+        throw;
+    }
+    StatementDone();
+}
+
+void Database::ExecAutonomous(const QString& sql, const db::Params& params) {
+    requireConnection();
+    m_autonomous.push_back({sql, params});
+    if (!m_connection->inTransaction())
+        flushAutonomous();
+}
+
+std::shared_ptr<Statement> Database::PrepareStatement(const QString& oracleSql) {
+    requireConnection();
+    return m_connection->prepare(m_connection->needsDialect() ? dialect::translate(oracleSql) : oracleSql);
+}
+
+void Database::BindParams(Statement& statement, const db::Params& params) {
+    const int n = statement.parameterCount();
+    for (int i = 1; i <= n; ++i) {
+        const QString name = statement.parameterName(i);
+        if (const Param* p = params.FindParam(name))
+            statement.bind(i, p->Value(), p->DataType());
+        else
+            statement.bind(i, rtl::Variant(), FieldType::Unknown);
+    }
+}
+
+void Database::StatementDone() {
+    const bool now = m_connection && m_connection->inTransaction();
+    const bool ended = m_wasInTransaction && !now;
+    m_wasInTransaction = now;
+    if ((ended || !now) && !m_autonomous.empty())
+        flushAutonomous();
+}
+
+void Database::flushAutonomous() {
+    if (m_flushing || !m_connection)
+        return;
+    m_flushing = true;
+    std::vector<QueuedWrite> queue;
+    queue.swap(m_autonomous);
+    for (QueuedWrite& write : queue) {
+        try {
+            Execute(write.sql, write.params);
+        } catch (const DbError& e) {
+            if (OnAutonomousError)
+                OnAutonomousError(e);
+            else
+                qWarning("autonomous write failed: %s", qPrintable(e.text()));
+        }
+    }
+    m_flushing = false;
+}
+
+void Database::registerDataset(Dataset* dataset) {
+    m_datasets.push_back(dataset);
+}
+
+void Database::unregisterDataset(Dataset* dataset) {
+    std::erase(m_datasets, dataset);
+}
+
+} // namespace db
+
+namespace db {
+
+int Database::AutonomousPending() const {
+    return int(m_autonomous.size());
+}
+
+} // namespace db

@@ -1,0 +1,288 @@
+#include "platform/db/Dataset.h"
+
+#include "platform/db/DbError.h"
+#include "platform/db/FilterExpression.h"
+
+#include <algorithm>
+
+namespace db {
+
+Dataset::Dataset() = default;
+
+Dataset::~Dataset() {
+    const std::vector<DatasetListener*> copy = m_listeners;
+    m_listeners.clear();
+    for (DatasetListener* l : copy)
+        l->datasetDestroyed(*this);
+}
+
+Field* Dataset::FindField(const QString& name) const {
+    for (const auto& f : m_fields)
+        if (f->FieldName().compare(name, Qt::CaseInsensitive) == 0)
+            return f.get();
+    return nullptr;
+}
+
+Field& Dataset::FieldByName(const QString& name) const {
+    if (Field* f = FindField(name))
+        return *f;
+    throw DbError(0, QStringLiteral("%1: Campo '%2' não encontrado").arg(Name, name));
+}
+
+Field& Dataset::AddField(const QString& name, FieldType type, int size, FieldKind kind) {
+    if (Active())
+        throw DbError(
+            0, QStringLiteral("%1: não é possível criar campos com o conjunto de dados aberto").arg(Name));
+    if (FindField(name))
+        throw DbError(0, QStringLiteral("%1: campo '%2' duplicado").arg(Name, name));
+    m_fields.push_back(std::make_unique<Field>(*this, name.toUpper(), type, size, kind));
+    if (kind == FieldKind::Calculated) {
+        int slot = 0;
+        for (const auto& f : m_fields)
+            if (f->IsCalculated() && f.get() != m_fields.back().get())
+                ++slot;
+        m_fields.back()->m_column = slot;
+    }
+    return *m_fields.back();
+}
+
+QStringList Dataset::FieldNames() const {
+    QStringList names;
+    for (const auto& f : m_fields)
+        names.append(f->FieldName());
+    return names;
+}
+
+bool Dataset::hasPersistentDataFields() const {
+    return std::any_of(m_fields.begin(), m_fields.end(),
+                       [](const auto& f) { return !f->IsCalculated() && !f->m_dynamic; });
+}
+
+void Dataset::keepDynamicFields(const QStringList& names) {
+    std::erase_if(m_fields, [&](const auto& f) { return f->m_dynamic && !names.contains(f->FieldName()); });
+}
+
+Field& Dataset::dynamicField(const QString& name, FieldType type, int size) {
+    if (Field* f = FindField(name); f && f->m_dynamic) {
+        f->m_type = type;
+        f->m_size = size;
+        return *f;
+    }
+    m_fields.push_back(std::make_unique<Field>(*this, name, type, size, FieldKind::Data));
+    m_fields.back()->m_dynamic = true;
+    return *m_fields.back();
+}
+
+void Dataset::Open() {
+    if (Active())
+        return;
+    if (BeforeOpen)
+        BeforeOpen(*this);
+    clearRecords();
+    openCursor();
+    m_state = DataSetState::Browse;
+    m_editing = m_modified = false;
+    rebuildView(0);
+    m_cursor = 0;
+    m_bof = true;
+    m_eof = visibleCount() == 0;
+    notify(DataEvent::DataSetChange);
+    if (AfterOpen)
+        AfterOpen(*this);
+    if (!IsEmpty() && AfterScroll)
+        AfterScroll(*this);
+}
+
+void Dataset::Close() {
+    if (!Active())
+        return;
+    if (BeforeClose)
+        BeforeClose(*this);
+    m_state = DataSetState::Inactive;
+    m_editing = m_modified = false;
+    m_buffer.clear();
+    closeCursor();
+    clearRecords();
+    m_bof = m_eof = true;
+    notify(DataEvent::DataSetChange);
+    if (AfterClose)
+        AfterClose(*this);
+}
+
+void Dataset::requireActive() const {
+    if (!Active())
+        throw DbError(
+            0, QStringLiteral("%1: Não é possível executar esta operação em um conjunto de dados fechado")
+                   .arg(Name));
+}
+
+void Dataset::clearRecords() {
+    m_records.clear();
+    m_deleted.clear();
+    m_view.clear();
+    m_store.clear();
+}
+
+void Dataset::addFetchedRow(const RowWriter& row) {
+    Record r;
+    r.packed = m_store.add(row);
+    r.id = m_nextId++;
+    m_records.push_back(std::move(r));
+}
+
+rtl::Variant Dataset::recordValue(const Record& record, const Field& field) const {
+    if (record.current)
+        return (*record.current)[std::size_t(field.m_column)];
+    if (!record.packed)
+        return {};
+    return RowStore::value(record.packed, field.m_column, field.DataType());
+}
+
+std::vector<rtl::Variant> Dataset::valuesOf(const Record& record) const {
+    std::vector<rtl::Variant> values(static_cast<std::size_t>(m_storageColumns));
+    for (const auto& f : m_fields)
+        if (!f->IsCalculated() && f->m_column >= 0)
+            values[std::size_t(f->m_column)] = recordValue(record, *f);
+    return values;
+}
+
+rtl::Variant Dataset::readField(const Field& field) {
+    if (field.IsCalculated())
+        return calcValue(field);
+    if (m_applying)
+        return recordValue(*m_applying, field);
+    if (m_readRecord >= 0)
+        return recordValue(m_records[std::size_t(m_readRecord)], field);
+    if (m_editing)
+        return m_buffer[std::size_t(field.m_column)];
+    const int index = currentIndex();
+    return index < 0 ? rtl::Variant() : recordValue(m_records[std::size_t(index)], field);
+}
+
+rtl::Variant Dataset::readOldValue(const Field& field) const {
+    if (field.IsCalculated())
+        return {};
+    const Record* record = m_applying;
+    if (!record && m_readRecord >= 0)
+        record = &m_records[std::size_t(m_readRecord)];
+    if (!record) {
+        if (m_state == DataSetState::Insert)
+            return {};
+        const int index = currentIndex();
+        if (index < 0)
+            return {};
+        record = &m_records[std::size_t(index)];
+    }
+    return record->packed ? RowStore::value(record->packed, field.m_column, field.DataType())
+                          : rtl::Variant();
+}
+
+rtl::Variant Dataset::calcValue(const Field& field) {
+    const auto slot = std::size_t(field.m_column);
+    if (m_state == DataSetState::CalcFields && m_calcOut)
+        return (*m_calcOut)[slot];
+    if (m_applying)
+        return {};
+    int index = m_readRecord;
+    if (index < 0) {
+        if (m_editing)
+            return slot < m_bufferCalc.size() ? m_bufferCalc[slot] : rtl::Variant();
+        index = currentIndex();
+    }
+    if (index < 0)
+        return {};
+    Record& record = m_records[std::size_t(index)];
+    if (!record.calc) {
+        auto values = std::make_unique<std::vector<rtl::Variant>>();
+        computeCalc(*values, index);
+        record.calc = std::move(values);
+    }
+    return slot < record.calc->size() ? (*record.calc)[slot] : rtl::Variant();
+}
+
+void Dataset::computeCalc(std::vector<rtl::Variant>& out, int recordIndex) {
+    const auto slots =
+        std::count_if(m_fields.begin(), m_fields.end(), [](const auto& f) { return f->IsCalculated(); });
+    out.assign(std::size_t(slots), rtl::Variant());
+    if (!OnCalcFields || slots == 0)
+        return;
+    ReadScope scope(*this, recordIndex, DataSetState::CalcFields, &out);
+    OnCalcFields(*this);
+}
+
+void Dataset::refreshBufferCalc() {
+    computeCalc(m_bufferCalc, -1);
+}
+
+void Dataset::checkEditing() const {
+    if (!m_editing)
+        throw DbError(
+            0, QStringLiteral("%1: Conjunto de dados não está em modo de edição ou inserção").arg(Name));
+}
+
+void Dataset::writeField(Field& field, const rtl::Variant& value) {
+    if (field.IsCalculated()) {
+        if (m_state != DataSetState::CalcFields || !m_calcOut)
+            throw DbError(0, QStringLiteral("Campo '%1' não pode ser modificado").arg(field.FieldName()));
+        (*m_calcOut)[std::size_t(field.m_column)] = value;
+        return;
+    }
+    if (m_state == DataSetState::CalcFields || m_state == DataSetState::Filter)
+        throw DbError(0, QStringLiteral("Campo '%1' não pode ser modificado").arg(field.FieldName()));
+    checkEditing();
+    if (field.ReadOnly)
+        throw DbError(0, QStringLiteral("Campo '%1' não pode ser modificado").arg(field.FieldName()));
+    rtl::Variant coerced = field.coerce(value);
+    auto& slot = m_buffer[std::size_t(field.m_column)];
+    rtl::Variant previous = slot;
+    slot = coerced;
+    if (field.OnValidate) {
+        try {
+            field.OnValidate(field);
+        } catch (...) {
+            slot = previous;
+            throw;
+        }
+    }
+    m_modified = true;
+    field.m_modified = true;
+    refreshBufferCalc();
+    notify(DataEvent::FieldChange, &field);
+    if (field.OnChange)
+        field.OnChange(field);
+}
+
+void Dataset::EnableControls() {
+    if (m_disableCount > 0 && --m_disableCount == 0)
+        notify(DataEvent::DataSetChange);
+}
+
+void Dataset::addListener(DatasetListener* listener) {
+    if (std::find(m_listeners.begin(), m_listeners.end(), listener) == m_listeners.end())
+        m_listeners.push_back(listener);
+}
+
+void Dataset::removeListener(DatasetListener* listener) {
+    std::erase(m_listeners, listener);
+}
+
+void Dataset::notify(DataEvent event, Field* field) {
+    if (m_disableCount > 0)
+        return;
+    const std::vector<DatasetListener*> copy = m_listeners;
+    for (DatasetListener* l : copy)
+        if (std::find(m_listeners.begin(), m_listeners.end(), l) != m_listeners.end())
+            l->dataEvent(*this, event, field);
+    afterNotify(event);
+}
+
+rtl::Variant Dataset::ValueAt(int row, const Field& field) {
+    if (row < 0 || row >= visibleCount())
+        return {};
+    if (m_editing && row == m_cursor && m_state == DataSetState::Edit)
+        return readField(field);
+    ReadScope scope(*this, recordIndexAt(row), m_state, m_calcOut);
+    return readField(field);
+}
+
+} // namespace db

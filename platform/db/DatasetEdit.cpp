@@ -1,0 +1,215 @@
+#include "platform/db/Dataset.h"
+
+#include "platform/db/DbError.h"
+
+#include <algorithm>
+
+namespace db {
+
+void Dataset::CheckBrowseMode() {
+    requireActive();
+    if (!m_editing)
+        return;
+    if (m_modified)
+        Post();
+    else
+        Cancel();
+}
+
+void Dataset::Insert() {
+    requireActive();
+    CheckBrowseMode();
+    if (!canModify())
+        throw DbError(
+            0, QStringLiteral("%1: Não é possível modificar um conjunto de dados somente leitura").arg(Name));
+    if (BeforeInsert)
+        BeforeInsert(*this);
+    if (BeforeScroll)
+        BeforeScroll(*this);
+    m_insertPosition = visibleCount() == 0 ? 0 : m_cursor;
+    m_buffer.assign(std::size_t(m_storageColumns), rtl::Variant());
+    for (auto& f : m_fields)
+        f->m_modified = false;
+    m_editing = true;
+    m_state = DataSetState::Insert;
+    try {
+        if (OnNewRecord)
+            OnNewRecord(*this);
+    } catch (...) {
+        m_editing = false;
+        m_state = DataSetState::Browse;
+        m_buffer.clear();
+        throw;
+    }
+    m_modified = false;
+    refreshBufferCalc();
+    notify(DataEvent::DataSetChange);
+    if (AfterInsert)
+        AfterInsert(*this);
+    if (AfterScroll)
+        AfterScroll(*this);
+}
+
+void Dataset::Append() {
+    requireActive();
+    CheckBrowseMode();
+    const int end = visibleCount();
+    Insert();
+    m_insertPosition = end;
+}
+
+void Dataset::Edit() {
+    requireActive();
+    if (m_editing)
+        return;
+    if (IsEmpty()) {
+        Insert();
+        return;
+    }
+    if (!canModify())
+        throw DbError(
+            0, QStringLiteral("%1: Não é possível modificar um conjunto de dados somente leitura").arg(Name));
+    if (BeforeEdit)
+        BeforeEdit(*this);
+    m_buffer = valuesOf(m_records[std::size_t(currentIndex())]);
+    for (auto& f : m_fields)
+        f->m_modified = false;
+    m_editing = true;
+    m_state = DataSetState::Edit;
+    m_modified = false;
+    refreshBufferCalc();
+    notify(DataEvent::StateChange);
+    if (AfterEdit)
+        AfterEdit(*this);
+}
+
+void Dataset::packCurrent(Record& record) {
+    if (!record.current)
+        return;
+    RowWriter row;
+    row.begin(m_storageColumns);
+    for (const rtl::Variant& v : *record.current)
+        row.putVariant(v);
+    record.packed = m_store.add(row);
+    record.current.reset();
+}
+
+void Dataset::Post() {
+    requireActive();
+    if (!m_editing)
+        return;
+    if (BeforePost)
+        BeforePost(*this);
+    for (const auto& f : m_fields)
+        if (f->Required && !f->IsCalculated() && m_buffer[std::size_t(f->m_column)].isNull())
+            throw DbError(0, QStringLiteral("O campo '%1' deve ter um valor").arg(f->DisplayName()));
+    const bool inserting = m_state == DataSetState::Insert;
+    if (!m_cachedUpdates && (inserting || m_modified))
+        writeRecord(inserting ? UpdateKind::Insert : UpdateKind::Modify);
+
+    std::uint64_t id = 0;
+    if (inserting) {
+        Record record;
+        record.id = id = m_nextId++;
+        record.current = std::make_unique<std::vector<rtl::Variant>>(std::move(m_buffer));
+        if (m_cachedUpdates) {
+            record.status = UpdateStatus::Inserted;
+            record.changeSeq = ++m_changeSeq;
+        } else {
+            packCurrent(record);
+        }
+        int at = int(m_records.size());
+        if (m_useView)
+            at = m_insertPosition < int(m_view.size()) ? m_view[std::size_t(m_insertPosition)] : at;
+        else
+            at = std::min(m_insertPosition, at);
+        m_records.insert(m_records.begin() + at, std::move(record));
+        if (!m_useView)
+            m_cursor = at;
+    } else {
+        Record& record = m_records[std::size_t(currentIndex())];
+        id = record.id;
+        if (m_modified) {
+            record.current = std::make_unique<std::vector<rtl::Variant>>(std::move(m_buffer));
+            record.calc.reset();
+            if (!m_cachedUpdates) {
+                packCurrent(record);
+            } else if (record.status == UpdateStatus::Unmodified) {
+                record.status = UpdateStatus::Modified;
+                record.changeSeq = ++m_changeSeq;
+            }
+        }
+    }
+    m_buffer.clear();
+    m_editing = false;
+    m_modified = false;
+    m_state = DataSetState::Browse;
+    if (m_useView)
+        rebuildView(id);
+    m_bof = m_eof = false;
+    notify(DataEvent::DataSetChange);
+    if (AfterPost)
+        AfterPost(*this);
+}
+
+void Dataset::Cancel() {
+    requireActive();
+    if (!m_editing)
+        return;
+    if (BeforeCancel)
+        BeforeCancel(*this);
+    m_buffer.clear();
+    m_editing = false;
+    m_modified = false;
+    m_state = DataSetState::Browse;
+    notify(DataEvent::DataSetChange);
+    if (AfterCancel)
+        AfterCancel(*this);
+}
+
+void Dataset::Delete() {
+    requireActive();
+    if (m_state == DataSetState::Insert) {
+        Cancel();
+        return;
+    }
+    if (IsEmpty())
+        throw DbError(
+            0, QStringLiteral("%1: Não é possível executar esta operação em um conjunto de dados vazio")
+                   .arg(Name));
+    if (!canModify())
+        throw DbError(
+            0, QStringLiteral("%1: Não é possível modificar um conjunto de dados somente leitura").arg(Name));
+    if (BeforeDelete)
+        BeforeDelete(*this);
+    if (BeforeScroll)
+        BeforeScroll(*this);
+    // A pending edit of the record goes with it, as in Delphi.
+    m_buffer.clear();
+    m_editing = false;
+    m_modified = false;
+    m_state = DataSetState::Browse;
+    const int index = currentIndex();
+    if (!m_cachedUpdates)
+        writeRecord(UpdateKind::Delete);
+    Record record = std::move(m_records[std::size_t(index)]);
+    m_records.erase(m_records.begin() + index);
+    if (m_cachedUpdates && record.status != UpdateStatus::Inserted) {
+        record.status = UpdateStatus::Deleted;
+        record.deletedAt = index;
+        record.changeSeq = ++m_changeSeq;
+        m_deleted.push_back(std::move(record));
+    }
+    if (m_useView)
+        rebuildView(0);
+    m_cursor = std::clamp(m_cursor, 0, std::max(0, visibleCount() - 1));
+    m_bof = false;
+    m_eof = visibleCount() == 0;
+    notify(DataEvent::DataSetChange);
+    if (AfterDelete)
+        AfterDelete(*this);
+    if (AfterScroll)
+        AfterScroll(*this);
+}
+
+} // namespace db
