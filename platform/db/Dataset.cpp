@@ -159,6 +159,16 @@ rtl::Variant Dataset::readField(const Field& field) {
     return index < 0 ? rtl::Variant() : recordValue(m_records[std::size_t(index)], field);
 }
 
+const char* Dataset::packedRowFor(const Field& field) const {
+    if (field.IsCalculated() || m_applying || m_readRecord >= 0 || m_editing)
+        return nullptr;
+    const int index = currentIndex();
+    if (index < 0)
+        return nullptr;
+    const Record& record = m_records[std::size_t(index)];
+    return record.current ? nullptr : record.packed;
+}
+
 rtl::Variant Dataset::readOldValue(const Field& field) const {
     if (field.IsCalculated())
         return {};

@@ -151,6 +151,9 @@ public:
     rtl::Variant readField(const Field& field);
     rtl::Variant readOldValue(const Field& field) const;
     void writeField(Field& field, const rtl::Variant& value);
+    // The packed row a data field's value is read from right now, or null
+    // when it comes from elsewhere (edit buffer, changed or calculated values).
+    const char* packedRowFor(const Field& field) const;
 
     virtual void detachDatabase() {}
 

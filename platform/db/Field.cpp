@@ -2,6 +2,7 @@
 
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
+#include "platform/db/RowStore.h"
 
 #include <QDate>
 #include <QFile>
@@ -85,6 +86,20 @@ rtl::Variant Field::Value() const {
 
 void Field::SetValue(const rtl::Variant& value) {
     m_dataset.writeField(*this, value);
+}
+
+double Field::AsFloat() const {
+    double v = 0;
+    if (const char* row = m_dataset.packedRowFor(*this); row && RowStore::readFloat(row, m_column, &v))
+        return v;
+    return Value().toFloat();
+}
+
+std::int64_t Field::AsInteger() const {
+    std::int64_t v = 0;
+    if (const char* row = m_dataset.packedRowFor(*this); row && RowStore::readInt(row, m_column, &v))
+        return v;
+    return Value().toInt();
 }
 
 rtl::Variant Field::OldValue() const {

@@ -55,9 +55,9 @@ public:
     // (with hh:nn:ss when there is a time of day).
     QString AsString() const;
     void SetAsString(const QString& value);
-    double AsFloat() const { return Value().toFloat(); }
+    double AsFloat() const;
     void SetAsFloat(double value) { SetValue(rtl::Variant(value)); }
-    std::int64_t AsInteger() const { return Value().toInt(); }
+    std::int64_t AsInteger() const;
     void SetAsInteger(std::int64_t value) { SetValue(rtl::Variant(value)); }
     double AsDateTime() const { return Value().toDateTime(); }
     void SetAsDateTime(double days) { SetValue(rtl::Variant::fromDateTime(days)); }

@@ -18,21 +18,6 @@ const char* cell(const char* row, int column) {
 
 } // namespace
 
-void RowWriter::begin(int columns) {
-    m_columns = columns;
-    m_next = 0;
-    m_used = columns * sizeof(std::uint32_t);
-    if (m_buffer.size() < m_used + 64)
-        m_buffer.resize(m_used * 4 + 256);
-}
-
-void RowWriter::mark(Tag tag) {
-    const auto offset = static_cast<std::uint32_t>(m_used);
-    std::memcpy(m_buffer.data() + m_next * sizeof(std::uint32_t), &offset, sizeof offset);
-    ++m_next;
-    append(&tag, 1);
-}
-
 void RowWriter::putVariant(const rtl::Variant& value) {
     using T = rtl::Variant::Type;
     switch (value.type()) {
@@ -64,24 +49,59 @@ void RowWriter::putVariant(const rtl::Variant& value) {
 
 const char* RowStore::add(const RowWriter& row) {
     const std::size_t size = row.size();
-    if (m_chunks.empty() || m_chunkUsed + size > m_chunkSize) {
-        m_chunkSize = std::max(kChunk, size);
-        m_chunks.push_back(std::make_unique_for_overwrite<char[]>(m_chunkSize));
+    while (m_current < m_chunks.size() && m_chunkUsed + size > m_sizes[m_current]) {
+        ++m_current;
         m_chunkUsed = 0;
     }
-    char* dest = m_chunks.back().get() + m_chunkUsed;
+    if (m_current == m_chunks.size()) {
+        const std::size_t chunk = std::max(kChunk, size);
+        m_chunks.push_back(std::make_unique_for_overwrite<char[]>(chunk));
+        m_sizes.push_back(chunk);
+        m_chunkUsed = 0;
+    }
+    char* dest = m_chunks[m_current].get() + m_chunkUsed;
     std::memcpy(dest, row.data(), size);
     m_chunkUsed += size;
     return dest;
 }
 
 void RowStore::clear() {
-    m_chunks.clear();
-    m_chunkUsed = m_chunkSize = 0;
+    m_current = 0;
+    m_chunkUsed = 0;
 }
 
 bool RowStore::isNull(const char* row, int column) {
     return *cell(row, column) == RowWriter::TagNull;
+}
+
+bool RowStore::readFloat(const char* row, int column, double* value) {
+    const char* p = cell(row, column);
+    switch (*p) {
+    case RowWriter::TagNull:
+        *value = 0;
+        return true;
+    case RowWriter::TagInt:
+        *value = double(readAt<std::int64_t>(p + 1));
+        return true;
+    case RowWriter::TagFloat:
+        *value = readAt<double>(p + 1);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool RowStore::readInt(const char* row, int column, std::int64_t* value) {
+    const char* p = cell(row, column);
+    if (*p == RowWriter::TagInt) {
+        *value = readAt<std::int64_t>(p + 1);
+        return true;
+    }
+    if (*p == RowWriter::TagNull) {
+        *value = 0;
+        return true;
+    }
+    return false;
 }
 
 rtl::Variant RowStore::value(const char* row, int column, FieldType type) {

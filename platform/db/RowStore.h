@@ -19,15 +19,24 @@ class RowWriter {
 public:
     enum Tag : char { TagNull, TagInt, TagFloat, TagText, TagBlob };
 
-    void begin(int columns);
+    // Room for the offsets and every fixed-size value is made here, so the
+    // numeric puts below need no checks.
+    void begin(int columns) {
+        m_columns = columns;
+        m_next = 0;
+        m_used = std::size_t(columns) * sizeof(std::uint32_t);
+        reserve(m_used + std::size_t(columns) * 9 + 16);
+    }
     void putNull() { mark(TagNull); }
     void putInt(std::int64_t v) {
         mark(TagInt);
-        append(&v, sizeof v);
+        std::memcpy(m_buffer.data() + m_used, &v, sizeof v);
+        m_used += sizeof v;
     }
     void putFloat(double v) {
         mark(TagFloat);
-        append(&v, sizeof v);
+        std::memcpy(m_buffer.data() + m_used, &v, sizeof v);
+        m_used += sizeof v;
     }
     void putText(const char* data, std::uint32_t size) { putBytes(TagText, data, size); }
     void putBlob(const void* data, std::uint32_t size) { putBytes(TagBlob, data, size); }
@@ -37,17 +46,25 @@ public:
     std::size_t size() const { return m_used; }
 
 private:
-    void mark(Tag tag);
-    void putBytes(Tag tag, const void* data, std::uint32_t size) {
-        mark(tag);
-        append(&size, sizeof size);
-        append(data, size);
+    void mark(Tag tag) {
+        const auto offset = static_cast<std::uint32_t>(m_used);
+        std::memcpy(m_buffer.data() + std::size_t(m_next) * sizeof offset, &offset, sizeof offset);
+        ++m_next;
+        m_buffer[m_used++] = tag;
     }
-    void append(const void* data, std::size_t size) {
-        if (m_used + size > m_buffer.size())
-            m_buffer.resize((m_used + size) * 2);
-        std::memcpy(m_buffer.data() + m_used, data, size);
+    void putBytes(Tag tag, const void* data, std::uint32_t size) {
+        // Keep the room begin() promised for the columns still to come.
+        reserve(m_used + 5 + size + std::size_t(m_columns - m_next) * 9 + 16);
+        mark(tag);
+        std::memcpy(m_buffer.data() + m_used, &size, sizeof size);
+        m_used += sizeof size;
+        if (size)
+            std::memcpy(m_buffer.data() + m_used, data, size);
         m_used += size;
+    }
+    void reserve(std::size_t bytes) {
+        if (bytes > m_buffer.size())
+            m_buffer.resize(bytes * 2);
     }
 
     std::vector<char> m_buffer;
@@ -60,15 +77,22 @@ class RowStore {
 public:
     // Copies the written row into the store; the pointer stays valid until clear().
     const char* add(const RowWriter& row);
+    // Forgets every row but keeps the memory for the next fetch: touching
+    // fresh pages costs more than the copy itself.
     void clear();
 
     static rtl::Variant value(const char* row, int column, FieldType type);
     static bool isNull(const char* row, int column);
+    // Numeric reads without building a variant (Null reads as 0); false
+    // when the stored value is not a number.
+    static bool readFloat(const char* row, int column, double* value);
+    static bool readInt(const char* row, int column, std::int64_t* value);
 
 private:
     std::vector<std::unique_ptr<char[]>> m_chunks;
+    std::vector<std::size_t> m_sizes;
+    std::size_t m_current = 0; // chunk being filled
     std::size_t m_chunkUsed = 0;
-    std::size_t m_chunkSize = 0;
 };
 
 } // namespace db

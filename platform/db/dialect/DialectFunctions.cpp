@@ -1,0 +1,224 @@
+#include "platform/db/dialect/Functions.h"
+
+#include "platform/db/DbError.h"
+#include "platform/db/Routines.h"
+#include "platform/db/dialect/OraDate.h"
+#include "platform/db/dialect/Sequences.h"
+#include "platform/db/dialect/Session.h"
+#include "platform/db/dialect/SqlValues.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace db::dialect {
+
+namespace {
+
+Session* session(sqlite3_context* ctx) {
+    return static_cast<Session*>(sqlite3_user_data(ctx));
+}
+
+void raise(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    resultError(ctx, textOf(argv[0]));
+}
+
+void sysdate(sqlite3_context* ctx, int, sqlite3_value**) {
+    resultDate(ctx, nowDayNumber());
+}
+
+void user(sqlite3_context* ctx, int, sqlite3_value**) {
+    resultText(ctx, session(ctx)->user);
+}
+
+void uid(sqlite3_context* ctx, int, sqlite3_value**) {
+    sqlite3_result_int64(ctx, session(ctx)->uid);
+}
+
+void nextval(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    try {
+        sqlite3_result_int64(ctx, nextValue(*session(ctx), textOf(argv[0])));
+    } catch (const DbError& e) {
+        resultError(ctx, e.text());
+    }
+}
+
+void currval(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    try {
+        sqlite3_result_int64(ctx, currentValue(*session(ctx), textOf(argv[0])));
+    } catch (const DbError& e) {
+        resultError(ctx, e.text());
+    }
+}
+
+void createSequenceFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    try {
+        createSequence(session(ctx)->handle, textOf(argv[0]), sqlite3_value_int64(argv[1]),
+                       sqlite3_value_int64(argv[2]));
+        sqlite3_result_null(ctx);
+    } catch (const DbError& e) {
+        resultError(ctx, e.text());
+    }
+}
+
+void dropSequenceFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    try {
+        dropSequence(session(ctx)->handle, textOf(argv[0]));
+        sqlite3_result_null(ctx);
+    } catch (const DbError& e) {
+        resultError(ctx, e.text());
+    }
+}
+
+void call(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (argc < 1) {
+        resultError(ctx, QStringLiteral("ORA-00938: not enough arguments for function"));
+        return;
+    }
+    const QString name = textOf(argv[0]);
+    std::vector<rtl::Variant> args;
+    args.reserve(static_cast<size_t>(argc - 1));
+    for (int i = 1; i < argc; ++i)
+        args.push_back(toVariant(argv[i]));
+    try {
+        const routines::Routine* r = routines::findRoutine(name);
+        if (r && !r->isFunction) {
+            resultError(ctx, QStringLiteral("ORA-00904: \"%1\": invalid identifier").arg(r->name));
+            return;
+        }
+        resultVariant(ctx, routines::callRoutine(session(ctx)->handle, name, args));
+    } catch (const DbError& e) {
+        resultError(ctx, e.text());
+    } catch (const std::exception& e) {
+        resultError(ctx, QStringLiteral("ORA-20000: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+// Oracle's ||: NULL operands count as empty, and an empty result is NULL.
+void concat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    QString out;
+    for (int i = 0; i < argc; ++i)
+        out += textOf(argv[i]);
+    resultText(ctx, out);
+}
+
+void extract(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (isNullish(argv[1])) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    QString error;
+    const auto v = numberOf(argv[1]);
+    const auto days =
+        v ? v : parseDate(textOf(argv[1]), QStringLiteral("DD/MM/YYYY HH24:MI:SS"), nowCivil(), &error);
+    if (!days) {
+        resultError(ctx, error);
+        return;
+    }
+    const CivilTime t = fromDayNumber(*days);
+    const QString unit = textOf(argv[0]);
+    const int value = unit == u"YEAR"     ? t.year
+                      : unit == u"MONTH"  ? t.month
+                      : unit == u"DAY"    ? t.day
+                      : unit == u"HOUR"   ? t.hour
+                      : unit == u"MINUTE" ? t.minute
+                      : unit == u"SECOND" ? t.second
+                                          : -1;
+    if (value < 0)
+        resultError(ctx, QStringLiteral("ORA-00907: missing right parenthesis"));
+    else
+        sqlite3_result_int(ctx, value);
+}
+
+// LISTAGG(x, sep) WITHIN GROUP (ORDER BY keys): korda_listagg(x, sep, 'AD..', keys...).
+struct ListAgg {
+    struct Row {
+        QString value;
+        std::vector<rtl::Variant> keys;
+    };
+    std::vector<Row> rows;
+    QString separator, directions;
+};
+
+bool lessVariant(const rtl::Variant& a, const rtl::Variant& b) {
+    if (a.isNull() || b.isNull())
+        return !a.isNull() && b.isNull(); // NULLS LAST
+    if (a.isNumeric() || a.type() == rtl::Variant::Type::DateTime)
+        return a.toFloat() < b.toFloat();
+    return a.toString() < b.toString();
+}
+
+void listaggStep(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    auto** slot = static_cast<ListAgg**>(sqlite3_aggregate_context(ctx, sizeof(ListAgg*)));
+    if (!slot)
+        return;
+    if (!*slot)
+        *slot = new ListAgg;
+    ListAgg& agg = **slot;
+    if (argc >= 3) {
+        agg.separator = textOf(argv[1]);
+        agg.directions = textOf(argv[2]);
+    }
+    if (isNullish(argv[0]))
+        return;
+    ListAgg::Row row{textOf(argv[0]), {}};
+    for (int i = 3; i < argc; ++i)
+        row.keys.push_back(toVariant(argv[i]));
+    agg.rows.push_back(std::move(row));
+}
+
+void listaggFinal(sqlite3_context* ctx) {
+    auto** slot = static_cast<ListAgg**>(sqlite3_aggregate_context(ctx, 0));
+    if (!slot || !*slot) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    ListAgg* agg = *slot;
+    std::stable_sort(agg->rows.begin(), agg->rows.end(), [agg](const ListAgg::Row& a, const ListAgg::Row& b) {
+        for (size_t k = 0; k < a.keys.size() && k < b.keys.size(); ++k) {
+            const bool desc =
+                static_cast<qsizetype>(k) < agg->directions.size() && agg->directions[k] == u'D';
+            if (lessVariant(a.keys[k], b.keys[k]))
+                return !desc;
+            if (lessVariant(b.keys[k], a.keys[k]))
+                return desc;
+        }
+        return false;
+    });
+    QStringList parts;
+    for (const auto& r : agg->rows)
+        parts << r.value;
+    resultText(ctx, parts.join(agg->separator));
+    delete agg;
+}
+
+} // namespace
+
+void installDialectFunctions(sqlite3* handle) {
+    Session* s = createSession(handle);
+    // korda_user owns the session: the connection drops it when it closes.
+    sqlite3_create_function_v2(handle, "korda_user", 0, SQLITE_UTF8, s, user, nullptr, nullptr,
+                               destroySession);
+    struct Def {
+        const char* name;
+        int argc;
+        void (*fn)(sqlite3_context*, int, sqlite3_value**);
+    };
+    static const Def defs[] = {
+        {"korda_raise", 1, raise},
+        {"korda_sysdate", 0, sysdate},
+        {"korda_uid", 0, uid},
+        {"korda_nextval", 1, nextval},
+        {"korda_currval", 1, currval},
+        {"korda_create_sequence", 3, createSequenceFn},
+        {"korda_drop_sequence", 1, dropSequenceFn},
+        {"korda_call", -1, call},
+        {"korda_concat", -1, concat},
+        {"korda_extract", 2, extract},
+    };
+    for (const Def& d : defs)
+        sqlite3_create_function_v2(handle, d.name, d.argc, SQLITE_UTF8, s, d.fn, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(handle, "korda_listagg", -1, SQLITE_UTF8, s, nullptr, listaggStep,
+                               listaggFinal, nullptr);
+}
+
+} // namespace db::dialect

@@ -1,0 +1,13 @@
+#pragma once
+
+struct sqlite3;
+
+namespace db::dialect {
+
+// Oracle's built-in functions, as SQLite functions of the same names.
+void installOracleFunctions(sqlite3* handle);
+// The korda_* helpers the translated text calls (sysdate, user, sequences,
+// routines, ||, LISTAGG, EXTRACT, errors).
+void installDialectFunctions(sqlite3* handle);
+
+} // namespace db::dialect
