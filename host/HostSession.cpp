@@ -33,10 +33,15 @@ void HostSession::open()
         m_database->Params.SetValue(QStringLiteral("PATH"), m_options.databasePath);
         m_database->Open();
     }
+    logIn();
     auto* sqlite = static_cast<sqlite3*>(m_database->Handle());
-    db::dialect::setSessionUser(sqlite, m_options.user.toUpper(), 100);
     std::vector<rtl::Variant> args{rtl::Variant(m_options.company)};
     db::routines::callRoutine(sqlite, QStringLiteral("KORDA.PKG_KORDA.SET_EMPRESA"), args);
+}
+
+void HostSession::logIn()
+{
+    db::dialect::setSessionUser(static_cast<sqlite3*>(m_database->Handle()), m_options.user.toUpper(), 100);
 }
 
 QStringList HostSession::handOverLines() const

@@ -30,6 +30,8 @@ public:
     // before each DBSync ("*BDE*<name>", numbered in order). No password is
     // left: the embedded database has none and a secret is never stored in a table.
     void leaveHandOver();
+    // The session user (USER, UID) of the connection.
+    void logIn();
     QStringList handOverLines() const;
 
     db::Database& database() { return *m_database; }

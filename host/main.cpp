@@ -65,6 +65,8 @@ int main(int argc, char** argv)
             return fail(library.error());
         session.leaveHandOver();
         library.dbSync(nullptr, session.handle(), nullptr);
+        // Adopting the handle renews the dialect's session of the connection.
+        session.logIn();
     } catch (const db::DbError& e) {
         return fail(e.text());
     } catch (const std::exception& e) {

@@ -27,13 +27,21 @@ rtl::Variant primeiroValor(db::Query& query)
 void montaBusca(db::Query& query, const QString& Tabela, const QString& Campos, const QString& CampoChave,
                 const QString& Condicao)
 {
-    query.SQL.Add(QStringLiteral("SELECT ") + Campos + QStringLiteral(" FROM ") + Tabela +
-                  QStringLiteral(" WHERE ") + CampoChave + QStringLiteral(" = :1"));
-    if (!Condicao.isEmpty())
-        query.SQL.Add(QStringLiteral("AND (") + Condicao + u')');
+    for (const QString& linha : SQLBuscaValorCampo(Tabela, Campos, CampoChave, Condicao))
+        query.SQL.Add(linha);
 }
 
 } // namespace
+
+QStringList SQLBuscaValorCampo(const QString& Tabela, const QString& Campos, const QString& CampoChave,
+                               const QString& Condicao)
+{
+    QStringList linhas{QStringLiteral("SELECT ") + Campos + QStringLiteral(" FROM ") + Tabela +
+                       QStringLiteral(" WHERE ") + CampoChave + QStringLiteral(" = :1")};
+    if (!Condicao.isEmpty())
+        linhas.append(QStringLiteral("AND (") + Condicao + u')');
+    return linhas;
+}
 
 rtl::Variant BuscaValorCampo(const QString& Tabela, const QString& Campo, const QString& CampoChave,
                              const QString& Condicao, const rtl::Variant& Chave)

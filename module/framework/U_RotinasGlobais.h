@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -25,6 +26,9 @@ class Query;
 // key bound as its text (Null as empty text). Null when no row.
 rtl::Variant BuscaValorCampo(const QString& Tabela, const QString& Campo, const QString& CampoChave,
                              const QString& Condicao, const rtl::Variant& Chave);
+// The lines of the statement BuscaValorCampo and BuscaValoresCampos run.
+QStringList SQLBuscaValorCampo(const QString& Tabela, const QString& Campos, const QString& CampoChave,
+                               const QString& Condicao);
 // The same statement over a list of columns, the key bound with its own
 // type: one input-output parameter per column (named after it, its value as
 // text, empty when Null), or none when no row.
