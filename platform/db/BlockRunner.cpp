@@ -1,11 +1,13 @@
 #include "platform/db/BlockRunner.h"
 
+#include "platform/db/plsql/DatabaseExecutor.h"
+
 namespace db {
 
 namespace {
 
 BlockRunner& storedRunner() {
-    static BlockRunner runner;
+    static BlockRunner runner = plsql::runBlockOnDatabase;
     return runner;
 }
 

@@ -38,7 +38,12 @@ void Database::Open() {
     if (path.isEmpty())
         throw DbError(0, QStringLiteral("O parâmetro PATH do banco de dados não foi informado"));
     auto connection = SqliteConnection::open(path);
-    dialect::install(static_cast<sqlite3*>(connection->nativeHandle()));
+    auto* handle = static_cast<sqlite3*>(connection->nativeHandle());
+    dialect::install(handle);
+    // Oracle reports the connected user, upper case, as USER.
+    const QString user = Params.Value(QStringLiteral("USER NAME")).trimmed();
+    if (!user.isEmpty())
+        dialect::setSessionUser(handle, user.toUpper());
     attach(std::move(connection));
     if (AfterConnect)
         AfterConnect(*this);

@@ -1,5 +1,8 @@
 #include "platform/db/Field.h"
 
+#include "platform/rtl/FormatDateTime.h"
+#include "platform/rtl/FormatFloat.h"
+
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
 #include "platform/db/RowStore.h"
@@ -48,21 +51,10 @@ bool parseDateText(const QString& text, double* days) {
 QString valueText(const rtl::Variant& value, FieldType type) {
     if (value.isNull())
         return {};
-    if (type == FieldType::DateTime || value.type() == rtl::Variant::Type::DateTime) {
-        const double days = value.toDateTime();
-        const double whole = std::floor(days);
-        const QDate date = kDayZero.addDays(qint64(whole));
-        QString text = date.toString(QStringLiteral("dd/MM/yyyy"));
-        const auto seconds = qint64(std::llround((days - whole) * 86400.0));
-        if (seconds > 0 && seconds < 86400)
-            text += QStringLiteral(" %1:%2:%3")
-                        .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
-                        .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
-                        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
-        return text;
-    }
+    if (type == FieldType::DateTime || value.type() == rtl::Variant::Type::DateTime)
+        return rtl::DateTimeToStr(value.toDateTime());
     if (value.type() == rtl::Variant::Type::Float)
-        return QString::number(value.floatValue(), 'g', 15).replace(u'.', u',');
+        return rtl::FloatToStr(value.floatValue());
     return value.toString();
 }
 

@@ -140,11 +140,13 @@ TEST_F(DbTest, AnonymousBlocksGoToTheBlockRunner) {
     Query q(&db);
     q.SQL.Add(QStringLiteral("  /* marca */ begin KORDA.PKG_KORDA.SET_EMPRESA(:empresa); end;"));
     q.ParamByName(QStringLiteral("EMPRESA")).SetAsFloat(3);
+    // The default runner interprets the block; the routine has no stand-in here.
     try {
         q.ExecSQL();
-        ADD_FAILURE() << "a block ran without a runner";
+        ADD_FAILURE() << "a call of an unknown routine ran";
     } catch (const DbError& e) {
-        EXPECT_TRUE(e.text().contains(u"PL/SQL")) << e.text().toStdString();
+        EXPECT_EQ(e.oraCode(), 6550) << e.text().toStdString();
+        EXPECT_TRUE(e.text().contains(u"KORDA.PKG_KORDA.SET_EMPRESA")) << e.text().toStdString();
     }
 
     QString seen;
@@ -203,4 +205,16 @@ TEST_F(DbTest, AdoptedHandleIsSharedAndNeverClosed) {
     EXPECT_TRUE(connected);
     db::Database none;
     EXPECT_THROW(none.Open(), DbError);
+}
+
+TEST(DatabaseSession, UserComesFromTheConnectionParameters)
+{
+    db::Database database;
+    database.Params.Add(QStringLiteral("PATH=:memory:"));
+    database.Params.Add(QStringLiteral("USER NAME=korda_app"));
+    database.Open();
+    Query q(&database);
+    q.SQL.Add(QStringLiteral("select user \"USER\" from dual"));
+    q.Open();
+    EXPECT_EQ(q.FieldByName(QStringLiteral("USER")).AsString(), u"KORDA_APP");
 }

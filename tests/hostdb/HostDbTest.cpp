@@ -126,11 +126,18 @@ TEST(SqlTool, ProgramReadsAScriptFile) {
     const QString script = dir.filePath(QStringLiteral("q.sql"));
     QFile f(script);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("select count(*) n from KORDA.CONFIG_KORDA;\n");
+    f.write("select count(*) n from KORDA.CONFIG_KORDA;\n"
+            "begin\n"
+            "  for i in 1..3 loop\n"
+            "    insert into KORDA.CLAUSULA_IN (CHAVE, NUMERO) values (7, i);\n"
+            "  end loop;\n"
+            "end;\n"
+            "/\n"
+            "select count(*) n from KORDA.CLAUSULA_IN where chave = 7;\n");
     f.close();
     QProcess p;
     p.start(QStringLiteral(KORDA_SQL_PROGRAM), {QStringLiteral(":memory:"), script});
     ASSERT_TRUE(p.waitForFinished(20000));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()), u"N\n0\n");
+    EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()), u"N\n0\nN\n3\n");
 }
