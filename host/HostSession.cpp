@@ -2,7 +2,7 @@
 
 #include "hostdb/DemoData.h"
 #include "hostdb/HostDb.h"
-#include "hostdb/KordaRoutines.h"
+#include "hostdb/StandIns.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Dialect.h"
@@ -20,7 +20,7 @@ HostSession::~HostSession() = default;
 
 void HostSession::open()
 {
-    hostdb::registerRoutines();
+    hostdb::registerStandIns();
     hostdb::registerDemoData();
     if (m_options.databasePath.isEmpty()) {
         m_database = hostdb::createDatabase(QStringLiteral(":memory:"), true);

@@ -55,13 +55,13 @@ void fillCompanyAndRegisters(db::Database& d)
            "CTE_PERMITIR_FATURAR, VISUALIZAR_TITULO_PAGAR) VALUES (:c, :e, :n, :u, 1, 1)",
            {1, 201, u"Maria Demonstração", QString::fromUtf16(DemoUser)});
 
-    const char* material = "INSERT INTO KORDA_MAT.MATERIAL (CODIGO_MATERIAL, DESCRICAO, UNIDADE, NCM, ATIVO) "
-                           "VALUES (:c, :d, :u, :ncm, 1)";
-    insert(d, material, {1001, u"Chapa de aço carbono 3 mm", u"KG", u"72085200"});
-    insert(d, material, {1002, u"Barra redonda de aço 1/2\"", u"BR", u"72142000"});
-    insert(d, material, {1003, u"Parafuso sextavado M8 x 30", u"UN", u"73181500"});
-    insert(d, material, {1004, u"Grânulo de polipropileno", u"KG", u"39021020"});
-    insert(d, material, {1005, u"Caixa de papelão ondulado 40x30x20", u"UN", u"48191000"});
+    const char* material = "INSERT INTO KORDA_MAT.MATERIAL (CODIGO_MATERIAL, NOME, CODIGO_UNIDADE_MEDIDA) "
+                           "VALUES (:c, :d, :u)";
+    insert(d, material, {1001, u"Chapa de aço carbono 3 mm", u"KG"});
+    insert(d, material, {1002, u"Barra redonda de aço 1/2\"", u"BR"});
+    insert(d, material, {1003, u"Parafuso sextavado M8 x 30", u"UN"});
+    insert(d, material, {1004, u"Grânulo de polipropileno", u"KG"});
+    insert(d, material, {1005, u"Caixa de papelão ondulado 40x30x20", u"UN"});
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "module/framework/Excecao.h"
 #include "module/framework/U_DataModule_Library.h"
 #include "module/framework/U_InstanciasGlobais.h"
+#include "module/framework/U_RotinasGlobais_Acesso.h"
 
 #include "platform/db/Query.h"
 #include "platform/rtl/Conversions.h"
@@ -97,6 +98,8 @@ extern "C" void DBSync(void* /*Reservado1*/, void* Handle, void* /*Reservado2*/)
     database.SetHandle(nullptr);
     database.Params.SetText(parametros);
     database.SetHandle(Handle);
+    // The fiscal and boleto routines query the same shared database.
+    DefineBancoDadosRotinas(&database);
 
     int idioma = 1;
     if (!rtl::TryStrToInt(database.Params.Value(QStringLiteral("LANGUAGE")).trimmed(), idioma))
@@ -108,6 +111,7 @@ extern "C" void LibExit()
 {
     // Dialogs first, then the data module (creation order); the adopted
     // connection is released, not closed.
+    DefineBancoDadosRotinas(nullptr);
     AplicacaoModulo().LiberaTudo();
     restauraTratadorExcecoes();
     // The grid component pack needs no end on Qt (dxFinalize).

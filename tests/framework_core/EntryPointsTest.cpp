@@ -2,6 +2,8 @@
 
 #include "module/framework/U_InstanciasGlobais.h"
 
+#include "hostdb/StandIns.h"
+
 #include "platform/db/BlockRunner.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/testing/DialogScript.h"
@@ -197,7 +199,7 @@ TEST(Database1AfterConnect, EnablesTheRoleSetsNlsAndTheDefaultCompany)
 {
     if (!blocosDisponiveis())
         GTEST_SKIP() << "waits for the PL/SQL blocks to be wired into the database layer";
-    hostdb::registerRoutines();
+    hostdb::registerStandIns();
     QTemporaryDir dir;
     qputenv("KORDA_SENHA_PAPEL", "s3gr:edo");
     TDataModule_Library dm;

@@ -4,7 +4,7 @@
 #include "module/framework/U_DataModule_Library.h"
 
 #include "hostdb/HostDb.h"
-#include "hostdb/KordaRoutines.h"
+#include "hostdb/standins/KordaStandIns.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Dialect.h"
@@ -22,7 +22,6 @@ class ModuloTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        hostdb::registerRoutines();
         run([&] { banco = hostdb::createDatabase(QStringLiteral(":memory:")); });
         ASSERT_TRUE(banco);
         if (!DataModule_Library)

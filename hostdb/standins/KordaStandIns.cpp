@@ -1,4 +1,4 @@
-#include "hostdb/KordaRoutines.h"
+#include "hostdb/standins/KordaStandIns.h"
 
 #include "platform/db/Routines.h"
 
@@ -62,7 +62,7 @@ double currentCompany(sqlite3* handle)
     return states().value(handle).company.toFloat();
 }
 
-void registerRoutines()
+void registerKordaStandIns()
 {
     procedure("KORDA.PKG_KORDA.SET_EMPRESA", {Mode::In}, [](sqlite3* h, std::vector<rtl::Variant>& args) {
         states()[h].company = args.at(0).isNull() ? rtl::Null : rtl::Variant(args.at(0).toInt());

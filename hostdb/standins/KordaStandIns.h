@@ -16,8 +16,8 @@ namespace hostdb {
 //                                          works with the Brazilian formats
 //   KORDA.PKG_ERRO.MENSAGEM_PKG(texto)     the user's part of an "ORA-20nnn: text"
 //                                          message, NULL for any other message
-// The state is kept per connection (sqlite3 handle). Registering twice is harmless.
-void registerRoutines();
+// The state is kept per connection (sqlite3 handle). Registering again replaces them.
+void registerKordaStandIns();
 
 // What GET_NO_INSERT / GET_NO_UPDATE / GET_NO_DELETE answer on a connection.
 void setRights(sqlite3* handle, bool noInsert, bool noUpdate, bool noDelete);
