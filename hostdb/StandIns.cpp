@@ -1,12 +1,14 @@
 #include "hostdb/StandIns.h"
 
 #include "hostdb/standins/FiscalStandIns.h"
+#include "hostdb/standins/KordaStandIns.h"
 
 namespace hostdb {
 
 void registerStandIns()
 {
     registerFiscalStandIns();
+    registerKordaStandIns();
 }
 
 } // namespace hostdb

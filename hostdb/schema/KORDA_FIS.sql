@@ -1,4 +1,4 @@
--- KORDA_FIS: fiscal registers (tax situations, fiscal classifications, fuel rates).
+-- KORDA_FIS: companies and fiscal registers (tax situations, fiscal classifications, fuel rates).
 -- Oracle DDL; statements end with ';' at the end of a line, blocks with a line holding '/'.
 
 -- ICMS tax situations (three-digit codes such as '002').
@@ -26,3 +26,18 @@ CREATE TABLE KORDA_FIS.COMBUSTIVEIS_TRIB_MONOFASIC (
   INDICE_MISTURA                 NUMBER(7,4)
 );
 CREATE INDEX KORDA_FIS.IX_COMB_TRIB_MONOF_ANP ON KORDA_FIS.COMBUSTIVEIS_TRIB_MONOFASIC (CODIGO_PRODUTO_ANP);
+
+-- The companies of the installation; the connection's current one is
+-- KORDA.PKG_KORDA.GET_EMPRESA.
+CREATE TABLE KORDA_FIS.EMPRESA (
+  CODIGO_EMPRESA   NUMBER(5) NOT NULL PRIMARY KEY,
+  RAZAO_SOCIAL     VARCHAR2(100) NOT NULL,
+  NOME_FANTASIA    VARCHAR2(60),
+  CGC              VARCHAR2(18),
+  INSCRICAO_ESTADUAL VARCHAR2(20),
+  UF               VARCHAR2(2),
+  CIDADE           VARCHAR2(60),
+  ID_PAIS          NUMBER(10),
+  RAMO_ATIVIDADE   VARCHAR2(60),
+  LOGOTIPO         BLOB
+);

@@ -39,3 +39,22 @@ CREATE TABLE KORDA_MAT.MATERIAL (
   NOME                   VARCHAR2(200),
   CODIGO_UNIDADE_MEDIDA  VARCHAR2(6)
 );
+
+-- One row per integrated service (webhook, card checkout, trip monitoring...),
+-- kept by the host's integration console.
+CREATE TABLE KORDA_MAT.INTEGRACAO_API (
+  ID_INTEGRACAO_API  NUMBER(10) NOT NULL PRIMARY KEY,
+  NOME               VARCHAR2(100) NOT NULL,
+  USUARIO            VARCHAR2(100),
+  SENHA              VARCHAR2(200),
+  TOKEN              VARCHAR2(2000)
+);
+
+-- The resources (endpoints) of a service.
+CREATE TABLE KORDA_MAT.INTEGRACAO_RECURSO (
+  ID_INTEGRACAO_RECURSO  NUMBER(10) NOT NULL PRIMARY KEY,
+  ID_INTEGRACAO_API      NUMBER(10) NOT NULL,
+  NOME_RECURSO           VARCHAR2(100) NOT NULL,
+  URL                    VARCHAR2(1000),
+  METODO                 VARCHAR2(10)
+);

@@ -1,4 +1,4 @@
--- KORDA_VEN: sales registers (products of the materials).
+-- KORDA_VEN: entities (customers, suppliers, carriers, staff) and sales registers (products of the materials).
 -- Oracle DDL; statements end with ';' at the end of a line, blocks with a line holding '/'.
 
 -- A material's product in one unit of measure.
@@ -11,3 +11,14 @@ CREATE TABLE KORDA_VEN.PRODUTO (
   INDICE_MISTURA           NUMBER(7,4)
 );
 CREATE INDEX KORDA_VEN.IX_PRODUTO_MATERIAL ON KORDA_VEN.PRODUTO (CODIGO_MATERIAL);
+
+CREATE TABLE KORDA_VEN.ENTIDADE (
+  ID_ENTIDADE   NUMBER(10) NOT NULL PRIMARY KEY,
+  NOME          VARCHAR2(100) NOT NULL,
+  NOME_FANTASIA VARCHAR2(60),
+  CNPJ_CPF      VARCHAR2(18),
+  UF            VARCHAR2(2),
+  CIDADE        VARCHAR2(60),
+  FORNECEDOR    NUMBER(1) DEFAULT 0,
+  ATIVA         NUMBER(1) DEFAULT 1
+);
