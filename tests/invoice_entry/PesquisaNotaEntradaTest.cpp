@@ -93,3 +93,19 @@ TEST_F(NotaEntradaTest, SomenteDigitos)
     EXPECT_EQ(SomenteDigitos(u"04.252.011/0001-10"_s), u"04252011000110"_s);
     EXPECT_EQ(SomenteDigitos(u"abc"_s), QString());
 }
+
+TEST(DemoNotaEntrada, DemoTemNotasEmCadaSituacaoEOrigem)
+{
+    hostdb::registerInvoiceDemoData();
+    auto banco = hostdb::createDatabase(QStringLiteral(":memory:"), true);
+    EXPECT_EQ(
+        ValorSQL(*banco, QStringLiteral("SELECT LISTAGG(SITUACAO, '') WITHIN GROUP (ORDER BY SITUACAO) FROM "
+                                        "(SELECT DISTINCT SITUACAO FROM KORDA_MAT.NOTA_ENTRADA)"))
+            .toString(),
+        QStringLiteral("ACDFLORV"));
+    EXPECT_EQ(
+        ValorSQL(*banco, QStringLiteral("SELECT LISTAGG(ORIGEM, '') WITHIN GROUP (ORDER BY ORIGEM) FROM "
+                                        "(SELECT DISTINCT ORIGEM FROM KORDA_MAT.NOTA_ENTRADA)"))
+            .toString(),
+        QStringLiteral("ADMR"));
+}
