@@ -1,6 +1,31 @@
--- KORDA_MAT: materials and purchasing: incoming invoices, their categories,
--- suppliers, states, purchase orders delivered on invoices.
+-- KORDA_MAT: materials, incoming invoices and their registers.
 -- Oracle DDL; statements end with ';' at the end of a line, blocks with a line holding '/'.
+
+-- Items of an incoming invoice, with their share of the header's discount and expenses.
+CREATE TABLE KORDA_MAT.ITEM_ENTRADA (
+  SEQUENCIAL_ITEM_ENTRADA  NUMBER(10) NOT NULL PRIMARY KEY,
+  SEQUENCIAL_NOTA_ENTRADA  NUMBER(10) NOT NULL,
+  VALOR_TOTAL              NUMBER(15,2),
+  DESCONTO_NOTA            NUMBER(15,2),
+  DESPESAS_ACESSORIAS      NUMBER(15,2)
+);
+CREATE INDEX KORDA_MAT.IX_ITEM_ENTRADA_NOTA ON KORDA_MAT.ITEM_ENTRADA (SEQUENCIAL_NOTA_ENTRADA);
+
+-- Operation kinds (CFOP) by kind of nature, with the DIEF tax-substitution operation.
+CREATE TABLE KORDA_MAT.NATUREZA_OPERACAO (
+  CODIGO_NATUREZA_OPERACAO  NUMBER(10) NOT NULL,
+  TIPO_NATUREZA             VARCHAR2(2) NOT NULL,
+  DESCRICAO                 VARCHAR2(200),
+  OPERACAO_ST_DIEF          NUMBER(5),
+  OPERACAO_ST_DIEF_SEM      NUMBER(5)
+);
+
+-- Materials.
+CREATE TABLE KORDA_MAT.MATERIAL (
+  CODIGO_MATERIAL        NUMBER(10) NOT NULL PRIMARY KEY,
+  NOME                   VARCHAR2(200),
+  CODIGO_UNIDADE_MEDIDA  VARCHAR2(6)
+);
 
 -- States (UF) with the fiscal authority's code and the tax region.
 CREATE TABLE KORDA_MAT.ESTADO (
@@ -72,7 +97,7 @@ CREATE TABLE KORDA_MAT.MODALIDADE_TRANSPORTE (
 -- ORIGEM: M typed, D return printed by the company, R and A by other processes.
 CREATE TABLE KORDA_MAT.NOTA_ENTRADA (
   SEQUENCIAL_NOTA_ENTRADA        NUMBER(10) NOT NULL PRIMARY KEY,
-  CODIGO_EMPRESA                 NUMBER(5) NOT NULL,
+  CODIGO_EMPRESA                 NUMBER(5),
   CODIGO_FORNECEDOR              NUMBER(10),
   CODIGO_CLIENTE                 NUMBER(10),
   NOTA_ENTRADA                   NUMBER(10),
