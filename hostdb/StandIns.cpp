@@ -1,5 +1,6 @@
 #include "hostdb/StandIns.h"
 
+#include "hostdb/InvoiceRoutines.h"
 #include "hostdb/standins/FiscalStandIns.h"
 #include "hostdb/standins/KordaStandIns.h"
 
@@ -9,6 +10,7 @@ void registerStandIns()
 {
     registerFiscalStandIns();
     registerKordaStandIns();
+    registerInvoiceRoutines();
 }
 
 } // namespace hostdb

@@ -1,4 +1,4 @@
--- KORDA_VEN: entities (customers, suppliers, carriers, staff) and sales registers (products of the materials).
+-- KORDA_VEN: sales registers (products of the materials).
 -- Oracle DDL; statements end with ';' at the end of a line, blocks with a line holding '/'.
 
 -- A material's product in one unit of measure.
@@ -13,12 +13,65 @@ CREATE TABLE KORDA_VEN.PRODUTO (
 CREATE INDEX KORDA_VEN.IX_PRODUTO_MATERIAL ON KORDA_VEN.PRODUTO (CODIGO_MATERIAL);
 
 CREATE TABLE KORDA_VEN.ENTIDADE (
-  ID_ENTIDADE   NUMBER(10) NOT NULL PRIMARY KEY,
-  NOME          VARCHAR2(100) NOT NULL,
-  NOME_FANTASIA VARCHAR2(60),
-  CNPJ_CPF      VARCHAR2(18),
-  UF            VARCHAR2(2),
-  CIDADE        VARCHAR2(60),
-  FORNECEDOR    NUMBER(1) DEFAULT 0,
-  ATIVA         NUMBER(1) DEFAULT 1
+  ID_ENTIDADE       NUMBER(10) NOT NULL PRIMARY KEY,
+  CODIGO_ENTIDADE   NUMBER(10),
+  NOME              VARCHAR2(100) NOT NULL,
+  NOME_FANTASIA     VARCHAR2(60),
+  CNPJ_CPF          VARCHAR2(18),
+  CPF_CNPJ          VARCHAR2(18),
+  UF                VARCHAR2(2),
+  CIDADE            VARCHAR2(60),
+  FORNECEDOR        NUMBER(1) DEFAULT 0,
+  ATIVA             NUMBER(1) DEFAULT 1,
+  TIPO_ENTIDADE     VARCHAR2(1),
+  SIMPLES_NACIONAL  NUMBER(1) DEFAULT 0,
+  CONSUMIDOR_FINAL  NUMBER(1) DEFAULT 0
+);
+
+CREATE TABLE KORDA_VEN.TRANSPORTADORA (
+  SEQUENCIAL_TRANSPORTADORA  NUMBER(10) NOT NULL PRIMARY KEY,
+  RAZAO_SOCIAL               VARCHAR2(100),
+  CGC                        VARCHAR2(18),
+  ID_ENTIDADE                NUMBER(10)
+);
+
+-- Sales and NF-e parameters per company.
+CREATE TABLE KORDA_VEN.PARAMETROS (
+  CODIGO_EMPRESA               NUMBER(5) NOT NULL PRIMARY KEY,
+  FLUXO_ENTRADA                VARCHAR2(2),
+  UTILIZA_NFE                  NUMBER(1),
+  IDENTIFICACAO_AMBIENTE_NFE   NUMBER(1),
+  TIPO_EMISSOR                 NUMBER(1),
+  ATIVAR_INTEGRACAO_MULTI_CTE  NUMBER(1)
+);
+
+-- Physical receptions of goods (TIPO_DOCUMENTO 'N' an invoice).
+CREATE TABLE KORDA_VEN.RECEPCAO_PRODUTO (
+  ID_RECEPCAO_PRODUTO  NUMBER(10) NOT NULL PRIMARY KEY,
+  CODIGO_EMPRESA       NUMBER(5),
+  NUMERO_NOTA_ENTRADA  NUMBER(10),
+  SERIE                VARCHAR2(3),
+  ID_ENTIDADE          NUMBER(10),
+  TIPO_DOCUMENTO       VARCHAR2(1),
+  DATA_RECEPCAO        DATE
+);
+
+-- Customer returns; their invoices are listed elsewhere.
+CREATE TABLE KORDA_VEN.DEVOLUCAO_CLIENTE (
+  ID_DEVOLUCAO_CLIENTE     NUMBER(10) NOT NULL PRIMARY KEY,
+  SEQUENCIAL_NOTA_ENTRADA  NUMBER(10)
+);
+
+-- Return occurrence reports (OPERACAO 'I' integral, else partial).
+CREATE TABLE KORDA_VEN.BOLETIM_OCORRENCIA_DEV (
+  ID_BOLETIM_OCORRENCIA_DEV  NUMBER(10) NOT NULL PRIMARY KEY,
+  SEQUENCIAL_PEDIDO          NUMBER(10),
+  OPERACAO                   VARCHAR2(1),
+  SITUACAO                   VARCHAR2(1)
+);
+
+-- CT-e documents of the Deruv UVa integration.
+CREATE TABLE KORDA_VEN.ITEM_MULTICTE (
+  ID_ITEM_MULTICTE  NUMBER(10) NOT NULL PRIMARY KEY,
+  CTE_CHAVE_ACESSO  VARCHAR2(44)
 );
