@@ -1,5 +1,7 @@
 #include "hostdb/DemoData.h"
 
+#include "hostdb/InvoiceDemoData.h"
+
 #include "hostdb/HostDb.h"
 #include "platform/db/Database.h"
 #include "platform/db/Params.h"
@@ -73,6 +75,7 @@ void registerDemoData()
         return;
     registered = true;
     addDemoDataFiller(fillCompanyAndRegisters);
+    registerInvoiceDemoData();
 }
 
 } // namespace hostdb

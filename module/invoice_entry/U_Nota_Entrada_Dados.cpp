@@ -1,5 +1,6 @@
 #include "module/invoice_entry/U_Nota_Entrada_Dados.h"
 
+#include "module/framework/U_RotinasGlobais_SQL.h"
 #include "module/invoice_entry/U_Nota_Entrada_SQL.h"
 #include "platform/db/Database.h"
 #include "platform/rtl/Abort.h"
@@ -63,11 +64,11 @@ double TNota_Entrada_Dados::EmpresaSelecionada() const
 void TNota_Entrada_Dados::Q_Nota_EntradaBeforeOpen(db::Dataset&)
 {
     // A non-zero CHAVE lists that one invoice whatever its entry date.
-    AtivaBlocosSQL(Q_Nota_Entrada, QStringLiteral("DATA"), false);
+    AtivaBlocosSQL(Q_Nota_Entrada, {QStringLiteral("DATA")}, false);
     if (Q_Nota_Entrada.ParamByName(QStringLiteral("CHAVE")).AsFloat() == 0)
-        AtivaBlocosSQL(Q_Nota_Entrada, QStringLiteral("DATA"), true);
+        AtivaBlocosSQL(Q_Nota_Entrada, {QStringLiteral("DATA")}, true);
     else
-        AtivaBlocosSQL(Q_Nota_Entrada, QStringLiteral("CHAVE"), true);
+        AtivaBlocosSQL(Q_Nota_Entrada, {QStringLiteral("CHAVE")}, true);
     db::Param& seq = Q_Nota_Entrada.ParamByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"));
     seq.SetDataType(db::FieldType::Float);
 }

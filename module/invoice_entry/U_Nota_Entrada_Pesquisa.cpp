@@ -1,5 +1,6 @@
 #include "module/invoice_entry/U_Nota_Entrada_Pesquisa.h"
 
+#include "module/framework/U_RotinasGlobais_SQL.h"
 #include "module/invoice_entry/U_Nota_Entrada_SQL.h"
 #include "platform/db/Query.h"
 #include "platform/rtl/Abort.h"

@@ -32,8 +32,3 @@ rtl::Variant ValorSQL(db::Database& Database, const QString& sql, TParametrosSQL
 // Whether a statement returns a row.
 bool ExisteSQL(db::Database& Database, const QString& sql, TParametrosSQL params = {});
 
-// Switches the blocks of a key on or off in a query's text: a switched-off
-// block is a comment from "/*K(R)" to "K(R)*/" with its colons doubled.
-void AtivaBlocosSQL(db::Query& Query, const QString& Chave, bool Ativa);
-// Every occurrence of Antigo in each line of the query's text replaced by Novo.
-void SubstituiTextoSQL(db::Query& Query, const QString& Antigo, const QString& Novo);

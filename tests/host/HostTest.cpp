@@ -100,7 +100,7 @@ TEST(HostLoadsTheModule, DBSyncTakesTheHandOverRowsAndLibExitClearsTheReferences
     library.libExit();
     EXPECT_EQ(*reference, nullptr);
     // The host's connection is still open.
-    EXPECT_EQ(scalar(session.database(), "SELECT COUNT(*) FROM KORDA_FIS.EMPRESA"), u"1");
+    EXPECT_EQ(scalar(session.database(), "SELECT COUNT(*) FROM KORDA_FIS.EMPRESA WHERE CODIGO_EMPRESA = 1"), u"1");
 }
 
 TEST(HostLoadsTheModule, ExportsCarryTheirExactNames)
