@@ -80,7 +80,7 @@ QString LeParametrosSessao()
     query.Close();
     query.SQL.Clear();
     // With FROM: Oracle reads both forms, the embedded dialect only this one.
-    query.SQL.Add(QStringLiteral("delete from korda.korda_session where name like '*BDE*%'"));
+    query.SQL.Add(QStringLiteral("delete korda.korda_session where name like '*BDE*%'"));
     query.ExecSQL();
     return linhas.join(QStringLiteral("\r\n"));
 }

@@ -54,7 +54,7 @@ void LimpaClausulaIn(int Chave)
 {
     db::Query query(&BancoPorAlias(QString::fromUtf16(AliasBancoDados)));
     // With FROM: Oracle reads both forms, the embedded dialect only this one.
-    query.SQL.Add(QStringLiteral("DELETE FROM KORDA.CLAUSULA_IN WHERE CHAVE = :Chave"));
+    query.SQL.Add(QStringLiteral("DELETE KORDA.CLAUSULA_IN WHERE CHAVE = :Chave"));
     query.ParamByName(QStringLiteral("Chave")).SetAsInteger(Chave);
     query.ExecSQL();
 }

@@ -92,6 +92,9 @@ bool isAnonymousBlock(const QString& sql) {
 }
 
 void install(sqlite3* handle) {
+    // A handle the host already set up keeps its session (USER, CURRVAL).
+    if (findSession(handle))
+        return;
     createSequenceTable(handle);
     installOracleFunctions(handle);
     installDialectFunctions(handle);

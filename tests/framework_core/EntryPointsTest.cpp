@@ -186,19 +186,8 @@ TEST(cxLocalizer, TheFirstLanguageOfTheFileIsIndexOne)
     EXPECT_TRUE(ArquivoTraducaoGrade().endsWith(u"/traducaodevexpress.ini"));
 }
 
-namespace {
-
-bool blocosDisponiveis()
-{
-    return bool(db::defaultBlockRunner());
-}
-
-} // namespace
-
 TEST(Database1AfterConnect, EnablesTheRoleSetsNlsAndTheDefaultCompany)
 {
-    if (!blocosDisponiveis())
-        GTEST_SKIP() << "waits for the PL/SQL blocks to be wired into the database layer";
     hostdb::registerStandIns();
     QTemporaryDir dir;
     qputenv("KORDA_SENHA_PAPEL", "s3gr:edo");
@@ -236,8 +225,6 @@ TEST(Database1AfterConnect, RefusesAMissingOrUnquotablePasswordWithoutShowingIt)
 
 TEST_F(ModuloTest, SetEmpresaSelectsTheConnectionsCompany)
 {
-    if (!blocosDisponiveis())
-        GTEST_SKIP() << "waits for the PL/SQL blocks to be wired into the database layer";
     DataModule_Library->SetEmpresa(5);
     EXPECT_EQ(hostdb::currentCompany(sqlite()), 5);
 }
