@@ -1,5 +1,6 @@
 #include "module/framework/U_Notify.h"
 
+#include "module/framework/C_ToolBarStrip.h"
 #include "module/framework/U_RotinasGlobais_Arquivos.h"
 #include "platform/db/Database.h"
 #include "platform/db/MemDataset.h"
@@ -97,41 +98,35 @@ QString SubstituiVariavelMensagem(const std::vector<TTag>& ListaTags, const QStr
 }
 
 TF_Notify::TF_Notify(db::Database& Database, QWidget* parent)
-    : ui::Form(parent)
+    : TF_Single_Form5(parent)
     , m_database(Database)
 {
     setObjectName(u"F_Notify"_s);
     setWindowTitle(u"Notificação"_s);
-    auto* layout = new QVBoxLayout(this);
+    auto* layout = new QVBoxLayout(Panel_Client);
+    btnEnviar =
+        AdicionaBotao(ToolBar1, u"btnEnviar"_s, u"&Enviar"_s, u"Enviar Notificação"_s, 70, 26, B_Sair);
 
-    auto* bar = new QHBoxLayout;
-    btnEnviar = botao(this, u"btnEnviar"_s, u"&Enviar"_s, u"Enviar Notificação"_s);
-    B_Sair = botao(this, u"B_Sair"_s, u"&Sair"_s, u"Fechar a tela"_s);
-    bar->addWidget(btnEnviar);
-    bar->addWidget(B_Sair);
-    bar->addStretch(1);
-    layout->addLayout(bar);
-
-    cmbRemetente = ui::create<QComboBox>(this, u"cmbRemetente"_s);
+    cmbRemetente = ui::create<QComboBox>(Panel_Client, u"cmbRemetente"_s);
     layout->addWidget(cmbRemetente);
     auto* selecao = new QHBoxLayout;
-    b_SelecionarTodos = botao(this, u"b_SelecionarTodos"_s, u"Selecionar Todos"_s);
-    b_DesmarcarTodos = botao(this, u"b_DesmarcarTodos"_s, u"Desmarcar Todos"_s);
-    b_InverterSelecao = botao(this, u"b_InverterSelecao"_s, u"Inverter Seleção"_s);
+    b_SelecionarTodos = botao(Panel_Client, u"b_SelecionarTodos"_s, u"Selecionar Todos"_s);
+    b_DesmarcarTodos = botao(Panel_Client, u"b_DesmarcarTodos"_s, u"Desmarcar Todos"_s);
+    b_InverterSelecao = botao(Panel_Client, u"b_InverterSelecao"_s, u"Inverter Seleção"_s);
     for (QToolButton* b : {b_SelecionarTodos, b_DesmarcarTodos, b_InverterSelecao})
         selecao->addWidget(b);
     layout->addLayout(selecao);
 
     auto* assunto = new QHBoxLayout;
-    edtAssunto = ui::create<QLineEdit>(this, u"edtAssunto"_s);
-    btnLocalizarAssunto = botao(this, u"btnLocalizarAssunto"_s, u"Selecionar o Assunto"_s);
+    edtAssunto = ui::create<QLineEdit>(Panel_Client, u"edtAssunto"_s);
+    btnLocalizarAssunto = botao(Panel_Client, u"btnLocalizarAssunto"_s, u"Selecionar o Assunto"_s);
     assunto->addWidget(edtAssunto);
     assunto->addWidget(btnLocalizarAssunto);
     layout->addLayout(assunto);
-    meMensagens = ui::create<QPlainTextEdit>(this, u"meMensagens"_s);
+    meMensagens = ui::create<QPlainTextEdit>(Panel_Client, u"meMensagens"_s);
     layout->addWidget(meMensagens, 1);
 
-    pnlAnexo = ui::create<QFrame>(this, u"pnlAnexo"_s);
+    pnlAnexo = ui::create<QFrame>(Panel_Client, u"pnlAnexo"_s);
     auto* anexos = new QVBoxLayout(pnlAnexo);
     anexos->addWidget(new QLabel(u"Anexo"_s, pnlAnexo));
     lvAnexos = ui::create<QTreeWidget>(pnlAnexo, u"lvAnexos"_s);
@@ -177,7 +172,6 @@ TF_Notify::TF_Notify(db::Database& Database, QWidget* parent)
     for (const auto& [button, handler] : clicks)
         ui::connectGuarded(button, &QToolButton::clicked, this,
                            [this, button, handler](auto&&...) { (this->*handler)(button); });
-    ui::connectGuarded(B_Sair, &QToolButton::clicked, this, [this](auto&&...) { close(); });
     ui::connectGuarded(lvAnexos, &QTreeWidget::itemDoubleClicked, this,
                        [this](auto&&...) { lvAnexosDblClick(lvAnexos); });
     OnShow = ui::method(this, &TF_Notify::FormShow);

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "module/framework/C_Single_Form.h"
 #include "platform/rtl/Variant.h"
-#include "platform/ui/Form.h"
 
 #include <QString>
 #include <QStringList>
@@ -69,7 +69,7 @@ QString SubstituiVariavelMensagem(const std::vector<TTag>& ListaTags, const QStr
 // addresses, learns new ones for the entities and queues one notification
 // per selected recipient in KORDA.NOTIFICACAO (attachments in
 // KORDA.NOTIFICACAO_ANEXO). Another process of the host sends them.
-class TF_Notify : public ui::Form {
+class TF_Notify : public TF_Single_Form5 {
     Q_OBJECT
 public:
     explicit TF_Notify(db::Database& Database, QWidget* parent = nullptr);
@@ -114,7 +114,6 @@ public:
     std::unique_ptr<db::MemDataset> qryDestinatario;
 
     QToolButton* btnEnviar = nullptr;
-    QToolButton* B_Sair = nullptr;
     QComboBox* cmbRemetente = nullptr;
     QToolButton* b_SelecionarTodos = nullptr;
     QToolButton* b_DesmarcarTodos = nullptr;

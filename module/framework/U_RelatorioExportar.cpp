@@ -1,6 +1,7 @@
 #include "module/framework/U_RelatorioExportar.h"
 
 #include "module/framework/C_Print_Form.h"
+#include "module/framework/C_ToolBarStrip.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
@@ -9,41 +10,32 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
 TF_RelatorioExportar::TF_RelatorioExportar(QWidget* parent)
-    : ui::Form(parent)
+    : TF_Consult_Form5(parent)
 {
     setObjectName(u"F_RelatorioExportar"_s);
     setWindowTitle(u"Exportar"_s);
     resize(489, 168);
-    auto* layout = new QVBoxLayout(this);
-    auto* bar = ui::create<QToolBar>(this, u"ToolBar1"_s);
-    B_Localiza = ui::create<QToolButton>(bar, u"B_Localiza"_s);
     B_Localiza->setText(u"&Salvar"_s);
     B_Localiza->setToolTip(u"Salvar"_s);
-    B_Sair = ui::create<QToolButton>(bar, u"B_Sair"_s);
-    B_Sair->setText(u"&Sair"_s);
-    B_Sair->setToolTip(u"Fechar a janela"_s);
-    for (QToolButton* b : {B_Localiza, B_Sair}) {
-        b->setFocusPolicy(Qt::NoFocus);
-        bar->addWidget(b);
-    }
-    layout->addWidget(bar);
+    MostraBotao(b_detalhe, false);
+    MostraBotao(b_imprime, false);
+    auto* layout = new QVBoxLayout(Panel_Client);
 
     auto* grid = new QGridLayout;
-    Label11 = ui::create<QLabel>(this, u"Label11"_s);
+    Label11 = ui::create<QLabel>(Panel_Client, u"Label11"_s);
     Label11->setText(u"Caminho"_s);
-    caminho = ui::create<QLineEdit>(this, u"caminho"_s);
-    b_arquivo = ui::create<QToolButton>(this, u"b_arquivo"_s);
+    caminho = ui::create<QLineEdit>(Panel_Client, u"caminho"_s);
+    b_arquivo = ui::create<QToolButton>(Panel_Client, u"b_arquivo"_s);
     b_arquivo->setText(u"..."_s);
-    Label1 = ui::create<QLabel>(this, u"Label1"_s);
+    Label1 = ui::create<QLabel>(Panel_Client, u"Label1"_s);
     Label1->setText(u"Formato"_s);
-    cxComboFormaExportar = ui::create<QComboBox>(this, u"cxComboFormaExportar"_s);
+    cxComboFormaExportar = ui::create<QComboBox>(Panel_Client, u"cxComboFormaExportar"_s);
     cxComboFormaExportar->addItems({u"Excel"_s, u"PDF"_s});
     grid->addWidget(Label11, 0, 0);
     grid->addWidget(caminho, 0, 1);
@@ -53,9 +45,6 @@ TF_RelatorioExportar::TF_RelatorioExportar(QWidget* parent)
     layout->addLayout(grid);
     layout->addStretch(1);
 
-    ui::connectGuarded(B_Localiza, &QToolButton::clicked, this,
-                       [this](auto&&...) { B_LocalizaClick(B_Localiza); });
-    ui::connectGuarded(B_Sair, &QToolButton::clicked, this, [this](auto&&...) { close(); });
     ui::connectGuarded(b_arquivo, &QToolButton::clicked, this,
                        [this](auto&&...) { b_arquivoClick(b_arquivo); });
     OnShow = ui::method(this, &TF_RelatorioExportar::FormShow);
@@ -83,9 +72,9 @@ void TF_RelatorioExportar::b_arquivoClick(QObject*)
         caminho->setText(SaveDialog1.FileName);
 }
 
-void TF_RelatorioExportar::B_LocalizaClick(QObject*)
+void TF_RelatorioExportar::B_LocalizaClick(QObject* Sender)
 {
-    setActiveControl(nullptr);
+    TF_Consult_Form5::B_LocalizaClick(Sender);
     if (caminho->text().isEmpty()) {
         ui::MessageDlg(u"Não foi informado o caminho para salvar o arquivo. Por favor, verifique!"_s,
                        ui::mtInformation, ui::mbOK);

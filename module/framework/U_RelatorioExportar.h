@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/Form.h"
+#include "module/framework/C_Consult_Form5.h"
 
 #include <memory>
 
@@ -20,14 +20,12 @@ class Report;
 // The small export dialog of the 5-line print forms: a target path and the
 // format ("Excel" writes the query to a spreadsheet file, "PDF" prints the
 // report to a PDF file), through a print form of its own.
-class TF_RelatorioExportar : public ui::Form {
+class TF_RelatorioExportar : public TF_Consult_Form5 {
     Q_OBJECT
 public:
     explicit TF_RelatorioExportar(QWidget* parent = nullptr);
     ~TF_RelatorioExportar() override;
 
-    QToolButton* B_Localiza = nullptr; // "&Salvar"
-    QToolButton* B_Sair = nullptr;
     QToolButton* b_arquivo = nullptr;
     QLabel* Label11 = nullptr;
     QLabel* Label1 = nullptr;
@@ -40,7 +38,7 @@ public:
 
     void FormShow(QObject* Sender);
     void b_arquivoClick(QObject* Sender);
-    void B_LocalizaClick(QObject* Sender);
+    void B_LocalizaClick(QObject* Sender) override;
 
 private:
     std::unique_ptr<TF_Print_Form5> m_printForm;
