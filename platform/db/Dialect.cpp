@@ -92,12 +92,12 @@ bool isAnonymousBlock(const QString& sql) {
 }
 
 void install(sqlite3* handle) {
-    // A handle the host already set up keeps its session (USER, CURRVAL).
-    if (findSession(handle))
-        return;
     createSequenceTable(handle);
     installOracleFunctions(handle);
-    installDialectFunctions(handle);
+    // A handle set up before (the host's, adopted again) keeps its session:
+    // USER, UID and CURRVAL live in it.
+    if (!findSession(handle))
+        installDialectFunctions(handle);
     installTableFunctions(handle);
 }
 
