@@ -1,5 +1,7 @@
 #include "module/framework/C_Print_Form.h"
 
+#include "module/framework/U_RotinasGlobais.h"
+
 #include "module/framework/U_Preview.h"
 #include "module/framework/U_RelatorioExportar.h"
 #include "module/framework/U_RotinasGlobais_Arquivos.h"
@@ -27,7 +29,7 @@ namespace {
 
 TF_Print_Form::TVerificaPermissao& verificaPermissao()
 {
-    static TF_Print_Form::TVerificaPermissao verifica;
+    static TF_Print_Form::TVerificaPermissao verifica = VerificaPermissao;
     return verifica;
 }
 

@@ -1,5 +1,7 @@
 #include "module/framework/C_Relatorio_Default.h"
 
+#include "module/framework/U_RotinasGlobais.h"
+
 #include "module/framework/U_Preview.h"
 #include "platform/report/Controls.h"
 #include "platform/report/Generator.h"
@@ -11,7 +13,7 @@ namespace {
 
 TF_Relatorio_Default::TLogotipo& fonteLogotipo()
 {
-    static TF_Relatorio_Default::TLogotipo fonte;
+    static TF_Relatorio_Default::TLogotipo fonte = [] { return LogotipoEmpresa(); };
     return fonte;
 }
 

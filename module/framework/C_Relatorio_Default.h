@@ -49,7 +49,7 @@ public:
     void ExportaPDF(const QString& Arquivo);
 
     // Where the company logo comes from; none when there is none. The default
-    // reads nothing; the data module installs the company's logo reader.
+    // reads the current company's logo (LogotipoEmpresa).
     using TLogotipo = std::function<std::unique_ptr<QImage>()>;
     static TLogotipo DefineLogotipo(TLogotipo Fonte);
 
