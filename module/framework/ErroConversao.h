@@ -1,24 +1,13 @@
 #pragma once
 
+#include "platform/rtl/ConvertError.h"
+
 #include <QString>
 
-#include <stdexcept>
-
-// A text that should hold a number does not (Delphi's EConvertError): the
-// check-digit routines and the cipher raise it when handed non-digits.
-class ErroConversao : public std::runtime_error {
-public:
-    explicit ErroConversao(const QString& texto)
-        : std::runtime_error(texto.toStdString())
-        , m_texto(texto) {}
-
-    const QString& texto() const { return m_texto; }
-
-    // "'12a' is not a valid integer value", as the run-time library words it.
-    static ErroConversao inteiroInvalido(const QString& valor) {
-        return ErroConversao(QStringLiteral("'") + valor + QStringLiteral("' is not a valid integer value"));
-    }
-
-private:
-    QString m_texto;
-};
+// The conversion error StrToInt raises for a text that is not an integer,
+// worded as the run-time library words it. The check-digit routines, the
+// access-key check and the cipher raise it where they read digits.
+inline rtl::EConvertError ErroInteiroInvalido(const QString& valor)
+{
+    return rtl::EConvertError(u"'" + valor + u"' não é um valor inteiro válido");
+}

@@ -1,9 +1,12 @@
 #include "module/framework/U_RotinasGlobais_Boleto.h"
 
 #include "module/framework/ErroConversao.h"
+#include "module/framework/U_RotinasGlobais_Acesso.h"
 #include "module/framework/U_Utilitarios_Hash.h"
 
-#include "platform/rtl/Rounding.h"
+#include "platform/db/Query.h"
+#include "platform/rtl/FormatFloat.h"
+#include "platform/ui/Dialogs.h"
 
 #include <QRandomGenerator>
 #include <QSettings>
@@ -14,7 +17,8 @@ const QString ChaveInternaPadraoCriptografia =
     QStringLiteral("Kolvarin.Korda/NotaEntrada#HomologacaoBoleto=v1");
 const QString ConfiguracaoChaveInternaCriptografia = QStringLiteral("Boleto/ChaveInternaCriptografia");
 
-QString ChaveInternaCriptografia() {
+QString ChaveInternaCriptografia()
+{
     const QString configurada = QSettings().value(ConfiguracaoChaveInternaCriptografia).toString();
     return configurada.isEmpty() ? ChaveInternaPadraoCriptografia : configurada;
 }
@@ -30,8 +34,11 @@ constexpr int marcaEscape = 255;
 class ChaveCiclica {
 public:
     explicit ChaveCiclica(const QString& chave)
-        : m_bytes(TextoAnsi(chave)) {}
-    int proximo() {
+        : m_bytes(TextoAnsi(chave))
+    {
+    }
+    int proximo()
+    {
         const int k = std::uint8_t(m_bytes.at(m_posicao));
         m_posicao = (m_posicao + 1) % m_bytes.size();
         return k;
@@ -42,13 +49,15 @@ private:
     qsizetype m_posicao = 0;
 };
 
-void escreveHex(QString& saida, int valor) {
+void escreveHex(QString& saida, int valor)
+{
     static constexpr char16_t hex[] = u"0123456789ABCDEF";
     saida.append(QChar(hex[valor >> 4]));
     saida.append(QChar(hex[valor & 0x0F]));
 }
 
-int valorHex(QChar c) {
+int valorHex(QChar c)
+{
     const char16_t u = c.unicode();
     if (u >= u'0' && u <= u'9')
         return u - u'0';
@@ -62,16 +71,18 @@ int valorHex(QChar c) {
 class LeitorPares {
 public:
     explicit LeitorPares(const QString& texto)
-        : m_texto(texto) {}
+        : m_texto(texto)
+    {
+    }
     bool fim() const { return m_posicao >= m_texto.size(); }
-    int proximo() {
+    int proximo()
+    {
         const QString par = m_texto.mid(m_posicao, 2);
         m_posicao += 2;
         const int alto = par.size() == 2 ? valorHex(par.at(0)) : -1;
         const int baixo = par.size() == 2 ? valorHex(par.at(1)) : -1;
         if (alto < 0 || baixo < 0)
-            throw ErroConversao(QStringLiteral("'$") + par +
-                                QStringLiteral("' is not a valid integer value"));
+            throw ErroInteiroInvalido(QStringLiteral("$") + par);
         return alto * 16 + baixo;
     }
 
@@ -80,7 +91,8 @@ private:
     qsizetype m_posicao = 0;
 };
 
-QString cifra(const QString& texto, ChaveCiclica& chave) {
+QString cifra(const QString& texto, ChaveCiclica& chave)
+{
     QString saida;
     saida.reserve(2 + 2 * texto.size());
     int b = int(QRandomGenerator::global()->bounded(256u));
@@ -100,7 +112,8 @@ QString cifra(const QString& texto, ChaveCiclica& chave) {
     return saida;
 }
 
-QString decifra(const QString& texto, ChaveCiclica& chave) {
+QString decifra(const QString& texto, ChaveCiclica& chave)
+{
     LeitorPares pares(texto);
     int b = pares.proximo();
     QString saida;
@@ -124,24 +137,42 @@ QString decifra(const QString& texto, ChaveCiclica& chave) {
 
 } // namespace
 
-QString CriptografaTexto(const QString& Modo, const QString& Texto, const QString& Chave) {
+QString CriptografaTexto(const QString& Modo, const QString& Texto, const QString& Chave)
+{
     if (Modo != u"E" && Modo != u"D")
         return {};
     ChaveCiclica chave(Chave + ChaveInternaCriptografia());
     return Modo == u"E" ? cifra(Texto, chave) : decifra(Texto, chave);
 }
 
-QString TituloAvisoBoletoNaoHomologado() {
+QString TituloAvisoBoletoNaoHomologado()
+{
     return QStringLiteral(".:: Advertência ::.");
 }
 
-QString MensagemBoletoNaoHomologado(const QString& Conta, double IdEspecieCobranca) {
-    // The kind is shown with the mask "00000" (rounded, at least five digits).
-    const long long especie = static_cast<long long>(rtl::RoundHalfAwayFromZero(IdEspecieCobranca, 0));
-    const QString mascarada = (especie < 0 ? QStringLiteral("-") : QString()) +
-                              QString::number(especie < 0 ? -especie : especie).rightJustified(5, u'0');
+QString MensagemBoletoNaoHomologado(const QString& Conta, double IdEspecieCobranca)
+{
     return QStringLiteral("ATENÇÃO: Não está homologada a impressão de boleto para a conta ") + Conta +
-           QStringLiteral(", espécie de cobrança ") + mascarada + QStringLiteral(" ") +
+           QStringLiteral(", espécie de cobrança ") + rtl::FormatFloat(u"00000", IdEspecieCobranca) +
+           QStringLiteral(" ") +
            QStringLiteral(
                " e não será possível a emissão do boleto, por favor, contacte o administrador do sistema!");
+}
+
+bool BoletoHomologado(const QString& Conta, bool Avisa, double SequencialContaCorrente,
+                      double IdEspecieCobranca)
+{
+    db::Query q(&BancoDadosRotinas());
+    q.SQL.Add(QStringLiteral("SELECT VERSAO_PATCH, NVL(HOMOLOGADO, 0) HOMOLOGADO, CHAVE_BOLETO"));
+    q.SQL.Add(QStringLiteral("  FROM KORDA_FIN.HOMOLOGACAO_BOLETO"));
+    q.SQL.Add(QStringLiteral(" WHERE ID_ESPECIE_COBRANCA = :id_especie_cobranca"));
+    q.SQL.Add(QStringLiteral("   AND SEQUENCIAL_CONTA_CORRENTE = :sequencial_conta_corrente"));
+    q.ParamByName(QStringLiteral("id_especie_cobranca")).SetAsFloat(IdEspecieCobranca);
+    q.ParamByName(QStringLiteral("sequencial_conta_corrente")).SetAsFloat(SequencialContaCorrente);
+    q.Open();
+    const bool homologado = !q.Eof();
+    if (!homologado && Avisa)
+        ui::MessageBox(MensagemBoletoNaoHomologado(Conta, IdEspecieCobranca),
+                       TituloAvisoBoletoNaoHomologado(), ui::MB_OK | ui::MB_ICONWARNING);
+    return homologado;
 }

@@ -18,8 +18,15 @@ QString ChaveInternaCriptografia();
 // Modo "E" enciphers, "D" deciphers (case-sensitive), anything else gives
 // an empty text. The key is Chave followed by the built-in key part.
 // Cipher text: upper-case hexadecimal pairs, a random start byte first.
-// Deciphering a text that is not such pairs raises ErroConversao.
+// Deciphering a text that is not such pairs raises rtl::EConvertError.
 QString CriptografaTexto(const QString& Modo, const QString& Texto, const QString& Chave);
+
+// Whether boleto printing is homologated for the collection kind and bank
+// account (a row in KORDA_FIN.HOMOLOGACAO_BOLETO). Without one, and with
+// Avisa, warns the user that the boleto cannot be issued. Database errors
+// propagate.
+bool BoletoHomologado(const QString& Conta, bool Avisa, double SequencialContaCorrente,
+                      double IdEspecieCobranca);
 
 // The warning BoletoHomologado shows when the account and collection kind
 // have no homologation row (title and text of the message box).

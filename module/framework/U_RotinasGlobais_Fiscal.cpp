@@ -13,16 +13,18 @@ namespace {
 const QString quebra = QStringLiteral("\r\n");
 
 // StrToInt of a run of the key (positions 1-based).
-int numeroEm(const QString& chave, int posicao, int tamanho) {
+int numeroEm(const QString& chave, int posicao, int tamanho)
+{
     const QString trecho = chave.mid(posicao - 1, tamanho);
     bool ok = false;
     const int valor = trecho.toInt(&ok);
     if (!ok || SoNumeros(trecho) != trecho)
-        throw ErroConversao::inteiroInvalido(trecho);
+        throw ErroInteiroInvalido(trecho);
     return valor;
 }
 
-bool serieIsenta(const QString& chave) {
+bool serieIsenta(const QString& chave)
+{
     // Series 890-899 (the tax authority's own issue) skip the issuer check;
     // a series that is not a number is not exempt.
     bool ok = false;
@@ -30,17 +32,20 @@ bool serieIsenta(const QString& chave) {
     return ok && serie >= 890 && serie <= 899;
 }
 
-QString doisDigitos(int valor) {
+QString doisDigitos(int valor)
+{
     return QString::number(valor % 100).rightJustified(2, u'0');
 }
 
-double r2(double valor) {
+double r2(double valor)
+{
     return rtl::RoundTiesToEven(valor, 2);
 }
 
 // The item's share of a header value, by its gross value. An invoice
 // without products has nothing to apportion by.
-double rateio(double bruto, double totalProdutos, double valorNota) {
+double rateio(double bruto, double totalProdutos, double valorNota)
+{
     if (valorNota <= 0 || totalProdutos == 0)
         return 0;
     return r2(bruto * 100 / totalProdutos * valorNota / 100);
@@ -49,7 +54,8 @@ double rateio(double bruto, double totalProdutos, double valorNota) {
 } // namespace
 
 QString ValidaChaveAcesso(const QString& Chave, int CodigoUF, const QString& CNPJ, double DataEmissao,
-                          int Modelo, int Serie, int Numero, const QString& CNPJ2) {
+                          int Modelo, int Serie, int Numero, const QString& CNPJ2)
+{
     if (Chave.size() != 44)
         return QStringLiteral("Chave de Acesso deve possuir 44 dígitos") + quebra;
     if (Modulo11(Chave.left(43), 9, false) != Chave.mid(43, 1))
@@ -89,7 +95,8 @@ void CalculaIcmsItem(double& Aliquota, double& Reducao, double& BaseCalculo, dou
                      double& DespesasAcessorias, double& ValorIcms, double AtualizaBase, double CalculaValor,
                      double SequencialNotaEntrada, double SequencialItemEntrada, double NaoConsideraDesconto,
                      double IcmsSemTributacao, double IcmsDiferido, double ValorDescontoItem,
-                     double ModalidadeIcms, double ValorPauta, const TContextoIcmsItem& Contexto) {
+                     double ModalidadeIcms, double ValorPauta, const TContextoIcmsItem& Contexto)
+{
     const double bruto = ValorMercadoria + ValorDescontoItem;
     DescontoNota = rateio(bruto, TotalProdutosNota, DescontosNota);
     DespesasAcessorias = rateio(bruto, TotalProdutosNota, DespesasNota);

@@ -10,7 +10,7 @@
 // Checks a 44-digit access key against the typed invoice fields. The result
 // is the message to show (lines end in CR LF), empty when the key agrees.
 // DataEmissao is a TDateTime. With CNPJ empty only the key itself is checked.
-// A non-digit in the key's first 43 positions raises ErroConversao.
+// A non-digit in the key's first 43 positions raises rtl::EConvertError.
 QString ValidaChaveAcesso(const QString& Chave, int CodigoUF, const QString& CNPJ, double DataEmissao,
                           int Modelo, int Serie, int Numero, const QString& CNPJ2);
 

@@ -2,7 +2,8 @@
 
 #include <QSysInfo>
 
-QString NomeMes(int Mes) {
+QString NomeMes(int Mes)
+{
     static const char16_t* const nomes[12] = {u"Janeiro",  u"Fevereiro", u"Março",    u"Abril",
                                               u"Maio",     u"Junho",     u"Julho",    u"Agosto",
                                               u"Setembro", u"Outubro",   u"Novembro", u"Dezembro"};
@@ -11,7 +12,8 @@ QString NomeMes(int Mes) {
     return QString::fromUtf16(nomes[Mes - 1]);
 }
 
-QString NomeArquivoValido(const QString& Texto) {
+QString NomeArquivoValido(const QString& Texto)
+{
     static const QString invalidos = QStringLiteral("\"*/:<>?\\|");
     QString r(Texto);
     for (QChar& c : r) {
@@ -21,7 +23,8 @@ QString NomeArquivoValido(const QString& Texto) {
     return r;
 }
 
-QStringList QuebraTexto(const QString& Texto, const QString& Delimitadores) {
+QStringList QuebraTexto(const QString& Texto, const QString& Delimitadores)
+{
     QString corrido(Texto);
     corrido.remove(u'\r').remove(u'\n');
     QStringList partes;
@@ -40,7 +43,8 @@ QStringList QuebraTexto(const QString& Texto, const QString& Delimitadores) {
     return partes;
 }
 
-QString NomeEstacao() {
+QString NomeEstacao()
+{
     // ClientName is what a remote-desktop session reports; a console
     // session or a garbled value falls back to the machine's own name.
     const QString cliente = qEnvironmentVariable("ClientName");

@@ -1,5 +1,6 @@
 #include "module/framework/U_Utilitarios.h"
 
+#include "platform/rtl/Conversions.h"
 #include "platform/rtl/Rounding.h"
 
 #include <QDate>
@@ -7,7 +8,8 @@
 
 #include <cstdlib>
 
-QString SoNumeros(const QString& Texto) {
+QString SoNumeros(const QString& Texto)
+{
     QString digitos;
     digitos.reserve(Texto.size());
     for (QChar c : Texto) {
@@ -17,7 +19,8 @@ QString SoNumeros(const QString& Texto) {
     return digitos;
 }
 
-QString SoNumeros15(const QString& Texto) {
+QString SoNumeros15(const QString& Texto)
+{
     // Read as a number: leading zeros go, then the mask pads to 15. Done on
     // the digits themselves so that long numbers keep every digit.
     QString digitos = SoNumeros(Texto);
@@ -28,7 +31,8 @@ QString SoNumeros15(const QString& Texto) {
     return digitos.rightJustified(15, u'0');
 }
 
-QString TiraBrancos(const QString& Texto) {
+QString TiraBrancos(const QString& Texto)
+{
     qsizetype inicio = 0;
     qsizetype fim = Texto.size();
     while (inicio < fim && Texto.at(inicio) == u' ')
@@ -41,30 +45,36 @@ QString TiraBrancos(const QString& Texto) {
 namespace {
 
 // The fill count comes from the text as given, the text itself is trimmed.
-QString preencheEsquerda(const QString& Texto, int Tamanho, QChar fill) {
+QString preencheEsquerda(const QString& Texto, int Tamanho, QChar fill)
+{
     const qsizetype falta = Tamanho - Texto.size();
     return QString(falta > 0 ? falta : 0, fill) + TiraBrancos(Texto);
 }
 
 } // namespace
 
-QString EspacosEsquerda(const QString& Texto, int Tamanho) {
+QString EspacosEsquerda(const QString& Texto, int Tamanho)
+{
     return preencheEsquerda(Texto, Tamanho, u' ');
 }
 
-QString ZerosEsquerda(const QString& Texto, int Tamanho) {
+QString ZerosEsquerda(const QString& Texto, int Tamanho)
+{
     return preencheEsquerda(Texto, Tamanho, u'0');
 }
 
-QString Replica(QChar Caractere, int Quantidade) {
+QString Replica(QChar Caractere, int Quantidade)
+{
     return Quantidade > 0 ? QString(Quantidade, Caractere) : QString();
 }
 
-QString TrocaCaractere(const QString& Texto, QChar De, QChar Para) {
+QString TrocaCaractere(const QString& Texto, QChar De, QChar Para)
+{
     return QString(Texto).replace(De, Para);
 }
 
-QString ApagaTrecho(const QString& Texto, int Posicao, int Quantidade) {
+QString ApagaTrecho(const QString& Texto, int Posicao, int Quantidade)
+{
     // Delphi's Delete: nothing happens outside the text or for no count.
     if (Posicao < 1 || Posicao > Texto.size() || Quantidade <= 0)
         return Texto;
@@ -92,7 +102,8 @@ constexpr Substituicao tabelaAcentos[] = {
 };
 // clang-format on
 
-const QHash<char16_t, char16_t>& mapaAcentos() {
+const QHash<char16_t, char16_t>& mapaAcentos()
+{
     static const QHash<char16_t, char16_t> mapa = [] {
         QHash<char16_t, char16_t> m;
         for (const auto& s : tabelaAcentos) {
@@ -104,52 +115,10 @@ const QHash<char16_t, char16_t>& mapaAcentos() {
     return mapa;
 }
 
-// Delphi's StrToFloat grammar: blanks around, a sign, digits with one
-// decimal comma, an optional exponent; at least one digit before any
-// exponent. No thousand separators (the caller removed them).
-bool leNumero(const QString& texto, double& valor) {
-    const QString t = TiraBrancos(texto);
-    qsizetype i = 0;
-    const qsizetype n = t.size();
-    auto digito = [&](qsizetype k) { return k < n && t.at(k) >= u'0' && t.at(k) <= u'9'; };
-    QByteArray c;
-    c.reserve(n);
-    if (i < n && (t.at(i) == u'+' || t.at(i) == u'-'))
-        c.append(char(t.at(i++).unicode()));
-    bool temDigito = false;
-    while (digito(i)) {
-        c.append(char(t.at(i++).unicode()));
-        temDigito = true;
-    }
-    if (i < n && t.at(i) == u',') {
-        c.append('.');
-        ++i;
-        while (digito(i)) {
-            c.append(char(t.at(i++).unicode()));
-            temDigito = true;
-        }
-    }
-    if (!temDigito)
-        return false;
-    if (i < n && (t.at(i) == u'e' || t.at(i) == u'E')) {
-        c.append('e');
-        ++i;
-        if (i < n && (t.at(i) == u'+' || t.at(i) == u'-'))
-            c.append(char(t.at(i++).unicode()));
-        if (!digito(i))
-            return false;
-        while (digito(i))
-            c.append(char(t.at(i++).unicode()));
-    }
-    if (i != n)
-        return false;
-    valor = std::strtod(c.constData(), nullptr);
-    return true;
-}
-
 } // namespace
 
-QString RemoveAcentos(const QString& Texto) {
+QString RemoveAcentos(const QString& Texto)
+{
     const auto& mapa = mapaAcentos();
     QString r(Texto);
     for (QChar& c : r)
@@ -157,20 +126,24 @@ QString RemoveAcentos(const QString& Texto) {
     return r;
 }
 
-double TextoParaNumero(const QString& Texto, double Padrao) {
+double TextoParaNumero(const QString& Texto, double Padrao)
+{
     double valor = 0;
-    return leNumero(QString(Texto).remove(u'.'), valor) ? valor : Padrao;
+    return rtl::TryStrToFloat(QString(Texto).remove(u'.'), valor) ? valor : Padrao;
 }
 
-double Arredonda(std::uint8_t Casas, double Valor) {
+double Arredonda(std::uint8_t Casas, double Valor)
+{
     return rtl::RoundTiesToEven(Valor, Casas);
 }
 
-rtl::Variant NvlVariant(const rtl::Variant& Valor, const rtl::Variant& Padrao) {
+rtl::Variant NvlVariant(const rtl::Variant& Valor, const rtl::Variant& Padrao)
+{
     return rtl::VarIsNull(Valor) ? Padrao : Valor;
 }
 
-void DecodificaDataHora(TRegistroDataHora& Registro, double DataHora) {
+void DecodificaDataHora(TRegistroDataHora& Registro, double DataHora)
+{
     // As the run-time library does: the whole value in milliseconds first,
     // so 23:59:59.9996 rolls over to the next day instead of showing 1000 ms.
     constexpr long long msPorDia = 86'400'000;

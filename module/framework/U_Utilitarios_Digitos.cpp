@@ -10,7 +10,7 @@ namespace {
 int digitoEm(const QString& texto, qsizetype i) {
     const QChar c = texto.at(i);
     if (c < u'0' || c > u'9')
-        throw ErroConversao::inteiroInvalido(QString(c));
+        throw ErroInteiroInvalido(QString(c));
     return c.unicode() - u'0';
 }
 

@@ -4,7 +4,7 @@
 
 // Check digits of boleto barcodes and typeable lines, collection barcodes
 // and bank agency/account numbers. Where a digit is read, a non-digit raises
-// ErroConversao: callers pass SoNumeros of what was typed.
+// rtl::EConvertError: callers pass SoNumeros of what was typed.
 
 QString Modulo11(const QString& Texto, int PesoMaximo, bool Resto);
 // The 44-digit boleto barcode; its check digit is position 5.

@@ -25,7 +25,8 @@ struct Contexto {
     bool moedaNacional = true;
     int perguntasPais = 0;
     std::optional<double> notaPerguntada;
-    TContextoIcmsItem build() {
+    TContextoIcmsItem build()
+    {
         TContextoIcmsItem c;
         c.CodigoPaisEmpresa = [this] {
             ++perguntasPais;
@@ -39,7 +40,8 @@ struct Contexto {
     }
 };
 
-void calcula(Item& i, const TContextoIcmsItem& ctx) {
+void calcula(Item& i, const TContextoIcmsItem& ctx)
+{
     CalculaIcmsItem(i.aliquota, i.reducao, i.base, i.descontosNota, i.valorMercadoria, i.totalProdutosNota,
                     i.despesasNota, i.frete, i.ipi, i.tipoTributacao, i.ajustaRateio, i.descontoNota,
                     i.despesasAcessorias, i.valorIcms, i.atualizaBase, i.calculaValor, i.seqNota, i.seqItem,
@@ -47,7 +49,8 @@ void calcula(Item& i, const TContextoIcmsItem& ctx) {
                     i.pauta, ctx);
 }
 
-TEST(CalculaIcmsItem, ApportionsTheHeaderDiscountAndExpenses) {
+TEST(CalculaIcmsItem, ApportionsTheHeaderDiscountAndExpenses)
+{
     Contexto c;
     Item i;
     i.descontosNota = 10;
@@ -66,7 +69,8 @@ TEST(CalculaIcmsItem, ApportionsTheHeaderDiscountAndExpenses) {
     EXPECT_DOUBLE_EQ(sem.base, 300.00);
 }
 
-TEST(CalculaIcmsItem, SharesRoundTiesToEvenOnTheGrossValue) {
+TEST(CalculaIcmsItem, SharesRoundTiesToEvenOnTheGrossValue)
+{
     Contexto c;
     Item i;
     // Gross 100.25 + 0.25 (the item's own discount): 100.5 * 100 / 1000 * 0.5 / 100 = 0.05025 -> 0.05.
@@ -86,7 +90,8 @@ TEST(CalculaIcmsItem, SharesRoundTiesToEvenOnTheGrossValue) {
     EXPECT_DOUBLE_EQ(t.despesasAcessorias, 0.12);
 }
 
-TEST(CalculaIcmsItem, InvoiceWithoutProductsApportionsNothing) {
+TEST(CalculaIcmsItem, InvoiceWithoutProductsApportionsNothing)
+{
     // Total 0 with a header discount and expenses: no share, no crash.
     Contexto c;
     Item i;
@@ -100,7 +105,8 @@ TEST(CalculaIcmsItem, InvoiceWithoutProductsApportionsNothing) {
     EXPECT_DOUBLE_EQ(i.valorIcms, 36);
 }
 
-TEST(CalculaIcmsItem, ReductionPautaFreightAndIpi) {
+TEST(CalculaIcmsItem, ReductionPautaFreightAndIpi)
+{
     Contexto c;
     Item i;
     i.reducao = 33.33;
@@ -122,7 +128,8 @@ TEST(CalculaIcmsItem, ReductionPautaFreightAndIpi) {
     EXPECT_DOUBLE_EQ(semPauta.base, 300);
 }
 
-TEST(CalculaIcmsItem, FilledBaseIsKeptUnlessAsked) {
+TEST(CalculaIcmsItem, FilledBaseIsKeptUnlessAsked)
+{
     Contexto c;
     Item i;
     i.base = 1000;
@@ -146,7 +153,8 @@ TEST(CalculaIcmsItem, FilledBaseIsKeptUnlessAsked) {
     EXPECT_DOUBLE_EQ(z.valorIcms, 0);
 }
 
-TEST(CalculaIcmsItem, WithoutValueTheConfigurationIsNotRead) {
+TEST(CalculaIcmsItem, WithoutValueTheConfigurationIsNotRead)
+{
     Contexto c;
     Item i;
     i.calculaValor = 0;
@@ -156,7 +164,8 @@ TEST(CalculaIcmsItem, WithoutValueTheConfigurationIsNotRead) {
     EXPECT_EQ(c.perguntasPais, 0);
 }
 
-TEST(CalculaIcmsItem, TaxIncludedInThePriceForCountry5860) {
+TEST(CalculaIcmsItem, TaxIncludedInThePriceForCountry5860)
+{
     Contexto c;
     c.pais = CodigoPaisIvaIncluso;
     Item i;
@@ -194,7 +203,8 @@ TEST(CalculaIcmsItem, TaxIncludedInThePriceForCountry5860) {
     EXPECT_DOUBLE_EQ(zero.base, 500);
 }
 
-TEST(CalculaIcmsItem, UntaxedItems) {
+TEST(CalculaIcmsItem, UntaxedItems)
+{
     Contexto c;
     // Situation 090 on a transfer: the given base carries a value.
     Item s;
@@ -228,7 +238,8 @@ TEST(CalculaIcmsItem, UntaxedItems) {
     EXPECT_DOUBLE_EQ(g.base, 20);
 }
 
-TEST(CalculaIcmsItem, LargestItemAdjustmentGoesThroughTheContext) {
+TEST(CalculaIcmsItem, LargestItemAdjustmentGoesThroughTheContext)
+{
     Contexto c;
     TContextoIcmsItem ctx = c.build();
     double vistoBruto = -1;

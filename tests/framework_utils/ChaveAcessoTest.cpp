@@ -1,5 +1,5 @@
-#include "module/framework/ErroConversao.h"
 #include "module/framework/U_RotinasGlobais_Fiscal.h"
+#include "platform/rtl/ConvertError.h"
 
 #include <QDate>
 
@@ -9,11 +9,13 @@
 
 namespace {
 
-QString u8(const char* s) {
+QString u8(const char* s)
+{
     return QString::fromUtf8(s);
 }
 
-double diaDelphi(int ano, int mes, int dia) {
+double diaDelphi(int ano, int mes, int dia)
+{
     return double(QDate(1899, 12, 30).daysTo(QDate(ano, mes, dia)));
 }
 
@@ -23,14 +25,16 @@ const QString cnpj = u8("12345678000195");
 const double emissao = diaDelphi(2024, 3, 10) + 0.75;
 
 QString valida(const QString& key, int uf, const QString& c, double data, int modelo, int serie, int numero,
-               const QString& c2) {
+               const QString& c2)
+{
     return ValidaChaveAcesso(key, uf, c, data, modelo, serie, numero, c2);
 }
 
 const QString cabecalho = u8("Divergencia entre Chave de Acesso e Informação Digitada na Nota: \r\n");
 const QString fecho = u8("Por Favor Corrija a Informação e Tente Novamente!");
 
-TEST(ValidaChaveAcesso, MatchingKeyIsValid) {
+TEST(ValidaChaveAcesso, MatchingKeyIsValid)
+{
     EXPECT_EQ(valida(chave, 35, cnpj, emissao, 55, 1, 12345, cnpj), QString());
     // The issuer may be the second number given.
     EXPECT_EQ(valida(chave, 35, u8("11111111000111"), emissao, 55, 1, 12345, cnpj), QString());
@@ -40,7 +44,8 @@ TEST(ValidaChaveAcesso, MatchingKeyIsValid) {
               QString());
 }
 
-TEST(ValidaChaveAcesso, LengthAndCheckDigitStopEarly) {
+TEST(ValidaChaveAcesso, LengthAndCheckDigitStopEarly)
+{
     EXPECT_EQ(valida(chave.left(43), 99, cnpj, 0, 0, 0, 0, cnpj),
               u8("Chave de Acesso deve possuir 44 dígitos\r\n"));
     EXPECT_EQ(valida(chave + u8("1"), 35, cnpj, emissao, 55, 1, 12345, cnpj),
@@ -54,11 +59,13 @@ TEST(ValidaChaveAcesso, LengthAndCheckDigitStopEarly) {
     EXPECT_EQ(valida(errada, 35, cnpj, emissao, 55, 1, 12345, cnpj), u8("Chave de Acesso Inválida!\r\n"));
 }
 
-TEST(ValidaChaveAcesso, EmptyCnpjChecksOnlyTheKey) {
+TEST(ValidaChaveAcesso, EmptyCnpjChecksOnlyTheKey)
+{
     EXPECT_EQ(valida(chave, 99, QString(), 0, 0, 0, 0, QString()), QString());
 }
 
-TEST(ValidaChaveAcesso, EachFieldHasItsLine) {
+TEST(ValidaChaveAcesso, EachFieldHasItsLine)
+{
     struct Case {
         const char* name;
         int uf;
@@ -84,7 +91,8 @@ TEST(ValidaChaveAcesso, EachFieldHasItsLine) {
     }
 }
 
-TEST(ValidaChaveAcesso, TwoWrongFieldsInOrder) {
+TEST(ValidaChaveAcesso, TwoWrongFieldsInOrder)
+{
     EXPECT_EQ(valida(chave, 35, cnpj, emissao, 65, 1, 999, cnpj),
               u8("Divergencia entre Chave de Acesso e Informação Digitada na Nota: \r\n"
                  "   Modelo inválido\r\n"
@@ -95,7 +103,8 @@ TEST(ValidaChaveAcesso, TwoWrongFieldsInOrder) {
               cabecalho + u8("   Mês Inválido\r\n   Ano Inválido\r\n") + fecho);
 }
 
-TEST(ValidaChaveAcesso, IssuerIsNotCheckedWithoutSecondNumberOrForSeries890) {
+TEST(ValidaChaveAcesso, IssuerIsNotCheckedWithoutSecondNumberOrForSeries890)
+{
     const QString outro = u8("88888888000188");
     EXPECT_EQ(valida(chave, 35, outro, emissao, 55, 1, 12345, QString()), QString());
     // Series 890-899 with an issuer that matches neither number.
@@ -103,10 +112,11 @@ TEST(ValidaChaveAcesso, IssuerIsNotCheckedWithoutSecondNumberOrForSeries890) {
     EXPECT_EQ(valida(chave890, 35, outro, emissao, 55, 890, 12345, cnpj), QString());
 }
 
-TEST(ValidaChaveAcesso, NonDigitsRaise) {
+TEST(ValidaChaveAcesso, NonDigitsRaise)
+{
     QString ruim = chave;
     ruim[10] = u'A';
-    EXPECT_THROW(valida(ruim, 35, cnpj, emissao, 55, 1, 12345, cnpj), ErroConversao);
+    EXPECT_THROW(valida(ruim, 35, cnpj, emissao, 55, 1, 12345, cnpj), rtl::EConvertError);
 }
 
 } // namespace

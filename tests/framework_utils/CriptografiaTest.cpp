@@ -1,5 +1,5 @@
-#include "module/framework/ErroConversao.h"
 #include "module/framework/U_RotinasGlobais_Boleto.h"
+#include "platform/rtl/ConvertError.h"
 
 #include <QSettings>
 #include <QTemporaryDir>
@@ -10,21 +10,25 @@
 
 namespace {
 
-QString u8(const char* s) {
+QString u8(const char* s)
+{
     return QString::fromUtf8(s);
 }
 
-QString cifra(const QString& texto, const QString& chave) {
+QString cifra(const QString& texto, const QString& chave)
+{
     return CriptografaTexto(u8("E"), texto, chave);
 }
 
-QString decifra(const QString& texto, const QString& chave) {
+QString decifra(const QString& texto, const QString& chave)
+{
     return CriptografaTexto(u8("D"), texto, chave);
 }
 
 // The cipher as fingerprints were written before codes 0 and 255 were
 // handled, with a chosen start byte: every stored fingerprint is one of these.
-QString cifraAntiga(const QString& texto, const QString& chave, int inicio) {
+QString cifraAntiga(const QString& texto, const QString& chave, int inicio)
+{
     const QString k = chave + ChaveInternaPadraoCriptografia;
     qsizetype p = 0;
     int b = inicio;
@@ -38,11 +42,13 @@ QString cifraAntiga(const QString& texto, const QString& chave, int inicio) {
     return out;
 }
 
-TEST(CriptografaTexto, BuiltInKeyDefaultIs47Characters) {
+TEST(CriptografaTexto, BuiltInKeyDefaultIs47Characters)
+{
     EXPECT_EQ(ChaveInternaPadraoCriptografia.size(), 47);
 }
 
-TEST(CriptografaTexto, StoredFingerprintsStillDecipher) {
+TEST(CriptografaTexto, StoredFingerprintsStillDecipher)
+{
     // Written before the change, by the earlier cipher with the built-in key.
     EXPECT_EQ(
         decifra(u8("5AADDC1810300147163519325DE456E957C8252C321D393BE045F85DC26985FD411C2339"), u8("123")),
@@ -56,7 +62,8 @@ TEST(CriptografaTexto, StoredFingerprintsStillDecipher) {
         ASSERT_EQ(decifra(cifraAntiga(todos, u8("conta-7"), inicio), u8("conta-7")), todos) << inicio;
 }
 
-TEST(CriptografaTexto, RoundTripsEveryByteValueAndBeyond) {
+TEST(CriptografaTexto, RoundTripsEveryByteValueAndBeyond)
+{
     QString todos;
     for (int c = 0; c <= 255; ++c)
         todos.append(QChar(char16_t(c)));
@@ -72,7 +79,8 @@ TEST(CriptografaTexto, RoundTripsEveryByteValueAndBeyond) {
     EXPECT_EQ(decifra(cifra(QString(), u8("k")), u8("k")), QString());
 }
 
-TEST(CriptografaTexto, CipherTextShape) {
+TEST(CriptografaTexto, CipherTextShape)
+{
     const QString texto = u8("Texto de 1 a 254: ~ é ü");
     const QString a = cifra(texto, u8("k"));
     EXPECT_EQ(a.size(), 2 + 2 * texto.size());
@@ -87,18 +95,20 @@ TEST(CriptografaTexto, CipherTextShape) {
     EXPECT_NE(decifra(a, u8("j")), texto);
 }
 
-TEST(CriptografaTexto, ModesAndBadCipherTexts) {
+TEST(CriptografaTexto, ModesAndBadCipherTexts)
+{
     EXPECT_EQ(CriptografaTexto(u8("e"), u8("abc"), u8("k")), QString());
     EXPECT_EQ(CriptografaTexto(u8("X"), u8("abc"), u8("k")), QString());
     EXPECT_EQ(CriptografaTexto(QString(), u8("abc"), u8("k")), QString());
-    EXPECT_THROW(decifra(u8("5AZZ"), u8("k")), ErroConversao);
-    EXPECT_THROW(decifra(u8("5A1"), u8("k")), ErroConversao);
-    EXPECT_THROW(decifra(QString(), u8("k")), ErroConversao);
+    EXPECT_THROW(decifra(u8("5AZZ"), u8("k")), rtl::EConvertError);
+    EXPECT_THROW(decifra(u8("5A1"), u8("k")), rtl::EConvertError);
+    EXPECT_THROW(decifra(QString(), u8("k")), rtl::EConvertError);
     // Lower-case pairs read as hexadecimal as well.
     EXPECT_EQ(decifra(u8("ff0a9eee28"), QString()), u8("Ação"));
 }
 
-TEST(CriptografaTexto, BuiltInKeyComesFromTheSettings) {
+TEST(CriptografaTexto, BuiltInKeyComesFromTheSettings)
+{
     // Settings of this test only, in a folder of its own.
     QTemporaryDir pasta;
     ASSERT_TRUE(pasta.isValid());
@@ -125,7 +135,8 @@ TEST(CriptografaTexto, BuiltInKeyComesFromTheSettings) {
     EXPECT_EQ(decifra(antes, u8("k")), u8("abc"));
 }
 
-TEST(BoletoHomologado, WarningText) {
+TEST(BoletoHomologado, WarningText)
+{
     EXPECT_EQ(TituloAvisoBoletoNaoHomologado(), u8(".:: Advertência ::."));
     EXPECT_EQ(
         MensagemBoletoNaoHomologado(u8("1234-5"), 17),

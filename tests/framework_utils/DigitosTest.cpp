@@ -1,6 +1,7 @@
-#include "module/framework/ErroConversao.h"
 #include "module/framework/U_Utilitarios.h"
 #include "module/framework/U_Utilitarios_Digitos.h"
+#include "platform/rtl/Conversions.h"
+#include "platform/rtl/ConvertError.h"
 
 #include "tests/framework_utils/QtPrint.h"
 
@@ -8,7 +9,8 @@
 
 namespace {
 
-QString u8(const char* s) {
+QString u8(const char* s)
+{
     return QString::fromUtf8(s);
 }
 
@@ -16,7 +18,8 @@ QString u8(const char* s) {
 const char* const codigoBB = "00193373700000001000500940144816060680935031";
 const char* const linhaBB = "00190.50095 40144.816069 06809.350314 3 37370000000100";
 
-TEST(Digitos, Modulo11) {
+TEST(Digitos, Modulo11)
+{
     struct Case {
         const char* text;
         int maxWeight;
@@ -36,10 +39,11 @@ TEST(Digitos, Modulo11) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(Modulo11(u8(c.text), c.maxWeight, c.remainder), u8(c.expected));
     }
-    EXPECT_THROW(Modulo11(u8("12.3"), 9, false), ErroConversao);
+    EXPECT_THROW(Modulo11(u8("12.3"), 9, false), rtl::EConvertError);
 }
 
-TEST(Digitos, ValidaCodigoBarrasBoleto) {
+TEST(Digitos, ValidaCodigoBarrasBoleto)
+{
     struct Case {
         const char* name;
         const char* code;
@@ -61,11 +65,14 @@ TEST(Digitos, ValidaCodigoBarrasBoleto) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(ValidaCodigoBarrasBoleto(u8(c.code)), c.valid);
     }
-    EXPECT_THROW(ValidaCodigoBarrasBoleto(u8("0019337370000000100050094014481606068093503 ")), ErroConversao);
-    EXPECT_THROW(ValidaCodigoBarrasBoleto(u8("0019X373700000001000500940144816060680935031")), ErroConversao);
+    EXPECT_THROW(ValidaCodigoBarrasBoleto(u8("0019337370000000100050094014481606068093503 ")),
+                 rtl::EConvertError);
+    EXPECT_THROW(ValidaCodigoBarrasBoleto(u8("0019X373700000001000500940144816060680935031")),
+                 rtl::EConvertError);
 }
 
-TEST(Digitos, ValidaLinhaDigitavel) {
+TEST(Digitos, ValidaLinhaDigitavel)
+{
     struct Case {
         const char* name;
         QString line;
@@ -88,10 +95,11 @@ TEST(Digitos, ValidaLinhaDigitavel) {
         EXPECT_EQ(ValidaLinhaDigitavel(c.line), c.valid);
     }
     // As typed, with dots and blanks, the line is not digits: callers strip it first.
-    EXPECT_THROW(ValidaLinhaDigitavel(u8(linhaBB).left(47)), ErroConversao);
+    EXPECT_THROW(ValidaLinhaDigitavel(u8(linhaBB).left(47)), rtl::EConvertError);
 }
 
-TEST(Digitos, DigitoArrecadacao) {
+TEST(Digitos, DigitoArrecadacao)
+{
     struct Case {
         const char* text;
         int modulo;
@@ -121,7 +129,8 @@ TEST(Digitos, DigitoArrecadacao) {
     }
 }
 
-TEST(Digitos, DigitoAgenciaConta) {
+TEST(Digitos, DigitoAgenciaConta)
+{
     struct Case {
         const char* text;
         const char* expected;
@@ -133,7 +142,29 @@ TEST(Digitos, DigitoAgenciaConta) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(DigitoAgenciaConta(u8(c.text)), u8(c.expected));
     }
-    EXPECT_THROW(DigitoAgenciaConta(u8("12-3")), ErroConversao);
+    EXPECT_THROW(DigitoAgenciaConta(u8("12-3")), rtl::EConvertError);
+}
+
+} // namespace
+
+namespace {
+
+// The check digits word a non-digit as the run-time library's StrToInt does.
+TEST(Digitos, NonDigitIsTheRunTimeLibrarysConversionError)
+{
+    QString esperado;
+    try {
+        rtl::StrToInt(u".");
+    } catch (const rtl::EConvertError& e) {
+        esperado = e.message();
+    }
+    ASSERT_EQ(esperado, QString::fromUtf8("'.' não é um valor inteiro válido"));
+    try {
+        Modulo11(QStringLiteral("12.3"), 9, false);
+        ADD_FAILURE() << "no error";
+    } catch (const rtl::EConvertError& e) {
+        EXPECT_EQ(e.message(), esperado);
+    }
 }
 
 } // namespace

@@ -11,23 +11,27 @@
 
 namespace {
 
-QString u8(const char* s) {
+QString u8(const char* s)
+{
     return QString::fromUtf8(s);
 }
 
-QString hexOf(const QString& text) {
+QString hexOf(const QString& text)
+{
     TDigestSHA1 d{};
     CalculaSHA1(text, d);
     return SHA1Hex(d);
 }
 
-QString hexOfBytes(const QByteArray& bytes) {
+QString hexOfBytes(const QByteArray& bytes)
+{
     TDigestSHA1 d{};
     CalculaSHA1(QByteArrayView(bytes), d);
     return SHA1Hex(d);
 }
 
-TEST(SHA1, PublishedTestMessages) {
+TEST(SHA1, PublishedTestMessages)
+{
     EXPECT_EQ(hexOf(u8("abc")), u8("a9993e364706816aba3e25717850c26c9cd0d89d"));
     EXPECT_EQ(hexOf(u8("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq")),
               u8("84983e441c3bd26ebaae4aa1f95129e5e54670f1"));
@@ -37,7 +41,8 @@ TEST(SHA1, PublishedTestMessages) {
     EXPECT_EQ(hexOf(u8("a")), u8("86f7e437faa5a7fce15d1ddcb9eaeaea377667b8"));
 }
 
-TEST(SHA1, DigestsTheTextsOwnAnsiBytes) {
+TEST(SHA1, DigestsTheTextsOwnAnsiBytes)
+{
     // Windows-1252, as the original platform's 8-bit strings: "ã" is 0xE3
     // and "€" is 0x80, one byte each.
     EXPECT_EQ(TextoAnsi(u8("São €")), QByteArray("S\xE3o \x80"));
@@ -49,7 +54,8 @@ TEST(SHA1, DigestsTheTextsOwnAnsiBytes) {
               u8("9d8455010c27d3b4e4d984a687e0bd5a11144948"));
 }
 
-TEST(SHA1, PaddingBoundaries) {
+TEST(SHA1, PaddingBoundaries)
+{
     // Lengths around the one- and two-block tails agree with the text route.
     for (int n : {54, 55, 56, 57, 63, 64, 65, 119, 120, 128}) {
         SCOPED_TRACE(n);
@@ -61,7 +67,8 @@ TEST(SHA1, PaddingBoundaries) {
     EXPECT_EQ(hexOfBytes(QByteArray(64, 'a')), u8("0098ba824b5c16427bd7a1122a5a442a25ec644d"));
 }
 
-TEST(SHA1, InstructionPathMatchesThePortableOne) {
+TEST(SHA1, InstructionPathMatchesThePortableOne)
+{
     QRandomGenerator rng(12345);
     std::vector<std::uint8_t> data(64 * 37);
     for (auto& b : data)
@@ -78,7 +85,8 @@ TEST(SHA1, InstructionPathMatchesThePortableOne) {
         GTEST_SKIP() << "no SHA instructions on this processor; only the portable path ran";
 }
 
-TEST(SHA1Hex, FortyLowerCaseDigits) {
+TEST(SHA1Hex, FortyLowerCaseDigits)
+{
     TDigestSHA1 d{};
     for (std::size_t i = 0; i < d.size(); ++i)
         d[i] = std::uint8_t(0xF0 + i % 16 - i);
@@ -90,7 +98,8 @@ TEST(SHA1Hex, FortyLowerCaseDigits) {
     EXPECT_EQ(SHA1Hex(TDigestSHA1{}), QString(40, u'0'));
 }
 
-TEST(Codifica64, GroupsOfSixBits) {
+TEST(Codifica64, GroupsOfSixBits)
+{
     EXPECT_EQ(Codifica64(QString()), QString());
     EXPECT_EQ(Codifica64(u8("A")), u8("GG"));
     EXPECT_EQ(Codifica64(u8("abc")), u8("OM9Z"));

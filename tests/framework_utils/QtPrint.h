@@ -6,11 +6,13 @@
 #include <ostream>
 
 // Readable failure output for Qt texts (found by argument-dependent lookup).
-inline void PrintTo(const QString& text, std::ostream* os) {
+inline void PrintTo(const QString& text, std::ostream* os)
+{
     *os << '"' << text.toStdString() << '"';
 }
 
-inline void PrintTo(const QStringList& list, std::ostream* os) {
+inline void PrintTo(const QStringList& list, std::ostream* os)
+{
     *os << '[';
     for (qsizetype i = 0; i < list.size(); ++i)
         *os << (i ? ", \"" : "\"") << list.at(i).toStdString() << '"';

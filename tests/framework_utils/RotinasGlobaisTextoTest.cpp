@@ -10,11 +10,13 @@
 
 namespace {
 
-QString u8(const char* s) {
+QString u8(const char* s)
+{
     return QString::fromUtf8(s);
 }
 
-TEST(RotinasGlobaisTexto, NomeMes) {
+TEST(RotinasGlobaisTexto, NomeMes)
+{
     const char* const nomes[] = {"Janeiro", "Fevereiro", "Março",    "Abril",   "Maio",     "Junho",
                                  "Julho",   "Agosto",    "Setembro", "Outubro", "Novembro", "Dezembro"};
     for (int m = 1; m <= 12; ++m)
@@ -23,13 +25,15 @@ TEST(RotinasGlobaisTexto, NomeMes) {
     EXPECT_EQ(NomeMes(13), QString());
 }
 
-TEST(RotinasGlobaisTexto, NomeArquivoValido) {
+TEST(RotinasGlobaisTexto, NomeArquivoValido)
+{
     EXPECT_EQ(NomeArquivoValido(u8("a\"b*c/d:e<f>g?h\\i|j")), u8("a-b-c-d-e-f-g-h-i-j"));
     EXPECT_EQ(NomeArquivoValido(u8("NF 123 - São Paulo.pdf")), u8("NF 123 - São Paulo.pdf"));
     EXPECT_EQ(NomeArquivoValido(QString()), QString());
 }
 
-TEST(RotinasGlobaisTexto, QuebraTexto) {
+TEST(RotinasGlobaisTexto, QuebraTexto)
+{
     struct Case {
         const char* name;
         const char* text;
@@ -54,11 +58,13 @@ TEST(RotinasGlobaisTexto, QuebraTexto) {
 
 class NomeEstacaoTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         if (qEnvironmentVariableIsSet("ClientName"))
             m_saved = qEnvironmentVariable("ClientName");
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         if (m_saved)
             qputenv("ClientName", m_saved->toUtf8());
         else
@@ -69,7 +75,8 @@ private:
     std::optional<QString> m_saved;
 };
 
-TEST_F(NomeEstacaoTest, UsesTheClientNameWhenUsable) {
+TEST_F(NomeEstacaoTest, UsesTheClientNameWhenUsable)
+{
     qputenv("ClientName", QByteArrayLiteral("caixa-07"));
     EXPECT_EQ(NomeEstacao(), u8("CAIXA-07"));
     // Used as read: blanks around it stay.
@@ -77,7 +84,8 @@ TEST_F(NomeEstacaoTest, UsesTheClientNameWhenUsable) {
     EXPECT_EQ(NomeEstacao(), u8(" CAIXA-07 "));
 }
 
-TEST_F(NomeEstacaoTest, FallsBackToTheComputerName) {
+TEST_F(NomeEstacaoTest, FallsBackToTheComputerName)
+{
     const QString computador = QSysInfo::machineHostName().toUpper();
     const char* const unusable[] = {"", "   ", "Console", "MS Sans Serif", "abc", " ab ", "pc?01", "pcÿ01"};
     for (const char* value : unusable) {

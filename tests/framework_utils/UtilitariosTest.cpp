@@ -14,18 +14,21 @@ struct TextCase {
     QString expected;
 };
 
-void expectAll(std::initializer_list<TextCase> cases) {
+void expectAll(std::initializer_list<TextCase> cases)
+{
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.got, c.expected);
     }
 }
 
-QString u8(const char* s) {
+QString u8(const char* s)
+{
     return QString::fromUtf8(s);
 }
 
-TEST(Utilitarios, DigitsAndPadding) {
+TEST(Utilitarios, DigitsAndPadding)
+{
     expectAll({
         {"digits in order", SoNumeros(u8("12.345-6/7")), u8("1234567")},
         {"no digits", SoNumeros(u8("abc")), QString()},
@@ -59,7 +62,8 @@ TEST(Utilitarios, DigitsAndPadding) {
     });
 }
 
-TEST(Utilitarios, RemoveAcentosFollowsItsTable) {
+TEST(Utilitarios, RemoveAcentosFollowsItsTable)
+{
     expectAll({
         {"empty", RemoveAcentos(QString()), QString()},
         {"plain kept", RemoveAcentos(u8("Nota 123-A")), u8("Nota 123-A")},
@@ -80,7 +84,8 @@ TEST(Utilitarios, RemoveAcentosFollowsItsTable) {
     });
 }
 
-TEST(Utilitarios, TextoParaNumeroReadsTheBrazilianFormat) {
+TEST(Utilitarios, TextoParaNumeroReadsTheBrazilianFormat)
+{
     struct Case {
         const char* text;
         double fallback;
@@ -114,7 +119,8 @@ TEST(Utilitarios, TextoParaNumeroReadsTheBrazilianFormat) {
     }
 }
 
-TEST(Utilitarios, ArredondaTiesToEven) {
+TEST(Utilitarios, ArredondaTiesToEven)
+{
     EXPECT_DOUBLE_EQ(Arredonda(0, 2.5), 2.0);
     EXPECT_DOUBLE_EQ(Arredonda(0, 3.5), 4.0);
     EXPECT_DOUBLE_EQ(Arredonda(0, -2.5), -2.0);
@@ -124,14 +130,16 @@ TEST(Utilitarios, ArredondaTiesToEven) {
     EXPECT_DOUBLE_EQ(Arredonda(3, 0), 0);
 }
 
-TEST(Utilitarios, NvlVariantReplacesOnlyNull) {
+TEST(Utilitarios, NvlVariantReplacesOnlyNull)
+{
     EXPECT_EQ(NvlVariant(rtl::Null, rtl::Variant(5)), rtl::Variant(5));
     EXPECT_EQ(NvlVariant(rtl::Variant(0), rtl::Variant(5)), rtl::Variant(0));
     EXPECT_EQ(NvlVariant(rtl::Variant(QString()), rtl::Variant(5)), rtl::Variant(QString()));
     EXPECT_TRUE(NvlVariant(rtl::Null, rtl::Null).isNull());
 }
 
-TEST(Utilitarios, DecodificaDataHoraFillsTheSevenWords) {
+TEST(Utilitarios, DecodificaDataHoraFillsTheSevenWords)
+{
     struct Case {
         double value;
         TRegistroDataHora expected;
