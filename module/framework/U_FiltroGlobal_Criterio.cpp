@@ -193,7 +193,7 @@ QStringList MontaCriterios(const std::vector<CriterioFiltro>& Criterios,
         return linhas;
     linhas << MarcadorWhere << QStringLiteral("WHERE ");
     int numero = 0;
-    const auto vincula = [&](db::FieldType tipo, const QString& valor) {
+    const auto vincula = [&](db::FieldType tipo, const QString& valor) -> QString {
         const QString nome = QString::fromUtf16(PrefixoParametroFiltro) + QString::number(++numero);
         db::Param& p = Parametros.CreateParam(nome);
         if (ColunaData(tipo)) {
@@ -216,7 +216,8 @@ QStringList MontaCriterios(const std::vector<CriterioFiltro>& Criterios,
         QString valor;
         if (op == u"ENTRE") {
             comparacao = QStringLiteral("BETWEEN");
-            valor = vincula(tipo, v1) + QStringLiteral(" AND ") + vincula(tipo, c.Valor2.trimmed());
+            const QString de = vincula(tipo, v1);
+            valor = de + QStringLiteral(" AND ") + vincula(tipo, c.Valor2.trimmed());
         } else if (op == u"INICIADO" || op == u"FINALIZADO" || op == u"CONTENDO") {
             comparacao = QStringLiteral("LIKE");
             const QString padrao = op == u"INICIADO"     ? QString(v1 + u'%')

@@ -1,15 +1,14 @@
 #include "module/framework/U_ProcessarContabilizacaoInconsistencia.h"
 
+#include "module/framework/C_ToolBarStrip.h"
 #include "module/framework/U_BancoFramework.h"
-
-#include "platform/ui/Controls.h"
 
 #include <QToolButton>
 
 TF_ProcessarContabilizacaoInconsistencia* F_ProcessarContabilizacaoInconsistencia = nullptr;
 
 TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistencia(QWidget* parent)
-    : ui::Form(parent)
+    : TF_Single_Form5(parent)
     , Q_Inconsistencia(&BancoFramework())
 {
     setObjectName(QStringLiteral("F_ProcessarContabilizacaoInconsistencia"));
@@ -19,9 +18,9 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     Q_Inconsistencia.SQL.Add(QStringLiteral("  FROM KORDA_FIS.INCONSISTENCIA_CONTABILIZACAO I"));
     Q_Inconsistencia.SQL.Add(QStringLiteral(" ORDER BY I.DATA, I.ESPECIE"));
 
-    B_Imprime = ui::create<QToolButton>(this, QStringLiteral("B_Imprime"));
-    B_Imprime->setText(QStringLiteral("&Imprime"));
-    B_Imprime->setToolTip(QStringLiteral("Imprimir o relatório"));
+    B_Imprime = AdicionaBotao(ToolBar1, QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"),
+                              QStringLiteral("Imprimir o relatório"), 70, 26, B_Sair);
+    B_Imprime->setEnabled(false);
 }
 
 TF_ProcessarContabilizacaoInconsistencia::~TF_ProcessarContabilizacaoInconsistencia() = default;

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "module/framework/C_Single_Form.h"
 #include "platform/db/Query.h"
-#include "platform/ui/Form.h"
 
 #include <QString>
 
@@ -9,12 +9,14 @@ class QToolButton;
 
 // The inconsistencies the online accounting posting recorded on the server,
 // listed after a failed posting (opened by the error dialog).
-class TF_ProcessarContabilizacaoInconsistencia : public ui::Form {
+class TF_ProcessarContabilizacaoInconsistencia : public TF_Single_Form5 {
 public:
     explicit TF_ProcessarContabilizacaoInconsistencia(QWidget* parent = nullptr);
     ~TF_ProcessarContabilizacaoInconsistencia() override;
 
     db::Query Q_Inconsistencia;
+    // Printing the list waits for the report of the inconsistencies; the
+    // button stays disabled until then.
     QToolButton* B_Imprime = nullptr;
 
     QString sEmpresaContabil;
