@@ -58,6 +58,7 @@ function(korda_test name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} korda_test_main korda_options)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 120
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0")
 endfunction()
 

@@ -1,5 +1,7 @@
 #include "hostdb/HostDb.h"
 
+#include "hostdb/StandIns.h"
+
 #include "hostdb/SchemaText.h"
 #include "platform/db/BlockRunner.h"
 #include "platform/db/Database.h"
@@ -108,6 +110,7 @@ std::unique_ptr<db::Database> createDatabase(const QString& path, bool withDemoD
     const bool inMemory = path == u":memory:";
     if (!inMemory && QFileInfo::exists(path))
         throw db::DbError(0, QStringLiteral("O banco de dados %1 já existe").arg(path));
+    registerStandIns();
     auto database = std::make_unique<db::Database>();
     database->DatabaseName = QStringLiteral("Data_Base");
     database->Params.SetValue(QStringLiteral("PATH"), path);
