@@ -43,3 +43,14 @@ CREATE INDEX KORDA.IX_CLAUSULA_IN_CHAVE ON KORDA.CLAUSULA_IN (CHAVE);
 CREATE TABLE KORDA.PARAMETERS (
   NAME  VARCHAR2(100)
 );
+
+-- Database users of the embedded database and their passwords, kept only as
+-- a salted PBKDF2-HMAC-SHA256 digest (hex); on Oracle the server checks the
+-- login itself. Rows are written by hostdb::setUserPassword.
+CREATE TABLE KORDA.USUARIO_SENHA (
+  USERNAME    VARCHAR2(30) NOT NULL PRIMARY KEY,
+  SAL         VARCHAR2(64) NOT NULL,
+  ITERACOES   NUMBER(10) NOT NULL,
+  HASH_SENHA  VARCHAR2(128) NOT NULL,
+  BLOQUEADO   NUMBER(1) DEFAULT 0
+);

@@ -24,7 +24,7 @@ protected:
     void TearDown() override
     {
         delete std::exchange(F_Erro, nullptr);
-        hostdb::registerScreenRoutines();
+        hostdb::registerScreenStandIns();
         ScreensTest::TearDown();
     }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "hostdb/HostDb.h"
-#include "hostdb/ScreenRoutines.h"
+#include "hostdb/standins/ScreenStandIns.h"
 #include "module/framework/U_BancoFramework.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -33,7 +33,6 @@ class ScreensTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        hostdb::registerScreenRoutines();
         database = hostdb::createDatabase(QStringLiteral(":memory:"));
         DefineBancoFramework(database.get());
         previousHook = ui::Application::setExceptionHook(

@@ -14,7 +14,7 @@ namespace hostdb {
 //                                          posting writes its inconsistencies
 //                                          straight into INCONSISTENCIA_CONTABILIZACAO
 // Registering twice is harmless.
-void registerScreenRoutines();
+void registerScreenStandIns();
 
 // What MENSAGEM_ERRO answers for a message.
 QString errorUserText(const QString& message);

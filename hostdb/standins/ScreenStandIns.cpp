@@ -1,4 +1,4 @@
-#include "hostdb/ScreenRoutines.h"
+#include "hostdb/standins/ScreenStandIns.h"
 
 #include "platform/db/Routines.h"
 
@@ -27,7 +27,7 @@ QString errorUserText(const QString& message)
     return m.hasMatch() ? m.captured(1) : message;
 }
 
-void registerScreenRoutines()
+void registerScreenStandIns()
 {
     db::routines::registerRoutine({QStringLiteral("KORDA.PKG_ERRO.MENSAGEM_ERRO"),
                                    {Mode::In},
