@@ -115,8 +115,14 @@ bool ControlEvents::eventFilter(QObject* watched, QEvent* event) {
             fire(OnEnter);
         break;
     case QEvent::FocusOut:
-        if (countsAsControlFocusChange(static_cast<QFocusEvent*>(event)))
+        if (countsAsControlFocusChange(static_cast<QFocusEvent*>(event))) {
+            if (commitValue && !guard(commitValue)) {
+                if (control->isVisible() && control->isEnabled())
+                    control->setFocus(Qt::OtherFocusReason);
+                break;
+            }
             runExit(control);
+        }
         break;
     case QEvent::MouseButtonDblClick:
         if (OnDblClick)

@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
+
 class QAbstractButton;
 class QWidget;
 
@@ -49,6 +51,12 @@ public:
     Event<QObject*, QChar&> OnKeyPress;
 
     QPointer<QAbstractButton> lookupButton;
+
+    // Set by data-aware controls: writes the control's pending value into its
+    // field. It runs before OnExit when the focus leaves (and before the
+    // exit handler that Form::setActiveControl(nullptr) runs); when it fails
+    // the control keeps the focus and OnExit does not run.
+    std::function<void()> commitValue;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

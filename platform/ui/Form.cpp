@@ -225,6 +225,8 @@ void Form::setActiveControl(QWidget* control) {
     if (!focused)
         return;
     ControlEvents* ev = findEvents(focused);
+    if (ev && ev->commitValue)
+        ev->commitValue(); // a refused value keeps the focus where it is
     Event<QObject*>::Handler exit = ev ? ev->OnExit.take() : nullptr;
     focused->clearFocus();
     if (ev)

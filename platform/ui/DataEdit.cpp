@@ -1,0 +1,190 @@
+#include "platform/ui/DataEdit.h"
+
+#include "platform/rtl/FormatDateTime.h"
+#include "platform/rtl/ParseDateTime.h"
+#include "platform/ui/FieldText.h"
+
+#include <QFocusEvent>
+
+#include <cmath>
+#include <stdexcept>
+
+namespace ui {
+
+namespace {
+const QString kDateMask = QStringLiteral("!99/99/0000;1;_");
+}
+
+rtl::TDateTime dateOfText(const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        return 0;
+    rtl::TDateTime value = 0;
+    if (!rtl::TryStrToDate(text.trimmed(), value))
+        throw std::runtime_error(QStringLiteral("'%1' não é uma data válida").arg(text).toStdString());
+    return value;
+}
+
+// ---- DataEdit
+
+DataEdit::DataEdit(QWidget* parent)
+    : MaskEdit(parent)
+{
+    m_binding = new DataBinding(this, DataBinding::Input::Text);
+    FieldDataLink& link = m_binding->link;
+    link.onDataChange = [this] { showField(); };
+    link.onUpdateData = [this] { storeText(); };
+    connect(this, &QLineEdit::textEdited, this, [this] { m_binding->link.setModified(); });
+}
+
+void DataEdit::setEditMask(const QString& delphiMask)
+{
+    m_ownMask = !delphiMask.isEmpty();
+    if (m_ownMask)
+        MaskEdit::setEditMask(delphiMask);
+    else
+        showField();
+}
+
+void DataEdit::showField()
+{
+    db::Field* f = Field();
+    if (!m_ownMask)
+        MaskEdit::setEditMask(f ? f->EditMask : QString());
+    if (MaxLength() == 0)
+        QLineEdit::setMaxLength(f && f->DataType() == db::FieldType::String && f->Size() > 0 ? f->Size()
+                                                                                             : 32767);
+    if (!f) {
+        setTextValue({});
+        return;
+    }
+    if (isMasked())
+        setTextValue(f->AsString());
+    else if (hasFocus())
+        setTextValue(editText(*f));
+    else
+        setTextValue(ui::displayText(*f, f->Value()));
+}
+
+void DataEdit::storeText()
+{
+    validateEdit();
+    db::Field* f = Field();
+    const QString value = Text();
+    if (value.isEmpty())
+        f->Clear();
+    else
+        f->SetAsString(value);
+}
+
+void DataEdit::focusInEvent(QFocusEvent* event)
+{
+    // Edit the plain value, not its display format.
+    if (!m_binding->link.modified() && !isMasked() && Field())
+        showField();
+    MaskEdit::focusInEvent(event);
+}
+
+void DataEdit::focusOutEvent(QFocusEvent* event)
+{
+    MaskEdit::focusOutEvent(event);
+    if (!m_binding->link.modified() && !isMasked() && Field() && !hasFocus())
+        showField();
+}
+
+// ---- DateEdit
+
+DateEdit::DateEdit(QWidget* parent)
+    : MaskEdit(parent)
+{
+    setEditMask(kDateMask);
+}
+
+rtl::TDateTime DateEdit::Date() const
+{
+    return dateOfText(Text());
+}
+
+void DateEdit::setDate(rtl::TDateTime date)
+{
+    setTextValue(date == 0 ? QString() : rtl::FormatDateTime(u"dd/mm/yyyy", date));
+}
+
+void DateEdit::validateDate() const
+{
+    validateEdit();
+    (void)Date();
+}
+
+// ---- DataDateEdit
+
+DataDateEdit::DataDateEdit(QWidget* parent)
+    : DataEdit(parent)
+{
+    DataEdit::setEditMask(kDateMask);
+}
+
+rtl::TDateTime DataDateEdit::Date() const
+{
+    return dateOfText(Text());
+}
+
+void DataDateEdit::showField()
+{
+    db::Field* f = Field();
+    if (!f || f->IsNull())
+        setTextValue({});
+    else
+        setTextValue(rtl::FormatDateTime(u"dd/mm/yyyy", f->AsDateTime()));
+}
+
+void DataDateEdit::storeText()
+{
+    validateEdit();
+    const rtl::TDateTime date = Date();
+    db::Field* f = Field();
+    if (date == 0)
+        f->Clear();
+    else if (!f->IsNull() && std::floor(f->AsDateTime()) == date)
+        return; // the same day: keep a stored time of day
+    else
+        f->SetAsDateTime(date);
+}
+
+// ---- DataMemo
+
+DataMemo::DataMemo(QWidget* parent)
+    : QPlainTextEdit(parent)
+{
+    m_binding = new DataBinding(this, DataBinding::Input::Text);
+    FieldDataLink& link = m_binding->link;
+    link.onDataChange = [this] { showField(); };
+    link.onUpdateData = [this] {
+        const QString text = toPlainText();
+        if (text.isEmpty())
+            Field()->Clear();
+        else
+            Field()->SetAsString(text);
+    };
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        if (m_loading)
+            return;
+        if (m_maxLength > 0 && toPlainText().size() > m_maxLength) {
+            QTextCursor cursor = textCursor();
+            setPlainText(toPlainText().left(m_maxLength));
+            cursor.setPosition(m_maxLength);
+            setTextCursor(cursor);
+        }
+        m_binding->link.setModified();
+    });
+}
+
+void DataMemo::showField()
+{
+    m_loading = true;
+    db::Field* f = Field();
+    setPlainText(f ? f->AsString() : QString());
+    m_loading = false;
+}
+
+} // namespace ui

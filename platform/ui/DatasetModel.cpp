@@ -1,0 +1,426 @@
+#include "platform/ui/DatasetModel.h"
+
+#include "platform/rtl/Abort.h"
+#include "platform/rtl/FormatFloat.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/FieldText.h"
+
+#include <QBrush>
+#include <QFont>
+
+namespace ui {
+
+namespace {
+
+bool isNumeric(const db::Field* f)
+{
+    return f && (f->DataType() == db::FieldType::Float || f->DataType() == db::FieldType::Integer);
+}
+
+bool inValueList(const QString& values, const QString& text)
+{
+    for (const QString& v : values.split(u';'))
+        if (v.compare(text, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
+DatasetModel::DatasetModel(QObject* parent)
+    : QAbstractTableModel(parent)
+{
+}
+
+DatasetModel::~DatasetModel()
+{
+    if (m_source)
+        m_source->removeListener(this);
+}
+
+void DatasetModel::setDataSource(db::DataSource* source)
+{
+    if (m_source)
+        m_source->removeListener(this);
+    m_source = source;
+    if (m_source)
+        m_source->addListener(this);
+    reset();
+}
+
+db::Dataset* DatasetModel::dataset() const
+{
+    return m_source ? m_source->DataSet() : nullptr;
+}
+
+int DatasetModel::addColumn(const GridColumn& column)
+{
+    beginResetModel();
+    m_columns.push_back(column);
+    resolveFields();
+    endResetModel();
+    return int(m_columns.size()) - 1;
+}
+
+void DatasetModel::setColumns(std::vector<GridColumn> columns)
+{
+    beginResetModel();
+    m_columns = std::move(columns);
+    resolveFields();
+    endResetModel();
+}
+
+void DatasetModel::columnsChanged()
+{
+    resolveFields();
+    m_footer.assign(m_columns.size(), std::nullopt);
+    if (!m_columns.empty() && m_rows > 0)
+        Q_EMIT dataChanged(index(0, 0), index(m_rows - 1, int(m_columns.size()) - 1));
+    Q_EMIT headerDataChanged(Qt::Horizontal, 0, std::max(0, int(m_columns.size()) - 1));
+    Q_EMIT footerChanged();
+}
+
+int DatasetModel::columnOf(const QString& fieldName) const
+{
+    for (std::size_t i = 0; i < m_columns.size(); ++i)
+        if (m_columns[i].FieldName.compare(fieldName, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
+db::Field* DatasetModel::field(int column) const
+{
+    return column >= 0 && column < int(m_fields.size()) ? m_fields[std::size_t(column)] : nullptr;
+}
+
+QString DatasetModel::caption(int column) const
+{
+    const GridColumn& c = m_columns.at(std::size_t(column));
+    if (!c.Caption.isEmpty())
+        return c.Caption;
+    db::Field* f = field(column);
+    return f ? f->DisplayName() : c.FieldName;
+}
+
+void DatasetModel::resolveFields()
+{
+    db::Dataset* d = dataset();
+    const bool open = d && d->Active();
+    m_fields.clear();
+    for (const GridColumn& c : m_columns)
+        m_fields.push_back(open ? d->FindField(c.FieldName) : nullptr);
+    m_rows = open ? d->RecordCount() : 0;
+    m_footer.assign(m_columns.size(), std::nullopt);
+}
+
+void DatasetModel::reset()
+{
+    beginResetModel();
+    resolveFields();
+    endResetModel();
+    Q_EMIT footerChanged();
+    Q_EMIT currentRowChanged(currentRow());
+}
+
+int DatasetModel::recordOfRow(int row) const
+{
+    return m_descending ? m_rows - 1 - row : row;
+}
+
+int DatasetModel::rowOfRecord(int record) const
+{
+    return m_descending ? m_rows - 1 - record : record;
+}
+
+int DatasetModel::currentRow() const
+{
+    db::Dataset* d = dataset();
+    if (!d || !d->Active() || m_rows == 0)
+        return -1;
+    return rowOfRecord(d->RecNo() - 1);
+}
+
+void DatasetModel::setCurrentRow(int row)
+{
+    db::Dataset* d = dataset();
+    if (!d || !d->Active() || row < 0 || row >= m_rows || row == currentRow())
+        return;
+    d->SetRecNo(recordOfRow(row) + 1);
+}
+
+rtl::Variant DatasetModel::value(int row, int column) const
+{
+    db::Field* f = field(column);
+    if (!f || row < 0 || row >= m_rows)
+        return {};
+    return dataset()->ValueAt(recordOfRow(row), *f);
+}
+
+rtl::Variant DatasetModel::valueAt(int row, const QString& fieldName) const
+{
+    db::Dataset* d = dataset();
+    db::Field* f = d && d->Active() ? d->FindField(fieldName) : nullptr;
+    if (!f || row < 0 || row >= m_rows)
+        return {};
+    return d->ValueAt(recordOfRow(row), *f);
+}
+
+QString DatasetModel::text(int row, int column) const
+{
+    db::Field* f = field(column);
+    if (!f)
+        return {};
+    const GridColumn& c = m_columns[std::size_t(column)];
+    if (c.Kind == ColumnKind::CheckBox)
+        return {};
+    return displayText(*f, value(row, column), c.DisplayFormat);
+}
+
+bool DatasetModel::isChecked(int row, int column) const
+{
+    db::Field* f = field(column);
+    const rtl::Variant v = value(row, column);
+    if (!f || v.isNull())
+        return false;
+    if (f->DataType() == db::FieldType::Boolean)
+        return v.toBool();
+    return inValueList(m_columns[std::size_t(column)].ValueChecked, v.toString());
+}
+
+CellStyle DatasetModel::cellStyle(int row, int column) const
+{
+    CellStyle style;
+    if (OnCellStyle)
+        guard([&] { OnCellStyle(row, column, style); });
+    return style;
+}
+
+int DatasetModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_rows;
+}
+
+int DatasetModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QVariant DatasetModel::data(const QModelIndex& index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const int row = index.row();
+    const int col = index.column();
+    const GridColumn& c = m_columns[std::size_t(col)];
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        if (c.Kind == ColumnKind::Button)
+            return cellStyle(row, col).ShowButton ? c.ButtonCaption : text(row, col);
+        return text(row, col);
+    case Qt::CheckStateRole:
+        if (c.Kind != ColumnKind::CheckBox)
+            return {};
+        return isChecked(row, col) ? Qt::Checked : Qt::Unchecked;
+    case Qt::TextAlignmentRole: {
+        if (c.Alignment)
+            return QVariant::fromValue(c.Alignment);
+        const Qt::Alignment horizontal = c.Kind == ColumnKind::CheckBox || c.Kind == ColumnKind::Button
+                                             ? Qt::AlignHCenter
+                                             : (isNumeric(field(col)) ? Qt::AlignRight : Qt::AlignLeft);
+        return QVariant::fromValue(horizontal | Qt::AlignVCenter);
+    }
+    case Qt::ForegroundRole: {
+        const CellStyle s = cellStyle(row, col);
+        if (s.FontColor != clDefault)
+            return QBrush(toQColor(s.FontColor));
+        if (c.Kind == ColumnKind::HyperLink)
+            return QBrush(toQColor(clBlue));
+        return {};
+    }
+    case Qt::BackgroundRole: {
+        const CellStyle s = cellStyle(row, col);
+        return s.Color != clDefault ? QVariant(QBrush(toQColor(s.Color))) : QVariant();
+    }
+    case Qt::FontRole: {
+        const CellStyle s = cellStyle(row, col);
+        if (!s.Bold && !s.StrikeOut && c.Kind != ColumnKind::HyperLink)
+            return {};
+        QFont font;
+        font.setBold(s.Bold);
+        font.setStrikeOut(s.StrikeOut);
+        font.setUnderline(c.Kind == ColumnKind::HyperLink);
+        return font;
+    }
+    default:
+        return {};
+    }
+}
+
+QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= int(m_columns.size()))
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (role == Qt::DisplayRole)
+        return caption(section);
+    return {};
+}
+
+Qt::ItemFlags DatasetModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    const GridColumn& c = m_columns[std::size_t(index.column())];
+    db::Dataset* d = dataset();
+    if (c.Kind == ColumnKind::CheckBox && !c.ReadOnly && d && d->CanModify() && field(index.column()) &&
+        !field(index.column())->ReadOnly)
+        f |= Qt::ItemIsUserCheckable;
+    return f;
+}
+
+bool DatasetModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role != Qt::CheckStateRole || !index.isValid() || !(flags(index) & Qt::ItemIsUserCheckable))
+        return false;
+    const GridColumn c = m_columns[std::size_t(index.column())];
+    const bool on = value.toInt() == Qt::Checked;
+    db::Dataset* d = dataset();
+    const int row = index.row();
+    // A check-box column posts each click at once.
+    return guard([&] {
+        setCurrentRow(row);
+        db::Field* f = field(index.column());
+        try {
+            if (d->State() == db::DataSetState::Browse)
+                d->Edit();
+            if (f->DataType() == db::FieldType::Boolean)
+                f->SetAsBoolean(on);
+            else
+                f->SetAsString((on ? c.ValueChecked : c.ValueUnchecked).section(u';', 0, 0));
+            d->Post();
+        } catch (...) {
+            if (d->State() == db::DataSetState::Edit)
+                d->Cancel();
+            throw;
+        }
+    });
+}
+
+rtl::Variant DatasetModel::computeFooter(int column) const
+{
+    const GridColumn& c = m_columns[std::size_t(column)];
+    db::Field* f = field(column);
+    if (c.Footer == FooterKind::None || !f)
+        return {};
+    db::Dataset* d = dataset();
+    if (c.Footer == FooterKind::Count)
+        return rtl::Variant(std::int64_t(m_rows));
+    double total = 0;
+    int counted = 0;
+    std::optional<double> best;
+    for (int r = 0; r < m_rows; ++r) {
+        const rtl::Variant v = d->ValueAt(r, *f);
+        if (v.isNull())
+            continue;
+        const double x = v.toFloat();
+        total += x;
+        ++counted;
+        if (!best || (c.Footer == FooterKind::Min ? x < *best : x > *best))
+            best = x;
+    }
+    switch (c.Footer) {
+    case FooterKind::Sum:
+        return counted ? rtl::Variant(total) : rtl::Variant(0.0);
+    case FooterKind::Average:
+        return counted ? rtl::Variant(total / counted) : rtl::Variant();
+    case FooterKind::Min:
+    case FooterKind::Max:
+        return best ? rtl::Variant(*best) : rtl::Variant();
+    default:
+        return {};
+    }
+}
+
+rtl::Variant DatasetModel::footerValue(int column) const
+{
+    if (column < 0 || column >= int(m_columns.size()))
+        return {};
+    auto& slot = m_footer.at(std::size_t(column));
+    if (!slot)
+        slot = computeFooter(column);
+    return *slot;
+}
+
+QString DatasetModel::footerText(int column) const
+{
+    if (column < 0 || column >= int(m_columns.size()))
+        return {};
+    const GridColumn& c = m_columns[std::size_t(column)];
+    const rtl::Variant v = footerValue(column);
+    QString text;
+    if (!v.isNull()) {
+        db::Field* f = field(column);
+        const QString format = !c.FooterFormat.isEmpty()    ? c.FooterFormat
+                               : !c.DisplayFormat.isEmpty() ? c.DisplayFormat
+                               : f                          ? f->DisplayFormat
+                                                            : QString();
+        if (c.Footer == FooterKind::Count)
+            text = v.toString();
+        else
+            text = format.isEmpty() ? rtl::FloatToStr(v.toFloat()) : rtl::FormatFloat(format, v.toFloat());
+    }
+    if (OnFooterText)
+        guard([&] { OnFooterText(column, v, text); });
+    return text;
+}
+
+void DatasetModel::sort(int column, Qt::SortOrder order)
+{
+    db::Dataset* d = dataset();
+    db::Field* f = field(column);
+    if (!d || !d->Active() || !f)
+        return;
+    const bool descending = order == Qt::DescendingOrder;
+    m_sortColumn = column;
+    if (d->IndexFieldNames().compare(f->FieldName(), Qt::CaseInsensitive) == 0) {
+        if (descending != m_descending) {
+            beginResetModel();
+            m_descending = descending;
+            endResetModel();
+            Q_EMIT currentRowChanged(currentRow());
+        }
+        return;
+    }
+    m_descending = descending;
+    d->SetIndexFieldNames(f->FieldName()); // announces a DataSetChange: the model resets
+}
+
+void DatasetModel::dataEvent(db::Dataset&, db::DataEvent event, db::Field* changed)
+{
+    switch (event) {
+    case db::DataEvent::Scroll:
+        Q_EMIT currentRowChanged(currentRow());
+        break;
+    case db::DataEvent::StateChange:
+        break;
+    case db::DataEvent::FieldChange: {
+        const int row = currentRow();
+        if (row >= 0 && row < m_rows && !m_columns.empty())
+            Q_EMIT dataChanged(index(row, 0), index(row, int(m_columns.size()) - 1));
+        m_footer.assign(m_columns.size(), std::nullopt);
+        Q_EMIT footerChanged();
+        break;
+    }
+    default:
+        reset();
+        break;
+    }
+}
+
+void DatasetModel::datasetDestroyed(db::Dataset&)
+{
+    reset();
+}
+
+} // namespace ui

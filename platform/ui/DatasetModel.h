@@ -1,0 +1,105 @@
+#pragma once
+
+#include "platform/db/DataSource.h"
+#include "platform/ui/GridColumn.h"
+
+#include <QAbstractTableModel>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace ui {
+
+// A table model over the dataset of a data source: one row per visible
+// record, read in place (Dataset::ValueAt, no copy of the rows), one column
+// per GridColumn. It follows the dataset: a position change is announced
+// with currentRowChanged, a field change refreshes the current row, the rest
+// resets the model. Rows can be shown in reverse (a descending in-memory
+// sort over the dataset's ascending IndexFieldNames); rowOfRecord() and
+// recordOfRow() translate. Footer values (sum, count, ...) are computed over
+// all rows when first asked after a change.
+class DatasetModel : public QAbstractTableModel, public db::DatasetListener {
+    Q_OBJECT
+public:
+    explicit DatasetModel(QObject* parent = nullptr);
+    ~DatasetModel() override;
+
+    db::DataSource* DataSource() const { return m_source; }
+    void setDataSource(db::DataSource* source);
+    db::Dataset* dataset() const;
+
+    // Columns. After changing them through column(), call columnsChanged().
+    int addColumn(const GridColumn& column);
+    void setColumns(std::vector<GridColumn> columns);
+    const std::vector<GridColumn>& columns() const { return m_columns; }
+    GridColumn& column(int index) { return m_columns.at(std::size_t(index)); }
+    const GridColumn& column(int index) const { return m_columns.at(std::size_t(index)); }
+    void columnsChanged();
+    // The column of a field, or -1.
+    int columnOf(const QString& fieldName) const;
+    db::Field* field(int column) const;
+    QString caption(int column) const;
+
+    // Cells of a view row.
+    rtl::Variant value(int row, int column) const;
+    rtl::Variant valueAt(int row, const QString& fieldName) const;
+    QString text(int row, int column) const;
+    bool isChecked(int row, int column) const;
+    CellStyle cellStyle(int row, int column) const;
+
+    // Dataset records are numbered from 0 (RecNo - 1).
+    int recordOfRow(int row) const;
+    int rowOfRecord(int record) const;
+    // The view row of the dataset's current record, -1 when none.
+    int currentRow() const;
+    // Moves the dataset to the view row.
+    void setCurrentRow(int row);
+
+    // In-memory sort: the dataset's IndexFieldNames becomes the column's
+    // field, rows shown reversed for a descending order.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    int sortColumn() const { return m_sortColumn; }
+    Qt::SortOrder sortOrder() const { return m_descending ? Qt::DescendingOrder : Qt::AscendingOrder; }
+
+    // Footer of a column: Null when it has none or no rows to sum.
+    rtl::Variant footerValue(int column) const;
+    QString footerText(int column) const;
+
+    // Custom look of a cell (row and column of the view; the dataset does
+    // not move, read values with valueAt()).
+    std::function<void(int row, int column, CellStyle& style)> OnCellStyle;
+    // Custom footer text; starts from the formatted value.
+    std::function<void(int column, const rtl::Variant& value, QString& text)> OnFooterText;
+
+    // QAbstractItemModel
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+
+    // db::DatasetListener
+    void dataEvent(db::Dataset& dataset, db::DataEvent event, db::Field* field) override;
+    void datasetDestroyed(db::Dataset& dataset) override;
+
+Q_SIGNALS:
+    void currentRowChanged(int row);
+    void footerChanged();
+
+private:
+    void resolveFields();
+    void reset();
+    rtl::Variant computeFooter(int column) const;
+
+    db::DataSource* m_source = nullptr;
+    std::vector<GridColumn> m_columns;
+    std::vector<db::Field*> m_fields;
+    int m_rows = 0;
+    int m_sortColumn = -1;
+    bool m_descending = false;
+    mutable std::vector<std::optional<rtl::Variant>> m_footer;
+};
+
+} // namespace ui
