@@ -4,6 +4,7 @@
 #include "module/framework/U_ProcessarContabilizacaoInconsistencia.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Routines.h"
+#include "platform/ui/DataGrid.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -146,6 +147,8 @@ TEST_F(ErroTest, AccountingPostingErrorOpensTheInconsistencyListInstead)
     script.expectForm<TF_ProcessarContabilizacaoInconsistencia>(
         [&](TF_ProcessarContabilizacaoInconsistencia& f) {
             rows = f.Q_Inconsistencia.RecordCount();
+            EXPECT_EQ(f.DBGrid1->footerText(0), QStringLiteral("Total: 2"));
+            EXPECT_EQ(f.DBGrid1->model()->caption(3), QStringLiteral("Espécie"));
             EXPECT_EQ(F_ProcessarContabilizacaoInconsistencia, &f);
             return ui::mrCancel;
         });
