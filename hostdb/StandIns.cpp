@@ -1,6 +1,8 @@
 #include "hostdb/StandIns.h"
 
+#include "hostdb/InvoiceRoutines.h"
 #include "hostdb/standins/FiscalStandIns.h"
+#include "hostdb/standins/KordaStandIns.h"
 #include "hostdb/standins/LoginStandIn.h"
 #include "hostdb/standins/ScreenStandIns.h"
 
@@ -9,6 +11,8 @@ namespace hostdb {
 void registerStandIns()
 {
     registerFiscalStandIns();
+    registerKordaStandIns();
+    registerInvoiceRoutines();
     registerScreenStandIns();
     registerLoginStandIn();
 }

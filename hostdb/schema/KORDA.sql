@@ -44,6 +44,58 @@ CREATE TABLE KORDA.PARAMETERS (
   NAME  VARCHAR2(100)
 );
 
+-- Companies each database user may work in; KORDA.EMPRESAS_PERMITIDAS lists
+-- those of the session's user and KORDA.PERMISSAO_EMPRESA answers from it.
+CREATE TABLE KORDA.EMPRESA_USUARIO (
+  USUARIO         VARCHAR2(30) NOT NULL,
+  CODIGO_EMPRESA  NUMBER(5) NOT NULL,
+  PRIMARY KEY (USUARIO, CODIGO_EMPRESA)
+);
+
+CREATE VIEW KORDA.EMPRESAS_PERMITIDAS AS
+  SELECT CODIGO_EMPRESA FROM KORDA.EMPRESA_USUARIO WHERE USUARIO = USER;
+
+-- Notification processes (1 finance, 2 purchasing, ...) with their default sender.
+CREATE TABLE KORDA.PROCESSO_NOTIFICACAO (
+  ID_PROCESSO_NOTIFICACAO  NUMBER(10) NOT NULL PRIMARY KEY,
+  DESCRICAO                VARCHAR2(100),
+  REMETENTE_DEFAULT        VARCHAR2(200)
+);
+
+-- Subject and message templates per notification process.
+CREATE TABLE KORDA.AUTO_TEXTO (
+  ID_AUTO_TEXTO            NUMBER(10) NOT NULL PRIMARY KEY,
+  ID_PROCESSO_NOTIFICACAO  NUMBER(10),
+  ASSUNTO                  VARCHAR2(200),
+  MENSAGEM                 VARCHAR2(4000)
+);
+
+-- The e-mail queue: the module writes rows, another process of the host sends them.
+CREATE TABLE KORDA.NOTIFICACAO (
+  ID_NOTIFICACAO           NUMBER(10) NOT NULL PRIMARY KEY,
+  ID_PROCESSO_NOTIFICACAO  NUMBER(10),
+  DATA_CRIACAO             DATE,
+  USUARIO_CRIACAO          VARCHAR2(30),
+  TIPO                     VARCHAR2(1),
+  REMETENTE                VARCHAR2(200),
+  DESTINATARIO             VARCHAR2(4000),
+  ASSUNTO                  VARCHAR2(200),
+  MENSAGEM                 CLOB,
+  ENVIADO                  NUMBER(1) DEFAULT 0,
+  TABELA                   VARCHAR2(100),
+  CHAVE                    NUMBER,
+  CODIGO_EMPRESA           NUMBER(10)
+);
+CREATE SEQUENCE KORDA.SQ_NOTIFICACAO;
+
+CREATE TABLE KORDA.NOTIFICACAO_ANEXO (
+  ID_NOTIFICACAO_ANEXO  NUMBER(10) NOT NULL PRIMARY KEY,
+  ID_NOTIFICACAO        NUMBER(10) NOT NULL,
+  ANEXO                 BLOB,
+  NOME_ARQUIVO          VARCHAR2(260)
+);
+CREATE SEQUENCE KORDA.SQ_NOTIFICACAO_ANEXO;
+
 -- Database users of the embedded database and their passwords, kept only as
 -- a salted PBKDF2-HMAC-SHA256 digest (hex); on Oracle the server checks the
 -- login itself. Rows are written by hostdb::setUserPassword.

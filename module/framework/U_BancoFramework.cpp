@@ -1,6 +1,6 @@
 #include "module/framework/U_BancoFramework.h"
 
-#include "platform/db/DbError.h"
+#include "module/framework/U_DataModule_Library.h"
 
 namespace {
 db::Database* banco = nullptr;
@@ -8,9 +8,7 @@ db::Database* banco = nullptr;
 
 db::Database& BancoFramework()
 {
-    if (!banco)
-        throw db::DbError(0, QStringLiteral("O banco de dados Data_Base não existe"));
-    return *banco;
+    return banco ? *banco : BancoPorAlias(QString::fromUtf16(AliasBancoDados));
 }
 
 void DefineBancoFramework(db::Database* Banco)

@@ -140,7 +140,7 @@ void TF_Erro::ProcessaInconsistenciaContabil()
     const auto limpa = [&banco] {
         banco.Execute(QStringLiteral("BEGIN") +
                       QStringLiteral("  KORDA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;") +
-                      QStringLiteral("  DELETE FROM KORDA_FIS.INCONSISTENCIA_CONTABILIZACAO;") +
+                      QStringLiteral("  DELETE KORDA_FIS.INCONSISTENCIA_CONTABILIZACAO;") +
                       QStringLiteral("END;"));
     };
     try {

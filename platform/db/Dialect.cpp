@@ -94,7 +94,10 @@ bool isAnonymousBlock(const QString& sql) {
 void install(sqlite3* handle) {
     createSequenceTable(handle);
     installOracleFunctions(handle);
-    installDialectFunctions(handle);
+    // A handle set up before (the host's, adopted again) keeps its session:
+    // USER, UID and CURRVAL live in it.
+    if (!findSession(handle))
+        installDialectFunctions(handle);
     installTableFunctions(handle);
 }
 

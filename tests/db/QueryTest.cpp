@@ -218,3 +218,19 @@ TEST(DatabaseSession, UserComesFromTheConnectionParameters)
     q.Open();
     EXPECT_EQ(q.FieldByName(QStringLiteral("USER")).AsString(), u"KORDA_APP");
 }
+
+TEST(DatabaseSession, AdoptingTheHostsHandleKeepsItsSession)
+{
+    db::Database host;
+    host.Params.Add(QStringLiteral("PATH=:memory:"));
+    host.Params.Add(QStringLiteral("USER NAME=demo"));
+    host.Open();
+    db::Database module;
+    module.SetHandle(host.Handle());
+    Query q(&module);
+    q.SQL.Add(QStringLiteral("select user \"USER\" from dual"));
+    q.Open();
+    EXPECT_EQ(q.FieldByName(QStringLiteral("USER")).AsString(), u"DEMO");
+    q.Close();
+    module.SetHandle(nullptr);
+}

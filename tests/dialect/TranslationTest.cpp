@@ -20,6 +20,11 @@ TEST_F(DialectTest, QualifiedNamesMapToOneTable) {
         run(QStringLiteral("select name from sqlite_master where type = 'table' and name like 'KORDA_MAT%'")),
         QStringLiteral("KORDA_MAT__NOTA_ENTRADA"));
     EXPECT_EQ(run(QStringLiteral("select 1 from KORDA.DUAL")), QStringLiteral("1"));
+    // Oracle's DELETE without FROM.
+    EXPECT_EQ(db::dialect::translate(QStringLiteral("delete korda_mat.nota_entrada where nome = :n")),
+              QStringLiteral("delete FROM KORDA_MAT__NOTA_ENTRADA where nome = :n"));
+    exec(QStringLiteral("delete korda_mat.nota_entrada where nome = 'x'"));
+    EXPECT_EQ(run(QStringLiteral("select count(*) from korda_mat.nota_entrada")), QStringLiteral("0"));
 }
 
 TEST_F(DialectTest, DatabaseLinkReadsTheAttachedMaster) {

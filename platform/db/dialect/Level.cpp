@@ -120,6 +120,31 @@ void rewriteLevel(Nodes& level) {
     rewriteExpressions(level);
 }
 
+namespace {
+
+// Oracle accepts "DELETE table WHERE ..."; SQLite needs the FROM.
+void addFromToDelete(Tokens& tokens) {
+    size_t i = 0;
+    while (i < tokens.size() && tokens[i].trivia())
+        ++i;
+    if (i == tokens.size() || !tokens[i].is(u"DELETE"))
+        return;
+    size_t j = i + 1;
+    while (j < tokens.size() && tokens[j].trivia())
+        ++j;
+    if (j == tokens.size() || tokens[j].is(u"FROM"))
+        return;
+    Token from;
+    from.kind = Token::Word;
+    from.text = QStringLiteral("FROM");
+    Token space;
+    space.kind = Token::Space;
+    space.text = QStringLiteral(" ");
+    tokens.insert(tokens.begin() + std::ptrdiff_t(j), {from, space});
+}
+
+} // namespace
+
 QString translateText(const QString& oracleSql) {
     // Buffers kept between calls (see takeScratch); tokens point into oracleSql.
     thread_local Tokens tokens, mapped;
@@ -129,6 +154,7 @@ QString translateText(const QString& oracleSql) {
         return oracleSql;
     if (auto special = translateStatement(tokens))
         return *special;
+    addFromToDelete(tokens);
     mapNames(tokens, mapped);
     tokens.clear();
     buildTree(mapped, tree);

@@ -1,0 +1,243 @@
+#include "hostdb/InvoiceDemoData.h"
+
+#include "hostdb/HostDb.h"
+#include "hostdb/InvoiceRoutines.h"
+#include "platform/db/Database.h"
+#include "platform/db/Params.h"
+
+#include <QStringList>
+
+namespace hostdb {
+
+namespace {
+
+void run(db::Database& database, const char* sql)
+{
+    database.Execute(QString::fromUtf8(sql));
+}
+
+// A 44-digit NF-e key whose check digit (modulo 11, weights 2..9) is right.
+QString chave(int uf, const QString& aamm, const QString& cnpj, int modelo, int serie, int numero)
+{
+    QString k = QString::number(uf).rightJustified(2, u'0') + aamm + cnpj.rightJustified(14, u'0') +
+                QString::number(modelo).rightJustified(2, u'0') +
+                QString::number(serie).rightJustified(3, u'0') +
+                QString::number(numero).rightJustified(9, u'0') + u"1" +
+                QString::number(numero * 7).rightJustified(8, u'0').right(8);
+    int soma = 0, peso = 2;
+    for (qsizetype i = k.size() - 1; i >= 0; --i) {
+        soma += k[i].digitValue() * peso;
+        peso = peso == 9 ? 2 : peso + 1;
+    }
+    const int resto = soma % 11;
+    return k + QString::number(resto < 2 ? 0 : 11 - resto);
+}
+
+struct Nota {
+    int empresa, fornecedor, cliente, numero;
+    const char* serie;
+    const char* especie;
+    int diasAtras;
+    double total;
+    const char* situacao;
+    const char* origem;
+    int categoria, modelo;
+    bool comChave, baixada;
+};
+
+} // namespace
+
+void fillInvoiceDemoData(db::Database& d)
+{
+    run(d, "INSERT INTO KORDA.CONFIG_KORDA (ATIVA_NOTA_ENTRADA_UNIFICADA, CODIGO_PAIS_EMPRESA, "
+           "CALCULO_FATURAMENTO) "
+           "SELECT 1, 1058, 1 FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM KORDA.CONFIG_KORDA)");
+    run(d, "INSERT INTO KORDA_FIS.PAIS (ID_PAIS, CODIGO_PAIS, NOME) VALUES (1, 1058, 'BRASIL')");
+    run(d, "INSERT INTO KORDA_FIS.PAIS (ID_PAIS, CODIGO_PAIS, NOME) VALUES (2, 5860, 'PARAGUAI')");
+    run(d, "INSERT INTO KORDA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CGC, UF, CIDADE, ID_PAIS) "
+           "SELECT 1, 'KORDA ALIMENTOS LTDA', '11.222.333/0001-81', 'MS', 'CAMPO GRANDE', 1 FROM DUAL "
+           "WHERE NOT EXISTS (SELECT 1 FROM KORDA_FIS.EMPRESA WHERE CODIGO_EMPRESA = 1)");
+    run(d, "UPDATE KORDA_FIS.EMPRESA SET ID_PAIS = 1 WHERE CODIGO_EMPRESA = 1 AND ID_PAIS IS NULL");
+    run(d, "INSERT INTO KORDA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CGC, UF, CIDADE, ID_PAIS) "
+           "VALUES (2, 'KORDA FRIGORIFICO FILIAL DOURADOS', '11.222.333/0002-62', 'MS', 'DOURADOS', 1)");
+    for (const char* user : {"DEMO", "KORDA"})
+        for (int empresa : {1, 2}) {
+            db::Params p;
+            p.CreateParam(QStringLiteral("U")).SetAsString(QString::fromUtf8(user));
+            p.CreateParam(QStringLiteral("E")).SetAsInteger(empresa);
+            d.Execute(
+                QStringLiteral("INSERT INTO KORDA.EMPRESA_USUARIO (USUARIO, CODIGO_EMPRESA) VALUES (:U, :E)"),
+                p);
+        }
+    run(d, "INSERT INTO KORDA_MAT.ESTADO (UF, NOME, CODIGO_ORGAO_SEFAZ) VALUES ('MS', 'MATO GROSSO DO SUL', "
+           "50)");
+    run(d, "INSERT INTO KORDA_MAT.ESTADO (UF, NOME, CODIGO_ORGAO_SEFAZ) VALUES ('SP', 'SAO PAULO', 35)");
+    run(d, "INSERT INTO KORDA_MAT.ESTADO (UF, NOME, CODIGO_ORGAO_SEFAZ) VALUES ('PR', 'PARANA', 41)");
+    run(d, "INSERT INTO KORDA_MAT.ESTADO (UF, NOME, CODIGO_ORGAO_SEFAZ) VALUES ('GO', 'GOIAS', 52)");
+    run(d, "INSERT INTO KORDA_FIN.INDICE (CODIGO_INDICE, DESCRICAO) VALUES (1, 'REAL')");
+    run(d, "INSERT INTO KORDA_FIN.CIDADE (ID_CIDADE, DESCRICAO, UF) VALUES (5002704, 'CAMPO GRANDE', 'MS')");
+    run(d, "INSERT INTO KORDA_FIN.CIDADE (ID_CIDADE, DESCRICAO, UF) VALUES (3550308, 'SAO PAULO', 'SP')");
+
+    // Suppliers and clients, each with its entity (ids from 9001 so other fillers keep theirs).
+    struct Parceiro {
+        int codigo;
+        const char* nome;
+        const char* cgc;
+        const char* uf;
+        int ativa;
+    };
+    const Parceiro fornecedores[] = {
+        {101, "FRIGOSUL CARNES E DERIVADOS LTDA", "04.252.011/0001-10", "MS", 1},
+        {102, "EMBALAGENS PANTANAL S/A", "60.746.948/0001-12", "SP", 1},
+        {103, "TRANSPORTES D'AVILA LTDA", "33.000.167/0001-01", "PR", 1},
+        {104, "AGROPECUARIA BOA VISTA LTDA", "02.558.157/0001-62", "GO", 1},
+        {105, "QUIMICA INDUSTRIAL PARANA LTDA", "76.535.764/0001-43", "PR", 0},
+    };
+    for (const Parceiro& f : fornecedores) {
+        db::Params p;
+        p.CreateParam(QStringLiteral("ID")).SetAsInteger(9000 + f.codigo);
+        p.CreateParam(QStringLiteral("CODIGO")).SetAsInteger(f.codigo);
+        p.CreateParam(QStringLiteral("NOME")).SetAsString(QString::fromUtf8(f.nome));
+        p.CreateParam(QStringLiteral("CGC")).SetAsString(QString::fromUtf8(f.cgc));
+        p.CreateParam(QStringLiteral("UF")).SetAsString(QString::fromUtf8(f.uf));
+        p.CreateParam(QStringLiteral("ATIVA")).SetAsInteger(f.ativa);
+        d.Execute(
+            QStringLiteral(
+                "INSERT INTO KORDA_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, CPF_CNPJ, UF, "
+                "FORNECEDOR, ATIVA, TIPO_ENTIDADE) VALUES (:ID, :CODIGO, :NOME, :CGC, :UF, 1, :ATIVA, 'J')"),
+            p);
+        d.Execute(QStringLiteral(
+                      "INSERT INTO KORDA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL, CGC, UF, SITUACAO, "
+                      "ID_ENTIDADE) VALUES (:CODIGO, :NOME, KORDA.SO_NUMERO(:CGC), :UF, "
+                      "DECODE(:ATIVA, 1, 'A', 'I'), :ID)"),
+                  p);
+    }
+    run(d, "INSERT INTO KORDA_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, CPF_CNPJ, UF, ATIVA, "
+           "TIPO_ENTIDADE) "
+           "VALUES (9201, 201, 'SUPERMERCADO CENTRAL LTDA', '45.543.915/0001-81', 'MS', 1, 'J')");
+    run(d, "INSERT INTO KORDA_FIN.CLIENTE (CODIGO_CLIENTE, NOME, RAZAO_SOCIAL, CGC, UF, ID_ENTIDADE) "
+           "VALUES (201, 'SUPERMERCADO CENTRAL', 'SUPERMERCADO CENTRAL LTDA', '45543915000181', 'MS', 9201)");
+    run(d, "INSERT INTO KORDA_VEN.TRANSPORTADORA (SEQUENCIAL_TRANSPORTADORA, RAZAO_SOCIAL, ID_ENTIDADE) "
+           "VALUES (1, 'TRANSPORTES D''AVILA LTDA', 9103)");
+
+    run(d,
+        "INSERT INTO KORDA_FIS.MODELO_DOCUMENTO_EFD (ID_MODELO_DOCUMENTO_EFD, CODIGO, DESCRICAO, ELETRONICO) "
+        "VALUES (1, '55', 'NOTA FISCAL ELETRONICA', 1)");
+    run(d,
+        "INSERT INTO KORDA_FIS.MODELO_DOCUMENTO_EFD (ID_MODELO_DOCUMENTO_EFD, CODIGO, DESCRICAO, ELETRONICO) "
+        "VALUES (2, '01', 'NOTA FISCAL MODELO 1/1A', 0)");
+    run(d,
+        "INSERT INTO KORDA_FIS.MODELO_DOCUMENTO_EFD (ID_MODELO_DOCUMENTO_EFD, CODIGO, DESCRICAO, ELETRONICO) "
+        "VALUES (3, '57', 'CONHECIMENTO DE TRANSPORTE ELETRONICO', 1)");
+    run(d, "INSERT INTO KORDA_MAT.CATEGORIA_NOTA_ENTRADA (SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO, ATIVA, "
+           "DEVOLUCAO, ID_MODELO_DOCUMENTO_EFD) VALUES (1, 'COMPRA DE MATERIA-PRIMA', 1, 0, 1)");
+    run(d, "INSERT INTO KORDA_MAT.CATEGORIA_NOTA_ENTRADA (SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO, ATIVA, "
+           "DEVOLUCAO, ID_MODELO_DOCUMENTO_EFD) VALUES (2, 'COMPRA DE MATERIAL DE USO E CONSUMO', 1, 0, 2)");
+    run(d, "INSERT INTO KORDA_MAT.CATEGORIA_NOTA_ENTRADA (SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO, ATIVA, "
+           "DEVOLUCAO, IMPRIME_NOTA_DEVOLUCAO, ID_MODELO_DOCUMENTO_EFD) VALUES (3, 'DEVOLUCAO DE VENDA', 1, "
+           "1, 1, 1)");
+    run(d, "INSERT INTO KORDA_MAT.CATEGORIA_NOTA_ENTRADA (SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO, ATIVA, "
+           "DEVOLUCAO, FRETE, ID_MODELO_DOCUMENTO_EFD) VALUES (4, 'FRETE SOBRE COMPRAS', 1, 0, 1, 3)");
+    for (int empresa : {1, 2}) {
+        db::Params p;
+        p.CreateParam(QStringLiteral("E")).SetAsInteger(empresa);
+        d.Execute(QStringLiteral("INSERT INTO KORDA_MAT.NOTA_ENTRADA_PARAMETROS (CODIGO_EMPRESA, "
+                                 "UTILIZA_CONSOLE_DIVERGENCIA) VALUES (:E, 1)"),
+                  p);
+        d.Execute(
+            QStringLiteral("INSERT INTO KORDA_VEN.PARAMETROS (CODIGO_EMPRESA, FLUXO_ENTRADA, UTILIZA_NFE, "
+                           "IDENTIFICACAO_AMBIENTE_NFE, TIPO_EMISSOR, ATIVAR_INTEGRACAO_MULTI_CTE) "
+                           "VALUES (:E, 'NE', 1, 2, 0, 0)"),
+            p);
+    }
+
+    // Invoices in every situation and origin, entered within the last 60 days.
+    const Nota notas[] = {
+        {1, 101, 0, 1520, "1", "NFE", 2, 18450.75, "A", "M", 1, 1, true, false},
+        {1, 102, 0, 88231, "2", "NFE", 5, 3120.00, "A", "M", 1, 1, true, false},
+        {1, 104, 0, 402, "1", "NFE", 9, 96500.10, "D", "M", 1, 1, true, false},
+        {1, 101, 0, 1533, "1", "NFE", 12, 22010.00, "V", "M", 1, 1, true, false},
+        {1, 102, 0, 88300, "2", "NFE", 15, 1450.35, "O", "A", 1, 1, true, false},
+        {1, 104, 0, 415, "1", "NFE", 18, 71200.00, "L", "A", 1, 1, true, false},
+        {1, 101, 0, 1490, "1", "NFE", 25, 15999.90, "F", "M", 1, 1, true, false},
+        {1, 102, 0, 87990, "2", "NF", 28, 980.00, "F", "M", 2, 2, false, false},
+        {1, 103, 0, 7781, "1", "CTE", 30, 2300.00, "F", "R", 4, 3, true, false},
+        {1, 104, 0, 380, "1", "NFE", 33, 45000.00, "D", "M", 1, 1, true, true},
+        {1, 101, 0, 1470, "1", "NFE", 40, 8750.00, "C", "M", 1, 1, true, false},
+        {1, 102, 0, 87700, "2", "NFE", 44, 610.20, "R", "M", 1, 1, true, false},
+        {1, 0, 201, 5012, "1", "NFE", 7, 4300.00, "A", "D", 3, 1, true, false},
+        {1, 0, 201, 4980, "1", "NFE", 35, 1200.00, "F", "D", 3, 1, true, false},
+        {2, 101, 0, 1601, "1", "NFE", 3, 31000.00, "A", "M", 1, 1, true, false},
+        {2, 104, 0, 431, "1", "NFE", 20, 58800.00, "V", "M", 1, 1, true, false},
+        {2, 103, 0, 7802, "1", "CTE", 50, 1750.00, "F", "R", 4, 3, true, false},
+    };
+    const Parceiro* porCodigo[1000] = {};
+    for (const Parceiro& f : fornecedores)
+        porCodigo[f.codigo] = &f;
+    for (const Nota& n : notas) {
+        db::Params p;
+        p.CreateParam(QStringLiteral("EMPRESA")).SetAsInteger(n.empresa);
+        p.CreateParam(QStringLiteral("FORNECEDOR"))
+            .SetValue(n.fornecedor ? rtl::Variant(n.fornecedor) : rtl::Variant());
+        p.CreateParam(QStringLiteral("CLIENTE"))
+            .SetValue(n.cliente ? rtl::Variant(n.cliente) : rtl::Variant());
+        p.CreateParam(QStringLiteral("NUMERO")).SetAsInteger(n.numero);
+        p.CreateParam(QStringLiteral("SERIE")).SetAsString(QString::fromUtf8(n.serie));
+        p.CreateParam(QStringLiteral("ESPECIE")).SetAsString(QString::fromUtf8(n.especie));
+        p.CreateParam(QStringLiteral("DIAS")).SetAsInteger(n.diasAtras);
+        p.CreateParam(QStringLiteral("TOTAL")).SetAsFloat(n.total);
+        p.CreateParam(QStringLiteral("SITUACAO")).SetAsString(QString::fromUtf8(n.situacao));
+        p.CreateParam(QStringLiteral("ORIGEM")).SetAsString(QString::fromUtf8(n.origem));
+        p.CreateParam(QStringLiteral("CATEGORIA")).SetAsInteger(n.categoria);
+        p.CreateParam(QStringLiteral("MODELO")).SetAsInteger(n.modelo);
+        const QString cnpj =
+            n.fornecedor
+                ? QString::fromUtf8(porCodigo[n.fornecedor]->cgc).remove(u'.').remove(u'/').remove(u'-')
+                : QStringLiteral("45543915000181");
+        const int modelo = n.modelo == 3 ? 57 : 55;
+        p.CreateParam(QStringLiteral("CHAVE"))
+            .SetValue(n.comChave ? rtl::Variant(chave(50, QStringLiteral("2612"), cnpj, modelo,
+                                                      QString::fromUtf8(n.serie).toInt(), n.numero))
+                                 : rtl::Variant());
+        p.CreateParam(QStringLiteral("IMPORTADA")).SetAsInteger(QString::fromUtf8(n.origem) == u"A" ? 1 : 0);
+        p.CreateParam(QStringLiteral("BAIXADA")).SetAsInteger(n.baixada ? 1 : 0);
+        d.Execute(
+            QStringLiteral(
+                "INSERT INTO KORDA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, "
+                "CODIGO_FORNECEDOR,\n"
+                "  CODIGO_CLIENTE, NOTA_ENTRADA, SERIE, ESPECIE, DATA_EMISSAO, DATA_ENTRADA, "
+                "TOTAL_PRODUTOS,\n"
+                "  VALOR_TOTAL, SENHA, CONFERIDA, SITUACAO, ORIGEM, SEQUENCIAL_CATEGORIA_ENTRADA,\n"
+                "  ID_MODELO_DOCUMENTO_EFD, CHAVE_ACESSO_NFE, IMPORTADA, TIPO_FRETE, CODIGO_INDICE,\n"
+                "  TIPO_DOCUMENTOS_RELACIONADOS, USUARIO_BAIXA_DIVERGENCIA, DATA_BAIXA_DIVERGENCIA)\n"
+                "VALUES (KORDA_MAT.SQ_NOTA_ENTRADA.NEXTVAL, :EMPRESA, :FORNECEDOR, :CLIENTE, :NUMERO, "
+                ":SERIE,\n"
+                "  :ESPECIE, TRUNC(SYSDATE) - :DIAS - 1, TRUNC(SYSDATE) - :DIAS, :TOTAL, :TOTAL,\n"
+                "  KORDA_MAT.SQ_SENHA_NOTA.NEXTVAL, 'N', :SITUACAO, :ORIGEM, :CATEGORIA, :MODELO, :CHAVE,\n"
+                "  :IMPORTADA, 'C', 1, 'NE', DECODE(:BAIXADA, 1, 'DEMO', NULL),\n"
+                "  DECODE(:BAIXADA, 1, TRUNC(SYSDATE) - :DIAS + 2, NULL))"),
+            p);
+    }
+    // A purchase order delivered on the first invoice (its delete is refused).
+    run(d, "INSERT INTO KORDA_MAT.ORDEM_COMPRA (NUMERO_ORDEM_COMPRA, CODIGO_EMPRESA, CODIGO_FORNECEDOR, "
+           "DATA_EMISSAO) "
+           "VALUES (5001, 1, 101, TRUNC(SYSDATE) - 10)");
+    run(d, "INSERT INTO KORDA_MAT.ORDEM_COMPRA_ENTREGUE (ID_ORDEM_COMPRA_ENTREGUE, NUMERO_ORDEM_COMPRA, "
+           "SEQUENCIAL_NOTA_ENTRADA, QUANTIDADE) VALUES (1, 5001, 1, 12000)");
+    run(d, "INSERT INTO KORDA_NFE.HISTORICO_MANIFESTO (ID_HISTORICO_MANIFESTO, CHAVE_ACESSO, EVENTO, "
+           "DATA_EVENTO) "
+           "SELECT 1, CHAVE_ACESSO_NFE, 'CO', TRUNC(SYSDATE) - 1 FROM KORDA_MAT.NOTA_ENTRADA "
+           "WHERE SEQUENCIAL_NOTA_ENTRADA = 1");
+}
+
+void registerInvoiceDemoData()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    registerInvoiceRoutines();
+    addDemoDataFiller(fillInvoiceDemoData);
+}
+
+} // namespace hostdb

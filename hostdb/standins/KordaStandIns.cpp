@@ -1,0 +1,87 @@
+#include "hostdb/standins/KordaStandIns.h"
+
+#include "platform/db/Routines.h"
+
+#include <QHash>
+#include <QRegularExpression>
+
+namespace hostdb {
+
+namespace {
+
+struct ConnectionState {
+    rtl::Variant company;
+    bool noInsert = false;
+    bool noUpdate = false;
+    bool noDelete = false;
+};
+
+QHash<sqlite3*, ConnectionState>& states()
+{
+    static QHash<sqlite3*, ConnectionState> map;
+    return map;
+}
+
+using db::routines::Mode;
+
+void procedure(const char* name, std::vector<Mode> params, db::routines::Body body)
+{
+    db::routines::registerRoutine({QString::fromUtf8(name), std::move(params), false, std::move(body)});
+}
+
+void function(const char* name, std::vector<Mode> params, db::routines::Body body)
+{
+    db::routines::registerRoutine({QString::fromUtf8(name), std::move(params), true, std::move(body)});
+}
+
+rtl::Variant flag(bool on)
+{
+    return rtl::Variant(std::int64_t(on ? 1 : 0));
+}
+
+} // namespace
+
+QString userMessage(const QString& text)
+{
+    static const QRegularExpression raised(QStringLiteral(R"(ORA-20\d\d\d:\s*(.*?)\s*(?:\nORA-\d{5}|$))"),
+                                           QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = raised.match(text);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+void setRights(sqlite3* handle, bool noInsert, bool noUpdate, bool noDelete)
+{
+    ConnectionState& s = states()[handle];
+    s.noInsert = noInsert;
+    s.noUpdate = noUpdate;
+    s.noDelete = noDelete;
+}
+
+double currentCompany(sqlite3* handle)
+{
+    return states().value(handle).company.toFloat();
+}
+
+void registerKordaStandIns()
+{
+    procedure("KORDA.PKG_KORDA.SET_EMPRESA", {Mode::In}, [](sqlite3* h, std::vector<rtl::Variant>& args) {
+        states()[h].company = args.at(0).isNull() ? rtl::Null : rtl::Variant(args.at(0).toInt());
+        return rtl::Variant();
+    });
+    function("KORDA.PKG_KORDA.GET_EMPRESA", {},
+             [](sqlite3* h, std::vector<rtl::Variant>&) { return states().value(h).company; });
+    function("KORDA.PKG_KORDA.GET_NO_INSERT", {},
+             [](sqlite3* h, std::vector<rtl::Variant>&) { return flag(states().value(h).noInsert); });
+    function("KORDA.PKG_KORDA.GET_NO_UPDATE", {},
+             [](sqlite3* h, std::vector<rtl::Variant>&) { return flag(states().value(h).noUpdate); });
+    function("KORDA.PKG_KORDA.GET_NO_DELETE", {},
+             [](sqlite3* h, std::vector<rtl::Variant>&) { return flag(states().value(h).noDelete); });
+    procedure("KORDA.SET_NLS_PARAMETERS", {},
+              [](sqlite3*, std::vector<rtl::Variant>&) { return rtl::Variant(); });
+    function("KORDA.PKG_ERRO.MENSAGEM_PKG", {Mode::In}, [](sqlite3*, std::vector<rtl::Variant>& args) {
+        const QString message = userMessage(args.at(0).toString());
+        return message.isEmpty() ? rtl::Variant() : rtl::Variant(message);
+    });
+}
+
+} // namespace hostdb

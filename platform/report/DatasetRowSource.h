@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/report/RowSource.h"
+
+namespace db {
+class Dataset;
+}
+
+namespace report {
+
+// A report's rows read straight from a dataset of the data layer: the
+// report walks the dataset itself (First/Next), so after printing the
+// dataset stands past its last record, as after a classic report run.
+// Numbers print with the field's display format when it has one.
+class DatasetRowSource : public RowSource {
+public:
+    explicit DatasetRowSource(db::Dataset& dataset)
+        : m_dataset(dataset)
+    {
+    }
+
+    db::Dataset& dataset() const { return m_dataset; }
+
+    int fieldCount() const override;
+    QString fieldName(int index) const override;
+    bool isNumeric(int index) const override;
+    rtl::Variant value(int index) const override;
+    QString displayText(int index) const override;
+
+    void first() override;
+    void next() override;
+    bool eof() const override;
+
+    int fieldIndex(const QString& name) const override;
+
+private:
+    db::Dataset& m_dataset;
+};
+
+} // namespace report

@@ -1,0 +1,152 @@
+#include "host/HostSession.h"
+#include "host/ModuleLibrary.h"
+#include "hostdb/HostDb.h"
+#include "module/framework/U_DataModule_Library.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Params.h"
+#include "platform/db/Query.h"
+
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString scalar(db::Database& database, const char* sql)
+{
+    db::Query q(&database);
+    q.SQL.Add(QString::fromUtf8(sql));
+    q.Open();
+    return q.IsEmpty() ? QString() : q.Fields(0).AsString();
+}
+
+void leaveRow(db::Database& database, const char* name, int order, const char* value)
+{
+    db::Params p;
+    const QString sql =
+        QStringLiteral("INSERT INTO KORDA.KORDA_SESSION (NAME, N_VALUE, C_VALUE) VALUES (:n, :o, :v)");
+    p.ParseSQL(sql);
+    p.ParamByName(QStringLiteral("n")).SetAsString(QString::fromUtf8(name));
+    p.ParamByName(QStringLiteral("o")).SetAsInteger(order);
+    p.ParamByName(QStringLiteral("v")).SetAsString(QString::fromUtf8(value));
+    database.Execute(sql, p);
+}
+
+struct HostRun {
+    int status;
+    QString err;
+};
+
+HostRun runHost(const QStringList& args)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setProcessEnvironment(env);
+    p.start(QString::fromUtf8(KORDA_HOST_PROGRAM), args);
+    if (!p.waitForFinished(60000))
+        return {-1, QStringLiteral("timeout")};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2,
+            QString::fromLocal8Bit(p.readAllStandardError())};
+}
+
+} // namespace
+
+// One load per program: a C++ library stays mapped after dlclose, so its
+// start block runs once, as on the host (load, DBSync..., LibExit, unload).
+TEST(HostLoadsTheModule, DBSyncTakesTheHandOverRowsAndLibExitClearsTheReferences)
+{
+    HostSession session(HostOptions{});
+    ModuleLibrary library;
+    try {
+        session.open();
+    } catch (const db::DbError& e) {
+        FAIL() << e.text().toStdString();
+    }
+    ASSERT_TRUE(library.load(QString::fromUtf8(KORDA_MODULE_FILE))) << library.error().toStdString();
+    auto** reference = static_cast<TDataModule_Library**>(library.symbol("DataModule_Library"));
+    ASSERT_NE(reference, nullptr);
+    ASSERT_NE(*reference, nullptr) << "the start block creates the data module on loading";
+    EXPECT_FALSE((*reference)->Database1.Connected()) << "loading touches no database";
+
+    struct Caso {
+        const char* language; // nullptr: no LANGUAGE row
+        int active;
+    };
+    for (const Caso& c : {Caso{"2", 2}, Caso{"espanhol", 1}, Caso{"3", 3}, Caso{nullptr, 1}}) {
+        try {
+            leaveRow(session.database(), "*BDE*SERVER NAME", 1, "X");
+            if (c.language)
+                leaveRow(session.database(), "*BDE*LANGUAGE", 2, c.language);
+            leaveRow(session.database(), "*BDE*USER NAME", 0, "DEMO");
+            library.dbSync(nullptr, session.handle(), nullptr);
+        } catch (const db::DbError& e) {
+            FAIL() << e.text().toStdString();
+        }
+        QStringList expected{QStringLiteral("USER NAME=DEMO"), QStringLiteral("SERVER NAME=X")};
+        if (c.language)
+            expected << QStringLiteral("LANGUAGE=") + QString::fromUtf8(c.language);
+        EXPECT_EQ((*reference)->Database1.Params.Lines(), expected);
+        EXPECT_EQ((*reference)->siLangDispatcher_Main.ActiveLanguage(), c.active)
+            << (c.language ? c.language : "-");
+        EXPECT_EQ((*reference)->Database1.Handle(), session.handle());
+        EXPECT_EQ(scalar(session.database(), "SELECT COUNT(*) FROM KORDA.KORDA_SESSION"), u"0");
+    }
+
+    library.libExit();
+    EXPECT_EQ(*reference, nullptr);
+    // The host's connection is still open.
+    EXPECT_EQ(scalar(session.database(), "SELECT COUNT(*) FROM KORDA_FIS.EMPRESA WHERE CODIGO_EMPRESA = 1"), u"1");
+}
+
+TEST(HostLoadsTheModule, ExportsCarryTheirExactNames)
+{
+    QProcess nm;
+    nm.start(QStringLiteral("nm"),
+             {QStringLiteral("-D"), QStringLiteral("--defined-only"), QString::fromUtf8(KORDA_MODULE_FILE)});
+    ASSERT_TRUE(nm.waitForFinished(30000));
+    ASSERT_EQ(nm.exitCode(), 0) << nm.readAllStandardError().toStdString();
+    const QString out = QString::fromLocal8Bit(nm.readAllStandardOutput());
+    for (const char* name : {"DBSync", "LibExit"}) {
+        const QRegularExpression line(QStringLiteral(R"(^[0-9a-f]+ T %1$)").arg(QString::fromUtf8(name)),
+                                      QRegularExpression::MultilineOption);
+        EXPECT_TRUE(line.match(out).hasMatch()) << name;
+    }
+}
+
+TEST(HostLauncher, RendersItsWindowAndReleasesTheModule)
+{
+    QTemporaryDir dir;
+    const QString png = dir.filePath(QStringLiteral("host.png"));
+    const HostRun r = runHost({QStringLiteral("--screenshot"), png});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    QImage image(png);
+    EXPECT_FALSE(image.isNull());
+    EXPECT_GT(image.width(), 100);
+}
+
+TEST(HostLauncher, RunsOnADatabaseFileAndLeavesNoHandOverRows)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("korda.db"));
+    try {
+        hostdb::createDatabase(path, false);
+    } catch (const db::DbError& e) {
+        FAIL() << e.text().toStdString();
+    }
+    const HostRun r = runHost({path, QStringLiteral("--language"), QStringLiteral("3"),
+                               QStringLiteral("--screenshot"), dir.filePath(QStringLiteral("s.png"))});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    db::Database database;
+    database.Params.SetValue(QStringLiteral("PATH"), path);
+    database.Open();
+    EXPECT_EQ(scalar(database, "SELECT COUNT(*) FROM KORDA.KORDA_SESSION"), u"0");
+
+    const HostRun missing = runHost({dir.filePath(QStringLiteral("nao-existe.db"))});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_TRUE(missing.err.contains(u"não existe")) << missing.err.toStdString();
+}
