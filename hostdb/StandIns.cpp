@@ -3,6 +3,8 @@
 #include "hostdb/InvoiceRoutines.h"
 #include "hostdb/standins/FiscalStandIns.h"
 #include "hostdb/standins/KordaStandIns.h"
+#include "hostdb/standins/LoginStandIn.h"
+#include "hostdb/standins/ScreenStandIns.h"
 
 namespace hostdb {
 
@@ -11,6 +13,8 @@ void registerStandIns()
     registerFiscalStandIns();
     registerKordaStandIns();
     registerInvoiceRoutines();
+    registerScreenStandIns();
+    registerLoginStandIn();
 }
 
 } // namespace hostdb

@@ -95,3 +95,14 @@ CREATE TABLE KORDA.NOTIFICACAO_ANEXO (
   NOME_ARQUIVO          VARCHAR2(260)
 );
 CREATE SEQUENCE KORDA.SQ_NOTIFICACAO_ANEXO;
+
+-- Database users of the embedded database and their passwords, kept only as
+-- a salted PBKDF2-HMAC-SHA256 digest (hex); on Oracle the server checks the
+-- login itself. Rows are written by hostdb::setUserPassword.
+CREATE TABLE KORDA.USUARIO_SENHA (
+  USERNAME    VARCHAR2(30) NOT NULL PRIMARY KEY,
+  SAL         VARCHAR2(64) NOT NULL,
+  ITERACOES   NUMBER(10) NOT NULL,
+  HASH_SENHA  VARCHAR2(128) NOT NULL,
+  BLOQUEADO   NUMBER(1) DEFAULT 0
+);

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "module/framework/C_ToolBarStrip.h"
+#include "platform/db/MemDataset.h"
+#include "platform/rtl/Variant.h"
+#include "platform/ui/Form.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+class QComboBox;
+class QLineEdit;
+class QToolButton;
+
+namespace db {
+class Params;
+class Query;
+} // namespace db
+
+// The criteria dialog of the 5-line list form: rows of column, operator and
+// one or two values joined by E (AND) or OU (OR). On OK the dialog writes
+// the WHERE clause between the statement's markers, every typed value bound
+// as a parameter of its own (KFILTRO_n), validates it and reopens the list.
+//
+// The criteria live in Q_Criterio, a memory table of the columns CONECTOR,
+// CAMPO, OPERADOR, VALOR1 and VALOR2 that the list form fills and reads back.
+// The row editor of the dialog (a control grid of data-aware combo boxes and
+// edits) waits for the data-aware controls; until then the criteria are
+// edited through Q_Criterio.
+class TF_FiltroGlobal2 : public ui::Form, public TToolBarStrip {
+public:
+    explicit TF_FiltroGlobal2(QWidget* AOwner = nullptr);
+    ~TF_FiltroGlobal2() override;
+
+    db::MemDataset Q_Criterio;
+    QToolButton* B_OK = nullptr;
+    QToolButton* B_Cancela = nullptr;
+    // The column list of the CAMPO choice and the operators of OPERADOR.
+    QStringList ItensCampo;
+    static const QStringList& ItensOperador();
+
+    std::vector<rtl::Variant> ParametersValues;
+    QString CampoDefault;
+    bool OK = false;
+
+    // Shows the dialog over the list's query and, on OK with a valid
+    // criterion, rewrites and reopens it and sets OK.
+    void Filtro(db::Query& MTable);
+
+    void B_OK1Click(QObject* Sender);
+    void B_Cancela1Click(QObject* Sender);
+    void Q_CriterioAfterInsert(db::Dataset& DataSet);
+    // Keeps the values consistent with the operator of the current row.
+    void DBComboBox2Change(QObject* Sender);
+    // Whether VALOR1 / VALOR2 of the current row take a value.
+    bool Valor1Editavel() const;
+    bool Valor2Editavel() const;
+
+private:
+    bool TestaCriterio(db::Query& MTable, const QStringList& Linhas, const db::Params& Criterios);
+    void DevolveParametros(db::Query& Query, const db::Params& Criterios) const;
+};
+
+extern TF_FiltroGlobal2* F_FiltroGlobal2;

@@ -1,0 +1,203 @@
+#include "module/framework/U_PesquisaGlobal_Base.h"
+
+#include "module/framework/U_BancoFramework.h"
+
+#include "platform/ui/Application.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/DataGrid.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRadioButton>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TPesquisaGlobalColunas::TPesquisaGlobalColunas(QWidget* AOwner, const QString& Nome,
+                                               const QStringList& Operadores)
+    : ui::Form(AOwner)
+    , TToolBarStrip(CriaBarraFerramentas(this))
+    , Query(nullptr)
+    , DataSource1(&Query)
+{
+    setObjectName(Nome);
+    setWindowTitle(QStringLiteral("Pesquisa "));
+    Query.Name = QStringLiteral("Query");
+
+    auto* layout = new QVBoxLayout(Panel_Client);
+    layout->setContentsMargins(0, 0, 0, 0);
+    Panel1 = ui::create<QWidget>(Panel_Client, QStringLiteral("Panel1"));
+    auto* busca = new QGridLayout(Panel1);
+    ComboBox1 = ui::create<QComboBox>(Panel1, QStringLiteral("ComboBox1"));
+    ComboBox2 = ui::create<QComboBox>(Panel1, QStringLiteral("ComboBox2"));
+    ComboBox2->addItems(Operadores);
+    Word_Search = ui::create<QLineEdit>(Panel1, QStringLiteral("Word_Search"));
+    RadioMaiuscula = ui::create<QRadioButton>(Panel1, QStringLiteral("RadioMaiuscula"));
+    RadioMaiuscula->setText(QStringLiteral("&Maiúsculas"));
+    RadioMaiuscula->setChecked(true);
+    RadioMinuscula = ui::create<QRadioButton>(Panel1, QStringLiteral("RadioMinuscula"));
+    RadioMinuscula->setText(QStringLiteral("Mi&núsculas"));
+    RadioIdentico = ui::create<QRadioButton>(Panel1, QStringLiteral("RadioIdentico"));
+    RadioIdentico->setText(QStringLiteral("&Idêntico"));
+    busca->addWidget(ComboBox1, 0, 0);
+    busca->addWidget(ComboBox2, 0, 1);
+    busca->addWidget(Word_Search, 0, 2);
+    busca->addWidget(RadioMaiuscula, 1, 0);
+    busca->addWidget(RadioMinuscula, 1, 1);
+    busca->addWidget(RadioIdentico, 1, 2);
+    layout->addWidget(Panel1);
+
+    DBGrid1 = ui::create<ui::DataGrid>(Panel_Client, QStringLiteral("DBGrid1"));
+    DBGrid1->setDataSource(&DataSource1);
+    DBGrid1->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    layout->addWidget(DBGrid1);
+
+    B_OK = AdicionaBotao(ToolBar1, QStringLiteral("B_OK"), QStringLiteral("&OK"), {});
+    B_Cancela = AdicionaBotao(ToolBar1, QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"), {});
+    B_Tabela = AdicionaBotao(ToolBar1, QStringLiteral("B_Tabela"), QStringLiteral("&Tabela"), {});
+    MostraBotao(B_Tabela, false);
+
+    PopupMenu1 = CriaMenuForm(this, QStringLiteral("PopupMenu1"));
+    Pesquisar1 = AdicionaItemMenu(this, PopupMenu1, QStringLiteral("Pesquisar1"),
+                                  QStringLiteral("&Pesquisar"), QKeySequence(Qt::Key_F3));
+    AdicionaSeparadorMenu(PopupMenu1, QStringLiteral("N1"));
+    // Enter and Esc belong to the focused control (grid or search edit),
+    // so these two items are not previewed by the form.
+    OK1 = PopupMenu1->addAction(QStringLiteral("OK"));
+    OK1->setObjectName(QStringLiteral("OK1"));
+    Cancela1 = PopupMenu1->addAction(QStringLiteral("Cancela"));
+    Cancela1->setObjectName(QStringLiteral("Cancela1"));
+    PopupMenu2 = ui::create<QMenu>(this, QStringLiteral("PopupMenu2"));
+    Localizar1 = PopupMenu2->addAction(QStringLiteral("&Localizar"));
+    Localizar1->setObjectName(QStringLiteral("Localizar1"));
+
+    LigaClique(B_OK, ui::method(this, &TPesquisaGlobalColunas::B_OKClick));
+    LigaClique(B_Cancela, ui::method(this, &TPesquisaGlobalColunas::B_CancelaClick));
+    LigaClique(OK1, [this](QObject*) { B_OK->click(); });
+    LigaClique(Cancela1, [this](QObject*) { B_Cancela->click(); });
+    LigaClique(Pesquisar1, [this](QObject*) { BotaoPesquisa()->click(); });
+    LigaClique(Localizar1, [this](QObject*) {
+        BotaoPesquisa()->click();
+        DBGrid1->view()->setFocus();
+    });
+    DBGrid1->OnDblClick = [this](ui::DataGrid*) { ui::guard([this] { DBGrid1DblClick(DBGrid1); }); };
+    DBGrid1->OnTitleClick = [this](ui::DataGrid*, int coluna) {
+        ui::guard([this, coluna] {
+            if (const db::Field* f = DBGrid1->model()->field(coluna))
+                DBGrid1TitleClick(f->FieldName());
+        });
+    };
+    Query.AfterOpen = [this](db::Dataset&) { MontaColunasGrade(); };
+    OnKeyDown = ui::method(this, &TPesquisaGlobalColunas::FormKeyDown);
+    setEscapeCloses(true);
+}
+
+// The grid is a child widget, freed after the members it shows.
+TPesquisaGlobalColunas::~TPesquisaGlobalColunas()
+{
+    DBGrid1->setDataSource(nullptr);
+}
+
+QString TPesquisaGlobalColunas::Predicado(const QString& operador, const QString& valor)
+{
+    const TPredicado p = MontaPredicado(operador, valor);
+    ValorPredicado = p.Valor;
+    return p.Comparacao;
+}
+
+void TPesquisaGlobalColunas::B_OKClick(QObject*)
+{
+    setModalResult(ui::mrOk);
+}
+
+void TPesquisaGlobalColunas::B_CancelaClick(QObject*)
+{
+    setModalResult(ui::mrCancel);
+}
+
+void TPesquisaGlobalColunas::DBGrid1DblClick(QObject*)
+{
+    B_OK->click();
+}
+
+void TPesquisaGlobalColunas::DBGrid1TitleClick(const QString& Campo)
+{
+    ui::HourglassCursor ampulheta;
+    OrdenaPesquisaMarcador(Query, Campo);
+}
+
+void TPesquisaGlobalColunas::FormKeyDown(QObject*, int& Key, Qt::KeyboardModifiers)
+{
+    if (Key != Qt::Key_Return && Key != Qt::Key_Enter)
+        return;
+    QWidget* foco = ActiveControl();
+    if (foco == Word_Search) {
+        Key = 0;
+        Localizar1->trigger();
+    } else if (foco && DBGrid1->isAncestorOf(foco)) {
+        Key = 0;
+        OK1->trigger();
+    }
+}
+
+void TPesquisaGlobalColunas::MontaColunasGrade()
+{
+    std::vector<ui::GridColumn> colunas;
+    for (const QString& nome : Query.FieldNames()) {
+        ui::GridColumn c;
+        c.FieldName = nome;
+        c.Visible = !ColunaOculta(nome);
+        colunas.push_back(c);
+    }
+    DBGrid1->model()->setColumns(std::move(colunas));
+    DBGrid1->applyColumns();
+}
+
+void TPesquisaGlobalColunas::AbreConsulta(const QString& SQL, const QString& OrderField)
+{
+    Query.Close();
+    Query.SetDatabase(&BancoFramework());
+    EscreveConsultaPesquisa(Query.SQL, SQL, OrderField);
+    Query.Open();
+}
+
+void TPesquisaGlobalColunas::PreencheColunas(int DefaultField, int DefaultOperator)
+{
+    ComboBox1->clear();
+    ComboBox1->addItems(Query.FieldNames());
+    ComboBox1->setCurrentIndex(DefaultField - 1);
+    ComboBox2->setCurrentIndex(DefaultOperator - 1);
+}
+
+rtl::Variant TPesquisaGlobalColunas::MostraEResultado(int ResultField)
+{
+    rtl::Variant resultado;
+    try {
+        if (ShowModal() == ui::mrOk && Query.Active() && !Query.IsEmpty())
+            resultado = Query.Fields(ResultField - 1).Value();
+    } catch (...) {
+        Query.Close();
+        throw;
+    }
+    Query.Close();
+    return resultado;
+}
+
+TCasoPesquisa TPesquisaGlobalColunas::Caso() const
+{
+    if (RadioMinuscula->isChecked())
+        return TCasoPesquisa::Minusculas;
+    if (RadioIdentico->isChecked())
+        return TCasoPesquisa::Identico;
+    return TCasoPesquisa::Maiusculas;
+}
+
+void TPesquisaGlobalColunas::Pesquisa()
+{
+    ui::HourglassCursor ampulheta;
+    InsereCondicaoPesquisa(Query, ComboBox1->currentText(), Caso(), ComboBox2->currentText(),
+                           Word_Search->text());
+}

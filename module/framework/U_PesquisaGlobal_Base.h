@@ -1,0 +1,81 @@
+#pragma once
+
+#include "module/framework/C_ToolBarStrip.h"
+#include "module/framework/U_PesquisaGlobal_Busca.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/Query.h"
+#include "platform/rtl/Variant.h"
+#include "platform/ui/Form.h"
+
+#include <QString>
+#include <QStringList>
+
+class QAction;
+class QComboBox;
+class QLineEdit;
+class QMenu;
+class QRadioButton;
+class QToolButton;
+
+namespace ui {
+class DataGrid;
+}
+
+// Style of the lookups that wrap a caller's statement: only the grid, or the
+// grid with the search panel.
+enum pgStyle { pgSingle, pgWordSearch };
+
+// What TF_PesquisaGlobal2 and TF_PesquisaGlobal5 share: the caller's
+// statement wrapped between markers, a search by any column with an operator
+// and a case option (the typed text bound as a parameter), ordering by a
+// clicked title, and the OK / Cancel protocol of Open.
+class TPesquisaGlobalColunas : public ui::Form, public TToolBarStrip {
+public:
+    ~TPesquisaGlobalColunas() override;
+
+    QWidget* Panel1 = nullptr;
+    QComboBox* ComboBox1 = nullptr; // columns
+    QComboBox* ComboBox2 = nullptr; // operators
+    QLineEdit* Word_Search = nullptr;
+    QRadioButton* RadioMaiuscula = nullptr;
+    QRadioButton* RadioMinuscula = nullptr;
+    QRadioButton* RadioIdentico = nullptr;
+    ui::DataGrid* DBGrid1 = nullptr;
+    db::Query Query;
+    db::DataSource DataSource1;
+    QToolButton* B_OK = nullptr;
+    QToolButton* B_Cancela = nullptr;
+    QToolButton* B_Tabela = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QAction* Pesquisar1 = nullptr;
+    QAction* OK1 = nullptr;
+    QAction* Cancela1 = nullptr;
+    QMenu* PopupMenu2 = nullptr;
+    QAction* Localizar1 = nullptr;
+
+    // The comparison part of a search condition, against the bound search
+    // parameter; the value it gets is left in ValorPredicado.
+    QString Predicado(const QString& operador, const QString& valor);
+    QString ValorPredicado;
+
+    void B_OKClick(QObject* Sender);
+    void B_CancelaClick(QObject* Sender);
+    void DBGrid1DblClick(QObject* Sender);
+    void DBGrid1TitleClick(const QString& Campo);
+
+protected:
+    TPesquisaGlobalColunas(QWidget* AOwner, const QString& Nome, const QStringList& Operadores);
+
+    // Steps of Open around the showing; the dialog's own search button and
+    // style rules come from the descendant.
+    void AbreConsulta(const QString& SQL, const QString& OrderField);
+    void PreencheColunas(int DefaultField, int DefaultOperator);
+    rtl::Variant MostraEResultado(int ResultField);
+    void Pesquisa();
+    TCasoPesquisa Caso() const;
+    // The grid shows every column of the query but those hidden by the descendant.
+    virtual bool ColunaOculta(const QString&) const { return false; }
+    virtual QToolButton* BotaoPesquisa() const = 0;
+    void MontaColunasGrade();
+    void FormKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
+};
