@@ -15,6 +15,9 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include <cstdlib>
+#include <cstring>
+
 namespace {
 
 int fail(const QString& message)
@@ -23,10 +26,29 @@ int fail(const QString& message)
     return 1;
 }
 
+// A screenshot needs no display; without one, a window cannot be shown.
+void choosePlatform(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        return;
+    bool screenshot = false;
+    for (int i = 1; i < argc; ++i)
+        screenshot = screenshot || std::strncmp(argv[i], "--screenshot", 12) == 0;
+    const bool display = qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+    if (screenshot || !display)
+        qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
+    if (!screenshot && !display) {
+        QTextStream(stderr) << "korda-host: sem display (DISPLAY); use --screenshot ARQUIVO para ver a janela"
+                            << Qt::endl;
+        std::exit(2);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    choosePlatform(argc, argv);
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("korda-host"));
     QCommandLineParser parser;
