@@ -2,6 +2,7 @@
 
 #include "module/framework/U_BancoFramework.h"
 #include "module/framework/U_PesquisaGlobal_Busca.h"
+#include "module/framework/U_PesquisaGlobal_Menus.h"
 
 #include "platform/rtl/Abort.h"
 #include "platform/ui/Application.h"
@@ -74,23 +75,18 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* AOwner)
     B_Tabela = AdicionaBotao(ToolBar1, QStringLiteral("B_Tabela"), QStringLiteral("&Tabela"), {});
     MostraBotao(B_Tabela, false);
 
-    PopupMenu1 = CriaMenuForm(this, QStringLiteral("PopupMenu1"));
-    Pesquisar1 = AdicionaItemMenu(this, PopupMenu1, QStringLiteral("Pesquisar1"),
-                                  QStringLiteral("&Pesquisar"), QKeySequence(Qt::Key_F3));
-    AdicionaSeparadorMenu(PopupMenu1, QStringLiteral("N1"));
-    OK1 = PopupMenu1->addAction(QStringLiteral("OK"));
-    OK1->setObjectName(QStringLiteral("OK1"));
-    Cancela1 = PopupMenu1->addAction(QStringLiteral("Cancela"));
-    Cancela1->setObjectName(QStringLiteral("Cancela1"));
-    PopupMenu2 = ui::create<QMenu>(this, QStringLiteral("PopupMenu2"));
-    Pesquisar2 = PopupMenu2->addAction(QStringLiteral("&Localizar"));
-    Pesquisar2->setObjectName(QStringLiteral("Pesquisar2"));
-
+    const TMenusPesquisa menus =
+        CriaMenusPesquisa(this, QStringLiteral("&Pesquisar"), QStringLiteral("Pesquisar2"),
+                          QStringLiteral("&Localizar"), B_OK, B_Cancela);
+    PopupMenu1 = menus.PopupMenu1;
+    Pesquisar1 = menus.Pesquisar1;
+    OK1 = menus.OK1;
+    Cancela1 = menus.Cancela1;
+    PopupMenu2 = menus.PopupMenu2;
+    Pesquisar2 = menus.ItemGrade;
     LigaClique(B_Pesquisa, ui::method(this, &TF_PesquisaGlobal::B_PesquisaClick));
     LigaClique(B_OK, ui::method(this, &TF_PesquisaGlobal::B_OKClick));
     LigaClique(B_Cancela, ui::method(this, &TF_PesquisaGlobal::B_CancelaClick));
-    LigaClique(OK1, [this](QObject*) { B_OK->click(); });
-    LigaClique(Cancela1, [this](QObject*) { B_Cancela->click(); });
     LigaClique(Pesquisar1, [this](QObject*) { B_Pesquisa->click(); });
     LigaClique(Pesquisar2, [this](QObject*) {
         B_Pesquisa->click();

@@ -1,6 +1,7 @@
 #include "module/framework/U_PesquisaGlobal_Base.h"
 
 #include "module/framework/U_BancoFramework.h"
+#include "module/framework/U_PesquisaGlobal_Menus.h"
 
 #include "platform/ui/Application.h"
 #include "platform/ui/Controls.h"
@@ -60,24 +61,17 @@ TPesquisaGlobalColunas::TPesquisaGlobalColunas(QWidget* AOwner, const QString& N
     B_Tabela = AdicionaBotao(ToolBar1, QStringLiteral("B_Tabela"), QStringLiteral("&Tabela"), {});
     MostraBotao(B_Tabela, false);
 
-    PopupMenu1 = CriaMenuForm(this, QStringLiteral("PopupMenu1"));
-    Pesquisar1 = AdicionaItemMenu(this, PopupMenu1, QStringLiteral("Pesquisar1"),
-                                  QStringLiteral("&Pesquisar"), QKeySequence(Qt::Key_F3));
-    AdicionaSeparadorMenu(PopupMenu1, QStringLiteral("N1"));
-    // Enter and Esc belong to the focused control (grid or search edit),
-    // so these two items are not previewed by the form.
-    OK1 = PopupMenu1->addAction(QStringLiteral("OK"));
-    OK1->setObjectName(QStringLiteral("OK1"));
-    Cancela1 = PopupMenu1->addAction(QStringLiteral("Cancela"));
-    Cancela1->setObjectName(QStringLiteral("Cancela1"));
-    PopupMenu2 = ui::create<QMenu>(this, QStringLiteral("PopupMenu2"));
-    Localizar1 = PopupMenu2->addAction(QStringLiteral("&Localizar"));
-    Localizar1->setObjectName(QStringLiteral("Localizar1"));
-
+    const TMenusPesquisa menus =
+        CriaMenusPesquisa(this, QStringLiteral("&Pesquisar"), QStringLiteral("Localizar1"),
+                          QStringLiteral("&Localizar"), B_OK, B_Cancela);
+    PopupMenu1 = menus.PopupMenu1;
+    Pesquisar1 = menus.Pesquisar1;
+    OK1 = menus.OK1;
+    Cancela1 = menus.Cancela1;
+    PopupMenu2 = menus.PopupMenu2;
+    Localizar1 = menus.ItemGrade;
     LigaClique(B_OK, ui::method(this, &TPesquisaGlobalColunas::B_OKClick));
     LigaClique(B_Cancela, ui::method(this, &TPesquisaGlobalColunas::B_CancelaClick));
-    LigaClique(OK1, [this](QObject*) { B_OK->click(); });
-    LigaClique(Cancela1, [this](QObject*) { B_Cancela->click(); });
     LigaClique(Pesquisar1, [this](QObject*) { BotaoPesquisa()->click(); });
     LigaClique(Localizar1, [this](QObject*) {
         BotaoPesquisa()->click();
