@@ -3,13 +3,18 @@
 #include "module/framework/C_Direitos.h"
 #include "module/framework/C_OrdenaTitulo.h"
 #include "module/framework/C_TeclaEnter.h"
+#include "module/framework/U_FiltroGlobal.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/UpdateSql.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/DatasetModel.h"
 
 #include <QAction>
+#include <QHeaderView>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QTableView>
 #include <QToolButton>
 
 #include <stdexcept>
@@ -81,6 +86,8 @@ TF_EntryGrid2::TF_EntryGrid2(QWidget* AOwner)
     LigaClique(B_Altera, [this](QObject* sender) { B_AlteraClick(sender); });
     LigaClique(B_Exclui, [this](QObject* sender) { B_ExcluiClick(sender); });
     LigaClique(B_Sair, [this](QObject* sender) { B_SairClick(sender); });
+    LigaClique(B_Filtro, [this](QObject* sender) { B_FiltroClick(sender); });
+    LigaClique(B_Print, [this](QObject* sender) { B_PrintClick(sender); });
     OnShow = [this](QObject* sender) { FormShow(sender); };
     OnKeyPress = [this](QObject* sender, QChar& key) { FormKeyPress(sender, key); };
     // List forms close with Alt+F4, not Esc.
@@ -135,6 +142,99 @@ void TF_EntryGrid2::FormKeyPress(QObject*, QChar& Key)
 {
     if (Key == QChar(13) && TrataEnter(*this, TRegraEnter::SempreAvanca))
         Key = QChar();
+}
+
+void TF_EntryGrid2::B_FiltroClick(QObject*)
+{
+    TrocaFiltro(false, ULTIMA_CONDICAO_EXTRA);
+}
+
+void TF_EntryGrid2::AplicaFiltro(const QString& Condicao)
+{
+    TrocaFiltro(true, Condicao);
+}
+
+void TF_EntryGrid2::TrocaFiltro(bool Oculto, const QString& Condicao)
+{
+    if (!MainTableFiltro)
+        throw std::logic_error("The list form has no query to filter");
+    const QString anterior = MainTableFiltro->SQL.Text();
+
+    QString novo;
+    int parametrosCount = 0;
+    std::vector<TValorParametroFiltro> parametros;
+    QString criterio;
+    QString ordem;
+    QString extra;
+    {
+        // The dialog lives in its unit's global reference while it works.
+        std::unique_ptr<TF_FiltroGlobal> dialogo = std::make_unique<TF_FiltroGlobal>();
+        F_FiltroGlobal = dialogo.get();
+        struct Libera {
+            ~Libera() { F_FiltroGlobal = nullptr; }
+        } libera;
+        dialogo->SQL_MAINTABLE = SQL_INICIAL_Filtro;
+        dialogo->MemoWhere->setPlainText(ULTIMO_CRITERIO_Filtro);
+        dialogo->CONDICAO_EXTRA = Condicao;
+        dialogo->SetOrdemCommaText(ULTIMO_ORDER_BY_Filtro);
+        novo = dialogo->Filtro(*MainTableFiltro, Oculto);
+        parametrosCount = dialogo->ParametersCount;
+        parametros = dialogo->ParametersValues;
+        criterio = dialogo->MemoWhere->toPlainText();
+        ordem = dialogo->OrdemCommaText();
+        extra = dialogo->CONDICAO_EXTRA;
+    }
+    if (novo.toLower() == anterior.toLower())
+        return;
+    ULTIMO_CRITERIO_Filtro = criterio;
+    ULTIMO_ORDER_BY_Filtro = ordem;
+    if (Oculto)
+        ULTIMA_CONDICAO_EXTRA = extra;
+
+    ui::HourglassCursor hourglass;
+    MainTableFiltro->Close();
+    MainTableFiltro->SQL.SetText(novo);
+    for (int i = 0; i < parametrosCount && i < int(parametros.size()); ++i)
+        if (db::Param* p = MainTableFiltro->Params.FindParam(parametros[std::size_t(i)].Nome)) {
+            p->SetDataType(parametros[std::size_t(i)].Tipo);
+            p->SetValue(parametros[std::size_t(i)].Valor);
+        }
+    MainTableFiltro->Open();
+}
+
+TGridListagem GridParaListagem(const QTableView& Grid)
+{
+    TGridListagem resultado;
+    const auto* modelo = qobject_cast<const ui::DatasetModel*>(Grid.model());
+    if (!modelo)
+        return resultado;
+    resultado.DataSet = modelo->dataset();
+    const QHeaderView* cabecalho = Grid.horizontalHeader();
+    for (int visual = 0; visual < modelo->columnCount(); ++visual) {
+        const int logica = cabecalho->logicalIndex(visual);
+        const ui::GridColumn& c = modelo->column(logica);
+        TColunaListagem coluna;
+        coluna.FieldName = c.FieldName;
+        coluna.Caption = modelo->caption(logica);
+        coluna.Width = Grid.columnWidth(logica);
+        coluna.Visible = c.Visible && !Grid.isColumnHidden(logica);
+        if (c.Alignment & Qt::AlignRight)
+            coluna.Alignment = report::Alignment::Right;
+        else if (c.Alignment & Qt::AlignHCenter)
+            coluna.Alignment = report::Alignment::Center;
+        resultado.Columns.push_back(coluna);
+    }
+    return resultado;
+}
+
+void TF_EntryGrid2::B_PrintClick(QObject*)
+{
+    if (!Grid)
+        return;
+    TF_Listagem listagem;
+    listagem.CriaRelatorio(GridParaListagem(*Grid));
+    listagem.QRLabel1->text = QStringLiteral("Listagem ") + windowTitle();
+    listagem.Preview(this);
 }
 
 void TF_EntryGrid2::OnCliqueTitulo(db::Query& Q, const QString& Campo)

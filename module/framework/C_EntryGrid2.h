@@ -3,6 +3,8 @@
 #include "module/framework/C_ToolBarStrip.h"
 #include "platform/ui/Form.h"
 
+#include "module/framework/C_Listagem.h"
+
 #include <QChar>
 
 #include <memory>
@@ -76,6 +78,13 @@ public:
     // into the cached row, without writing anything.
     void AtualizaValueFields(const QString& pChaveUnica);
 
+    // The filter exchange: B_FiltroClick shows the condition dialog;
+    // AplicaFiltro runs it unseen with Condicao as the extra condition.
+    virtual void B_FiltroClick(QObject* Sender);
+    void AplicaFiltro(const QString& Condicao);
+    // Prints Grid as a run-time listing and previews it.
+    virtual void B_PrintClick(QObject* Sender);
+
     virtual void FormShow(QObject* Sender);
     virtual void B_AlteraClick(QObject* Sender);
     virtual void B_ExcluiClick(QObject* Sender);
@@ -83,11 +92,16 @@ public:
     virtual void FormKeyPress(QObject* Sender, QChar& Key);
 
 private:
+    void TrocaFiltro(bool Oculto, const QString& Condicao);
+
     // Closing MainTable on destruction must not touch a query the
     // descendant owned and has already destroyed.
     class Vigia;
     std::unique_ptr<Vigia> m_vigia;
 };
+
+// A grid's dataset and columns, in view order, as the listing reads them.
+TGridListagem GridParaListagem(const QTableView& Grid);
 
 // Ascending ordering of a grid's query by the clicked column, for title
 // clicks of forms that are not list forms; when the query is a list form's

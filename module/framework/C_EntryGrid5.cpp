@@ -1,14 +1,18 @@
 #include "module/framework/C_EntryGrid5.h"
 
 #include "module/framework/C_Direitos.h"
+#include "module/framework/C_EntryGrid2.h"
+#include "module/framework/C_Listagem.h"
 #include "module/framework/C_OrdenaTitulo.h"
 #include "module/framework/C_TeclaEnter.h"
+#include "module/framework/U_FiltroGlobal2.h"
 #include "platform/ui/Application.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QToolButton>
 
+#include <memory>
 #include <stdexcept>
 
 TF_EntryGrid5::TF_EntryGrid5(QWidget* AOwner)
@@ -59,7 +63,10 @@ TF_EntryGrid5::TF_EntryGrid5(QWidget* AOwner)
     LigaClique(B_Exclui, [this](QObject* sender) { B_ExcluiClick(sender); });
     LigaClique(B_Localiza, [this](QObject* sender) { B_LocalizaClick(sender); });
     LigaClique(B_Sair, [this](QObject* sender) { B_SairClick(sender); });
+    LigaClique(B_Filtro, [this](QObject* sender) { B_FiltroClick(sender); });
+    LigaClique(B_Print, [this](QObject* sender) { B_PrintClick(sender); });
     OnShow = [this](QObject* sender) { FormShow(sender); };
+    OnClose = [this](QObject* sender, ui::CloseAction& action) { FormClose(sender, action); };
     OnKeyPress = [this](QObject* sender, QChar& key) { FormKeyPress(sender, key); };
     setEscapeCloses(false);
 
@@ -71,6 +78,13 @@ TF_EntryGrid5::TF_EntryGrid5(QWidget* AOwner)
     MainTable.AfterPost = follow;
     MainTable.AfterDelete = follow;
 
+    Q_Criterio_Filtro2.Name = QStringLiteral("Q_Criterio_Filtro2");
+    Q_Criterio_Filtro2.AddField(QStringLiteral("CONECTOR"), db::FieldType::String, 2);
+    Q_Criterio_Filtro2.AddField(QStringLiteral("CAMPO"), db::FieldType::String, 30);
+    Q_Criterio_Filtro2.AddField(QStringLiteral("OPERADOR"), db::FieldType::String, 15);
+    Q_Criterio_Filtro2.AddField(QStringLiteral("VALOR1"), db::FieldType::String, 40);
+    Q_Criterio_Filtro2.AddField(QStringLiteral("VALOR2"), db::FieldType::String, 40);
+
     setWindowTitle(QStringLiteral("F_EntryGrid5"));
 }
 
@@ -81,6 +95,7 @@ TF_EntryGrid5::~TF_EntryGrid5()
 
 void TF_EntryGrid5::FormShow(QObject*)
 {
+    Q_Criterio_Filtro2.Open();
     ui::Application::ProcessMessages();
     if (!MainTable.GetDatabase())
         throw std::logic_error("The list form's main table has no database");
@@ -111,6 +126,51 @@ void TF_EntryGrid5::Ativa_Desativa_Botoes()
 void TF_EntryGrid5::CliqueTitulo(db::Query& query, const QString& campo)
 {
     CliqueTituloQuery(query, campo, TRegraMarcadorWhere::SemMarcadorWhere);
+}
+
+void TF_EntryGrid5::FormClose(QObject*, ui::CloseAction&)
+{
+    Q_Criterio_Filtro2.Close();
+}
+
+void CopiaCriterios(db::Dataset& Destino, db::Dataset& Origem)
+{
+    Destino.Close();
+    Destino.Open();
+    Origem.First();
+    while (!Origem.Eof()) {
+        Destino.Append();
+        for (int i = 0; i < Destino.FieldCount() && i < Origem.FieldCount(); ++i)
+            Destino.Fields(i).SetValue(Origem.Fields(i).Value());
+        Origem.Next();
+        Destino.Post();
+    }
+}
+
+void TF_EntryGrid5::B_FiltroClick(QObject*)
+{
+    auto dialogo = std::make_unique<TF_FiltroGlobal2>(this);
+    F_FiltroGlobal2 = dialogo.get();
+    struct Libera {
+        TF_EntryGrid5* lista;
+        ~Libera() { lista->F_FiltroGlobal2 = nullptr; }
+    } libera{this};
+    if (!Q_Criterio_Filtro2.Active())
+        Q_Criterio_Filtro2.Open();
+    CopiaCriterios(dialogo->Q_Criterio, Q_Criterio_Filtro2);
+    dialogo->Filtro(MainTable);
+    if (dialogo->OK)
+        CopiaCriterios(Q_Criterio_Filtro2, dialogo->Q_Criterio);
+}
+
+void TF_EntryGrid5::B_PrintClick(QObject*)
+{
+    if (!Grid)
+        return;
+    TF_Listagem5 listagem;
+    listagem.CriaRelatorio(GridParaListagem(*Grid), TF_Listagem5::TOrigem::GridClassico);
+    listagem.QRLabel1->text = IDS_0 + windowTitle();
+    listagem.Preview(this);
 }
 
 void TF_EntryGrid5::B_AlteraClick(QObject*) {}

@@ -2,6 +2,7 @@
 
 #include "module/framework/C_ToolBarStrip.h"
 #include "platform/db/DataSource.h"
+#include "platform/db/MemDataset.h"
 #include "platform/db/Query.h"
 #include "platform/db/UpdateSql.h"
 #include "platform/ui/Form.h"
@@ -12,6 +13,7 @@ class QAction;
 class QMenu;
 class QTableView;
 class QToolButton;
+class TF_FiltroGlobal2;
 
 // The list form of the newer line. It owns its main query MainTable (cached
 // updates, written by UPD_MainTable, shown through DS_MainTable): a
@@ -49,6 +51,12 @@ public:
     db::Query MainTable;
     db::UpdateSql UPD_MainTable;
     db::DataSource DS_MainTable;
+    // The criteria of the last accepted filter, for the next filter dialog.
+    db::MemDataset Q_Criterio_Filtro2;
+    // The text of the listing's title, before the form's caption.
+    QString IDS_0 = QStringLiteral("Listagem ");
+    // The filter dialog while it is open.
+    TF_FiltroGlobal2* F_FiltroGlobal2 = nullptr;
 
     bool NO_Insert = false;
     bool NO_Update = false;
@@ -60,10 +68,16 @@ public:
     // Title click on a grid over `query`, by markers.
     void CliqueTitulo(db::Query& query, const QString& campo);
 
+    virtual void B_FiltroClick(QObject* Sender);
+    virtual void B_PrintClick(QObject* Sender);
     virtual void FormShow(QObject* Sender);
+    virtual void FormClose(QObject* Sender, ui::CloseAction& Action);
     virtual void B_AlteraClick(QObject* Sender);
     virtual void B_ExcluiClick(QObject* Sender);
     virtual void B_LocalizaClick(QObject* Sender);
     virtual void B_SairClick(QObject* Sender);
     virtual void FormKeyPress(QObject* Sender, QChar& Key);
 };
+
+// Empties Destino and copies every row of Origem into it, field by position.
+void CopiaCriterios(db::Dataset& Destino, db::Dataset& Origem);

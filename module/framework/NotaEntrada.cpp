@@ -2,13 +2,19 @@
 
 #include "module/framework/Excecao.h"
 #include "module/framework/U_DataModule_Library.h"
+#include "module/framework/U_Erro.h"
 #include "module/framework/U_InstanciasGlobais.h"
+#include "module/framework/U_PesquisaGlobal.h"
+#include "module/framework/U_PesquisaGlobal2.h"
+#include "module/framework/U_PesquisaGlobal5.h"
+#include "module/framework/U_PesquisaGlobal5Report.h"
 #include "module/framework/U_RotinasGlobais_Acesso.h"
 
 #include "platform/db/Query.h"
 #include "platform/rtl/Conversions.h"
 #include "platform/ui/Application.h"
 
+#include <QApplication>
 #include <QStringList>
 
 #include <optional>
@@ -45,6 +51,22 @@ TDataModule_Library& dataModule()
     return *DataModule_Library;
 }
 
+// The lookup dialogs and the error dialog, in this order, freed before
+// whatever was created after their place (the data module). Widgets need the
+// host's application object: a host that loads the module before creating it
+// gets them at DBSync.
+void criaDialogosGlobais(int Posicao)
+{
+    if (F_Erro || !qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    TAplicacaoModulo& aplicacao = AplicacaoModulo();
+    aplicacao.CriaNaPosicao(F_PesquisaGlobal, Posicao++);
+    aplicacao.CriaNaPosicao(F_PesquisaGlobal2, Posicao++);
+    aplicacao.CriaNaPosicao(F_PesquisaGlobal5, Posicao++);
+    aplicacao.CriaNaPosicao(F_PesquisaGlobal5Report, Posicao++);
+    aplicacao.CriaNaPosicao(F_Erro, Posicao);
+}
+
 // Runs when the library is loaded, after the static data of every unit.
 [[maybe_unused]] const bool bibliotecaIniciada = (IniciaBiblioteca(), true);
 
@@ -54,11 +76,7 @@ void IniciaBiblioteca()
 {
     // The grid component pack needs no start on Qt (dxInitialize).
 
-    // The lookup dialogs and the error dialog are created here, each with the
-    // application object as owner and in this order, once their forms exist:
-    // F_PesquisaGlobal, F_PesquisaGlobal2, F_PesquisaGlobal5,
-    // F_PesquisaGlobal5Report, F_Erro (they need the host's QApplication).
-
+    criaDialogosGlobais(AplicacaoModulo().Quantidade());
     AplicacaoModulo().Cria(DataModule_Library);
 
     // The short date format "dd/mm/yyyy" is the run-time library's fixed
@@ -87,7 +105,9 @@ QString LeParametrosSessao()
 
 extern "C" void DBSync(void* /*Reservado1*/, void* Handle, void* /*Reservado2*/)
 {
-    // Qt windows need no window handle of the application object.
+    // Qt windows need no window handle of the application object. The
+    // dialogs go before the data module, in their place of the start block.
+    criaDialogosGlobais(0);
     instalaTratadorExcecoes();
 
     db::Database& database = dataModule().Database1;

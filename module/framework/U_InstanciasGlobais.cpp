@@ -1,5 +1,7 @@
 #include "module/framework/U_InstanciasGlobais.h"
 
+#include "module/framework/U_Erro.h"
+
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 
@@ -11,6 +13,9 @@ TAplicacaoModulo& AplicacaoModulo()
 
 void TrataExcecaoModulo(std::exception_ptr Erro)
 {
-    // F_Erro.Translate takes over here once the error dialog exists.
+    if (F_Erro) {
+        F_Erro->Translate(nullptr, std::move(Erro));
+        return;
+    }
     ui::MessageDlg(ui::exceptionText(Erro), ui::mtError, ui::mbOK);
 }

@@ -17,10 +17,16 @@ public:
     TAplicacaoModulo(const TAplicacaoModulo&) = delete;
     TAplicacaoModulo& operator=(const TAplicacaoModulo&) = delete;
 
-    template <class T> T* Cria(T*& Referencia)
+    template <class T> T* Cria(T*& Referencia) { return CriaNaPosicao(Referencia, Quantidade()); }
+
+    // As Cria, but freed as if created at Posicao: objects created late (the
+    // dialogs, when the host's application object did not exist yet at load)
+    // still go before those created after their place.
+    template <class T> T* CriaNaPosicao(T*& Referencia, int Posicao)
     {
         Referencia = new T();
-        m_liberacoes.push_back([&Referencia] { delete std::exchange(Referencia, nullptr); });
+        m_liberacoes.insert(m_liberacoes.begin() + Posicao,
+                            [&Referencia] { delete std::exchange(Referencia, nullptr); });
         return Referencia;
     }
 
@@ -41,6 +47,7 @@ private:
 TAplicacaoModulo& AplicacaoModulo();
 
 // The handler of every exception that escapes an event of the module,
-// installed by DBSync as the application's exception hook. Until the error
-// dialog exists it shows the error's text in an error message.
+// installed by DBSync as the application's exception hook: the error
+// dialog's Translate, or, while F_Erro does not exist (before the dialogs or
+// after LibExit), the error's text in an error message.
 void TrataExcecaoModulo(std::exception_ptr Erro);

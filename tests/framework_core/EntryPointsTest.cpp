@@ -1,6 +1,11 @@
 #include "ModuloFixture.h"
 
+#include "module/framework/U_Erro.h"
 #include "module/framework/U_InstanciasGlobais.h"
+#include "module/framework/U_PesquisaGlobal.h"
+#include "module/framework/U_PesquisaGlobal2.h"
+#include "module/framework/U_PesquisaGlobal5.h"
+#include "module/framework/U_PesquisaGlobal5Report.h"
 
 #include "hostdb/StandIns.h"
 
@@ -137,11 +142,45 @@ TEST(InstanciasGlobais, FreedInCreationOrderEachReferenceClearedFirst)
 TEST_F(ModuloTest, AnExceptionOfAnEventAfterDBSyncIsShownAndDoesNotReachTheHost)
 {
     ui::testing::DialogScript script;
-    script.expect(QStringLiteral("Falha no evento")).ofType(ui::mtError).withButtons(ui::mbOK);
+    script.expectForm<TF_Erro>([](TF_Erro& f) {
+        EXPECT_EQ(&f, F_Erro);
+        EXPECT_EQ(f.sMensagemTecnica, QStringLiteral("Falha no evento"));
+        return ui::mrOk;
+    });
     bool terminou = true;
     EXPECT_NO_THROW(terminou = ui::guard([] { throw std::runtime_error("Falha no evento"); }));
     EXPECT_FALSE(terminou);
     EXPECT_EQ(script.pending(), 0u);
+}
+
+TEST_F(ModuloTest, TheGlobalDialogsLiveFromDBSyncUntilLibExit)
+{
+    ASSERT_NE(F_PesquisaGlobal, nullptr);
+    ASSERT_NE(F_PesquisaGlobal2, nullptr);
+    ASSERT_NE(F_PesquisaGlobal5, nullptr);
+    ASSERT_NE(F_PesquisaGlobal5Report, nullptr);
+    ASSERT_NE(F_Erro, nullptr);
+    EXPECT_FALSE(F_Erro->isVisible());
+    // Five dialogs and the data module.
+    EXPECT_EQ(AplicacaoModulo().Quantidade(), 6);
+    TF_Erro* erro = F_Erro;
+    run([&] { DBSync(nullptr, banco->Handle(), nullptr); });
+    EXPECT_EQ(F_Erro, erro); // a second DBSync keeps the instances
+
+    LibExit();
+    EXPECT_EQ(F_PesquisaGlobal, nullptr);
+    EXPECT_EQ(F_PesquisaGlobal2, nullptr);
+    EXPECT_EQ(F_PesquisaGlobal5, nullptr);
+    EXPECT_EQ(F_PesquisaGlobal5Report, nullptr);
+    EXPECT_EQ(F_Erro, nullptr);
+    EXPECT_EQ(DataModule_Library, nullptr);
+
+    // With the application object in place the start block creates them,
+    // before the data module, and LibExit frees them first again.
+    IniciaBiblioteca();
+    EXPECT_NE(F_Erro, nullptr);
+    EXPECT_NE(F_PesquisaGlobal5Report, nullptr);
+    EXPECT_EQ(AplicacaoModulo().Quantidade(), 6);
 }
 
 TEST_F(ModuloTest, LibExitGivesTheExceptionHookBack)
