@@ -14,12 +14,14 @@ namespace hostdb {
 
 namespace {
 
-std::vector<std::function<void(db::Database&)>>& fillers() {
+std::vector<std::function<void(db::Database&)>>& fillers()
+{
     static std::vector<std::function<void(db::Database&)>> list;
     return list;
 }
 
-bool onlyComments(const QString& text) {
+bool onlyComments(const QString& text)
+{
     for (const QString& line : text.split(u'\n')) {
         const QString t = line.trimmed();
         if (!t.isEmpty() && !t.startsWith(QStringLiteral("--")))
@@ -28,14 +30,16 @@ bool onlyComments(const QString& text) {
     return true;
 }
 
-bool startsStoredCode(const QString& text) {
+bool startsStoredCode(const QString& text)
+{
     static const QRegularExpression code(
         QStringLiteral(R"(^\s*CREATE\s+(OR\s+REPLACE\s+)?(PROCEDURE|FUNCTION|PACKAGE|TRIGGER|TYPE)\b)"),
         QRegularExpression::CaseInsensitiveOption);
     return code.match(text).hasMatch();
 }
 
-QString withoutLeadingComments(const QString& text) {
+QString withoutLeadingComments(const QString& text)
+{
     QStringList lines = text.split(u'\n');
     while (!lines.isEmpty() &&
            (lines.first().trimmed().isEmpty() || lines.first().trimmed().startsWith(u"--")))
@@ -45,7 +49,8 @@ QString withoutLeadingComments(const QString& text) {
 
 } // namespace
 
-QStringList splitStatements(const QString& script) {
+QStringList splitStatements(const QString& script)
+{
     QStringList statements;
     QString current;
     QString text = script;
@@ -76,24 +81,32 @@ QStringList splitStatements(const QString& script) {
     return statements;
 }
 
-QStringList schemaNames() {
+QStringList schemaNames()
+{
     QStringList names;
-    for (const SchemaScript& s : schemaScripts())
-        names.append(QString::fromUtf16(s.schema));
+    for (const SchemaScript& s : schemaScripts()) {
+        const QString name = QString::fromUtf16(s.schema);
+        if (!names.contains(name))
+            names.append(name);
+    }
     // KORDA first: the other schemas may refer to it.
     if (names.removeOne(QStringLiteral("KORDA")))
         names.prepend(QStringLiteral("KORDA"));
     return names;
 }
 
-QString schemaText(const QString& schema) {
+// A schema may be split over several files (<SCHEMA>.sql, <SCHEMA>.<topic>.sql).
+QString schemaText(const QString& schema)
+{
+    QString text;
     for (const SchemaScript& s : schemaScripts())
         if (QString::fromUtf16(s.schema).compare(schema, Qt::CaseInsensitive) == 0)
-            return QString::fromUtf16(s.text);
-    return {};
+            text += QString::fromUtf16(s.text) + u'\n';
+    return text;
 }
 
-void applySchema(db::Database& database) {
+void applySchema(db::Database& database)
+{
     database.StartTransaction();
     try {
         for (const QString& schema : schemaNames())
@@ -106,7 +119,8 @@ void applySchema(db::Database& database) {
     }
 }
 
-std::unique_ptr<db::Database> createDatabase(const QString& path, bool withDemoData) {
+std::unique_ptr<db::Database> createDatabase(const QString& path, bool withDemoData)
+{
     const bool inMemory = path == u":memory:";
     if (!inMemory && QFileInfo::exists(path))
         throw db::DbError(0, QStringLiteral("O banco de dados %1 já existe").arg(path));
@@ -121,11 +135,13 @@ std::unique_ptr<db::Database> createDatabase(const QString& path, bool withDemoD
     return database;
 }
 
-void addDemoDataFiller(std::function<void(db::Database&)> filler) {
+void addDemoDataFiller(std::function<void(db::Database&)> filler)
+{
     fillers().push_back(std::move(filler));
 }
 
-void fillDemoData(db::Database& database) {
+void fillDemoData(db::Database& database)
+{
     for (const auto& fill : fillers())
         fill(database);
 }

@@ -23,7 +23,7 @@ namespace hostdb {
 QStringList splitStatements(const QString& script);
 
 QStringList schemaNames();
-// The DDL script of one schema (KORDA, KORDA_MAT...); empty when unknown.
+// The DDL of one schema (KORDA, KORDA_MAT...), every file of it in name order; empty when unknown.
 QString schemaText(const QString& schema);
 
 // Creates every schema's tables on an open database, in one transaction.
