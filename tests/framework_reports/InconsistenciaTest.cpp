@@ -50,8 +50,9 @@ TEST_F(InconsistenciaTest, PrintsTheListWithCompanyAndPeriod)
 {
     TF_ProcessarContabilizacaoInconsistencia form;
     const QString hoje = rtl::DateToStr(rtl::Now());
+    const QString periodo = hoje + u" a "_s + hoje;
     EXPECT_EQ(form.sEmpresaContabil, u"KORDA ALIMENTOS LTDA"_s);
-    EXPECT_EQ(form.sPeriodoContabil, hoje + u" a "_s + hoje);
+    EXPECT_EQ(form.sPeriodoContabil, periodo);
     form.Q_Inconsistencia.Open();
     ASSERT_TRUE(form.B_Imprime->isEnabled());
 
@@ -66,9 +67,9 @@ TEST_F(InconsistenciaTest, PrintsTheListWithCompanyAndPeriod)
     EXPECT_EQ(impressos, 1);
     EXPECT_TRUE(script.dialogs().empty());
     const QString text = pdfText(pdf);
-    for (const QString& esperado : {u"Relação Inconsistências Contabilização"_s, u"Empresa:"_s,
-                                    u"KORDA ALIMENTOS LTDA"_s, u"Período:"_s, hoje + u" a "_s + hoje,
-                                    u"NF 1"_s, u"DOC-3"_s, u"NFE"_s, u"Centro de custo inválido"_s, u"FIM"_s})
+    for (const QString& esperado :
+         {u"Relação Inconsistências Contabilização"_s, u"Empresa:"_s, u"KORDA ALIMENTOS LTDA"_s,
+          u"Período:"_s, periodo, u"NF 1"_s, u"DOC-3"_s, u"NFE"_s, u"Centro de custo inválido"_s, u"FIM"_s})
         EXPECT_TRUE(text.contains(esperado)) << esperado.toStdString() << "\n" << text.toStdString();
 }
 
