@@ -57,7 +57,11 @@ void fillInvoiceDemoData(db::Database& d)
     run(d, "INSERT INTO KORDA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CGC, UF, CIDADE, ID_PAIS) "
            "SELECT 1, 'KORDA ALIMENTOS LTDA', '11.222.333/0001-81', 'MS', 'CAMPO GRANDE', 1 FROM DUAL "
            "WHERE NOT EXISTS (SELECT 1 FROM KORDA_FIS.EMPRESA WHERE CODIGO_EMPRESA = 1)");
-    run(d, "UPDATE KORDA_FIS.EMPRESA SET ID_PAIS = 1 WHERE CODIGO_EMPRESA = 1 AND ID_PAIS IS NULL");
+    // A company another filler put in keeps its row, but the invoice list
+    // joins its country: one without a country row is Brazilian here.
+    run(d, "UPDATE KORDA_FIS.EMPRESA SET ID_PAIS = 1 WHERE CODIGO_EMPRESA = 1 AND NOT EXISTS "
+           "(SELECT 1 FROM KORDA_FIS.PAIS P, KORDA_FIS.EMPRESA E WHERE E.CODIGO_EMPRESA = 1 "
+           "AND P.ID_PAIS = E.ID_PAIS)");
     run(d, "INSERT INTO KORDA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CGC, UF, CIDADE, ID_PAIS) "
            "VALUES (2, 'KORDA FRIGORIFICO FILIAL DOURADOS', '11.222.333/0002-62', 'MS', 'DOURADOS', 1)");
     for (const char* user : {"DEMO", "KORDA"})

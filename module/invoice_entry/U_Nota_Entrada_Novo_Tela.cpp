@@ -97,20 +97,20 @@ void TF_Nota_Entrada_Novo::CriaPainelPesquisa(QWidget* parent)
 {
     auto* l = new QHBoxLayout(parent);
     l->setContentsMargins(0, 0, 0, 0);
-    rotulo(parent, l, QStringLiteral("Label1"), QStringLiteral("E&mpresa"));
+    QLabel* Label1 = rotulo(parent, l, QStringLiteral("Label1"), QStringLiteral("E&mpresa"));
     Combo_Empresa = ui::create<ui::DataLookupCombo>(parent, QStringLiteral("Combo_Empresa"));
     Combo_Empresa->setListSource(&DSEmpresa);
     Combo_Empresa->setKeyField(QStringLiteral("CODIGO_EMPRESA"));
     Combo_Empresa->setListField(QStringLiteral("RAZAO_SOCIAL"));
     Combo_Empresa->setMinimumWidth(300);
     l->addWidget(Combo_Empresa);
-    rotulo(parent, l, QStringLiteral("Label2"), QStringLiteral("&Campo"));
+    QLabel* Label2 = rotulo(parent, l, QStringLiteral("Label2"), QStringLiteral("&Campo"));
     ComboCampo = ui::create<QComboBox>(parent, QStringLiteral("ComboCampo"));
     ComboCampo->addItems({QStringLiteral("Documento"), QStringLiteral("Chave de Acesso"),
                           QStringLiteral("Código Emitente"), QStringLiteral("CPF/CNPJ Emitente"),
                           QStringLiteral("Nome Emitente")});
     l->addWidget(ComboCampo);
-    rotulo(parent, l, QStringLiteral("Label3"), QStringLiteral("&Operador"));
+    QLabel* Label3 = rotulo(parent, l, QStringLiteral("Label3"), QStringLiteral("&Operador"));
     ComboOperador = ui::create<QComboBox>(parent, QStringLiteral("ComboOperador"));
     ComboOperador->addItems({QStringLiteral("Contendo"), QStringLiteral("Iniciado"),
                              QStringLiteral("Finalizado"), QStringLiteral("="), QStringLiteral("<"),
@@ -118,7 +118,7 @@ void TF_Nota_Entrada_Novo::CriaPainelPesquisa(QWidget* parent)
                              QStringLiteral("<>")});
     ComboOperador->setCurrentText(QStringLiteral("="));
     l->addWidget(ComboOperador);
-    rotulo(parent, l, QStringLiteral("Label5"), QStringLiteral("Con&teúdo"));
+    QLabel* Label5 = rotulo(parent, l, QStringLiteral("Label5"), QStringLiteral("Con&teúdo"));
     Word_Search = ui::create<ui::MaskEdit>(parent, QStringLiteral("Word_Search"));
     Word_Search->setCharCase(ui::CharCase::ecUpperCase);
     Word_Search->setFixedWidth(280);
@@ -127,6 +127,11 @@ void TF_Nota_Entrada_Novo::CriaPainelPesquisa(QWidget* parent)
     btnPesquisaEmitente = botaoPainel(parent, l, QStringLiteral("btnPesquisaEmitente"), QStringLiteral("..."),
                                       QStringLiteral("Pesquisar Emitente"));
     lbEmitente = rotulo(parent, l, QStringLiteral("lbEmitente"), QString());
+    // The captions' "&" marks the short-cut to the control beside them.
+    Label1->setBuddy(Combo_Empresa);
+    Label2->setBuddy(ComboCampo);
+    Label3->setBuddy(ComboOperador);
+    Label5->setBuddy(Word_Search);
     l->addStretch(1);
 }
 

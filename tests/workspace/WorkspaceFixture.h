@@ -1,5 +1,6 @@
 #pragma once
 
+#include "hostdb/DemoData.h"
 #include "hostdb/HostDb.h"
 #include "hostdb/InvoiceDemoData.h"
 #include "hostdb/InvoiceRoutines.h"
@@ -30,9 +31,9 @@ class WorkspaceTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        hostdb::registerInvoiceRoutines();
-        banco = hostdb::createDatabase(QStringLiteral(":memory:"));
-        hostdb::fillInvoiceDemoData(*banco);
+        // The whole demo database, as scripts/demo opens it.
+        hostdb::registerDemoData();
+        banco = hostdb::createDatabase(QStringLiteral(":memory:"), true);
         if (!DataModule_Library)
             IniciaBiblioteca();
         DBSync(nullptr, banco->Handle(), nullptr);

@@ -150,8 +150,9 @@ TEST_F(WorkspaceTest, PrimeiraExibicaoEmpresaPeriodoESituacoes)
     const int linhaV = ws.grd_NotasEntrada->model()->currentRow();
     EXPECT_EQ(ws.grd_NotasEntrada->model()->cellStyle(linhaV, 0).FontColor, ui::clOlive);
     ASSERT_TRUE(ws.Q_Nota_Entrada.Locate(u"SITUACAO"_s, {rtl::Variant(u"D"_s)}));
-    EXPECT_EQ(ws.grd_NotasEntrada->model()->cellStyle(ws.grd_NotasEntrada->model()->currentRow(), 4).FontColor,
-              ui::clRed);
+    EXPECT_EQ(
+        ws.grd_NotasEntrada->model()->cellStyle(ws.grd_NotasEntrada->model()->currentRow(), 4).FontColor,
+        ui::clRed);
     EXPECT_FALSE(ui::isShown(ws.BtneDoc)) << "the e-document manager is not part of the module yet";
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM KORDA_MAT.NOTA_ENTRADA"_s), u"17"_s);
 
