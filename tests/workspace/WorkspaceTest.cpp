@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QToolButton>
 
 #include <algorithm>
@@ -357,4 +358,51 @@ TEST_F(WorkspaceTest, NovoEAlteraPeloEditorUnico)
     }
     EXPECT_FALSE(ws.encontrouDivergencia);
     EXPECT_FALSE(NotaGeradaPorXML);
+}
+
+TEST_F(WorkspaceTest, LinhaDePesquisaSegueOCampoEscolhido)
+{
+    TF_Nota_Entrada_Novo& ws = Abre();
+    ws.Word_Search->setText(u"123"_s);
+    ws.ComboCampo->setCurrentIndex(4);
+    ws.ComboCampoCloseUp();
+    EXPECT_EQ(ws.Word_Search->text(), QString());
+    EXPECT_EQ(ws.ComboOperador->currentText(), u"Contendo"_s);
+    EXPECT_FALSE(ui::isShown(ws.btnPesquisaEmitente));
+    EXPECT_EQ(ws.Word_Search->maximumWidth(), 280);
+
+    ws.ComboCampo->setCurrentIndex(2);
+    ws.ComboCampoCloseUp();
+    EXPECT_EQ(ws.ComboOperador->currentText(), u"="_s);
+    EXPECT_TRUE(ui::isShown(ws.btnPesquisaEmitente));
+    EXPECT_TRUE(ui::isShown(ws.lbEmitente));
+    EXPECT_EQ(ws.Word_Search->maximumWidth(), 50);
+    // The supplier's name for a typed code; none for an unknown one.
+    ws.Word_Search->setText(u"103"_s);
+    ws.Word_SearchExit();
+    EXPECT_EQ(ws.lbEmitente->text(), u"TRANSPORTES D'AVILA LTDA"_s);
+    ws.Word_Search->setText(u"999"_s);
+    ws.Word_SearchExit();
+    EXPECT_EQ(ws.lbEmitente->text(), QString());
+    // Enter in the text searches.
+    ws.Word_Search->setText(u"103"_s);
+    int enter = Qt::Key_Return;
+    ws.Word_SearchKeyDown(enter);
+    EXPECT_EQ(Listadas(ws.Q_Nota_Entrada), QStringList()) << "supplier 103 has only closed invoices";
+    ws.CkbFechadas->setChecked(true);
+    ws.Word_SearchKeyDown(enter);
+    EXPECT_EQ(Listadas(ws.Q_Nota_Entrada), QStringList{u"9"_s});
+
+    // Back on the intake tab with rows, the list is not searched again.
+    ws.Word_Search->clear();
+    ws.pgPrincipal->setActivePage(ws.tsImportacaoXML);
+    ws.pgPrincipalChange(ws.pgPrincipal);
+    ASSERT_GT(ws.Q_ImportaXML.RecordCount(), 0);
+    exec(u"DELETE FROM KORDA_FIS.MDE_CONSULTARETORNO"_s);
+    ws.pgPrincipal->setActivePage(ws.tsNotasEntrada);
+    ws.pgPrincipalChange(ws.pgPrincipal);
+    ws.pgPrincipal->setActivePage(ws.tsImportacaoXML);
+    ws.pgPrincipalChange(ws.pgPrincipal);
+    EXPECT_GT(ws.Q_ImportaXML.RecordCount(), 0);
+    EXPECT_EQ(errors, QStringList());
 }
