@@ -239,7 +239,7 @@ void Raw(benchmark::State& state, const QString& name)
     state.counters["rows"] = double(rows);
 }
 
-// Suppliers 1 to 99: about one in three of the period's invoices of company 1.
+// Suppliers 1 to 99: a part of the period's invoices of company 1.
 const QString kName = QStringLiteral("MATERIAIS 00");
 
 void BM_List60Days_Ours(benchmark::State& s)
