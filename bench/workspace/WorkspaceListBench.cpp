@@ -188,6 +188,7 @@ std::map<std::string, double>& timings()
 
 void Ours(benchmark::State& state, const QString& name)
 {
+    fixture(); // the database is built once, outside the timing
     std::int64_t rows = 0;
     for (auto _ : state) {
         db::Query& q = openList(name);
