@@ -1,7 +1,7 @@
 // korda-host: plays the ERP host around the module library.
 //
 //   korda-host [DATABASE] [--user NAME] [--company N] [--language N]
-//              [--module LIB] [--workspace] [--screenshot FILE]
+//              [--module LIB] [--workspace [--edit-first]] [--screenshot FILE]
 //
 // Without DATABASE it runs on a new in-memory demo database.
 #include "host/HostSession.h"
@@ -10,6 +10,7 @@
 #include "platform/db/DbError.h"
 #include "platform/ui/Screenshot.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QTextStream>
@@ -44,6 +45,25 @@ void choosePlatform(int argc, char** argv)
     }
 }
 
+// The module's last visible window other than the host's and `besides`.
+QWidget* moduleWindow(QWidget& host, QWidget* besides = nullptr)
+{
+    QWidget* found = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != &host && w != besides && w->isVisible())
+            found = w;
+    return found;
+}
+
+// The module's windows go before LibExit frees what they use.
+void closeModuleWindows(QWidget& host)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != &host && w->isVisible())
+            w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -65,10 +85,12 @@ int main(int argc, char** argv)
                                     QStringLiteral("arquivo"));
     const QCommandLineOption workspace(QStringLiteral("workspace"),
                                        QStringLiteral("abre as notas de entrada"));
+    const QCommandLineOption editFirst(QStringLiteral("edit-first"),
+                                       QStringLiteral("com --workspace: abre a primeira nota no editor"));
     const QCommandLineOption screenshot(QStringLiteral("screenshot"),
                                         QStringLiteral("grava a janela em PNG e sai"),
                                         QStringLiteral("arquivo"));
-    parser.addOptions({user, company, language, module, workspace, screenshot});
+    parser.addOptions({user, company, language, module, workspace, editFirst, screenshot});
     parser.process(app);
 
     HostOptions options;
@@ -109,19 +131,43 @@ int main(int argc, char** argv)
         } else {
             window.show();
         }
-        if (parser.isSet(screenshot)) {
+        if (parser.isSet(workspace) && parser.isSet(editFirst)) {
+            // The editor runs modally: the picture is taken from inside its
+            // loop, then the editor is closed and the program goes on.
+            QWidget* list = moduleWindow(window);
+            auto* change = list ? list->findChild<QAbstractButton*>(QStringLiteral("B_Altera")) : nullptr;
+            if (!change || !change->isEnabled()) {
+                closeModuleWindows(window);
+                library.libExit();
+                return fail(QStringLiteral("a lista de notas não está aberta ou não há nota para alterar"));
+            }
+            bool taken = false;
+            if (parser.isSet(screenshot))
+                QTimer::singleShot(0, &app, [&] {
+                    QWidget* editor = moduleWindow(window, list);
+                    if (!editor)
+                        return;
+                    taken = true;
+                    QString error;
+                    if (!ui::grabToPng(editor, parser.value(screenshot), &error))
+                        status = fail(error);
+                    editor->close();
+                });
+            change->click();
+            if (!parser.isSet(screenshot))
+                status = app.exec();
+            else if (!taken && status == 0)
+                status = fail(QStringLiteral("o editor não abriu"));
+        } else if (parser.isSet(screenshot)) {
             QApplication::processEvents();
-            // The module's window when one is open, else the host's.
-            QWidget* shown = &window;
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (w != &window && w->isVisible())
-                    shown = w;
+            QWidget* shown = moduleWindow(window);
             QString error;
-            if (!ui::grabToPng(shown, parser.value(screenshot), &error))
+            if (!ui::grabToPng(shown ? shown : &window, parser.value(screenshot), &error))
                 status = fail(error);
         } else {
             status = app.exec();
         }
+        closeModuleWindows(window);
     }
     library.libExit();
     return status;

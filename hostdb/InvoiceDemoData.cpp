@@ -57,7 +57,11 @@ void fillInvoiceDemoData(db::Database& d)
     run(d, "INSERT INTO KORDA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CGC, UF, CIDADE, ID_PAIS) "
            "SELECT 1, 'KORDA ALIMENTOS LTDA', '11.222.333/0001-81', 'MS', 'CAMPO GRANDE', 1 FROM DUAL "
            "WHERE NOT EXISTS (SELECT 1 FROM KORDA_FIS.EMPRESA WHERE CODIGO_EMPRESA = 1)");
-    run(d, "UPDATE KORDA_FIS.EMPRESA SET ID_PAIS = 1 WHERE CODIGO_EMPRESA = 1 AND ID_PAIS IS NULL");
+    // A company another filler put in keeps its row, but the invoice list
+    // joins its country: one without a country row is Brazilian here.
+    run(d, "UPDATE KORDA_FIS.EMPRESA SET ID_PAIS = 1 WHERE CODIGO_EMPRESA = 1 AND NOT EXISTS "
+           "(SELECT 1 FROM KORDA_FIS.PAIS P, KORDA_FIS.EMPRESA E WHERE E.CODIGO_EMPRESA = 1 "
+           "AND P.ID_PAIS = E.ID_PAIS)");
     run(d, "INSERT INTO KORDA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CGC, UF, CIDADE, ID_PAIS) "
            "VALUES (2, 'KORDA FRIGORIFICO FILIAL DOURADOS', '11.222.333/0002-62', 'MS', 'DOURADOS', 1)");
     for (const char* user : {"DEMO", "KORDA"})
@@ -228,6 +232,59 @@ void fillInvoiceDemoData(db::Database& d)
            "DATA_EVENTO) "
            "SELECT 1, CHAVE_ACESSO_NFE, 'CO', TRUNC(SYSDATE) - 1 FROM KORDA_MAT.NOTA_ENTRADA "
            "WHERE SEQUENCIAL_NOTA_ENTRADA = 1");
+
+    // The intake tabs: documents downloaded for company 1 (one already
+    // entered, as invoice 1) and one for company 2; a Deruv UVa batch with a
+    // CT-e still to enter and one entered as invoice 9.
+    run(d, "INSERT INTO KORDA_FIS.MDE_CONSULTARETORNO (ID_MDE_CONSULTARETORNO, CODIGO_EMPRESA, CHAVE, NNF, "
+           "SERIE, "
+           "CNPJ_EMITENTE, NOME_EMITENTE, DATA_EMISSAO, VALOR_TOTAL, SITUACAO_NFE, TIPO_CONSULTA) "
+           "SELECT 1, 1, CHAVE_ACESSO_NFE, NOTA_ENTRADA, SERIE, '04252011000110', "
+           "'FRIGOSUL CARNES E DERIVADOS LTDA', DATA_EMISSAO, VALOR_TOTAL, '1', 'NFE' "
+           "FROM KORDA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 1");
+    const struct {
+        int id, empresa, numero;
+        const char *cnpj, *nome;
+        int dias;
+        double valor;
+    } documentos[] = {
+        {2, 1, 1541, "04252011000110", "FRIGOSUL CARNES E DERIVADOS LTDA", 0, 12890.40},
+        {3, 1, 88412, "60746948000112", "EMBALAGENS PANTANAL S/A", 0, 2210.00},
+        {4, 1, 9120, "45543915000181", "SUPERMERCADO CENTRAL LTDA", 0, 730.15},
+        {5, 2, 455, "02558157000162", "AGROPECUARIA BOA VISTA LTDA", 0, 40100.00},
+    };
+    for (const auto& m : documentos) {
+        db::Params p;
+        p.CreateParam(QStringLiteral("ID")).SetAsInteger(m.id);
+        p.CreateParam(QStringLiteral("EMPRESA")).SetAsInteger(m.empresa);
+        p.CreateParam(QStringLiteral("NUMERO")).SetAsInteger(m.numero);
+        p.CreateParam(QStringLiteral("CNPJ")).SetAsString(QString::fromUtf8(m.cnpj));
+        p.CreateParam(QStringLiteral("NOME")).SetAsString(QString::fromUtf8(m.nome));
+        p.CreateParam(QStringLiteral("DIAS")).SetAsInteger(m.dias);
+        p.CreateParam(QStringLiteral("VALOR")).SetAsFloat(m.valor);
+        p.CreateParam(QStringLiteral("CHAVE"))
+            .SetAsString(chave(50, QStringLiteral("2612"), QString::fromUtf8(m.cnpj), 55, 1, m.numero));
+        d.Execute(
+            QStringLiteral("INSERT INTO KORDA_FIS.MDE_CONSULTARETORNO (ID_MDE_CONSULTARETORNO, "
+                           "CODIGO_EMPRESA, CHAVE, NNF, SERIE, CNPJ_EMITENTE, NOME_EMITENTE, DATA_EMISSAO, "
+                           "VALOR_TOTAL, SITUACAO_NFE, TIPO_CONSULTA) VALUES (:ID, :EMPRESA, :CHAVE, "
+                           ":NUMERO, '1', :CNPJ, :NOME, TRUNC(SYSDATE) - :DIAS, :VALOR, '1', 'NFE')"),
+            p);
+    }
+    run(d, "UPDATE KORDA_VEN.PARAMETROS SET ATIVAR_INTEGRACAO_MULTI_CTE = 1 WHERE CODIGO_EMPRESA = 1");
+    run(d, "INSERT INTO KORDA_VEN.MULTICTE (ID_MULTICTE, PROTOCOLO_INTEGRACAO, NUMERO_DOCUMENTO, SERIE, "
+           "DATA_EMISSAO, CODIGO_FORNECEDOR) VALUES (1, 70001, 7781, '1', TRUNC(SYSDATE), 103)");
+    run(d, "INSERT INTO KORDA_VEN.ITEM_MULTICTE (ID_ITEM_MULTICTE, ID_MULTICTE, CTE_CHAVE_ACESSO, VALOR) "
+           "SELECT 1, 1, CHAVE_ACESSO_NFE, VALOR_TOTAL FROM KORDA_MAT.NOTA_ENTRADA "
+           "WHERE SEQUENCIAL_NOTA_ENTRADA = 9");
+    {
+        db::Params p;
+        p.CreateParam(QStringLiteral("CHAVE"))
+            .SetAsString(chave(50, QStringLiteral("2612"), QStringLiteral("33000167000101"), 57, 1, 7790));
+        d.Execute(QStringLiteral("INSERT INTO KORDA_VEN.ITEM_MULTICTE (ID_ITEM_MULTICTE, ID_MULTICTE, "
+                                 "CTE_CHAVE_ACESSO, VALOR) VALUES (2, 1, :CHAVE, 1980.00)"),
+                  p);
+    }
 }
 
 void registerInvoiceDemoData()

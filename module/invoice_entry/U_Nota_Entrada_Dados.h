@@ -64,6 +64,11 @@ public:
     // Moves the focus to a control or page, named as on the editor (DBEdtModeloDocumento,
     // TabSheetItens, DBEdit_ChaveAcessoNFe, DBEdit3, DBEdit1); only when it can take it.
     virtual void Foca(const QString& Controle) {}
+    // plano_contas_unificado of the editor's parameters (1: unified chart of accounts).
+    virtual int PlanoContasUnificado() const { return 0; }
+    // verifica_conta_contabil: the editor refreshes its ledger-account query
+    // and its cost-object controls for the commitment.
+    virtual void verifica_conta_contabil(double /*codigo_empenho*/) {}
     // After a post: a stored category and company can no longer be changed.
     virtual void TravaCategoria() {}
     virtual void TravaEmpresa() {}
@@ -124,6 +129,8 @@ private:
     void VerificaTimbrado(db::Dataset& D);
     void VerificaPermissaoCategoria(db::Dataset& D, int& PossuiRecepcaoFisica);
     void VerificaRecepcaoFisica(db::Dataset& D);
+    void VerificaPlanoContasUnificado(db::Dataset& D);
+    void VerificaEquipamentos(db::Dataset& D);
 
     TEditorNotaEntrada m_semEditor;
     TEditorNotaEntrada* m_editor = nullptr;

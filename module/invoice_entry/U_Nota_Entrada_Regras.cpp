@@ -225,6 +225,10 @@ void TNota_Entrada_Dados::Q_Nota_EntradaBeforePost(db::Dataset& D)
             QStringLiteral("A categoria usada esta marcada que Solicita Recepção , porém não existe recepção "
                            "para esta nota.\rInforme uma Recepção!"));
 
+    // 16. Commitment and cost object under the unified chart of accounts.
+    if (editor.PlanoContasUnificado() == 1)
+        VerificaPlanoContasUnificado(D);
+
     // 17. The origin invoice of a complementary return.
     VerificaComplementoDevolucao(D);
 
@@ -299,6 +303,104 @@ void TNota_Entrada_Dados::Q_Nota_EntradaBeforePost(db::Dataset& D)
                     "Município Destino. Por favor, verifique!"));
         }
     }
+
+    // 27. Closing an invoice whose category asks for the equipment of each item.
+    if (Fechando(D))
+        VerificaEquipamentos(D);
+}
+
+void TNota_Entrada_Dados::VerificaPlanoContasUnificado(db::Dataset& D)
+{
+    auto f = [&D](const char* name) -> db::Field& { return D.FieldByName(QString::fromUtf8(name)); };
+    Editor().verifica_conta_contabil(f("CODIGO_EMPENHO").AsFloat());
+    // The commitment's ledger account (the editor's Q_ContaContabil): its
+    // cost-centre flag and how many cost objects it accepts.
+    db::Query conta(&Data_Base);
+    conta.SQL.SetText(QStringLiteral(
+        "SELECT CC.CODIGO_CONTA_CONTABIL, NVL(CC.POSSUI_CENTRO_CUSTO, 0) POSSUI_CENTRO_CUSTO,\n"
+        "       (SELECT COUNT(*) FROM KORDA_FIS.CONTA_CONTABIL_OBJETO_CUSTO CO\n"
+        "         WHERE CO.CODIGO_CONTA_CONTABIL = CC.CODIGO_CONTA_CONTABIL) POSSUI_OBJETO_CUSTO\n"
+        "  FROM KORDA_FIS.CONTA_CONTABIL CC\n"
+        " WHERE CC.CONTA = :CODIGO_EMPENHO\n"
+        "   AND (CC.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
+        "     OR CC.CODIGO_EMPRESA IN (SELECT FI.CODIGO_EMPRESA FROM KORDA_FIS.FILIAL FI\n"
+        "                               WHERE FI.CODIGO_EMPRESA_FILIAL = :CODIGO_EMPRESA))"));
+    conta.ParamByName(QStringLiteral("CODIGO_EMPENHO")).SetValue(f("CODIGO_EMPENHO").Value());
+    conta.ParamByName(QStringLiteral("CODIGO_EMPRESA")).SetValue(f("CODIGO_EMPRESA").Value());
+    conta.Open();
+    const rtl::Variant codigoConta = conta.IsEmpty() ? rtl::Variant() : conta.Fields(0).Value();
+    const int possuiCentroCusto = conta.IsEmpty() ? 0 : int(conta.Fields(1).AsInteger());
+    const int possuiObjetoCusto = conta.IsEmpty() ? 0 : int(conta.Fields(2).AsInteger());
+
+    if (possuiObjetoCusto >= 1 &&
+        !ExisteSQL(Data_Base,
+                   QStringLiteral(
+                       "SELECT 1 FROM KORDA_GER.OBJETO_CUSTO O, KORDA_FIS.CONTA_CONTABIL_OBJETO_CUSTO CO\n"
+                       " WHERE O.CODIGO_OBJETO_CUSTO = :CODIGO_OBJETO_CUSTO AND O.ATIVO = 1\n"
+                       "   AND CO.CODIGO_OBJETO_CUSTO = O.CODIGO_OBJETO_CUSTO\n"
+                       "   AND CO.CODIGO_CONTA_CONTABIL = :CODIGO_CONTA_CONTABIL"),
+                   {{QStringLiteral("CODIGO_OBJETO_CUSTO"), f("CODIGO_OBJETO_CUSTO").Value()},
+                    {QStringLiteral("CODIGO_CONTA_CONTABIL"), codigoConta}}))
+        Recusa(QStringLiteral(
+            "Objeto de Custo não permitido para esta Conta Contábil! Verificar Tabela de Rateio! "));
+    if (possuiCentroCusto == 0 && !f("CODIGO_OBJETO_CUSTO").IsNull())
+        f("CODIGO_OBJETO_CUSTO").SetValue(rtl::Variant());
+    if (!f("CODIGO_EMPENHO").IsNull() &&
+        !ExisteSQL(Data_Base,
+                   QStringLiteral(
+                       "SELECT 1 FROM KORDA_GER.EMPENHO E, KORDA_FIS.CONTA_CONTABIL CC\n"
+                       " WHERE E.CODIGO_EMPENHO = :CODIGO_EMPENHO AND E.ATIVO = 1 AND "
+                       "E.TIPO_EMPENHO_FINANCEIRO = 1\n"
+                       "   AND CC.CONTA = E.CODIGO_EMPENHO\n"
+                       "   AND (CC.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
+                       "     OR CC.CODIGO_EMPRESA IN (SELECT FI.CODIGO_EMPRESA FROM KORDA_FIS.FILIAL FI\n"
+                       "                               WHERE FI.CODIGO_EMPRESA_FILIAL = :CODIGO_EMPRESA))\n"
+                       "   AND KORDA_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(CC.CONTA) = 0"),
+                   {{QStringLiteral("CODIGO_EMPENHO"), f("CODIGO_EMPENHO").Value()},
+                    {QStringLiteral("CODIGO_EMPRESA"), f("CODIGO_EMPRESA").Value()}}))
+        Recusa(QStringLiteral(
+            "Conta Contábil inválida, não pertencente á empresa ou não visível no Módulo Financeiro! É "
+            "necessário configurá-la no cadastro de Plano de Contas! "));
+}
+
+void TNota_Entrada_Dados::VerificaEquipamentos(db::Dataset& D)
+{
+    const rtl::Variant sequencial = D.FieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).Value();
+    // The category as stored for this invoice, not as typed.
+    const bool informaEquipamento =
+        ValorSQL(Data_Base,
+                 QStringLiteral("SELECT NVL(C.INFORMAR_EQUIPAMENTO_ITEM, 0)\n"
+                                "  FROM KORDA_MAT.NOTA_ENTRADA N, KORDA_MAT.CATEGORIA_NOTA_ENTRADA C\n"
+                                " WHERE C.SEQUENCIAL_CATEGORIA_ENTRADA = N.SEQUENCIAL_CATEGORIA_ENTRADA\n"
+                                "   AND N.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA"),
+                 {{QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), sequencial}})
+            .toInt() == 1;
+    if (!informaEquipamento)
+        return;
+    if (ExisteSQL(Data_Base,
+                  QStringLiteral("SELECT 1 FROM KORDA_MAT.OBJETO_CUSTO_ITEM_ENTRADA O\n"
+                                 " WHERE O.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA\n"
+                                 "   AND NVL(O.ID_BEM, 0) = 0"),
+                  {{QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), sequencial}}))
+        Recusa(QStringLiteral(
+            "Atenção! Na Distribuição Financeira, o Patrimônio não foi informado!\r\nPor favor, "
+            "verifique!"));
+    if (ExisteSQL(Data_Base,
+                  QStringLiteral(
+                      "SELECT 1 FROM KORDA_MAT.OBJETO_CUSTO_ITEM_ENTRADA O, KORDA_MAT.ITEM_ENTRADA I,\n"
+                      "       KORDA_MAT.MATERIAL M, KORDA_MAT.NOTA_ENTRADA N, KORDA_FRO.PARAMETRO_EMPRESA P\n"
+                      " WHERE O.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA\n"
+                      "   AND I.SEQUENCIAL_ITEM_ENTRADA = O.SEQUENCIAL_ITEM_ENTRADA\n"
+                      "   AND M.CODIGO_MATERIAL = I.CODIGO_MATERIAL\n"
+                      "   AND N.SEQUENCIAL_NOTA_ENTRADA = O.SEQUENCIAL_NOTA_ENTRADA\n"
+                      "   AND P.CODIGO_EMPRESA = N.CODIGO_EMPRESA\n"
+                      "   AND M.CODIGO_GRUPO = P.CODIGO_GRUPO_COMBUSTIVEL\n"
+                      "   AND M.CODIGO_FAMILIA = P.CODIGO_FAMILIA_COMBUSTIVEL\n"
+                      "   AND (NVL(O.QUANTIDADE_COMBUSTIVEL, 0) = 0 OR NVL(O.KM_ATUAL, 0) = 0)"),
+                  {{QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), sequencial}}))
+        Recusa(
+            QStringLiteral("Atenção! Na Distribuição Financeira, Favor informar em Frotas - Quantidade e KM "
+                           "Atual !\r\nPor favor, verifique!"));
 }
 
 void TNota_Entrada_Dados::VerificaParceirosInativos(db::Dataset& D)

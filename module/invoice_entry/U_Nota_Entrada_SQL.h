@@ -21,6 +21,15 @@ class UpdateSql;
 // and the switchable blocks CHAVE and DATA.
 QString SQLNotaEntrada();
 
+// Design-time texts of the intake tabs' queries. Q_ImportaXML lists the
+// downloaded documents of a company (:codigo_empresa, period :data_inicial to
+// :data_final unless :ELIMINAR_FILTRO_DATA is 1, :EXIBIR_IGNORADOS 1 for the
+// documents whose import was ignored); Q_MultiCTE lists the Deruv UVa
+// documents, pending and entered, in two branches. Each branch carries one
+// "/*FILTRO*/" marker line.
+QString SQLImportaXML();
+QString SQLMultiCTE();
+
 // The statements of Upd_Nota_Entrada (insert, modify and delete of
 // KORDA_MAT.NOTA_ENTRADA with the value treatment of each column).
 void PreparaUpd_Nota_Entrada(db::UpdateSql& Upd_Nota_Entrada);
@@ -31,4 +40,3 @@ using TParametrosSQL = std::initializer_list<std::pair<QString, rtl::Variant>>;
 rtl::Variant ValorSQL(db::Database& Database, const QString& sql, TParametrosSQL params = {});
 // Whether a statement returns a row.
 bool ExisteSQL(db::Database& Database, const QString& sql, TParametrosSQL params = {});
-

@@ -1,0 +1,297 @@
+// The workspace's invoice list on 100,000 invoices (2,000 suppliers, 500
+// clients, a manifest event for every third invoice): opening the list for a
+// 60-day period, and a search by supplier name, through the workspace's own
+// query and search, against the same statement (as the dialect runs it, with
+// the same values) stepped directly with sqlite3 on the same connection,
+// reading every value. Prints the times against the 100 ms target and the
+// ratios against the 2x bound. Run: cmake -DKORDA_BENCH=ON
+// -DCMAKE_BUILD_TYPE=Release, then build/bench/workspace/bench_workspace.
+#include "hostdb/HostDb.h"
+#include "hostdb/InvoiceRoutines.h"
+#include "module/invoice_entry/U_Nota_Entrada_Dados.h"
+#include "module/invoice_entry/U_Nota_Entrada_Pesquisa.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/Query.h"
+#include "platform/rtl/Clock.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QCoreApplication>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int kInvoices = 100000;
+constexpr int kSuppliers = 2000;
+constexpr int kClients = 500;
+constexpr int kDays = 600; // entry dates spread over the last 600 days
+
+void exec(sqlite3* h, const char* sql)
+{
+    char* error = nullptr;
+    if (sqlite3_exec(h, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+        std::fprintf(stderr, "%s\n%s\n", error ? error : "?", sql);
+        std::abort();
+    }
+}
+
+struct Fixture {
+    std::unique_ptr<db::Database> database;
+    std::unique_ptr<TNota_Entrada_Dados> dados;
+    double today = 0;
+    sqlite3* handle() const { return static_cast<sqlite3*>(database->Handle()); }
+};
+
+Fixture& fixture()
+{
+    static Fixture f = [] {
+        Fixture x;
+        hostdb::registerInvoiceRoutines();
+        x.database = hostdb::createDatabase(QStringLiteral(":memory:"));
+        sqlite3* h = x.handle();
+        db::dialect::setSessionUser(h, QStringLiteral("DEMO"));
+        x.today = std::floor(rtl::Now());
+        exec(h, "INSERT INTO KORDA_FIS__PAIS (ID_PAIS, CODIGO_PAIS, NOME) VALUES (1, 1058, 'BRASIL')");
+        exec(h, "INSERT INTO KORDA_FIN__INDICE (CODIGO_INDICE, DESCRICAO) VALUES (1, 'REAL')");
+        exec(h, "INSERT INTO KORDA_FIS__MODELO_DOCUMENTO_EFD (ID_MODELO_DOCUMENTO_EFD, CODIGO, DESCRICAO, "
+                "ELETRONICO) VALUES (1, '55', 'NOTA FISCAL ELETRONICA', 1)");
+        exec(h,
+             "INSERT INTO KORDA_MAT__CATEGORIA_NOTA_ENTRADA (SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO, ATIVA, "
+             "DEVOLUCAO, ID_MODELO_DOCUMENTO_EFD) VALUES (1, 'COMPRA DE MATERIA-PRIMA', 1, 0, 1)");
+        for (int e = 1; e <= 5; ++e) {
+            char sql[300];
+            std::snprintf(
+                sql, sizeof sql,
+                "INSERT INTO KORDA_FIS__EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CGC, UF, ID_PAIS) VALUES "
+                "(%d, 'EMPRESA %d LTDA', '1122233300%02d81', 'MS', 1)",
+                e, e, e);
+            exec(h, sql);
+            std::snprintf(sql, sizeof sql,
+                          "INSERT INTO KORDA__EMPRESA_USUARIO (USUARIO, CODIGO_EMPRESA) VALUES ('DEMO', %d)",
+                          e);
+            exec(h, sql);
+        }
+        exec(h, "BEGIN");
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(
+            h,
+            "INSERT INTO KORDA_MAT__FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL, CGC, UF, SITUACAO) "
+            "VALUES (?, ?, ?, 'SP', 'A')",
+            -1, &st, nullptr);
+        char text[96];
+        for (int s = 1; s <= kSuppliers; ++s) {
+            sqlite3_bind_int(st, 1, s);
+            int n = std::snprintf(text, sizeof text, "FORNECEDOR DE MATERIAIS %04d LTDA", s);
+            sqlite3_bind_text(st, 2, text, n, SQLITE_TRANSIENT);
+            n = std::snprintf(text, sizeof text, "%014d", 10000000 + s);
+            sqlite3_bind_text(st, 3, text, n, SQLITE_TRANSIENT);
+            sqlite3_step(st);
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+        sqlite3_prepare_v2(h,
+                           "INSERT INTO KORDA_FIN__CLIENTE (CODIGO_CLIENTE, NOME, RAZAO_SOCIAL, CGC, UF) "
+                           "VALUES (?, ?, ?, NULL, 'MS')",
+                           -1, &st, nullptr);
+        for (int c = 1; c <= kClients; ++c) {
+            sqlite3_bind_int(st, 1, c);
+            const int n = std::snprintf(text, sizeof text, "CLIENTE %04d", c);
+            sqlite3_bind_text(st, 2, text, n, SQLITE_TRANSIENT);
+            sqlite3_bind_text(st, 3, text, n, SQLITE_TRANSIENT);
+            sqlite3_step(st);
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+        sqlite3_prepare_v2(
+            h,
+            "INSERT INTO KORDA_MAT__NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, "
+            "CODIGO_FORNECEDOR, "
+            "CODIGO_CLIENTE, NOTA_ENTRADA, SERIE, ESPECIE, DATA_EMISSAO, DATA_ENTRADA, TOTAL_PRODUTOS, "
+            "VALOR_TOTAL, "
+            "SENHA, CONFERIDA, SITUACAO, ORIGEM, SEQUENCIAL_CATEGORIA_ENTRADA, ID_MODELO_DOCUMENTO_EFD, "
+            "CHAVE_ACESSO_NFE, IMPORTADA, TIPO_FRETE, CODIGO_INDICE) "
+            "VALUES (?, ?, ?, ?, ?, '1', 'NFE', ?, ?, ?, ?, ?, 'N', ?, 'M', 1, 1, ?, 0, 'C', 1)",
+            -1, &st, nullptr);
+        sqlite3_stmt* hm = nullptr;
+        sqlite3_prepare_v2(
+            h,
+            "INSERT INTO KORDA_NFE__HISTORICO_MANIFESTO (ID_HISTORICO_MANIFESTO, CHAVE_ACESSO, EVENTO, "
+            "DATA_EVENTO) VALUES (?, ?, 'CO', ?)",
+            -1, &hm, nullptr);
+        static const char* const situations = "AAAADVFFFOLC";
+        for (int r = 1; r <= kInvoices; ++r) {
+            const bool client = r % 20 == 0;
+            const double entry = x.today - (r % kDays);
+            sqlite3_bind_int(st, 1, r);
+            sqlite3_bind_int(st, 2, r % 5 + 1);
+            if (client) {
+                sqlite3_bind_null(st, 3);
+                sqlite3_bind_int(st, 4, r % kClients + 1);
+            } else {
+                sqlite3_bind_int(st, 3, r % kSuppliers + 1);
+                sqlite3_bind_null(st, 4);
+            }
+            sqlite3_bind_int(st, 5, 1000 + r);
+            sqlite3_bind_double(st, 6, entry - 1);
+            sqlite3_bind_double(st, 7, entry);
+            sqlite3_bind_double(st, 8, (r % 9000) * 1.37 + 10);
+            sqlite3_bind_double(st, 9, (r % 9000) * 1.37 + 10);
+            sqlite3_bind_int(st, 10, r);
+            const char situation[2] = {situations[r % 12], 0};
+            sqlite3_bind_text(st, 11, situation, 1, SQLITE_TRANSIENT);
+            const int n = std::snprintf(text, sizeof text, "5026%014d55001%09d1%08d",
+                                        10000000 + r % kSuppliers, 1000 + r, r);
+            sqlite3_bind_text(st, 12, text, n, SQLITE_TRANSIENT);
+            sqlite3_step(st);
+            sqlite3_reset(st);
+            if (r % 3 == 0) {
+                sqlite3_bind_int(hm, 1, r);
+                sqlite3_bind_text(hm, 2, text, n, SQLITE_TRANSIENT);
+                sqlite3_bind_double(hm, 3, entry);
+                sqlite3_step(hm);
+                sqlite3_reset(hm);
+            }
+        }
+        sqlite3_finalize(st);
+        sqlite3_finalize(hm);
+        exec(h, "COMMIT");
+        exec(h, "ANALYZE");
+        x.dados = std::make_unique<TNota_Entrada_Dados>(*x.database);
+        return x;
+    }();
+    return f;
+}
+
+// The workspace's search of the invoice tab: company 1, the first showing's
+// situations, the last 60 days; `name` searches "Nome Emitente" containing it.
+db::Query& openList(const QString& name)
+{
+    Fixture& f = fixture();
+    PesquisaNotasEntrada(f.dados->Q_Nota_Entrada, f.dados->SQLOriginalNotaEntrada, 1,
+                         name.isEmpty() ? cpDocumento : cpNomeEmitente, QStringLiteral("Contendo"), name,
+                         TSituacoesPesquisa(), f.today - 60, f.today);
+    return f.dados->Q_Nota_Entrada;
+}
+
+std::map<std::string, double>& timings()
+{
+    static std::map<std::string, double> t;
+    return t;
+}
+
+void Ours(benchmark::State& state, const QString& name)
+{
+    fixture(); // the database is built once, outside the timing
+    std::int64_t rows = 0;
+    for (auto _ : state) {
+        db::Query& q = openList(name);
+        rows = q.RecordCount();
+        benchmark::DoNotOptimize(q.Fields(0).AsInteger());
+    }
+    state.counters["rows"] = double(rows);
+}
+
+// The statement the dataset ran, stepped with sqlite3 and every value read.
+void Raw(benchmark::State& state, const QString& name)
+{
+    db::Query& q = openList(name);
+    const QString sql = db::dialect::translate(q.SQL.Text());
+    sqlite3* h = fixture().handle();
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(h, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) {
+        state.SkipWithError(sqlite3_errmsg(h));
+        return;
+    }
+    for (int i = 1; i <= sqlite3_bind_parameter_count(st); ++i) {
+        const char* pname = sqlite3_bind_parameter_name(st, i);
+        db::Param* p = pname ? q.Params.FindParam(QString::fromUtf8(pname + 1)) : nullptr;
+        if (!p || p->IsNull())
+            sqlite3_bind_null(st, i);
+        else if (p->Value().isNumeric())
+            sqlite3_bind_double(st, i, p->Value().toFloat());
+        else {
+            const QByteArray t = p->Value().toString().toUtf8();
+            sqlite3_bind_text(st, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        }
+    }
+    std::int64_t rows = 0;
+    for (auto _ : state) {
+        rows = 0;
+        std::size_t bytes = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            ++rows;
+            for (int c = 0; c < sqlite3_column_count(st); ++c)
+                if (sqlite3_column_type(st, c) == SQLITE_TEXT)
+                    bytes += std::size_t(sqlite3_column_bytes(st, c));
+                else
+                    benchmark::DoNotOptimize(sqlite3_column_double(st, c));
+        }
+        sqlite3_reset(st);
+        benchmark::DoNotOptimize(bytes);
+    }
+    sqlite3_finalize(st);
+    state.counters["rows"] = double(rows);
+}
+
+// Suppliers 1 to 99: a part of the period's invoices of company 1.
+const QString kName = QStringLiteral("MATERIAIS 00");
+
+void BM_List60Days_Ours(benchmark::State& s)
+{
+    Ours(s, {});
+}
+void BM_List60Days_Sqlite(benchmark::State& s)
+{
+    Raw(s, {});
+}
+void BM_SearchSupplierName_Ours(benchmark::State& s)
+{
+    Ours(s, kName);
+}
+void BM_SearchSupplierName_Sqlite(benchmark::State& s)
+{
+    Raw(s, kName);
+}
+
+BENCHMARK(BM_List60Days_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_List60Days_Sqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchSupplierName_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchSupplierName_Sqlite)->Unit(benchmark::kMillisecond);
+
+// Collects the mean real time of each run to print the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs)
+            timings()[r.benchmark_name()] = r.GetAdjustedRealTime();
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    auto& t = timings();
+    for (const char* name : {"List60Days", "SearchSupplierName"}) {
+        const std::string ours = std::string("BM_") + name + "_Ours";
+        const std::string raw = std::string("BM_") + name + "_Sqlite";
+        if (t.count(ours) && t.count(raw) && t[raw] > 0)
+            std::printf("%-20s ours %.1f ms (target < 100 ms), sqlite3 %.1f ms, ratio %.2f (target <= 2)\n",
+                        name, t[ours], t[raw], t[ours] / t[raw]);
+    }
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,5 @@
+-- Expense contracts an invoice may be linked to.
+CREATE TABLE KORDA_FIN.CONTRATO (
+  ID_CONTRATO  NUMBER(10) NOT NULL PRIMARY KEY,
+  DESCRICAO    VARCHAR2(500)
+);
