@@ -61,8 +61,8 @@ const char16_t* const controlesTransporte[] = {
     u"lblPlaca",      u"DBEdit14",     u"DBEdit15", u"lblTransportadora", u"DBEdit18", u"b_transportadora",
     u"lblModalidade", u"b_modalidade", u"DBText7",  u"DBText8",           u"DBEdit17"};
 
-ui::DataEdit* edit(QWidget* pai, QGridLayout* grade, const char* nome, const char* campo, int linha, int coluna,
-                   db::DataSource* ds, int largura = 80, int colunas = 1)
+ui::DataEdit* edit(QWidget* pai, QGridLayout* grade, const char* nome, const char* campo, int linha,
+                   int coluna, db::DataSource* ds, int largura = 80, int colunas = 1)
 {
     auto* e = ui::create<ui::DataEdit>(pai, QString::fromUtf8(nome));
     e->setDataSource(ds);
@@ -128,12 +128,15 @@ TNota_Entrada_Categoria::TNota_Entrada_Categoria(TF_Nota_Entrada_Detalhe_Novo& E
 {
     setObjectName(QStringLiteral("Categoria"));
     Q_EspecieSerie.Name = QStringLiteral("Q_EspecieSerie");
-    Q_EspecieSerie.SQL.SetText(QStringLiteral("SELECT ESPECIE_PADRAO, SERIE_PADRAO,\n"
-                                              "       LTRIM(TO_CHAR(TO_NUMBER(SERIE_PADRAO), "
-                                              "FORMATO_SERIE)) SERIE_FORMATADA,\n"
-                                              "       FORMATO_SERIE\n"
-                                              "  FROM KORDA_FIS.MODELO_DOCUMENTO_EFD\n"
-                                              " WHERE CODIGO = :CODIGO"));
+    // Only a model with a format converts its series: "U" (single series) is no number.
+    Q_EspecieSerie.SQL.SetText(
+        QStringLiteral("SELECT ESPECIE_PADRAO, SERIE_PADRAO,\n"
+                       "       CASE WHEN FORMATO_SERIE IS NOT NULL THEN\n"
+                       "         LTRIM(TO_CHAR(TO_NUMBER(SERIE_PADRAO), FORMATO_SERIE))\n"
+                       "       END SERIE_FORMATADA,\n"
+                       "       FORMATO_SERIE\n"
+                       "  FROM KORDA_FIS.MODELO_DOCUMENTO_EFD\n"
+                       " WHERE CODIGO = :CODIGO"));
     Q_EspecieSerie.BeforeOpen = [this](db::Dataset& d) { Q_EspecieSerieBeforeOpen(d); };
     qryTipoLigacao.Name = QStringLiteral("qryTipoLigacao");
     qryTipoLigacao.SQL.SetText(QStringLiteral("SELECT CODIGO_TIPO_LIGACAO, DESCRICAO FROM "

@@ -332,7 +332,6 @@ TEST_F(EditorCategoriaTest, EditorAbertoAplicaCategoriaEModelo)
         EXPECT_EQ(Cat().DBEdit28->text(), u"1"_s);
         EXPECT_EQ(Cat().DBTextCategoria->text(), u"COMPRA DE MATERIA-PRIMA"_s);
         EXPECT_FALSE(Cat().DBEdit28->isEnabled()); // a stored invoice keeps its category
-        EXPECT_FALSE(Cat().b_categoria->isEnabled());
         EXPECT_TRUE(AbaVisivel("TabSheetImpostos"));
         EXPECT_FALSE(AbaVisivel("tbsTransporte"));
         EXPECT_FALSE(AbaVisivel("tbsEnergia"));

@@ -20,10 +20,14 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/DataEdit.h"
 #include "platform/ui/PageControl.h"
+#include "platform/ui/Timer.h"
 #include "platform/ui/testing/DialogScript.h"
 #include "platform/ui/testing/GTest.h"
 
 #include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QToolButton>
 
 #include <cmath>
 #include <memory>
