@@ -1,9 +1,9 @@
 -- KORDA_VEN: the product weights and packagings the invoice weights are computed from.
 -- Oracle DDL; statements end with ';' at the end of a line, blocks with a line holding '/'.
 
--- APURACAO_QUANTIDADE_EXPEDIDA 0: the shipped quantity counts boxes (weight = boxes x PESO_LIQUIDO).
+-- APURACAO_QUANTIDADE_EXPEDIDA (added with the integration tables) 0: the shipped quantity counts
+-- boxes (weight = boxes x PESO_LIQUIDO).
 ALTER TABLE KORDA_VEN.PRODUTO ADD PESO_LIQUIDO NUMBER(15,4);
-ALTER TABLE KORDA_VEN.PRODUTO ADD APURACAO_QUANTIDADE_EXPEDIDA NUMBER(1);
 ALTER TABLE KORDA_VEN.PRODUTO ADD QUANTIDADE_EMBALAGEM NUMBER(15,4);
 ALTER TABLE KORDA_VEN.PRODUTO ADD EMBALAGEM_INDIVIDUAL NUMBER(15,4);
 ALTER TABLE KORDA_VEN.PRODUTO ADD EMBALAGEM_COLETIVA NUMBER(15,4);

@@ -511,7 +511,7 @@ void TNota_Entrada_Categoria::AplicaCategoria(const TCategoriaNota& c, QObject*)
     ExibeChaveAcesso();
     Editor.v_credito_icms_ativo_permanente = inteiro(c.CREDITO_ICMS_ATIVO_PERMANENTE);
 
-    if (Editor.FvNFE_Produtor_Rural == 1) {
+    if (Editor.FvNFE_Produtor_Rural == 1 && Inserindo()) {
         ReabreParametros();
         EspecieSerieProdutorRural();
     }
@@ -741,7 +741,8 @@ void TNota_Entrada_Categoria::AplicaNumeracao(const TCategoriaNota& c)
         F("ORIGEM").SetAsString(QStringLiteral("M"));
     for (QWidget* e : edits)
         HabilitaCor(e, true);
-    if (F("SITUACAO").AsString() != u"F") {
+    // The model's defaults are for a new invoice: a stored invoice keeps the series of its document.
+    if (Inserindo() && F("SITUACAO").AsString() != u"F") {
         Q_EspecieSerie.Close();
         Q_EspecieSerie.Open();
         if (!Q_EspecieSerie.IsEmpty()) {
@@ -990,9 +991,10 @@ void TNota_Entrada_Categoria::ConfiguraNotaEnergia()
             }
         return;
     }
+    // Null reads as 0 already; only a value is reset, so showing an invoice changes nothing.
     if (Editando())
         for (const char* campo : {"CODIGO_TIPO_LIGACAO", "CODIGO_GRUPO_TENSAO"})
-            if (F(campo).IsNull() || F(campo).AsFloat() != 0)
+            if (!F(campo).IsNull() && F(campo).AsFloat() != 0)
                 F(campo).SetAsInteger(0);
     MostraAba("tbsEnergia", false);
 }

@@ -337,7 +337,9 @@ TEST_F(EditorCategoriaTest, EditorAbertoAplicaCategoriaEModelo)
         EXPECT_FALSE(AbaVisivel("tbsEnergia"));
         EXPECT_EQ(f.v_codigo_modelo_documento_old, u"55"_s);
         EXPECT_FALSE(ui::isShown(Cat().PnConsultaChaveAcesso));
-        Nota().Cancel();
+        // The model's default series (001) is for new invoices: the stored one stays, and
+        // showing the invoice changes nothing (no question on leaving).
+        EXPECT_EQ(F("SERIE").AsString(), u"1"_s);
         f.B_Sair->click();
         return ui::mrNone;
     });

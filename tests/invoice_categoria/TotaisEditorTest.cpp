@@ -163,7 +163,8 @@ TEST_F(EditorCategoriaTest, ValorProdutosComBoletimDeOcorrencia)
     Tot().PossuiBoletimOcorrencia = nullptr;
     F("ID_BOLETIM_OCORRENCIA_DEV").SetAsInteger(9);
     script
-        .expect(u"Não é possível alterar o \"Valor Produtos\", pois existe Boletim de Ocorrencia vinculado na Nota "
+        .expect(u"Não é possível alterar o \"Valor Produtos\", pois existe Boletim de Ocorrencia vinculado "
+                u"na Nota "
                 u"de Entrada "_s)
         .ofType(ui::mtWarning);
     EXPECT_THROW(Tot().DBEdit7Enter(), rtl::AbortException);
