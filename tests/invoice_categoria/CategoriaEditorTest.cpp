@@ -347,3 +347,35 @@ TEST_F(EditorCategoriaTest, EditorAbertoAplicaCategoriaEModelo)
     EXPECT_TRUE(mostrou);
     EXPECT_EQ(script.pending(), 0u);
 }
+
+// The lookup lists the active categories the user may use; a choice runs the category exit.
+TEST_F(EditorCategoriaTest, PesquisaDeCategoriaEscolheEAplica)
+{
+    exec("INSERT INTO KORDA_MAT.CATEGORIA_NOTA_ENTRADA (SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO, ATIVA) "
+         "VALUES (30, 'INATIVA', 0)");
+    exec("INSERT INTO KORDA_MAT.CATEGORIA_NOTA_ENTRADA (SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO, ATIVA, "
+         "UTILIZA_PERMISSAO_USUARIO) VALUES (31, 'RESTRITA A OUTRO USUARIO', 1, 1)");
+    editor->show();
+    NovaNota(1);
+    F("CODIGO_FUNCIONARIO").SetAsInteger(7);
+    run([&] { Cat().HabilitaCategoriaIndice(true); });
+    ui::testing::DialogScript script;
+    QList<int> codigos;
+    script.expectForm<TF_PesquisaGlobal>([&](TF_PesquisaGlobal& f) {
+        for (f.Query.First(); !f.Query.Eof(); f.Query.Next())
+            codigos << int(f.Query.Fields(1).AsInteger());
+        EXPECT_TRUE(f.Query.Locate(f.Query.Fields(1).FieldName(), {rtl::Variant(5)}));
+        f.B_OK->click();
+        return ui::mrNone;
+    });
+    run([&] { Cat().b_categoriaClick(Cat().b_categoria); });
+    EXPECT_EQ(script.pending(), 0u);
+    EXPECT_FALSE(codigos.contains(30));
+    EXPECT_FALSE(codigos.contains(31));
+    EXPECT_TRUE(codigos.contains(1) && codigos.contains(6));
+    EXPECT_EQ(F("SEQUENCIAL_CATEGORIA_ENTRADA").AsInteger(), 5);
+    EXPECT_TRUE(F("CODIGO_FUNCIONARIO").IsNull()); // the requester is cleared
+    EXPECT_EQ(editor->v_credito_icms_ativo_permanente, 1);
+    EXPECT_EQ(F("NOME_CATEGORIA").AsString(), u"CREDITO DE ICMS DO ATIVO PERMANENTE"_s);
+    editor->hide();
+}

@@ -6,6 +6,7 @@
 #include "hostdb/InvoiceRoutines.h"
 #include "module/framework/NotaEntrada.h"
 #include "module/framework/U_DataModule_Library.h"
+#include "module/framework/U_PesquisaGlobal.h"
 #include "module/invoice_editor/U_Nota_Entrada_Categoria.h"
 #include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
 #include "module/invoice_editor/U_Nota_Entrada_Totais.h"
