@@ -1,8 +1,16 @@
 // 100,000 rows x 20 columns to XLSX through writeXlsx, against the same rows
 // written by libxlsxwriter directly, in one run; the ratio is printed at the
 // end. Columns: 8 numbers, 4 dates, 8 texts, as a wide invoice grid has.
+// The same rows are also exported the way a screen does it: from a data grid
+// over a dataset, with the grid's display texts and number formats.
+#include "platform/db/DataSource.h"
+#include "platform/db/MemDataset.h"
 #include "platform/export/TableSource.h"
 #include "platform/export/XlsxWriter.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/GridExport.h"
+
+#include <QApplication>
 
 #include <QDir>
 #include <QString>
@@ -143,6 +151,69 @@ void ourPass()
     gridexport::writeXlsx(GeneratedTable(), QString::fromStdString(target("bench_export_ours.xlsx")));
 }
 
+// The rows in a dataset shown by a grid, built once (not timed).
+struct GridRows {
+    db::MemDataset table;
+    db::DataSource source{&table};
+    ui::DataGrid grid;
+    GridRows()
+    {
+        for (int c = 0; c < Columns; ++c) {
+            const QString name = QStringLiteral("CAMPO%1").arg(c + 1);
+            switch (kindOf(c)) {
+            case Kind::Number:
+                table.AddField(name, db::FieldType::Float);
+                break;
+            case Kind::Date:
+                table.AddField(name, db::FieldType::DateTime);
+                break;
+            case Kind::Text:
+                table.AddField(name, db::FieldType::String, 60);
+                break;
+            }
+        }
+        table.CreateDataSet();
+        table.DisableControls();
+        for (int r = 0; r < Rows; ++r) {
+            table.Append();
+            for (int c = 0; c < Columns; ++c) {
+                db::Field& f = table.Fields(c);
+                switch (kindOf(c)) {
+                case Kind::Number:
+                    f.SetAsFloat(numberAt(r, c));
+                    break;
+                case Kind::Date:
+                    f.SetAsDateTime(dateAt(r, c));
+                    break;
+                case Kind::Text:
+                    f.SetAsString(qtTexts()[std::size_t(textAt(r, c))]);
+                    break;
+                }
+            }
+            table.Post();
+        }
+        table.First();
+        table.EnableControls();
+        grid.setDataSource(&source);
+        for (int c = 0; c < Columns; ++c) {
+            ui::GridColumn column;
+            column.FieldName = table.Fields(c).FieldName();
+            column.Caption = QStringLiteral("Coluna %1").arg(c + 1);
+            if (kindOf(c) == Kind::Number)
+                column.DisplayFormat = QStringLiteral(",0.00");
+            grid.addColumn(column);
+        }
+        grid.applyColumns();
+    }
+};
+
+GridRows* g_grid = nullptr;
+
+void gridPass()
+{
+    ui::exportGrid(g_grid->grid, QString::fromStdString(target("bench_export_grid.xlsx")));
+}
+
 double secondsOf(void (*pass)())
 {
     const auto start = std::chrono::steady_clock::now();
@@ -171,16 +242,23 @@ BENCHMARK(BM_WriteXlsx)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)
 {
+    qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     qtTexts();
     const double raw = secondsOf(rawPass);
     const double ours = secondsOf(ourPass);
+    GridRows rows;
+    g_grid = &rows;
+    const double grid = secondsOf(gridPass);
+    g_grid = nullptr;
     std::remove(target("bench_export_raw.xlsx").c_str());
     std::remove(target("bench_export_ours.xlsx").c_str());
-    std::printf("\n100,000 rows x 20 columns to XLSX: libxlsxwriter %.0f ms, writeXlsx %.0f ms, ratio %.2f "
-                "(target: under 3 s)\n",
-                raw * 1000, ours * 1000, ours / raw);
-    return ours < 3.0 ? 0 : 1;
+    std::remove(target("bench_export_grid.xlsx").c_str());
+    std::printf("\n100,000 rows x 20 columns to XLSX: libxlsxwriter %.0f ms, writeXlsx %.0f ms, ratio %.2f; "
+                "from a data grid %.0f ms, ratio %.2f (target: under 3 s)\n",
+                raw * 1000, ours * 1000, ours / raw, grid * 1000, grid / raw);
+    return ours < 3.0 && grid < 3.0 ? 0 : 1;
 }

@@ -202,37 +202,12 @@ void TF_EntryGrid2::TrocaFiltro(bool Oculto, const QString& Condicao)
     MainTableFiltro->Open();
 }
 
-TGridListagem GridParaListagem(const QTableView& Grid)
-{
-    TGridListagem resultado;
-    const auto* modelo = qobject_cast<const ui::DatasetModel*>(Grid.model());
-    if (!modelo)
-        return resultado;
-    resultado.DataSet = modelo->dataset();
-    const QHeaderView* cabecalho = Grid.horizontalHeader();
-    for (int visual = 0; visual < modelo->columnCount(); ++visual) {
-        const int logica = cabecalho->logicalIndex(visual);
-        const ui::GridColumn& c = modelo->column(logica);
-        TColunaListagem coluna;
-        coluna.FieldName = c.FieldName;
-        coluna.Caption = modelo->caption(logica);
-        coluna.Width = Grid.columnWidth(logica);
-        coluna.Visible = c.Visible && !Grid.isColumnHidden(logica);
-        if (c.Alignment & Qt::AlignRight)
-            coluna.Alignment = report::Alignment::Right;
-        else if (c.Alignment & Qt::AlignHCenter)
-            coluna.Alignment = report::Alignment::Center;
-        resultado.Columns.push_back(coluna);
-    }
-    return resultado;
-}
-
 void TF_EntryGrid2::B_PrintClick(QObject*)
 {
     if (!Grid)
         return;
     TF_Listagem listagem;
-    listagem.CriaRelatorio(GridParaListagem(*Grid));
+    listagem.CriaRelatorio(GridListagem(*Grid));
     listagem.QRLabel1->text = QStringLiteral("Listagem ") + windowTitle();
     listagem.Preview(this);
 }

@@ -100,9 +100,6 @@ private:
     std::unique_ptr<Vigia> m_vigia;
 };
 
-// A grid's dataset and columns, in view order, as the listing reads them.
-TGridListagem GridParaListagem(const QTableView& Grid);
-
 // Ascending ordering of a grid's query by the clicked column, for title
 // clicks of forms that are not list forms; when the query is a list form's
 // MainTableFiltro that list's next filter starts with the column.

@@ -168,7 +168,7 @@ void TF_EntryGrid5::B_PrintClick(QObject*)
     if (!Grid)
         return;
     TF_Listagem5 listagem;
-    listagem.CriaRelatorio(GridParaListagem(*Grid), TF_Listagem5::TOrigem::GridClassico);
+    listagem.CriaRelatorio(GridListagem(*Grid), TF_Listagem5::TOrigem::GridClassico);
     listagem.QRLabel1->text = IDS_0 + windowTitle();
     listagem.Preview(this);
 }

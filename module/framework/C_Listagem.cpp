@@ -2,6 +2,11 @@
 
 #include "platform/db/Dataset.h"
 #include "platform/report/DatasetRowSource.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/DatasetModel.h"
+
+#include <QHeaderView>
+#include <QTableView>
 
 using namespace Qt::StringLiterals;
 
@@ -35,7 +40,55 @@ bool numericoView(db::FieldType type)
     return numericoClassico(type) || type == db::FieldType::String || type == db::FieldType::DateTime;
 }
 
+report::Alignment alinhamentoDe(Qt::Alignment alignment)
+{
+    if (alignment & Qt::AlignRight)
+        return report::Alignment::Right;
+    if (alignment & Qt::AlignHCenter)
+        return report::Alignment::Center;
+    return report::Alignment::Left;
+}
+
 } // namespace
+
+TGridListagem GridListagem(const QTableView& Grid)
+{
+    TGridListagem resultado;
+    const auto* modelo = qobject_cast<const ui::DatasetModel*>(Grid.model());
+    if (!modelo)
+        return resultado;
+    resultado.DataSet = modelo->dataset();
+    const QHeaderView* cabecalho = Grid.horizontalHeader();
+    for (int visual = 0; visual < modelo->columnCount(); ++visual) {
+        const int logica = cabecalho->logicalIndex(visual);
+        const ui::GridColumn& c = modelo->column(logica);
+        TColunaListagem coluna;
+        coluna.FieldName = c.FieldName;
+        coluna.Caption = modelo->caption(logica);
+        coluna.Visible = c.Visible && !Grid.isColumnHidden(logica);
+        // A hidden column has no width on the screen: its own width counts.
+        coluna.Width = coluna.Visible || c.Width <= 0 ? Grid.columnWidth(logica) : c.Width;
+        // Titles keep the header's alignment; cells the column's, where an
+        // empty one puts numbers to the right, as the grid draws them.
+        Qt::Alignment alinhamento = c.Alignment;
+        if (!alinhamento && (c.Kind == ui::ColumnKind::CheckBox || c.Kind == ui::ColumnKind::Button))
+            alinhamento = Qt::AlignHCenter;
+        else if (!alinhamento && resultado.DataSet) {
+            const db::Field* campo = resultado.DataSet->FindField(c.FieldName);
+            if (campo && numericoClassico(campo->DataType()))
+                alinhamento = Qt::AlignRight;
+        }
+        coluna.Alignment = alinhamentoDe(alinhamento);
+        coluna.TitleAlignment = alinhamentoDe(cabecalho->defaultAlignment());
+        resultado.Columns.push_back(coluna);
+    }
+    return resultado;
+}
+
+TGridListagem GridListagem(const ui::DataGrid& Grid)
+{
+    return GridListagem(*Grid.view());
+}
 
 bool AdicionaColunaListagem(TF_Relatorio_Default& Relatorio, report::Band& Cabecalho, report::Band& Detalhe,
                             const TColunaListagem& Coluna, report::Alignment AlinhamentoTitulo,
@@ -114,6 +167,16 @@ TF_Listagem5::~TF_Listagem5()
     QuickRep.setSource(nullptr);
     if (F_Listagem5 == this)
         F_Listagem5 = nullptr;
+}
+
+void TF_Listagem::CriaRelatorio(const ui::DataGrid& Grid)
+{
+    CriaRelatorio(GridListagem(Grid));
+}
+
+void TF_Listagem5::CriaRelatorio(const ui::DataGrid& Grid, TOrigem Origem)
+{
+    CriaRelatorio(GridListagem(Grid), Origem);
 }
 
 void TF_Listagem5::CriaRelatorio(const TGridListagem& Grid, TOrigem Origem)

@@ -15,6 +15,10 @@ class Dataset;
 namespace report {
 class DatasetRowSource;
 }
+namespace ui {
+class DataGrid;
+}
+class QTableView;
 
 // One column of the grid a listing is built from, in the grid's order.
 struct TColunaListagem {
@@ -32,6 +36,13 @@ struct TGridListagem {
     std::vector<TColunaListagem> Columns;
 };
 
+// The columns of a grid over a dataset model as a listing reads them: every
+// column in the order the user sees them, with its caption, its width on the
+// screen, whether it is shown and its alignment. A view without a dataset
+// model gives no dataset.
+TGridListagem GridListagem(const QTableView& Grid);
+TGridListagem GridListagem(const ui::DataGrid& Grid);
+
 // The run-time listing of the classic line: a column header and a detail
 // band built from a grid's visible columns. A grid wider than a portrait
 // page turns the page to landscape once; a column that still does not fit is
@@ -45,6 +56,7 @@ public:
     report::Band* DetailBand1 = nullptr;
 
     void CriaRelatorio(const TGridListagem& Grid);
+    void CriaRelatorio(const ui::DataGrid& Grid);
 
 private:
     std::unique_ptr<report::DatasetRowSource> m_source;
@@ -68,6 +80,7 @@ public:
     report::Band* DetailBand1 = nullptr;
 
     void CriaRelatorio(const TGridListagem& Grid, TOrigem Origem = TOrigem::GridClassico);
+    void CriaRelatorio(const ui::DataGrid& Grid, TOrigem Origem = TOrigem::GridClassico);
 
 private:
     std::unique_ptr<report::DatasetRowSource> m_source;

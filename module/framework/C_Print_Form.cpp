@@ -137,6 +137,10 @@ TF_Print_Form::TF_Print_Form(QWidget* parent)
 
 void TF_Print_Form::FormShow(QObject*)
 {
+    // Until the right is known the report cannot be started: a failing
+    // rights check leaves both buttons off.
+    B_Imprime->setEnabled(false);
+    B_Visualiza->setEnabled(false);
     const auto& verifica = verificaPermissao();
     const bool permitido = !verifica || verifica(u"print"_s, objectName());
     B_Imprime->setEnabled(permitido);

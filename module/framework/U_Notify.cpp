@@ -1,6 +1,8 @@
 #include "module/framework/U_Notify.h"
 
 #include "module/framework/C_ToolBarStrip.h"
+#include "module/framework/U_InstanciasGlobais.h"
+#include "module/framework/U_PesquisaGlobal2.h"
 #include "module/framework/U_RotinasGlobais_Arquivos.h"
 #include "platform/db/Database.h"
 #include "platform/db/MemDataset.h"
@@ -8,6 +10,7 @@
 #include "platform/rtl/FormatFloat.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/DataGrid.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QComboBox>
@@ -109,7 +112,11 @@ TF_Notify::TF_Notify(db::Database& Database, QWidget* parent)
 
     cmbRemetente = ui::create<QComboBox>(Panel_Client, u"cmbRemetente"_s);
     layout->addWidget(cmbRemetente);
+    grdDestinatario = ui::create<ui::DataGrid>(Panel_Client, u"grdDestinatario"_s);
+    layout->addWidget(grdDestinatario, 1);
     auto* selecao = new QHBoxLayout;
+    btnEmailDestinatario = botao(Panel_Client, u"btnEmailDestinatario"_s, u"..."_s, u"Adicionar e-mail"_s);
+    selecao->addWidget(btnEmailDestinatario);
     b_SelecionarTodos = botao(Panel_Client, u"b_SelecionarTodos"_s, u"Selecionar Todos"_s);
     b_DesmarcarTodos = botao(Panel_Client, u"b_DesmarcarTodos"_s, u"Desmarcar Todos"_s);
     b_InverterSelecao = botao(Panel_Client, u"b_InverterSelecao"_s, u"Inverter Seleção"_s);
@@ -160,9 +167,30 @@ TF_Notify::TF_Notify(db::Database& Database, QWidget* parent)
     qryDestinatario->AddField(u"RAZAO_SOCIAL"_s, db::FieldType::String, 100).DisplayLabel = u"Razão Social"_s;
     qryDestinatario->AddField(u"EMAIL"_s, db::FieldType::Memo).DisplayLabel = u"e-mail"_s;
     qryDestinatario->AddField(u"ID_ENTIDADE"_s, db::FieldType::Float).Visible = false;
+    dsDestinatario.SetDataSet(qryDestinatario.get());
+    grdDestinatario->setDataSource(&dsDestinatario);
+    ui::GridColumn selecionado;
+    selecionado.FieldName = u"SELECIONADO"_s;
+    selecionado.Caption = u" "_s;
+    selecionado.Width = 24;
+    selecionado.Kind = ui::ColumnKind::CheckBox;
+    selecionado.ValueChecked = u"1"_s;
+    selecionado.ValueUnchecked = u"0"_s;
+    grdDestinatario->addColumn(selecionado);
+    grdDestinatario->addColumn(u"CODIGO_CLIENTE"_s, u"Código"_s, 70);
+    grdDestinatario->addColumn(u"RAZAO_SOCIAL"_s, u"Razão Social"_s, 250);
+    grdDestinatario->addColumn(u"EMAIL"_s, u"e-mail"_s, 300);
+    for (int c = 1; c <= 2; ++c)
+        grdDestinatario->Columns(c).ReadOnly = true;
+    grdDestinatario->applyColumns();
+    // The shared lookup dialog of the address and template choices.
+    if (!F_PesquisaGlobal2)
+        AplicacaoModulo().Cria(F_PesquisaGlobal2);
 
     const std::pair<QToolButton*, void (TF_Notify::*)(QObject*)> clicks[] = {
         {btnEnviar, &TF_Notify::btnEnviarClick},
+        {btnEmailDestinatario, &TF_Notify::btnEmailDestinatarioClick},
+        {btnLocalizarAssunto, &TF_Notify::btnLocalizarAssuntoClick},
         {btnAnexarArquivo, &TF_Notify::btnAnexarArquivoClick},
         {btnRemoverAnexo, &TF_Notify::btnRemoverAnexoClick},
         {b_SelecionarTodos, &TF_Notify::b_SelecionarTodosClick},
@@ -177,7 +205,12 @@ TF_Notify::TF_Notify(db::Database& Database, QWidget* parent)
     OnShow = ui::method(this, &TF_Notify::FormShow);
 }
 
-TF_Notify::~TF_Notify() = default;
+// The grid lets go of the recipients before they are freed.
+TF_Notify::~TF_Notify()
+{
+    grdDestinatario->setDataSource(nullptr);
+    dsDestinatario.SetDataSet(nullptr);
+}
 
 QString TF_Notify::tipoEmailProcesso() const
 {
@@ -271,6 +304,42 @@ void TF_Notify::AplicaAutoTexto(double ID_AUTO_TEXTO)
         return;
     edtAssunto->setText(q.FieldByName(u"ASSUNTO"_s).AsString());
     meMensagens->appendPlainText(q.FieldByName(u"MENSAGEM"_s).AsString());
+}
+
+void TF_Notify::btnEmailDestinatarioClick(QObject*)
+{
+    qryDestinatario->CheckBrowseMode();
+    if (!qryDestinatario->Active() || qryDestinatario->IsEmpty() || !F_PesquisaGlobal2)
+        return;
+    // Ids are numbers of our own rows; the statement never holds typed text.
+    const double entidade = qryDestinatario->FieldByName(u"ID_ENTIDADE"_s).AsFloat();
+    QString sql = u"SELECT EMAIL \"Email\", CASE NVL(TIPO_MAIL, 'PE') WHEN 'FI' THEN 'Financeiro' "
+                  u"WHEN 'FA' THEN 'Faturamento' WHEN 'CO' THEN 'Comercial' WHEN 'EX' THEN 'Exportação' "
+                  u"WHEN 'PE' THEN 'Pessoal' WHEN 'CP' THEN 'Compras' ELSE 'Transferencia de Arquivos' END "
+                  u"\"Tipo de Email\" FROM KORDA_VEN.ENTIDADE_EMAIL WHERE ID_ENTIDADE = "_s +
+                  QString::number(entidade, 'f', 0);
+    if (const QString tipo = tipoEmailProcesso(); !tipo.isEmpty())
+        sql += u" AND NVL(TIPO_MAIL, 'PE') <> '"_s + tipo + u"'"_s;
+    const rtl::Variant escolhido = F_PesquisaGlobal2->Open(sql, 1, 1, 1, pgWordSearch);
+    if (rtl::VarIsNull(escolhido) || escolhido.toString().isEmpty())
+        return;
+    const QString atual = qryDestinatario->FieldByName(u"EMAIL"_s).AsString();
+    qryDestinatario->Edit();
+    qryDestinatario->FieldByName(u"EMAIL"_s)
+        .SetAsString(atual.isEmpty() ? escolhido.toString() : atual + u';' + escolhido.toString());
+    qryDestinatario->Post();
+}
+
+void TF_Notify::btnLocalizarAssuntoClick(QObject*)
+{
+    if (!F_PesquisaGlobal2)
+        return;
+    const QString sql = u"SELECT ID_AUTO_TEXTO \"Código\", ASSUNTO \"Assunto\", MENSAGEM \"Mensagem\" "
+                        u"FROM KORDA.AUTO_TEXTO WHERE ID_PROCESSO_NOTIFICACAO = "_s +
+                        QString::number(idProcesso, 'f', 0);
+    const rtl::Variant escolhido = F_PesquisaGlobal2->Open(sql, 1, 2, 1, pgWordSearch);
+    if (!rtl::VarIsNull(escolhido))
+        AplicaAutoTexto(escolhido.toFloat());
 }
 
 bool TF_Notify::adicionarAnexo(const TAnexo& anexo, double idEntidade)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "module/framework/C_Single_Form.h"
+#include "platform/db/DataSource.h"
 #include "platform/rtl/Variant.h"
 
 #include <QString>
@@ -16,6 +17,9 @@ class QPlainTextEdit;
 class QToolButton;
 class QTreeWidget;
 
+namespace ui {
+class DataGrid;
+}
 namespace db {
 class Database;
 class MemDataset;
@@ -91,6 +95,12 @@ public:
 
     void FormShow(QObject* Sender);
     void btnEnviarClick(QObject* Sender);
+    // Offers, in the lookup dialog, the current recipient's addresses of the
+    // other kinds; the chosen one is appended to the row's e-mail after ";".
+    void btnEmailDestinatarioClick(QObject* Sender);
+    // Offers the templates of KORDA.AUTO_TEXTO of the process in the lookup
+    // dialog and applies the chosen one (AplicaAutoTexto).
+    void btnLocalizarAssuntoClick(QObject* Sender);
     // The chosen template of KORDA.AUTO_TEXTO (for the process): the subject
     // becomes its ASSUNTO and its MENSAGEM is appended as a new line.
     void AplicaAutoTexto(double ID_AUTO_TEXTO);
@@ -112,9 +122,12 @@ public:
 
     std::unique_ptr<db::Query> qryRemetente;
     std::unique_ptr<db::MemDataset> qryDestinatario;
+    db::DataSource dsDestinatario;
 
     QToolButton* btnEnviar = nullptr;
     QComboBox* cmbRemetente = nullptr;
+    ui::DataGrid* grdDestinatario = nullptr;
+    QToolButton* btnEmailDestinatario = nullptr;
     QToolButton* b_SelecionarTodos = nullptr;
     QToolButton* b_DesmarcarTodos = nullptr;
     QToolButton* b_InverterSelecao = nullptr;

@@ -364,3 +364,31 @@ bool ImprimeDocumento(const report::Document& Documento, QWidget*)
     report::print(Documento, printer);
     return true;
 }
+
+namespace {
+
+void imprimePadrao(const report::Document& Documento)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    report::print(Documento, printer);
+}
+
+TImpressoraDireta& impressoraDireta()
+{
+    static TImpressoraDireta atual = imprimePadrao;
+    return atual;
+}
+
+} // namespace
+
+void ImprimeDocumentoDireto(const report::Document& Documento)
+{
+    impressoraDireta()(Documento);
+}
+
+TImpressoraDireta DefineImpressoraDireta(TImpressoraDireta Impressora)
+{
+    TImpressoraDireta previous = std::move(impressoraDireta());
+    impressoraDireta() = Impressora ? std::move(Impressora) : TImpressoraDireta(imprimePadrao);
+    return previous;
+}

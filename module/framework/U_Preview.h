@@ -2,6 +2,7 @@
 
 #include "platform/ui/Form.h"
 
+#include <functional>
 #include <memory>
 
 class QComboBox;
@@ -88,3 +89,10 @@ extern TF_Preview* F_Preview;
 // Prints a generated report after the print dialog (printer and page
 // choice); false when the user cancels it.
 bool ImprimeDocumento(const report::Document& Documento, QWidget* Parent);
+
+// Prints a generated report on the default printer, without a dialog.
+void ImprimeDocumentoDireto(const report::Document& Documento);
+// Where printing without a dialog goes; the default is the system's default
+// printer (tests install a recorder). Returns the previous one.
+using TImpressoraDireta = std::function<void(const report::Document& Documento)>;
+TImpressoraDireta DefineImpressoraDireta(TImpressoraDireta Impressora);

@@ -200,9 +200,19 @@ void VerificaPermissaoManifestoCTe()
     }
 }
 
-bool VerificaPermissao(const QString& /*Acao*/, const QString& /*Form*/)
+bool VerificaPermissao(const QString& Acao, const QString& Form)
 {
-    return true;
+    auto query = novaQuery();
+    query->SQL.Add(QStringLiteral("SELECT PERMITIDO FROM KORDA.DIREITO_FORMULARIO"));
+    query->SQL.Add(QStringLiteral(" WHERE UPPER(TRIM(USUARIO)) IN (UPPER(TRIM(USER)), '*')"));
+    query->SQL.Add(QStringLiteral("   AND UPPER(TRIM(FORMULARIO)) IN (UPPER(TRIM(:FORMULARIO)), '*')"));
+    query->SQL.Add(QStringLiteral("   AND LOWER(TRIM(ACAO)) = LOWER(TRIM(:ACAO))"));
+    query->SQL.Add(QStringLiteral(" ORDER BY CASE WHEN TRIM(USUARIO) = '*' THEN 1 ELSE 0 END,"));
+    query->SQL.Add(QStringLiteral("          CASE WHEN TRIM(FORMULARIO) = '*' THEN 1 ELSE 0 END"));
+    query->ParamByName(QStringLiteral("FORMULARIO")).SetAsString(Form);
+    query->ParamByName(QStringLiteral("ACAO")).SetAsString(Acao);
+    const rtl::Variant permitido = primeiroValor(*query);
+    return rtl::VarIsNull(permitido) || permitido.toInt() != 0;
 }
 
 bool RecursoIntegracaoAtivo(const QString& NomeApi, const QString& NomeRecurso)

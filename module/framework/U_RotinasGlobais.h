@@ -59,7 +59,10 @@ int EntidadeAtiva(double IdEntidade);
 QString TraduzMensagemErro(const QString& Texto);
 // Warns and aborts the caller silently when the user may not manifest a CT-e.
 void VerificaPermissaoManifestoCTe();
-// Rights by action and form: every action is granted.
+// The connected user's right to an action of a form ("print", ...), from
+// KORDA.DIREITO_FORMULARIO: the most specific row decides (this user or
+// every user '*', this form or every form '*'); without a row the action is
+// granted. A failure to read the rights propagates.
 bool VerificaPermissao(const QString& Acao, const QString& Form);
 // Whether the integration's resource is configured (a row with a URL).
 bool RecursoIntegracaoAtivo(const QString& NomeApi, const QString& NomeRecurso);

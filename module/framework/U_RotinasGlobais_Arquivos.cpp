@@ -6,6 +6,7 @@
 #include "platform/export/XlsxWriter.h"
 #include "platform/report/PdfMerge.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/GridExport.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -77,6 +78,16 @@ void ExportaGridExcel(const gridexport::TableSource& Grid)
         return;
     ExportaGridArquivo(Grid, arquivo);
     ui::MessageDlg(u"Exportação do grid concluída."_s, ui::mtInformation, ui::mbOK);
+}
+
+void ExportaGridExcel(const ui::DataGrid& Grid)
+{
+    ExportaGridExcel(ui::GridTableSource(Grid));
+}
+
+void ExportaGridArquivo(const ui::DataGrid& Grid, const QString& Arquivo)
+{
+    ExportaGridArquivo(ui::GridTableSource(Grid), Arquivo);
 }
 
 QString MesclaPDF(const QStringList& Arquivos, const QString& NomeArquivo)

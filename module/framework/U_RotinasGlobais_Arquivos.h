@@ -9,6 +9,9 @@
 namespace gridexport {
 class TableSource;
 }
+namespace ui {
+class DataGrid;
+}
 
 // Workstation routines of the global routines unit: grid export to a
 // spreadsheet file, PDF merge, and opening or printing a file with its
@@ -27,6 +30,10 @@ QString SelecionaArquivoExportacao();
 void ExportaGridExcel(const gridexport::TableSource& Grid);
 // The same export to a given file name, without dialogs.
 void ExportaGridArquivo(const gridexport::TableSource& Grid, const QString& Arquivo);
+// A screen's grid as the user sees it: its shown columns in their order and
+// captions, its rows in the grid's order, numbers in their display format.
+void ExportaGridExcel(const ui::DataGrid& Grid);
+void ExportaGridArquivo(const ui::DataGrid& Grid, const QString& Arquivo);
 
 // Merges the PDF files, in list order, into the temporary folder's file
 // NomeArquivo and returns its full path. Errors propagate.

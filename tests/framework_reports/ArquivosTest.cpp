@@ -1,18 +1,22 @@
 #include "module/framework/U_RotinasGlobais_Arquivos.h"
 #include "tests/framework_reports/ReportsTest.h"
 
+#include "platform/db/DataSource.h"
 #include "platform/db/MemDataset.h"
 #include "platform/export/TableSource.h"
 #include "platform/report/Document.h"
 #include "platform/report/Render.h"
 #include "platform/report/ReportError.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/ui/DataGrid.h"
 #include "tests/export/SheetCells.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QTableView>
 
 using namespace Qt::StringLiterals;
 
@@ -86,6 +90,53 @@ TEST_F(ArquivosTest, ExportToXlsxWritesEveryRowAndReadsBack)
         EXPECT_EQ(cells.at({r, 3}).format, u"dd/mm/yyyy"_s);
     }
     EXPECT_EQ(cells.count({4, 0}), 0u);
+}
+
+// A screen's grid is written as the user sees it: shown columns in their
+// order with the grid's captions, rows in the grid's sort order, numbers with
+// the column's display format.
+TEST_F(ArquivosTest, ScreenGridIsExportedAsShown)
+{
+    Tabela t(3);
+    db::DataSource source(&t.table);
+    ui::DataGrid grid;
+    grid.setDataSource(&source);
+    grid.addColumn(u"CODIGO"_s, u"Código"_s, 60);
+    grid.addColumn(u"NOME"_s, u"Descrição"_s, 200);
+    grid.addColumn(u"VALOR"_s, u"Valor"_s, 80);
+    grid.addColumn(u"EMISSAO"_s, u"Emissão"_s, 80);
+    grid.Columns(2).DisplayFormat = u",0.00"_s;
+    grid.Columns(3).Visible = false;
+    grid.applyColumns();
+    grid.view()->horizontalHeader()->moveSection(2, 0); // Valor, Código, Descrição
+    grid.clickTitle(0);                                 // ascending by code
+    grid.clickTitle(0);                                 // then descending
+
+    const QString file = path(u"tela.xlsx"_s);
+    ui::testing::DialogScript script;
+    script.next().ofKind(ui::DialogKind::SaveFile).answerText(file);
+    script.expect(u"Exportação do grid concluída."_s).ofType(ui::mtInformation);
+    ExportaGridExcel(grid);
+    EXPECT_EQ(script.pending(), 0u);
+    const SheetCells cells = readXlsx(file);
+    ASSERT_FALSE(cells.empty());
+    QStringList cabecalho;
+    for (int c = 0; cells.count({0, c}); ++c)
+        cabecalho << cells.at({0, c}).text;
+    EXPECT_EQ(cabecalho, (QStringList{u"Valor"_s, u"Código"_s, u"Descrição"_s}));
+    for (int r = 1; r <= 3; ++r) {
+        SCOPED_TRACE(r);
+        const int codigo = 4 - r;
+        EXPECT_DOUBLE_EQ(cells.at({r, 0}).number, codigo + 0.25);
+        EXPECT_EQ(cells.at({r, 0}).format, u"#,##0.00"_s);
+        EXPECT_EQ(cells.at({r, 1}).number, codigo);
+        EXPECT_EQ(cells.at({r, 2}).text, u"Item %1"_s.arg(codigo));
+    }
+    EXPECT_EQ(cells.count({4, 0}), 0u);
+
+    EXPECT_THROW(ExportaGridArquivo(grid, path(u"tela"_s)), std::runtime_error);
+    ExportaGridArquivo(grid, path(u"tela.XLS"_s));
+    EXPECT_EQ(readSpreadsheetMl(path(u"tela.XLS"_s)).at({1, 2}).text, u"Item 3"_s);
 }
 
 TEST_F(ArquivosTest, EmptyQueryWritesTheHeaderRowOnly)

@@ -1,15 +1,19 @@
 #include "module/framework/C_Listagem.h"
 #include "tests/framework_reports/ReportsTest.h"
 
+#include "platform/db/DataSource.h"
 #include "platform/db/MemDataset.h"
 #include "platform/report/Generator.h"
 #include "platform/report/Render.h"
+#include "platform/ui/DataGrid.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTableView>
 
 using namespace Qt::StringLiterals;
 
@@ -223,6 +227,71 @@ TEST_F(ListagemTest, WideListingPdfShowsTitleColumnsAndPageNumber)
         for (int x = 0; x < page.width() && !ink; x += 2)
             ink = qGray(page.pixel(x, y)) < 128;
     EXPECT_TRUE(ink);
+}
+
+// The list forms print the grid the user sees: its columns in the order the
+// user dragged them to, its widths and captions, without the hidden ones.
+TEST_F(ListagemTest, ListingStraightFromAScreenGrid)
+{
+    Dados d(40);
+    db::DataSource source(&d.table);
+    ui::DataGrid grid;
+    grid.setDataSource(&source);
+    grid.addColumn(u"CODIGO"_s, u"Código"_s, 60);
+    grid.addColumn(u"NOME"_s, u"Razão Social"_s, 300);
+    grid.addColumn(u"VALOR"_s, u"Valor"_s, 90);
+    grid.addColumn(u"OBS"_s, u"Observação"_s, 400);
+    grid.addColumn(u"CODIGO"_s, u"Oculta"_s, 50);
+    grid.Columns(4).Visible = false;
+    grid.applyColumns();
+    // The user moves "Valor" to the end: Código, Razão Social, Observação, Valor.
+    grid.view()->horizontalHeader()->moveSection(2, 3);
+
+    const TGridListagem colunas = GridListagem(grid);
+    ASSERT_EQ(colunas.DataSet, &d.table);
+    ASSERT_EQ(colunas.Columns.size(), 5u);
+    EXPECT_EQ(colunas.Columns[2].Caption, u"Observação"_s);
+    EXPECT_EQ(colunas.Columns[3].Caption, u"Valor"_s);
+    EXPECT_EQ(colunas.Columns[3].Width, 90);
+    EXPECT_EQ(colunas.Columns[3].Alignment, report::Alignment::Right); // numbers, as the grid shows them
+    EXPECT_EQ(colunas.Columns[1].Alignment, report::Alignment::Left);
+    EXPECT_FALSE(colunas.Columns[4].Visible);
+
+    TF_Listagem listagem;
+    listagem.QRLabel1->text = u"Listagem Fornecedores"_s;
+    listagem.CriaRelatorio(grid);
+    // 60 + 300 + 400 passes the portrait width: landscape once, the footer
+    // moved; "Valor" still fits after them; the hidden column is not printed.
+    EXPECT_EQ(listagem.QuickRep.page.orientation, report::Orientation::Landscape);
+    EXPECT_EQ(campos(*listagem.DetailBand1), (QStringList{u"CODIGO"_s, u"NOME"_s, u"OBS"_s, u"VALOR"_s}));
+    EXPECT_DOUBLE_EQ(listagem.QRLabel5->left, 435 + 328);
+    EXPECT_DOUBLE_EQ(listagem.QRSysData2->left, 676 + 328);
+
+    const QString pdf = path(u"grid.pdf"_s);
+    listagem.ExportaPDF(pdf);
+    const QString text = pdfText(pdf);
+    for (const QString& esperado :
+         {u"Listagem Fornecedores"_s, u"Código"_s, u"Razão Social"_s, u"Observação"_s, u"Fornecedor 40"_s,
+          u"KORDA - Sistemas Corporativos"_s, u"Emissão:"_s})
+        EXPECT_TRUE(text.contains(esperado)) << esperado.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression(u"Página:\\s+1"_s)));
+    EXPECT_FALSE(text.contains(u"Oculta"_s));
+
+    // The 5 line from a classic grid takes every column, the hidden one too
+    // (it fits after the others on the landscape page).
+    TF_Listagem5 listagem5;
+    listagem5.CriaRelatorio(grid);
+    EXPECT_EQ(campos(*listagem5.DetailBand1),
+              (QStringList{u"CODIGO"_s, u"NOME"_s, u"OBS"_s, u"VALOR"_s, u"CODIGO"_s}));
+    TF_Listagem5 bandas;
+    bandas.CriaRelatorio(grid, TF_Listagem5::TOrigem::BandedView);
+    EXPECT_EQ(campos(*bandas.DetailBand1).size(), 4);
+
+    // A grid without a data source gives an empty listing.
+    ui::DataGrid vazio;
+    TF_Listagem semDados;
+    semDados.CriaRelatorio(vazio);
+    EXPECT_TRUE(semDados.DetailBand1->controls().empty());
 }
 
 } // namespace

@@ -2,14 +2,20 @@
 #include "tests/framework_reports/ReportsTest.h"
 
 #include "hostdb/HostDb.h"
+#include "module/framework/U_BancoFramework.h"
+#include "module/framework/U_PesquisaGlobal2.h"
 #include "platform/db/Database.h"
 #include "platform/db/MemDataset.h"
 #include "platform/db/Query.h"
+#include "platform/ui/DataGrid.h"
 
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QToolButton>
+
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -74,6 +80,14 @@ protected:
         ASSERT_TRUE(b.open(QIODevice::WriteOnly));
         b.write("DEZ");
         b.close();
+    }
+    void TearDown() override
+    {
+        // The form creates the shared lookup dialog when the module has not;
+        // the module frees it at its end, a test here.
+        delete std::exchange(F_PesquisaGlobal2, nullptr);
+        DefineBancoFramework(nullptr);
+        ReportsTest::TearDown();
     }
     void exec(const QString& sql) { database->Execute(sql); }
     QStringList rows(const QString& sql)
@@ -242,6 +256,67 @@ TEST_F(NotifyTest, SelectionButtonsAndNoSelection)
     form.b_DesmarcarTodosClick(nullptr);
     EXPECT_FALSE(form.ExisteDestinatarioSelecionado());
     EXPECT_EQ(rows(u"SELECT COUNT(*) FROM KORDA.NOTIFICACAO"_s), QStringList{u"0"_s});
+}
+
+// The recipient grid shows the entities with the process's addresses; the
+// address and template choices go through the shared lookup dialog.
+TEST_F(NotifyTest, AddressAndTemplateLookups)
+{
+    DefineBancoFramework(database.get());
+    exec(u"INSERT INTO KORDA_VEN.ENTIDADE_EMAIL (ID_ENTIDADE_EMAIL, ID_ENTIDADE, TIPO_MAIL, EMAIL) "
+         u"VALUES (KORDA_VEN.SQ_ENTIDADE_EMAIL.NEXTVAL, 20, NULL, 'pessoal@vinte.com.br')"_s);
+    exec(u"INSERT INTO KORDA.AUTO_TEXTO VALUES (1, 2, 'Divergência <nome>', 'Prezado <nome>,')"_s);
+    exec(u"INSERT INTO KORDA.AUTO_TEXTO VALUES (2, 2, 'Nota recebida', 'Recebemos a nota.')"_s);
+    exec(u"INSERT INTO KORDA.AUTO_TEXTO VALUES (3, 1, 'Título', 'Financeiro')"_s);
+
+    TF_Notify form(*database);
+    ASSERT_NE(F_PesquisaGlobal2, nullptr);
+    form.gerenciarNotificacoes(2, u"KORDA_MAT.NOTA_ENTRADA"_s, entidades(), 1, true);
+    ASSERT_EQ(form.grdDestinatario->model()->rowCount(), 2);
+    EXPECT_EQ(form.grdDestinatario->model()->text(0, 2), u"Fornecedor Dez"_s);
+    EXPECT_EQ(form.grdDestinatario->model()->text(0, 3), u"compras@dez.com.br;outro@dez.com.br"_s);
+    EXPECT_EQ(form.grdDestinatario->model()->text(1, 3), QString());
+
+    // Entity 10: only its address of another kind than purchasing is offered.
+    ui::testing::DialogScript script;
+    script.expectForm<TF_PesquisaGlobal2>([](TF_PesquisaGlobal2& f) {
+        EXPECT_EQ(f.Query.RecordCount(), 1);
+        EXPECT_EQ(f.Query.Fields(0).AsString(), u"financeiro@dez.com.br"_s);
+        EXPECT_EQ(f.Query.Fields(1).AsString(), u"Financeiro"_s);
+        f.B_OK->click();
+        return ui::mrNone;
+    });
+    form.btnEmailDestinatario->click();
+    EXPECT_EQ(form.qryDestinatario->FieldByName(u"EMAIL"_s).AsString(),
+              u"compras@dez.com.br;outro@dez.com.br;financeiro@dez.com.br"_s);
+
+    // Entity 20 has no address yet: the chosen one (a Null kind reads as
+    // personal) becomes its e-mail; a cancelled choice changes nothing.
+    form.qryDestinatario->Next();
+    script.expectForm<TF_PesquisaGlobal2>([](TF_PesquisaGlobal2& f) {
+        EXPECT_EQ(f.Query.Fields(1).AsString(), u"Pessoal"_s);
+        f.B_OK->click();
+        return ui::mrNone;
+    });
+    form.btnEmailDestinatario->click();
+    EXPECT_EQ(form.qryDestinatario->FieldByName(u"EMAIL"_s).AsString(), u"pessoal@vinte.com.br"_s);
+    script.expectForm<TF_PesquisaGlobal2>([](TF_PesquisaGlobal2&) { return ui::mrCancel; });
+    form.btnEmailDestinatario->click();
+    EXPECT_EQ(form.qryDestinatario->FieldByName(u"EMAIL"_s).AsString(), u"pessoal@vinte.com.br"_s);
+
+    // Templates of the process only; the second one is chosen.
+    form.meMensagens->setPlainText(u"Bom dia."_s);
+    script.expectForm<TF_PesquisaGlobal2>([](TF_PesquisaGlobal2& f) {
+        EXPECT_EQ(f.Query.RecordCount(), 2);
+        EXPECT_EQ(f.Query.FieldNames(), (QStringList{u"CÓDIGO"_s, u"ASSUNTO"_s, u"MENSAGEM"_s}));
+        f.Query.Next();
+        f.B_OK->click();
+        return ui::mrNone;
+    });
+    form.btnLocalizarAssunto->click();
+    EXPECT_EQ(script.pending(), 0u);
+    EXPECT_EQ(form.edtAssunto->text(), u"Nota recebida"_s);
+    EXPECT_EQ(form.meMensagens->toPlainText(), u"Bom dia.\nRecebemos a nota."_s);
 }
 
 } // namespace

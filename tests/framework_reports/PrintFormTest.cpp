@@ -32,7 +32,25 @@ public:
     }
 };
 
-class PrintFormTest : public ReportsTest {};
+// The dialogs' behaviour apart from the rights: every form may print (the
+// rights themselves are tested with the rights table below).
+class PrintFormTest : public ReportsTest {
+protected:
+    void SetUp() override
+    {
+        ReportsTest::SetUp();
+        m_verifica =
+            TF_Print_Form::DefineVerificaPermissao([](const QString&, const QString&) { return true; });
+    }
+    void TearDown() override
+    {
+        TF_Print_Form::DefineVerificaPermissao(m_verifica);
+        ReportsTest::TearDown();
+    }
+
+private:
+    TF_Print_Form::TVerificaPermissao m_verifica;
+};
 
 TEST_F(PrintFormTest, SecondClickWhileOneRunsIsIgnored)
 {
