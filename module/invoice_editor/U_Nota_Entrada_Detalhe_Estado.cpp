@@ -1,5 +1,7 @@
 // Screen states of the invoice editor and the loading of the active tab.
 #include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
+#include "module/invoice_editor/U_Nota_Entrada_Categoria.h"
+#include "module/invoice_editor/U_Nota_Entrada_Totais.h"
 
 #include "module/framework/U_RotinasGlobais.h"
 #include "module/framework/U_RotinasGlobais_Controles.h"
@@ -73,8 +75,8 @@ void TF_Nota_Entrada_Detalhe_Novo::ativaDesativaTela(bool status)
             painel->setEnabled(false);
         // SECTION Partes: TravaNotaImportada() (rural property, cost object, commitment, current account)
         // SECTION Transporte: TravaNotaImportada() (transport panel)
-        // SECTION Totais: TravaNotaImportada() (weight, quantity/volumes)
-        // SECTION Categoria: TravaNotaImportada() (electric energy)
+        Totais->TravaNotaImportada();
+        Categoria->TravaNotaImportada();
         // SECTION Divergencia: TravaNotaImportada() (physical reception)
         if (!emEstado(situacao, {u"C", u"F", u"O", u"R"})) {
             if (auto* ipi = Controle<QWidget>(u"DBEdit27")) {
@@ -95,8 +97,8 @@ void TF_Nota_Entrada_Detalhe_Novo::habilitaDesabilitaCampos()
         Reabre(Q_Titulo_Pagar, QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), sequencial);
     const bool trava = !Q_Item_Entrada.IsEmpty() || !Q_Titulo_Pagar.IsEmpty();
     (void)trava;
-    // SECTION Categoria: TravaCamposChave(trava) (number, document, complement, currency index, species,
-    // series, dates) SECTION Partes: TravaCamposChave(trava) (supplier code and CNPJ)
+    Categoria->TravaCamposChave(trava);
+    // SECTION Partes: TravaCamposChave(trava) (supplier code and CNPJ)
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::exibePageControlInferior()
@@ -162,7 +164,7 @@ void TF_Nota_Entrada_Detalhe_Novo::PageControl1Change(QObject*)
         GravaAntesDeGerar();
 
     if (auxT == 0) {
-        // SECTION Categoria: entry date locked when the invoice has payables (!Q_Titulo_Pagar.IsEmpty())
+        Totais->TravaDataEntrada(!Q_Titulo_Pagar.IsEmpty());
     }
 
     const QString situacao = Situacao();

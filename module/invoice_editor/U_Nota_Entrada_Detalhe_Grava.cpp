@@ -1,5 +1,6 @@
 // The invoice editor's save sequence, its commit hook, "new" and the close.
 #include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
+#include "module/invoice_editor/U_Nota_Entrada_Categoria.h"
 
 #include "module/framework/U_PesquisaGlobal5.h"
 #include "module/framework/U_RotinasGlobais.h"
@@ -194,7 +195,7 @@ void TF_Nota_Entrada_Detalhe_Novo::FormClose(QObject* Sender, ui::CloseAction& A
         MainTable->Close();
         MainTable->Open();
     }
-    // SECTION Categoria: stop TimerSefaz
+    Categoria->ParaTimerSefaz();
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::EscolheFornecedorPorCNPJ(const QString& cnpj, rtl::Variant& codigo,
@@ -263,7 +264,7 @@ void TF_Nota_Entrada_Detalhe_Novo::Foca(const QString& Nome)
 
 void TF_Nota_Entrada_Detalhe_Novo::TravaCategoria()
 {
-    // SECTION Categoria: TravaCategoria()
+    Categoria->TravaCategoria();
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::TravaEmpresa()

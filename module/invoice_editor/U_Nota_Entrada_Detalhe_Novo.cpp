@@ -1,4 +1,6 @@
 #include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
+#include "module/invoice_editor/U_Nota_Entrada_Categoria.h"
+#include "module/invoice_editor/U_Nota_Entrada_Totais.h"
 
 #include "module/framework/C_ToolBarStrip.h"
 #include "module/framework/U_RotinasGlobais.h"
@@ -63,8 +65,8 @@ TF_Nota_Entrada_Detalhe_Novo::TF_Nota_Entrada_Detalhe_Novo(QWidget* AOwner)
     PageControl1->OnChange = [this](QObject* sender) { PageControl1Change(sender); };
 
     // The sections build their controls in the containers above.
-    // SECTION Categoria: create
-    // SECTION Totais: create
+    Categoria = new TNota_Entrada_Categoria(*this);
+    Totais = new TNota_Entrada_Totais(*this);
     // SECTION Partes: create
     // SECTION Referencias: create
     // SECTION Transporte: create

@@ -1,6 +1,7 @@
 // FormShow of the invoice editor: the working fields, the invoice's queries
 // and the arrangement of the screen for the invoice being shown.
 #include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
+#include "module/invoice_editor/U_Nota_Entrada_Categoria.h"
 
 #include "module/framework/U_RotinasGlobais.h"
 #include "module/framework/U_RotinasGlobais_Controles.h"
@@ -57,7 +58,7 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(QObject* Sender)
         static_cast<unsigned char>(BuscaConfiguracao(QStringLiteral("GERAR_ITEM_ENTRADA")).toInt());
 
     ReabreConsultasNota();
-    // SECTION Categoria: ConfiguraNotaEnergia()
+    Categoria->ConfiguraNotaEnergia();
 
     // Related documents: editable unless closed or cancelled.
     HabilitaControles(tsDocumentosRelacionados, situacao != u"F" && situacao != u"C");
@@ -70,7 +71,7 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(QObject* Sender)
 
     AplicaConfiguracoes();
     AplicaOrigem();
-    // SECTION Categoria: DBEdit28Exit()
+    Categoria->DBEdit28Exit();
     AplicaCategoriaEFoco();
     AplicaBotoesDivergencia();
 
@@ -116,7 +117,7 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(QObject* Sender)
 
     ativaDesativaTela(situacao != u"F" && situacao != u"C" && situacao != u"R" && situacao != u"O");
     exibePageControlInferior();
-    // SECTION Categoria: reopen Q_EspecieSerie
+    Categoria->ReabreEspecieSerie();
 
     // SECTION BO: financial-rule radio group enabled unless an occurrence report's order is paid by card
 
@@ -125,9 +126,9 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(QObject* Sender)
     FErroChaveAcessoSefaz = QStringLiteral("N");
     v_ChaveAcessoNfe.clear();
     SincronizaTecnoSpeed = 0;
-    // SECTION Categoria: hide both access-key result icons; disable the synchronise and consult buttons
+    Categoria->ReiniciaConsultaChave();
 
-    // SECTION Categoria: ExibeConsultaChaveSefaz()
+    Categoria->ExibeConsultaChaveSefaz();
     // SECTION Partes: partner-field binding
 
     if (encontrouDivergencia) {
@@ -174,7 +175,7 @@ void TF_Nota_Entrada_Detalhe_Novo::AplicaConfiguracoes()
     const bool documento = configuracaoLigada("Documento_Nota_Entrada");
     (void)complemento;
     (void)documento;
-    // SECTION Categoria: ArranjaDocumentoComplemento(complemento, documento)
+    Categoria->ArranjaDocumentoComplemento(complemento, documento);
     PageControl2->setTabVisible(QStringLiteral("tbsContabil"),
                                 configuracaoLigada("Utiliza_Objeto_Custo_Entrada"));
 }
@@ -191,7 +192,7 @@ void TF_Nota_Entrada_Detalhe_Novo::AplicaCategoriaEFoco()
 {
     const bool inserindo = MainTable->State() == db::DataSetState::Insert;
     (void)inserindo;
-    // SECTION Categoria: HabilitaCategoriaIndice(inserindo) and the first focus of the header
+    Categoria->HabilitaCategoriaIndice(inserindo);
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::AplicaBotoesDivergencia()
