@@ -1,6 +1,7 @@
 #include "hostdb/DemoData.h"
 
 #include "hostdb/InvoiceDemoData.h"
+#include "hostdb/PartesDemoData.h"
 
 #include "hostdb/HostDb.h"
 #include "platform/db/Database.h"
@@ -76,6 +77,7 @@ void registerDemoData()
     registered = true;
     addDemoDataFiller(fillCompanyAndRegisters);
     registerInvoiceDemoData();
+    registerPartesDemoData();
 }
 
 } // namespace hostdb

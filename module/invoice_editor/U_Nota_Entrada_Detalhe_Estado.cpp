@@ -1,5 +1,8 @@
 // Screen states of the invoice editor and the loading of the active tab.
 #include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
+#include "module/invoice_editor/U_Nota_Entrada_Partes.h"
+#include "module/invoice_editor/U_Nota_Entrada_Referencias.h"
+#include "module/invoice_editor/U_Nota_Entrada_Transporte.h"
 
 #include "module/framework/U_RotinasGlobais.h"
 #include "module/framework/U_RotinasGlobais_Controles.h"
@@ -71,8 +74,12 @@ void TF_Nota_Entrada_Detalhe_Novo::ativaDesativaTela(bool status)
     if (Campo("IMPORTADA").AsInteger() == 1 && MainTable->State() != db::DataSetState::Insert) {
         if (auto* painel = Controle<QWidget>(u"Panel25"))
             painel->setEnabled(false);
-        // SECTION Partes: TravaNotaImportada() (rural property, cost object, commitment, current account)
-        // SECTION Transporte: TravaNotaImportada() (transport panel)
+        if (Partes)
+            Partes->TravaNotaImportada();
+        if (Referencias)
+            Referencias->TravaNotaImportada();
+        if (Transporte)
+            Transporte->TravaNotaImportada();
         // SECTION Totais: TravaNotaImportada() (weight, quantity/volumes)
         // SECTION Categoria: TravaNotaImportada() (electric energy)
         // SECTION Divergencia: TravaNotaImportada() (physical reception)
@@ -96,7 +103,9 @@ void TF_Nota_Entrada_Detalhe_Novo::habilitaDesabilitaCampos()
     const bool trava = !Q_Item_Entrada.IsEmpty() || !Q_Titulo_Pagar.IsEmpty();
     (void)trava;
     // SECTION Categoria: TravaCamposChave(trava) (number, document, complement, currency index, species,
-    // series, dates) SECTION Partes: TravaCamposChave(trava) (supplier code and CNPJ)
+    // series, dates)
+    if (Partes)
+        Partes->TravaCamposChave(trava);
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::exibePageControlInferior()

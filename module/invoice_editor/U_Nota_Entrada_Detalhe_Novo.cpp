@@ -1,4 +1,7 @@
 #include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
+#include "module/invoice_editor/U_Nota_Entrada_Partes.h"
+#include "module/invoice_editor/U_Nota_Entrada_Referencias.h"
+#include "module/invoice_editor/U_Nota_Entrada_Transporte.h"
 
 #include "module/framework/C_ToolBarStrip.h"
 #include "module/framework/U_RotinasGlobais.h"
@@ -63,9 +66,9 @@ TF_Nota_Entrada_Detalhe_Novo::TF_Nota_Entrada_Detalhe_Novo(QWidget* AOwner)
     // The sections build their controls in the containers above.
     // SECTION Categoria: create
     // SECTION Totais: create
-    // SECTION Partes: create
-    // SECTION Referencias: create
-    // SECTION Transporte: create
+    Partes = new TNota_Entrada_Partes(*this);
+    Referencias = new TNota_Entrada_Referencias(*this);
+    Transporte = new TNota_Entrada_Transporte(*this);
     // SECTION Fechamento: create
     // SECTION Divergencia: create
     // SECTION Workflow: create
