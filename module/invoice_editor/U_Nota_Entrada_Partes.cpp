@@ -724,11 +724,17 @@ void TNota_Entrada_Partes::b_fornecedorClick(QObject*)
               u"  FROM KORDA_FIN.CLIENTE C\n"
               u"  JOIN KORDA_VEN.V_ENTIDADE E ON E.ID_ENTIDADE = C.ID_ENTIDADE\n"
               u" ORDER BY 1"_s;
+    db::Query& nota = *Nota(Editor);
+    const double anterior = Numero(nota, DBEdit1->DataField());
     Pesquisa<TF_PesquisaGlobal5> p(F_PesquisaGlobal5);
     const Variant escolha = p->Open(sql, 2, 1, 1, pgWordSearch, QString());
     if (!escolha.isNull()) {
         Editor.codigo_fornecedor_pesquisa_lupa = NumeroDe(escolha);
-        db::Query& nota = *Nota(Editor);
+        // A complementary invoice's origin belongs to the partner it was chosen for:
+        // another partner drops it, after a warning.
+        const auto* origem = Editor.Controle<QWidget>(u"dbNFOrigem");
+        const bool perdeOrigem = origem && ui::isShown(origem) && anterior != 0 &&
+                                 NumeroDe(escolha) != anterior && !Valor(nota, u"NOTA_COMPLEMENTO"_s).isNull();
         if (!Editando(Editor))
             nota.Edit();
         const QString tabela = fornecedor ? u"KORDA_MAT.FORNECEDOR"_s : u"KORDA_FIN.CLIENTE"_s;
@@ -737,7 +743,12 @@ void TNota_Entrada_Partes::b_fornecedorClick(QObject*)
         Atribui(nota, chave, escolha);
         Atribui(nota, u"ID_ENTIDADE"_s, BuscaValorCampo(tabela, u"ID_ENTIDADE"_s, chave, QString(), escolha));
         Atribui(nota, DBEdit1->DataField(), confirmado);
+        if (perdeOrigem)
+            ui::MessageDlg(u"A Nota Fiscal de origem informada não pertence a esse fornecedor!"_s, ui::mtWarning,
+                           ui::mbYes);
         DBEdit1Exit(b_fornecedor);
+        if (perdeOrigem)
+            Limpa(nota, {u"NOTA_COMPLEMENTO", u"SERIE_COMPLEMENTO"});
     }
     if (Editor.Panel1) {
         auto* contrato = Editor.Controle<QWidget>(u"grbContratoDespesas");
