@@ -180,15 +180,19 @@ void TNota_Entrada_Referencias::LigaEventos()
     ui::events(DBE_ComissaoEntidade).OnExit =
         ui::method(this, &TNota_Entrada_Referencias::DBE_ComissaoEntidadeExit);
     ui::events(b_NF_Origem).OnClick = ui::method(this, &TNota_Entrada_Referencias::b_NF_OrigemClick);
-    // F3 on the commission edits clicks their buttons whether or not they are enabled.
-    for (auto [edit, botao] :
-         {std::pair{DBContaCorrente, SbtContaCorrente}, std::pair{DBE_ComissaoEntidade, b_comissaoentidade}})
-        ui::events(edit).OnKeyDown = [botao](QObject*, int& Key, Qt::KeyboardModifiers) {
-            if (Key == Qt::Key_F3) {
-                Key = 0;
-                botao->click();
-            }
-        };
+    // F3 on the commission edits runs their lookups whether or not the buttons are enabled.
+    ui::events(DBContaCorrente).OnKeyDown = [this](QObject*, int& Key, Qt::KeyboardModifiers) {
+        if (Key == Qt::Key_F3) {
+            Key = 0;
+            SbtContaCorrenteClick(SbtContaCorrente);
+        }
+    };
+    ui::events(DBE_ComissaoEntidade).OnKeyDown = [this](QObject*, int& Key, Qt::KeyboardModifiers) {
+        if (Key == Qt::Key_F3) {
+            Key = 0;
+            b_comissaoentidadeClick(b_comissaoentidade);
+        }
+    };
 }
 
 void TNota_Entrada_Referencias::TituloFechamentoCompra(const QString& Texto)
@@ -368,6 +372,40 @@ void TNota_Entrada_Referencias::DBEdit24Exit(QObject*)
         Foca(DBEdit24);
         rtl::Abort();
     }
+}
+
+// ---------------------------------------------------------------------------
+// Currency index (the edit DBEdit31 and its button b_moeda belong to the document panel)
+
+void TNota_Entrada_Referencias::b_moedaClick(QObject*)
+{
+    Vincula();
+    Foca(Editor.Controle<QWidget>(u"DBEdit31"));
+    Pesquisa<TF_PesquisaGlobal> p(F_PesquisaGlobal);
+    p->Query.SQL.Clear();
+    p->Query.SQL.Add(u"SELECT DESCRICAO \"Descrição\", CODIGO_INDICE \"Código\" FROM KORDA_FIN.INDICE"_s);
+    p->Query.SQL.Add(u" ORDER BY DESCRICAO"_s);
+    p->ResultField = 2;
+    p->WordSearch = false;
+    const Variant escolha = p->Open();
+    if (escolha.isNull())
+        return;
+    db::Query& nota = *Nota(Editor);
+    if (!Editando(Editor))
+        nota.Edit();
+    Atribui(nota, u"CODIGO_INDICE"_s, escolha);
+    DBEdit31Exit(nullptr);
+}
+
+void TNota_Entrada_Referencias::DBEdit31Exit(QObject*)
+{
+    Vincula();
+    if (!Editando(Editor))
+        return;
+    db::Query& nota = *Nota(Editor);
+    Atribui(nota, u"DESCRICAO_INDICE"_s,
+            BuscaValorCampo(u"KORDA_FIN.INDICE"_s, u"DESCRICAO"_s, u"CODIGO_INDICE"_s, QString(),
+                            Valor(nota, u"CODIGO_INDICE"_s)));
 }
 
 // ---------------------------------------------------------------------------

@@ -66,6 +66,8 @@ public:
     void DBEdit23Exit(QObject* Sender);
     void b_objeto_custoClick(QObject* Sender);
     void DBEdit24Exit(QObject* Sender);
+    void b_moedaClick(QObject* Sender);
+    void DBEdit31Exit(QObject* Sender);
     void SpeedButton7Click(QObject* Sender);
     void DBEdit16Exit(QObject* Sender);
     void SbtContaCorrenteClick(QObject* Sender);

@@ -98,3 +98,44 @@ TEST(FechamentoEntidade, MensagemDeFechamentoNaoLocalizado)
     EXPECT_TRUE(
         MensagemFechamentoNaoLocalizado(u"FG"_s).contains(u"Processo de Fechamento de Frete Compra no"_s));
 }
+
+TEST_F(PartesTest, FechamentoDeEntidadeNaoLocalizadoAvisaELimpaSemAbortar)
+{
+    editor->valida_comissao_compra = true;
+    NovaNota();
+    F("CODIGO_FORNECEDOR").SetAsInteger(101);
+    F("ID_CONTA_CORRENTE_ENTIDADE").SetAsInteger(99);
+    ui::testing::DialogScript script;
+    script.expect(MensagemFechamentoNaoLocalizado(u"CG"_s)).ofType(ui::mtWarning);
+    EXPECT_FALSE(Aborta([&] { referencias->DBE_ComissaoEntidadeExit(referencias->DBE_ComissaoEntidade); }));
+    EXPECT_TRUE(F("ID_CONTA_CORRENTE_ENTIDADE").IsNull());
+}
+
+TEST_F(PartesTest, FechamentoDeComissaoDeOutroFornecedorAvisa)
+{
+    exec("UPDATE KORDA.CONFIG_KORDA SET INICIO_FECHAMENTO_COMISSAO = 45000");
+    exec("INSERT INTO KORDA_FIN.REPRESENTANTE (CODIGO_REPRESENTANTE, NOME_FANTASIA, ID_ENTIDADE) "
+         "VALUES (1, 'REPRESENTANTE PANTANAL', 9102)");
+    exec(
+        "INSERT INTO KORDA_FIN.CONTA_CORRENTE_AGENTE (ID_CONTA_CORRENTE_AGENTE, CODIGO_REPRESENTANTE, VALOR, "
+        "DATA_CRIACAO, ID_HISTORICO_CALCULO_COMISSAO) VALUES (70, 1, 150, 45500, 1)");
+    editor->valida_comissao = true;
+    NovaNota();
+    F("CODIGO_FORNECEDOR").SetAsInteger(101);
+    F("ID_CONTA_CORRENTE_AGENTE").SetAsInteger(70);
+    ui::testing::DialogScript script;
+    script.expect(
+        u"Fornecedor informado na nota diferente do representante informado no fechamento da comissão!"_s);
+    referencias->DBContaCorrenteExit(referencias->DBContaCorrente);
+    EXPECT_TRUE(F("ID_CONTA_CORRENTE_AGENTE").IsNull());
+
+    F("CODIGO_FORNECEDOR").SetAsInteger(102); // the representative's own supplier
+    F("ID_CONTA_CORRENTE_AGENTE").SetAsInteger(70);
+    referencias->DBContaCorrenteExit(referencias->DBContaCorrente);
+    EXPECT_EQ(F("ID_CONTA_CORRENTE_AGENTE").AsFloat(), 70);
+
+    F("ID_CONTA_CORRENTE_AGENTE").SetAsInteger(71);
+    script.expect(u"Comissão de Fechamento inválida ou não foi fechada a comissão!"_s);
+    referencias->DBContaCorrenteExit(referencias->DBContaCorrente);
+    EXPECT_TRUE(F("ID_CONTA_CORRENTE_AGENTE").IsNull());
+}
