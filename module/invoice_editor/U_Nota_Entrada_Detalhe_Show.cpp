@@ -149,8 +149,10 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(QObject* Sender)
     V_Carrega_CPF_CNPJ = true;
 
     if (Campo("SITUACAO_NOTA").AsString() == u"O") {
-        HabilitaEdicaoNota(false);
+        // Locked after the read-only arrangement, so that the lock decides
+        // (the button that sends to or recalls from analysis stays usable).
         ativaDesativaTela(false);
+        HabilitaEdicaoNota(false);
         b_conferir_nota->setText(QStringLiteral("&Fechar Nota"));
         FecharNota1->setText(QStringLiteral("Fechar Nota"));
     } else {
