@@ -2,6 +2,7 @@
 
 #include "hostdb/InvoiceDemoData.h"
 #include "hostdb/CategoriaDemoData.h"
+#include "hostdb/PartesDemoData.h"
 
 #include "hostdb/HostDb.h"
 #include "platform/db/Database.h"
@@ -78,6 +79,7 @@ void registerDemoData()
     addDemoDataFiller(fillCompanyAndRegisters);
     registerInvoiceDemoData();
     registerCategoriaDemoData();
+    registerPartesDemoData();
 }
 
 } // namespace hostdb

@@ -4,6 +4,7 @@
 #include "hostdb/standins/FiscalStandIns.h"
 #include "hostdb/standins/KordaStandIns.h"
 #include "hostdb/standins/LoginStandIn.h"
+#include "hostdb/standins/PartesStandIns.h"
 #include "hostdb/standins/ScreenStandIns.h"
 
 namespace hostdb {
@@ -15,6 +16,7 @@ void registerStandIns()
     registerInvoiceRoutines();
     registerScreenStandIns();
     registerLoginStandIn();
+    registerPartesStandIns();
 }
 
 } // namespace hostdb

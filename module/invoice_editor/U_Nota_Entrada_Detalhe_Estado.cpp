@@ -2,6 +2,9 @@
 #include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
 #include "module/invoice_editor/U_Nota_Entrada_Categoria.h"
 #include "module/invoice_editor/U_Nota_Entrada_Totais.h"
+#include "module/invoice_editor/U_Nota_Entrada_Partes.h"
+#include "module/invoice_editor/U_Nota_Entrada_Referencias.h"
+#include "module/invoice_editor/U_Nota_Entrada_Transporte.h"
 
 #include "module/framework/U_RotinasGlobais.h"
 #include "module/framework/U_RotinasGlobais_Controles.h"
@@ -77,6 +80,14 @@ void TF_Nota_Entrada_Detalhe_Novo::ativaDesativaTela(bool status)
         // SECTION Transporte: TravaNotaImportada() (transport panel)
         Totais->TravaNotaImportada();
         Categoria->TravaNotaImportada();
+        if (Partes)
+            Partes->TravaNotaImportada();
+        if (Referencias)
+            Referencias->TravaNotaImportada();
+        if (Transporte)
+            Transporte->TravaNotaImportada();
+        // SECTION Totais: TravaNotaImportada() (weight, quantity/volumes)
+        // SECTION Categoria: TravaNotaImportada() (electric energy)
         // SECTION Divergencia: TravaNotaImportada() (physical reception)
         if (!emEstado(situacao, {u"C", u"F", u"O", u"R"})) {
             if (auto* ipi = Controle<QWidget>(u"DBEdit27")) {
@@ -99,6 +110,10 @@ void TF_Nota_Entrada_Detalhe_Novo::habilitaDesabilitaCampos()
     (void)trava;
     Categoria->TravaCamposChave(trava);
     // SECTION Partes: TravaCamposChave(trava) (supplier code and CNPJ)
+    // SECTION Categoria: TravaCamposChave(trava) (number, document, complement, currency index, species,
+    // series, dates)
+    if (Partes)
+        Partes->TravaCamposChave(trava);
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::exibePageControlInferior()

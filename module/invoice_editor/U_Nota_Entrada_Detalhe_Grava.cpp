@@ -1,6 +1,9 @@
 // The invoice editor's save sequence, its commit hook, "new" and the close.
 #include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
 #include "module/invoice_editor/U_Nota_Entrada_Categoria.h"
+#include "module/invoice_editor/U_Nota_Entrada_Partes.h"
+#include "module/invoice_editor/U_Nota_Entrada_Referencias.h"
+#include "module/invoice_editor/U_Nota_Entrada_Transporte.h"
 
 #include "module/framework/U_PesquisaGlobal5.h"
 #include "module/framework/U_RotinasGlobais.h"
@@ -52,7 +55,8 @@ void TF_Nota_Entrada_Detalhe_Novo::B_GravaClick(QObject* Sender)
     if (!fechadaCanceladaNegada(Situacao())) {
         if (SolicitanteFaltando()) {
             PageControl1->setCurrentIndex(0);
-            // SECTION Partes: focus the requester edit
+            if (Partes)
+                nota_entrada::Foca(Partes->DBEdit11);
             ui::MessageDlg(QStringLiteral("Informe o solicitante da ordem de compra!"), ui::mtError,
                            ui::mbOK);
             rtl::Abort();
@@ -150,7 +154,8 @@ bool TF_Nota_Entrada_Detalhe_Novo::PossuiItemEntradaComposto(double sequencial)
 void TF_Nota_Entrada_Detalhe_Novo::B_NovoClick(QObject* Sender)
 {
     if (!fechadaCanceladaNegada(Situacao())) {
-        // SECTION Partes: enable the supplier code and CNPJ edits, focus the CNPJ edit
+        if (Partes)
+            Partes->LiberaParceiroNovo();
         if (auto* natureza = Controle<QComboBox>(u"Edit1"))
             natureza->setCurrentText(QString());
         else if (auto* edit = Controle<QLineEdit>(u"Edit1"))
@@ -164,7 +169,8 @@ void TF_Nota_Entrada_Detalhe_Novo::B_NovoClick(QObject* Sender)
     }
     ativaDesativaTela(true);
     TF_DetailGrid2::B_NovoClick(Sender);
-    // SECTION Partes: company edit gets window colour
+    if (Partes)
+        Partes->LiberaEmpresa();
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::FormClose(QObject* Sender, ui::CloseAction& Action)
@@ -247,7 +253,8 @@ bool TF_Nota_Entrada_Detalhe_Novo::ChaveAcessoHabilitada() const
 void TF_Nota_Entrada_Detalhe_Novo::HabilitaFornecedorOuCliente(int Devolucao)
 {
     TEditorNotaEntrada::HabilitaFornecedorOuCliente(Devolucao);
-    // SECTION Partes: HabilitaFornecedorOuCliente(Devolucao)
+    if (Partes)
+        Partes->HabilitaFornecedorOuCliente(Devolucao);
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::Foca(const QString& Nome)
@@ -269,5 +276,6 @@ void TF_Nota_Entrada_Detalhe_Novo::TravaCategoria()
 
 void TF_Nota_Entrada_Detalhe_Novo::TravaEmpresa()
 {
-    // SECTION Partes: TravaEmpresa()
+    if (Partes)
+        Partes->TravaEmpresa();
 }

@@ -1,6 +1,9 @@
 #include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
 #include "module/invoice_editor/U_Nota_Entrada_Categoria.h"
 #include "module/invoice_editor/U_Nota_Entrada_Totais.h"
+#include "module/invoice_editor/U_Nota_Entrada_Partes.h"
+#include "module/invoice_editor/U_Nota_Entrada_Referencias.h"
+#include "module/invoice_editor/U_Nota_Entrada_Transporte.h"
 
 #include "module/framework/C_ToolBarStrip.h"
 #include "module/framework/U_RotinasGlobais.h"
@@ -70,6 +73,11 @@ TF_Nota_Entrada_Detalhe_Novo::TF_Nota_Entrada_Detalhe_Novo(QWidget* AOwner)
     // SECTION Partes: create
     // SECTION Referencias: create
     // SECTION Transporte: create
+    // SECTION Categoria: create
+    // SECTION Totais: create
+    Partes = new TNota_Entrada_Partes(*this);
+    Referencias = new TNota_Entrada_Referencias(*this);
+    Transporte = new TNota_Entrada_Transporte(*this);
     // SECTION Fechamento: create
     // SECTION Divergencia: create
     // SECTION Workflow: create

@@ -2,6 +2,9 @@
 // and the arrangement of the screen for the invoice being shown.
 #include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
 #include "module/invoice_editor/U_Nota_Entrada_Categoria.h"
+#include "module/invoice_editor/U_Nota_Entrada_Partes.h"
+#include "module/invoice_editor/U_Nota_Entrada_Referencias.h"
+#include "module/invoice_editor/U_Nota_Entrada_Transporte.h"
 
 #include "module/framework/U_RotinasGlobais.h"
 #include "module/framework/U_RotinasGlobais_Controles.h"
@@ -52,7 +55,8 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(QObject* Sender)
     auxT = inserindo ? 0 : 1;
     v_codigo_cliente_old = Campo("CODIGO_CLIENTE").AsFloat();
     v_codigo_fornecedor_old = Campo("CODIGO_FORNECEDOR").AsFloat();
-    // SECTION Transporte: freight-modality lookup shows its first list field
+    if (Transporte)
+        Transporte->DBLookupComboBox1->setListFieldIndex(0);
 
     GERAR_ITEM_ENTRADA =
         static_cast<unsigned char>(BuscaConfiguracao(QStringLiteral("GERAR_ITEM_ENTRADA")).toInt());
@@ -92,7 +96,8 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(QObject* Sender)
                      utiliza_workflow == 1 && obriga_ordem_compra == 0 && Fcontrato_despesa == 0);
 
     if (PageControl2->isTabVisible(QStringLiteral("tbsTransporte"))) {
-        // SECTION Transporte: ExibePlacaVeiculo(UTILIZA_PLACA = 1)
+        if (Transporte)
+            Transporte->ExibePlacaVeiculo(Campo("UTILIZA_PLACA").AsInteger() == 1);
     }
 
     AplicaComissao();
@@ -111,7 +116,8 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(QObject* Sender)
     // SECTION Referencias: reopen Q_VerificaNotasReferenciadas; Q_CartaFrete and gbCartaFrete by
     // SEQUENCIAL_CARTA_FRETE
 
-    // SECTION Partes: supplier/client edit arrangement
+    if (Partes)
+        Partes->AtualizaCamposFornecedorCliente();
     // SECTION Workflow: verificaWorkflow()
     habilitaDesabilitaCampos();
 
@@ -130,6 +136,13 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(QObject* Sender)
 
     Categoria->ExibeConsultaChaveSefaz();
     // SECTION Partes: partner-field binding
+    // SECTION Categoria: ExibeConsultaChaveSefaz()
+    if (Partes)
+        Partes->Vincula();
+    if (Referencias)
+        Referencias->Vincula();
+    if (Transporte)
+        Transporte->Vincula();
 
     if (encontrouDivergencia) {
         PageControl1->setActivePage(TabSheetConferencia);
@@ -253,7 +266,8 @@ void TF_Nota_Entrada_Detalhe_Novo::AplicaComissao()
         const QString texto = valida_comissao_compra ? QStringLiteral("Fechamento Comissão Compra")
                                                      : QStringLiteral("Fechamento Frete Compra");
         (void)texto;
-        // SECTION Referencias: purchase closing panel at the top, its label := texto
+        if (Referencias)
+            Referencias->TituloFechamentoCompra(texto);
     } else {
         mostra(venda, false);
         mostra(compra, false);
