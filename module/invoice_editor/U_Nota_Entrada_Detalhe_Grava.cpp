@@ -1,5 +1,6 @@
 // The invoice editor's save sequence, its commit hook, "new" and the close.
 #include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
+#include "module/invoice_editor/U_Nota_Entrada_Fechamento.h"
 
 #include "module/framework/U_PesquisaGlobal5.h"
 #include "module/framework/U_RotinasGlobais.h"
@@ -78,7 +79,7 @@ void TF_Nota_Entrada_Detalhe_Novo::ExecutaFechamento()
 {
     if (!Campo("DATA_BAIXA_DIVERGENCIA").IsNull() || !b_conferir_nota->isEnabled())
         return;
-    // SECTION Fechamento: b_conferir_notaClick()
+    Fechamento->b_conferir_notaClick(b_conferir_nota);
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::RegistraAlteracaoNumero()

@@ -1,4 +1,5 @@
 #include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
+#include "module/invoice_editor/U_Nota_Entrada_Fechamento.h"
 
 #include "module/framework/C_ToolBarStrip.h"
 #include "module/framework/U_RotinasGlobais.h"
@@ -66,7 +67,7 @@ TF_Nota_Entrada_Detalhe_Novo::TF_Nota_Entrada_Detalhe_Novo(QWidget* AOwner)
     // SECTION Partes: create
     // SECTION Referencias: create
     // SECTION Transporte: create
-    // SECTION Fechamento: create
+    Fechamento = new TNota_Entrada_Fechamento(*this);
     // SECTION Divergencia: create
     // SECTION Workflow: create
     // SECTION BO: create
