@@ -7,8 +7,6 @@
 
 #include <QStringView>
 
-#include <functional>
-
 class QAction;
 class QGridLayout;
 class QToolButton;
@@ -90,11 +88,6 @@ public:
     void Foca(const QString& Controle) override;
     void TravaCategoria() override;
     void TravaEmpresa() override;
-
-    // The reclassification post of the commit hook: (id, operation, type,
-    // return-JSON flag) -> "OK" or the error text.
-    std::function<QString(const QString&, const QString&, const QString&, const QString&)>
-        PostReclassificacao;
 
     // Working fields.
     int tamanho_form = 0;
