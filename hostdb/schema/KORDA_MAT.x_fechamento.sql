@@ -36,3 +36,6 @@ CREATE INDEX KORDA_MAT.IX_VENCIMENTOS_NOTA_NOTA ON KORDA_MAT.VENCIMENTOS_NOTA (S
 
 -- The state's time-zone offset ("-03:00") sent with recipient-manifest events.
 ALTER TABLE KORDA_MAT.ESTADO ADD FUSO_HORARIO VARCHAR2(6);
+
+-- The sales order of an outgoing invoice (the divergence tables add it too: keep one).
+ALTER TABLE KORDA_MAT.NOTA_SAIDA ADD SEQUENCIAL_PEDIDO NUMBER(10);
