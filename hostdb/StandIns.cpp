@@ -1,6 +1,7 @@
 #include "hostdb/StandIns.h"
 
 #include "hostdb/InvoiceRoutines.h"
+#include "hostdb/standins/FechamentoStandIns.h"
 #include "hostdb/standins/FiscalStandIns.h"
 #include "hostdb/standins/KordaStandIns.h"
 #include "hostdb/standins/LoginStandIn.h"
@@ -17,6 +18,7 @@ void registerStandIns()
     registerScreenStandIns();
     registerLoginStandIn();
     registerPartesStandIns();
+    registerFechamentoStandIns();
 }
 
 } // namespace hostdb

@@ -4,6 +4,7 @@
 #include "module/invoice_editor/U_Nota_Entrada_Partes.h"
 #include "module/invoice_editor/U_Nota_Entrada_Referencias.h"
 #include "module/invoice_editor/U_Nota_Entrada_Transporte.h"
+#include "module/invoice_editor/U_Nota_Entrada_Fechamento.h"
 
 #include "module/framework/U_PesquisaGlobal5.h"
 #include "module/framework/U_RotinasGlobais.h"
@@ -84,7 +85,7 @@ void TF_Nota_Entrada_Detalhe_Novo::ExecutaFechamento()
 {
     if (!Campo("DATA_BAIXA_DIVERGENCIA").IsNull() || !b_conferir_nota->isEnabled())
         return;
-    // SECTION Fechamento: b_conferir_notaClick()
+    Fechamento->b_conferir_notaClick(b_conferir_nota);
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::RegistraAlteracaoNumero()

@@ -4,6 +4,7 @@
 #include "module/invoice_editor/U_Nota_Entrada_Partes.h"
 #include "module/invoice_editor/U_Nota_Entrada_Referencias.h"
 #include "module/invoice_editor/U_Nota_Entrada_Transporte.h"
+#include "module/invoice_editor/U_Nota_Entrada_Fechamento.h"
 
 #include "module/framework/C_ToolBarStrip.h"
 #include "module/framework/U_RotinasGlobais.h"
@@ -79,6 +80,7 @@ TF_Nota_Entrada_Detalhe_Novo::TF_Nota_Entrada_Detalhe_Novo(QWidget* AOwner)
     Referencias = new TNota_Entrada_Referencias(*this);
     Transporte = new TNota_Entrada_Transporte(*this);
     // SECTION Fechamento: create
+    Fechamento = new TNota_Entrada_Fechamento(*this);
     // SECTION Divergencia: create
     // SECTION Workflow: create
     // SECTION BO: create

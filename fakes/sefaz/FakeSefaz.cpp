@@ -1,0 +1,201 @@
+#include "fakes/sefaz/FakeSefaz.h"
+
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <pugixml.hpp>
+
+#include <sstream>
+
+namespace fakes {
+
+namespace {
+
+constexpr char nfeQueryPath[] = "/nfe/consulta";
+constexpr char cteQueryPath[] = "/cte/consulta";
+constexpr char nfeEventPath[] = "/nfe/evento";
+
+QString bodyField(const QString& body, const QString& name)
+{
+    pugi::xml_document document;
+    const QByteArray bytes = body.toUtf8();
+    if (!document.load_buffer(bytes.constData(), std::size_t(bytes.size())))
+        return {};
+    return QString::fromUtf8(document.document_element().child(name.toUtf8().constData()).text().get());
+}
+
+QString toText(const pugi::xml_document& document)
+{
+    std::ostringstream out;
+    document.save(out, "", pugi::format_raw, pugi::encoding_utf8);
+    return QString::fromStdString(out.str());
+}
+
+void addText(pugi::xml_node parent, const char* name, const QString& value)
+{
+    parent.append_child(name).text().set(value.toUtf8().constData());
+}
+
+QString queryReply(bool nfe, const FakeSefaz::Answer& answer, const QString& key)
+{
+    pugi::xml_document document;
+    pugi::xml_node root = document.append_child(nfe ? "retConsSitNFe" : "retConsSitCTe");
+    addText(root, "tpAmb", QStringLiteral("2"));
+    addText(root, "cStat", QString::number(answer.code));
+    addText(root, "xMotivo", answer.text);
+    addText(root, nfe ? "chNFe" : "chCTe", key);
+    return toText(document);
+}
+
+QString eventReply(const FakeSefaz::Answer& answer, const QString& key)
+{
+    pugi::xml_document document;
+    pugi::xml_node batch = document.append_child("retornoEvento").append_child("retEnvEvento");
+    addText(batch, "cStat", QStringLiteral("128"));
+    addText(batch, "xMotivo", QStringLiteral("Lote de evento processado"));
+    pugi::xml_node info = batch.append_child("retEvento").append_child("infEvento");
+    addText(info, "cStat", QString::number(answer.code));
+    addText(info, "xMotivo", answer.text);
+    addText(info, "chNFe", key);
+    return toText(document);
+}
+
+void write(QTcpSocket* socket, int status, const QByteArray& body)
+{
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(status) + (status == 200 ? " OK" : " Error") + "\r\n";
+    head += "Content-Type: application/xml; charset=utf-8\r\n";
+    head += "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n";
+    socket->write(head + body);
+    socket->disconnectFromHost();
+}
+
+} // namespace
+
+QString FakeSefaz::Request::field(const QString& name) const
+{
+    return bodyField(body, name);
+}
+
+FakeSefaz::FakeSefaz(QObject* parent)
+    : QObject(parent)
+    , m_server(new QTcpServer(this))
+{
+    m_defaults[NfeQuery] = Answer::status(100, QStringLiteral("Autorizado o uso da NF-e"));
+    m_defaults[CteQuery] = Answer::status(100, QStringLiteral("Autorizado o uso do CT-e"));
+    m_defaults[NfeEvent] = Answer::status(135, QStringLiteral("Evento registrado e vinculado a NF-e"));
+    m_server->listen(QHostAddress::LocalHost, 0);
+    connect(m_server, &QTcpServer::newConnection, this, &FakeSefaz::onNewConnection);
+}
+
+FakeSefaz::~FakeSefaz()
+{
+    for (auto& [socket, connection] : m_connections)
+        socket->abort();
+}
+
+QUrl FakeSefaz::url() const
+{
+    return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(m_server->serverPort()));
+}
+
+void FakeSefaz::answer(Operation operation, Answer answer)
+{
+    m_queued[operation].push_back(std::move(answer));
+}
+
+void FakeSefaz::setDefault(Operation operation, Answer answer)
+{
+    m_defaults[operation] = std::move(answer);
+}
+
+int FakeSefaz::count(Operation operation) const
+{
+    const char* path = operation == NfeQuery   ? nfeQueryPath
+                       : operation == CteQuery ? cteQueryPath
+                                               : nfeEventPath;
+    int n = 0;
+    for (const Request& r : m_requests)
+        n += r.path == QLatin1String(path);
+    return n;
+}
+
+FakeSefaz::Answer FakeSefaz::next(Operation operation)
+{
+    std::deque<Answer>& queue = m_queued[operation];
+    if (queue.empty())
+        return m_defaults[operation];
+    Answer a = queue.front();
+    queue.pop_front();
+    return a;
+}
+
+void FakeSefaz::onNewConnection()
+{
+    while (QTcpSocket* socket = m_server->nextPendingConnection()) {
+        m_connections[socket] = {};
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+            m_connections.erase(socket);
+            socket->deleteLater();
+        });
+    }
+}
+
+void FakeSefaz::onReadyRead(QTcpSocket* socket)
+{
+    auto it = m_connections.find(socket);
+    if (it == m_connections.end())
+        return;
+    QByteArray& buffer = it->second.buffer;
+    buffer += socket->readAll();
+    const qsizetype headerEnd = buffer.indexOf("\r\n\r\n");
+    if (headerEnd < 0)
+        return;
+    const QList<QByteArray> lines = buffer.left(headerEnd).split('\n');
+    qsizetype length = 0;
+    for (const QByteArray& line : lines) {
+        const QByteArray l = line.trimmed();
+        if (l.toLower().startsWith("content-length:"))
+            length = l.mid(15).trimmed().toLongLong();
+    }
+    if (buffer.size() < headerEnd + 4 + length)
+        return;
+    const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
+    const QString path = QString::fromUtf8(requestLine.value(1));
+    const QString body = QString::fromUtf8(buffer.mid(headerEnd + 4, length));
+    buffer.clear();
+    respond(socket, path, body);
+}
+
+void FakeSefaz::respond(QTcpSocket* socket, const QString& path, const QString& body)
+{
+    m_requests.push_back({path, body});
+    Operation operation;
+    if (path == QLatin1String(nfeQueryPath))
+        operation = NfeQuery;
+    else if (path == QLatin1String(cteQueryPath))
+        operation = CteQuery;
+    else if (path == QLatin1String(nfeEventPath))
+        operation = NfeEvent;
+    else
+        return write(socket, 404, "not found");
+
+    const Answer a = next(operation);
+    switch (a.kind) {
+    case Answer::Silence:
+        return; // keeps the connection open and says nothing
+    case Answer::Http:
+        return write(socket, a.code, a.text.toUtf8());
+    case Answer::Raw:
+        return write(socket, 200, a.text.toUtf8());
+    case Answer::Status:
+        break;
+    }
+    const QString key = bodyField(body, QStringLiteral("chave"));
+    const QString xml =
+        operation == NfeEvent ? eventReply(a, key) : queryReply(operation == NfeQuery, a, key);
+    write(socket, 200, xml.toUtf8());
+}
+
+} // namespace fakes

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <deque>
+#include <map>
+#include <vector>
+
+class QTcpServer;
+class QTcpSocket;
+
+namespace fakes {
+
+// A fiscal authority on 127.0.0.1 (ephemeral port) speaking the protocol of
+// platform/edoc/Protocol.h, answering as the test scripts it and recording
+// every request. It runs on the caller's event loop, which the synchronous
+// client spins while it waits.
+//
+//     fakes::FakeSefaz sefaz;
+//     edoc::setDefaultSettings({sefaz.url(), 2000});
+//     sefaz.answer(fakes::FakeSefaz::NfeQuery, fakes::FakeSefaz::Answer::status(101, u"Cancelamento
+//     homologado"_s));
+class FakeSefaz : public QObject {
+public:
+    enum Operation { NfeQuery, CteQuery, NfeEvent };
+
+    struct Answer {
+        enum Kind { Status, Http, Raw, Silence };
+        Kind kind = Status;
+        int code = 100; // the cStat, or the HTTP status of Http
+        QString text;   // xMotivo, or the body of Http and Raw
+        static Answer status(int cStat, const QString& reason) { return {Status, cStat, reason}; }
+        static Answer http(int httpStatus, const QString& body) { return {Http, httpStatus, body}; }
+        static Answer raw(const QString& xml) { return {Raw, 200, xml}; }
+        static Answer silence() { return {Silence, 0, {}}; }
+    };
+
+    struct Request {
+        QString path;
+        QString body;
+        // The text of a child of the body's document element ("chave", "cnpj", ...).
+        QString field(const QString& name) const;
+    };
+
+    explicit FakeSefaz(QObject* parent = nullptr);
+    ~FakeSefaz() override;
+
+    QUrl url() const;
+    // The answer to the next request of that operation; once the queue is
+    // empty the operation's default answers (100 for queries, 135 for events).
+    void answer(Operation operation, Answer answer);
+    void setDefault(Operation operation, Answer answer);
+
+    const std::vector<Request>& requests() const { return m_requests; }
+    int count(Operation operation) const;
+
+private:
+    struct Connection {
+        QByteArray buffer;
+    };
+    void onNewConnection();
+    void onReadyRead(QTcpSocket* socket);
+    void respond(QTcpSocket* socket, const QString& path, const QString& body);
+    Answer next(Operation operation);
+
+    QTcpServer* m_server;
+    std::map<QTcpSocket*, Connection> m_connections;
+    std::map<Operation, std::deque<Answer>> m_queued;
+    std::map<Operation, Answer> m_defaults;
+    std::vector<Request> m_requests;
+};
+
+} // namespace fakes

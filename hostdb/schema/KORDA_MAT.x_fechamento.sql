@@ -1,0 +1,41 @@
+-- KORDA_MAT additions of the invoice closing: returns, warehouses, due dates and
+-- the purchase-divergence console's occurrences.
+-- Oracle DDL; statements end with ';' at the end of a line, blocks with a line holding '/'.
+
+ALTER TABLE KORDA_MAT.NOTA_ENTRADA ADD DATA_CRIACAO DATE;
+ALTER TABLE KORDA_MAT.NOTA_SAIDA ADD ID_NOTA_FISCAL NUMBER(10);
+
+-- Warehouses of a company.
+CREATE TABLE KORDA_MAT.ALMOXARIFADO (
+  CODIGO_ALMOXARIFADO  NUMBER(10) NOT NULL PRIMARY KEY,
+  CODIGO_EMPRESA       NUMBER(5),
+  DESCRICAO            VARCHAR2(100)
+);
+
+-- The company's return invoices (each an outgoing invoice) and the incoming
+-- invoices they answer.
+CREATE TABLE KORDA_MAT.NOTA_DEVOLUCAO (
+  ID_NOTA_DEVOLUCAO      NUMBER(10) NOT NULL PRIMARY KEY,
+  SEQUENCIAL_NOTA_SAIDA  NUMBER(10)
+);
+
+CREATE TABLE KORDA_MAT.ENTRADA_NOTA_DEVOLUCAO (
+  ID_ENTRADA_NOTA_DEVOLUCAO  NUMBER(10) NOT NULL PRIMARY KEY,
+  SEQUENCIAL_NOTA_ENTRADA    NUMBER(10) NOT NULL,
+  ID_NOTA_DEVOLUCAO          NUMBER(10) NOT NULL
+);
+CREATE INDEX KORDA_MAT.IX_ENTRADA_NOTA_DEVOLUCAO_NOTA ON KORDA_MAT.ENTRADA_NOTA_DEVOLUCAO (SEQUENCIAL_NOTA_ENTRADA);
+
+-- Payable titles of an invoice by due date.
+CREATE TABLE KORDA_MAT.VENCIMENTOS_NOTA (
+  SEQUENCIAL_NOTA_ENTRADA  NUMBER(10) NOT NULL,
+  SEQUENCIAL_TITULO_PAGAR  NUMBER(10) NOT NULL,
+  VENCIMENTO               DATE
+);
+CREATE INDEX KORDA_MAT.IX_VENCIMENTOS_NOTA_NOTA ON KORDA_MAT.VENCIMENTOS_NOTA (SEQUENCIAL_NOTA_ENTRADA);
+
+-- The state's time-zone offset ("-03:00") sent with recipient-manifest events.
+ALTER TABLE KORDA_MAT.ESTADO ADD FUSO_HORARIO VARCHAR2(6);
+
+-- The sales order of an outgoing invoice (the divergence tables add it too: keep one).
+ALTER TABLE KORDA_MAT.NOTA_SAIDA ADD SEQUENCIAL_PEDIDO NUMBER(10);

@@ -1,0 +1,126 @@
+#include "platform/edoc/Component.h"
+
+#include "platform/edoc/Error.h"
+#include "platform/edoc/Protocol.h"
+
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+
+#include <pugixml.hpp>
+
+#include <sstream>
+
+namespace edoc {
+
+namespace {
+
+void addText(pugi::xml_node parent, const char* name, const QString& value)
+{
+    parent.append_child(name).text().set(value.toUtf8().constData());
+}
+
+QByteArray toBytes(const pugi::xml_document& document)
+{
+    std::ostringstream out;
+    document.save(out, "", pugi::format_raw, pugi::encoding_utf8);
+    return QByteArray::fromStdString(out.str());
+}
+
+QString kindName(DocumentKind kind)
+{
+    return kind == DocumentKind::Nfe ? QStringLiteral("NFE") : QStringLiteral("CTE");
+}
+
+} // namespace
+
+DocumentComponent::DocumentComponent(DocumentKind kind, int companyCode, Settings settings)
+    : m_kind(kind)
+    , m_companyCode(companyCode)
+    , m_settings(std::move(settings))
+{
+}
+
+QString DocumentComponent::queryByKey(const QString& accessKey) const
+{
+    pugi::xml_document document;
+    pugi::xml_node root = document.append_child("consultaChave");
+    root.append_attribute("modelo").set_value(kindName(m_kind).toUtf8().constData());
+    addText(root, "chave", accessKey);
+    addText(root, "cnpj", cnpj);
+    addText(root, "uf", uf);
+    return post(m_kind == DocumentKind::Nfe ? protocol::nfeQueryPath : protocol::cteQueryPath,
+                toBytes(document));
+}
+
+QString DocumentComponent::sendRecipientEvent(const RecipientEvent& event) const
+{
+    if (m_kind != DocumentKind::Nfe)
+        throw Error(QStringLiteral("Manifestação do destinatário existe somente para NF-e."));
+    pugi::xml_document document;
+    pugi::xml_node root = document.append_child("eventoDestinatario");
+    addText(root, "tipo", QString::number(event.kind));
+    addText(root, "chave", event.accessKey);
+    addText(root, "cnpj", event.recipientCnpj);
+    addText(root, "justificativa", event.justification);
+    addText(root, "dataHora", event.dateTime);
+    addText(root, "sequencia", QString::number(event.sequence));
+    addText(root, "fusoHorario", event.timeZone);
+    addText(root, "orgao", event.authority);
+    return post(protocol::nfeEventPath, toBytes(document));
+}
+
+QString DocumentComponent::post(const char* path, const QByteArray& body) const
+{
+    const QUrl base = m_settings.baseUrl;
+    if (!base.isValid() || (base.scheme() != u"http" && base.scheme() != u"https"))
+        throw Error(QStringLiteral("Endereço do serviço da SEFAZ não configurado ou inválido."));
+    QUrl url = base;
+    QString basePath = url.path();
+    if (!basePath.endsWith(u'/'))
+        basePath += u'/';
+    url.setPath(basePath + QString::fromLatin1(path));
+
+    QNetworkAccessManager manager;
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/xml; charset=utf-8"));
+    request.setTransferTimeout(m_settings.timeoutMs);
+    QNetworkReply* reply = manager.post(request, body);
+
+    QEventLoop loop;
+    QTimer guard; // the transfer time-out also covers a peer that accepts and stays silent
+    guard.setSingleShot(true);
+    bool timedOut = false;
+    QObject::connect(&guard, &QTimer::timeout, &loop, [&] {
+        timedOut = true;
+        reply->abort();
+    });
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    guard.start(m_settings.timeoutMs + 1000);
+    if (!reply->isFinished())
+        loop.exec();
+    guard.stop();
+
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QNetworkReply::NetworkError error = reply->error();
+    const QString errorText = reply->errorString();
+    const QByteArray answer = reply->isOpen() ? reply->readAll() : QByteArray();
+    delete reply;
+
+    if (timedOut || error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError)
+        throw Error(QStringLiteral("A SEFAZ não respondeu em %1 segundos (%2).")
+                        .arg(m_settings.timeoutMs / 1000.0)
+                        .arg(url.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery)));
+    if (status != 200) {
+        if (status == 0)
+            throw Error(QStringLiteral("Falha de comunicação com a SEFAZ: %1").arg(errorText));
+        throw Error(QStringLiteral("A SEFAZ respondeu com o erro HTTP %1: %2")
+                        .arg(status)
+                        .arg(QString::fromUtf8(answer).trimmed().left(500)));
+    }
+    return QString::fromUtf8(answer);
+}
+
+} // namespace edoc

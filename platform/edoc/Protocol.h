@@ -1,0 +1,38 @@
+#pragma once
+
+// The wire format between the document components and the fiscal-authority
+// endpoint (in production a gateway of ours in front of the real web
+// services; in tests the loopback fake of fakes/sefaz).
+//
+// Every operation is one HTTP POST of a small UTF-8 XML body to
+// <base URL>/<document>/<operation>; the endpoint answers HTTP 200 with the
+// fiscal authority's reply XML, which the client hands back as text,
+// unparsed. Any other HTTP status, a transport error or no answer within the
+// time-out is an error of the component (edoc::Error).
+//
+// Key query, POST nfe/consulta (NF-e) or cte/consulta (CT-e):
+//     <consultaChave modelo="NFE|CTE">
+//       <chave>44 digits</chave><cnpj>the issuer's CNPJ or CPF</cnpj><uf>SP</uf>
+//     </consultaChave>
+//   reply, document element retConsSitNFe or retConsSitCTe:
+//     <retConsSitNFe><cStat>100</cStat><xMotivo>...</xMotivo><chNFe>...</chNFe></retConsSitNFe>
+//
+// Recipient-manifest event, POST nfe/evento:
+//     <eventoDestinatario>
+//       <tipo>1</tipo><chave/><cnpj>recipient</cnpj><justificativa/>
+//       <dataHora>2024-05-31T14:05:09</dataHora><sequencia>1</sequencia>
+//       <fusoHorario>-03:00</fusoHorario><orgao>91</orgao>
+//     </eventoDestinatario>
+//   reply: the batch status and one result per event:
+//     <retornoEvento>
+//       <retEnvEvento><cStat>128</cStat><xMotivo>...</xMotivo>
+//         <retEvento><infEvento><cStat>135</cStat><xMotivo>...</xMotivo><chNFe>...</chNFe></infEvento></retEvento>
+//       </retEnvEvento>
+//     </retornoEvento>
+namespace edoc::protocol {
+
+inline constexpr char nfeQueryPath[] = "nfe/consulta";
+inline constexpr char cteQueryPath[] = "cte/consulta";
+inline constexpr char nfeEventPath[] = "nfe/evento";
+
+} // namespace edoc::protocol
