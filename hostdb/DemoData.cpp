@@ -1,5 +1,6 @@
 #include "hostdb/DemoData.h"
 
+#include "hostdb/DivergenciaDemoData.h"
 #include "hostdb/InvoiceDemoData.h"
 
 #include "hostdb/HostDb.h"
@@ -76,6 +77,7 @@ void registerDemoData()
     registered = true;
     addDemoDataFiller(fillCompanyAndRegisters);
     registerInvoiceDemoData();
+    registerDivergenciaDemoData();
 }
 
 } // namespace hostdb

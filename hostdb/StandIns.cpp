@@ -1,6 +1,7 @@
 #include "hostdb/StandIns.h"
 
 #include "hostdb/InvoiceRoutines.h"
+#include "hostdb/standins/DivergenciaStandIns.h"
 #include "hostdb/standins/FiscalStandIns.h"
 #include "hostdb/standins/KordaStandIns.h"
 #include "hostdb/standins/LoginStandIn.h"
@@ -15,6 +16,7 @@ void registerStandIns()
     registerInvoiceRoutines();
     registerScreenStandIns();
     registerLoginStandIn();
+    registerDivergenciaStandIns();
 }
 
 } // namespace hostdb
