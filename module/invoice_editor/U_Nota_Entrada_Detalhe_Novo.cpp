@@ -1,0 +1,249 @@
+#include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
+
+#include "module/framework/C_ToolBarStrip.h"
+#include "module/framework/U_RotinasGlobais.h"
+#include "module/framework/U_RotinasGlobais_Controles.h"
+#include "platform/db/Database.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/PageControl.h"
+
+#include <QAction>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TF_Nota_Entrada_Detalhe_Novo* F_Nota_Entrada_Detalhe_Novo = nullptr;
+
+namespace {
+
+QWidget* subPainel(QWidget* parent, const char* nome)
+{
+    auto* painel = new QWidget(parent);
+    painel->setObjectName(QString::fromUtf8(nome));
+    auto* grade = new QGridLayout(painel);
+    grade->setContentsMargins(2, 2, 2, 2);
+    grade->setSpacing(4);
+    return painel;
+}
+
+QWidget* pagina(ui::PageControl* controle, const char* nome, const char* titulo)
+{
+    auto* sheet = new QWidget(controle);
+    sheet->setObjectName(QString::fromUtf8(nome));
+    new QVBoxLayout(sheet);
+    controle->addPage(sheet, QString::fromUtf8(titulo));
+    return sheet;
+}
+
+ui::PageControl* controlePaginas(QWidget* parent, const char* nome)
+{
+    auto* controle = new ui::PageControl(parent);
+    controle->setObjectName(QString::fromUtf8(nome));
+    return controle;
+}
+
+} // namespace
+
+// FormCreate.
+TF_Nota_Entrada_Detalhe_Novo::TF_Nota_Entrada_Detalhe_Novo(QWidget* AOwner)
+    : TF_DetailGrid2(AOwner)
+{
+    setObjectName(QStringLiteral("F_Nota_Entrada_Detalhe_Novo"));
+    setWindowTitle(QStringLiteral("Detalhes Nota Entrada"));
+    resize(1000, 680);
+    CriaBotoes();
+    CriaCabecalho();
+    CriaPaginas();
+    CriaConsultas();
+    PageControl1->OnChange = [this](QObject* sender) { PageControl1Change(sender); };
+
+    // The sections build their controls in the containers above.
+    // SECTION Categoria: create
+    // SECTION Totais: create
+    // SECTION Partes: create
+    // SECTION Referencias: create
+    // SECTION Transporte: create
+    // SECTION Fechamento: create
+    // SECTION Divergencia: create
+    // SECTION Workflow: create
+    // SECTION BO: create
+
+    if (auto* resultado = Controle<QLabel>(u"LblResultadoSefaz"))
+        resultado->clear();
+    // The tabs' own detail forms (freight, purchase order, item, other taxes,
+    // divergence detail, cost, equipment history, taxation, related documents,
+    // attachments) are not part of this module yet.
+    tamanho_form = 0;
+    codigo_fornecedor_pesquisa_lupa = 0;
+    // SECTION Divergencia: conference grid style "Default", reception view "Default2", its detail "SubGrid"
+}
+
+TF_Nota_Entrada_Detalhe_Novo::~TF_Nota_Entrada_Detalhe_Novo()
+{
+    FormDestroy();
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::FormDestroy()
+{
+    // The workspace's data may already be gone: it is left alone here.
+    if (F_Nota_Entrada_Detalhe_Novo == this)
+        F_Nota_Entrada_Detalhe_Novo = nullptr;
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::SetDados(TNota_Entrada_Dados& dados)
+{
+    m_dados = &dados;
+    m_dados->SetEditor(this);
+    for (db::Query* q :
+         {&Q_Categoria, &Q_Parametros, &Q_Item_Entrada, &Q_Ordem_Compra_Entregue, &Q_Titulo_Pagar})
+        q->SetDatabase(&dados.Data_Base);
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::CriaBotoes()
+{
+    b_conferir_nota =
+        AdicionaBotao(ToolBar1, QStringLiteral("b_conferir_nota"), QStringLiteral("&Fechar Nota"),
+                      QStringLiteral("Fecha/Reabre a Nota"), 90);
+    btnProtocolo = AdicionaBotao(ToolBar1, QStringLiteral("btnProtocolo"), QStringLiteral("Protocolo"),
+                                 QStringLiteral("Imprime Protocolo de Pagamento"), 80);
+    FecharNota1 =
+        AdicionaItemMenu(this, PopupMenu1, QStringLiteral("FecharNota1"), QStringLiteral("Fechar Nota"));
+    BaixarDivergencias1 = AdicionaItemMenu(this, PopupMenu1, QStringLiteral("BaixarDivergencias1"),
+                                           QStringLiteral("Baixar Divergências"));
+    ReabrirDivergencias1 = AdicionaItemMenu(this, PopupMenu1, QStringLiteral("ReabrirDivergencias1"),
+                                            QStringLiteral("Reabrir Divergências"));
+    Protocolo1 =
+        AdicionaItemMenu(this, PopupMenu1, QStringLiteral("Protocolo1"), QStringLiteral("Protocolo"));
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::CriaCabecalho()
+{
+    auto* cliente = new QVBoxLayout(Panel_Client);
+    cliente->setContentsMargins(0, 0, 0, 0);
+    cliente->setSpacing(2);
+
+    Panel1 = new QWidget(Panel_Client);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    auto* cabecalho = new QGridLayout(Panel1);
+    cabecalho->setContentsMargins(4, 4, 4, 4);
+    pnlDocumento = subPainel(Panel1, "pnlDocumento");
+    pnlParceiros = subPainel(Panel1, "pnlParceiros");
+    pnlValores = subPainel(Panel1, "pnlValores");
+    pnlReferencias = subPainel(Panel1, "pnlReferencias");
+    cabecalho->addWidget(pnlDocumento, 0, 0);
+    cabecalho->addWidget(pnlValores, 0, 1, 2, 1);
+    cabecalho->addWidget(pnlParceiros, 1, 0);
+    cabecalho->addWidget(pnlReferencias, 2, 0, 1, 2);
+    cliente->addWidget(Panel1);
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::CriaPaginas()
+{
+    auto* cliente = static_cast<QVBoxLayout*>(Panel_Client->layout());
+
+    PageControl1 = controlePaginas(Panel_Client, "PageControl1");
+    TabSheetItens = pagina(PageControl1, "TabSheetItens", "I&tens");
+    TabSheetImpostos = pagina(PageControl1, "TabSheetImpostos", "Imp&ostos");
+    TabSheetFrete = pagina(PageControl1, "TabSheetFrete", "Rateio de Frete");
+    TabSheetCusto = pagina(PageControl1, "TabSheetCusto", "Fin&anceiro");
+    pgcTitulos = controlePaginas(TabSheetCusto, "pgcTitulos");
+    TabSheetCusto->layout()->addWidget(pgcTitulos);
+    tbsTituloPagar = pagina(pgcTitulos, "tbsTituloPagar", " Títulos a Pagar ");
+    tbsTituloReceber = pagina(pgcTitulos, "tbsTituloReceber", " Título a Receber Compensados ");
+    TabSheetEquipamento = pagina(PageControl1, "TabSheetEquipamento", "Histórico do Bem");
+    TabInvoice = pagina(PageControl1, "TabInvoice", "Invoices");
+    tsDocumentosRelacionados = pagina(PageControl1, "tsDocumentosRelacionados", "Documentos Relacionados");
+    tabAnexos = pagina(PageControl1, "tabAnexos", "Anexos");
+    TabSheetConferencia = pagina(PageControl1, "TabSheetConferencia", "Conferência");
+    pgcConferencia = controlePaginas(TabSheetConferencia, "pgcConferencia");
+    TabSheetConferencia->layout()->addWidget(pgcConferencia);
+    tbsDivergenciaNota = pagina(pgcConferencia, "tbsDivergenciaNota", "Divergências Nota");
+    tbsDivergenciaCompra = pagina(pgcConferencia, "tbsDivergenciaCompra", "Divergências Ordem Compra x Nota");
+    tbsDivergenciaResolvida =
+        pagina(pgcConferencia, "tbsDivergenciaResolvida", "Divergências Resolvidas pelo Console");
+    cliente->addWidget(PageControl1, 1);
+
+    pnlPageControl2 = new QWidget(Panel_Client);
+    pnlPageControl2->setObjectName(QStringLiteral("pnlPageControl2"));
+    auto* inferior = new QVBoxLayout(pnlPageControl2);
+    inferior->setContentsMargins(0, 0, 0, 0);
+    PageControl2 = controlePaginas(pnlPageControl2, "PageControl2");
+    inferior->addWidget(PageControl2);
+    tbsTransporte = pagina(PageControl2, "tbsTransporte", "Transporte");
+    tbsContabil = pagina(PageControl2, "tbsContabil", "Contábil");
+    tbsEnergia = pagina(PageControl2, "tbsEnergia", "Energia");
+    cliente->addWidget(pnlPageControl2);
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::CriaConsultas()
+{
+    const auto prepara = [](db::Query& q, const char* nome, const char* sql) {
+        q.Name = QString::fromUtf8(nome);
+        q.SQL.SetText(QString::fromUtf8(sql));
+    };
+    prepara(
+        Q_Categoria, "Q_Categoria",
+        "SELECT OBRIGATORIO_ORDEM_COMPRA, CONTRATO_DESPESA, VALIDA_COMISSAO, VALIDA_COMISSAO_COMPRA,\n"
+        "       VALIDA_FECHAMENTO_FRETE_COMPRA, SOLICITAR_BOLETIM_OCORRENCIA, EXIGE_ORDEM_ABASTECIMENTO,\n"
+        "       EFD_REGISTROC100, OBRIGATORIO_TITULO_PAGAR, REALIZAR_APONTAMENTO_RET_REM, NOTA_COMPLEMENTO\n"
+        "  FROM KORDA_MAT.CATEGORIA_NOTA_ENTRADA\n"
+        " WHERE SEQUENCIAL_CATEGORIA_ENTRADA = :SEQUENCIAL_CATEGORIA_ENTRADA");
+    prepara(Q_Parametros, "Q_Parametros",
+            "SELECT CODIGO_EMPRESA, UTILIZA_COMPENSACAO_FINANCEIRA, FECHAMENTO_FRETE_FATURAMENTO\n"
+            "  FROM KORDA_VEN.PARAMETROS\n"
+            " WHERE CODIGO_EMPRESA = :Codigo_empresa");
+    prepara(Q_Item_Entrada, "Q_Item_Entrada",
+            "SELECT SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, VALOR_TOTAL\n"
+            "  FROM KORDA_MAT.ITEM_ENTRADA\n"
+            " WHERE SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA\n"
+            " ORDER BY SEQUENCIAL_ITEM_ENTRADA");
+    prepara(Q_Ordem_Compra_Entregue, "Q_Ordem_Compra_Entregue",
+            "SELECT ID_ORDEM_COMPRA_ENTREGUE, NUMERO_ORDEM_COMPRA, SEQUENCIAL_NOTA_ENTRADA, QUANTIDADE\n"
+            "  FROM KORDA_MAT.ORDEM_COMPRA_ENTREGUE\n"
+            " WHERE SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA");
+    prepara(Q_Titulo_Pagar, "Q_Titulo_Pagar",
+            "SELECT SEQUENCIAL_TITULO_PAGAR, SEQUENCIAL_NOTA_ENTRADA, ORIGEM\n"
+            "  FROM KORDA_FIN.TITULO_PAGAR\n"
+            " WHERE SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA\n"
+            " ORDER BY SEQUENCIAL_TITULO_PAGAR");
+}
+
+db::Database& TF_Nota_Entrada_Detalhe_Novo::Banco() const
+{
+    return *MainTable->GetDatabase();
+}
+
+db::Field& TF_Nota_Entrada_Detalhe_Novo::Campo(const char* nome) const
+{
+    return MainTable->FieldByName(QString::fromUtf8(nome));
+}
+
+QString TF_Nota_Entrada_Detalhe_Novo::Situacao() const
+{
+    return Campo("SITUACAO").AsString();
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::Reabre(db::Query& query, const QString& parametro,
+                                          const rtl::Variant& valor)
+{
+    query.Close();
+    if (!query.GetDatabase())
+        query.SetDatabase(MainTable->GetDatabase());
+    query.ParamByName(parametro).SetValue(valor);
+    query.Open();
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::FechaConsultas()
+{
+    for (db::Query* q :
+         {&Q_Categoria, &Q_Parametros, &Q_Item_Entrada, &Q_Ordem_Compra_Entregue, &Q_Titulo_Pagar})
+        q->Close();
+}
+
+bool TF_Nota_Entrada_Detalhe_Novo::Visivel() const
+{
+    return isVisible();
+}
