@@ -1,4 +1,3 @@
--- Named to sort after the schema's main file: the files of a schema run in name order.
 -- KORDA_MAT: invoice divergences, the purchase-divergence console, the
 -- write-off rights and the approval workflow.
 

@@ -1,4 +1,3 @@
--- Named to sort after the schema's main file: the files of a schema run in name order.
 -- KORDA_FIN: collection kinds of sales orders (TIPO 'CT' card) and the
 -- client's head-office tax number, read by the return occurrence reports.
 CREATE TABLE KORDA_FIN.ESPECIE_COBRANCA (

@@ -1,4 +1,3 @@
--- Named to sort after the schema's main file: the files of a schema run in name order.
 -- KORDA_VEN: what the divergence check and the return occurrence reports read.
 
 -- Items of a physical reception (weights in KG).
