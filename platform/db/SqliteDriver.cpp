@@ -12,12 +12,14 @@ namespace db {
 namespace {
 
 // KORDA_MAT__NOTA_ENTRADA back to the qualified name the user knows.
-QString oracleNames(QString text) {
+QString oracleNames(QString text)
+{
     static const QRegularExpression mapped(QStringLiteral(R"(\b(KORDA[A-Za-z_]*?)__([A-Za-z0-9_$#]+))"));
     return text.replace(mapped, QStringLiteral("\\1.\\2"));
 }
 
-QString afterColon(const QString& message) {
+QString afterColon(const QString& message)
+{
     const int colon = message.indexOf(u':');
     return colon < 0 ? message : message.mid(colon + 1).trimmed();
 }
@@ -27,18 +29,22 @@ public:
     SqliteStatement(sqlite3* db, sqlite3_stmt* stmt, QString sql)
         : m_db(db)
         , m_stmt(stmt)
-        , m_sql(std::move(sql)) {}
+        , m_sql(std::move(sql))
+    {
+    }
     ~SqliteStatement() override { sqlite3_finalize(m_stmt); }
     SqliteStatement(const SqliteStatement&) = delete;
     SqliteStatement& operator=(const SqliteStatement&) = delete;
 
     int parameterCount() const override { return sqlite3_bind_parameter_count(m_stmt); }
-    QString parameterName(int index) const override {
+    QString parameterName(int index) const override
+    {
         const char* name = sqlite3_bind_parameter_name(m_stmt, index);
         return name ? QString::fromUtf8(name + 1) : QString();
     }
 
-    void bind(int index, const rtl::Variant& value, FieldType type) override {
+    void bind(int index, const rtl::Variant& value, FieldType type) override
+    {
         using T = rtl::Variant::Type;
         int rc = SQLITE_OK;
         switch (value.type()) {
@@ -84,7 +90,8 @@ public:
             raiseSqliteError(m_db, rc, m_sql);
     }
 
-    bool step() override {
+    bool step() override
+    {
         const int rc = sqlite3_step(m_stmt);
         if (rc == SQLITE_ROW)
             return true;
@@ -94,17 +101,20 @@ public:
         raiseSqliteError(m_db, rc, m_sql);
     }
 
-    void reset() override {
+    void reset() override
+    {
         sqlite3_reset(m_stmt);
         sqlite3_clear_bindings(m_stmt);
     }
 
     int columnCount() const override { return sqlite3_column_count(m_stmt); }
-    QString columnName(int column) const override {
+    QString columnName(int column) const override
+    {
         return QString::fromUtf8(sqlite3_column_name(m_stmt, column));
     }
 
-    FieldType declaredType(int column) const override {
+    FieldType declaredType(int column) const override
+    {
         const char* decl = sqlite3_column_decltype(m_stmt, column);
         if (!decl)
             return FieldType::Unknown;
@@ -125,7 +135,8 @@ public:
         return FieldType::Unknown;
     }
 
-    rtl::Variant columnValue(int column) const override {
+    rtl::Variant columnValue(int column) const override
+    {
         switch (sqlite3_column_type(m_stmt, column)) {
         case SQLITE_INTEGER:
             return rtl::Variant(std::int64_t(sqlite3_column_int64(m_stmt, column)));
@@ -145,7 +156,8 @@ public:
         }
     }
 
-    void readRow(RowWriter& row) const override {
+    void readRow(RowWriter& row) const override
+    {
         const int n = sqlite3_column_count(m_stmt);
         row.begin(n);
         for (int c = 0; c < n; ++c) {
@@ -180,7 +192,8 @@ private:
 
 } // namespace
 
-void raiseSqliteError(sqlite3* db, int rc, const QString& sql) {
+void raiseSqliteError(sqlite3* db, int rc, const QString& sql)
+{
     const int extended = db ? sqlite3_extended_errcode(db) : rc;
     const QString message =
         db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
@@ -204,7 +217,15 @@ void raiseSqliteError(sqlite3* db, int rc, const QString& sql) {
     throw DbError(0, message, detail);
 }
 
-std::unique_ptr<SqliteConnection> SqliteConnection::open(const QString& path) {
+// In Oracle "X" is always a name; SQLite would read an unknown one as a text.
+static void refuseDoubleQuotedStrings(sqlite3* handle)
+{
+    sqlite3_db_config(handle, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(handle, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+}
+
+std::unique_ptr<SqliteConnection> SqliteConnection::open(const QString& path)
+{
     sqlite3* handle = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &handle, flags, nullptr);
@@ -216,6 +237,7 @@ std::unique_ptr<SqliteConnection> SqliteConnection::open(const QString& path) {
                       message);
     }
     sqlite3_extended_result_codes(handle, 1);
+    refuseDoubleQuotedStrings(handle);
     auto connection = std::unique_ptr<SqliteConnection>(new SqliteConnection(handle, true));
     const bool inMemory = path.isEmpty() || path == u":memory:" || path.contains(u"mode=memory");
     if (!inMemory) {
@@ -226,20 +248,23 @@ std::unique_ptr<SqliteConnection> SqliteConnection::open(const QString& path) {
     return connection;
 }
 
-std::unique_ptr<SqliteConnection> SqliteConnection::adopt(sqlite3* handle) {
+std::unique_ptr<SqliteConnection> SqliteConnection::adopt(sqlite3* handle)
+{
     if (!handle)
         throw DbError(0, QStringLiteral("Conexão com o banco de dados não informada"));
     sqlite3_extended_result_codes(handle, 1);
     return std::unique_ptr<SqliteConnection>(new SqliteConnection(handle, false));
 }
 
-SqliteConnection::~SqliteConnection() {
+SqliteConnection::~SqliteConnection()
+{
     m_cache.clear(); // statements are finalized before the handle goes
     if (m_owned)
         sqlite3_close_v2(m_db);
 }
 
-std::shared_ptr<Statement> SqliteConnection::prepare(const QString& sql) {
+std::shared_ptr<Statement> SqliteConnection::prepare(const QString& sql)
+{
     if (auto it = m_cache.constFind(sql); it != m_cache.constEnd() && it.value().use_count() == 1) {
         it.value()->reset();
         return it.value();
@@ -261,7 +286,8 @@ std::shared_ptr<Statement> SqliteConnection::prepare(const QString& sql) {
     return statement;
 }
 
-void SqliteConnection::execute(const QString& sql) {
+void SqliteConnection::execute(const QString& sql)
+{
     char* error = nullptr;
     const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &error);
     sqlite3_free(error);
@@ -269,24 +295,29 @@ void SqliteConnection::execute(const QString& sql) {
         raiseSqliteError(m_db, rc, sql);
 }
 
-void SqliteConnection::begin() {
+void SqliteConnection::begin()
+{
     execute(QStringLiteral("BEGIN"));
 }
 
-void SqliteConnection::commit() {
+void SqliteConnection::commit()
+{
     execute(QStringLiteral("COMMIT"));
 }
 
-void SqliteConnection::rollback() {
+void SqliteConnection::rollback()
+{
     if (inTransaction())
         execute(QStringLiteral("ROLLBACK"));
 }
 
-bool SqliteConnection::inTransaction() const {
+bool SqliteConnection::inTransaction() const
+{
     return sqlite3_get_autocommit(m_db) == 0;
 }
 
-std::int64_t SqliteConnection::changes() const {
+std::int64_t SqliteConnection::changes() const
+{
     return sqlite3_changes64(m_db);
 }
 

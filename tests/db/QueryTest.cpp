@@ -8,7 +8,8 @@
 using db::DbError;
 using db::Query;
 
-TEST_F(DbTest, FieldsComeBackUpperCaseAndAreFoundIgnoringCase) {
+TEST_F(DbTest, FieldsComeBackUpperCaseAndAreFoundIgnoringCase)
+{
     Query q(&db);
     q.SQL.Add(QStringLiteral("select id, nome as descricao, preco from KORDA.PRODUTO order by id"));
     run([&] { q.Open(); });
@@ -25,7 +26,19 @@ TEST_F(DbTest, FieldsComeBackUpperCaseAndAreFoundIgnoringCase) {
     EXPECT_EQ(q.FieldByName(QStringLiteral("PRECO")).AsFloat(), 0.0);
 }
 
-TEST_F(DbTest, ParametersAreNamedTypedAndBoundOnce) {
+TEST_F(DbTest, QuotedNamesAreNamesNeverTexts)
+{
+    // A quoted alias with an accent is found by its upper-case form, as the field shows it.
+    EXPECT_EQ(scalar(QStringLiteral("select nome \"Descrição\" from KORDA.PRODUTO order by \"DESCRIÇÃO\"")),
+              u"Arruela");
+    // An unknown quoted name is an error, not the text of its name.
+    Query q(&db);
+    q.SQL.Add(QStringLiteral("select \"NAO_EXISTE\" from KORDA.PRODUTO"));
+    EXPECT_THROW(q.Open(), DbError);
+}
+
+TEST_F(DbTest, ParametersAreNamedTypedAndBoundOnce)
+{
     Query q(&db);
     q.SQL.Add(QStringLiteral("SELECT NOME FROM KORDA.PRODUTO"));
     q.SQL.Add(QStringLiteral("WHERE ID = :id OR (ID > :ID AND NOME <> ':x') -- :comentado"));
@@ -48,7 +61,8 @@ TEST_F(DbTest, ParametersAreNamedTypedAndBoundOnce) {
     EXPECT_THROW(q.ParamByName(QStringLiteral("outro")), DbError);
 }
 
-TEST_F(DbTest, EmptyStringBindsAsNullAndDatesAsDayNumbers) {
+TEST_F(DbTest, EmptyStringBindsAsNullAndDatesAsDayNumbers)
+{
     Query ins(&db);
     ins.SQL.Add(QStringLiteral(
         "INSERT INTO KORDA.PRODUTO (ID, NOME, CODIGO, CADASTRO) VALUES (:ID, :NOME, :COD, :DT)"));
@@ -68,7 +82,8 @@ TEST_F(DbTest, EmptyStringBindsAsNullAndDatesAsDayNumbers) {
     EXPECT_EQ(q.Fields(0).AsString(), u"01/01/2024 18:00:00");
 }
 
-TEST_F(DbTest, ClobAndBlobParametersIncludingFromAFile) {
+TEST_F(DbTest, ClobAndBlobParametersIncludingFromAFile)
+{
     exec("CREATE TABLE KORDA.ANEXO (ID NUMBER, TEXTO CLOB, DADOS BLOB)");
     QTemporaryFile file;
     ASSERT_TRUE(file.open());
@@ -88,7 +103,8 @@ TEST_F(DbTest, ClobAndBlobParametersIncludingFromAFile) {
     EXPECT_EQ(q.FieldByName(QStringLiteral("N")).AsInteger(), 6);
 }
 
-TEST_F(DbTest, DriverErrorsCarryOracleCodes) {
+TEST_F(DbTest, DriverErrorsCarryOracleCodes)
+{
     struct Case {
         const char* sql;
         int code;
@@ -121,7 +137,8 @@ TEST_F(DbTest, DriverErrorsCarryOracleCodes) {
     }
 }
 
-TEST_F(DbTest, TransactionsCommitAndRollBack) {
+TEST_F(DbTest, TransactionsCommitAndRollBack)
+{
     EXPECT_FALSE(db.InTransaction());
     db.StartTransaction();
     EXPECT_TRUE(db.InTransaction());
@@ -136,7 +153,8 @@ TEST_F(DbTest, TransactionsCommitAndRollBack) {
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM KORDA.PRODUTO")), u"2");
 }
 
-TEST_F(DbTest, AnonymousBlocksGoToTheBlockRunner) {
+TEST_F(DbTest, AnonymousBlocksGoToTheBlockRunner)
+{
     Query q(&db);
     q.SQL.Add(QStringLiteral("  /* marca */ begin KORDA.PKG_KORDA.SET_EMPRESA(:empresa); end;"));
     q.ParamByName(QStringLiteral("EMPRESA")).SetAsFloat(3);
@@ -170,7 +188,8 @@ TEST_F(DbTest, AnonymousBlocksGoToTheBlockRunner) {
     EXPECT_EQ(proc.ParamByName(QStringLiteral("result")).AsInteger(), 42);
 }
 
-TEST_F(DbTest, StoredFunctionWithOnlyAResultRunsAsSelect) {
+TEST_F(DbTest, StoredFunctionWithOnlyAResultRunsAsSelect)
+{
     db::StoredProc proc(&db);
     proc.StoredProcName = QStringLiteral("UPPER");
     proc.Params.CreateParam(QStringLiteral("TEXTO")).SetAsString(QStringLiteral("abc"));
@@ -183,7 +202,8 @@ TEST_F(DbTest, StoredFunctionWithOnlyAResultRunsAsSelect) {
     EXPECT_EQ(proc.ParamByName(QStringLiteral("RESULTADO")).AsString(), u"ABC");
 }
 
-TEST_F(DbTest, AdoptedHandleIsSharedAndNeverClosed) {
+TEST_F(DbTest, AdoptedHandleIsSharedAndNeverClosed)
+{
     db::Database other;
     bool connected = false;
     other.AfterConnect = [&](db::Database&) { connected = true; };

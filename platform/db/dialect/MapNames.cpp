@@ -6,17 +6,27 @@ namespace db::dialect {
 
 namespace {
 
-bool isKordaSchema(const Token& t) {
+bool isKordaSchema(const Token& t)
+{
     return t.kind == Token::Word && t.text.startsWith(u"KORDA", Qt::CaseInsensitive);
 }
 
-QString bare(const Token& t) {
+QString bare(const Token& t)
+{
     if (t.kind == Token::Quoted)
         return t.text.mid(1, t.text.size() - 2);
     return t.text.toUpper();
 }
 
-QString quoteLiteral(const QString& s) {
+// The embedded engine folds only ASCII letters, and datasets upper-case every
+// name; quoted names are written upper-case so "Código" and "CÓDIGO" meet.
+QString passText(const Token& t)
+{
+    return t.kind == Token::Quoted ? t.text.toUpper() : t.text;
+}
+
+QString quoteLiteral(const QString& s)
+{
     return u'\'' + QString(s).replace(u'\'', QStringLiteral("''")) + u'\'';
 }
 
@@ -24,9 +34,12 @@ class Mapper {
 public:
     Mapper(const Tokens& in, Tokens& out)
         : m_in(in)
-        , m_out(out) {}
+        , m_out(out)
+    {
+    }
 
-    void run() {
+    void run()
+    {
         m_out.clear();
         m_out.reserve(m_in.size() + 16);
         size_t i = 0;
@@ -35,16 +48,19 @@ public:
     }
 
 private:
-    size_t nextSig(size_t i) const {
+    size_t nextSig(size_t i) const
+    {
         while (i < m_in.size() && m_in[i].trivia())
             ++i;
         return i;
     }
-    const Token* sigAt(size_t i) const {
+    const Token* sigAt(size_t i) const
+    {
         i = nextSig(i);
         return i < m_in.size() ? &m_in[i] : nullptr;
     }
-    const Token* prevSig() const {
+    const Token* prevSig() const
+    {
         for (auto it = m_out.rbegin(); it != m_out.rend(); ++it) {
             if (!it->trivia())
                 return &*it;
@@ -54,7 +70,8 @@ private:
     void emit(Token::Kind k, const QString& text) { m_out.push_back({k, text}); }
 
     // Drops the FROM just written (with the blanks after it), for FROM DUAL.
-    bool dropPendingFrom() {
+    bool dropPendingFrom()
+    {
         std::vector<Token> trivia;
         while (!m_out.empty() && m_out.back().trivia()) {
             trivia.push_back(m_out.back());
@@ -73,7 +90,8 @@ private:
         return false;
     }
 
-    void emitCall(const QString& name, size_t after) {
+    void emitCall(const QString& name, size_t after)
+    {
         emit(Token::Word, QStringLiteral("korda_call"));
         const Token* next = sigAt(after);
         if (next && next->isOp(u"(")) {
@@ -85,7 +103,8 @@ private:
         }
     }
 
-    size_t step(size_t i) {
+    size_t step(size_t i)
+    {
         const Token& t = m_in[i];
         if (t.isOp(u"(") && !m_pendingCall.isEmpty()) {
             emit(Token::Op, t.text);
@@ -120,7 +139,8 @@ private:
     }
 
     // A dotted name starting at i, with an optional @link.
-    size_t name(size_t i) {
+    size_t name(size_t i)
+    {
         std::vector<const Token*> parts{&m_in[i]};
         size_t j = i + 1;
         while (j + 1 < m_in.size() && m_in[j].isOp(u".") &&
@@ -199,7 +219,7 @@ private:
             emit(Token::Word, table);
             for (size_t k = 2; k < parts.size(); ++k) {
                 emit(Token::Op, QStringLiteral("."));
-                emit(parts[k]->kind, parts[k]->text);
+                emit(parts[k]->kind, passText(*parts[k]));
             }
             return j;
         }
@@ -207,7 +227,8 @@ private:
         for (size_t k = 0; k < parts.size(); ++k) {
             if (k > 0)
                 emit(Token::Op, QStringLiteral("."));
-            emit(parts[k]->kind, k == 0 && !link.isEmpty() ? link + u'.' + parts[k]->text : parts[k]->text);
+            emit(parts[k]->kind,
+                 k == 0 && !link.isEmpty() ? link + u'.' + passText(*parts[k]) : passText(*parts[k]));
         }
         return j;
     }
@@ -219,7 +240,8 @@ private:
 
 } // namespace
 
-void mapNames(const Tokens& in, Tokens& out) {
+void mapNames(const Tokens& in, Tokens& out)
+{
     Mapper(in, out).run();
 }
 
