@@ -40,16 +40,19 @@ int proximoItem = 7100;
 void item(db::Database& d, std::int64_t sequencial, int material, double quantidade, double unitario)
 {
     run(d,
-        "INSERT INTO KORDA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL, "
+        "INSERT INTO KORDA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, "
+        "CODIGO_MATERIAL, "
         "QUANTIDADE, VALOR_UNITARIO_ITEM, VALOR_TOTAL) VALUES (:I, :N, :M, :Q, :U, ROUND(:Q2 * :U2, 2))",
         {++proximoItem, sequencial, material, quantidade, unitario, quantidade, unitario});
 }
 
-void entrega(db::Database& d, int ordem, std::int64_t sequencial, int material, double quantidade, double unitario)
+void entrega(db::Database& d, int ordem, std::int64_t sequencial, int material, double quantidade,
+             double unitario)
 {
     run(d,
         "INSERT INTO KORDA_MAT.ORDEM_COMPRA_ENTREGUE (ID_ORDEM_COMPRA_ENTREGUE, NUMERO_ORDEM_COMPRA, "
-        "SEQUENCIAL_NOTA_ENTRADA, QUANTIDADE, CODIGO_MATERIAL, VALOR_UNITARIO) VALUES (:I, :O, :N, :Q, :M, :U)",
+        "SEQUENCIAL_NOTA_ENTRADA, QUANTIDADE, CODIGO_MATERIAL, VALOR_UNITARIO) VALUES (:I, :O, :N, :Q, :M, "
+        ":U)",
         {++proximoItem, ordem, sequencial, quantidade, material, unitario});
 }
 
@@ -62,13 +65,17 @@ void registros(db::Database& d)
 {
     run(d, "UPDATE KORDA.CONFIG_KORDA SET VERSAO_CONTROLE_ESTOQUE = 1");
     for (const auto& [empresa, forma] : {std::pair{1, 0}, std::pair{2, 1}}) {
-        run(d, "UPDATE KORDA_MAT.NOTA_ENTRADA_PARAMETROS SET FORMA_BAIXAR_DIVERGENCIA = :F WHERE CODIGO_EMPRESA = :E",
+        run(d,
+            "UPDATE KORDA_MAT.NOTA_ENTRADA_PARAMETROS SET FORMA_BAIXAR_DIVERGENCIA = :F WHERE CODIGO_EMPRESA "
+            "= :E",
             {forma, empresa});
         run(d,
             "INSERT INTO KORDA_MAT.PARAMETRO_MATERIAIS (CODIGO_EMPRESA, PERMITE_BAIXAR_DIVERGENCIA_NE, "
             "TOLERANCIA_RECEPCAO) VALUES (:E, 0, 0.5)",
             {empresa});
-        run(d, "INSERT INTO KORDA_MAT.PARAMETRO_MATERIAIS_USUARIO_CP (CODIGO_EMPRESA, USUARIO) VALUES (:E, 'DEMO')",
+        run(d,
+            "INSERT INTO KORDA_MAT.PARAMETRO_MATERIAIS_USUARIO_CP (CODIGO_EMPRESA, USUARIO) VALUES (:E, "
+            "'DEMO')",
             {empresa});
     }
     const char* material = "INSERT INTO KORDA_MAT.MATERIAL (CODIGO_MATERIAL, NOME, CODIGO_UNIDADE_MEDIDA) "
@@ -81,7 +88,8 @@ void registros(db::Database& d)
                           "CODIGO_UNIDADE_MEDIDA) VALUES (:P, :M, :U)";
     run(d, produto, {8001, 7001, u"KG"});
     run(d, produto, {8002, 7002, u"UN"});
-    run(d, "INSERT INTO KORDA_MAT.OCORRENCIAS_COMPRAS (ID_OCORRENCIAS_COMPRAS, DESCRICAO, NECESSITA_JUSTIFICATIVA, "
+    run(d, "INSERT INTO KORDA_MAT.OCORRENCIAS_COMPRAS (ID_OCORRENCIAS_COMPRAS, DESCRICAO, "
+           "NECESSITA_JUSTIFICATIVA, "
            "NECESSITA_APROVACAO, OPERACAO) VALUES (1, 'DIFERENCA DE PRECO ACEITA', 1, 1, 'A')");
 }
 
@@ -91,12 +99,11 @@ void divergencias(db::Database& d)
     if (const std::int64_t n = nota(d, 1, 402)) {
         item(d, n, 7001, 1000, 18.5);
         entrega(d, 5101, n, 7001, 1200, 18.5);
-        run(d,
-            "INSERT INTO KORDA_VEN.RECEPCAO_PRODUTO (ID_RECEPCAO_PRODUTO, CODIGO_EMPRESA, NUMERO_NOTA_ENTRADA, "
-            "SERIE, TIPO_DOCUMENTO, DATA_RECEPCAO) VALUES (7501, 1, 402, '1', 'N', TRUNC(SYSDATE) - 9)");
-        run(d,
-            "INSERT INTO KORDA_VEN.RECEPCAO_PRODUTO_ITEM (ID_RECEPCAO_PRODUTO_ITEM, ID_RECEPCAO_PRODUTO, "
-            "CODIGO_MATERIAL, QUANTIDADE, PESO) VALUES (7501, 7501, 7001, 950, 950)");
+        run(d, "INSERT INTO KORDA_VEN.RECEPCAO_PRODUTO (ID_RECEPCAO_PRODUTO, CODIGO_EMPRESA, "
+               "NUMERO_NOTA_ENTRADA, "
+               "SERIE, TIPO_DOCUMENTO, DATA_RECEPCAO) VALUES (7501, 1, 402, '1', 'N', TRUNC(SYSDATE) - 9)");
+        run(d, "INSERT INTO KORDA_VEN.RECEPCAO_PRODUTO_ITEM (ID_RECEPCAO_PRODUTO_ITEM, ID_RECEPCAO_PRODUTO, "
+               "CODIGO_MATERIAL, QUANTIDADE, PESO) VALUES (7501, 7501, 7001, 950, 950)");
         valida(d, n);
     }
     // 1533 (V): the unit price differs from the order's.
@@ -127,18 +134,21 @@ void divergencias(db::Database& d)
 
 void boletins(db::Database& d)
 {
-    run(d, "INSERT INTO KORDA_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO, TIPO) VALUES (1, 'BOLETO', 'BL')");
+    run(d, "INSERT INTO KORDA_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO, TIPO) VALUES (1, "
+           "'BOLETO', 'BL')");
     run(d, "INSERT INTO KORDA_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO, TIPO) "
            "VALUES (2, 'CARTAO DE CREDITO', 'CT')");
     run(d, "UPDATE KORDA_FIN.CLIENTE SET CGC_MATRIZ = CGC WHERE CODIGO_CLIENTE = 201");
     const char* pedido = "INSERT INTO KORDA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_EMPRESA, CODIGO_CLIENTE, "
                          "ID_ESPECIE_COBRANCA) VALUES (:P, 1, 201, :E)";
-    const char* saida = "INSERT INTO KORDA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, SERIE, "
-                        "SEQUENCIAL_PEDIDO, CODIGO_CLIENTE) VALUES (:S, 1, :N, '1', :P, 201)";
-    const char* bo = "INSERT INTO KORDA_VEN.BOLETIM_OCORRENCIA_DEV (ID_BOLETIM_OCORRENCIA_DEV, DATA, "
-                     "SEQUENCIAL_PEDIDO, OPERACAO, CODIGO_CLIENTE, CODIGO_EMPRESA, GERA_RECEPCAO_FISICA, "
-                     "SEQUENCIAL_NOTA_ENTRADA, NOTA_ENTRADA) VALUES (:B, TRUNC(SYSDATE) - :D, :P, :O, 201, 1, :G, "
-                     ":N, :NE)";
+    const char* saida =
+        "INSERT INTO KORDA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, SERIE, "
+        "SEQUENCIAL_PEDIDO, CODIGO_CLIENTE) VALUES (:S, 1, :N, '1', :P, 201)";
+    const char* bo =
+        "INSERT INTO KORDA_VEN.BOLETIM_OCORRENCIA_DEV (ID_BOLETIM_OCORRENCIA_DEV, DATA, "
+        "SEQUENCIAL_PEDIDO, OPERACAO, CODIGO_CLIENTE, CODIGO_EMPRESA, GERA_RECEPCAO_FISICA, "
+        "SEQUENCIAL_NOTA_ENTRADA, NOTA_ENTRADA) VALUES (:B, TRUNC(SYSDATE) - :D, :P, :O, 201, 1, :G, "
+        ":N, :NE)";
     const char* item = "INSERT INTO KORDA_VEN.BOLETIM_OCORRENCIA_DEV_ITEM (ID_BOLETIM_OCORRENCIA_DEV_ITEM, "
                        "ID_BOLETIM_OCORRENCIA_DEV, SEQUENCIAL_PRODUTO, QUANTIDADE, PESO, VALOR_UNITARIO, "
                        "CODIGO_UNIDADE_MEDIDA) VALUES (:I, :B, :P, :Q, :W, :U, :M)";
@@ -149,7 +159,8 @@ void boletins(db::Database& d)
     run(d, saida, {7602, 3315, 9002});
     run(d, saida, {7603, 3320, 9003});
     const std::int64_t devolucao = nota(d, 1, 5012);
-    run(d, bo, {7701, 8, 9001, u"P", 1, devolucao ? rtl::Variant(devolucao) : rtl::Variant(), devolucao ? 1 : 0});
+    run(d, bo,
+        {7701, 8, 9001, u"P", 1, devolucao ? rtl::Variant(devolucao) : rtl::Variant(), devolucao ? 1 : 0});
     run(d, item, {7701, 7701, 8001, 0, 200, 21.5, u"KG"});
     run(d, bo, {7702, 4, 9002, u"I", 0, rtl::Variant(), 0});
     run(d, item, {7702, 7702, 8002, 40, 0, 4.9, u"UN"});

@@ -119,12 +119,13 @@ struct Material {
 std::map<std::int64_t, Material> invoiceMaterials(sqlite3* h, const Variant& nota)
 {
     std::map<std::int64_t, Material> map;
-    for (const Row& r : query(h,
-                              QStringLiteral("SELECT CODIGO_MATERIAL, SUM(NVL(QUANTIDADE, 0)), "
-                                             "MAX(NVL(VALOR_UNITARIO_ITEM, 0)) FROM KORDA_MAT.ITEM_ENTRADA "
-                                             "WHERE SEQUENCIAL_NOTA_ENTRADA = :1 AND CODIGO_MATERIAL IS NOT NULL "
-                                             "GROUP BY CODIGO_MATERIAL"),
-                              {nota}))
+    for (const Row& r :
+         query(h,
+               QStringLiteral("SELECT CODIGO_MATERIAL, SUM(NVL(QUANTIDADE, 0)), "
+                              "MAX(NVL(VALOR_UNITARIO_ITEM, 0)) FROM KORDA_MAT.ITEM_ENTRADA "
+                              "WHERE SEQUENCIAL_NOTA_ENTRADA = :1 AND CODIGO_MATERIAL IS NOT NULL "
+                              "GROUP BY CODIGO_MATERIAL"),
+               {nota}))
         map[r[0].toInt()] = {r[1].toFloat(), r[2].toFloat()};
     return map;
 }
@@ -132,12 +133,13 @@ std::map<std::int64_t, Material> invoiceMaterials(sqlite3* h, const Variant& not
 void purchaseOrderFindings(sqlite3* h, const Variant& nota, const std::map<std::int64_t, Material>& itens,
                            std::vector<Finding>& out)
 {
-    const auto ordens = query(h,
-                              QStringLiteral("SELECT CODIGO_MATERIAL, SUM(NVL(QUANTIDADE, 0)), "
-                                             "MAX(NVL(VALOR_UNITARIO, 0)) FROM KORDA_MAT.ORDEM_COMPRA_ENTREGUE "
-                                             "WHERE SEQUENCIAL_NOTA_ENTRADA = :1 AND CODIGO_MATERIAL IS NOT NULL "
-                                             "GROUP BY CODIGO_MATERIAL ORDER BY CODIGO_MATERIAL"),
-                              {nota});
+    const auto ordens =
+        query(h,
+              QStringLiteral("SELECT CODIGO_MATERIAL, SUM(NVL(QUANTIDADE, 0)), "
+                             "MAX(NVL(VALOR_UNITARIO, 0)) FROM KORDA_MAT.ORDEM_COMPRA_ENTREGUE "
+                             "WHERE SEQUENCIAL_NOTA_ENTRADA = :1 AND CODIGO_MATERIAL IS NOT NULL "
+                             "GROUP BY CODIGO_MATERIAL ORDER BY CODIGO_MATERIAL"),
+              {nota});
     for (const Row& r : ordens) {
         const std::int64_t material = r[0].toInt();
         const auto it = itens.find(material);
@@ -158,23 +160,25 @@ void purchaseOrderFindings(sqlite3* h, const Variant& nota, const std::map<std::
 // when the invoice has no reception.
 std::optional<std::map<std::int64_t, std::pair<double, double>>> received(sqlite3* h, const Variant& nota)
 {
-    const auto recepcoes = query(h,
-                                 QStringLiteral("SELECT R.ID_RECEPCAO_PRODUTO FROM KORDA_VEN.RECEPCAO_PRODUTO R, "
-                                                "KORDA_MAT.NOTA_ENTRADA N WHERE N.SEQUENCIAL_NOTA_ENTRADA = :1 "
-                                                "AND R.CODIGO_EMPRESA = N.CODIGO_EMPRESA "
-                                                "AND R.NUMERO_NOTA_ENTRADA = N.NOTA_ENTRADA "
-                                                "AND NVL(R.SERIE, ' ') = NVL(N.SERIE, ' ') "
-                                                "AND NVL(R.TIPO_DOCUMENTO, 'N') = 'N'"),
-                                 {nota});
+    const auto recepcoes =
+        query(h,
+              QStringLiteral("SELECT R.ID_RECEPCAO_PRODUTO FROM KORDA_VEN.RECEPCAO_PRODUTO R, "
+                             "KORDA_MAT.NOTA_ENTRADA N WHERE N.SEQUENCIAL_NOTA_ENTRADA = :1 "
+                             "AND R.CODIGO_EMPRESA = N.CODIGO_EMPRESA "
+                             "AND R.NUMERO_NOTA_ENTRADA = N.NOTA_ENTRADA "
+                             "AND NVL(R.SERIE, ' ') = NVL(N.SERIE, ' ') "
+                             "AND NVL(R.TIPO_DOCUMENTO, 'N') = 'N'"),
+              {nota});
     if (recepcoes.empty())
         return std::nullopt;
     std::map<std::int64_t, std::pair<double, double>> map;
     for (const Row& rec : recepcoes)
-        for (const Row& r : query(h,
-                                  QStringLiteral("SELECT CODIGO_MATERIAL, SUM(NVL(QUANTIDADE, 0)), SUM(NVL(PESO, 0)) "
-                                                 "FROM KORDA_VEN.RECEPCAO_PRODUTO_ITEM WHERE ID_RECEPCAO_PRODUTO = :1 "
-                                                 "GROUP BY CODIGO_MATERIAL"),
-                                  {rec[0]})) {
+        for (const Row& r :
+             query(h,
+                   QStringLiteral("SELECT CODIGO_MATERIAL, SUM(NVL(QUANTIDADE, 0)), SUM(NVL(PESO, 0)) "
+                                  "FROM KORDA_VEN.RECEPCAO_PRODUTO_ITEM WHERE ID_RECEPCAO_PRODUTO = :1 "
+                                  "GROUP BY CODIGO_MATERIAL"),
+                   {rec[0]})) {
             auto& m = map[r[0].toInt()];
             m.first += r[1].toFloat();
             m.second += r[2].toFloat();
@@ -206,20 +210,22 @@ void receptionFindings(sqlite3* h, const Variant& nota, const std::map<std::int6
             continue;
         const double percentual =
             item.quantidade == 0 ? 100 : std::fabs(quantidade - item.quantidade) / item.quantidade * 100;
-        out.push_back({QStringLiteral("RF"),
-                       QStringLiteral("Quantidade da nota diferente da recepção física - Material %1").arg(material),
-                       item.quantidade, quantidade,
-                       percentual > tolerancia + 0.000001 ? QStringLiteral("O") : QStringLiteral("A")});
+        out.push_back(
+            {QStringLiteral("RF"),
+             QStringLiteral("Quantidade da nota diferente da recepção física - Material %1").arg(material),
+             item.quantidade, quantidade,
+             percentual > tolerancia + 0.000001 ? QStringLiteral("O") : QStringLiteral("A")});
     }
 }
 
 void storeFindings(sqlite3* h, const Variant& nota, const std::vector<Finding>& findings)
 {
-    const auto existentes = query(h,
-                                  QStringLiteral("SELECT ID_NOTA_ENTRADA_DIVERGENCIA, TIPO_DIVERGENCIA, DESCRICAO, "
-                                                 "VALOR_A, VALOR_B FROM KORDA_MAT.NOTA_ENTRADA_DIVERGENCIA "
-                                                 "WHERE SEQUENCIAL_NOTA_ENTRADA = :1"),
-                                  {nota});
+    const auto existentes =
+        query(h,
+              QStringLiteral("SELECT ID_NOTA_ENTRADA_DIVERGENCIA, TIPO_DIVERGENCIA, DESCRICAO, "
+                             "VALOR_A, VALOR_B FROM KORDA_MAT.NOTA_ENTRADA_DIVERGENCIA "
+                             "WHERE SEQUENCIAL_NOTA_ENTRADA = :1"),
+              {nota});
     std::vector<bool> mantida(existentes.size(), false);
     for (const Finding& f : findings) {
         bool achou = false;
@@ -237,10 +243,11 @@ void storeFindings(sqlite3* h, const Variant& nota, const std::vector<Finding>& 
         }
         if (!achou)
             query(h,
-                  QStringLiteral("INSERT INTO KORDA_MAT.NOTA_ENTRADA_DIVERGENCIA (ID_NOTA_ENTRADA_DIVERGENCIA, "
-                                 "SEQUENCIAL_NOTA_ENTRADA, DESCRICAO, VALOR_A, VALOR_B, TIPO, TIPO_DIVERGENCIA, "
-                                 "SITUACAO) VALUES (KORDA_MAT.SQ_NOTA_ENTRADA_DIVERGENCIA.NEXTVAL, :1, :2, :3, "
-                                 ":4, :5, :6, 'P')"),
+                  QStringLiteral(
+                      "INSERT INTO KORDA_MAT.NOTA_ENTRADA_DIVERGENCIA (ID_NOTA_ENTRADA_DIVERGENCIA, "
+                      "SEQUENCIAL_NOTA_ENTRADA, DESCRICAO, VALOR_A, VALOR_B, TIPO, TIPO_DIVERGENCIA, "
+                      "SITUACAO) VALUES (KORDA_MAT.SQ_NOTA_ENTRADA_DIVERGENCIA.NEXTVAL, :1, :2, :3, "
+                      ":4, :5, :6, 'P')"),
                   {nota, Variant(f.descricao), Variant(f.valorA), Variant(f.valorB), Variant(f.tipo),
                    Variant(f.tipoDivergencia)});
     }
@@ -267,9 +274,11 @@ Variant validarNota(sqlite3* h, std::vector<Variant>& args)
     if (args[0].isNull())
         throw db::DbError(20001, QStringLiteral("ORA-20001: Nota de entrada não informada"));
     const Variant nota = Variant(args[0].toInt());
-    if (query(h, QStringLiteral("SELECT 1 FROM KORDA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :1"), {nota})
+    if (query(h, QStringLiteral("SELECT 1 FROM KORDA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :1"),
+              {nota})
             .empty())
-        throw db::DbError(20002, QStringLiteral("ORA-20002: Nota de entrada %1 não encontrada").arg(nota.toInt()));
+        throw db::DbError(20002,
+                          QStringLiteral("ORA-20002: Nota de entrada %1 não encontrada").arg(nota.toInt()));
     const auto itens = invoiceMaterials(h, nota);
     std::vector<Finding> findings;
     purchaseOrderFindings(h, nota, itens, findings);
@@ -281,18 +290,30 @@ Variant validarNota(sqlite3* h, std::vector<Variant>& args)
 const QStringList& pplColumns()
 {
     static const QStringList columns = {
-        QStringLiteral("CODIGO_MATERIAL"),     QStringLiteral("DESCRICAO_MATERIAL"),
-        QStringLiteral("CODIGO_UNIDADE_MEDIDA"), QStringLiteral("QTDE_NOTA"),
-        QStringLiteral("QTDE_RECEPCAO"),       QStringLiteral("QTDE_REFATURAMENTO"),
-        QStringLiteral("QTDE_NF_DEVOLUCAO"),   QStringLiteral("QTDE_NF_COMPLEMENTO"),
-        QStringLiteral("DIFERENCA_QTDE"),      QStringLiteral("QUANTIDADE_SAIDA"),
-        QStringLiteral("PESO_NOTA"),           QStringLiteral("PESO_RECEPCAO"),
-        QStringLiteral("PESO_REFATURAMENTO"),  QStringLiteral("PESO_NF_DEVOLUCAO"),
-        QStringLiteral("PESO_NF_COMPLEMENTO"), QStringLiteral("DIFERENCA_PESO"),
-        QStringLiteral("PESO_SAIDA"),          QStringLiteral("AJUSTE_ENTRADA"),
-        QStringLiteral("AJUSTE_SAIDA"),        QStringLiteral("AJUSTE_ENTRADA_PC"),
-        QStringLiteral("AJUSTE_SAIDA_PC"),     QStringLiteral("TOLERANCIA"),
-        QStringLiteral("DESCONSIDERAR"),       QStringLiteral("COMO_RESOLVER"),
+        QStringLiteral("CODIGO_MATERIAL"),
+        QStringLiteral("DESCRICAO_MATERIAL"),
+        QStringLiteral("CODIGO_UNIDADE_MEDIDA"),
+        QStringLiteral("QTDE_NOTA"),
+        QStringLiteral("QTDE_RECEPCAO"),
+        QStringLiteral("QTDE_REFATURAMENTO"),
+        QStringLiteral("QTDE_NF_DEVOLUCAO"),
+        QStringLiteral("QTDE_NF_COMPLEMENTO"),
+        QStringLiteral("DIFERENCA_QTDE"),
+        QStringLiteral("QUANTIDADE_SAIDA"),
+        QStringLiteral("PESO_NOTA"),
+        QStringLiteral("PESO_RECEPCAO"),
+        QStringLiteral("PESO_REFATURAMENTO"),
+        QStringLiteral("PESO_NF_DEVOLUCAO"),
+        QStringLiteral("PESO_NF_COMPLEMENTO"),
+        QStringLiteral("DIFERENCA_PESO"),
+        QStringLiteral("PESO_SAIDA"),
+        QStringLiteral("AJUSTE_ENTRADA"),
+        QStringLiteral("AJUSTE_SAIDA"),
+        QStringLiteral("AJUSTE_ENTRADA_PC"),
+        QStringLiteral("AJUSTE_SAIDA_PC"),
+        QStringLiteral("TOLERANCIA"),
+        QStringLiteral("DESCONSIDERAR"),
+        QStringLiteral("COMO_RESOLVER"),
     };
     return columns;
 }
@@ -321,11 +342,29 @@ db::routines::Rows pplDivergenciaNota(sqlite3* h, const std::vector<Variant>& ar
         const double pesoNota = kg ? qtdeNota : 0;
         const double pesoRecepcao = kg ? (it == recebido.end() ? 0 : it->second.second) : 0;
         const bool diverge = differs(qtdeNota, qtdeRecepcao);
-        rows.push_back({m[0], m[1], m[2], Variant(qtdeNota), Variant(qtdeRecepcao), Variant(0.0), Variant(0.0),
-                        Variant(0.0), Variant(qtdeRecepcao - qtdeNota), Variant(0.0), Variant(pesoNota),
-                        Variant(pesoRecepcao), Variant(0.0), Variant(0.0), Variant(0.0),
-                        Variant(pesoRecepcao - pesoNota), Variant(0.0), Variant(0.0), Variant(0.0), Variant(0.0),
-                        Variant(0.0), Variant(tolerancia), Variant(QStringLiteral("0")),
+        rows.push_back({m[0],
+                        m[1],
+                        m[2],
+                        Variant(qtdeNota),
+                        Variant(qtdeRecepcao),
+                        Variant(0.0),
+                        Variant(0.0),
+                        Variant(0.0),
+                        Variant(qtdeRecepcao - qtdeNota),
+                        Variant(0.0),
+                        Variant(pesoNota),
+                        Variant(pesoRecepcao),
+                        Variant(0.0),
+                        Variant(0.0),
+                        Variant(0.0),
+                        Variant(pesoRecepcao - pesoNota),
+                        Variant(0.0),
+                        Variant(0.0),
+                        Variant(0.0),
+                        Variant(0.0),
+                        Variant(0.0),
+                        Variant(tolerancia),
+                        Variant(QStringLiteral("0")),
                         diverge ? Variant(QStringLiteral("Confira a recepção física do material ou lance o "
                                                          "ajuste da diferença antes de fechar a nota."))
                                 : Variant()});
@@ -344,20 +383,27 @@ void setReplication(sqlite3* h, bool on)
 void registerDivergenciaStandIns()
 {
     using db::routines::registerRoutine;
-    registerRoutine({QStringLiteral("KORDA_MAT.PKG_NOTA_ENTRADA.VALIDAR_NOTA"), {Mode::In}, false, validarNota});
-    db::routines::registerTableRoutine(
-        {QStringLiteral("KORDA_MAT.PKG_NOTA_ENTRADA.PPL_DIVERGENCIA_NOTA"), pplColumns(), 1, pplDivergenciaNota});
-    registerRoutine({QStringLiteral("KORDA.PKG_RPL.ENABLE_REPLICATION_MODE"), {}, false,
+    registerRoutine(
+        {QStringLiteral("KORDA_MAT.PKG_NOTA_ENTRADA.VALIDAR_NOTA"), {Mode::In}, false, validarNota});
+    db::routines::registerTableRoutine({QStringLiteral("KORDA_MAT.PKG_NOTA_ENTRADA.PPL_DIVERGENCIA_NOTA"),
+                                        pplColumns(), 1, pplDivergenciaNota});
+    registerRoutine({QStringLiteral("KORDA.PKG_RPL.ENABLE_REPLICATION_MODE"),
+                     {},
+                     false,
                      [](sqlite3* h, std::vector<Variant>&) -> Variant {
                          setReplication(h, true);
                          return {};
                      }});
-    registerRoutine({QStringLiteral("KORDA.PKG_RPL.DISABLE_REPLICATION_MODE"), {}, false,
+    registerRoutine({QStringLiteral("KORDA.PKG_RPL.DISABLE_REPLICATION_MODE"),
+                     {},
+                     false,
                      [](sqlite3* h, std::vector<Variant>&) -> Variant {
                          setReplication(h, false);
                          return {};
                      }});
-    registerRoutine({QStringLiteral("KORDA_FIN.PKG_TITULO_PAGAR.CONCATENA_ITENS_OBS_TITULO"), {Mode::In}, false,
+    registerRoutine({QStringLiteral("KORDA_FIN.PKG_TITULO_PAGAR.CONCATENA_ITENS_OBS_TITULO"),
+                     {Mode::In},
+                     false,
                      [](sqlite3* h, std::vector<Variant>& args) -> Variant {
                          std::lock_guard lock(stateMutex());
                          states()[h].concatenated.push_back(args[0].toInt());

@@ -17,10 +17,11 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <cmath>
-#include <stdexcept>
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -49,7 +50,8 @@ const QString SqlTotalBO = QStringLiteral(
     "          LEFT JOIN KORDA_MAT.NOTA_SAIDA NS\n"
     "            ON NS.SEQUENCIAL_PEDIDO = B.SEQUENCIAL_PEDIDO AND NS.CODIGO_CLIENTE = B.CODIGO_CLIENTE\n"
     "         WHERE B.ID_BOLETIM_OCORRENCIA_DEV = :BO\n"
-    "         GROUP BY NS.SEQUENCIAL_NOTA_SAIDA, B.SEQUENCIAL_PEDIDO, B.CODIGO_CLIENTE, I.SEQUENCIAL_PRODUTO,\n"
+    "         GROUP BY NS.SEQUENCIAL_NOTA_SAIDA, B.SEQUENCIAL_PEDIDO, B.CODIGO_CLIENTE, "
+    "I.SEQUENCIAL_PRODUTO,\n"
     "                  I.VALOR_UNITARIO, I.CODIGO_UNIDADE_MEDIDA) G\n"
     " GROUP BY G.SEQUENCIAL_NOTA_SAIDA, G.SEQUENCIAL_PEDIDO, G.CODIGO_CLIENTE\n"
     " ORDER BY G.SEQUENCIAL_NOTA_SAIDA");
@@ -70,6 +72,15 @@ TNota_Entrada_BO::TNota_Entrada_BO(TF_Nota_Entrada_Detalhe_Novo& editor)
     Q_BO.Name = QStringLiteral("Q_BO");
     Q_BO.SQL.SetText(SqlBO);
     CriaControles();
+}
+
+// The grid and the rule choice live on the editor's page: they let go of this section's data sources.
+TNota_Entrada_BO::~TNota_Entrada_BO()
+{
+    if (m_grade)
+        m_grade->setDataSource(nullptr);
+    if (m_regra)
+        m_regra->setDataSource(nullptr);
 }
 
 void TNota_Entrada_BO::CriaControles()
@@ -112,15 +123,17 @@ void TNota_Entrada_BO::CriaControles()
     GRB_RegraFinanceira->setValues({QStringLiteral("R"), QStringLiteral("C")});
     GRB_RegraFinanceira->setDataSource(&DS_Nota);
     GRB_RegraFinanceira->setDataField(QStringLiteral("REGRA_FINANCEIRA_DEVOLUCAO"));
+    m_grade = grd_BoletimOcorrencia;
+    m_regra = GRB_RegraFinanceira;
 
     grade->addWidget(grd_BoletimOcorrencia, 0, 0, 3, 1);
     grade->addWidget(SpeedButton8, 0, 1);
     grade->addWidget(SpeedButton9, 1, 1);
     grade->addWidget(GRB_RegraFinanceira, 3, 0, 1, 2);
-    if (auto* layout = qobject_cast<QGridLayout*>(pagina->layout()))
-        layout->addWidget(GroupBox6, layout->rowCount(), 0, 1, layout->columnCount() > 0 ? layout->columnCount() : 1);
+    if (QLayout* layout = pagina->layout())
+        layout->addWidget(GroupBox6);
     else
-        (new QGridLayout(pagina))->addWidget(GroupBox6, 0, 0);
+        (new QVBoxLayout(pagina))->addWidget(GroupBox6);
 }
 
 void TNota_Entrada_BO::LigaNota()
@@ -185,10 +198,11 @@ void TNota_Entrada_BO::PreencherDados(double BO, bool Adiciona)
     db::Field& valorTotal = nota.FieldByName(QStringLiteral("VALOR_TOTAL"));
     const bool primeiro = Adiciona && (!Q_BO.Active() || Q_BO.IsEmpty());
     if (primeiro) {
-        const rtl::Variant cliente = ValorSQL(*nota.GetDatabase(),
-                                              QStringLiteral("SELECT CODIGO_CLIENTE FROM KORDA_VEN.BOLETIM_OCORRENCIA_DEV "
-                                                             "WHERE ID_BOLETIM_OCORRENCIA_DEV = :B"),
-                                              {{QStringLiteral("B"), BO}});
+        const rtl::Variant cliente =
+            ValorSQL(*nota.GetDatabase(),
+                     QStringLiteral("SELECT CODIGO_CLIENTE FROM KORDA_VEN.BOLETIM_OCORRENCIA_DEV "
+                                    "WHERE ID_BOLETIM_OCORRENCIA_DEV = :B"),
+                     {{QStringLiteral("B"), BO}});
         nota.FieldByName(QStringLiteral("CODIGO_CLIENTE")).SetValue(cliente);
         if (ClienteExit)
             ClienteExit();
@@ -215,10 +229,11 @@ void TNota_Entrada_BO::GravaComVinculo(double BO, bool Vincula)
         p.CreateParam(QStringLiteral("ATUALIZA")).SetAsInteger(atualizaBoletim ? 1 : 0);
         p.CreateParam(QStringLiteral("EMITIDA")).SetAsInteger(Vincula ? 1 : 0);
         p.CreateParam(QStringLiteral("BO")).SetAsFloat(BO);
-        banco.Execute(QStringLiteral("UPDATE KORDA_VEN.BOLETIM_OCORRENCIA_DEV SET SEQUENCIAL_NOTA_ENTRADA = :NOTA,\n"
-                                     "       NOTA_ENTRADA = DECODE(:ATUALIZA, 1, :EMITIDA, NOTA_ENTRADA)\n"
-                                     " WHERE ID_BOLETIM_OCORRENCIA_DEV = :BO AND NVL(OPERACAO, ' ') <> 'R'"),
-                      p);
+        banco.Execute(
+            QStringLiteral("UPDATE KORDA_VEN.BOLETIM_OCORRENCIA_DEV SET SEQUENCIAL_NOTA_ENTRADA = :NOTA,\n"
+                           "       NOTA_ENTRADA = DECODE(:ATUALIZA, 1, :EMITIDA, NOTA_ENTRADA)\n"
+                           " WHERE ID_BOLETIM_OCORRENCIA_DEV = :BO AND NVL(OPERACAO, ' ') <> 'R'"),
+            p);
     };
     auto anterior = Editor.OnCommit;
     Editor.OnCommit = [vincula, anterior](bool exclusao) {
@@ -244,15 +259,17 @@ void TNota_Entrada_BO::SpeedButton8Click()
     const QString cliente = Inteiro(nota.FieldByName(QStringLiteral("CODIGO_CLIENTE")).Value());
     // The lookup takes a finished statement: only the invoice's numeric keys go into it.
     const QString sql =
-        QStringLiteral("SELECT B.ID_BOLETIM_OCORRENCIA_DEV \"Número\", B.DATA \"Data\", B.SEQUENCIAL_PEDIDO \"Pedido\",\n"
-                       "       DECODE(B.GERA_RECEPCAO_FISICA, 1, 'Sim', 'Não') \"Efetuar Devolução Física\",\n"
-                       "       C.CODIGO_CLIENTE \"Código\", C.RAZAO_SOCIAL \"Cliente\"\n"
-                       "  FROM KORDA_VEN.BOLETIM_OCORRENCIA_DEV B\n"
-                       "  JOIN KORDA_FIN.CLIENTE C ON C.CODIGO_CLIENTE = B.CODIGO_CLIENTE\n"
-                       " WHERE NVL(B.NOTA_ENTRADA, 0) = 0 AND NVL(B.OPERACAO, ' ') <> 'R'\n"
-                       "   AND B.CODIGO_EMPRESA = %1\n"
-                       "   AND (B.CODIGO_CLIENTE = %2 OR C.CGC_MATRIZ =\n"
-                       "        (SELECT CN.CGC FROM KORDA_FIN.CLIENTE CN WHERE CN.CODIGO_CLIENTE = %2))")
+        QStringLiteral(
+            "SELECT B.ID_BOLETIM_OCORRENCIA_DEV \"Número\", B.DATA \"Data\", B.SEQUENCIAL_PEDIDO "
+            "\"Pedido\",\n"
+            "       DECODE(B.GERA_RECEPCAO_FISICA, 1, 'Sim', 'Não') \"Efetuar Devolução Física\",\n"
+            "       C.CODIGO_CLIENTE \"Código\", C.RAZAO_SOCIAL \"Cliente\"\n"
+            "  FROM KORDA_VEN.BOLETIM_OCORRENCIA_DEV B\n"
+            "  JOIN KORDA_FIN.CLIENTE C ON C.CODIGO_CLIENTE = B.CODIGO_CLIENTE\n"
+            " WHERE NVL(B.NOTA_ENTRADA, 0) = 0 AND NVL(B.OPERACAO, ' ') <> 'R'\n"
+            "   AND B.CODIGO_EMPRESA = %1\n"
+            "   AND (B.CODIGO_CLIENTE = %2 OR C.CGC_MATRIZ =\n"
+            "        (SELECT CN.CGC FROM KORDA_FIN.CLIENTE CN WHERE CN.CODIGO_CLIENTE = %2))")
             .arg(empresa, cliente);
     std::unique_ptr<TF_PesquisaGlobal5> propria;
     TF_PesquisaGlobal5* pesquisa = F_PesquisaGlobal5;
@@ -263,15 +280,18 @@ void TNota_Entrada_BO::SpeedButton8Click()
     const rtl::Variant escolhido = pesquisa->Open(sql, 1, 1, 1, pgWordSearch, QString());
     if (!escolhido.isNull()) {
         const double bo = escolhido.toFloat();
-        const bool temItens = ExisteSQL(*nota.GetDatabase(),
-                                        QStringLiteral("SELECT 1 FROM KORDA_VEN.BOLETIM_OCORRENCIA_DEV B\n"
-                                                       "  JOIN KORDA_VEN.BOLETIM_OCORRENCIA_DEV_ITEM I\n"
-                                                       "    ON I.ID_BOLETIM_OCORRENCIA_DEV = B.ID_BOLETIM_OCORRENCIA_DEV\n"
-                                                       " WHERE B.ID_BOLETIM_OCORRENCIA_DEV = :B AND NVL(B.OPERACAO, ' ') <> 'R'"),
-                                        {{QStringLiteral("B"), bo}});
+        const bool temItens = ExisteSQL(
+            *nota.GetDatabase(),
+            QStringLiteral("SELECT 1 FROM KORDA_VEN.BOLETIM_OCORRENCIA_DEV B\n"
+                           "  JOIN KORDA_VEN.BOLETIM_OCORRENCIA_DEV_ITEM I\n"
+                           "    ON I.ID_BOLETIM_OCORRENCIA_DEV = B.ID_BOLETIM_OCORRENCIA_DEV\n"
+                           " WHERE B.ID_BOLETIM_OCORRENCIA_DEV = :B AND NVL(B.OPERACAO, ' ') <> 'R'"),
+            {{QStringLiteral("B"), bo}});
         if (!temItens) {
-            ui::MessageDlg(QStringLiteral("Não foram encontrados itens para este B.O. selecionado ! Favor verificar este B.O. "),
-                           ui::mtWarning, ui::mbOK);
+            ui::MessageDlg(
+                QStringLiteral(
+                    "Não foram encontrados itens para este B.O. selecionado ! Favor verificar este B.O. "),
+                ui::mtWarning, ui::mbOK);
             rtl::Abort();
         }
         if (nota.State() != db::DataSetState::Edit && nota.State() != db::DataSetState::Insert)
@@ -287,8 +307,8 @@ void TNota_Entrada_BO::SpeedButton8Click()
                 nota.Edit();
             nota.FieldByName(QStringLiteral("TOTAL_PRODUTOS")).SetValue(produtos);
             nota.FieldByName(QStringLiteral("VALOR_TOTAL")).SetValue(total);
-            ui::MessageDlg(QStringLiteral("Problemas ao adicionar o B.O.! ") + QString::fromUtf8(e.what()), ui::mtError,
-                           ui::mbOK);
+            ui::MessageDlg(QStringLiteral("Problemas ao adicionar o B.O.! ") + QString::fromUtf8(e.what()),
+                           ui::mtError, ui::mbOK);
         }
     }
     if (AtualizaTotais)
@@ -303,8 +323,8 @@ void TNota_Entrada_BO::SpeedButton9Click()
         return;
     LigaNota();
     db::Query& nota = *Editor.MainTable;
-    if (ui::MessageDlg(QStringLiteral("Deseja excluir o registro selecionado?"), ui::mtConfirmation, ui::mbYesNo) ==
-        ui::mrYes) {
+    if (ui::MessageDlg(QStringLiteral("Deseja excluir o registro selecionado?"), ui::mtConfirmation,
+                       ui::mbYesNo) == ui::mrYes) {
         if (!Q_BO.Active() || Q_BO.IsEmpty())
             return;
         const double bo = Q_BO.FieldByName(QStringLiteral("ID_BOLETIM_OCORRENCIA_DEV")).AsFloat();
@@ -321,8 +341,8 @@ void TNota_Entrada_BO::SpeedButton9Click()
                 nota.Edit();
             nota.FieldByName(QStringLiteral("TOTAL_PRODUTOS")).SetValue(produtos);
             nota.FieldByName(QStringLiteral("VALOR_TOTAL")).SetValue(total);
-            ui::MessageDlg(QStringLiteral("Problemas ao excluir o B.O.! ") + QString::fromUtf8(e.what()), ui::mtError,
-                           ui::mbOK);
+            ui::MessageDlg(QStringLiteral("Problemas ao excluir o B.O.! ") + QString::fromUtf8(e.what()),
+                           ui::mtError, ui::mbOK);
         }
     }
     ReabreBO();
@@ -331,12 +351,14 @@ void TNota_Entrada_BO::SpeedButton9Click()
 
 bool TNota_Entrada_BO::NotaTemBOCartao(double sequencial)
 {
-    return ExisteSQL(*Editor.MainTable->GetDatabase(),
-                     QStringLiteral("SELECT 1 FROM KORDA_VEN.BOLETIM_OCORRENCIA_DEV B\n"
-                                    "  JOIN KORDA_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = B.SEQUENCIAL_PEDIDO\n"
-                                    "  JOIN KORDA_FIN.ESPECIE_COBRANCA E ON E.ID_ESPECIE_COBRANCA = P.ID_ESPECIE_COBRANCA\n"
-                                    " WHERE B.SEQUENCIAL_NOTA_ENTRADA = :S AND E.TIPO = 'CT'"),
-                     {{QStringLiteral("S"), sequencial}});
+    return ExisteSQL(
+        *Editor.MainTable->GetDatabase(),
+        QStringLiteral(
+            "SELECT 1 FROM KORDA_VEN.BOLETIM_OCORRENCIA_DEV B\n"
+            "  JOIN KORDA_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = B.SEQUENCIAL_PEDIDO\n"
+            "  JOIN KORDA_FIN.ESPECIE_COBRANCA E ON E.ID_ESPECIE_COBRANCA = P.ID_ESPECIE_COBRANCA\n"
+            " WHERE B.SEQUENCIAL_NOTA_ENTRADA = :S AND E.TIPO = 'CT'"),
+        {{QStringLiteral("S"), sequencial}});
 }
 
 // Adding enables the choice (Editavel) and a card-paid report forces
@@ -360,13 +382,13 @@ void TNota_Entrada_BO::AplicaRegraCartao(bool)
 void TNota_Entrada_BO::VerificaRegraFinanceiraBO()
 {
     LigaNota();
-    if (!Q_BO.Active() || Q_BO.IsEmpty() || !GRB_RegraFinanceira ||
-        !ui::isShown(GRB_RegraFinanceira) || GRB_RegraFinanceira->ItemIndex() >= 0)
+    if (!Q_BO.Active() || Q_BO.IsEmpty() || !GRB_RegraFinanceira || !ui::isShown(GRB_RegraFinanceira) ||
+        GRB_RegraFinanceira->ItemIndex() >= 0)
         return;
     if (NotaGeradaPorXML)
         Editor.encontrouDivergencia = true;
-    ui::MessageDlg(QStringLiteral("Atenção! Para continuar escolha a Regra Financeira na aba Dados!"), ui::mtWarning,
-                   ui::mbOK);
+    ui::MessageDlg(QStringLiteral("Atenção! Para continuar escolha a Regra Financeira na aba Dados!"),
+                   ui::mtWarning, ui::mbOK);
     rtl::Abort();
 }
 

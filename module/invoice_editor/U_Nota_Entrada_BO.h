@@ -4,6 +4,7 @@
 #include "platform/db/Query.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -31,6 +32,7 @@ class TNota_Entrada_BO : public QObject {
     Q_OBJECT
 public:
     explicit TNota_Entrada_BO(TF_Nota_Entrada_Detalhe_Novo& Editor);
+    ~TNota_Entrada_BO() override;
 
     void SpeedButton8Click(); // add
     void SpeedButton9Click(); // remove the current report of Q_BO
@@ -79,4 +81,7 @@ private:
     double Sequencial() const;
 
     TF_Nota_Entrada_Detalhe_Novo& Editor;
+    // The grid and the rule choice may be gone before this section.
+    QPointer<ui::DataGrid> m_grade;
+    QPointer<ui::DataRadioGroup> m_regra;
 };

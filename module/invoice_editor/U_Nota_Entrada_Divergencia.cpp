@@ -21,9 +21,11 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTextCursor>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <memory>
@@ -44,22 +46,25 @@ const QString SqlCompra = QStringLiteral(
     "        WHERE I.ID_NOTA_ENTRADA_DIVERGENCIA = D.ID_NOTA_ENTRADA_DIVERGENCIA))\n"
     " ORDER BY D.ID_NOTA_ENTRADA_DIVERGENCIA");
 
-const QString SqlCompraDialogo = QStringLiteral(
-    "SELECT D.DESCRICAO OCORRENCIA, D.VALOR_A, D.VALOR_B, D.TIPO\n"
-    "  FROM KORDA_MAT.NOTA_ENTRADA_DIVERGENCIA D\n"
-    " WHERE D.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA\n"
-    "   AND NVL(D.SITUACAO, 'P') <> 'R'\n"
-    "   AND NOT EXISTS (SELECT 1 FROM KORDA_MAT.NOTA_ENTRADA_OCORR_ITEM I\n"
-    "        WHERE I.ID_NOTA_ENTRADA_DIVERGENCIA = D.ID_NOTA_ENTRADA_DIVERGENCIA)\n"
-    " ORDER BY D.ID_NOTA_ENTRADA_DIVERGENCIA");
+const QString SqlCompraDialogo =
+    QStringLiteral("SELECT D.DESCRICAO OCORRENCIA, D.VALOR_A, D.VALOR_B, D.TIPO\n"
+                   "  FROM KORDA_MAT.NOTA_ENTRADA_DIVERGENCIA D\n"
+                   " WHERE D.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA\n"
+                   "   AND NVL(D.SITUACAO, 'P') <> 'R'\n"
+                   "   AND NOT EXISTS (SELECT 1 FROM KORDA_MAT.NOTA_ENTRADA_OCORR_ITEM I\n"
+                   "        WHERE I.ID_NOTA_ENTRADA_DIVERGENCIA = D.ID_NOTA_ENTRADA_DIVERGENCIA)\n"
+                   " ORDER BY D.ID_NOTA_ENTRADA_DIVERGENCIA");
 
 const QString SqlDivergenciaCompra = QStringLiteral(
     "SELECT D.DESCRICAO OCORRENCIA, D.VALOR_A, D.VALOR_B, D.TIPO, D.ID_NOTA_ENTRADA_DIVERGENCIA,\n"
     "       O.ID_NOTA_ENTRADA_OCORRENCIA,\n"
-    "       DECODE(O.SITUACAO, 'A', 'Aguardando Aprovação', 'R', 'Resolvida', 'Pendente') SITUACAO_OCORRENCIA\n"
+    "       DECODE(O.SITUACAO, 'A', 'Aguardando Aprovação', 'R', 'Resolvida', 'Pendente') "
+    "SITUACAO_OCORRENCIA\n"
     "  FROM KORDA_MAT.NOTA_ENTRADA_DIVERGENCIA D\n"
-    "  JOIN KORDA_MAT.NOTA_ENTRADA_OCORR_ITEM I ON I.ID_NOTA_ENTRADA_DIVERGENCIA = D.ID_NOTA_ENTRADA_DIVERGENCIA\n"
-    "  LEFT JOIN KORDA_MAT.NOTA_ENTRADA_OCORRENCIA O ON O.ID_NOTA_ENTRADA_OCORRENCIA = I.ID_NOTA_ENTRADA_OCORRENCIA\n"
+    "  JOIN KORDA_MAT.NOTA_ENTRADA_OCORR_ITEM I ON I.ID_NOTA_ENTRADA_DIVERGENCIA = "
+    "D.ID_NOTA_ENTRADA_DIVERGENCIA\n"
+    "  LEFT JOIN KORDA_MAT.NOTA_ENTRADA_OCORRENCIA O ON O.ID_NOTA_ENTRADA_OCORRENCIA = "
+    "I.ID_NOTA_ENTRADA_OCORRENCIA\n"
     " WHERE D.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA\n"
     "   AND NVL(O.SITUACAO, 'P') <> 'R'\n"
     " ORDER BY D.ID_NOTA_ENTRADA_DIVERGENCIA");
@@ -73,8 +78,10 @@ const QString SqlItensOcorrencias = QStringLiteral(
     "       OC.DESCRICAO OCORRENCIA, NVL(OC.NECESSITA_JUSTIFICATIVA, 0) NECESSITA_JUSTIFICATIVA,\n"
     "       NVL(OC.NECESSITA_APROVACAO, 0) NECESSITA_APROVACAO, OC.OPERACAO\n"
     "  FROM KORDA_MAT.NOTA_ENTRADA_OCORRENCIA O\n"
-    "  JOIN KORDA_MAT.NOTA_ENTRADA_OCORR_ITEM I ON I.ID_NOTA_ENTRADA_OCORRENCIA = O.ID_NOTA_ENTRADA_OCORRENCIA\n"
-    "  JOIN KORDA_MAT.NOTA_ENTRADA_DIVERGENCIA D ON D.ID_NOTA_ENTRADA_DIVERGENCIA = I.ID_NOTA_ENTRADA_DIVERGENCIA\n"
+    "  JOIN KORDA_MAT.NOTA_ENTRADA_OCORR_ITEM I ON I.ID_NOTA_ENTRADA_OCORRENCIA = "
+    "O.ID_NOTA_ENTRADA_OCORRENCIA\n"
+    "  JOIN KORDA_MAT.NOTA_ENTRADA_DIVERGENCIA D ON D.ID_NOTA_ENTRADA_DIVERGENCIA = "
+    "I.ID_NOTA_ENTRADA_DIVERGENCIA\n"
     "  LEFT JOIN KORDA_MAT.OCORRENCIAS_COMPRAS OC ON OC.ID_OCORRENCIAS_COMPRAS = I.ID_OCORRENCIAS_COMPRAS\n"
     " WHERE O.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA AND O.SITUACAO = 'R'\n"
     " ORDER BY I.ID_NOTA_ENTRADA_OCORRENCIA");
@@ -130,6 +137,26 @@ ui::DataGrid* CriaGrade(QWidget* pai, const char* nome, db::DataSource& fonte,
         grade->addColumn(QString::fromUtf8(campo), QString::fromUtf8(titulo));
     grade->setDataSource(&fonte);
     return grade;
+}
+
+// The grid of a section's controls on one of the editor's pages: a panel of
+// that name added to the page's own layout.
+QGridLayout* GradeNaPagina(QWidget* pagina, const char* nome)
+{
+    auto* painel = ui::create<QWidget>(pagina, QString::fromUtf8(nome));
+    auto* grade = new QGridLayout(painel);
+    grade->setContentsMargins(0, 0, 0, 0);
+    if (QLayout* layout = pagina->layout())
+        layout->addWidget(painel);
+    else
+        (new QVBoxLayout(pagina))->addWidget(painel);
+    return grade;
+}
+
+QGridLayout* GradeDoPainel(QWidget* pagina, const char* nome)
+{
+    auto* painel = pagina ? pagina->findChild<QWidget*>(QString::fromUtf8(nome)) : nullptr;
+    return painel ? qobject_cast<QGridLayout*>(painel->layout()) : nullptr;
 }
 
 } // namespace
@@ -214,15 +241,21 @@ TF_Consulta_Divergencia_Detalhe_Novo::TF_Consulta_Divergencia_Detalhe_Novo(QWidg
     Q_Compra.Name = QStringLiteral("Q_Compra");
     Q_Compra.SQL.SetText(SqlCompraDialogo);
     auto* grade = new QGridLayout(Panel_Client);
-    grdDivergencias = CriaGrade(Panel_Client, "grdDivergencias", DS_Compra,
-                                {{"TIPO", "Tipo"}, {"OCORRENCIA", "Ocorrência"}, {"VALOR_A", "Valor A"},
-                                 {"VALOR_B", "Valor B"}});
+    grdDivergencias = CriaGrade(
+        Panel_Client, "grdDivergencias", DS_Compra,
+        {{"TIPO", "Tipo"}, {"OCORRENCIA", "Ocorrência"}, {"VALOR_A", "Valor A"}, {"VALOR_B", "Valor B"}});
     grade->addWidget(grdDivergencias, 0, 0);
     grdDivergencias->model()->OnCellStyle = [this](int row, int, ui::CellStyle& estilo) {
         const QString tipo = grdDivergencias->model()->valueAt(row, QStringLiteral("TIPO")).toString();
         divergencia::EstiloLinhaConferencia(tipo, row == grdDivergencias->model()->currentRow(), estilo);
     };
     OnShow = ui::method(this, &TF_Consulta_Divergencia_Detalhe_Novo::FormShow);
+}
+
+// The grid goes before the data source it shows.
+TF_Consulta_Divergencia_Detalhe_Novo::~TF_Consulta_Divergencia_Detalhe_Novo()
+{
+    delete grdDivergencias;
 }
 
 void TF_Consulta_Divergencia_Detalhe_Novo::FormShow(QObject*)
@@ -265,6 +298,16 @@ TNota_Entrada_Divergencia::TNota_Entrada_Divergencia(TF_Nota_Entrada_Detalhe_Nov
 
 TNota_Entrada_Divergencia::~TNota_Entrada_Divergencia()
 {
+    // The grids and the memo live on the editor's pages; those still alive let go of this section's data
+    // sources.
+    for (const QPointer<ui::DataGrid>& g : m_grades)
+        if (g) {
+            g->setDataSource(nullptr);
+            if (g->detailGrid())
+                g->detailGrid()->setDataSource(nullptr);
+        }
+    if (m_justificativa)
+        m_justificativa->setDataSource(nullptr);
     delete F_Consulta_Divergencia_Detalhe_Novo;
     F_Consulta_Divergencia_Detalhe_Novo = nullptr;
 }
@@ -278,15 +321,18 @@ void TNota_Entrada_Divergencia::CriaConsultas()
     Prepara(Q_DivergenciaRecepcaoFisica, banco, "Q_DivergenciaRecepcaoFisica", SqlRecepcaoFisica);
     Prepara(Q_DivergenciaRecepcaoFisicaDet, banco, "Q_DivergenciaRecepcaoFisicaDet", SqlRecepcaoFisicaDet);
     Prepara(Q_Divergencias, banco, "Q_Divergencias",
-            QStringLiteral("SELECT ID_NOTA_ENTRADA_DIVERGENCIA, DESCRICAO, TIPO, SITUACAO\n"
-                           "  FROM KORDA_MAT.NOTA_ENTRADA_DIVERGENCIA\n"
-                           " WHERE SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA AND TIPO_DIVERGENCIA = 'RF'"));
+            QStringLiteral(
+                "SELECT ID_NOTA_ENTRADA_DIVERGENCIA, DESCRICAO, TIPO, SITUACAO\n"
+                "  FROM KORDA_MAT.NOTA_ENTRADA_DIVERGENCIA\n"
+                " WHERE SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA AND TIPO_DIVERGENCIA = 'RF'"));
     Prepara(Q_PermissaoBaixarDivergencias, banco, "Q_PermissaoBaixarDivergencias",
             QStringLiteral("SELECT USUARIO FROM KORDA_MAT.PARAMETRO_MATERIAIS_USUARIO_CP\n"
                            " WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA AND UPPER(TRIM(USUARIO)) = :USUARIO"));
     Q_Compra.BeforeOpen = [this](db::Dataset& d) { Q_CompraBeforeOpen(d); };
     Q_Divergencias.BeforeOpen = [this](db::Dataset& d) { Q_DivergenciasBeforeOpen(d); };
-    Q_DivergenciaRecepcaoFisica.AfterOpen = [this](db::Dataset& d) { Q_DivergenciaRecepcaoFisicaAfterOpen(d); };
+    Q_DivergenciaRecepcaoFisica.AfterOpen = [this](db::Dataset& d) {
+        Q_DivergenciaRecepcaoFisicaAfterOpen(d);
+    };
     Q_DivergenciaRecepcaoFisicaDet.AfterOpen = [this](db::Dataset& d) {
         Q_DivergenciaRecepcaoFisicaDetAfterOpen(d);
     };
@@ -313,12 +359,11 @@ void TNota_Entrada_Divergencia::CriaPaginaNota()
     QWidget* pagina = Editor.tbsDivergenciaNota;
     if (!pagina)
         return;
-    auto* grade = qobject_cast<QGridLayout*>(pagina->layout());
-    if (!grade)
-        grade = new QGridLayout(pagina);
-    view_Conferencia = CriaGrade(pagina, "view_Conferencia", DS_Compra,
-                                 {{"TIPO", "Tipo"}, {"OCORRENCIA", "Ocorrência"}, {"VALOR_A", "Valor A"},
-                                  {"VALOR_B", "Valor B"}});
+    QGridLayout* grade = GradeNaPagina(pagina, "pnlDivergenciaNota");
+    pagina = grade->parentWidget();
+    view_Conferencia = CriaGrade(
+        pagina, "view_Conferencia", DS_Compra,
+        {{"TIPO", "Tipo"}, {"OCORRENCIA", "Ocorrência"}, {"VALOR_A", "Valor A"}, {"VALOR_B", "Valor B"}});
     view_Conferencia->model()->OnCellStyle = [this](int row, int, ui::CellStyle& estilo) {
         const QString tipo = view_Conferencia->model()->valueAt(row, QStringLiteral("TIPO")).toString();
         divergencia::EstiloLinhaConferencia(tipo, row == view_Conferencia->model()->currentRow(), estilo);
@@ -326,15 +371,29 @@ void TNota_Entrada_Divergencia::CriaPaginaNota()
     gbRecepcaoFisica = ui::create<QGroupBox>(pagina, QStringLiteral("gbRecepcaoFisica"));
     gbRecepcaoFisica->setTitle(QStringLiteral("Recepção Física"));
     auto* recepcao = new QGridLayout(gbRecepcaoFisica);
-    grd_RecepcaoFisica = CriaGrade(
-        gbRecepcaoFisica, "grd_RecepcaoFisica", DS_RecepcaoFisica,
-        {{"PRODUTO", "Produto"}, {"CODIGO_UNIDADE_MEDIDA", "Un."}, {"TOLERANCIA_DESC", "Tolerância"},
-         {"QTDE_NOTA", "Qtde"}, {"PESO_NOTA", "Peso"}, {"QTDE_RECEPCAO", "Qtde"}, {"PESO_RECEPCAO", "Peso"},
-         {"QTDE_REFATURAMENTO", "Qtde"}, {"PESO_REFATURAMENTO", "Peso"}, {"QTDE_NF_COMPLEMENTO", "Qtde"},
-         {"PESO_NF_COMPLEMENTO", "Peso"}, {"QTDE_NF_DEVOLUCAO", "Qtde"}, {"PESO_NF_DEVOLUCAO", "Peso"},
-         {"QUANTIDADE_SAIDA", "Qtde"}, {"PESO_SAIDA", "Peso"}, {"AJUSTE_ENTRADA_PC", "Entrada Pç"},
-         {"AJUSTE_ENTRADA", "Entrada"}, {"AJUSTE_SAIDA_PC", "Saída Pç"}, {"AJUSTE_SAIDA", "Saída"},
-         {"DIFERENCA_QTDE", "Qtde"}, {"DIFERENCA_PESO", "Peso"}, {"DESCONSIDERAR", "Desconsiderar"}});
+    grd_RecepcaoFisica = CriaGrade(gbRecepcaoFisica, "grd_RecepcaoFisica", DS_RecepcaoFisica,
+                                   {{"PRODUTO", "Produto"},
+                                    {"CODIGO_UNIDADE_MEDIDA", "Un."},
+                                    {"TOLERANCIA_DESC", "Tolerância"},
+                                    {"QTDE_NOTA", "Qtde"},
+                                    {"PESO_NOTA", "Peso"},
+                                    {"QTDE_RECEPCAO", "Qtde"},
+                                    {"PESO_RECEPCAO", "Peso"},
+                                    {"QTDE_REFATURAMENTO", "Qtde"},
+                                    {"PESO_REFATURAMENTO", "Peso"},
+                                    {"QTDE_NF_COMPLEMENTO", "Qtde"},
+                                    {"PESO_NF_COMPLEMENTO", "Peso"},
+                                    {"QTDE_NF_DEVOLUCAO", "Qtde"},
+                                    {"PESO_NF_DEVOLUCAO", "Peso"},
+                                    {"QUANTIDADE_SAIDA", "Qtde"},
+                                    {"PESO_SAIDA", "Peso"},
+                                    {"AJUSTE_ENTRADA_PC", "Entrada Pç"},
+                                    {"AJUSTE_ENTRADA", "Entrada"},
+                                    {"AJUSTE_SAIDA_PC", "Saída Pç"},
+                                    {"AJUSTE_SAIDA", "Saída"},
+                                    {"DIFERENCA_QTDE", "Qtde"},
+                                    {"DIFERENCA_PESO", "Peso"},
+                                    {"DESCONSIDERAR", "Desconsiderar"}});
     for (const auto& [titulo, primeira, quantas] :
          {std::tuple{"Produto", 0, 3}, std::tuple{"Nota", 3, 2}, std::tuple{"Recepção", 5, 2},
           std::tuple{"Refaturamento", 7, 2}, std::tuple{"NF Compl.", 9, 2}, std::tuple{"NF Dev.", 11, 2},
@@ -363,7 +422,8 @@ void TNota_Entrada_Divergencia::CriaPaginaNota()
         db::Field* f = Q_DivergenciaRecepcaoFisica.Active()
                            ? Q_DivergenciaRecepcaoFisica.FindField(QStringLiteral("COMO_RESOLVER"))
                            : nullptr;
-        mmoComoResolver->setPlainText(f && !Q_DivergenciaRecepcaoFisica.IsEmpty() ? f->AsString() : QString());
+        mmoComoResolver->setPlainText(f && !Q_DivergenciaRecepcaoFisica.IsEmpty() ? f->AsString()
+                                                                                  : QString());
     };
 
     Panel36 = ui::create<QWidget>(pagina, QStringLiteral("Panel36"));
@@ -381,6 +441,8 @@ void TNota_Entrada_Divergencia::CriaPaginaNota()
     dbmJustificativa->setDataField(QStringLiteral("JUSTIFICATIVA_BAIXA_DIVERGEN"));
     baixa->addWidget(dbmJustificativa, 2, 1);
     DS_Nota.OnDataChange = [this](db::DataSource&, db::Field*) { AtualizaBaixa(); };
+    m_justificativa = dbmJustificativa;
+    m_grades = {view_Conferencia, grd_RecepcaoFisica};
 
     b_baixar = ui::create<QPushButton>(pagina, QStringLiteral("b_baixar"));
     b_baixar->setText(QStringLiteral("&Baixar Divergências da Nota"));
@@ -402,17 +464,20 @@ void TNota_Entrada_Divergencia::CriaPaginaCompra()
     QWidget* pagina = Editor.tbsDivergenciaCompra;
     if (!pagina)
         return;
-    auto* grade = qobject_cast<QGridLayout*>(pagina->layout());
-    if (!grade)
-        grade = new QGridLayout(pagina);
+    QGridLayout* grade = GradeNaPagina(pagina, "pnlDivergenciaCompra");
+    pagina = grade->parentWidget();
     grdDivergenciaCompra = CriaGrade(pagina, "grdDivergenciaCompra", DS_DivergenciaCompra,
-                                     {{"TIPO", "Tipo"}, {"OCORRENCIA", "Ocorrência"}, {"VALOR_A", "Valor A"},
-                                      {"VALOR_B", "Valor B"}, {"ID_NOTA_ENTRADA_OCORRENCIA", "Ocorrência Console"},
+                                     {{"TIPO", "Tipo"},
+                                      {"OCORRENCIA", "Ocorrência"},
+                                      {"VALOR_A", "Valor A"},
+                                      {"VALOR_B", "Valor B"},
+                                      {"ID_NOTA_ENTRADA_OCORRENCIA", "Ocorrência Console"},
                                       {"SITUACAO_OCORRENCIA", "Situação"}});
     grdDivergenciaCompra->model()->OnCellStyle = [this](int row, int, ui::CellStyle& estilo) {
         const QString tipo = grdDivergenciaCompra->model()->valueAt(row, QStringLiteral("TIPO")).toString();
         divergencia::EstiloLinhaConferencia(tipo, row == grdDivergenciaCompra->model()->currentRow(), estilo);
     };
+    m_grades.push_back(grdDivergenciaCompra);
     b_EnviarAnalise = ui::create<QPushButton>(pagina, QStringLiteral("b_EnviarAnalise"));
     b_EnviarAnalise->setText(QStringLiteral("Enviar para Análise"));
     grade->addWidget(grdDivergenciaCompra, 0, 0);
@@ -424,15 +489,18 @@ void TNota_Entrada_Divergencia::CriaPaginaResolvida()
     QWidget* pagina = Editor.tbsDivergenciaResolvida;
     if (!pagina)
         return;
-    auto* grade = qobject_cast<QGridLayout*>(pagina->layout());
-    if (!grade)
-        grade = new QGridLayout(pagina);
-    view_ItensOcorrencias = CriaGrade(
-        pagina, "view_ItensOcorrencias", DS_ItensOcorencias,
-        {{"ID_NOTA_ENTRADA_OCORRENCIA", "Ocorrência"}, {"DESCRICAO", "Divergência"},
-         {"TIPO_DIVERGENCIA", "Tipo"}, {"SITUACAO", "Situação"}, {"OCORRENCIA", "Tipo Ocorrência"},
-         {"NECESSITA_JUSTIFICATIVA", "Justificativa"}, {"NECESSITA_APROVACAO", "Aprovação"},
-         {"OPERACAO", "Operação"}});
+    QGridLayout* grade = GradeNaPagina(pagina, "pnlDivergenciaResolvida");
+    pagina = grade->parentWidget();
+    view_ItensOcorrencias = CriaGrade(pagina, "view_ItensOcorrencias", DS_ItensOcorencias,
+                                      {{"ID_NOTA_ENTRADA_OCORRENCIA", "Ocorrência"},
+                                       {"DESCRICAO", "Divergência"},
+                                       {"TIPO_DIVERGENCIA", "Tipo"},
+                                       {"SITUACAO", "Situação"},
+                                       {"OCORRENCIA", "Tipo Ocorrência"},
+                                       {"NECESSITA_JUSTIFICATIVA", "Justificativa"},
+                                       {"NECESSITA_APROVACAO", "Aprovação"},
+                                       {"OPERACAO", "Operação"}});
+    m_grades.push_back(view_ItensOcorrencias);
     grade->addWidget(view_ItensOcorrencias, 0, 0);
 }
 
@@ -459,7 +527,8 @@ void TNota_Entrada_Divergencia::AtualizaBaixa()
         return;
     db::Field& data = Editor.MainTable->FieldByName(QStringLiteral("DATA_BAIXA_DIVERGENCIA"));
     lblDataBaixa->setText(data.IsNull() ? QString() : data.AsString());
-    lblUsuarioBaixa->setText(Editor.MainTable->FieldByName(QStringLiteral("USUARIO_BAIXA_DIVERGENCIA")).AsString());
+    lblUsuarioBaixa->setText(
+        Editor.MainTable->FieldByName(QStringLiteral("USUARIO_BAIXA_DIVERGENCIA")).AsString());
 }
 
 void TNota_Entrada_Divergencia::ReabreConferencia()
@@ -475,7 +544,8 @@ void TNota_Entrada_Divergencia::ReabreConferencia()
 void TNota_Entrada_Divergencia::AbreRecepcaoFisica()
 {
     Q_DivergenciaRecepcaoFisica.Close();
-    Q_DivergenciaRecepcaoFisica.ParamByName(QStringLiteral("P_SEQUENCIAL_NOTA_ENTRADA")).SetAsFloat(Sequencial());
+    Q_DivergenciaRecepcaoFisica.ParamByName(QStringLiteral("P_SEQUENCIAL_NOTA_ENTRADA"))
+        .SetAsFloat(Sequencial());
     Q_DivergenciaRecepcaoFisicaDet.Close();
     Q_DivergenciaRecepcaoFisicaDet.ParamByName(QStringLiteral("P_SEQUENCIAL_NOTA")).SetAsFloat(Sequencial());
     Q_DivergenciaRecepcaoFisicaDet.ParamByName(QStringLiteral("P_SEQUENCIAL_NOTA2")).SetAsFloat(Sequencial());
@@ -522,16 +592,18 @@ void TNota_Entrada_Divergencia::Verifica_Divergencia()
     db::Params p;
     p.CreateParam(QStringLiteral("SEQUENCIAL_NOTA")).SetAsFloat(sequencial);
     banco.Execute(QStringLiteral("BEGIN KORDA_MAT.PKG_NOTA_ENTRADA.VALIDAR_NOTA(:SEQUENCIAL_NOTA); END;"), p);
-    banco.Execute(QStringLiteral("BEGIN\n"
-                                 "  KORDA.PKG_RPL.ENABLE_REPLICATION_MODE;\n"
-                                 "  KORDA_FIN.PKG_TITULO_PAGAR.CONCATENA_ITENS_OBS_TITULO(:SEQUENCIAL_NOTA);\n"
-                                 "  KORDA.PKG_RPL.DISABLE_REPLICATION_MODE;\n"
-                                 "END;"),
-                  p);
+    banco.Execute(
+        QStringLiteral("BEGIN\n"
+                       "  KORDA.PKG_RPL.ENABLE_REPLICATION_MODE;\n"
+                       "  KORDA_FIN.PKG_TITULO_PAGAR.CONCATENA_ITENS_OBS_TITULO(:SEQUENCIAL_NOTA);\n"
+                       "  KORDA.PKG_RPL.DISABLE_REPLICATION_MODE;\n"
+                       "END;"),
+        p);
     const auto conta = [&](const char* tipo) {
         return ValorSQL(banco,
-                        QStringLiteral("SELECT COUNT(*) FROM KORDA_MAT.NOTA_ENTRADA_DIVERGENCIA "
-                                       "WHERE SEQUENCIAL_NOTA_ENTRADA = :S AND TIPO = :T AND NVL(SITUACAO, 'P') <> 'R'"),
+                        QStringLiteral(
+                            "SELECT COUNT(*) FROM KORDA_MAT.NOTA_ENTRADA_DIVERGENCIA "
+                            "WHERE SEQUENCIAL_NOTA_ENTRADA = :S AND TIPO = :T AND NVL(SITUACAO, 'P') <> 'R'"),
                         {{QStringLiteral("S"), sequencial}, {QStringLiteral("T"), QString::fromUtf8(tipo)}})
             .toInt();
     };
@@ -591,9 +663,10 @@ void TNota_Entrada_Divergencia::VerificaRecepcaoFisica()
 {
     Q_Divergencias.Close();
     Q_Divergencias.Open();
-    if (!Q_Divergencias.IsEmpty() && BuscaConfiguracao(QStringLiteral("VERSAO_CONTROLE_ESTOQUE")).toInt() == 2) {
-        ui::MessageDlg(QStringLiteral("Não é possível baixar divergências do tipo Recepção Física."), ui::mtWarning,
-                       ui::mbOK);
+    if (!Q_Divergencias.IsEmpty() &&
+        BuscaConfiguracao(QStringLiteral("VERSAO_CONTROLE_ESTOQUE")).toInt() == 2) {
+        ui::MessageDlg(QStringLiteral("Não é possível baixar divergências do tipo Recepção Física."),
+                       ui::mtWarning, ui::mbOK);
         rtl::Abort();
     }
 }
@@ -624,9 +697,10 @@ QString TNota_Entrada_Divergencia::VerificaPermissaoBaixa()
     const bool permitido = !Q_PermissaoBaixarDivergencias.IsEmpty();
     Q_PermissaoBaixarDivergencias.Close();
     if (!permitido) {
-        ui::MessageDlg(QStringLiteral("ATENÇÃO! Usuário sem permissão para Baixar Divergência!") + u'\r' +
-                           QStringLiteral("Verifique em Parâmetros de Materiais, aba Compras, sub-aba Usuários!"),
-                       ui::mtWarning, ui::mbOK);
+        ui::MessageDlg(
+            QStringLiteral("ATENÇÃO! Usuário sem permissão para Baixar Divergência!") + u'\r' +
+                QStringLiteral("Verifique em Parâmetros de Materiais, aba Compras, sub-aba Usuários!"),
+            ui::mtWarning, ui::mbOK);
         rtl::Abort();
     }
     return usuario;
@@ -695,13 +769,10 @@ void TNota_Entrada_Divergencia::TabSheetConferenciaShow()
     if (grd_RecepcaoFisica && grd_RecepcaoFisica->detailGrid())
         ui::setShown(grd_RecepcaoFisica->detailGrid(), Editor.PossuiItemEntradaComposto(Sequencial()));
     // The reception group sits with the invoice's divergences, or with the purchase ones under the console.
-    QWidget* destino = console ? Editor.tbsDivergenciaCompra : Editor.tbsDivergenciaNota;
-    if (gbRecepcaoFisica && destino && gbRecepcaoFisica->parentWidget() != destino) {
-        if (auto* grade = qobject_cast<QGridLayout*>(destino->layout()))
-            grade->addWidget(gbRecepcaoFisica, console ? 2 : 1, 0, 1, 3);
-        else
-            gbRecepcaoFisica->setParent(destino);
-    }
+    QGridLayout* destino = console ? GradeDoPainel(Editor.tbsDivergenciaCompra, "pnlDivergenciaCompra")
+                                   : GradeDoPainel(Editor.tbsDivergenciaNota, "pnlDivergenciaNota");
+    if (gbRecepcaoFisica && destino && gbRecepcaoFisica->parentWidget() != destino->parentWidget())
+        destino->addWidget(gbRecepcaoFisica, console ? 2 : 1, 0, 1, 3);
     pgcConferenciaChange();
 }
 
@@ -717,7 +788,8 @@ void TNota_Entrada_Divergencia::LayoutRecepcaoFisica()
                 coluna->Visible = visivel;
     };
     mostra({"QUANTIDADE_SAIDA", "PESO_SAIDA"}, devolucao);
-    mostra({"QTDE_NF_COMPLEMENTO", "PESO_NF_COMPLEMENTO", "QTDE_NF_DEVOLUCAO", "PESO_NF_DEVOLUCAO", "TOLERANCIA_DESC"},
+    mostra({"QTDE_NF_COMPLEMENTO", "PESO_NF_COMPLEMENTO", "QTDE_NF_DEVOLUCAO", "PESO_NF_DEVOLUCAO",
+            "TOLERANCIA_DESC"},
            !devolucao);
     ui::GridColumn* produto = grd_RecepcaoFisica->ColumnByFieldName(QStringLiteral("PRODUTO"));
     ui::GridColumn* tolerancia = grd_RecepcaoFisica->ColumnByFieldName(QStringLiteral("TOLERANCIA_DESC"));
@@ -790,13 +862,14 @@ void TNota_Entrada_Divergencia::Q_DivergenciasBeforeOpen(db::Dataset&)
 void TNota_Entrada_Divergencia::Q_DivergenciaRecepcaoFisicaAfterOpen(db::Dataset& d)
 {
     FormataCampos(d,
-                  {"PESO_NOTA", "PESO_RECEPCAO", "PESO_REFATURAMENTO", "PESO_NF_DEVOLUCAO", "PESO_NF_COMPLEMENTO",
-                   "AJUSTE_ENTRADA", "AJUSTE_SAIDA", "DIFERENCA_PESO"},
+                  {"PESO_NOTA", "PESO_RECEPCAO", "PESO_REFATURAMENTO", "PESO_NF_DEVOLUCAO",
+                   "PESO_NF_COMPLEMENTO", "AJUSTE_ENTRADA", "AJUSTE_SAIDA", "DIFERENCA_PESO"},
                   QStringLiteral("#,###,###,##0.0000"));
     FormataCampos(d, {"PESO_SAIDA"}, QStringLiteral("#,###,###,##0.000"));
     FormataCampos(d,
-                  {"QTDE_NOTA", "QTDE_RECEPCAO", "QTDE_REFATURAMENTO", "QTDE_NF_DEVOLUCAO", "QTDE_NF_COMPLEMENTO",
-                   "DIFERENCA_QTDE", "QUANTIDADE_SAIDA", "AJUSTE_SAIDA_PC", "AJUSTE_ENTRADA_PC"},
+                  {"QTDE_NOTA", "QTDE_RECEPCAO", "QTDE_REFATURAMENTO", "QTDE_NF_DEVOLUCAO",
+                   "QTDE_NF_COMPLEMENTO", "DIFERENCA_QTDE", "QUANTIDADE_SAIDA", "AJUSTE_SAIDA_PC",
+                   "AJUSTE_ENTRADA_PC"},
                   QStringLiteral("#,###,###,##0.00"));
     if (grd_RecepcaoFisica) {
         grd_RecepcaoFisica->setUpdatesEnabled(false);
@@ -819,7 +892,8 @@ void TNota_Entrada_Divergencia::Q_DivergenciaRecepcaoFisicaDetAfterOpen(db::Data
     // Expand the first master row that has detail rows; a failing row is skipped.
     for (int row = 0; row < grd_RecepcaoFisica->model()->rowCount(); ++row) {
         try {
-            const rtl::Variant material = grd_RecepcaoFisica->model()->valueAt(row, QStringLiteral("CODIGO_MATERIAL"));
+            const rtl::Variant material =
+                grd_RecepcaoFisica->model()->valueAt(row, QStringLiteral("CODIGO_MATERIAL"));
             if (d.Locate(QStringLiteral("CODIGO_MATERIAL_PAI"), {material})) {
                 grd_RecepcaoFisica->expandRow(row);
                 break;

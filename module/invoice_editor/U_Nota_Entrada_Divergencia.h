@@ -7,9 +7,11 @@
 #include "platform/ui/GridColumn.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 class QAction;
 class QGroupBox;
@@ -43,6 +45,7 @@ class TF_Consulta_Divergencia_Detalhe_Novo : public TF_Single_Form {
     Q_OBJECT
 public:
     explicit TF_Consulta_Divergencia_Detalhe_Novo(QWidget* AOwner = nullptr);
+    ~TF_Consulta_Divergencia_Detalhe_Novo() override;
 
     db::Query Q_Compra; // parameter SEQUENCIAL_NOTA_ENTRADA
     db::DataSource DS_Compra;
@@ -150,4 +153,7 @@ private:
     QString Situacao() const;
 
     TF_Nota_Entrada_Detalhe_Novo& Editor;
+    // The grids and the write-off memo may be gone before this section.
+    std::vector<QPointer<ui::DataGrid>> m_grades;
+    QPointer<ui::DataMemo> m_justificativa;
 };

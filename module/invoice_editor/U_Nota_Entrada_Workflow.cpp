@@ -28,14 +28,19 @@
 namespace {
 
 // Header edits that stay locked after the workflow unlocks the editor.
-const QStringList CamposTravados = {
-    QStringLiteral("CODIGO_EMPRESA"),    QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"),
-    QStringLiteral("FRETE"),             QStringLiteral("CODIGO_INDICE"),
-    QStringLiteral("CGC_FORNECEDOR"),    QStringLiteral("CODIGO_FORNECEDOR"),
-    QStringLiteral("SUBSTITUICAO_ICMS"), QStringLiteral("NOTA_ENTRADA"),
-    QStringLiteral("DOCUMENTO"),         QStringLiteral("NUMERO_COMPLEMENTO"),
-    QStringLiteral("ID_PROPRIEDADE_RURAL"), QStringLiteral("ESPECIE"),
-    QStringLiteral("SERIE")};
+const QStringList CamposTravados = {QStringLiteral("CODIGO_EMPRESA"),
+                                    QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"),
+                                    QStringLiteral("FRETE"),
+                                    QStringLiteral("CODIGO_INDICE"),
+                                    QStringLiteral("CGC_FORNECEDOR"),
+                                    QStringLiteral("CODIGO_FORNECEDOR"),
+                                    QStringLiteral("SUBSTITUICAO_ICMS"),
+                                    QStringLiteral("NOTA_ENTRADA"),
+                                    QStringLiteral("DOCUMENTO"),
+                                    QStringLiteral("NUMERO_COMPLEMENTO"),
+                                    QStringLiteral("ID_PROPRIEDADE_RURAL"),
+                                    QStringLiteral("ESPECIE"),
+                                    QStringLiteral("SERIE")};
 
 bool TravadoPeloCampo(const ui::DataAware& c)
 {
@@ -74,7 +79,10 @@ TNota_Entrada_Workflow::TNota_Entrada_Workflow(TF_Nota_Entrada_Detalhe_Novo& edi
 
 void TNota_Entrada_Workflow::CriaPainel()
 {
-    QWidget* pagina = Editor.tbsDivergenciaNota;
+    // Beside the write-off panel on the invoice-divergence page.
+    QWidget* pagina = Editor.Controle<QWidget>(u"pnlDivergenciaNota");
+    if (!pagina)
+        pagina = Editor.tbsDivergenciaNota;
     if (!pagina)
         return;
     pnlWorkflow = ui::create<QWidget>(pagina, QStringLiteral("pnlWorkflow"));
@@ -92,6 +100,8 @@ void TNota_Entrada_Workflow::CriaPainel()
     lblWorkflowJustificativa->setWordWrap(true);
     if (auto* layout = qobject_cast<QGridLayout*>(pagina->layout()))
         layout->addWidget(pnlWorkflow, 2, 2);
+    else if (pagina->layout())
+        pagina->layout()->addWidget(pnlWorkflow);
     ui::setShown(pnlWorkflow, false);
 }
 
@@ -113,9 +123,11 @@ double TNota_Entrada_Workflow::Sequencial() const
 int TNota_Entrada_Workflow::FormaBaixar()
 {
     return ValorSQL(*Editor.MainTable->GetDatabase(),
-                    QStringLiteral("SELECT NVL(FORMA_BAIXAR_DIVERGENCIA, 0) FROM KORDA_MAT.NOTA_ENTRADA_PARAMETROS "
-                                   "WHERE CODIGO_EMPRESA = :E"),
-                    {{QStringLiteral("E"), Editor.MainTable->FieldByName(QStringLiteral("CODIGO_EMPRESA")).Value()}})
+                    QStringLiteral(
+                        "SELECT NVL(FORMA_BAIXAR_DIVERGENCIA, 0) FROM KORDA_MAT.NOTA_ENTRADA_PARAMETROS "
+                        "WHERE CODIGO_EMPRESA = :E"),
+                    {{QStringLiteral("E"),
+                      Editor.MainTable->FieldByName(QStringLiteral("CODIGO_EMPRESA")).Value()}})
         .toInt();
 }
 
@@ -153,10 +165,10 @@ void TNota_Entrada_Workflow::verificaAdvertencia()
 {
     ValidaNota();
     if (Divergencias("O") > 0) {
-        ui::MessageDlg(
-            QStringLiteral("Para baixar divergências pelo workflow é necessário resolver todas as divergências do tipo ") +
-                Aspas(QStringLiteral("Obrigatório!")),
-            ui::mtInformation, ui::mbOK);
+        ui::MessageDlg(QStringLiteral("Para baixar divergências pelo workflow é necessário resolver todas as "
+                                      "divergências do tipo ") +
+                           Aspas(QStringLiteral("Obrigatório!")),
+                       ui::mtInformation, ui::mbOK);
         rtl::Abort();
     }
     if (Divergencias("A") == 0)
@@ -170,7 +182,8 @@ void TNota_Entrada_Workflow::verificaAdvertencia()
         nota.Edit();
     nota.FieldByName(QStringLiteral("JUSTIFICATIVA_BAIXA_DIVERGEN")).SetAsString(justificativa);
     db::Params p;
-    p.CreateParam(QStringLiteral("ID")).SetAsFloat(ProximoSequencial(QStringLiteral("KORDA_MAT.SQ_APROVACAO_DIVERG_WORKFLOW")));
+    p.CreateParam(QStringLiteral("ID"))
+        .SetAsFloat(ProximoSequencial(QStringLiteral("KORDA_MAT.SQ_APROVACAO_DIVERG_WORKFLOW")));
     p.CreateParam(QStringLiteral("NOTA")).SetAsFloat(Sequencial());
     p.CreateParam(QStringLiteral("DATA")).SetAsDateTime(DataHoraServidor());
     p.CreateParam(QStringLiteral("USUARIO")).SetAsString(UsuarioBanco());
@@ -258,7 +271,8 @@ void TNota_Entrada_Workflow::Trava()
     for (QWidget* w : Editor.findChildren<QWidget*>()) {
         if (auto* radio = qobject_cast<ui::DataRadioGroup*>(w)) {
             radio->setEnabled(false);
-        } else if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QPlainTextEdit*>(w)) {
+        } else if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) ||
+                   qobject_cast<QPlainTextEdit*>(w)) {
             Habilita(w, false, ui::clMenu);
         } else if (auto* speed = qobject_cast<QToolButton*>(w)) {
             const QString nome = speed->objectName();
@@ -289,7 +303,8 @@ void TNota_Entrada_Workflow::Destrava()
             Habilita(w, !TravadoPeloCampo(*edit) || (inserindo && parceiro), ui::clWindow);
         } else if (auto* radio = qobject_cast<ui::DataRadioGroup*>(w)) {
             radio->setEnabled(true);
-        } else if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QPlainTextEdit*>(w)) {
+        } else if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) ||
+                   qobject_cast<QPlainTextEdit*>(w)) {
             Habilita(w, true, ui::clWindow);
         } else if (auto* botao = qobject_cast<QPushButton*>(w)) {
             if (nome == u"b_reabrir")
@@ -341,36 +356,43 @@ void TNota_Entrada_Workflow::b_EnviarAnaliseClick()
     db::Params p;
     p.CreateParam(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).SetAsFloat(Sequencial());
     if (caption == u"Enviar para Análise") {
-        if (ui::MessageDlg(QStringLiteral("Confirma o envio das divergências da Nota Fiscal de Entrada para Análise?"),
-                           ui::mtConfirmation, ui::mbYesNo) == ui::mrNo)
+        if (ui::MessageDlg(
+                QStringLiteral("Confirma o envio das divergências da Nota Fiscal de Entrada para Análise?"),
+                ui::mtConfirmation, ui::mbYesNo) == ui::mrNo)
             rtl::Abort();
         GravaPendente();
-        banco.Execute(QStringLiteral("UPDATE KORDA_MAT.NOTA_ENTRADA SET SITUACAO_ANTERIOR = SITUACAO, SITUACAO = 'O' "
-                                     "WHERE SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA"),
-                      p);
+        banco.Execute(
+            QStringLiteral("UPDATE KORDA_MAT.NOTA_ENTRADA SET SITUACAO_ANTERIOR = SITUACAO, SITUACAO = 'O' "
+                           "WHERE SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA"),
+            p);
         botao->setText(QStringLiteral("Desfazer Envio"));
         AtualizaNotaCorrente();
         Editor.HabilitaEdicaoNota(false);
         Editor.ativaDesativaTela(false);
     } else if (caption == u"Desfazer Envio") {
-        if (ui::MessageDlg(QStringLiteral("Deseja ") + Aspas(QStringLiteral("desfazer")) +
-                               QStringLiteral(" o envio das divergências da Nota Fiscal de Entrada para Análise?"),
-                           ui::mtConfirmation, ui::mbYesNo) == ui::mrNo)
+        if (ui::MessageDlg(
+                QStringLiteral("Deseja ") + Aspas(QStringLiteral("desfazer")) +
+                    QStringLiteral(" o envio das divergências da Nota Fiscal de Entrada para Análise?"),
+                ui::mtConfirmation, ui::mbYesNo) == ui::mrNo)
             rtl::Abort();
-        const bool resolvida = ExisteSQL(banco,
-                                         QStringLiteral("SELECT 1 FROM KORDA_MAT.NOTA_ENTRADA_DIVERGENCIA "
-                                                        "WHERE SEQUENCIAL_NOTA_ENTRADA = :S AND NVL(SITUACAO, 'P') <> 'P'"),
-                                         {{QStringLiteral("S"), Sequencial()}});
+        const bool resolvida =
+            ExisteSQL(banco,
+                      QStringLiteral("SELECT 1 FROM KORDA_MAT.NOTA_ENTRADA_DIVERGENCIA "
+                                     "WHERE SEQUENCIAL_NOTA_ENTRADA = :S AND NVL(SITUACAO, 'P') <> 'P'"),
+                      {{QStringLiteral("S"), Sequencial()}});
         if (resolvida) {
-            ui::MessageDlg(QStringLiteral("É necessário desfazer a Resolução no Console de Divergências Compras "
-                                          "Suprimentos antes de Desfazer o Envio!"),
-                           ui::mtError, ui::mbOK);
+            ui::MessageDlg(
+                QStringLiteral("É necessário desfazer a Resolução no Console de Divergências Compras "
+                               "Suprimentos antes de Desfazer o Envio!"),
+                ui::mtError, ui::mbOK);
             rtl::Abort();
         }
         GravaPendente();
-        banco.Execute(QStringLiteral("UPDATE KORDA_MAT.NOTA_ENTRADA SET SITUACAO = SITUACAO_ANTERIOR, "
-                                     "SITUACAO_ANTERIOR = NULL WHERE SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA"),
-                      p);
+        banco.Execute(
+            QStringLiteral(
+                "UPDATE KORDA_MAT.NOTA_ENTRADA SET SITUACAO = SITUACAO_ANTERIOR, "
+                "SITUACAO_ANTERIOR = NULL WHERE SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA"),
+            p);
         botao->setText(QStringLiteral("Enviar para Análise"));
         AtualizaNotaCorrente();
         Editor.HabilitaEdicaoNota(true);

@@ -16,10 +16,12 @@ protected:
     // The return invoice 5012 of client 201, its demo report 7701 unlinked first.
     void AbreDevolucao()
     {
-        banco->Execute(QStringLiteral("UPDATE KORDA_VEN.BOLETIM_OCORRENCIA_DEV SET SEQUENCIAL_NOTA_ENTRADA = NULL, "
-                                      "NOTA_ENTRADA = 0 WHERE ID_BOLETIM_OCORRENCIA_DEV = 7701"));
+        banco->Execute(
+            QStringLiteral("UPDATE KORDA_VEN.BOLETIM_OCORRENCIA_DEV SET SEQUENCIAL_NOTA_ENTRADA = NULL, "
+                           "NOTA_ENTRADA = 0 WHERE ID_BOLETIM_OCORRENCIA_DEV = 7701"));
         Abre(1, 5012);
         editor->v_atualiza_boletim = true;
+        editor->HabilitaFornecedorOuCliente(1); // a return: the partner is the client
         F("DATA_EMISSAO").Clear();
         F("TOTAL_PRODUTOS").SetAsFloat(0);
         F("VALOR_TOTAL").SetAsFloat(0);
@@ -41,8 +43,9 @@ protected:
     QString Link(int bo)
     {
         return ValorSQL(*banco,
-                        QStringLiteral("SELECT NVL(TO_CHAR(SEQUENCIAL_NOTA_ENTRADA), '-') || '/' || NOTA_ENTRADA FROM "
-                                       "KORDA_VEN.BOLETIM_OCORRENCIA_DEV WHERE ID_BOLETIM_OCORRENCIA_DEV = :B"),
+                        QStringLiteral(
+                            "SELECT NVL(TO_CHAR(SEQUENCIAL_NOTA_ENTRADA), '-') || '/' || NOTA_ENTRADA FROM "
+                            "KORDA_VEN.BOLETIM_OCORRENCIA_DEV WHERE ID_BOLETIM_OCORRENCIA_DEV = :B"),
                         {{QStringLiteral("B"), bo}})
             .toString();
     }
@@ -67,7 +70,11 @@ TEST_F(BOTest, FirstReportFillsClientIssueDateAndTotalsFurtherOnesAdd)
     EXPECT_EQ(F("CODIGO_CLIENTE").AsInteger(), 201);
     EXPECT_DOUBLE_EQ(F("DATA_EMISSAO").AsFloat(), hoje);
     EXPECT_EQ(Link(7703), QStringLiteral("%1/1").arg(sequencial));
-    EXPECT_DOUBLE_EQ(Valor(QStringLiteral("SELECT TOTAL_PRODUTOS FROM KORDA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :S")).toFloat(), 2639.75); // stored with the link
+    EXPECT_DOUBLE_EQ(
+        Valor(QStringLiteral(
+                  "SELECT TOTAL_PRODUTOS FROM KORDA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :S"))
+            .toFloat(),
+        2639.75); // stored with the link
     EXPECT_EQ(BO().Q_BO.RecordCount(), 1);
 
     // A second report adds its total; an issue date already set stays.
@@ -102,13 +109,23 @@ TEST_F(BOTest, RemovingAReportUnlinksItAndStoresTheTotalsWithIt)
         EXPECT_EQ(Link(7702), QStringLiteral("%1/1").arg(sequencial));
     }
     ui::testing::DialogScript script;
-    script.expect(QStringLiteral("Deseja excluir o registro selecionado?")).ofType(ui::mtConfirmation).answer(ui::mrYes);
+    script.expect(QStringLiteral("Deseja excluir o registro selecionado?"))
+        .ofType(ui::mtConfirmation)
+        .answer(ui::mrYes);
     BO().SpeedButton9Click();
     EXPECT_EQ(Link(7702), QStringLiteral("-/0"));
     EXPECT_DOUBLE_EQ(F("TOTAL_PRODUTOS").AsFloat(), 2639.75);
     // The totals follow the unlink in the database, not only in the editor's cache.
-    EXPECT_DOUBLE_EQ(Valor(QStringLiteral("SELECT TOTAL_PRODUTOS FROM KORDA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :S")).toFloat(), 2639.75);
-    EXPECT_DOUBLE_EQ(Valor(QStringLiteral("SELECT VALOR_TOTAL FROM KORDA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :S")).toFloat(), 2639.75);
+    EXPECT_DOUBLE_EQ(
+        Valor(QStringLiteral(
+                  "SELECT TOTAL_PRODUTOS FROM KORDA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :S"))
+            .toFloat(),
+        2639.75);
+    EXPECT_DOUBLE_EQ(
+        Valor(QStringLiteral(
+                  "SELECT VALOR_TOTAL FROM KORDA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :S"))
+            .toFloat(),
+        2639.75);
     EXPECT_EQ(BO().Q_BO.RecordCount(), 1);
     // No card-paid report left: the rule is editable again.
     EXPECT_TRUE(BO().GRB_RegraFinanceira->isEnabled());
@@ -134,10 +151,13 @@ TEST_F(BOTest, AFailedLinkLeavesNeitherTheLinkNorTheTotals)
 TEST_F(BOTest, ReportWithoutItemsIsRefused)
 {
     AbreDevolucao();
-    banco->Execute(QStringLiteral("DELETE FROM KORDA_VEN.BOLETIM_OCORRENCIA_DEV_ITEM WHERE ID_BOLETIM_OCORRENCIA_DEV = 7703"));
+    banco->Execute(QStringLiteral(
+        "DELETE FROM KORDA_VEN.BOLETIM_OCORRENCIA_DEV_ITEM WHERE ID_BOLETIM_OCORRENCIA_DEV = 7703"));
     ui::testing::DialogScript script;
     Escolhe(script, 7703);
-    script.expect(QStringLiteral("Não foram encontrados itens para este B.O. selecionado ! Favor verificar este B.O. "))
+    script
+        .expect(QStringLiteral(
+            "Não foram encontrados itens para este B.O. selecionado ! Favor verificar este B.O. "))
         .ofType(ui::mtWarning);
     EXPECT_THROW(BO().SpeedButton8Click(), rtl::AbortException);
     EXPECT_EQ(Link(7703), QStringLiteral("-/0"));
@@ -153,7 +173,8 @@ TEST_F(BOTest, ClosingNeedsAFinancialRuleWhenReportsAreLinked)
     }
     F("REGRA_FINANCEIRA_DEVOLUCAO").Clear();
     ui::testing::DialogScript script;
-    script.expect(QStringLiteral("Atenção! Para continuar escolha a Regra Financeira na aba Dados!")).ofType(ui::mtWarning);
+    script.expect(QStringLiteral("Atenção! Para continuar escolha a Regra Financeira na aba Dados!"))
+        .ofType(ui::mtWarning);
     EXPECT_THROW(BO().VerificaRegraFinanceiraBO(), rtl::AbortException);
     F("REGRA_FINANCEIRA_DEVOLUCAO").SetAsString(QStringLiteral("C"));
     BO().VerificaRegraFinanceiraBO();

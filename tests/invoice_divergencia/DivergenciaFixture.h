@@ -4,7 +4,8 @@
 #include "hostdb/HostDb.h"
 #include "hostdb/InvoiceDemoData.h"
 #include "hostdb/standins/LoginStandIn.h"
-#include "module/framework/U_BancoFramework.h"
+#include "module/framework/NotaEntrada.h"
+#include "module/framework/U_DataModule_Library.h"
 #include "module/framework/U_RotinasGlobais.h"
 #include "module/invoice_editor/U_Nota_Entrada_BO.h"
 #include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
@@ -39,24 +40,32 @@ protected:
     void SetUp() override
     {
         banco = hostdb::createDatabase(QStringLiteral(":memory:"));
-        db::dialect::setSessionUser(static_cast<sqlite3*>(banco->Handle()), QStringLiteral("DEMO"));
         hostdb::fillInvoiceDemoData(*banco);
         hostdb::fillDivergenciaDemoData(*banco);
-        DefineBancoFramework(banco.get());
+        // Paper invoices (model 01): the demo NF-e keys do not match their invoices' fields, and the
+        // header rules would stop every store on them.
+        banco->Execute(QStringLiteral("UPDATE KORDA_MAT.NOTA_ENTRADA SET CHAVE_ACESSO_NFE = NULL, "
+                                      "ID_MODELO_DOCUMENTO_EFD = 2"));
+        if (!DataModule_Library)
+            IniciaBiblioteca();
+        DBSync(nullptr, banco->Handle(), nullptr);
+        db::dialect::setSessionUser(static_cast<sqlite3*>(banco->Handle()), QStringLiteral("DEMO"), 100);
         previousHook = ui::Application::setExceptionHook(
             [this](std::exception_ptr e) { errors << ui::exceptionText(e); });
         NotaGeradaPorXML = false;
-        dados = std::make_unique<TNota_Entrada_Dados>(*banco);
+        dados = std::make_unique<TNota_Entrada_Dados>(DataModule_Library->Database1);
         dados->EmpresaAtual = [] { return 1.0; };
         editor = std::make_unique<TF_Nota_Entrada_Detalhe_Novo>();
         editor->SetDados(*dados);
+        F_Nota_Entrada_Detalhe_Novo = editor.get();
     }
     void TearDown() override
     {
         editor.reset();
         dados.reset();
+        F_Nota_Entrada_Detalhe_Novo = nullptr;
         ui::Application::setExceptionHook(previousHook);
-        DefineBancoFramework(nullptr);
+        LibExit();
     }
 
     // Opens the list of a company and puts the invoice of that number in edit state.
@@ -74,13 +83,27 @@ protected:
         dados->Q_Nota_Entrada.Edit();
     }
 
+    // The divergence check without its list of divergences (as with the console on).
+    void VerificaSemLista()
+    {
+        const int console = dados->UtilizaConsoleDivergencia;
+        dados->UtilizaConsoleDivergencia = 1;
+        editor->Divergencia->Verifica_Divergencia();
+        dados->UtilizaConsoleDivergencia = console;
+    }
+
     db::Field& F(const char* nome) { return dados->Q_Nota_Entrada.FieldByName(QString::fromUtf8(nome)); }
 
-    rtl::Variant Valor(const QString& sql) { return ValorSQL(*banco, sql, {{QStringLiteral("S"), sequencial}}); }
+    rtl::Variant Valor(const QString& sql)
+    {
+        return sql.contains(u":S") ? ValorSQL(*banco, sql, {{QStringLiteral("S"), sequencial}})
+                                   : ValorSQL(*banco, sql);
+    }
     QString Gravado(const char* coluna)
     {
-        return Valor(QStringLiteral("SELECT %1 FROM KORDA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :S")
-                         .arg(QString::fromUtf8(coluna)))
+        return Valor(
+                   QStringLiteral("SELECT %1 FROM KORDA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :S")
+                       .arg(QString::fromUtf8(coluna)))
             .toString();
     }
     void Executa(const QString& sql)

@@ -63,8 +63,8 @@ const CasoSituacao casosSituacao[] = {
     {"Nenhuma", 1520, "", 0, "F", "FECHADA", false},
     // Only resolved rows: the invoice closes although they exist.
     {"SoResolvidas", 402,
-     "UPDATE KORDA_MAT.NOTA_ENTRADA_DIVERGENCIA SET SITUACAO = 'R' WHERE SEQUENCIAL_NOTA_ENTRADA = :S", 0, "F",
-     "FECHADA", false},
+     "UPDATE KORDA_MAT.NOTA_ENTRADA_DIVERGENCIA SET SITUACAO = 'R' WHERE SEQUENCIAL_NOTA_ENTRADA = :S", 0,
+     "F", "FECHADA", false},
     // The mandatory order divergence resolved; the reception within a 10 % tolerance is a warning.
     {"ObrigatoriaResolvidaAdvertenciaAberta", 402,
      "UPDATE KORDA_MAT.NOTA_ENTRADA_DIVERGENCIA SET SITUACAO = 'R' WHERE SEQUENCIAL_NOTA_ENTRADA = :S "
@@ -80,10 +80,11 @@ TEST_F(DivergenciaTest, ConsoleDivergencesAreLeftOutOfTheListAndTheDialog)
     Abre(1, 402);
     Executa(QStringLiteral("INSERT INTO KORDA_MAT.NOTA_ENTRADA_OCORRENCIA (ID_NOTA_ENTRADA_OCORRENCIA, "
                            "SEQUENCIAL_NOTA_ENTRADA, SITUACAO) VALUES (1, :S, 'P')"));
-    Executa(QStringLiteral("INSERT INTO KORDA_MAT.NOTA_ENTRADA_OCORR_ITEM (ID_NOTA_ENTRADA_OCORR_ITEM, "
-                           "ID_NOTA_ENTRADA_OCORRENCIA, ID_NOTA_ENTRADA_DIVERGENCIA, TIPO_DIVERGENCIA) "
-                           "SELECT 1, 1, MIN(ID_NOTA_ENTRADA_DIVERGENCIA), 'NO' FROM KORDA_MAT.NOTA_ENTRADA_DIVERGENCIA "
-                           "WHERE SEQUENCIAL_NOTA_ENTRADA = :S"));
+    Executa(QStringLiteral(
+        "INSERT INTO KORDA_MAT.NOTA_ENTRADA_OCORR_ITEM (ID_NOTA_ENTRADA_OCORR_ITEM, "
+        "ID_NOTA_ENTRADA_OCORRENCIA, ID_NOTA_ENTRADA_DIVERGENCIA, TIPO_DIVERGENCIA) "
+        "SELECT 1, 1, MIN(ID_NOTA_ENTRADA_DIVERGENCIA), 'NO' FROM KORDA_MAT.NOTA_ENTRADA_DIVERGENCIA "
+        "WHERE SEQUENCIAL_NOTA_ENTRADA = :S"));
     ui::testing::DialogScript script;
     int linhas = -1;
     script.expectForm<TF_Consulta_Divergencia_Detalhe_Novo>([&](TF_Consulta_Divergencia_Detalhe_Novo& f) {
@@ -124,7 +125,7 @@ TEST_F(DivergenciaTest, CancelledInvoiceKeepsItsState)
 TEST_F(DivergenciaTest, EmptyJustificationIsRefusedThenAValidOneClosesTheInvoice)
 {
     Abre(1, 1533);
-    Divergencia().Verifica_Divergencia(); // V
+    VerificaSemLista(); // V
     ASSERT_EQ(F("SITUACAO").AsString(), QStringLiteral("V"));
     ui::testing::DialogScript script;
     script.expectForm<TF_Consulta_Divergencia_Baixar>([](TF_Consulta_Divergencia_Baixar& f) {
@@ -158,7 +159,7 @@ TEST_F(DivergenciaTest, EmptyJustificationIsRefusedThenAValidOneClosesTheInvoice
 TEST_F(DivergenciaTest, CancelledJustificationChangesNothing)
 {
     Abre(1, 1533);
-    Divergencia().Verifica_Divergencia();
+    VerificaSemLista();
     editor->Grava();
     dados->Q_Nota_Entrada.Edit();
     ui::testing::DialogScript script;
@@ -176,7 +177,7 @@ TEST_F(DivergenciaTest, CancelledJustificationChangesNothing)
 TEST_F(DivergenciaTest, ConfirmedWriteOffRecordsWhoConfirmedIt)
 {
     Abre(1, 1533);
-    Divergencia().Verifica_Divergencia();
+    VerificaSemLista();
     hostdb::setUserPassword(*banco, QStringLiteral("SUPERVISOR"), QStringLiteral("Chave 1"));
     Executa(QStringLiteral("UPDATE KORDA_MAT.PARAMETRO_MATERIAIS SET PERMITE_BAIXAR_DIVERGENCIA_NE = 1"));
     Executa(QStringLiteral("INSERT INTO KORDA_MAT.PARAMETRO_MATERIAIS_USUARIO_CP (CODIGO_EMPRESA, USUARIO) "
@@ -202,7 +203,7 @@ TEST_F(DivergenciaTest, ConfirmedWriteOffRecordsWhoConfirmedIt)
 TEST_F(DivergenciaTest, RefusedWriteOffsChangeNothing)
 {
     Abre(1, 1533);
-    Divergencia().Verifica_Divergencia();
+    VerificaSemLista();
     editor->Grava();
     dados->Q_Nota_Entrada.Edit();
     hostdb::setUserPassword(*banco, QStringLiteral("ESTAGIARIO"), QStringLiteral("x"));
@@ -225,8 +226,9 @@ TEST_F(DivergenciaTest, RefusedWriteOffsChangeNothing)
             f.B_OK->click();
             return ui::mrNone;
         });
-        script.expect(QStringLiteral("ATENÇÃO! Usuário sem permissão para Baixar Divergência!\r"
-                                     "Verifique em Parâmetros de Materiais, aba Compras, sub-aba Usuários!"))
+        script
+            .expect(QStringLiteral("ATENÇÃO! Usuário sem permissão para Baixar Divergência!\r"
+                                   "Verifique em Parâmetros de Materiais, aba Compras, sub-aba Usuários!"))
             .ofType(ui::mtWarning);
         EXPECT_THROW(Divergencia().b_baixarClick(), rtl::AbortException);
         EXPECT_EQ(script.pending(), 0u);

@@ -25,8 +25,8 @@ struct Linha {
 
 void PrintTo(const Linha& l, std::ostream* os)
 {
-    *os << l.tipoDivergencia.toStdString() << "/" << l.tipo.toStdString() << "/" << l.situacao.toStdString() << " "
-        << l.valorA << " x " << l.valorB;
+    *os << l.tipoDivergencia.toStdString() << "/" << l.tipo.toStdString() << "/" << l.situacao.toStdString()
+        << " " << l.valorA << " x " << l.valorB;
 }
 
 class ValidacaoTest : public ::testing::Test {
@@ -80,10 +80,13 @@ protected:
 TEST_F(ValidacaoTest, DemoInvoicesGetTheirFindings)
 {
     // 402: 1000 kg invoiced, 1200 ordered, 950 received (5 % off, tolerance 0.5 %).
-    EXPECT_EQ(Divergencias(Nota(1, 402)), (std::vector<Linha>{{QStringLiteral("OC"), QStringLiteral("O"), QStringLiteral("P"), 1000, 1200},
-                                                              {QStringLiteral("RF"), QStringLiteral("O"), QStringLiteral("P"), 1000, 950}}));
+    EXPECT_EQ(
+        Divergencias(Nota(1, 402)),
+        (std::vector<Linha>{{QStringLiteral("OC"), QStringLiteral("O"), QStringLiteral("P"), 1000, 1200},
+                            {QStringLiteral("RF"), QStringLiteral("O"), QStringLiteral("P"), 1000, 950}}));
     // 1533: the unit price only, a warning.
-    EXPECT_EQ(Divergencias(Nota(1, 1533)), (std::vector<Linha>{{QStringLiteral("OC"), QStringLiteral("A"), QStringLiteral("P"), 4.4, 4.2}}));
+    EXPECT_EQ(Divergencias(Nota(1, 1533)), (std::vector<Linha>{{QStringLiteral("OC"), QStringLiteral("A"),
+                                                                QStringLiteral("P"), 4.4, 4.2}}));
     // An invoice without orders, items or reception has none.
     EXPECT_TRUE(Divergencias(Nota(1, 1520)).empty());
 }
@@ -91,17 +94,22 @@ TEST_F(ValidacaoTest, DemoInvoicesGetTheirFindings)
 TEST_F(ValidacaoTest, RevalidatingKeepsRowsAndResolvedStaysResolvedUntilValuesChange)
 {
     const std::int64_t n = Nota(1, 402);
-    Executa(QStringLiteral("UPDATE KORDA_MAT.NOTA_ENTRADA_DIVERGENCIA SET SITUACAO = 'R' WHERE TIPO_DIVERGENCIA = 'RF'"));
+    Executa(QStringLiteral(
+        "UPDATE KORDA_MAT.NOTA_ENTRADA_DIVERGENCIA SET SITUACAO = 'R' WHERE TIPO_DIVERGENCIA = 'RF'"));
     Valida(n);
     Valida(n);
-    EXPECT_EQ(Divergencias(n), (std::vector<Linha>{{QStringLiteral("OC"), QStringLiteral("O"), QStringLiteral("P"), 1000, 1200},
-                                                   {QStringLiteral("RF"), QStringLiteral("O"), QStringLiteral("R"), 1000, 950}}));
+    EXPECT_EQ(
+        Divergencias(n),
+        (std::vector<Linha>{{QStringLiteral("OC"), QStringLiteral("O"), QStringLiteral("P"), 1000, 1200},
+                            {QStringLiteral("RF"), QStringLiteral("O"), QStringLiteral("R"), 1000, 950}}));
     // Received 996 kg: within the 0.5 % tolerance the finding becomes a warning, reopened.
     Executa(QStringLiteral("UPDATE KORDA_VEN.RECEPCAO_PRODUTO_ITEM SET QUANTIDADE = 996, PESO = 996 "
                            "WHERE ID_RECEPCAO_PRODUTO = 7501"));
     Valida(n);
-    EXPECT_EQ(Divergencias(n), (std::vector<Linha>{{QStringLiteral("OC"), QStringLiteral("O"), QStringLiteral("P"), 1000, 1200},
-                                                   {QStringLiteral("RF"), QStringLiteral("A"), QStringLiteral("P"), 1000, 996}}));
+    EXPECT_EQ(
+        Divergencias(n),
+        (std::vector<Linha>{{QStringLiteral("OC"), QStringLiteral("O"), QStringLiteral("P"), 1000, 1200},
+                            {QStringLiteral("RF"), QStringLiteral("A"), QStringLiteral("P"), 1000, 996}}));
 }
 
 TEST_F(ValidacaoTest, AFindingThatIsGoneIsDeletedOrResolvedWhenTheConsoleHasIt)
@@ -110,16 +118,19 @@ TEST_F(ValidacaoTest, AFindingThatIsGoneIsDeletedOrResolvedWhenTheConsoleHasIt)
     Executa(QStringLiteral("INSERT INTO KORDA_MAT.NOTA_ENTRADA_OCORRENCIA (ID_NOTA_ENTRADA_OCORRENCIA, "
                            "SEQUENCIAL_NOTA_ENTRADA, SITUACAO) VALUES (1, %1, 'P')")
                 .arg(n));
-    Executa(QStringLiteral("INSERT INTO KORDA_MAT.NOTA_ENTRADA_OCORR_ITEM (ID_NOTA_ENTRADA_OCORR_ITEM, "
-                           "ID_NOTA_ENTRADA_OCORRENCIA, ID_NOTA_ENTRADA_DIVERGENCIA, TIPO_DIVERGENCIA) "
-                           "SELECT 1, 1, ID_NOTA_ENTRADA_DIVERGENCIA, 'NF' FROM KORDA_MAT.NOTA_ENTRADA_DIVERGENCIA "
-                           "WHERE TIPO_DIVERGENCIA = 'RF'"));
+    Executa(QStringLiteral(
+        "INSERT INTO KORDA_MAT.NOTA_ENTRADA_OCORR_ITEM (ID_NOTA_ENTRADA_OCORR_ITEM, "
+        "ID_NOTA_ENTRADA_OCORRENCIA, ID_NOTA_ENTRADA_DIVERGENCIA, TIPO_DIVERGENCIA) "
+        "SELECT 1, 1, ID_NOTA_ENTRADA_DIVERGENCIA, 'NF' FROM KORDA_MAT.NOTA_ENTRADA_DIVERGENCIA "
+        "WHERE TIPO_DIVERGENCIA = 'RF'"));
     // The invoice corrected to what was ordered and received.
-    Executa(QStringLiteral("UPDATE KORDA_MAT.ORDEM_COMPRA_ENTREGUE SET QUANTIDADE = 1000 WHERE NUMERO_ORDEM_COMPRA = 5101"));
+    Executa(QStringLiteral(
+        "UPDATE KORDA_MAT.ORDEM_COMPRA_ENTREGUE SET QUANTIDADE = 1000 WHERE NUMERO_ORDEM_COMPRA = 5101"));
     Executa(QStringLiteral("UPDATE KORDA_VEN.RECEPCAO_PRODUTO_ITEM SET QUANTIDADE = 1000, PESO = 1000 "
                            "WHERE ID_RECEPCAO_PRODUTO = 7501"));
     Valida(n);
-    EXPECT_EQ(Divergencias(n), (std::vector<Linha>{{QStringLiteral("RF"), QStringLiteral("O"), QStringLiteral("R"), 1000, 950}}));
+    EXPECT_EQ(Divergencias(n), (std::vector<Linha>{{QStringLiteral("RF"), QStringLiteral("O"),
+                                                    QStringLiteral("R"), 1000, 950}}));
 }
 
 TEST_F(ValidacaoTest, UnknownInvoiceIsRefused)
@@ -128,17 +139,19 @@ TEST_F(ValidacaoTest, UnknownInvoiceIsRefused)
         Valida(999999);
         FAIL() << "no error";
     } catch (const std::exception& e) {
-        EXPECT_NE(QString::fromUtf8(e.what()).indexOf(u"Nota de entrada 999999 não encontrada"), -1) << e.what();
+        EXPECT_NE(QString::fromUtf8(e.what()).indexOf(u"Nota de entrada 999999 não encontrada"), -1)
+            << e.what();
     }
 }
 
 TEST_F(ValidacaoTest, PhysicalReceptionTableFunction)
 {
     db::Query q(banco.get());
-    q.SQL.Add(QStringLiteral("SELECT T.CODIGO_MATERIAL, T.QTDE_NOTA, T.QTDE_RECEPCAO, T.PESO_NOTA, T.PESO_RECEPCAO, "
-                             "T.DIFERENCA_PESO, T.TOLERANCIA, T.COMO_RESOLVER, "
-                             "LPAD(REPLACE(TO_CHAR(T.TOLERANCIA, '990.00'), '.', ',') || '%', 9) TOLERANCIA_DESC "
-                             "FROM TABLE(KORDA_MAT.PKG_NOTA_ENTRADA.PPL_DIVERGENCIA_NOTA(:P)) T"));
+    q.SQL.Add(QStringLiteral(
+        "SELECT T.CODIGO_MATERIAL, T.QTDE_NOTA, T.QTDE_RECEPCAO, T.PESO_NOTA, T.PESO_RECEPCAO, "
+        "T.DIFERENCA_PESO, T.TOLERANCIA, T.COMO_RESOLVER, "
+        "LPAD(REPLACE(TO_CHAR(T.TOLERANCIA, '990.00'), '.', ',') || '%', 9) TOLERANCIA_DESC "
+        "FROM TABLE(KORDA_MAT.PKG_NOTA_ENTRADA.PPL_DIVERGENCIA_NOTA(:P)) T"));
     q.ParamByName(QStringLiteral("P")).SetAsInteger(Nota(1, 402));
     q.Open();
     ASSERT_EQ(q.RecordCount(), 1);

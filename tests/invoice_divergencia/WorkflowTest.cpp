@@ -21,7 +21,7 @@ protected:
     void AbreWorkflow()
     {
         Abre(2, 431);
-        Divergencia().Verifica_Divergencia();
+        VerificaSemLista();
         ASSERT_EQ(F("SITUACAO").AsString(), QStringLiteral("V"));
         editor->b_conferir_nota->setText(QStringLiteral("&Fechar Nota"));
     }
@@ -41,11 +41,13 @@ TEST_F(WorkflowTest, WarningsGiveAPendingRequestAndLockTheEditorUntilRejected)
     });
     Divergencia().b_baixarClick();
     EXPECT_EQ(script.pending(), 0u);
-    EXPECT_EQ(Valor(QStringLiteral("SELECT SITUACAO || '|' || USUARIO || '|' || JUSTIFICATIVA FROM "
-                                   "KORDA_MAT.APROVACAO_DIVERGENCIA_WORKFLOW WHERE SEQUENCIAL_NOTA_ENTRADA = :S"))
-                  .toString(),
-              QStringLiteral("P|DEMO|Diferença de preço aprovada pelo comprador."));
-    EXPECT_EQ(Gravado("JUSTIFICATIVA_BAIXA_DIVERGEN"), QStringLiteral("Diferença de preço aprovada pelo comprador."));
+    EXPECT_EQ(
+        Valor(QStringLiteral("SELECT SITUACAO || '|' || USUARIO || '|' || JUSTIFICATIVA FROM "
+                             "KORDA_MAT.APROVACAO_DIVERGENCIA_WORKFLOW WHERE SEQUENCIAL_NOTA_ENTRADA = :S"))
+            .toString(),
+        QStringLiteral("P|DEMO|Diferença de preço aprovada pelo comprador."));
+    EXPECT_EQ(Gravado("JUSTIFICATIVA_BAIXA_DIVERGEN"),
+              QStringLiteral("Diferença de preço aprovada pelo comprador."));
     EXPECT_EQ(Gravado("SITUACAO"), QStringLiteral("V")); // the approvers decide
     // Locked: only reopening the divergences and the framework's new/save/exit.
     EXPECT_TRUE(Botao("b_reabrir")->isEnabled());
@@ -81,8 +83,9 @@ TEST_F(WorkflowTest, WarningsGiveAPendingRequestAndLockTheEditorUntilRejected)
 TEST_F(WorkflowTest, ApprovedLeavesTheControlsAndAClosedInvoiceNeverLocks)
 {
     AbreWorkflow();
-    Executa(QStringLiteral("INSERT INTO KORDA_MAT.APROVACAO_DIVERGENCIA_WORKFLOW (ID_APROVACAO_DIVERG_WORKFLOW, "
-                           "SEQUENCIAL_NOTA_ENTRADA, SITUACAO) VALUES (90, :S, 'A')"));
+    Executa(
+        QStringLiteral("INSERT INTO KORDA_MAT.APROVACAO_DIVERGENCIA_WORKFLOW (ID_APROVACAO_DIVERG_WORKFLOW, "
+                       "SEQUENCIAL_NOTA_ENTRADA, SITUACAO) VALUES (90, :S, 'A')"));
     Botao("b_baixar")->setEnabled(false);
     Workflow().verificaWorkflow();
     EXPECT_FALSE(Botao("b_baixar")->isEnabled());
@@ -117,11 +120,13 @@ TEST_F(WorkflowTest, WorkflowRefusesMandatoryDivergencesAndRecordsNothingWithout
                                "SEQUENCIAL_NOTA_ENTRADA, DESCRICAO, TIPO, TIPO_DIVERGENCIA, SITUACAO) "
                                "VALUES (900, :S, 'Manual', 'O', 'XX', 'R')"));
         // (VALIDAR_NOTA keeps it: it is in an occurrence line of the console.)
-        Executa(QStringLiteral("INSERT INTO KORDA_MAT.NOTA_ENTRADA_OCORR_ITEM (ID_NOTA_ENTRADA_OCORR_ITEM, "
-                               "ID_NOTA_ENTRADA_OCORRENCIA, ID_NOTA_ENTRADA_DIVERGENCIA) VALUES (900, 1, 900)"));
+        Executa(
+            QStringLiteral("INSERT INTO KORDA_MAT.NOTA_ENTRADA_OCORR_ITEM (ID_NOTA_ENTRADA_OCORR_ITEM, "
+                           "ID_NOTA_ENTRADA_OCORRENCIA, ID_NOTA_ENTRADA_DIVERGENCIA) VALUES (900, 1, 900)"));
         ui::testing::DialogScript script;
-        script.expect(QStringLiteral("Para baixar divergências pelo workflow é necessário resolver todas as "
-                                     "divergências do tipo \"Obrigatório!\""))
+        script
+            .expect(QStringLiteral("Para baixar divergências pelo workflow é necessário resolver todas as "
+                                   "divergências do tipo \"Obrigatório!\""))
             .ofType(ui::mtInformation);
         EXPECT_THROW(Workflow().verificaAdvertencia(), rtl::AbortException);
         EXPECT_EQ(script.pending(), 0u);
@@ -131,7 +136,8 @@ TEST_F(WorkflowTest, WorkflowRefusesMandatoryDivergencesAndRecordsNothingWithout
                            "WHERE SEQUENCIAL_NOTA_ENTRADA = :S"));
     ui::testing::DialogScript script; // no dialog at all
     Workflow().verificaAdvertencia();
-    EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM KORDA_MAT.APROVACAO_DIVERGENCIA_WORKFLOW")).toInt(), 0);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM KORDA_MAT.APROVACAO_DIVERGENCIA_WORKFLOW")).toInt(),
+              0);
 }
 
 class AnaliseTest : public DivergenciaTest {
@@ -161,7 +167,9 @@ TEST_F(AnaliseTest, SendingForAnalysisKeepsThePreviousSituationAndUndoRestoresIt
     EXPECT_EQ(Enviar()->text(), QStringLiteral("Enviar para Análise"));
     {
         ui::testing::DialogScript script;
-        script.expect(QStringLiteral("Confirma o envio das divergências da Nota Fiscal de Entrada para Análise?"))
+        script
+            .expect(
+                QStringLiteral("Confirma o envio das divergências da Nota Fiscal de Entrada para Análise?"))
             .ofType(ui::mtConfirmation)
             .answer(ui::mrNo);
         EXPECT_THROW(Workflow().b_EnviarAnaliseClick(), rtl::AbortException);
@@ -169,7 +177,9 @@ TEST_F(AnaliseTest, SendingForAnalysisKeepsThePreviousSituationAndUndoRestoresIt
     }
     {
         ui::testing::DialogScript script;
-        script.expect(QStringLiteral("Confirma o envio das divergências da Nota Fiscal de Entrada para Análise?"))
+        script
+            .expect(
+                QStringLiteral("Confirma o envio das divergências da Nota Fiscal de Entrada para Análise?"))
             .answer(ui::mrYes);
         Workflow().b_EnviarAnaliseClick();
     }
@@ -190,8 +200,9 @@ TEST_F(AnaliseTest, SendingForAnalysisKeepsThePreviousSituationAndUndoRestoresIt
                                "WHERE SEQUENCIAL_NOTA_ENTRADA = :S AND TIPO_DIVERGENCIA = 'OC'"));
         ui::testing::DialogScript script;
         script.expect(pergunta).answer(ui::mrYes);
-        script.expect(QStringLiteral("É necessário desfazer a Resolução no Console de Divergências Compras "
-                                     "Suprimentos antes de Desfazer o Envio!"))
+        script
+            .expect(QStringLiteral("É necessário desfazer a Resolução no Console de Divergências Compras "
+                                   "Suprimentos antes de Desfazer o Envio!"))
             .ofType(ui::mtError);
         EXPECT_THROW(Workflow().b_EnviarAnaliseClick(), rtl::AbortException);
         EXPECT_EQ(Gravado("SITUACAO"), QStringLiteral("O"));
