@@ -5,6 +5,7 @@
 #include "module/framework/U_RotinasGlobais.h"
 #include "module/framework/U_RotinasGlobais_Controles.h"
 #include "module/framework/U_RotinasGlobais_SQL.h"
+#include "module/integration/Webhooks_API_Reclassificacao.h"
 #include "module/invoice_entry/U_Nota_Entrada_SQL.h"
 #include "module/invoice_editor/U_Nota_Entrada_Divergencia.h"
 #include "platform/db/Database.h"
@@ -105,13 +106,12 @@ void TF_Nota_Entrada_Detalhe_Novo::EnviaWebhookReclassificacao(bool tipo)
     const double sequencial = Campo("SEQUENCIAL_NOTA_ENTRADA").AsFloat();
     if (!PossuiItemEntradaComposto(sequencial))
         return;
+    // Created for this post and freed in every case.
+    auto cliente = std::make_unique<TReclassificacao>();
     try {
-        // SECTION Integracao: Post_Reclassificacao
-        if (!PostReclassificacao)
-            throw std::runtime_error("cliente de reclassificação não disponível");
         const QString resultado =
-            PostReclassificacao(QString::number(sequencial, 'g', QLocale::FloatingPointShortest),
-                                Tipo_Operacao, QStringLiteral("NF"), QStringLiteral("N"));
+            cliente->Post_Reclassificacao(QString::number(sequencial, 'g', QLocale::FloatingPointShortest),
+                                          Tipo_Operacao, QStringLiteral("NF"), QStringLiteral("N"));
         if (resultado != u"OK")
             throw std::runtime_error(resultado.toStdString());
         EnviaWebHooks = QStringLiteral("N");

@@ -18,6 +18,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <stdexcept>
+
 TF_Nota_Entrada_Detalhe_Novo* F_Nota_Entrada_Detalhe_Novo = nullptr;
 
 namespace {
@@ -216,7 +218,11 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaConsultas()
 
 db::Database& TF_Nota_Entrada_Detalhe_Novo::Banco() const
 {
-    return *MainTable->GetDatabase();
+    if (MainTable && MainTable->GetDatabase())
+        return *MainTable->GetDatabase();
+    if (!m_dados)
+        throw std::logic_error("The invoice editor has no invoice data");
+    return m_dados->Data_Base;
 }
 
 db::Field& TF_Nota_Entrada_Detalhe_Novo::Campo(const char* nome) const

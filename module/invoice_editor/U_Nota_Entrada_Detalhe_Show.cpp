@@ -22,11 +22,6 @@ bool configuracaoLigada(const char* coluna)
     return BuscaConfiguracao(QString::fromUtf8(coluna)).toInt() == 1;
 }
 
-bool editando(const db::Dataset& d)
-{
-    return d.State() == db::DataSetState::Edit || d.State() == db::DataSetState::Insert;
-}
-
 } // namespace
 
 void TF_Nota_Entrada_Detalhe_Novo::FormShow(QObject* Sender)
@@ -144,8 +139,10 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(QObject* Sender)
     V_Carrega_CPF_CNPJ = true;
 
     if (Campo("SITUACAO_NOTA").AsString() == u"O") {
-        HabilitaEdicaoNota(false);
+        // Locked after the read-only arrangement, so that the lock decides
+        // (the button that sends to or recalls from analysis stays usable).
         ativaDesativaTela(false);
+        HabilitaEdicaoNota(false);
         b_conferir_nota->setText(QStringLiteral("&Fechar Nota"));
         FecharNota1->setText(QStringLiteral("Fechar Nota"));
     } else {
@@ -207,7 +204,8 @@ void TF_Nota_Entrada_Detalhe_Novo::AplicaBotoesDivergencia()
         reabrir->setEnabled(false);
     BaixarDivergencias1->setEnabled(situacao == u"V");
     ReabrirDivergencias1->setEnabled(false);
-    b_conferir_nota->setEnabled(situacao != u"C" && situacao != u"R");
+    // An invoice awaiting analysis keeps its close button locked as well.
+    b_conferir_nota->setEnabled(situacao != u"C" && situacao != u"R" && situacao != u"O");
     btnProtocolo->setEnabled(situacao == u"F");
     Protocolo1->setEnabled(situacao == u"F");
 }

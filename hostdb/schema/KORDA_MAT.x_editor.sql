@@ -13,8 +13,8 @@ ALTER TABLE KORDA_MAT.CATEGORIA_NOTA_ENTRADA ADD EFD_REGISTROC100 NUMBER(1);
 -- "1": related documents may be typed by hand.
 ALTER TABLE KORDA_MAT.CATEGORIA_NOTA_ENTRADA ADD PERMITIR_DIGITACAO_MANUAL NUMBER(1);
 
--- The material of an item, and the EFD item type of a material.
-ALTER TABLE KORDA_MAT.ITEM_ENTRADA ADD CODIGO_MATERIAL NUMBER(10);
+-- The EFD item type of a material (the item's material comes with the
+-- integration tables).
 ALTER TABLE KORDA_MAT.MATERIAL ADD ID_TIPO_ITEM_EFD NUMBER(10);
 
 -- Stock accounts of the materials.

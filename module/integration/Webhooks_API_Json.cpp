@@ -1,0 +1,99 @@
+#include "module/integration/Webhooks_API_Json.h"
+
+#include "module/framework/Excecao.h"
+
+#include "platform/db/Dataset.h"
+#include "platform/db/Field.h"
+#include "platform/rtl/FormatDateTime.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLocale>
+
+#include <cmath>
+
+QString JsonTexto(const QString& Valor)
+{
+    // QJsonDocument escapes the string; the array brackets are cut off.
+    const QByteArray texto = QJsonDocument(QJsonArray{Valor}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(texto.mid(1, texto.size() - 2));
+}
+
+QString JsonNumero(double Valor)
+{
+    if (!std::isfinite(Valor))
+        return QStringLiteral("0");
+    if (Valor == std::trunc(Valor) && std::fabs(Valor) < 1e15)
+        return QString::number(static_cast<qint64>(Valor));
+    return QString::number(Valor, 'g', QLocale::FloatingPointShortest);
+}
+
+void TJsonOrdenado::AddString(const QString& Nome, const QString& Valor)
+{
+    m_membros.append({Nome, JsonTexto(Valor)});
+}
+
+void TJsonOrdenado::AddNumeroTexto(const QString& Nome, const QString& Texto)
+{
+    m_membros.append({Nome, Texto});
+}
+
+void TJsonOrdenado::AddNumero(const QString& Nome, double Valor)
+{
+    m_membros.append({Nome, JsonNumero(Valor)});
+}
+
+void TJsonOrdenado::AddNull(const QString& Nome)
+{
+    m_membros.append({Nome, QStringLiteral("null")});
+}
+
+void TJsonOrdenado::AddObjeto(const QString& Nome, const TJsonOrdenado& Valor)
+{
+    m_membros.append({Nome, Valor.ToJson()});
+}
+
+void TJsonOrdenado::AddArray(const QString& Nome, const QList<TJsonOrdenado>& Valores)
+{
+    QStringList itens;
+    for (const TJsonOrdenado& v : Valores)
+        itens.append(v.ToJson());
+    m_membros.append({Nome, u'[' + itens.join(u',') + u']'});
+}
+
+QString TJsonOrdenado::ToJson() const
+{
+    QStringList partes;
+    for (const auto& [nome, valor] : m_membros)
+        partes.append(JsonTexto(nome) + u':' + valor);
+    return u'{' + partes.join(u',') + u'}';
+}
+
+TJsonOrdenado RegistroParaJson(const db::Dataset& Dados)
+{
+    TJsonOrdenado objeto;
+    for (int i = 0; i < Dados.FieldCount(); ++i) {
+        const db::Field& campo = Dados.Fields(i);
+        const QString nome = campo.FieldName().toLower();
+        switch (campo.DataType()) {
+        case db::FieldType::Integer:
+        case db::FieldType::Float:
+            objeto.AddNumero(nome, campo.IsNull() ? 0.0 : campo.AsFloat());
+            break;
+        case db::FieldType::String:
+        case db::FieldType::Memo:
+            objeto.AddString(nome, campo.IsNull() ? QString() : campo.Value().toString());
+            break;
+        case db::FieldType::DateTime:
+            if (campo.IsNull())
+                objeto.AddNull(nome);
+            else
+                objeto.AddString(nome, rtl::FormatDateTime(u"yyyy-mm-dd hh:nn:ss", campo.AsDateTime()));
+            break;
+        default:
+            throw Excecao(QStringLiteral("O campo %1 tem um tipo que não pode ser convertido para JSON.")
+                              .arg(campo.FieldName()));
+        }
+    }
+    return objeto;
+}
