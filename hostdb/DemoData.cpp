@@ -1,5 +1,6 @@
 #include "hostdb/DemoData.h"
 
+#include "hostdb/DivergenciaDemoData.h"
 #include "hostdb/InvoiceDemoData.h"
 #include "hostdb/CategoriaDemoData.h"
 #include "hostdb/PartesDemoData.h"
@@ -80,6 +81,7 @@ void registerDemoData()
     registerInvoiceDemoData();
     registerCategoriaDemoData();
     registerPartesDemoData();
+    registerDivergenciaDemoData();
 }
 
 } // namespace hostdb

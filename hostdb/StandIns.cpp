@@ -2,6 +2,7 @@
 
 #include "hostdb/InvoiceRoutines.h"
 #include "hostdb/standins/FechamentoStandIns.h"
+#include "hostdb/standins/DivergenciaStandIns.h"
 #include "hostdb/standins/FiscalStandIns.h"
 #include "hostdb/standins/KordaStandIns.h"
 #include "hostdb/standins/LoginStandIn.h"
@@ -19,6 +20,7 @@ void registerStandIns()
     registerLoginStandIn();
     registerPartesStandIns();
     registerFechamentoStandIns();
+    registerDivergenciaStandIns();
 }
 
 } // namespace hostdb

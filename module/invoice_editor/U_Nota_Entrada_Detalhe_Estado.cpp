@@ -8,6 +8,9 @@
 
 #include "module/framework/U_RotinasGlobais.h"
 #include "module/framework/U_RotinasGlobais_Controles.h"
+#include "module/invoice_editor/U_Nota_Entrada_BO.h"
+#include "module/invoice_editor/U_Nota_Entrada_Divergencia.h"
+#include "module/invoice_editor/U_Nota_Entrada_Workflow.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Controls.h"
@@ -88,7 +91,7 @@ void TF_Nota_Entrada_Detalhe_Novo::ativaDesativaTela(bool status)
             Transporte->TravaNotaImportada();
         // SECTION Totais: TravaNotaImportada() (weight, quantity/volumes)
         // SECTION Categoria: TravaNotaImportada() (electric energy)
-        // SECTION Divergencia: TravaNotaImportada() (physical reception)
+        Divergencia->TravaNotaImportada();
         if (!emEstado(situacao, {u"C", u"F", u"O", u"R"})) {
             if (auto* ipi = Controle<QWidget>(u"DBEdit27")) {
                 ipi->setEnabled(true);
@@ -96,7 +99,7 @@ void TF_Nota_Entrada_Detalhe_Novo::ativaDesativaTela(bool status)
             }
         }
     }
-    // SECTION BO: financial-rule radio group enabled as when shown
+    BO->HabilitaRegraFinanceira();
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::habilitaDesabilitaCampos()
@@ -167,12 +170,10 @@ void TF_Nota_Entrada_Detalhe_Novo::PageControl1Change(QObject*)
     }
 
     habilitaDesabilitaCampos();
-    // SECTION Divergencia: physical-reception grid layout (solicita_boletim_ocorrencia = 1 and conference
-    // active)
+    Divergencia->LayoutRecepcaoFisica();
 
     if (ativa == TabSheetConferencia) {
-        // SECTION Divergencia: TabSheetConferenciaShow() (Q_Compra, reception queries, reception group,
-        // pgcConferenciaChange)
+        Divergencia->TabSheetConferenciaShow();
     }
 
     if (ativa == TabSheetCusto)
@@ -193,7 +194,7 @@ void TF_Nota_Entrada_Detalhe_Novo::PageControl1Change(QObject*)
     if (ativa == tsDocumentosRelacionados && !Q_Parametros.Active())
         Reabre(Q_Parametros, QStringLiteral("Codigo_empresa"), Campo("CODIGO_EMPRESA").Value());
 
-    // SECTION Workflow: verificaWorkflow()
+    Workflow->verificaWorkflow();
 }
 
 // Stores the invoice (unless closed) and returns it to edit state; a failed

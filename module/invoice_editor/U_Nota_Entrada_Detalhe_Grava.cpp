@@ -12,6 +12,7 @@
 #include "module/framework/U_RotinasGlobais_SQL.h"
 #include "module/integration/Webhooks_API_Reclassificacao.h"
 #include "module/invoice_entry/U_Nota_Entrada_SQL.h"
+#include "module/invoice_editor/U_Nota_Entrada_Divergencia.h"
 #include "platform/db/Database.h"
 #include "platform/rtl/Abort.h"
 #include "platform/rtl/FormatDateTime.h"
@@ -50,7 +51,7 @@ void TF_Nota_Entrada_Detalhe_Novo::B_GravaClick(QObject* Sender)
     // which would close an invoice without open divergences, does not run.
     const QString antes = Situacao();
     if (antes != u"C" && antes != u"R") {
-        // SECTION Divergencia: Verifica_Divergencia()
+        Divergencia->Verifica_Divergencia();
     }
 
     if (!fechadaCanceladaNegada(Situacao())) {

@@ -9,6 +9,9 @@
 #include "module/framework/C_ToolBarStrip.h"
 #include "module/framework/U_RotinasGlobais.h"
 #include "module/framework/U_RotinasGlobais_Controles.h"
+#include "module/invoice_editor/U_Nota_Entrada_BO.h"
+#include "module/invoice_editor/U_Nota_Entrada_Divergencia.h"
+#include "module/invoice_editor/U_Nota_Entrada_Workflow.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/PageControl.h"
@@ -84,6 +87,9 @@ TF_Nota_Entrada_Detalhe_Novo::TF_Nota_Entrada_Detalhe_Novo(QWidget* AOwner)
     // SECTION Divergencia: create
     // SECTION Workflow: create
     // SECTION BO: create
+    Divergencia = new TNota_Entrada_Divergencia(*this);
+    Workflow = new TNota_Entrada_Workflow(*this);
+    BO = new TNota_Entrada_BO(*this);
 
     if (auto* resultado = Controle<QLabel>(u"LblResultadoSefaz"))
         resultado->clear();

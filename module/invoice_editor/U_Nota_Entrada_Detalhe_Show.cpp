@@ -9,6 +9,8 @@
 #include "module/framework/U_RotinasGlobais.h"
 #include "module/framework/U_RotinasGlobais_Controles.h"
 #include "module/invoice_entry/U_Nota_Entrada_SQL.h"
+#include "module/invoice_editor/U_Nota_Entrada_BO.h"
+#include "module/invoice_editor/U_Nota_Entrada_Workflow.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/PageControl.h"
@@ -85,8 +87,7 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(QObject* Sender)
     plano_contas_unificado = BuscaConfiguracao(QStringLiteral("plano_contas_unificado")).toInt();
 
     LeFlagsCategoria();
-    // SECTION BO: occurrence-report add/remove enabled := MainTable editing and solicita_boletim_ocorrencia =
-    // 1
+    BO->MostraNota();
 
     utiliza_workflow = ValorSQL(Banco(), QStringLiteral("SELECT NVL(ATIVO, 0) FROM KORDA_GER.GRUPO_WORKFLOW "
                                                         "WHERE ID_TABELA_BASE = 1"))
@@ -119,13 +120,15 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(QObject* Sender)
     if (Partes)
         Partes->AtualizaCamposFornecedorCliente();
     // SECTION Workflow: verificaWorkflow()
+    // SECTION Partes: supplier/client edit arrangement
+    Workflow->verificaWorkflow();
     habilitaDesabilitaCampos();
 
     ativaDesativaTela(situacao != u"F" && situacao != u"C" && situacao != u"R" && situacao != u"O");
     exibePageControlInferior();
     Categoria->ReabreEspecieSerie();
 
-    // SECTION BO: financial-rule radio group enabled unless an occurrence report's order is paid by card
+    BO->HabilitaRegraFinanceira();
 
     v_codigo_modelo_documento_old = Campo("CODIGO_MODELO_DOCUMENTO").AsString();
     v_sequencial_categoria_entrada_old = Campo("SEQUENCIAL_CATEGORIA_ENTRADA").AsFloat();
