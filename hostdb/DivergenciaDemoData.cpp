@@ -69,9 +69,15 @@ void registros(db::Database& d)
             "UPDATE KORDA_MAT.NOTA_ENTRADA_PARAMETROS SET FORMA_BAIXAR_DIVERGENCIA = :F WHERE CODIGO_EMPRESA "
             "= :E",
             {forma, empresa});
+        // Other fillers may have given the company its row already.
+        run(d,
+            "UPDATE KORDA_MAT.PARAMETRO_MATERIAIS SET PERMITE_BAIXAR_DIVERGENCIA_NE = 0, "
+            "TOLERANCIA_RECEPCAO = 0.5 WHERE CODIGO_EMPRESA = :E",
+            {empresa});
         run(d,
             "INSERT INTO KORDA_MAT.PARAMETRO_MATERIAIS (CODIGO_EMPRESA, PERMITE_BAIXAR_DIVERGENCIA_NE, "
-            "TOLERANCIA_RECEPCAO) VALUES (:E, 0, 0.5)",
+            "TOLERANCIA_RECEPCAO) SELECT :E, 0, 0.5 FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM "
+            "KORDA_MAT.PARAMETRO_MATERIAIS WHERE CODIGO_EMPRESA = :E)",
             {empresa});
         run(d,
             "INSERT INTO KORDA_MAT.PARAMETRO_MATERIAIS_USUARIO_CP (CODIGO_EMPRESA, USUARIO) VALUES (:E, "
