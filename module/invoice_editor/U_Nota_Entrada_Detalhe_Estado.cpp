@@ -1,9 +1,9 @@
 // Screen states of the invoice editor and the loading of the active tab.
-#include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
 #include "module/invoice_editor/U_Nota_Entrada_Categoria.h"
-#include "module/invoice_editor/U_Nota_Entrada_Totais.h"
+#include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
 #include "module/invoice_editor/U_Nota_Entrada_Partes.h"
 #include "module/invoice_editor/U_Nota_Entrada_Referencias.h"
+#include "module/invoice_editor/U_Nota_Entrada_Totais.h"
 #include "module/invoice_editor/U_Nota_Entrada_Transporte.h"
 
 #include "module/framework/U_RotinasGlobais.h"
@@ -91,7 +91,8 @@ void TF_Nota_Entrada_Detalhe_Novo::ativaDesativaTela(bool status)
             Transporte->TravaNotaImportada();
         // SECTION Totais: TravaNotaImportada() (weight, quantity/volumes)
         // SECTION Categoria: TravaNotaImportada() (electric energy)
-        Divergencia->TravaNotaImportada();
+        if (Divergencia)
+            Divergencia->TravaNotaImportada();
         if (!emEstado(situacao, {u"C", u"F", u"O", u"R"})) {
             if (auto* ipi = Controle<QWidget>(u"DBEdit27")) {
                 ipi->setEnabled(true);
@@ -170,11 +171,11 @@ void TF_Nota_Entrada_Detalhe_Novo::PageControl1Change(QObject*)
     }
 
     habilitaDesabilitaCampos();
-    Divergencia->LayoutRecepcaoFisica();
+    if (Divergencia)
+        Divergencia->LayoutRecepcaoFisica();
 
-    if (ativa == TabSheetConferencia) {
+    if (ativa == TabSheetConferencia && Divergencia)
         Divergencia->TabSheetConferenciaShow();
-    }
 
     if (ativa == TabSheetCusto)
         GravaAntesDeGerar();

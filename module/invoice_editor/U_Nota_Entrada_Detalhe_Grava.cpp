@@ -1,18 +1,18 @@
 // The invoice editor's save sequence, its commit hook, "new" and the close.
-#include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
 #include "module/invoice_editor/U_Nota_Entrada_Categoria.h"
+#include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
+#include "module/invoice_editor/U_Nota_Entrada_Fechamento.h"
 #include "module/invoice_editor/U_Nota_Entrada_Partes.h"
 #include "module/invoice_editor/U_Nota_Entrada_Referencias.h"
 #include "module/invoice_editor/U_Nota_Entrada_Transporte.h"
-#include "module/invoice_editor/U_Nota_Entrada_Fechamento.h"
 
 #include "module/framework/U_PesquisaGlobal5.h"
 #include "module/framework/U_RotinasGlobais.h"
 #include "module/framework/U_RotinasGlobais_Controles.h"
 #include "module/framework/U_RotinasGlobais_SQL.h"
 #include "module/integration/Webhooks_API_Reclassificacao.h"
-#include "module/invoice_entry/U_Nota_Entrada_SQL.h"
 #include "module/invoice_editor/U_Nota_Entrada_Divergencia.h"
+#include "module/invoice_entry/U_Nota_Entrada_SQL.h"
 #include "platform/db/Database.h"
 #include "platform/rtl/Abort.h"
 #include "platform/rtl/FormatDateTime.h"
@@ -50,9 +50,8 @@ void TF_Nota_Entrada_Detalhe_Novo::B_GravaClick(QObject* Sender)
     // A cancelled or denied invoice keeps its state: the divergence check,
     // which would close an invoice without open divergences, does not run.
     const QString antes = Situacao();
-    if (antes != u"C" && antes != u"R") {
+    if (antes != u"C" && antes != u"R" && Divergencia)
         Divergencia->Verifica_Divergencia();
-    }
 
     if (!fechadaCanceladaNegada(Situacao())) {
         if (SolicitanteFaltando()) {

@@ -8,6 +8,7 @@
 #include "module/framework/U_Erro.h"
 #include "module/framework/U_RotinasGlobais_SQL.h"
 #include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
+#include "module/invoice_editor/U_Nota_Entrada_Divergencia.h"
 #include "module/invoice_entry/U_Nota_Entrada_Dados.h"
 #include "module/invoice_entry/U_Nota_Entrada_Pesquisa.h"
 #include "module/invoice_entry/U_Nota_Entrada_SQL.h"
@@ -90,6 +91,14 @@ protected:
         if (dialogos)
             dialogos();
         editor->AlteraRegistro(dados->Q_Nota_Entrada);
+    }
+
+    // The save's steps after the divergence check, for an invoice the check
+    // leaves open (the check itself has its own tests).
+    void SemVerificacaoDivergencia()
+    {
+        delete editor->Divergencia;
+        editor->Divergencia = nullptr;
     }
 
     // Requester panel shown: the workflow is on and category 1 asks for no

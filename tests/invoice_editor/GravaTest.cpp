@@ -34,6 +34,7 @@ TEST_F(EditorTest, GravaNotaFechadaCanceladaOuNegadaSoArmazena)
 
 TEST_F(EditorTest, SolicitanteAusenteRecusaAGravacaoEMantemOEditorAberto)
 {
+    SemVerificacaoDivergencia();
     ComSolicitante();
     ui::testing::DialogScript script;
     bool aberto = false;
@@ -73,6 +74,7 @@ TEST_F(EditorTest, SolicitanteAusenteRecusaAGravacaoEMantemOEditorAberto)
 
 TEST_F(EditorTest, TrocaDoNumeroRegistraUmaAuditoriaPorGravacao)
 {
+    SemVerificacaoDivergencia();
     Executa("UPDATE KORDA_MAT.NOTA_ENTRADA SET NOTA_ENTRADA = 10 WHERE SEQUENCIAL_NOTA_ENTRADA = 2");
     dados->Q_Nota_Entrada.Close();
     dados->Q_Nota_Entrada.Open();
