@@ -76,8 +76,6 @@ void TF_Nota_Entrada_Detalhe_Novo::ativaDesativaTela(bool status)
     if (Campo("IMPORTADA").AsInteger() == 1 && MainTable->State() != db::DataSetState::Insert) {
         if (auto* painel = Controle<QWidget>(u"Panel25"))
             painel->setEnabled(false);
-        // SECTION Partes: TravaNotaImportada() (rural property, cost object, commitment, current account)
-        // SECTION Transporte: TravaNotaImportada() (transport panel)
         Totais->TravaNotaImportada();
         Categoria->TravaNotaImportada();
         if (Partes)
@@ -86,8 +84,6 @@ void TF_Nota_Entrada_Detalhe_Novo::ativaDesativaTela(bool status)
             Referencias->TravaNotaImportada();
         if (Transporte)
             Transporte->TravaNotaImportada();
-        // SECTION Totais: TravaNotaImportada() (weight, quantity/volumes)
-        // SECTION Categoria: TravaNotaImportada() (electric energy)
         // SECTION Divergencia: TravaNotaImportada() (physical reception)
         if (!emEstado(situacao, {u"C", u"F", u"O", u"R"})) {
             if (auto* ipi = Controle<QWidget>(u"DBEdit27")) {
@@ -109,9 +105,6 @@ void TF_Nota_Entrada_Detalhe_Novo::habilitaDesabilitaCampos()
     const bool trava = !Q_Item_Entrada.IsEmpty() || !Q_Titulo_Pagar.IsEmpty();
     (void)trava;
     Categoria->TravaCamposChave(trava);
-    // SECTION Partes: TravaCamposChave(trava) (supplier code and CNPJ)
-    // SECTION Categoria: TravaCamposChave(trava) (number, document, complement, currency index, species,
-    // series, dates)
     if (Partes)
         Partes->TravaCamposChave(trava);
 }

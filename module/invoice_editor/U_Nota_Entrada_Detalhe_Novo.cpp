@@ -71,15 +71,9 @@ TF_Nota_Entrada_Detalhe_Novo::TF_Nota_Entrada_Detalhe_Novo(QWidget* AOwner)
     // The sections build their controls in the containers above.
     Categoria = new TNota_Entrada_Categoria(*this);
     Totais = new TNota_Entrada_Totais(*this);
-    // SECTION Partes: create
-    // SECTION Referencias: create
-    // SECTION Transporte: create
-    // SECTION Categoria: create
-    // SECTION Totais: create
     Partes = new TNota_Entrada_Partes(*this);
     Referencias = new TNota_Entrada_Referencias(*this);
     Transporte = new TNota_Entrada_Transporte(*this);
-    // SECTION Fechamento: create
     Fechamento = new TNota_Entrada_Fechamento(*this);
     // SECTION Divergencia: create
     // SECTION Workflow: create

@@ -135,8 +135,6 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(QObject* Sender)
     Categoria->ReiniciaConsultaChave();
 
     Categoria->ExibeConsultaChaveSefaz();
-    // SECTION Partes: partner-field binding
-    // SECTION Categoria: ExibeConsultaChaveSefaz()
     if (Partes)
         Partes->Vincula();
     if (Referencias)
