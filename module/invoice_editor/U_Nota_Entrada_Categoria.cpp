@@ -618,7 +618,17 @@ void TNota_Entrada_Categoria::AplicaTransporte(const TCategoriaNota& c)
 void TNota_Entrada_Categoria::AplicaParceiro(const TCategoriaNota& c)
 {
     const bool cliente = c.DEVOLUCAO == 1;
+    // The parties section binds its own partner controls; the names are
+    // reached here only when that section is not on the editor.
     Editor.HabilitaFornecedorOuCliente(cliente ? 1 : 0);
+    if (!Editor.Partes)
+        LigaParceiro(cliente);
+    PoeEmEdicao();
+    F(cliente ? "CODIGO_FORNECEDOR" : "CODIGO_CLIENTE").Clear();
+}
+
+void TNota_Entrada_Categoria::LigaParceiro(bool cliente)
+{
     if (auto* l = Editor.Controle<QLabel>(u"Label1"))
         l->setText(cliente ? QStringLiteral("Cliente") : QStringLiteral("Fornecedor"));
     const struct {
@@ -631,8 +641,6 @@ void TNota_Entrada_Categoria::AplicaParceiro(const TCategoriaNota& c)
     for (const auto& l : ligacoes)
         if (auto* d = dynamic_cast<ui::DataAware*>(Editor.FindComponent(QString::fromUtf16(l.controle))))
             d->setDataField(QString::fromUtf8(cliente ? l.cliente : l.fornecedor));
-    PoeEmEdicao();
-    F(cliente ? "CODIGO_FORNECEDOR" : "CODIGO_CLIENTE").Clear();
 }
 
 void TNota_Entrada_Categoria::AplicaDevolucaoPropria(const TCategoriaNota& c)

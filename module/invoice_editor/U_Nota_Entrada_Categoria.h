@@ -139,6 +139,7 @@ private:
     void AplicaVinculos(const TCategoriaNota& c);
     void AplicaTransporte(const TCategoriaNota& c);
     void AplicaParceiro(const TCategoriaNota& c);
+    void LigaParceiro(bool cliente);
     void AplicaDevolucaoPropria(const TCategoriaNota& c);
     void AplicaNotaOrigem(const TCategoriaNota& c);
     void AplicaNumeracao(const TCategoriaNota& c);

@@ -79,8 +79,6 @@ void TF_Nota_Entrada_Detalhe_Novo::ativaDesativaTela(bool status)
     if (Campo("IMPORTADA").AsInteger() == 1 && MainTable->State() != db::DataSetState::Insert) {
         if (auto* painel = Controle<QWidget>(u"Panel25"))
             painel->setEnabled(false);
-        // SECTION Partes: TravaNotaImportada() (rural property, cost object, commitment, current account)
-        // SECTION Transporte: TravaNotaImportada() (transport panel)
         Totais->TravaNotaImportada();
         Categoria->TravaNotaImportada();
         if (Partes)
@@ -89,8 +87,6 @@ void TF_Nota_Entrada_Detalhe_Novo::ativaDesativaTela(bool status)
             Referencias->TravaNotaImportada();
         if (Transporte)
             Transporte->TravaNotaImportada();
-        // SECTION Totais: TravaNotaImportada() (weight, quantity/volumes)
-        // SECTION Categoria: TravaNotaImportada() (electric energy)
         if (Divergencia)
             Divergencia->TravaNotaImportada();
         if (!emEstado(situacao, {u"C", u"F", u"O", u"R"})) {
@@ -113,9 +109,6 @@ void TF_Nota_Entrada_Detalhe_Novo::habilitaDesabilitaCampos()
     const bool trava = !Q_Item_Entrada.IsEmpty() || !Q_Titulo_Pagar.IsEmpty();
     (void)trava;
     Categoria->TravaCamposChave(trava);
-    // SECTION Partes: TravaCamposChave(trava) (supplier code and CNPJ)
-    // SECTION Categoria: TravaCamposChave(trava) (number, document, complement, currency index, species,
-    // series, dates)
     if (Partes)
         Partes->TravaCamposChave(trava);
 }
@@ -158,7 +151,7 @@ void TF_Nota_Entrada_Detalhe_Novo::PageControl1Change(QObject*)
     const rtl::Variant sequencial = Campo("SEQUENCIAL_NOTA_ENTRADA").Value();
     const QString seq = QStringLiteral("SEQUENCIAL_NOTA_ENTRADA");
     QWidget* ativa = PageControl1->activePage();
-    // SECTION Referencias: reopen Q_VerificaNotasReferenciadas
+    // Q_VerificaNotasReferenciadas belongs to the cost-distribution section, not built yet.
 
     if (ativa == TabSheetItens) {
         Reabre(Q_Item_Entrada, seq, sequencial);

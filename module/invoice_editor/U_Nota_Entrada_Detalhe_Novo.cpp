@@ -74,19 +74,10 @@ TF_Nota_Entrada_Detalhe_Novo::TF_Nota_Entrada_Detalhe_Novo(QWidget* AOwner)
     // The sections build their controls in the containers above.
     Categoria = new TNota_Entrada_Categoria(*this);
     Totais = new TNota_Entrada_Totais(*this);
-    // SECTION Partes: create
-    // SECTION Referencias: create
-    // SECTION Transporte: create
-    // SECTION Categoria: create
-    // SECTION Totais: create
     Partes = new TNota_Entrada_Partes(*this);
     Referencias = new TNota_Entrada_Referencias(*this);
     Transporte = new TNota_Entrada_Transporte(*this);
-    // SECTION Fechamento: create
     Fechamento = new TNota_Entrada_Fechamento(*this);
-    // SECTION Divergencia: create
-    // SECTION Workflow: create
-    // SECTION BO: create
     Divergencia = new TNota_Entrada_Divergencia(*this);
     Workflow = new TNota_Entrada_Workflow(*this);
     BO = new TNota_Entrada_BO(*this);
@@ -98,7 +89,7 @@ TF_Nota_Entrada_Detalhe_Novo::TF_Nota_Entrada_Detalhe_Novo(QWidget* AOwner)
     // attachments) are not part of this module yet.
     tamanho_form = 0;
     codigo_fornecedor_pesquisa_lupa = 0;
-    // SECTION Divergencia: conference grid style "Default", reception view "Default2", its detail "SubGrid"
+    // The grids have no style sheets: the conference colours come from its cell rules.
 }
 
 TF_Nota_Entrada_Detalhe_Novo::~TF_Nota_Entrada_Detalhe_Novo()

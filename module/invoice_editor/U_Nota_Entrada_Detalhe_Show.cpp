@@ -114,13 +114,11 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(QObject* Sender)
         Campo("NOTA_ENTRADA").EditMask.clear();
     }
 
-    // SECTION Referencias: reopen Q_VerificaNotasReferenciadas; Q_CartaFrete and gbCartaFrete by
-    // SEQUENCIAL_CARTA_FRETE
+    // Q_VerificaNotasReferenciadas and the freight letter (Q_CartaFrete, gbCartaFrete) belong to
+    // the cost-distribution section, not built yet.
 
     if (Partes)
         Partes->AtualizaCamposFornecedorCliente();
-    // SECTION Workflow: verificaWorkflow()
-    // SECTION Partes: supplier/client edit arrangement
     Workflow->verificaWorkflow();
     habilitaDesabilitaCampos();
 
@@ -138,8 +136,6 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(QObject* Sender)
     Categoria->ReiniciaConsultaChave();
 
     Categoria->ExibeConsultaChaveSefaz();
-    // SECTION Partes: partner-field binding
-    // SECTION Categoria: ExibeConsultaChaveSefaz()
     if (Partes)
         Partes->Vincula();
     if (Referencias)

@@ -75,11 +75,12 @@ TEST_F(EditorCategoriaTest, CreditoIcmsAtivoZeraETravaValores)
 // client.
 TEST_F(EditorCategoriaTest, DevolucaoLigaClienteELimpaFornecedor)
 {
-    // The partner controls belong to the parties section; stand-ins named as on the editor.
-    auto* label = ui::create<QLabel>(editor->pnlParceiros, u"Label1"_s);
-    auto* codigo = ui::create<ui::DataEdit>(editor->pnlParceiros, u"DBEdit1"_s);
-    codigo->setDataField(u"CODIGO_FORNECEDOR"_s);
-    auto* cnpj = ui::create<ui::DataEdit>(editor->pnlParceiros, u"DBEdtCNPJPessoa"_s);
+    // The partner controls are the parties section's, found by their names on the editor.
+    auto* label = editor->Controle<QLabel>(u"Label1");
+    auto* codigo = editor->Controle<ui::DataEdit>(u"DBEdit1");
+    auto* cnpj = editor->Controle<ui::DataEdit>(u"DBEdtCNPJPessoa");
+    auto* razao = dynamic_cast<ui::DataAware*>(editor->FindComponent(u"DBText1"_s));
+    ASSERT_TRUE(label && codigo && cnpj && razao);
 
     NovaNota(3);
     F("CODIGO_FORNECEDOR").SetAsInteger(101);
@@ -90,6 +91,7 @@ TEST_F(EditorCategoriaTest, DevolucaoLigaClienteELimpaFornecedor)
     EXPECT_EQ(label->text(), u"Cliente"_s);
     EXPECT_EQ(codigo->DataField(), u"CODIGO_CLIENTE"_s);
     EXPECT_EQ(cnpj->DataField(), u"CGC_CLIENTE"_s);
+    EXPECT_EQ(razao->DataField(), u"RAZAO_SOCIAL_CLIENTE"_s);
     EXPECT_EQ(editor->CampoParceiro(), u"CODIGO_CLIENTE"_s);
     EXPECT_EQ(F("IMPRIME_NOTA").AsInteger(), 1);
     EXPECT_FALSE(editor->v_atualiza_boletim);
@@ -103,6 +105,8 @@ TEST_F(EditorCategoriaTest, DevolucaoLigaClienteELimpaFornecedor)
     EXPECT_EQ(F("CODIGO_FORNECEDOR").AsInteger(), 101);
     EXPECT_EQ(label->text(), u"Fornecedor"_s);
     EXPECT_EQ(codigo->DataField(), u"CODIGO_FORNECEDOR"_s);
+    EXPECT_EQ(cnpj->DataField(), u"CGC_FORNECEDOR"_s);
+    EXPECT_EQ(razao->DataField(), u"RAZAO_SOCIAL_FORNECEDOR"_s);
     EXPECT_EQ(editor->CampoParceiro(), u"CODIGO_FORNECEDOR"_s);
 }
 

@@ -39,6 +39,10 @@ TEST_F(EditorTest, AprovacaoDeTitulosNaoPerguntaPelasDivergencias)
 
 TEST_F(EditorTest, InvoicesDiferentesDoTotalPerguntamAntesDeFechar)
 {
+    // The invoices tab is shown only for a category that uses invoices.
+    Executa("UPDATE KORDA_MAT.CATEGORIA_NOTA_ENTRADA SET UTILIZA_INVOICE = 1\n"
+            " WHERE SEQUENCIAL_CATEGORIA_ENTRADA = (SELECT SEQUENCIAL_CATEGORIA_ENTRADA\n"
+            "   FROM KORDA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 2)");
     ui::testing::DialogScript script;
     const QString pergunta =
         u"A soma das despesas por Invoices deverá ser igual ao Valor total da Nota! Deseja continuar?"_s;

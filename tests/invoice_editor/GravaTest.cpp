@@ -107,16 +107,18 @@ TEST_F(EditorTest, TrocaDoNumeroRegistraUmaAuditoriaPorGravacao)
 
 TEST_F(EditorTest, NovoSobreNotaComDivergenciasNaoGravaNemIniciaOutra)
 {
+    // Invoice 10 keeps open divergences whose write-off skips the closing (which
+    // would store the invoice itself): "new" neither stores it nor starts another.
     const int antes = Valor("SELECT COUNT(*) FROM KORDA_MAT.NOTA_ENTRADA").toInt();
     ui::testing::DialogScript script;
     Altera(
-        3, script,
+        10, script,
         [&](TF_Nota_Entrada_Detalhe_Novo& f) {
             F("DOCUMENTO").SetAsString(u"NAO GRAVA"_s);
             f.B_Novo->click();
             EXPECT_FALSE(f.modalEnded());
             EXPECT_EQ(dados->Q_Nota_Entrada.State(), db::DataSetState::Edit);
-            EXPECT_EQ(F("SEQUENCIAL_NOTA_ENTRADA").AsInteger(), 3);
+            EXPECT_EQ(F("SEQUENCIAL_NOTA_ENTRADA").AsInteger(), 10);
             f.B_Sair->click();
         },
         [&] {
@@ -127,5 +129,5 @@ TEST_F(EditorTest, NovoSobreNotaComDivergenciasNaoGravaNemIniciaOutra)
     EXPECT_EQ(script.pending(), 0u);
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORDA_MAT.NOTA_ENTRADA").toInt(), antes);
     EXPECT_TRUE(
-        Valor("SELECT DOCUMENTO FROM KORDA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 3").isNull());
+        Valor("SELECT DOCUMENTO FROM KORDA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 10").isNull());
 }

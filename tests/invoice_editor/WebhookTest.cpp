@@ -22,6 +22,12 @@ protected:
                                       "ID_INTEGRACAO_API, NOME_RECURSO, URL, STORED_PROCEDURE) VALUES (1, 1, "
                                       "'Reclassificacao', '%1/api/reclassificacao', 'api/reclassificacao')")
                            .arg(fake.baseUrl()));
+        // Invoice 2 is closed: its close armed the post, and a save of a
+        // closed invoice stores it without running the closing again.
+        Executa("UPDATE KORDA_MAT.NOTA_ENTRADA SET SITUACAO = 'F' "
+                "WHERE SEQUENCIAL_NOTA_ENTRADA = 2");
+        dados->Q_Nota_Entrada.Close();
+        dados->Q_Nota_Entrada.Open();
     }
 
     void TearDown() override
@@ -68,7 +74,7 @@ protected:
                 "SEQUENCIAL_PRODUTO, CODIGO_ALMOXARIFADO, QUANTIDADE, PESO) VALUES (1, 1, 901, 4, 5, 10)");
     }
 
-    // Saves invoice 2 with a new document after a close ("I" pending).
+    // Saves invoice 2 with a new document after its close ("I" pending).
     void Grava(ui::testing::DialogScript& script, const QString& documento, bool& abertoAposGravar,
                const std::function<void()>& dialogos = {})
     {

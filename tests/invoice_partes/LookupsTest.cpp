@@ -86,8 +86,10 @@ TEST_F(PartesTest, ClientePorCodigoMantemOContrato)
 
 TEST_F(PartesTest, TrocaDeEmpresaVerificaAChaveDeNovo)
 {
-    // The document section's key edit, as the company exit finds it by name.
-    auto* chave = ui::create<QLineEdit>(editor->pnlDocumento, u"DBEdit_ChaveAcessoNFe"_s);
+    // The document section's key edit, as the company exit finds it by name; its
+    // exit (the key check) is counted here instead of run.
+    auto* chave = editor->Controle<QWidget>(u"DBEdit_ChaveAcessoNFe");
+    ASSERT_NE(chave, nullptr);
     int verificacoes = 0;
     ui::events(chave).OnExit = [&](QObject*) { ++verificacoes; };
     NovaNota();
