@@ -1,9 +1,10 @@
 // FormShow of the invoice editor: the working fields, the invoice's queries
 // and the arrangement of the screen for the invoice being shown.
-#include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
 #include "module/invoice_editor/U_Nota_Entrada_Categoria.h"
+#include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
 #include "module/invoice_editor/U_Nota_Entrada_Partes.h"
 #include "module/invoice_editor/U_Nota_Entrada_Referencias.h"
+#include "module/invoice_editor/U_Nota_Entrada_Totais.h"
 #include "module/invoice_editor/U_Nota_Entrada_Transporte.h"
 
 #include "module/framework/U_RotinasGlobais.h"
@@ -65,6 +66,7 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(QObject* Sender)
 
     ReabreConsultasNota();
     Categoria->ConfiguraNotaEnergia();
+    Totais->LigaDados();
 
     // Related documents: editable unless closed or cancelled.
     HabilitaControles(tsDocumentosRelacionados, situacao != u"F" && situacao != u"C");

@@ -82,10 +82,11 @@ public:
     ui::DataDateEdit* dbDataEmissao = nullptr; // DATA_EMISSAO
 
     db::DataSource DS_Nota_Entrada;
+    // Binds the controls to the invoice the editor shows.
+    void LigaDados();
 
 private:
     void CriaControles();
-    void LigaDados();
     bool Editando() const;
     double ValorDe(const char* campo) const;
     bool TemBoletins() const;

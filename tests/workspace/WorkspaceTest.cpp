@@ -89,7 +89,7 @@ TEST_F(WorkspaceTest, RelogioDoServidorDistanteAvisaENaoMostra)
             return ui::mrCancel;
         });
         Ex_F_Nota_Entrada_Novo(nullptr, 1);
-        EXPECT_EQ(linhas, 8);
+        EXPECT_EQ(linhas, 9);
         EXPECT_EQ(F_Nota_Entrada_Novo, nullptr);
     }
     // Not modal: no check, shown at once.
@@ -142,9 +142,10 @@ TEST_F(WorkspaceTest, PrimeiraExibicaoEmpresaPeriodoESituacoes)
     for (const auto& [caixa, marcada] : caixas)
         EXPECT_EQ(caixa->isChecked(), marcada) << caixa->objectName().toStdString();
     EXPECT_EQ(ws.CkbDivergentes->text(), u"* Divergentes"_s);
-    // Company 1, situations A, D, V, O and L within the period.
+    // Company 1, situations A, D, V, O and L within the period (18 is the
+    // demo's open energy invoice).
     EXPECT_EQ(Ordenadas(Listadas(ws.Q_Nota_Entrada)),
-              (QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s, u"10"_s, u"13"_s}));
+              (QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s, u"10"_s, u"13"_s, u"18"_s}));
     // The grid's rows take the colour of their situation's box.
     ASSERT_TRUE(ws.Q_Nota_Entrada.Locate(u"SITUACAO"_s, {rtl::Variant(u"V"_s)}));
     EXPECT_EQ(ws.CorSituacao(u"V"_s), ui::toQColor(ui::clOlive));
@@ -155,7 +156,7 @@ TEST_F(WorkspaceTest, PrimeiraExibicaoEmpresaPeriodoESituacoes)
         ws.grd_NotasEntrada->model()->cellStyle(ws.grd_NotasEntrada->model()->currentRow(), 4).FontColor,
         ui::clRed);
     EXPECT_FALSE(ui::isShown(ws.BtneDoc)) << "the e-document manager is not part of the module yet";
-    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM KORDA_MAT.NOTA_ENTRADA"_s), u"17"_s);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM KORDA_MAT.NOTA_ENTRADA"_s), u"18"_s);
 
     // Only "Fechadas": the closed invoices and the one whose divergences were written off.
     for (QCheckBox* c :
@@ -191,8 +192,8 @@ TEST_F(WorkspaceTest, PesquisaLevaOTextoComoParametro)
     EXPECT_TRUE(ws.Q_Nota_Entrada.SQL.Text().contains(u":WP_PESQUISA"_s));
     // The conditions never pile up: each search starts from the design-time text.
     EXPECT_EQ(ws.Q_Nota_Entrada.SQL.Text().count(u"WP_PESQUISA"_s), 1);
-    EXPECT_EQ(pesquisa(0, u">"_s, u"88000"_s), (QStringList{u"2"_s, u"5"_s}));
-    EXPECT_EQ(pesquisa(0, u"="_s, u""_s).size(), 12);
+    EXPECT_EQ(pesquisa(0, u">"_s, u"88000"_s), (QStringList{u"2"_s, u"5"_s, u"18"_s}));
+    EXPECT_EQ(pesquisa(0, u"="_s, u""_s).size(), 13);
     EXPECT_EQ(errors, QStringList());
 
     ui::testing::DialogScript script;
@@ -340,7 +341,7 @@ TEST_F(WorkspaceTest, NovoEAlteraPeloEditorUnico)
         EXPECT_EQ(script.pending(), 0u);
     }
     EXPECT_NE(ws.Q_Nota_Entrada.State(), db::DataSetState::Insert);
-    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM KORDA_MAT.NOTA_ENTRADA"_s), u"17"_s);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM KORDA_MAT.NOTA_ENTRADA"_s), u"18"_s);
 
     // Change: the current row in edit, the editor's flags reset.
     ASSERT_TRUE(ws.Q_Nota_Entrada.Locate(u"SEQUENCIAL_NOTA_ENTRADA"_s, {rtl::Variant(4)}));
