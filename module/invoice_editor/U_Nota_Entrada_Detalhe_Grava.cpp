@@ -23,6 +23,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QToolButton>
 
 #include <memory>
@@ -50,6 +51,8 @@ void TF_Nota_Entrada_Detalhe_Novo::B_GravaClick(QObject* Sender)
     // A cancelled or denied invoice keeps its state: the divergence check,
     // which would close an invoice without open divergences, does not run.
     const QString antes = Situacao();
+    OperacaoPostadaNaGravacao.clear();
+    const auto esquece = qScopeGuard([this] { OperacaoPostadaNaGravacao.clear(); });
     if (antes != u"C" && antes != u"R" && Divergencia)
         Divergencia->Verifica_Divergencia();
 
@@ -103,6 +106,10 @@ void TF_Nota_Entrada_Detalhe_Novo::RegistraAlteracaoNumero()
 
 void TF_Nota_Entrada_Detalhe_Novo::EnviaWebhookReclassificacao(bool tipo)
 {
+    if (!tipo && !OperacaoPostadaNaGravacao.isEmpty() && OperacaoPostadaNaGravacao == Tipo_Operacao) {
+        EnviaWebHooks = QStringLiteral("N"); // already told during this save
+        return;
+    }
     if (tipo ||
         !RecursoIntegracaoAtivo(QStringLiteral("KolvarinWebhooks"), QStringLiteral("Reclassificacao")))
         return;
@@ -120,6 +127,7 @@ void TF_Nota_Entrada_Detalhe_Novo::EnviaWebhookReclassificacao(bool tipo)
         if (resultado != u"OK")
             throw std::runtime_error(resultado.toStdString());
         EnviaWebHooks = QStringLiteral("N");
+        OperacaoPostadaNaGravacao = Tipo_Operacao;
     } catch (const std::exception& e) {
         const QString mensagem =
             QStringLiteral("Erro ao comunicar com o WebHooks ") + QString::fromUtf8(e.what());

@@ -123,6 +123,10 @@ public:
     QString Usuario;
     QString Tipo_Operacao;
     QString EnviaWebHooks;
+    // The operation posted during the current save: the divergence check's
+    // store posts a pending close and then marks it due again, and one save
+    // must tell the peer once.
+    QString OperacaoPostadaNaGravacao;
     QString FErroChaveAcessoSefaz;
     QString v_ChaveAcessoNfe;
     int SincronizaTecnoSpeed = 0;
