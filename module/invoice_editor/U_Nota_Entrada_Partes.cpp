@@ -66,6 +66,17 @@ void Atribui(db::Dataset& Nota, const QString& Campo, const Variant& Valor)
         f->SetValue(Valor);
 }
 
+bool GravaEscolha(TF_Nota_Entrada_Detalhe_Novo& Editor, const QString& Campo, const Variant& Escolha)
+{
+    if (Escolha.isNull())
+        return false;
+    db::Query& nota = *Nota(Editor);
+    if (!Editando(Editor))
+        nota.Edit();
+    Atribui(nota, Campo, Escolha);
+    return true;
+}
+
 void Limpa(db::Dataset& Nota, std::initializer_list<const char16_t*> Campos)
 {
     for (const char16_t* c : Campos)
@@ -734,7 +745,8 @@ void TNota_Entrada_Partes::b_fornecedorClick(QObject*)
         // another partner drops it, after a warning.
         const auto* origem = Editor.Controle<QWidget>(u"dbNFOrigem");
         const bool perdeOrigem = origem && ui::isShown(origem) && anterior != 0 &&
-                                 NumeroDe(escolha) != anterior && !Valor(nota, u"NOTA_COMPLEMENTO"_s).isNull();
+                                 NumeroDe(escolha) != anterior &&
+                                 !Valor(nota, u"NOTA_COMPLEMENTO"_s).isNull();
         if (!Editando(Editor))
             nota.Edit();
         const QString tabela = fornecedor ? u"KORDA_MAT.FORNECEDOR"_s : u"KORDA_FIN.CLIENTE"_s;
@@ -744,8 +756,8 @@ void TNota_Entrada_Partes::b_fornecedorClick(QObject*)
         Atribui(nota, u"ID_ENTIDADE"_s, BuscaValorCampo(tabela, u"ID_ENTIDADE"_s, chave, QString(), escolha));
         Atribui(nota, DBEdit1->DataField(), confirmado);
         if (perdeOrigem)
-            ui::MessageDlg(u"A Nota Fiscal de origem informada não pertence a esse fornecedor!"_s, ui::mtWarning,
-                           ui::mbYes);
+            ui::MessageDlg(u"A Nota Fiscal de origem informada não pertence a esse fornecedor!"_s,
+                           ui::mtWarning, ui::mbYes);
         DBEdit1Exit(b_fornecedor);
         if (perdeOrigem)
             Limpa(nota, {u"NOTA_COMPLEMENTO", u"SERIE_COMPLEMENTO"});
@@ -770,13 +782,8 @@ void TNota_Entrada_Partes::b_empresaClick(QObject*)
     p->Query.SQL.Add(u" WHERE KORDA.PERMISSAO_EMPRESA(CODIGO_EMPRESA) = 1"_s);
     p->ResultField = 1;
     p->WordSearch = false;
-    const Variant escolha = p->Open();
-    if (escolha.isNull())
+    if (!GravaEscolha(Editor, u"CODIGO_EMPRESA"_s, p->Open()))
         return;
-    db::Query& nota = *Nota(Editor);
-    if (!Editando(Editor))
-        nota.Edit();
-    Atribui(nota, u"CODIGO_EMPRESA"_s, escolha);
     DBEdit5Exit(b_empresa);
 }
 
@@ -821,13 +828,8 @@ void TNota_Entrada_Partes::b_solicitanteClick(QObject*)
     p->Query.SQL.Add(u" WHERE F.NOME LIKE :WordSearch"_s);
     p->ResultField = 2;
     p->WordSearch = true;
-    const Variant escolha = p->Open();
-    if (escolha.isNull())
+    if (!GravaEscolha(Editor, u"CODIGO_FUNCIONARIO"_s, p->Open()))
         return;
-    db::Query& nota = *Nota(Editor);
-    if (!Editando(Editor))
-        nota.Edit();
-    Atribui(nota, u"CODIGO_FUNCIONARIO"_s, escolha);
     DBEdit11Exit(b_solicitante);
 }
 

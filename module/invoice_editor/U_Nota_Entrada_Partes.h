@@ -39,6 +39,9 @@ bool Inserindo(const TF_Nota_Entrada_Detalhe_Novo& Editor);
 rtl::Variant Valor(const db::Dataset& Nota, const QString& Campo);
 // Writes a column; a column the query does not read is left out.
 void Atribui(db::Dataset& Nota, const QString& Campo, const rtl::Variant& Valor);
+// A lookup's choice written into the invoice's column (put in edit first);
+// false when nothing was chosen.
+bool GravaEscolha(TF_Nota_Entrada_Detalhe_Novo& Editor, const QString& Campo, const rtl::Variant& Escolha);
 void Limpa(db::Dataset& Nota, std::initializer_list<const char16_t*> Campos);
 // A column as text ("" for Null) and as a number (0 for Null or no number).
 QString Texto(const db::Dataset& Nota, const QString& Campo);

@@ -279,12 +279,8 @@ void TNota_Entrada_Referencias::b_empenhoClick(QObject*)
     p->Query.SQL.Add(u" ORDER BY E.DESCRICAO"_s);
     p->ResultField = 2;
     p->WordSearch = false;
-    const Variant escolha = p->Open();
-    if (escolha.isNull())
+    if (!GravaEscolha(Editor, u"CODIGO_EMPENHO"_s, p->Open()))
         return;
-    if (!Editando(Editor))
-        nota.Edit();
-    Atribui(nota, u"CODIGO_EMPENHO"_s, escolha);
     DBEdit23Exit(b_empenho);
 }
 
@@ -345,12 +341,8 @@ void TNota_Entrada_Referencias::b_objeto_custoClick(QObject*)
     p->Query.SQL.Add(u" ORDER BY O.DESCRICAO"_s);
     p->ResultField = 2;
     p->WordSearch = false;
-    const Variant escolha = p->Open();
-    if (escolha.isNull())
+    if (!GravaEscolha(Editor, u"CODIGO_OBJETO_CUSTO"_s, p->Open()))
         return;
-    if (!Editando(Editor))
-        nota.Edit();
-    Atribui(nota, u"CODIGO_OBJETO_CUSTO"_s, escolha);
     DBEdit24Exit(b_objeto_custo);
 }
 
@@ -387,13 +379,8 @@ void TNota_Entrada_Referencias::b_moedaClick(QObject*)
     p->Query.SQL.Add(u" ORDER BY DESCRICAO"_s);
     p->ResultField = 2;
     p->WordSearch = false;
-    const Variant escolha = p->Open();
-    if (escolha.isNull())
+    if (!GravaEscolha(Editor, u"CODIGO_INDICE"_s, p->Open()))
         return;
-    db::Query& nota = *Nota(Editor);
-    if (!Editando(Editor))
-        nota.Edit();
-    Atribui(nota, u"CODIGO_INDICE"_s, escolha);
     DBEdit31Exit(nullptr);
 }
 

@@ -434,13 +434,8 @@ void TNota_Entrada_Transporte::b_transportadoraClick(QObject*)
     p->Query.SQL.Add(u" ORDER BY RAZAO_SOCIAL"_s);
     p->ResultField = 2;
     p->WordSearch = true;
-    const Variant escolha = p->Open();
-    if (escolha.isNull())
+    if (!GravaEscolha(Editor, u"SEQUENCIAL_TRANSPORTADORA"_s, p->Open()))
         return;
-    db::Query& nota = *Nota(Editor);
-    if (!Editando(Editor))
-        nota.Edit();
-    Atribui(nota, u"SEQUENCIAL_TRANSPORTADORA"_s, escolha);
     DBEdit13Exit(b_transportadora);
 }
 
@@ -458,13 +453,8 @@ void TNota_Entrada_Transporte::b_modalidadeClick(QObject*)
     p->Query.SQL.Add(u" WHERE DESCRICAO LIKE :wordsearch"_s);
     p->ResultField = 1;
     p->WordSearch = true;
-    const Variant escolha = p->Open();
-    if (escolha.isNull())
+    if (!GravaEscolha(Editor, u"CODIGO_MODALIDADE_TRANSPORTE"_s, p->Open()))
         return;
-    db::Query& nota = *Nota(Editor);
-    if (!Editando(Editor))
-        nota.Edit();
-    Atribui(nota, u"CODIGO_MODALIDADE_TRANSPORTE"_s, escolha);
     DBEdit17Exit(b_modalidade);
 }
 
