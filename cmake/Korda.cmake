@@ -8,8 +8,9 @@ target_compile_definitions(korda_options INTERFACE
   QT_NO_CAST_FROM_ASCII QT_USE_QSTRINGBUILDER QT_NO_KEYWORDS)
 if(KORDA_SANITIZE)
   target_compile_options(korda_options INTERFACE
-    -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
-  target_link_options(korda_options INTERFACE -fsanitize=address,undefined)
+    -fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=undefined,float-cast-overflow
+    -fno-omit-frame-pointer)
+  target_link_options(korda_options INTERFACE -fsanitize=address,undefined,float-cast-overflow)
 endif()
 
 # Adds DIR/*/ for every sub-folder of DIR that has a CMakeLists.txt, and DIR

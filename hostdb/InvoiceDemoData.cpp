@@ -236,7 +236,7 @@ void fillInvoiceDemoData(db::Database& d)
     // The intake tabs: documents downloaded for company 1 (one already
     // entered, as invoice 1) and one for company 2; a Deruv UVa batch with a
     // CT-e still to enter and one entered as invoice 9.
-    run(d, "INSERT INTO KORDA_FIS.MDE_CONSULTARETORNO (ID_MDE_CONSULTARETORNO, CODIGO_EMPRESA, CHAVE, NNF, "
+    run(d, "INSERT INTO KORDA_FIS.MDE_CONSULTARETORNO (ID_MDECONSULTARETORNO, CODIGO_EMPRESA, CHAVE, NNF, "
            "SERIE, "
            "CNPJ_EMITENTE, NOME_EMITENTE, DATA_EMISSAO, VALOR_TOTAL, SITUACAO_NFE, TIPO_CONSULTA) "
            "SELECT 1, 1, CHAVE_ACESSO_NFE, NOTA_ENTRADA, SERIE, '04252011000110', "
@@ -265,7 +265,7 @@ void fillInvoiceDemoData(db::Database& d)
         p.CreateParam(QStringLiteral("CHAVE"))
             .SetAsString(chave(50, QStringLiteral("2612"), QString::fromUtf8(m.cnpj), 55, 1, m.numero));
         d.Execute(
-            QStringLiteral("INSERT INTO KORDA_FIS.MDE_CONSULTARETORNO (ID_MDE_CONSULTARETORNO, "
+            QStringLiteral("INSERT INTO KORDA_FIS.MDE_CONSULTARETORNO (ID_MDECONSULTARETORNO, "
                            "CODIGO_EMPRESA, CHAVE, NNF, SERIE, CNPJ_EMITENTE, NOME_EMITENTE, DATA_EMISSAO, "
                            "VALOR_TOTAL, SITUACAO_NFE, TIPO_CONSULTA) VALUES (:ID, :EMPRESA, :CHAVE, "
                            ":NUMERO, '1', :CNPJ, :NOME, TRUNC(SYSDATE) - :DIAS, :VALOR, '1', 'NFE')"),

@@ -30,13 +30,14 @@ CREATE TABLE KORDA.LOG_KORDA (
   OBSERVACAO  VARCHAR2(4000)
 );
 
--- Value lists under a key, read by IN (SELECT ... WHERE CHAVE = n).
-CREATE TABLE KORDA.CLAUSULA_IN (
+-- Value lists under a key, read by IN (SELECT ... WHERE CHAVE = n); each
+-- session sees only its own lists.
+CREATE GLOBAL TEMPORARY TABLE KORDA.CLAUSULA_IN (
   CHAVE     NUMBER(10) NOT NULL,
   NUMERO    NUMBER,
   CARACTER  VARCHAR2(4000),
   DATA      DATE
-);
+) ON COMMIT PRESERVE ROWS;
 CREATE INDEX KORDA.IX_CLAUSULA_IN_CHAVE ON KORDA.CLAUSULA_IN (CHAVE);
 
 -- The installation's name.

@@ -1,5 +1,5 @@
 -- A downloaded document whose import the user chose to ignore (1).
-ALTER TABLE KORDA_FIS.MDE_CONSULTARETORNO ADD IMPORTACAO_IGNORADA NUMBER(1);
+ALTER TABLE KORDA_FIS.MDE_CONSULTARETORNO ADD IGNORAR_IMPORTACAO NUMBER(1);
 
 -- The electricity invoice's connection kinds and voltage groups (NF-e model 06).
 CREATE VIEW KORDA_FIS.V_TIPO_LIGACAO AS

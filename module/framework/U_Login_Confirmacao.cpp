@@ -23,8 +23,7 @@ TF_Login_Confirmacao::TF_Login_Confirmacao(QWidget* AOwner)
     setObjectName(QStringLiteral("F_Login_Confirmacao"));
     setWindowTitle(QStringLiteral("Login"));
     Query1.Name = QStringLiteral("Query1");
-    // DUAL's one column by name: the embedded dialect has no "*" over DUAL.
-    Query1.SQL.Add(QStringLiteral("SELECT /*PRG #4760*/ 'X' DUMMY FROM DUAL"));
+    Query1.SQL.Add(QStringLiteral("SELECT /*PRG #4760*/ * FROM DUAL"));
 
     auto* grade = new QGridLayout(Panel_Client);
     const auto rotulo = [this](const char* nome, const QString& texto) {

@@ -109,7 +109,7 @@ TNota_Entrada_Fechamento::Manifesto TNota_Entrada_Fechamento::VerificaSituacaoSe
     }
 
     db::Query consulta(&Banco());
-    consulta.SQL.SetText(QStringLiteral("SELECT ID_MDE_CONSULTARETORNO ID_MDECONSULTARETORNO, SITUACAO_NFE\n"
+    consulta.SQL.SetText(QStringLiteral("SELECT ID_MDECONSULTARETORNO, SITUACAO_NFE\n"
                                         "  FROM KORDA_FIS.MDE_CONSULTARETORNO\n"
                                         " WHERE CHAVE = :CHAVE"));
     consulta.ParamByName(QStringLiteral("CHAVE")).SetAsString(chave);
@@ -126,7 +126,7 @@ TNota_Entrada_Fechamento::Manifesto TNota_Entrada_Fechamento::VerificaSituacaoSe
             p.CreateParam(QStringLiteral("ID")).SetValue(idBaixada);
             Banco().Execute(QStringLiteral("UPDATE KORDA_FIS.MDE_CONSULTARETORNO SET "
                                            "SITUACAO_NFE = 'CANCELADA'\n"
-                                           " WHERE ID_MDE_CONSULTARETORNO = :ID"),
+                                           " WHERE ID_MDECONSULTARETORNO = :ID"),
                             p);
         }
         Recusa(QStringLiteral("Nota de Entrada ") + numero + QStringLiteral(", Chave de Acesso ") + chave +

@@ -7,6 +7,7 @@
 #include "platform/db/dialect/Session.h"
 #include "platform/db/dialect/Statements.h"
 #include "platform/db/dialect/TableFunctions.h"
+#include "platform/db/dialect/Temporaries.h"
 #include "platform/db/dialect/Translator.h"
 
 #include <QHash>
@@ -99,6 +100,8 @@ void install(sqlite3* handle) {
     if (!findSession(handle))
         installDialectFunctions(handle);
     installTableFunctions(handle);
+    installTemporaryFunctions(handle);
+    createConnectionTables(handle);
 }
 
 void setSessionUser(sqlite3* handle, const QString& user, std::int64_t uid) {

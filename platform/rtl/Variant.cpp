@@ -1,5 +1,7 @@
 #include "platform/rtl/Variant.h"
 
+#include "platform/rtl/ConvertError.h"
+
 #include <cmath>
 
 namespace rtl {
@@ -69,7 +71,11 @@ std::int64_t Variant::toInt() const
     const double v = toFloat();
     if (!std::isfinite(v))
         return 0;
-    return static_cast<std::int64_t>(std::nearbyint(v)); // Delphi rounds, ties to even
+    const double rounded = std::nearbyint(v); // Delphi rounds, ties to even
+    // 2^63 is the first double past the range; -2^63 itself fits.
+    if (rounded >= 9223372036854775808.0 || rounded < -9223372036854775808.0)
+        throw EConvertError(u"Estouro de capacidade: " + toString() + u" não cabe em um inteiro");
+    return static_cast<std::int64_t>(rounded);
 }
 
 bool Variant::toBool() const

@@ -145,7 +145,7 @@ protected:
     void BaixaDocumento(const QString& chave)
     {
         exec(QStringLiteral(
-                 "INSERT INTO KORDA_FIS.MDE_CONSULTARETORNO (ID_MDE_CONSULTARETORNO, CODIGO_EMPRESA, "
+                 "INSERT INTO KORDA_FIS.MDE_CONSULTARETORNO (ID_MDECONSULTARETORNO, CODIGO_EMPRESA, "
                  "CHAVE, SITUACAO_NFE) VALUES (KORDA_MAT.SQ_NOTA_ENTRADA.NEXTVAL, 1, '") +
              chave + QStringLiteral("', 'AUTORIZADA')"));
     }

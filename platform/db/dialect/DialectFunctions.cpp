@@ -14,6 +14,12 @@ namespace db::dialect {
 
 namespace {
 
+// Nothing may unwind through the engine's frames: a fault no function
+// expects ends the statement with this.
+void internalError(sqlite3_context* ctx) {
+    resultError(ctx, QStringLiteral("ORA-00600: internal error code"));
+}
+
 Session* session(sqlite3_context* ctx) {
     return static_cast<Session*>(sqlite3_user_data(ctx));
 }
@@ -39,6 +45,8 @@ void nextval(sqlite3_context* ctx, int, sqlite3_value** argv) {
         sqlite3_result_int64(ctx, nextValue(*session(ctx), textOf(argv[0])));
     } catch (const DbError& e) {
         resultError(ctx, e.text());
+    } catch (...) {
+        internalError(ctx);
     }
 }
 
@@ -47,6 +55,8 @@ void currval(sqlite3_context* ctx, int, sqlite3_value** argv) {
         sqlite3_result_int64(ctx, currentValue(*session(ctx), textOf(argv[0])));
     } catch (const DbError& e) {
         resultError(ctx, e.text());
+    } catch (...) {
+        internalError(ctx);
     }
 }
 
@@ -57,6 +67,8 @@ void createSequenceFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
         sqlite3_result_null(ctx);
     } catch (const DbError& e) {
         resultError(ctx, e.text());
+    } catch (...) {
+        internalError(ctx);
     }
 }
 
@@ -66,6 +78,8 @@ void dropSequenceFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
         sqlite3_result_null(ctx);
     } catch (const DbError& e) {
         resultError(ctx, e.text());
+    } catch (...) {
+        internalError(ctx);
     }
 }
 
@@ -90,15 +104,22 @@ void call(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         resultError(ctx, e.text());
     } catch (const std::exception& e) {
         resultError(ctx, QStringLiteral("ORA-20000: ") + QString::fromUtf8(e.what()));
+    } catch (...) {
+        // Nothing may unwind through the engine's frames.
+        internalError(ctx);
     }
 }
 
 // Oracle's ||: NULL operands count as empty, and an empty result is NULL.
 void concat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-    QString out;
-    for (int i = 0; i < argc; ++i)
-        out += textOf(argv[i]);
-    resultText(ctx, out);
+    try {
+        QString out;
+        for (int i = 0; i < argc; ++i)
+            out += textOf(argv[i]);
+        resultText(ctx, out);
+    } catch (...) {
+        internalError(ctx);
+    }
 }
 
 void extract(sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -112,6 +133,11 @@ void extract(sqlite3_context* ctx, int, sqlite3_value** argv) {
         v ? v : parseDate(textOf(argv[1]), QStringLiteral("DD/MM/YYYY HH24:MI:SS"), nowCivil(), &error);
     if (!days) {
         resultError(ctx, error);
+        return;
+    }
+    if (!inDateRange(*days)) {
+        resultError(ctx,
+                    QStringLiteral("ORA-01841: (full) year must be between -4713 and +9999, and not be 0"));
         return;
     }
     const CivilTime t = fromDayNumber(*days);
@@ -145,6 +171,25 @@ bool lessVariant(const rtl::Variant& a, const rtl::Variant& b) {
     if (a.isNumeric() || a.type() == rtl::Variant::Type::DateTime)
         return a.toFloat() < b.toFloat();
     return a.toString() < b.toString();
+}
+
+void listaggStep(sqlite3_context* ctx, int argc, sqlite3_value** argv);
+void listaggFinal(sqlite3_context* ctx);
+
+void guardedListaggStep(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    try {
+        listaggStep(ctx, argc, argv);
+    } catch (...) {
+        internalError(ctx);
+    }
+}
+
+void guardedListaggFinal(sqlite3_context* ctx) {
+    try {
+        listaggFinal(ctx);
+    } catch (...) {
+        internalError(ctx);
+    }
 }
 
 void listaggStep(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
@@ -217,8 +262,8 @@ void installDialectFunctions(sqlite3* handle) {
     };
     for (const Def& d : defs)
         sqlite3_create_function_v2(handle, d.name, d.argc, SQLITE_UTF8, s, d.fn, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(handle, "korda_listagg", -1, SQLITE_UTF8, s, nullptr, listaggStep,
-                               listaggFinal, nullptr);
+    sqlite3_create_function_v2(handle, "korda_listagg", -1, SQLITE_UTF8, s, nullptr, guardedListaggStep,
+                               guardedListaggFinal, nullptr);
 }
 
 } // namespace db::dialect

@@ -1,5 +1,6 @@
 #include "platform/db/dialect/Passes.h"
 #include "platform/db/dialect/Statements.h"
+#include "platform/db/dialect/Temporaries.h"
 #include "platform/db/dialect/Translator.h"
 
 namespace db::dialect {
@@ -154,14 +155,20 @@ QString translateText(const QString& oracleSql) {
         return oracleSql;
     if (auto special = translateStatement(tokens))
         return *special;
+    if (auto temporary = globalTemporaryTable(tokens)) {
+        const QString ddl = render(*temporary); // before the buffers are reused
+        return createGlobalTemporaryStatement(translateText(ddl));
+    }
     addFromToDelete(tokens);
     mapNames(tokens, mapped);
+    indexInMainSchema(mapped);
     tokens.clear();
     buildTree(mapped, tree);
     mapped.clear();
     struct Clear {
         ~Clear() { tree.clear(); }
     } clearOnExit;
+    rewriteDmlTarget(tree);
     rewriteLevel(tree);
     QString out;
     out.reserve(oracleSql.size() + oracleSql.size() / 4);

@@ -90,6 +90,27 @@ private:
         return false;
     }
 
+    // FROM DUAL: dropped when nothing reads its column (SQLite selects without
+    // FROM); a "*" or DUMMY reads the one row of a subquery of that shape.
+    // DML on DUAL names the connection's own one-row table.
+    bool fromDual()
+    {
+        if (m_readsDual == 0) {
+            bool reads = false;
+            for (const Token& t : m_in)
+                reads = reads || t.isOp(u"*") || t.is(u"DUMMY");
+            m_readsDual = reads ? 1 : -1;
+        }
+        if (m_readsDual < 0)
+            return dropPendingFrom();
+        emit(Token::Op, QStringLiteral("("));
+        emit(Token::Word, QStringLiteral("SELECT 'X' AS DUMMY"));
+        emit(Token::Op, QStringLiteral(")"));
+        emit(Token::Space, QStringLiteral(" "));
+        emit(Token::Word, QStringLiteral("DUAL"));
+        return true;
+    }
+
     void emitCall(const QString& name, size_t after)
     {
         emit(Token::Word, QStringLiteral("korda_call"));
@@ -173,7 +194,7 @@ private:
         }
         if (parts.size() == 1 && parts[0]->kind == Token::Word) {
             const Token& w = *parts[0];
-            if (w.is(u"DUAL") && prev && prev->is(u"FROM") && dropPendingFrom())
+            if (w.is(u"DUAL") && prev && prev->is(u"FROM") && fromDual())
                 return j;
             if (!callParen && !(next && next->isOp(u"."))) {
                 if (w.is(u"SYSDATE") || w.is(u"CURRENT_DATE")) {
@@ -202,7 +223,7 @@ private:
             return j;
         }
         if (isKordaSchema(*parts[0])) {
-            if (parts.size() == 2 && names[1] == u"DUAL" && prev && prev->is(u"FROM") && dropPendingFrom())
+            if (parts.size() == 2 && names[1] == u"DUAL" && prev && prev->is(u"FROM") && fromDual())
                 return j;
             const bool registered = db::routines::findRoutine(full) != nullptr;
             const bool packaged = parts.size() == 3 && names[1].startsWith(u"PKG_");
@@ -236,6 +257,7 @@ private:
     const Tokens& m_in;
     Tokens& m_out;
     QString m_pendingCall;
+    int m_readsDual = 0; // 0 not known yet, 1 read, -1 not read
 };
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "platform/db/dialect/OraDate.h"
 
+#include "platform/db/DbError.h"
+
 #include <QDateTime>
 
 #include <cmath>
@@ -73,7 +75,26 @@ double toDayNumber(const CivilTime& t) {
     return static_cast<double>(d + kEpochOffset) + (t.hour * 3600 + t.minute * 60 + t.second) / 86400.0;
 }
 
+namespace {
+
+// Oracle's DATE runs from 4712 BC to the end of 9999.
+const double kFirstDay = toDayNumber({-4712, 1, 1});
+const double kEndDay = toDayNumber({10000, 1, 1});
+
+} // namespace
+
+bool inDateRange(double days) {
+    return days >= kFirstDay && days < kEndDay; // also refuses NaN
+}
+
+void checkDateRange(double days) {
+    if (!inDateRange(days))
+        throw DbError(1841, QStringLiteral("ORA-01841: (full) year must be between -4713 and +9999, "
+                                           "and not be 0"));
+}
+
 CivilTime fromDayNumber(double days) {
+    checkDateRange(days);
     double whole = std::floor(days);
     auto seconds = static_cast<std::int64_t>(std::llround((days - whole) * 86400.0));
     if (seconds >= 86400) {
@@ -339,9 +360,12 @@ double roundDate(double days, const QString& unit, bool* ok) {
 double addMonths(double days, int months) {
     const CivilTime t = fromDayNumber(days);
     const double timeOfDay = days - std::floor(days);
-    const int index = t.year * 12 + (t.month - 1) + months;
-    const int year = index >= 0 ? index / 12 : (index - 11) / 12;
-    const int month = index - year * 12 + 1;
+    const std::int64_t index = std::int64_t(t.year) * 12 + (t.month - 1) + months;
+    const std::int64_t target = index >= 0 ? index / 12 : (index - 11) / 12;
+    const int month = static_cast<int>(index - target * 12 + 1);
+    if (target < -4712 || target > 9999)
+        checkDateRange(target < 0 ? -1e300 : 1e300);
+    const int year = static_cast<int>(target);
     // Oracle: the last day of a month goes to the last day of the target month.
     const int last = daysInMonth(year, month);
     const int day = (t.day == daysInMonth(t.year, t.month) || t.day > last) ? last : t.day;

@@ -14,9 +14,12 @@ struct CivilTime {
     int hour = 0, minute = 0, second = 0;
 };
 
-// Day number of a calendar date and time, and back (to the nearest second).
+// Day number of a calendar date and time, and back (to the nearest second);
+// fromDayNumber throws db::DbError (ORA-01841) outside Oracle's DATE range.
 double toDayNumber(const CivilTime& t);
 CivilTime fromDayNumber(double days);
+bool inDateRange(double days);
+void checkDateRange(double days); // throws as fromDayNumber
 int daysInMonth(int year, int month);
 
 // True when a TO_CHAR mask is a date model rather than a number model.

@@ -1,5 +1,6 @@
 #include "platform/db/dialect/Functions.h"
 
+#include "platform/db/DbError.h"
 #include "platform/db/dialect/OraDate.h"
 #include "platform/db/dialect/OraNumber.h"
 #include "platform/db/dialect/SqlValues.h"
@@ -7,6 +8,8 @@
 #include <QList>
 
 #include <cmath>
+#include <exception>
+#include <limits>
 
 // NVL, DECODE, TO_CHAR, SUBSTR ... with Oracle's semantics: an empty text is
 // NULL, text positions start at 1, numbers convert with the decimal comma.
@@ -41,9 +44,17 @@ bool oraEqual(sqlite3_value* a, sqlite3_value* b) {
     return textOf(a) == textOf(b);
 }
 
+// An integer argument, truncated as Oracle does; past the range of the
+// engine's integers Oracle reports an overflow.
 int intArg(sqlite3_value* v) {
-    return static_cast<int>(std::trunc(numberOf(v).value_or(0)));
+    const double d = std::trunc(numberOf(v).value_or(0));
+    if (!(d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max()))
+        throw DbError(1426, QStringLiteral("ORA-01426: numeric overflow"));
+    return static_cast<int>(d);
 }
+
+// SQL's VARCHAR2 holds 4,000 characters.
+constexpr int kMaxVarchar = 4000;
 
 void nvl(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_value(ctx, isNullish(argv[0]) ? argv[1] : argv[0]);
@@ -216,7 +227,11 @@ template <bool Left> void pad(sqlite3_context* ctx, int argc, sqlite3_value** ar
     const QString s = textOf(argv[0]);
     const int width = intArg(argv[1]);
     const QString fill = argc > 2 ? textOf(argv[2]) : QStringLiteral(" ");
-    if (width < 1) {
+    if (width > kMaxVarchar) {
+        resultError(ctx, QStringLiteral("ORA-01489: result of string concatenation is too long"));
+        return;
+    }
+    if (width < 1 || fill.isEmpty()) {
         sqlite3_result_null(ctx);
         return;
     }
@@ -513,6 +528,20 @@ struct Def {
     bool deterministic;
 };
 
+// Every function runs through here: an exception must not unwind through
+// the engine's C frames, so it ends as the statement's error.
+void guarded(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    try {
+        static_cast<const Def*>(sqlite3_user_data(ctx))->fn(ctx, argc, argv);
+    } catch (const DbError& e) {
+        resultError(ctx, e.text());
+    } catch (const std::exception& e) {
+        resultError(ctx, QStringLiteral("ORA-20000: ") + QString::fromUtf8(e.what()));
+    } catch (...) {
+        resultError(ctx, QStringLiteral("ORA-00600: internal error code"));
+    }
+}
+
 } // namespace
 
 void installOracleFunctions(sqlite3* handle) {
@@ -568,7 +597,8 @@ void installOracleFunctions(sqlite3* handle) {
     };
     for (const Def& d : defs) {
         const int flags = SQLITE_UTF8 | (d.deterministic ? SQLITE_DETERMINISTIC : 0);
-        sqlite3_create_function_v2(handle, d.name, d.argc, flags, nullptr, d.fn, nullptr, nullptr, nullptr);
+        sqlite3_create_function_v2(handle, d.name, d.argc, flags, const_cast<Def*>(&d), guarded, nullptr,
+                                   nullptr, nullptr);
     }
 }
 

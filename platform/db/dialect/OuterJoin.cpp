@@ -3,6 +3,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 // Oracle's (+) joins become LEFT JOINs: every WHERE condition that marks a
 // table's columns with (+) moves into that table's ON clause, and the table
 // joins after the ones it refers to.
@@ -148,6 +150,22 @@ void rewriteOuterJoins(Nodes& v) {
                 item.dependsOn.insert(dep);
         }
         item.conditions.push_back(slice(cond, trimmed(cond, {0, static_cast<int>(cond.size())})));
+    }
+
+    // With no other table to keep, the lone outer-joined one drives: Oracle
+    // reads its marked conditions as plain filters.
+    if (std::none_of(items.begin(), items.end(), [](const FromItem& i) { return !i.outer; })) {
+        auto driving =
+            std::find_if(items.begin(), items.end(), [](const FromItem& i) { return i.dependsOn.isEmpty(); });
+        if (driving == items.end())
+            driving = items.begin();
+        driving->outer = false;
+        for (Nodes& cond : driving->conditions)
+            kept.push_back({Node::space(), Node::paren(std::move(cond)), Node::space()});
+        driving->conditions.clear();
+        const int index = static_cast<int>(driving - items.begin());
+        for (FromItem& item : items)
+            item.dependsOn.remove(index);
     }
 
     Nodes from;

@@ -9,6 +9,10 @@ namespace db::dialect {
 // routine calls, MINUS, '' as NULL, real division, Oracle-only type words.
 void mapNames(const Tokens& in, Tokens& out); // into `out`, cleared first
 
+// The statement's top level, before the level passes: the alias and the
+// ROWNUM limit of an UPDATE or DELETE target.
+void rewriteDmlTarget(Nodes& statement);
+
 // Per query level (children first): FOR UPDATE, (+) joins, ROWNUM,
 // then the expression forms (||, LISTAGG, EXTRACT, TRIM(... FROM ...), TABLE()).
 void rewriteLevel(Nodes& level);

@@ -64,6 +64,11 @@ void resultNumber(sqlite3_context* ctx, double value) {
 }
 
 void resultDate(sqlite3_context* ctx, double days) {
+    if (!inDateRange(days)) {
+        resultError(ctx,
+                    QStringLiteral("ORA-01841: (full) year must be between -4713 and +9999, and not be 0"));
+        return;
+    }
     sqlite3_result_double(ctx, days);
     sqlite3_result_subtype(ctx, kDateSubtype);
 }

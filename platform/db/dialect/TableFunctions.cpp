@@ -6,6 +6,8 @@
 
 #include <sqlite3.h>
 
+#include <exception>
+
 namespace db::dialect {
 
 namespace {
@@ -90,6 +92,12 @@ int close(sqlite3_vtab_cursor* cur) {
     return SQLITE_OK;
 }
 
+int failed(sqlite3_vtab_cursor* cur, const QString& text) {
+    sqlite3_free(cur->pVtab->zErrMsg);
+    cur->pVtab->zErrMsg = sqlite3_mprintf("%s", text.toUtf8().constData());
+    return SQLITE_ERROR;
+}
+
 int filter(sqlite3_vtab_cursor* cur, int mask, const char*, int argc, sqlite3_value** argv) {
     auto* c = reinterpret_cast<Cursor*>(cur);
     auto* t = reinterpret_cast<Table*>(cur->pVtab);
@@ -107,9 +115,12 @@ int filter(sqlite3_vtab_cursor* cur, int mask, const char*, int argc, sqlite3_va
                 QStringLiteral("ORA-06550: PLS-00201: identifier '%1' must be declared").arg(t->routine));
         c->rows = r->body(t->handle, args);
     } catch (const DbError& e) {
-        sqlite3_free(cur->pVtab->zErrMsg);
-        cur->pVtab->zErrMsg = sqlite3_mprintf("%s", e.text().toUtf8().constData());
-        return SQLITE_ERROR;
+        return failed(cur, e.text());
+    } catch (const std::exception& e) {
+        // Nothing may unwind through the engine's frames.
+        return failed(cur, QStringLiteral("ORA-20000: ") + QString::fromUtf8(e.what()));
+    } catch (...) {
+        return failed(cur, QStringLiteral("ORA-00600: internal error code"));
     }
     c->at = 0;
     return SQLITE_OK;

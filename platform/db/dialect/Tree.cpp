@@ -1,16 +1,25 @@
 #include "platform/db/dialect/Tree.h"
 
+#include "platform/db/dialect/Translator.h"
+
 namespace db::dialect {
 
 namespace {
 
-void build(const Tokens& tokens, size_t& i, bool nested, Nodes& out) {
+void build(const Tokens& tokens, size_t& i, int depth, Nodes& out) {
+    const bool nested = depth > 0;
     while (i < tokens.size()) {
         const Token& t = tokens[i];
         if (t.isOp(u"(")) {
+            // Every pass walks the tree recursively: the depth is bounded
+            // here, where the text is first read.
+            if (depth >= kMaxNesting)
+                throw TranslateError{
+                    QStringLiteral("ORA-00036: maximum number of recursive SQL levels (%1) exceeded")
+                        .arg(kMaxNesting)};
             ++i;
             Nodes kids;
-            build(tokens, i, true, kids);
+            build(tokens, i, depth + 1, kids);
             out.push_back(Node::paren(std::move(kids)));
             continue;
         }
@@ -31,7 +40,7 @@ void buildTree(const Tokens& tokens, Nodes& out) {
     out.clear();
     out.reserve(tokens.size());
     size_t i = 0;
-    build(tokens, i, false, out);
+    build(tokens, i, 0, out);
 }
 
 Nodes takeScratch(size_t capacity) {

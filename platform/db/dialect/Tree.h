@@ -27,6 +27,10 @@ struct Node {
 
 using Nodes = std::vector<Node>;
 
+// Parentheses nested deeper than this are refused (TranslateError); SQLite
+// itself stops expressions at 1,000 levels.
+inline constexpr int kMaxNesting = 500;
+
 // Builds into `out` (cleared first).
 void buildTree(const Tokens& tokens, Nodes& out);
 void renderTo(const Nodes& nodes, QString& out);

@@ -61,6 +61,12 @@ Raised raised(int c, const QString& extra) {
     case code::CaseNotFound:
         message = QStringLiteral("Case not found while executing CASE statement");
         break;
+    case code::StorageError:
+        message = QStringLiteral("PL/SQL: storage error");
+        break;
+    case code::NumericOverflow:
+        message = QStringLiteral("numeric overflow");
+        break;
     default:
         break;
     }

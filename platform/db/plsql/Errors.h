@@ -16,6 +16,8 @@ inline constexpr int ValueError = 6502;
 inline constexpr int UserDefined = 6510;
 inline constexpr int CursorAlreadyOpen = 6511;
 inline constexpr int CaseNotFound = 6592;
+inline constexpr int StorageError = 6500;
+inline constexpr int NumericOverflow = 1426;
 } // namespace code
 
 // An exception travelling through a running block. Leaves the interpreter

@@ -1,9 +1,11 @@
 #include "platform/db/plsql/Functions.h"
 
 #include "platform/db/plsql/DateFormat.h"
+#include "platform/db/plsql/Errors.h"
 #include "platform/db/plsql/Values.h"
 #include "platform/rtl/Rounding.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace plsql::functions {
@@ -96,7 +98,22 @@ Variant instr(const QString& s, const QString& sub, std::int64_t pos, std::int64
     return Variant(std::int64_t(at + 1));
 }
 
+// An integer argument; past the 64-bit range Oracle reports an overflow.
+std::int64_t integer(const Variant& v) {
+    if (v.type() == Variant::Type::Int)
+        return v.intValue();
+    const double d = toDouble(v);
+    if (std::isfinite(d) && std::fabs(d) >= 9.2e18)
+        throw raised(code::NumericOverflow);
+    return v.toInt();
+}
+
+// PL/SQL's VARCHAR2 holds 32,767 characters.
+constexpr std::int64_t kMaxVarchar = 32767;
+
 Variant pad(const QString& s, std::int64_t width, const QString& fill, bool left) {
+    if (width > kMaxVarchar)
+        throw raised(code::ValueError, QStringLiteral("character string buffer too small"));
     if (width < 1 || fill.isEmpty())
         return Variant();
     if (s.size() >= width)
@@ -121,7 +138,8 @@ Variant extreme(const std::vector<Variant>& args, int wanted) {
 }
 
 Variant roundOrTrunc(const std::vector<Variant>& a, bool round) {
-    const int decimals = a.size() > 1 ? int(toNumber(a[1]).toInt()) : 0;
+    const std::int64_t places = a.size() > 1 ? integer(toNumber(a[1])) : 0;
+    const int decimals = int(std::clamp<std::int64_t>(places, -400, 400));
     const double x = toDouble(a[0]);
     if (round)
         return toNumber(Variant(rtl::RoundHalfAwayFromZero(x, decimals)));
@@ -201,16 +219,16 @@ std::optional<Variant> call(Id id, const std::vector<Variant>& a) {
         return text(s);
     }
     case Substr:
-        return substr(toText(a[0]), toNumber(a[1]).toInt(),
-                      a.size() > 2 ? std::optional<std::int64_t>(toNumber(a[2]).toInt()) : std::nullopt);
+        return substr(toText(a[0]), integer(toNumber(a[1])),
+                      a.size() > 2 ? std::optional<std::int64_t>(integer(toNumber(a[2]))) : std::nullopt);
     case Length:
         return Variant(std::int64_t(toText(a[0]).size()));
     case Instr:
-        return instr(toText(a[0]), toText(a[1]), a.size() > 2 ? toNumber(a[2]).toInt() : 1,
-                     a.size() > 3 ? toNumber(a[3]).toInt() : 1);
+        return instr(toText(a[0]), toText(a[1]), a.size() > 2 ? integer(toNumber(a[2])) : 1,
+                     a.size() > 3 ? integer(toNumber(a[3])) : 1);
     case Lpad:
     case Rpad:
-        return pad(toText(a[0]), toNumber(a[1]).toInt(), a.size() > 2 ? toText(a[2]) : QStringLiteral(" "),
+        return pad(toText(a[0]), integer(toNumber(a[1])), a.size() > 2 ? toText(a[2]) : QStringLiteral(" "),
                    id == Lpad);
     case ToChar:
         if (a[0].type() == Variant::Type::DateTime) {

@@ -4,6 +4,7 @@
 #include "platform/db/plsql/Errors.h"
 #include "platform/db/plsql/Functions.h"
 #include "platform/db/plsql/Values.h"
+#include "platform/rtl/Stack.h"
 
 #include <memory>
 
@@ -242,6 +243,8 @@ private:
     // Declarations are set up before the block's handlers apply: an error there
     // goes to the enclosing block, as on Oracle.
     Flow runBlock(const BlockNode& b, Frame& frame, size_t preset) {
+        if (rtl::stackLow())
+            raise(raised(code::StorageError));
         m_chain.resize(size_t(b.depth));
         m_chain.push_back(&frame);
         const size_t depth = m_chain.size();
@@ -592,6 +595,13 @@ private:
     }
 
     Variant callLocal(const Routine& r, const std::vector<ExprPtr>& args, const QStringList& names) {
+        // A routine recursing without end: Oracle runs out of session memory.
+        if (m_calls >= kMaxCallDepth || rtl::stackLow())
+            raise(raised(code::StorageError, QStringLiteral("recursion of %1 too deep").arg(r.name)));
+        struct CallDepth {
+            int& calls;
+            ~CallDepth() { --calls; }
+        } callDepth{++m_calls};
         // Bind actuals to formals: positional first, then by name.
         std::vector<const Expr*> actual(r.params.size(), nullptr);
         for (size_t i = 0; i < args.size(); ++i) {
@@ -891,6 +901,8 @@ private:
     Executor& m_exec;
     Binds& m_params;
     std::vector<Frame*> m_chain;
+    static constexpr int kMaxCallDepth = 1000;
+    int m_calls = 0;                // local routine calls in progress
     std::vector<Raised> m_handling; // exceptions whose handlers are running
     std::int64_t m_sqlRowCount = 0;
     Variant m_sqlFound;

@@ -5,6 +5,7 @@
 #include "platform/db/plsql/Functions.h"
 #include "platform/db/plsql/Lexer.h"
 #include "platform/db/plsql/SqlRewriter.h"
+#include "platform/rtl/Stack.h"
 
 namespace plsql {
 
@@ -72,6 +73,21 @@ private:
         return next().text.toUpper();
     }
     static SourcePos posOf(const Token& t) { return {t.line, t.column}; }
+
+    // Statements and expressions are parsed, and later run, recursively: a
+    // nesting past this is refused before it can exhaust the stack.
+    static constexpr int kMaxNesting = 1000;
+    struct Nesting {
+        Parser& parser;
+        explicit Nesting(Parser& p)
+            : parser(p) {
+            if (++parser.m_nesting > kMaxNesting || rtl::stackLow())
+                parser.error(parser.peek(), QStringLiteral("PLS-00123: program too large (nested too deep)"));
+        }
+        ~Nesting() { --parser.m_nesting; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+    };
 
     // ---- scopes -------------------------------------------------------
     struct Symbol {
@@ -421,6 +437,7 @@ private:
     }
 
     StmtPtr parseStatement() {
+        const Nesting nesting(*this);
         QString label;
         if (acceptSymbol(u"<<")) {
             label = expectName();
@@ -873,7 +890,10 @@ private:
         return e;
     }
 
-    ExprPtr parseExpr() { return parseOr(); }
+    ExprPtr parseExpr() {
+        const Nesting nesting(*this);
+        return parseOr();
+    }
 
     ExprPtr parseOr() {
         ExprPtr e = parseAnd();
@@ -894,6 +914,7 @@ private:
     }
 
     ExprPtr parseNot() {
+        const Nesting nesting(*this);
         if (peek().isWord(u"NOT")) {
             const Token& at = next();
             auto e = makeExpr(ExprKind::Unary, at);
@@ -998,6 +1019,7 @@ private:
     }
 
     ExprPtr parseUnary() {
+        const Nesting nesting(*this);
         const Token& at = peek();
         if (acceptSymbol(u"-")) {
             auto e = makeExpr(ExprKind::Unary, at);
@@ -1211,6 +1233,7 @@ private:
     int m_loops = 0;
     int m_inHandler = 0;
     int m_inFunction = 0;
+    int m_nesting = 0;
 };
 
 std::optional<double> Parser::parseDateLiteral(const QString& text) {
