@@ -6,9 +6,12 @@
 #include "platform/db/BlockRunner.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
+#include "platform/db/SqliteDriver.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include <sqlite3.h>
 
 namespace hostdb {
 
@@ -105,7 +108,9 @@ QString schemaText(const QString& schema)
     return text;
 }
 
-void applySchema(db::Database& database)
+namespace {
+
+void runSchema(db::Database& database)
 {
     database.StartTransaction();
     try {
@@ -117,6 +122,72 @@ void applySchema(db::Database& database)
         database.Rollback();
         throw;
     }
+}
+
+QString wholeSchemaText()
+{
+    QString text;
+    for (const QString& schema : schemaNames())
+        text += schema + u'\n' + schemaText(schema);
+    return text;
+}
+
+// The schema built once per process in a database of its own; every new
+// database is a page copy of it (the statements run through the dialect
+// cost far more than copying the pages they make).
+struct SchemaTemplate {
+    QString text;
+    std::unique_ptr<db::Database> database;
+};
+
+sqlite3* schemaTemplate()
+{
+    static SchemaTemplate kept;
+    QString text = wholeSchemaText();
+    if (!kept.database || kept.text != text) {
+        auto database = std::make_unique<db::Database>();
+        database->Params.SetValue(QStringLiteral("PATH"), QStringLiteral(":memory:"));
+        database->Open();
+        runSchema(*database);
+        kept.database = std::move(database);
+        kept.text = std::move(text);
+    }
+    return static_cast<sqlite3*>(kept.database->Handle());
+}
+
+bool emptyDatabase(sqlite3* handle)
+{
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(handle,
+                       "SELECT COUNT(*) FROM sqlite_schema WHERE name NOT LIKE 'sqlite%' AND "
+                       "name <> 'KORDA_SEQUENCES'",
+                       -1, &st, nullptr);
+    const bool empty = st && sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int(st, 0) == 0;
+    sqlite3_finalize(st);
+    return empty;
+}
+
+void copyDatabase(sqlite3* from, sqlite3* to)
+{
+    sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
+    if (!backup)
+        db::raiseSqliteError(to, sqlite3_errcode(to));
+    sqlite3_backup_step(backup, -1);
+    const int rc = sqlite3_backup_finish(backup);
+    if (rc != SQLITE_OK)
+        db::raiseSqliteError(to, rc);
+}
+
+} // namespace
+
+void applySchema(db::Database& database)
+{
+    auto* handle = static_cast<sqlite3*>(database.Handle());
+    if (!handle || database.InTransaction() || !emptyDatabase(handle)) {
+        runSchema(database);
+        return;
+    }
+    copyDatabase(schemaTemplate(), handle);
 }
 
 std::unique_ptr<db::Database> createDatabase(const QString& path, bool withDemoData)

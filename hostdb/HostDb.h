@@ -26,7 +26,8 @@ QStringList schemaNames();
 // The DDL of one schema (KORDA, KORDA_MAT...), every file of it in name order; empty when unknown.
 QString schemaText(const QString& schema);
 
-// Creates every schema's tables on an open database, in one transaction.
+// Creates every schema's tables on an open database, in one transaction. An
+// empty database gets a copy of the schema built once per process.
 void applySchema(db::Database& database);
 
 // Opens a new database at path (":memory:" for an in-memory one), refusing

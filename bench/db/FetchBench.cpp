@@ -1,10 +1,14 @@
 // Fetching 100,000 rows of 20 columns through a dataset against a plain
-// sqlite3 prepared-statement loop that reads every value of the same rows,
-// in one run; prints the ratios at the end (target for the fetch: at most
-// 1.5). Run: cmake -DKORDA_BENCH=ON -DCMAKE_BUILD_TYPE=Release, then
+// sqlite3 prepared-statement loop that reads every value of the same rows
+// as the dataset hands them out (numbers as numbers, texts as QString), in
+// one run; prints the ratios of the medians at the end (target for the
+// fetch and for reading every value through the fields: at most 1.5). Run:
+// cmake -DKORDA_BENCH=ON -DCMAKE_BUILD_TYPE=Release, then
 // build/bench/db/bench_db.
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+
+#include "bench/MedianRatio.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -79,10 +83,11 @@ void RawSqliteLoop(benchmark::State& state) {
                 case SQLITE_FLOAT:
                     floats += sqlite3_column_double(st, c);
                     break;
-                case SQLITE_TEXT:
-                    bytes +=
-                        std::size_t(sqlite3_column_bytes(st, c)) + (sqlite3_column_text(st, c) != nullptr);
+                case SQLITE_TEXT: {
+                    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+                    bytes += std::size_t(QString::fromUtf8(text, sqlite3_column_bytes(st, c)).size());
                     break;
+                }
                 default:
                     break;
                 }
@@ -118,7 +123,7 @@ void DatasetFetch(benchmark::State& state) {
                 else if (c < 14)
                     floats += fields[std::size_t(c)]->AsFloat();
                 else
-                    bytes += std::size_t(fields[std::size_t(c)]->Value().stringValue().size());
+                    bytes += std::size_t(fields[std::size_t(c)]->AsString().size());
             }
             q.Next();
         }
@@ -148,30 +153,21 @@ BENCHMARK(DatasetOpenOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(RawSqliteLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(DatasetFetch)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            times[r.benchmark_name()] = r.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    bench::Repeat repeat(argc, argv);
+    benchmark::Initialize(&repeat.argc, repeat.argv.data());
+    bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double raw = reporter.times["RawSqliteLoop"];
-    const double open = reporter.times["DatasetOpenOnly"];
-    const double walk = reporter.times["DatasetFetch"];
-    if (raw > 0 && open > 0)
-        std::printf("dataset fetch (Open) / raw sqlite3 loop = %.2f (target <= 1.50)\n", open / raw);
-    if (raw > 0 && walk > 0)
-        std::printf("dataset fetch + every value read / raw sqlite3 loop = %.2f\n", walk / raw);
+    std::printf("\nmedians of %d repetitions: raw loop %.2f ms, open %.2f ms, open + every value %.2f ms\n",
+                reporter.repetitions("RawSqliteLoop"), reporter.ms("RawSqliteLoop"),
+                reporter.ms("DatasetOpenOnly"), reporter.ms("DatasetFetch"));
+    std::printf("dataset fetch (Open) / raw sqlite3 loop = %.2f (target <= 1.50)\n",
+                reporter.ratio("DatasetOpenOnly", "RawSqliteLoop"));
+    std::printf("dataset fetch + every value read / raw sqlite3 loop = %.2f (target <= 1.50)\n",
+                reporter.ratio("DatasetFetch", "RawSqliteLoop"));
     benchmark::Shutdown();
     return 0;
 }

@@ -1,8 +1,14 @@
 // Translation cost of the Oracle dialect beside the raw engine's prepare of
 // the same (translated) text: a cached translation must stay under a
 // microsecond, a first translation of a 300-line, 20-join query under a
-// millisecond.
+// millisecond. And the per-row cost of what the list's select list calls:
+// a 7-pair DECODE over 100,000 rows beside the same choice written as CASE,
+// and a host routine called on every row beside a plain SQLite function.
+// Ratios are of the medians of the repetitions.
 #include "platform/db/Dialect.h"
+#include "platform/db/Routines.h"
+
+#include "bench/MedianRatio.h"
 
 #include <QString>
 #include <QStringList>
@@ -134,36 +140,121 @@ BENCHMARK(BM_TranslateCachedSameText)->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_TranslateCachedEqualCopy)->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_SqlitePrepare)->Unit(benchmark::kMicrosecond);
 
-// Remembers each benchmark's time per iteration so the ratios print at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            times[r.benchmark_name()] =
-                r.GetAdjustedRealTime() * (r.time_unit == benchmark::kMicrosecond ? 1000.0 : 1.0);
-        ConsoleReporter::ReportRuns(runs);
+constexpr int kRows = 100000;
+
+sqlite3* rowsDatabase()
+{
+    static sqlite3* db = [] {
+        sqlite3* h = nullptr;
+        sqlite3_open(":memory:", &h);
+        db::dialect::install(h);
+        sqlite3_exec(h, "CREATE TABLE N (ID INTEGER PRIMARY KEY, SITUACAO TEXT)", nullptr, nullptr, nullptr);
+        sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(h, "INSERT INTO N VALUES (?, ?)", -1, &st, nullptr);
+        static const char* const situations = "ACRDVOLF";
+        for (int r = 1; r <= kRows; ++r) {
+            const char s[2] = {situations[r % 8], 0};
+            sqlite3_bind_int(st, 1, r);
+            sqlite3_bind_text(st, 2, s, 1, SQLITE_TRANSIENT);
+            sqlite3_step(st);
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+        sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+        db::routines::registerRoutine({QStringLiteral("KORDA_NFE.DESCRICAO_SITUACAO"),
+                                       {},
+                                       true,
+                                       [](sqlite3*, std::vector<rtl::Variant>& args) { return args.at(0); }});
+        sqlite3_create_function_v2(
+            h, "same_value", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+            [](sqlite3_context* ctx, int, sqlite3_value** argv) { sqlite3_result_value(ctx, argv[0]); },
+            nullptr, nullptr, nullptr);
+        return h;
+    }();
+    return db;
+}
+
+void stepAll(benchmark::State& state, const QString& sql)
+{
+    sqlite3* h = rowsDatabase();
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(h, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) {
+        state.SkipWithError(sqlite3_errmsg(h));
+        return;
     }
-    std::map<std::string, double> times; // nanoseconds
-};
+    for (auto _ : state) {
+        std::size_t bytes = 0;
+        while (sqlite3_step(st) == SQLITE_ROW)
+            bytes += std::size_t(sqlite3_column_bytes(st, 0));
+        sqlite3_reset(st);
+        benchmark::DoNotOptimize(bytes);
+    }
+    sqlite3_finalize(st);
+}
+
+void BM_Decode7(benchmark::State& state)
+{
+    stepAll(state,
+            db::dialect::translate(QStringLiteral(
+                "SELECT DECODE(N.SITUACAO, 'A', 'ABERTA', 'C', 'CANCELADA', 'R', 'DENEGADA', 'D', "
+                "'DIVERGENCIAS', 'V', 'ADVERTENCIAS', 'O', 'AG. ANALISE', 'L', 'ANALISADO', 'FECHADA') "
+                "FROM N")));
+}
+
+void BM_Case7(benchmark::State& state)
+{
+    stepAll(state, QStringLiteral("SELECT CASE N.SITUACAO WHEN 'A' THEN 'ABERTA' WHEN 'C' THEN 'CANCELADA' "
+                                  "WHEN 'R' THEN 'DENEGADA' WHEN 'D' THEN 'DIVERGENCIAS' WHEN 'V' THEN "
+                                  "'ADVERTENCIAS' WHEN 'O' THEN 'AG. ANALISE' WHEN 'L' THEN 'ANALISADO' ELSE "
+                                  "'FECHADA' END FROM N"));
+}
+
+void BM_RoutineCall(benchmark::State& state)
+{
+    stepAll(state,
+            db::dialect::translate(QStringLiteral("SELECT KORDA_NFE.DESCRICAO_SITUACAO(N.SITUACAO) FROM N")));
+}
+
+void BM_SqliteFunction(benchmark::State& state)
+{
+    stepAll(state, QStringLiteral("SELECT same_value(N.SITUACAO) FROM N"));
+}
+
+BENCHMARK(BM_Decode7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Case7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RoutineCall)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqliteFunction)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+int main(int argc, char** argv)
+{
+    bench::Repeat repeat(argc, argv);
+    benchmark::Initialize(&repeat.argc, repeat.argv.data());
+    bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double first = reporter.times["BM_TranslateFirst"];
-    const double cached = reporter.times["BM_TranslateCachedSameText"];
-    const double copy = reporter.times["BM_TranslateCachedEqualCopy"];
-    const double prepare = reporter.times["BM_SqlitePrepare"];
+    const double first = reporter.median("BM_TranslateFirst");
+    const double cached = reporter.median("BM_TranslateCachedSameText");
+    const double copy = reporter.median("BM_TranslateCachedEqualCopy");
+    const double prepare = reporter.median("BM_SqlitePrepare");
+    std::printf("\nmedians of %d repetitions\n", reporter.repetitions("BM_SqlitePrepare"));
     if (prepare > 0) {
         std::printf(
-            "\nfirst translation:  %.1f us (target < 1000 us), %.2fx the raw sqlite3_prepare_v2 (%.1f us)\n",
+            "first translation:  %.1f us (target < 1000 us), %.2fx the raw sqlite3_prepare_v2 (%.1f us)\n",
             first / 1000, first / prepare, prepare / 1000);
         std::printf("cached translation: %.0f ns same text, %.0f ns equal copy (target < 1000 ns), %.4fx the "
                     "prepare\n",
                     cached, copy, cached / prepare);
     }
+    if (reporter.median("BM_Case7") > 0)
+        std::printf("7-pair DECODE over %d rows: %.2f ms, as CASE %.2f ms, ratio %.2f\n", kRows,
+                    reporter.ms("BM_Decode7"), reporter.ms("BM_Case7"),
+                    reporter.ratio("BM_Decode7", "BM_Case7"));
+    if (reporter.median("BM_SqliteFunction") > 0)
+        std::printf("host routine per row: %.0f ns, plain SQLite function %.0f ns, ratio %.2f\n",
+                    reporter.median("BM_RoutineCall") / kRows, reporter.median("BM_SqliteFunction") / kRows,
+                    reporter.ratio("BM_RoutineCall", "BM_SqliteFunction"));
     benchmark::Shutdown();
     return 0;
 }

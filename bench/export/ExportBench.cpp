@@ -15,6 +15,8 @@
 #include <QDir>
 #include <QString>
 
+#include "bench/MedianRatio.h"
+
 #include <benchmark/benchmark.h>
 #include <xlsxwriter.h>
 
@@ -244,12 +246,19 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    bench::Repeat repeat(argc, argv, 3);
+    benchmark::Initialize(&repeat.argc, repeat.argv.data());
+    bench::MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     qtTexts();
-    const double raw = secondsOf(rawPass);
-    const double ours = secondsOf(ourPass);
+    // The medians of the repetitions; a single timed pass when they were filtered out.
+    const double raw = reporter.median("BM_RawLibxlsxwriter/iterations:1") > 0
+                           ? reporter.median("BM_RawLibxlsxwriter/iterations:1") / 1e9
+                           : secondsOf(rawPass);
+    const double ours = reporter.median("BM_WriteXlsx/iterations:1") > 0
+                            ? reporter.median("BM_WriteXlsx/iterations:1") / 1e9
+                            : secondsOf(ourPass);
     GridRows rows;
     g_grid = &rows;
     const double grid = secondsOf(gridPass);

@@ -2,6 +2,8 @@
 // raw snprintf("%.2f"), in one run; the ratio is printed at the end.
 #include "platform/rtl/FormatFloat.h"
 
+#include "bench/MedianRatio.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -79,13 +81,19 @@ BENCHMARK(BM_FormatFloatMixedMasks)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+int main(int argc, char** argv)
+{
+    bench::Repeat repeat(argc, argv);
+    benchmark::Initialize(&repeat.argc, repeat.argv.data());
+    bench::MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     values();
-    const double raw = secondsOf(rawPass);
-    const double ours = secondsOf(formatFloatPass);
+    // The medians of the repetitions; a single timed pass when they were filtered out.
+    const double raw =
+        reporter.median("BM_RawSnprintf") > 0 ? reporter.median("BM_RawSnprintf") / 1e9 : secondsOf(rawPass);
+    const double ours = reporter.median("BM_FormatFloat") > 0 ? reporter.median("BM_FormatFloat") / 1e9
+                                                              : secondsOf(formatFloatPass);
     std::printf(
         "\nOne million values: snprintf %.0f ms, FormatFloat %.0f ms, ratio %.2f (target: under 1 s)\n",
         raw * 1000, ours * 1000, ours / raw);

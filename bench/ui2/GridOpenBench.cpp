@@ -8,6 +8,8 @@
 #include "platform/db/Query.h"
 #include "platform/ui/DataGrid.h"
 
+#include "bench/MedianRatio.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -137,17 +139,6 @@ void GridFirstPage(benchmark::State& state)
 BENCHMARK(RawSqliteLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(GridFirstPage)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            times[r.benchmark_name()] = r.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -155,15 +146,14 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    bench::Repeat repeat(argc, argv);
+    benchmark::Initialize(&repeat.argc, repeat.argv.data());
+    bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double raw = reporter.times["RawSqliteLoop"];
-    const double grid = reporter.times["GridFirstPage"];
-    if (raw > 0 && grid > 0)
-        std::printf(
-            "grid over %d rows, first page shown: %.1f ms (target < 100 ms); / raw sqlite3 loop = %.2f\n",
-            kRows, grid, grid / raw);
+    if (reporter.ratio("GridFirstPage", "RawSqliteLoop") > 0)
+        std::printf("grid over %d rows, first page shown (medians): %.1f ms (target < 100 ms); / raw sqlite3 "
+                    "loop = %.2f\n",
+                    kRows, reporter.ms("GridFirstPage"), reporter.ratio("GridFirstPage", "RawSqliteLoop"));
     benchmark::Shutdown();
     return 0;
 }

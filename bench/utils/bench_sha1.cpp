@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include "bench/MedianRatio.h"
+
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 
@@ -82,41 +84,24 @@ BENCHMARK(calculaSha1Bytes)->Name("CalculaSHA1_bytes/1MiB");
 BENCHMARK(calculaSha1Portable)->Name("CalculaSHA1_portable/1MiB");
 BENCHMARK(calculaSha1Text)->Name("CalculaSHA1_text/1MiB");
 
-// Keeps each benchmark's time per iteration to print the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void printRatios() const {
-        const auto reference = m_times.find("OpenSSL_SHA1/1MiB");
-        if (reference == m_times.end())
-            return;
-        std::printf("\nThroughput relative to OpenSSL (target >= 0.50 for CalculaSHA1_bytes):\n");
-        for (const auto& [name, time] : m_times) {
-            if (name != reference->first)
-                std::printf("  %-28s %.2f\n", name.c_str(), reference->second / time);
-        }
-    }
-
-private:
-    std::map<std::string, double> m_times;
-};
-
 } // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+int main(int argc, char** argv)
+{
+    bench::Repeat repeat(argc, argv);
+    benchmark::Initialize(&repeat.argc, repeat.argv.data());
+    if (benchmark::ReportUnrecognizedArguments(repeat.argc, repeat.argv.data()))
         return 1;
-    RatioReporter reporter;
+    bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios();
+    const std::string reference = "OpenSSL_SHA1/1MiB";
+    if (reporter.median(reference) > 0) {
+        std::printf("\nThroughput relative to OpenSSL, medians (target >= 0.50 for CalculaSHA1_bytes):\n");
+        for (const char* name :
+             {"CalculaSHA1_bytes/1MiB", "CalculaSHA1_portable/1MiB", "CalculaSHA1_text/1MiB"})
+            if (reporter.median(name) > 0)
+                std::printf("  %-28s %.2f\n", name, reporter.median(reference) / reporter.median(name));
+    }
     benchmark::Shutdown();
     return 0;
 }

@@ -1,11 +1,13 @@
-// The workspace's invoice list on 100,000 invoices (2,000 suppliers, 500
-// clients, a manifest event for every third invoice): opening the list for a
-// 60-day period, and a search by supplier name, through the workspace's own
-// query and search, against the same statement (as the dialect runs it, with
-// the same values) stepped directly with sqlite3 on the same connection,
-// reading every value. Prints the times against the 100 ms target and the
-// ratios against the 2x bound. Run: cmake -DKORDA_BENCH=ON
-// -DCMAKE_BUILD_TYPE=Release, then build/bench/workspace/bench_workspace.
+// The workspace's invoice list at 25,000, 100,000 and 200,000 invoices
+// (2,000 suppliers, 500 clients, five companies, a manifest event for every
+// third invoice), before and after ANALYZE: a company's 60-day list and a
+// search by supplier name, through the workspace's own query and search
+// (Ours), through the same query with the company and the period written as
+// plain predicates (Plain: what an index can serve from the start), and as
+// the statement the dialect runs, stepped with sqlite3 reading every value
+// (Sqlite). Prints the medians and the ratios Ours/Plain (target <= 1.5) and
+// Ours/Sqlite. Run: cmake -DKORDA_BENCH=ON -DCMAKE_BUILD_TYPE=Release, then
+// build/bench/workspace/bench_workspace.
 #include "hostdb/HostDb.h"
 #include "hostdb/InvoiceRoutines.h"
 #include "module/invoice_entry/U_Nota_Entrada_Dados.h"
@@ -13,7 +15,10 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
+#include "platform/db/dialect/BoundSwitches.h"
 #include "platform/rtl/Clock.h"
+
+#include "bench/MedianRatio.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -22,13 +27,15 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
 
-constexpr int kInvoices = 100000;
+constexpr int kSizes[] = {25000, 100000, 200000};
 constexpr int kSuppliers = 2000;
 constexpr int kClients = 500;
 constexpr int kDays = 600; // entry dates spread over the last 600 days
@@ -43,16 +50,37 @@ void exec(sqlite3* h, const char* sql)
 }
 
 struct Fixture {
+    int invoices = 0;
+    bool analyzed = false;
     std::unique_ptr<db::Database> database;
     std::unique_ptr<TNota_Entrada_Dados> dados;
+    std::unique_ptr<TNota_Entrada_Dados> plain;
+    QString plainSql;
     double today = 0;
     sqlite3* handle() const { return static_cast<sqlite3*>(database->Handle()); }
 };
 
-Fixture& fixture()
+// The query with the company and the period as plain predicates.
+QString plainPredicates(QString sql)
 {
-    static Fixture f = [] {
+    const auto replace = [&sql](const char* from, const char* to) {
+        const QString f = QString::fromUtf8(from);
+        if (!sql.contains(f))
+            std::abort();
+        sql.replace(f, QString::fromUtf8(to));
+    };
+    replace("(N.CODIGO_EMPRESA = :CODIGO_EMPRESA OR :CODIGO_EMPRESA = 0)",
+            "N.CODIGO_EMPRESA = :CODIGO_EMPRESA");
+    replace("(N.DATA_ENTRADA BETWEEN :DATA_INICIAL AND :DATA_FINAL OR :ELIMINAR_FILTRO_DATA = 1)",
+            "N.DATA_ENTRADA BETWEEN :DATA_INICIAL AND :DATA_FINAL");
+    return sql;
+}
+
+Fixture build(int kInvoices)
+{
+    {
         Fixture x;
+        x.invoices = kInvoices;
         hostdb::registerInvoiceRoutines();
         x.database = hostdb::createDatabase(QStringLiteral(":memory:"));
         sqlite3* h = x.handle();
@@ -162,36 +190,58 @@ Fixture& fixture()
         sqlite3_finalize(st);
         sqlite3_finalize(hm);
         exec(h, "COMMIT");
-        exec(h, "ANALYZE");
         x.dados = std::make_unique<TNota_Entrada_Dados>(*x.database);
+        x.plain = std::make_unique<TNota_Entrada_Dados>(*x.database);
+        x.plainSql = plainPredicates(x.dados->SQLOriginalNotaEntrada);
         return x;
-    }();
+    }
+}
+
+// One database at a time (the largest takes a few hundred megabytes).
+Fixture& fixture(int invoices, bool analyzed)
+{
+    static Fixture f;
+    if (f.invoices != invoices) {
+        f.plain.reset(); // the datasets go before their database
+        f.dados.reset();
+        f.database.reset();
+        f = build(invoices);
+    }
+    if (f.analyzed != analyzed) {
+        if (analyzed)
+            exec(f.handle(), "ANALYZE");
+        else
+            exec(f.handle(), "DROP TABLE IF EXISTS sqlite_stat1; DROP TABLE IF EXISTS sqlite_stat4; "
+                             "ANALYZE sqlite_schema");
+        f.analyzed = analyzed;
+    }
     return f;
 }
 
 // The workspace's search of the invoice tab: company 1, the first showing's
 // situations, the last 60 days; `name` searches "Nome Emitente" containing it.
-db::Query& openList(const QString& name)
+struct Arm {
+    int invoices;
+    bool analyzed;
+    QString name;
+};
+
+db::Query& openList(const Arm& arm, bool plain = false)
 {
-    Fixture& f = fixture();
-    PesquisaNotasEntrada(f.dados->Q_Nota_Entrada, f.dados->SQLOriginalNotaEntrada, 1,
-                         name.isEmpty() ? cpDocumento : cpNomeEmitente, QStringLiteral("Contendo"), name,
-                         TSituacoesPesquisa(), f.today - 60, f.today);
-    return f.dados->Q_Nota_Entrada;
+    Fixture& f = fixture(arm.invoices, arm.analyzed);
+    TNota_Entrada_Dados& d = plain ? *f.plain : *f.dados;
+    PesquisaNotasEntrada(d.Q_Nota_Entrada, plain ? f.plainSql : d.SQLOriginalNotaEntrada, 1,
+                         arm.name.isEmpty() ? cpDocumento : cpNomeEmitente, QStringLiteral("Contendo"),
+                         arm.name, TSituacoesPesquisa(), f.today - 60, f.today);
+    return d.Q_Nota_Entrada;
 }
 
-std::map<std::string, double>& timings()
+void Ours(benchmark::State& state, const Arm& arm, bool plain)
 {
-    static std::map<std::string, double> t;
-    return t;
-}
-
-void Ours(benchmark::State& state, const QString& name)
-{
-    fixture(); // the database is built once, outside the timing
+    fixture(arm.invoices, arm.analyzed); // the database is built outside the timing
     std::int64_t rows = 0;
     for (auto _ : state) {
-        db::Query& q = openList(name);
+        db::Query& q = openList(arm, plain);
         rows = q.RecordCount();
         benchmark::DoNotOptimize(q.Fields(0).AsInteger());
     }
@@ -199,13 +249,20 @@ void Ours(benchmark::State& state, const QString& name)
 }
 
 // The statement the dataset ran, stepped with sqlite3 and every value read.
-void Raw(benchmark::State& state, const QString& name)
+// The statement the dataset ran (for the values bound), stepped with sqlite3
+// and every value read.
+void Raw(benchmark::State& state, const Arm& arm)
 {
-    db::Query& q = openList(name);
+    db::Query& q = openList(arm);
     const QString sql = db::dialect::translate(q.SQL.Text());
-    sqlite3* h = fixture().handle();
+    const auto switches = db::dialect::boundSwitches(sql);
+    const QString run = db::dialect::specialize(sql, *switches, [&q](const QString& name) {
+        const db::Param* p = q.Params.FindParam(name);
+        return std::optional<rtl::Variant>(p ? p->Value() : rtl::Variant());
+    });
+    sqlite3* h = fixture(arm.invoices, arm.analyzed).handle();
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(h, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(h, run.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) {
         state.SkipWithError(sqlite3_errmsg(h));
         return;
     }
@@ -243,55 +300,56 @@ void Raw(benchmark::State& state, const QString& name)
 // Suppliers 1 to 99: a part of the period's invoices of company 1.
 const QString kName = QStringLiteral("MATERIAIS 00");
 
-void BM_List60Days_Ours(benchmark::State& s)
+std::string armName(const char* what, int invoices, bool analyzed, const char* how)
 {
-    Ours(s, {});
-}
-void BM_List60Days_Sqlite(benchmark::State& s)
-{
-    Raw(s, {});
-}
-void BM_SearchSupplierName_Ours(benchmark::State& s)
-{
-    Ours(s, kName);
-}
-void BM_SearchSupplierName_Sqlite(benchmark::State& s)
-{
-    Raw(s, kName);
+    return std::string("BM_") + what + "/" + std::to_string(invoices / 1000) + "k/" +
+           (analyzed ? "analyzed" : "plain_stats") + "/" + how;
 }
 
-BENCHMARK(BM_List60Days_Ours)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_List60Days_Sqlite)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SearchSupplierName_Ours)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SearchSupplierName_Sqlite)->Unit(benchmark::kMillisecond);
-
-// Collects the mean real time of each run to print the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            timings()[r.benchmark_name()] = r.GetAdjustedRealTime();
-    }
-};
+void registerArms()
+{
+    for (int invoices : kSizes)
+        for (bool analyzed : {false, true})
+            for (const char* what : {"List60Days", "SearchSupplierName"}) {
+                const Arm arm{invoices, analyzed, std::strcmp(what, "List60Days") == 0 ? QString() : kName};
+                benchmark::RegisterBenchmark(armName(what, invoices, analyzed, "Ours").c_str(),
+                                             [arm](benchmark::State& s) { Ours(s, arm, false); })
+                    ->Unit(benchmark::kMillisecond);
+                benchmark::RegisterBenchmark(armName(what, invoices, analyzed, "Plain").c_str(),
+                                             [arm](benchmark::State& s) { Ours(s, arm, true); })
+                    ->Unit(benchmark::kMillisecond);
+                benchmark::RegisterBenchmark(armName(what, invoices, analyzed, "Sqlite").c_str(),
+                                             [arm](benchmark::State& s) { Raw(s, arm); })
+                    ->Unit(benchmark::kMillisecond);
+            }
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    bench::Repeat repeat(argc, argv);
+    benchmark::Initialize(&repeat.argc, repeat.argv.data());
+    registerArms();
+    bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto& t = timings();
-    for (const char* name : {"List60Days", "SearchSupplierName"}) {
-        const std::string ours = std::string("BM_") + name + "_Ours";
-        const std::string raw = std::string("BM_") + name + "_Sqlite";
-        if (t.count(ours) && t.count(raw) && t[raw] > 0)
-            std::printf("%-20s ours %.1f ms (target < 100 ms), sqlite3 %.1f ms, ratio %.2f (target <= 2)\n",
-                        name, t[ours], t[raw], t[ours] / t[raw]);
-    }
+    std::printf("\nmedians; Ours/Plain target <= 1.5\n");
+    for (int invoices : kSizes)
+        for (bool analyzed : {false, true})
+            for (const char* what : {"List60Days", "SearchSupplierName"}) {
+                const std::string ours = armName(what, invoices, analyzed, "Ours");
+                const std::string plain = armName(what, invoices, analyzed, "Plain");
+                const std::string raw = armName(what, invoices, analyzed, "Sqlite");
+                if (reporter.median(ours) <= 0)
+                    continue;
+                std::printf(
+                    "%-20s %4dk %-8s ours %6.2f ms, plain %6.2f ms, sqlite3 %6.2f ms, ours/plain %.2f, "
+                    "ours/sqlite3 %.2f\n",
+                    what, invoices / 1000, analyzed ? "ANALYZE" : "no stats", reporter.ms(ours),
+                    reporter.ms(plain), reporter.ms(raw), reporter.ratio(ours, plain),
+                    reporter.ratio(ours, raw));
+            }
     benchmark::Shutdown();
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/rtl/Conversions.h"
+#include "platform/ui/Application.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -64,6 +65,12 @@ TDataModule_Library::TDataModule_Library()
 {
     Database1.DatabaseName = QString::fromUtf16(AliasBancoDados);
     Database1.AfterConnect = [this](db::Database& database) { Database1AfterConnect(database); };
+    // A lost audit entry or integration log line is shown like any error
+    // (the database has logged it already); the work it was written beside
+    // has ended and goes on.
+    Database1.OnAutonomousError = [](const db::DbError& e) {
+        ui::Application::handleException(std::make_exception_ptr(e));
+    };
     DataModuleCreate();
 }
 

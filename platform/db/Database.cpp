@@ -5,8 +5,10 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/Params.h"
 #include "platform/db/SqliteDriver.h"
+#include "platform/db/dialect/BoundSwitches.h"
 
 #include <QDebug>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -192,7 +194,34 @@ std::shared_ptr<Statement> Database::PrepareStatement(const QString& oracleSql) 
     return m_connection->prepare(m_connection->needsDialect() ? dialect::translate(oracleSql) : oracleSql);
 }
 
-void Database::BindParams(Statement& statement, const db::Params& params) {
+bool Database::ValueSwitched(const QString& oracleSql)
+{
+    requireConnection();
+    return m_connection->needsDialect() && !dialect::boundSwitches(dialect::translate(oracleSql))->empty();
+}
+
+std::shared_ptr<Statement> Database::PrepareStatement(const QString& oracleSql, const db::Params& params)
+{
+    requireConnection();
+    if (!m_connection->needsDialect())
+        return m_connection->prepare(oracleSql);
+    const QString sql = dialect::translate(oracleSql);
+    const auto switches = dialect::boundSwitches(sql);
+    if (switches->empty())
+        return m_connection->prepare(sql);
+    const auto value = [&params](const QString& name) -> std::optional<rtl::Variant> {
+        const Param* p = params.FindParam(name);
+        if (!p)
+            return rtl::Variant();
+        if (p->DataType() == FieldType::Blob)
+            return std::nullopt;
+        return p->Value();
+    };
+    return m_connection->prepare(dialect::specialize(sql, *switches, value));
+}
+
+void Database::BindParams(Statement& statement, const db::Params& params)
+{
     const int n = statement.parameterCount();
     for (int i = 1; i <= n; ++i) {
         const QString name = statement.parameterName(i);
@@ -221,16 +250,55 @@ void Database::flushAutonomous() {
         try {
             Execute(write.sql, write.params);
         } catch (const DbError& e) {
-            if (OnAutonomousError)
-                OnAutonomousError(e);
-            else
-                qWarning("autonomous write failed: %s", qPrintable(e.text()));
+            reportAutonomousError(autonomousError(write.sql, e));
+        } catch (const std::exception& e) {
+            reportAutonomousError(autonomousError(write.sql, DbError(0, QString::fromUtf8(e.what()))));
         }
     }
     m_flushing = false;
 }
 
-void Database::registerDataset(Dataset* dataset) {
+namespace {
+
+// The table an INSERT INTO / UPDATE / DELETE FROM names, as written.
+QString targetTable(const QString& sql)
+{
+    static const QRegularExpression target(
+        QStringLiteral(
+            R"(^\s*(?:INSERT\s+INTO|UPDATE|DELETE\s+FROM|DELETE|MERGE\s+INTO)\s+([A-Za-z0-9_$#.]+))"),
+        QRegularExpression::CaseInsensitiveOption);
+    const auto m = target.match(sql);
+    return m.hasMatch() ? m.captured(1).toUpper() : QString();
+}
+
+} // namespace
+
+DbError Database::autonomousError(const QString& sql, const DbError& e)
+{
+    const QString table = targetTable(sql);
+    const QString text =
+        table.isEmpty() ? QStringLiteral("Uma gravação automática (auditoria/log) falhou: %1").arg(e.text())
+                        : QStringLiteral("A gravação automática em %1 falhou: %2").arg(table, e.text());
+    return DbError(e.oraCode(), text, e.detail());
+}
+
+// The administrator reads the log, the user the handler's message; neither
+// may fail the work whose record was being written.
+void Database::reportAutonomousError(const DbError& error) noexcept
+{
+    qCritical("%s", qUtf8Printable(error.text() + u'\n' + error.detail()));
+    try {
+        if (OnAutonomousError)
+            OnAutonomousError(error);
+    } catch (const std::exception& e) {
+        qCritical("%s", e.what());
+    } catch (...) {
+        qCritical("autonomous write reporter failed");
+    }
+}
+
+void Database::registerDataset(Dataset* dataset)
+{
     m_datasets.push_back(dataset);
 }
 

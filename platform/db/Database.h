@@ -33,9 +33,10 @@ class Statement;
 // whether by Commit or by Rollback: it survives the rollback of the work it
 // was written beside, and it never waits on a lock. With no transaction open
 // it is written at once. A queued row is not visible to the transaction it
-// was written beside. A queued write that fails at flush time goes to
-// OnAutonomousError (by default a warning on the log); its caller has
-// already returned.
+// was written beside. A write that fails is never the caller's failure: it
+// goes to the application log (qCritical) and to OnAutonomousError (the
+// module shows it to the user), with a text naming the table written; an
+// exception of the handler is logged and goes no further.
 class Database {
 public:
     Database();
@@ -90,6 +91,12 @@ public:
     // For the dataset layer: the statement for an Oracle text (translated
     // for the embedded engine), its parameters bound by name.
     std::shared_ptr<Statement> PrepareStatement(const QString& oracleSql);
+    // The same for these values: a condition a bound value switches off,
+    // (col = :p OR :p = 0), runs as the condition it is for them, so the
+    // plan can use an index on col (dialect/BoundSwitches.h).
+    std::shared_ptr<Statement> PrepareStatement(const QString& oracleSql, const db::Params& params);
+    // Whether the statement run depends on the values bound.
+    bool ValueSwitched(const QString& oracleSql);
     static void BindParams(Statement& statement, const db::Params& params);
     // Called after every statement so autonomous writes queued during a
     // transaction are written once a statement (COMMIT in a block) ended it.
@@ -102,6 +109,8 @@ private:
     struct QueuedWrite;
     void attach(std::unique_ptr<Connection> connection);
     void flushAutonomous();
+    static DbError autonomousError(const QString& sql, const DbError& e);
+    void reportAutonomousError(const DbError& error) noexcept;
     void requireConnection() const;
 
     std::unique_ptr<Connection> m_connection;

@@ -102,7 +102,7 @@ void Dataset::Close() {
     m_editing = m_modified = false;
     m_buffer.clear();
     closeCursor();
-    clearRecords();
+    releaseRecords();
     m_bof = m_eof = true;
     notify(DataEvent::DataSetChange);
     if (AfterClose)
@@ -123,7 +123,24 @@ void Dataset::clearRecords() {
     m_store.clear();
 }
 
-void Dataset::addFetchedRow(const RowWriter& row) {
+// A reopen keeps the memory of the rows it replaces (clearRecords); a close
+// gives it back: a list closed for good must not hold its rows.
+void Dataset::releaseRecords()
+{
+    std::vector<Record>().swap(m_records);
+    std::vector<Record>().swap(m_deleted);
+    std::vector<int>().swap(m_view);
+    m_store.release();
+}
+
+std::size_t Dataset::RecordMemory() const
+{
+    return m_store.capacity() + (m_records.capacity() + m_deleted.capacity()) * sizeof(Record) +
+           m_view.capacity() * sizeof(int);
+}
+
+void Dataset::addFetchedRow(const RowWriter& row)
+{
     Record r;
     r.packed = m_store.add(row);
     r.id = m_nextId++;

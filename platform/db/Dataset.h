@@ -90,6 +90,8 @@ public:
     bool Bof() const { return m_bof; }
     bool IsEmpty() const { return RecordCount() == 0; }
     int RecordCount() const;
+    // Bytes held for the records (fetched rows, their table and view).
+    std::size_t RecordMemory() const;
     int RecNo() const;
     void SetRecNo(int recNo);
     // Fields separated by ';', one value per field.
@@ -185,6 +187,7 @@ protected:
     void bindDataField(Field& field, int column) { field.m_column = column; }
     void addFetchedRow(const RowWriter& row);
     void clearRecords();
+    void releaseRecords();
     RowStore& rowStore() { return m_store; }
     // Dynamic fields of the last open that are not in the new column list go.
     void keepDynamicFields(const QStringList& names);

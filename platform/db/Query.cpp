@@ -74,7 +74,12 @@ void Query::UnPrepare() {
     m_prepared.reset();
 }
 
-std::shared_ptr<Statement> Query::statement() {
+// Called once the parameters hold the values to bind: a statement whose
+// conditions the values switch is prepared for them.
+std::shared_ptr<Statement> Query::statement()
+{
+    if (database().ValueSwitched(SQL.Text()))
+        return database().PrepareStatement(SQL.Text(), Params);
     if (m_prepared) {
         m_prepared->reset();
         return m_prepared;
@@ -91,8 +96,8 @@ void Query::ExecSQL() {
         m_rowsAffected = 0;
         return;
     }
-    auto st = statement();
     takeMasterValues();
+    auto st = statement();
     Database::BindParams(*st, Params);
     try {
         while (st->step()) {
@@ -111,8 +116,8 @@ void Query::openCursor() {
     Database& db = database();
     if (isAnonymousBlock(SQL.Text()))
         throw DbError(0, QStringLiteral("%1: um bloco PL/SQL não retorna registros; use ExecSQL").arg(Name));
-    auto st = statement();
     takeMasterValues();
+    auto st = statement();
     Database::BindParams(*st, Params);
 
     const int columns = st->columnCount();

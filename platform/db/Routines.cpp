@@ -87,13 +87,18 @@ rtl::Variant callRoutine(sqlite3* handle, const QString& name, std::vector<rtl::
             6550, QStringLiteral("ORA-06550: line 1, column 7:\nPLS-00201: identifier '%1' must be declared")
                       .arg(normalizedName(name)));
     }
-    if (!routine->params.empty() && routine->params.size() != args.size()) {
+    return invoke(handle, *routine, args);
+}
+
+rtl::Variant invoke(sqlite3* handle, const Routine& routine, std::vector<rtl::Variant>& args)
+{
+    if (!routine.params.empty() && routine.params.size() != args.size()) {
         throw DbError(6550,
                       QStringLiteral("ORA-06550: line 1, column 7:\nPLS-00306: wrong number or types of "
                                      "arguments in call to '%1'")
-                          .arg(routine->name));
+                          .arg(routine.name));
     }
-    return routine->body(handle, args);
+    return routine.body(handle, args);
 }
 
 } // namespace db::routines

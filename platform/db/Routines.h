@@ -59,6 +59,9 @@ std::vector<const TableRoutine*> tableRoutines();
 // ("ORA-06550: ... PLS-00201: identifier 'X' must be declared"), a wrong
 // argument count PLS-00306.
 rtl::Variant callRoutine(sqlite3* handle, const QString& name, std::vector<rtl::Variant>& args);
+// The same for a routine already found (valid while registryGeneration()
+// stays the same): checks the argument count and runs the body.
+rtl::Variant invoke(sqlite3* handle, const Routine& routine, std::vector<rtl::Variant>& args);
 
 // Upper-cased, trimmed, link removed: the key names are stored under.
 QString normalizedName(const QString& name);

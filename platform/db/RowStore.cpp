@@ -70,7 +70,23 @@ void RowStore::clear() {
     m_chunkUsed = 0;
 }
 
-bool RowStore::isNull(const char* row, int column) {
+void RowStore::release()
+{
+    clear();
+    std::vector<std::unique_ptr<char[]>>().swap(m_chunks);
+    std::vector<std::size_t>().swap(m_sizes);
+}
+
+std::size_t RowStore::capacity() const
+{
+    std::size_t bytes = 0;
+    for (std::size_t s : m_sizes)
+        bytes += s;
+    return bytes;
+}
+
+bool RowStore::isNull(const char* row, int column)
+{
     return *cell(row, column) == RowWriter::TagNull;
 }
 

@@ -80,6 +80,10 @@ public:
     // Forgets every row but keeps the memory for the next fetch: touching
     // fresh pages costs more than the copy itself.
     void clear();
+    // Frees every chunk (a closed dataset keeps no rows).
+    void release();
+    // Bytes of the chunks held.
+    std::size_t capacity() const;
 
     static rtl::Variant value(const char* row, int column, FieldType type);
     static bool isNull(const char* row, int column);

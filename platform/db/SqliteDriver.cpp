@@ -192,6 +192,12 @@ private:
 
 } // namespace
 
+QString busyMessage()
+{
+    return QStringLiteral("O banco de dados está em uso por outra estação de trabalho e a operação não foi "
+                          "realizada. Aguarde alguns instantes e tente novamente.");
+}
+
 void raiseSqliteError(sqlite3* db, int rc, const QString& sql)
 {
     const int extended = db ? sqlite3_extended_errcode(db) : rc;
@@ -200,6 +206,10 @@ void raiseSqliteError(sqlite3* db, int rc, const QString& sql)
     const QString detail = sql.isEmpty() ? message : message + u'\n' + sql;
 
     static const QRegularExpression oraText(QStringLiteral(R"(^ORA-(\d{5}):)"));
+    // Another workstation held its write lock past the busy time-out: nothing
+    // was written, so trying again later is all the user can and must do.
+    if ((extended & 0xff) == SQLITE_BUSY || (extended & 0xff) == SQLITE_LOCKED)
+        throw DbError(kBusyCode, busyMessage(), detail);
     if (const auto m = oraText.match(message); m.hasMatch())
         throw DbError(m.captured(1).toInt(), message, detail);
     if (extended == SQLITE_CONSTRAINT_UNIQUE || extended == SQLITE_CONSTRAINT_PRIMARYKEY)
@@ -295,9 +305,13 @@ void SqliteConnection::execute(const QString& sql)
         raiseSqliteError(m_db, rc, sql);
 }
 
+// Every transaction opened here writes (a save, a delete, cached updates).
+// A deferred one would read first and then fail at once when another
+// connection wrote meanwhile; taking the write lock at the start makes it
+// wait within the busy time-out instead, and see the other's rows.
 void SqliteConnection::begin()
 {
-    execute(QStringLiteral("BEGIN"));
+    execute(QStringLiteral("BEGIN IMMEDIATE"));
 }
 
 void SqliteConnection::commit()

@@ -39,6 +39,11 @@ private:
     QHash<QString, std::shared_ptr<Statement>> m_cache;
 };
 
+// The error a lock held by another connection past the busy time-out
+// raises: Oracle's "resource busy" code and a text that asks to try again.
+inline constexpr int kBusyCode = 54;
+QString busyMessage();
+
 // Raises the DbError for a failed sqlite3 call, with an Oracle-style code
 // for the constraint failures the module handles (unique key, not null).
 [[noreturn]] void raiseSqliteError(sqlite3* db, int rc, const QString& sql = {});

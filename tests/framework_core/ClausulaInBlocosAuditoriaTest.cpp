@@ -1,9 +1,12 @@
 #include "ModuloFixture.h"
 
 #include "module/framework/Excecao.h"
+#include "module/framework/U_Erro.h"
 #include "module/framework/U_RotinasGlobais_SQL.h"
 
 #include "platform/rtl/DateTime.h"
+#include "platform/ui/testing/DialogScript.h"
+#include "platform/ui/testing/GTest.h"
 
 // Key lists -------------------------------------------------------------
 
@@ -206,9 +209,18 @@ TEST_F(ModuloTest, AnAuditEntryNeverEndsTheCallersTransactionNorFailsIt)
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM KORDA_VEN.ENTIDADE"), u"0") << "the caller's work was committed";
     EXPECT_EQ(scalar("SELECT OBSERVACAO FROM KORDA.LOG_KORDA"), u"durante a gravação");
 
-    // A failing insert is swallowed.
+    // A failing insert does not fail the caller; the error dialog shows it.
     exec("DROP TABLE KORDA.LOG_KORDA");
-    EXPECT_NO_THROW(RegistraLogAuditoria(QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z")));
+    {
+        ui::testing::DialogScript script;
+        script.expectForm<TF_Erro>([](TF_Erro& f) {
+            EXPECT_TRUE(f.sMensagemTecnica.startsWith(u"A gravação automática em KORDA.LOG_KORDA falhou: "))
+                << f.sMensagemTecnica.toStdString();
+            return ui::mrOk;
+        });
+        EXPECT_NO_THROW(RegistraLogAuditoria(QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z")));
+        EXPECT_EQ(script.pending(), 0u);
+    }
     // Reading the switch fails: that error reaches the caller.
     exec("DROP TABLE KORDA.CONFIG_KORDA");
     EXPECT_THROW(RegistraLogAuditoria(QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z")),

@@ -83,23 +83,49 @@ void dropSequenceFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
     }
 }
 
-void call(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+// The routine a call names, found once per statement: the name is a
+// constant of the statement, so SQLite keeps what is attached to it for the
+// statement's life. A change of the registry finds it again.
+struct ResolvedRoutine {
+    int generation;
+    const routines::Routine* routine;
+};
+
+const routines::Routine* resolvedRoutine(sqlite3_context* ctx, sqlite3_value* name)
+{
+    const int generation = routines::registryGeneration();
+    if (auto* kept = static_cast<ResolvedRoutine*>(sqlite3_get_auxdata(ctx, 0));
+        kept && kept->generation == generation)
+        return kept->routine;
+    const routines::Routine* routine = routines::findRoutine(textOf(name));
+    if (routine)
+        sqlite3_set_auxdata(ctx, 0, new ResolvedRoutine{generation, routine},
+                            [](void* p) { delete static_cast<ResolvedRoutine*>(p); });
+    return routine;
+}
+
+void call(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
     if (argc < 1) {
         resultError(ctx, QStringLiteral("ORA-00938: not enough arguments for function"));
         return;
     }
-    const QString name = textOf(argv[0]);
     std::vector<rtl::Variant> args;
     args.reserve(static_cast<size_t>(argc - 1));
     for (int i = 1; i < argc; ++i)
         args.push_back(toVariant(argv[i]));
     try {
-        const routines::Routine* r = routines::findRoutine(name);
-        if (r && !r->isFunction) {
+        const routines::Routine* r = resolvedRoutine(ctx, argv[0]);
+        if (!r) {
+            // Unknown: the registry's own error.
+            resultVariant(ctx, routines::callRoutine(session(ctx)->handle, textOf(argv[0]), args));
+            return;
+        }
+        if (!r->isFunction) {
             resultError(ctx, QStringLiteral("ORA-00904: \"%1\": invalid identifier").arg(r->name));
             return;
         }
-        resultVariant(ctx, routines::callRoutine(session(ctx)->handle, name, args));
+        resultVariant(ctx, routines::invoke(session(ctx)->handle, *r, args));
     } catch (const DbError& e) {
         resultError(ctx, e.text());
     } catch (const std::exception& e) {

@@ -8,6 +8,7 @@
 #include <QList>
 
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <limits>
 
@@ -33,13 +34,29 @@ bool numeric(sqlite3_value* v) {
 }
 
 // Oracle's comparison in DECODE: NULL matches NULL; numbers compare by value.
-bool oraEqual(sqlite3_value* a, sqlite3_value* b) {
+// Called for every pair of every row: two texts compare as their bytes, two
+// numbers as numbers, and only a number against a text converts the text.
+bool oraEqual(sqlite3_value* a, sqlite3_value* b)
+{
     const bool na = isNullish(a), nb = isNullish(b);
     if (na || nb)
         return na && nb;
-    if (numeric(a) || numeric(b)) {
+    const int ta = sqlite3_value_type(a), tb = sqlite3_value_type(b);
+    if (ta == SQLITE_INTEGER && tb == SQLITE_INTEGER)
+        return sqlite3_value_int64(a) == sqlite3_value_int64(b);
+    const bool numA = ta == SQLITE_INTEGER || ta == SQLITE_FLOAT;
+    const bool numB = tb == SQLITE_INTEGER || tb == SQLITE_FLOAT;
+    if (numA && numB)
+        return sqlite3_value_double(a) == sqlite3_value_double(b);
+    if (numA || numB) {
         const auto x = numberOf(a), y = numberOf(b);
         return x && y && *x == *y;
+    }
+    if (ta == SQLITE_TEXT && tb == SQLITE_TEXT) {
+        const auto* x = sqlite3_value_text(a);
+        const int nx = sqlite3_value_bytes(a);
+        const auto* y = sqlite3_value_text(b);
+        return nx == sqlite3_value_bytes(b) && std::memcmp(x, y, size_t(nx)) == 0;
     }
     return textOf(a) == textOf(b);
 }
