@@ -1,5 +1,6 @@
 #include "module/invoice_editor/U_Nota_Entrada_Fechamento.h"
 
+#include "module/fiscal_docs/U_eDoc_Parametros.h"
 #include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
 #include "module/invoice_entry/U_Nota_Entrada_Dados.h"
 #include "platform/db/Database.h"
@@ -42,7 +43,8 @@ TNota_Entrada_Fechamento::TNota_Entrada_Fechamento(TF_Nota_Entrada_Detalhe_Novo&
         ui::connectGuarded(Editor.FecharNota1, &QAction::triggered, this,
                            [this](bool) { b_conferir_notaClick(this->Editor.FecharNota1); });
     CriaComponente = [](edoc::DocumentKind kind, int codigoEmpresa) {
-        return std::make_unique<edoc::DocumentComponent>(kind, codigoEmpresa);
+        return kind == edoc::DocumentKind::Cte ? CriaComponenteCTe(codigoEmpresa)
+                                               : CriaComponenteNFe(codigoEmpresa);
     };
 }
 

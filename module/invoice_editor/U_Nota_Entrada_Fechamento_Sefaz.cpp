@@ -3,6 +3,7 @@
 
 #include "module/invoice_editor/U_Nota_Entrada_Fechamento.h"
 
+#include "module/fiscal_docs/U_eDoc_RetornoSefaz.h"
 #include "module/framework/U_RotinasGlobais.h"
 #include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
 #include "module/invoice_entry/U_Nota_Entrada_Dados.h"
@@ -10,7 +11,6 @@
 #include "platform/db/Database.h"
 #include "platform/db/Params.h"
 #include "platform/db/Query.h"
-#include "platform/edoc/Reply.h"
 #include "platform/ui/Dialogs.h"
 
 #include <stdexcept>
@@ -29,18 +29,21 @@ struct SituacaoSefaz {
 
 SituacaoSefaz LeSituacao(const QString& retorno)
 {
-    const std::optional<QString> cStat = edoc::childText(QStringLiteral("cStat"), retorno);
+    const xml::OwnedNode cStat = LocalizaNoXml(QStringLiteral("cStat"), retorno, QString());
     if (!cStat)
         throw std::runtime_error(QStringLiteral("A resposta da SEFAZ à consulta da chave de acesso não "
                                                 "contém o código de situação (cStat).")
                                      .toStdString());
     SituacaoSefaz s;
-    s.codigo = cStat->trimmed();
-    s.motivo = edoc::childText(QStringLiteral("xMotivo"), retorno).value_or(QString()).trimmed();
+    s.codigo = cStat->text().trimmed();
+    const xml::OwnedNode xMotivo = LocalizaNoXml(QStringLiteral("xMotivo"), retorno, QString());
+    s.motivo = xMotivo ? xMotivo->text().trimmed() : QString();
     if (s.codigo == u"100" || s.codigo == u"150")
-        s.situacao = TNota_Entrada_Fechamento::DescricaoSituacaoSefaz(edoc::situationLetter(1));
+        s.situacao =
+            TNota_Entrada_Fechamento::DescricaoSituacaoSefaz(ConverteCStatSituacao(s.codigo.toInt()));
     else if (s.codigo == u"101" || s.codigo == u"151")
-        s.situacao = TNota_Entrada_Fechamento::DescricaoSituacaoSefaz(edoc::situationLetter(3));
+        s.situacao =
+            TNota_Entrada_Fechamento::DescricaoSituacaoSefaz(ConverteCStatSituacao(s.codigo.toInt()));
     return s;
 }
 
@@ -75,11 +78,7 @@ QString TNota_Entrada_Fechamento::UFOrgaoSefaz(int codigo)
 
 QString TNota_Entrada_Fechamento::RetornaFusoHorario(const QString& uf)
 {
-    const QString fuso =
-        ValorSQL(Banco(), QStringLiteral("SELECT FUSO_HORARIO FROM KORDA_MAT.ESTADO WHERE UF = :UF"),
-                 {{QStringLiteral("UF"), rtl::Variant(uf)}})
-            .toString()
-            .trimmed();
+    const QString fuso = ::RetornaFusoHorario(uf).trimmed();
     return fuso.isEmpty() ? QStringLiteral("-03:00") : fuso;
 }
 
@@ -186,12 +185,12 @@ void TNota_Entrada_Fechamento::EnviaManifesto(const Manifesto& manifesto)
         evento.authority = QStringLiteral("91");
         retorno = componente->sendRecipientEvent(evento);
     }
-    const edoc::AuthorityReply lido = edoc::readReply(retorno);
-    if (lido.status != u"135")
+    const TRetornoManager lido = LeRetornoSefaz(retorno).value_or(TRetornoManager());
+    if (lido.situacao != u"135")
         Recusa(QStringLiteral("Nota de Entrada ") + Texto("NOTA_ENTRADA") +
                    QStringLiteral(", Chave de Acesso ") + manifesto.chave +
-                   QStringLiteral(" não pode ser manifestada pelo seguinte motivo: ") + lido.description +
-                   QStringLiteral("!"),
+                   QStringLiteral(" não pode ser manifestada pelo seguinte motivo: ") +
+                   lido.descricaoSituacao + QStringLiteral("!"),
                ui::mtError);
 
     db::Params p;

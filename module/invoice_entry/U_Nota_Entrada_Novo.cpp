@@ -1,5 +1,6 @@
 #include "module/invoice_entry/U_Nota_Entrada_Novo.h"
 
+#include "module/fiscal_docs/U_ImplementsEdoc.h"
 #include "module/framework/U_DataModule_Library.h"
 #include "module/framework/U_RotinasGlobais.h"
 #include "module/framework/U_RotinasGlobais_Arquivos.h"
@@ -103,6 +104,13 @@ void TF_Nota_Entrada_Novo::LigaEventos()
     LigaClique(B_Novo, [this](QObject* s) { B_NovoClick(s); });
     LigaClique(btnLocaliza, [this](QObject* s) { btnLocalizaClick(s); });
     LigaClique(ImportaXML1, [this](QObject* s) { btnLocalizaClick(s); });
+    const auto eDoc = [this](QObject*) {
+        GerenciaNFeNotaEntrada(Q_Nota_Entrada);
+        Q_Nota_Entrada.Close();
+        Q_Nota_Entrada.Open();
+    };
+    LigaClique(BtneDoc, eDoc);
+    LigaClique(eDoc1, eDoc);
     LigaClique(btn_ExportaExcelNotaEntrada, [this](QObject* s) { btn_ExportaExcelNotaEntradaClick(s); });
     LigaClique(btnPesquisaEmitente, [this](QObject*) { btnPesquisaEmitenteClick(); });
     LigaClique(Combo_Empresa, [this](QObject*) { Combo_EmpresaCloseUp(); });
@@ -251,9 +259,8 @@ void TF_Nota_Entrada_Novo::FormShow(QObject* Sender)
         pgPrincipal->setTabVisible(QStringLiteral("tsMultiCte"),
                                    temParametros && parametros.Fields(3).AsInteger() == 1);
 
-        // The e-document manager's factory is not part of this module yet.
-        MostraBotao(BtneDoc, false);
-        eDoc1->setVisible(false);
+        MostraBotao(BtneDoc, GerenciadorEdocRegistrado());
+        eDoc1->setVisible(GerenciadorEdocRegistrado());
         vLimpaMemo = true;
     }
     SetaBotoesIntake();

@@ -63,7 +63,7 @@ public:
 
     // Toolbar and menu additions.
     QToolButton* btnLocaliza = nullptr;
-    // Hidden: the e-document manager it opens is not part of the module yet.
+    // Shown once an e-document manager is registered with the factory.
     QToolButton* BtneDoc = nullptr;
     QAction* ExecutaConsulta1 = nullptr;
     QAction* eDoc1 = nullptr;

@@ -4,9 +4,11 @@
 #include "platform/edoc/Protocol.h"
 
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QSettings>
 #include <QTimer>
 
 #include <pugixml.hpp>
@@ -31,7 +33,39 @@ QByteArray toBytes(const pugi::xml_document& document)
 
 QString kindName(DocumentKind kind)
 {
-    return kind == DocumentKind::Nfe ? QStringLiteral("NFE") : QStringLiteral("CTE");
+    switch (kind) {
+    case DocumentKind::Nfe:
+        return QStringLiteral("NFE");
+    case DocumentKind::Cte:
+        return QStringLiteral("CTE");
+    case DocumentKind::Mdfe:
+        return QStringLiteral("MDFE");
+    case DocumentKind::Nfce:
+        return QStringLiteral("NFCE");
+    }
+    return {};
+}
+
+// The section of the auxiliary document's settings in the settings file.
+QString auxiliarySection(DocumentKind kind)
+{
+    switch (kind) {
+    case DocumentKind::Nfe:
+        return QStringLiteral("DANFE");
+    case DocumentKind::Cte:
+        return QStringLiteral("DACTE");
+    case DocumentKind::Mdfe:
+        return QStringLiteral("DAMDFE");
+    case DocumentKind::Nfce:
+        return QStringLiteral("DANFCE");
+    }
+    return {};
+}
+
+void readString(const QSettings& file, const QString& key, QString& target)
+{
+    if (file.contains(key))
+        target = file.value(key).toString();
 }
 
 } // namespace
@@ -43,15 +77,39 @@ DocumentComponent::DocumentComponent(DocumentKind kind, int companyCode, Setting
 {
 }
 
+void DocumentComponent::loadConfig(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile() || !info.isReadable())
+        throw Error(QStringLiteral("Arquivo de configuração do componente não encontrado: %1").arg(path));
+    QSettings file(path, QSettings::IniFormat);
+    if (file.status() != QSettings::NoError)
+        throw Error(QStringLiteral("Arquivo de configuração do componente inválido: %1").arg(path));
+    readString(file, QStringLiteral("Componente/CNPJ"), cnpj);
+    readString(file, QStringLiteral("Componente/UF"), uf);
+    readString(file, QStringLiteral("Componente/CaminhoCertificado"), certificatePath);
+    readString(file, QStringLiteral("Componente/SenhaCertificado"), certificatePassword);
+    if (file.contains(QStringLiteral("Servico/Url")))
+        m_settings.baseUrl = QUrl(file.value(QStringLiteral("Servico/Url")).toString());
+    bool ok = false;
+    const int timeout = file.value(QStringLiteral("Servico/TimeoutMs")).toInt(&ok);
+    if (ok && timeout > 0)
+        m_settings.timeoutMs = timeout;
+    readString(file, auxiliarySection(m_kind) + QStringLiteral("/LogotipoEmitente"), m_auxiliary.logo);
+    m_configFile = path;
+}
+
 QString DocumentComponent::queryByKey(const QString& accessKey) const
 {
+    if (m_kind == DocumentKind::Mdfe)
+        throw Error(QStringLiteral("Consulta por chave de acesso existe somente para NF-e, NFC-e e CT-e."));
     pugi::xml_document document;
     pugi::xml_node root = document.append_child("consultaChave");
     root.append_attribute("modelo").set_value(kindName(m_kind).toUtf8().constData());
     addText(root, "chave", accessKey);
     addText(root, "cnpj", cnpj);
     addText(root, "uf", uf);
-    return post(m_kind == DocumentKind::Nfe ? protocol::nfeQueryPath : protocol::cteQueryPath,
+    return post(m_kind == DocumentKind::Cte ? protocol::cteQueryPath : protocol::nfeQueryPath,
                 toBytes(document));
 }
 

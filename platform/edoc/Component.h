@@ -6,7 +6,13 @@
 
 namespace edoc {
 
-enum class DocumentKind { Nfe, Cte };
+enum class DocumentKind { Nfe, Cte, Mdfe, Nfce };
+
+// The settings of a kind's auxiliary printed document (DANFE, DACTE, DAMDFE,
+// DANFC-e): the issuer's logo file.
+struct AuxiliaryDocumentSettings {
+    QString logo;
+};
 
 // A recipient-manifest event of an NF-e (kind 1: confirmation of the operation).
 struct RecipientEvent {
@@ -20,11 +26,18 @@ struct RecipientEvent {
     QString authority; // "91": the national environment
 };
 
-// One document component (NF-e or CT-e) configured for a company. The
-// caller sets the CNPJ and state the request speaks for; each operation
-// returns the fiscal authority's reply XML as text and throws edoc::Error
-// when there is no usable answer. Requests run synchronously (a local event
-// loop waits for the reply).
+// One document component (NF-e, CT-e, MDF-e or NFC-e) configured for a
+// company. The caller sets the CNPJ and state the request speaks for; each
+// operation returns the fiscal authority's reply XML as text and throws
+// edoc::Error when there is no usable answer. Requests run synchronously (a
+// local event loop waits for the reply).
+//
+// Its settings file (loadConfig, INI format) may hold:
+//     [Componente]  CNPJ, UF, CaminhoCertificado, SenhaCertificado
+//     [Servico]     Url, TimeoutMs   (the fiscal-authority endpoint)
+//     [DANFE] / [DACTE] / [DAMDFE] / [DANFCE]   LogotipoEmitente
+// Keys that are absent leave the value as it was. The certificate password
+// is kept for signing only: no message or log of the component shows it.
 class DocumentComponent {
 public:
     DocumentComponent(DocumentKind kind, int companyCode, Settings settings = defaultSettings());
@@ -33,7 +46,21 @@ public:
     int companyCode() const { return m_companyCode; }
     QString cnpj;
     QString uf;
+    QString certificatePath;
+    QString certificatePassword;
+    // Whether the component refreshes its list of authority servers by
+    // itself; the caller decides, the settings file does not.
+    bool updateServerList = true;
+    AuxiliaryDocumentSettings& auxiliaryDocument() { return m_auxiliary; }
+    const AuxiliaryDocumentSettings& auxiliaryDocument() const { return m_auxiliary; }
+    const Settings& settings() const { return m_settings; }
+    // The settings file last loaded; empty when none was.
+    const QString& configFile() const { return m_configFile; }
 
+    // Reads the settings file; edoc::Error when it cannot be read.
+    void loadConfig(const QString& path);
+
+    // NF-e, NFC-e and CT-e.
     QString queryByKey(const QString& accessKey) const;
     // NF-e only.
     QString sendRecipientEvent(const RecipientEvent& event) const;
@@ -44,6 +71,8 @@ private:
     DocumentKind m_kind;
     int m_companyCode;
     Settings m_settings;
+    AuxiliaryDocumentSettings m_auxiliary;
+    QString m_configFile;
 };
 
 } // namespace edoc

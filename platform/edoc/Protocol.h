@@ -10,8 +10,8 @@
 // unparsed. Any other HTTP status, a transport error or no answer within the
 // time-out is an error of the component (edoc::Error).
 //
-// Key query, POST nfe/consulta (NF-e) or cte/consulta (CT-e):
-//     <consultaChave modelo="NFE|CTE">
+// Key query, POST nfe/consulta (NF-e, NFC-e) or cte/consulta (CT-e):
+//     <consultaChave modelo="NFE|NFCE|CTE">
 //       <chave>44 digits</chave><cnpj>the issuer's CNPJ or CPF</cnpj><uf>SP</uf>
 //     </consultaChave>
 //   reply, document element retConsSitNFe or retConsSitCTe:

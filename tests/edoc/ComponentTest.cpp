@@ -1,7 +1,11 @@
 #include "platform/edoc/Component.h"
 #include "fakes/sefaz/FakeSefaz.h"
 #include "platform/edoc/Error.h"
-#include "platform/edoc/Reply.h"
+#include "platform/xml/Document.h"
+
+#include <QDir>
+#include <QSettings>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -10,6 +14,12 @@ using fakes::FakeSefaz;
 namespace {
 
 const QString chave = QStringLiteral("35240504252011000110550010000007771000007770");
+
+// The text of an element of a reply by its path below the document element.
+QString Texto(const QString& reply, const char* path)
+{
+    return xml::Document::parse(reply).root().textAt(path);
+}
 
 class ComponentTest : public ::testing::Test {
 protected:
@@ -44,11 +54,10 @@ TEST_F(ComponentTest, KeyQuerySendsKeyIssuerAndStateAndReturnsTheReply)
     EXPECT_EQ(r.field(QStringLiteral("chave")), chave);
     EXPECT_EQ(r.field(QStringLiteral("cnpj")), u"04252011000110");
     EXPECT_EQ(r.field(QStringLiteral("uf")), u"SP");
-    EXPECT_EQ(edoc::childText(QStringLiteral("cStat"), reply), QStringLiteral("101"));
-    EXPECT_EQ(edoc::childText(QStringLiteral("xMotivo"), reply),
-              QStringLiteral("Cancelamento de NF-e homologado"));
+    EXPECT_EQ(Texto(reply, "cStat"), QStringLiteral("101"));
+    EXPECT_EQ(Texto(reply, "xMotivo"), QStringLiteral("Cancelamento de NF-e homologado"));
     // The queue is used up: the default answer follows.
-    EXPECT_EQ(edoc::childText(QStringLiteral("cStat"), nfe().queryByKey(chave)), QStringLiteral("100"));
+    EXPECT_EQ(Texto(nfe().queryByKey(chave), "cStat"), QStringLiteral("100"));
 }
 
 TEST_F(ComponentTest, CteQueryGoesToItsOwnOperation)
@@ -70,11 +79,12 @@ TEST_F(ComponentTest, RecipientEventCarriesEveryField)
     e.dateTime = QStringLiteral("2024-05-31T14:05:09");
     e.timeZone = QStringLiteral("-03:00");
     e.authority = QStringLiteral("91");
-    const edoc::AuthorityReply reply = edoc::readReply(nfe().sendRecipientEvent(e));
+    const QString reply = nfe().sendRecipientEvent(e);
 
-    EXPECT_EQ(reply.status, u"135");
-    EXPECT_EQ(reply.description, u"Evento registrado e vinculado a NF-e");
-    EXPECT_EQ(reply.accessKey, chave);
+    EXPECT_EQ(Texto(reply, "retEnvEvento/retEvento/infEvento/cStat"), u"135");
+    EXPECT_EQ(Texto(reply, "retEnvEvento/retEvento/infEvento/xMotivo"),
+              u"Evento registrado e vinculado a NF-e");
+    EXPECT_EQ(Texto(reply, "retEnvEvento/retEvento/infEvento/chNFe"), chave);
     const FakeSefaz::Request& r = sefaz.requests().at(0);
     EXPECT_EQ(r.path, u"/nfe/evento");
     const std::vector<std::pair<QString, QString>> campos = {
@@ -112,42 +122,52 @@ TEST_F(ComponentTest, FailuresWithoutUsableAnswerAreErrors)
               u"Endereço do serviço da SEFAZ não configurado ou inválido.");
 }
 
-TEST(ReplyTest, SituationLetters)
+TEST_F(ComponentTest, NfceQueriesGoToTheNfeServiceAndMdfeHasNone)
 {
-    const std::vector<std::pair<int, const char*>> casos = {
-        {1, "A"},   {100, "A"}, {138, "A"}, {3, "C"},   {101, "C"}, {135, "C"},
-        {151, "C"}, {103, "P"}, {104, "P"}, {105, "P"}, {204, "P"}, {501, "P"},
-        {110, "G"}, {132, "E"}, {656, "X"}, {150, "D"}, {217, "D"}, {0, "D"},
-    };
-    for (const auto& [codigo, letra] : casos)
-        EXPECT_EQ(edoc::situationLetter(codigo), QString::fromUtf8(letra)) << codigo;
+    edoc::DocumentComponent nfce(edoc::DocumentKind::Nfce, 1, {sefaz.url(), 2000});
+    nfce.queryByKey(chave);
+    ASSERT_EQ(sefaz.requests().size(), 1u);
+    EXPECT_EQ(sefaz.requests()[0].path, u"/nfe/consulta");
+    EXPECT_TRUE(sefaz.requests()[0].body.contains(u"modelo=\"NFCE\""))
+        << sefaz.requests()[0].body.toStdString();
+    edoc::DocumentComponent mdfe(edoc::DocumentKind::Mdfe, 1, {sefaz.url(), 2000});
+    EXPECT_EQ(erroDe([&] { mdfe.queryByKey(chave); }),
+              u"Consulta por chave de acesso existe somente para NF-e, NFC-e e CT-e.");
+    EXPECT_EQ(sefaz.requests().size(), 1u);
 }
 
-TEST(ReplyTest, ReadsRootStatusAndEventsLaterOverridingEarlier)
+TEST_F(ComponentTest, SettingsFileGivesWhatItHoldsAndLeavesTheRest)
 {
-    const QString raiz = QStringLiteral("<r><cStat>217</cStat><xMotivo>NF-e não consta</xMotivo></r>");
-    EXPECT_EQ(edoc::readReply(raiz).status, u"217");
-    EXPECT_EQ(edoc::readReply(raiz).description, u"NF-e não consta");
-
-    const QString eventos = QStringLiteral(
-        "<r><retEnvEvento><cStat>128</cStat>"
-        "<retEvento><infEvento><cStat>573</cStat><xMotivo>Duplicidade</xMotivo><chNFe>1</chNFe></infEvento></"
-        "retEvento>"
-        "<retEvento><infEvento><cStat>135</cStat><xMotivo>Registrado</xMotivo></infEvento></retEvento>"
-        "</retEnvEvento></r>");
-    const edoc::AuthorityReply r = edoc::readReply(eventos);
-    EXPECT_EQ(r.status, u"135");
-    EXPECT_EQ(r.description, u"Registrado");
-    EXPECT_EQ(r.accessKey, u"1");
-
-    for (const QString& vazio :
-         {QString(), QStringLiteral("não é xml"), QStringLiteral("<?xml version=\"1.0\"?>")}) {
-        const edoc::AuthorityReply e = edoc::readReply(vazio);
-        EXPECT_TRUE(e.status.isEmpty() && e.description.isEmpty() && e.accessKey.isEmpty());
-        EXPECT_FALSE(edoc::childText(QStringLiteral("cStat"), vazio).has_value());
+    QTemporaryDir pasta;
+    const QString arquivo = QDir(pasta.path()).filePath(QStringLiteral("cteConfig.ini"));
+    {
+        QSettings f(arquivo, QSettings::IniFormat);
+        f.setValue(QStringLiteral("Componente/CNPJ"), QStringLiteral("04252011000110"));
+        f.setValue(QStringLiteral("Componente/CaminhoCertificado"), QStringLiteral("/c/cert.pfx"));
+        f.setValue(QStringLiteral("Componente/SenhaCertificado"), QStringLiteral("segredo"));
+        f.setValue(QStringLiteral("Servico/Url"), sefaz.url().toString());
+        f.setValue(QStringLiteral("Servico/TimeoutMs"), 1500);
+        f.setValue(QStringLiteral("DANFE/LogotipoEmitente"), QStringLiteral("/nfe.bmp"));
+        f.setValue(QStringLiteral("DACTE/LogotipoEmitente"), QStringLiteral("/cte.bmp"));
     }
-    EXPECT_FALSE(edoc::childText(QStringLiteral("cStat"), QStringLiteral("<r><x>1</x></r>")).has_value());
-    EXPECT_EQ(edoc::childText(QStringLiteral("cStat"), QStringLiteral("<r><cStat></cStat></r>")), QString());
+    edoc::DocumentComponent cte(edoc::DocumentKind::Cte, 7, {QUrl(), 300});
+    cte.uf = QStringLiteral("PR");
+    cte.loadConfig(arquivo);
+    EXPECT_EQ(cte.cnpj, u"04252011000110");
+    EXPECT_EQ(cte.uf, u"PR");
+    EXPECT_EQ(cte.certificatePath, u"/c/cert.pfx");
+    EXPECT_EQ(cte.certificatePassword, u"segredo");
+    EXPECT_TRUE(cte.updateServerList);
+    EXPECT_EQ(cte.auxiliaryDocument().logo, u"/cte.bmp");
+    EXPECT_EQ(cte.settings().timeoutMs, 1500);
+    EXPECT_EQ(cte.configFile(), arquivo);
+    // The endpoint of the file is the one spoken to.
+    cte.queryByKey(chave);
+    EXPECT_EQ(sefaz.count(FakeSefaz::CteQuery), 1);
+
+    const QString ausente = QDir(pasta.path()).filePath(QStringLiteral("nada.ini"));
+    EXPECT_EQ(erroDe([&] { cte.loadConfig(ausente); }),
+              QStringLiteral("Arquivo de configuração do componente não encontrado: ") + ausente);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "FechamentoFixture.h"
 
-#include "platform/edoc/Reply.h"
+#include "module/fiscal_docs/U_eDoc_RetornoSefaz.h"
 
 #include <QRegularExpression>
 
@@ -75,7 +75,7 @@ TEST_F(FechamentoTest, AuthorisedClosesAndConfirmsTheOperationOnce)
                               chave + QStringLiteral("' AND EVENTO = '1'");
     EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) ") + historico).toInt(), 1);
     const QString retorno = Valor(QStringLiteral("SELECT WEBSERVICE_RETORNO ") + historico).toString();
-    EXPECT_EQ(edoc::readReply(retorno).status, u"135");
+    EXPECT_EQ(LeRetornoSefaz(retorno).value().situacao, u"135");
     EXPECT_EQ(Valor(QStringLiteral("SELECT USUARIO ") + historico).toString(), u"DEMO");
     EXPECT_TRUE(Valor(QStringLiteral("SELECT JUSTIFICATIVA ") + historico).isNull());
     EXPECT_DOUBLE_EQ(std::floor(Valor(QStringLiteral("SELECT DATA_EVENTO ") + historico).toDateTime()), hoje);

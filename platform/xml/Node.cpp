@@ -1,0 +1,90 @@
+#include "platform/xml/Node.h"
+
+#include <pugixml.hpp>
+
+#include <cstring>
+
+namespace xml {
+
+namespace {
+
+pugi::xml_node wrap(pugi::xml_node_struct* node)
+{
+    return pugi::xml_node(node);
+}
+
+Node element(pugi::xml_node node)
+{
+    while (node && node.type() != pugi::node_element)
+        node = node.next_sibling();
+    return Node(node.internal_object());
+}
+
+} // namespace
+
+const char* Node::name() const
+{
+    return wrap(m_node).name();
+}
+
+bool Node::is(const char* name) const
+{
+    return m_node && std::strcmp(wrap(m_node).name(), name) == 0;
+}
+
+Node Node::firstChild() const
+{
+    return element(wrap(m_node).first_child());
+}
+
+Node Node::child(const char* name) const
+{
+    return Node(wrap(m_node).child(name).internal_object());
+}
+
+Node Node::nextSibling() const
+{
+    return element(wrap(m_node).next_sibling());
+}
+
+Node Node::nextSibling(const char* name) const
+{
+    return Node(wrap(m_node).next_sibling(name).internal_object());
+}
+
+const char* Node::rawText() const
+{
+    return wrap(m_node).text().get();
+}
+
+QString Node::text() const
+{
+    return QString::fromUtf8(rawText());
+}
+
+QString Node::textAt(const char* path) const
+{
+    pugi::xml_node node = wrap(m_node);
+    const char* start = path;
+    while (node && *start) {
+        const char* end = std::strchr(start, '/');
+        const std::size_t length = end ? std::size_t(end - start) : std::strlen(start);
+        pugi::xml_node next;
+        for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling())
+            if (c.type() == pugi::node_element && std::strncmp(c.name(), start, length) == 0 &&
+                c.name()[length] == '\0') {
+                next = c;
+                break;
+            }
+        node = next;
+        start = end ? end + 1 : start + length;
+    }
+    return node ? QString::fromUtf8(node.text().get()) : QString();
+}
+
+QString Node::attribute(const char* name) const
+{
+    return QString::fromUtf8(wrap(m_node).attribute(name).value());
+}
+
+} // namespace xml
