@@ -6,6 +6,7 @@
 #include "hostdb/standins/FiscalStandIns.h"
 #include "hostdb/standins/KordaStandIns.h"
 #include "hostdb/standins/LoginStandIn.h"
+#include "hostdb/standins/NfeTextoStandIns.h"
 #include "hostdb/standins/PartesStandIns.h"
 #include "hostdb/standins/ScreenStandIns.h"
 
@@ -21,6 +22,7 @@ void registerStandIns()
     registerPartesStandIns();
     registerFechamentoStandIns();
     registerDivergenciaStandIns();
+    registerNfeTextoStandIns();
 }
 
 } // namespace hostdb

@@ -24,6 +24,8 @@ void executaPadrao(const QString& verbo, const QString& arquivo)
 {
     if (verbo == u"print"_s)
         QProcess::startDetached(u"lp"_s, {arquivo});
+    else if (const QUrl url(arquivo); url.scheme() == u"http"_s || url.scheme() == u"https"_s)
+        QDesktopServices::openUrl(url);
     else
         QDesktopServices::openUrl(QUrl::fromLocalFile(arquivo));
 }
@@ -100,6 +102,11 @@ QString MesclaPDF(const QStringList& Arquivos, const QString& NomeArquivo)
 bool AbreArquivo(const QString& Arquivo)
 {
     return executaSeExiste(u"open"_s, Arquivo);
+}
+
+void AbreEndereco(const QString& Endereco)
+{
+    executor()(u"open"_s, Endereco);
 }
 
 bool ImprimeArquivo(const QString& Arquivo)

@@ -43,6 +43,9 @@ QString MesclaPDF(const QStringList& Arquivos, const QString& NomeArquivo);
 // and returns true; else false. A failure of that program is not reported.
 bool AbreArquivo(const QString& Arquivo);
 bool ImprimeArquivo(const QString& Arquivo);
+// Opens a web address in the desktop's browser, through the same handler
+// (verb "open").
+void AbreEndereco(const QString& Endereco);
 
 // What opening and printing a file does: verb "open" or "print". The
 // default opens through the desktop and prints through the print spooler

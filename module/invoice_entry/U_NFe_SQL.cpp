@@ -1,0 +1,616 @@
+#include "module/invoice_entry/U_NFe_SQL.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Value formats of the layout: money and rates with 2 decimals, quantities
+// and unit values with 4, weights with 3, counts without decimals.
+QString m2(const QString& x)
+{
+    return u"TO_CHAR("_s + x + u", 'FM999999999990.00')"_s;
+}
+QString q4(const QString& x)
+{
+    return u"TO_CHAR("_s + x + u", 'FM999999999990.0000')"_s;
+}
+QString nvlBranco(const QString& x)
+{
+    return u"NVL("_s + x + u", ' ')"_s;
+}
+// The stored telephone's digits; from 11 digits on the first is dropped and
+// the next 10 kept.
+QString fone(const QString& x)
+{
+    const QString d = u"KORDA.SO_NUMERO("_s + x + u')';
+    return u"NVL(SUBSTR("_s + d + u", DECODE(SIGN(LENGTH("_s + d + u") - 10), 1, 2, 1), 10), ' ')"_s;
+}
+QString semQuebras(const QString& x)
+{
+    return u"REPLACE(REPLACE("_s + x + u", CHR(13), ''), CHR(10), '')"_s;
+}
+QString peso(const QString& x, const QString& exibe)
+{
+    return u"DECODE(NVL("_s + exibe + u", 1), 0, ' ', NVL(TO_CHAR(ROUND("_s + x +
+           u", NVL(PAR.CASA_DECIMAL_PESO_NFE, 3)), 'FM999999999990.000'), ' '))"_s;
+}
+QString placa(const QString& x)
+{
+    return u"NVL(REPLACE(REPLACE(REPLACE("_s + x + u", '-', ''), ' ', ''), '.', ''), ' ')"_s;
+}
+
+// The issuer's records (C, C02, C05) and the parameter fields of A and B
+// that every header query shares; EMP, CPE/CIE (its postal code and city)
+// and PAR are joined by the caller.
+QString emitente(bool faturamentoEntrada)
+{
+    return u"       NVL(TRIM(PAR.VERSAO_XML_NFE), ' ') versao,\n"
+           "       NVL(TO_CHAR(KORDA.CODIGO_UF_IBGE(EMP.UF)), ' ') cUF,\n"
+           "       TO_CHAR(NVL(PAR.FORMATO_IMPRESSAO_DANFE, 1)) tpImp,\n"
+           "       '1' tpEmis,\n"
+           "       TO_CHAR(NVL(PAR.IDENTIFICACAO_AMBIENTE_NFE, 2)) tpAmb,\n"
+           "       '3' procEmi,\n"
+           "       NVL(TRIM(PAR.VERSAO_PROCESSO_EMISSAO_NFE), ' ') verProc,\n"
+           "       TO_CHAR(CIE.CODIGO_IBGE) cMunFG,\n"
+           "       TRIM(EMP.RAZAO_SOCIAL) xNome,\n"
+           "       NVL(TRIM(EMP.NOME_FANTASIA), ' ') xFant,\n"
+           "       NVL(KORDA.COMPLETAR_IE(EMP.INSCRICAO_ESTADUAL, EMP.UF, 'J'), ' ') IE,\n"
+           "       ' ' IEST,\n"_s +
+           (faturamentoEntrada ? u"       ' ' IM, ' ' CNAE,\n"_s
+                               : u"       NVL(EMP.INSCRICAO_MUNICIPAL, ' ') IM,\n"
+                                 "       NVL2(EMP.INSCRICAO_MUNICIPAL, NVL(EMP.CNAE, ' '), ' ') CNAE,\n"_s) +
+           u"       LPAD(KORDA.SO_NUMERO(EMP.CGC), 14, '0') CNPJ,\n"
+           "       NVL(EMP.ENDERECO, ' ') xLgr, NVL(EMP.NUMERO, 'SN') nro, ' ' xCpl,\n"
+           "       NVL(EMP.BAIRRO, ' ') xBairro, TO_CHAR(CIE.CODIGO_IBGE) cMun, INITCAP(CIE.DESCRICAO) "
+           "xMun,\n"
+           "       NVL(EMP.UF, ' ') UF, REPLACE(EMP.CEP, '-', '') CEP, '1058' cPais, 'BRASIL' xPais,\n"
+           "       "_s +
+           fone(u"EMP.TELEFONE"_s) + u" fone,\n"_s;
+}
+
+QString juncaoEmitente(const QString& notaAlias)
+{
+    return u"  JOIN KORDA_FIS.EMPRESA EMP ON EMP.CODIGO_EMPRESA = "_s + notaAlias +
+           u".CODIGO_EMPRESA\n"
+           "  JOIN KORDA_FIN.CEP CPE ON CPE.CEP = EMP.CEP\n"
+           "  JOIN KORDA_FIN.CIDADE CIE ON CIE.ID_CIDADE = CPE.CODIGO_CIDADE\n"
+           "  LEFT JOIN KORDA_VEN.PARAMETROS PAR ON PAR.CODIGO_EMPRESA = "_s +
+           notaAlias + u".CODIGO_EMPRESA\n"_s;
+}
+
+// The tax columns every item query shares, over an inner select X that
+// delivers the item's raw columns under the names below.
+QString tributosItem()
+{
+    return u"SELECT X.*,\n"
+           "       DECODE(X.CST, '00', '02', '10', '03', '20', '04', '30', '05', '40', '06', '51', '07',\n"
+           "              '60', '08', '70', '09', '90', '10', '06') TAG_N,\n"
+           "       DECODE(X.CST_IPI, '00', '07', '49', '07', '50', '07', '99', '07', '08') TAG_O07_O08,\n"
+           "       DECODE(X.CST_PIS, '01', '02', '02', '02', '03', '03', '99', '05', '04') TAG_Q,\n"
+           "       DECODE(X.CST_CONFINS, '01', '02', '02', '02', '03', '03', '99', '05', '04') TAG_S\n"
+           "  FROM (\n"_s;
+}
+
+QString cst(const QString& coluna, const QString& padrao)
+{
+    return u"NVL(SUBSTR(LPAD("_s + coluna + u", 3, '0'), 2, 2), '"_s + padrao + u"')"_s;
+}
+
+// IPI, PIS and COFINS fields of an item row of alias I with quantity base
+// `base`. For CST 03 the layout wants the rate per unit: the value over the
+// quantity base.
+QString ipiPisCofins(const QString& base)
+{
+    auto porUnidade = [&](const QString& valor) -> QString {
+        return u"CASE WHEN NVL("_s + base + u", 0) > 0 THEN "_s +
+               q4(u"ROUND(NVL("_s + valor + u", 0) / "_s + base + u", 4)"_s) + u" ELSE NVL("_s + q4(valor) +
+               u", ' ') END"_s;
+    };
+    return u"       (SELECT DECODE(MAX(RECUPERA_IPI), 1, 'SIM', 'NAO') FROM KORDA.CONFIG_KORDA) CRIA_TAG_O,\n"
+           "       ' ' clEnq, ' ' CNPJProd, ' ' cSelo, ' ' qSelo, '999' cEnq,\n"
+           "       "_s +
+           cst(u"I.SITUACAO_TRIBUTARIA_IPI"_s, u"52"_s) + u" CST_IPI,\n       "_s +
+           nvlBranco(m2(u"I.VALOR_IPI_NFE"_s)) + u" vIPI, "_s + nvlBranco(m2(u"I.BASE_CALCULO_IPI"_s)) +
+           u" vBCIPI, "_s + nvlBranco(m2(u"I.ALIQUOTA_IPI_NFE"_s)) + u" pIPI,\n       "_s +
+           cst(u"I.SITUACAO_TRIBUTARIA_PIS"_s, u"07"_s) + u" CST_PIS,\n       "_s +
+           nvlBranco(m2(u"I.BASE_CALCULO_PIS"_s)) + u" vBC_PIS, "_s +
+           nvlBranco(m2(u"I.ALIQUOTA_PERCENTUAL_PIS"_s)) + u" pPIS, "_s +
+           nvlBranco(m2(u"I.VALOR_PIS_NFE"_s)) + u" vPIS,\n       "_s + nvlBranco(q4(base)) +
+           u" qBCProd, "_s + porUnidade(u"I.VALOR_PIS_NFE"_s) + u" vAliqProd,\n       "_s +
+           cst(u"I.SITUACAO_TRIBUTARIA_COFINS"_s, u"07"_s) + u" CST_CONFINS,\n       "_s +
+           nvlBranco(m2(u"I.BASE_CALCULO_COFINS"_s)) + u" vBC_COFINS, "_s +
+           nvlBranco(m2(u"I.ALIQUOTA_PERCENTUAL_COFINS"_s)) + u" pCOFINS, "_s +
+           nvlBranco(m2(u"I.VALOR_COFINS_NFE"_s)) + u" vCOFINS,\n       "_s + nvlBranco(q4(base)) +
+           u" qBCProd_COFINS, "_s + porUnidade(u"I.VALOR_COFINS_NFE"_s) + u" vAliqProd_COFINS\n"_s;
+}
+
+QString transportadora(const QString& tipoFrete)
+{
+    return u"       DECODE("_s + tipoFrete + u", 'C', '0', '1') modFrete,\n"_s;
+}
+
+QString notaEntradaSuprimento()
+{
+    return u"SELECT NE.SEQUENCIAL_NOTA_ENTRADA SEQUENCIAL_NOTA, NE.ID_NOTA_FISCAL, NE.CODIGO_EMPRESA,\n"
+           "       'NFe' || KORDA_MAT.CHAVE_ACESSO_NFE(NE.SEQUENCIAL_NOTA_ENTRADA, 'E') id,\n"
+           "       LPAD(NE.SEQUENCIAL_NOTA_ENTRADA, 9, '0') cNF,\n"
+           "       NVL(SUBSTR(KORDA_MAT.CONCATENA_CFOP_ENTRADA(NE.SEQUENCIAL_NOTA_ENTRADA), 1, 60), ' ') "
+           "natOp,\n"
+           "       '0' indPag, NVL(MD.CODIGO, '55') mod, NVL(KORDA.SO_NUMERO(NE.SERIE), '1') serie,\n"
+           "       NE.NOTA_ENTRADA nNF,\n"
+           "       TO_CHAR(NE.DATA_EMISSAO, 'YYYY-MM-DD') dEmi, TO_CHAR(NE.DATA_ENTRADA, 'YYYY-MM-DD') "
+           "dSaiEnt,\n"
+           "       '0' tpNF,\n"
+           "       SUBSTR(KORDA_MAT.CHAVE_ACESSO_NFE(NE.SEQUENCIAL_NOTA_ENTRADA, 'E'), 44, 1) cDV,\n"
+           "       '1' finNFe,\n"_s +
+           emitente(false) +
+           u"       TRIM(SUBSTR(ENT.NOME, 1, 60)) xNomedest,\n"
+           "       NVL(DECODE(NE.ID_PROPRIEDADE_RURAL, NULL,\n"
+           "                  KORDA.COMPLETAR_IE(ENT.RG_INSCRICAO, ENT.UF, ENT.TIPO_ENTIDADE),\n"
+           "                  KORDA.COMPLETAR_IE(PR.INSCRICAO_PRODUTOR, CID.UF, 'P')), ' ') IEdest,\n"
+           "       ' ' ISUF,\n"
+           "       DECODE(ENT.TIPO_ENTIDADE, 'J', '02', '03') TAG_E02_03,\n"
+           "       NVL(LPAD(KORDA.SO_NUMERO(ENT.CPF_CNPJ), DECODE(ENT.TIPO_ENTIDADE, 'J', 14, 11), '0'), ' "
+           "') CNPJdest,\n"
+           "       NVL(PR.ENDERECO, NVL(ENT.ENDERECO, ' ')) xLgrdest,\n"
+           "       DECODE(PR.ENDERECO, NULL, NVL(ENT.NUMERO, 'SN'), 'SN') nrodest,\n"
+           "       ' ' xCpldest, NVL(PR.BAIRRO, NVL(ENT.BAIRRO, ' ')) xBairrodest,\n"
+           "       TO_CHAR(CID.CODIGO_IBGE) cMundest, INITCAP(NVL(CID.DESCRICAO, ENT.CIDADE)) xMundest,\n"
+           "       NVL(CID.UF, ENT.UF) UFdest, NVL(REPLACE(NVL(PR.CEP, ENT.CEP), '-', ''), ' ') CEPdest,\n"
+           "       '1058' cPaisdest, 'BRASIL' xPaisdest,\n"
+           "       "_s +
+           fone(u"NVL(ENT.TELEFONE, PR.TELEFONE)"_s) + u" fonedest,\n       "_s +
+           nvlBranco(m2(u"KORDA_MAT.F_BASE_ICMS(NE.SEQUENCIAL_NOTA_ENTRADA)"_s)) + u" vBC_ICMS,\n       "_s +
+           nvlBranco(m2(u"KORDA_MAT.F_VALOR_ICMS(NE.SEQUENCIAL_NOTA_ENTRADA)"_s)) + u" vICMS,\n       "_s +
+           nvlBranco(m2(u"KORDA_FIS.BASE_ICMS_SUBSTITUICAO_ENTR(NE.SEQUENCIAL_NOTA_ENTRADA)"_s)) +
+           u" vBCST_ICMS,\n       "_s +
+           nvlBranco(m2(u"KORDA_FIS.VALOR_ICMS_SUBSTITUICAO_ENTR(NE.SEQUENCIAL_NOTA_ENTRADA)"_s)) +
+           u" vST,\n       "_s + nvlBranco(m2(u"NE.TOTAL_PRODUTOS"_s)) +
+           u" vProd,\n"
+           "       DECODE(NVL(PAR.EXIBE_VALOR_FRETE_NFE, 1), 0, ' ', "_s +
+           nvlBranco(m2(u"NE.FRETE"_s)) + u") vFrete,\n       ' ' vSeg, "_s +
+           nvlBranco(m2(u"NE.DESCONTOS"_s)) + u" vDesc, ' ' vII,\n"_s +
+           [] {
+               QString s;
+               const char16_t* nomes[] = {u"vIPI", u"vPIS", u"vCOFINS"};
+               for (int tipo = 2; tipo <= 4; ++tipo)
+                   s += u"       "_s +
+                        nvlBranco(m2(
+                            u"(SELECT SUM(T.IMPOSTO_CREDITADO) FROM KORDA_MAT.TRIBUTACAO_ENTRADA T\n"
+                            "                 WHERE T.SEQUENCIAL_NOTA_ENTRADA = NE.SEQUENCIAL_NOTA_ENTRADA\n"
+                            "                   AND T.CODIGO_TIPO_IMPOSTO = "_s +
+                            QString::number(tipo) + u')')) +
+                        u' ' + QString::fromUtf16(nomes[tipo - 2]) + u",\n"_s;
+               return s;
+           }() +
+           u"       "_s + nvlBranco(m2(u"NE.DESPESAS_ACESSORIAS"_s)) + u" vOutro, "_s +
+           nvlBranco(m2(u"NE.VALOR_TOTAL"_s)) + u" vNF,\n"_s + transportadora(u"NE.TIPO_FRETE"_s) +
+           u"       NVL(TR.RAZAO_SOCIAL, ' ') xNome_TRANS,\n"
+           "       DECODE(TR.INSCRICAO_ESTADUAL, 'ISENTO', ' ', NVL(TR.INSCRICAO_ESTADUAL, ' ')) IE_TRANS,\n"
+           "       NVL(TRIM(TR.ENDERECO || ' ' || TR.NUMERO), ' ') xEnder_TRANS,\n"
+           "       NVL(TR.UF, ' ') UF_TRANS, NVL(TR.CIDADE, ' ') xMun_TRANS,\n"
+           "       DECODE(TENT.TIPO_ENTIDADE, 'J', 'X04|' || LPAD(KORDA.SO_NUMERO(TR.CGC), 14, '0'),\n"
+           "              'X05|' || LPAD(KORDA.SO_NUMERO(TENT.CPF_CNPJ), 11, '0')) CPF_CNPJ_TRANS,\n"
+           "       "_s +
+           placa(u"NVL(TR.PLACA_VEICULO, NE.PLACA_VEICULO)"_s) +
+           u" placa, NVL(NVL(TR.UF_PLACA, NE.UF_PLACA), ' ') UF_placa, ' ' RNTC,\n"
+           "       NVL(TO_CHAR((SELECT SUM(IE.QUANTIDADE_UND) FROM KORDA_MAT.ITEM_ENTRADA IE\n"
+           "                     WHERE IE.SEQUENCIAL_NOTA_ENTRADA = NE.SEQUENCIAL_NOTA_ENTRADA), "
+           "'FM999999999990'), ' ') qVol,\n"
+           "       NVL(NE.ESPECIE_VOLUMES, ' ') esp, ' ' marca, ' ' nVol,\n"
+           "       "_s +
+           peso(u"NE.PESO_LIQUIDO"_s, u"PAR.EXIBE_PESO_NFE_ENTRADA"_s) + u" pesoL,\n       "_s +
+           peso(u"NE.PESO_BRUTO"_s, u"PAR.EXIBE_PESO_NFE_ENTRADA"_s) +
+           u" pesoB,\n"
+           "       ' ' infAdFisco,\n"
+           "       NVL(DECODE(TRIM(NE.OBSERVACOES_ADICIONAIS), NULL, '', NE.OBSERVACOES_ADICIONAIS || '. ') "
+           "||\n"
+           "           TRIM("_s +
+           semQuebras(u"SUBSTR(TRIM(NE.OBSERVACOES), 1, 255)"_s) +
+           u"), ' ') infCpl\n"
+           "  FROM KORDA_MAT.NOTA_ENTRADA NE\n"_s +
+           juncaoEmitente(u"NE"_s) +
+           u"  LEFT JOIN KORDA_MAT.FORNECEDOR FO ON FO.CODIGO_FORNECEDOR = NE.CODIGO_FORNECEDOR\n"
+           "  LEFT JOIN KORDA_FIN.CLIENTE CL ON CL.CODIGO_CLIENTE = NE.CODIGO_CLIENTE\n"
+           "  JOIN KORDA_VEN.ENTIDADE ENT ON ENT.ID_ENTIDADE = NVL(FO.ID_ENTIDADE, CL.ID_ENTIDADE)\n"
+           "  JOIN KORDA_FIN.CEP CPD ON CPD.CEP = ENT.CEP\n"
+           "  JOIN KORDA_FIN.CIDADE CID ON CID.ID_CIDADE = CPD.CODIGO_CIDADE\n"
+           "  JOIN KORDA_MAT.CATEGORIA_NOTA_ENTRADA CAT ON CAT.SEQUENCIAL_CATEGORIA_ENTRADA = "
+           "NE.SEQUENCIAL_CATEGORIA_ENTRADA\n"
+           "  LEFT JOIN KORDA_FIS.MODELO_DOCUMENTO_EFD MD ON MD.ID_MODELO_DOCUMENTO_EFD = "
+           "CAT.ID_MODELO_DOCUMENTO_EFD\n"
+           "  LEFT JOIN KORDA_PEC.PROPRIEDADE_RURAL PR ON PR.ID_PROPRIEDADE_RURAL = NE.ID_PROPRIEDADE_RURAL\n"
+           "  LEFT JOIN KORDA_VEN.TRANSPORTADORA TR ON TR.SEQUENCIAL_TRANSPORTADORA = "
+           "NE.SEQUENCIAL_TRANSPORTADORA\n"
+           "  LEFT JOIN KORDA_VEN.ENTIDADE TENT ON TENT.ID_ENTIDADE = TR.ID_ENTIDADE\n"
+           " WHERE NE.SEQUENCIAL_NOTA_ENTRADA IN (SELECT NUMERO FROM KORDA.CLAUSULA_IN WHERE CHAVE = 1)\n"
+           " ORDER BY NE.NOTA_ENTRADA"_s;
+}
+
+QString itemEntradaSuprimento()
+{
+    return tributosItem() +
+           u"SELECT I.SEQUENCIAL_ITEM_ENTRADA, I.CODIGO_MATERIAL cProd, ' ' cEAN,\n"
+           "       SUBSTR(NVL(I.DETALHES, M.NOME), 1, 120) xProd,\n"
+           "       NVL(LPAD(REPLACE(CF.CODIGO_NCM, '.', ''), 8, '0'), ' ') NCM, ' ' EX_TIPI, ' ' genero,\n"
+           "       NVL(TO_CHAR(TRUNC(I.CODIGO_NATUREZA_OPERACAO), 'FM0000'), ' ') CFOP,\n"
+           "       NVL(I.UNIDADE_ENTRADA, ' ') uCom, "_s +
+           nvlBranco(q4(u"I.QUANTIDADE"_s)) + u" qCom, "_s + nvlBranco(q4(u"I.VALOR_UNITARIO_ITEM"_s)) +
+           u" vUnCom,\n       "_s + nvlBranco(m2(u"I.VALOR_TOTAL"_s)) +
+           u" vProd, ' ' cEANtrib, NVL(I.UNIDADE_ENTRADA, ' ') uTrib,\n       "_s +
+           nvlBranco(q4(u"I.QUANTIDADE"_s)) + u" qTrib, "_s + nvlBranco(q4(u"I.VALOR_UNITARIO_ITEM"_s)) +
+           u" vUnTrib, ' ' vFrete, ' ' vSeg, ' ' vDesc, ' ' infAdProd,\n"
+           "       "_s +
+           cst(u"I.SITUACAO_TRIBUTARIA_ICMS"_s, u"40"_s) +
+           u" CST, '0' orig,\n"
+           "       NVL(TO_CHAR(I.MODALIDADE_ICMS), '3') modBC,\n"
+           "       DECODE(NVL(KORDA_MAT.F_BASE_ICMS(I.SEQUENCIAL_NOTA_ENTRADA), 0), 0, '0.00', "_s +
+           nvlBranco(m2(u"I.BASE_CALCULO_ICMS"_s)) +
+           u") vBC,\n"
+           "       DECODE(NVL(I.REDUCAO_ICMS, 0), 0, ' ', "_s +
+           m2(u"I.REDUCAO_ICMS"_s) + u") pRedBC,\n       "_s + nvlBranco(m2(u"I.ALIQUOTA_ICMS_NFE"_s)) +
+           u" pICMS, NVL("_s + m2(u"I.VALOR_ICMS_NFE"_s) +
+           u", '0.00') vICMS,\n"
+           "       '3' modBCST, ' ' pMVast,\n"
+           "       DECODE(NVL(I.ALIQUOTA_REDUCAO_ICMS_ST, 0), 0, ' ', "_s +
+           m2(u"I.ALIQUOTA_REDUCAO_ICMS_ST"_s) + u") pRedBCST,\n       "_s +
+           nvlBranco(m2(u"I.BASE_CALCULO_ICMS_ST"_s)) + u" vBCST, "_s +
+           nvlBranco(m2(u"I.ALIQUOTA_ICMS_ST"_s)) + u" pICMSST, "_s + nvlBranco(m2(u"I.VALOR_ICMS_ST"_s)) +
+           u" vICMSST,\n"_s + ipiPisCofins(u"I.QUANTIDADE"_s) +
+           u"  FROM KORDA_MAT.ITEM_ENTRADA I\n"
+           "  JOIN KORDA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = I.CODIGO_MATERIAL\n"
+           "  LEFT JOIN KORDA_FIS.CLASSIFICACAO_FISCAL CF ON CF.ID_CLASSIFICACAO_FISCAL = "
+           "M.ID_CLASSIFICACAO_FISCAL\n"
+           " WHERE I.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA) X\n"
+           " ORDER BY X.SEQUENCIAL_ITEM_ENTRADA"_s;
+}
+
+QString notaFaturamento()
+{
+    // The carrier when it has a tax number; a named carrier without one
+    // gives way, by freight type, to the recipient ("F") or the company ("C").
+    const QString temTransp = u"KORDA.SO_NUMERO(TR.CGC) IS NOT NULL"_s;
+    auto porFrete = [&](const QString& transp, const QString& destinatario, const QString& empresa) -> QString {
+        return u"CASE WHEN "_s + temTransp + u" THEN "_s + transp +
+               u" WHEN TR.SEQUENCIAL_TRANSPORTADORA IS NOT NULL AND NS.TIPO_FRETE = 'F' THEN "_s +
+               destinatario +
+               u" WHEN TR.SEQUENCIAL_TRANSPORTADORA IS NOT NULL AND NS.TIPO_FRETE = 'C' THEN "_s + empresa +
+               u" END"_s;
+    };
+    const QString cnpjDest =
+        u"DECODE(ENT.TIPO_ENTIDADE, 'J', 'X04|' || LPAD(KORDA.SO_NUMERO(ENT.CPF_CNPJ), 14, '0'), "
+        "'X05|' || LPAD(KORDA.SO_NUMERO(ENT.CPF_CNPJ), 11, '0'))"_s;
+    const QString cnpjTransp =
+        u"DECODE(TENT.TIPO_ENTIDADE, 'J', 'X04|' || LPAD(KORDA.SO_NUMERO(TR.CGC), 14, '0'), "
+        "'X05|' || LPAD(KORDA.SO_NUMERO(TENT.CPF_CNPJ), 11, '0'))"_s;
+    const QString estrangeiro = u"ENT.TIPO_ENTIDADE = 'E'"_s;
+    return u"SELECT NS.SEQUENCIAL_NOTA_SAIDA SEQUENCIAL_NOTA, NS.ID_NOTA_FISCAL, NS.CODIGO_EMPRESA,\n"
+           "       NS.SEQUENCIAL_ROMANEIO, NULL SEQUENCIAL_LOCAL_ENTREGA,\n"
+           "       'NFe' || KORDA_MAT.CHAVE_ACESSO_NFE(NS.SEQUENCIAL_NOTA_SAIDA, 'S') id,\n"
+           "       LPAD(NS.SEQUENCIAL_NOTA_SAIDA, 9, '0') cNF,\n"
+           "       NVL(SUBSTR(KORDA_VEN.CONCATENA_CFOP_SAIDA(NS.SEQUENCIAL_NOTA_SAIDA), 1, 60), ' ') natOp,\n"
+           "       '0' indPag, '55' mod, NVL(KORDA.SO_NUMERO(NS.SERIE), '1') serie, NS.NOTA_SAIDA nNF,\n"
+           "       TO_CHAR(NS.DATA_EMISSAO, 'YYYY-MM-DD') dEmi, TO_CHAR(NS.DATA_SAIDA, 'YYYY-MM-DD') "
+           "dSaiEnt,\n"
+           "       '1' tpNF,\n"
+           "       SUBSTR(KORDA_MAT.CHAVE_ACESSO_NFE(NS.SEQUENCIAL_NOTA_SAIDA, 'S'), 44, 1) cDV,\n"
+           "       '1' finNFe,\n"_s +
+           emitente(false) +
+           u"       TRIM(ENT.NOME) xNomedest,\n"
+           "       NVL(KORDA.COMPLETAR_IE(ENT.RG_INSCRICAO, ENT.UF, ENT.TIPO_ENTIDADE), ' ') IEdest,\n"
+           "       NVL(SUBSTR(CL.SUFRAMA, 1, 9), ' ') ISUF,\n"
+           "       DECODE(ENT.TIPO_ENTIDADE, 'J', '02', '03') TAG_E02_03,\n"
+           "       CASE WHEN "_s +
+           estrangeiro +
+           u" THEN ' '\n"
+           "            ELSE NVL(LPAD(KORDA.SO_NUMERO(ENT.CPF_CNPJ), DECODE(ENT.TIPO_ENTIDADE, 'J', 14, 11), "
+           "'0'), ' ') END CNPJdest,\n"
+           "       NVL(ENT.ENDERECO, ' ') xLgrdest, NVL(ENT.NUMERO, 'SN') nrodest, ' ' xCpldest,\n"
+           "       NVL(ENT.BAIRRO, ' ') xBairrodest,\n"
+           "       CASE WHEN "_s +
+           estrangeiro +
+           u" THEN '9999999' ELSE NVL(TO_CHAR(CID.CODIGO_IBGE), ' ') END cMundest,\n       CASE WHEN "_s +
+           estrangeiro +
+           u" THEN 'Exterior' ELSE NVL(INITCAP(CID.DESCRICAO), ' ') END xMundest,\n       CASE WHEN "_s +
+           estrangeiro +
+           u" THEN 'EX' ELSE NVL(CID.UF, NVL(ENT.UF, ' ')) END UFdest,\n"
+           "       NVL(REPLACE(ENT.CEP, '-', ''), ' ') CEPdest, '1058' cPaisdest, 'BRASIL' xPaisdest,\n"
+           "       "_s +
+           fone(u"ENT.TELEFONE"_s) + u" fonedest,\n       "_s +
+           nvlBranco(m2(u"KORDA_FIS.BASE_ICMS(NS.SEQUENCIAL_NOTA_SAIDA)"_s)) + u" vBC_ICMS,\n       "_s +
+           nvlBranco(m2(u"KORDA_FIS.VALOR_ICMS(NS.SEQUENCIAL_NOTA_SAIDA)"_s)) + u" vICMS,\n       "_s +
+           nvlBranco(m2(u"KORDA_FIS.BASE_ICMS_SUBSTITUICAO(NS.SEQUENCIAL_NOTA_SAIDA)"_s)) +
+           u" vBCST_ICMS,\n       "_s +
+           nvlBranco(m2(u"KORDA_FIS.VALOR_ICMS_SUBSTITUICAO(NS.SEQUENCIAL_NOTA_SAIDA)"_s)) +
+           u" vST,\n       "_s + nvlBranco(m2(u"NS.TOTAL_PRODUTOS"_s)) +
+           u" vProd,\n"
+           "       DECODE(NVL(PAR.EXIBE_VALOR_FRETE_NFE, 1), 0, ' ', "_s +
+           nvlBranco(m2(u"NS.FRETE"_s)) + u") vFrete,\n       ' ' vSeg, "_s +
+           nvlBranco(m2(u"NS.DESCONTO_VALOR"_s)) + u" vDesc, ' ' vII, "_s + nvlBranco(m2(u"NS.VALOR_IPI"_s)) +
+           u" vIPI,\n"_s +
+           [] {
+               QString s;
+               const char16_t* nomes[] = {u"vPIS", u"vCOFINS"};
+               for (int tipo = 3; tipo <= 4; ++tipo)
+                   s += u"       "_s +
+                        nvlBranco(
+                            m2(u"(SELECT SUM(T.IMPOSTO_DEBITADO) FROM KORDA_FIS.TRIBUTACAO_SAIDA T\n"
+                               "                 WHERE T.SEQUENCIAL_NOTA_SAIDA = NS.SEQUENCIAL_NOTA_SAIDA\n"
+                               "                   AND T.CODIGO_TIPO_IMPOSTO = "_s +
+                               QString::number(tipo) + u')')) +
+                        u' ' + QString::fromUtf16(nomes[tipo - 3]) + u",\n"_s;
+               return s;
+           }() +
+           u"       "_s + nvlBranco(m2(u"NS.DESPESAS_ACESSORIAS"_s)) + u" vOutro, "_s +
+           nvlBranco(m2(u"NS.VALOR_TOTAL"_s)) + u" vNF,\n"_s + transportadora(u"NS.TIPO_FRETE"_s) +
+           u"       NVL("_s +
+           porFrete(u"TR.RAZAO_SOCIAL"_s, u"TRIM(ENT.NOME)"_s, u"TRIM(EMP.RAZAO_SOCIAL)"_s) +
+           u", ' ') xNome_TRANS,\n       NVL(DECODE("_s +
+           porFrete(u"DECODE(TENT.TIPO_ENTIDADE, 'J', TR.INSCRICAO_ESTADUAL)"_s,
+                    u"DECODE(ENT.TIPO_ENTIDADE, 'J', ENT.RG_INSCRICAO)"_s, u"EMP.INSCRICAO_ESTADUAL"_s) +
+           u", 'ISENTO', ' ', "_s +
+           porFrete(u"DECODE(TENT.TIPO_ENTIDADE, 'J', TR.INSCRICAO_ESTADUAL)"_s,
+                    u"DECODE(ENT.TIPO_ENTIDADE, 'J', ENT.RG_INSCRICAO)"_s, u"EMP.INSCRICAO_ESTADUAL"_s) +
+           u"), ' ') IE_TRANS,\n       NVL(TRIM("_s +
+           porFrete(u"TR.ENDERECO || ' ' || TR.NUMERO"_s, u"ENT.ENDERECO || ' ' || ENT.NUMERO"_s,
+                    u"EMP.ENDERECO || ' ' || EMP.NUMERO"_s) +
+           u"), ' ') xEnder_TRANS,\n       NVL("_s + porFrete(u"TR.UF"_s, u"ENT.UF"_s, u"EMP.UF"_s) +
+           u", ' ') UF_TRANS,\n       NVL("_s +
+           porFrete(u"TR.CIDADE"_s, u"CID.DESCRICAO"_s, u"CIE.DESCRICAO"_s) +
+           u", ' ') xMun_TRANS,\n       NVL("_s +
+           porFrete(cnpjTransp, cnpjDest, u"'X04|' || LPAD(KORDA.SO_NUMERO(EMP.CGC), 14, '0')"_s) +
+           u", 'X05|') CPF_CNPJ_TRANS,\n       "_s + placa(u"ROM.PLACA_VEICULO"_s) +
+           u" placa, NVL(ROM.UF_PLACA, ' ') UF_placa, ' ' RNTC,\n"
+           "       NVL(TO_CHAR(NS.QUANTIDADE_VOLUMES, 'FM999999999990'), ' ') qVol,\n"
+           "       NVL(NS.ESPECIE_VOLUMES, ' ') esp, NVL(NS.MARCA, ' ') marca, ' ' nVol,\n"
+           "       "_s +
+           peso(u"NS.PESO_LIQUIDO"_s, u"PAR.EXIBE_PESO_NFE_SAIDA"_s) + u" pesoL,\n       "_s +
+           peso(u"NS.PESO_BRUTO"_s, u"PAR.EXIBE_PESO_NFE_SAIDA"_s) +
+           u" pesoB,\n"
+           "       NVL(ROM.NUMERO_LACRE, ' ') nLacre,\n"
+           "       NVL(TRIM("_s +
+           semQuebras(u"SUBSTR(NS.OBSERVACOES, 1, 255)"_s) +
+           u"), ' ') infAdFisco,\n"
+           "       NVL("_s +
+           semQuebras(
+               u"'Romaneio: ' || NS.SEQUENCIAL_ROMANEIO || '. ' ||\n"
+               "           DECODE(PD.SEQUENCIAL_PEDIDO, NULL, '', 'Nro pedido: ' || PD.SEQUENCIAL_PEDIDO || "
+               "'. ') ||\n"
+               "           DECODE(MOT.NOME, NULL, '', 'Motorista: ' || MOT.NOME || '. ') ||\n"
+               "           CASE WHEN NVL(NS.FRETE, 0) > 0 AND NVL(PAR.EXIBE_VALOR_FRETE_NFE, 1) = 1\n"
+               "                THEN 'Valor frete: ' || TRIM(TO_CHAR(NS.FRETE, '999G999G999G990D00')) || '. "
+               "' END ||\n"
+               "           DECODE(ROM.NUMERO_LACRE, NULL, '', 'Nro lacre: ' || ROM.NUMERO_LACRE || '. ') ||\n"
+               "           DECODE(NS.OBSERVACOES_CORPO, NULL, '', NS.OBSERVACOES_CORPO || '. ') ||\n"
+               "           DECODE(NS.OBSERVACOES_ADICIONAIS, NULL, '', NS.OBSERVACOES_ADICIONAIS || '. ')"_s) +
+           u", ' ') infCpl\n"
+           "  FROM KORDA_MAT.NOTA_SAIDA NS\n"_s +
+           juncaoEmitente(u"NS"_s) +
+           u"  JOIN KORDA_VEN.ROMANEIO ROM ON ROM.SEQUENCIAL_ROMANEIO = NS.SEQUENCIAL_ROMANEIO\n"
+           "  JOIN KORDA_VEN.CATEGORIA_PEDIDO CP ON CP.SEQUENCIAL_CATEGORIA_PEDIDO = "
+           "NS.SEQUENCIAL_CATEGORIA_PEDIDO\n"
+           "  JOIN KORDA_FIN.CLIENTE CL ON CL.CODIGO_CLIENTE = NS.CODIGO_CLIENTE\n"
+           "  JOIN KORDA_VEN.ENTIDADE ENT ON ENT.ID_ENTIDADE = CL.ID_ENTIDADE\n"
+           "  LEFT JOIN KORDA_FIN.CEP CPD ON CPD.CEP = ENT.CEP\n"
+           "  LEFT JOIN KORDA_FIN.CIDADE CID ON CID.ID_CIDADE = CPD.CODIGO_CIDADE\n"
+           "  LEFT JOIN KORDA_VEN.PEDIDO PD ON PD.SEQUENCIAL_PEDIDO = NS.SEQUENCIAL_PEDIDO\n"
+           "  LEFT JOIN KORDA_RH.FUNCIONARIO MOT ON MOT.CODIGO_FUNCIONARIO = ROM.CODIGO_MOTORISTA\n"
+           "  LEFT JOIN KORDA_VEN.TRANSPORTADORA TR ON TR.SEQUENCIAL_TRANSPORTADORA = "
+           "NS.SEQUENCIAL_TRANSPORTADORA\n"
+           "  LEFT JOIN KORDA_VEN.ENTIDADE TENT ON TENT.ID_ENTIDADE = TR.ID_ENTIDADE\n"
+           " WHERE NS.SEQUENCIAL_NOTA_SAIDA IN (SELECT NUMERO FROM KORDA.CLAUSULA_IN WHERE CHAVE = 1)\n"
+           "   AND EXISTS (SELECT 1 FROM KORDA_FIS.TRIBUTACAO_SAIDA T WHERE T.SEQUENCIAL_NOTA_SAIDA = "
+           "NS.SEQUENCIAL_NOTA_SAIDA)\n"
+           "   AND (NVL(PAR.IDENTIFICACAO_AMBIENTE_NFE, 2) <> 1 OR NVL(CP.GERA_DOC_SEM_VALIDADE_FISCAL, 0) "
+           "<> 1)\n"
+           " ORDER BY NS.NOTA_SAIDA"_s;
+}
+
+QString itemFaturamento()
+{
+    // The quantity of unit items, else the weight; the item total takes the
+    // item's discount percent off the unit value.
+    const QString qtd =
+        u"CASE WHEN I.TIPO_UNIDADE = 'U' OR I.PESO IS NULL THEN I.QUANTIDADE ELSE I.PESO END"_s;
+    return tributosItem() +
+           u"SELECT I.SEQUENCIAL_ITEM_SAIDA, NVL(P.CODIGO_PRODUTO, TO_CHAR(P.SEQUENCIAL_PRODUTO)) cProd, ' ' "
+           u"cEAN,\n"
+           "       SUBSTR(NVL(P.DESCRICAO_FATURAMENTO, I.DESCRICAO) || ' (' || TO_CHAR(I.QUANTIDADE) || ')', "
+           "1, 120) xProd,\n"
+           "       NVL(LPAD(REPLACE(CF.CODIGO_NCM, '.', ''), 8, '0'), ' ') NCM, ' ' EX_TIPI, ' ' genero,\n"
+           "       NVL(TO_CHAR(TRUNC(I.CODIGO_NATUREZA_OPERACAO), 'FM0000'), ' ') CFOP,\n"
+           "       NVL(NVL(I.CODIGO_UNIDADE_MEDIDA, P.CODIGO_UNIDADE_MEDIDA), ' ') uCom,\n       "_s +
+           nvlBranco(q4(qtd)) + u" qCom, "_s + nvlBranco(q4(u"I.VALOR_UNITARIO"_s)) + u" vUnCom,\n       "_s +
+           nvlBranco(
+               m2(u"ROUND(("_s + qtd +
+                  u") * (I.VALOR_UNITARIO - I.VALOR_UNITARIO * NVL(I.PERCENTUAL_DESCONTO, 0) / 100), 2)"_s)) +
+           u" vProd,\n"
+           "       ' ' cEANtrib, NVL(NVL(I.CODIGO_UNIDADE_MEDIDA, P.CODIGO_UNIDADE_MEDIDA), ' ') uTrib,\n       "_s +
+           nvlBranco(q4(qtd)) + u" qTrib, "_s + nvlBranco(q4(u"I.VALOR_UNITARIO"_s)) +
+           u" vUnTrib, ' ' vFrete, ' ' vSeg, ' ' vDesc, ' ' infAdProd,\n"
+           "       "_s +
+           cst(u"I.SITUACAO_TRIBUTARIA_ICMS"_s, u"40"_s) +
+           u" CST, '0' orig, NVL(TO_CHAR(I.MODALIDADE_ICMS), '3') modBC,\n"
+           "       DECODE(NVL(KORDA_FIS.VALOR_ICMS(I.SEQUENCIAL_NOTA_SAIDA), 0), 0, '0.00', "_s +
+           nvlBranco(m2(u"I.BASE_CALCULO_ICMS"_s)) +
+           u") vBC,\n"
+           "       CASE WHEN NVL(I.ALIQUOTA_REDUCAO, 0) = 0 THEN ' ' ELSE "_s +
+           m2(u"I.ALIQUOTA_REDUCAO"_s) + u" END pRedBC,\n       "_s +
+           nvlBranco(m2(u"I.ALIQUOTA_ICMS_NFE"_s)) + u" pICMS, "_s + nvlBranco(m2(u"I.VALOR_ICMS_NFE"_s)) +
+           u" vICMS,\n"
+           "       NVL(TO_CHAR(I.MODALIDADE_ICMS_ST), ' ') modBCST, ' ' pMVast,\n"
+           "       CASE WHEN I.MODALIDADE_ICMS_ST IS NOT NULL AND NVL(I.ALIQUOTA_REDUCAO, 0) <> 0 THEN "_s +
+           m2(u"I.ALIQUOTA_REDUCAO"_s) + u" ELSE ' ' END pRedBCST,\n"_s +
+           [] {
+               QString s;
+               const std::pair<const char16_t*, const char16_t*> st[] = {{u"BASE_CALCULO_ICMS_ST", u"vBCST"},
+                                                                         {u"ALIQUOTA_ICMS_ST", u"pICMSST"},
+                                                                         {u"VALOR_ICMS_ST", u"vICMSST"}};
+               for (const auto& [coluna, nome] : st)
+                   s += u"       CASE WHEN I.MODALIDADE_ICMS_ST IS NULL THEN ' ' ELSE "_s +
+                        m2(u"NVL(I."_s + QString::fromUtf16(coluna) + u", 0)"_s) + u" END "_s +
+                        QString::fromUtf16(nome) + u",\n"_s;
+               return s;
+           }() +
+           ipiPisCofins(u"(CASE WHEN I.TIPO_UNIDADE = 'P' THEN I.PESO ELSE I.QUANTIDADE END)"_s) +
+           u"  FROM KORDA_VEN.ITEM_SAIDA_PRODUTO I\n"
+           "  JOIN KORDA_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO\n"
+           "  LEFT JOIN KORDA_FIS.CLASSIFICACAO_FISCAL CF ON CF.ID_CLASSIFICACAO_FISCAL = "
+           "P.ID_CLASSIFICACAO_FISCAL\n"
+           " WHERE I.SEQUENCIAL_NOTA_SAIDA = :SEQUENCIAL_NOTA) X\n"
+           " ORDER BY X.SEQUENCIAL_ITEM_SAIDA"_s;
+}
+
+// The requested invoice: number as 9 digits, series padded to 3, and the
+// first 40 characters of code + " - " + name of the recipient.
+QString lista(const QString& tabela, const QString& chave, const QString& numero, const QString& juncao,
+              const QString& destinatario)
+{
+    return u"SELECT LPAD(N."_s + numero + u", 9, '0') NOTA, LPAD(N.SERIE, 3, '0') SERIE,\n       SUBSTR("_s +
+           destinatario + u", 1, 40) DESTINATARIO\n  FROM "_s + tabela + u" N\n"_s + juncao + u" WHERE N."_s +
+           chave + u" = :SEQUENCIAL_NOTA"_s;
+}
+
+} // namespace
+
+TConsultasNFe ConsultasNFe(const QString& tpnf)
+{
+    const QString cliente = u"  LEFT JOIN KORDA_FIN.CLIENTE C ON C.CODIGO_CLIENTE = N.CODIGO_CLIENTE\n"_s;
+    const QString nomeCliente = u"C.CODIGO_CLIENTE || ' - ' || C.RAZAO_SOCIAL"_s;
+    const QString saida = u"KORDA_MAT.NOTA_SAIDA"_s;
+    const QString entrada = u"KORDA_MAT.NOTA_ENTRADA"_s;
+    const QString seqSaida = u"SEQUENCIAL_NOTA_SAIDA"_s;
+    const QString seqEntrada = u"SEQUENCIAL_NOTA_ENTRADA"_s;
+    const QString listaEntidade =
+        lista(entrada, seqEntrada, u"NOTA_ENTRADA"_s,
+              u"  LEFT JOIN KORDA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = N.CODIGO_FORNECEDOR\n"
+              "  LEFT JOIN KORDA_VEN.ENTIDADE E ON E.ID_ENTIDADE = F.ID_ENTIDADE\n"_s,
+              u"E.ID_ENTIDADE || ' - ' || E.NOME"_s);
+    TConsultasNFe c;
+    if (tpnf == u"F" || tpnf == u"A")
+        c.Lista = lista(saida, seqSaida, u"NOTA_SAIDA"_s, cliente, nomeCliente);
+    else if (tpnf == u"DE")
+        c.Lista =
+            lista(saida, seqSaida, u"NOTA_SAIDA"_s,
+                  u"  LEFT JOIN KORDA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = N.CODIGO_FORNECEDOR\n"_s,
+                  u"F.CODIGO_FORNECEDOR || ' - ' || F.RAZAO_SOCIAL"_s);
+    else if (tpnf == u"DS")
+        c.Lista = lista(entrada, seqEntrada, u"NOTA_ENTRADA"_s, cliente, nomeCliente);
+    else if (tpnf == u"FE" || tpnf == u"ES" || tpnf == u"EC")
+        c.Lista = listaEntidade;
+    if (tpnf == u"ES") {
+        c.NF = notaEntradaSuprimento();
+        c.NFItem = itemEntradaSuprimento();
+    } else if (tpnf == u"F") {
+        c.NF = notaFaturamento();
+        c.NFItem = itemFaturamento();
+    }
+    return c;
+}
+
+QString SQL_infCpl()
+{
+    // One distinct line per ICMS, PIS and COFINS tax line of tax kind 1 of a
+    // load or stand-alone invoice.
+    return u"SELECT DISTINCT 'Nat. Op.: ' || DECODE(T.CODIGO_NATUREZA_OPERACAO, "
+           u"TRUNC(T.CODIGO_NATUREZA_OPERACAO),\n"
+           "         TO_CHAR(T.CODIGO_NATUREZA_OPERACAO), TO_CHAR(T.CODIGO_NATUREZA_OPERACAO, 'FM999990.0')) "
+           "||\n"
+           "       ' Base Calc. Prod.: ' || TO_CHAR(T.BASE_CALCULO, 'FM999999999990.00') ||\n"
+           "       ' Valor ' || DECODE(T.CODIGO_TIPO_IMPOSTO, 1, 'ICMS', 3, 'PIS', 'COFINS') ||\n"
+           "       ' Prod.: ' || TO_CHAR(T.IMPOSTO_DEBITADO, 'FM999999999990.00') ||\n"
+           "       ' Aliq.: ' || TO_CHAR(T.ALIQUOTA, 'FM99990.00') || ' ' ||\n"
+           "       SUBSTR(REPLACE(REPLACE(T.OBSERVACOES, CHR(13), ''), CHR(10), ''), 1, 20) || '; ' "
+           "OBSERVACAO\n"
+           "  FROM KORDA_FIS.TRIBUTACAO_SAIDA T\n"
+           "  JOIN KORDA_MAT.NOTA_SAIDA NS ON NS.SEQUENCIAL_NOTA_SAIDA = T.SEQUENCIAL_NOTA_SAIDA\n"
+           "  JOIN KORDA_VEN.CATEGORIA_PEDIDO CP ON CP.SEQUENCIAL_CATEGORIA_PEDIDO = "
+           "NS.SEQUENCIAL_CATEGORIA_PEDIDO\n"
+           " WHERE :TPNF IN ('F', 'A')\n"
+           "   AND T.SEQUENCIAL_NOTA_SAIDA = :SEQUENCIAL_NOTA\n"
+           "   AND NS.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
+           "   AND T.CODIGO_TIPO_IMPOSTO IN (1, 3, 4)\n"
+           "   AND T.CODIGO_TIPO_TRIBUTACAO = 1\n"
+           "   AND NVL(CP.CALCULA_ICMS_SOBRE_FRETE, 0) = 0\n"
+           "   AND NVL(CP.CATEGORIA_SEROSA, 0) = 0"_s;
+}
+
+QString SQL_Titulo()
+{
+    // The receivable titles of the invoice or of its sales order (a relation
+    // naming another invoice excluded), with a representative whose
+    // commission type is not of composition "R"; values at the index factor
+    // of the issue date.
+    const QString valor = u"T.VALOR * NVL(KORDA_FIN.VALOR_INDICE(T.CODIGO_INDICE, NS.DATA_EMISSAO), 1)"_s;
+    return u"SELECT X.*, TO_CHAR(:NFAT) NFAT,\n"
+           "       TO_CHAR(SUM(X.VALOR) OVER (), 'FM999999999990.00') VOrig,\n"
+           "       DECODE(ROUND(SUM(X.VALOR) OVER () * SUM(X.DESCONTO) OVER () / 100, 2), 0, ' ',\n"
+           "              TO_CHAR(SUM(X.VALOR) OVER () * SUM(X.DESCONTO) OVER () / 100, "
+           "'FM999999999990.00')) VDesc,\n"
+           "       TO_CHAR(SUM(X.VALOR) OVER () - SUM(X.VALOR) OVER () * SUM(X.DESCONTO) OVER () / 100,\n"
+           "               'FM999999999990.00') VLiq,\n"
+           "       TO_CHAR(X.VALOR, 'FM999999999990.00') VDup\n"
+           "  FROM (SELECT T.SEQUENCIAL_TITULO_RECEBER, T.NUMERO_TITULO NDup,\n"
+           "               TO_CHAR(DECODE(EC.IMPRESSAO_VENCIMENTO_FAT, 'O', T.DATA_VENCIMENTO_ORIGINAL, "
+           "T.DATA_VENCIMENTO),\n"
+           "                       'YYYY-MM-DD') DVenc,\n"
+           "               ROUND("_s +
+           valor +
+           u", 2) VALOR, NVL(T.DESCONTO, 0) DESCONTO\n"
+           "          FROM KORDA_MAT.NOTA_SAIDA NS\n"
+           "          JOIN KORDA_FIN.RELACIONAMENTO_TITULO_RECEBER R\n"
+           "            ON (R.SEQUENCIAL_NOTA_SAIDA = NS.SEQUENCIAL_NOTA_SAIDA\n"
+           "                OR (R.SEQUENCIAL_PEDIDO = NS.SEQUENCIAL_PEDIDO AND R.SEQUENCIAL_NOTA_SAIDA IS "
+           "NULL))\n"
+           "          JOIN KORDA_FIN.TITULO_RECEBER T ON T.SEQUENCIAL_TITULO_RECEBER = "
+           "R.SEQUENCIAL_TITULO_RECEBER\n"
+           "          JOIN KORDA_FIN.REPRESENTANTE RP ON RP.CODIGO_REPRESENTANTE = T.CODIGO_REPRESENTANTE\n"
+           "          LEFT JOIN KORDA_FIN.ESPECIE_COMISSAO CO ON CO.ID_ESPECIE_COMISSAO = "
+           "RP.ID_ESPECIE_COMISSAO\n"
+           "          LEFT JOIN KORDA_FIN.ESPECIE_COBRANCA EC ON EC.ID_ESPECIE_COBRANCA = "
+           "T.ID_ESPECIE_COBRANCA\n"
+           "         WHERE NS.SEQUENCIAL_NOTA_SAIDA = :SEQUENCIAL_NOTA\n"
+           "           AND NVL(CO.COMPOSICAO, ' ') <> 'R') X\n"
+           " ORDER BY X.DVenc, X.NDup"_s;
+}
+
+QString SQL_ParametrosNFe()
+{
+    return u"SELECT PASTA_DESTINO_NFE, IDENTIFICACAO_AMBIENTE_NFE, TRIM(IP_NFE) IP_NFE,\n"
+           "       TRIM(TO_CHAR(PORTA_NFE)) PORTA_NFE, TIPO_EMISSOR, IMPRIME_DANFE_CONFERENCIA\n"
+           "  FROM KORDA_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA"_s;
+}
+
+QString SQL_Relatorio()
+{
+    return u"SELECT V.*, DECODE(V.TIPO_DOCUMENTO, 0, 2, 1) TIPO_NOTA,\n"
+           "       LPAD(V.ID_NOTA_FISCAL, 8, '0') NOTA_SAIDA,\n"
+           "       'FONE: ' || V.TELEFONE_EMIT FONE_EMITENTE,\n"
+           "       KORDA.FORMATA_CNPJ(V.CNPJ_EMIT) CNPJ_EMITENTE,\n"
+           "       KORDA.FORMATA_CNPJ(V.CPF_CNPJ_TRANS) CPF_CNPJ_TRANSPORTADORA,\n"
+           "       KORDA.FORMATA_CNPJ(V.CNPJ_CPF_DEST) CNPJ_CPF_DESTINATARIO,\n"
+           "       V.CEP_EMIT || ' ' || V.MUNICIPIO_EMIT || ' ' || V.UF_EMIT ENDERECO_MUNICIPIO,\n"
+           "       V.ENDERECO_EMIT || ' ' || V.NUMERO_EMIT || ' ' || V.BAIRRO_EMIT ENDERECO_REMETENTE,\n"
+           "       V.LOGRADOURO_DEST || ',' || V.NUMERO_DEST ENDERECO_DESTINATARIO,\n"
+           "       TO_CHAR(SYSDATE, 'HH24:MI') HORA_SAIDA,\n"
+           "       DECODE(V.FORMA_PAGAMENTO, 0, 'PAGAMENTO A VISTA', 1, 'PAGAMENTO A PRAZO', 2, 'OUTROS') "
+           "DESCRICAO_FATURAMENTO,\n"
+           "       TO_DATE(V.DATA_EMISSAO, 'YYYY-MM-DD') DATA_EMISSAO_NOTA,\n"
+           "       TO_DATE(V.DATA_SAIDA_ENTRADA, 'YYYY-MM-DD') DATA_SAIDA_ENTRADA_NOTA,\n"
+           "       DECODE(V.MODALIDADE_FRETE, 0, 1, 1, 2) MODALIDADE_FRETES\n"
+           "  FROM KORDA_NFE.VW_NFE2 V\n"
+           " WHERE V.ID_NOTA IN (SELECT NUMERO FROM KORDA.CLAUSULA_IN WHERE CHAVE = 2)\n"
+           " ORDER BY V.ID_NOTA_FISCAL"_s;
+}
+
+QString SQL_RelatorioItens()
+{
+    return u"SELECT I.*, TO_NUMBER(REPLACE(I.VALOR_UNITARIO, '.', ',')) VALOR_UNITARIO_NUMERICO\n"
+           "  FROM KORDA_NFE.VW_ITEM_NFE2 I WHERE I.ID_NOTA_FISCAL = :nota"_s;
+}
+
+QString SQL_RelatorioFatura()
+{
+    return u"SELECT F.*, TO_DATE(F.DVENC, 'YYYY-MM-DD') DATA_VENCIMENTO\n"
+           "  FROM KORDA_NFE.VW_FATURA2 F WHERE F.ID_NOTA_FISCAL = :nota"_s;
+}
