@@ -4,6 +4,7 @@
 #include "hostdb/standins/FechamentoStandIns.h"
 #include "hostdb/standins/DivergenciaStandIns.h"
 #include "hostdb/standins/FiscalStandIns.h"
+#include "hostdb/standins/ItensStandIns.h"
 #include "hostdb/standins/KordaStandIns.h"
 #include "hostdb/standins/LoginStandIn.h"
 #include "hostdb/standins/PartesStandIns.h"
@@ -21,6 +22,7 @@ void registerStandIns()
     registerPartesStandIns();
     registerFechamentoStandIns();
     registerDivergenciaStandIns();
+    registerItensStandIns();
 }
 
 } // namespace hostdb
