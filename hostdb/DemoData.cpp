@@ -2,6 +2,7 @@
 
 #include "hostdb/DivergenciaDemoData.h"
 #include "hostdb/InvoiceDemoData.h"
+#include "hostdb/ItensDemoData.h"
 #include "hostdb/CategoriaDemoData.h"
 #include "hostdb/PartesDemoData.h"
 
@@ -82,6 +83,7 @@ void registerDemoData()
     registerCategoriaDemoData();
     registerPartesDemoData();
     registerDivergenciaDemoData();
+    registerItensDemoData();
 }
 
 } // namespace hostdb

@@ -4,6 +4,7 @@
 #include "hostdb/standins/FechamentoStandIns.h"
 #include "hostdb/standins/DivergenciaStandIns.h"
 #include "hostdb/standins/FiscalStandIns.h"
+#include "hostdb/standins/ItensStandIns.h"
 #include "hostdb/standins/KordaStandIns.h"
 #include "hostdb/standins/LoginStandIn.h"
 #include "hostdb/standins/NfeTextoStandIns.h"
@@ -23,6 +24,7 @@ void registerStandIns()
     registerFechamentoStandIns();
     registerDivergenciaStandIns();
     registerNfeTextoStandIns();
+    registerItensStandIns();
 }
 
 } // namespace hostdb

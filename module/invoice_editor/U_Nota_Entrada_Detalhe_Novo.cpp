@@ -5,6 +5,7 @@
 #include "module/invoice_editor/U_Nota_Entrada_Referencias.h"
 #include "module/invoice_editor/U_Nota_Entrada_Transporte.h"
 #include "module/invoice_editor/U_Nota_Entrada_Fechamento.h"
+#include "module/invoice_editor/U_Nota_Entrada_Itens.h"
 
 #include "module/framework/C_ToolBarStrip.h"
 #include "module/framework/U_RotinasGlobais.h"
@@ -81,6 +82,7 @@ TF_Nota_Entrada_Detalhe_Novo::TF_Nota_Entrada_Detalhe_Novo(QWidget* AOwner)
     Divergencia = new TNota_Entrada_Divergencia(*this);
     Workflow = new TNota_Entrada_Workflow(*this);
     BO = new TNota_Entrada_BO(*this);
+    new TNota_Entrada_Itens(*this);
 
     if (auto* resultado = Controle<QLabel>(u"LblResultadoSefaz"))
         resultado->clear();

@@ -1,0 +1,332 @@
+#include "module/invoice_items/U_Item_Entrada_SQL.h"
+
+#include <QStringList>
+
+namespace {
+// The stored columns of an item, in the order the insert lists them.
+const char* const kColunas[] = {
+    "SEQUENCIAL_ITEM_ENTRADA",
+    "SEQUENCIAL_NOTA_ENTRADA",
+    "CODIGO_MATERIAL",
+    "CODIGO_UNIDADE_MEDIDA",
+    "QUANTIDADE",
+    "QUANTIDADE_CAIXA",
+    "VALOR_UNITARIO_ITEM",
+    "VALOR_TOTAL",
+    "VALOR_FRETE",
+    "DESPESAS_ACESSORIAS",
+    "VALOR_ICMS_ST",
+    "VALOR_IMPOSTO_IMPORTACAO",
+    "QBCMONORETEN",
+    "VICMSMONORETEN",
+    "SEQUENCIAL_MATERIAL",
+    "ID_ITEM_NOTA",
+    "SEQUENCIAL_NOTA_SAIDA",
+    "ID_BOLETIM_OCORRENCIA_DEV",
+    "CODIGO_ALMOXARIFADO",
+    "UTILIZACAO",
+    "APLICACAO_DIRETA",
+    "DETALHES",
+    "NCM",
+    "UNIDADE_ENTRADA",
+    "QUANTIDADE_CONVERSAO",
+    "QUANTIDADE_UND",
+    "QUANTIDADE_CONFERIDA",
+    "QUANTIDADE_AUXILIAR",
+    "PERCENTUAL_DESCONTO_ITEM",
+    "VALOR_DESCONTO_ITEM",
+    "VALOR_MERCADORIA",
+    "VALOR_IPI",
+    "VALOR_UNITARIO",
+    "NAO_CONSIDERA_DESCONTO",
+    "PERCENTUAL_DESCONTO",
+    "PERCENTUAL_ACRESCIMO",
+    "VALOR_DESCONTO",
+    "VALOR_ACRESCIMO",
+    "CODIGO_NATUREZA_OPERACAO",
+    "CODIGO_SITUACAO_TRIBUTARIA",
+    "ICMS",
+    "REDUCAO_ICMS",
+    "BASE_CALCULO_ICMS",
+    "VALOR_ICMS_NFE",
+    "VALOR_ICMS_DESTACADO_NFE",
+    "ICMS_DIFERIDO",
+    "CREDITA_ICMS",
+    "TRIBUTACAO_ALTERADA_MANUAL",
+    "DESTACA_IPI_BASE_CALCULO_ICMS",
+    "ALIQUOTA_ESTADO_ORIGEM",
+    "ALIQUOTA_ICMS_INTERNO",
+    "DIFERENCIAL_ALIQUOTA",
+    "BASE_DIFERENCIAL_ALIQUOTA",
+    "LIBERA_BASE_DIF_ALIQUOTA",
+    "VALOR_DIFERENCIAL_ALIQUOTA",
+    "CREDITA_DIFERENCIAL_ALIQUOTA",
+    "FORMA_CALCULO_DIFAL",
+    "OPERACAO_ST_DIEF",
+    "IMPRIME_OBS_LIVROS",
+    "IMPRIME_OBS_ALIQUOTA_ICMS",
+    "IMPRIME_OBS_VALOR_ICMS",
+    "IMPRIME_OBS_BASE_CALCULO_ICMS",
+    "IMPRIME_OBS_CST_ICMS_NOTA",
+    "IMPRIME_OBS_ALIQUOTA_REDUCAO",
+    "ALIQUOTA_DESONERACAO",
+    "VALOR_DESONERACAO",
+    "LIBERA_VALOR_DESONERACAO",
+    "MOTIVO_DESONERACAO_ICMS",
+    "COD_AJUSTE_ICMS_DESONERADO",
+    "BASE_CALCULO_ICMS_ST",
+    "ALIQUOTA_ICMS_ST",
+    "ALIQUOTA_REDUCAO_ICMS_ST",
+    "CREDITA_ICMS_ST",
+    "FORMATO_ICMS_ST_RETIDO",
+    "BASE_CALCULO_ICMS_ST_RETIDO",
+    "ALIQUOTA_ICMS_ST_RETIDO",
+    "ALIQUOTA_RED_ICMS_ST_RETIDO",
+    "VALOR_ICMS_ST_RETIDO",
+    "LIBERA_QBCMONORETEN",
+    "ADREMICMSRETEN",
+    "LIBERA_VICMSMONORETEN",
+    "MOTREDADREM",
+    "VICMSMONOOP",
+    "VICMSMONODIF",
+    "QBCMONORET",
+    "LIBERA_QBCMONORET",
+    "ADREMICMSRET",
+    "VICMSMONORET",
+    "LIBERA_VICMSMONORET",
+    "PERCENTUAL_DESTINO",
+    "PERCENTUAL_INDICE_MISTURA",
+    "SITUACAO_TRIBUTARIA_IPI",
+    "IPI",
+    "BASE_CALCULO_IPI",
+    "VALOR_IPI_NFE",
+    "CREDITA_IPI",
+    "SITUACAO_TRIBUTARIA_PIS",
+    "SITUACAO_TRIBUTARIA_COFINS",
+    "CODIGO_BASE_CREDITO",
+    "CODIGO_TIPO_CREDITO",
+    "ALIQUOTA_PERCENTUAL_PIS",
+    "ALIQUOTA_PERCENTUAL_COFINS",
+    "ALIQUOTA_PIS",
+    "ALIQUOTA_COFINS",
+    "BASE_CALCULO_PIS",
+    "BASE_CALCULO_COFINS",
+    "VALOR_PIS_NFE",
+    "VALOR_COFINS_NFE",
+    "CREDITA_PIS",
+    "CREDITA_COFINS",
+    "CREDITO_PRESUMIDO_PIS_COFINS",
+    "BASE_CALCULO_ISS",
+    "ALIQUOTA_ISS",
+    "VALOR_ISS",
+    "IVA_INCISO",
+    "IVA_CAIXA",
+    "DIFAL_BASE_ICMS_DESTINO",
+    "DIFAL_ALIQUOTA_ICMS_DESTINO",
+    "DIFAL_VALOR_ICMS_DESTINO",
+    "DIFAL_ALIQUOTA_REDUCAO_DESTINO",
+    "DIFAL_PERCENTUAL_PARTILHA",
+    "DIFAL_PERCENTUAL_POBREZA",
+    "DIFAL_VALOR_COMBATE_POBREZA",
+    "DIFAL_VALOR_ICMS_INICIO",
+    "DIFAL_ALIQUOTA_INTERESTADUAL",
+    "LIBERADO_VALOR_ICMS_NFE",
+    "LIBERADO_VALOR_IPI_NFE",
+    "LIBERADO_VALOR_PIS_NFE",
+    "LIBERADO_VALOR_COFINS_NFE",
+    "LIBERADO_VALOR_ISS",
+    "ID_PARAMETRO_IMP_ENT_ICMS",
+    "ID_PARAMETRO_IMP_ENT_IPI",
+    "ID_PARAMETRO_IMP_ENT_PISCOFINS",
+    "PREV_POSSUI_CONTRIBUICAO",
+    "CODIGO_TIPO_IMPOSTO",
+    "CODIGO_TIPO_SERVICO",
+    "PREV_BASE_CALCULO",
+    "PREV_ALIQUOTA",
+    "PREV_RETENCAO_SUBCONTRATADO",
+    "PREV_BASE_15_ANOS",
+    "PREV_BASE_20_ANOS",
+    "PREV_BASE_25_ANOS",
+    "PREV_ALIQUOTA_15_ANOS",
+    "PREV_ALIQUOTA_20_ANOS",
+    "PREV_ALIQUOTA_25_ANOS",
+    "PREV_RETENCAO_PRINCIPAL",
+    "PREV_RETENCAO_ADICIONAL",
+    "LIBERA_RETENCAO_PRINCIPAL",
+    "LIBERA_RETENCAO_ADICIONAL",
+    "NUMERO_DI",
+    "DATA_REGISTRO_DI",
+    "TIPO_DI",
+    "ID_ENTIDADE_EXPORTADOR",
+    "NUMERO_ACDRAW",
+    "LOCAL_DESEMBARACO",
+    "UF_DESEMBARACO",
+    "DATA_DESEMBARACO",
+    "BASE_CALCULO_IMPORTACAO",
+    "DESPESAS_ADUANEIRAS",
+    "IOF",
+    "TPVIA_TRANSPORTE_INTERMEDIARIO",
+    "IMPORT_VALOR_ADICIONAL_RENOV",
+    "IMPORT_TIPO_INTERMEDIADOR",
+    "IMPORT_ID_ENTIDADE_INTER",
+    "ID_BEM",
+    "CODIGO_BEM_INICIAL",
+    "DESCRICAO_BEM",
+    "COMPLEMENTO_BEM",
+    "ID_CATEGORIA_BEM",
+    "ID_MARCA_BEM",
+    "ID_MODELO_BEM",
+    "NUMERO_SERIE_BEM",
+    "NUMERO_PLACA_REGISTRO",
+    "VALOR_BASE_DEPRECIACAO_BEM",
+    "VIDA_UTIL_BEM",
+    "TAXA_DEPRECIACAO_BEM",
+    "VALOR_DEPRECIACAO_ACUMULADA",
+    "CODIGO_OBJETO_CUSTO_BEM",
+    "ID_LOCAL_BEM",
+    "RESPONSAVEL_BEM",
+    "OBSERVACAO_LOCAL_BEM",
+    "ID_AGREGADO",
+    "GERAR_CIAP_BEM",
+    "VALOR_BASE_CIAP_BEM",
+    "NUMERO_PARCELA_CIAP_BEM",
+    "VALOR_ORIGINAL_CIAP_BEM",
+    "ALIQUOTA_ICMS_NFE",
+    "ALIQUOTA_IPI_NFE",
+    "SITUACAO_TRIBUTARIA_ICMS",
+};
+
+// The value each column is stored with (0 or 9 for a null, the NF-e copies of the rates and the situation).
+QString Valor(const QString& coluna)
+{
+    if (coluna == u"QUANTIDADE")
+        return QStringLiteral("NVL(:QUANTIDADE, 0)");
+    if (coluna == u"VALOR_TOTAL")
+        return QStringLiteral("NVL(:VALOR_TOTAL, 0)");
+    if (coluna == u"QUANTIDADE_CONVERSAO")
+        return QStringLiteral("NVL(:QUANTIDADE_CONVERSAO, 0)");
+    if (coluna == u"QUANTIDADE_UND")
+        return QStringLiteral("NVL(:QUANTIDADE_UND, 0)");
+    if (coluna == u"QUANTIDADE_CONFERIDA")
+        return QStringLiteral("NVL(:QUANTIDADE_CONFERIDA, 0)");
+    if (coluna == u"VALOR_MERCADORIA")
+        return QStringLiteral("NVL(:VALOR_MERCADORIA, 0)");
+    if (coluna == u"VALOR_IPI")
+        return QStringLiteral("NVL(:VALOR_IPI, 0)");
+    if (coluna == u"VALOR_UNITARIO")
+        return QStringLiteral("NVL(:VALOR_UNITARIO, 0)");
+    if (coluna == u"PERCENTUAL_DESCONTO")
+        return QStringLiteral("NVL(:PERCENTUAL_DESCONTO, 0)");
+    if (coluna == u"PERCENTUAL_ACRESCIMO")
+        return QStringLiteral("NVL(:PERCENTUAL_ACRESCIMO, 0)");
+    if (coluna == u"VALOR_DESCONTO")
+        return QStringLiteral("NVL(:VALOR_DESCONTO, 0)");
+    if (coluna == u"VALOR_ACRESCIMO")
+        return QStringLiteral("NVL(:VALOR_ACRESCIMO, 0)");
+    if (coluna == u"ICMS")
+        return QStringLiteral("NVL(:ICMS, 0)");
+    if (coluna == u"REDUCAO_ICMS")
+        return QStringLiteral("NVL(:REDUCAO_ICMS, 0)");
+    if (coluna == u"CREDITA_ICMS")
+        return QStringLiteral("NVL(:CREDITA_ICMS, 0)");
+    if (coluna == u"ALIQUOTA_DESONERACAO")
+        return QStringLiteral("NVL(:ALIQUOTA_DESONERACAO, 0)");
+    if (coluna == u"VALOR_DESONERACAO")
+        return QStringLiteral("NVL(:VALOR_DESONERACAO, 0)");
+    if (coluna == u"LIBERA_VALOR_DESONERACAO")
+        return QStringLiteral("NVL(:LIBERA_VALOR_DESONERACAO, 0)");
+    if (coluna == u"LIBERA_QBCMONORETEN")
+        return QStringLiteral("NVL(:LIBERA_QBCMONORETEN, 0)");
+    if (coluna == u"LIBERA_VICMSMONORETEN")
+        return QStringLiteral("NVL(:LIBERA_VICMSMONORETEN, 0)");
+    if (coluna == u"MOTREDADREM")
+        return QStringLiteral("NVL(:MOTREDADREM, 9)");
+    if (coluna == u"LIBERA_QBCMONORET")
+        return QStringLiteral("NVL(:LIBERA_QBCMONORET, 0)");
+    if (coluna == u"LIBERA_VICMSMONORET")
+        return QStringLiteral("NVL(:LIBERA_VICMSMONORET, 0)");
+    if (coluna == u"IPI")
+        return QStringLiteral("NVL(:IPI, 0)");
+    if (coluna == u"CREDITA_IPI")
+        return QStringLiteral("NVL(:CREDITA_IPI, 0)");
+    if (coluna == u"ALIQUOTA_ICMS_NFE")
+        return QStringLiteral("NVL(:ICMS, 0)");
+    if (coluna == u"ALIQUOTA_IPI_NFE")
+        return QStringLiteral("NVL(:IPI, 0)");
+    if (coluna == u"SITUACAO_TRIBUTARIA_ICMS")
+        return QStringLiteral(":CODIGO_SITUACAO_TRIBUTARIA");
+    return u':' + coluna;
+}
+
+} // namespace
+
+QStringList ColunasItemEntrada()
+{
+    QStringList colunas;
+    for (const char* c : kColunas)
+        colunas << QString::fromUtf8(c);
+    return colunas;
+}
+
+QString SQLInsereItemEntrada()
+{
+    QStringList nomes, valores;
+    for (const QString& c : ColunasItemEntrada()) {
+        nomes << c;
+        valores << Valor(c);
+    }
+    return QStringLiteral("INSERT INTO KORDA_MAT.ITEM_ENTRADA (") % nomes.join(QStringLiteral(", ")) %
+           QStringLiteral(")\nVALUES (") % valores.join(QStringLiteral(", ")) % u')';
+}
+
+QString SQLAlteraItemEntrada()
+{
+    QStringList sets;
+    for (const QString& c : ColunasItemEntrada())
+        if (c != u"SEQUENCIAL_ITEM_ENTRADA")
+            sets << c % QStringLiteral(" = ") % Valor(c);
+    return QStringLiteral("UPDATE KORDA_MAT.ITEM_ENTRADA SET ") % sets.join(QStringLiteral(",\n  ")) %
+           QStringLiteral("\nWHERE SEQUENCIAL_ITEM_ENTRADA = :OLD_SEQUENCIAL_ITEM_ENTRADA");
+}
+
+QString SQLExcluiItemEntrada()
+{
+    return QStringLiteral(
+        "DELETE FROM KORDA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_ITEM_ENTRADA = :OLD_SEQUENCIAL_ITEM_ENTRADA");
+}
+
+QString SQLItemEntrada()
+{
+    return QStringLiteral(
+        "SELECT I.*,\n"
+        "       N.CODIGO_EMPRESA, N.TOTAL_PRODUTOS TOTAL_PRODUTOS_NOTA, N.DESCONTOS DESCONTOS_NOTA,\n"
+        "       N.DESPESAS_ACESSORIAS DESPESAS_ACESSORIAS_NOTA, N.FRETE FRETE_NOTA, N.CODIGO_FORNECEDOR,\n"
+        "       M.NOME NOME_MATERIAL, M.CODIGO_UNIDADE_MEDIDA UNIDADE_ESTOQUE, M.UTILIZA_LOTE_VALIDADE,\n"
+        "       M.ID_CLASSIFICACAO_FISCAL, CF.CODIGO_NCM,\n"
+        "       U.DESCRICAO DESC_UNIDADE_ENTRADA, A.DESCRICAO NOME_ALMOXARIFADO,\n"
+        "       NAT.DESCRICAO DESCRICAO_NATUREZA_OPERACAO, ST.DESCRICAO DESCRICAO_SITUACAO_TRIBUTARIA,\n"
+        "       SI.DESCRICAO DESCRICAO_SITUACAO_IPI, ST.CODIGO_TIPO_TRIBUTACAO,\n"
+        "       CASE WHEN I.DIFERENCIAL_ALIQUOTA > 0 AND I.ALIQUOTA_ESTADO_ORIGEM IS NULL\n"
+        "             AND I.ALIQUOTA_ICMS_INTERNO > 0\n"
+        "            THEN I.ALIQUOTA_ICMS_INTERNO - I.DIFERENCIAL_ALIQUOTA END ALIQUOTAESTADOORIGEM,\n"
+        "       NVL(I.LIBERADO_VALOR_ICMS_NFE, 0) LIBERADO_VALOR_ICMS_NFE1,\n"
+        "       NVL(I.LIBERADO_VALOR_IPI_NFE, 0) LIBERADO_VALOR_IPI_NFE1,\n"
+        "       NVL(I.LIBERADO_VALOR_PIS_NFE, 0) LIBERADO_VALOR_PIS_NFE1,\n"
+        "       NVL(I.LIBERADO_VALOR_COFINS_NFE, 0) LIBERADO_VALOR_COFINS_NFE1,\n"
+        "       NVL(I.LIBERADO_VALOR_ISS, 0) LIBERADO_VALOR_ISS1\n"
+        "  FROM KORDA_MAT.ITEM_ENTRADA I\n"
+        "  JOIN KORDA_MAT.NOTA_ENTRADA N ON N.SEQUENCIAL_NOTA_ENTRADA = I.SEQUENCIAL_NOTA_ENTRADA\n"
+        "  LEFT JOIN KORDA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = I.CODIGO_MATERIAL\n"
+        "  LEFT JOIN KORDA_FIS.CLASSIFICACAO_FISCAL CF ON CF.ID_CLASSIFICACAO_FISCAL = "
+        "M.ID_CLASSIFICACAO_FISCAL\n"
+        "  LEFT JOIN KORDA_MAT.UNIDADE_MEDIDA U ON U.CODIGO_UNIDADE_MEDIDA = I.UNIDADE_ENTRADA\n"
+        "  LEFT JOIN KORDA_MAT.ALMOXARIFADO A ON A.CODIGO_ALMOXARIFADO = I.CODIGO_ALMOXARIFADO\n"
+        "  LEFT JOIN KORDA_MAT.NATUREZA_OPERACAO NAT ON NAT.CODIGO_NATUREZA_OPERACAO = "
+        "I.CODIGO_NATUREZA_OPERACAO\n"
+        "  LEFT JOIN KORDA_FIS.SITUACAO_TRIBUTARIA ST ON ST.CODIGO_SITUACAO_TRIBUTARIA = "
+        "I.CODIGO_SITUACAO_TRIBUTARIA\n"
+        "  LEFT JOIN KORDA_FIS.SITUACAO_TRIBUTARIA_IPI SI ON SI.CODIGO_SITUACAO_IPI = "
+        "I.SITUACAO_TRIBUTARIA_IPI\n"
+        " WHERE I.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA\n"
+        " ORDER BY I.SEQUENCIAL_ITEM_ENTRADA");
+}

@@ -1,0 +1,406 @@
+// The item form's show, save, new and close.
+#include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_Novo.h"
+
+#include "module/framework/U_DataModule_Library.h"
+#include "module/framework/U_RotinasGlobais.h"
+#include "module/framework/U_RotinasGlobais_Controles.h"
+#include "module/invoice_editor/U_Nota_Entrada_BO.h"
+#include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
+#include "platform/db/Database.h"
+#include "platform/rtl/Abort.h"
+#include "platform/ui/Colors.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/DataChoice.h"
+#include "platform/ui/DataEdit.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/PageControl.h"
+
+#include <QAction>
+#include <QGroupBox>
+#include <QToolButton>
+
+namespace {
+
+bool editando(const db::Dataset& d)
+{
+    return d.State() == db::DataSetState::Edit || d.State() == db::DataSetState::Insert;
+}
+
+void corJanela(QWidget* w, bool habilita)
+{
+    w->setEnabled(habilita);
+    ui::setControlColor(w, habilita ? ui::clWindow : ui::clMenu);
+}
+
+void reabre(db::Query& q, const char* parametro, const rtl::Variant& valor)
+{
+    q.Close();
+    if (!q.GetDatabase())
+        q.SetDatabase(&BancoPorAlias(QString::fromUtf16(AliasBancoDados)));
+    q.ParamByName(QString::fromUtf8(parametro)).SetValue(valor);
+    q.Open();
+}
+
+// The edited fields whose value on entering and on leaving their edits the
+// item's handlers compare.
+const char* const kSnapshots[] = {
+    "VALOR_MERCADORIA",
+    "VALOR_FRETE",
+    "QUANTIDADE",
+    "VALOR_UNITARIO_ITEM",
+    "VALOR_IPI",
+    "PERCENTUAL_DESCONTO_ITEM",
+    "QUANTIDADE_CAIXA",
+    "BASE_CALCULO_ICMS",
+    "ICMS",
+    "REDUCAO_ICMS",
+    "QUANTIDADE_CONVERSAO",
+    "QUANTIDADE_UND",
+    "CODIGO_SITUACAO_TRIBUTARIA",
+    "SITUACAO_TRIBUTARIA_PIS",
+    "SITUACAO_TRIBUTARIA_IPI",
+    "VALOR_DESCONTO_ITEM",
+    "VALOR_BASE_CIAP_BEM",
+    "VALOR_UNITARIO",
+    "ALIQUOTA_DESONERACAO",
+    "ALIQUOTA_ESTADO_ORIGEM",
+    "ALIQUOTA_ICMS_INTERNO",
+    "QBCMONORETEN",
+    "ADREMICMSRETEN",
+    "VICMSMONORETEN",
+    "QBCMONORET",
+    "ADREMICMSRET",
+    "VICMSMONORET",
+    "PERCENTUAL_DESTINO",
+};
+
+} // namespace
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow(QObject* Sender)
+{
+    F_Nota_Entrada_Detalhe_Item_Novo = this;
+    DS_Item_Entrada.SetDataSet(MainTable);
+    DS_Nota_Entrada.SetDataSet(Editor.MainTable);
+    db::Field& item = MainTable->FieldByName(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"));
+
+    executaVerificaSituacao = false;
+    vCalculaQtdeEstoque = true;
+    V_CodigoTipoTributacao = V_Diferimento = V_CodigoTipoReducao = 0;
+    V_CodigoSituacaoTributaria.clear();
+    V_TributacaoMonofasica = V_SituacaoTributariaIcmsOrigemMonofasica = false;
+    v_aliquota_adrem_icms = v_indice_mistura = 0;
+    V_Categoria_CreditaICMS = V_Categoria_CreditaIPI = 0;
+
+    // Without a typed auxiliary stock quantity the purchase-order occurrence
+    // list counts as having rows.
+    const bool pedidosComLinhas = true;
+
+    MostraEstadoNota();
+    MostraPais();
+    reabre(Q_Categoria, "SEQUENCIAL_CATEGORIA_ENTRADA", Cabecalho("SEQUENCIAL_CATEGORIA_ENTRADA").Value());
+    V_Categoria_CreditaICMS = int(Q_Categoria.FieldByName(QStringLiteral("CREDITA_ICMS")).AsInteger());
+    V_Categoria_CreditaIPI = int(Q_Categoria.FieldByName(QStringLiteral("CREDITA_IPI")).AsInteger());
+
+    db::Field& origem = MainTable->FieldByName(QStringLiteral("ALIQUOTA_ESTADO_ORIGEM"));
+    const double calculada = MainTable->FieldByName(QStringLiteral("ALIQUOTAESTADOORIGEM")).AsFloat();
+    if (origem.IsNull() && calculada > 0)
+        origem.SetAsFloat(calculada);
+    MostraSnapshots();
+
+    const QString situacao = MainTable->FieldByName(QStringLiteral("CODIGO_SITUACAO_TRIBUTARIA")).AsString();
+    V_CodigoTipoTributacao =
+        situacao.trimmed().isEmpty()
+            ? -1
+            : int(MainTable->FieldByName(QStringLiteral("CODIGO_TIPO_TRIBUTACAO")).AsInteger());
+    executaVerificaSituacao = true;
+
+    Cfop_Old = CFOP_new = MainTable->FieldByName(QStringLiteral("CODIGO_NATUREZA_OPERACAO")).Value();
+    codBemOld = codBemNew = MainTable->FieldByName(QStringLiteral("CODIGO_BEM_INICIAL")).AsString();
+    plano_contas_unificado = int(BuscaConfiguracao(QStringLiteral("plano_contas_unificado")).toInt());
+
+    V_TributacaoMonofasica = V_SituacaoTributariaIcmsOrigemMonofasica = SituacaoMonofasica(situacao);
+
+    const bool novoItem = MainTable->State() == db::DataSetState::Insert;
+    if (MainTable->State() != db::DataSetState::Edit)
+        cbTipoAplicacao->setEnabled(true);
+    DBEdit1->setEnabled(true);
+    if (Editor.solicita_boletim_ocorrencia == 0) {
+        corJanela(DBEdit11, novoItem);
+    }
+    MostraItemSomenteValor();
+
+    FirstTabField = DBEdit1->isEnabled()    ? static_cast<QWidget*>(DBEdit1)
+                    : DBEdit11->isEnabled() ? static_cast<QWidget*>(DBEdit11)
+                                            : static_cast<QWidget*>(DBEdit13);
+    TF_DetailGrid2::FormShow(Sender);
+
+    db::Field& utilizacao = MainTable->FieldByName(QStringLiteral("UTILIZACAO"));
+    if (utilizacao.AsString().isEmpty() && editando(*MainTable))
+        utilizacao.SetAsString(QStringLiteral("C"));
+    reabre(Q_Unidade, "UNIDADE_MEDIDA_CONVERSAO",
+           MainTable->FieldByName(QStringLiteral("UNIDADE_ENTRADA")).Value());
+    Novo = false;
+
+    MostraPaginas();
+    reabre(Q_TotalLote, "SEQUENCIAL_ITEM_ENTRADA", item.Value());
+    ClickAdiciona = false;
+    const bool caixas = Q_Categoria.FieldByName(QStringLiteral("UTILIZA_QUANTIDADE_CAIXA")).AsInteger() == 1;
+    ui::setShown(lblQuantidadeCaixa, caixas);
+    ui::setShown(DBEdit19, caixas);
+
+    VerificaAplicacaoDireta();
+    ui::setShown(GroupBox1, !(Cabecalho("CODIGO_PAIS").AsFloat() != 55 && PaisEmpresa() != 5860));
+    MostraTravaFechada();
+    AjustaForm();
+    VerificaImpostoEntradaAutomatico();
+    MostraQuantidadeEstoque(pedidosComLinhas);
+    if (DBEdit1->isEnabled() && DBEdit1->isVisible())
+        DBEdit1->setFocus();
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::MostraEstadoNota()
+{
+    if (NotaNaoEditavel())
+        return;
+    if (Cabecalho("IMPORTADA").AsInteger() == 1) {
+        HabilitaControles(pnlCodigo, false);
+        HabilitaControles(pnlValores, false);
+        DBEdit19->setEnabled(true);
+        ui::setReadOnly(DBEdit19, false);
+        DBEdit15->setEnabled(true);
+        ui::setReadOnly(DBEdit15, false);
+        return;
+    }
+    for (QWidget* w : {Panel1, static_cast<QWidget*>(PageControl1), pnlCodigo, pnlValores})
+        HabilitaControles(w, true);
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::MostraPais()
+{
+    const bool brasil = PaisEmpresa() != 5860;
+    for (QWidget* w : {cbIcms, cbIpi, cbPis, cbCofins, CBICMSST, cbxDifAliquota})
+        ui::setShown(w, brasil);
+    GroupBox2->setFixedHeight(brasil ? 89 : 45);
+    for (const char* nome : {"TSICMS", "TSICMSST", "TSIPI", "TSPISCOFINS", "TSISS"})
+        PageControl2->setTabVisible(QString::fromUtf8(nome), brasil);
+    PageControl2->setTabVisible(QStringLiteral("TSIVA"), !brasil);
+    PageControl2->setActivePage(brasil ? QStringLiteral("TSICMS") : QStringLiteral("TSIVA"));
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::MostraSnapshots()
+{
+    Snapshots.clear();
+    for (const char* nome : kSnapshots) {
+        const QString campo = QString::fromUtf8(nome);
+        const rtl::Variant v = MainTable->FieldByName(campo).Value();
+        Snapshots.push_back({campo, v, v});
+    }
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::MostraItemSomenteValor()
+{
+    const bool semPedidos = Editor.Q_Ordem_Compra_Entregue.IsEmpty();
+    const bool semBO = !Editor.BO || Editor.BO->Q_BO.IsEmpty();
+    ui::DataEdit* const edits[] = {DBEdit13, DBEdit3, DBEdit6, DBEdit7};
+    if (Editor.Estoque == 0 && semPedidos && semBO) {
+        corJanela(DBEdit19, false);
+        for (ui::DataEdit* e : edits)
+            corJanela(e, false);
+        if (editando(*MainTable))
+            for (const char* nome :
+                 {"QUANTIDADE_CAIXA", "QUANTIDADE_CONVERSAO", "QUANTIDADE_UND", "VALOR_UNITARIO_ITEM",
+                  "PERCENTUAL_DESCONTO_ITEM", "VALOR_DESCONTO_ITEM"})
+                MainTable->FieldByName(QString::fromUtf8(nome)).SetAsFloat(0);
+        return;
+    }
+    corJanela(DBEdit19, true);
+    for (ui::DataEdit* e : edits)
+        corJanela(e, true);
+}
+
+bool TF_Nota_Entrada_Detalhe_Item_Novo::ItemComLote() const
+{
+    return MainTable->FieldByName(QStringLiteral("UTILIZA_LOTE_VALIDADE")).AsString() == u"S" &&
+           Cabecalho("TRANSFERENCIA").AsInteger() == 0;
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::MostraPaginas()
+{
+    const bool distribuicao =
+        Q_Categoria.FieldByName(QStringLiteral("OBJETO_CUSTO_ITEM_NOTA_ENTRADA")).AsInteger() != 0 ||
+        cbTipoAplicacao->isChecked();
+    PageControl1->setTabVisible(QStringLiteral("TS_DistribuicaoFinanceira"), distribuicao);
+    const QString s = Situacao();
+    PageControl1->setTabVisible(QStringLiteral("TS_LoteValidade"),
+                                ItemComLote() && s != u"C" && s != u"R" && s != u"O");
+
+    controle_patrimonial = int(Q_Categoria.FieldByName(QStringLiteral("CONTROLE_PATRIMONIAL")).AsInteger());
+    if (controle_patrimonial != 1) {
+        for (const char* nome : {"TS_Patrimonio", "TS_Agregado", "TS_ObjetoCusto"})
+            PageControl1->setTabVisible(QString::fromUtf8(nome), false);
+        vOperacaoControlePatrimonial.clear();
+    } else {
+        PageControl1->setTabVisible(QStringLiteral("TS_Patrimonio"), true);
+        vOperacaoControlePatrimonial =
+            Q_Categoria.FieldByName(QStringLiteral("OPERACAO_CONTROLE_PATRIMONIAL")).AsString();
+        const QString& op = vOperacaoControlePatrimonial;
+        if (op == u"A" || op == u"T" || op == u"R") {
+            PageControl1->setTabVisible(
+                QStringLiteral("TS_Agregado"),
+                op == u"A" && MainTable->FieldByName(QStringLiteral("QUANTIDADE_CONVERSAO")).AsFloat() == 1);
+            PageControl1->setTabVisible(QStringLiteral("TS_ObjetoCusto"), op != u"R");
+        }
+    }
+    if (PageControl1->isTabVisible(QStringLiteral("TS_ObjetoCusto")))
+        PageControl1->setActivePage(QStringLiteral("TS_ObjetoCusto"));
+    if (PageControl1->isTabVisible(QStringLiteral("TS_DistribuicaoFinanceira")))
+        PageControl1->setActivePage(QStringLiteral("TS_DistribuicaoFinanceira"));
+    PageControl1->setTabVisible(QStringLiteral("TS_Importacao"),
+                                Q_Categoria.FieldByName(QStringLiteral("IMPORTACAO")).AsInteger() == 1);
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::MostraTravaFechada()
+{
+    const QString s = Situacao();
+    if (s == u"F" || s == u"O") {
+        HabilitaControles(Panel1, false);
+        HabilitaControles(PageControl1, false);
+        HabilitaControles(PageControl2, false);
+        B_Novo->setEnabled(false);
+        B_Grava->setEnabled(false);
+        Novo1->setEnabled(false);
+        Grava1->setEnabled(false);
+        return;
+    }
+    B_Novo->setEnabled(true);
+    B_Grava->setEnabled(true);
+    Novo1->setEnabled(true);
+    Grava1->setEnabled(true);
+    if (!NotaNaoEditavel())
+        HabilitaControles(PageControl2, true);
+    if (MainTable->FieldByName(QStringLiteral("APLICACAO_DIRETA")).AsInteger() == 1)
+        HabilitaControles(PageControl1, true);
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::MostraQuantidadeEstoque(bool pedidosComLinhas)
+{
+    if (Editor.vInformarQtdeAuxMovEstoque != 1 || pedidosComLinhas) {
+        ui::setReadOnly(DBTxtQdtEstoque, true);
+        DBTxtQdtEstoque->setFocusPolicy(Qt::NoFocus);
+        ui::setControlColor(DBTxtQdtEstoque, ui::clBtnFace);
+        ui::setFontColor(DBTxtQdtEstoque, ui::clNavy);
+        DBTxtQdtEstoque->setFrame(false);
+        vCalculaQtdeEstoque = true;
+        return;
+    }
+    ui::setReadOnly(DBTxtQdtEstoque, false);
+    DBTxtQdtEstoque->setFocusPolicy(Qt::StrongFocus);
+    ui::setControlColor(DBTxtQdtEstoque, ui::clWindow);
+    ui::setFontColor(DBTxtQdtEstoque, ui::clBlack);
+    DBTxtQdtEstoque->setFrame(true);
+    ui::setShown(lblQuantidadeCaixa, false);
+    ui::setShown(DBEdit19, false);
+    if (editando(*MainTable))
+        MainTable->FieldByName(QStringLiteral("QUANTIDADE_CAIXA")).Clear();
+    vCalculaQtdeEstoque = false;
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::B_GravaClick(QObject* Sender)
+{
+    if (chkPossuiContribuicao->isChecked() &&
+        (MainTable->FieldByName(QStringLiteral("CODIGO_TIPO_IMPOSTO")).AsFloat() == 0 ||
+         MainTable->FieldByName(QStringLiteral("CODIGO_TIPO_SERVICO")).AsFloat() == 0)) {
+        ui::MessageDlg(
+            QStringLiteral("Atenção! Esta Nota exige que seja informado o Tipo Imposto e Tipo Serviço "
+                           "do item da Nota de Entrada!"),
+            ui::mtWarning, ui::mbOK);
+        rtl::Abort();
+    }
+    TF_DetailGrid2::B_GravaClick(Sender);
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::B_NovoClick(QObject* Sender)
+{
+    Novo = true;
+    TF_DetailGrid2::B_NovoClick(Sender);
+    Novo = false;
+    corJanela(DBEdit11, true);
+    MainTable->FieldByName(QStringLiteral("CODIGO_MATERIAL")).ReadOnly = false;
+}
+
+bool TF_Nota_Entrada_Detalhe_Item_Novo::ConfereLote()
+{
+    const QString s = Situacao();
+    if (!ItemComLote() || s == u"C" || s == u"R")
+        return true;
+    reabre(Q_TotalLote, "SEQUENCIAL_ITEM_ENTRADA",
+           MainTable->FieldByName(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA")).Value());
+    if (Q_TotalLote.FieldByName(QStringLiteral("QUANTIDADE")).AsFloat() !=
+        MainTable->FieldByName(QStringLiteral("QUANTIDADE_UND")).AsFloat()) {
+        ui::MessageDlg(QStringLiteral("Quantidade da Nota divergente da Quantidade do Lote!"), ui::mtError,
+                       ui::mbOK);
+        if (!editando(*MainTable))
+            MainTable->Edit();
+        return false;
+    }
+    m_trabalhoFechamento.push_back([this] { ExcluiLotesZerados(); });
+    return true;
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::ExcluiLotesZerados()
+{
+    db::Query q(&BancoPorAlias(QString::fromUtf16(AliasBancoDados)));
+    q.SQL.SetText(QStringLiteral("DELETE FROM KORDA_MAT.LOTE_VALIDADE\n"
+                                 " WHERE SEQUENCIAL_ITEM_ENTRADA = :SEQUENCIAL_ITEM_ENTRADA\n"
+                                 "   AND QUANTIDADE = 0"));
+    q.ParamByName(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"))
+        .SetValue(MainTable->FieldByName(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA")).Value());
+    q.ExecSQL();
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::ExecutaTrabalhoFechamento()
+{
+    auto trabalho = std::move(m_trabalhoFechamento);
+    m_trabalhoFechamento.clear();
+    for (auto& passo : trabalho)
+        passo();
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::FormClose(QObject*, ui::CloseAction& Action)
+{
+    m_trabalhoFechamento.clear();
+    if (!ConfereLote()) {
+        Action = ui::CloseAction::caNone;
+        return;
+    }
+    const bool pendente = MainTable->UpdatesPending() || editando(*MainTable);
+    if (pendente) {
+        switch (ui::MessageDlg(QStringLiteral("Dados alterados. Deseja gravar o registro?"),
+                               ui::mtConfirmation, ui::mbYesNoCancel)) {
+        case ui::mrCancel:
+            m_trabalhoFechamento.clear();
+            Action = ui::CloseAction::caNone;
+            return;
+        case ui::mrYes:
+            try {
+                Grava();
+            } catch (...) {
+                m_trabalhoFechamento.clear();
+                Action = ui::CloseAction::caNone;
+                throw;
+            }
+            ExecutaTrabalhoFechamento();
+            break;
+        default:
+            // What the close prepared belongs to the item being dropped.
+            m_trabalhoFechamento.clear();
+            if (MainTable->State() == db::DataSetState::Insert && !MainTable->UpdatesPending())
+                MainTable->FieldByName(QStringLiteral("CODIGO_MATERIAL")).Clear();
+            Cancela();
+            break;
+        }
+    } else
+        ExecutaTrabalhoFechamento();
+    for (db::Query* q : {&Q_Categoria, &Q_TotalLote, &Q_Unidade})
+        q->Close();
+}

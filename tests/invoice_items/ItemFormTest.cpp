@@ -1,0 +1,265 @@
+#include "tests/invoice_editor/EditorFixture.h"
+
+#include "hostdb/ItensDemoData.h"
+#include "module/framework/C_ToolBarStrip.h"
+#include "module/invoice_editor/U_Nota_Entrada_Itens.h"
+#include "module/invoice_items/U_Item_Entrada_SQL.h"
+#include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_Novo.h"
+#include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_RegrasImposto.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/DataChoice.h"
+#include "platform/ui/DataEdit.h"
+
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using Item = TF_Nota_Entrada_Detalhe_Item_Novo;
+
+// The demo's items: invoice 2 (open) holds items 800001 (polypropylene,
+// 1500 kg) and 800002; invoice 7 (closed) item 800003.
+class ItemFormTest : public EditorTest {
+protected:
+    void SetUp() override
+    {
+        EditorTest::SetUp();
+        Executa("INSERT INTO KORDA_MAT.MATERIAL (CODIGO_MATERIAL, NOME, CODIGO_UNIDADE_MEDIDA) VALUES "
+                "(1001, 'CHAPA DE AÇO', 'KG'), (1003, 'PARAFUSO', 'UN'), (1004, 'POLIPROPILENO', 'KG'), "
+                "(1005, 'CAIXA DE PAPELÃO', 'UN')");
+        hostdb::fillItensDemoData(*banco);
+        Executa(
+            "UPDATE KORDA_MAT.CATEGORIA_NOTA_ENTRADA SET ESTOQUE = 1 WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 1");
+    }
+
+    TNota_Entrada_Itens& Itens(TF_Nota_Entrada_Detalhe_Novo& f)
+    {
+        auto* itens = f.findChild<TNota_Entrada_Itens*>();
+        EXPECT_NE(itens, nullptr);
+        return *itens;
+    }
+
+    // Opens the invoice, then its item `item` in the item form, where
+    // `acao` works; the editor is left without storing the header.
+    void AbreItem(int nota, int item, ui::testing::DialogScript& script, std::function<void(Item&)> acao,
+                  const std::function<void()>& dialogos = {})
+    {
+        Altera(nota, script, [&](TF_Nota_Entrada_Detalhe_Novo& f) {
+            TNota_Entrada_Itens& itens = Itens(f);
+            ASSERT_TRUE(f.Q_Item_Entrada.Locate(u"SEQUENCIAL_ITEM_ENTRADA"_s, {rtl::Variant(item)}));
+            script.expectForm<Item>([&](Item& form) {
+                acao(form);
+                return ui::mrNone;
+            });
+            if (dialogos)
+                dialogos();
+            itens.ItemForm()->AlteraRegistro(f.Q_Item_Entrada);
+            if (dados->Q_Nota_Entrada.State() != db::DataSetState::Browse)
+                dados->Q_Nota_Entrada.Cancel();
+            f.B_Sair->click();
+        });
+    }
+
+    int LotesZerados()
+    {
+        return Valor(
+                   "SELECT COUNT(*) FROM KORDA_MAT.LOTE_VALIDADE WHERE SEQUENCIAL_ITEM_ENTRADA = 800001 AND "
+                   "QUANTIDADE = 0")
+            .toInt();
+    }
+
+    // The polypropylene is kept by batch: 1000 kg of its 1500 and an emptied row.
+    void ComLotes()
+    {
+        Executa("UPDATE KORDA_MAT.MATERIAL SET UTILIZA_LOTE_VALIDADE = 'S' WHERE CODIGO_MATERIAL = 1004");
+        Executa("INSERT INTO KORDA_MAT.LOTE_VALIDADE (ID_LOTE_VALIDADE, SEQUENCIAL_ITEM_ENTRADA, QUANTIDADE) "
+                "VALUES (1, 800001, 1000), (2, 800001, 0)");
+    }
+};
+
+TEST_F(ItemFormTest, ItemOfAClosedInvoiceOpensLocked)
+{
+    ui::testing::DialogScript script;
+    AbreItem(
+        7, 800003, script,
+        [&](Item& f) {
+            EXPECT_FALSE(f.B_Grava->isEnabled());
+            EXPECT_FALSE(f.B_Novo->isEnabled());
+            EXPECT_FALSE(f.Grava1->isEnabled());
+            EXPECT_TRUE(ui::isReadOnly(f.DBEdit13));
+            EXPECT_TRUE(ui::isReadOnly(f.DBEdit4));
+            EXPECT_FALSE(f.cbIcms->isEnabled());
+            f.B_Sair->click();
+        },
+        [&] { script.expect(u"Dados alterados. Deseja gravar o registro?"_s).answer(ui::mrNo); });
+    EXPECT_EQ(script.pending(), 0u);
+}
+
+TEST_F(ItemFormTest, ItemOfAnOpenInvoiceOpensEditableWithTheBrazilianTaxTabs)
+{
+    ui::testing::DialogScript script;
+    AbreItem(
+        2, 800001, script,
+        [&](Item& f) {
+            EXPECT_TRUE(f.B_Grava->isEnabled());
+            EXPECT_TRUE(f.DBEdit4->isEnabled());
+            EXPECT_EQ(f.DBEdit4->Field()->AsFloat(), 12);
+            EXPECT_TRUE(f.PageControl2->isTabVisible(u"TSICMS"_s));
+            EXPECT_FALSE(f.PageControl2->isTabVisible(u"TSIVA"_s));
+            EXPECT_EQ(f.V_CodigoTipoTributacao, 1);
+            f.B_Sair->click();
+        },
+        [&] { script.expect(u"Dados alterados. Deseja gravar o registro?"_s).answer(ui::mrNo); });
+    EXPECT_EQ(script.pending(), 0u);
+}
+
+TEST_F(ItemFormTest, Country5860ShowsOnlyTheIvaTab)
+{
+    Executa("UPDATE KORDA.CONFIG_KORDA SET CODIGO_PAIS_EMPRESA = 5860");
+    ui::testing::DialogScript script;
+    AbreItem(
+        2, 800001, script,
+        [&](Item& f) {
+            for (const char16_t* aba : {u"TSICMS", u"TSICMSST", u"TSIPI", u"TSPISCOFINS", u"TSISS"})
+                EXPECT_FALSE(f.PageControl2->isTabVisible(QString::fromUtf16(aba)));
+            EXPECT_TRUE(f.PageControl2->isTabVisible(u"TSIVA"_s));
+            EXPECT_EQ(f.PageControl2->activePageName(), u"TSIVA"_s);
+            EXPECT_FALSE(ui::isShown(f.cbIcms));
+            EXPECT_FALSE(ui::isShown(f.cbxDifAliquota));
+            f.B_Sair->click();
+        },
+        [&] { script.expect(u"Dados alterados. Deseja gravar o registro?"_s).answer(ui::mrNo); });
+    EXPECT_EQ(script.pending(), 0u);
+}
+
+TEST_F(ItemFormTest, BatchMismatchKeepsTheFormOpenInEdit)
+{
+    ComLotes();
+    ui::testing::DialogScript script;
+    bool aberto = false;
+    AbreItem(2, 800001, script, [&](Item& f) {
+        EXPECT_TRUE(f.PageControl1->isTabVisible(u"TS_LoteValidade"_s));
+        script.expect(u"Quantidade da Nota divergente da Quantidade do Lote!"_s).ofType(ui::mtError);
+        f.B_Sair->click();
+        aberto = !f.modalEnded();
+        EXPECT_EQ(f.MainTable->State(), db::DataSetState::Edit);
+        Executa("UPDATE KORDA_MAT.LOTE_VALIDADE SET QUANTIDADE = 1500 WHERE ID_LOTE_VALIDADE = 1");
+        script.expect(u"Dados alterados. Deseja gravar o registro?"_s).answer(ui::mrNo);
+        f.B_Sair->click();
+    });
+    EXPECT_TRUE(aberto);
+    EXPECT_EQ(script.pending(), 0u);
+}
+
+// The emptied batch rows go only with a stored item: No and Cancel keep them.
+TEST_F(ItemFormTest, CloseWorkDoesNotSurviveNoOrCancel)
+{
+    ComLotes();
+    Executa("UPDATE KORDA_MAT.LOTE_VALIDADE SET QUANTIDADE = 1500 WHERE ID_LOTE_VALIDADE = 1");
+    {
+        ui::testing::DialogScript script;
+        bool aberto = false;
+        AbreItem(2, 800001, script, [&](Item& f) {
+            script.expect(u"Dados alterados. Deseja gravar o registro?"_s).answer(ui::mrCancel);
+            f.B_Sair->click();
+            aberto = !f.modalEnded();
+            EXPECT_EQ(LotesZerados(), 1);
+            script.expect(u"Dados alterados. Deseja gravar o registro?"_s).answer(ui::mrNo);
+            f.B_Sair->click();
+        });
+        EXPECT_TRUE(aberto);
+        EXPECT_EQ(script.pending(), 0u);
+        EXPECT_EQ(LotesZerados(), 1);
+    }
+    ui::testing::DialogScript script;
+    AbreItem(2, 800001, script, [&](Item& f) {
+        script.expect(u"Dados alterados. Deseja gravar o registro?"_s).answer(ui::mrYes);
+        f.B_Sair->click();
+    });
+    EXPECT_EQ(script.pending(), 0u);
+    EXPECT_EQ(LotesZerados(), 0);
+}
+
+TEST_F(ItemFormTest, NewItemIsStoredWithItsCopiesAndDefaults)
+{
+    SemVerificacaoDivergencia();
+    ui::testing::DialogScript script;
+    Altera(2, script, [&](TF_Nota_Entrada_Detalhe_Novo& f) {
+        script.expectForm<Item>([&](Item& item) {
+            db::Query& q = *item.MainTable;
+            EXPECT_EQ(q.State(), db::DataSetState::Insert);
+            q.FieldByName(u"CODIGO_MATERIAL"_s).SetAsInteger(1005);
+            q.FieldByName(u"CODIGO_SITUACAO_TRIBUTARIA"_s).SetAsString(u"000"_s);
+            q.FieldByName(u"ICMS"_s).SetAsFloat(18);
+            q.FieldByName(u"IPI"_s).SetAsFloat(5);
+            q.FieldByName(u"QUANTIDADE_UND"_s).Clear();
+            q.FieldByName(u"VALOR_MERCADORIA"_s).Clear();
+            item.B_Grava->click();
+            return ui::mrNone;
+        });
+        Itens(f).b_add_item->click();
+        EXPECT_EQ(f.Q_Item_Entrada.RecordCount(), 3);
+        if (dados->Q_Nota_Entrada.State() != db::DataSetState::Browse)
+            dados->Q_Nota_Entrada.Cancel();
+        f.B_Sair->click();
+    });
+    EXPECT_EQ(script.pending(), 0u);
+    EXPECT_EQ(
+        Valor("SELECT ALIQUOTA_ICMS_NFE || '/' || ALIQUOTA_IPI_NFE || '/' || SITUACAO_TRIBUTARIA_ICMS || "
+              "'/' || QUANTIDADE_UND || '/' || VALOR_MERCADORIA || '/' || MOTREDADREM || '/' || UTILIZACAO "
+              "FROM KORDA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 2 AND CODIGO_MATERIAL = 1005")
+            .toString(),
+        u"18/5/000/0/0/9/C"_s);
+}
+
+TEST_F(ItemFormTest, RuleViewerShowsTheRulesTheItemWasEnteredWith)
+{
+    ui::testing::DialogScript script;
+    AbreItem(2, 800001, script, [&](Item& f) {
+        EXPECT_TRUE(BotaoVisivel(f.btnRegrasImposto)) << "automatic entry taxes are on for the invoice";
+        script.expectForm<TF_Nota_Entrada_Detalhe_Item_RegrasImposto>(
+            [](TF_Nota_Entrada_Detalhe_Item_RegrasImposto& v) {
+                EXPECT_EQ(v.windowTitle(), u"Regras de Impostos de Entrada"_s);
+                EXPECT_EQ(v.Q_ICMS.FieldByName(u"ID_PARAMETRO_IMP_ENT_ICMS"_s).AsInteger(), 2);
+                EXPECT_EQ(v.Q_ICMS.FieldByName(u"CODIGO_SITUACAO_TRIBUTARIA"_s).AsString(), u"020"_s);
+                EXPECT_EQ(v.Q_ICMS.FieldByName(u"TRIBUTACAO_MONOFASICA"_s).AsString(), u"Não"_s);
+                EXPECT_EQ(v.Q_IPI.FieldByName(u"ID_PARAMETRO_IMP_ENT_IPI"_s).AsInteger(), 2);
+                EXPECT_EQ(v.Q_PISCOFINS.FieldByName(u"ALIQUOTA_COFINS"_s).AsFloat(), 7.6);
+                return ui::mrCancel;
+            });
+        f.btnRegrasImposto->click();
+        script.expect(u"Dados alterados. Deseja gravar o registro?"_s).answer(ui::mrNo);
+        f.B_Sair->click();
+    });
+    EXPECT_EQ(script.pending(), 0u);
+}
+
+TEST_F(ItemFormTest, OriginRateIsReadFromTheInternalRateAndTheDifferential)
+{
+    Executa("UPDATE KORDA_MAT.ITEM_ENTRADA SET DIFERENCIAL_ALIQUOTA = 4, ALIQUOTA_ICMS_INTERNO = 18, "
+            "ALIQUOTA_ESTADO_ORIGEM = NULL WHERE SEQUENCIAL_ITEM_ENTRADA = 800001");
+    Executa("UPDATE KORDA_MAT.ITEM_ENTRADA SET DIFERENCIAL_ALIQUOTA = 4, ALIQUOTA_ICMS_INTERNO = 18, "
+            "ALIQUOTA_ESTADO_ORIGEM = 12 WHERE SEQUENCIAL_ITEM_ENTRADA = 800002");
+    db::Query q(banco.get());
+    q.SQL.SetText(SQLItemEntrada());
+    q.ParamByName(u"SEQUENCIAL_NOTA_ENTRADA"_s).SetAsInteger(2);
+    q.Open();
+    ASSERT_TRUE(q.Locate(u"SEQUENCIAL_ITEM_ENTRADA"_s, {rtl::Variant(800001)}));
+    EXPECT_EQ(q.FieldByName(u"ALIQUOTAESTADOORIGEM"_s).AsFloat(), 14);
+    ASSERT_TRUE(q.Locate(u"SEQUENCIAL_ITEM_ENTRADA"_s, {rtl::Variant(800002)}));
+    EXPECT_TRUE(q.FieldByName(u"ALIQUOTAESTADOORIGEM"_s).IsNull());
+}
+
+TEST_F(ItemFormTest, Roundings)
+{
+    EXPECT_DOUBLE_EQ(Item::RedondaValores(2, 0.125), 0.12);
+    EXPECT_DOUBLE_EQ(Item::RedondaValores(2, 0.375), 0.38);
+    EXPECT_DOUBLE_EQ(Item::RedondaValores(3, 2.5), 2.5) << "three decimals keep the value's scale";
+    EXPECT_DOUBLE_EQ(Item::RedondaValores(0, 2.5), 2);
+    EXPECT_DOUBLE_EQ(Item::RedondaValores(4, 1.23456), 1.2346);
+    Item f(*editor);
+    EXPECT_DOUBLE_EQ(f.Redonda(2, 0.125), 0.13) << "the database rounds halves away from zero";
+}
+
+} // namespace
