@@ -4,6 +4,7 @@
 #include "hostdb/InvoiceDemoData.h"
 #include "hostdb/CategoriaDemoData.h"
 #include "hostdb/PartesDemoData.h"
+#include "hostdb/TitulosDemoData.h"
 
 #include "hostdb/HostDb.h"
 #include "platform/db/Database.h"
@@ -82,6 +83,7 @@ void registerDemoData()
     registerCategoriaDemoData();
     registerPartesDemoData();
     registerDivergenciaDemoData();
+    registerTitulosDemoData();
 }
 
 } // namespace hostdb

@@ -8,6 +8,7 @@
 #include "hostdb/standins/LoginStandIn.h"
 #include "hostdb/standins/PartesStandIns.h"
 #include "hostdb/standins/ScreenStandIns.h"
+#include "hostdb/standins/TitulosStandIns.h"
 
 namespace hostdb {
 
@@ -21,6 +22,7 @@ void registerStandIns()
     registerPartesStandIns();
     registerFechamentoStandIns();
     registerDivergenciaStandIns();
+    registerTitulosStandIns();
 }
 
 } // namespace hostdb
