@@ -13,6 +13,7 @@
 #include "module/payables/U_Titulo_Pagar_Detalhe.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/Routines.h"
 #include "platform/rtl/Abort.h"
 #include "platform/ui/DataEdit.h"
 #include "platform/ui/testing/DialogScript.h"
