@@ -5,6 +5,7 @@
 #include "hostdb/ItensDemoData.h"
 #include "hostdb/CategoriaDemoData.h"
 #include "hostdb/PartesDemoData.h"
+#include "hostdb/TitulosDemoData.h"
 
 #include "hostdb/HostDb.h"
 #include "platform/db/Database.h"
@@ -84,6 +85,7 @@ void registerDemoData()
     registerPartesDemoData();
     registerDivergenciaDemoData();
     registerItensDemoData();
+    registerTitulosDemoData();
 }
 
 } // namespace hostdb
