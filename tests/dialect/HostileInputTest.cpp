@@ -1,5 +1,9 @@
 #include "DialectFixture.h"
 
+#include "platform/db/Routines.h"
+
+#include <stdexcept>
+
 // Inputs built to break the translator or the functions: each ends in an
 // Oracle error, never in a crash or undefined behaviour.
 namespace {
@@ -21,9 +25,8 @@ TEST_F(DialectTest, DeepParenthesesAreRefusedWithAnError)
     EXPECT_EQ(run(QStringLiteral("SELECT ") + subqueries + QStringLiteral(" FROM DUAL")),
               QStringLiteral("ORA-00036: maximum number of recursive SQL levels (500) exceeded"));
     // A depth real statements reach still runs.
-    EXPECT_EQ(
-        run(QStringLiteral("SELECT ") + nested(50, QStringLiteral("1")) + QStringLiteral(" FROM DUAL")),
-        QStringLiteral("1"));
+    EXPECT_EQ(run(QStringLiteral("SELECT ") + nested(50, QStringLiteral("1")) + QStringLiteral(" FROM DUAL")),
+              QStringLiteral("1"));
 }
 
 TEST_F(DialectTest, PaddingPastTheLimitOfVarchar2IsRefused)
@@ -59,6 +62,29 @@ TEST_F(DialectTest, DatesOutsideOraclesRangeAreRefused)
     EXPECT_EQ(run(QStringLiteral("SELECT TO_CHAR(ADD_MONTHS(TO_DATE('15/01/2024', 'DD/MM/YYYY'), 1), "
                                  "'DD/MM/YYYY') FROM DUAL")),
               QStringLiteral("15/02/2024"));
+}
+
+// A host routine failing with something other than a database error: the
+// statement fails, the exception never unwinds through the engine.
+TEST_F(DialectTest, ExceptionsOfHostRoutinesEndAsTheStatementsError)
+{
+    db::routines::registerRoutine({QStringLiteral("KORDA.PKG_TESTE.FALHA"),
+                                   {},
+                                   true,
+                                   [](sqlite3*, std::vector<rtl::Variant>&) -> rtl::Variant { throw 42; }});
+    db::routines::registerTableRoutine({QStringLiteral("KORDA.PKG_TESTE.LINHAS"),
+                                        {QStringLiteral("N")},
+                                        0,
+                                        [](sqlite3*, const std::vector<rtl::Variant>&) -> db::routines::Rows {
+                                            throw std::length_error("linhas demais");
+                                        }});
+    db::dialect::install(db);
+    EXPECT_EQ(run(QStringLiteral("SELECT KORDA.PKG_TESTE.FALHA() FROM DUAL")),
+              QStringLiteral("ORA-00600: internal error code"));
+    EXPECT_EQ(run(QStringLiteral("SELECT N FROM TABLE(KORDA.PKG_TESTE.LINHAS())")),
+              QStringLiteral("ORA-20000: linhas demais"));
+    db::routines::unregisterRoutine(QStringLiteral("KORDA.PKG_TESTE.FALHA"));
+    db::routines::unregisterRoutine(QStringLiteral("KORDA.PKG_TESTE.LINHAS"));
 }
 
 } // namespace

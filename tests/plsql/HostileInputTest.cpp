@@ -94,6 +94,18 @@ TEST_F(PlsqlTest, IntegerArgumentsOutOfRangeOverflow)
     }
 }
 
+TEST_F(PlsqlTest, DatesOutsideOraclesRangeAreRefused)
+{
+    for (const char* block :
+         {"DECLARE v VARCHAR2(20); d DATE := SYSDATE + 1e20; BEGIN v := TO_CHAR(d, 'DD/MM/YYYY'); END;",
+          "DECLARE v VARCHAR2(20); d DATE := SYSDATE - 3e6; BEGIN v := TO_CHAR(d); END;"}) {
+        const db::DbError e = failure(str(block));
+        EXPECT_EQ(e.oraCode(), 1841) << block;
+        EXPECT_EQ(e.text(), str("ORA-01841: (full) year must be between -4713 and +9999, and not be 0"))
+            << block;
+    }
+}
+
 } // namespace
 
 } // namespace plsql::testing

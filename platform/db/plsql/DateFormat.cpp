@@ -1,5 +1,7 @@
 #include "platform/db/plsql/DateFormat.h"
 
+#include "platform/db/plsql/Errors.h"
+
 #include <QDateTime>
 #include <QRegularExpression>
 
@@ -16,7 +18,20 @@ struct Parts {
     int year = 0, month = 1, day = 1, hour = 0, minute = 0, second = 0;
 };
 
+// Oracle's DATE runs from 4712 BC to the end of 9999.
+void checkRange(double days) {
+    static const double first = double(kEpoch.daysTo(QDate(-4712, 1, 1)));
+    static const double end = double(kEpoch.daysTo(QDate(10000, 1, 1)));
+    if (!(days >= first && days < end)) {
+        Raised r;
+        r.code = 1841;
+        r.text = QStringLiteral("ORA-01841: (full) year must be between -4713 and +9999, and not be 0");
+        throw r;
+    }
+}
+
 Parts split(double days) {
+    checkRange(days);
     double whole = std::floor(days);
     auto ms = static_cast<qint64>(std::llround((days - whole) * 86400000.0));
     if (ms >= 86400000) {
