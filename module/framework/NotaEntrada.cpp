@@ -1,5 +1,6 @@
 #include "module/framework/NotaEntrada.h"
 
+#include "module/fiscal_docs/U_eDoc_Parametros.h"
 #include "module/framework/Excecao.h"
 #include "module/framework/U_DataModule_Library.h"
 #include "module/framework/U_Erro.h"
@@ -132,6 +133,7 @@ extern "C" void LibExit()
     // Dialogs first, then the data module (creation order); the adopted
     // connection is released, not closed.
     DefineBancoDadosRotinas(nullptr);
+    LimpaParametrosEmpresa();
     AplicacaoModulo().LiberaTudo();
     restauraTratadorExcecoes();
     // The grid component pack needs no end on Qt (dxFinalize).
