@@ -232,3 +232,14 @@ CREATE TABLE KORDA_MAT.ITEM_COMPRA (
   QUANTIDADE           NUMBER(15,4),
   APROVADO             NUMBER(1)
 );
+
+-- The item's ICMS relief under a resolution of the state's fiscal authority (1).
+ALTER TABLE KORDA_MAT.ITEM_ENTRADA ADD POSSUI_RESOLUCAO_ICMS_SEFAZ NUMBER(1);
+
+-- Bookkeeping adjustment codes of a category by state and purpose ('ID' relieved ICMS).
+CREATE TABLE KORDA_MAT.CATEGORIA_AJUSTES_EFD (
+  SEQUENCIAL_CATEGORIA_ENTRADA  NUMBER(10) NOT NULL,
+  UF                            VARCHAR2(2) NOT NULL,
+  FINALIDADE                    VARCHAR2(2) NOT NULL,
+  CODIGO_AJUSTE                 VARCHAR2(10)
+);

@@ -4,6 +4,7 @@
 #include "module/framework/U_RotinasGlobais.h"
 #include "module/framework/U_RotinasGlobais_Controles.h"
 #include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
+#include "module/invoice_items/U_DesoneracaoItem.h"
 #include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_RegrasImposto.h"
 #include "module/invoice_items/U_RegraImpostoEntrada.h"
 #include "platform/db/Database.h"
@@ -401,4 +402,44 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::btnRegrasImpostoClick()
         MainTable->FieldByName(QStringLiteral("ID_PARAMETRO_IMP_ENT_ICMS")).AsFloat(),
         MainTable->FieldByName(QStringLiteral("ID_PARAMETRO_IMP_ENT_IPI")).AsFloat(),
         MainTable->FieldByName(QStringLiteral("ID_PARAMETRO_IMP_ENT_PISCOFINS")).AsFloat());
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::CalculaValorDesoneracao()
+{
+    const auto item = [this](const char* nome) -> db::Field& {
+        return MainTable->FieldByName(QString::fromUtf8(nome));
+    };
+    TDesoneracaoEntrada e;
+    e.Metodo = BuscaConfiguracao(QStringLiteral("calculo_faturamento")).toString();
+    e.Aliquota = item("ALIQUOTA_DESONERACAO").AsFloat();
+    e.Base = item("BASE_CALCULO_ICMS").AsFloat();
+    e.Mercadoria = item("VALOR_MERCADORIA").AsFloat();
+    e.Reducao = item("REDUCAO_ICMS").AsFloat();
+    e.Resolucao = int(item("POSSUI_RESOLUCAO_ICMS_SEFAZ").AsInteger());
+    e.TipoTributacao = V_CodigoTipoTributacao;
+    e.Diferimento = V_Diferimento;
+    e.TipoReducao = V_CodigoTipoReducao;
+    const QString suframa = Cabecalho("SUFRAMA").AsString().trimmed();
+    e.SuframaVazio = suframa.isEmpty();
+    e.Suframa = !e.SuframaVazio && std::floor(Cabecalho("DATA_ENTRADA").AsDateTime()) <=
+                                       std::floor(Cabecalho("DATA_VALIDADE_SUFRAMA").AsDateTime());
+    e.OrgaoPublico = Cabecalho("ORGAO_PUBLICO").AsInteger() == 1;
+    const double empresa = Cabecalho("CODIGO_EMPRESA").AsFloat();
+    e.CodigoAjuste = item("COD_AJUSTE_ICMS_DESONERADO").AsString();
+    if (e.CodigoAjuste.isEmpty())
+        e.CodigoAjuste = BuscaCodigoAjusteDesonerado(Cabecalho("UF_EMPRESA").AsString(),
+                                                     Cabecalho("SEQUENCIAL_CATEGORIA_ENTRADA").AsFloat());
+    e.Beneficio = ExigeBeneficioFiscalIcms(empresa) == 1 && e.Aliquota > 0 &&
+                  PossuiBeneficioIcms(V_CodigoSituacaoTributaria, empresa) == 1;
+
+    TDesoneracaoItem valores{item("VALOR_DESONERACAO").AsFloat(), item("MOTIVO_DESONERACAO_ICMS").Value(),
+                             item("COD_AJUSTE_ICMS_DESONERADO").Value()};
+    const TDesoneracaoItem antes = valores;
+    CalculaDesoneracao(e, valores);
+    if (!(valores.Valor == antes.Valor))
+        item("VALOR_DESONERACAO").SetAsFloat(valores.Valor);
+    if (!(valores.Motivo == antes.Motivo))
+        item("MOTIVO_DESONERACAO_ICMS").SetValue(valores.Motivo);
+    if (!(valores.CodigoAjuste == antes.CodigoAjuste))
+        item("COD_AJUSTE_ICMS_DESONERADO").SetValue(valores.CodigoAjuste);
 }

@@ -56,6 +56,9 @@ public:
     void VerificaImpostoEntradaAutomatico();
     // "Visualizar Regras de Impostos": the three rules the item was entered with.
     void btnRegrasImpostoClick();
+    // The item's relieved ICMS, its motive and adjustment code, after the
+    // relief rate, the ICMS reduction or the ICMS situation changed.
+    void CalculaValorDesoneracao();
 
     TF_Nota_Entrada_Detalhe_Novo& Editor;
 

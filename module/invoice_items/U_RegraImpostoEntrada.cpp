@@ -21,7 +21,9 @@ const QString kCategoriaEVigencia =
                    "   and (trunc(:data_entrada) <= trunc(data_final) or data_final is null)\n");
 
 // One select per level: "input" is plain equality (a null column never
-// matches), "empty" is NVL(column, 0) = 0; the lowest level number wins.
+// matches), "empty" is NVL(column, 0) = 0; the lowest level number wins. An
+// empty classification is written as "is null or = 0" so that the index on
+// the classification serves it too.
 QString Niveis(const QString& tabela, const QString& comum, const QStringList& condicoes)
 {
     QStringList selects;
@@ -102,7 +104,8 @@ QString SQLRegraImpostoICMS()
         QStringLiteral("   and enquadramento_estabelecimento = :enquadramento_estabelecimento\n");
     const QString eVazio = QStringLiteral("   and nvl(enquadramento_estabelecimento, 0) = 0\n");
     const QString cIn = QStringLiteral("   and id_classificacao_fiscal = :id_classificacao_fiscal\n");
-    const QString cVazio = QStringLiteral("   and nvl(id_classificacao_fiscal, 0) = 0\n");
+    const QString cVazio =
+        QStringLiteral("   and (id_classificacao_fiscal is null or id_classificacao_fiscal = 0)\n");
     return Consulta(colunas, Niveis(QStringLiteral("KORDA_FIS.PARAMETRO_IMP_ENT_ICMS"), estados,
                                     {nIn % eIn % cIn, nIn % eIn % cVazio, nIn % eVazio % cIn,
                                      nVazio % eIn % cIn, nIn % eVazio % cVazio, nVazio % eVazio % cIn,
@@ -117,9 +120,11 @@ QString SQLRegraImpostoIPI()
         "       regra.usuario_criacao, regra.data_criacao, regra.usuario_alteracao, regra.data_alteracao,\n"
         "       regra.id_classificacao_fiscal, regra.credita_ipi, regra.debita_ipi");
     const QString cIn = QStringLiteral("   and id_classificacao_fiscal = :id_classificacao_fiscal\n");
-    return Consulta(colunas, Niveis(QStringLiteral("KORDA_FIS.PARAMETRO_IMP_ENT_IPI"), {},
-                                    {cIn % QStringLiteral("   and id_entidade = :id_entidade\n"), cIn,
-                                     QStringLiteral("   and nvl(id_classificacao_fiscal, 0) = 0\n")}));
+    return Consulta(
+        colunas, Niveis(QStringLiteral("KORDA_FIS.PARAMETRO_IMP_ENT_IPI"), {},
+                        {cIn % QStringLiteral("   and id_entidade = :id_entidade\n"), cIn,
+                         QStringLiteral(
+                             "   and (id_classificacao_fiscal is null or id_classificacao_fiscal = 0)\n")}));
 }
 
 QString SQLRegraImpostoPISCOFINS()
@@ -135,13 +140,15 @@ QString SQLRegraImpostoPISCOFINS()
     const QString cIn = QStringLiteral("   and id_classificacao_fiscal = :id_classificacao_fiscal\n");
     const QString eIgual = QStringLiteral(
         "   and nvl(enquadramento_estabelecimento, 0) = nvl(:enquadramento_estabelecimento, 0)\n");
-    return Consulta(colunas,
-                    Niveis(QStringLiteral("KORDA_FIS.PARAMETRO_IMP_ENT_PISCOFINS"), {},
-                           {cIn % eIgual % QStringLiteral("   and nvl(id_entidade, 0) = :id_entidade\n"),
-                            cIn % eIgual % QStringLiteral("   and nvl(id_entidade, 0) = 0\n"),
-                            cIn % QStringLiteral("   and nvl(enquadramento_estabelecimento, 0) = 0\n") %
-                                QStringLiteral("   and id_entidade = :id_entidade\n"),
-                            cIn, QStringLiteral("   and nvl(id_classificacao_fiscal, 0) = 0\n")}));
+    return Consulta(
+        colunas, Niveis(QStringLiteral("KORDA_FIS.PARAMETRO_IMP_ENT_PISCOFINS"), {},
+                        {cIn % eIgual % QStringLiteral("   and nvl(id_entidade, 0) = :id_entidade\n"),
+                         cIn % eIgual % QStringLiteral("   and nvl(id_entidade, 0) = 0\n"),
+                         cIn % QStringLiteral("   and nvl(enquadramento_estabelecimento, 0) = 0\n") %
+                             QStringLiteral("   and id_entidade = :id_entidade\n"),
+                         cIn,
+                         QStringLiteral(
+                             "   and (id_classificacao_fiscal is null or id_classificacao_fiscal = 0)\n")}));
 }
 
 TRetornaRegra BuscaRegraImpostoICMS(int SequencialCategoriaEntrada, const QString& UfOrigem,

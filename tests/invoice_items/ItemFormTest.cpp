@@ -235,6 +235,31 @@ TEST_F(ItemFormTest, RuleViewerShowsTheRulesTheItemWasEnteredWith)
     EXPECT_EQ(script.pending(), 0u);
 }
 
+// A company that requires a fiscal benefit for the relief, without one for
+// the item's code: the relieved value goes back to 0 with its motive and code.
+TEST_F(ItemFormTest, ReliefWithoutTheRequiredBenefitIsCleared)
+{
+    Executa("UPDATE KORDA.CONFIG_KORDA SET CALCULO_FATURAMENTO = 'METODO_M'");
+    Executa("UPDATE KORDA_FIS.EMPRESA SET EXIGE_BENEFICIO_FISCAL_ICMS = 1");
+    Executa("UPDATE KORDA_MAT.ITEM_ENTRADA SET ALIQUOTA_DESONERACAO = 10, VALOR_DESONERACAO = 50, "
+            "MOTIVO_DESONERACAO_ICMS = 9, COD_AJUSTE_ICMS_DESONERADO = 'SP10090718' "
+            "WHERE SEQUENCIAL_ITEM_ENTRADA = 800001");
+    ui::testing::DialogScript script;
+    AbreItem(2, 800001, script, [&](Item& f) {
+        f.CalculaValorDesoneracao();
+        EXPECT_EQ(f.MainTable->FieldByName(u"VALOR_DESONERACAO"_s).AsFloat(), 0);
+        EXPECT_TRUE(f.MainTable->FieldByName(u"MOTIVO_DESONERACAO_ICMS"_s).IsNull());
+        EXPECT_TRUE(f.MainTable->FieldByName(u"COD_AJUSTE_ICMS_DESONERADO"_s).IsNull());
+        script.expect(u"Dados alterados. Deseja gravar o registro?"_s).answer(ui::mrYes);
+        f.B_Sair->click();
+    });
+    EXPECT_EQ(script.pending(), 0u);
+    EXPECT_EQ(
+        Valor("SELECT VALOR_DESONERACAO FROM KORDA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_ITEM_ENTRADA = 800001")
+            .toFloat(),
+        0);
+}
+
 TEST_F(ItemFormTest, OriginRateIsReadFromTheInternalRateAndTheDifferential)
 {
     Executa("UPDATE KORDA_MAT.ITEM_ENTRADA SET DIFERENCIAL_ALIQUOTA = 4, ALIQUOTA_ICMS_INTERNO = 18, "
