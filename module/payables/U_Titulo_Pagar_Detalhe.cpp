@@ -3,8 +3,11 @@
 #include "module/framework/U_DataModule_Library.h"
 #include "module/framework/U_RotinasGlobais.h"
 #include "module/payables/U_Titulo_Pagar.h"
+#include "platform/rtl/Abort.h"
+#include "platform/ui/ControlEvents.h"
 #include "platform/ui/DataChoice.h"
 #include "platform/ui/DataEdit.h"
+#include "platform/ui/Dialogs.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -68,6 +71,8 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(TF_Titulo_Pagar& Lista)
     setWindowTitle(u"Título Pagar Detalhe"_s);
     nao_gravou = false;
     CriaConsultas();
+    CriaConsultasValores();
+    CriaConsultaBaixa();
     CriaControles();
     PreencheOrigens();
 }
@@ -138,6 +143,18 @@ void TF_Titulo_Pagar_Detalhe::CriaControles()
     DBDateEdit1 = data("DBDateEdit1", "DATA_EMISSAO", 3, 1);
     grade->addWidget(new QLabel(u"Até"_s, Panel_Client), 4, 0);
     DBDateEdit4 = data("DBDateEdit4", "DATA_DESCONTO", 4, 1);
+    grade->addWidget(new QLabel(u"Valor"_s, Panel_Client), 6, 0);
+    DBEdit7 = edit("DBEdit7", "VALOR", 6, 1);
+    grade->addWidget(new QLabel(u"Multa %"_s, Panel_Client), 7, 0);
+    dbMultaPerc = edit("dbMultaPerc", "JUROS_MULTA", 7, 1);
+    grade->addWidget(new QLabel(u"Juros %"_s, Panel_Client), 8, 0);
+    dbMoraPerc = edit("dbMoraPerc", "JUROS_MORA", 8, 1);
+    ui::events(DBEdit7).OnExit = [this](QObject* s) { DBEdit7Exit(s); };
+    ui::events(dbMultaPerc).OnExit = [this](QObject* s) { dbMultaPercExit(s); };
+    ui::events(dbMoraPerc).OnExit = [this](QObject* s) { dbMoraPercExit(s); };
+    pnlFechamentoCambio = new QWidget(Panel_Client);
+    pnlFechamentoCambio->setObjectName(u"pnlFechamentoCambio"_s);
+    grade->addWidget(pnlFechamentoCambio, 9, 0, 1, 4);
     lblOrdemVenda = new QLabel(Panel_Client);
     lblOrdemVenda->setObjectName(u"lblOrdemVenda"_s);
     grade->addWidget(lblOrdemVenda, 5, 0, 1, 4);
@@ -184,4 +201,31 @@ void TF_Titulo_Pagar_Detalhe::desabilita_origem_avulso()
     for (int i = 0; i <= 6 && i < int(m_origens.size()); ++i)
         if (QRadioButton* b = RG_Origem->button(i))
             b->setEnabled(i == 3);
+}
+
+bool TF_Titulo_Pagar_Detalhe::Editando() const
+{
+    const db::DataSetState s = m_lista.Q_TituloPagar.State();
+    return s == db::DataSetState::Edit || s == db::DataSetState::Insert;
+}
+
+db::Field& TF_Titulo_Pagar_Detalhe::Campo(const char* Nome) const
+{
+    return m_lista.Q_TituloPagar.FieldByName(QString::fromUtf8(Nome));
+}
+
+void TF_Titulo_Pagar_Detalhe::B_GravaClick(QObject* Sender)
+{
+    if (Campo("NUMERO_TITULO").AsString().isEmpty()) {
+        ui::MessageDlg(u"Numero do Titulo Precisa Ser Preenchido !"_s, ui::mtError, ui::mbOK);
+        rtl::Abort();
+    }
+    if (Campo("CODIGO_ESPECIE").AsString().isEmpty()) {
+        ui::MessageDlg(u"Espécie de Título não permitida para o usuário! Por favor, verifique!"_s,
+                       ui::mtError, ui::mbOK);
+        rtl::Abort();
+    }
+    if (!Editando())
+        m_lista.Q_TituloPagar.Edit();
+    TF_DetailGrid2::B_GravaClick(Sender);
 }
