@@ -62,6 +62,15 @@ public:
     ui::DataEdit* dbMoraPerc = nullptr;  // daily interest %
     db::Query Q_Cotacao;
     db::Query Q_ValorAtualizado;
+    ui::DataDateEdit* DBDateEdit2 = nullptr; // original due date
+    ui::DataDateEdit* DBDateEdit3 = nullptr; // due date
+    ui::DataEdit* DBEdit12 = nullptr;        // fixed interest
+    ui::DataEdit* DBEdit16 = nullptr;        // daily discount
+    void DBDateEdit2Exit(QObject* Sender);
+    void DBDateEdit3Exit(QObject* Sender);
+    void DBDateEdit4Exit(QObject* Sender);
+    void DBEdit12Exit(QObject* Sender);
+    void DBEdit16Exit(QObject* Sender);
     void DBEdit7Exit(QObject* Sender);
     void dbMultaPercExit(QObject* Sender);
     void dbMoraPercExit(QObject* Sender);

@@ -5,6 +5,11 @@
 #include "module/framework/U_RotinasGlobais.h"
 #include "module/payables/U_Titulo_Pagar.h"
 #include "module/payables/U_Titulo_Pagar_Detalhe.h"
+#include "platform/rtl/Abort.h"
+#include "platform/ui/DataEdit.h"
+#include "platform/ui/Dialogs.h"
+
+#include <QWidget>
 
 #include <cmath>
 
@@ -125,4 +130,68 @@ void TF_Titulo_Pagar_Detalhe::VerificaFechamentoCambio()
     }
     Campo("DATA_FECHAMENTO_CAMBIO").Clear();
     Campo("VALOR_FECHAMENTO_CAMBIO").SetAsFloat(0);
+}
+
+namespace {
+
+const QString kDescontoAposVencimento =
+    u"ATENÇÃO: A Data Limite para o Desconto não pode ser maior que a Data de Vencimento do Título!"_s;
+
+void Foca(QWidget* controle)
+{
+    if (controle && controle->isVisible() && controle->isEnabled())
+        controle->setFocus();
+}
+
+} // namespace
+
+void TF_Titulo_Pagar_Detalhe::DBDateEdit2Exit(QObject*)
+{
+    if (DBDateEdit3->isVisible() && DBDateEdit3->isEnabled() && Campo("DATA_VENCIMENTO").IsNull() &&
+        !Campo("DATA_VENCIMENTO_ORIGINAL").IsNull())
+        Campo("DATA_VENCIMENTO").SetValue(Campo("DATA_VENCIMENTO_ORIGINAL").Value());
+}
+
+void TF_Titulo_Pagar_Detalhe::DBDateEdit3Exit(QObject*)
+{
+    if (Campo("DATA_VENCIMENTO").IsNull()) {
+        ui::MessageDlg(u"Atenção! Informe a data de vencimento! "_s, ui::mtInformation, ui::mbOK);
+        Foca(DBDateEdit3);
+        rtl::Abort();
+    }
+    if (!Campo("DATA_DESCONTO").IsNull() &&
+        std::floor(Campo("DATA_DESCONTO").AsDateTime()) > std::floor(Campo("DATA_VENCIMENTO").AsDateTime())) {
+        ui::MessageDlg(kDescontoAposVencimento, ui::mtInformation, ui::mbOK);
+        Campo("DATA_DESCONTO").Clear();
+        Foca(DBDateEdit4);
+    }
+}
+
+void TF_Titulo_Pagar_Detalhe::DBDateEdit4Exit(QObject*)
+{
+    if (!Campo("DATA_DESCONTO").IsNull() && !Campo("DATA_VENCIMENTO").IsNull() &&
+        std::floor(Campo("DATA_VENCIMENTO").AsDateTime()) < std::floor(Campo("DATA_DESCONTO").AsDateTime())) {
+        ui::MessageDlg(kDescontoAposVencimento, ui::mtInformation, ui::mbOK);
+        Campo("DATA_DESCONTO").Clear();
+        Foca(DBDateEdit4);
+    }
+    Calcula_Valor_Liquido();
+}
+
+void TF_Titulo_Pagar_Detalhe::DBEdit12Exit(QObject*)
+{
+    if (Editando() && Campo("VALOR_JUROS").AsFloat() != 0 && Campo("MORA_DIARIA").AsFloat() != 0) {
+        Campo("MORA_DIARIA").SetAsFloat(0);
+        Campo("JUROS_MORA").SetAsFloat(0);
+    }
+    Calcula_Valor_Liquido();
+}
+
+void TF_Titulo_Pagar_Detalhe::DBEdit16Exit(QObject*)
+{
+    if (Editando() && Campo("DESCONTO_DIARIO").AsFloat() > 0 && Campo("DESCONTO").AsFloat() > 0) {
+        Campo("DESCONTO").SetAsFloat(0);
+        Campo("DATA_DESCONTO").Clear();
+    }
+    Calcula_Valor_Liquido();
 }

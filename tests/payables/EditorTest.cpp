@@ -202,3 +202,48 @@ TEST_F(TituloTest, FechamentoCambioNaoEditaTituloSomenteLeitura)
     editor.VerificaFechamentoCambio();
     EXPECT_TRUE(editor.pnlFechamentoCambio->isVisibleTo(&editor));
 }
+
+TEST_F(TituloTest, DatasDeVencimentoEDesconto)
+{
+    TF_Titulo_Pagar_Detalhe& editor = *lista->Detalhe();
+    AbreChave(rtl::Variant(Chave(u"1520/2"_s)));
+    Q().Edit();
+    F("DATA_VENCIMENTO").Clear();
+    {
+        ui::testing::DialogScript script;
+        script.expect(u"Atenção! Informe a data de vencimento! "_s).ofType(ui::mtInformation);
+        EXPECT_THROW(editor.DBDateEdit3Exit(editor.DBDateEdit3), rtl::AbortException);
+        EXPECT_EQ(script.pending(), 0u);
+    }
+    const struct {
+        double desconto;
+        bool aceita;
+    } casos[] = {{Dia(2024, 5, 10), true}, {Dia(2024, 5, 11), false}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.aceita);
+        F("DATA_VENCIMENTO").SetAsDateTime(Dia(2024, 5, 10));
+        F("DATA_DESCONTO").SetAsDateTime(caso.desconto);
+        ui::testing::DialogScript script;
+        if (!caso.aceita)
+            script
+                .expect(
+                    u"ATENÇÃO: A Data Limite para o Desconto não pode ser maior que a Data de Vencimento do "
+                    u"Título!"_s)
+                .ofType(ui::mtInformation);
+        editor.DBDateEdit4Exit(editor.DBDateEdit4);
+        EXPECT_EQ(script.pending(), 0u);
+        EXPECT_EQ(F("DATA_DESCONTO").IsNull(), !caso.aceita);
+    }
+    F("MORA_DIARIA").SetAsFloat(0.33);
+    F("JUROS_MORA").SetAsFloat(0.033);
+    F("VALOR_JUROS").SetAsFloat(12);
+    editor.DBEdit12Exit(editor.DBEdit12);
+    EXPECT_EQ(F("MORA_DIARIA").AsFloat(), 0);
+    EXPECT_EQ(F("JUROS_MORA").AsFloat(), 0);
+    F("DESCONTO").SetAsFloat(5);
+    F("DATA_DESCONTO").SetAsDateTime(Dia(2024, 5, 1));
+    F("DESCONTO_DIARIO").SetAsFloat(1);
+    editor.DBEdit16Exit(editor.DBEdit16);
+    EXPECT_EQ(F("DESCONTO").AsFloat(), 0);
+    EXPECT_TRUE(F("DATA_DESCONTO").IsNull());
+}
