@@ -102,11 +102,13 @@ void registerTitulosStandIns()
                      [](sqlite3* handle, std::vector<Variant>& args) -> Variant {
                          if (args.size() < 2 || args[0].isNull())
                              return rtl::Null;
-                         return scalar(
-                             handle,
-                             "SELECT VALOR FROM KORDA_FIN.VALOR_INDICE_DIA WHERE CODIGO_INDICE = :1 "
-                             "AND DATA <= :2 ORDER BY DATA DESC",
-                             {args[0], Variant(dia(args[1]))});
+                         // A rate is a fraction even when stored whole.
+                         const Variant taxa =
+                             scalar(handle,
+                                    "SELECT VALOR FROM KORDA_FIN.VALOR_INDICE_DIA WHERE CODIGO_INDICE = :1 "
+                                    "AND DATA <= :2 ORDER BY DATA DESC",
+                                    {args[0], Variant(dia(args[1]))});
+                         return taxa.isNull() ? taxa : Variant(taxa.toFloat());
                      }});
     registerRoutine({QStringLiteral("KORDA_FIN.DESCRICAO_TITULO"),
                      {},

@@ -3,8 +3,11 @@
 #include "module/framework/U_DataModule_Library.h"
 #include "module/framework/U_RotinasGlobais.h"
 #include "module/payables/U_Titulo_Pagar.h"
+#include "platform/rtl/Abort.h"
+#include "platform/ui/ControlEvents.h"
 #include "platform/ui/DataChoice.h"
 #include "platform/ui/DataEdit.h"
+#include "platform/ui/Dialogs.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -68,6 +71,8 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(TF_Titulo_Pagar& Lista)
     setWindowTitle(u"Título Pagar Detalhe"_s);
     nao_gravou = false;
     CriaConsultas();
+    CriaConsultasValores();
+    CriaConsultaBaixa();
     CriaControles();
     PreencheOrigens();
 }
@@ -138,6 +143,31 @@ void TF_Titulo_Pagar_Detalhe::CriaControles()
     DBDateEdit1 = data("DBDateEdit1", "DATA_EMISSAO", 3, 1);
     grade->addWidget(new QLabel(u"Até"_s, Panel_Client), 4, 0);
     DBDateEdit4 = data("DBDateEdit4", "DATA_DESCONTO", 4, 1);
+    grade->addWidget(new QLabel(u"Valor"_s, Panel_Client), 6, 0);
+    DBEdit7 = edit("DBEdit7", "VALOR", 6, 1);
+    grade->addWidget(new QLabel(u"Multa %"_s, Panel_Client), 7, 0);
+    dbMultaPerc = edit("dbMultaPerc", "JUROS_MULTA", 7, 1);
+    grade->addWidget(new QLabel(u"Juros %"_s, Panel_Client), 8, 0);
+    dbMoraPerc = edit("dbMoraPerc", "JUROS_MORA", 8, 1);
+    ui::events(DBEdit7).OnExit = [this](QObject* s) { DBEdit7Exit(s); };
+    ui::events(dbMultaPerc).OnExit = [this](QObject* s) { dbMultaPercExit(s); };
+    ui::events(dbMoraPerc).OnExit = [this](QObject* s) { dbMoraPercExit(s); };
+    grade->addWidget(new QLabel(u"Vencimento Original"_s, Panel_Client), 10, 0);
+    DBDateEdit2 = data("DBDateEdit2", "DATA_VENCIMENTO_ORIGINAL", 10, 1);
+    grade->addWidget(new QLabel(u"Vencimento"_s, Panel_Client), 11, 0);
+    DBDateEdit3 = data("DBDateEdit3", "DATA_VENCIMENTO", 11, 1);
+    grade->addWidget(new QLabel(u"Valor Juros"_s, Panel_Client), 12, 0);
+    DBEdit12 = edit("DBEdit12", "VALOR_JUROS", 12, 1);
+    grade->addWidget(new QLabel(u"Desconto Diário"_s, Panel_Client), 13, 0);
+    DBEdit16 = edit("DBEdit16", "DESCONTO_DIARIO", 13, 1);
+    ui::events(DBDateEdit2).OnExit = [this](QObject* s) { DBDateEdit2Exit(s); };
+    ui::events(DBDateEdit3).OnExit = [this](QObject* s) { DBDateEdit3Exit(s); };
+    ui::events(DBDateEdit4).OnExit = [this](QObject* s) { DBDateEdit4Exit(s); };
+    ui::events(DBEdit12).OnExit = [this](QObject* s) { DBEdit12Exit(s); };
+    ui::events(DBEdit16).OnExit = [this](QObject* s) { DBEdit16Exit(s); };
+    pnlFechamentoCambio = new QWidget(Panel_Client);
+    pnlFechamentoCambio->setObjectName(u"pnlFechamentoCambio"_s);
+    grade->addWidget(pnlFechamentoCambio, 9, 0, 1, 4);
     lblOrdemVenda = new QLabel(Panel_Client);
     lblOrdemVenda->setObjectName(u"lblOrdemVenda"_s);
     grade->addWidget(lblOrdemVenda, 5, 0, 1, 4);
@@ -184,4 +214,31 @@ void TF_Titulo_Pagar_Detalhe::desabilita_origem_avulso()
     for (int i = 0; i <= 6 && i < int(m_origens.size()); ++i)
         if (QRadioButton* b = RG_Origem->button(i))
             b->setEnabled(i == 3);
+}
+
+bool TF_Titulo_Pagar_Detalhe::Editando() const
+{
+    const db::DataSetState s = m_lista.Q_TituloPagar.State();
+    return s == db::DataSetState::Edit || s == db::DataSetState::Insert;
+}
+
+db::Field& TF_Titulo_Pagar_Detalhe::Campo(const char* Nome) const
+{
+    return m_lista.Q_TituloPagar.FieldByName(QString::fromUtf8(Nome));
+}
+
+void TF_Titulo_Pagar_Detalhe::B_GravaClick(QObject* Sender)
+{
+    if (Campo("NUMERO_TITULO").AsString().isEmpty()) {
+        ui::MessageDlg(u"Numero do Titulo Precisa Ser Preenchido !"_s, ui::mtError, ui::mbOK);
+        rtl::Abort();
+    }
+    if (Campo("CODIGO_ESPECIE").AsString().isEmpty()) {
+        ui::MessageDlg(u"Espécie de Título não permitida para o usuário! Por favor, verifique!"_s,
+                       ui::mtError, ui::mbOK);
+        rtl::Abort();
+    }
+    if (!Editando())
+        m_lista.Q_TituloPagar.Edit();
+    TF_DetailGrid2::B_GravaClick(Sender);
 }

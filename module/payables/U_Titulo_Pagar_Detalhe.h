@@ -52,6 +52,37 @@ public:
     // ("Acadêmico" only with utiliza_academico).
     int IndiceOrigem(QChar Origem) const;
     void HabilitaOrigem(QChar Origem, bool Habilitado);
+    // Store: a title needs its number and kind.
+    void B_GravaClick(QObject* Sender) override;
+
+    // Values and currency.
+    QWidget* pnlFechamentoCambio = nullptr;
+    ui::DataEdit* DBEdit7 = nullptr;     // value
+    ui::DataEdit* dbMultaPerc = nullptr; // fine %
+    ui::DataEdit* dbMoraPerc = nullptr;  // daily interest %
+    db::Query Q_Cotacao;
+    db::Query Q_ValorAtualizado;
+    ui::DataDateEdit* DBDateEdit2 = nullptr; // original due date
+    ui::DataDateEdit* DBDateEdit3 = nullptr; // due date
+    ui::DataEdit* DBEdit12 = nullptr;        // fixed interest
+    ui::DataEdit* DBEdit16 = nullptr;        // daily discount
+    void DBDateEdit2Exit(QObject* Sender);
+    void DBDateEdit3Exit(QObject* Sender);
+    void DBDateEdit4Exit(QObject* Sender);
+    void DBEdit12Exit(QObject* Sender);
+    void DBEdit16Exit(QObject* Sender);
+    void DBEdit7Exit(QObject* Sender);
+    void dbMultaPercExit(QObject* Sender);
+    void dbMoraPercExit(QObject* Sender);
+    void Calcula_Valor_Liquido();
+    void VerificaFechamentoCambio();
+    double ValorIndiceHoje(const rtl::Variant& Indice);
+
+    // Payments.
+    db::Query Q_Baixa;
+    double CalculaValorAtualizadoHoje();
+    double SomaBaixasSemModalidade();
+
     // Only the "Outras Despesas" choice for a list record of origin D or P
     // while the list is shown.
     void desabilita_origem_avulso();
@@ -61,7 +92,13 @@ private:
     void CriaConsultas();
     void PreencheOrigens();
 
+    void CriaConsultasValores();
+    void CriaConsultaBaixa();
+    bool Editando() const;
+    db::Field& Campo(const char* Nome) const;
+
     TF_Titulo_Pagar& m_lista;
+    QString sql_baixa;
     QStringList m_origens; // the letters of RG_Origem's items, in order
 };
 

@@ -251,8 +251,8 @@ void TF_Titulo_Pagar::TituloDaNotaEntrada(db::Dataset& D)
     // can be stored with whom it is owed to.
     if (fornecedor.isNull() && !cliente.isNull())
         f("RAZAO_SOCIAL_FORNECEDOR")
-            .SetValue(BuscaValorCampo(u"KORDA_FIN.CLIENTE"_s, u"RAZAO_SOCIAL"_s, u"CODIGO_CLIENTE"_s, QString(),
-                                      cliente));
+            .SetValue(BuscaValorCampo(u"KORDA_FIN.CLIENTE"_s, u"RAZAO_SOCIAL"_s, u"CODIGO_CLIENTE"_s,
+                                      QString(), cliente));
     else
         f("RAZAO_SOCIAL_FORNECEDOR")
             .SetValue(fornecedor.isNull() ? rtl::Variant()
