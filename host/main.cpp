@@ -6,6 +6,7 @@
 // Without DATABASE it runs on a new in-memory demo database.
 #include "host/HostSession.h"
 #include "host/HostWindow.h"
+#include "host/LeaveWithoutStoring.h"
 #include "host/ModuleLibrary.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/Screenshot.h"
@@ -151,7 +152,12 @@ int main(int argc, char** argv)
                     QString error;
                     if (!ui::grabToPng(editor, parser.value(screenshot), &error))
                         status = fail(error);
+                    // Nobody is there to answer the editor's questions on
+                    // the way out: the run leaves without storing.
+                    const LeaveWithoutStoring quietly;
                     editor->close();
+                    if (editor->isVisible())
+                        status = fail(QStringLiteral("o editor não fechou"));
                 });
             change->click();
             if (!parser.isSet(screenshot))

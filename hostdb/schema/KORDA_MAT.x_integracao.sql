@@ -2,13 +2,11 @@
 -- reads them, and its log of exchanges.
 -- Oracle DDL; statements end with ';' at the end of a line, blocks with a line holding '/'.
 
--- The service's address (NULL: not configured), its token's expiry, its
--- domain, and how long a request may wait for the reply (milliseconds;
--- NULL or not positive: 15 s).
+-- The service's address (NULL: not configured), its token's expiry and its
+-- domain.
 ALTER TABLE KORDA_MAT.INTEGRACAO_API ADD URL VARCHAR2(1000);
 ALTER TABLE KORDA_MAT.INTEGRACAO_API ADD VALIDADE_TOKEN DATE;
 ALTER TABLE KORDA_MAT.INTEGRACAO_API ADD DOMINIO VARCHAR2(200);
-ALTER TABLE KORDA_MAT.INTEGRACAO_API ADD TEMPO_LIMITE_MS NUMBER(10);
 
 -- The resource's path on the service, its schedule, and the state of its
 -- last exchange.

@@ -12,6 +12,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QSettings>
 #include <QTimer>
 #include <QUrl>
 
@@ -161,13 +162,13 @@ TDadosAPI TConexao::DadosAPI(const QString& ANomeApi)
     auto q = novaQuery();
     q->SQL.Add(
         QStringLiteral("SELECT ID_INTEGRACAO_API, NOME, URL, TRIM(USUARIO) USUARIO, TRIM(SENHA) SENHA,"));
-    q->SQL.Add(QStringLiteral("       TOKEN, TEMPO_LIMITE_MS"));
+    q->SQL.Add(QStringLiteral("       TOKEN"));
     q->SQL.Add(QStringLiteral("  FROM KORDA_MAT.INTEGRACAO_API"));
     q->SQL.Add(QStringLiteral(" WHERE UPPER(NOME) = UPPER(:nome_api)"));
     q->ParamByName(QStringLiteral("nome_api")).SetAsString(ANomeApi);
     q->Open();
     TDadosAPI api;
-    api.TempoLimiteMs = TempoLimitePadraoMs;
+    api.TempoLimiteMs = TempoLimiteMs();
     if (q->IsEmpty())
         return api;
     api.Encontrada = true;
@@ -179,10 +180,79 @@ TDadosAPI TConexao::DadosAPI(const QString& ANomeApi)
     api.Usuario = q->FieldByName(QStringLiteral("USUARIO")).AsString();
     api.Senha = q->FieldByName(QStringLiteral("SENHA")).AsString();
     api.Token = q->FieldByName(QStringLiteral("TOKEN")).AsString();
-    const std::int64_t tempo = q->FieldByName(QStringLiteral("TEMPO_LIMITE_MS")).AsInteger();
-    if (tempo > 0)
-        api.TempoLimiteMs = int(std::min<std::int64_t>(tempo, 24 * 3600 * 1000));
     return api;
+}
+
+int TConexao::TempoLimiteMs()
+{
+    QString valor = qEnvironmentVariable("KORDA_INTEGRACAO_TEMPO_LIMITE_MS");
+    if (valor.isEmpty())
+        valor = QSettings(QStringLiteral("Korda"), QStringLiteral("NotaEntrada"))
+                    .value(QStringLiteral("Integracao/TempoLimiteMs"))
+                    .toString();
+    bool ok = false;
+    const qlonglong tempo = valor.trimmed().toLongLong(&ok);
+    if (!ok || tempo <= 0)
+        return TempoLimitePadraoMs;
+    return int(std::min<qlonglong>(tempo, 24 * 3600 * 1000));
+}
+
+QStringList TConexao::FormasDoSegredo(const QString& Segredo)
+{
+    // As a server may echo it: as sent, and inside a JSON string escaped the
+    // ways JSON writers do: quotes, backslashes and control characters
+    // always; "/" as "\/" by some; everything outside ASCII as \uXXXX (hex
+    // digits in either case) by others.
+    enum ForaAscii { Cru, HexMinusculo, HexMaiusculo };
+    const auto escapa = [&Segredo](bool barra, ForaAscii foraAscii) {
+        QString r;
+        for (const QChar c : Segredo) {
+            const char16_t u = c.unicode();
+            switch (u) {
+            case u'"':
+                r += QStringLiteral("\\\"");
+                continue;
+            case u'\\':
+                r += QStringLiteral("\\\\");
+                continue;
+            case u'\b':
+                r += QStringLiteral("\\b");
+                continue;
+            case u'\f':
+                r += QStringLiteral("\\f");
+                continue;
+            case u'\n':
+                r += QStringLiteral("\\n");
+                continue;
+            case u'\r':
+                r += QStringLiteral("\\r");
+                continue;
+            case u'\t':
+                r += QStringLiteral("\\t");
+                continue;
+            case u'/':
+                r += barra ? QStringLiteral("\\/") : QStringLiteral("/");
+                continue;
+            default:
+                break;
+            }
+            if (u < 0x20 || (u > 0x7e && foraAscii != Cru)) {
+                QString hex = QStringLiteral("%1").arg(int(u), 4, 16, QLatin1Char('0'));
+                r += QStringLiteral("\\u") + (foraAscii == HexMaiusculo ? hex.toUpper() : hex);
+            } else {
+                r += c;
+            }
+        }
+        return r;
+    };
+    QStringList formas{Segredo};
+    for (const bool barra : {false, true})
+        for (const ForaAscii foraAscii : {Cru, HexMinusculo, HexMaiusculo}) {
+            const QString forma = escapa(barra, foraAscii);
+            if (!formas.contains(forma))
+                formas.append(forma);
+        }
+    return formas;
 }
 
 QString TConexao::OcultaCredenciais(const QString& Texto) const
@@ -190,9 +260,15 @@ QString TConexao::OcultaCredenciais(const QString& Texto) const
     QString texto = Texto;
     const QString basic = QString::fromLatin1((m_api.Usuario + u':' + m_api.Senha).toUtf8().toBase64());
     // Very short secrets would mask ordinary text; they are not looked for.
+    // The longest forms go first, so that no part of one is left behind.
+    QStringList formas;
     for (const QString& segredo : {basic, m_api.Senha, m_api.Token})
         if (segredo.size() >= 4)
-            texto.replace(segredo, QStringLiteral("***"));
+            formas += FormasDoSegredo(segredo);
+    std::sort(formas.begin(), formas.end(),
+              [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    for (const QString& forma : formas)
+        texto.replace(forma, QStringLiteral("***"));
     return texto;
 }
 
@@ -263,9 +339,11 @@ QString TConexao::RequestJson(const QString& ANomeApi, const QString& AOperacao,
             }
             AStatusCode = status.toInt();
             if (AStatusCode < 200 || AStatusCode > 299) {
+                // The reply goes on to the error dialog: a server that echoes
+                // what it was sent must not show the credentials there.
                 const QString resultado = AStatusCode == 403 && texto.trimmed().isEmpty()
                                               ? RetornaJsonErro(QStringLiteral("403 : Permissão negada"))
-                                              : texto;
+                                              : OcultaCredenciais(texto);
                 GravaLogIntegracao(AServico, AMetodoLog, AStatusCode, Aid_integracao, envio, QString(),
                                    QString(), ANomeApi, QString());
                 return resultado;

@@ -3,6 +3,7 @@
 #include "module/integration/Webhooks_API_Json.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -17,7 +18,7 @@ struct TDadosAPI {
     QString Usuario;
     QString Senha;
     QString Token;
-    int TempoLimiteMs = 0; // the time-out in force (the setting or its default)
+    int TempoLimiteMs = 0; // the time-out in force (TConexao::TempoLimiteMs)
 };
 
 // Client of the outside REST services an administrator configures in
@@ -33,9 +34,9 @@ struct TDadosAPI {
 // ends, so they survive its rollback and never wait on its locks.
 //
 // The exchange waits in a local event loop (user input held back) for at
-// most the API's time-out: INTEGRACAO_API.TEMPO_LIMITE_MS, 15 s when NULL or
-// not positive; callers post while their save transaction is open, and a
-// silent server must not keep its locks. Credentials never reach the log.
+// most the module's time-out (TempoLimiteMs); callers post while their save
+// transaction is open, and a silent server must not keep its locks.
+// Credentials never reach the log, the returned text or an exception.
 class TConexao {
 public:
     TConexao();
@@ -44,6 +45,12 @@ public:
     TConexao& operator=(const TConexao&) = delete;
 
     static constexpr int TempoLimitePadraoMs = 15000;
+    // The time-out of an exchange, in milliseconds: the environment variable
+    // KORDA_INTEGRACAO_TEMPO_LIMITE_MS, else the module setting
+    // "Integracao/TempoLimiteMs"; 15 s when neither holds a positive number.
+    static int TempoLimiteMs();
+    // The texts a secret may appear as in a reply: itself and its JSON-escaped forms.
+    static QStringList FormasDoSegredo(const QString& Segredo);
 
     // A resource of that name (case-insensitive) of an API whose name
     // contains ANomeApi (case-insensitive) and whose URL is set.

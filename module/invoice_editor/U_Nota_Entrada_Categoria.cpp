@@ -361,10 +361,8 @@ void TNota_Entrada_Categoria::b_categoriaClick(QObject*)
     if (!Editor.MainTable)
         return;
     PoeEmEdicao();
-    if (db::Field* f = Nota().FindField(QStringLiteral("CODIGO_FUNCIONARIO")))
-        f->Clear();
-    if (db::Field* f = Nota().FindField(QStringLiteral("NOME")))
-        f->Clear();
+    F("CODIGO_FUNCIONARIO").Clear();
+    F("NOME").Clear();
     if (!DBEdit28->isEnabled() || !DBEdit28->isVisible())
         return;
     DBEdit28->setFocus();
@@ -419,8 +417,7 @@ void TNota_Entrada_Categoria::DBEdit28Exit(QObject* Sender)
         F("NOME_CATEGORIA").SetAsString(nome.value_or(QString()));
         // The category's complement flag; NOTA_COMPLEMENTO of the row is the origin
         // invoice's number.
-        if (db::Field* f = Nota().FindField(QStringLiteral("CATEGORIA_NOTA_COMPLEMENTO")))
-            f->SetValue(nome ? complemento : rtl::Variant());
+        F("CATEGORIA_NOTA_COMPLEMENTO").SetValue(nome ? complemento : rtl::Variant());
     }
 
     Editor.vInformarQtdeAuxMovEstoque = 0;
@@ -491,13 +488,9 @@ void TNota_Entrada_Categoria::AplicaCategoria(const TCategoriaNota& c, QObject*)
     Editor.FsolicitarBoletimOcorrencia = c.SOLICITAR_BOLETIM_OCORRENCIA;
 
     if (Inserindo()) {
-        const auto poe = [this](const char* nome, const rtl::Variant& v) {
-            if (db::Field* f = Nota().FindField(QString::fromUtf8(nome)))
-                f->SetValue(v);
-        };
-        poe("EH_FRETE", rtl::Variant(c.FRETE));
-        poe("CREDITO_CIAP", c.CREDITO_CIAP);
-        poe("EXIGE_OS_MNT_APLICACAO_DIRETA", c.EXIGE_OS_MNT_APLICACAO_DIRETA);
+        F("EH_FRETE").SetValue(rtl::Variant(c.FRETE));
+        F("CREDITO_CIAP").SetValue(c.CREDITO_CIAP);
+        F("EXIGE_OS_MNT_APLICACAO_DIRETA").SetValue(c.EXIGE_OS_MNT_APLICACAO_DIRETA);
     }
     F("IMPRIME_NOTA").SetAsInteger(c.IMPRIME_NOTA_DEVOLUCAO);
 

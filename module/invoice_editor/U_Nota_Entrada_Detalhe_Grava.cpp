@@ -23,7 +23,6 @@
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <QScopeGuard>
 #include <QToolButton>
 
 #include <memory>
@@ -51,8 +50,7 @@ void TF_Nota_Entrada_Detalhe_Novo::B_GravaClick(QObject* Sender)
     // A cancelled or denied invoice keeps its state: the divergence check,
     // which would close an invoice without open divergences, does not run.
     const QString antes = Situacao();
-    OperacaoPostadaNaGravacao.clear();
-    const auto esquece = qScopeGuard([this] { OperacaoPostadaNaGravacao.clear(); });
+    const Gravacao gravacao(*this);
     if (antes != u"C" && antes != u"R" && Divergencia)
         Divergencia->Verifica_Divergencia();
 
@@ -160,8 +158,28 @@ bool TF_Nota_Entrada_Detalhe_Novo::PossuiItemEntradaComposto(double sequencial)
                      {{QStringLiteral("SEQUENCIAL"), rtl::Variant(sequencial)}});
 }
 
+TF_Nota_Entrada_Detalhe_Novo::Gravacao::Gravacao(TF_Nota_Entrada_Detalhe_Novo& Editor)
+    : m_editor(Editor)
+{
+    if (m_editor.m_gravacoes++ == 0)
+        m_editor.OperacaoPostadaNaGravacao.clear();
+}
+
+TF_Nota_Entrada_Detalhe_Novo::Gravacao::~Gravacao()
+{
+    if (--m_editor.m_gravacoes == 0)
+        m_editor.OperacaoPostadaNaGravacao.clear();
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::Grava()
+{
+    const Gravacao gravacao(*this);
+    TF_DetailGrid2::Grava();
+}
+
 void TF_Nota_Entrada_Detalhe_Novo::B_NovoClick(QObject* Sender)
 {
+    const Gravacao gravacao(*this);
     if (!fechadaCanceladaNegada(Situacao())) {
         if (Partes)
             Partes->LiberaParceiroNovo();

@@ -1,10 +1,10 @@
 #include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
 #include "module/invoice_editor/U_Nota_Entrada_Categoria.h"
-#include "module/invoice_editor/U_Nota_Entrada_Totais.h"
+#include "module/invoice_editor/U_Nota_Entrada_Fechamento.h"
 #include "module/invoice_editor/U_Nota_Entrada_Partes.h"
 #include "module/invoice_editor/U_Nota_Entrada_Referencias.h"
+#include "module/invoice_editor/U_Nota_Entrada_Totais.h"
 #include "module/invoice_editor/U_Nota_Entrada_Transporte.h"
-#include "module/invoice_editor/U_Nota_Entrada_Fechamento.h"
 #include "module/invoice_editor/U_Nota_Entrada_Itens.h"
 
 #include "module/framework/C_ToolBarStrip.h"
@@ -14,10 +14,12 @@
 #include "module/invoice_editor/U_Nota_Entrada_Divergencia.h"
 #include "module/invoice_editor/U_Nota_Entrada_Workflow.h"
 #include "platform/db/Database.h"
+#include "platform/ui/ControlEvents.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/PageControl.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -101,6 +103,14 @@ TF_Nota_Entrada_Detalhe_Novo::~TF_Nota_Entrada_Detalhe_Novo()
 
 void TF_Nota_Entrada_Detalhe_Novo::FormDestroy()
 {
+    // The focused edit loses the focus while its parents are being destroyed:
+    // its exit handler would run on a half-destroyed editor. The close has
+    // decided about its value already.
+    if (QWidget* focado = QApplication::focusWidget(); focado && isAncestorOf(focado))
+        if (ui::ControlEvents* eventos = ui::findEvents(focado)) {
+            eventos->OnExit.take();
+            eventos->commitValue = nullptr;
+        }
     // The workspace's data may already be gone: it is left alone here.
     if (F_Nota_Entrada_Detalhe_Novo == this)
         F_Nota_Entrada_Detalhe_Novo = nullptr;

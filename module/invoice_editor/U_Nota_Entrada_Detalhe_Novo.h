@@ -62,6 +62,22 @@ public:
     void B_GravaClick(QObject* Sender) override;
     void B_NovoClick(QObject* Sender) override;
     void PageControl1Change(QObject* Sender);
+    // Every store of the invoice runs as a save of its own (see Gravacao).
+    void Grava() override;
+
+    // A save or closing in progress. The memo of the reclassification posted
+    // (OperacaoPostadaNaGravacao) belongs to the outermost one: it starts
+    // empty and is emptied when that one ends, whichever way it ends.
+    class Gravacao {
+    public:
+        explicit Gravacao(TF_Nota_Entrada_Detalhe_Novo& Editor);
+        ~Gravacao();
+        Gravacao(const Gravacao&) = delete;
+        Gravacao& operator=(const Gravacao&) = delete;
+
+    private:
+        TF_Nota_Entrada_Detalhe_Novo& m_editor;
+    };
 
     // Operations offered to the sections.
     bool PossuiItemEntradaComposto(double sequencial);
@@ -243,6 +259,7 @@ private:
     void Reabre(db::Query& query, const QString& parametro, const rtl::Variant& valor);
 
     TNota_Entrada_Dados* m_dados = nullptr;
+    int m_gravacoes = 0; // saves and closings under way, nested
 };
 
 extern TF_Nota_Entrada_Detalhe_Novo* F_Nota_Entrada_Detalhe_Novo;

@@ -541,6 +541,12 @@ void TNota_Entrada_Divergencia::ReabreConferencia()
         AbreRecepcaoFisica();
 }
 
+void TNota_Entrada_Divergencia::ReabreRecepcaoFisica()
+{
+    LigaNota();
+    AbreRecepcaoFisica();
+}
+
 void TNota_Entrada_Divergencia::AbreRecepcaoFisica()
 {
     Q_DivergenciaRecepcaoFisica.Close();
@@ -672,9 +678,9 @@ void TNota_Entrada_Divergencia::VerificaRecepcaoFisica()
 }
 
 // With PERMITE_BAIXAR_DIVERGENCIA_NE = 1 someone allowed confirms the
-// write-off with a login; that person is the one recorded. Empty when the
-// company asks for no confirmation.
-QString TNota_Entrada_Divergencia::VerificaPermissaoBaixa()
+// write-off with a login. The write-off itself records the database user,
+// which is what the reports read.
+void TNota_Entrada_Divergencia::VerificaPermissaoBaixa()
 {
     db::Database& banco = *Editor.MainTable->GetDatabase();
     const rtl::Variant empresa = Editor.MainTable->FieldByName(QStringLiteral("CODIGO_EMPRESA")).Value();
@@ -684,7 +690,7 @@ QString TNota_Entrada_Divergencia::VerificaPermissaoBaixa()
                                  {{QStringLiteral("E"), empresa}})
                             .toInt();
     if (permite != 1)
-        return {};
+        return;
     auto login = std::make_unique<TF_Login_Confirmacao>();
     login->ShowModal();
     if (login->conectou != 1)
@@ -703,7 +709,6 @@ QString TNota_Entrada_Divergencia::VerificaPermissaoBaixa()
             ui::mtWarning, ui::mbOK);
         rtl::Abort();
     }
-    return usuario;
 }
 
 void TNota_Entrada_Divergencia::RegistraBaixa(const QString& Usuario, const QString& Justificativa)
@@ -726,10 +731,11 @@ void TNota_Entrada_Divergencia::RegistraBaixa(const QString& Usuario, const QStr
 
 void TNota_Entrada_Divergencia::b_baixarClick()
 {
+    const TF_Nota_Entrada_Detalhe_Novo::Gravacao gravacao(Editor);
     LigaNota();
     Editor.EnviaWebHooks = QStringLiteral("N");
     VerificaRecepcaoFisica();
-    const QString confirmou = VerificaPermissaoBaixa();
+    VerificaPermissaoBaixa();
     const int forma = ValorSQL(*Editor.MainTable->GetDatabase(),
                                QStringLiteral("SELECT NVL(FORMA_BAIXAR_DIVERGENCIA, 0) FROM "
                                               "KORDA_MAT.NOTA_ENTRADA_PARAMETROS WHERE CODIGO_EMPRESA = :E"),
@@ -747,7 +753,7 @@ void TNota_Entrada_Divergencia::b_baixarClick()
         Editor.Workflow->verificaAdvertenciaObrigatoria();
     auto dialogo = std::make_unique<TF_Consulta_Divergencia_Baixar>();
     if (dialogo->ShowModal() == ui::mrOk)
-        RegistraBaixa(confirmou.isEmpty() ? UsuarioBanco() : confirmou, dialogo->Memo1->toPlainText());
+        RegistraBaixa(UsuarioBanco(), dialogo->Memo1->toPlainText());
     const QString s = Situacao();
     Editor.ativaDesativaTela(s != u"F" && s != u"C" && s != u"R");
 }

@@ -104,6 +104,8 @@ public:
     // Reopens the conference queries of the invoice (Q_Compra and, with the
     // console on, the two physical-reception queries).
     void ReabreConferencia();
+    // Reopens the two physical-reception queries of the invoice.
+    void ReabreRecepcaoFisica();
     // UTILIZA_CONSOLE_DIVERGENCIA of the workspace's parameters.
     int UtilizaConsole() const;
 
@@ -146,7 +148,7 @@ private:
     void HabilitaBotoes();
     void AbreRecepcaoFisica();
     void VerificaRecepcaoFisica();
-    QString VerificaPermissaoBaixa();
+    void VerificaPermissaoBaixa();
     void RegistraBaixa(const QString& Usuario, const QString& Justificativa);
     void MostraDivergencias();
     double Sequencial() const;

@@ -1,7 +1,11 @@
 #include "module/invoice_editor/U_Nota_Entrada_Fechamento.h"
 
 #include "module/fiscal_docs/U_eDoc_Parametros.h"
+#include "module/invoice_editor/U_Nota_Entrada_Categoria.h"
 #include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
+#include "module/invoice_editor/U_Nota_Entrada_Divergencia.h"
+#include "module/invoice_editor/U_Nota_Entrada_Partes.h"
+#include "module/invoice_editor/U_Nota_Entrada_Transporte.h"
 #include "module/invoice_entry/U_Nota_Entrada_Dados.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -85,6 +89,9 @@ void TNota_Entrada_Fechamento::Recusa(const QString& mensagem, int tipo, bool ex
 
 void TNota_Entrada_Fechamento::b_conferir_notaClick(QObject* Sender)
 {
+    // A closing the user starts is a save of its own: it ends the memo of
+    // what it posted; one run inside the editor's save leaves it to that save.
+    const TF_Nota_Entrada_Detalhe_Novo::Gravacao gravacao(Editor);
     Editor.Tipo_Operacao = QStringLiteral("N");
     Editor.EnviaWebHooks = QStringLiteral("N");
     db::Query& nota = Nota();
@@ -148,9 +155,9 @@ void TNota_Entrada_Fechamento::b_conferir_notaClick(QObject* Sender)
             Editor.Tipo_Operacao = QStringLiteral("D");
             Editor.EnviaWebHooks = QStringLiteral("S");
         } else {
-            // The divergence check (Verifica_Divergencia of the Divergencia
-            // section) validates the invoice on the server and sets D, V or F;
-            // it is called here once that section is part of the editor.
+            // Validates the invoice on the server and sets D, V or F.
+            if (Editor.Divergencia)
+                Editor.Divergencia->Verifica_Divergencia();
             Editor.Tipo_Operacao = QStringLiteral("I");
         }
     } catch (...) {
@@ -185,17 +192,15 @@ void TNota_Entrada_Fechamento::Grava(Efeitos& efeitos, double sequencial,
 
 void TNota_Entrada_Fechamento::AtualizaTela()
 {
+    if (Editor.Divergencia)
+        Editor.Divergencia->ReabreRecepcaoFisica();
     const QString situacao = Texto("SITUACAO");
     const bool editavel = situacao != u"F" && situacao != u"C" && situacao != u"R" && situacao != u"O";
-    // The divergence section reopens Q_DivergenciaRecepcaoFisica and its
-    // detail, and runs pgcConferenciaChange on the conference tab, once it
-    // is part of the editor.
     Editor.ativaDesativaTela(editavel);
-    // Left out until their sections are part of the editor: the rural-property
-    // panel (VerificaPropriedadeRural), the payables buttons
-    // (controlaBotoesTitulosPagar), the access-key panel
-    // (ExibeConsultaChaveSefaz) and the transport tab
-    // (ConfiguraTransportePorModelo).
+    if (editavel && Editor.Partes)
+        Editor.Partes->VerificaPropriedadeRural();
+    // The payables buttons (controlaBotoesTitulosPagar) and the receivables
+    // list belong to the payables forms, which this editor does not have yet.
     if (Editor.PageControl1 && Editor.TabSheetCusto &&
         Editor.PageControl1->currentWidget() == Editor.TabSheetCusto) {
         if (Editor.Q_Titulo_Pagar.Active()) {
@@ -204,6 +209,13 @@ void TNota_Entrada_Fechamento::AtualizaTela()
         }
         Editor.PageControl1Change(nullptr);
     }
+    if (Editor.Divergencia && Editor.PageControl1 && Editor.TabSheetConferencia &&
+        Editor.PageControl1->currentWidget() == Editor.TabSheetConferencia)
+        Editor.Divergencia->pgcConferenciaChange();
     if (auto* b_baixar = Editor.Controle<QWidget>(u"b_baixar"))
         b_baixar->setEnabled(situacao == u"D" || situacao == u"V");
+    if (Editor.Categoria)
+        Editor.Categoria->ExibeConsultaChaveSefaz();
+    if (Editor.Transporte)
+        Editor.Transporte->ConfiguraTransportePorModelo();
 }

@@ -5,6 +5,7 @@
 
 #include "module/framework/U_RotinasGlobais.h"
 #include "module/framework/U_RotinasGlobais_SQL.h"
+#include "module/invoice_editor/U_Nota_Entrada_BO.h"
 #include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
 #include "module/invoice_entry/U_Nota_Entrada_Dados.h"
 #include "module/invoice_entry/U_Nota_Entrada_SQL.h"
@@ -197,8 +198,9 @@ void TNota_Entrada_Fechamento::VerificaCamposNota()
                               "Reaberto! Para "
                               "manutenção utilizar o cadastro de Manutenção Nota Entrada! "),
                ui::mtError);
-    // The financial rule of a return (VerificaRegraFinanceiraBO) is checked
-    // here once the occurrence-report section is part of the editor.
+    // A return linked to occurrence reports needs its financial rule.
+    if (Editor.BO)
+        Editor.BO->VerificaRegraFinanceiraBO();
     if (nota.FieldByName(QStringLiteral("DATA_EMISSAO")).IsNull() && !NotaGeradaPorXML)
         Recusa(QStringLiteral("Data de Emissão deve ser preenchida! "), ui::mtError);
     if (Texto("ORIGEM") == u"A")
@@ -255,31 +257,41 @@ bool TNota_Entrada_Fechamento::VerificaInventarioFinalizado(const QString& acao)
     else
         return false;
 
-    const rtl::Variant inventario =
-        ValorSQL(Banco(),
-                 QStringLiteral("SELECT DISTINCT I.ID_INVENTARIO\n"
-                                "  FROM KORDA_PCP.INVENTARIO I, KORDA_PCP.INVENTARIO_PRODUTO IP, "
-                                "KORDA_VEN.PRODUTO P,\n"
-                                "       KORDA_MAT.MATERIAL M, KORDA_MAT.ITEM_ENTRADA IE, "
-                                "KORDA_MAT.NOTA_ENTRADA N,\n"
-                                "       KORDA_MAT.CATEGORIA_NOTA_ENTRADA C, KORDA_MAT.ALMOXARIFADO "
-                                "A, KORDA_PCP.PARAMETROS PP\n"
-                                " WHERE N.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL\n"
-                                "   AND IE.SEQUENCIAL_NOTA_ENTRADA = N.SEQUENCIAL_NOTA_ENTRADA\n"
-                                "   AND M.CODIGO_MATERIAL = IE.CODIGO_MATERIAL\n"
-                                "   AND P.CODIGO_MATERIAL = M.CODIGO_MATERIAL\n"
-                                "   AND IP.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO\n"
-                                "   AND I.ID_INVENTARIO = IP.ID_INVENTARIO\n"
-                                "   AND I.SITUACAO = 2\n"
-                                "   AND A.CODIGO_ALMOXARIFADO = I.CODIGO_ALMOXARIFADO\n"
-                                "   AND A.CODIGO_EMPRESA = N.CODIGO_EMPRESA\n"
-                                "   AND C.SEQUENCIAL_CATEGORIA_ENTRADA = "
-                                "N.SEQUENCIAL_CATEGORIA_ENTRADA\n"
-                                "   AND C.ATUALIZA_ESTOQUE_ENTRADA = 'N'\n"
-                                "   AND PP.CODIGO_EMPRESA = N.CODIGO_EMPRESA\n"
-                                "   AND ") +
-                     dataTeste + QStringLiteral("\n ORDER BY I.ID_INVENTARIO"),
-                 {{QStringLiteral("SEQUENCIAL"), V(Sequencial())}});
+    // The invoice as it will be stored: its entry date, creation date,
+    // company and category come from the record, which a new invoice has
+    // not written yet.
+    const rtl::Variant inventario = ValorSQL(
+        Banco(),
+        QStringLiteral(
+            "SELECT DISTINCT I.ID_INVENTARIO\n"
+            "  FROM KORDA_PCP.INVENTARIO I, KORDA_PCP.INVENTARIO_PRODUTO IP, "
+            "KORDA_VEN.PRODUTO P,\n"
+            "       KORDA_MAT.MATERIAL M, KORDA_MAT.ITEM_ENTRADA IE,\n"
+            "       (SELECT :DATA_ENTRADA DATA_ENTRADA, :DATA_CRIACAO DATA_CRIACAO,\n"
+            "               :CODIGO_EMPRESA CODIGO_EMPRESA,\n"
+            "               :SEQUENCIAL_CATEGORIA_ENTRADA SEQUENCIAL_CATEGORIA_ENTRADA FROM DUAL) N,\n"
+            "       KORDA_MAT.CATEGORIA_NOTA_ENTRADA C, KORDA_MAT.ALMOXARIFADO "
+            "A, KORDA_PCP.PARAMETROS PP\n"
+            " WHERE IE.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL\n"
+            "   AND M.CODIGO_MATERIAL = IE.CODIGO_MATERIAL\n"
+            "   AND P.CODIGO_MATERIAL = M.CODIGO_MATERIAL\n"
+            "   AND IP.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO\n"
+            "   AND I.ID_INVENTARIO = IP.ID_INVENTARIO\n"
+            "   AND I.SITUACAO = 2\n"
+            "   AND A.CODIGO_ALMOXARIFADO = I.CODIGO_ALMOXARIFADO\n"
+            "   AND A.CODIGO_EMPRESA = N.CODIGO_EMPRESA\n"
+            "   AND C.SEQUENCIAL_CATEGORIA_ENTRADA = "
+            "N.SEQUENCIAL_CATEGORIA_ENTRADA\n"
+            "   AND C.ATUALIZA_ESTOQUE_ENTRADA = 'N'\n"
+            "   AND PP.CODIGO_EMPRESA = N.CODIGO_EMPRESA\n"
+            "   AND ") +
+            dataTeste + QStringLiteral("\n ORDER BY I.ID_INVENTARIO"),
+        {{QStringLiteral("SEQUENCIAL"), V(Sequencial())},
+         {QStringLiteral("DATA_ENTRADA"), Nota().FieldByName(QStringLiteral("DATA_ENTRADA")).Value()},
+         {QStringLiteral("DATA_CRIACAO"), Nota().FieldByName(QStringLiteral("DATA_CRIACAO")).Value()},
+         {QStringLiteral("CODIGO_EMPRESA"), Nota().FieldByName(QStringLiteral("CODIGO_EMPRESA")).Value()},
+         {QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"),
+          Nota().FieldByName(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA")).Value()}});
     if (inventario.isNull())
         return false;
     Mostra(QStringLiteral("Atenção! Não é possível ") + acao +

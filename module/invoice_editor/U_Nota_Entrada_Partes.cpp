@@ -62,8 +62,7 @@ Variant Valor(const db::Dataset& Nota, const QString& Campo)
 
 void Atribui(db::Dataset& Nota, const QString& Campo, const Variant& Valor)
 {
-    if (db::Field* f = Nota.FindField(Campo))
-        f->SetValue(Valor);
+    Nota.FieldByName(Campo).SetValue(Valor);
 }
 
 bool GravaEscolha(TF_Nota_Entrada_Detalhe_Novo& Editor, const QString& Campo, const Variant& Escolha)
@@ -74,6 +73,18 @@ bool GravaEscolha(TF_Nota_Entrada_Detalhe_Novo& Editor, const QString& Campo, co
     if (!Editando(Editor))
         nota.Edit();
     Atribui(nota, Campo, Escolha);
+    return true;
+}
+
+bool PreencheDescricao(TF_Nota_Entrada_Detalhe_Novo& Editor, const QString& CampoCodigo,
+                       const QString& CampoDescricao, const QString& Tabela, const QString& Chave,
+                       const QString& ColunaDescricao)
+{
+    if (!Editando(Editor))
+        return false;
+    db::Query& nota = *Nota(Editor);
+    Atribui(nota, CampoDescricao,
+            BuscaValorCampo(Tabela, ColunaDescricao, Chave, QString(), Valor(nota, CampoCodigo)));
     return true;
 }
 
@@ -206,21 +217,6 @@ Variant TextoOuNulo(const QString& s)
 {
     return s.trimmed().isEmpty() ? Variant() : Variant(s.trimmed());
 }
-
-// The lookup dialogs are created at start; a test or a tool without them gets its own.
-template <class T> struct Pesquisa {
-    explicit Pesquisa(T* global)
-        : dialogo(global)
-    {
-        if (!dialogo) {
-            proprio = std::make_unique<T>();
-            dialogo = proprio.get();
-        }
-    }
-    T* operator->() const { return dialogo; }
-    T* dialogo;
-    std::unique_ptr<T> proprio;
-};
 
 } // namespace
 
@@ -524,7 +520,7 @@ void TNota_Entrada_Partes::CarregaFornecedor()
         return;
     Limpa(nota, {u"CODIGO_CLIENTE", u"RAZAO_SOCIAL_CLIENTE", u"CODIGO_CLIENTE_FORNECEDOR",
                  u"NOME_CLIENTE_FORNECEDOR", u"UF_CLIENTE_FORNECEDOR", u"ID_CONTRATO", u"DESCRICAO_CONTRATO",
-                 u"VALOR_TITULO", u"NUMERO_TITULO", u"VENCIMENTO_PARCELA"});
+                 u"VENCIMENTO_PARCELA"});
 
     const bool porCnpj = ctrl == DBEdtCNPJPessoa || ctrl == edtCNPJTransparente;
     const Variant codigo = porCnpj ? Variant(0) : Variant(Numero(nota, kCodigoFornecedor));
@@ -836,13 +832,13 @@ void TNota_Entrada_Partes::b_solicitanteClick(QObject*)
 void TNota_Entrada_Partes::DBEdit11Exit(QObject*)
 {
     Vincula();
-    db::Query& nota = *Nota(Editor);
-    if (!Editando(Editor))
-        return;
-    const Variant codigo = Valor(nota, u"CODIGO_FUNCIONARIO"_s);
     const QString tabela = u"KORDA_RH.FUNCIONARIO"_s;
-    const Variant nome = BuscaValorCampo(tabela, u"NOME"_s, u"CODIGO_FUNCIONARIO"_s, QString(), codigo);
-    Atribui(nota, u"NOME"_s, nome);
+    if (!PreencheDescricao(Editor, u"CODIGO_FUNCIONARIO"_s, u"NOME"_s, tabela, u"CODIGO_FUNCIONARIO"_s,
+                           u"NOME"_s))
+        return;
+    db::Query& nota = *Nota(Editor);
+    const Variant codigo = Valor(nota, u"CODIGO_FUNCIONARIO"_s);
+    const Variant nome = Valor(nota, u"NOME"_s);
     if (!nome.toString().isEmpty() &&
         EntidadeAtiva(NumeroDe(
             BuscaValorCampo(tabela, u"ID_ENTIDADE"_s, u"CODIGO_FUNCIONARIO"_s, QString(), codigo))) == 0) {

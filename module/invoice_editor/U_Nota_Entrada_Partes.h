@@ -37,11 +37,38 @@ bool Editando(const TF_Nota_Entrada_Detalhe_Novo& Editor);
 bool Inserindo(const TF_Nota_Entrada_Detalhe_Novo& Editor);
 // A column of the row; Null when the query has no such column.
 rtl::Variant Valor(const db::Dataset& Nota, const QString& Campo);
-// Writes a column; a column the query does not read is left out.
+// Writes a column. A column the query does not have is an error (DbError):
+// a value written there would be lost without a word.
 void Atribui(db::Dataset& Nota, const QString& Campo, const rtl::Variant& Valor);
 // A lookup's choice written into the invoice's column (put in edit first);
 // false when nothing was chosen.
 bool GravaEscolha(TF_Nota_Entrada_Detalhe_Novo& Editor, const QString& Campo, const rtl::Variant& Escolha);
+// The exit of a code edit that shows a description: while the invoice is
+// being edited, CampoDescricao := BuscaValorCampo(Tabela, ColunaDescricao,
+// Chave, "", the invoice's CampoCodigo). False (nothing written) when the
+// invoice is not being edited.
+bool PreencheDescricao(TF_Nota_Entrada_Detalhe_Novo& Editor, const QString& CampoCodigo,
+                       const QString& CampoDescricao, const QString& Tabela, const QString& Chave,
+                       const QString& ColunaDescricao);
+
+// A lookup dialog: the global one created at start, or, for a test or a tool
+// without it, one of its own for the lookup's duration.
+template <class T> class Pesquisa {
+public:
+    explicit Pesquisa(T* Global)
+        : m_dialogo(Global)
+    {
+        if (!m_dialogo) {
+            m_proprio = std::make_unique<T>();
+            m_dialogo = m_proprio.get();
+        }
+    }
+    T* operator->() const { return m_dialogo; }
+
+private:
+    T* m_dialogo;
+    std::unique_ptr<T> m_proprio;
+};
 void Limpa(db::Dataset& Nota, std::initializer_list<const char16_t*> Campos);
 // A column as text ("" for Null) and as a number (0 for Null or no number).
 QString Texto(const db::Dataset& Nota, const QString& Campo);

@@ -51,20 +51,6 @@ const char16_t* const kSqlContaContabil =
     u"        OR CC.CODIGO_EMPRESA IN (SELECT F.CODIGO_EMPRESA FROM KORDA_FIS.FILIAL F\n"
     u"                                  WHERE F.CODIGO_EMPRESA_FILIAL = :CODIGO_EMPRESA))";
 
-template <class T> struct Pesquisa {
-    explicit Pesquisa(T* global)
-        : dialogo(global)
-    {
-        if (!dialogo) {
-            proprio = std::make_unique<T>();
-            dialogo = proprio.get();
-        }
-    }
-    T* operator->() const { return dialogo; }
-    T* dialogo;
-    std::unique_ptr<T> proprio;
-};
-
 // A number of the invoice written into a lookup's statement: never typed text.
 QString Literal(double n)
 {
@@ -287,13 +273,11 @@ void TNota_Entrada_Referencias::b_empenhoClick(QObject*)
 void TNota_Entrada_Referencias::DBEdit23Exit(QObject*)
 {
     Vincula();
-    if (!Editando(Editor))
+    if (!PreencheDescricao(Editor, u"CODIGO_EMPENHO"_s, u"DESCRICAO_EMPENHO"_s, u"KORDA_GER.EMPENHO"_s,
+                           u"CODIGO_EMPENHO"_s, u"DESCRICAO"_s))
         return;
     db::Query& nota = *Nota(Editor);
     const Variant codigo = Valor(nota, u"CODIGO_EMPENHO"_s);
-    const QString tabela = u"KORDA_GER.EMPENHO"_s;
-    Atribui(nota, u"DESCRICAO_EMPENHO"_s,
-            BuscaValorCampo(tabela, u"DESCRICAO"_s, u"CODIGO_EMPENHO"_s, QString(), codigo));
     if (Texto(nota, u"CODIGO_EMPENHO"_s).trimmed().isEmpty())
         return;
     if (PlanoUnificado())
@@ -349,13 +333,12 @@ void TNota_Entrada_Referencias::b_objeto_custoClick(QObject*)
 void TNota_Entrada_Referencias::DBEdit24Exit(QObject*)
 {
     Vincula();
-    if (!Editando(Editor))
+    const QString tabela = u"KORDA_GER.OBJETO_CUSTO"_s;
+    if (!PreencheDescricao(Editor, u"CODIGO_OBJETO_CUSTO"_s, u"DESCRICAO_OBJETO_CUSTO"_s, tabela,
+                           u"CODIGO_OBJETO_CUSTO"_s, u"DESCRICAO"_s))
         return;
     db::Query& nota = *Nota(Editor);
     const Variant codigo = Valor(nota, u"CODIGO_OBJETO_CUSTO"_s);
-    const QString tabela = u"KORDA_GER.OBJETO_CUSTO"_s;
-    Atribui(nota, u"DESCRICAO_OBJETO_CUSTO"_s,
-            BuscaValorCampo(tabela, u"DESCRICAO"_s, u"CODIGO_OBJETO_CUSTO"_s, QString(), codigo));
     if (Texto(nota, u"CODIGO_OBJETO_CUSTO"_s).trimmed().isEmpty())
         return;
     const Variant ativo = BuscaValorCampo(tabela, u"ATIVO"_s, u"CODIGO_OBJETO_CUSTO"_s, QString(), codigo);
@@ -387,12 +370,8 @@ void TNota_Entrada_Referencias::b_moedaClick(QObject*)
 void TNota_Entrada_Referencias::DBEdit31Exit(QObject*)
 {
     Vincula();
-    if (!Editando(Editor))
-        return;
-    db::Query& nota = *Nota(Editor);
-    Atribui(nota, u"DESCRICAO_INDICE"_s,
-            BuscaValorCampo(u"KORDA_FIN.INDICE"_s, u"DESCRICAO"_s, u"CODIGO_INDICE"_s, QString(),
-                            Valor(nota, u"CODIGO_INDICE"_s)));
+    PreencheDescricao(Editor, u"CODIGO_INDICE"_s, u"DESCRICAO_INDICE"_s, u"KORDA_FIN.INDICE"_s,
+                      u"CODIGO_INDICE"_s, u"DESCRICAO"_s);
 }
 
 // ---------------------------------------------------------------------------

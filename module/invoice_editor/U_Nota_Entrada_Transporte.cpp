@@ -65,20 +65,6 @@ const char16_t* const kSqlTransportadoraCliente =
 const QString kTransportadoraInativa =
     u"Atenção! Essa Transportadora encontra-se inativada no Sistema. Verificar o Cadastro de Entidades! "_s;
 
-template <class T> struct Pesquisa {
-    explicit Pesquisa(T* global)
-        : dialogo(global)
-    {
-        if (!dialogo) {
-            proprio = std::make_unique<T>();
-            dialogo = proprio.get();
-        }
-    }
-    T* operator->() const { return dialogo; }
-    T* dialogo;
-    std::unique_ptr<T> proprio;
-};
-
 QLabel* Rotulo(QWidget* pai, const QString& nome, const QString& texto)
 {
     auto* l = ui::create<QLabel>(pai, nome);
@@ -520,23 +506,15 @@ void TNota_Entrada_Transporte::btnCidadeDestinoClick(QObject* Sender)
 void TNota_Entrada_Transporte::DBEdit19Exit(QObject*)
 {
     Vincula();
-    if (!Editando(Editor))
-        return;
-    db::Query& nota = *Nota(Editor);
-    Atribui(nota, u"CID_ORIG_DESC"_s,
-            BuscaValorCampo(u"KORDA_FIN.CIDADE"_s, u"DESCRICAO"_s, u"ID_CIDADE"_s, QString(),
-                            Valor(nota, u"ORIGEM_FRETE"_s)));
+    PreencheDescricao(Editor, u"ORIGEM_FRETE"_s, u"CID_ORIG_DESC"_s, u"KORDA_FIN.CIDADE"_s, u"ID_CIDADE"_s,
+                      u"DESCRICAO"_s);
 }
 
 void TNota_Entrada_Transporte::DBEdit22Exit(QObject*)
 {
     Vincula();
-    if (!Editando(Editor))
-        return;
-    db::Query& nota = *Nota(Editor);
-    Atribui(nota, u"CID_DEST_DESC"_s,
-            BuscaValorCampo(u"KORDA_FIN.CIDADE"_s, u"DESCRICAO"_s, u"ID_CIDADE"_s, QString(),
-                            Valor(nota, u"DESTINO_FRETE"_s)));
+    PreencheDescricao(Editor, u"DESTINO_FRETE"_s, u"CID_DEST_DESC"_s, u"KORDA_FIN.CIDADE"_s, u"ID_CIDADE"_s,
+                      u"DESCRICAO"_s);
 }
 
 // ---------------------------------------------------------------------------

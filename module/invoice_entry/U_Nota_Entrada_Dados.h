@@ -134,6 +134,10 @@ private:
 
     TEditorNotaEntrada m_semEditor;
     TEditorNotaEntrada* m_editor = nullptr;
+    // The own number the last post of a new invoice drew (its sequence and number).
+    struct {
+        rtl::Variant sequencial, numero;
+    } m_numeroProprio;
 };
 
 // Global flag of the XML mapping forms: true while they generate an invoice.

@@ -71,10 +71,18 @@ TCategoria LeCategoria(db::Database& banco, const rtl::Variant& sequencial)
     return c;
 }
 
+// A record whose insert is still pending: being inserted, or posted as an
+// insert and back in edit after a failed save. A retry is the first try
+// again, with every insert-only rule.
+bool InsercaoPendente(const db::Dataset& D)
+{
+    return D.GetUpdateStatus() == db::UpdateStatus::Inserted;
+}
+
 bool Fechando(db::Dataset& D)
 {
     const db::Field& s = D.FieldByName(QStringLiteral("SITUACAO"));
-    const QString antiga = D.State() == db::DataSetState::Insert ? QString() : s.OldValue().toString();
+    const QString antiga = InsercaoPendente(D) ? QString() : s.OldValue().toString();
     return s.AsString() == u"F" && antiga != u"F";
 }
 
@@ -84,7 +92,14 @@ void TNota_Entrada_Dados::Q_Nota_EntradaBeforePost(db::Dataset& D)
 {
     auto f = [&D](const char* name) -> db::Field& { return D.FieldByName(QString::fromUtf8(name)); };
     TEditorNotaEntrada& editor = Editor();
-    const bool inserindo = D.State() == db::DataSetState::Insert;
+    const bool inserindo = InsercaoPendente(D);
+    // The own number a failed try drew went back with its rollback: the retry
+    // draws again, and checks the invoice without it, as the first try did.
+    if (inserindo && !m_numeroProprio.sequencial.isNull() &&
+        m_numeroProprio.sequencial == f("SEQUENCIAL_NOTA_ENTRADA").Value() &&
+        m_numeroProprio.numero == f("NOTA_ENTRADA").Value())
+        f("NOTA_ENTRADA").Clear();
+    m_numeroProprio = {};
 
     // 1. Invoices of the accounting API are kept by their own maintenance screen.
     if (!f("IMPORTACAO_KOLVARIN_API").IsNull() && f("IMPORTACAO_KOLVARIN_API").AsInteger() != 0)
@@ -256,6 +271,7 @@ void TNota_Entrada_Dados::Q_Nota_EntradaBeforePost(db::Dataset& D)
         Q_NumeroNFe.ParamByName(QStringLiteral("TIPO_NOTA")).SetAsString(tipo);
         Q_NumeroNFe.Open();
         f("NOTA_ENTRADA").SetValue(Q_NumeroNFe.FieldByName(QStringLiteral("NUMERO_NOTA")).Value());
+        m_numeroProprio = {f("SEQUENCIAL_NOTA_ENTRADA").Value(), f("NOTA_ENTRADA").Value()};
     }
 
     // 21. Cattle purchase orders.

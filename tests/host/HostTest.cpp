@@ -1,4 +1,5 @@
 #include "host/HostSession.h"
+#include "host/LeaveWithoutStoring.h"
 #include "host/ModuleLibrary.h"
 #include "hostdb/HostDb.h"
 #include "module/framework/U_DataModule_Library.h"
@@ -41,15 +42,18 @@ struct HostRun {
     QString err;
 };
 
-HostRun runHost(const QStringList& args)
+HostRun runHost(const QStringList& args, int limitMs = 60000)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     p.setProcessEnvironment(env);
     p.start(QString::fromUtf8(KORDA_HOST_PROGRAM), args);
-    if (!p.waitForFinished(60000))
+    if (!p.waitForFinished(limitMs)) {
+        p.kill();
+        p.waitForFinished();
         return {-1, QStringLiteral("timeout")};
+    }
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2,
             QString::fromLocal8Bit(p.readAllStandardError())};
 }
@@ -100,7 +104,8 @@ TEST(HostLoadsTheModule, DBSyncTakesTheHandOverRowsAndLibExitClearsTheReferences
     library.libExit();
     EXPECT_EQ(*reference, nullptr);
     // The host's connection is still open.
-    EXPECT_EQ(scalar(session.database(), "SELECT COUNT(*) FROM KORDA_FIS.EMPRESA WHERE CODIGO_EMPRESA = 1"), u"1");
+    EXPECT_EQ(scalar(session.database(), "SELECT COUNT(*) FROM KORDA_FIS.EMPRESA WHERE CODIGO_EMPRESA = 1"),
+              u"1");
 }
 
 TEST(HostLoadsTheModule, ExportsCarryTheirExactNames)
@@ -149,4 +154,41 @@ TEST(HostLauncher, RunsOnADatabaseFileAndLeavesNoHandOverRows)
     const HostRun missing = runHost({dir.filePath(QStringLiteral("nao-existe.db"))});
     EXPECT_EQ(missing.status, 1);
     EXPECT_TRUE(missing.err.contains(u"não existe")) << missing.err.toStdString();
+}
+
+// The screenshot of the editor ends by itself: the editor's questions on the
+// way out are answered by the run, which stores nothing.
+TEST(HostLauncher, EditorScreenshotEndsByItself)
+{
+    QTemporaryDir dir;
+    const QString png = dir.filePath(QStringLiteral("editor.png"));
+    const HostRun r = runHost(
+        {QStringLiteral("--workspace"), QStringLiteral("--edit-first"), QStringLiteral("--screenshot"), png},
+        120000);
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    QImage image(png);
+    EXPECT_FALSE(image.isNull());
+    EXPECT_GT(image.width(), 100);
+}
+
+TEST(HostLauncher, LeavingWithoutStoringAnswersTheWayOut)
+{
+    struct Caso {
+        ui::MsgDlgButtons buttons;
+        ui::TModalResult answer;
+    };
+    for (const Caso& c :
+         {Caso{ui::mbYesNoCancel, ui::mrNo}, Caso{ui::mbYesNo, ui::mrYes}, Caso{ui::mbOKCancel, ui::mrCancel},
+          Caso{ui::mbOK, ui::mrOk}, Caso{ui::mbAbortRetryIgnore, ui::mrAbort}}) {
+        SCOPED_TRACE(int(c.buttons));
+        EXPECT_EQ(LeaveWithoutStoring::answerFor(c.buttons), c.answer);
+    }
+    ui::DialogService* before = &ui::dialogService();
+    {
+        const LeaveWithoutStoring quietly;
+        EXPECT_EQ(ui::MessageDlg(QStringLiteral("Dados alterados. Deseja gravar o registro?"),
+                                 ui::mtConfirmation, ui::mbYesNoCancel),
+                  ui::mrNo);
+    }
+    EXPECT_EQ(&ui::dialogService(), before);
 }

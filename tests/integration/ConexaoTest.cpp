@@ -6,6 +6,8 @@
 
 #include <QElapsedTimer>
 
+#include "platform/db/Params.h"
+
 namespace {
 
 TJsonOrdenado documentoSimples()
@@ -227,7 +229,7 @@ TEST_F(ConexaoTest, ARefusedConnectionIsLoggedAsServerOffline)
 
 TEST_F(ConexaoTest, ASilentServerTimesOutWithinTheSetting)
 {
-    exec("UPDATE KORDA_MAT.INTEGRACAO_API SET TEMPO_LIMITE_MS = 300");
+    defineTempoLimite("300");
     fake.answerSilence();
     QElapsedTimer relogio;
     relogio.start();
@@ -245,13 +247,55 @@ TEST_F(ConexaoTest, ASilentServerTimesOutWithinTheSetting)
     EXPECT_EQ(log[0].retorno, TConexao::RetornaJsonErro(erro));
 }
 
-TEST_F(ConexaoTest, TheTimeOutDefaultsToFifteenSeconds)
+// The host's INTEGRACAO_API has no time-out column: the time-out is the
+// module's own setting.
+TEST_F(ConexaoTest, TheTimeOutIsTheModulesSettingAndDefaultsToFifteenSeconds)
 {
+    qunsetenv("KORDA_INTEGRACAO_TEMPO_LIMITE_MS");
+    EXPECT_EQ(TConexao::TempoLimiteMs(), 15000);
     EXPECT_EQ(TConexao::DadosAPI(Api).TempoLimiteMs, 15000);
-    exec("UPDATE KORDA_MAT.INTEGRACAO_API SET TEMPO_LIMITE_MS = 0");
-    EXPECT_EQ(TConexao::DadosAPI(Api).TempoLimiteMs, 15000);
-    exec("UPDATE KORDA_MAT.INTEGRACAO_API SET TEMPO_LIMITE_MS = 2500");
-    EXPECT_EQ(TConexao::DadosAPI(Api).TempoLimiteMs, 2500);
+    struct Caso {
+        const char* valor;
+        int ms;
+    };
+    for (const Caso& c : {Caso{"2500", 2500}, Caso{"0", 15000}, Caso{"-40", 15000}, Caso{"dez", 15000},
+                          Caso{"999999999999", 24 * 3600 * 1000}}) {
+        SCOPED_TRACE(c.valor);
+        defineTempoLimite(c.valor);
+        EXPECT_EQ(TConexao::DadosAPI(Api).TempoLimiteMs, c.ms);
+    }
+    EXPECT_TRUE(TConexao::DadosAPI(Api).Encontrada);
+}
+
+// An error status comes back as text and goes on to the error dialog: a
+// server that echoes the credentials, in any of the forms a JSON writer
+// gives them, shows none of them.
+TEST_F(ConexaoTest, AnErrorReplyComesBackWithEverySecretFormMasked)
+{
+    const QString senha = QStringLiteral("S3\"nh\\a/ção");
+    run([&] {
+        db::Params p;
+        p.CreateParam(QStringLiteral("s")).SetAsString(senha);
+        banco->Execute(QStringLiteral("UPDATE KORDA_MAT.INTEGRACAO_API SET SENHA = :s"), p);
+    });
+    const QStringList formas = TConexao::FormasDoSegredo(senha);
+    EXPECT_TRUE(formas.contains(QStringLiteral("S3\\\"nh\\\\a\\/\\u00e7\\u00e3o")));
+    EXPECT_TRUE(formas.contains(QStringLiteral("S3\\\"nh\\\\a/\\u00E7\\u00E3o")));
+    EXPECT_TRUE(formas.contains(QStringLiteral("S3\\\"nh\\\\a/ção")));
+    const QString token = QString::fromUtf8(Token);
+    QString corpo = QStringLiteral("{\"status\":\"Erro\",\"message\":\"recusado\",\"eco\":[");
+    for (const QString& f : formas)
+        corpo += u'"' + f + QStringLiteral("\",");
+    corpo += u'"' + token + QStringLiteral("\"]}");
+    fake.answer(401, corpo.toUtf8());
+    int status = 0;
+    const QString resposta = envia(QStringLiteral("N"), nullptr, &status);
+    EXPECT_EQ(status, 401);
+    EXPECT_TRUE(resposta.contains(u"recusado")) << resposta.toStdString();
+    for (const QString& f : formas)
+        EXPECT_FALSE(resposta.contains(f)) << f.toStdString() << " in " << resposta.toStdString();
+    EXPECT_FALSE(resposta.contains(token)) << resposta.toStdString();
+    EXPECT_FALSE(resposta.contains(u"nh")) << resposta.toStdString();
 }
 
 TEST_F(ConexaoTest, CredentialsNeverReachTheLog)

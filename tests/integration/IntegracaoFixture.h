@@ -46,7 +46,11 @@ protected:
     {
         fake.stop();
         LibExit();
+        qunsetenv("KORDA_INTEGRACAO_TEMPO_LIMITE_MS");
     }
+
+    // The module's time-out of an exchange, as the environment sets it.
+    static void defineTempoLimite(const char* ms) { qputenv("KORDA_INTEGRACAO_TEMPO_LIMITE_MS", ms); }
 
     void exec(const QString& sql)
     {

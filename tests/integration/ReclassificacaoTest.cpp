@@ -131,7 +131,7 @@ TEST_F(ReclassificacaoTest, FailuresComeBackAsText)
 
 TEST_F(ReclassificacaoTest, ASilentWebhookEndsInATimeOutText)
 {
-    exec("UPDATE KORDA_MAT.INTEGRACAO_API SET TEMPO_LIMITE_MS = 250");
+    defineTempoLimite("250");
     fake.answerSilence();
     EXPECT_TRUE(post().startsWith(u"Tempo limite de 250 ms esgotado sem resposta de "));
     const QList<LinhaLog> log = linhasLog(*banco);

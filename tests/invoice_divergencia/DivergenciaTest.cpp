@@ -174,7 +174,9 @@ TEST_F(DivergenciaTest, CancelledJustificationChangesNothing)
     EXPECT_EQ(editor->EnviaWebHooks, QStringLiteral("N"));
 }
 
-TEST_F(DivergenciaTest, ConfirmedWriteOffRecordsWhoConfirmedIt)
+// The confirmation decides whether the write-off may go on; the write-off
+// records the database user, which the reports read.
+TEST_F(DivergenciaTest, ConfirmedWriteOffRecordsTheDatabaseUser)
 {
     Abre(1, 1533);
     VerificaSemLista();
@@ -197,7 +199,7 @@ TEST_F(DivergenciaTest, ConfirmedWriteOffRecordsWhoConfirmedIt)
     Divergencia().b_baixarClick();
     EXPECT_EQ(script.pending(), 0u);
     EXPECT_EQ(Gravado("SITUACAO"), QStringLiteral("F"));
-    EXPECT_EQ(Gravado("USUARIO_BAIXA_DIVERGENCIA"), QStringLiteral("SUPERVISOR")); // not the connected DEMO
+    EXPECT_EQ(Gravado("USUARIO_BAIXA_DIVERGENCIA"), QStringLiteral("DEMO")); // not the confirming SUPERVISOR
 }
 
 TEST_F(DivergenciaTest, RefusedWriteOffsChangeNothing)

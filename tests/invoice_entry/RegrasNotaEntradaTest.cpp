@@ -2,6 +2,8 @@
 
 #include "platform/rtl/Abort.h"
 
+#include <sqlite3.h>
+
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -331,4 +333,116 @@ TEST_F(NotaEntradaTest, BuscaNFOrigemSegueACadeiaEParaNumCiclo)
     EXPECT_EQ(dados->BuscaNFOrigem(nf).sequencial_nota_entrada, 11);
     nf.Nota_Complemento = 0;
     EXPECT_EQ(dados->BuscaNFOrigem(nf).sequencial_nota_entrada, 1);
+}
+
+// A save that fails after the post leaves the record in edit with its insert
+// still pending; saved again, it is an insert again, and its own number is
+// drawn anew: the number of the failed try may have gone to another invoice.
+TEST_F(NotaEntradaTest, NumeracaoPropriaDeUmaNovaTentativaNaoRepeteONumero)
+{
+    ui::testing::DialogScript script;
+    sqlite3* h = static_cast<sqlite3*>(banco->Handle());
+    const auto gravaComoOEditor = [this] {
+        banco->StartTransaction();
+        try {
+            dados->Q_Nota_Entrada.Post();
+            dados->Q_Nota_Entrada.ApplyUpdates();
+            banco->Commit();
+        } catch (...) {
+            banco->Rollback();
+            dados->Q_Nota_Entrada.Edit();
+            throw;
+        }
+        dados->Q_Nota_Entrada.CommitUpdates();
+    };
+    NovaNotaValida();
+    F("IMPRIME_NOTA").SetAsInteger(1);
+    F("NOTA_ENTRADA").Clear();
+    const qint64 sequencial = F("SEQUENCIAL_NOTA_ENTRADA").AsInteger();
+    ASSERT_EQ(sqlite3_exec(h,
+                           "CREATE TRIGGER FALHA_INJETADA BEFORE INSERT ON KORDA_MAT__NOTA_ENTRADA "
+                           "BEGIN SELECT RAISE(ABORT, 'falha injetada'); END",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    EXPECT_ANY_THROW(gravaComoOEditor());
+    EXPECT_EQ(dados->Q_Nota_Entrada.State(), db::DataSetState::Edit);
+    EXPECT_EQ(dados->Q_Nota_Entrada.GetUpdateStatus(), db::UpdateStatus::Inserted);
+    const qint64 tentado = F("NOTA_ENTRADA").AsInteger();
+    ASSERT_EQ(sqlite3_exec(h, "DROP TRIGGER FALHA_INJETADA", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    // Meanwhile another workstation stores an invoice of its own numbering.
+    {
+        EditorFalso outroEditor;
+        TNota_Entrada_Dados outra(*banco);
+        outra.EmpresaAtual = [] { return 1.0; };
+        outra.SetEditor(&outroEditor);
+        PesquisaNotasEntrada(outra.Q_Nota_Entrada, outra.SQLOriginalNotaEntrada, 1, cpDocumento,
+                             QStringLiteral("="), {}, {}, hoje - 60, hoje);
+        outra.Q_Nota_Entrada.Insert();
+        for (const char* campo :
+             {"CODIGO_FORNECEDOR", "RAZAO_SOCIAL_FORNECEDOR", "CGC_FORNECEDOR", "UF_CLIENTE_FORNECEDOR",
+              "SERIE", "ESPECIE", "DATA_EMISSAO", "SEQUENCIAL_CATEGORIA_ENTRADA", "ID_MODELO_DOCUMENTO_EFD",
+              "CODIGO_MODELO_DOCUMENTO", "VALOR_TOTAL"})
+            outra.Q_Nota_Entrada.FieldByName(QString::fromUtf8(campo)).SetValue(F(campo).Value());
+        outra.Q_Nota_Entrada.FieldByName(QStringLiteral("IMPRIME_NOTA")).SetAsInteger(1);
+        outra.Q_Nota_Entrada.Post();
+        banco->ApplyUpdates({&outra.Q_Nota_Entrada});
+        ASSERT_EQ(outra.Q_Nota_Entrada.FieldByName(QStringLiteral("NOTA_ENTRADA")).AsInteger(), tentado);
+    }
+
+    gravaComoOEditor();
+    const qint64 gravado =
+        Valor(u"SELECT NOTA_ENTRADA FROM KORDA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = "_s +
+              QString::number(sequencial))
+            .toInt();
+    EXPECT_EQ(gravado, tentado + 1);
+    EXPECT_EQ(
+        Valor(u"SELECT COUNT(*) FROM KORDA_MAT.NOTA_ENTRADA WHERE CODIGO_EMPRESA = 1 AND NOTA_ENTRADA = "_s +
+              QString::number(tentado))
+            .toInt(),
+        1);
+}
+
+// The list carries the descriptions of the commitment, the cost object and
+// the rural property, and the partner's state is the property's when its
+// postal code leads to a city.
+TEST_F(NotaEntradaTest, ListaTrazAsDescricoesEOEstadoDaPropriedadeRural)
+{
+    for (const char* sql :
+         {"INSERT INTO KORDA_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO) VALUES (5, 'FROTA PROPRIA')",
+          "INSERT INTO KORDA_GER.OBJETO_CUSTO (CODIGO_OBJETO_CUSTO, DESCRICAO) VALUES (3, 'OFICINA')",
+          "INSERT INTO KORDA_FIN.CIDADE (ID_CIDADE, DESCRICAO, UF) VALUES (4101, 'CASCAVEL', 'PR')",
+          "INSERT INTO KORDA_FIN.CEP (CEP, CODIGO_CIDADE) VALUES ('85800000', 4101)",
+          "INSERT INTO KORDA_VEN.PROPRIEDADE_RURAL (ID_PROPRIEDADE_RURAL, ID_ENTIDADE, DESCRICAO, CEP) "
+          "VALUES (61, 1, 'FAZENDA BOA VISTA', '85800000')",
+          "INSERT INTO KORDA_VEN.PROPRIEDADE_RURAL (ID_PROPRIEDADE_RURAL, ID_ENTIDADE, DESCRICAO, CEP) "
+          "VALUES (62, 1, 'SITIO SEM CEP', '99999999')",
+          "UPDATE KORDA_MAT.NOTA_ENTRADA SET CODIGO_EMPENHO = 5, CODIGO_OBJETO_CUSTO = 3, "
+          "ID_PROPRIEDADE_RURAL = 61 WHERE SEQUENCIAL_NOTA_ENTRADA = 1",
+          "UPDATE KORDA_MAT.NOTA_ENTRADA SET ID_PROPRIEDADE_RURAL = 62 WHERE SEQUENCIAL_NOTA_ENTRADA = 2"})
+        banco->Execute(QString::fromUtf8(sql));
+    Pesquisa(1, cpDocumento, QStringLiteral("="), {});
+    struct Caso {
+        int sequencial;
+        const char* empenho;
+        const char* objeto;
+        const char* propriedade;
+        bool ufDaPropriedade;
+    };
+    for (const Caso& c : {Caso{1, "FROTA PROPRIA", "OFICINA", "FAZENDA BOA VISTA", true},
+                          Caso{2, "", "", "SITIO SEM CEP", false}}) {
+        SCOPED_TRACE(c.sequencial);
+        ASSERT_TRUE(dados->Q_Nota_Entrada.Locate(u"SEQUENCIAL_NOTA_ENTRADA"_s, {rtl::Variant(c.sequencial)}));
+        EXPECT_EQ(F("DESCRICAO_EMPENHO").AsString(), QString::fromUtf8(c.empenho));
+        EXPECT_EQ(F("DESCRICAO_OBJETO_CUSTO").AsString(), QString::fromUtf8(c.objeto));
+        EXPECT_EQ(F("DESC_PROPRIEDADE_RURAL").AsString(), QString::fromUtf8(c.propriedade));
+        const QString ufParceiro =
+            Valor(u"SELECT NVL(F.UF, C.UF) FROM KORDA_MAT.NOTA_ENTRADA N, KORDA_MAT.FORNECEDOR F, "
+                  u"KORDA_FIN.CLIENTE C WHERE F.CODIGO_FORNECEDOR(+) = N.CODIGO_FORNECEDOR "
+                  u"AND C.CODIGO_CLIENTE(+) = N.CODIGO_CLIENTE AND N.SEQUENCIAL_NOTA_ENTRADA = "_s +
+                  QString::number(c.sequencial))
+                .toString();
+        ASSERT_NE(ufParceiro, u"PR"_s);
+        EXPECT_EQ(F("UF_CLIENTE_FORNECEDOR").AsString(), c.ufDaPropriedade ? u"PR"_s : ufParceiro);
+    }
 }

@@ -80,7 +80,13 @@ TEST_F(FechamentoTest, AuthorisedClosesAndConfirmsTheOperationOnce)
     EXPECT_TRUE(Valor(QStringLiteral("SELECT JUSTIFICATIVA ") + historico).isNull());
     EXPECT_DOUBLE_EQ(std::floor(Valor(QStringLiteral("SELECT DATA_EVENTO ") + historico).toDateTime()), hoje);
 
-    // A second closing finds the history row and sends nothing.
+    // A second closing, after a reopening, finds the history row and sends nothing.
+    ASSERT_EQ(Valor(QStringLiteral("SELECT SITUACAO FROM KORDA_MAT.NOTA_ENTRADA WHERE NOTA_ENTRADA = %1")
+                        .arg(kNotaAberta))
+                  .toString(),
+              u"F");
+    exec(QStringLiteral("UPDATE KORDA_MAT.NOTA_ENTRADA SET SITUACAO = 'A' WHERE NOTA_ENTRADA = %1")
+             .arg(kNotaAberta));
     Abre(kNotaAberta);
     {
         DialogScript script;

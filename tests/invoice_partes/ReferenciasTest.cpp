@@ -21,9 +21,7 @@ TEST_F(PartesTest, EmpenhoInativoOuNaoFinanceiroAvisa)
     ui::testing::DialogScript script;
     F("CODIGO_EMPENHO").SetAsInteger(10);
     referencias->DBEdit23Exit(referencias->DBEdit23);
-    if (nota().FindField(u"DESCRICAO_EMPENHO"_s)) {
-        EXPECT_EQ(F("DESCRICAO_EMPENHO").AsString(), u"MANUTENCAO PREDIAL"_s);
-    }
+    EXPECT_EQ(F("DESCRICAO_EMPENHO").AsString(), u"MANUTENCAO PREDIAL"_s);
     F("CODIGO_EMPENHO").SetAsInteger(999); // unknown: passes
     referencias->DBEdit23Exit(referencias->DBEdit23);
     EXPECT_TRUE(script.texts().isEmpty());
