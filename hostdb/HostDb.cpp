@@ -162,7 +162,12 @@ bool emptyDatabase(sqlite3* handle)
                        "SELECT COUNT(*) FROM sqlite_schema WHERE name NOT LIKE 'sqlite%' AND "
                        "name <> 'KORDA_SEQUENCES'",
                        -1, &st, nullptr);
-    const bool empty = st && sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int(st, 0) == 0;
+    bool empty = st && sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int(st, 0) == 0;
+    sqlite3_finalize(st);
+    // A sequence made before would be lost with the copy.
+    st = nullptr;
+    sqlite3_prepare_v2(handle, "SELECT COUNT(*) FROM KORDA_SEQUENCES", -1, &st, nullptr);
+    empty = empty && st && sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int(st, 0) == 0;
     sqlite3_finalize(st);
     return empty;
 }
@@ -187,7 +192,11 @@ void applySchema(db::Database& database)
         runSchema(database);
         return;
     }
-    copyDatabase(schemaTemplate(), handle);
+    try {
+        copyDatabase(schemaTemplate(), handle);
+    } catch (const db::DbError&) {
+        runSchema(database); // a file the pages cannot be copied into (another page size)
+    }
 }
 
 std::unique_ptr<db::Database> createDatabase(const QString& path, bool withDemoData)

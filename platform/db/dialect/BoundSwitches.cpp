@@ -198,8 +198,6 @@ BoundSwitches findBoundSwitches(const QString& sqliteSql)
             opens.pop_back();
         }
     }
-    std::sort(out.begin(), out.end(),
-              [](const BoundSwitch& a, const BoundSwitch& b) { return a.open < b.open; });
     return out;
 }
 

@@ -36,8 +36,8 @@ struct BoundSwitch {
 
 using BoundSwitches = std::vector<BoundSwitch>;
 
-// The switches of a translated (SQLite) text, in text order; cached per
-// text, shared.
+// The switches of a translated (SQLite) text, in the order their groups
+// close; cached per text, shared.
 std::shared_ptr<const BoundSwitches> boundSwitches(const QString& sqliteSql);
 BoundSwitches findBoundSwitches(const QString& sqliteSql);
 
