@@ -13,6 +13,8 @@ struct XlsxOptions {
     // temporary file (libxlsxwriter's constant-memory mode, texts written
     // inline), so a big export does not hold the sheet in memory.
     std::int64_t constantMemoryFromRows = 10'000;
+    // The sheet's name; empty leaves the writer's default ("Sheet1").
+    QString sheetName;
 };
 
 // Writes the table as an XLSX workbook with one sheet: a bold header row of
