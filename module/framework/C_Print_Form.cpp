@@ -205,9 +205,7 @@ void TF_Print_Form5::exportar_relatorio(db::Dataset* Q_Registro, report::Report*
 void TF_Print_Form5::exportar_excel2(db::Dataset& Q_Registro, const QString& caminho)
 {
     try {
-        gridexport::XlsxOptions opcoes;
-        opcoes.sheetName = u"Relatório"_s;
-        gridexport::writeXlsx(*TabelaDataset(Q_Registro), caminho, opcoes);
+        gridexport::writeXlsx(*TabelaDataset(Q_Registro), caminho, {}, u"Relatório"_s);
     } catch (const std::exception&) {
         ui::MessageDlg(u"Erro ao Gerar Arquivo! Por favor verifique se esta instalado o programa: Office ou "
                        u"OpenOffice."_s,

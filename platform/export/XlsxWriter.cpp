@@ -129,7 +129,8 @@ private:
 
 } // namespace
 
-void writeXlsx(const TableSource& source, const QString& fileName, const XlsxOptions& options)
+void writeXlsx(const TableSource& source, const QString& fileName, const XlsxOptions& options,
+               const QString& sheetName)
 {
     checkSheetLimits(source);
     StagedFile staged(fileName);
@@ -141,7 +142,7 @@ void writeXlsx(const TableSource& source, const QString& fileName, const XlsxOpt
     Workbook book(path, bookOptions);
     if (!book.get())
         fail(fileName, LXW_ERROR_CREATING_XLSX_FILE);
-    SheetWriter(source, book.get(), fileName, options.sheetName.toUtf8()).write();
+    SheetWriter(source, book.get(), fileName, sheetName.toUtf8()).write();
     const lxw_error closed = book.close();
     if (closed != LXW_NO_ERROR)
         fail(fileName, closed);

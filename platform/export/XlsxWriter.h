@@ -13,8 +13,6 @@ struct XlsxOptions {
     // temporary file (libxlsxwriter's constant-memory mode, texts written
     // inline), so a big export does not hold the sheet in memory.
     std::int64_t constantMemoryFromRows = 10'000;
-    // The sheet's name; empty leaves the writer's default ("Sheet1").
-    QString sheetName;
 };
 
 // Writes the table as an XLSX workbook with one sheet: a bold header row of
@@ -22,6 +20,8 @@ struct XlsxOptions {
 // column's number format, dates as dates in "dd/mm/yyyy", texts as strings.
 // The file appears only when complete (written beside it, then renamed over
 // it); on failure it throws ExportError and leaves any existing file alone.
-void writeXlsx(const TableSource& source, const QString& fileName, const XlsxOptions& options = {});
+// `sheetName` names the sheet; empty leaves the writer's default ("Sheet1").
+void writeXlsx(const TableSource& source, const QString& fileName, const XlsxOptions& options = {},
+               const QString& sheetName = {});
 
 } // namespace gridexport
