@@ -1,8 +1,6 @@
 #include "module/framework/C_EntryGrid2.h"
 
-#include "module/framework/C_Direitos.h"
 #include "module/framework/C_OrdenaTitulo.h"
-#include "module/framework/C_TeclaEnter.h"
 #include "module/framework/U_FiltroGlobal.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -41,59 +39,19 @@ private:
 };
 
 TF_EntryGrid2::TF_EntryGrid2(QWidget* AOwner)
-    : ui::Form(AOwner)
+    : TEntryGridBase(AOwner, QStringLiteral("F_EntryGrid2"), TRegraEnter::SempreAvanca)
     , m_vigia(std::make_unique<Vigia>())
 {
-    setObjectName(QStringLiteral("F_EntryGrid2"));
-    static_cast<TToolBarStrip&>(*this) = CriaBarraFerramentas(this);
-    B_Novo = AdicionaBotao(ToolBar1, QStringLiteral("B_Novo"), QStringLiteral("&Novo"),
-                           QStringLiteral("Cria um novo registro"));
-    B_Altera = AdicionaBotao(ToolBar1, QStringLiteral("B_Altera"), QStringLiteral("&Altera"),
-                             QStringLiteral("Altera o registro corrente"));
-    B_Exclui = AdicionaBotao(ToolBar1, QStringLiteral("B_Exclui"), QStringLiteral("&Exclui"),
-                             QStringLiteral("Exclui o registro corrente"));
+    CriaBotoesEdicao();
     ToolButton5 = AdicionaDivisor(ToolBar1, QStringLiteral("ToolButton5"));
-    B_Filtro = AdicionaBotao(ToolBar1, QStringLiteral("B_Filtro"), QStringLiteral("&Filtro"),
-                             QStringLiteral("Filtra os dados"));
-    B_Print = AdicionaBotao(ToolBar1, QStringLiteral("B_Print"), QStringLiteral("&Imprime"),
-                            QStringLiteral("Imprime relatório de conferência"));
+    CriaBotoesFiltro();
     B_Print->setEnabled(false);
     ToolButton6 = AdicionaDivisor(ToolBar1, QStringLiteral("ToolButton6"));
-    B_Sair = AdicionaBotao(ToolBar1, QStringLiteral("B_Sair"), QStringLiteral("&Sair"),
-                           QStringLiteral("Fechar a tela"));
-
-    PopupMenu1 = CriaMenuForm(this, QStringLiteral("PopupMenu1"));
-    const auto item = [this](const char* name, const char* caption, const QKeySequence& key) {
-        return AdicionaItemMenu(this, PopupMenu1, QString::fromUtf8(name), QString::fromUtf8(caption), key);
-    };
-    Novo1 = item("Novo1", "&Novo", QKeySequence(Qt::Key_Insert));
-    Altera1 = item("Altera1", "&Altera", QKeySequence(Qt::ALT | Qt::Key_Return));
-    Exclui1 = item("Exclui1", "&Exclui", QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    N1 = AdicionaSeparadorMenu(PopupMenu1, QStringLiteral("N1"));
-    Filtro1 = item("Filtro1", "&Filtro", QKeySequence(Qt::CTRL | Qt::Key_F));
-    Imprime1 = item("Imprime1", "&Imprime", QKeySequence(Qt::CTRL | Qt::Key_P));
-    N2 = AdicionaSeparadorMenu(PopupMenu1, QStringLiteral("N2"));
-    Sair1 = item("Sair1", "&Sair", QKeySequence(Qt::ALT | Qt::Key_F4));
+    CriaBotaoSair(QStringLiteral("Fechar a tela"));
+    CriaMenuLista();
     N3 = AdicionaSeparadorMenu(PopupMenu1, QStringLiteral("N3"));
-    Permisses1 = item("Permisses1", "Permissões", {});
-
-    // Each menu item clicks its button; B_Novo's handler is the descendant's.
-    const std::pair<QAction*, QToolButton*> clicks[] = {{Novo1, B_Novo},     {Altera1, B_Altera},
-                                                        {Exclui1, B_Exclui}, {Filtro1, B_Filtro},
-                                                        {Imprime1, B_Print}, {Sair1, B_Sair}};
-    for (const auto& [menuItem, button] : clicks)
-        LigaClique(menuItem, [button](QObject*) { button->click(); });
-    LigaClique(B_Altera, [this](QObject* sender) { B_AlteraClick(sender); });
-    LigaClique(B_Exclui, [this](QObject* sender) { B_ExcluiClick(sender); });
-    LigaClique(B_Sair, [this](QObject* sender) { B_SairClick(sender); });
-    LigaClique(B_Filtro, [this](QObject* sender) { B_FiltroClick(sender); });
-    LigaClique(B_Print, [this](QObject* sender) { B_PrintClick(sender); });
-    OnShow = [this](QObject* sender) { FormShow(sender); };
-    OnKeyPress = [this](QObject* sender, QChar& key) { FormKeyPress(sender, key); };
-    // List forms close with Alt+F4, not Esc.
-    setEscapeCloses(false);
-
-    setWindowTitle(QStringLiteral("F_EntryGrid2"));
+    Permisses1 =
+        AdicionaItemMenu(this, PopupMenu1, QStringLiteral("Permisses1"), QStringLiteral("Permissões"));
     resize(630, 341);
 }
 
@@ -114,10 +72,7 @@ void TF_EntryGrid2::FormShow(QObject*)
     if (!MainTable)
         throw std::logic_error("The list form has no main table");
     m_vigia->watch(MainTable);
-    const TDireitosUsuario direitos = LeDireitosUsuario(*MainTable->GetDatabase());
-    NO_Insert = direitos.NO_Insert;
-    NO_Update = direitos.NO_Update;
-    NO_Delete = direitos.NO_Delete;
+    LeDireitos(*MainTable->GetDatabase());
     B_Novo->setEnabled(!NO_Insert);
     // Without the update right the change becomes a consult: the editor
     // then shows the record read-only.
@@ -127,21 +82,6 @@ void TF_EntryGrid2::FormShow(QObject*)
     Altera1->setEnabled(B_Altera->isEnabled());
     Exclui1->setEnabled(B_Exclui->isEnabled());
     MainTable->Open();
-}
-
-void TF_EntryGrid2::B_AlteraClick(QObject*) {}
-
-void TF_EntryGrid2::B_ExcluiClick(QObject*) {}
-
-void TF_EntryGrid2::B_SairClick(QObject*)
-{
-    close();
-}
-
-void TF_EntryGrid2::FormKeyPress(QObject*, QChar& Key)
-{
-    if (Key == QChar(13) && TrataEnter(*this, TRegraEnter::SempreAvanca))
-        Key = QChar();
 }
 
 void TF_EntryGrid2::B_FiltroClick(QObject*)
@@ -235,12 +175,22 @@ void TF_EntryGrid2::AtualizaValueFields(const QString& pChaveUnica)
     db::Query fresh(MainTable->GetDatabase());
     fresh.SQL.Add(QStringLiteral("SELECT * FROM ( ") + SQL_INICIAL_Filtro + QStringLiteral(" )"));
     fresh.SQL.Add(QStringLiteral(" WHERE ") + pChaveUnica + QStringLiteral(" = :pChaveUnica"));
+    // The data type travels with the value: a memo or blob parameter binds
+    // by its type, not by the kind of its value.
+    const auto copia = [](db::Param& param, db::FieldType tipo, const rtl::Variant& valor) {
+        param.SetDataType(tipo);
+        param.SetValue(valor);
+        if (tipo != db::FieldType::Unknown)
+            param.SetDataType(tipo);
+    };
     for (int i = 0; i < fresh.ParamCount(); ++i) {
         db::Param& param = fresh.Params[i];
-        if (param.Name().compare(QStringLiteral("pChaveUnica"), Qt::CaseInsensitive) == 0)
-            param.SetValue(MainTable->FieldByName(pChaveUnica).Value());
-        else if (i < MainTable->ParamCount())
-            param.SetValue(MainTable->Params[i].Value());
+        if (param.Name().compare(QStringLiteral("pChaveUnica"), Qt::CaseInsensitive) == 0) {
+            const db::Field& chave = MainTable->FieldByName(pChaveUnica);
+            copia(param, chave.DataType(), chave.Value());
+        } else if (i < MainTable->ParamCount()) {
+            copia(param, MainTable->Params[i].DataType(), MainTable->Params[i].Value());
+        }
     }
     fresh.Open();
     if (fresh.IsEmpty())

@@ -1,18 +1,11 @@
 #pragma once
 
-#include "module/framework/C_ToolBarStrip.h"
-#include "platform/ui/Form.h"
-
+#include "module/framework/C_EntryGridBase.h"
 #include "module/framework/C_Listagem.h"
-
-#include <QChar>
 
 #include <memory>
 
 class QAction;
-class QMenu;
-class QTableView;
-class QToolButton;
 
 namespace db {
 class Query;
@@ -28,30 +21,14 @@ class Query;
 //         TF_EntryGrid2::B_AlteraClick(s);
 //         F_Banco_Detalhe->AlteraRegistro(*MainTable);
 //     }
-class TF_EntryGrid2 : public ui::Form, public TToolBarStrip {
+class TF_EntryGrid2 : public TEntryGridBase {
     Q_OBJECT
 public:
     explicit TF_EntryGrid2(QWidget* AOwner = nullptr);
     ~TF_EntryGrid2() override;
 
-    QToolButton* B_Novo = nullptr;
-    QToolButton* B_Altera = nullptr;
-    QToolButton* B_Exclui = nullptr;
     QAction* ToolButton5 = nullptr;
-    QToolButton* B_Filtro = nullptr;
-    QToolButton* B_Print = nullptr;
     QAction* ToolButton6 = nullptr;
-    QToolButton* B_Sair = nullptr;
-
-    QMenu* PopupMenu1 = nullptr;
-    QAction* Novo1 = nullptr;
-    QAction* Altera1 = nullptr;
-    QAction* Exclui1 = nullptr;
-    QAction* N1 = nullptr;
-    QAction* Filtro1 = nullptr;
-    QAction* Imprime1 = nullptr;
-    QAction* N2 = nullptr;
-    QAction* Sair1 = nullptr;
     QAction* N3 = nullptr;
     QAction* Permisses1 = nullptr;
 
@@ -61,11 +38,6 @@ public:
     QString ULTIMO_CRITERIO_Filtro;
     QString ULTIMO_ORDER_BY_Filtro;
     QString ULTIMA_CONDICAO_EXTRA;
-    bool NO_Insert = false;
-    bool NO_Update = false;
-    bool NO_Delete = false;
-    QTableView* Grid = nullptr;
-    QString Log_Korda;
 
     void SetMaintableFiltro(db::Query* Query) { MainTableFiltro = Query; }
     QString GetCriterioFiltro() const { return ULTIMO_CRITERIO_Filtro; }
@@ -80,16 +52,12 @@ public:
 
     // The filter exchange: B_FiltroClick shows the condition dialog;
     // AplicaFiltro runs it unseen with Condicao as the extra condition.
-    virtual void B_FiltroClick(QObject* Sender);
+    void B_FiltroClick(QObject* Sender) override;
     void AplicaFiltro(const QString& Condicao);
     // Prints Grid as a run-time listing and previews it.
-    virtual void B_PrintClick(QObject* Sender);
+    void B_PrintClick(QObject* Sender) override;
 
-    virtual void FormShow(QObject* Sender);
-    virtual void B_AlteraClick(QObject* Sender);
-    virtual void B_ExcluiClick(QObject* Sender);
-    virtual void B_SairClick(QObject* Sender);
-    virtual void FormKeyPress(QObject* Sender, QChar& Key);
+    void FormShow(QObject* Sender) override;
 
 private:
     void TrocaFiltro(bool Oculto, const QString& Condicao);

@@ -56,9 +56,11 @@ QFrame* divisor(QToolBar* bar, const QString& name)
 
 } // namespace
 
-TF_Print_FormBase::TF_Print_FormBase(QWidget* parent, int ButtonWidth)
+TF_Print_FormBase::TF_Print_FormBase(QWidget* parent, int ButtonWidth, TRegraEnter RegraEnter)
     : ui::Form(parent)
+    , m_regraEnter(RegraEnter)
 {
+    PrintDialog1.PageNumbers = true;
     setWindowTitle(u"Relatorio"_s);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -89,7 +91,14 @@ void TF_Print_FormBase::FormCreate()
     ui::connectGuarded(B_Imprime, &QToolButton::clicked, this,
                        [this](auto&&...) { ExecutaProtegido(EventoImprimeFilho, B_Imprime); });
     ui::connectGuarded(B_Sair, &QToolButton::clicked, this, [this](auto&&...) { B_SairClick(B_Sair); });
+    OnKeyPress = [this](QObject* sender, QChar& key) { FormKeyPress(sender, key); };
     BotaoClicado = false;
+}
+
+void TF_Print_FormBase::FormKeyPress(QObject*, QChar& Key)
+{
+    if (Key == QChar(13) && TrataEnter(*this, m_regraEnter))
+        Key = QChar();
 }
 
 void TF_Print_FormBase::ExecutaProtegido(const std::function<void(QObject*)>& Evento, QObject* Sender)
@@ -116,7 +125,7 @@ void TF_Print_FormBase::B_SairClick(QObject*)
 }
 
 TF_Print_Form::TF_Print_Form(QWidget* parent)
-    : TF_Print_FormBase(parent, 87)
+    : TF_Print_FormBase(parent, 87, TRegraEnter::GradeAvancaColuna)
 {
     setObjectName(u"F_Print_Form"_s);
     resize(467, 199);
@@ -155,7 +164,7 @@ TF_Print_Form::TVerificaPermissao TF_Print_Form::DefineVerificaPermissao(TVerifi
 }
 
 TF_Print_Form5::TF_Print_Form5(QWidget* parent)
-    : TF_Print_FormBase(parent, 70)
+    : TF_Print_FormBase(parent, 70, TRegraEnter::GradeColunaMemoMantem)
 {
     setObjectName(u"F_Print_Form5"_s);
     resize(481, 199);
@@ -196,7 +205,7 @@ void TF_Print_Form5::exportar_relatorio(db::Dataset* Q_Registro, report::Report*
 void TF_Print_Form5::exportar_excel2(db::Dataset& Q_Registro, const QString& caminho)
 {
     try {
-        gridexport::writeXlsx(*TabelaDataset(Q_Registro), caminho);
+        gridexport::writeXlsx(*TabelaDataset(Q_Registro), caminho, {}, u"Relatório"_s);
     } catch (const std::exception&) {
         ui::MessageDlg(u"Erro ao Gerar Arquivo! Por favor verifique se esta instalado o programa: Office ou "
                        u"OpenOffice."_s,

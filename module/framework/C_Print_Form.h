@@ -1,6 +1,10 @@
 #pragma once
 
+#include "module/framework/C_TeclaEnter.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
+
+#include <QChar>
 
 #include <functional>
 
@@ -31,6 +35,8 @@ public:
     QToolButton* B_Sair = nullptr;
     QWidget* Panel_Client = nullptr; // where descendants lay out their parameters
     QMenu* PopupMenu1 = nullptr;
+    // The printer choice descendants offer before printing (with page numbers).
+    ui::PrintDialog PrintDialog1;
 
     bool BotaoClicado = false;
     std::function<void(QObject*)> EventoVisualizaFilho;
@@ -39,13 +45,18 @@ public:
     virtual void B_VisualizaClick(QObject* Sender);
     virtual void B_ImprimeClick(QObject* Sender);
     void B_SairClick(QObject* Sender);
+    // Enter moves to the next control; in a grid it selects the next column.
+    virtual void FormKeyPress(QObject* Sender, QChar& Key);
 
     // The guard around the descendant's handler of one of the two buttons.
     void ExecutaProtegido(const std::function<void(QObject*)>& Evento, QObject* Sender);
 
 protected:
-    TF_Print_FormBase(QWidget* parent, int ButtonWidth);
+    TF_Print_FormBase(QWidget* parent, int ButtonWidth, TRegraEnter RegraEnter);
     void FormCreate();
+
+private:
+    TRegraEnter m_regraEnter;
 };
 
 // Classic line. On showing, preview and print are enabled by the form's

@@ -350,8 +350,8 @@ bool TF_FiltroGlobal::ExecutaOK()
 
     QString erro;
     if (!CondicaoIsolada(memo)) {
-        erro = QStringLiteral("O critério deve ser uma única condição, sem ';', comentários ou parênteses e "
-                              "aspas sem par.");
+        erro = QStringLiteral("O critério deve ser uma única condição, sem ';', comentários, colchetes, "
+                              "crases, caracteres nulos ou parênteses e aspas sem par.");
     } else {
         try {
             db::Query Query1(&BancoFramework());

@@ -5,15 +5,24 @@
 
 #include "platform/db/Query.h"
 #include "platform/rtl/Abort.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/DataChoice.h"
+#include "platform/ui/DataControlGrid.h"
+#include "platform/ui/DataEdit.h"
 #include "platform/ui/Dialogs.h"
 
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 TF_FiltroGlobal2* F_FiltroGlobal2 = nullptr;
 
 TF_FiltroGlobal2::TF_FiltroGlobal2(QWidget* AOwner)
     : ui::Form(AOwner)
     , TToolBarStrip(CriaBarraFerramentas(this))
+    , DS_Criterio(&Q_Criterio)
 {
     setObjectName(QStringLiteral("F_FiltroGlobal2"));
     setWindowTitle(QStringLiteral("Filtro"));
@@ -24,16 +33,120 @@ TF_FiltroGlobal2::TF_FiltroGlobal2(QWidget* AOwner)
     LigaClique(B_Cancela, ui::method(this, &TF_FiltroGlobal2::B_Cancela1Click));
 
     Q_Criterio.Name = QStringLiteral("Q_Criterio");
-    Q_Criterio.AddField(QStringLiteral("CONECTOR"), db::FieldType::String, 2);
-    Q_Criterio.AddField(QStringLiteral("CAMPO"), db::FieldType::String, 30);
-    Q_Criterio.AddField(QStringLiteral("OPERADOR"), db::FieldType::String, 15);
-    Q_Criterio.AddField(QStringLiteral("VALOR1"), db::FieldType::String, 40);
-    Q_Criterio.AddField(QStringLiteral("VALOR2"), db::FieldType::String, 40);
+    CriaCamposCriterio(Q_Criterio);
     Q_Criterio.AfterInsert = [this](db::Dataset& d) { Q_CriterioAfterInsert(d); };
     Q_Criterio.CreateDataSet();
+    CriaEditorCriterios();
 }
 
-TF_FiltroGlobal2::~TF_FiltroGlobal2() = default;
+// The controls are children of the form, freed after the members they show.
+TF_FiltroGlobal2::~TF_FiltroGlobal2()
+{
+    for (ui::DataAware* c :
+         std::initializer_list<ui::DataAware*>{DBComboBox3, DBComboBox1, DBComboBox2, DBEdit1, DBEdit2})
+        c->setDataSource(nullptr);
+    DBCtrlGrid1->setDataSource(nullptr);
+}
+
+void TF_FiltroGlobal2::CriaEditorCriterios()
+{
+    auto* layout = new QVBoxLayout(Panel_Client);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    Panel2 = ui::create<QWidget>(Panel_Client, QStringLiteral("Panel2"));
+    Panel2->setFixedHeight(44);
+    const auto rotulo = [this](const char* nome, const char* texto, int x, int y) {
+        auto* l = ui::create<QLabel>(Panel2, QString::fromUtf8(nome));
+        l->setText(QString::fromUtf8(texto));
+        l->move(x, y);
+        return l;
+    };
+    Label5 = rotulo("Label5", "Critério de Seleção", 4, 4);
+    Label1 = rotulo("Label1", "Campo", 52, 26);
+    Label2 = rotulo("Label2", "Operador", 205, 26);
+    Label3 = rotulo("Label3", "Valor", 318, 26);
+    DBNavigator1 = ui::create<QWidget>(Panel2, QStringLiteral("DBNavigator1"));
+    auto* navegador = new QHBoxLayout(DBNavigator1);
+    navegador->setContentsMargins(0, 0, 0, 0);
+    navegador->setSpacing(0);
+    nbInsert = ui::create<QToolButton>(DBNavigator1, QStringLiteral("nbInsert"));
+    nbInsert->setText(QStringLiteral("+"));
+    nbInsert->setToolTip(QStringLiteral("Inserir registro"));
+    nbDelete = ui::create<QToolButton>(DBNavigator1, QStringLiteral("nbDelete"));
+    nbDelete->setText(QStringLiteral("-"));
+    nbDelete->setToolTip(QStringLiteral("Excluir registro"));
+    navegador->addWidget(nbInsert);
+    navegador->addWidget(nbDelete);
+    DBNavigator1->setGeometry(530, 2, 56, 22);
+    // The value typed into the current row reaches it before another row
+    // starts (the edit keeps the focus over a button click).
+    LigaClique(nbInsert, [this](QObject*) {
+        setActiveControl(nullptr);
+        Q_Criterio.Insert();
+    });
+    LigaClique(nbDelete, [this](QObject*) {
+        // A row not posted yet is dropped; a posted one deleted.
+        if (Q_Criterio.State() == db::DataSetState::Insert)
+            Q_Criterio.Cancel();
+        else if (!Q_Criterio.IsEmpty())
+            Q_Criterio.Delete();
+    });
+    layout->addWidget(Panel2);
+
+    Panel1 = ui::create<QWidget>(Panel_Client, QStringLiteral("Panel1"));
+    auto* grade = new QVBoxLayout(Panel1);
+    grade->setContentsMargins(0, 0, 0, 0);
+    DBCtrlGrid1 = ui::create<ui::DataControlGrid>(Panel1, QStringLiteral("DBCtrlGrid1"));
+    DBCtrlGrid1->setRowCount(8);
+    DBCtrlGrid1->setPanelHeight(29);
+    grade->addWidget(DBCtrlGrid1);
+    layout->addWidget(Panel1, 1);
+
+    QWidget* linha = DBCtrlGrid1->panel();
+    const auto combo = [&](const char* nome, const char* campo, const QStringList& itens, int x, int w) {
+        auto* c = ui::create<ui::DataComboBox>(linha, QString::fromUtf8(nome));
+        c->setItems(itens);
+        c->setDataSource(&DS_Criterio);
+        c->setDataField(QString::fromUtf8(campo));
+        c->setGeometry(x, 4, w, 21);
+        return c;
+    };
+    DBComboBox3 = combo("DBComboBox3", "CONECTOR", {QStringLiteral("E"), QStringLiteral("OU")}, 4, 45);
+    DBComboBox1 = combo("DBComboBox1", "CAMPO", ItensCampo, 52, 150);
+    DBComboBox2 = combo("DBComboBox2", "OPERADOR", ItensOperador(), 205, 110);
+    const auto edit = [&](const char* nome, const char* campo, int x) {
+        auto* e = ui::create<ui::DataEdit>(linha, QString::fromUtf8(nome));
+        e->setDataSource(&DS_Criterio);
+        e->setDataField(QString::fromUtf8(campo));
+        e->setGeometry(x, 4, 130, 21);
+        return e;
+    };
+    DBEdit1 = edit("DBEdit1", "VALOR1", 318);
+    DBEdit2 = edit("DBEdit2", "VALOR2", 451);
+    DBEdit2->setCursor(Qt::ForbiddenCursor);
+    // The operator's rule runs on the user's choice, after the choice is
+    // written into the row.
+    connect(DBComboBox2, &QComboBox::activated, this,
+            [this] { ui::guard([this] { DBComboBox2Change(DBComboBox2); }); });
+    ui::events(DBEdit1).OnEnter = ui::method(this, &TF_FiltroGlobal2::DBEdit1Click);
+    ui::events(DBEdit2).OnEnter = ui::method(this, &TF_FiltroGlobal2::DBEdit2Click);
+    DBCtrlGrid1->setDataSource(&DS_Criterio);
+}
+
+void TF_FiltroGlobal2::DBEdit1Click(QObject*)
+{
+    const bool editavel = Valor1Editavel();
+    DBEdit1->setReadOnly(!editavel);
+    DBEdit1->setCursor(editavel ? Qt::IBeamCursor : Qt::ForbiddenCursor);
+}
+
+void TF_FiltroGlobal2::DBEdit2Click(QObject*)
+{
+    const bool editavel = Valor2Editavel();
+    DBEdit2->setReadOnly(!editavel);
+    DBEdit2->setCursor(editavel ? Qt::IBeamCursor : Qt::ForbiddenCursor);
+}
 
 const QStringList& TF_FiltroGlobal2::ItensOperador()
 {
@@ -79,6 +192,7 @@ bool TF_FiltroGlobal2::Valor2Editavel() const
 
 void TF_FiltroGlobal2::B_OK1Click(QObject*)
 {
+    setActiveControl(nullptr);
     setModalResult(ui::mrOk);
 }
 
@@ -98,6 +212,7 @@ void TF_FiltroGlobal2::DevolveParametros(db::Query& Query, const db::Params& Cri
 void TF_FiltroGlobal2::Filtro(db::Query& MTable)
 {
     ItensCampo = MTable.FieldNames();
+    DBComboBox1->setItems(ItensCampo);
     CampoDefault = ItensCampo.value(0);
     ParametersValues.clear();
     for (int i = 0; i < MTable.ParamCount(); ++i)

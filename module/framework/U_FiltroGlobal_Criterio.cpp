@@ -1,6 +1,8 @@
 #include "module/framework/U_FiltroGlobal_Criterio.h"
 
+#include "platform/db/MemDataset.h"
 #include "platform/db/Params.h"
+#include "platform/db/dialect/Lexer.h"
 #include "platform/rtl/FormatDateTime.h"
 #include "platform/rtl/ParseDateTime.h"
 
@@ -63,27 +65,47 @@ QString FormataValorFiltro(db::FieldType Tipo, const QString& Valor)
     return LiteralTexto(Valor);
 }
 
+namespace {
+
+// A quoted token closes when its quote characters pair up: the opening and
+// closing ones plus each doubled quote inside.
+bool AspasFechadas(const db::dialect::Token& Token)
+{
+    const QChar aspa = Token.text.front();
+    return Token.text.size() >= 2 && Token.text.count(aspa) % 2 == 0;
+}
+
+} // namespace
+
 bool CondicaoIsolada(const QString& Condicao)
 {
+    // NUL ends the statement for the engine, cutting off what follows it.
+    if (Condicao.contains(QChar(0)))
+        return false;
+    // Read as the database layer reads it: whatever the dialect passes on
+    // untouched ('[', ']' and '`' quote names on the embedded engine) could
+    // hide a parenthesis from this count, so it is refused.
     int nivel = 0;
-    const qsizetype n = Condicao.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = Condicao[i];
-        if (c == u'\'' || c == u'"') {
-            const qsizetype fim = Condicao.indexOf(c, i + 1);
-            if (fim < 0)
+    for (const db::dialect::Token& t : db::dialect::tokenize(Condicao)) {
+        switch (t.kind) {
+        case db::dialect::Token::Comment:
+            return false;
+        case db::dialect::Token::String:
+        case db::dialect::Token::Quoted:
+            if (!AspasFechadas(t))
                 return false;
-            i = fim; // a doubled quote simply opens the next quoted piece
-            continue;
+            break;
+        case db::dialect::Token::Op:
+            if (t.isOp(u";") || t.isOp(u"[") || t.isOp(u"]") || t.isOp(u"`"))
+                return false;
+            if (t.isOp(u"("))
+                ++nivel;
+            else if (t.isOp(u")") && --nivel < 0)
+                return false;
+            break;
+        default:
+            break;
         }
-        const QChar proximo = i + 1 < n ? Condicao[i + 1] : QChar();
-        if (c == u';' || (c == u'-' && proximo == u'-') || (c == u'/' && proximo == u'*') ||
-            (c == u'*' && proximo == u'/'))
-            return false;
-        if (c == u'(')
-            ++nivel;
-        else if (c == u')' && --nivel < 0)
-            return false;
     }
     return nivel == 0;
 }
@@ -269,4 +291,13 @@ void SeparaClausulas(const QStringList& Linhas, QStringList& Base, QStringList& 
     }
     if (b > 0 && b < Base.size())
         Base = Base.mid(0, b);
+}
+
+void CriaCamposCriterio(db::MemDataset& Criterios)
+{
+    Criterios.AddField(QStringLiteral("CONECTOR"), db::FieldType::String, 2);
+    Criterios.AddField(QStringLiteral("CAMPO"), db::FieldType::String, 30);
+    Criterios.AddField(QStringLiteral("OPERADOR"), db::FieldType::String, 15);
+    Criterios.AddField(QStringLiteral("VALOR1"), db::FieldType::String, 40);
+    Criterios.AddField(QStringLiteral("VALOR2"), db::FieldType::String, 40);
 }

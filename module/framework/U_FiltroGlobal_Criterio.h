@@ -10,8 +10,9 @@
 #include <vector>
 
 namespace db {
+class MemDataset;
 class Params;
-}
+} // namespace db
 
 // The pieces of the filter dialogs that build SQL: values the user types are
 // bound as parameters or, where a condition text must stay readable and
@@ -43,7 +44,8 @@ QString FormataValorFiltro(db::FieldType Tipo, const QString& Valor);
 
 // Whether a condition typed by hand stays inside the parentheses it is
 // wrapped in: its parentheses balance without closing early, its quotes
-// close, and it holds no ';' and no comment outside quotes.
+// close, and it holds no ';', no comment, no NUL and none of the engine's
+// other name quotes ('[', ']', '`') outside quotes.
 bool CondicaoIsolada(const QString& Condicao);
 
 // "(memo) AND (extra)", "(memo)", "(extra)" or empty.
@@ -88,3 +90,7 @@ QStringList MontaCriterios(const std::vector<CriterioFiltro>& Criterios,
 // last "/* Clausula ORDER BY */" on (none when absent). A marker on the
 // first line counts as absent.
 void SeparaClausulas(const QStringList& Linhas, QStringList& Base, QStringList& Ordem);
+
+// The columns of a criteria table (CONECTOR 2, CAMPO 30, OPERADOR 15, VALOR1
+// and VALOR2 40 characters), as the criteria dialog and the list form keep them.
+void CriaCamposCriterio(db::MemDataset& Criterios);

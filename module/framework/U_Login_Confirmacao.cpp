@@ -82,6 +82,17 @@ bool TF_Login_Confirmacao::ConfereLogin(const QString& Usuario, const QString& S
     }
 }
 
+bool TF_Login_Confirmacao::permiteClienteDevRomaneio() const
+{
+    const TF_Login_Confirmacao* dialogo = F_Login_Confirmacao ? F_Login_Confirmacao : this;
+    db::Query q(&BancoFramework());
+    q.SQL.Add(QStringLiteral("SELECT PERMITE_CLIENTE_DEV_ROMANEIO FROM KORDA_RH.FUNCIONARIO"));
+    q.SQL.Add(QStringLiteral("WHERE USERNAME = :USUARIO"));
+    q.Params.ParamByName(QStringLiteral("USUARIO")).SetAsString(dialogo->Usuario->text());
+    q.Open();
+    return !q.IsEmpty() && q.Fields(0).AsInteger() == 1;
+}
+
 void TF_Login_Confirmacao::FormActivate(QObject*)
 {
     db::Query usuario(&BancoFramework());

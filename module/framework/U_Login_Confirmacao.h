@@ -36,6 +36,10 @@ public:
     QString current_user;
     int codigo_user = 0;
 
+    // Whether the staff member of the typed user (of the global dialog, when
+    // there is one) may accept a customer's return on a delivery list.
+    bool permiteClienteDevRomaneio() const;
+
     // Whether the user and password open a session on the database.
     static bool ConfereLogin(const QString& Usuario, const QString& Senha);
 

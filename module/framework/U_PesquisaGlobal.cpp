@@ -2,7 +2,7 @@
 
 #include "module/framework/U_BancoFramework.h"
 #include "module/framework/U_PesquisaGlobal_Busca.h"
-#include "module/framework/U_PesquisaGlobal_Menus.h"
+#include "module/framework/U_PesquisaGlobal_Painel.h"
 
 #include "platform/rtl/Abort.h"
 #include "platform/ui/Application.h"
@@ -65,33 +65,16 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* AOwner)
     busca->addWidget(RadioButton3, 1, 3);
     layout->addWidget(Panel1);
 
-    DBGrid1 = ui::create<ui::DataGrid>(Panel_Client, QStringLiteral("DBGrid1"));
-    DBGrid1->setDataSource(&DataSource1);
-    DBGrid1->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1 = CriaGradePesquisa(Panel_Client, QStringLiteral("DBGrid1"), &DataSource1);
     layout->addWidget(DBGrid1);
 
-    B_OK = AdicionaBotao(ToolBar1, QStringLiteral("B_OK"), QStringLiteral("&OK"), {});
-    B_Cancela = AdicionaBotao(ToolBar1, QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"), {});
-    B_Tabela = AdicionaBotao(ToolBar1, QStringLiteral("B_Tabela"), QStringLiteral("&Tabela"), {});
-    MostraBotao(B_Tabela, false);
-
-    const TMenusPesquisa menus =
-        CriaMenusPesquisa(this, QStringLiteral("&Pesquisar"), QStringLiteral("Pesquisar2"),
-                          QStringLiteral("&Localizar"), B_OK, B_Cancela);
-    PopupMenu1 = menus.PopupMenu1;
-    Pesquisar1 = menus.Pesquisar1;
-    OK1 = menus.OK1;
-    Cancela1 = menus.Cancela1;
-    PopupMenu2 = menus.PopupMenu2;
-    Pesquisar2 = menus.ItemGrade;
+    static_cast<TBarraPesquisa&>(*this) = CriaBarraPesquisa(
+        this, ToolBar1,
+        {QStringLiteral("&Pesquisar"), QStringLiteral("Pesquisar2"), QStringLiteral("&Localizar")}, DBGrid1,
+        [this] { return B_Pesquisa; }, Pesquisar2);
     LigaClique(B_Pesquisa, ui::method(this, &TF_PesquisaGlobal::B_PesquisaClick));
     LigaClique(B_OK, ui::method(this, &TF_PesquisaGlobal::B_OKClick));
     LigaClique(B_Cancela, ui::method(this, &TF_PesquisaGlobal::B_CancelaClick));
-    LigaClique(Pesquisar1, [this](QObject*) { B_Pesquisa->click(); });
-    LigaClique(Pesquisar2, [this](QObject*) {
-        B_Pesquisa->click();
-        DBGrid1->view()->setFocus();
-    });
     DBGrid1->OnDblClick = [this](ui::DataGrid*) { B_OK->click(); };
     DBGrid1->OnTitleClick = [this](ui::DataGrid*, int coluna) {
         ui::guard([this, coluna] {
@@ -112,28 +95,12 @@ TF_PesquisaGlobal::~TF_PesquisaGlobal()
 
 void TF_PesquisaGlobal::MontaColunasGrade()
 {
-    std::vector<ui::GridColumn> colunas;
-    for (const QString& nome : Query.FieldNames()) {
-        ui::GridColumn c;
-        c.FieldName = nome;
-        colunas.push_back(c);
-    }
-    DBGrid1->model()->setColumns(std::move(colunas));
-    DBGrid1->applyColumns();
+    MontaColunasPesquisa(DBGrid1, Query.FieldNames());
 }
 
 void TF_PesquisaGlobal::FormKeyDown(QObject*, int& Key, Qt::KeyboardModifiers)
 {
-    if (Key != Qt::Key_Return && Key != Qt::Key_Enter)
-        return;
-    QWidget* foco = ActiveControl();
-    if (foco == Word_Search) {
-        Key = 0;
-        Pesquisar2->trigger();
-    } else if (foco && DBGrid1->isAncestorOf(foco)) {
-        Key = 0;
-        OK1->trigger();
-    }
+    EnterPesquisa(*this, Key, Word_Search, DBGrid1, Pesquisar2, OK1);
 }
 
 rtl::Variant TF_PesquisaGlobal::Open()

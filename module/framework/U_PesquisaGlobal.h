@@ -1,6 +1,7 @@
 #pragma once
 
 #include "module/framework/C_ToolBarStrip.h"
+#include "module/framework/U_PesquisaGlobal_Painel.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/rtl/Variant.h"
@@ -28,7 +29,7 @@ class DataGrid;
 //     F_PesquisaGlobal->WordSearch = true;
 //     rtl::Variant codigo = F_PesquisaGlobal->Open();
 // The typed text reaches the statement only as the parameter's value.
-class TF_PesquisaGlobal : public ui::Form, public TToolBarStrip {
+class TF_PesquisaGlobal : public ui::Form, public TToolBarStrip, public TBarraPesquisa {
 public:
     explicit TF_PesquisaGlobal(QWidget* AOwner = nullptr);
     ~TF_PesquisaGlobal() override;
@@ -43,15 +44,7 @@ public:
     ui::DataGrid* DBGrid1 = nullptr;
     db::Query Query;
     db::DataSource DataSource1;
-    QToolButton* B_OK = nullptr;
-    QToolButton* B_Cancela = nullptr;
-    QToolButton* B_Tabela = nullptr;
-    QMenu* PopupMenu1 = nullptr;
-    QAction* Pesquisar1 = nullptr;
-    QAction* OK1 = nullptr;
-    QAction* Cancela1 = nullptr;
-    QMenu* PopupMenu2 = nullptr;
-    QAction* Pesquisar2 = nullptr;
+    QAction* Pesquisar2 = nullptr; // the grid menu's search item
 
     int ResultField = 1;
     bool WordSearch = false;

@@ -2,7 +2,6 @@
 
 #include "module/framework/C_OrdenaTitulo.h"
 #include "module/framework/U_BancoFramework.h"
-#include "module/framework/U_PesquisaGlobal_Menus.h"
 
 #include "platform/ui/Application.h"
 #include "platform/ui/Controls.h"
@@ -55,13 +54,7 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* AOwner)
     layout->setContentsMargins(0, 0, 0, 0);
     Panel1 = ui::create<QWidget>(Panel_Client, QStringLiteral("Panel1"));
     auto* busca = new QGridLayout(Panel1);
-    RadioMaiuscula = ui::create<QRadioButton>(Panel1, QStringLiteral("RadioMaiuscula"));
-    RadioMaiuscula->setText(QStringLiteral("&Maiúsculas"));
-    RadioMaiuscula->setChecked(true);
-    RadioMinuscula = ui::create<QRadioButton>(Panel1, QStringLiteral("RadioMinuscula"));
-    RadioMinuscula->setText(QStringLiteral("Mi&núsculas"));
-    RadioIdentico = ui::create<QRadioButton>(Panel1, QStringLiteral("RadioIdentico"));
-    RadioIdentico->setText(QStringLiteral("&Idêntico"));
+    static_cast<TRadiosCaso&>(*this) = CriaRadiosCaso(Panel1);
     ComboBox1 = ui::create<QComboBox>(Panel1, QStringLiteral("ComboBox1"));
     ComboBox2 = ui::create<QComboBox>(Panel1, QStringLiteral("ComboBox2"));
     ComboBox2->addItems({QStringLiteral("Iniciado"), QStringLiteral("Finalizado"), QStringLiteral("Contendo"),
@@ -103,32 +96,19 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* AOwner)
     cxGrid1->setDataSource(&DataSource1);
     layout->addWidget(cxGrid1);
 
-    B_OK = AdicionaBotao(ToolBar1, QStringLiteral("B_OK"), QStringLiteral("&OK"), {});
-    B_Cancela = AdicionaBotao(ToolBar1, QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"), {});
-    AdicionaDivisor(ToolBar1, QStringLiteral("ToolButton2"));
-    B_Localiza = AdicionaBotao(ToolBar1, QStringLiteral("B_Localiza"), QStringLiteral("&Localizar"),
-                               QStringLiteral("Localiza um registro"));
-    B_Localiza->setEnabled(false);
-    B_Tabela = AdicionaBotao(ToolBar1, QStringLiteral("B_Tabela"), QStringLiteral("&Tabela"), {});
-    MostraBotao(B_Tabela, false);
-
-    const TMenusPesquisa menus =
-        CriaMenusPesquisa(this, QStringLiteral("&Localizar"), QStringLiteral("Localizar1"),
-                          QStringLiteral("Localizar"), B_OK, B_Cancela);
-    PopupMenu1 = menus.PopupMenu1;
-    Pesquisar1 = menus.Pesquisar1;
-    OK1 = menus.OK1;
-    Cancela1 = menus.Cancela1;
-    PopupMenu2 = menus.PopupMenu2;
-    Localizar1 = menus.ItemGrade;
+    static_cast<TBarraPesquisa&>(*this) = CriaBarraPesquisa(
+        this, ToolBar1,
+        {QStringLiteral("&Localizar"), QStringLiteral("Localizar1"), QStringLiteral("Localizar")}, cxGrid1,
+        [this] { return B_Localiza; }, Localizar1,
+        [this] {
+            AdicionaDivisor(ToolBar1, QStringLiteral("ToolButton2"));
+            B_Localiza = AdicionaBotao(ToolBar1, QStringLiteral("B_Localiza"), QStringLiteral("&Localizar"),
+                                       QStringLiteral("Localiza um registro"));
+            B_Localiza->setEnabled(false);
+        });
     LigaClique(B_OK, ui::method(this, &TF_PesquisaGlobal5Report::B_OKClick));
     LigaClique(B_Cancela, ui::method(this, &TF_PesquisaGlobal5Report::B_CancelaClick));
     LigaClique(B_Localiza, ui::method(this, &TF_PesquisaGlobal5Report::B_LocalizaClick));
-    LigaClique(Pesquisar1, [this](QObject*) { B_Localiza->click(); });
-    LigaClique(Localizar1, [this](QObject*) {
-        B_Localiza->click();
-        cxGrid1->view()->setFocus();
-    });
     LigaClique(chkAtivos, ui::method(this, &TF_PesquisaGlobal5Report::chkAtivosClick));
     LigaClique(chkInativos, ui::method(this, &TF_PesquisaGlobal5Report::chkInativosClick));
     LigaClique(b_SelecionarTodos, ui::method(this, &TF_PesquisaGlobal5Report::b_SelecionarTodosClick));
@@ -221,15 +201,6 @@ void TF_PesquisaGlobal5Report::MontaColunasGrade()
     cxGrid1->applyColumns();
     if (m_colunasGrade.size() > 3)
         cxGrid1->ApplyBestFit();
-}
-
-TCasoPesquisa TF_PesquisaGlobal5Report::Caso() const
-{
-    if (RadioMinuscula->isChecked())
-        return TCasoPesquisa::Minusculas;
-    if (RadioIdentico->isChecked())
-        return TCasoPesquisa::Identico;
-    return TCasoPesquisa::Maiusculas;
 }
 
 std::unique_ptr<QStringList> TF_PesquisaGlobal5Report::Open()

@@ -2,6 +2,7 @@
 
 #include "module/framework/C_ToolBarStrip.h"
 #include "module/framework/U_PesquisaGlobal_Base.h"
+#include "module/framework/U_PesquisaGlobal_Painel.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/rtl/Variant.h"
@@ -41,16 +42,16 @@ struct TParametrosPesquisa {
 //     if (linha) codigo = linha->at(0);
 // Open returns nullptr when cancelled; a database error inside Open is
 // reported through the error dialog and also returns nullptr.
-class TF_PesquisaGlobal5Report : public ui::Form, public TToolBarStrip {
+class TF_PesquisaGlobal5Report : public ui::Form,
+                                 public TToolBarStrip,
+                                 public TRadiosCaso,
+                                 public TBarraPesquisa {
 public:
     explicit TF_PesquisaGlobal5Report(QWidget* AOwner = nullptr);
     ~TF_PesquisaGlobal5Report() override;
 
     TParametrosPesquisa parametrosPesquisa;
 
-    QRadioButton* RadioMaiuscula = nullptr;
-    QRadioButton* RadioMinuscula = nullptr;
-    QRadioButton* RadioIdentico = nullptr;
     QComboBox* ComboBox1 = nullptr;
     QComboBox* ComboBox2 = nullptr;
     QLineEdit* Word_Search = nullptr;
@@ -58,10 +59,7 @@ public:
     QWidget* pnlAtivo = nullptr;
     QCheckBox* chkAtivos = nullptr;
     QCheckBox* chkInativos = nullptr;
-    QToolButton* B_OK = nullptr;
-    QToolButton* B_Cancela = nullptr;
     QToolButton* B_Localiza = nullptr;
-    QToolButton* B_Tabela = nullptr;
     QWidget* pnlMultiplasSelecao = nullptr;
     QToolButton* b_SelecionarTodos = nullptr;
     QToolButton* b_DesmarcarTodos = nullptr;
@@ -69,12 +67,7 @@ public:
     ui::DataGrid* cxGrid1 = nullptr;
     db::Query Query;
     db::DataSource DataSource1;
-    QMenu* PopupMenu1 = nullptr;
-    QAction* Pesquisar1 = nullptr;
-    QAction* OK1 = nullptr;
-    QAction* Cancela1 = nullptr;
-    QMenu* PopupMenu2 = nullptr;
-    QAction* Localizar1 = nullptr;
+    QAction* Localizar1 = nullptr; // the grid menu's search item
 
     std::unique_ptr<QStringList> Open();
     QString Predicado(const QString& operador, const QString& valor);
@@ -97,7 +90,6 @@ private:
     void AbreConsultaBase();
     void MontaColunasGrade();
     void MarcaTodos(int Modo);
-    TCasoPesquisa Caso() const;
     bool m_tag = false;
     QStringList m_colunasGrade;
 };

@@ -1,7 +1,6 @@
 #include "module/framework/U_PesquisaGlobal_Base.h"
 
 #include "module/framework/U_BancoFramework.h"
-#include "module/framework/U_PesquisaGlobal_Menus.h"
 
 #include "platform/ui/Application.h"
 #include "platform/ui/Controls.h"
@@ -36,13 +35,7 @@ TPesquisaGlobalColunas::TPesquisaGlobalColunas(QWidget* AOwner, const QString& N
     ComboBox2 = ui::create<QComboBox>(Panel1, QStringLiteral("ComboBox2"));
     ComboBox2->addItems(Operadores);
     Word_Search = ui::create<QLineEdit>(Panel1, QStringLiteral("Word_Search"));
-    RadioMaiuscula = ui::create<QRadioButton>(Panel1, QStringLiteral("RadioMaiuscula"));
-    RadioMaiuscula->setText(QStringLiteral("&Maiúsculas"));
-    RadioMaiuscula->setChecked(true);
-    RadioMinuscula = ui::create<QRadioButton>(Panel1, QStringLiteral("RadioMinuscula"));
-    RadioMinuscula->setText(QStringLiteral("Mi&núsculas"));
-    RadioIdentico = ui::create<QRadioButton>(Panel1, QStringLiteral("RadioIdentico"));
-    RadioIdentico->setText(QStringLiteral("&Idêntico"));
+    static_cast<TRadiosCaso&>(*this) = CriaRadiosCaso(Panel1);
     busca->addWidget(ComboBox1, 0, 0);
     busca->addWidget(ComboBox2, 0, 1);
     busca->addWidget(Word_Search, 0, 2);
@@ -51,32 +44,15 @@ TPesquisaGlobalColunas::TPesquisaGlobalColunas(QWidget* AOwner, const QString& N
     busca->addWidget(RadioIdentico, 1, 2);
     layout->addWidget(Panel1);
 
-    DBGrid1 = ui::create<ui::DataGrid>(Panel_Client, QStringLiteral("DBGrid1"));
-    DBGrid1->setDataSource(&DataSource1);
-    DBGrid1->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1 = CriaGradePesquisa(Panel_Client, QStringLiteral("DBGrid1"), &DataSource1);
     layout->addWidget(DBGrid1);
 
-    B_OK = AdicionaBotao(ToolBar1, QStringLiteral("B_OK"), QStringLiteral("&OK"), {});
-    B_Cancela = AdicionaBotao(ToolBar1, QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"), {});
-    B_Tabela = AdicionaBotao(ToolBar1, QStringLiteral("B_Tabela"), QStringLiteral("&Tabela"), {});
-    MostraBotao(B_Tabela, false);
-
-    const TMenusPesquisa menus =
-        CriaMenusPesquisa(this, QStringLiteral("&Pesquisar"), QStringLiteral("Localizar1"),
-                          QStringLiteral("&Localizar"), B_OK, B_Cancela);
-    PopupMenu1 = menus.PopupMenu1;
-    Pesquisar1 = menus.Pesquisar1;
-    OK1 = menus.OK1;
-    Cancela1 = menus.Cancela1;
-    PopupMenu2 = menus.PopupMenu2;
-    Localizar1 = menus.ItemGrade;
+    static_cast<TBarraPesquisa&>(*this) = CriaBarraPesquisa(
+        this, ToolBar1,
+        {QStringLiteral("&Pesquisar"), QStringLiteral("Localizar1"), QStringLiteral("&Localizar")}, DBGrid1,
+        [this] { return BotaoPesquisa(); }, Localizar1);
     LigaClique(B_OK, ui::method(this, &TPesquisaGlobalColunas::B_OKClick));
     LigaClique(B_Cancela, ui::method(this, &TPesquisaGlobalColunas::B_CancelaClick));
-    LigaClique(Pesquisar1, [this](QObject*) { BotaoPesquisa()->click(); });
-    LigaClique(Localizar1, [this](QObject*) {
-        BotaoPesquisa()->click();
-        DBGrid1->view()->setFocus();
-    });
     DBGrid1->OnDblClick = [this](ui::DataGrid*) { ui::guard([this] { DBGrid1DblClick(DBGrid1); }); };
     DBGrid1->OnTitleClick = [this](ui::DataGrid*, int coluna) {
         ui::guard([this, coluna] {
@@ -125,29 +101,13 @@ void TPesquisaGlobalColunas::DBGrid1TitleClick(const QString& Campo)
 
 void TPesquisaGlobalColunas::FormKeyDown(QObject*, int& Key, Qt::KeyboardModifiers)
 {
-    if (Key != Qt::Key_Return && Key != Qt::Key_Enter)
-        return;
-    QWidget* foco = ActiveControl();
-    if (foco == Word_Search) {
-        Key = 0;
-        Localizar1->trigger();
-    } else if (foco && DBGrid1->isAncestorOf(foco)) {
-        Key = 0;
-        OK1->trigger();
-    }
+    EnterPesquisa(*this, Key, Word_Search, DBGrid1, Localizar1, OK1);
 }
 
 void TPesquisaGlobalColunas::MontaColunasGrade()
 {
-    std::vector<ui::GridColumn> colunas;
-    for (const QString& nome : Query.FieldNames()) {
-        ui::GridColumn c;
-        c.FieldName = nome;
-        c.Visible = !ColunaOculta(nome);
-        colunas.push_back(c);
-    }
-    DBGrid1->model()->setColumns(std::move(colunas));
-    DBGrid1->applyColumns();
+    MontaColunasPesquisa(DBGrid1, Query.FieldNames(),
+                         [this](const QString& nome) { return ColunaOculta(nome); });
 }
 
 void TPesquisaGlobalColunas::AbreConsulta(const QString& SQL, const QString& OrderField)
@@ -178,15 +138,6 @@ rtl::Variant TPesquisaGlobalColunas::MostraEResultado(int ResultField)
     }
     Query.Close();
     return resultado;
-}
-
-TCasoPesquisa TPesquisaGlobalColunas::Caso() const
-{
-    if (RadioMinuscula->isChecked())
-        return TCasoPesquisa::Minusculas;
-    if (RadioIdentico->isChecked())
-        return TCasoPesquisa::Identico;
-    return TCasoPesquisa::Maiusculas;
 }
 
 void TPesquisaGlobalColunas::Pesquisa()

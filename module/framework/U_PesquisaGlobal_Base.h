@@ -2,6 +2,7 @@
 
 #include "module/framework/C_ToolBarStrip.h"
 #include "module/framework/U_PesquisaGlobal_Busca.h"
+#include "module/framework/U_PesquisaGlobal_Painel.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/rtl/Variant.h"
@@ -29,7 +30,10 @@ enum pgStyle { pgSingle, pgWordSearch };
 // statement wrapped between markers, a search by any column with an operator
 // and a case option (the typed text bound as a parameter), ordering by a
 // clicked title, and the OK / Cancel protocol of Open.
-class TPesquisaGlobalColunas : public ui::Form, public TToolBarStrip {
+class TPesquisaGlobalColunas : public ui::Form,
+                               public TToolBarStrip,
+                               public TRadiosCaso,
+                               public TBarraPesquisa {
 public:
     ~TPesquisaGlobalColunas() override;
 
@@ -37,21 +41,10 @@ public:
     QComboBox* ComboBox1 = nullptr; // columns
     QComboBox* ComboBox2 = nullptr; // operators
     QLineEdit* Word_Search = nullptr;
-    QRadioButton* RadioMaiuscula = nullptr;
-    QRadioButton* RadioMinuscula = nullptr;
-    QRadioButton* RadioIdentico = nullptr;
     ui::DataGrid* DBGrid1 = nullptr;
     db::Query Query;
     db::DataSource DataSource1;
-    QToolButton* B_OK = nullptr;
-    QToolButton* B_Cancela = nullptr;
-    QToolButton* B_Tabela = nullptr;
-    QMenu* PopupMenu1 = nullptr;
-    QAction* Pesquisar1 = nullptr;
-    QAction* OK1 = nullptr;
-    QAction* Cancela1 = nullptr;
-    QMenu* PopupMenu2 = nullptr;
-    QAction* Localizar1 = nullptr;
+    QAction* Localizar1 = nullptr; // the grid menu's search item
 
     // The comparison part of a search condition, against the bound search
     // parameter; the value it gets is left in ValorPredicado.
@@ -72,7 +65,6 @@ protected:
     void PreencheColunas(int DefaultField, int DefaultOperator);
     rtl::Variant MostraEResultado(int ResultField);
     void Pesquisa();
-    TCasoPesquisa Caso() const;
     // The grid shows every column of the query but those hidden by the descendant.
     virtual bool ColunaOculta(const QString&) const { return false; }
     virtual QToolButton* BotaoPesquisa() const = 0;

@@ -16,6 +16,7 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QToolBar>
 
 #include <algorithm>
 #include <vector>
@@ -153,10 +154,53 @@ void HabilitaCampo(QWidget* Controle, bool Habilita)
     AjustaCampoEdicao(Controle, Habilita ? 1 : 0);
 }
 
+namespace {
+
+// The Tag of a tool bar's entry: its widget's, else the action's own.
+int tagOfAction(const QToolBar* bar, QAction* action)
+{
+    if (const QWidget* w = bar->widgetForAction(action); w && w->property("Tag").isValid())
+        return tagOf(w);
+    bool ok = false;
+    const int tag = action->property("Tag").toInt(&ok);
+    return ok ? tag : 0;
+}
+
+// A tool bar lays its entries out itself, by the order of its actions (its
+// own extension button is no entry): the entries placed by Tag go first, the
+// others keep their order behind them.
+void ordenaAcoesBarra(QToolBar* bar)
+{
+    const QList<QAction*> actions = bar->actions();
+    QList<QAction*> ordered;
+    for (int t = 0; t < int(actions.size()); ++t) {
+        const auto it = std::find_if(actions.begin(), actions.end(),
+                                     [bar, t](QAction* a) { return tagOfAction(bar, a) == t; });
+        if (it != actions.end() && (*it)->isVisible())
+            ordered.push_back(*it);
+    }
+    for (QAction* action : actions)
+        if (!ordered.contains(action))
+            ordered.push_back(action);
+    if (ordered == actions)
+        return;
+    // Re-adding an action hands its widget back to the bar; the bar shows it
+    // at its next layout, as after the first adding.
+    for (QAction* action : actions)
+        bar->removeAction(action);
+    bar->addActions(ordered);
+}
+
+} // namespace
+
 void OrdenaBotoesBarra(QWidget* Barra)
 {
     if (!Barra)
         return;
+    if (auto* bar = qobject_cast<QToolBar*>(Barra)) {
+        ordenaAcoesBarra(bar);
+        return;
+    }
     const std::vector<QWidget*> controls = childControls(Barra);
     int x = 0;
     for (int t = 0; t < static_cast<int>(controls.size()); ++t) {

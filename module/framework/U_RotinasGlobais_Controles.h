@@ -25,6 +25,8 @@ void HabilitaCampo(QWidget* Controle, bool Habilita);
 // Lays out the bar's visible controls from the left by ascending Tag (the
 // integer property "Tag"); controls with a Tag outside 0..count-1, or a
 // second control with the same Tag, are not moved. Hidden ones take no space.
+// On a QToolBar the entries are its actions (the Tag of the action's widget,
+// else of the action): the placed ones go first, the others follow.
 void OrdenaBotoesBarra(QWidget* Barra);
 
 // Brings the control into view across nested tab sheets and focuses it.

@@ -51,9 +51,10 @@ lxw_format* newNumberFormat(lxw_workbook* book, const QString& format)
 
 class SheetWriter {
 public:
-    SheetWriter(const TableSource& source, lxw_workbook* book, const QString& fileName)
+    SheetWriter(const TableSource& source, lxw_workbook* book, const QString& fileName,
+                const QByteArray& sheetName)
         : m_source(source)
-        , m_sheet(workbook_add_worksheet(book, nullptr))
+        , m_sheet(workbook_add_worksheet(book, sheetName.isEmpty() ? nullptr : sheetName.constData()))
         , m_fileName(fileName)
     {
         m_bold = workbook_add_format(book);
@@ -128,7 +129,8 @@ private:
 
 } // namespace
 
-void writeXlsx(const TableSource& source, const QString& fileName, const XlsxOptions& options)
+void writeXlsx(const TableSource& source, const QString& fileName, const XlsxOptions& options,
+               const QString& sheetName)
 {
     checkSheetLimits(source);
     StagedFile staged(fileName);
@@ -140,7 +142,7 @@ void writeXlsx(const TableSource& source, const QString& fileName, const XlsxOpt
     Workbook book(path, bookOptions);
     if (!book.get())
         fail(fileName, LXW_ERROR_CREATING_XLSX_FILE);
-    SheetWriter(source, book.get(), fileName).write();
+    SheetWriter(source, book.get(), fileName, sheetName.toUtf8()).write();
     const lxw_error closed = book.close();
     if (closed != LXW_NO_ERROR)
         fail(fileName, closed);

@@ -20,6 +20,8 @@ struct XlsxOptions {
 // column's number format, dates as dates in "dd/mm/yyyy", texts as strings.
 // The file appears only when complete (written beside it, then renamed over
 // it); on failure it throws ExportError and leaves any existing file alone.
-void writeXlsx(const TableSource& source, const QString& fileName, const XlsxOptions& options = {});
+// `sheetName` names the sheet; empty leaves the writer's default ("Sheet1").
+void writeXlsx(const TableSource& source, const QString& fileName, const XlsxOptions& options = {},
+               const QString& sheetName = {});
 
 } // namespace gridexport

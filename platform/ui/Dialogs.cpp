@@ -15,7 +15,8 @@ DialogService* g_service = nullptr;
 constexpr MsgDlgBtn kButtonOrder[] = {mbYes,    mbNo,  mbOK,      mbCancel,   mbAbort, mbRetry,
                                       mbIgnore, mbAll, mbNoToAll, mbYesToAll, mbHelp,  mbClose};
 
-MsgDlgBtn delphiDefaultButton(MsgDlgButtons buttons) {
+MsgDlgBtn delphiDefaultButton(MsgDlgButtons buttons)
+{
     if (buttons & mbOK)
         return mbOK;
     if (buttons & mbYes)
@@ -24,7 +25,8 @@ MsgDlgBtn delphiDefaultButton(MsgDlgButtons buttons) {
     return order.isEmpty() ? mbNone : order.first();
 }
 
-MsgDlgBtn delphiCancelButton(MsgDlgButtons buttons) {
+MsgDlgBtn delphiCancelButton(MsgDlgButtons buttons)
+{
     if (buttons & mbCancel)
         return mbCancel;
     if (buttons & mbNo)
@@ -33,7 +35,8 @@ MsgDlgBtn delphiCancelButton(MsgDlgButtons buttons) {
 }
 
 // The buttons of a MessageBox in Windows' order, which decides MB_DEFBUTTONn.
-QList<MsgDlgBtn> messageBoxButtons(unsigned flags) {
+QList<MsgDlgBtn> messageBoxButtons(unsigned flags)
+{
     switch (flags & 0xF) {
     case MB_OKCANCEL:
         return {mbOK, mbCancel};
@@ -50,7 +53,8 @@ QList<MsgDlgBtn> messageBoxButtons(unsigned flags) {
     }
 }
 
-MsgDlgType messageBoxIcon(unsigned flags) {
+MsgDlgType messageBoxIcon(unsigned flags)
+{
     switch (flags & 0xF0) {
     case MB_ICONERROR:
         return mtError;
@@ -67,7 +71,8 @@ MsgDlgType messageBoxIcon(unsigned flags) {
 
 } // namespace
 
-TModalResult resultOf(MsgDlgBtn button) {
+TModalResult resultOf(MsgDlgBtn button)
+{
     switch (button) {
     case mbYes:
         return mrYes;
@@ -99,7 +104,8 @@ TModalResult resultOf(MsgDlgBtn button) {
     return mrNone;
 }
 
-QString buttonCaption(MsgDlgBtn button) {
+QString buttonCaption(MsgDlgBtn button)
+{
     switch (button) {
     case mbYes:
         return QStringLiteral("Sim");
@@ -131,7 +137,8 @@ QString buttonCaption(MsgDlgBtn button) {
     return {};
 }
 
-QList<MsgDlgBtn> buttonsInOrder(MsgDlgButtons buttons) {
+QList<MsgDlgBtn> buttonsInOrder(MsgDlgButtons buttons)
+{
     QList<MsgDlgBtn> order;
     for (MsgDlgBtn b : kButtonOrder)
         if (buttons & b)
@@ -139,7 +146,8 @@ QList<MsgDlgBtn> buttonsInOrder(MsgDlgButtons buttons) {
     return order;
 }
 
-QString dialogTitle(MsgDlgType type) {
+QString dialogTitle(MsgDlgType type)
+{
     switch (type) {
     case mtWarning:
         return QStringLiteral("Aviso");
@@ -155,21 +163,25 @@ QString dialogTitle(MsgDlgType type) {
     return Application::title();
 }
 
-DialogService* setDialogService(DialogService* service) {
+DialogService* setDialogService(DialogService* service)
+{
     return std::exchange(g_service, service);
 }
 
-DialogService& dialogService() {
+DialogService& dialogService()
+{
     static WidgetDialogService widgets;
     return g_service ? *g_service : widgets;
 }
 
-TModalResult MessageDlg(const QString& msg, MsgDlgType type, MsgDlgButtons buttons, int helpCtx) {
+TModalResult MessageDlg(const QString& msg, MsgDlgType type, MsgDlgButtons buttons, int helpCtx)
+{
     return MessageDlg(msg, type, buttons, helpCtx, mbNone);
 }
 
 TModalResult MessageDlg(const QString& msg, MsgDlgType type, MsgDlgButtons buttons, int /*helpCtx*/,
-                        MsgDlgBtn defaultButton) {
+                        MsgDlgBtn defaultButton)
+{
     DialogRequest request;
     request.kind = DialogKind::Message;
     request.title = dialogTitle(type);
@@ -182,7 +194,8 @@ TModalResult MessageDlg(const QString& msg, MsgDlgType type, MsgDlgButtons butto
     return dialogService().run(request).result;
 }
 
-int MessageBox(const QString& text, const QString& caption, unsigned flags) {
+int MessageBox(const QString& text, const QString& caption, unsigned flags)
+{
     const auto list = messageBoxButtons(flags);
     DialogRequest request;
     request.kind = DialogKind::Message;
@@ -199,7 +212,8 @@ int MessageBox(const QString& text, const QString& caption, unsigned flags) {
     return dialogService().run(request).result;
 }
 
-void ShowMessage(const QString& msg) {
+void ShowMessage(const QString& msg)
+{
     DialogRequest request;
     request.kind = DialogKind::Message;
     request.title = Application::title();
@@ -211,7 +225,8 @@ void ShowMessage(const QString& msg) {
     dialogService().run(request);
 }
 
-bool InputQuery(const QString& caption, const QString& prompt, QString& value) {
+bool InputQuery(const QString& caption, const QString& prompt, QString& value)
+{
     DialogRequest request;
     request.kind = DialogKind::Input;
     request.title = caption;
@@ -227,14 +242,16 @@ bool InputQuery(const QString& caption, const QString& prompt, QString& value) {
     return true;
 }
 
-QString InputBox(const QString& caption, const QString& prompt, const QString& defaultValue) {
+QString InputBox(const QString& caption, const QString& prompt, const QString& defaultValue)
+{
     QString value = defaultValue;
     return InputQuery(caption, prompt, value) ? value : defaultValue;
 }
 
 namespace {
 
-template <class D> bool runFileDialog(D& dialog, DialogKind kind) {
+template <class D> bool runFileDialog(D& dialog, DialogKind kind)
+{
     DialogRequest request;
     request.kind = kind;
     request.title = dialog.Title;
@@ -254,19 +271,23 @@ template <class D> bool runFileDialog(D& dialog, DialogKind kind) {
 
 } // namespace
 
-bool OpenDialog::Execute() {
+bool OpenDialog::Execute()
+{
     return runFileDialog(*this, DialogKind::OpenFile);
 }
 
-bool SaveDialog::Execute() {
+bool SaveDialog::Execute()
+{
     return runFileDialog(*this, DialogKind::SaveFile);
 }
 
-bool PrintDialog::Execute() {
+bool PrintDialog::Execute()
+{
     DialogRequest request;
     request.kind = DialogKind::Print;
     request.title = Title;
     request.value = PrinterName;
+    request.pageNumbers = PageNumbers;
     request.buttons = mbOKCancel;
     request.defaultButton = mbOK;
     request.cancelButton = mbCancel;
@@ -278,7 +299,8 @@ bool PrintDialog::Execute() {
     return true;
 }
 
-QString qtFileFilter(const QString& delphiFilter) {
+QString qtFileFilter(const QString& delphiFilter)
+{
     const QStringList parts = delphiFilter.split(QLatin1Char('|'));
     QStringList filters;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {

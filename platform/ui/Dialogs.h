@@ -98,6 +98,7 @@ struct DialogRequest {
     QString filter;                  // file dialogs, in Delphi's "Text|*.txt|All|*.*" form
     QString directory;
     QString defaultExt;
+    bool pageNumbers = false; // print dialog: offers the choice of pages
 };
 
 struct DialogAnswer {
@@ -158,6 +159,7 @@ struct SaveDialog {
 struct PrintDialog {
     QString Title;
     QString PrinterName;
+    bool PageNumbers = false; // lets the user choose the pages (poPageNums)
     bool Execute();
 };
 

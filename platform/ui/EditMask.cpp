@@ -204,10 +204,19 @@ QString EditMask::editTextOf(const QString& value) const
                 ++next;
             continue;
         }
-        text += next < value.size() ? value.at(next) : QChar(u' ');
+        // An unfilled position shows the blank character: Qt takes it for an
+        // open optional position, where a space would be moved on to the
+        // next position that accepts it.
+        const QChar c = next < value.size() ? value.at(next) : QChar(u' ');
+        text += c == u' ' ? m_blank : c;
         ++next;
     }
     return text;
+}
+
+bool EditMask::isLiteralAt(int index) const
+{
+    return index >= 0 && index < length() && m_positions[std::size_t(index)].kind == Kind::Literal;
 }
 
 bool EditMask::isComplete(const QString& displayText) const

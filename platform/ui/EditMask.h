@@ -33,9 +33,11 @@ public:
     // unfilled positions read as blanks, literals kept or dropped, trailing
     // blanks trimmed; nothing typed gives an empty value.
     QString valueOf(const QString& displayText) const;
-    // The text to give QLineEdit::setText for a stored value, with or
-    // without its literals.
+    // The text to show for a stored value (one character a position, the
+    // blank character where nothing was typed), with or without its literals.
     QString editTextOf(const QString& value) const;
+    // Whether the position shows a literal of the mask.
+    bool isLiteralAt(int index) const;
     // Every required position of the shown text is filled.
     bool isComplete(const QString& displayText) const;
     // Nothing typed at all.

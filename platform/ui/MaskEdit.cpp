@@ -1,5 +1,6 @@
 #include "platform/ui/MaskEdit.h"
 
+#include <QSignalBlocker>
 #include <QValidator>
 
 #include <stdexcept>
@@ -76,12 +77,45 @@ void MaskEdit::setMaxLength(int length)
 
 QString MaskEdit::Text() const
 {
-    return isMasked() ? m_mask.valueOf(displayText()) : QLineEdit::text();
+    if (!isMasked())
+        return QLineEdit::text();
+    // Shown and not edited since: the value is the one given, byte for byte,
+    // also where the mask cannot show it as it is.
+    if (m_carregado && displayText() == m_textoCarregado)
+        return m_valorCarregado;
+    return m_mask.valueOf(displayText());
 }
 
 void MaskEdit::setTextValue(const QString& value)
 {
-    QLineEdit::setText(isMasked() ? m_mask.editTextOf(value) : value);
+    m_carregado = false;
+    if (!isMasked()) {
+        QLineEdit::setText(value);
+        return;
+    }
+    const QString shown = m_mask.editTextOf(value);
+    QLineEdit::setText(shown);
+    if (displayText() != shown) {
+        // Qt's mask moves a character it cannot take at its position (a gap
+        // at a required position) on to the next one that takes it: put each
+        // character at its own position instead.
+        {
+            const QSignalBlocker quiet(this);
+            QLineEdit::setText(QString());
+            for (int i = 0; i < shown.size(); ++i) {
+                if (m_mask.isLiteralAt(i) || shown.at(i) == m_mask.blank())
+                    continue;
+                setCursorPosition(i);
+                insert(QString(shown.at(i)));
+            }
+            setModified(false);
+            end(false);
+        }
+        Q_EMIT textChanged(text());
+    }
+    m_valorCarregado = value;
+    m_textoCarregado = displayText();
+    m_carregado = true;
 }
 
 bool MaskEdit::maskValid() const

@@ -36,6 +36,10 @@ public:
 
 private:
     ui::EditMask m_mask;
+    // The value last given to setTextValue and the text it showed.
+    QString m_valorCarregado;
+    QString m_textoCarregado;
+    bool m_carregado = false;
     ui::CharCase m_charCase = ui::CharCase::ecNormal;
     int m_maxLength = 0;
 };

@@ -17,7 +17,8 @@ namespace ui {
 
 namespace {
 
-QMessageBox::Icon iconOf(MsgDlgType type) {
+QMessageBox::Icon iconOf(MsgDlgType type)
+{
     switch (type) {
     case mtWarning:
         return QMessageBox::Warning;
@@ -33,7 +34,8 @@ QMessageBox::Icon iconOf(MsgDlgType type) {
     return QMessageBox::NoIcon;
 }
 
-QMessageBox::ButtonRole roleOf(MsgDlgBtn button) {
+QMessageBox::ButtonRole roleOf(MsgDlgBtn button)
+{
     switch (button) {
     case mbYes:
     case mbYesToAll:
@@ -60,7 +62,8 @@ QMessageBox::ButtonRole roleOf(MsgDlgBtn button) {
     return QMessageBox::ActionRole;
 }
 
-DialogAnswer runMessage(const DialogRequest& request) {
+DialogAnswer runMessage(const DialogRequest& request)
+{
     QMessageBox box(iconOf(request.type), request.title, request.text, QMessageBox::NoButton,
                     QApplication::activeWindow());
     QMap<QAbstractButton*, MsgDlgBtn> map;
@@ -77,7 +80,8 @@ DialogAnswer runMessage(const DialogRequest& request) {
     return {resultOf(chosen), {}};
 }
 
-DialogAnswer runInput(const DialogRequest& request) {
+DialogAnswer runInput(const DialogRequest& request)
+{
     QInputDialog dialog(QApplication::activeWindow());
     dialog.setWindowTitle(request.title);
     dialog.setLabelText(request.text);
@@ -89,7 +93,8 @@ DialogAnswer runInput(const DialogRequest& request) {
     return {mrOk, dialog.textValue()};
 }
 
-DialogAnswer runFile(const DialogRequest& request) {
+DialogAnswer runFile(const DialogRequest& request)
+{
     const bool open = request.kind == DialogKind::OpenFile;
     QFileDialog dialog(QApplication::activeWindow(), request.title, request.directory,
                        qtFileFilter(request.filter));
@@ -103,11 +108,13 @@ DialogAnswer runFile(const DialogRequest& request) {
     return {mrOk, dialog.selectedFiles().constFirst()};
 }
 
-DialogAnswer runPrint(const DialogRequest& request) {
+DialogAnswer runPrint(const DialogRequest& request)
+{
     QPrinter printer;
     if (!request.value.isEmpty())
         printer.setPrinterName(request.value);
     QPrintDialog dialog(&printer, QApplication::activeWindow());
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, request.pageNumbers);
     if (!request.title.isEmpty())
         dialog.setWindowTitle(request.title);
     if (dialog.exec() != QDialog::Accepted)
@@ -117,7 +124,8 @@ DialogAnswer runPrint(const DialogRequest& request) {
 
 } // namespace
 
-DialogAnswer WidgetDialogService::run(const DialogRequest& request) {
+DialogAnswer WidgetDialogService::run(const DialogRequest& request)
+{
     if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
         const QString message =
             QStringLiteral("Dialog with nobody to answer it: ") + testing::describe(request);

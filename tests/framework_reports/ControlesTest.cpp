@@ -9,11 +9,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -97,6 +99,60 @@ TEST(ControlesTest, OrdenaBotoesBarraPlacesByTagAndSkipsHidden)
     EXPECT_EQ(oculto->x(), 500);
     EXPECT_EQ(fora->x(), 500);
     EXPECT_EQ(dois->y(), 3);
+}
+
+// A real tool bar lays its entries out by itself: the order must come from
+// its actions, and its extension button is none of them.
+TEST(ControlesTest, OrdenaBotoesBarraOrdersTheActionsOfAToolBar)
+{
+    QWidget form;
+    auto* bar = new QToolBar(&form);
+    form.resize(600, 40);
+    auto button = [&](const char* name, int tag) {
+        auto* b = new QToolButton(bar);
+        b->setObjectName(QString::fromUtf8(name));
+        b->setText(QString::fromUtf8(name));
+        b->setProperty("Tag", tag);
+        b->setFixedWidth(60);
+        bar->addWidget(b);
+        return b;
+    };
+    QToolButton* dois = button("dois", 2);
+    QToolButton* oculto = button("oculto", 3);
+    QToolButton* zero = button("zero", 0);
+    QAction* divisor = bar->addSeparator();
+    divisor->setProperty("Tag", 4);
+    QToolButton* um = button("um", 1);
+    QToolButton* fora = button("fora", 9);
+    const auto acao = [bar](QWidget* w) {
+        for (QAction* a : bar->actions())
+            if (bar->widgetForAction(a) == w)
+                return a;
+        return static_cast<QAction*>(nullptr);
+    };
+    acao(oculto)->setVisible(false);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+
+    OrdenaBotoesBarra(bar);
+    QApplication::processEvents();
+    bar->layout()->activate();
+    const QList<QAction*> acoes = bar->actions();
+    ASSERT_EQ(acoes.size(), 6);
+    EXPECT_EQ(acoes[0], acao(zero));
+    EXPECT_EQ(acoes[1], acao(um));
+    EXPECT_EQ(acoes[2], acao(dois));
+    EXPECT_EQ(acoes[3], divisor);
+    EXPECT_EQ(acoes[4], acao(oculto)) << "a hidden entry is not placed";
+    EXPECT_EQ(acoes[5], acao(fora)) << "a Tag outside the range is not placed";
+    // What the user sees: left to right by Tag, the hidden one takes no room.
+    EXPECT_LT(zero->x(), um->x());
+    EXPECT_LT(um->x(), dois->x());
+    EXPECT_LT(dois->x(), fora->x());
+    EXPECT_TRUE(zero->isVisible());
+    EXPECT_TRUE(fora->isVisible());
+    EXPECT_FALSE(oculto->isVisible());
+    EXPECT_EQ(dois, bar->widgetForAction(acoes[2])) << "the buttons themselves stay in the bar";
 }
 
 TEST(ControlesTest, FocaCampoOpensNestedTabSheets)

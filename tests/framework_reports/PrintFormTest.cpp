@@ -6,13 +6,18 @@
 #include "platform/report/Report.h"
 #include "platform/report/RowSource.h"
 #include "tests/export/SheetCells.h"
+#include "tests/export/ZipReader.h"
 
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -191,6 +196,76 @@ TEST_F(PrintFormTest, SpreadsheetOfAQueryWithoutRowsHasTheHeaderOnly)
     EXPECT_EQ(cells.size(), 2u);
     EXPECT_EQ(cells.at({0, 0}).text, u"CODIGO"_s);
     EXPECT_EQ(cells.at({0, 1}).text, u"Nome"_s);
+    QByteArray workbook;
+    ASSERT_TRUE(readZipMember(path(u"consulta.xlsx"_s), u"xl/workbook.xml"_s, workbook));
+    EXPECT_TRUE(QString::fromUtf8(workbook).contains(u"<sheet name=\"Relatório\""_s))
+        << workbook.toStdString();
+}
+
+// A grid and a memo on the client panel, as report dialogs lay them out.
+template <class Base> struct ComGrade : Base {
+    ComGrade()
+    {
+        auto* layout = new QVBoxLayout(this->Panel_Client);
+        Edit1 = new QLineEdit(this->Panel_Client);
+        Memo1 = new QPlainTextEdit(this->Panel_Client);
+        Grid = new QTableView(this->Panel_Client);
+        Model.setRowCount(2);
+        Model.setColumnCount(3);
+        Grid->setModel(&Model);
+        layout->addWidget(Edit1);
+        layout->addWidget(Memo1);
+        layout->addWidget(Grid);
+    }
+    QLineEdit* Edit1;
+    QPlainTextEdit* Memo1;
+    QTableView* Grid;
+    QStandardItemModel Model;
+};
+
+template <class Form> void EnterNaGradeAvancaColuna(Form& form)
+{
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.Grid->setFocus();
+    form.Grid->setCurrentIndex(form.Model.index(1, 1));
+    QTest::keyClick(form.Grid, Qt::Key_Return);
+    EXPECT_EQ(form.Grid->currentIndex(), form.Model.index(1, 2));
+    QTest::keyClick(form.Grid, Qt::Key_Return);
+    EXPECT_EQ(form.Grid->currentIndex(), form.Model.index(1, 0)) << "after the last column, the first";
+    EXPECT_EQ(form.focusWidget(), form.Grid);
+    form.Edit1->setFocus();
+    QTest::keyClick(form.Edit1, Qt::Key_Return);
+    EXPECT_EQ(form.focusWidget(), form.Memo1);
+}
+
+TEST_F(PrintFormTest, EnterInAGridSelectsTheNextColumnOnBothLines)
+{
+    ComGrade<TF_Print_Form> classica;
+    EnterNaGradeAvancaColuna(classica);
+    // The classic line moves on from a memo too; the 5 line keeps Enter there.
+    QTest::keyClick(classica.Memo1, Qt::Key_Return);
+    EXPECT_EQ(classica.focusWidget(), classica.Grid);
+    ComGrade<TF_Print_Form5> nova;
+    EnterNaGradeAvancaColuna(nova);
+    QTest::keyClick(nova.Memo1, Qt::Key_Return);
+    EXPECT_EQ(nova.focusWidget(), nova.Memo1);
+    EXPECT_EQ(nova.Memo1->toPlainText(), u"\n"_s);
+}
+
+TEST_F(PrintFormTest, ThePrintDialogOffersPageNumbersAndKeepsThePrinterChosen)
+{
+    TF_Print_Form classica;
+    TF_Print_Form5 nova;
+    for (ui::PrintDialog* dialogo : {&classica.PrintDialog1, &nova.PrintDialog1}) {
+        ui::testing::DialogScript script;
+        script.next().ofKind(ui::DialogKind::Print).answer(ui::mrOk, u"Matricial"_s);
+        EXPECT_TRUE(dialogo->Execute());
+        ASSERT_EQ(script.dialogs().size(), 1u);
+        EXPECT_TRUE(script.dialogs()[0].request.pageNumbers);
+        EXPECT_EQ(dialogo->PrinterName, u"Matricial"_s);
+    }
 }
 
 TEST_F(PrintFormTest, SpreadsheetErrorsAreReportedWithTheirMessage)

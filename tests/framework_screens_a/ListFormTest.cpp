@@ -123,6 +123,23 @@ TEST_F(ListForm, RefreshingARowTakesTheStoredValuesWithoutWriting)
     EXPECT_EQ(nomesGravados(*database), (QStringList{QStringLiteral("Itaú"), QStringLiteral("Bradesco")}));
 }
 
+// A memo parameter binds as text; taken as a mere value it would bind as a
+// blob, which no text column equals or passes.
+TEST_F(ListForm, RefreshingARowBindsTheParametersWithTheirDataTypes)
+{
+    TF_Banco list(*database, editor);
+    db::Query& q = *list.MainTable;
+    q.SQL.SetText(QStringLiteral("SELECT CODIGO, NOME FROM BANCO WHERE NOME >= :DESDE"));
+    q.Params.ParamByName(QStringLiteral("DESDE")).SetAsMemo(QStringLiteral("A"));
+    showActive(&list);
+    ASSERT_TRUE(q.Locate(QStringLiteral("CODIGO"), {rtl::Variant(std::int64_t(3))}));
+    database->Execute(QStringLiteral("UPDATE BANCO SET NOME = 'Caixa Econômica' WHERE CODIGO = 3"));
+    list.AtualizaValueFields(QStringLiteral("CODIGO"));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("NOME")).AsString(), QStringLiteral("Caixa Econômica"));
+    EXPECT_EQ(q.Params.ParamByName(QStringLiteral("DESDE")).DataType(), db::FieldType::Memo);
+    EXPECT_FALSE(q.UpdatesPending());
+}
+
 TEST_F(ListForm, NewSavesThroughTheEditorAndDeleteAsks)
 {
     TF_Banco list(*database, editor);

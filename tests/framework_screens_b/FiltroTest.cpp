@@ -5,9 +5,14 @@
 #include "module/framework/U_FiltroGlobal_Criterio.h"
 #include "platform/db/Params.h"
 #include "platform/rtl/Abort.h"
+#include "platform/ui/DataChoice.h"
+#include "platform/ui/DataControlGrid.h"
+#include "platform/ui/DataEdit.h"
 
+#include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <QToolButton>
 
 namespace {
@@ -152,6 +157,13 @@ TEST_F(FiltroGlobalTest, ConditionThatIsNotOneConditionIsRefusedAndNothingRuns)
         QStringLiteral("1 = 1) UNION SELECT 1, 'x', NULL FROM DUAL --"),
         QStringLiteral("1 = 1 /*"),
         QStringLiteral("NOME = 'O'Brien'"),
+        // The embedded engine's own name quotes hide a parenthesis from a
+        // plain count and read another table.
+        QStringLiteral("EXISTS (SELECT 1 AS [(] FROM DUAL)) UNION SELECT ID_ENTIDADE, NOME, NULL FROM "
+                       "KORDA_VEN.ENTIDADE WHERE (1 = 1 OR EXISTS (SELECT 1 AS [)] FROM DUAL)"),
+        QStringLiteral("EXISTS (SELECT 1 AS `(` FROM DUAL)) UNION SELECT ID_ENTIDADE, NOME, NULL FROM "
+                       "KORDA_VEN.ENTIDADE WHERE (1 = 1 OR EXISTS (SELECT 1 AS `)` FROM DUAL)"),
+        QStringLiteral("1 = 1") + QChar(0) + QStringLiteral(") OR (1 = 1"),
     };
     for (const QString& memo : ataques) {
         SCOPED_TRACE(memo.toStdString());
@@ -265,6 +277,87 @@ TEST_F(FiltroGlobal2Test, CriteriaAreBoundAndReplaceThePreviousCondition)
     ASSERT_TRUE(lista->Active());
     EXPECT_EQ(lista->RecordCount(), 3);
     EXPECT_EQ(lista->FieldByName(QStringLiteral("NOME")).AsString(), QStringLiteral("O'Brien"));
+}
+
+// The user's road through the criteria editor: rows added with the
+// navigator, their column, operator and values chosen and typed in the row's
+// boxes, the other row picked in the grid and joined by OU.
+TEST_F(FiltroGlobal2Test, TheCriteriaEditorBuildsTheRowsTheUserTypes)
+{
+    const auto escolhe = [](ui::DataComboBox* c, const QString& item) {
+        const int i = c->findText(item);
+        ASSERT_GE(i, 0) << item.toStdString();
+        c->setCurrentIndex(i);
+        Q_EMIT c->activated(i);
+    };
+    const auto digita = [](TF_FiltroGlobal2& f, ui::DataEdit* e, const QString& texto) {
+        e->setFocus();
+        QTest::keyClicks(e, texto);
+        EXPECT_EQ(f.ActiveControl(), e);
+    };
+    ui::testing::DialogScript script;
+    script.expectForm<TF_FiltroGlobal2>([&](TF_FiltroGlobal2& f) {
+        EXPECT_EQ(f.Label5->text(), QStringLiteral("Critério de Seleção"));
+        EXPECT_EQ(f.Label1->text(), QStringLiteral("Campo"));
+        EXPECT_EQ(f.Label2->text(), QStringLiteral("Operador"));
+        EXPECT_EQ(f.Label3->text(), QStringLiteral("Valor"));
+        EXPECT_EQ(f.DBComboBox1->Items(),
+                  (QStringList{QStringLiteral("ID"), QStringLiteral("NOME"), QStringLiteral("CADASTRO")}));
+        EXPECT_EQ(f.DBComboBox2->Items(), TF_FiltroGlobal2::ItensOperador());
+        EXPECT_EQ(f.DBComboBox3->Items(), (QStringList{QStringLiteral("E"), QStringLiteral("OU")}));
+        EXPECT_EQ(f.DBCtrlGrid1->RowCount(), 8);
+        EXPECT_EQ(f.DBCtrlGrid1->PanelHeight(), 29);
+
+        f.nbInsert->click();
+        EXPECT_EQ(f.DBComboBox1->currentText(), QStringLiteral("ID"))
+            << "a new row starts on the first column";
+        EXPECT_EQ(f.DBComboBox2->currentText(), QStringLiteral("IGUAL"));
+        escolhe(f.DBComboBox1, QStringLiteral("NOME"));
+        escolhe(f.DBComboBox2, QStringLiteral("CONTENDO"));
+        f.DBEdit2Click(f.DBEdit2);
+        EXPECT_TRUE(f.DBEdit2->isReadOnly()) << "a second value only for ENTRE";
+        digita(f, f.DBEdit1, QStringLiteral("Bri"));
+
+        // The navigator inserts before the current row, as Insert does.
+        f.nbInsert->click();
+        EXPECT_EQ(f.DBCtrlGrid1->recordAtRow(0), ui::DataControlGrid::kInsertRecord);
+        EXPECT_EQ(f.DBCtrlGrid1->recordAtRow(1), 0);
+        EXPECT_EQ(f.DBCtrlGrid1->recordAtRow(2), -1);
+        EXPECT_EQ(f.DBCtrlGrid1->textAt(0, QStringLiteral("VALOR1")), QStringLiteral("Bri"));
+        escolhe(f.DBComboBox1, QStringLiteral("ID"));
+        escolhe(f.DBComboBox2, QStringLiteral("ENTRE"));
+        digita(f, f.DBEdit1, QStringLiteral("2"));
+        f.DBEdit2Click(f.DBEdit2);
+        EXPECT_FALSE(f.DBEdit2->isReadOnly());
+        digita(f, f.DBEdit2, QStringLiteral("2"));
+
+        // A click on the other row stores this one and makes that current.
+        QTest::mouseClick(f.DBCtrlGrid1, Qt::LeftButton, {}, QPoint(300, 29 + 14));
+        EXPECT_EQ(f.Q_Criterio.RecNo(), 2);
+        EXPECT_EQ(f.DBCtrlGrid1->panel()->y(), 29);
+        EXPECT_EQ(f.DBEdit1->text(), QStringLiteral("Bri"));
+        EXPECT_EQ(f.DBCtrlGrid1->textAt(0, QStringLiteral("VALOR2")), QStringLiteral("2"));
+        escolhe(f.DBComboBox3, QStringLiteral("OU"));
+
+        // A third row added and removed leaves the two.
+        f.nbInsert->click();
+        f.nbDelete->click();
+        f.B_OK->click();
+        return ui::mrNone;
+    });
+    filtro->Filtro(*lista);
+    EXPECT_EQ(script.pending(), 0u);
+    ASSERT_TRUE(filtro->OK);
+    EXPECT_EQ(filtro->Q_Criterio.RecordCount(), 2);
+    EXPECT_EQ(
+        linhas(*lista).mid(2, 3),
+        (QStringList{QStringLiteral("WHERE "), QStringLiteral("  \"ID\" BETWEEN :KFILTRO_1 AND :KFILTRO_2"),
+                     QStringLiteral("OR  \"NOME\" LIKE :KFILTRO_3")}));
+    QStringList nomes;
+    for (lista->First(); !lista->Eof(); lista->Next())
+        nomes << lista->FieldByName(QStringLiteral("NOME")).AsString();
+    EXPECT_EQ(nomes, (QStringList{QStringLiteral("O'Brien"), QStringLiteral("Silva")}));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
 }
 
 TEST_F(FiltroGlobal2Test, NoCriteriaRemovesTheConditionAndKeepsTheOrdering)
@@ -394,6 +487,15 @@ TEST(FiltroCriterio, ConditionIsolation)
     EXPECT_FALSE(CondicaoIsolada(QStringLiteral("(A = 1")));
     EXPECT_FALSE(CondicaoIsolada(QStringLiteral("A = 'x")));
     EXPECT_FALSE(CondicaoIsolada(QStringLiteral("A = 1; COMMIT")));
+    // Judged by the dialect's tokens: quotes inside quotes are text, other
+    // name quotes and NUL are refused.
+    EXPECT_TRUE(CondicaoIsolada(QStringLiteral("NOME = '[(`' AND \"x)\" = ')'")));
+    EXPECT_FALSE(CondicaoIsolada(QStringLiteral("[(] = 1) OR (1 = [)]")));
+    EXPECT_FALSE(CondicaoIsolada(QStringLiteral("`(` = 1) OR (1 = `)`")));
+    EXPECT_FALSE(CondicaoIsolada(QStringLiteral("A = 'x''")));
+    EXPECT_FALSE(CondicaoIsolada(QStringLiteral("A = \"x")));
+    EXPECT_FALSE(CondicaoIsolada(QStringLiteral("A = 1") + QChar(0)));
+    EXPECT_FALSE(CondicaoIsolada(QStringLiteral("A = 1 /* x */")));
 }
 
 TEST(FiltroCriterio, LiteralsByColumnType)

@@ -52,6 +52,31 @@ TEST_F(LoginTest, WrongPasswordKeepsTheDialogOpenThenTheRightOneConfirms)
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
 }
 
+TEST_F(LoginTest, TheTypedUsersStaffRowTellsWhetherACustomerReturnIsAllowed)
+{
+    exec(QStringLiteral("INSERT INTO KORDA_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, USERNAME, "
+                        "PERMITE_CLIENTE_DEV_ROMANEIO) VALUES (1, 'FULANO', 1)"));
+    exec(QStringLiteral("INSERT INTO KORDA_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, USERNAME, "
+                        "PERMITE_CLIENTE_DEV_ROMANEIO) VALUES (2, 'BELTRANO', 0)"));
+    exec(QStringLiteral(
+        "INSERT INTO KORDA_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, USERNAME) VALUES (3, 'CICLANO')"));
+    struct Caso {
+        const char* usuario;
+        bool permite;
+    };
+    for (const Caso c : {Caso{"fulano", true}, Caso{"beltrano", false}, Caso{"ciclano", false},
+                         Caso{"ninguem", false}, Caso{"' OR 1 = 1 --", false}}) {
+        digita(*login, QString::fromUtf8(c.usuario), QString());
+        EXPECT_EQ(login->permiteClienteDevRomaneio(), c.permite) << c.usuario;
+    }
+    // The global dialog's typed user is the one asked about.
+    TF_Login_Confirmacao global;
+    F_Login_Confirmacao = &global;
+    digita(global, QStringLiteral("fulano"), QString());
+    EXPECT_TRUE(login->permiteClienteDevRomaneio());
+    F_Login_Confirmacao = nullptr;
+}
+
 TEST_F(LoginTest, UnknownOrLockedUsersGetTheSameMessage)
 {
     hostdb::setUserPassword(*database, QStringLiteral("BELTRANO"), QStringLiteral("x"));

@@ -48,6 +48,64 @@ TEST(EditMask, DelphiMasksTranslateAndStoreAsDelphiDoes)
     }
 }
 
+// A value shown in its mask and read back without edits is the value given,
+// however it was typed, and it stays so load after load.
+TEST(EditMask, AStoredValueShownAndReadBackIsTheSameValue)
+{
+    struct Caso {
+        QString mask;
+        QString typed; // keys, with Right to move over a position
+        QString stored;
+        QString shown;
+    };
+    const QString right = QString(QChar(0x2192));
+    const std::vector<Caso> casos = {
+        {u"994"_s, u"1"_s, u"1 4"_s, u"1_4"_s},
+        {u"AAA A 09;_"_s, u"A"_s + right + u"C"_s, u"A C"_s, u"A_C _ __"_s},
+        {u"AAA A 09;_"_s, u"AB"_s + right + u"D1"_s, u"AB  D 1"_s, u"AB_ D 1_"_s},
+        {u"LLL 0A00"_s, u"ab"_s + right + u"1"_s, u"ab  1"_s, u"ab_ 1___"_s},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.mask.toStdString() + " / " + c.stored.toStdString());
+        ui::MaskEdit typed;
+        typed.setEditMask(c.mask);
+        for (const QChar k : c.typed) {
+            if (k == right.front())
+                QTest::keyClick(&typed, Qt::Key_Right);
+            else
+                QTest::keyClicks(&typed, QString(k));
+        }
+        ASSERT_EQ(typed.Text(), c.stored);
+        QString value = typed.Text();
+        for (int load = 0; load < 3; ++load) {
+            ui::MaskEdit shown;
+            shown.setEditMask(c.mask);
+            shown.setTextValue(value);
+            EXPECT_EQ(shown.displayText(), c.shown) << "load " << load;
+            EXPECT_EQ(shown.Text(), c.stored) << "load " << load;
+            EXPECT_FALSE(shown.isModified());
+            value = shown.Text();
+        }
+    }
+}
+
+TEST(EditMask, AValueTheMaskCannotShowIsStillReadBackUnchangedUntilEdited)
+{
+    ui::MaskEdit edit;
+    edit.setEditMask(u"994"_s);
+    QStringList changes;
+    QObject::connect(&edit, &QLineEdit::textChanged, &edit, [&](const QString& t) { changes << t; });
+    for (const QString& stored : {u"AB4"_s, u"12345"_s, u"1_4"_s}) {
+        edit.setTextValue(stored);
+        EXPECT_EQ(edit.Text(), stored);
+    }
+    EXPECT_FALSE(changes.isEmpty()) << "loading a value is a change of the text";
+    QTest::keyClick(&edit, Qt::Key_Home);
+    QTest::keyClicks(&edit, u"7"_s);
+    EXPECT_EQ(edit.Text(), edit.mask().valueOf(edit.displayText())) << "an edit reads what is shown";
+    EXPECT_TRUE(edit.Text().startsWith(u'7'));
+}
+
 TEST(EditMask, EmptyIsValidPartlyFilledRequiredPositionsAreRefused)
 {
     ui::MaskEdit edit;
