@@ -195,21 +195,17 @@ void TF_EntryGrid2::AtualizaValueFields(const QString& pChaveUnica)
     fresh.Open();
     if (fresh.IsEmpty())
         return;
-    // The fresh values go into the cached row as if stored: this one record
-    // is marked applied without a statement; any other pending change of the
-    // cache is still written by its update component.
-    const rtl::Variant key = MainTable->FieldByName(pChaveUnica).Value();
-    auto previous = MainTable->OnUpdateRecord;
-    MainTable->OnUpdateRecord = [&](db::Dataset& d, db::UpdateKind kind, db::UpdateAction& action) {
-        if (kind == db::UpdateKind::Modify && d.FieldByName(pChaveUnica).OldValue() == key) {
-            action = db::UpdateAction::Applied;
-        } else if (previous) {
-            previous(d, kind, action);
-        } else if (MainTable->UpdateObject()) {
-            MainTable->UpdateObject()->Apply(kind);
-            action = db::UpdateAction::Applied;
-        }
+    // The fresh values go into the cached row as if stored: the update
+    // component's modify statement becomes a statement that changes nothing
+    // for as long as the copy is applied, and is given back whatever happens.
+    db::UpdateSql* update = MainTable->UpdateObject();
+    const QString modifyAnterior = update ? update->ModifySQL.Text() : QString();
+    const auto restaura = [&] {
+        if (update)
+            update->ModifySQL.SetText(modifyAnterior);
     };
+    if (update)
+        update->ModifySQL.SetText(QStringLiteral("UPDATE DUAL SET DUMMY = DUMMY"));
     try {
         MainTable->Edit();
         for (int i = 0; i < MainTable->FieldCount() && i < fresh.FieldCount(); ++i)
@@ -218,8 +214,8 @@ void TF_EntryGrid2::AtualizaValueFields(const QString& pChaveUnica)
         MainTable->ApplyUpdates();
         MainTable->CommitUpdates();
     } catch (...) {
-        MainTable->OnUpdateRecord = previous;
+        restaura();
         throw;
     }
-    MainTable->OnUpdateRecord = previous;
+    restaura();
 }

@@ -110,11 +110,14 @@ TEST_F(ListForm, RefreshingARowTakesTheStoredValuesWithoutWriting)
     showActive(&list);
     db::Query& q = *list.MainTable;
     ASSERT_TRUE(q.Locate(QStringLiteral("CODIGO"), {rtl::Variant(std::int64_t(3))}));
+    const QString modify = list.bancos.Upd_Banco.ModifySQL.Text();
     database->Execute(QStringLiteral("UPDATE BANCO SET NOME = 'Caixa Econômica' WHERE CODIGO = 3"));
     list.AtualizaValueFields(QStringLiteral("CODIGO"));
     EXPECT_EQ(q.FieldByName(QStringLiteral("NOME")).AsString(), QStringLiteral("Caixa Econômica"));
     EXPECT_FALSE(q.UpdatesPending());
     EXPECT_EQ(q.State(), db::DataSetState::Browse);
+    EXPECT_EQ(list.bancos.Upd_Banco.ModifySQL.Text(), modify)
+        << "the update component gets its statement back";
 
     // A key gone from the database leaves the cached row as it was.
     database->Execute(QStringLiteral("DELETE FROM BANCO WHERE CODIGO = 3"));
