@@ -90,6 +90,8 @@ void TNota_Entrada_BO::CriaControles()
         return;
     GroupBox6 = ui::create<QGroupBox>(pagina, QStringLiteral("GroupBox6"));
     GroupBox6->setTitle(QStringLiteral("Boletim Ocorrência"));
+    // Only a category that asks for occurrence reports shows the group.
+    ui::setShown(GroupBox6, false);
     auto* grade = new QGridLayout(GroupBox6);
     grd_BoletimOcorrencia = ui::create<ui::DataGrid>(GroupBox6, QStringLiteral("grd_BoletimOcorrencia"));
     grd_BoletimOcorrencia->addColumn(QStringLiteral("ID_BOLETIM_OCORRENCIA_DEV"), QStringLiteral("Número"));

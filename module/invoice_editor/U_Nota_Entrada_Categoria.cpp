@@ -31,7 +31,7 @@
 // Controls of other sections this one switches, by object name.
 namespace nomes {
 constexpr char16_t GrupoOrdemCompra[] = u"GroupBox1";
-constexpr char16_t GrupoBoletim[] = u"gbBoletimOcorrencia";
+constexpr char16_t GrupoBoletim[] = u"GroupBox6";
 constexpr char16_t GrupoRegraFinanceira[] = u"GRB_RegraFinanceira";
 constexpr char16_t GrupoAbastecimento[] = u"gbOrdemAbastecimento";
 constexpr char16_t GrupoContrato[] = u"gbContratoDespesa";
@@ -317,7 +317,7 @@ void TNota_Entrada_Categoria::MostraAba(const char* pagina, bool visivel) const
     const QString nome = QString::fromUtf8(pagina);
     for (ui::PageControl* pc : {Editor.PageControl1, Editor.PageControl2})
         if (pc && pc->pageIndex(nome) >= 0) {
-            pc->setTabVisible(nome, visivel);
+            Editor.MostraPagina(pc, nome, visivel);
             return;
         }
 }

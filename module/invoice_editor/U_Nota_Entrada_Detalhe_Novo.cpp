@@ -86,6 +86,11 @@ TF_Nota_Entrada_Detalhe_Novo::TF_Nota_Entrada_Detalhe_Novo(QWidget* AOwner)
     BO = new TNota_Entrada_BO(*this);
     new TNota_Entrada_Itens(*this);
 
+    OcultaPaginasVazias();
+    // The payment protocol's report is not part of this module yet.
+    MostraBotao(btnProtocolo, false);
+    Protocolo1->setVisible(false);
+
     if (auto* resultado = Controle<QLabel>(u"LblResultadoSefaz"))
         resultado->clear();
     // The tabs' own detail forms (freight, purchase order, item, other taxes,
@@ -268,6 +273,43 @@ void TF_Nota_Entrada_Detalhe_Novo::FechaConsultas()
     for (db::Query* q :
          {&Q_Categoria, &Q_Parametros, &Q_Item_Entrada, &Q_Ordem_Compra_Entregue, &Q_Titulo_Pagar})
         q->Close();
+}
+
+bool TF_Nota_Entrada_Detalhe_Novo::PaginaConstruida(const QWidget* pagina)
+{
+    // The taxes, financial and attachments pages wait for their sections;
+    // the other pages' visibility is read by the save and the close rules.
+    static const QStringList aguardam{QStringLiteral("TabSheetImpostos"), QStringLiteral("TabSheetCusto"),
+                                      QStringLiteral("tabAnexos")};
+    return !aguardam.contains(pagina->objectName()) || TemControles(pagina);
+}
+
+bool TF_Nota_Entrada_Detalhe_Novo::TemControles(const QWidget* pagina)
+{
+    for (const QWidget* filho : pagina->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const auto* paginas = qobject_cast<const ui::PageControl*>(filho);
+        if (!paginas)
+            return true;
+        for (int i = 0; i < paginas->count(); ++i)
+            if (TemControles(paginas->widget(i)))
+                return true;
+    }
+    return false;
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::MostraPagina(ui::PageControl* controle, const QString& nome, bool visivel)
+{
+    const int indice = controle->pageIndex(nome);
+    if (indice >= 0)
+        controle->setTabVisible(nome, visivel && PaginaConstruida(controle->widget(indice)));
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::OcultaPaginasVazias()
+{
+    for (ui::PageControl* controle : findChildren<ui::PageControl*>())
+        for (int i = 0; i < controle->count(); ++i)
+            if (!PaginaConstruida(controle->widget(i)))
+                controle->setTabVisible(controle->widget(i)->objectName(), false);
 }
 
 bool TF_Nota_Entrada_Detalhe_Novo::Visivel() const

@@ -90,6 +90,12 @@ public:
     void ativaDesativaTela(bool status);
     void habilitaDesabilitaCampos();
     void exibePageControlInferior();
+    // A page is shown only once a section has built its controls on it: a
+    // page still blank stays hidden whatever the category asks.
+    void MostraPagina(ui::PageControl* controle, const QString& nome, bool visivel);
+    static bool PaginaConstruida(const QWidget* pagina);
+    static bool TemControles(const QWidget* pagina);
+    void OcultaPaginasVazias();
     void HabilitaEdicaoNota(bool editavel);
 
     // TEditorNotaEntrada.

@@ -9,9 +9,9 @@
 
 #include "module/framework/U_RotinasGlobais.h"
 #include "module/framework/U_RotinasGlobais_Controles.h"
-#include "module/invoice_entry/U_Nota_Entrada_SQL.h"
 #include "module/invoice_editor/U_Nota_Entrada_BO.h"
 #include "module/invoice_editor/U_Nota_Entrada_Workflow.h"
+#include "module/invoice_entry/U_Nota_Entrada_SQL.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/PageControl.h"
@@ -190,8 +190,8 @@ void TF_Nota_Entrada_Detalhe_Novo::AplicaConfiguracoes()
     (void)complemento;
     (void)documento;
     Categoria->ArranjaDocumentoComplemento(complemento, documento);
-    PageControl2->setTabVisible(QStringLiteral("tbsContabil"),
-                                configuracaoLigada("Utiliza_Objeto_Custo_Entrada"));
+    MostraPagina(PageControl2, QStringLiteral("tbsContabil"),
+                 configuracaoLigada("Utiliza_Objeto_Custo_Entrada"));
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::AplicaOrigem()
@@ -281,6 +281,6 @@ void TF_Nota_Entrada_Detalhe_Novo::AplicaCompensacao()
         Q_Parametros.Active() && !Q_Parametros.IsEmpty() &&
         Q_Parametros.FieldByName(QStringLiteral("UTILIZA_COMPENSACAO_FINANCEIRA")).AsInteger() == 1;
     const bool receber = compensacao && Campo("DEVOLUCAO").AsInteger() == 0;
-    pgcTitulos->setTabVisible(QStringLiteral("tbsTituloReceber"), receber);
+    MostraPagina(pgcTitulos, QStringLiteral("tbsTituloReceber"), receber);
     ui::setShown(pgcTitulos, receber);
 }

@@ -760,7 +760,9 @@ void TNota_Entrada_Partes::b_fornecedorClick(QObject*)
     }
     if (Editor.Panel1) {
         auto* contrato = Editor.Controle<QWidget>(u"grbContratoDespesas");
-        Editor.Panel1->setFixedHeight(contrato && ui::isShown(contrato) ? 320 : 220);
+        // A floor, not a cap: a fixed height here crushed the header rows of every invoice opened later.
+        Editor.Panel1->setMinimumHeight(contrato && ui::isShown(contrato) ? 320 : 220);
+        Editor.Panel1->setMaximumHeight(QWIDGETSIZE_MAX);
     }
 }
 

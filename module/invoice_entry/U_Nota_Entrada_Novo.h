@@ -157,6 +157,7 @@ public:
     void Word_SearchChange();
     void Word_SearchExit();
     void Word_SearchKeyDown(int& Key);
+    void FormKeyPress(QObject* Sender, QChar& Key) override;
     void btnPesquisaEmitenteClick();
 
     // List query events.

@@ -22,17 +22,25 @@
 #include <QPlainTextEdit>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
-// The date of a period edit without time; a text that is no date gives today.
-double DataDoPeriodo(const ui::DateEdit* Edit)
+// The date of a period edit without time. A blank or partly typed date
+// searches from or to today; a date typed whole that does not exist
+// ("31/02/2026") is refused, the list keeping what it shows.
+double DataDoPeriodo(ui::DateEdit* Edit)
 {
+    const QString texto = Edit->Text().trimmed();
     double d = 0;
-    if (!rtl::TryStrToDate(Edit->Text().trimmed(), d) || d <= 0)
-        d = rtl::Date();
-    return std::floor(d);
+    if (rtl::TryStrToDate(texto, d) && d > 0)
+        return std::floor(d);
+    if (std::count_if(texto.begin(), texto.end(), [](QChar c) { return c.isDigit(); }) == 8) {
+        Edit->setFocus();
+        Edit->validateDate();
+    }
+    return std::floor(rtl::Date());
 }
 
 // Every run ends with vLimpaMemo true, whatever happened.
@@ -68,10 +76,12 @@ void TF_Nota_Entrada_Novo::PesquisaAbaNotas(QObject*)
     s.Denegadas = CkbDenegadas->isChecked();
     s.AgAnalise = ChkAgAnalise->isChecked();
     s.Analisado = ChkAnalisado->isChecked();
+    const double dataInicial = DataDoPeriodo(DataInicialEd);
+    const double dataFinal = DataDoPeriodo(DataFinalEd);
     try {
         PesquisaNotasEntrada(Q_Nota_Entrada, SQLOriginalNotaEntrada, Dados.EmpresaSelecionada(),
                              ComboCampo->currentIndex(), ComboOperador->currentText(), Word_Search->text(), s,
-                             DataDoPeriodo(DataInicialEd), DataDoPeriodo(DataFinalEd));
+                             dataInicial, dataFinal);
     } catch (const rtl::AbortException&) {
         Word_Search->setFocus();
         throw;
@@ -95,6 +105,8 @@ void TF_Nota_Entrada_Novo::PesquisaAbaIntake(db::Query& Query, const QString& SQ
             throw;
         }
     }
+    const double dataInicial = DataDoPeriodo(Inicial);
+    const double dataFinal = DataDoPeriodo(Final);
     ui::HourglassCursor ampulheta;
     const TAbaPesquisa aba = TAbaPesquisa(Aba);
     if (aba == TAbaPesquisa::ImportacaoXML && vLimpaMemo && Sender)
@@ -111,8 +123,8 @@ void TF_Nota_Entrada_Novo::PesquisaAbaIntake(db::Query& Query, const QString& SQ
         Word_Search->setFocus();
         throw;
     }
-    Query.ParamByName(QStringLiteral("data_inicial")).SetAsDateTime(DataDoPeriodo(Inicial));
-    Query.ParamByName(QStringLiteral("data_final")).SetAsDateTime(DataDoPeriodo(Final));
+    Query.ParamByName(QStringLiteral("data_inicial")).SetAsDateTime(dataInicial);
+    Query.ParamByName(QStringLiteral("data_final")).SetAsDateTime(dataFinal);
     const bool porChave =
         ComboCampo->currentIndex() == cpChaveAcesso && !Word_Search->text().trimmed().isEmpty();
     Query.ParamByName(QStringLiteral("ELIMINAR_FILTRO_DATA")).SetAsInteger(porChave ? 1 : 0);
@@ -148,6 +160,15 @@ void TF_Nota_Entrada_Novo::Word_SearchKeyDown(int& Key)
 {
     if ((Key == Qt::Key_Return || Key == Qt::Key_Enter) && btnLocaliza->isEnabled())
         btnLocalizaClick(Word_Search);
+}
+
+// Enter in the search text is the text's own: it runs the search instead of
+// moving on to the next control.
+void TF_Nota_Entrada_Novo::FormKeyPress(QObject* Sender, QChar& Key)
+{
+    if (Key == QChar(13) && Word_Search->hasFocus())
+        return;
+    TF_EntryGrid2::FormKeyPress(Sender, Key);
 }
 
 void TF_Nota_Entrada_Novo::Word_SearchExit()

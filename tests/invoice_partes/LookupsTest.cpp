@@ -7,6 +7,7 @@
 
 #include <QLineEdit>
 #include <QToolButton>
+#include <QWidget>
 
 using namespace Qt::StringLiterals;
 
@@ -35,6 +36,9 @@ TEST_F(PartesTest, PesquisaDeFornecedorCarregaOEscolhidoPeloCodigo)
     EXPECT_EQ(F("RAZAO_SOCIAL_FORNECEDOR").AsString(), u"TRANSPORTES D'AVILA LTDA"_s);
     EXPECT_EQ(F("UF_CLIENTE_FORNECEDOR").AsString(), u"PR"_s);
     EXPECT_EQ(editor->codigo_fornecedor_pesquisa_lupa, 0);
+    EXPECT_EQ(editor->Panel1->minimumHeight(), 220);
+    EXPECT_EQ(editor->Panel1->maximumHeight(), QWIDGETSIZE_MAX)
+        << "the header grows to its rows' natural height";
 }
 
 TEST_F(PartesTest, OutroFornecedorNaPesquisaDescartaANotaDeOrigem)
