@@ -99,11 +99,13 @@ QString cst(const QString& coluna, const QString& padrao)
 // IPI, PIS and COFINS fields of an item row of alias I with quantity base
 // `base`. For CST 03 the layout wants the rate per unit: the value over the
 // quantity base.
-QString ipiPisCofins(const QString& base)
+QString ipiPisCofins(const QString& base, QString baseCofins = {})
 {
-    auto porUnidade = [&](const QString& valor) -> QString {
-        return u"CASE WHEN NVL("_s + base + u", 0) > 0 THEN "_s +
-               q4(u"ROUND(NVL("_s + valor + u", 0) / "_s + base + u", 4)"_s) + u" ELSE NVL("_s + q4(valor) +
+    if (baseCofins.isEmpty())
+        baseCofins = base;
+    auto porUnidade = [&](const QString& valor, const QString& b) -> QString {
+        return u"CASE WHEN NVL("_s + b + u", 0) > 0 THEN "_s +
+               q4(u"ROUND(NVL("_s + valor + u", 0) / "_s + b + u", 4)"_s) + u" ELSE NVL("_s + q4(valor) +
                u", ' ') END"_s;
     };
     return u"       (SELECT DECODE(MAX(RECUPERA_IPI), 1, 'SIM', 'NAO') FROM KORDA.CONFIG_KORDA) CRIA_TAG_O,\n"
@@ -116,12 +118,13 @@ QString ipiPisCofins(const QString& base)
            nvlBranco(m2(u"I.BASE_CALCULO_PIS"_s)) + u" vBC_PIS, "_s +
            nvlBranco(m2(u"I.ALIQUOTA_PERCENTUAL_PIS"_s)) + u" pPIS, "_s +
            nvlBranco(m2(u"I.VALOR_PIS_NFE"_s)) + u" vPIS,\n       "_s + nvlBranco(q4(base)) +
-           u" qBCProd, "_s + porUnidade(u"I.VALOR_PIS_NFE"_s) + u" vAliqProd,\n       "_s +
+           u" qBCProd, "_s + porUnidade(u"I.VALOR_PIS_NFE"_s, base) + u" vAliqProd,\n       "_s +
            cst(u"I.SITUACAO_TRIBUTARIA_COFINS"_s, u"07"_s) + u" CST_CONFINS,\n       "_s +
            nvlBranco(m2(u"I.BASE_CALCULO_COFINS"_s)) + u" vBC_COFINS, "_s +
            nvlBranco(m2(u"I.ALIQUOTA_PERCENTUAL_COFINS"_s)) + u" pCOFINS, "_s +
-           nvlBranco(m2(u"I.VALOR_COFINS_NFE"_s)) + u" vCOFINS,\n       "_s + nvlBranco(q4(base)) +
-           u" qBCProd_COFINS, "_s + porUnidade(u"I.VALOR_COFINS_NFE"_s) + u" vAliqProd_COFINS\n"_s;
+           nvlBranco(m2(u"I.VALOR_COFINS_NFE"_s)) + u" vCOFINS,\n       "_s + nvlBranco(q4(baseCofins)) +
+           u" qBCProd_COFINS, "_s + porUnidade(u"I.VALOR_COFINS_NFE"_s, baseCofins) +
+           u" vAliqProd_COFINS\n"_s;
 }
 
 QString transportadora(const QString& tipoFrete)
@@ -270,7 +273,8 @@ QString notaFaturamento()
     // The carrier when it has a tax number; a named carrier without one
     // gives way, by freight type, to the recipient ("F") or the company ("C").
     const QString temTransp = u"KORDA.SO_NUMERO(TR.CGC) IS NOT NULL"_s;
-    auto porFrete = [&](const QString& transp, const QString& destinatario, const QString& empresa) -> QString {
+    auto porFrete = [&](const QString& transp, const QString& destinatario,
+                        const QString& empresa) -> QString {
         return u"CASE WHEN "_s + temTransp + u" THEN "_s + transp +
                u" WHEN TR.SEQUENCIAL_TRANSPORTADORA IS NOT NULL AND NS.TIPO_FRETE = 'F' THEN "_s +
                destinatario +
@@ -461,6 +465,199 @@ QString itemFaturamento()
            " ORDER BY X.SEQUENCIAL_ITEM_SAIDA"_s;
 }
 
+// A customer return received on an incoming invoice. Its carrier is
+// required; without a tax number it gives way, by the return's freight
+// type, to the customer ("F") or the company ("C").
+QString notaDevolucaoSaida()
+{
+    const QString temTransp = u"KORDA.SO_NUMERO(TR.CGC) IS NOT NULL"_s;
+    auto porFrete = [&](const QString& transp, const QString& destinatario,
+                        const QString& empresa) -> QString {
+        return u"CASE WHEN "_s + temTransp + u" THEN "_s + transp + u" WHEN DC.TIPO_FRETE = 'F' THEN "_s +
+               destinatario + u" WHEN DC.TIPO_FRETE = 'C' THEN "_s + empresa + u" END"_s;
+    };
+    const QString ieTransp =
+        porFrete(u"DECODE(TENT.TIPO_ENTIDADE, 'J', TR.INSCRICAO_ESTADUAL)"_s,
+                 u"DECODE(ENT.TIPO_ENTIDADE, 'J', ENT.RG_INSCRICAO)"_s, u"EMP.INSCRICAO_ESTADUAL"_s);
+    const QString estrangeiro = u"ENT.TIPO_ENTIDADE = 'E'"_s;
+    auto somaTributo = [](int tipo) {
+        return nvlBranco(m2(u"(SELECT SUM(T.IMPOSTO_CREDITADO) FROM KORDA_MAT.TRIBUTACAO_ENTRADA T\n"
+                            "                 WHERE T.SEQUENCIAL_NOTA_ENTRADA = NE.SEQUENCIAL_NOTA_ENTRADA\n"
+                            "                   AND T.CODIGO_TIPO_IMPOSTO = "_s +
+                            QString::number(tipo) + u')'));
+    };
+    return u"SELECT NE.SEQUENCIAL_NOTA_ENTRADA SEQUENCIAL_NOTA, NE.ID_NOTA_FISCAL, NE.CODIGO_EMPRESA,\n"
+           "       'NFe' || KORDA_MAT.CHAVE_ACESSO_NFE(NE.SEQUENCIAL_NOTA_ENTRADA, 'E') id,\n"
+           "       LPAD(NE.SEQUENCIAL_NOTA_ENTRADA, 9, '0') cNF,\n"
+           "       NVL(SUBSTR(KORDA_MAT.CONCATENA_CFOP_ENTRADA(NE.SEQUENCIAL_NOTA_ENTRADA), 1, 60), ' ') "
+           "natOp,\n"
+           "       '0' indPag, '55' mod, NVL(KORDA.SO_NUMERO(NE.SERIE), '1') serie, NE.NOTA_ENTRADA nNF,\n"
+           "       TO_CHAR(NE.DATA_EMISSAO, 'YYYY-MM-DD') dEmi, TO_CHAR(NE.DATA_ENTRADA, 'YYYY-MM-DD') "
+           "dSaiEnt,\n"
+           "       '0' tpNF,\n"
+           "       SUBSTR(KORDA_MAT.CHAVE_ACESSO_NFE(NE.SEQUENCIAL_NOTA_ENTRADA, 'E'), 44, 1) cDV,\n"
+           "       '1' finNFe,\n"_s +
+           emitente(false) +
+           u"       TRIM(ENT.NOME) xNomedest,\n"
+           "       NVL(KORDA.COMPLETAR_IE(ENT.RG_INSCRICAO, ENT.UF, ENT.TIPO_ENTIDADE), ' ') IEdest,\n"
+           "       NVL(SUBSTR(CL.SUFRAMA, 1, 9), ' ') ISUF,\n"
+           "       DECODE(ENT.TIPO_ENTIDADE, 'J', '02', '03') TAG_E02_03,\n"
+           "       CASE WHEN "_s +
+           estrangeiro +
+           u" THEN ' '\n"
+           "            ELSE NVL(LPAD(KORDA.SO_NUMERO(ENT.CPF_CNPJ), DECODE(ENT.TIPO_ENTIDADE, 'J', 14, 11), "
+           "'0'), ' ') END CNPJdest,\n"
+           "       NVL(ENT.ENDERECO, ' ') xLgrdest, NVL(ENT.NUMERO, 'SN') nrodest, ' ' xCpldest,\n"
+           "       NVL(ENT.BAIRRO, ' ') xBairrodest,\n"
+           "       CASE WHEN "_s +
+           estrangeiro +
+           u" THEN '9999999' ELSE NVL(TO_CHAR(CID.CODIGO_IBGE), ' ') END cMundest,\n       CASE WHEN "_s +
+           estrangeiro +
+           u" THEN 'Exterior' ELSE NVL(INITCAP(CID.DESCRICAO), ' ') END xMundest,\n       CASE WHEN "_s +
+           estrangeiro +
+           u" THEN 'EX' ELSE NVL(CID.UF, NVL(ENT.UF, ' ')) END UFdest,\n"
+           "       NVL(REPLACE(ENT.CEP, '-', ''), ' ') CEPdest, '1058' cPaisdest, 'BRASIL' xPaisdest,\n"
+           "       "_s +
+           fone(u"ENT.TELEFONE"_s) + u" fonedest,\n       "_s +
+           nvlBranco(m2(u"KORDA_MAT.F_BASE_ICMS(NE.SEQUENCIAL_NOTA_ENTRADA)"_s)) + u" vBC_ICMS,\n       "_s +
+           nvlBranco(m2(u"KORDA_MAT.F_VALOR_ICMS(NE.SEQUENCIAL_NOTA_ENTRADA)"_s)) + u" vICMS,\n       "_s +
+           nvlBranco(m2(u"KORDA_FIS.BASE_ICMS_SUBSTITUICAO_ENTR(NE.SEQUENCIAL_NOTA_ENTRADA)"_s)) +
+           u" vBCST_ICMS,\n       "_s +
+           nvlBranco(m2(u"KORDA_FIS.VALOR_ICMS_SUBSTITUICAO_ENTR(NE.SEQUENCIAL_NOTA_ENTRADA)"_s)) +
+           u" vST,\n       "_s + nvlBranco(m2(u"NE.TOTAL_PRODUTOS"_s)) +
+           u" vProd,\n"
+           "       DECODE(NVL(PAR.EXIBE_VALOR_FRETE_NFE, 1), 0, ' ', "_s +
+           nvlBranco(m2(u"NE.FRETE"_s)) + u") vFrete,\n       ' ' vSeg, "_s +
+           nvlBranco(m2(u"NE.DESCONTOS"_s)) + u" vDesc, ' ' vII, "_s + nvlBranco(m2(u"NE.VALOR_IPI"_s)) +
+           u" vIPI,\n       "_s + somaTributo(3) + u" vPIS,\n       "_s + somaTributo(4) +
+           u" vCOFINS,\n       "_s + nvlBranco(m2(u"NE.DESPESAS_ACESSORIAS"_s)) + u" vOutro, "_s +
+           nvlBranco(m2(u"NE.VALOR_TOTAL"_s)) + u" vNF,\n"_s + transportadora(u"DC.TIPO_FRETE"_s) +
+           u"       NVL("_s +
+           porFrete(u"TR.RAZAO_SOCIAL"_s, u"TRIM(ENT.NOME)"_s, u"TRIM(EMP.RAZAO_SOCIAL)"_s) +
+           u", ' ') xNome_TRANS,\n       NVL(DECODE("_s + ieTransp + u", 'ISENTO', ' ', "_s + ieTransp +
+           u"), ' ') IE_TRANS,\n       NVL(TRIM("_s +
+           porFrete(u"TR.ENDERECO || ' ' || TR.NUMERO"_s, u"ENT.ENDERECO || ' ' || ENT.NUMERO"_s,
+                    u"EMP.ENDERECO || ' ' || EMP.NUMERO"_s) +
+           u"), ' ') xEnder_TRANS,\n       NVL("_s + porFrete(u"TR.UF"_s, u"ENT.UF"_s, u"EMP.UF"_s) +
+           u", ' ') UF_TRANS,\n       NVL("_s +
+           porFrete(u"TR.CIDADE"_s, u"CID.DESCRICAO"_s, u"CIE.DESCRICAO"_s) +
+           u", ' ') xMun_TRANS,\n       NVL("_s +
+           porFrete(u"DECODE(TENT.TIPO_ENTIDADE, 'J', 'X04|' || LPAD(KORDA.SO_NUMERO(TR.CGC), 14, '0'), "
+                    "'X05|' || LPAD(KORDA.SO_NUMERO(TENT.CPF_CNPJ), 11, '0'))"_s,
+                    u"DECODE(ENT.TIPO_ENTIDADE, 'J', 'X04|' || LPAD(KORDA.SO_NUMERO(ENT.CPF_CNPJ), 14, '0'), "
+                    "'X05|' || LPAD(KORDA.SO_NUMERO(ENT.CPF_CNPJ), 11, '0'))"_s,
+                    u"'X04|' || LPAD(KORDA.SO_NUMERO(EMP.CGC), 14, '0')"_s) +
+           u", 'X05|') CPF_CNPJ_TRANS,\n"
+           "       ' ' placa, ' ' UF_placa, ' ' RNTC,\n"
+           "       NVL(TO_CHAR((SELECT SUM(DI.QUANTIDADE) FROM KORDA_VEN.DEVOLUCAO_CLIENTE_ITEM DI\n"
+           "                      JOIN KORDA_VEN.DEVOLUCAO_CLIENTE_NOTA DN ON DN.ID_DEVOLUCAO_CLIENTE_NOTA = "
+           "DI.ID_DEVOLUCAO_CLIENTE_NOTA\n"
+           "                     WHERE DN.ID_DEVOLUCAO_CLIENTE = DC.ID_DEVOLUCAO_CLIENTE), "
+           "'FM999999999990'), "
+           "' ') qVol,\n"
+           "       NVL(NE.ESPECIE_VOLUMES, ' ') esp, ' ' marca, ' ' nVol,\n"
+           "       "_s +
+           peso(u"NE.PESO_LIQUIDO"_s, u"PAR.EXIBE_PESO_NFE_ENTRADA"_s) + u" pesoL,\n       "_s +
+           peso(u"NE.PESO_BRUTO"_s, u"PAR.EXIBE_PESO_NFE_ENTRADA"_s) +
+           u" pesoB,\n"
+           "       NVL(TRIM("_s +
+           semQuebras(u"SUBSTR(NE.OBSERVACOES, 1, 255)"_s) +
+           u"), ' ') infAdFisco,\n"
+           "       NVL(TRIM("_s +
+           semQuebras(u"NE.OBSERVACOES_ADICIONAIS"_s) +
+           u"), ' ') infCpl\n"
+           "  FROM KORDA_MAT.NOTA_ENTRADA NE\n"_s +
+           juncaoEmitente(u"NE"_s) +
+           u"  JOIN KORDA_VEN.DEVOLUCAO_CLIENTE DC ON DC.SEQUENCIAL_NOTA_ENTRADA = "
+           u"NE.SEQUENCIAL_NOTA_ENTRADA\n"
+           "  JOIN KORDA_VEN.TRANSPORTADORA TR ON TR.SEQUENCIAL_TRANSPORTADORA = "
+           "DC.SEQUENCIAL_TRANSPORTADORA\n"
+           "  JOIN KORDA_VEN.ENTIDADE TENT ON TENT.ID_ENTIDADE = TR.ID_ENTIDADE\n"
+           "  JOIN KORDA_FIN.CLIENTE CL ON CL.CODIGO_CLIENTE = NE.CODIGO_CLIENTE\n"
+           "  JOIN KORDA_VEN.ENTIDADE ENT ON ENT.ID_ENTIDADE = CL.ID_ENTIDADE\n"
+           "  JOIN KORDA_FIN.CEP CPD ON CPD.CEP = ENT.CEP\n"
+           "  JOIN KORDA_FIN.CIDADE CID ON CID.ID_CIDADE = CPD.CODIGO_CIDADE\n"
+           " WHERE NE.SEQUENCIAL_NOTA_ENTRADA IN (SELECT NUMERO FROM KORDA.CLAUSULA_IN WHERE CHAVE = 1)\n"
+           "   AND EXISTS (SELECT 1 FROM KORDA_MAT.TRIBUTACAO_ENTRADA T WHERE T.SEQUENCIAL_NOTA_ENTRADA = "
+           "NE.SEQUENCIAL_NOTA_ENTRADA)\n"
+           " ORDER BY NE.NOTA_ENTRADA"_s;
+}
+
+// The returned items: quantities and totals by weight.
+QString itemDevolucaoSaida()
+{
+    return tributosItem() +
+           u"SELECT I.ID_DEVOLUCAO_CLIENTE_ITEM, NVL(P.CODIGO_PRODUTO, TO_CHAR(P.SEQUENCIAL_PRODUTO)) "
+           u"cProd,\n"
+           "       ' ' cEAN, SUBSTR(NVL(P.DESCRICAO, ' '), 1, 120) xProd, ' ' NCM, ' ' EX_TIPI, ' ' genero,\n"
+           "       NVL(TO_CHAR(TRUNC(I.CODIGO_NATUREZA_OPERACAO), 'FM0000'), ' ') CFOP,\n"
+           "       NVL(P.CODIGO_UNIDADE_MEDIDA, ' ') uCom, "_s +
+           nvlBranco(q4(u"I.PESO"_s)) + u" qCom, "_s + nvlBranco(q4(u"I.VALOR_UNITARIO"_s)) +
+           u" vUnCom,\n       "_s + nvlBranco(m2(u"ROUND(I.PESO * I.VALOR_UNITARIO, 2)"_s)) +
+           u" vProd, ' ' cEANtrib, NVL(P.CODIGO_UNIDADE_MEDIDA, ' ') uTrib,\n       "_s +
+           nvlBranco(q4(u"I.PESO"_s)) + u" qTrib, "_s + nvlBranco(q4(u"I.VALOR_UNITARIO"_s)) +
+           u" vUnTrib, ' ' vFrete, ' ' vSeg, ' ' vDesc, ' ' infAdProd,\n"
+           "       "_s +
+           cst(u"I.SITUACAO_TRIBUTARIA_ICMS"_s, u"40"_s) +
+           u" CST, '0' orig, NVL(TO_CHAR(I.MODALIDADE_ICMS), '3') modBC,\n"
+           "       DECODE(NVL(KORDA_MAT.F_BASE_ICMS(NE.SEQUENCIAL_NOTA_ENTRADA), 0), 0, '0.00', "_s +
+           nvlBranco(m2(u"I.BASE_CALCULO_ICMS"_s)) +
+           u") vBC,\n"
+           "       CASE WHEN "_s +
+           cst(u"I.SITUACAO_TRIBUTARIA_ICMS"_s, u"40"_s) +
+           u" = '90' AND NVL(I.REDUCAO_BASE_ICMS, 0) = 0 THEN ' '\n"
+           "            ELSE "_s +
+           nvlBranco(m2(u"I.REDUCAO_BASE_ICMS"_s)) + u" END pRedBC,\n       "_s +
+           nvlBranco(m2(u"I.ALIQUOTA_ICMS_NFE"_s)) + u" pICMS, "_s + nvlBranco(m2(u"I.VALOR_ICMS_NFE"_s)) +
+           u" vICMS,\n"
+           "       NVL(TO_CHAR(I.MODALIDADE_ICMS_ST), ' ') modBCST, ' ' pMVast, ' ' pRedBCST,\n"_s +
+           [] {
+               QString s;
+               const std::pair<const char16_t*, const char16_t*> st[] = {{u"BASE_CALCULO_ICMS_ST", u"vBCST"},
+                                                                         {u"ALIQUOTA_ICMS_ST", u"pICMSST"},
+                                                                         {u"VALOR_ICMS_ST", u"vICMSST"}};
+               for (const auto& [coluna, nome] : st)
+                   s += u"       CASE WHEN I.MODALIDADE_ICMS_ST IS NULL THEN ' ' ELSE "_s +
+                        m2(u"NVL(I."_s + QString::fromUtf16(coluna) + u", 0)"_s) + u" END "_s +
+                        QString::fromUtf16(nome) + u",\n"_s;
+               return s;
+           }() +
+           ipiPisCofins(u"I.PESO"_s, u"I.QUANTIDADE"_s) +
+           u"  FROM KORDA_MAT.NOTA_ENTRADA NE\n"
+           "  JOIN KORDA_VEN.DEVOLUCAO_CLIENTE DC ON DC.SEQUENCIAL_NOTA_ENTRADA = "
+           "NE.SEQUENCIAL_NOTA_ENTRADA\n"
+           "  JOIN KORDA_VEN.DEVOLUCAO_CLIENTE_NOTA DN ON DN.ID_DEVOLUCAO_CLIENTE = DC.ID_DEVOLUCAO_CLIENTE\n"
+           "  JOIN KORDA_VEN.DEVOLUCAO_CLIENTE_ITEM I ON I.ID_DEVOLUCAO_CLIENTE_NOTA = "
+           "DN.ID_DEVOLUCAO_CLIENTE_NOTA\n"
+           "  JOIN KORDA_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO\n"
+           " WHERE NE.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA) X"_s;
+}
+
+// The outgoing invoices a customer return gives back.
+QString referenciadasDevSaida()
+{
+    return u"SELECT 'D' TIPO, NS.ID_NOTA_FISCAL,\n"
+           "       NVL(KORDA_MAT.CHAVE_ACESSO_NFE(NS.SEQUENCIAL_NOTA_SAIDA, 'S'), ' ') refNFe,\n"
+           "       NVL(TO_CHAR(KORDA.CODIGO_UF_IBGE(EMP.UF)), ' ') cUF,\n"
+           "       TO_CHAR(NS.DATA_EMISSAO, 'YYMM') AAMM,\n"
+           "       DECODE(ENT.TIPO_ENTIDADE, 'J', LPAD(KORDA.SO_NUMERO(ENT.CPF_CNPJ), 14, '0'),\n"
+           "              LPAD(KORDA.SO_NUMERO(EMP.CGC), 14, '0')) CNPJ,\n"
+           "       '01' mod,\n"
+           "       NVL(KORDA.SO_NUMERO(REPLACE(REPLACE(NS.SERIE, '-', ''), 'U', '')), '1') serie,\n"
+           "       TO_CHAR(NS.NOTA_SAIDA) nNF,\n"
+           "       ' Nota fiscal Nro. ' || NS.NOTA_SAIDA || ' emitida em: ' || TO_CHAR(NS.DATA_EMISSAO, "
+           "'DD/MM/YYYY') "
+           "observacao\n"
+           "  FROM KORDA_VEN.DEVOLUCAO_CLIENTE DC\n"
+           "  JOIN KORDA_VEN.DEVOLUCAO_CLIENTE_NOTA DN ON DN.ID_DEVOLUCAO_CLIENTE = DC.ID_DEVOLUCAO_CLIENTE\n"
+           "  JOIN KORDA_MAT.NOTA_SAIDA NS ON NS.SEQUENCIAL_NOTA_SAIDA = DN.SEQUENCIAL_NOTA_SAIDA\n"
+           "  JOIN KORDA_FIS.EMPRESA EMP ON EMP.CODIGO_EMPRESA = NS.CODIGO_EMPRESA\n"
+           "  LEFT JOIN KORDA_FIN.CLIENTE CL ON CL.CODIGO_CLIENTE = NS.CODIGO_CLIENTE\n"
+           "  LEFT JOIN KORDA_VEN.ENTIDADE ENT ON ENT.ID_ENTIDADE = CL.ID_ENTIDADE\n"
+           " WHERE DC.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA\n"
+           " ORDER BY NS.NOTA_SAIDA"_s;
+}
+
 // The requested invoice: number as 9 digits, series padded to 3, and the
 // first 40 characters of code + " - " + name of the recipient.
 QString lista(const QString& tabela, const QString& chave, const QString& numero, const QString& juncao,
@@ -501,6 +698,10 @@ TConsultasNFe ConsultasNFe(const QString& tpnf)
     if (tpnf == u"ES") {
         c.NF = notaEntradaSuprimento();
         c.NFItem = itemEntradaSuprimento();
+    } else if (tpnf == u"DS") {
+        c.NF = notaDevolucaoSaida();
+        c.NFItem = itemDevolucaoSaida();
+        c.Referenciadas = referenciadasDevSaida();
     } else if (tpnf == u"F") {
         c.NF = notaFaturamento();
         c.NFItem = itemFaturamento();
