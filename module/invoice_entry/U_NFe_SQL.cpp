@@ -289,11 +289,13 @@ QString notaFaturamento()
         "'X05|' || LPAD(KORDA.SO_NUMERO(TENT.CPF_CNPJ), 11, '0'))"_s;
     const QString estrangeiro = u"ENT.TIPO_ENTIDADE = 'E'"_s;
     return u"SELECT NS.SEQUENCIAL_NOTA_SAIDA SEQUENCIAL_NOTA, NS.ID_NOTA_FISCAL, NS.CODIGO_EMPRESA,\n"
-           "       NS.SEQUENCIAL_ROMANEIO, NULL SEQUENCIAL_LOCAL_ENTREGA,\n"
+           "       NS.SEQUENCIAL_ROMANEIO, LE.SEQUENCIAL_LOCAL_ENTREGA,\n"
            "       'NFe' || KORDA_MAT.CHAVE_ACESSO_NFE(NS.SEQUENCIAL_NOTA_SAIDA, 'S') id,\n"
            "       LPAD(NS.SEQUENCIAL_NOTA_SAIDA, 9, '0') cNF,\n"
            "       NVL(SUBSTR(KORDA_VEN.CONCATENA_CFOP_SAIDA(NS.SEQUENCIAL_NOTA_SAIDA), 1, 60), ' ') natOp,\n"
-           "       '0' indPag, '55' mod, NVL(KORDA.SO_NUMERO(NS.SERIE), '1') serie, NS.NOTA_SAIDA nNF,\n"
+           "       NVL(TO_CHAR(CPG.TIPO_CONDICAO), '0') indPag, '55' mod, NVL(KORDA.SO_NUMERO(NS.SERIE), "
+           "'1') serie,\n"
+           "       NS.NOTA_SAIDA nNF,\n"
            "       TO_CHAR(NS.DATA_EMISSAO, 'YYYY-MM-DD') dEmi, TO_CHAR(NS.DATA_SAIDA, 'YYYY-MM-DD') "
            "dSaiEnt,\n"
            "       '1' tpNF,\n"
@@ -320,7 +322,16 @@ QString notaFaturamento()
            u" THEN 'EX' ELSE NVL(CID.UF, NVL(ENT.UF, ' ')) END UFdest,\n"
            "       NVL(REPLACE(ENT.CEP, '-', ''), ' ') CEPdest, '1058' cPaisdest, 'BRASIL' xPaisdest,\n"
            "       "_s +
-           fone(u"ENT.TELEFONE"_s) + u" fonedest,\n       "_s +
+           fone(u"ENT.TELEFONE"_s) +
+           u" fonedest,\n"
+           "       CASE WHEN "_s +
+           estrangeiro +
+           u" THEN ' '\n"
+           "            ELSE NVL(LPAD(KORDA.SO_NUMERO(ENT.CPF_CNPJ), DECODE(ENT.TIPO_ENTIDADE, 'J', 14, 11), "
+           "'0'), ' ') END CNPJentr,\n"
+           "       NVL(LE.ENDERECO, ' ') xLgrentr, NVL(LE.NUMERO, 'SN') nroentr, ' ' xCplentr,\n"
+           "       NVL(LE.BAIRRO, ' ') xBairroentr, NVL(TO_CHAR(LCID.CODIGO_IBGE), ' ') cMunentr,\n"
+           "       NVL(INITCAP(LCID.DESCRICAO), ' ') xMunentr, NVL(LCID.UF, ' ') UFentr,\n       "_s +
            nvlBranco(m2(u"KORDA_FIS.BASE_ICMS(NS.SEQUENCIAL_NOTA_SAIDA)"_s)) + u" vBC_ICMS,\n       "_s +
            nvlBranco(m2(u"KORDA_FIS.VALOR_ICMS(NS.SEQUENCIAL_NOTA_SAIDA)"_s)) + u" vICMS,\n       "_s +
            nvlBranco(m2(u"KORDA_FIS.BASE_ICMS_SUBSTITUICAO(NS.SEQUENCIAL_NOTA_SAIDA)"_s)) +
@@ -398,6 +409,11 @@ QString notaFaturamento()
            "  LEFT JOIN KORDA_FIN.CEP CPD ON CPD.CEP = ENT.CEP\n"
            "  LEFT JOIN KORDA_FIN.CIDADE CID ON CID.ID_CIDADE = CPD.CODIGO_CIDADE\n"
            "  LEFT JOIN KORDA_VEN.PEDIDO PD ON PD.SEQUENCIAL_PEDIDO = NS.SEQUENCIAL_PEDIDO\n"
+           "  LEFT JOIN KORDA_VEN.CONDICAO_PAGAMENTO CPG ON CPG.CODIGO_CONDICAO_PAGAMENTO = "
+           "PD.CODIGO_CONDICAO_PAGAMENTO\n"
+           "  LEFT JOIN KORDA_FIN.LOCAL_ENTREGA LE ON LE.SEQUENCIAL_LOCAL_ENTREGA = "
+           "PD.SEQUENCIAL_LOCAL_ENTREGA\n"
+           "  LEFT JOIN KORDA_FIN.CIDADE LCID ON LCID.ID_CIDADE = LE.ID_CIDADE\n"
            "  LEFT JOIN KORDA_RH.FUNCIONARIO MOT ON MOT.CODIGO_FUNCIONARIO = ROM.CODIGO_MOTORISTA\n"
            "  LEFT JOIN KORDA_VEN.TRANSPORTADORA TR ON TR.SEQUENCIAL_TRANSPORTADORA = "
            "NS.SEQUENCIAL_TRANSPORTADORA\n"
