@@ -141,3 +141,10 @@ CREATE TABLE KORDA_VEN.CONDICAO_PAGAMENTO (
   DESCRICAO                  VARCHAR2(60),
   TIPO_CONDICAO              NUMBER(1)
 );
+
+-- The batch rows of a load-invoice item, each with its weight.
+CREATE TABLE KORDA_VEN.ITEM_SAIDA_PRODUTO_LOTE (
+  ID_ITEM_SAIDA_PRODUTO_LOTE  NUMBER(10) NOT NULL PRIMARY KEY,
+  SEQUENCIAL_ITEM_SAIDA       NUMBER(10) NOT NULL,
+  PESO                        NUMBER(15,4)
+);

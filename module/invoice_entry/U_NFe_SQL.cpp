@@ -433,14 +433,18 @@ QString itemFaturamento()
     const QString qtd =
         u"CASE WHEN I.TIPO_UNIDADE = 'U' OR I.PESO IS NULL THEN I.QUANTIDADE ELSE I.PESO END"_s;
     return tributosItem() +
-           u"SELECT I.SEQUENCIAL_ITEM_SAIDA, NVL(P.CODIGO_PRODUTO, TO_CHAR(P.SEQUENCIAL_PRODUTO)) cProd, ' ' "
+           u"SELECT I.SEQUENCIAL_ITEM_SAIDA, L.ID_ITEM_SAIDA_PRODUTO_LOTE, NVL(P.CODIGO_PRODUTO, "
+           u"TO_CHAR(P.SEQUENCIAL_PRODUTO)) cProd, ' ' "
            u"cEAN,\n"
            "       SUBSTR(NVL(P.DESCRICAO_FATURAMENTO, I.DESCRICAO) || ' (' || TO_CHAR(I.QUANTIDADE) || ')', "
            "1, 120) xProd,\n"
            "       NVL(LPAD(REPLACE(CF.CODIGO_NCM, '.', ''), 8, '0'), ' ') NCM, ' ' EX_TIPI, ' ' genero,\n"
            "       NVL(TO_CHAR(TRUNC(I.CODIGO_NATUREZA_OPERACAO), 'FM0000'), ' ') CFOP,\n"
            "       NVL(NVL(I.CODIGO_UNIDADE_MEDIDA, P.CODIGO_UNIDADE_MEDIDA), ' ') uCom,\n       "_s +
-           nvlBranco(q4(qtd)) + u" qCom, "_s + nvlBranco(q4(u"I.VALOR_UNITARIO"_s)) + u" vUnCom,\n       "_s +
+           nvlBranco(q4(
+               u"CASE WHEN I.TIPO_UNIDADE = 'U' THEN I.QUANTIDADE WHEN L.PESO IS NOT NULL THEN L.PESO ELSE "_s +
+               qtd + u" END"_s)) +
+           u" qCom, "_s + nvlBranco(q4(u"I.VALOR_UNITARIO"_s)) + u" vUnCom,\n       "_s +
            nvlBranco(
                m2(u"ROUND(("_s + qtd +
                   u") * (I.VALOR_UNITARIO - I.VALOR_UNITARIO * NVL(I.PERCENTUAL_DESCONTO, 0) / 100), 2)"_s)) +
@@ -475,10 +479,12 @@ QString itemFaturamento()
            ipiPisCofins(u"(CASE WHEN I.TIPO_UNIDADE = 'P' THEN I.PESO ELSE I.QUANTIDADE END)"_s) +
            u"  FROM KORDA_VEN.ITEM_SAIDA_PRODUTO I\n"
            "  JOIN KORDA_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO\n"
+           "  LEFT JOIN KORDA_VEN.ITEM_SAIDA_PRODUTO_LOTE L ON L.SEQUENCIAL_ITEM_SAIDA = "
+           "I.SEQUENCIAL_ITEM_SAIDA\n"
            "  LEFT JOIN KORDA_FIS.CLASSIFICACAO_FISCAL CF ON CF.ID_CLASSIFICACAO_FISCAL = "
            "P.ID_CLASSIFICACAO_FISCAL\n"
            " WHERE I.SEQUENCIAL_NOTA_SAIDA = :SEQUENCIAL_NOTA) X\n"
-           " ORDER BY X.SEQUENCIAL_ITEM_SAIDA"_s;
+           " ORDER BY X.SEQUENCIAL_ITEM_SAIDA, X.ID_ITEM_SAIDA_PRODUTO_LOTE"_s;
 }
 
 // A customer return received on an incoming invoice. Its carrier is

@@ -52,3 +52,21 @@ TEST_F(FaturamentoTest, WithoutDeliveryPlaceOrConditionThereIsNoGAndIndicatorZer
     EXPECT_EQ(r.at(2).section(u'|', 4, 4), u"0"_s) << r.at(2).toStdString();
     EXPECT_EQ(r.indexOf(QRegularExpression(u"^G\\|.*"_s)), -1);
 }
+
+TEST_F(FaturamentoTest, AnItemWithTwoBatchRowsGivesTwoItemsWithTheirBatchWeights)
+{
+    exec("INSERT INTO KORDA_VEN.ITEM_SAIDA_PRODUTO_LOTE (ID_ITEM_SAIDA_PRODUTO_LOTE, SEQUENCIAL_ITEM_SAIDA, "
+         "PESO)"
+         " VALUES (1, 1, 2)");
+    exec("INSERT INTO KORDA_VEN.ITEM_SAIDA_PRODUTO_LOTE (ID_ITEM_SAIDA_PRODUTO_LOTE, SEQUENCIAL_ITEM_SAIDA, "
+         "PESO)"
+         " VALUES (2, 1, 3)");
+    const QStringList r = registros();
+    const QStringList itens = r.filter(QRegularExpression(u"^[HI]\\|"_s));
+    ASSERT_EQ(itens.size(), 4) << itens.join(u'\n').toStdString();
+    EXPECT_EQ(itens.at(0), u"H|1| |"_s);
+    EXPECT_EQ(itens.at(1).section(u'|', 9, 11), u"2.0000|10.0000|50.00"_s) << itens.at(1).toStdString();
+    EXPECT_EQ(itens.at(1).section(u'|', 14, 14), u"5.0000"_s);
+    EXPECT_EQ(itens.at(2), u"H|2| |"_s);
+    EXPECT_EQ(itens.at(3).section(u'|', 9, 9), u"3.0000"_s) << itens.at(3).toStdString();
+}
