@@ -132,8 +132,28 @@ QString transportadora(const QString& tipoFrete)
     return u"       DECODE("_s + tipoFrete + u", 'C', '0', '1') modFrete,\n"_s;
 }
 
-QString notaEntradaSuprimento()
+// Cooperative members' milk invoices read the cooperative's own rural
+// property, whose postal code, CNPJ, registration and telephone come first.
+QString notaEntradaSuprimento(bool cooperados = false)
 {
+    const QString ie = cooperados ? u"KORDA.COMPLETAR_IE(PR.INSCRICAO_ESTADUAL, CID.UF, 'P')"_s
+                                  : u"KORDA.COMPLETAR_IE(PR.INSCRICAO_PRODUTOR, CID.UF, 'P')"_s;
+    const QString tag = cooperados
+                            ? u"DECODE(PR.CNPJ, NULL, DECODE(ENT.TIPO_ENTIDADE, 'J', '02', '03'), '02')"_s
+                            : u"DECODE(ENT.TIPO_ENTIDADE, 'J', '02', '03')"_s;
+    const QString doc =
+        u"NVL(LPAD(KORDA.SO_NUMERO(ENT.CPF_CNPJ), DECODE(ENT.TIPO_ENTIDADE, 'J', 14, 11), '0'), ' ')"_s;
+    const QString cnpj =
+        cooperados ? u"DECODE(PR.CNPJ, NULL, "_s + doc + u", LPAD(KORDA.SO_NUMERO(PR.CNPJ), 14, '0'))"_s
+                   : doc;
+    const QString telefone =
+        cooperados ? u"NVL(PR.TELEFONE, ENT.TELEFONE)"_s : u"NVL(ENT.TELEFONE, PR.TELEFONE)"_s;
+    const QString placaNota = cooperados ? u"' ' placa, ' ' UF_placa"_s
+                                         : placa(u"NVL(TR.PLACA_VEICULO, NE.PLACA_VEICULO)"_s) +
+                                               u" placa, NVL(NVL(TR.UF_PLACA, NE.UF_PLACA), ' ') UF_placa"_s;
+    const QString propriedade =
+        cooperados ? u"KORDA_COOP.PROPRIEDADE_RURAL"_s : u"KORDA_PEC.PROPRIEDADE_RURAL"_s;
+    const QString cep = cooperados ? u"NVL(PR.CEP, ENT.CEP)"_s : u"ENT.CEP"_s;
     return u"SELECT NE.SEQUENCIAL_NOTA_ENTRADA SEQUENCIAL_NOTA, NE.ID_NOTA_FISCAL, NE.CODIGO_EMPRESA,\n"
            "       'NFe' || KORDA_MAT.CHAVE_ACESSO_NFE(NE.SEQUENCIAL_NOTA_ENTRADA, 'E') id,\n"
            "       LPAD(NE.SEQUENCIAL_NOTA_ENTRADA, 9, '0') cNF,\n"
@@ -150,11 +170,12 @@ QString notaEntradaSuprimento()
            u"       TRIM(SUBSTR(ENT.NOME, 1, 60)) xNomedest,\n"
            "       NVL(DECODE(NE.ID_PROPRIEDADE_RURAL, NULL,\n"
            "                  KORDA.COMPLETAR_IE(ENT.RG_INSCRICAO, ENT.UF, ENT.TIPO_ENTIDADE),\n"
-           "                  KORDA.COMPLETAR_IE(PR.INSCRICAO_PRODUTOR, CID.UF, 'P')), ' ') IEdest,\n"
-           "       ' ' ISUF,\n"
-           "       DECODE(ENT.TIPO_ENTIDADE, 'J', '02', '03') TAG_E02_03,\n"
-           "       NVL(LPAD(KORDA.SO_NUMERO(ENT.CPF_CNPJ), DECODE(ENT.TIPO_ENTIDADE, 'J', 14, 11), '0'), ' "
-           "') CNPJdest,\n"
+           "                  "_s +
+           ie +
+           u"), ' ') IEdest,\n"
+           "       ' ' ISUF,\n       "_s +
+           tag + u" TAG_E02_03,\n       "_s + cnpj +
+           u" CNPJdest,\n"
            "       NVL(PR.ENDERECO, NVL(ENT.ENDERECO, ' ')) xLgrdest,\n"
            "       DECODE(PR.ENDERECO, NULL, NVL(ENT.NUMERO, 'SN'), 'SN') nrodest,\n"
            "       ' ' xCpldest, NVL(PR.BAIRRO, NVL(ENT.BAIRRO, ' ')) xBairrodest,\n"
@@ -162,7 +183,7 @@ QString notaEntradaSuprimento()
            "       NVL(CID.UF, ENT.UF) UFdest, NVL(REPLACE(NVL(PR.CEP, ENT.CEP), '-', ''), ' ') CEPdest,\n"
            "       '1058' cPaisdest, 'BRASIL' xPaisdest,\n"
            "       "_s +
-           fone(u"NVL(ENT.TELEFONE, PR.TELEFONE)"_s) + u" fonedest,\n       "_s +
+           fone(telefone) + u" fonedest,\n       "_s +
            nvlBranco(m2(u"KORDA_MAT.F_BASE_ICMS(NE.SEQUENCIAL_NOTA_ENTRADA)"_s)) + u" vBC_ICMS,\n       "_s +
            nvlBranco(m2(u"KORDA_MAT.F_VALOR_ICMS(NE.SEQUENCIAL_NOTA_ENTRADA)"_s)) + u" vICMS,\n       "_s +
            nvlBranco(m2(u"KORDA_FIS.BASE_ICMS_SUBSTITUICAO_ENTR(NE.SEQUENCIAL_NOTA_ENTRADA)"_s)) +
@@ -195,8 +216,8 @@ QString notaEntradaSuprimento()
            "       DECODE(TENT.TIPO_ENTIDADE, 'J', 'X04|' || LPAD(KORDA.SO_NUMERO(TR.CGC), 14, '0'),\n"
            "              'X05|' || LPAD(KORDA.SO_NUMERO(TENT.CPF_CNPJ), 11, '0')) CPF_CNPJ_TRANS,\n"
            "       "_s +
-           placa(u"NVL(TR.PLACA_VEICULO, NE.PLACA_VEICULO)"_s) +
-           u" placa, NVL(NVL(TR.UF_PLACA, NE.UF_PLACA), ' ') UF_placa, ' ' RNTC,\n"
+           placaNota +
+           u", ' ' RNTC,\n"
            "       NVL(TO_CHAR((SELECT SUM(IE.QUANTIDADE_UND) FROM KORDA_MAT.ITEM_ENTRADA IE\n"
            "                     WHERE IE.SEQUENCIAL_NOTA_ENTRADA = NE.SEQUENCIAL_NOTA_ENTRADA), "
            "'FM999999999990'), ' ') qVol,\n"
@@ -216,13 +237,17 @@ QString notaEntradaSuprimento()
            u"  LEFT JOIN KORDA_MAT.FORNECEDOR FO ON FO.CODIGO_FORNECEDOR = NE.CODIGO_FORNECEDOR\n"
            "  LEFT JOIN KORDA_FIN.CLIENTE CL ON CL.CODIGO_CLIENTE = NE.CODIGO_CLIENTE\n"
            "  JOIN KORDA_VEN.ENTIDADE ENT ON ENT.ID_ENTIDADE = NVL(FO.ID_ENTIDADE, CL.ID_ENTIDADE)\n"
-           "  JOIN KORDA_FIN.CEP CPD ON CPD.CEP = ENT.CEP\n"
+           "  LEFT JOIN "_s +
+           propriedade +
+           u" PR ON PR.ID_PROPRIEDADE_RURAL = NE.ID_PROPRIEDADE_RURAL\n"
+           "  JOIN KORDA_FIN.CEP CPD ON CPD.CEP = "_s +
+           cep +
+           u"\n"
            "  JOIN KORDA_FIN.CIDADE CID ON CID.ID_CIDADE = CPD.CODIGO_CIDADE\n"
            "  JOIN KORDA_MAT.CATEGORIA_NOTA_ENTRADA CAT ON CAT.SEQUENCIAL_CATEGORIA_ENTRADA = "
            "NE.SEQUENCIAL_CATEGORIA_ENTRADA\n"
            "  LEFT JOIN KORDA_FIS.MODELO_DOCUMENTO_EFD MD ON MD.ID_MODELO_DOCUMENTO_EFD = "
            "CAT.ID_MODELO_DOCUMENTO_EFD\n"
-           "  LEFT JOIN KORDA_PEC.PROPRIEDADE_RURAL PR ON PR.ID_PROPRIEDADE_RURAL = NE.ID_PROPRIEDADE_RURAL\n"
            "  LEFT JOIN KORDA_VEN.TRANSPORTADORA TR ON TR.SEQUENCIAL_TRANSPORTADORA = "
            "NE.SEQUENCIAL_TRANSPORTADORA\n"
            "  LEFT JOIN KORDA_VEN.ENTIDADE TENT ON TENT.ID_ENTIDADE = TR.ID_ENTIDADE\n"
@@ -266,6 +291,59 @@ QString itemEntradaSuprimento()
            "M.ID_CLASSIFICACAO_FISCAL\n"
            " WHERE I.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA) X\n"
            " ORDER BY X.SEQUENCIAL_ITEM_ENTRADA"_s;
+}
+
+// The milk received for a cooperative member's invoice, by milk kind and
+// price, then its composition rows grouped the same way; every line repeats
+// for each tax line of the invoice, which gives its operation code. No tax
+// is charged on it.
+QString itemCooperados()
+{
+    auto grupo = [](const QString& tabela, const QString& juncao) -> QString {
+        return u"SELECT L.ID_LEITE, L.DESCRICAO_FATURAMENTO, X.PRECO, SUM(X.QUANTIDADE_CONVERTIDA) "
+               u"QUANTIDADE\n"
+               "  FROM "_s +
+               tabela + u" X\n"_s + juncao +
+               u"  JOIN KORDA_COOP.LEITE L ON L.ID_LEITE = X.ID_LEITE\n"
+               " WHERE R.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA AND L.IMPRIME_NOTA = 1\n"
+               " GROUP BY L.ID_LEITE, L.DESCRICAO_FATURAMENTO, X.PRECO\n"
+               "HAVING SUM(X.QUANTIDADE_CONVERTIDA) > 0"_s;
+    };
+    const QString recebimento =
+        u"  JOIN KORDA_COOP.RECEBIMENTO_LEITE R ON R.ID_RECEBIMENTO_LEITE = X.ID_RECEBIMENTO_LEITE\n"_s;
+    const QString itens = grupo(u"KORDA_COOP.ITEM_RECEBIMENTO"_s, recebimento);
+    const QString composicao = grupo(
+        u"KORDA_COOP.ITEM_RECEBIMENTO_COMPOSICAO"_s,
+        u"  JOIN KORDA_COOP.ITEM_RECEBIMENTO IR ON IR.ID_ITEM_RECEBIMENTO = X.ID_ITEM_RECEBIMENTO\n"
+        "  JOIN KORDA_COOP.RECEBIMENTO_LEITE R ON R.ID_RECEBIMENTO_LEITE = IR.ID_RECEBIMENTO_LEITE\n"_s);
+    return tributosItem() +
+           u"SELECT G.ORDEM, G.ID_LEITE cProd, ' ' cEAN, SUBSTR(G.DESCRICAO_FATURAMENTO, 1, 120) xProd,\n"
+           "       ' ' NCM, ' ' EX_TIPI, ' ' genero,\n"
+           "       TO_CHAR(TRUNC(T.CODIGO_NATUREZA_OPERACAO), 'FM0000') CFOP,\n"
+           "       'LT' uCom, "_s +
+           q4(u"G.QUANTIDADE"_s) + u" qCom, "_s + q4(u"G.PRECO"_s) + u" vUnCom,\n       "_s +
+           m2(u"ROUND(ROUND(G.QUANTIDADE) * G.PRECO, 2)"_s) + u" vProd, ' ' cEANtrib, 'LT' uTrib, "_s +
+           q4(u"G.QUANTIDADE"_s) + u" qTrib, "_s + q4(u"G.PRECO"_s) +
+           u" vUnTrib,\n"
+           "       ' ' vFrete, ' ' vSeg, ' ' vDesc, ' ' infAdProd, '40' CST, '0' orig, ' ' modBC, ' ' vBC,\n"
+           "       ' ' pRedBC, ' ' pICMS, ' ' vICMS, ' ' modBCST, ' ' pMVast, ' ' pRedBCST, ' ' vBCST,\n"
+           "       ' ' pICMSST, ' ' vICMSST,\n"_s +
+           ipiPisCofins(u"NULL"_s) + u"  FROM (SELECT 1 ORDEM, A.* FROM ("_s + itens +
+           u") A\n"
+           "        UNION ALL\n"
+           "        SELECT 2 ORDEM, B.* FROM ("_s +
+           composicao +
+           u") B) G\n"
+           "  JOIN KORDA_MAT.TRIBUTACAO_ENTRADA T ON T.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA\n"
+           "  CROSS JOIN (SELECT '052' SITUACAO_TRIBUTARIA_IPI, '007' SITUACAO_TRIBUTARIA_PIS,\n"
+           "                     '007' SITUACAO_TRIBUTARIA_COFINS, NULL VALOR_IPI_NFE, NULL "
+           "BASE_CALCULO_IPI,\n"
+           "                     NULL ALIQUOTA_IPI_NFE, NULL BASE_CALCULO_PIS, NULL "
+           "ALIQUOTA_PERCENTUAL_PIS,\n"
+           "                     NULL VALOR_PIS_NFE, NULL BASE_CALCULO_COFINS, NULL "
+           "ALIQUOTA_PERCENTUAL_COFINS,\n"
+           "                     NULL VALOR_COFINS_NFE FROM DUAL) I) X\n"
+           " ORDER BY X.ORDEM, X.cProd"_s;
 }
 
 QString notaFaturamento()
@@ -720,6 +798,9 @@ TConsultasNFe ConsultasNFe(const QString& tpnf)
     if (tpnf == u"ES") {
         c.NF = notaEntradaSuprimento();
         c.NFItem = itemEntradaSuprimento();
+    } else if (tpnf == u"EC") {
+        c.NF = notaEntradaSuprimento(true);
+        c.NFItem = itemCooperados();
     } else if (tpnf == u"DS") {
         c.NF = notaDevolucaoSaida();
         c.NFItem = itemDevolucaoSaida();
