@@ -99,11 +99,13 @@ QString cst(const QString& coluna, const QString& padrao)
 // IPI, PIS and COFINS fields of an item row of alias I with quantity base
 // `base`. For CST 03 the layout wants the rate per unit: the value over the
 // quantity base.
-QString ipiPisCofins(const QString& base)
+QString ipiPisCofins(const QString& base, QString baseCofins = {})
 {
-    auto porUnidade = [&](const QString& valor) -> QString {
-        return u"CASE WHEN NVL("_s + base + u", 0) > 0 THEN "_s +
-               q4(u"ROUND(NVL("_s + valor + u", 0) / "_s + base + u", 4)"_s) + u" ELSE NVL("_s + q4(valor) +
+    if (baseCofins.isEmpty())
+        baseCofins = base;
+    auto porUnidade = [&](const QString& valor, const QString& b) -> QString {
+        return u"CASE WHEN NVL("_s + b + u", 0) > 0 THEN "_s +
+               q4(u"ROUND(NVL("_s + valor + u", 0) / "_s + b + u", 4)"_s) + u" ELSE NVL("_s + q4(valor) +
                u", ' ') END"_s;
     };
     return u"       (SELECT DECODE(MAX(RECUPERA_IPI), 1, 'SIM', 'NAO') FROM KORDA.CONFIG_KORDA) CRIA_TAG_O,\n"
@@ -116,12 +118,13 @@ QString ipiPisCofins(const QString& base)
            nvlBranco(m2(u"I.BASE_CALCULO_PIS"_s)) + u" vBC_PIS, "_s +
            nvlBranco(m2(u"I.ALIQUOTA_PERCENTUAL_PIS"_s)) + u" pPIS, "_s +
            nvlBranco(m2(u"I.VALOR_PIS_NFE"_s)) + u" vPIS,\n       "_s + nvlBranco(q4(base)) +
-           u" qBCProd, "_s + porUnidade(u"I.VALOR_PIS_NFE"_s) + u" vAliqProd,\n       "_s +
+           u" qBCProd, "_s + porUnidade(u"I.VALOR_PIS_NFE"_s, base) + u" vAliqProd,\n       "_s +
            cst(u"I.SITUACAO_TRIBUTARIA_COFINS"_s, u"07"_s) + u" CST_CONFINS,\n       "_s +
            nvlBranco(m2(u"I.BASE_CALCULO_COFINS"_s)) + u" vBC_COFINS, "_s +
            nvlBranco(m2(u"I.ALIQUOTA_PERCENTUAL_COFINS"_s)) + u" pCOFINS, "_s +
-           nvlBranco(m2(u"I.VALOR_COFINS_NFE"_s)) + u" vCOFINS,\n       "_s + nvlBranco(q4(base)) +
-           u" qBCProd_COFINS, "_s + porUnidade(u"I.VALOR_COFINS_NFE"_s) + u" vAliqProd_COFINS\n"_s;
+           nvlBranco(m2(u"I.VALOR_COFINS_NFE"_s)) + u" vCOFINS,\n       "_s + nvlBranco(q4(baseCofins)) +
+           u" qBCProd_COFINS, "_s + porUnidade(u"I.VALOR_COFINS_NFE"_s, baseCofins) +
+           u" vAliqProd_COFINS\n"_s;
 }
 
 QString transportadora(const QString& tipoFrete)
@@ -129,8 +132,28 @@ QString transportadora(const QString& tipoFrete)
     return u"       DECODE("_s + tipoFrete + u", 'C', '0', '1') modFrete,\n"_s;
 }
 
-QString notaEntradaSuprimento()
+// Cooperative members' milk invoices read the cooperative's own rural
+// property, whose postal code, CNPJ, registration and telephone come first.
+QString notaEntradaSuprimento(bool cooperados = false)
 {
+    const QString ie = cooperados ? u"KORDA.COMPLETAR_IE(PR.INSCRICAO_ESTADUAL, CID.UF, 'P')"_s
+                                  : u"KORDA.COMPLETAR_IE(PR.INSCRICAO_PRODUTOR, CID.UF, 'P')"_s;
+    const QString tag = cooperados
+                            ? u"DECODE(PR.CNPJ, NULL, DECODE(ENT.TIPO_ENTIDADE, 'J', '02', '03'), '02')"_s
+                            : u"DECODE(ENT.TIPO_ENTIDADE, 'J', '02', '03')"_s;
+    const QString doc =
+        u"NVL(LPAD(KORDA.SO_NUMERO(ENT.CPF_CNPJ), DECODE(ENT.TIPO_ENTIDADE, 'J', 14, 11), '0'), ' ')"_s;
+    const QString cnpj =
+        cooperados ? u"DECODE(PR.CNPJ, NULL, "_s + doc + u", LPAD(KORDA.SO_NUMERO(PR.CNPJ), 14, '0'))"_s
+                   : doc;
+    const QString telefone =
+        cooperados ? u"NVL(PR.TELEFONE, ENT.TELEFONE)"_s : u"NVL(ENT.TELEFONE, PR.TELEFONE)"_s;
+    const QString placaNota = cooperados ? u"' ' placa, ' ' UF_placa"_s
+                                         : placa(u"NVL(TR.PLACA_VEICULO, NE.PLACA_VEICULO)"_s) +
+                                               u" placa, NVL(NVL(TR.UF_PLACA, NE.UF_PLACA), ' ') UF_placa"_s;
+    const QString propriedade =
+        cooperados ? u"KORDA_COOP.PROPRIEDADE_RURAL"_s : u"KORDA_PEC.PROPRIEDADE_RURAL"_s;
+    const QString cep = cooperados ? u"NVL(PR.CEP, ENT.CEP)"_s : u"ENT.CEP"_s;
     return u"SELECT NE.SEQUENCIAL_NOTA_ENTRADA SEQUENCIAL_NOTA, NE.ID_NOTA_FISCAL, NE.CODIGO_EMPRESA,\n"
            "       'NFe' || KORDA_MAT.CHAVE_ACESSO_NFE(NE.SEQUENCIAL_NOTA_ENTRADA, 'E') id,\n"
            "       LPAD(NE.SEQUENCIAL_NOTA_ENTRADA, 9, '0') cNF,\n"
@@ -147,11 +170,12 @@ QString notaEntradaSuprimento()
            u"       TRIM(SUBSTR(ENT.NOME, 1, 60)) xNomedest,\n"
            "       NVL(DECODE(NE.ID_PROPRIEDADE_RURAL, NULL,\n"
            "                  KORDA.COMPLETAR_IE(ENT.RG_INSCRICAO, ENT.UF, ENT.TIPO_ENTIDADE),\n"
-           "                  KORDA.COMPLETAR_IE(PR.INSCRICAO_PRODUTOR, CID.UF, 'P')), ' ') IEdest,\n"
-           "       ' ' ISUF,\n"
-           "       DECODE(ENT.TIPO_ENTIDADE, 'J', '02', '03') TAG_E02_03,\n"
-           "       NVL(LPAD(KORDA.SO_NUMERO(ENT.CPF_CNPJ), DECODE(ENT.TIPO_ENTIDADE, 'J', 14, 11), '0'), ' "
-           "') CNPJdest,\n"
+           "                  "_s +
+           ie +
+           u"), ' ') IEdest,\n"
+           "       ' ' ISUF,\n       "_s +
+           tag + u" TAG_E02_03,\n       "_s + cnpj +
+           u" CNPJdest,\n"
            "       NVL(PR.ENDERECO, NVL(ENT.ENDERECO, ' ')) xLgrdest,\n"
            "       DECODE(PR.ENDERECO, NULL, NVL(ENT.NUMERO, 'SN'), 'SN') nrodest,\n"
            "       ' ' xCpldest, NVL(PR.BAIRRO, NVL(ENT.BAIRRO, ' ')) xBairrodest,\n"
@@ -159,7 +183,7 @@ QString notaEntradaSuprimento()
            "       NVL(CID.UF, ENT.UF) UFdest, NVL(REPLACE(NVL(PR.CEP, ENT.CEP), '-', ''), ' ') CEPdest,\n"
            "       '1058' cPaisdest, 'BRASIL' xPaisdest,\n"
            "       "_s +
-           fone(u"NVL(ENT.TELEFONE, PR.TELEFONE)"_s) + u" fonedest,\n       "_s +
+           fone(telefone) + u" fonedest,\n       "_s +
            nvlBranco(m2(u"KORDA_MAT.F_BASE_ICMS(NE.SEQUENCIAL_NOTA_ENTRADA)"_s)) + u" vBC_ICMS,\n       "_s +
            nvlBranco(m2(u"KORDA_MAT.F_VALOR_ICMS(NE.SEQUENCIAL_NOTA_ENTRADA)"_s)) + u" vICMS,\n       "_s +
            nvlBranco(m2(u"KORDA_FIS.BASE_ICMS_SUBSTITUICAO_ENTR(NE.SEQUENCIAL_NOTA_ENTRADA)"_s)) +
@@ -192,8 +216,8 @@ QString notaEntradaSuprimento()
            "       DECODE(TENT.TIPO_ENTIDADE, 'J', 'X04|' || LPAD(KORDA.SO_NUMERO(TR.CGC), 14, '0'),\n"
            "              'X05|' || LPAD(KORDA.SO_NUMERO(TENT.CPF_CNPJ), 11, '0')) CPF_CNPJ_TRANS,\n"
            "       "_s +
-           placa(u"NVL(TR.PLACA_VEICULO, NE.PLACA_VEICULO)"_s) +
-           u" placa, NVL(NVL(TR.UF_PLACA, NE.UF_PLACA), ' ') UF_placa, ' ' RNTC,\n"
+           placaNota +
+           u", ' ' RNTC,\n"
            "       NVL(TO_CHAR((SELECT SUM(IE.QUANTIDADE_UND) FROM KORDA_MAT.ITEM_ENTRADA IE\n"
            "                     WHERE IE.SEQUENCIAL_NOTA_ENTRADA = NE.SEQUENCIAL_NOTA_ENTRADA), "
            "'FM999999999990'), ' ') qVol,\n"
@@ -213,13 +237,17 @@ QString notaEntradaSuprimento()
            u"  LEFT JOIN KORDA_MAT.FORNECEDOR FO ON FO.CODIGO_FORNECEDOR = NE.CODIGO_FORNECEDOR\n"
            "  LEFT JOIN KORDA_FIN.CLIENTE CL ON CL.CODIGO_CLIENTE = NE.CODIGO_CLIENTE\n"
            "  JOIN KORDA_VEN.ENTIDADE ENT ON ENT.ID_ENTIDADE = NVL(FO.ID_ENTIDADE, CL.ID_ENTIDADE)\n"
-           "  JOIN KORDA_FIN.CEP CPD ON CPD.CEP = ENT.CEP\n"
+           "  LEFT JOIN "_s +
+           propriedade +
+           u" PR ON PR.ID_PROPRIEDADE_RURAL = NE.ID_PROPRIEDADE_RURAL\n"
+           "  JOIN KORDA_FIN.CEP CPD ON CPD.CEP = "_s +
+           cep +
+           u"\n"
            "  JOIN KORDA_FIN.CIDADE CID ON CID.ID_CIDADE = CPD.CODIGO_CIDADE\n"
            "  JOIN KORDA_MAT.CATEGORIA_NOTA_ENTRADA CAT ON CAT.SEQUENCIAL_CATEGORIA_ENTRADA = "
            "NE.SEQUENCIAL_CATEGORIA_ENTRADA\n"
            "  LEFT JOIN KORDA_FIS.MODELO_DOCUMENTO_EFD MD ON MD.ID_MODELO_DOCUMENTO_EFD = "
            "CAT.ID_MODELO_DOCUMENTO_EFD\n"
-           "  LEFT JOIN KORDA_PEC.PROPRIEDADE_RURAL PR ON PR.ID_PROPRIEDADE_RURAL = NE.ID_PROPRIEDADE_RURAL\n"
            "  LEFT JOIN KORDA_VEN.TRANSPORTADORA TR ON TR.SEQUENCIAL_TRANSPORTADORA = "
            "NE.SEQUENCIAL_TRANSPORTADORA\n"
            "  LEFT JOIN KORDA_VEN.ENTIDADE TENT ON TENT.ID_ENTIDADE = TR.ID_ENTIDADE\n"
@@ -265,12 +293,66 @@ QString itemEntradaSuprimento()
            " ORDER BY X.SEQUENCIAL_ITEM_ENTRADA"_s;
 }
 
+// The milk received for a cooperative member's invoice, by milk kind and
+// price, then its composition rows grouped the same way; every line repeats
+// for each tax line of the invoice, which gives its operation code. No tax
+// is charged on it.
+QString itemCooperados()
+{
+    auto grupo = [](const QString& tabela, const QString& juncao) -> QString {
+        return u"SELECT L.ID_LEITE, L.DESCRICAO_FATURAMENTO, X.PRECO, SUM(X.QUANTIDADE_CONVERTIDA) "
+               u"QUANTIDADE\n"
+               "  FROM "_s +
+               tabela + u" X\n"_s + juncao +
+               u"  JOIN KORDA_COOP.LEITE L ON L.ID_LEITE = X.ID_LEITE\n"
+               " WHERE R.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA AND L.IMPRIME_NOTA = 1\n"
+               " GROUP BY L.ID_LEITE, L.DESCRICAO_FATURAMENTO, X.PRECO\n"
+               "HAVING SUM(X.QUANTIDADE_CONVERTIDA) > 0"_s;
+    };
+    const QString recebimento =
+        u"  JOIN KORDA_COOP.RECEBIMENTO_LEITE R ON R.ID_RECEBIMENTO_LEITE = X.ID_RECEBIMENTO_LEITE\n"_s;
+    const QString itens = grupo(u"KORDA_COOP.ITEM_RECEBIMENTO"_s, recebimento);
+    const QString composicao = grupo(
+        u"KORDA_COOP.ITEM_RECEBIMENTO_COMPOSICAO"_s,
+        u"  JOIN KORDA_COOP.ITEM_RECEBIMENTO IR ON IR.ID_ITEM_RECEBIMENTO = X.ID_ITEM_RECEBIMENTO\n"
+        "  JOIN KORDA_COOP.RECEBIMENTO_LEITE R ON R.ID_RECEBIMENTO_LEITE = IR.ID_RECEBIMENTO_LEITE\n"_s);
+    return tributosItem() +
+           u"SELECT G.ORDEM, G.ID_LEITE cProd, ' ' cEAN, SUBSTR(G.DESCRICAO_FATURAMENTO, 1, 120) xProd,\n"
+           "       ' ' NCM, ' ' EX_TIPI, ' ' genero,\n"
+           "       TO_CHAR(TRUNC(T.CODIGO_NATUREZA_OPERACAO), 'FM0000') CFOP,\n"
+           "       'LT' uCom, "_s +
+           q4(u"G.QUANTIDADE"_s) + u" qCom, "_s + q4(u"G.PRECO"_s) + u" vUnCom,\n       "_s +
+           m2(u"ROUND(ROUND(G.QUANTIDADE) * G.PRECO, 2)"_s) + u" vProd, ' ' cEANtrib, 'LT' uTrib, "_s +
+           q4(u"G.QUANTIDADE"_s) + u" qTrib, "_s + q4(u"G.PRECO"_s) +
+           u" vUnTrib,\n"
+           "       ' ' vFrete, ' ' vSeg, ' ' vDesc, ' ' infAdProd, '40' CST, '0' orig, ' ' modBC, ' ' vBC,\n"
+           "       ' ' pRedBC, ' ' pICMS, ' ' vICMS, ' ' modBCST, ' ' pMVast, ' ' pRedBCST, ' ' vBCST,\n"
+           "       ' ' pICMSST, ' ' vICMSST,\n"_s +
+           ipiPisCofins(u"NULL"_s) + u"  FROM (SELECT 1 ORDEM, A.* FROM ("_s + itens +
+           u") A\n"
+           "        UNION ALL\n"
+           "        SELECT 2 ORDEM, B.* FROM ("_s +
+           composicao +
+           u") B) G\n"
+           "  JOIN KORDA_MAT.TRIBUTACAO_ENTRADA T ON T.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA\n"
+           "  CROSS JOIN (SELECT '052' SITUACAO_TRIBUTARIA_IPI, '007' SITUACAO_TRIBUTARIA_PIS,\n"
+           "                     '007' SITUACAO_TRIBUTARIA_COFINS, NULL VALOR_IPI_NFE, NULL "
+           "BASE_CALCULO_IPI,\n"
+           "                     NULL ALIQUOTA_IPI_NFE, NULL BASE_CALCULO_PIS, NULL "
+           "ALIQUOTA_PERCENTUAL_PIS,\n"
+           "                     NULL VALOR_PIS_NFE, NULL BASE_CALCULO_COFINS, NULL "
+           "ALIQUOTA_PERCENTUAL_COFINS,\n"
+           "                     NULL VALOR_COFINS_NFE FROM DUAL) I) X\n"
+           " ORDER BY X.ORDEM, X.cProd"_s;
+}
+
 QString notaFaturamento()
 {
     // The carrier when it has a tax number; a named carrier without one
     // gives way, by freight type, to the recipient ("F") or the company ("C").
     const QString temTransp = u"KORDA.SO_NUMERO(TR.CGC) IS NOT NULL"_s;
-    auto porFrete = [&](const QString& transp, const QString& destinatario, const QString& empresa) -> QString {
+    auto porFrete = [&](const QString& transp, const QString& destinatario,
+                        const QString& empresa) -> QString {
         return u"CASE WHEN "_s + temTransp + u" THEN "_s + transp +
                u" WHEN TR.SEQUENCIAL_TRANSPORTADORA IS NOT NULL AND NS.TIPO_FRETE = 'F' THEN "_s +
                destinatario +
@@ -285,11 +367,13 @@ QString notaFaturamento()
         "'X05|' || LPAD(KORDA.SO_NUMERO(TENT.CPF_CNPJ), 11, '0'))"_s;
     const QString estrangeiro = u"ENT.TIPO_ENTIDADE = 'E'"_s;
     return u"SELECT NS.SEQUENCIAL_NOTA_SAIDA SEQUENCIAL_NOTA, NS.ID_NOTA_FISCAL, NS.CODIGO_EMPRESA,\n"
-           "       NS.SEQUENCIAL_ROMANEIO, NULL SEQUENCIAL_LOCAL_ENTREGA,\n"
+           "       NS.SEQUENCIAL_ROMANEIO, LE.SEQUENCIAL_LOCAL_ENTREGA,\n"
            "       'NFe' || KORDA_MAT.CHAVE_ACESSO_NFE(NS.SEQUENCIAL_NOTA_SAIDA, 'S') id,\n"
            "       LPAD(NS.SEQUENCIAL_NOTA_SAIDA, 9, '0') cNF,\n"
            "       NVL(SUBSTR(KORDA_VEN.CONCATENA_CFOP_SAIDA(NS.SEQUENCIAL_NOTA_SAIDA), 1, 60), ' ') natOp,\n"
-           "       '0' indPag, '55' mod, NVL(KORDA.SO_NUMERO(NS.SERIE), '1') serie, NS.NOTA_SAIDA nNF,\n"
+           "       NVL(TO_CHAR(CPG.TIPO_CONDICAO), '0') indPag, '55' mod, NVL(KORDA.SO_NUMERO(NS.SERIE), "
+           "'1') serie,\n"
+           "       NS.NOTA_SAIDA nNF,\n"
            "       TO_CHAR(NS.DATA_EMISSAO, 'YYYY-MM-DD') dEmi, TO_CHAR(NS.DATA_SAIDA, 'YYYY-MM-DD') "
            "dSaiEnt,\n"
            "       '1' tpNF,\n"
@@ -316,7 +400,16 @@ QString notaFaturamento()
            u" THEN 'EX' ELSE NVL(CID.UF, NVL(ENT.UF, ' ')) END UFdest,\n"
            "       NVL(REPLACE(ENT.CEP, '-', ''), ' ') CEPdest, '1058' cPaisdest, 'BRASIL' xPaisdest,\n"
            "       "_s +
-           fone(u"ENT.TELEFONE"_s) + u" fonedest,\n       "_s +
+           fone(u"ENT.TELEFONE"_s) +
+           u" fonedest,\n"
+           "       CASE WHEN "_s +
+           estrangeiro +
+           u" THEN ' '\n"
+           "            ELSE NVL(LPAD(KORDA.SO_NUMERO(ENT.CPF_CNPJ), DECODE(ENT.TIPO_ENTIDADE, 'J', 14, 11), "
+           "'0'), ' ') END CNPJentr,\n"
+           "       NVL(LE.ENDERECO, ' ') xLgrentr, NVL(LE.NUMERO, 'SN') nroentr, ' ' xCplentr,\n"
+           "       NVL(LE.BAIRRO, ' ') xBairroentr, NVL(TO_CHAR(LCID.CODIGO_IBGE), ' ') cMunentr,\n"
+           "       NVL(INITCAP(LCID.DESCRICAO), ' ') xMunentr, NVL(LCID.UF, ' ') UFentr,\n       "_s +
            nvlBranco(m2(u"KORDA_FIS.BASE_ICMS(NS.SEQUENCIAL_NOTA_SAIDA)"_s)) + u" vBC_ICMS,\n       "_s +
            nvlBranco(m2(u"KORDA_FIS.VALOR_ICMS(NS.SEQUENCIAL_NOTA_SAIDA)"_s)) + u" vICMS,\n       "_s +
            nvlBranco(m2(u"KORDA_FIS.BASE_ICMS_SUBSTITUICAO(NS.SEQUENCIAL_NOTA_SAIDA)"_s)) +
@@ -394,6 +487,11 @@ QString notaFaturamento()
            "  LEFT JOIN KORDA_FIN.CEP CPD ON CPD.CEP = ENT.CEP\n"
            "  LEFT JOIN KORDA_FIN.CIDADE CID ON CID.ID_CIDADE = CPD.CODIGO_CIDADE\n"
            "  LEFT JOIN KORDA_VEN.PEDIDO PD ON PD.SEQUENCIAL_PEDIDO = NS.SEQUENCIAL_PEDIDO\n"
+           "  LEFT JOIN KORDA_VEN.CONDICAO_PAGAMENTO CPG ON CPG.CODIGO_CONDICAO_PAGAMENTO = "
+           "PD.CODIGO_CONDICAO_PAGAMENTO\n"
+           "  LEFT JOIN KORDA_FIN.LOCAL_ENTREGA LE ON LE.SEQUENCIAL_LOCAL_ENTREGA = "
+           "PD.SEQUENCIAL_LOCAL_ENTREGA\n"
+           "  LEFT JOIN KORDA_FIN.CIDADE LCID ON LCID.ID_CIDADE = LE.ID_CIDADE\n"
            "  LEFT JOIN KORDA_RH.FUNCIONARIO MOT ON MOT.CODIGO_FUNCIONARIO = ROM.CODIGO_MOTORISTA\n"
            "  LEFT JOIN KORDA_VEN.TRANSPORTADORA TR ON TR.SEQUENCIAL_TRANSPORTADORA = "
            "NS.SEQUENCIAL_TRANSPORTADORA\n"
@@ -413,14 +511,18 @@ QString itemFaturamento()
     const QString qtd =
         u"CASE WHEN I.TIPO_UNIDADE = 'U' OR I.PESO IS NULL THEN I.QUANTIDADE ELSE I.PESO END"_s;
     return tributosItem() +
-           u"SELECT I.SEQUENCIAL_ITEM_SAIDA, NVL(P.CODIGO_PRODUTO, TO_CHAR(P.SEQUENCIAL_PRODUTO)) cProd, ' ' "
+           u"SELECT I.SEQUENCIAL_ITEM_SAIDA, L.ID_ITEM_SAIDA_PRODUTO_LOTE, NVL(P.CODIGO_PRODUTO, "
+           u"TO_CHAR(P.SEQUENCIAL_PRODUTO)) cProd, ' ' "
            u"cEAN,\n"
            "       SUBSTR(NVL(P.DESCRICAO_FATURAMENTO, I.DESCRICAO) || ' (' || TO_CHAR(I.QUANTIDADE) || ')', "
            "1, 120) xProd,\n"
            "       NVL(LPAD(REPLACE(CF.CODIGO_NCM, '.', ''), 8, '0'), ' ') NCM, ' ' EX_TIPI, ' ' genero,\n"
            "       NVL(TO_CHAR(TRUNC(I.CODIGO_NATUREZA_OPERACAO), 'FM0000'), ' ') CFOP,\n"
            "       NVL(NVL(I.CODIGO_UNIDADE_MEDIDA, P.CODIGO_UNIDADE_MEDIDA), ' ') uCom,\n       "_s +
-           nvlBranco(q4(qtd)) + u" qCom, "_s + nvlBranco(q4(u"I.VALOR_UNITARIO"_s)) + u" vUnCom,\n       "_s +
+           nvlBranco(q4(
+               u"CASE WHEN I.TIPO_UNIDADE = 'U' THEN I.QUANTIDADE WHEN L.PESO IS NOT NULL THEN L.PESO ELSE "_s +
+               qtd + u" END"_s)) +
+           u" qCom, "_s + nvlBranco(q4(u"I.VALOR_UNITARIO"_s)) + u" vUnCom,\n       "_s +
            nvlBranco(
                m2(u"ROUND(("_s + qtd +
                   u") * (I.VALOR_UNITARIO - I.VALOR_UNITARIO * NVL(I.PERCENTUAL_DESCONTO, 0) / 100), 2)"_s)) +
@@ -455,10 +557,205 @@ QString itemFaturamento()
            ipiPisCofins(u"(CASE WHEN I.TIPO_UNIDADE = 'P' THEN I.PESO ELSE I.QUANTIDADE END)"_s) +
            u"  FROM KORDA_VEN.ITEM_SAIDA_PRODUTO I\n"
            "  JOIN KORDA_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO\n"
+           "  LEFT JOIN KORDA_VEN.ITEM_SAIDA_PRODUTO_LOTE L ON L.SEQUENCIAL_ITEM_SAIDA = "
+           "I.SEQUENCIAL_ITEM_SAIDA\n"
            "  LEFT JOIN KORDA_FIS.CLASSIFICACAO_FISCAL CF ON CF.ID_CLASSIFICACAO_FISCAL = "
            "P.ID_CLASSIFICACAO_FISCAL\n"
            " WHERE I.SEQUENCIAL_NOTA_SAIDA = :SEQUENCIAL_NOTA) X\n"
-           " ORDER BY X.SEQUENCIAL_ITEM_SAIDA"_s;
+           " ORDER BY X.SEQUENCIAL_ITEM_SAIDA, X.ID_ITEM_SAIDA_PRODUTO_LOTE"_s;
+}
+
+// A customer return received on an incoming invoice. Its carrier is
+// required; without a tax number it gives way, by the return's freight
+// type, to the customer ("F") or the company ("C").
+QString notaDevolucaoSaida()
+{
+    const QString temTransp = u"KORDA.SO_NUMERO(TR.CGC) IS NOT NULL"_s;
+    auto porFrete = [&](const QString& transp, const QString& destinatario,
+                        const QString& empresa) -> QString {
+        return u"CASE WHEN "_s + temTransp + u" THEN "_s + transp + u" WHEN DC.TIPO_FRETE = 'F' THEN "_s +
+               destinatario + u" WHEN DC.TIPO_FRETE = 'C' THEN "_s + empresa + u" END"_s;
+    };
+    const QString ieTransp =
+        porFrete(u"DECODE(TENT.TIPO_ENTIDADE, 'J', TR.INSCRICAO_ESTADUAL)"_s,
+                 u"DECODE(ENT.TIPO_ENTIDADE, 'J', ENT.RG_INSCRICAO)"_s, u"EMP.INSCRICAO_ESTADUAL"_s);
+    const QString estrangeiro = u"ENT.TIPO_ENTIDADE = 'E'"_s;
+    auto somaTributo = [](int tipo) {
+        return nvlBranco(m2(u"(SELECT SUM(T.IMPOSTO_CREDITADO) FROM KORDA_MAT.TRIBUTACAO_ENTRADA T\n"
+                            "                 WHERE T.SEQUENCIAL_NOTA_ENTRADA = NE.SEQUENCIAL_NOTA_ENTRADA\n"
+                            "                   AND T.CODIGO_TIPO_IMPOSTO = "_s +
+                            QString::number(tipo) + u')'));
+    };
+    return u"SELECT NE.SEQUENCIAL_NOTA_ENTRADA SEQUENCIAL_NOTA, NE.ID_NOTA_FISCAL, NE.CODIGO_EMPRESA,\n"
+           "       'NFe' || KORDA_MAT.CHAVE_ACESSO_NFE(NE.SEQUENCIAL_NOTA_ENTRADA, 'E') id,\n"
+           "       LPAD(NE.SEQUENCIAL_NOTA_ENTRADA, 9, '0') cNF,\n"
+           "       NVL(SUBSTR(KORDA_MAT.CONCATENA_CFOP_ENTRADA(NE.SEQUENCIAL_NOTA_ENTRADA), 1, 60), ' ') "
+           "natOp,\n"
+           "       '0' indPag, '55' mod, NVL(KORDA.SO_NUMERO(NE.SERIE), '1') serie, NE.NOTA_ENTRADA nNF,\n"
+           "       TO_CHAR(NE.DATA_EMISSAO, 'YYYY-MM-DD') dEmi, TO_CHAR(NE.DATA_ENTRADA, 'YYYY-MM-DD') "
+           "dSaiEnt,\n"
+           "       '0' tpNF,\n"
+           "       SUBSTR(KORDA_MAT.CHAVE_ACESSO_NFE(NE.SEQUENCIAL_NOTA_ENTRADA, 'E'), 44, 1) cDV,\n"
+           "       '1' finNFe,\n"_s +
+           emitente(false) +
+           u"       TRIM(ENT.NOME) xNomedest,\n"
+           "       NVL(KORDA.COMPLETAR_IE(ENT.RG_INSCRICAO, ENT.UF, ENT.TIPO_ENTIDADE), ' ') IEdest,\n"
+           "       NVL(SUBSTR(CL.SUFRAMA, 1, 9), ' ') ISUF,\n"
+           "       DECODE(ENT.TIPO_ENTIDADE, 'J', '02', '03') TAG_E02_03,\n"
+           "       CASE WHEN "_s +
+           estrangeiro +
+           u" THEN ' '\n"
+           "            ELSE NVL(LPAD(KORDA.SO_NUMERO(ENT.CPF_CNPJ), DECODE(ENT.TIPO_ENTIDADE, 'J', 14, 11), "
+           "'0'), ' ') END CNPJdest,\n"
+           "       NVL(ENT.ENDERECO, ' ') xLgrdest, NVL(ENT.NUMERO, 'SN') nrodest, ' ' xCpldest,\n"
+           "       NVL(ENT.BAIRRO, ' ') xBairrodest,\n"
+           "       CASE WHEN "_s +
+           estrangeiro +
+           u" THEN '9999999' ELSE NVL(TO_CHAR(CID.CODIGO_IBGE), ' ') END cMundest,\n       CASE WHEN "_s +
+           estrangeiro +
+           u" THEN 'Exterior' ELSE NVL(INITCAP(CID.DESCRICAO), ' ') END xMundest,\n       CASE WHEN "_s +
+           estrangeiro +
+           u" THEN 'EX' ELSE NVL(CID.UF, NVL(ENT.UF, ' ')) END UFdest,\n"
+           "       NVL(REPLACE(ENT.CEP, '-', ''), ' ') CEPdest, '1058' cPaisdest, 'BRASIL' xPaisdest,\n"
+           "       "_s +
+           fone(u"ENT.TELEFONE"_s) + u" fonedest,\n       "_s +
+           nvlBranco(m2(u"KORDA_MAT.F_BASE_ICMS(NE.SEQUENCIAL_NOTA_ENTRADA)"_s)) + u" vBC_ICMS,\n       "_s +
+           nvlBranco(m2(u"KORDA_MAT.F_VALOR_ICMS(NE.SEQUENCIAL_NOTA_ENTRADA)"_s)) + u" vICMS,\n       "_s +
+           nvlBranco(m2(u"KORDA_FIS.BASE_ICMS_SUBSTITUICAO_ENTR(NE.SEQUENCIAL_NOTA_ENTRADA)"_s)) +
+           u" vBCST_ICMS,\n       "_s +
+           nvlBranco(m2(u"KORDA_FIS.VALOR_ICMS_SUBSTITUICAO_ENTR(NE.SEQUENCIAL_NOTA_ENTRADA)"_s)) +
+           u" vST,\n       "_s + nvlBranco(m2(u"NE.TOTAL_PRODUTOS"_s)) +
+           u" vProd,\n"
+           "       DECODE(NVL(PAR.EXIBE_VALOR_FRETE_NFE, 1), 0, ' ', "_s +
+           nvlBranco(m2(u"NE.FRETE"_s)) + u") vFrete,\n       ' ' vSeg, "_s +
+           nvlBranco(m2(u"NE.DESCONTOS"_s)) + u" vDesc, ' ' vII, "_s + nvlBranco(m2(u"NE.VALOR_IPI"_s)) +
+           u" vIPI,\n       "_s + somaTributo(3) + u" vPIS,\n       "_s + somaTributo(4) +
+           u" vCOFINS,\n       "_s + nvlBranco(m2(u"NE.DESPESAS_ACESSORIAS"_s)) + u" vOutro, "_s +
+           nvlBranco(m2(u"NE.VALOR_TOTAL"_s)) + u" vNF,\n"_s + transportadora(u"DC.TIPO_FRETE"_s) +
+           u"       NVL("_s +
+           porFrete(u"TR.RAZAO_SOCIAL"_s, u"TRIM(ENT.NOME)"_s, u"TRIM(EMP.RAZAO_SOCIAL)"_s) +
+           u", ' ') xNome_TRANS,\n       NVL(DECODE("_s + ieTransp + u", 'ISENTO', ' ', "_s + ieTransp +
+           u"), ' ') IE_TRANS,\n       NVL(TRIM("_s +
+           porFrete(u"TR.ENDERECO || ' ' || TR.NUMERO"_s, u"ENT.ENDERECO || ' ' || ENT.NUMERO"_s,
+                    u"EMP.ENDERECO || ' ' || EMP.NUMERO"_s) +
+           u"), ' ') xEnder_TRANS,\n       NVL("_s + porFrete(u"TR.UF"_s, u"ENT.UF"_s, u"EMP.UF"_s) +
+           u", ' ') UF_TRANS,\n       NVL("_s +
+           porFrete(u"TR.CIDADE"_s, u"CID.DESCRICAO"_s, u"CIE.DESCRICAO"_s) +
+           u", ' ') xMun_TRANS,\n       NVL("_s +
+           porFrete(u"DECODE(TENT.TIPO_ENTIDADE, 'J', 'X04|' || LPAD(KORDA.SO_NUMERO(TR.CGC), 14, '0'), "
+                    "'X05|' || LPAD(KORDA.SO_NUMERO(TENT.CPF_CNPJ), 11, '0'))"_s,
+                    u"DECODE(ENT.TIPO_ENTIDADE, 'J', 'X04|' || LPAD(KORDA.SO_NUMERO(ENT.CPF_CNPJ), 14, '0'), "
+                    "'X05|' || LPAD(KORDA.SO_NUMERO(ENT.CPF_CNPJ), 11, '0'))"_s,
+                    u"'X04|' || LPAD(KORDA.SO_NUMERO(EMP.CGC), 14, '0')"_s) +
+           u", 'X05|') CPF_CNPJ_TRANS,\n"
+           "       ' ' placa, ' ' UF_placa, ' ' RNTC,\n"
+           "       NVL(TO_CHAR((SELECT SUM(DI.QUANTIDADE) FROM KORDA_VEN.DEVOLUCAO_CLIENTE_ITEM DI\n"
+           "                      JOIN KORDA_VEN.DEVOLUCAO_CLIENTE_NOTA DN ON DN.ID_DEVOLUCAO_CLIENTE_NOTA = "
+           "DI.ID_DEVOLUCAO_CLIENTE_NOTA\n"
+           "                     WHERE DN.ID_DEVOLUCAO_CLIENTE = DC.ID_DEVOLUCAO_CLIENTE), "
+           "'FM999999999990'), "
+           "' ') qVol,\n"
+           "       NVL(NE.ESPECIE_VOLUMES, ' ') esp, ' ' marca, ' ' nVol,\n"
+           "       "_s +
+           peso(u"NE.PESO_LIQUIDO"_s, u"PAR.EXIBE_PESO_NFE_ENTRADA"_s) + u" pesoL,\n       "_s +
+           peso(u"NE.PESO_BRUTO"_s, u"PAR.EXIBE_PESO_NFE_ENTRADA"_s) +
+           u" pesoB,\n"
+           "       NVL(TRIM("_s +
+           semQuebras(u"SUBSTR(NE.OBSERVACOES, 1, 255)"_s) +
+           u"), ' ') infAdFisco,\n"
+           "       NVL(TRIM("_s +
+           semQuebras(u"NE.OBSERVACOES_ADICIONAIS"_s) +
+           u"), ' ') infCpl\n"
+           "  FROM KORDA_MAT.NOTA_ENTRADA NE\n"_s +
+           juncaoEmitente(u"NE"_s) +
+           u"  JOIN KORDA_VEN.DEVOLUCAO_CLIENTE DC ON DC.SEQUENCIAL_NOTA_ENTRADA = "
+           u"NE.SEQUENCIAL_NOTA_ENTRADA\n"
+           "  JOIN KORDA_VEN.TRANSPORTADORA TR ON TR.SEQUENCIAL_TRANSPORTADORA = "
+           "DC.SEQUENCIAL_TRANSPORTADORA\n"
+           "  JOIN KORDA_VEN.ENTIDADE TENT ON TENT.ID_ENTIDADE = TR.ID_ENTIDADE\n"
+           "  JOIN KORDA_FIN.CLIENTE CL ON CL.CODIGO_CLIENTE = NE.CODIGO_CLIENTE\n"
+           "  JOIN KORDA_VEN.ENTIDADE ENT ON ENT.ID_ENTIDADE = CL.ID_ENTIDADE\n"
+           "  JOIN KORDA_FIN.CEP CPD ON CPD.CEP = ENT.CEP\n"
+           "  JOIN KORDA_FIN.CIDADE CID ON CID.ID_CIDADE = CPD.CODIGO_CIDADE\n"
+           " WHERE NE.SEQUENCIAL_NOTA_ENTRADA IN (SELECT NUMERO FROM KORDA.CLAUSULA_IN WHERE CHAVE = 1)\n"
+           "   AND EXISTS (SELECT 1 FROM KORDA_MAT.TRIBUTACAO_ENTRADA T WHERE T.SEQUENCIAL_NOTA_ENTRADA = "
+           "NE.SEQUENCIAL_NOTA_ENTRADA)\n"
+           " ORDER BY NE.NOTA_ENTRADA"_s;
+}
+
+// The returned items: quantities and totals by weight.
+QString itemDevolucaoSaida()
+{
+    return tributosItem() +
+           u"SELECT I.ID_DEVOLUCAO_CLIENTE_ITEM, NVL(P.CODIGO_PRODUTO, TO_CHAR(P.SEQUENCIAL_PRODUTO)) "
+           u"cProd,\n"
+           "       ' ' cEAN, SUBSTR(NVL(P.DESCRICAO, ' '), 1, 120) xProd, ' ' NCM, ' ' EX_TIPI, ' ' genero,\n"
+           "       NVL(TO_CHAR(TRUNC(I.CODIGO_NATUREZA_OPERACAO), 'FM0000'), ' ') CFOP,\n"
+           "       NVL(P.CODIGO_UNIDADE_MEDIDA, ' ') uCom, "_s +
+           nvlBranco(q4(u"I.PESO"_s)) + u" qCom, "_s + nvlBranco(q4(u"I.VALOR_UNITARIO"_s)) +
+           u" vUnCom,\n       "_s + nvlBranco(m2(u"ROUND(I.PESO * I.VALOR_UNITARIO, 2)"_s)) +
+           u" vProd, ' ' cEANtrib, NVL(P.CODIGO_UNIDADE_MEDIDA, ' ') uTrib,\n       "_s +
+           nvlBranco(q4(u"I.PESO"_s)) + u" qTrib, "_s + nvlBranco(q4(u"I.VALOR_UNITARIO"_s)) +
+           u" vUnTrib, ' ' vFrete, ' ' vSeg, ' ' vDesc, ' ' infAdProd,\n"
+           "       "_s +
+           cst(u"I.SITUACAO_TRIBUTARIA_ICMS"_s, u"40"_s) +
+           u" CST, '0' orig, NVL(TO_CHAR(I.MODALIDADE_ICMS), '3') modBC,\n"
+           "       DECODE(NVL(KORDA_MAT.F_BASE_ICMS(NE.SEQUENCIAL_NOTA_ENTRADA), 0), 0, '0.00', "_s +
+           nvlBranco(m2(u"I.BASE_CALCULO_ICMS"_s)) +
+           u") vBC,\n"
+           "       CASE WHEN "_s +
+           cst(u"I.SITUACAO_TRIBUTARIA_ICMS"_s, u"40"_s) +
+           u" = '90' AND NVL(I.REDUCAO_BASE_ICMS, 0) = 0 THEN ' '\n"
+           "            ELSE "_s +
+           nvlBranco(m2(u"I.REDUCAO_BASE_ICMS"_s)) + u" END pRedBC,\n       "_s +
+           nvlBranco(m2(u"I.ALIQUOTA_ICMS_NFE"_s)) + u" pICMS, "_s + nvlBranco(m2(u"I.VALOR_ICMS_NFE"_s)) +
+           u" vICMS,\n"
+           "       NVL(TO_CHAR(I.MODALIDADE_ICMS_ST), ' ') modBCST, ' ' pMVast, ' ' pRedBCST,\n"_s +
+           [] {
+               QString s;
+               const std::pair<const char16_t*, const char16_t*> st[] = {{u"BASE_CALCULO_ICMS_ST", u"vBCST"},
+                                                                         {u"ALIQUOTA_ICMS_ST", u"pICMSST"},
+                                                                         {u"VALOR_ICMS_ST", u"vICMSST"}};
+               for (const auto& [coluna, nome] : st)
+                   s += u"       CASE WHEN I.MODALIDADE_ICMS_ST IS NULL THEN ' ' ELSE "_s +
+                        m2(u"NVL(I."_s + QString::fromUtf16(coluna) + u", 0)"_s) + u" END "_s +
+                        QString::fromUtf16(nome) + u",\n"_s;
+               return s;
+           }() +
+           ipiPisCofins(u"I.PESO"_s, u"I.QUANTIDADE"_s) +
+           u"  FROM KORDA_MAT.NOTA_ENTRADA NE\n"
+           "  JOIN KORDA_VEN.DEVOLUCAO_CLIENTE DC ON DC.SEQUENCIAL_NOTA_ENTRADA = "
+           "NE.SEQUENCIAL_NOTA_ENTRADA\n"
+           "  JOIN KORDA_VEN.DEVOLUCAO_CLIENTE_NOTA DN ON DN.ID_DEVOLUCAO_CLIENTE = DC.ID_DEVOLUCAO_CLIENTE\n"
+           "  JOIN KORDA_VEN.DEVOLUCAO_CLIENTE_ITEM I ON I.ID_DEVOLUCAO_CLIENTE_NOTA = "
+           "DN.ID_DEVOLUCAO_CLIENTE_NOTA\n"
+           "  JOIN KORDA_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO\n"
+           " WHERE NE.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA) X"_s;
+}
+
+// The outgoing invoices a customer return gives back.
+QString referenciadasDevSaida()
+{
+    return u"SELECT 'D' TIPO, NS.ID_NOTA_FISCAL,\n"
+           "       NVL(KORDA_MAT.CHAVE_ACESSO_NFE(NS.SEQUENCIAL_NOTA_SAIDA, 'S'), ' ') refNFe,\n"
+           "       NVL(TO_CHAR(KORDA.CODIGO_UF_IBGE(EMP.UF)), ' ') cUF,\n"
+           "       TO_CHAR(NS.DATA_EMISSAO, 'YYMM') AAMM,\n"
+           "       DECODE(ENT.TIPO_ENTIDADE, 'J', LPAD(KORDA.SO_NUMERO(ENT.CPF_CNPJ), 14, '0'),\n"
+           "              LPAD(KORDA.SO_NUMERO(EMP.CGC), 14, '0')) CNPJ,\n"
+           "       '01' mod,\n"
+           "       NVL(KORDA.SO_NUMERO(REPLACE(REPLACE(NS.SERIE, '-', ''), 'U', '')), '1') serie,\n"
+           "       TO_CHAR(NS.NOTA_SAIDA) nNF,\n"
+           "       ' Nota fiscal Nro. ' || NS.NOTA_SAIDA || ' emitida em: ' || TO_CHAR(NS.DATA_EMISSAO, "
+           "'DD/MM/YYYY') "
+           "observacao\n"
+           "  FROM KORDA_VEN.DEVOLUCAO_CLIENTE DC\n"
+           "  JOIN KORDA_VEN.DEVOLUCAO_CLIENTE_NOTA DN ON DN.ID_DEVOLUCAO_CLIENTE = DC.ID_DEVOLUCAO_CLIENTE\n"
+           "  JOIN KORDA_MAT.NOTA_SAIDA NS ON NS.SEQUENCIAL_NOTA_SAIDA = DN.SEQUENCIAL_NOTA_SAIDA\n"
+           "  JOIN KORDA_FIS.EMPRESA EMP ON EMP.CODIGO_EMPRESA = NS.CODIGO_EMPRESA\n"
+           "  LEFT JOIN KORDA_FIN.CLIENTE CL ON CL.CODIGO_CLIENTE = NS.CODIGO_CLIENTE\n"
+           "  LEFT JOIN KORDA_VEN.ENTIDADE ENT ON ENT.ID_ENTIDADE = CL.ID_ENTIDADE\n"
+           " WHERE DC.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA\n"
+           " ORDER BY NS.NOTA_SAIDA"_s;
 }
 
 // The requested invoice: number as 9 digits, series padded to 3, and the
@@ -501,6 +798,13 @@ TConsultasNFe ConsultasNFe(const QString& tpnf)
     if (tpnf == u"ES") {
         c.NF = notaEntradaSuprimento();
         c.NFItem = itemEntradaSuprimento();
+    } else if (tpnf == u"EC") {
+        c.NF = notaEntradaSuprimento(true);
+        c.NFItem = itemCooperados();
+    } else if (tpnf == u"DS") {
+        c.NF = notaDevolucaoSaida();
+        c.NFItem = itemDevolucaoSaida();
+        c.Referenciadas = referenciadasDevSaida();
     } else if (tpnf == u"F") {
         c.NF = notaFaturamento();
         c.NFItem = itemFaturamento();

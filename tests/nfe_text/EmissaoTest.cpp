@@ -304,3 +304,28 @@ TEST_F(EmissaoTest, WebEmitterPrintsTheConferenceAndOpensTheApplicationOnYes)
     EXPECT_EQ(impresso.count(u"Dados do Produto/Serviço"_s), 2);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM KORDA.CLAUSULA_IN WHERE CHAVE = 2"), u"0"_s);
 }
+
+TEST_F(EmissaoTest, LoadInvoicesInProductionKeepTheirNumbersAndLeaveOutDocumentsWithoutFiscalValidity)
+{
+    exec("UPDATE KORDA_VEN.PARAMETROS SET IDENTIFICACAO_AMBIENTE_NFE = 1");
+    notaFaturamento(1, 901);
+    notaFaturamento(2, 902);
+    exec("INSERT INTO KORDA_VEN.CATEGORIA_PEDIDO (SEQUENCIAL_CATEGORIA_PEDIDO, DESCRICAO, "
+         "GERA_DOC_SEM_VALIDADE_FISCAL)"
+         " VALUES (2, 'SEM VALIDADE', 1)");
+    exec("UPDATE KORDA_MAT.NOTA_SAIDA SET SEQUENCIAL_CATEGORIA_PEDIDO = 2 WHERE SEQUENCIAL_NOTA_SAIDA = 2");
+    ui::testing::DialogScript script;
+    script.next().ofType(ui::mtInformation).answer(ui::mrOk);
+    script.expectForm<TF_NFe_Msg>([](TF_NFe_Msg& f) {
+        EXPECT_EQ(f.StringGrid1->item(0, 0)->text(), u"Nota: 000000902"_s);
+        return ui::mrOk;
+    });
+    gera({1, 2}, u"F"_s, 50);
+    EXPECT_EQ(script.pending(), 0u);
+    const QStringList r = registros(logSaida(1));
+    ASSERT_GT(r.size(), 2);
+    EXPECT_EQ(r[2].section(u'|', 7, 7), u"901"_s);
+    EXPECT_TRUE(logSaida(2).isEmpty());
+    ASSERT_EQ(arquivos().size(), 1);
+    EXPECT_TRUE(arquivos().first().startsWith(u"NFe_901-901_DEMO_"_s));
+}

@@ -195,3 +195,20 @@ INSTANTIATE_TEST_SUITE_P(
                     com([](auto& i) { i.detalhes = "'BOMBA 1|2 \"X\"'"; }),
                     {u"I|M1| |BOMBA 1 2  X |00841391| | |1102|"_s}}),
     [](const auto& info) { return std::string(info.param.nome); });
+
+TEST_F(GeradorTest, AccessKeyOfTheStandInHas44DigitsWithItsCheckDigit)
+{
+    notaEntrada(7, 1001);
+    const QString id = scalar("SELECT KORDA_MAT.CHAVE_ACESSO_NFE(7, 'E') FROM DUAL");
+    ASSERT_EQ(id.size(), 44);
+    EXPECT_TRUE(id.startsWith(u"41140304252011000110550010000010011"_s)) << id.toStdString();
+    int soma = 0;
+    int peso = 2;
+    for (auto i = 42; i >= 0; --i) {
+        soma += (id[i].unicode() - u'0') * peso;
+        peso = peso == 9 ? 2 : peso + 1;
+    }
+    const int resto = soma % 11;
+    EXPECT_EQ(id[43].unicode() - u'0', resto < 2 ? 0 : 11 - resto);
+    EXPECT_TRUE(scalar("SELECT KORDA_MAT.CHAVE_ACESSO_NFE(99, 'E') FROM DUAL").isEmpty());
+}
