@@ -8,6 +8,7 @@
 #include "host/HostWindow.h"
 #include "host/ModuleLibrary.h"
 #include "platform/db/DbError.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Screenshot.h"
 
 #include <QAbstractButton>
@@ -70,6 +71,7 @@ int main(int argc, char** argv)
 {
     choosePlatform(argc, argv);
     QApplication app(argc, argv);
+    ui::installQtTranslations();
     QCoreApplication::setApplicationName(QStringLiteral("korda-host"));
     QCommandLineParser parser;
     parser.addHelpOption();
