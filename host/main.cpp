@@ -9,6 +9,7 @@
 #include "host/LeaveWithoutStoring.h"
 #include "host/ModuleLibrary.h"
 #include "platform/db/DbError.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Screenshot.h"
 
 #include <QAbstractButton>
@@ -71,6 +72,7 @@ int main(int argc, char** argv)
 {
     choosePlatform(argc, argv);
     QApplication app(argc, argv);
+    ui::installQtTranslations();
     QCoreApplication::setApplicationName(QStringLiteral("korda-host"));
     QCommandLineParser parser;
     parser.addHelpOption();

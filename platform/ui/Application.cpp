@@ -6,33 +6,40 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QtDebug>
 
 namespace ui {
 
 namespace {
 
-void showErrorMessage(std::exception_ptr error) {
+void showErrorMessage(std::exception_ptr error)
+{
     MessageDlg(exceptionText(error), mtError, mbOK);
 }
 
-Application::ExceptionHook& hookSlot() {
+Application::ExceptionHook& hookSlot()
+{
     static Application::ExceptionHook hook;
     return hook;
 }
 
-QString& titleSlot() {
+QString& titleSlot()
+{
     static QString title;
     return title;
 }
 
 } // namespace
 
-Application::ExceptionHook Application::setExceptionHook(ExceptionHook hook) {
+Application::ExceptionHook Application::setExceptionHook(ExceptionHook hook)
+{
     return std::exchange(hookSlot(), std::move(hook));
 }
 
-void Application::handleException(std::exception_ptr error) {
+void Application::handleException(std::exception_ptr error)
+{
     try {
         std::rethrow_exception(error);
     } catch (const rtl::AbortException&) {
@@ -53,21 +60,25 @@ void Application::handleException(std::exception_ptr error) {
     }
 }
 
-void Application::ProcessMessages() {
+void Application::ProcessMessages()
+{
     QCoreApplication::processEvents();
 }
 
-QString Application::title() {
+QString Application::title()
+{
     if (!titleSlot().isEmpty())
         return titleSlot();
     return QCoreApplication::applicationName();
 }
 
-void Application::setTitle(const QString& title) {
+void Application::setTitle(const QString& title)
+{
     titleSlot() = title;
 }
 
-QString exceptionText(std::exception_ptr error) {
+QString exceptionText(std::exception_ptr error)
+{
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& e) {
@@ -77,12 +88,29 @@ QString exceptionText(std::exception_ptr error) {
     }
 }
 
-HourglassCursor::HourglassCursor() {
+HourglassCursor::HourglassCursor()
+{
     QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
 }
 
-HourglassCursor::~HourglassCursor() {
+HourglassCursor::~HourglassCursor()
+{
     QApplication::restoreOverrideCursor();
+}
+
+bool installQtTranslations()
+{
+    static QTranslator* translator = nullptr;
+    if (translator)
+        return true;
+    auto* loaded = new QTranslator(qApp);
+    if (!loaded->load(QStringLiteral("qtbase_pt_BR"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete loaded;
+        return false;
+    }
+    QCoreApplication::installTranslator(loaded);
+    translator = loaded;
+    return true;
 }
 
 } // namespace ui

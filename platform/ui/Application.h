@@ -34,12 +34,17 @@ public:
     static void setTitle(const QString& title);
 };
 
+// Loads Qt's own Brazilian Portuguese texts (file and print dialogs, standard
+// buttons) into the application. Returns false when they are not installed.
+bool installQtTranslations();
+
 // The text of an exception as the user reads it (what() as UTF-8).
 QString exceptionText(std::exception_ptr error);
 
 // Runs a handler; an escaping exception goes to the application's hook, the
 // silent abort is swallowed. Returns true when the handler ended normally.
-template <class F> bool guard(F&& handler) noexcept {
+template <class F> bool guard(F&& handler) noexcept
+{
     try {
         std::forward<F>(handler)();
         return true;
@@ -50,7 +55,8 @@ template <class F> bool guard(F&& handler) noexcept {
 }
 
 // Wraps a callable so that each call runs through guard(); arguments pass on.
-template <class F> auto guarded(F handler) {
+template <class F> auto guarded(F handler)
+{
     return [handler = std::move(handler)](auto&&... args) mutable {
         guard([&] { handler(std::forward<decltype(args)>(args)...); });
     };
@@ -59,7 +65,8 @@ template <class F> auto guarded(F handler) {
 // connect() whose slot runs through guard(): the only way module code should
 // connect a signal to a handler.
 template <class Sender, class Signal, class F>
-QMetaObject::Connection connectGuarded(Sender* sender, Signal signal, const QObject* context, F handler) {
+QMetaObject::Connection connectGuarded(Sender* sender, Signal signal, const QObject* context, F handler)
+{
     return QObject::connect(sender, signal, context, guarded(std::move(handler)));
 }
 

@@ -12,9 +12,11 @@
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScreen>
 #include <QShowEvent>
 #include <QTextEdit>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace ui {
@@ -24,7 +26,8 @@ namespace {
 ModalRunner* g_runner = nullptr;
 const char* const kEnterKeepsProperty = "korda_enterKeeps";
 
-Form* innermostForm(QWidget* widget) {
+Form* innermostForm(QWidget* widget)
+{
     for (QWidget* w = widget; w; w = w->parentWidget()) {
         if (auto* form = qobject_cast<Form*>(w))
             return form;
@@ -34,14 +37,16 @@ Form* innermostForm(QWidget* widget) {
     return nullptr;
 }
 
-Form* enclosingForm(Form* form) {
+Form* enclosingForm(Form* form)
+{
     if (form->isWindow())
         return nullptr;
     return innermostForm(form->parentWidget());
 }
 
 // Memos, grids (and their cell editors) and marked controls keep Enter.
-bool keepsEnter(QWidget* target, const QWidget* form) {
+bool keepsEnter(QWidget* target, const QWidget* form)
+{
     for (QWidget* w = target; w && w != form; w = w->parentWidget()) {
         if (enterKeeps(w) || qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w) ||
             qobject_cast<QAbstractItemView*>(w))
@@ -50,29 +55,34 @@ bool keepsEnter(QWidget* target, const QWidget* form) {
     return false;
 }
 
-bool takesTabFocus(const QWidget* w, const QWidget* window) {
+bool takesTabFocus(const QWidget* w, const QWidget* window)
+{
     return !w->isWindow() && w->window() == window && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() &&
            w->isVisibleTo(window) && !w->focusProxy();
 }
 
 } // namespace
 
-ModalRunner* setModalRunner(ModalRunner* runner) {
+ModalRunner* setModalRunner(ModalRunner* runner)
+{
     return std::exchange(g_runner, runner);
 }
 
 Form::Form(QWidget* parent)
-    : QWidget(parent, Qt::Window) {
+    : QWidget(parent, Qt::Window)
+{
     // Key preview: the form sees every key before its controls do.
     qApp->installEventFilter(this);
 }
 
-Form::~Form() {
+Form::~Form()
+{
     if (m_loop)
         m_loop->quit();
 }
 
-TModalResult Form::ShowModal() {
+TModalResult Form::ShowModal()
+{
     if (m_modalRunning)
         throw std::logic_error("The form is already shown modally");
     m_modalResult = mrNone;
@@ -96,7 +106,8 @@ TModalResult Form::ShowModal() {
     return result;
 }
 
-TModalResult Form::execModal() {
+TModalResult Form::execModal()
+{
     QPointer<Form> self(this);
     beginModal();
     if (!m_modalEnded) {
@@ -111,26 +122,51 @@ TModalResult Form::execModal() {
     return m_modalResult;
 }
 
-void Form::beginModal() {
+void Form::centreOnOwner()
+{
+    ensurePolished();
+    if (!testAttribute(Qt::WA_Resized))
+        resize(sizeHint().expandedTo(minimumSizeHint()));
+    QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    QScreen* screen = owner ? owner->screen() : this->screen();
+    QRect area = screen ? screen->availableGeometry() : QRect();
+    QPoint centre = owner ? owner->frameGeometry().center() : area.center();
+    QRect placed(QPoint(), frameGeometry().size());
+    placed.moveCenter(centre);
+    if (!area.isEmpty()) {
+        placed.moveRight(std::min(placed.right(), area.right()));
+        placed.moveBottom(std::min(placed.bottom(), area.bottom()));
+        placed.moveLeft(std::max(placed.left(), area.left()));
+        placed.moveTop(std::max(placed.top(), area.top()));
+    }
+    move(placed.topLeft());
+}
+
+void Form::beginModal()
+{
     setWindowModality(Qt::ApplicationModal);
+    centreOnOwner();
     show();
     raise();
     activateWindow();
 }
 
-void Form::endModal() {
+void Form::endModal()
+{
     m_modalEnded = true;
     hide();
     setWindowModality(Qt::NonModal);
 }
 
-void Form::setModalResult(TModalResult result) {
+void Form::setModalResult(TModalResult result)
+{
     m_modalResult = result;
     if (result != mrNone && m_modalRunning && !m_modalEnded)
         tryEndModal();
 }
 
-bool Form::closeAllowed(CloseAction& action) {
+bool Form::closeAllowed(CloseAction& action)
+{
     bool canClose = true;
     OnCloseQuery(this, canClose);
     if (!canClose)
@@ -139,7 +175,8 @@ bool Form::closeAllowed(CloseAction& action) {
     return action != CloseAction::caNone;
 }
 
-bool Form::tryEndModal() {
+bool Form::tryEndModal()
+{
     CloseAction action = CloseAction::caHide;
     bool allowed = false;
     try {
@@ -159,7 +196,8 @@ bool Form::tryEndModal() {
     return true;
 }
 
-void Form::closeEvent(QCloseEvent* event) {
+void Form::closeEvent(QCloseEvent* event)
+{
     if (m_modalRunning) {
         if (m_modalEnded) {
             event->accept();
@@ -196,27 +234,32 @@ void Form::closeEvent(QCloseEvent* event) {
     }
 }
 
-void Form::showEvent(QShowEvent* event) {
+void Form::showEvent(QShowEvent* event)
+{
     QWidget::showEvent(event);
     if (!event->spontaneous())
         guard([&] { OnShow(this); });
 }
 
-bool Form::event(QEvent* event) {
+bool Form::event(QEvent* event)
+{
     if (event->type() == QEvent::WindowActivate)
         guard([&] { OnActivate(this); });
     return QWidget::event(event);
 }
 
-QObject* Form::FindComponent(const QString& name) const {
+QObject* Form::FindComponent(const QString& name) const
+{
     return ui::FindComponent(this, name);
 }
 
-QWidget* Form::ActiveControl() const {
+QWidget* Form::ActiveControl() const
+{
     return focusWidget();
 }
 
-void Form::setActiveControl(QWidget* control) {
+void Form::setActiveControl(QWidget* control)
+{
     if (control) {
         control->setFocus(Qt::OtherFocusReason);
         return;
@@ -241,7 +284,8 @@ void Form::setActiveControl(QWidget* control) {
     }
 }
 
-void Form::selectNext(bool forward) {
+void Form::selectNext(bool forward)
+{
     QWidget* window = this->window();
     QWidget* start = window->focusWidget();
     if (!start)
@@ -256,16 +300,19 @@ void Form::selectNext(bool forward) {
     } while (w && w != start);
 }
 
-void Form::bindKey(const QKeySequence& key, std::function<void()> handler) {
+void Form::bindKey(const QKeySequence& key, std::function<void()> handler)
+{
     unbindKey(key);
     m_bindings.append({key, std::move(handler)});
 }
 
-void Form::unbindKey(const QKeySequence& key) {
+void Form::unbindKey(const QKeySequence& key)
+{
     m_bindings.removeIf([&](const auto& binding) { return binding.first == key; });
 }
 
-bool Form::eventFilter(QObject* watched, QEvent* event) {
+bool Form::eventFilter(QObject* watched, QEvent* event)
+{
     if (event->type() != QEvent::KeyPress)
         return false;
     auto* target = qobject_cast<QWidget*>(watched);
@@ -283,7 +330,8 @@ bool Form::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
-bool Form::previewKey(QWidget* target, QKeyEvent* event) {
+bool Form::previewKey(QWidget* target, QKeyEvent* event)
+{
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
     int key = event->key();
     if (OnKeyDown) {
@@ -329,11 +377,13 @@ bool Form::previewKey(QWidget* target, QKeyEvent* event) {
     return true;
 }
 
-void setEnterKeeps(QWidget* control, bool keeps) {
+void setEnterKeeps(QWidget* control, bool keeps)
+{
     control->setProperty(kEnterKeepsProperty, keeps);
 }
 
-bool enterKeeps(const QWidget* control) {
+bool enterKeeps(const QWidget* control)
+{
     return control->property(kEnterKeepsProperty).toBool();
 }
 

@@ -55,7 +55,8 @@ public:
 
     // The control or component of that object name (Delphi's FindComponent).
     QObject* FindComponent(const QString& name) const;
-    template <class T> T* findControl(const QString& name) const {
+    template <class T> T* findControl(const QString& name) const
+    {
         return qobject_cast<T*>(FindComponent(name));
     }
 
@@ -87,6 +88,10 @@ public:
     void beginModal();
     bool modalEnded() const { return m_modalEnded; }
     void endModal();
+
+    // Places the form over the middle of its owner's window (the screen's
+    // middle when it has none), kept inside the owner's screen.
+    void centreOnOwner();
 
 protected:
     void showEvent(QShowEvent* event) override;

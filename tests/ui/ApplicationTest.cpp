@@ -15,7 +15,8 @@ namespace {
 
 class ApplicationObject : public UiTest {};
 
-TEST_F(ApplicationObject, GuardDeliversErrorsAndSwallowsTheSilentAbort) {
+TEST_F(ApplicationObject, GuardDeliversErrorsAndSwallowsTheSilentAbort)
+{
     EXPECT_TRUE(ui::guard([] {}));
     EXPECT_FALSE(ui::guard([] { rtl::Abort(); }));
     EXPECT_TRUE(errors.isEmpty());
@@ -24,12 +25,14 @@ TEST_F(ApplicationObject, GuardDeliversErrorsAndSwallowsTheSilentAbort) {
     EXPECT_EQ(errors, (QStringList{u"Atenção! Falhou."_s, u"Erro desconhecido"_s}));
 }
 
-TEST_F(ApplicationObject, AFailingHookIsContained) {
+TEST_F(ApplicationObject, AFailingHookIsContained)
+{
     ui::Application::setExceptionHook([](std::exception_ptr) { throw std::runtime_error("hook"); });
     EXPECT_FALSE(ui::guard([] { throw std::runtime_error("erro"); }));
 }
 
-TEST_F(ApplicationObject, ConnectGuardedRoutesSlotExceptionsToTheHook) {
+TEST_F(ApplicationObject, ConnectGuardedRoutesSlotExceptionsToTheHook)
+{
     QPushButton button;
     int clicks = 0;
     ui::connectGuarded(&button, &QPushButton::clicked, &button, [&](bool) {
@@ -42,7 +45,8 @@ TEST_F(ApplicationObject, ConnectGuardedRoutesSlotExceptionsToTheHook) {
     EXPECT_EQ(errors, (QStringList{u"no clique"_s, u"no clique"_s}));
 }
 
-TEST_F(ApplicationObject, HourglassScopesNest) {
+TEST_F(ApplicationObject, HourglassScopesNest)
+{
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     {
         ui::HourglassCursor outer;
@@ -58,7 +62,8 @@ TEST_F(ApplicationObject, HourglassScopesNest) {
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
-TEST_F(ApplicationObject, TimerTicksWhileEnabledThroughTheGuard) {
+TEST_F(ApplicationObject, TimerTicksWhileEnabledThroughTheGuard)
+{
     ui::Timer timer;
     EXPECT_FALSE(timer.Enabled());
     int ticks = 0;
@@ -76,7 +81,8 @@ TEST_F(ApplicationObject, TimerTicksWhileEnabledThroughTheGuard) {
     EXPECT_EQ(errors, QStringList{u"tique"_s});
 }
 
-TEST_F(ApplicationObject, ProcessMessagesRunsPendingEvents) {
+TEST_F(ApplicationObject, ProcessMessagesRunsPendingEvents)
+{
     bool ran = false;
     QMetaObject::invokeMethod(
         qApp, [&] { ran = true; }, Qt::QueuedConnection);
@@ -84,7 +90,8 @@ TEST_F(ApplicationObject, ProcessMessagesRunsPendingEvents) {
     EXPECT_TRUE(ran);
 }
 
-TEST(Screenshot, AFormNeverShownRendersToAPng) {
+TEST(Screenshot, AFormNeverShownRendersToAPng)
+{
     TF_Teste form;
     auto* panel = ui::create<QWidget>(&form, u"Panel_Cor"_s);
     panel->setMinimumSize(40, 20);
@@ -107,3 +114,10 @@ TEST(Screenshot, AFormNeverShownRendersToAPng) {
 }
 
 } // namespace
+
+TEST(QtTranslations, QtsOwnDialogsSpeakPortugueseOnceInstalled)
+{
+    ASSERT_TRUE(ui::installQtTranslations());
+    EXPECT_TRUE(ui::installQtTranslations()) << "a second call keeps the one translator";
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancelar"));
+}

@@ -13,7 +13,8 @@ namespace {
 class TF_Parametro : public ui::Form {
     Q_OBJECT
 public:
-    TF_Parametro() {
+    TF_Parametro()
+    {
         setObjectName(u"F_Parametro"_s);
         auto* layout = new QVBoxLayout(this);
         Edit_Valor = ui::create<QLineEdit>(this, u"Edit_Valor"_s);
@@ -47,7 +48,8 @@ public:
 
 class ModalForms : public UiTest {};
 
-TEST_F(ModalForms, ScriptedFormIsShownActedOnAndGivesItsResult) {
+TEST_F(ModalForms, ScriptedFormIsShownActedOnAndGivesItsResult)
+{
     TF_Parametro form;
     ui::testing::DialogScript script;
     script.expectForm(u"F_Parametro"_s, [](ui::Form& f) {
@@ -67,7 +69,8 @@ TEST_F(ModalForms, ScriptedFormIsShownActedOnAndGivesItsResult) {
     EXPECT_EQ(script.forms(), QStringList{u"F_Parametro"_s});
 }
 
-TEST_F(ModalForms, RefusedValueKeepsTheDialogOpenUntilCorrected) {
+TEST_F(ModalForms, RefusedValueKeepsTheDialogOpenUntilCorrected)
+{
     TF_Parametro form;
     ui::testing::DialogScript script;
     script.expectForm<TF_Parametro>([&](TF_Parametro& dialog) {
@@ -84,7 +87,8 @@ TEST_F(ModalForms, RefusedValueKeepsTheDialogOpenUntilCorrected) {
     EXPECT_TRUE(errors.isEmpty());
 }
 
-TEST_F(ModalForms, ReturnedResultClosesThroughTheCloseQuery) {
+TEST_F(ModalForms, ReturnedResultClosesThroughTheCloseQuery)
+{
     TF_Parametro form;
     {
         ui::testing::DialogScript script;
@@ -101,7 +105,8 @@ TEST_F(ModalForms, ReturnedResultClosesThroughTheCloseQuery) {
     EXPECT_EQ(failures.messages, QStringList{u"Scripted modal form did not close: F_Parametro"_s});
 }
 
-TEST_F(ModalForms, UnscriptedFormFailsAndOrderIsChecked) {
+TEST_F(ModalForms, UnscriptedFormFailsAndOrderIsChecked)
+{
     CapturedFailures failures;
     TF_Parametro form;
     {
@@ -122,7 +127,8 @@ TEST_F(ModalForms, UnscriptedFormFailsAndOrderIsChecked) {
     EXPECT_TRUE(errors.isEmpty());
 }
 
-TEST_F(ModalForms, RealModalLoopEndsOnModalResultAndOnEscape) {
+TEST_F(ModalForms, RealModalLoopEndsOnModalResultAndOnEscape)
+{
     TF_Parametro form;
     QTimer::singleShot(0, &form, [&] {
         form.Edit_Valor->setText(u"3"_s);
@@ -136,7 +142,8 @@ TEST_F(ModalForms, RealModalLoopEndsOnModalResultAndOnEscape) {
     EXPECT_EQ(form.shows, 2);
 }
 
-TEST_F(ModalForms, CloseActionNoneKeepsANonModalFormOpen) {
+TEST_F(ModalForms, CloseActionNoneKeepsANonModalFormOpen)
+{
     TF_Teste form;
     showActive(&form);
     form.OnClose = [](QObject*, ui::CloseAction& action) { action = ui::CloseAction::caNone; };
@@ -150,3 +157,21 @@ TEST_F(ModalForms, CloseActionNoneKeepsANonModalFormOpen) {
 } // namespace
 
 #include "ModalFormsTest.moc"
+
+TEST_F(ModalForms, RealModalShowingIsCentredOnItsOwner)
+{
+    QWidget owner;
+    owner.setGeometry(200, 150, 800, 600);
+    owner.show();
+    auto* form = new TF_Parametro;
+    form->setParent(&owner, Qt::Window);
+    form->resize(300, 120);
+    QPoint centre; // within the few pixels a window frame added at showing may move it
+    QTimer::singleShot(0, form, [&] {
+        centre = form->frameGeometry().center();
+        form->setModalResult(ui::mrOk);
+    });
+    EXPECT_EQ(form->ShowModal(), ui::mrOk);
+    EXPECT_LE((centre - owner.frameGeometry().center()).manhattanLength(), 8)
+        << "the dialog opens over the middle of its owner, not at a corner of the screen";
+}
