@@ -1,8 +1,9 @@
 #include "hostdb/StandIns.h"
 
 #include "hostdb/InvoiceRoutines.h"
-#include "hostdb/standins/FechamentoStandIns.h"
 #include "hostdb/standins/DivergenciaStandIns.h"
+#include "hostdb/standins/EpecStandIns.h"
+#include "hostdb/standins/FechamentoStandIns.h"
 #include "hostdb/standins/FiscalStandIns.h"
 #include "hostdb/standins/KordaStandIns.h"
 #include "hostdb/standins/LoginStandIn.h"
@@ -21,6 +22,7 @@ void registerStandIns()
     registerPartesStandIns();
     registerFechamentoStandIns();
     registerDivergenciaStandIns();
+    registerEpecStandIns();
 }
 
 } // namespace hostdb
