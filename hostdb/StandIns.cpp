@@ -1,8 +1,9 @@
 #include "hostdb/StandIns.h"
 
 #include "hostdb/InvoiceRoutines.h"
-#include "hostdb/standins/FechamentoStandIns.h"
 #include "hostdb/standins/DivergenciaStandIns.h"
+#include "hostdb/standins/EpecStandIns.h"
+#include "hostdb/standins/FechamentoStandIns.h"
 #include "hostdb/standins/FiscalStandIns.h"
 #include "hostdb/standins/ItensStandIns.h"
 #include "hostdb/standins/KordaStandIns.h"
@@ -27,6 +28,7 @@ void registerStandIns()
     registerNfeTextoStandIns();
     registerItensStandIns();
     registerTitulosStandIns();
+    registerEpecStandIns();
 }
 
 } // namespace hostdb

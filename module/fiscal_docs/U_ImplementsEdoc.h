@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+class QTextEdit;
 namespace db {
 class Query;
 }
@@ -46,6 +47,11 @@ public:
     // manager's query over it reopened on its first row.
     virtual db::Query& selecionarNFe() = 0;
     virtual db::Query& selecionarCTe() = 0;
+    // The manager's query over key list 1, its log, and its resolve: it walks
+    // every row of the documents' query from the first and transmits each.
+    virtual db::Query& Q_NFeSelecionada() = 0;
+    virtual QTextEdit& RichProgresso() = 0;
+    virtual void resolverNFeFacade(db::Query& Q_Documentos) = 0;
 };
 
 // The in-process manager also hands the factory its three components to configure.

@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTextEdit>
 
 #include <gtest/gtest.h>
 
@@ -66,6 +67,21 @@ struct GerenciadorGravador : IImplementsEdocNativo {
     void fncSetEmitenteCTe(double) override { Grava(QStringLiteral("emitente")); }
     db::Query& selecionarNFe() override { return selecionadasNFe; }
     db::Query& selecionarCTe() override { return selecionadasCTe; }
+    db::Query& Q_NFeSelecionada() override
+    {
+        Grava(QStringLiteral("selecionadas"));
+        return selecionadasNFe;
+    }
+    QTextEdit& RichProgresso() override { return progresso; }
+    // Walks the documents from the first, as the managers do, and records them.
+    void resolverNFeFacade(db::Query& documentos) override
+    {
+        QStringList ids;
+        for (documentos.First(); !documentos.Eof(); documentos.Next())
+            ids << documentos.FieldByName(QStringLiteral("ID_NOTA_FISCAL")).AsString();
+        Grava(QStringLiteral("resolver ") + ids.join(u','));
+        progresso.append(QStringLiteral("Transmitidas: ") + ids.join(u','));
+    }
     edoc::DocumentComponent& spdNFe() override { return nfe; }
     edoc::DocumentComponent& spdCTe() override { return cte; }
     edoc::DocumentComponent& spdMDFe() override { return mdfe; }
@@ -75,6 +91,7 @@ struct GerenciadorGravador : IImplementsEdocNativo {
     bool web;
     edoc::DocumentComponent nfe, cte, mdfe;
     db::Query selecionadasNFe, selecionadasCTe;
+    QTextEdit progresso;
 };
 
 // An empty host database with two companies (1 in SP, 2 in PR) handed to the
