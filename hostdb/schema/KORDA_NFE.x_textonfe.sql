@@ -4,7 +4,6 @@
 -- name the document.
 -- Oracle DDL; statements end with ';' at the end of a line, blocks with a line holding '/'.
 
-ALTER TABLE KORDA_NFE.NOTA_FISCAL ADD TIPO_DOCUMENTO NUMBER(1);
 
 CREATE TABLE KORDA_NFE.DUPLICATA_NOTA_FISCAL (
   ID_NOTA_FISCAL  NUMBER(10) NOT NULL,
