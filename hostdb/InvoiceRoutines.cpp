@@ -122,6 +122,7 @@ QString situacaoNfe(const QString& letra)
 {
     static const std::map<QString, QString> map = {
         {QStringLiteral("D"), QStringLiteral("DIGITADA")},
+        {QStringLiteral("P"), QStringLiteral("PENDENTE")},
         {QStringLiteral("T"), QStringLiteral("TRANSMITIDA")},
         {QStringLiteral("A"), QStringLiteral("AUTORIZADA")},
         {QStringLiteral("C"), QStringLiteral("CANCELADA")},

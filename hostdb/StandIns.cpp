@@ -2,7 +2,6 @@
 
 #include "hostdb/InvoiceRoutines.h"
 #include "hostdb/standins/DivergenciaStandIns.h"
-#include "hostdb/standins/EpecStandIns.h"
 #include "hostdb/standins/FechamentoStandIns.h"
 #include "hostdb/standins/FiscalStandIns.h"
 #include "hostdb/standins/ItensStandIns.h"
@@ -28,7 +27,6 @@ void registerStandIns()
     registerNfeTextoStandIns();
     registerItensStandIns();
     registerTitulosStandIns();
-    registerEpecStandIns();
 }
 
 } // namespace hostdb

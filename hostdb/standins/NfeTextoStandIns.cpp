@@ -236,17 +236,6 @@ void registerNfeTextoStandIns()
     registerTotal("KORDA_FIS.VALOR_ICMS_SUBSTITUICAO",
                   "SELECT SUM(IMPOSTO_ST) FROM KORDA_FIS__TRIBUTACAO_SAIDA"
                   " WHERE SEQUENCIAL_NOTA_SAIDA = ?1 AND CODIGO_TIPO_IMPOSTO = 1");
-    registerRoutine({QStringLiteral("KORDA_FIN.VALOR_INDICE"),
-                     {Mode::In, Mode::In},
-                     true,
-                     [](sqlite3* handle, std::vector<Variant>& args) -> Variant {
-                         if (args[0].isNull() || args[1].isNull())
-                             return {};
-                         return scalar(handle,
-                                       "SELECT VALOR FROM KORDA_FIN__COTACAO_INDICE WHERE CODIGO_INDICE = ?1"
-                                       "   AND DATA <= ?2 ORDER BY DATA DESC LIMIT 1",
-                                       {args[0], Variant(std::floor(args[1].toFloat()) + 0.99999)});
-                     }});
 }
 
 } // namespace hostdb

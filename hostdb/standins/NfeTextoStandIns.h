@@ -21,9 +21,8 @@ namespace hostdb {
 //   KORDA_FIS.BASE_ICMS_SUBSTITUICAO_ENTR, KORDA_FIS.VALOR_ICMS_SUBSTITUICAO_ENTR
 //   (incoming) and KORDA_FIS.BASE_ICMS, KORDA_FIS.VALOR_ICMS,
 //   KORDA_FIS.BASE_ICMS_SUBSTITUICAO, KORDA_FIS.VALOR_ICMS_SUBSTITUICAO
-//   (outgoing); 0 without lines;
-// - KORDA_FIN.VALOR_INDICE(codigo_indice, data): the index's factor of the
-//   latest day up to the date in KORDA_FIN.COTACAO_INDICE, Null when none.
+//   (outgoing); 0 without lines.
+// KORDA_FIN.VALOR_INDICE, which the bill's titles use, is the titles' own.
 void registerNfeTextoStandIns();
 
 } // namespace hostdb

@@ -87,9 +87,9 @@ TEST_F(ContingenciaEpecTest, OpeningListsPendingAndRejectedEpecDocumentsWithThei
     f->Q_Nota().Locate(QStringLiteral("ID_NOTA_FISCAL"), {rtl::Variant(11)});
     EXPECT_EQ(f->Q_Nota().FieldByName(QStringLiteral("MODELO")).AsString(), QStringLiteral("55"));
     EXPECT_EQ(f->Q_Nota().FieldByName(QStringLiteral("SITUACAO_NOTA")).AsString(),
-              QStringLiteral("Pendente"));
+              QStringLiteral("PENDENTE"));
     EXPECT_EQ(f->Q_Nota().FieldByName(QStringLiteral("MODO")).AsString(),
-              QStringLiteral("Contingência EPEC"));
+              QStringLiteral("CONTINGÊNCIA EPEC"));
     EXPECT_EQ(f->Q_Nota().FieldByName(QStringLiteral("NOME_DEST")).AsString(),
               QStringLiteral("CLIENTE DESTINO"));
     EXPECT_FALSE(BotaoVisivel(f->b_Resolver));
