@@ -1,4 +1,5 @@
 #include "hostdb/standins/NfeTextoStandIns.h"
+#include "hostdb/standins/StandInSql.h"
 
 #include "platform/db/DbError.h"
 #include "platform/db/Routines.h"
@@ -17,18 +18,6 @@ namespace {
 using db::routines::Mode;
 using rtl::Variant;
 
-void bind(sqlite3_stmt* stmt, int index, const Variant& v)
-{
-    if (v.isNull())
-        sqlite3_bind_null(stmt, index);
-    else if (v.isNumeric())
-        sqlite3_bind_double(stmt, index, v.toFloat());
-    else {
-        const QByteArray text = v.toString().toUtf8();
-        sqlite3_bind_text(stmt, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-    }
-}
-
 // One row of a statement on the embedded tables (?1, ?2 ...); empty when none.
 std::vector<Variant> row(sqlite3* handle, const char* sql, const std::vector<Variant>& values)
 {
@@ -39,7 +28,7 @@ std::vector<Variant> row(sqlite3* handle, const char* sql, const std::vector<Var
         throw db::DbError(20000, QStringLiteral("ORA-20000: ") + message);
     }
     for (std::size_t i = 0; i < values.size(); ++i)
-        bind(stmt, int(i) + 1, values[i]);
+        bindValue(stmt, int(i) + 1, values[i]);
     std::vector<Variant> result;
     const int rc = sqlite3_step(stmt);
     if (rc == SQLITE_ROW) {

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/rtl/Variant.h"
+
+#include <QString>
+
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace hostdb {
+
+// Binds one value of a stand-in's statement: null, a number as a double,
+// anything else as text.
+void bindValue(sqlite3_stmt* stmt, int index, const rtl::Variant& value);
+
+// Runs an Oracle statement with positional :1, :2 ... values on the routine's
+// connection and returns the first column of the first row (null when none).
+rtl::Variant scalar(sqlite3* handle, const QString& oracleSql, const std::vector<rtl::Variant>& values = {});
+inline rtl::Variant scalar(sqlite3* handle, const char* oracleSql,
+                           const std::vector<rtl::Variant>& values = {})
+{
+    return scalar(handle, QString::fromUtf8(oracleSql), values);
+}
+
+} // namespace hostdb
