@@ -1,11 +1,11 @@
 #include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
 #include "module/invoice_editor/U_Nota_Entrada_Categoria.h"
 #include "module/invoice_editor/U_Nota_Entrada_Fechamento.h"
+#include "module/invoice_editor/U_Nota_Entrada_Itens.h"
 #include "module/invoice_editor/U_Nota_Entrada_Partes.h"
 #include "module/invoice_editor/U_Nota_Entrada_Referencias.h"
 #include "module/invoice_editor/U_Nota_Entrada_Totais.h"
 #include "module/invoice_editor/U_Nota_Entrada_Transporte.h"
-#include "module/invoice_editor/U_Nota_Entrada_Itens.h"
 
 #include "module/framework/C_ToolBarStrip.h"
 #include "module/framework/U_RotinasGlobais.h"
@@ -93,9 +93,9 @@ TF_Nota_Entrada_Detalhe_Novo::TF_Nota_Entrada_Detalhe_Novo(QWidget* AOwner)
 
     if (auto* resultado = Controle<QLabel>(u"LblResultadoSefaz"))
         resultado->clear();
-    // The tabs' own detail forms (freight, purchase order, item, other taxes,
-    // divergence detail, cost, equipment history, taxation, related documents,
-    // attachments) are not part of this module yet.
+    // The tabs' own detail forms other than the item form (freight, purchase
+    // order, other taxes, divergence detail, cost, equipment history, taxation,
+    // related documents, attachments) are not part of this module yet.
     tamanho_form = 0;
     codigo_fornecedor_pesquisa_lupa = 0;
     // The grids have no style sheets: the conference colours come from its cell rules.

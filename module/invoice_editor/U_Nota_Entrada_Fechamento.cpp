@@ -200,7 +200,7 @@ void TNota_Entrada_Fechamento::AtualizaTela()
     if (editavel && Editor.Partes)
         Editor.Partes->VerificaPropriedadeRural();
     // The payables buttons (controlaBotoesTitulosPagar) and the receivables
-    // list belong to the payables forms, which this editor does not have yet.
+    // list belong to the editor's payables tab, which is not built yet.
     if (Editor.PageControl1 && Editor.TabSheetCusto &&
         Editor.PageControl1->currentWidget() == Editor.TabSheetCusto) {
         if (Editor.Q_Titulo_Pagar.Active()) {
