@@ -1,0 +1,132 @@
+#include "platform/net/SoapClient.h"
+
+#include "platform/net/NetError.h"
+
+#include <pugixml.hpp>
+
+#include <cstring>
+
+namespace net {
+
+namespace {
+
+// The XML text of a value, in ISO-8859-1 bytes.
+QByteArray latin1Text(const QString& value)
+{
+    QByteArray out;
+    for (const char32_t c : value.toUcs4()) {
+        switch (c) {
+        case U'&':
+            out += "&amp;";
+            break;
+        case U'<':
+            out += "&lt;";
+            break;
+        case U'>':
+            out += "&gt;";
+            break;
+        case U'"':
+            out += "&quot;";
+            break;
+        default:
+            if (c < 0x100 && (c >= 0x20 || c == U'\n' || c == U'\r' || c == U'\t'))
+                out += static_cast<char>(c);
+            else
+                out += "&#" + QByteArray::number(static_cast<uint>(c)) + ';';
+        }
+    }
+    return out;
+}
+
+const char* localName(const pugi::xml_node& node)
+{
+    const char* name = node.name();
+    const char* colon = std::strrchr(name, ':');
+    return colon ? colon + 1 : name;
+}
+
+pugi::xml_node child(const pugi::xml_node& parent, const char* name)
+{
+    for (pugi::xml_node node = parent.first_child(); node; node = node.next_sibling())
+        if (node.type() == pugi::node_element && std::strcmp(localName(node), name) == 0)
+            return node;
+    return {};
+}
+
+pugi::xml_node firstElement(const pugi::xml_node& parent)
+{
+    for (pugi::xml_node node = parent.first_child(); node; node = node.next_sibling())
+        if (node.type() == pugi::node_element)
+            return node;
+    return {};
+}
+
+QString text(const pugi::xml_node& node)
+{
+    return QString::fromUtf8(node.child_value());
+}
+
+} // namespace
+
+SoapClient::SoapClient(QUrl endpoint, QString serviceNamespace, HttpClient http)
+    : m_endpoint(std::move(endpoint))
+    , m_namespace(std::move(serviceNamespace))
+    , m_http(std::move(http))
+{
+}
+
+QByteArray SoapClient::envelope(const QString& operation, const QList<SoapArgument>& arguments) const
+{
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"
+                     "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\""
+                     " xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\""
+                     " xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\""
+                     " xmlns:SOAP-ENC=\"http://schemas.xmlsoap.org/soap/encoding/\">"
+                     "<SOAP-ENV:Body SOAP-ENV:encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\">";
+    const QByteArray name = "NS1:" + latin1Text(operation);
+    xml += '<' + name + " xmlns:NS1=\"" + latin1Text(m_namespace) + "\">";
+    for (const SoapArgument& argument : arguments) {
+        const QByteArray tag = latin1Text(argument.name);
+        xml += '<' + tag + " xsi:type=\"xsd:string\">" + latin1Text(argument.value) + "</" + tag + '>';
+    }
+    xml += "</" + name + "></SOAP-ENV:Body></SOAP-ENV:Envelope>";
+    return xml;
+}
+
+QString SoapClient::call(const QString& operation, const QList<SoapArgument>& arguments) const
+{
+    const QByteArray action = '"' + (m_namespace + u'#' + operation).toUtf8() + '"';
+    QByteArray answer;
+    try {
+        answer = m_http
+                     .send("POST", m_endpoint, envelope(operation, arguments),
+                           {{"Content-Type", "text/xml; charset=ISO-8859-1"}, {"SOAPAction", action}})
+                     .body;
+    } catch (const Error& e) {
+        // A fault comes with status 500 and an envelope holding it.
+        if (e.status() != 500 || !e.body().contains("Fault"))
+            throw;
+        answer = e.body();
+    }
+    return soapResult(answer);
+}
+
+QString soapResult(const QByteArray& answer)
+{
+    pugi::xml_document document;
+    const pugi::xml_parse_result parsed = document.load_buffer(answer.constData(), answer.size());
+    if (!parsed)
+        throw Error(
+            QStringLiteral("Resposta SOAP inválida: %1").arg(QString::fromUtf8(parsed.description())));
+    const pugi::xml_node body = child(child(document, "Envelope"), "Body");
+    if (!body)
+        throw Error(QStringLiteral("Resposta SOAP sem corpo."));
+    if (const pugi::xml_node fault = child(body, "Fault"))
+        throw Error(text(child(fault, "faultstring")));
+    const pugi::xml_node response = firstElement(body);
+    if (!response)
+        throw Error(QStringLiteral("Resposta SOAP sem resultado."));
+    return text(firstElement(response));
+}
+
+} // namespace net

@@ -1,0 +1,63 @@
+#include "platform/os/Shell.h"
+
+#include "platform/os/OsError.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QUrl>
+
+namespace os {
+
+namespace {
+
+Shell* installed = nullptr;
+
+QString existingFile(const QString& path)
+{
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.isFile())
+        throw Error(QStringLiteral("Arquivo não encontrado: %1").arg(path));
+    return info.absoluteFilePath();
+}
+
+} // namespace
+
+Shell& shell()
+{
+    static SystemShell system;
+    return installed ? *installed : system;
+}
+
+void setShell(Shell* replacement)
+{
+    installed = replacement;
+}
+
+QString SystemShell::tempFolder() const
+{
+    return QDir::cleanPath(QDir::tempPath());
+}
+
+void SystemShell::open(const QString& path)
+{
+    const QString file = existingFile(path);
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file)))
+        throw Error(QStringLiteral("Nenhum programa abriu o arquivo %1.").arg(file));
+}
+
+// The print spooler's client takes the file as its only operand, after "--",
+// and runs without a shell in between.
+void SystemShell::print(const QString& path)
+{
+    const QString file = existingFile(path);
+    const QString spooler = QStandardPaths::findExecutable(QStringLiteral("lp"));
+    if (spooler.isEmpty())
+        throw Error(QStringLiteral("Não há serviço de impressão instalado para imprimir %1.").arg(file));
+    if (!QProcess::startDetached(spooler, {QStringLiteral("--"), file}))
+        throw Error(QStringLiteral("Não foi possível enviar %1 à impressora.").arg(file));
+}
+
+} // namespace os

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+namespace os {
+
+// The desktop's services for a local file. Only existing local files are
+// handed over, as a file URL or as one argument of a fixed program, so no
+// name can be read as a command or an option.
+class Shell {
+public:
+    virtual ~Shell() = default;
+
+    // The folder for files that live only for the session (downloads that
+    // are printed or shown); it ends without a separator.
+    virtual QString tempFolder() const = 0;
+    // Opens the file with the program the desktop associates with it;
+    // os::Error when the file is missing or nothing can open it.
+    virtual void open(const QString& path) = 0;
+    // Sends the file to the default printer without showing it;
+    // os::Error when the file is missing or there is no print service.
+    virtual void print(const QString& path) = 0;
+};
+
+// The shell in use: the system's, unless a test installed another.
+Shell& shell();
+// Installs a shell (not owned) for the whole process; nullptr gives the
+// system's back.
+void setShell(Shell* replacement);
+
+// The system's own services.
+class SystemShell : public Shell {
+public:
+    QString tempFolder() const override;
+    void open(const QString& path) override;
+    void print(const QString& path) override;
+};
+
+} // namespace os

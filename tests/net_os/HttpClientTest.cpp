@@ -1,0 +1,163 @@
+#include "platform/net/HttpClient.h"
+#include "fakes/docmanager/FakeHttpServer.h"
+#include "platform/net/NetError.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using fakes::FakeHttpServer;
+using fakes::HttpAnswer;
+
+namespace {
+
+QUrl at(const FakeHttpServer& peer, const QString& target)
+{
+    return QUrl(peer.baseUrl() + target);
+}
+
+QString errorOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const net::Error& e) {
+        return e.message();
+    }
+    return QStringLiteral("<sem erro>");
+}
+
+} // namespace
+
+TEST(HttpClientTest, GetSendsHttp10WithTheCookieAndReturnsTheBody)
+{
+    FakeHttpServer peer;
+    peer.route("GET", "/ManagerAPIWeb/nfce/consultaoffline",
+               HttpAnswer::text(QStringLiteral("chave|x|06000")));
+    net::HttpClient http;
+    http.setManagerCookie(QStringLiteral("04252011000110"), QStringLiteral("1"), QStringLiteral("admin"),
+                          QStringLiteral("s&gredo"));
+    http.headers.append(net::Header("X-Extra", "1"));
+
+    const net::HttpResponse response = http.get(
+        at(peer, QStringLiteral("/ManagerAPIWeb/nfce/consultaoffline?consulta=sat&filtro=idintegracao=77")));
+
+    EXPECT_EQ(response.status, 200);
+    EXPECT_EQ(response.text(), u"chave|x|06000");
+    ASSERT_EQ(peer.requests().size(), 1);
+    const fakes::HttpRequest& r = peer.requests()[0];
+    EXPECT_EQ(r.method, "GET");
+    EXPECT_EQ(r.version, "HTTP/1.0");
+    EXPECT_EQ(r.target, "/ManagerAPIWeb/nfce/consultaoffline?consulta=sat&filtro=idintegracao=77");
+    EXPECT_EQ(r.query(QStringLiteral("filtro")), u"idintegracao=77");
+    EXPECT_EQ(r.header("Cookie"), "ManagerAPIWeb=cnpj=04252011000110&grupo=1&usuario=admin&senha=s&gredo;");
+    EXPECT_EQ(r.header("X-Extra"), "1");
+    EXPECT_TRUE(r.header("Authorization").isEmpty());
+}
+
+TEST(HttpClientTest, FormAndRawBodiesGoAsGivenWithTheirContentType)
+{
+    FakeHttpServer peer;
+    peer.route("POST", "/f", HttpAnswer::text(QStringLiteral("ok")));
+    net::HttpClient http;
+    http.setBasicAuth(QStringLiteral("user"), QStringLiteral("pw"));
+
+    http.postForm(at(peer, QStringLiteral("/f")),
+                  {{QStringLiteral("Justificativa"), QStringLiteral("Ação 1&2=3")},
+                   {QStringLiteral("Ano"), QStringLiteral("24")}});
+    http.post(at(peer, QStringLiteral("/f")), net::urlEncode(QStringLiteral("A=1\r\nB=é")));
+
+    ASSERT_EQ(peer.requests().size(), 2);
+    EXPECT_EQ(peer.requests()[0].body, "Justificativa=A%C3%A7%C3%A3o%201%262%3D3&Ano=24");
+    EXPECT_EQ(peer.requests()[0].header("Content-Type"), "application/x-www-form-urlencoded");
+    EXPECT_EQ(peer.requests()[0].header("Authorization"), "Basic dXNlcjpwdw==");
+    const QList<QPair<QString, QString>> fields = peer.requests()[0].form();
+    ASSERT_EQ(fields.size(), 2);
+    EXPECT_EQ(fields[0].second, u"Ação 1&2=3");
+    EXPECT_EQ(peer.requests()[1].body, "A%3D1%0D%0AB%3D%C3%A9");
+}
+
+TEST(HttpClientTest, AStatusOutside2xxIsAnErrorThatShowsNoSecret)
+{
+    FakeHttpServer peer;
+    peer.route("POST", "/e", HttpAnswer::text(QStringLiteral("falhou"), 500));
+    net::HttpClient http;
+    http.setManagerCookie(QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("u"),
+                          QStringLiteral("segredo"));
+    http.setBasicAuth(QStringLiteral("u"), QStringLiteral("segredo"));
+
+    int status = 0;
+    QString message;
+    try {
+        http.post(QUrl(QStringLiteral("http://u:segredo@127.0.0.1:%1/e?senha=segredo").arg(peer.port())),
+                  "x");
+    } catch (const net::Error& e) {
+        status = e.status();
+        message = e.message();
+    }
+    EXPECT_EQ(status, 500);
+    EXPECT_EQ(message, QStringLiteral("O serviço http://127.0.0.1:%1/e respondeu com o erro HTTP 500: falhou")
+                           .arg(peer.port()));
+    EXPECT_FALSE(message.contains(u"segredo"));
+}
+
+TEST(HttpClientTest, SilenceEndsInTheTimeOutAndAClosedPortInAFailure)
+{
+    FakeHttpServer peer;
+    peer.route("GET", "/s", HttpAnswer::silence());
+    net::HttpClient http;
+    http.timeoutMs = 300;
+    EXPECT_EQ(
+        errorOf([&] { http.get(at(peer, QStringLiteral("/s"))); }),
+        QStringLiteral("O serviço http://127.0.0.1:%1/s não respondeu em 0.3 segundos.").arg(peer.port()));
+
+    const quint16 port = peer.port();
+    peer.stop();
+    EXPECT_TRUE(errorOf([&] {
+                    http.get(QUrl(QStringLiteral("http://127.0.0.1:%1/s").arg(port)));
+                }).startsWith(QStringLiteral("Falha de comunicação com http://127.0.0.1:%1/s: ").arg(port)));
+}
+
+TEST(HttpClientTest, UnknownRouteAndBadAddressAreErrors)
+{
+    FakeHttpServer peer;
+    net::HttpClient http;
+    EXPECT_TRUE(errorOf([&] { http.get(at(peer, QStringLiteral("/nada"))); }).contains(u"erro HTTP 404"));
+    EXPECT_EQ(errorOf([&] { http.get(QUrl(QStringLiteral("ftp://127.0.0.1/x"))); }),
+              u"Endereço de serviço inválido: ftp://127.0.0.1/x");
+}
+
+TEST(HttpClientTest, AnHttpsAddressIsSpokenOverTlsNeverInClear)
+{
+    FakeHttpServer peer;
+    peer.route("GET", "/x", HttpAnswer::text(QStringLiteral("claro")));
+    net::HttpClient http;
+    http.timeoutMs = 1000;
+    const QString error =
+        errorOf([&] { http.get(QUrl(QStringLiteral("https://127.0.0.1:%1/x").arg(peer.port()))); });
+    EXPECT_NE(error, u"<sem erro>");
+    // The plain peer never saw a readable request: the bytes were a TLS hello.
+    EXPECT_TRUE(peer.requests().isEmpty());
+}
+
+TEST(HttpClientTest, DownloadWritesTheBodyAndAFailureLeavesNoFile)
+{
+    FakeHttpServer peer;
+    peer.route("GET", "/a.pdf", HttpAnswer::bytes("%PDF-1.4 dados", "application/pdf"));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("a.pdf"));
+    net::HttpClient http;
+
+    http.download(at(peer, QStringLiteral("/a.pdf")), file);
+    QFile in(file);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    EXPECT_EQ(in.readAll(), "%PDF-1.4 dados");
+    in.close();
+
+    EXPECT_TRUE(errorOf([&] { http.download(at(peer, QStringLiteral("/b.pdf")), file); }).contains(u"404"));
+    EXPECT_TRUE(QFile::exists(file)); // a failed GET leaves the earlier file alone
+    EXPECT_TRUE(errorOf([&] {
+                    http.download(at(peer, QStringLiteral("/a.pdf")),
+                                  dir.filePath(QStringLiteral("no/x.pdf")));
+                }).startsWith(u"Não foi possível gravar o arquivo"));
+}
