@@ -15,6 +15,7 @@ namespace {
 constexpr char nfeQueryPath[] = "/nfe/consulta";
 constexpr char cteQueryPath[] = "/cte/consulta";
 constexpr char nfeEventPath[] = "/nfe/evento";
+constexpr char nfeVoidPath[] = "/nfe/inutilizacao";
 
 QString bodyField(const QString& body, const QString& name)
 {
@@ -61,6 +62,19 @@ QString eventReply(const FakeSefaz::Answer& answer, const QString& key)
     return toText(document);
 }
 
+QString voidReply(const FakeSefaz::Answer& answer)
+{
+    pugi::xml_document document;
+    pugi::xml_node info = document.append_child("retInutNFe").append_child("infInut");
+    addText(info, "tpAmb", QStringLiteral("2"));
+    addText(info, "cStat", QString::number(answer.code));
+    addText(info, "xMotivo", answer.text);
+    addText(info, "dhRecbto", QStringLiteral("2024-05-10T14:32:11-03:00"));
+    if (answer.code == 102)
+        addText(info, "nProt", QStringLiteral("135240000000001"));
+    return toText(document);
+}
+
 void write(QTcpSocket* socket, int status, const QByteArray& body)
 {
     QByteArray head = "HTTP/1.1 " + QByteArray::number(status) + (status == 200 ? " OK" : " Error") + "\r\n";
@@ -84,6 +98,7 @@ FakeSefaz::FakeSefaz(QObject* parent)
     m_defaults[NfeQuery] = Answer::status(100, QStringLiteral("Autorizado o uso da NF-e"));
     m_defaults[CteQuery] = Answer::status(100, QStringLiteral("Autorizado o uso do CT-e"));
     m_defaults[NfeEvent] = Answer::status(135, QStringLiteral("Evento registrado e vinculado a NF-e"));
+    m_defaults[NfeVoid] = Answer::status(102, QStringLiteral("Inutilização de número homologado"));
     m_server->listen(QHostAddress::LocalHost, 0);
     connect(m_server, &QTcpServer::newConnection, this, &FakeSefaz::onNewConnection);
 }
@@ -113,7 +128,8 @@ int FakeSefaz::count(Operation operation) const
 {
     const char* path = operation == NfeQuery   ? nfeQueryPath
                        : operation == CteQuery ? cteQueryPath
-                                               : nfeEventPath;
+                       : operation == NfeEvent ? nfeEventPath
+                                               : nfeVoidPath;
     int n = 0;
     for (const Request& r : m_requests)
         n += r.path == QLatin1String(path);
@@ -178,6 +194,8 @@ void FakeSefaz::respond(QTcpSocket* socket, const QString& path, const QString& 
         operation = CteQuery;
     else if (path == QLatin1String(nfeEventPath))
         operation = NfeEvent;
+    else if (path == QLatin1String(nfeVoidPath))
+        operation = NfeVoid;
     else
         return write(socket, 404, "not found");
 
@@ -193,8 +211,9 @@ void FakeSefaz::respond(QTcpSocket* socket, const QString& path, const QString& 
         break;
     }
     const QString key = bodyField(body, QStringLiteral("chave"));
-    const QString xml =
-        operation == NfeEvent ? eventReply(a, key) : queryReply(operation == NfeQuery, a, key);
+    const QString xml = operation == NfeEvent  ? eventReply(a, key)
+                        : operation == NfeVoid ? voidReply(a)
+                                               : queryReply(operation == NfeQuery, a, key);
     write(socket, 200, xml.toUtf8());
 }
 

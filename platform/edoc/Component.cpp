@@ -130,6 +130,25 @@ QString DocumentComponent::sendRecipientEvent(const RecipientEvent& event) const
     return post(protocol::nfeEventPath, toBytes(document));
 }
 
+QString DocumentComponent::voidRange(const QString& id, const QString& year, const QString& issuer,
+                                     const QString& model, const QString& series, const QString& first,
+                                     const QString& last, const QString& justification) const
+{
+    if (m_kind != DocumentKind::Nfe)
+        throw Error(QStringLiteral("Inutilização de numeração existe somente para NF-e."));
+    pugi::xml_document document;
+    pugi::xml_node root = document.append_child("inutilizacao");
+    addText(root, "id", id);
+    addText(root, "ano", year);
+    addText(root, "cnpj", issuer);
+    addText(root, "modelo", model);
+    addText(root, "serie", series);
+    addText(root, "numeroInicial", first);
+    addText(root, "numeroFinal", last);
+    addText(root, "justificativa", justification);
+    return post(protocol::nfeVoidPath, toBytes(document));
+}
+
 QString DocumentComponent::post(const char* path, const QByteArray& body) const
 {
     const QUrl base = m_settings.baseUrl;

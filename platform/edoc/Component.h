@@ -64,6 +64,11 @@ public:
     QString queryByKey(const QString& accessKey) const;
     // NF-e only.
     QString sendRecipientEvent(const RecipientEvent& event) const;
+    // NF-e only: voids the numbers first..last of the series. An empty id
+    // lets the authority's side build it.
+    QString voidRange(const QString& id, const QString& year, const QString& issuer, const QString& model,
+                      const QString& series, const QString& first, const QString& last,
+                      const QString& justification) const;
 
 private:
     QString post(const char* path, const QByteArray& body) const;

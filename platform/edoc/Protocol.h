@@ -29,10 +29,19 @@
 //         <retEvento><infEvento><cStat>135</cStat><xMotivo>...</xMotivo><chNFe>...</chNFe></infEvento></retEvento>
 //       </retEnvEvento>
 //     </retornoEvento>
+//
+// Number voiding, POST nfe/inutilizacao (NF-e):
+//     <inutilizacao>
+//       <id/><ano>24</ano><cnpj>issuer</cnpj><modelo>55</modelo><serie>1</serie>
+//       <numeroInicial>10</numeroInicial><numeroFinal>12</numeroFinal><justificativa/>
+//     </inutilizacao>
+//   reply: <retInutNFe><infInut><cStat>102</cStat><xMotivo>...</xMotivo>
+//            <dhRecbto>...</dhRecbto><nProt>...</nProt></infInut></retInutNFe>
 namespace edoc::protocol {
 
 inline constexpr char nfeQueryPath[] = "nfe/consulta";
 inline constexpr char cteQueryPath[] = "cte/consulta";
 inline constexpr char nfeEventPath[] = "nfe/evento";
+inline constexpr char nfeVoidPath[] = "nfe/inutilizacao";
 
 } // namespace edoc::protocol
