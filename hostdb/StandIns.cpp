@@ -9,6 +9,7 @@
 #include "hostdb/standins/LoginStandIn.h"
 #include "hostdb/standins/NfeTextoStandIns.h"
 #include "hostdb/standins/PartesStandIns.h"
+#include "hostdb/standins/SatStandIns.h"
 #include "hostdb/standins/ScreenStandIns.h"
 #include "hostdb/standins/TitulosStandIns.h"
 
@@ -27,6 +28,7 @@ void registerStandIns()
     registerNfeTextoStandIns();
     registerItensStandIns();
     registerTitulosStandIns();
+    registerSatStandIns();
 }
 
 } // namespace hostdb
