@@ -54,20 +54,20 @@ TSAT::TSAT(double id_cupom, TTipoConexao tipoConexao)
 {
     if (!F_SAT)
         F_SAT = new TF_SAT;
-    db::Query& cupom = tipoConexao == TTipoConexao::tcDBE ? F_SAT->Q_PDV_CUPOM : F_SAT->Q_PDV_CUPOM_DBE;
-    cupom.Close();
-    cupom.ParamByName(QStringLiteral("id_cupom")).SetAsFloat(id_cupom);
-    cupom.Open();
-    FPortaSat = Texto(cupom, "SAT_PORTA").trimmed();
-    FIpSat = Texto(cupom, "SAT_IP").trimmed();
-    FSequencialPDV = cupom.FieldByName(QStringLiteral("SEQUENCIAL_PDV")).AsFloat();
-    FNumeroCupom = Texto(cupom, "NUMERO_CUPOM");
-    FDelimitador = Texto(cupom, "SAT_DELIMITADOR");
-    FNomeImpressora = Texto(cupom, "NFCE_IMPRESSORA");
-    FSerie = Texto(cupom, "SAT_SERIE");
-    FFormaImpressao = Texto(cupom, "FORMA_IMPRESSAO");
-    FIdCupom = QString::number(qint64(id_cupom));
     try {
+        db::Query& cupom = tipoConexao == TTipoConexao::tcDBE ? F_SAT->Q_PDV_CUPOM : F_SAT->Q_PDV_CUPOM_DBE;
+        cupom.Close();
+        cupom.ParamByName(QStringLiteral("id_cupom")).SetAsFloat(id_cupom);
+        cupom.Open();
+        FPortaSat = Texto(cupom, "SAT_PORTA").trimmed();
+        FIpSat = Texto(cupom, "SAT_IP").trimmed();
+        FSequencialPDV = cupom.FieldByName(QStringLiteral("SEQUENCIAL_PDV")).AsFloat();
+        FNumeroCupom = Texto(cupom, "NUMERO_CUPOM");
+        FDelimitador = Texto(cupom, "SAT_DELIMITADOR");
+        FNomeImpressora = Texto(cupom, "NFCE_IMPRESSORA");
+        FSerie = Texto(cupom, "SAT_SERIE");
+        FFormaImpressao = Texto(cupom, "FORMA_IMPRESSAO");
+        FIdCupom = QString::number(qint64(id_cupom));
         VerificaParametros(cupom);
     } catch (...) {
         LiberaFormulario();
@@ -79,17 +79,17 @@ TSAT::TSAT(double sequencialPDV)
 {
     if (!F_SAT)
         F_SAT = new TF_SAT;
-    db::Query& pdv = F_SAT->Q_PARAMETRO_PDV;
-    pdv.Close();
-    pdv.ParamByName(QStringLiteral("sequencial_pdv")).SetAsFloat(sequencialPDV);
-    pdv.Open();
-    FPortaSat = Texto(pdv, "SAT_PORTA").trimmed();
-    FIpSat = Texto(pdv, "SAT_IP").trimmed();
-    FSequencialPDV = pdv.FieldByName(QStringLiteral("SEQUENCIAL_PDV")).AsFloat();
-    FNomeImpressora = Texto(pdv, "NFCE_IMPRESSORA");
-    FSerie = Texto(pdv, "SAT_SERIE");
-    FFormaImpressao = Texto(pdv, "FORMA_IMPRESSAO");
     try {
+        db::Query& pdv = F_SAT->Q_PARAMETRO_PDV;
+        pdv.Close();
+        pdv.ParamByName(QStringLiteral("sequencial_pdv")).SetAsFloat(sequencialPDV);
+        pdv.Open();
+        FPortaSat = Texto(pdv, "SAT_PORTA").trimmed();
+        FIpSat = Texto(pdv, "SAT_IP").trimmed();
+        FSequencialPDV = pdv.FieldByName(QStringLiteral("SEQUENCIAL_PDV")).AsFloat();
+        FNomeImpressora = Texto(pdv, "NFCE_IMPRESSORA");
+        FSerie = Texto(pdv, "SAT_SERIE");
+        FFormaImpressao = Texto(pdv, "FORMA_IMPRESSAO");
         VerificaComunicacao();
     } catch (...) {
         LiberaFormulario();
