@@ -201,7 +201,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::MostraItemSomenteValor()
 {
     const bool semPedidos = Editor.Q_Ordem_Compra_Entregue.IsEmpty();
     const bool semBO = !Editor.BO || Editor.BO->Q_BO.IsEmpty();
-    ui::DataEdit* const edits[] = {DBEdit13, DBEdit3, DBEdit6, DBEdit7};
+    ui::DataEdit* const edits[] = {DBEdit13, DBEdit3, DBEdit12, DBEdit17};
     if (Editor.Estoque == 0 && semPedidos && semBO) {
         corJanela(DBEdit19, false);
         for (ui::DataEdit* e : edits)
