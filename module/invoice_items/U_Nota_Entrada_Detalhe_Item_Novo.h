@@ -345,6 +345,7 @@ private:
     void MostraPaginas();
     void MostraTravaFechada();
     void MostraQuantidadeEstoque(bool pedidosComLinhas);
+    void MostraCodigosFiscais();
 
     // Close steps.
     bool ConfereLote();
