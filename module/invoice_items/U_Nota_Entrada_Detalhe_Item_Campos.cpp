@@ -192,6 +192,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::LigaEventos()
     saida(DBEdit15, &T::DBEdit15Exit, this);
     saida(DBEdit17, &T::DBEdit17Exit, this);
     saida(DBEdit16, &T::DBEdit16Exit, this);
+    saida(DBEdit19, &T::DBEdit19Exit, this);
     saida(DBEdit18, &T::DBEdit18Exit, this);
     saida(DBEdit20, &T::DBEdit20Exit, this);
     saida(DBEdit38, &T::DBEdit38Exit, this);

@@ -178,6 +178,12 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::edtIcmsDiferidoExit(QObject*)
     VerificaSituacao(r);
 }
 
+void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit19Exit(QObject*)
+{
+    if (DBEdit19->isEnabled() && !ui::isReadOnly(DBEdit19))
+        Mudou(QStringLiteral("QUANTIDADE_CAIXA"));
+}
+
 void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit45Exit(QObject*)
 {
     Valor_Unitario();

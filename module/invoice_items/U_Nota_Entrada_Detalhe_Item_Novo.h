@@ -107,6 +107,7 @@ public:
     void chkLiberadoICMSClick(QObject* Sender);
     void AtualizaIcmsDestacadoNfe();
     void DBEdit16Exit(QObject* Sender);
+    void DBEdit19Exit(QObject* Sender);
     void DBEdit43Exit(QObject* Sender);
     void DBEdit44Exit(QObject* Sender);
     void DBEdit46Exit(QObject* Sender);

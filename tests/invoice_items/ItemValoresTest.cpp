@@ -342,6 +342,31 @@ TEST_F(ItemValoresTest, ChangedUnitPriceCancelsTheReleasedIcmsValue)
     EXPECT_DOUBLE_EQ(Gravado("VALOR_MERCADORIA"), 3000);
 }
 
+TEST_F(ItemValoresTest, MonophasicSituation15ReducesTheAdRemRateToFourDecimals)
+{
+    SemImpostoAutomatico();
+    Executa("INSERT INTO KORDA_FIS.SITUACAO_TRIBUTARIA (CODIGO_SITUACAO_TRIBUTARIA, DESCRICAO, "
+            "TRIBUTACAO_MONOFASICA, DIFERIMENTO, CODIGO_TIPO_TRIBUTACAO, CODIGO_TIPO_REDUCAO) "
+            "VALUES ('015', 'MONOFÁSICA COM RETENÇÃO', 1, 0, 1, 1)");
+    Executa("INSERT INTO KORDA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_MATERIAL, CODIGO_UNIDADE_MEDIDA, "
+            "CODIGO_PRODUTO_ANP) VALUES (71, 1004, 'KG', '820101001')");
+    Executa("INSERT INTO KORDA_FIS.COMBUSTIVEIS_TRIB_MONOFASIC (ID_COMBUSTIVEL_TRIB_MONOFASIC, "
+            "CODIGO_PRODUTO_ANP, ADREM_ICMS, INDICE_MISTURA) VALUES (1, '820101001', 2, 0)");
+    Executa(
+        "UPDATE KORDA_MAT.ITEM_ENTRADA SET CODIGO_SITUACAO_TRIBUTARIA = '015', REDUCAO_ICMS = 0, ICMS = 0 "
+        "WHERE SEQUENCIAL_ITEM_ENTRADA = 800001");
+    ui::testing::DialogScript script;
+    AbreItem(2, 800001, script, [&](Item& f) {
+        ASSERT_TRUE(f.DBEdit16->isEnabled());
+        ASSERT_TRUE(Digita(f.DBEdit16, u"25"_s));
+        EXPECT_DOUBLE_EQ(Campo(f, "ICMS"), 1.5);
+        EXPECT_DOUBLE_EQ(Campo(f, "REDUCAO_ICMS"), 25);
+        Grava(f, script);
+    });
+    EXPECT_EQ(script.pending(), 0u);
+    EXPECT_DOUBLE_EQ(Gravado("ICMS"), 1.5);
+}
+
 // ---- Material entry
 
 class MaterialTest : public ItemValoresTest {
