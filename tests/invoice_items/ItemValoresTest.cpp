@@ -2,6 +2,7 @@
 
 #include "module/invoice_items/U_MsgRegraNaoLocalizada.h"
 #include "platform/rtl/Abort.h"
+#include "platform/ui/Colors.h"
 #include "platform/ui/ControlEvents.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DataChoice.h"
@@ -249,6 +250,24 @@ TEST_F(ItemValoresTest, PisCofinsSituationOutsideTaxedTypesZeroesRatesAndValuesE
     EXPECT_EQ(Gravado("ALIQUOTA_PERCENTUAL_COFINS"), 0);
 }
 
+TEST_F(ItemValoresTest, UntaxedIpiSituationZeroesTheRateAndTheValue)
+{
+    SemImpostoAutomatico();
+    ui::testing::DialogScript script;
+    AbreItem(2, 800002, script, [&](Item& f) {
+        ASSERT_EQ(Campo(f, "IPI"), 5);
+        Digita(f.DBEdit38, u"03"_s);
+        EXPECT_EQ(Campo(f, "IPI"), 0);
+        EXPECT_EQ(Campo(f, "VALOR_IPI_NFE"), 0);
+        EXPECT_EQ(f.MainTable->FieldByName(u"DESCRICAO_SITUACAO_IPI"_s).AsString(),
+                  u"ENTRADA NÃO TRIBUTADA"_s);
+        Grava(f, script);
+    });
+    EXPECT_EQ(script.pending(), 0u);
+    EXPECT_EQ(Gravado("IPI", 800002), 0);
+    EXPECT_EQ(Gravado("VALOR_IPI_NFE", 800002), 0);
+}
+
 TEST_F(ItemValoresTest, CfopMustMatchTheStatesAndHaveItsCreditBaseAndType)
 {
     SemImpostoAutomatico();
@@ -326,11 +345,13 @@ TEST_F(ItemValoresTest, ChangedUnitPriceCancelsTheReleasedIcmsValue)
     AbreItem(2, 800001, script, [&](Item& f) {
         f.chkLiberadoICMS->setChecked(true);
         EXPECT_FALSE(ui::isReadOnly(f.DBEdit44));
+        EXPECT_EQ(ui::controlColor(f.DBEdit44), ui::TColor(0x00AEFFFF)) << "released: light yellow";
         ASSERT_TRUE(Digita(f.DBEdit3, u"1,2"_s));
         EXPECT_TRUE(f.chkLiberadoICMS->isChecked()) << "an unchanged price keeps the release";
         ASSERT_TRUE(Digita(f.DBEdit3, u"2"_s));
         EXPECT_FALSE(f.chkLiberadoICMS->isChecked());
         EXPECT_TRUE(ui::isReadOnly(f.DBEdit44));
+        EXPECT_EQ(ui::fontColor(f.DBEdit44), ui::TColor(0x808080)) << "computed: gray";
         EXPECT_DOUBLE_EQ(Campo(f, "VALOR_MERCADORIA"), 3000);
         // 3000 reduced by 33,33 %, at 12 %.
         EXPECT_DOUBLE_EQ(Campo(f, "BASE_CALCULO_ICMS"), 2000.1);
