@@ -27,11 +27,12 @@ void fillRegisters(db::Database& d)
     run(d, "INSERT INTO KORDA_FIS.CLASSIFICACAO_FISCAL (ID_CLASSIFICACAO_FISCAL, CODIGO_NCM, "
            "UNIDADE_TRIBUTAVEL) "
            "VALUES (501, '72085100', 'KG'), (502, '73181500', 'UN'), (503, '39021020', 'KG')");
-    run(d,
-        "UPDATE KORDA_MAT.MATERIAL SET TIPO_MATERIAL = 'M', APLICACAO_DIRETA = 0, UTILIZA_LOTE_VALIDADE = "
-        "'N', "
-        "ID_CLASSIFICACAO_FISCAL = DECODE(CODIGO_MATERIAL, 1001, 501, 1002, 501, 1003, 502, 1004, 503, NULL) "
-        "WHERE CODIGO_MATERIAL BETWEEN 1001 AND 1005");
+    run(d, "UPDATE KORDA_MAT.MATERIAL SET TIPO_MATERIAL = 'M', APLICACAO_DIRETA = 0, UTILIZA_LOTE_VALIDADE = "
+           "'N', "
+           "ID_CLASSIFICACAO_FISCAL = DECODE(CODIGO_MATERIAL, 1001, 501, 1002, 501, 1003, 502, 1004, 503, "
+           "NULL), "
+           "CODIGO_ALMOXARIFADO = 20 "
+           "WHERE CODIGO_MATERIAL BETWEEN 1001 AND 1005");
 
     run(d, "INSERT INTO KORDA_FIS.SITUACAO_TRIBUTARIA (CODIGO_SITUACAO_TRIBUTARIA, DESCRICAO, "
            "TRIBUTACAO_MONOFASICA, DIFERIMENTO, CODIGO_TIPO_TRIBUTACAO) "
@@ -78,8 +79,9 @@ void fillRegisters(db::Database& d)
 
 // Rules of category 1 in force for a year: for RS a general one and a
 // reduced one of the polypropylene's classification; for SP and MG a
-// general one each; IPI of the steel classification for any supplier and a
-// general one; one general PIS/COFINS rule.
+// general one each, and one from SP into MS (the demo company's state); IPI
+// of the steel classification for any supplier and a general one; one
+// general PIS/COFINS rule.
 void fillRules(db::Database& d)
 {
     run(d, "UPDATE KORDA.CONFIG_KORDA SET INICIO_IMPOSTO_ENTRADA_AUTO = TRUNC(SYSDATE) - 365");
@@ -98,7 +100,9 @@ void fillRules(db::Database& d)
                        "(3, 1, 'SP', 'SP', 0, 0, TRUNC(SYSDATE) - 365, NULL, 1101, '000', 18, 0, 'DEMO', "
                        "TRUNC(SYSDATE) - 365, NULL, 1, 'U'), "
                        "(4, 1, 'MG', 'SP', 0, 0, TRUNC(SYSDATE) - 365, NULL, 2101, '000', 12, 0, 'DEMO', "
-                       "TRUNC(SYSDATE) - 365, NULL, 1, 'D')"));
+                       "TRUNC(SYSDATE) - 365, NULL, 1, 'D'), "
+                       "(5, 1, 'SP', 'MS', 0, 0, TRUNC(SYSDATE) - 365, NULL, 2101, '000', 12, 0, 'DEMO', "
+                       "TRUNC(SYSDATE) - 365, NULL, 1, 'U')"));
     run(d, "INSERT INTO KORDA_FIS.PARAMETRO_IMP_ENT_IPI (ID_PARAMETRO_IMP_ENT_IPI, "
            "SEQUENCIAL_CATEGORIA_ENTRADA, "
            "ID_ENTIDADE, DATA_INICIAL, CODIGO_SITUACAO_TRIBUTARIA, ALIQUOTA, USUARIO_CRIACAO, DATA_CRIACAO, "

@@ -95,6 +95,7 @@ TF_Nota_Entrada_Detalhe_Item_Novo::TF_Nota_Entrada_Detalhe_Item_Novo(TF_Nota_Ent
     CriaControles();
     CriaPaginas();
     resize(900, 515);
+    LigaEventos();
     btnRegrasImposto = AdicionaBotao(ToolBar1, QStringLiteral("btnRegrasImposto"),
                                      QStringLiteral("Visualizar Regras de Impostos"),
                                      QStringLiteral("Visualizar Regras de Impostos"), 170);
@@ -191,8 +192,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaControles()
     pnlValores = painel(Panel1, "pnlValores");
     topo->addWidget(pnlValores, 0, 2);
     DBEdit3 = Edit(pnlValores, "DBEdit3", "VALOR_UNITARIO_ITEM", "Valor Unitário");
-    DBEdit6 = Edit(pnlValores, "DBEdit6", "PERCENTUAL_DESCONTO_ITEM", "% Desconto");
-    DBEdit7 = Edit(pnlValores, "DBEdit7", "VALOR_DESCONTO_ITEM", "Valor Desconto");
+    DBEdit12 = Edit(pnlValores, "DBEdit12", "PERCENTUAL_DESCONTO_ITEM", "% Desconto");
+    DBEdit17 = Edit(pnlValores, "DBEdit17", "VALOR_DESCONTO_ITEM", "Valor Desconto");
     DBEdit14 = Edit(pnlValores, "DBEdit14", "VALOR_MERCADORIA", "Valor Produtos");
     DBEdit15 = Edit(pnlValores, "DBEdit15", "VALOR_IPI", "Valor IPI");
 
@@ -229,6 +230,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaPaginas()
     DBEditIvaInciso = Edit(paginas[5], "DBEditIvaInciso", "IVA_INCISO", "Inciso");
     DBEditIvaCaixa = Edit(paginas[5], "DBEditIvaCaixa", "IVA_CAIXA", "Caixa");
     cliente->addWidget(PageControl2);
+    CriaCamposImpostos();
 
     PageControl1 = ui::create<ui::PageControl>(Panel_Client, QStringLiteral("PageControl1"));
     for (const Pagina& p : kPaginasItem)

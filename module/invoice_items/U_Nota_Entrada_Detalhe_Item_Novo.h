@@ -1,13 +1,16 @@
 #pragma once
 
 #include "module/framework/C_DetailGrid2.h"
+#include "module/invoice_items/U_RegraImpostoEntrada.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/rtl/Variant.h"
 
+#include <QList>
 #include <QString>
 
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 class QGroupBox;
@@ -60,6 +63,96 @@ public:
     // relief rate, the ICMS reduction or the ICMS situation changed.
     void CalculaValorDesoneracao();
 
+    // Quantities and values: the goods value, the item total, the unit price
+    // from the goods value and the average unit cost along the complement
+    // chain of the invoice.
+    void Valor_Total_Item(QObject* Sender = nullptr);
+    void Valor_Total(QObject* Sender = nullptr);
+    void Valor_Unitario_Item(QObject* Sender = nullptr);
+    void Valor_Unitario(QObject* Sender = nullptr);
+    double Custo_medio_unit_old = 0;
+    double Custo_medio_unit_new = 0;
+    void DBEdit3Exit(QObject* Sender);
+    void DBEdit4Exit(QObject* Sender);
+    void DBEdit5Exit(QObject* Sender);
+    void DBEdit12Exit(QObject* Sender);
+    void DBEdit14Exit(QObject* Sender);
+    void DBEdit15Exit(QObject* Sender);
+    void DBEdit17Exit(QObject* Sender);
+
+    // The item's tax routine: what the three codes mean, which tax edits
+    // take a value, and the bases and values the flags allow.
+    void verifica_situacao(const QString& situacao_icms, const QString& situacao_ipi,
+                           const QString& situacao_pis_cofins, bool pergunta, bool atualiza_base,
+                           bool atualiza_valor_imposto, bool atualiza_base_ipi, bool atualiza_valor_ipi,
+                           bool atualiza_base_pis_cofins, bool atualiza_base_iss, bool atualiza_valor_pis,
+                           bool atualiza_valor_cofins, bool atualiza_valor_iss,
+                           bool atualiza_valor_desoneracao);
+    struct Recalculo {
+        bool base = false;
+        bool valor_imposto = false;
+        bool base_ipi = false;
+        bool valor_ipi = false;
+        bool base_pis_cofins = false;
+        bool base_iss = false;
+        bool valor_pis = false;
+        bool valor_cofins = false;
+        bool valor_iss = false;
+        bool valor_desoneracao = false;
+    };
+    // verifica_situacao with the item's own codes.
+    void VerificaSituacao(const Recalculo& r);
+
+    // Tax fields.
+    void chkLiberadoICMSClick(QObject* Sender);
+    void AtualizaIcmsDestacadoNfe();
+    void DBEdit16Exit(QObject* Sender);
+    void DBEdit19Exit(QObject* Sender);
+    void DBEdit43Exit(QObject* Sender);
+    void DBEdit44Exit(QObject* Sender);
+    void DBEdit46Exit(QObject* Sender);
+    void DBEdit47Exit(QObject* Sender);
+    void DBEdit49Exit(QObject* Sender);
+    void DBEdit50Exit(QObject* Sender);
+    void DBEdit51Exit(QObject* Sender);
+    void DBEdit52Exit(QObject* Sender);
+    void DBEdit53Exit(QObject* Sender);
+    void DBEdit54Exit(QObject* Sender);
+    void DBEdit58Exit(QObject* Sender);
+    void DBEdit59Exit(QObject* Sender);
+    void Edt_BaseCalculoCofinsExit(QObject* Sender);
+    void Edt_ValorIcmsDestacadoNfeExit(QObject* Sender);
+    void Edt_AliquotaDesoneracaoExit(QObject* Sender);
+    void Edt_AliquotaEstadoOrigemExit(QObject* Sender);
+    void DbEdtValorSAproveitamentoICMSSTExit(QObject* Sender);
+    void edtIcmsDiferidoExit(QObject* Sender);
+    void DBEdit45Exit(QObject* Sender);
+    void CreditoClick(QObject* Sender);
+    void AtualizaCreditosImpostos(int TipoIcms, int SubstituicaoTributaria, int IncideCustoMedio,
+                                  int TipoPisCofins, int TipoIpi);
+    void AtualizaDiferencialAliquota();
+    void MarcaDiferencialAliquota();
+    int LiminarExcluiIcmsBasePis(double Fornecedor);
+    bool BuscaBaseICMS();
+    void HabilitaIcmsDestacadoNfe(int TipoTributacao);
+
+    // Tax codes.
+    void DBEdit18Exit(QObject* Sender);
+    void DBEdit20Exit(QObject* Sender);
+    void DBEdit38Exit(QObject* Sender);
+    void b_cfopClick(QObject* Sender);
+    void b_STributariaClick(QObject* Sender);
+    void SpeedButton11Click(QObject* Sender);
+    void b_sit_pis_cofinsClick(QObject* Sender);
+
+    // Material entry.
+    void DBEdit1Exit(QObject* Sender);
+    void DBEdit11Exit(QObject* Sender);
+    void AplicaTributacaoMonofasica();
+    double BuscaAliquotaPisCofins(db::Dataset& QueryItem, int Imposto);
+    void LimpaTributacaoRegras();
+    void BloqueiaTributacaoRegras();
+
     TF_Nota_Entrada_Detalhe_Novo& Editor;
 
     // Form state.
@@ -79,6 +172,8 @@ public:
     int V_Diferimento = 0;
     int V_CodigoTipoReducao = 0;
     QString V_CodigoSituacaoTributaria;
+    double V_Valor_ICMS = 0;
+    double V_Valor_Desonerado = 0;
     bool executaVerificaSituacao = false;
     bool vCalculaQtdeEstoque = true;
     double v_aliquota_adrem_icms = 0;
@@ -93,6 +188,12 @@ public:
     };
     std::vector<Snapshot> Snapshots;
     const Snapshot* Instantaneo(const QString& campo) const;
+    Snapshot& Par(const QString& campo);
+    // Entry: the field's value (0, or empty for a code, when null) becomes
+    // the pair's old member; exit: its new member, and whether they differ.
+    void Lembra(const QString& campo, bool texto = false);
+    bool Mudou(const QString& campo, bool texto = false);
+    bool Diferem(const QString& campo, bool texto = false) const;
 
     db::DataSource DS_Item_Entrada;
     db::DataSource DS_Nota_Entrada;
@@ -113,8 +214,8 @@ public:
     ui::DataEdit* DBEdit13 = nullptr;        // QUANTIDADE_CONVERSAO
     ui::DataEdit* DBTxtQdtEstoque = nullptr; // QUANTIDADE_UND
     ui::DataEdit* DBEdit3 = nullptr;         // VALOR_UNITARIO_ITEM
-    ui::DataEdit* DBEdit6 = nullptr;         // PERCENTUAL_DESCONTO_ITEM
-    ui::DataEdit* DBEdit7 = nullptr;         // VALOR_DESCONTO_ITEM
+    ui::DataEdit* DBEdit12 = nullptr;        // PERCENTUAL_DESCONTO_ITEM
+    ui::DataEdit* DBEdit17 = nullptr;        // VALOR_DESCONTO_ITEM
     ui::DataEdit* DBEdit14 = nullptr;        // VALOR_MERCADORIA
     ui::DataEdit* DBEdit15 = nullptr;        // VALOR_IPI
     ui::DataEdit* DBEdit18 = nullptr;        // CODIGO_NATUREZA_OPERACAO
@@ -126,6 +227,56 @@ public:
     ui::DataEdit* DBEdit51 = nullptr;        // SITUACAO_TRIBUTARIA_PIS
     ui::DataEdit* DBEdit53 = nullptr;        // ALIQUOTA_PERCENTUAL_PIS
     ui::DataEdit* DBEdit54 = nullptr;        // ALIQUOTA_PERCENTUAL_COFINS
+    ui::DataEdit* DBEdit43 = nullptr;        // BASE_CALCULO_ICMS
+    ui::DataEdit* DBEdit44 = nullptr;        // VALOR_ICMS_NFE
+    ui::DataEdit* edtIcmsDiferido = nullptr; // ICMS_DIFERIDO
+    ui::DataEdit* Edt_ValorIcmsDestacadoNfe = nullptr;
+    ui::DataEdit* Edt_AliquotaDesoneracao = nullptr;
+    ui::DataEdit* Edt_ValorDesoneracao = nullptr;
+    ui::DataEdit* DBEdit45 = nullptr; // DIFERENCIAL_ALIQUOTA
+    ui::DataEdit* DBEdit37 = nullptr; // ALIQUOTA_ICMS_INTERNO
+    ui::DataEdit* Edt_AliquotaEstadoOrigem = nullptr;
+    ui::DataEdit* DBEditBASEDIFERENCIAL = nullptr;
+    ui::DataEdit* DbEdtBaseAproveitamentoICMSST = nullptr;
+    ui::DataEdit* DbEdtAliquotaAproveitamentoICMSST = nullptr;
+    ui::DataEdit* DbEdtAliquotaRedAproveitamentoICMSST = nullptr;
+    ui::DataEdit* DbEdtValorAproveitamentoICMSST = nullptr; // VALOR_ICMS_ST
+    ui::DataEdit* DbEdtBaseSAproveitamentoICMSST = nullptr;
+    ui::DataEdit* DbEdtAliquotaSAproveitamentoICMSST = nullptr;
+    ui::DataEdit* DbEdtAliquotaRedSAproveitamentoICMSST = nullptr;
+    ui::DataEdit* DbEdtValorSAproveitamentoICMSST = nullptr; // VALOR_ICMS_ST_RETIDO
+    ui::DataEdit* DBEditFormatoICMSST = nullptr;             // FORMATO_ICMS_ST_RETIDO
+    ui::DataEdit* DBEdit46 = nullptr;                        // VALOR_FRETE
+    ui::DataEdit* DBEditValorTotal = nullptr;                // VALOR_TOTAL
+    ui::DataEdit* DBEditCustoMedio = nullptr;                // VALOR_UNITARIO, "Custo Médio Unitário"
+    ui::DataEdit* DBEdit47 = nullptr;                        // BASE_CALCULO_IPI
+    ui::DataEdit* DBEdit48 = nullptr;                        // VALOR_IPI_NFE
+    ui::DataEdit* DBEdit49 = nullptr;                        // CODIGO_BASE_CREDITO
+    ui::DataEdit* DBEdit50 = nullptr;                        // CODIGO_TIPO_CREDITO
+    ui::DataEdit* DBText14 = nullptr;                        // DESCRICAO_BASE_CREDITO
+    ui::DataEdit* DBText15 = nullptr;                        // DESCRICAO_TIPO_CREDITO
+    ui::DataEdit* DBEdit52 = nullptr;                        // BASE_CALCULO_PIS
+    ui::DataEdit* Edt_BaseCalculoCofins = nullptr;
+    ui::DataEdit* DBEdit56 = nullptr; // VALOR_PIS_NFE
+    ui::DataEdit* DBEdit57 = nullptr; // VALOR_COFINS_NFE
+    ui::DataEdit* DBEdit58 = nullptr; // BASE_CALCULO_ISS
+    ui::DataEdit* DBEdit59 = nullptr; // ALIQUOTA_ISS
+    ui::DataEdit* DBEdit60 = nullptr; // VALOR_ISS
+    ui::DataCheckBox* chkLiberadoICMS = nullptr;
+    ui::DataCheckBox* chkLiberadaBaseICMS = nullptr;
+    ui::DataCheckBox* chkLiberadoIPI = nullptr;
+    ui::DataCheckBox* chkLiberadoPIS = nullptr;
+    ui::DataCheckBox* chkLiberadoCOFINS = nullptr;
+    ui::DataCheckBox* chkLiberadoISS = nullptr;
+    ui::DataCheckBox* chkLiberadaValorDesoneracao = nullptr;
+    ui::DataCheckBox* CKLIBERABASEDIF = nullptr;
+    ui::DataCheckBox* cbNaoConsideraDesconto = nullptr;
+    QGroupBox* GB_AproveitamentoICMSST = nullptr;  // "Aproveitamento de Crédito"
+    QGroupBox* GB_SAproveitamentoICMSST = nullptr; // "Sem Aproveitamento de Crédito"
+    QToolButton* b_cfop = nullptr;
+    QToolButton* b_STributaria = nullptr;
+    QToolButton* SpeedButton11 = nullptr;
+    QToolButton* b_sit_pis_cofins = nullptr;
     ui::DataEdit* DBEditIvaInciso = nullptr;
     ui::DataEdit* DBEditIvaCaixa = nullptr;
     ui::DataCheckBox* cbTipoAplicacao = nullptr; // "Aplicação Direta"
@@ -148,6 +299,39 @@ public:
 
 private:
     void CriaControles();
+    void CriaCamposImpostos();
+    void LigaEventos();
+    QToolButton* Botao(QWidget* parent, ui::DataEdit* edit, const char* nome);
+    db::Field& Item(const char* nome) const;
+    double ItemValor(const char* nome) const;
+    bool ItemEditando() const;
+    void CancelaLiberacao(ui::DataCheckBox* box);
+    void CancelaLiberacoes(std::initializer_list<ui::DataCheckBox*> boxes);
+    Recalculo RecalculoValores(bool mudou) const;
+    // An ICMS-transfer or special-regime category, where code "090" keeps the typed rate.
+    bool CategoriaMantemAliquota() const;
+    // Enabled on the window colour, or disabled on the inactive-border colour.
+    static void Habilita(QWidget* w, bool habilita);
+    bool Livre(const ui::DataCheckBox* box) const;
+    void Foca(QWidget* w);
+    // Runs the edit's entry handler, puts the value into its field and runs
+    // its exit handler, so that what depends on it is recomputed as if typed.
+    void DefinePorEdit(ui::DataEdit* edit, const rtl::Variant& valor);
+    void AplicaValorRegra(ui::DataEdit* edit, const rtl::Variant& valor, QWidget* botao = nullptr);
+    void AplicaCodigoRegra(ui::DataEdit* edit, const rtl::Variant& valor, QWidget* botao);
+    void AplicaCreditoRegra(const char* coluna, const rtl::Variant& valor, ui::DataCheckBox* box);
+    void AplicaRegraICMS(const TRetornaRegra& r);
+    void AplicaRegraIPI(const TRetornaRegra& r);
+    void AplicaRegraPISCOFINS(const TRetornaRegra& r);
+    QList<QWidget*> CamposRegras() const;
+    double Contraparte();
+    void PreencheMaterial();
+    void reabreUnidade();
+    void PreencheIva();
+    void AlmoxarifadoPadrao();
+    void DescontoCustoPadrao();
+    double ValorLiquidoItem(db::Dataset& row, double& quantidade);
+    void MostraPaginaImposto(const char* pagina, QWidget* foco);
     void CriaPaginas();
     void CriaConsultas();
     ui::DataEdit* Edit(QWidget* parent, const char* nome, const char* campo, const char* rotulo);
@@ -162,6 +346,7 @@ private:
     void MostraPaginas();
     void MostraTravaFechada();
     void MostraQuantidadeEstoque(bool pedidosComLinhas);
+    void MostraCodigosFiscais();
 
     // Close steps.
     bool ConfereLote();

@@ -113,6 +113,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow(QObject* Sender)
             ? -1
             : int(MainTable->FieldByName(QStringLiteral("CODIGO_TIPO_TRIBUTACAO")).AsInteger());
     executaVerificaSituacao = true;
+    if (MainTable->State() == db::DataSetState::Edit)
+        VerificaSituacao(Recalculo{});
 
     Cfop_Old = CFOP_new = MainTable->FieldByName(QStringLiteral("CODIGO_NATUREZA_OPERACAO")).Value();
     codBemOld = codBemNew = MainTable->FieldByName(QStringLiteral("CODIGO_BEM_INICIAL")).AsString();
@@ -152,10 +154,29 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow(QObject* Sender)
     ui::setShown(GroupBox1, !(Cabecalho("CODIGO_PAIS").AsFloat() != 55 && PaisEmpresa() != 5860));
     MostraTravaFechada();
     AjustaForm();
+    MostraCodigosFiscais();
     VerificaImpostoEntradaAutomatico();
+    AtualizaIcmsDestacadoNfe();
     MostraQuantidadeEstoque(pedidosComLinhas);
     if (DBEdit1->isEnabled() && DBEdit1->isVisible())
         DBEdit1->setFocus();
+}
+
+// The code exits set which tax edits take a value, as when the codes are typed.
+void TF_Nota_Entrada_Detalhe_Item_Novo::MostraCodigosFiscais()
+{
+    // A read-only invoice keeps its tax edits locked.
+    if (NotaNaoEditavel())
+        return;
+    for (auto saida :
+         {&TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit20Exit, &TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit38Exit,
+          &TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit51Exit}) {
+        try {
+            (this->*saida)(nullptr);
+        } catch (const rtl::AbortException&) {
+            // the exit has shown why; the form opens all the same
+        }
+    }
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::MostraEstadoNota()
@@ -201,7 +222,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::MostraItemSomenteValor()
 {
     const bool semPedidos = Editor.Q_Ordem_Compra_Entregue.IsEmpty();
     const bool semBO = !Editor.BO || Editor.BO->Q_BO.IsEmpty();
-    ui::DataEdit* const edits[] = {DBEdit13, DBEdit3, DBEdit6, DBEdit7};
+    ui::DataEdit* const edits[] = {DBEdit13, DBEdit3, DBEdit12, DBEdit17};
     if (Editor.Estoque == 0 && semPedidos && semBO) {
         corJanela(DBEdit19, false);
         for (ui::DataEdit* e : edits)
