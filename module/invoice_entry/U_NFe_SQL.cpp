@@ -222,6 +222,103 @@ QString itemCooperados()
            " ORDER BY X.ORDEM, X.cProd"_s;
 }
 
+// The customer ENT (with CL, its postal city CID and country PAI) as the
+// recipient. For an agricultural company the invoice's rural property PA
+// (postal city CIA) gives the address, registration and telephone; a
+// foreign customer has no tax number and the exterior's city.
+QString destinatarioCliente()
+{
+    const QString estrangeiro = u"ENT.TIPO_ENTIDADE = 'E'"_s;
+    const QString agricola = u"EMP.RAMO_ATIVIDADE = 'AGRI' AND PA.ID_PROPRIEDADE_RURAL IS NOT NULL"_s;
+    auto porPropriedade = [&](const QString& propriedade, const QString& cliente) -> QString {
+        return u"CASE WHEN "_s + agricola + u" THEN "_s + propriedade + u" ELSE "_s + cliente + u" END"_s;
+    };
+    auto exterior = [&](const QString& valor, const QString& outro) -> QString {
+        return u"CASE WHEN "_s + estrangeiro + u" THEN "_s + valor + u" ELSE "_s + outro + u" END"_s;
+    };
+    return u"       TRIM(ENT.NOME) xNomedest,\n       NVL("_s +
+           porPropriedade(u"KORDA.COMPLETAR_IE(PA.INSCRICAO_ESTADUAL, CIA.UF, 'J')"_s,
+                          u"KORDA.COMPLETAR_IE(ENT.RG_INSCRICAO, ENT.UF, ENT.TIPO_ENTIDADE)"_s) +
+           u", ' ') IEdest,\n"
+           "       NVL(SUBSTR(CL.SUFRAMA, 1, 9), ' ') ISUF,\n"
+           "       DECODE(ENT.TIPO_ENTIDADE, 'J', '02', '03') TAG_E02_03,\n       "_s +
+           exterior(u"' '"_s,
+                    u"NVL(LPAD(KORDA.SO_NUMERO(ENT.CPF_CNPJ), DECODE(ENT.TIPO_ENTIDADE, 'J', 14, 11), "
+                    u"'0'), ' ')"_s) +
+           u" CNPJdest,\n       NVL("_s + porPropriedade(u"PA.ENDERECO"_s, u"ENT.ENDERECO"_s) +
+           u", ' ') xLgrdest,\n       "_s + porPropriedade(u"'SN'"_s, u"NVL(ENT.NUMERO, 'SN')"_s) +
+           u" nrodest, ' ' xCpldest,\n       NVL("_s + porPropriedade(u"'Sem bairro'"_s, u"ENT.BAIRRO"_s) +
+           u", ' ') xBairrodest,\n       "_s +
+           exterior(u"'9999999'"_s, u"NVL(TO_CHAR("_s +
+                                        porPropriedade(u"CIA.CODIGO_IBGE"_s, u"CID.CODIGO_IBGE"_s) +
+                                        u"), ' ')"_s) +
+           u" cMundest,\n       "_s +
+           exterior(u"'Exterior'"_s, u"NVL(INITCAP("_s +
+                                         porPropriedade(u"CIA.DESCRICAO"_s, u"CID.DESCRICAO"_s) +
+                                         u"), ' ')"_s) +
+           u" xMundest,\n       "_s +
+           exterior(u"'EX'"_s,
+                    u"NVL("_s + porPropriedade(u"CIA.UF"_s, u"NVL(CID.UF, ENT.UF)"_s) + u", ' ')"_s) +
+           u" UFdest,\n       NVL(REPLACE("_s + porPropriedade(u"PA.CEP"_s, u"ENT.CEP"_s) +
+           u", '-', ''), ' ') CEPdest,\n"
+           "       CASE WHEN PAI.ID_PAIS IS NULL THEN '1058' WHEN PAI.CODIGO_PAIS = -1 THEN ' '\n"
+           "            ELSE TO_CHAR(PAI.CODIGO_PAIS) END cPaisdest,\n"
+           "       NVL(UPPER(PAI.NOME), 'BRASIL') xPaisdest,\n       "_s +
+           fone(porPropriedade(u"PA.TELEFONE"_s, u"ENT.TELEFONE"_s)) + u" fonedest,\n"_s;
+}
+
+// The joins destinatarioCliente reads beside the customer: the rural
+// property of the invoice alias, its postal city, the customer's country.
+QString juncaoPropriedadeCliente(const QString& notaAlias)
+{
+    return u"  LEFT JOIN KORDA_AGR.PROPRIEDADE_RURAL PA ON PA.ID_PROPRIEDADE_RURAL = "_s + notaAlias +
+           u".ID_PROPRIEDADE_RURAL\n"
+           "  LEFT JOIN KORDA_FIN.CEP CPA ON CPA.CEP = PA.CEP\n"
+           "  LEFT JOIN KORDA_FIN.CIDADE CIA ON CIA.ID_CIDADE = CPA.CODIGO_CIDADE\n"
+           "  LEFT JOIN KORDA_FIS.PAIS PAI ON PAI.ID_PAIS = ENT.ID_PAIS\n"_s;
+}
+
+// The additional information of a load invoice: producer and inspection
+// number of the listed companies, destination country, loading list, order,
+// loading sequence, driver, freight and its ICMS, seal, SUFRAMA, fiscal seal
+// and the invoice's own texts; money in the Brazilian form.
+QString infCplFaturamento()
+{
+    auto dinheiro = [](const QString& x) -> QString {
+        return u"TRIM(TO_CHAR("_s + x + u", '999G999G999G990D00'))"_s;
+    };
+    return u"(CASE WHEN SIF.CGC IS NOT NULL AND EMP.SIF IS NOT NULL\n"
+           "                THEN 'MERCADORIA PRODUZIDA POR ' || NVL(SIF.NOME_PRODUTOR, "
+           "TRIM(EMP.RAZAO_SOCIAL)) ||\n"
+           "                     ' SIF ' || EMP.SIF || '. ' END) ||\n"
+           "           (CASE WHEN ENT.TIPO_ENTIDADE = 'E' THEN 'País destino: ' || PAI.NOME || '. ' END) ||\n"
+           "           'Romaneio: ' || NS.SEQUENCIAL_ROMANEIO || '. ' ||\n"
+           "           DECODE(PD.SEQUENCIAL_PEDIDO, NULL, '', 'Nro pedido: ' || PD.SEQUENCIAL_PEDIDO || '. "
+           "') ||\n"
+           "           DECODE(PD.ORDEM_CARREGAMENTO, NULL, '', 'Seq.: ' || PD.ORDEM_CARREGAMENTO || '. ') "
+           "||\n"
+           "           DECODE(MOT.NOME, NULL, '', 'Motorista: ' || MOT.NOME || '. ') ||\n"
+           "           (CASE WHEN NVL(NS.FRETE, 0) > 0 AND NVL(PAR.EXIBE_VALOR_FRETE_NFE, 1) = 1\n"
+           "                THEN 'Valor frete: ' || "_s +
+           dinheiro(u"NS.FRETE"_s) +
+           u" || '. ' END) ||\n"
+           "           (CASE WHEN NVL(NS.FRETE, 0) > 0 AND NVL(PAR.IMPRIME_ICMS_FRETE_NOTA, 0) = 1\n"
+           "                THEN ' Base Cálculo Frete: ' || "_s +
+           dinheiro(u"NS.FRETE"_s) + u" ||\n                     ' Valor ICMS frete: ' || "_s +
+           dinheiro(u"ROUND(NS.FRETE * NVL(PAR.ALIQUOTA_FRETE, 0) / 100, 2)"_s) +
+           u" ||\n                     ' Aliq.: ' || "_s + dinheiro(u"NVL(PAR.ALIQUOTA_FRETE, 0)"_s) +
+           u" || '. ' END) ||\n"
+           "           DECODE(ROM.NUMERO_LACRE, NULL, '', 'Nro lacre: ' || ROM.NUMERO_LACRE || '. ') ||\n"
+           "           DECODE(NS.OBSERVACOES_CORPO, NULL, '', NS.OBSERVACOES_CORPO || '. ') ||\n"
+           "           (CASE WHEN NVL(CP.VALIDA_SUFRAMA, 0) = 1 AND CL.SUFRAMA IS NOT NULL\n"
+           "                 AND CL.DATA_VALIDADE_SUFRAMA >= TRUNC(NS.DATA_EMISSAO)\n"
+           "                THEN 'Cadastro SUFRAMA nro: ' || CL.SUFRAMA || ' Validade: ' ||\n"
+           "                     TO_CHAR(CL.DATA_VALIDADE_SUFRAMA, 'DD/MM/YYYY') || '. ' END) ||\n"
+           "           (CASE WHEN NVL(PAR.UTILIZA_SELO_FISCAL, 0) = 1 AND NS.SELO_FISCAL IS NOT NULL\n"
+           "                THEN 'Esta NF-e acompanha selo fiscal nro. ' || NS.SELO_FISCAL || '. ' END) ||\n"
+           "           DECODE(NS.OBSERVACOES_ADICIONAIS, NULL, '', NS.OBSERVACOES_ADICIONAIS || '. ')"_s;
+}
+
 QString notaFaturamento()
 {
     // The carrier when it has a tax number; a named carrier without one
@@ -255,29 +352,8 @@ QString notaFaturamento()
            "       '1' tpNF,\n"
            "       SUBSTR(KORDA_MAT.CHAVE_ACESSO_NFE(NS.SEQUENCIAL_NOTA_SAIDA, 'S'), 44, 1) cDV,\n"
            "       '1' finNFe,\n"_s +
-           emitente(false) +
-           u"       TRIM(ENT.NOME) xNomedest,\n"
-           "       NVL(KORDA.COMPLETAR_IE(ENT.RG_INSCRICAO, ENT.UF, ENT.TIPO_ENTIDADE), ' ') IEdest,\n"
-           "       NVL(SUBSTR(CL.SUFRAMA, 1, 9), ' ') ISUF,\n"
-           "       DECODE(ENT.TIPO_ENTIDADE, 'J', '02', '03') TAG_E02_03,\n"
-           "       CASE WHEN "_s +
-           estrangeiro +
-           u" THEN ' '\n"
-           "            ELSE NVL(LPAD(KORDA.SO_NUMERO(ENT.CPF_CNPJ), DECODE(ENT.TIPO_ENTIDADE, 'J', 14, 11), "
-           "'0'), ' ') END CNPJdest,\n"
-           "       NVL(ENT.ENDERECO, ' ') xLgrdest, NVL(ENT.NUMERO, 'SN') nrodest, ' ' xCpldest,\n"
-           "       NVL(ENT.BAIRRO, ' ') xBairrodest,\n"
-           "       CASE WHEN "_s +
-           estrangeiro +
-           u" THEN '9999999' ELSE NVL(TO_CHAR(CID.CODIGO_IBGE), ' ') END cMundest,\n       CASE WHEN "_s +
-           estrangeiro +
-           u" THEN 'Exterior' ELSE NVL(INITCAP(CID.DESCRICAO), ' ') END xMundest,\n       CASE WHEN "_s +
-           estrangeiro +
-           u" THEN 'EX' ELSE NVL(CID.UF, NVL(ENT.UF, ' ')) END UFdest,\n"
-           "       NVL(REPLACE(ENT.CEP, '-', ''), ' ') CEPdest, '1058' cPaisdest, 'BRASIL' xPaisdest,\n"
-           "       "_s +
-           fone(u"ENT.TELEFONE"_s) +
-           u" fonedest,\n"
+           emitente(false) + destinatarioCliente() +
+           u""
            "       CASE WHEN "_s +
            estrangeiro +
            u" THEN ' '\n"
@@ -341,17 +417,7 @@ QString notaFaturamento()
            semQuebras(u"SUBSTR(NS.OBSERVACOES, 1, 255)"_s) +
            u"), ' ') infAdFisco,\n"
            "       NVL("_s +
-           semQuebras(
-               u"'Romaneio: ' || NS.SEQUENCIAL_ROMANEIO || '. ' ||\n"
-               "           DECODE(PD.SEQUENCIAL_PEDIDO, NULL, '', 'Nro pedido: ' || PD.SEQUENCIAL_PEDIDO || "
-               "'. ') ||\n"
-               "           DECODE(MOT.NOME, NULL, '', 'Motorista: ' || MOT.NOME || '. ') ||\n"
-               "           CASE WHEN NVL(NS.FRETE, 0) > 0 AND NVL(PAR.EXIBE_VALOR_FRETE_NFE, 1) = 1\n"
-               "                THEN 'Valor frete: ' || TRIM(TO_CHAR(NS.FRETE, '999G999G999G990D00')) || '. "
-               "' END ||\n"
-               "           DECODE(ROM.NUMERO_LACRE, NULL, '', 'Nro lacre: ' || ROM.NUMERO_LACRE || '. ') ||\n"
-               "           DECODE(NS.OBSERVACOES_CORPO, NULL, '', NS.OBSERVACOES_CORPO || '. ') ||\n"
-               "           DECODE(NS.OBSERVACOES_ADICIONAIS, NULL, '', NS.OBSERVACOES_ADICIONAIS || '. ')"_s) +
+           semQuebras(infCplFaturamento()) +
            u", ' ') infCpl\n"
            "  FROM KORDA_MAT.NOTA_SAIDA NS\n"_s +
            juncaoEmitente(u"NS"_s) +
@@ -361,7 +427,9 @@ QString notaFaturamento()
            "  JOIN KORDA_FIN.CLIENTE CL ON CL.CODIGO_CLIENTE = NS.CODIGO_CLIENTE\n"
            "  JOIN KORDA_VEN.ENTIDADE ENT ON ENT.ID_ENTIDADE = CL.ID_ENTIDADE\n"
            "  LEFT JOIN KORDA_FIN.CEP CPD ON CPD.CEP = ENT.CEP\n"
-           "  LEFT JOIN KORDA_FIN.CIDADE CID ON CID.ID_CIDADE = CPD.CODIGO_CIDADE\n"
+           "  LEFT JOIN KORDA_FIN.CIDADE CID ON CID.ID_CIDADE = CPD.CODIGO_CIDADE\n"_s +
+           juncaoPropriedadeCliente(u"NS"_s) +
+           u""
            "  LEFT JOIN KORDA_VEN.PEDIDO PD ON PD.SEQUENCIAL_PEDIDO = NS.SEQUENCIAL_PEDIDO\n"
            "  LEFT JOIN KORDA_VEN.CONDICAO_PAGAMENTO CPG ON CPG.CODIGO_CONDICAO_PAGAMENTO = "
            "PD.CODIGO_CONDICAO_PAGAMENTO\n"
@@ -369,6 +437,7 @@ QString notaFaturamento()
            "PD.SEQUENCIAL_LOCAL_ENTREGA\n"
            "  LEFT JOIN KORDA_FIN.CIDADE LCID ON LCID.ID_CIDADE = LE.ID_CIDADE\n"
            "  LEFT JOIN KORDA_RH.FUNCIONARIO MOT ON MOT.CODIGO_FUNCIONARIO = ROM.CODIGO_MOTORISTA\n"
+           "  LEFT JOIN KORDA_VEN.EMPRESA_SIF_NFE SIF ON SIF.CGC = KORDA.SO_NUMERO(EMP.CGC)\n"
            "  LEFT JOIN KORDA_VEN.TRANSPORTADORA TR ON TR.SEQUENCIAL_TRANSPORTADORA = "
            "NS.SEQUENCIAL_TRANSPORTADORA\n"
            "  LEFT JOIN KORDA_VEN.ENTIDADE TENT ON TENT.ID_ENTIDADE = TR.ID_ENTIDADE\n"
@@ -386,12 +455,19 @@ QString itemFaturamento()
     // item's discount percent off the unit value.
     const QString qtd =
         u"CASE WHEN I.TIPO_UNIDADE = 'U' OR I.PESO IS NULL THEN I.QUANTIDADE ELSE I.PESO END"_s;
+    // The highest positive price of the product in the fiscal reference
+    // price table.
+    const QString pauta = u"(SELECT MAX(IP.PRECO) FROM KORDA_VEN.ITEM_PRECO IP\n"
+                          "             WHERE IP.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO AND IP.PRECO > 0\n"
+                          "               AND IP.CODIGO_TABELA_PRECO = (SELECT MAX(TABELA_PAUTA) FROM "
+                          "KORDA.CONFIG_KORDA))"_s;
     return tributosItem() +
            u"SELECT I.SEQUENCIAL_ITEM_SAIDA, L.ID_ITEM_SAIDA_PRODUTO_LOTE, NVL(P.CODIGO_PRODUTO, "
            u"TO_CHAR(P.SEQUENCIAL_PRODUTO)) cProd, ' ' "
            u"cEAN,\n"
-           "       SUBSTR(NVL(P.DESCRICAO_FATURAMENTO, I.DESCRICAO) || ' (' || TO_CHAR(I.QUANTIDADE) || ')', "
-           "1, 120) xProd,\n"
+           "       SUBSTR(NVL(DECODE(ENT.UF, 'EX', P.DESCRICAO_EXPORTACAO), NVL(P.DESCRICAO_FATURAMENTO, "
+           "I.DESCRICAO)) ||\n"
+           "              ' (' || TO_CHAR(I.QUANTIDADE) || ')', 1, 120) xProd,\n"
            "       NVL(LPAD(REPLACE(CF.CODIGO_NCM, '.', ''), 8, '0'), ' ') NCM, ' ' EX_TIPI, ' ' genero,\n"
            "       NVL(TO_CHAR(TRUNC(I.CODIGO_NATUREZA_OPERACAO), 'FM0000'), ' ') CFOP,\n"
            "       NVL(NVL(I.CODIGO_UNIDADE_MEDIDA, P.CODIGO_UNIDADE_MEDIDA), ' ') uCom,\n       "_s +
@@ -405,15 +481,24 @@ QString itemFaturamento()
            u" vProd,\n"
            "       ' ' cEANtrib, NVL(NVL(I.CODIGO_UNIDADE_MEDIDA, P.CODIGO_UNIDADE_MEDIDA), ' ') uTrib,\n       "_s +
            nvlBranco(q4(qtd)) + u" qTrib, "_s + nvlBranco(q4(u"I.VALOR_UNITARIO"_s)) +
-           u" vUnTrib, ' ' vFrete, ' ' vSeg, ' ' vDesc, ' ' infAdProd,\n"
+           u" vUnTrib, ' ' vFrete, ' ' vSeg, ' ' vDesc,\n"
+           "       CASE WHEN I.VALOR_UNITARIO < "_s +
+           pauta +
+           u"\n"
+           "            THEN 'Pauta Fiscal: Prod.: ' || NVL(P.CODIGO_PRODUTO, TO_CHAR(P.SEQUENCIAL_PRODUTO)) "
+           "||\n"
+           "                 ' Valor Pauta: ' || TO_CHAR("_s +
+           pauta +
+           u", 'FM999999999990.00') || '.'\n"
+           "            ELSE ' ' END infAdProd,\n"
            "       "_s +
            cst(u"I.SITUACAO_TRIBUTARIA_ICMS"_s, u"40"_s) +
            u" CST, '0' orig, NVL(TO_CHAR(I.MODALIDADE_ICMS), '3') modBC,\n"
            "       DECODE(NVL(KORDA_FIS.VALOR_ICMS(I.SEQUENCIAL_NOTA_SAIDA), 0), 0, '0.00', "_s +
            nvlBranco(m2(u"I.BASE_CALCULO_ICMS"_s)) +
            u") vBC,\n"
-           "       CASE WHEN NVL(I.ALIQUOTA_REDUCAO, 0) = 0 THEN ' ' ELSE "_s +
-           m2(u"I.ALIQUOTA_REDUCAO"_s) + u" END pRedBC,\n       "_s +
+           "       "_s +
+           reducaoSaida(u"I.ALIQUOTA_REDUCAO"_s) + u" pRedBC,\n       "_s +
            nvlBranco(m2(u"I.ALIQUOTA_ICMS_NFE"_s)) + u" pICMS, "_s + nvlBranco(m2(u"I.VALOR_ICMS_NFE"_s)) +
            u" vICMS,\n"
            "       NVL(TO_CHAR(I.MODALIDADE_ICMS_ST), ' ') modBCST, ' ' pMVast,\n"
@@ -433,6 +518,10 @@ QString itemFaturamento()
            ipiPisCofins(u"(CASE WHEN I.TIPO_UNIDADE = 'P' THEN I.PESO ELSE I.QUANTIDADE END)"_s) +
            u"  FROM KORDA_VEN.ITEM_SAIDA_PRODUTO I\n"
            "  JOIN KORDA_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO\n"
+           "  JOIN KORDA_MAT.NOTA_SAIDA NS ON NS.SEQUENCIAL_NOTA_SAIDA = I.SEQUENCIAL_NOTA_SAIDA\n"
+           "  LEFT JOIN KORDA_VEN.PARAMETROS PAR ON PAR.CODIGO_EMPRESA = NS.CODIGO_EMPRESA\n"
+           "  LEFT JOIN KORDA_FIN.CLIENTE CL ON CL.CODIGO_CLIENTE = NS.CODIGO_CLIENTE\n"
+           "  LEFT JOIN KORDA_VEN.ENTIDADE ENT ON ENT.ID_ENTIDADE = CL.ID_ENTIDADE\n"
            "  LEFT JOIN KORDA_VEN.ITEM_SAIDA_PRODUTO_LOTE L ON L.SEQUENCIAL_ITEM_SAIDA = "
            "I.SEQUENCIAL_ITEM_SAIDA\n"
            "  LEFT JOIN KORDA_FIS.CLASSIFICACAO_FISCAL CF ON CF.ID_CLASSIFICACAO_FISCAL = "
@@ -473,28 +562,7 @@ QString notaDevolucaoSaida()
            "       '0' tpNF,\n"
            "       SUBSTR(KORDA_MAT.CHAVE_ACESSO_NFE(NE.SEQUENCIAL_NOTA_ENTRADA, 'E'), 44, 1) cDV,\n"
            "       '1' finNFe,\n"_s +
-           emitente(false) +
-           u"       TRIM(ENT.NOME) xNomedest,\n"
-           "       NVL(KORDA.COMPLETAR_IE(ENT.RG_INSCRICAO, ENT.UF, ENT.TIPO_ENTIDADE), ' ') IEdest,\n"
-           "       NVL(SUBSTR(CL.SUFRAMA, 1, 9), ' ') ISUF,\n"
-           "       DECODE(ENT.TIPO_ENTIDADE, 'J', '02', '03') TAG_E02_03,\n"
-           "       CASE WHEN "_s +
-           estrangeiro +
-           u" THEN ' '\n"
-           "            ELSE NVL(LPAD(KORDA.SO_NUMERO(ENT.CPF_CNPJ), DECODE(ENT.TIPO_ENTIDADE, 'J', 14, 11), "
-           "'0'), ' ') END CNPJdest,\n"
-           "       NVL(ENT.ENDERECO, ' ') xLgrdest, NVL(ENT.NUMERO, 'SN') nrodest, ' ' xCpldest,\n"
-           "       NVL(ENT.BAIRRO, ' ') xBairrodest,\n"
-           "       CASE WHEN "_s +
-           estrangeiro +
-           u" THEN '9999999' ELSE NVL(TO_CHAR(CID.CODIGO_IBGE), ' ') END cMundest,\n       CASE WHEN "_s +
-           estrangeiro +
-           u" THEN 'Exterior' ELSE NVL(INITCAP(CID.DESCRICAO), ' ') END xMundest,\n       CASE WHEN "_s +
-           estrangeiro +
-           u" THEN 'EX' ELSE NVL(CID.UF, NVL(ENT.UF, ' ')) END UFdest,\n"
-           "       NVL(REPLACE(ENT.CEP, '-', ''), ' ') CEPdest, '1058' cPaisdest, 'BRASIL' xPaisdest,\n"
-           "       "_s +
-           fone(u"ENT.TELEFONE"_s) + u" fonedest,\n       "_s +
+           emitente(false) + destinatarioCliente() + u"       "_s +
            nvlBranco(m2(u"KORDA_MAT.F_BASE_ICMS(NE.SEQUENCIAL_NOTA_ENTRADA)"_s)) + u" vBC_ICMS,\n       "_s +
            nvlBranco(m2(u"KORDA_MAT.F_VALOR_ICMS(NE.SEQUENCIAL_NOTA_ENTRADA)"_s)) + u" vICMS,\n       "_s +
            nvlBranco(m2(u"KORDA_FIS.BASE_ICMS_SUBSTITUICAO_ENTR(NE.SEQUENCIAL_NOTA_ENTRADA)"_s)) +
@@ -552,7 +620,9 @@ QString notaDevolucaoSaida()
            "  JOIN KORDA_FIN.CLIENTE CL ON CL.CODIGO_CLIENTE = NE.CODIGO_CLIENTE\n"
            "  JOIN KORDA_VEN.ENTIDADE ENT ON ENT.ID_ENTIDADE = CL.ID_ENTIDADE\n"
            "  JOIN KORDA_FIN.CEP CPD ON CPD.CEP = ENT.CEP\n"
-           "  JOIN KORDA_FIN.CIDADE CID ON CID.ID_CIDADE = CPD.CODIGO_CIDADE\n"
+           "  JOIN KORDA_FIN.CIDADE CID ON CID.ID_CIDADE = CPD.CODIGO_CIDADE\n"_s +
+           juncaoPropriedadeCliente(u"NE"_s) +
+           u""
            " WHERE NE.SEQUENCIAL_NOTA_ENTRADA IN (SELECT NUMERO FROM KORDA.CLAUSULA_IN WHERE CHAVE = 1)\n"
            "   AND EXISTS (SELECT 1 FROM KORDA_MAT.TRIBUTACAO_ENTRADA T WHERE T.SEQUENCIAL_NOTA_ENTRADA = "
            "NE.SEQUENCIAL_NOTA_ENTRADA)\n"

@@ -165,9 +165,9 @@ QString notaAvulsa()
            peso(u"NVL(NS.PESO_BRUTO, 0)"_s, u"PAR.EXIBE_PESO_NFE_SAIDA"_s) + u" pesoB,\n"_s +
            infAdFiscoSaida() + u"       NVL(REPLACE("_s +
            semQuebras(
-               u"CASE WHEN NVL(NS.FRETE, 0) > 0 AND NVL(PAR.EXIBE_VALOR_FRETE_NFE, 1) = 1\n"
+               u"(CASE WHEN NVL(NS.FRETE, 0) > 0 AND NVL(PAR.EXIBE_VALOR_FRETE_NFE, 1) = 1\n"
                "                THEN 'Vlr frete: ' || TRIM(TO_CHAR(NS.FRETE, '999G999G999G990D00')) || '. ' "
-               "END ||\n"
+               "END) ||\n"
                "           DECODE(NS.OBSERVACOES_CORPO, NULL, '', NS.OBSERVACOES_CORPO || '. ') ||\n"
                "           DECODE(NS.OBSERVACOES_ADICIONAIS, NULL, '', NS.OBSERVACOES_ADICIONAIS || '. ')"_s) +
            u", CHR(9), ''), ' ') infCpl\n"
