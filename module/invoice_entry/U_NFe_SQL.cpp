@@ -766,33 +766,6 @@ TConsultasNFe ConsultasNFe(const QString& tpnf)
     return c;
 }
 
-QString SQL_infCpl()
-{
-    // One distinct line per ICMS, PIS and COFINS tax line of tax kind 1 of a
-    // load or stand-alone invoice.
-    return u"SELECT DISTINCT 'Nat. Op.: ' || DECODE(T.CODIGO_NATUREZA_OPERACAO, "
-           u"TRUNC(T.CODIGO_NATUREZA_OPERACAO),\n"
-           "         TO_CHAR(T.CODIGO_NATUREZA_OPERACAO), TO_CHAR(T.CODIGO_NATUREZA_OPERACAO, 'FM999990.0')) "
-           "||\n"
-           "       ' Base Calc. Prod.: ' || TO_CHAR(T.BASE_CALCULO, 'FM999999999990.00') ||\n"
-           "       ' Valor ' || DECODE(T.CODIGO_TIPO_IMPOSTO, 1, 'ICMS', 3, 'PIS', 'COFINS') ||\n"
-           "       ' Prod.: ' || TO_CHAR(T.IMPOSTO_DEBITADO, 'FM999999999990.00') ||\n"
-           "       ' Aliq.: ' || TO_CHAR(T.ALIQUOTA, 'FM99990.00') || ' ' ||\n"
-           "       SUBSTR(REPLACE(REPLACE(T.OBSERVACOES, CHR(13), ''), CHR(10), ''), 1, 20) || '; ' "
-           "OBSERVACAO\n"
-           "  FROM KORDA_FIS.TRIBUTACAO_SAIDA T\n"
-           "  JOIN KORDA_MAT.NOTA_SAIDA NS ON NS.SEQUENCIAL_NOTA_SAIDA = T.SEQUENCIAL_NOTA_SAIDA\n"
-           "  JOIN KORDA_VEN.CATEGORIA_PEDIDO CP ON CP.SEQUENCIAL_CATEGORIA_PEDIDO = "
-           "NS.SEQUENCIAL_CATEGORIA_PEDIDO\n"
-           " WHERE :TPNF IN ('F', 'A')\n"
-           "   AND T.SEQUENCIAL_NOTA_SAIDA = :SEQUENCIAL_NOTA\n"
-           "   AND NS.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
-           "   AND T.CODIGO_TIPO_IMPOSTO IN (1, 3, 4)\n"
-           "   AND T.CODIGO_TIPO_TRIBUTACAO = 1\n"
-           "   AND NVL(CP.CALCULA_ICMS_SOBRE_FRETE, 0) = 0\n"
-           "   AND NVL(CP.CATEGORIA_SEROSA, 0) = 0"_s;
-}
-
 QString SQL_Titulo()
 {
     // The receivable titles of the invoice or of its sales order (a relation

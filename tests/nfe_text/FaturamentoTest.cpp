@@ -156,3 +156,27 @@ TEST_F(FaturamentoTest, AnItemBelowTheReferencePriceNamesIt)
     r = registros();
     EXPECT_EQ(r.filter(QRegularExpression(u"^H\\|"_s)), QStringList(u"H|1| |"_s));
 }
+
+// Additional-information lines: the ICMS a public body's sale discounted,
+// then the observations of the products' ICMS group for the invoice's
+// category and the region of the customer's UF, each once.
+TEST_F(FaturamentoTest, APublicBodysSaleNamesTheDiscountedIcmsAndTheIcmsGroupsObservations)
+{
+    exec("UPDATE KORDA_VEN.CATEGORIA_PEDIDO SET VENDA_ORGAO_PUBLICO = 1");
+    exec("UPDATE KORDA_VEN.PEDIDO SET SEQUENCIAL_CATEGORIA_PEDIDO = 1");
+    exec("UPDATE KORDA_VEN.ITEM_SAIDA_PRODUTO SET BASE_CALCULO_ICMS = 20000, ALIQUOTA_REDUCAO = 10");
+    exec("UPDATE KORDA_VEN.PRODUTO SET SEQUENCIAL_GRUPO_ICMS = 4");
+    exec("DELETE FROM KORDA_MAT.ESTADO WHERE UF = 'SP'");
+    exec("INSERT INTO KORDA_MAT.ESTADO (UF, NOME, CODIGO_REGIAO_UF) VALUES ('SP', 'SAO PAULO', 3)");
+    const char* grupos[] = {"1, 4, 1, 3, 'ICMS diferido' || CHR(10) || 'art. 5'",
+                            "2, 4, 1, 3, 'ICMS diferido' || CHR(10) || 'art. 5'",
+                            "3, 4, 1, 9, 'Outra regiao'", "4, 4, 2, 3, 'Outra categoria'", "5, 4, 1, 3, ' '"};
+    for (const char* g : grupos)
+        exec(QString(u"INSERT INTO KORDA_VEN.ITEM_GRUPO_ICMS (ID_ITEM_GRUPO_ICMS, SEQUENCIAL_GRUPO_ICMS,"
+                     " SEQUENCIAL_CATEGORIA_PEDIDO, CODIGO_REGIAO_UF, OBSERVACAO) VALUES (%1)"_s)
+                 .arg(QString::fromUtf8(g)));
+    const QStringList r = registros();
+    EXPECT_EQ(r.filter(QRegularExpression(u"^Z\\|"_s)),
+              QStringList(u"Z| |Romaneio: 7. Nro pedido: 70. VALOR DO ICMS DESCONTADO R$    2.160,00 ICMS "
+                          u"diferidoart. 5 |"_s));
+}
