@@ -204,6 +204,10 @@ void registerNfeTextoStandIns()
         "   WHERE N.CODIGO_NATUREZA_OPERACAO = CAST(T.CODIGO_NATUREZA_OPERACAO AS INTEGER)), '') T"
         "  FROM KORDA_FIS__TRIBUTACAO_SAIDA T WHERE T.SEQUENCIAL_NOTA_SAIDA = ?1"
         "   AND T.CODIGO_NATUREZA_OPERACAO IS NOT NULL ORDER BY 1)");
+    // The operation code of an outgoing invoice: its highest tax line's.
+    registerCfops("KORDA_VEN.CODIGO_NATUREZA",
+                  "SELECT CAST(MAX(CODIGO_NATUREZA_OPERACAO) AS INTEGER) FROM KORDA_FIS__TRIBUTACAO_SAIDA"
+                  " WHERE SEQUENCIAL_NOTA_SAIDA = ?1");
     registerTotal("KORDA_MAT.F_BASE_ICMS", "SELECT SUM(BASE_CALCULO) FROM KORDA_MAT__TRIBUTACAO_ENTRADA"
                                            " WHERE SEQUENCIAL_NOTA_ENTRADA = ?1 AND CODIGO_TIPO_IMPOSTO = 1");
     registerTotal("KORDA_MAT.F_VALOR_ICMS",

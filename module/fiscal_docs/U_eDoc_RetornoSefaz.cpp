@@ -5,6 +5,8 @@
 #include "platform/rtl/FormatDateTime.h"
 
 #include <cstring>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -25,14 +27,44 @@ std::shared_ptr<QStringList> NovaListaXML(const QStringList& linhas)
     return std::make_shared<QStringList>(linhas);
 }
 
-bool Nome(const Node& n, const char* nome)
-{
-    return std::strcmp(n.name(), nome) == 0;
-}
-
+// ConverteDataHoraXml of the element's text. A reply's date-times are
+// ASCII of 19 characters or more: those are rearranged straight from the
+// parsed bytes, without the intermediate strings; anything else takes the
+// general conversion.
 void Data(const Node& n, QString& campo)
 {
-    campo = ConverteDataHoraXml(n.text());
+    const char* v = n.rawText();
+    std::size_t tamanho = 0;
+    while (tamanho < 19 && v[tamanho] != '\0' && static_cast<unsigned char>(v[tamanho]) < 0x80)
+        ++tamanho;
+    if (tamanho < 19) {
+        campo = ConverteDataHoraXml(n.text());
+        return;
+    }
+    // dd/mm/yyyy hh:nn:ss from yyyy-mm-ddThh:nn:ss, a "T" read as a blank.
+    static constexpr int origem[19] = {8, 9, -1, 5, 6, -1, 0, 1, 2, 3, -1, 11, 12, 13, 14, 15, 16, 17, 18};
+    static constexpr char separador[19] = {0, 0, '/', 0, 0, '/', 0, 0, 0, 0, ' ', 0, 0, 0, 0, 0, 0, 0, 0};
+    char r[19];
+    for (int i = 0; i < 19; ++i) {
+        const char c = origem[i] < 0 ? separador[i] : v[origem[i]];
+        r[i] = c == 'T' ? ' ' : c;
+    }
+    campo = QString::fromLatin1(r, 19);
+}
+
+// Exact name comparison, inline: the receipt reply compares a few hundred
+// short names.
+inline bool Igual(const char* nome, const char* esperado)
+{
+    for (; *esperado; ++nome, ++esperado)
+        if (*nome != *esperado)
+            return false;
+    return *nome == '\0';
+}
+
+bool Nome(const Node& n, const char* nome)
+{
+    return Igual(n.name(), nome);
 }
 
 // The children of `grupo` (or none) in order, to `f(child)`.
@@ -205,40 +237,120 @@ std::optional<TRetornoManager> LeRetornoSefaz(const QString& texto)
     });
 }
 
+namespace {
+
+// A text that repeats from one protocol of the batch to the next (status,
+// reason, often the receipt time) is converted once: the entries share the
+// string.
+class TextoRepetido {
+public:
+    void le(const Node& n, QString& campo)
+    {
+        const char* bruto = n.rawText();
+        if (m_bruto == nullptr || !Igual(bruto, m_bruto)) {
+            m_bruto = bruto;
+            m_valor = QString::fromUtf8(bruto);
+        }
+        campo = m_valor;
+    }
+    void data(const Node& n, QString& campo)
+    {
+        const char* bruto = n.rawText();
+        if (m_bruto == nullptr || !Igual(bruto, m_bruto)) {
+            m_bruto = bruto;
+            Data(n, m_valor);
+        }
+        campo = m_valor;
+    }
+
+private:
+    const char* m_bruto = nullptr; // in the parsed document
+    QString m_valor;
+};
+
+struct TRepetidosRecibo {
+    TextoRepetido situacao;
+    TextoRepetido motivo;
+    TextoRepetido recebimento;
+};
+
+// One field of a protNFe's infProt into its entry.
+void LeProtocoloRecibo(const Node& f, TRetornoManager& r, TRepetidosRecibo& repetidos)
+{
+    // The first letter chooses among the names known, so that a name is
+    // compared with two candidates at most.
+    const char* nome = f.name();
+    switch (nome[0]) {
+    case 'c':
+        if (Igual(nome, "chNFe"))
+            r.chaveAcesso = f.text();
+        else if (Igual(nome, "cStat"))
+            repetidos.situacao.le(f, r.situacao);
+        break;
+    case 'n':
+        if (Igual(nome, "nProt"))
+            r.protocolo = f.text();
+        break;
+    case 'd':
+        if (Igual(nome, "dhRecbto"))
+            repetidos.recebimento.data(f, r.dataAutorizacao);
+        break;
+    case 'x':
+        if (Igual(nome, "xMotivo"))
+            repetidos.motivo.le(f, r.descricaoSituacao);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
 std::optional<TRetornoRecibo> LeRetornoConsultaRecibo(const QString& texto, int quantidade)
 {
+    // The record and the reply's lines, which the caller keeps, are made
+    // before the parse, whose memory goes when this returns: the blocks that
+    // stay lie below those that go, and the heap is not grown and trimmed
+    // again for every reply.
+    TRetornoRecibo recibo;
+    recibo.protNFe.resize(std::size_t(std::max(quantidade, 0)));
+    // One list for every entry: each gets its own copy (shared until
+    // written), all held in one block that the last entry frees.
+    const QStringList linhas = Linhas(texto);
+    const auto listas = std::make_shared<std::vector<QStringList>>(recibo.protNFe.size(), linhas);
+    TRepetidosRecibo repetidos;
     const xml::Document documento = xml::Document::parse(texto);
     if (!documento.hasRoot())
         return std::nullopt;
-    TRetornoRecibo recibo;
-    recibo.protNFe.resize(std::size_t(std::max(quantidade, 0)));
-    // One list for every entry: each gets its own copy (shared until written).
-    const QStringList linhas = Linhas(texto);
     std::size_t proximo = 0;
     for (Node c = documento.root().firstChild(); c; c = c.nextSibling()) {
-        if (Nome(c, "nRec"))
-            recibo.nRec = c.text();
-        else if (Nome(c, "cStat"))
-            recibo.cStat = c.text();
-        else if (Nome(c, "dhRecbto"))
-            Data(c, recibo.dhRecbto);
-        else if (Nome(c, "xMotivo"))
-            recibo.xMotivo = c.text();
-        else if (Nome(c, "protNFe") && proximo < recibo.protNFe.size()) {
-            TRetornoManager& r = recibo.protNFe[proximo++];
-            ParaCadaFilho(c.firstChild(), [&](const Node& f) {
-                if (Nome(f, "chNFe"))
-                    r.chaveAcesso = f.text();
-                else if (Nome(f, "cStat"))
-                    r.situacao = f.text();
-                else if (Nome(f, "nProt"))
-                    r.protocolo = f.text();
-                else if (Nome(f, "dhRecbto"))
-                    Data(f, r.dataAutorizacao);
-                else if (Nome(f, "xMotivo"))
-                    r.descricaoSituacao = f.text();
-            });
-            r.XML = NovaListaXML(linhas);
+        const char* nome = c.name();
+        switch (nome[0]) {
+        case 'n':
+            if (Igual(nome, "nRec"))
+                recibo.nRec = c.text();
+            break;
+        case 'c':
+            if (Igual(nome, "cStat"))
+                recibo.cStat = c.text();
+            break;
+        case 'd':
+            if (Igual(nome, "dhRecbto"))
+                Data(c, recibo.dhRecbto);
+            break;
+        case 'x':
+            if (Igual(nome, "xMotivo"))
+                recibo.xMotivo = c.text();
+            break;
+        case 'p':
+            if (Igual(nome, "protNFe") && proximo < recibo.protNFe.size()) {
+                TRetornoManager& r = recibo.protNFe[proximo++];
+                ParaCadaFilho(c.firstChild(), [&](const Node& f) { LeProtocoloRecibo(f, r, repetidos); });
+                r.XML = std::shared_ptr<QStringList>(listas, &(*listas)[proximo - 1]);
+            }
+            break;
+        default:
+            break;
         }
     }
     return recibo;

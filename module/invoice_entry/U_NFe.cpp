@@ -235,7 +235,8 @@ QString TF_NFe::montaBloco(Execucao& E, qint64 Numero, QString Adicional)
                 if (E.tpnf == u"DS" || E.tpnf == u"A")
                     titulo += texto(*Q_NF_Referenciadas, u"observacao"_s);
             }
-            Adicional = QString(Adicional.trimmed() + u' ' + titulo.trimmed()).trimmed().left(LimiteInformacoes);
+            Adicional =
+                QString(Adicional.trimmed() + u' ' + titulo.trimmed()).trimmed().left(LimiteInformacoes);
         }
     }
     RegistrosEmitenteDestinatario(bloco, *Q_NF);

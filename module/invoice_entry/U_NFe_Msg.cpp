@@ -102,7 +102,8 @@ TF_NFe_Msg::TF_NFe_Msg(QWidget* AOwner)
     layout->addWidget(Panel3);
 
     OnShow = [this](QObject* s) { FormShow(s); };
-    ui::connectGuarded(BitBtn_Dica, &QPushButton::clicked, this, [this](bool) { BitBtn_DicaClick(BitBtn_Dica); });
+    ui::connectGuarded(BitBtn_Dica, &QPushButton::clicked, this,
+                       [this](bool) { BitBtn_DicaClick(BitBtn_Dica); });
     ui::connectGuarded(BitBtn_Ok, &QPushButton::clicked, this, [this](bool) { BitBtn_OkClick(BitBtn_Ok); });
 }
 

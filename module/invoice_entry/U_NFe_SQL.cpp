@@ -1,136 +1,12 @@
 #include "module/invoice_entry/U_NFe_SQL.h"
+#include "module/invoice_entry/U_NFe_SQL_Comum.h"
+#include "module/invoice_entry/U_NFe_SQL_Saida.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// Value formats of the layout: money and rates with 2 decimals, quantities
-// and unit values with 4, weights with 3, counts without decimals.
-QString m2(const QString& x)
-{
-    return u"TO_CHAR("_s + x + u", 'FM999999999990.00')"_s;
-}
-QString q4(const QString& x)
-{
-    return u"TO_CHAR("_s + x + u", 'FM999999999990.0000')"_s;
-}
-QString nvlBranco(const QString& x)
-{
-    return u"NVL("_s + x + u", ' ')"_s;
-}
-// The stored telephone's digits; from 11 digits on the first is dropped and
-// the next 10 kept.
-QString fone(const QString& x)
-{
-    const QString d = u"KORDA.SO_NUMERO("_s + x + u')';
-    return u"NVL(SUBSTR("_s + d + u", DECODE(SIGN(LENGTH("_s + d + u") - 10), 1, 2, 1), 10), ' ')"_s;
-}
-QString semQuebras(const QString& x)
-{
-    return u"REPLACE(REPLACE("_s + x + u", CHR(13), ''), CHR(10), '')"_s;
-}
-QString peso(const QString& x, const QString& exibe)
-{
-    return u"DECODE(NVL("_s + exibe + u", 1), 0, ' ', NVL(TO_CHAR(ROUND("_s + x +
-           u", NVL(PAR.CASA_DECIMAL_PESO_NFE, 3)), 'FM999999999990.000'), ' '))"_s;
-}
-QString placa(const QString& x)
-{
-    return u"NVL(REPLACE(REPLACE(REPLACE("_s + x + u", '-', ''), ' ', ''), '.', ''), ' ')"_s;
-}
-
-// The issuer's records (C, C02, C05) and the parameter fields of A and B
-// that every header query shares; EMP, CPE/CIE (its postal code and city)
-// and PAR are joined by the caller.
-QString emitente(bool faturamentoEntrada)
-{
-    return u"       NVL(TRIM(PAR.VERSAO_XML_NFE), ' ') versao,\n"
-           "       NVL(TO_CHAR(KORDA.CODIGO_UF_IBGE(EMP.UF)), ' ') cUF,\n"
-           "       TO_CHAR(NVL(PAR.FORMATO_IMPRESSAO_DANFE, 1)) tpImp,\n"
-           "       '1' tpEmis,\n"
-           "       TO_CHAR(NVL(PAR.IDENTIFICACAO_AMBIENTE_NFE, 2)) tpAmb,\n"
-           "       '3' procEmi,\n"
-           "       NVL(TRIM(PAR.VERSAO_PROCESSO_EMISSAO_NFE), ' ') verProc,\n"
-           "       TO_CHAR(CIE.CODIGO_IBGE) cMunFG,\n"
-           "       TRIM(EMP.RAZAO_SOCIAL) xNome,\n"
-           "       NVL(TRIM(EMP.NOME_FANTASIA), ' ') xFant,\n"
-           "       NVL(KORDA.COMPLETAR_IE(EMP.INSCRICAO_ESTADUAL, EMP.UF, 'J'), ' ') IE,\n"
-           "       ' ' IEST,\n"_s +
-           (faturamentoEntrada ? u"       ' ' IM, ' ' CNAE,\n"_s
-                               : u"       NVL(EMP.INSCRICAO_MUNICIPAL, ' ') IM,\n"
-                                 "       NVL2(EMP.INSCRICAO_MUNICIPAL, NVL(EMP.CNAE, ' '), ' ') CNAE,\n"_s) +
-           u"       LPAD(KORDA.SO_NUMERO(EMP.CGC), 14, '0') CNPJ,\n"
-           "       NVL(EMP.ENDERECO, ' ') xLgr, NVL(EMP.NUMERO, 'SN') nro, ' ' xCpl,\n"
-           "       NVL(EMP.BAIRRO, ' ') xBairro, TO_CHAR(CIE.CODIGO_IBGE) cMun, INITCAP(CIE.DESCRICAO) "
-           "xMun,\n"
-           "       NVL(EMP.UF, ' ') UF, REPLACE(EMP.CEP, '-', '') CEP, '1058' cPais, 'BRASIL' xPais,\n"
-           "       "_s +
-           fone(u"EMP.TELEFONE"_s) + u" fone,\n"_s;
-}
-
-QString juncaoEmitente(const QString& notaAlias)
-{
-    return u"  JOIN KORDA_FIS.EMPRESA EMP ON EMP.CODIGO_EMPRESA = "_s + notaAlias +
-           u".CODIGO_EMPRESA\n"
-           "  JOIN KORDA_FIN.CEP CPE ON CPE.CEP = EMP.CEP\n"
-           "  JOIN KORDA_FIN.CIDADE CIE ON CIE.ID_CIDADE = CPE.CODIGO_CIDADE\n"
-           "  LEFT JOIN KORDA_VEN.PARAMETROS PAR ON PAR.CODIGO_EMPRESA = "_s +
-           notaAlias + u".CODIGO_EMPRESA\n"_s;
-}
-
-// The tax columns every item query shares, over an inner select X that
-// delivers the item's raw columns under the names below.
-QString tributosItem()
-{
-    return u"SELECT X.*,\n"
-           "       DECODE(X.CST, '00', '02', '10', '03', '20', '04', '30', '05', '40', '06', '51', '07',\n"
-           "              '60', '08', '70', '09', '90', '10', '06') TAG_N,\n"
-           "       DECODE(X.CST_IPI, '00', '07', '49', '07', '50', '07', '99', '07', '08') TAG_O07_O08,\n"
-           "       DECODE(X.CST_PIS, '01', '02', '02', '02', '03', '03', '99', '05', '04') TAG_Q,\n"
-           "       DECODE(X.CST_CONFINS, '01', '02', '02', '02', '03', '03', '99', '05', '04') TAG_S\n"
-           "  FROM (\n"_s;
-}
-
-QString cst(const QString& coluna, const QString& padrao)
-{
-    return u"NVL(SUBSTR(LPAD("_s + coluna + u", 3, '0'), 2, 2), '"_s + padrao + u"')"_s;
-}
-
-// IPI, PIS and COFINS fields of an item row of alias I with quantity base
-// `base`. For CST 03 the layout wants the rate per unit: the value over the
-// quantity base.
-QString ipiPisCofins(const QString& base, QString baseCofins = {})
-{
-    if (baseCofins.isEmpty())
-        baseCofins = base;
-    auto porUnidade = [&](const QString& valor, const QString& b) -> QString {
-        return u"CASE WHEN NVL("_s + b + u", 0) > 0 THEN "_s +
-               q4(u"ROUND(NVL("_s + valor + u", 0) / "_s + b + u", 4)"_s) + u" ELSE NVL("_s + q4(valor) +
-               u", ' ') END"_s;
-    };
-    return u"       (SELECT DECODE(MAX(RECUPERA_IPI), 1, 'SIM', 'NAO') FROM KORDA.CONFIG_KORDA) CRIA_TAG_O,\n"
-           "       ' ' clEnq, ' ' CNPJProd, ' ' cSelo, ' ' qSelo, '999' cEnq,\n"
-           "       "_s +
-           cst(u"I.SITUACAO_TRIBUTARIA_IPI"_s, u"52"_s) + u" CST_IPI,\n       "_s +
-           nvlBranco(m2(u"I.VALOR_IPI_NFE"_s)) + u" vIPI, "_s + nvlBranco(m2(u"I.BASE_CALCULO_IPI"_s)) +
-           u" vBCIPI, "_s + nvlBranco(m2(u"I.ALIQUOTA_IPI_NFE"_s)) + u" pIPI,\n       "_s +
-           cst(u"I.SITUACAO_TRIBUTARIA_PIS"_s, u"07"_s) + u" CST_PIS,\n       "_s +
-           nvlBranco(m2(u"I.BASE_CALCULO_PIS"_s)) + u" vBC_PIS, "_s +
-           nvlBranco(m2(u"I.ALIQUOTA_PERCENTUAL_PIS"_s)) + u" pPIS, "_s +
-           nvlBranco(m2(u"I.VALOR_PIS_NFE"_s)) + u" vPIS,\n       "_s + nvlBranco(q4(base)) +
-           u" qBCProd, "_s + porUnidade(u"I.VALOR_PIS_NFE"_s, base) + u" vAliqProd,\n       "_s +
-           cst(u"I.SITUACAO_TRIBUTARIA_COFINS"_s, u"07"_s) + u" CST_CONFINS,\n       "_s +
-           nvlBranco(m2(u"I.BASE_CALCULO_COFINS"_s)) + u" vBC_COFINS, "_s +
-           nvlBranco(m2(u"I.ALIQUOTA_PERCENTUAL_COFINS"_s)) + u" pCOFINS, "_s +
-           nvlBranco(m2(u"I.VALOR_COFINS_NFE"_s)) + u" vCOFINS,\n       "_s + nvlBranco(q4(baseCofins)) +
-           u" qBCProd_COFINS, "_s + porUnidade(u"I.VALOR_COFINS_NFE"_s, baseCofins) +
-           u" vAliqProd_COFINS\n"_s;
-}
-
-QString transportadora(const QString& tipoFrete)
-{
-    return u"       DECODE("_s + tipoFrete + u", 'C', '0', '1') modFrete,\n"_s;
-}
+using namespace nfe_sql;
 
 // Cooperative members' milk invoices read the cooperative's own rural
 // property, whose postal code, CNPJ, registration and telephone come first.
@@ -346,6 +222,103 @@ QString itemCooperados()
            " ORDER BY X.ORDEM, X.cProd"_s;
 }
 
+// The customer ENT (with CL, its postal city CID and country PAI) as the
+// recipient. For an agricultural company the invoice's rural property PA
+// (postal city CIA) gives the address, registration and telephone; a
+// foreign customer has no tax number and the exterior's city.
+QString destinatarioCliente()
+{
+    const QString estrangeiro = u"ENT.TIPO_ENTIDADE = 'E'"_s;
+    const QString agricola = u"EMP.RAMO_ATIVIDADE = 'AGRI' AND PA.ID_PROPRIEDADE_RURAL IS NOT NULL"_s;
+    auto porPropriedade = [&](const QString& propriedade, const QString& cliente) -> QString {
+        return u"CASE WHEN "_s + agricola + u" THEN "_s + propriedade + u" ELSE "_s + cliente + u" END"_s;
+    };
+    auto exterior = [&](const QString& valor, const QString& outro) -> QString {
+        return u"CASE WHEN "_s + estrangeiro + u" THEN "_s + valor + u" ELSE "_s + outro + u" END"_s;
+    };
+    return u"       TRIM(ENT.NOME) xNomedest,\n       NVL("_s +
+           porPropriedade(u"KORDA.COMPLETAR_IE(PA.INSCRICAO_ESTADUAL, CIA.UF, 'J')"_s,
+                          u"KORDA.COMPLETAR_IE(ENT.RG_INSCRICAO, ENT.UF, ENT.TIPO_ENTIDADE)"_s) +
+           u", ' ') IEdest,\n"
+           "       NVL(SUBSTR(CL.SUFRAMA, 1, 9), ' ') ISUF,\n"
+           "       DECODE(ENT.TIPO_ENTIDADE, 'J', '02', '03') TAG_E02_03,\n       "_s +
+           exterior(u"' '"_s,
+                    u"NVL(LPAD(KORDA.SO_NUMERO(ENT.CPF_CNPJ), DECODE(ENT.TIPO_ENTIDADE, 'J', 14, 11), "
+                    u"'0'), ' ')"_s) +
+           u" CNPJdest,\n       NVL("_s + porPropriedade(u"PA.ENDERECO"_s, u"ENT.ENDERECO"_s) +
+           u", ' ') xLgrdest,\n       "_s + porPropriedade(u"'SN'"_s, u"NVL(ENT.NUMERO, 'SN')"_s) +
+           u" nrodest, ' ' xCpldest,\n       NVL("_s + porPropriedade(u"'Sem bairro'"_s, u"ENT.BAIRRO"_s) +
+           u", ' ') xBairrodest,\n       "_s +
+           exterior(u"'9999999'"_s, u"NVL(TO_CHAR("_s +
+                                        porPropriedade(u"CIA.CODIGO_IBGE"_s, u"CID.CODIGO_IBGE"_s) +
+                                        u"), ' ')"_s) +
+           u" cMundest,\n       "_s +
+           exterior(u"'Exterior'"_s, u"NVL(INITCAP("_s +
+                                         porPropriedade(u"CIA.DESCRICAO"_s, u"CID.DESCRICAO"_s) +
+                                         u"), ' ')"_s) +
+           u" xMundest,\n       "_s +
+           exterior(u"'EX'"_s,
+                    u"NVL("_s + porPropriedade(u"CIA.UF"_s, u"NVL(CID.UF, ENT.UF)"_s) + u", ' ')"_s) +
+           u" UFdest,\n       NVL(REPLACE("_s + porPropriedade(u"PA.CEP"_s, u"ENT.CEP"_s) +
+           u", '-', ''), ' ') CEPdest,\n"
+           "       CASE WHEN PAI.ID_PAIS IS NULL THEN '1058' WHEN PAI.CODIGO_PAIS = -1 THEN ' '\n"
+           "            ELSE TO_CHAR(PAI.CODIGO_PAIS) END cPaisdest,\n"
+           "       NVL(UPPER(PAI.NOME), 'BRASIL') xPaisdest,\n       "_s +
+           fone(porPropriedade(u"PA.TELEFONE"_s, u"ENT.TELEFONE"_s)) + u" fonedest,\n"_s;
+}
+
+// The joins destinatarioCliente reads beside the customer: the rural
+// property of the invoice alias, its postal city, the customer's country.
+QString juncaoPropriedadeCliente(const QString& notaAlias)
+{
+    return u"  LEFT JOIN KORDA_AGR.PROPRIEDADE_RURAL PA ON PA.ID_PROPRIEDADE_RURAL = "_s + notaAlias +
+           u".ID_PROPRIEDADE_RURAL\n"
+           "  LEFT JOIN KORDA_FIN.CEP CPA ON CPA.CEP = PA.CEP\n"
+           "  LEFT JOIN KORDA_FIN.CIDADE CIA ON CIA.ID_CIDADE = CPA.CODIGO_CIDADE\n"
+           "  LEFT JOIN KORDA_FIS.PAIS PAI ON PAI.ID_PAIS = ENT.ID_PAIS\n"_s;
+}
+
+// The additional information of a load invoice: producer and inspection
+// number of the listed companies, destination country, loading list, order,
+// loading sequence, driver, freight and its ICMS, seal, SUFRAMA, fiscal seal
+// and the invoice's own texts; money in the Brazilian form.
+QString infCplFaturamento()
+{
+    auto dinheiro = [](const QString& x) -> QString {
+        return u"TRIM(TO_CHAR("_s + x + u", '999G999G999G990D00'))"_s;
+    };
+    return u"(CASE WHEN SIF.CGC IS NOT NULL AND EMP.SIF IS NOT NULL\n"
+           "                THEN 'MERCADORIA PRODUZIDA POR ' || NVL(SIF.NOME_PRODUTOR, "
+           "TRIM(EMP.RAZAO_SOCIAL)) ||\n"
+           "                     ' SIF ' || EMP.SIF || '. ' END) ||\n"
+           "           (CASE WHEN ENT.TIPO_ENTIDADE = 'E' THEN 'País destino: ' || PAI.NOME || '. ' END) ||\n"
+           "           'Romaneio: ' || NS.SEQUENCIAL_ROMANEIO || '. ' ||\n"
+           "           DECODE(PD.SEQUENCIAL_PEDIDO, NULL, '', 'Nro pedido: ' || PD.SEQUENCIAL_PEDIDO || '. "
+           "') ||\n"
+           "           DECODE(PD.ORDEM_CARREGAMENTO, NULL, '', 'Seq.: ' || PD.ORDEM_CARREGAMENTO || '. ') "
+           "||\n"
+           "           DECODE(MOT.NOME, NULL, '', 'Motorista: ' || MOT.NOME || '. ') ||\n"
+           "           (CASE WHEN NVL(NS.FRETE, 0) > 0 AND NVL(PAR.EXIBE_VALOR_FRETE_NFE, 1) = 1\n"
+           "                THEN 'Valor frete: ' || "_s +
+           dinheiro(u"NS.FRETE"_s) +
+           u" || '. ' END) ||\n"
+           "           (CASE WHEN NVL(NS.FRETE, 0) > 0 AND NVL(PAR.IMPRIME_ICMS_FRETE_NOTA, 0) = 1\n"
+           "                THEN ' Base Cálculo Frete: ' || "_s +
+           dinheiro(u"NS.FRETE"_s) + u" ||\n                     ' Valor ICMS frete: ' || "_s +
+           dinheiro(u"ROUND(NS.FRETE * NVL(PAR.ALIQUOTA_FRETE, 0) / 100, 2)"_s) +
+           u" ||\n                     ' Aliq.: ' || "_s + dinheiro(u"NVL(PAR.ALIQUOTA_FRETE, 0)"_s) +
+           u" || '. ' END) ||\n"
+           "           DECODE(ROM.NUMERO_LACRE, NULL, '', 'Nro lacre: ' || ROM.NUMERO_LACRE || '. ') ||\n"
+           "           DECODE(NS.OBSERVACOES_CORPO, NULL, '', NS.OBSERVACOES_CORPO || '. ') ||\n"
+           "           (CASE WHEN NVL(CP.VALIDA_SUFRAMA, 0) = 1 AND CL.SUFRAMA IS NOT NULL\n"
+           "                 AND CL.DATA_VALIDADE_SUFRAMA >= TRUNC(NS.DATA_EMISSAO)\n"
+           "                THEN 'Cadastro SUFRAMA nro: ' || CL.SUFRAMA || ' Validade: ' ||\n"
+           "                     TO_CHAR(CL.DATA_VALIDADE_SUFRAMA, 'DD/MM/YYYY') || '. ' END) ||\n"
+           "           (CASE WHEN NVL(PAR.UTILIZA_SELO_FISCAL, 0) = 1 AND NS.SELO_FISCAL IS NOT NULL\n"
+           "                THEN 'Esta NF-e acompanha selo fiscal nro. ' || NS.SELO_FISCAL || '. ' END) ||\n"
+           "           DECODE(NS.OBSERVACOES_ADICIONAIS, NULL, '', NS.OBSERVACOES_ADICIONAIS || '. ')"_s;
+}
+
 QString notaFaturamento()
 {
     // The carrier when it has a tax number; a named carrier without one
@@ -379,29 +352,8 @@ QString notaFaturamento()
            "       '1' tpNF,\n"
            "       SUBSTR(KORDA_MAT.CHAVE_ACESSO_NFE(NS.SEQUENCIAL_NOTA_SAIDA, 'S'), 44, 1) cDV,\n"
            "       '1' finNFe,\n"_s +
-           emitente(false) +
-           u"       TRIM(ENT.NOME) xNomedest,\n"
-           "       NVL(KORDA.COMPLETAR_IE(ENT.RG_INSCRICAO, ENT.UF, ENT.TIPO_ENTIDADE), ' ') IEdest,\n"
-           "       NVL(SUBSTR(CL.SUFRAMA, 1, 9), ' ') ISUF,\n"
-           "       DECODE(ENT.TIPO_ENTIDADE, 'J', '02', '03') TAG_E02_03,\n"
-           "       CASE WHEN "_s +
-           estrangeiro +
-           u" THEN ' '\n"
-           "            ELSE NVL(LPAD(KORDA.SO_NUMERO(ENT.CPF_CNPJ), DECODE(ENT.TIPO_ENTIDADE, 'J', 14, 11), "
-           "'0'), ' ') END CNPJdest,\n"
-           "       NVL(ENT.ENDERECO, ' ') xLgrdest, NVL(ENT.NUMERO, 'SN') nrodest, ' ' xCpldest,\n"
-           "       NVL(ENT.BAIRRO, ' ') xBairrodest,\n"
-           "       CASE WHEN "_s +
-           estrangeiro +
-           u" THEN '9999999' ELSE NVL(TO_CHAR(CID.CODIGO_IBGE), ' ') END cMundest,\n       CASE WHEN "_s +
-           estrangeiro +
-           u" THEN 'Exterior' ELSE NVL(INITCAP(CID.DESCRICAO), ' ') END xMundest,\n       CASE WHEN "_s +
-           estrangeiro +
-           u" THEN 'EX' ELSE NVL(CID.UF, NVL(ENT.UF, ' ')) END UFdest,\n"
-           "       NVL(REPLACE(ENT.CEP, '-', ''), ' ') CEPdest, '1058' cPaisdest, 'BRASIL' xPaisdest,\n"
-           "       "_s +
-           fone(u"ENT.TELEFONE"_s) +
-           u" fonedest,\n"
+           emitente(false) + destinatarioCliente() +
+           u""
            "       CASE WHEN "_s +
            estrangeiro +
            u" THEN ' '\n"
@@ -465,17 +417,7 @@ QString notaFaturamento()
            semQuebras(u"SUBSTR(NS.OBSERVACOES, 1, 255)"_s) +
            u"), ' ') infAdFisco,\n"
            "       NVL("_s +
-           semQuebras(
-               u"'Romaneio: ' || NS.SEQUENCIAL_ROMANEIO || '. ' ||\n"
-               "           DECODE(PD.SEQUENCIAL_PEDIDO, NULL, '', 'Nro pedido: ' || PD.SEQUENCIAL_PEDIDO || "
-               "'. ') ||\n"
-               "           DECODE(MOT.NOME, NULL, '', 'Motorista: ' || MOT.NOME || '. ') ||\n"
-               "           CASE WHEN NVL(NS.FRETE, 0) > 0 AND NVL(PAR.EXIBE_VALOR_FRETE_NFE, 1) = 1\n"
-               "                THEN 'Valor frete: ' || TRIM(TO_CHAR(NS.FRETE, '999G999G999G990D00')) || '. "
-               "' END ||\n"
-               "           DECODE(ROM.NUMERO_LACRE, NULL, '', 'Nro lacre: ' || ROM.NUMERO_LACRE || '. ') ||\n"
-               "           DECODE(NS.OBSERVACOES_CORPO, NULL, '', NS.OBSERVACOES_CORPO || '. ') ||\n"
-               "           DECODE(NS.OBSERVACOES_ADICIONAIS, NULL, '', NS.OBSERVACOES_ADICIONAIS || '. ')"_s) +
+           semQuebras(infCplFaturamento()) +
            u", ' ') infCpl\n"
            "  FROM KORDA_MAT.NOTA_SAIDA NS\n"_s +
            juncaoEmitente(u"NS"_s) +
@@ -485,7 +427,9 @@ QString notaFaturamento()
            "  JOIN KORDA_FIN.CLIENTE CL ON CL.CODIGO_CLIENTE = NS.CODIGO_CLIENTE\n"
            "  JOIN KORDA_VEN.ENTIDADE ENT ON ENT.ID_ENTIDADE = CL.ID_ENTIDADE\n"
            "  LEFT JOIN KORDA_FIN.CEP CPD ON CPD.CEP = ENT.CEP\n"
-           "  LEFT JOIN KORDA_FIN.CIDADE CID ON CID.ID_CIDADE = CPD.CODIGO_CIDADE\n"
+           "  LEFT JOIN KORDA_FIN.CIDADE CID ON CID.ID_CIDADE = CPD.CODIGO_CIDADE\n"_s +
+           juncaoPropriedadeCliente(u"NS"_s) +
+           u""
            "  LEFT JOIN KORDA_VEN.PEDIDO PD ON PD.SEQUENCIAL_PEDIDO = NS.SEQUENCIAL_PEDIDO\n"
            "  LEFT JOIN KORDA_VEN.CONDICAO_PAGAMENTO CPG ON CPG.CODIGO_CONDICAO_PAGAMENTO = "
            "PD.CODIGO_CONDICAO_PAGAMENTO\n"
@@ -493,6 +437,7 @@ QString notaFaturamento()
            "PD.SEQUENCIAL_LOCAL_ENTREGA\n"
            "  LEFT JOIN KORDA_FIN.CIDADE LCID ON LCID.ID_CIDADE = LE.ID_CIDADE\n"
            "  LEFT JOIN KORDA_RH.FUNCIONARIO MOT ON MOT.CODIGO_FUNCIONARIO = ROM.CODIGO_MOTORISTA\n"
+           "  LEFT JOIN KORDA_VEN.EMPRESA_SIF_NFE SIF ON SIF.CGC = KORDA.SO_NUMERO(EMP.CGC)\n"
            "  LEFT JOIN KORDA_VEN.TRANSPORTADORA TR ON TR.SEQUENCIAL_TRANSPORTADORA = "
            "NS.SEQUENCIAL_TRANSPORTADORA\n"
            "  LEFT JOIN KORDA_VEN.ENTIDADE TENT ON TENT.ID_ENTIDADE = TR.ID_ENTIDADE\n"
@@ -510,12 +455,19 @@ QString itemFaturamento()
     // item's discount percent off the unit value.
     const QString qtd =
         u"CASE WHEN I.TIPO_UNIDADE = 'U' OR I.PESO IS NULL THEN I.QUANTIDADE ELSE I.PESO END"_s;
+    // The highest positive price of the product in the fiscal reference
+    // price table.
+    const QString pauta = u"(SELECT MAX(IP.PRECO) FROM KORDA_VEN.ITEM_PRECO IP\n"
+                          "             WHERE IP.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO AND IP.PRECO > 0\n"
+                          "               AND IP.CODIGO_TABELA_PRECO = (SELECT MAX(TABELA_PAUTA) FROM "
+                          "KORDA.CONFIG_KORDA))"_s;
     return tributosItem() +
            u"SELECT I.SEQUENCIAL_ITEM_SAIDA, L.ID_ITEM_SAIDA_PRODUTO_LOTE, NVL(P.CODIGO_PRODUTO, "
            u"TO_CHAR(P.SEQUENCIAL_PRODUTO)) cProd, ' ' "
            u"cEAN,\n"
-           "       SUBSTR(NVL(P.DESCRICAO_FATURAMENTO, I.DESCRICAO) || ' (' || TO_CHAR(I.QUANTIDADE) || ')', "
-           "1, 120) xProd,\n"
+           "       SUBSTR(NVL(DECODE(ENT.UF, 'EX', P.DESCRICAO_EXPORTACAO), NVL(P.DESCRICAO_FATURAMENTO, "
+           "I.DESCRICAO)) ||\n"
+           "              ' (' || TO_CHAR(I.QUANTIDADE) || ')', 1, 120) xProd,\n"
            "       NVL(LPAD(REPLACE(CF.CODIGO_NCM, '.', ''), 8, '0'), ' ') NCM, ' ' EX_TIPI, ' ' genero,\n"
            "       NVL(TO_CHAR(TRUNC(I.CODIGO_NATUREZA_OPERACAO), 'FM0000'), ' ') CFOP,\n"
            "       NVL(NVL(I.CODIGO_UNIDADE_MEDIDA, P.CODIGO_UNIDADE_MEDIDA), ' ') uCom,\n       "_s +
@@ -529,15 +481,24 @@ QString itemFaturamento()
            u" vProd,\n"
            "       ' ' cEANtrib, NVL(NVL(I.CODIGO_UNIDADE_MEDIDA, P.CODIGO_UNIDADE_MEDIDA), ' ') uTrib,\n       "_s +
            nvlBranco(q4(qtd)) + u" qTrib, "_s + nvlBranco(q4(u"I.VALOR_UNITARIO"_s)) +
-           u" vUnTrib, ' ' vFrete, ' ' vSeg, ' ' vDesc, ' ' infAdProd,\n"
+           u" vUnTrib, ' ' vFrete, ' ' vSeg, ' ' vDesc,\n"
+           "       CASE WHEN I.VALOR_UNITARIO < "_s +
+           pauta +
+           u"\n"
+           "            THEN 'Pauta Fiscal: Prod.: ' || NVL(P.CODIGO_PRODUTO, TO_CHAR(P.SEQUENCIAL_PRODUTO)) "
+           "||\n"
+           "                 ' Valor Pauta: ' || TO_CHAR("_s +
+           pauta +
+           u", 'FM999999999990.00') || '.'\n"
+           "            ELSE ' ' END infAdProd,\n"
            "       "_s +
            cst(u"I.SITUACAO_TRIBUTARIA_ICMS"_s, u"40"_s) +
            u" CST, '0' orig, NVL(TO_CHAR(I.MODALIDADE_ICMS), '3') modBC,\n"
            "       DECODE(NVL(KORDA_FIS.VALOR_ICMS(I.SEQUENCIAL_NOTA_SAIDA), 0), 0, '0.00', "_s +
            nvlBranco(m2(u"I.BASE_CALCULO_ICMS"_s)) +
            u") vBC,\n"
-           "       CASE WHEN NVL(I.ALIQUOTA_REDUCAO, 0) = 0 THEN ' ' ELSE "_s +
-           m2(u"I.ALIQUOTA_REDUCAO"_s) + u" END pRedBC,\n       "_s +
+           "       "_s +
+           reducaoSaida(u"I.ALIQUOTA_REDUCAO"_s) + u" pRedBC,\n       "_s +
            nvlBranco(m2(u"I.ALIQUOTA_ICMS_NFE"_s)) + u" pICMS, "_s + nvlBranco(m2(u"I.VALOR_ICMS_NFE"_s)) +
            u" vICMS,\n"
            "       NVL(TO_CHAR(I.MODALIDADE_ICMS_ST), ' ') modBCST, ' ' pMVast,\n"
@@ -557,6 +518,10 @@ QString itemFaturamento()
            ipiPisCofins(u"(CASE WHEN I.TIPO_UNIDADE = 'P' THEN I.PESO ELSE I.QUANTIDADE END)"_s) +
            u"  FROM KORDA_VEN.ITEM_SAIDA_PRODUTO I\n"
            "  JOIN KORDA_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO\n"
+           "  JOIN KORDA_MAT.NOTA_SAIDA NS ON NS.SEQUENCIAL_NOTA_SAIDA = I.SEQUENCIAL_NOTA_SAIDA\n"
+           "  LEFT JOIN KORDA_VEN.PARAMETROS PAR ON PAR.CODIGO_EMPRESA = NS.CODIGO_EMPRESA\n"
+           "  LEFT JOIN KORDA_FIN.CLIENTE CL ON CL.CODIGO_CLIENTE = NS.CODIGO_CLIENTE\n"
+           "  LEFT JOIN KORDA_VEN.ENTIDADE ENT ON ENT.ID_ENTIDADE = CL.ID_ENTIDADE\n"
            "  LEFT JOIN KORDA_VEN.ITEM_SAIDA_PRODUTO_LOTE L ON L.SEQUENCIAL_ITEM_SAIDA = "
            "I.SEQUENCIAL_ITEM_SAIDA\n"
            "  LEFT JOIN KORDA_FIS.CLASSIFICACAO_FISCAL CF ON CF.ID_CLASSIFICACAO_FISCAL = "
@@ -597,28 +562,7 @@ QString notaDevolucaoSaida()
            "       '0' tpNF,\n"
            "       SUBSTR(KORDA_MAT.CHAVE_ACESSO_NFE(NE.SEQUENCIAL_NOTA_ENTRADA, 'E'), 44, 1) cDV,\n"
            "       '1' finNFe,\n"_s +
-           emitente(false) +
-           u"       TRIM(ENT.NOME) xNomedest,\n"
-           "       NVL(KORDA.COMPLETAR_IE(ENT.RG_INSCRICAO, ENT.UF, ENT.TIPO_ENTIDADE), ' ') IEdest,\n"
-           "       NVL(SUBSTR(CL.SUFRAMA, 1, 9), ' ') ISUF,\n"
-           "       DECODE(ENT.TIPO_ENTIDADE, 'J', '02', '03') TAG_E02_03,\n"
-           "       CASE WHEN "_s +
-           estrangeiro +
-           u" THEN ' '\n"
-           "            ELSE NVL(LPAD(KORDA.SO_NUMERO(ENT.CPF_CNPJ), DECODE(ENT.TIPO_ENTIDADE, 'J', 14, 11), "
-           "'0'), ' ') END CNPJdest,\n"
-           "       NVL(ENT.ENDERECO, ' ') xLgrdest, NVL(ENT.NUMERO, 'SN') nrodest, ' ' xCpldest,\n"
-           "       NVL(ENT.BAIRRO, ' ') xBairrodest,\n"
-           "       CASE WHEN "_s +
-           estrangeiro +
-           u" THEN '9999999' ELSE NVL(TO_CHAR(CID.CODIGO_IBGE), ' ') END cMundest,\n       CASE WHEN "_s +
-           estrangeiro +
-           u" THEN 'Exterior' ELSE NVL(INITCAP(CID.DESCRICAO), ' ') END xMundest,\n       CASE WHEN "_s +
-           estrangeiro +
-           u" THEN 'EX' ELSE NVL(CID.UF, NVL(ENT.UF, ' ')) END UFdest,\n"
-           "       NVL(REPLACE(ENT.CEP, '-', ''), ' ') CEPdest, '1058' cPaisdest, 'BRASIL' xPaisdest,\n"
-           "       "_s +
-           fone(u"ENT.TELEFONE"_s) + u" fonedest,\n       "_s +
+           emitente(false) + destinatarioCliente() + u"       "_s +
            nvlBranco(m2(u"KORDA_MAT.F_BASE_ICMS(NE.SEQUENCIAL_NOTA_ENTRADA)"_s)) + u" vBC_ICMS,\n       "_s +
            nvlBranco(m2(u"KORDA_MAT.F_VALOR_ICMS(NE.SEQUENCIAL_NOTA_ENTRADA)"_s)) + u" vICMS,\n       "_s +
            nvlBranco(m2(u"KORDA_FIS.BASE_ICMS_SUBSTITUICAO_ENTR(NE.SEQUENCIAL_NOTA_ENTRADA)"_s)) +
@@ -676,7 +620,9 @@ QString notaDevolucaoSaida()
            "  JOIN KORDA_FIN.CLIENTE CL ON CL.CODIGO_CLIENTE = NE.CODIGO_CLIENTE\n"
            "  JOIN KORDA_VEN.ENTIDADE ENT ON ENT.ID_ENTIDADE = CL.ID_ENTIDADE\n"
            "  JOIN KORDA_FIN.CEP CPD ON CPD.CEP = ENT.CEP\n"
-           "  JOIN KORDA_FIN.CIDADE CID ON CID.ID_CIDADE = CPD.CODIGO_CIDADE\n"
+           "  JOIN KORDA_FIN.CIDADE CID ON CID.ID_CIDADE = CPD.CODIGO_CIDADE\n"_s +
+           juncaoPropriedadeCliente(u"NE"_s) +
+           u""
            " WHERE NE.SEQUENCIAL_NOTA_ENTRADA IN (SELECT NUMERO FROM KORDA.CLAUSULA_IN WHERE CHAVE = 1)\n"
            "   AND EXISTS (SELECT 1 FROM KORDA_MAT.TRIBUTACAO_ENTRADA T WHERE T.SEQUENCIAL_NOTA_ENTRADA = "
            "NE.SEQUENCIAL_NOTA_ENTRADA)\n"
@@ -808,35 +754,16 @@ TConsultasNFe ConsultasNFe(const QString& tpnf)
     } else if (tpnf == u"F") {
         c.NF = notaFaturamento();
         c.NFItem = itemFaturamento();
+    } else if (tpnf == u"A") {
+        c.NF = nfe_sql::notaAvulsa();
+        c.NFItem = nfe_sql::itemAvulsa();
+        c.Referenciadas = nfe_sql::referenciadasAvulsa();
+    } else if (tpnf == u"DE") {
+        c.NF = nfe_sql::notaDevolucaoEntrada();
+        c.NFItem = nfe_sql::itemDevolucaoEntrada();
+        c.Referenciadas = nfe_sql::referenciadasDevEntrada();
     }
     return c;
-}
-
-QString SQL_infCpl()
-{
-    // One distinct line per ICMS, PIS and COFINS tax line of tax kind 1 of a
-    // load or stand-alone invoice.
-    return u"SELECT DISTINCT 'Nat. Op.: ' || DECODE(T.CODIGO_NATUREZA_OPERACAO, "
-           u"TRUNC(T.CODIGO_NATUREZA_OPERACAO),\n"
-           "         TO_CHAR(T.CODIGO_NATUREZA_OPERACAO), TO_CHAR(T.CODIGO_NATUREZA_OPERACAO, 'FM999990.0')) "
-           "||\n"
-           "       ' Base Calc. Prod.: ' || TO_CHAR(T.BASE_CALCULO, 'FM999999999990.00') ||\n"
-           "       ' Valor ' || DECODE(T.CODIGO_TIPO_IMPOSTO, 1, 'ICMS', 3, 'PIS', 'COFINS') ||\n"
-           "       ' Prod.: ' || TO_CHAR(T.IMPOSTO_DEBITADO, 'FM999999999990.00') ||\n"
-           "       ' Aliq.: ' || TO_CHAR(T.ALIQUOTA, 'FM99990.00') || ' ' ||\n"
-           "       SUBSTR(REPLACE(REPLACE(T.OBSERVACOES, CHR(13), ''), CHR(10), ''), 1, 20) || '; ' "
-           "OBSERVACAO\n"
-           "  FROM KORDA_FIS.TRIBUTACAO_SAIDA T\n"
-           "  JOIN KORDA_MAT.NOTA_SAIDA NS ON NS.SEQUENCIAL_NOTA_SAIDA = T.SEQUENCIAL_NOTA_SAIDA\n"
-           "  JOIN KORDA_VEN.CATEGORIA_PEDIDO CP ON CP.SEQUENCIAL_CATEGORIA_PEDIDO = "
-           "NS.SEQUENCIAL_CATEGORIA_PEDIDO\n"
-           " WHERE :TPNF IN ('F', 'A')\n"
-           "   AND T.SEQUENCIAL_NOTA_SAIDA = :SEQUENCIAL_NOTA\n"
-           "   AND NS.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
-           "   AND T.CODIGO_TIPO_IMPOSTO IN (1, 3, 4)\n"
-           "   AND T.CODIGO_TIPO_TRIBUTACAO = 1\n"
-           "   AND NVL(CP.CALCULA_ICMS_SOBRE_FRETE, 0) = 0\n"
-           "   AND NVL(CP.CATEGORIA_SEROSA, 0) = 0"_s;
 }
 
 QString SQL_Titulo()

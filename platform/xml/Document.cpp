@@ -4,13 +4,19 @@
 
 #include <pugixml.hpp>
 
+#include <QStringEncoder>
+
 #include <cstring>
+#include <utility>
 
 namespace xml {
 
 namespace {
 
 constexpr unsigned parseOptions = pugi::parse_default;
+// A document's element text is kept in the element itself when it is its
+// first child: half the nodes to build, and text() reads it the same.
+constexpr unsigned documentOptions = parseOptions | pugi::parse_embed_pcdata;
 
 // Line and column (from 1) of a byte offset.
 std::pair<int, int> position(const QByteArray& text, qint64 offset)
@@ -67,6 +73,27 @@ bool declaresLatin1(const QByteArray& bytes)
     return rest.contains("iso-8859-1") || rest.contains("latin1") || rest.contains("iso8859-1");
 }
 
+// The parse buffer of the thread's last document. Replies are parsed one
+// after another: taking over the last one's buffer spares the allocator a
+// block of the reply's size per reply, and the heap the growing and
+// trimming that goes with it.
+thread_local QByteArray t_reserva;
+constexpr qsizetype LimiteReserva = 4 * 1024 * 1024;
+
+// The text as UTF-8, in the thread's spare buffer when it is large enough.
+QByteArray utf8(QStringView text)
+{
+    QStringEncoder encoder(QStringEncoder::Utf8);
+    const qsizetype espaco = encoder.requiredSpace(text.size());
+    QByteArray buffer = std::exchange(t_reserva, QByteArray());
+    if (buffer.capacity() < espaco || !buffer.isDetached())
+        buffer = QByteArray();
+    buffer.resize(espaco);
+    char* fim = encoder.appendToBuffer(buffer.data(), text);
+    buffer.truncate(fim - buffer.constData());
+    return buffer;
+}
+
 } // namespace
 
 Document::Document()
@@ -76,15 +103,31 @@ Document::Document()
 
 Document::Document(Document&&) noexcept = default;
 Document& Document::operator=(Document&&) noexcept = default;
-Document::~Document() = default;
+Document::~Document()
+{
+    if (m_buffer.isDetached() && m_buffer.capacity() <= LimiteReserva &&
+        t_reserva.capacity() < m_buffer.capacity()) {
+        m_buffer.truncate(0);
+        t_reserva = std::move(m_buffer);
+    }
+}
 
 bool Document::load(QByteArray buffer, int encoding)
 {
     m_buffer = std::move(buffer);
     m_buffer.detach();
     const auto enc = static_cast<pugi::xml_encoding>(encoding);
+    // Entities and carriage returns are rare in replies: a text without
+    // any has nothing to decode or normalise, and the parser's plain scan
+    // reads it the same.
+    unsigned options = documentOptions;
+    const std::size_t size = std::size_t(m_buffer.size());
+    if (!std::memchr(m_buffer.constData(), '&', size))
+        options &= ~pugi::parse_escapes;
+    if (!std::memchr(m_buffer.constData(), '\r', size))
+        options &= ~pugi::parse_eol;
     const pugi::xml_parse_result result =
-        m_document->load_buffer_inplace(m_buffer.data(), std::size_t(m_buffer.size()), parseOptions, enc);
+        m_document->load_buffer_inplace(m_buffer.data(), size, options, enc);
     if (result.status == pugi::status_no_document_element)
         return false;
     if (!result)
@@ -100,8 +143,8 @@ Document Document::parse(const QString& text)
         view = view.mid(1);
     Document document;
     // The in-place parse has cut the buffer up: check a fresh copy.
-    if (!document.load(view.toUtf8(), pugi::encoding_utf8))
-        checkNoElement(view.toUtf8(), pugi::encoding_utf8);
+    if (!document.load(utf8(view), pugi::encoding_utf8))
+        checkNoElement(utf8(view), pugi::encoding_utf8);
     return document;
 }
 

@@ -15,9 +15,13 @@ pugi::xml_node wrap(pugi::xml_node_struct* node)
 
 Node element(pugi::xml_node node)
 {
-    while (node && node.type() != pugi::node_element)
-        node = node.next_sibling();
-    return Node(node.internal_object());
+    for (;; node = node.next_sibling()) {
+        const pugi::xml_node_type tipo = node.type();
+        if (tipo == pugi::node_element)
+            return Node(node.internal_object());
+        if (tipo == pugi::node_null)
+            return Node();
+    }
 }
 
 } // namespace
@@ -54,7 +58,9 @@ Node Node::nextSibling(const char* name) const
 
 const char* Node::rawText() const
 {
-    return wrap(m_node).text().get();
+    // The first PCDATA or CDATA child's value, or the value kept in the
+    // element itself: what text().get() gives, in one call.
+    return wrap(m_node).child_value();
 }
 
 QString Node::text() const

@@ -21,7 +21,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <memory>
+
+// Failures show texts as text.
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 
 // A fresh in-memory host database handed to the module, with one company
 // (1, in Cascavel/PR), its NF-e parameters (emitter type 2, test

@@ -87,3 +87,34 @@ TEST(XmlDocumentTest, AnOwnedNodeKeepsItsDocument)
 }
 
 } // namespace
+
+// Texts read the same whether or not the reply holds entities or carriage
+// returns, with the text first or after a child, in CDATA or not, and from
+// one document to the next on the same thread.
+TEST(XmlDocumentTest, TextsWithEntitiesLineEndsCdataAndMixedContent)
+{
+    struct Caso {
+        QString xml;
+        QString texto;
+    } casos[] = {
+        {QStringLiteral("<r><a>x &amp; y &#233;</a></r>"), QStringLiteral("x & y \u00e9")},
+        {QStringLiteral("<r><a>l1\r\nl2\rl3</a></r>"), QStringLiteral("l1\nl2\nl3")},
+        {QStringLiteral("<r><a><![CDATA[<b>&amp;</b>]]></a></r>"), QStringLiteral("<b>&amp;</b>")},
+        {QStringLiteral("<r><a>antes<b>dentro</b>depois</a></r>"), QStringLiteral("antes")},
+        {QStringLiteral("<r><a><b>dentro</b>depois</a></r>"), QStringLiteral("depois")},
+        {QStringLiteral("<r><a></a></r>"), QString()},
+        {QStringLiteral("<r><a>&lt;sem&gt; retorno</a></r>"), QStringLiteral("<sem> retorno")},
+    };
+    for (int vez = 0; vez < 2; ++vez)
+        for (const Caso& c : casos) {
+            const xml::Document d = xml::Document::parse(c.xml);
+            const xml::Node a = d.root().child("a");
+            EXPECT_EQ(a.text(), c.texto) << c.xml.toStdString();
+            EXPECT_EQ(d.root().textAt("a"), c.texto) << c.xml.toStdString();
+            EXPECT_EQ(a.firstChild().is("b"), c.xml.contains(QStringLiteral("<b>dentro")))
+                << c.xml.toStdString();
+        }
+    const xml::Document atributo = xml::Document::parse(QStringLiteral("<r a=\"1&amp;2\" b=\"x\ny\"/>"));
+    EXPECT_EQ(atributo.root().attribute("a"), QStringLiteral("1&2"));
+    EXPECT_EQ(atributo.root().attribute("b"), QStringLiteral("x y"));
+}

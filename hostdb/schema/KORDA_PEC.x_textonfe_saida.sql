@@ -1,0 +1,49 @@
+-- KORDA_PEC, for the NF-e text of outgoing invoices: the cattle items a
+-- return to the supplier gives back, and the purchase settlements whose
+-- return invoice is a stand-alone invoice, with their incoming invoices.
+-- Oracle DDL; statements end with ';' at the end of a line, blocks with a line holding '/'.
+
+CREATE TABLE KORDA_PEC.ITEM_NOTA_DEVOLUCAO (
+  ID_ITEM_NOTA_DEVOLUCAO        NUMBER(10) NOT NULL PRIMARY KEY,
+  ID_ENTRADA_NOTA_DEVOLUCAO     NUMBER(10) NOT NULL,
+  DESCRICAO                     VARCHAR2(200),
+  CODIGO_UNIDADE_MEDIDA         VARCHAR2(6),
+  QUANTIDADE                    NUMBER(15,4),
+  VALOR_UNITARIO                NUMBER(15,4),
+  VALOR_TOTAL                   NUMBER(15,2),
+  SITUACAO_TRIBUTARIA_ICMS      VARCHAR2(3),
+  MODALIDADE_ICMS               NUMBER(1),
+  BASE_CALCULO_ICMS             NUMBER(15,2),
+  REDUCAO_BASE_ICMS             NUMBER(7,2),
+  ALIQUOTA_ICMS_NFE             NUMBER(7,2),
+  VALOR_ICMS_NFE                NUMBER(15,2),
+  MODALIDADE_ICMS_ST            NUMBER(1),
+  BASE_CALCULO_ICMS_ST          NUMBER(15,2),
+  ALIQUOTA_ICMS_ST              NUMBER(7,2),
+  VALOR_ICMS_ST                 NUMBER(15,2),
+  SITUACAO_TRIBUTARIA_IPI       VARCHAR2(3),
+  BASE_CALCULO_IPI              NUMBER(15,2),
+  ALIQUOTA_IPI_NFE              NUMBER(7,2),
+  VALOR_IPI_NFE                 NUMBER(15,2),
+  SITUACAO_TRIBUTARIA_PIS       VARCHAR2(3),
+  BASE_CALCULO_PIS              NUMBER(15,2),
+  ALIQUOTA_PERCENTUAL_PIS       NUMBER(7,4),
+  VALOR_PIS_NFE                 NUMBER(15,2),
+  SITUACAO_TRIBUTARIA_COFINS    VARCHAR2(3),
+  BASE_CALCULO_COFINS           NUMBER(15,2),
+  ALIQUOTA_PERCENTUAL_COFINS    NUMBER(7,4),
+  VALOR_COFINS_NFE              NUMBER(15,2)
+);
+CREATE INDEX KORDA_PEC.IX_ITEM_NOTA_DEVOLUCAO_ENT ON KORDA_PEC.ITEM_NOTA_DEVOLUCAO (ID_ENTRADA_NOTA_DEVOLUCAO);
+
+CREATE TABLE KORDA_PEC.ACERTO (
+  ID_ACERTO                   NUMBER(10) NOT NULL PRIMARY KEY,
+  SEQ_NOTA_SAIDA_DEVOLUCAO    NUMBER(10),
+  SEQ_NOTA_ENTRADA_DEVOLUCAO  NUMBER(10)
+);
+
+CREATE TABLE KORDA_PEC.ACERTO_NOTA_FISCAL (
+  ID_ACERTO                NUMBER(10) NOT NULL,
+  SEQUENCIAL_NOTA_ENTRADA  NUMBER(10) NOT NULL,
+  PRIMARY KEY (ID_ACERTO, SEQUENCIAL_NOTA_ENTRADA)
+);
