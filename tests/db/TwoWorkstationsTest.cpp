@@ -26,6 +26,10 @@ std::unique_ptr<db::Database> openFile(const QString& path)
     database->DatabaseName = QStringLiteral("Data_Base");
     database->Params.SetValue(QStringLiteral("PATH"), path);
     database->Open();
+    // The workstations' own wait: on a loaded machine one of them can find the
+    // other's lock taken for longer than the product's time-out, which is what
+    // the time-out test below is for; here only the numbering is in question.
+    sqlite3_busy_timeout(static_cast<sqlite3*>(database->Handle()), 60000);
     return database;
 }
 
