@@ -10,6 +10,7 @@
 #include "hostdb/standins/NfeTextoStandIns.h"
 #include "hostdb/standins/PartesStandIns.h"
 #include "hostdb/standins/ScreenStandIns.h"
+#include "hostdb/standins/SecaoItensStandIns.h"
 #include "hostdb/standins/TitulosStandIns.h"
 
 namespace hostdb {
@@ -26,6 +27,7 @@ void registerStandIns()
     registerDivergenciaStandIns();
     registerNfeTextoStandIns();
     registerItensStandIns();
+    registerSecaoItensStandIns();
     registerTitulosStandIns();
 }
 
