@@ -100,8 +100,8 @@ void registerSecaoItensStandIns()
                              "  FROM KORDA_MAT.ITEM_ENTRADA I"
                              "  JOIN KORDA_MAT.NOTA_ENTRADA N"
                              "    ON N.SEQUENCIAL_NOTA_ENTRADA = I.SEQUENCIAL_NOTA_ENTRADA"
-                             " WHERE I.CODIGO_MATERIAL = :1 AND N.CODIGO_EMPRESA = :3"
-                             "   AND N.DATA_ENTRADA <= :2 AND I.QUANTIDADE > 0",
+                             " WHERE I.CODIGO_MATERIAL = :1 AND N.DATA_ENTRADA <= :2"
+                             "   AND N.CODIGO_EMPRESA = :3 AND I.QUANTIDADE > 0",
                              {a[0], a[1].isNull() ? Variant() : Variant(a[1].toDateTime()), a[2]});
                      }});
     registerRoutine({QStringLiteral("KORDA_MAT.PKG_CONTA_CORRENTE_ESTOQUE.QUANTIDADE_CONVERTIDA"),

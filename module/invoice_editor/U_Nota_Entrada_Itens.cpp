@@ -147,6 +147,17 @@ void TNota_Entrada_Itens::CriaControles()
     CriaBotoes();
     CriaPesquisa();
     CriaGrade();
+    const auto valor = [&](const char* campo) {
+        auto* edit = ui::create<ui::DataEdit>(pagina, u"edtValor"_s + QString::fromUtf8(campo));
+        edit->setDataSource(&DS_Item_Entrada);
+        edit->setDataField(QString::fromUtf8(campo));
+        edit->setVisible(false);
+        return edit;
+    };
+    m_valorIcms = valor("VALOR_ICMS_NFE");
+    m_valorIpi = valor("VALOR_IPI_NFE");
+    m_valorPis = valor("VALOR_PIS_NFE");
+    m_valorCofins = valor("VALOR_COFINS_NFE");
 }
 
 void TNota_Entrada_Itens::CriaBotoes()

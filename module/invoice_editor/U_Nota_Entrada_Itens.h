@@ -26,8 +26,9 @@ class Field;
 } // namespace db
 
 namespace ui {
+class DataEdit;
 class DataGrid;
-}
+} // namespace ui
 
 // The editor's items: the item record read and stored through the editor's
 // Q_Item_Entrada (cached updates and Upd_Item_Entrada), its dataset rules
@@ -149,6 +150,12 @@ private:
     TF_Nota_Entrada_Detalhe_Novo& Editor;
     std::unique_ptr<TF_Nota_Entrada_Detalhe_Item_Novo> m_item;
     QPointer<ui::DataGrid> m_grade;
+    // The tax values the situation checks read (the item form shows them on
+    // pages of its own): kept out of sight on the items page.
+    ui::DataEdit* m_valorIcms = nullptr;
+    ui::DataEdit* m_valorIpi = nullptr;
+    ui::DataEdit* m_valorPis = nullptr;
+    ui::DataEdit* m_valorCofins = nullptr;
     // The selection mark when the row went into edit, and whether the post
     // under way changes only that mark.
     rtl::Variant m_selecaoInicial;

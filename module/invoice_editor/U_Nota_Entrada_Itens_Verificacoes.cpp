@@ -157,13 +157,13 @@ void TNota_Entrada_Itens::VerificaCodigoPais()
         ValidaBaseCreditoCfop(nullptr, cfop, Item("CODIGO_BASE_CREDITO").AsFloat()) &&
         ValidaTipoCreditoCfop(nullptr, cfop, Item("CODIGO_TIPO_CREDITO").AsFloat()) &&
         ValidaSituacaoICMS(Item("CODIGO_SITUACAO_TRIBUTARIA").AsString(), true, m_item->DBEdit4,
-                           Editor.NFE_transferenciaICMS, nullptr, nullptr,
+                           Editor.NFE_transferenciaICMS, m_valorIcms, nullptr,
                            Nota("SEQUENCIAL_CATEGORIA_ENTRADA").AsString(),
                            Categoria("POSSUI_REGIME_ESPECIAL").toFloat()) &&
-        ValidaSituacaoIPI(Item("SITUACAO_TRIBUTARIA_IPI").AsString(), true, m_item->DBEdit5, nullptr,
+        ValidaSituacaoIPI(Item("SITUACAO_TRIBUTARIA_IPI").AsString(), true, m_item->DBEdit5, m_valorIpi,
                           nullptr) &&
-        ValidaSituacaoPisCofins(Item("SITUACAO_TRIBUTARIA_PIS").AsString(), true, m_item->DBEdit53, nullptr,
-                                m_item->DBEdit54, nullptr, nullptr, nullptr) &&
+        ValidaSituacaoPisCofins(Item("SITUACAO_TRIBUTARIA_PIS").AsString(), true, m_item->DBEdit53,
+                                m_valorPis, m_item->DBEdit54, m_valorCofins, nullptr, nullptr) &&
         ValidaPisCofinsPessoaFisica(Item("SITUACAO_TRIBUTARIA_PIS").AsString(),
                                     Nota("CODIGO_FORNECEDOR").AsFloat());
     if (!valido)
