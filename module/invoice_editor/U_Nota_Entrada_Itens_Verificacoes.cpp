@@ -283,7 +283,9 @@ void TNota_Entrada_Itens::VerificaQuantidadeCaixa()
 
 void TNota_Entrada_Itens::VerificaIntermediadorENotaRemessa()
 {
-    const int intermediador = Item("IMPORT_TIPO_INTERMEDIADOR").AsInteger();
+    // The type choice lists 1 (own account), 2 (on behalf) and 3 (to order):
+    // its second and third entries name an intermediary.
+    const int intermediador = int(Item("IMPORT_TIPO_INTERMEDIADOR").AsInteger()) - 1;
     if ((intermediador == 1 || intermediador == 2) && Item("IMPORT_ID_ENTIDADE_INTER").IsNull()) {
         ui::MessageDlg(
             u"Campo Intermediador não informado.(Aba Importação / Intermediador) \rPor favor, verifique!"_s,
