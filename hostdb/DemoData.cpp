@@ -3,6 +3,7 @@
 #include "hostdb/DivergenciaDemoData.h"
 #include "hostdb/InvoiceDemoData.h"
 #include "hostdb/ItensDemoData.h"
+#include "hostdb/SecaoItensDemoData.h"
 #include "hostdb/CategoriaDemoData.h"
 #include "hostdb/PartesDemoData.h"
 #include "hostdb/TitulosDemoData.h"
@@ -85,6 +86,7 @@ void registerDemoData()
     registerPartesDemoData();
     registerDivergenciaDemoData();
     registerItensDemoData();
+    registerSecaoItensDemoData();
     registerTitulosDemoData();
 }
 

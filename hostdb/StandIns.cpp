@@ -11,6 +11,7 @@
 #include "hostdb/standins/PartesStandIns.h"
 #include "hostdb/standins/SatStandIns.h"
 #include "hostdb/standins/ScreenStandIns.h"
+#include "hostdb/standins/SecaoItensStandIns.h"
 #include "hostdb/standins/TitulosStandIns.h"
 
 namespace hostdb {
@@ -27,6 +28,7 @@ void registerStandIns()
     registerDivergenciaStandIns();
     registerNfeTextoStandIns();
     registerItensStandIns();
+    registerSecaoItensStandIns();
     registerTitulosStandIns();
     registerSatStandIns();
 }

@@ -1,6 +1,7 @@
 // Screen states of the invoice editor and the loading of the active tab.
 #include "module/invoice_editor/U_Nota_Entrada_Categoria.h"
 #include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
+#include "module/invoice_editor/U_Nota_Entrada_Itens.h"
 #include "module/invoice_editor/U_Nota_Entrada_Partes.h"
 #include "module/invoice_editor/U_Nota_Entrada_Referencias.h"
 #include "module/invoice_editor/U_Nota_Entrada_Totais.h"
@@ -161,6 +162,8 @@ void TF_Nota_Entrada_Detalhe_Novo::PageControl1Change(QObject*)
                 Reabre(Q_Item_Entrada, seq, sequencial);
             }
         }
+        if (Itens)
+            Itens->TabItensAtiva();
     }
 
     habilitaDesabilitaCampos();

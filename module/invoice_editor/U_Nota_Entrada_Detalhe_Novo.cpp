@@ -84,7 +84,7 @@ TF_Nota_Entrada_Detalhe_Novo::TF_Nota_Entrada_Detalhe_Novo(QWidget* AOwner)
     Divergencia = new TNota_Entrada_Divergencia(*this);
     Workflow = new TNota_Entrada_Workflow(*this);
     BO = new TNota_Entrada_BO(*this);
-    new TNota_Entrada_Itens(*this);
+    Itens = new TNota_Entrada_Itens(*this);
 
     OcultaPaginasVazias();
     // The payment protocol's report is not part of this module yet.

@@ -26,6 +26,7 @@ class TNota_Entrada_Fechamento;
 class TNota_Entrada_Divergencia;
 class TNota_Entrada_Workflow;
 class TNota_Entrada_BO;
+class TNota_Entrada_Itens;
 
 // The incoming-invoice editor: the one screen on which an invoice is typed,
 // validated and stored. The workspace creates one and edits its current row
@@ -224,6 +225,7 @@ public:
     TNota_Entrada_Divergencia* Divergencia = nullptr;
     TNota_Entrada_Workflow* Workflow = nullptr;
     TNota_Entrada_BO* BO = nullptr;
+    TNota_Entrada_Itens* Itens = nullptr;
 
     // Queries of the invoice's rows (SEQUENCIAL_NOTA_ENTRADA as parameter).
     db::Query Q_Categoria;    // category flags

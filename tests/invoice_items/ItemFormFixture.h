@@ -3,6 +3,7 @@
 #include "tests/invoice_editor/EditorFixture.h"
 
 #include "hostdb/ItensDemoData.h"
+#include "hostdb/SecaoItensDemoData.h"
 #include "module/invoice_editor/U_Nota_Entrada_Itens.h"
 #include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 
@@ -25,6 +26,7 @@ protected:
                 "(1001, 'CHAPA DE AÇO', 'KG'), (1003, 'PARAFUSO', 'UN'), (1004, 'POLIPROPILENO', 'KG'), "
                 "(1005, 'CAIXA DE PAPELÃO', 'UN')");
         hostdb::fillItensDemoData(*banco);
+        hostdb::fillSecaoItensDemoData(*banco);
         Executa(
             "UPDATE KORDA_MAT.CATEGORIA_NOTA_ENTRADA SET ESTOQUE = 1 WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 1");
     }

@@ -122,6 +122,9 @@ TEST_F(ItemFormTest, CloseWorkDoesNotSurviveNoOrCancel)
 TEST_F(ItemFormTest, NewItemIsStoredWithItsCopiesAndDefaults)
 {
     SemVerificacaoDivergencia();
+    // A category that moves no stock takes an item without a stock quantity.
+    Executa("UPDATE KORDA_MAT.CATEGORIA_NOTA_ENTRADA SET ESTOQUE = 0, OBRIGATORIO_ORDEM_COMPRA = 0, "
+            "CONTRATO_DESPESA = 0 WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 1");
     // The rates typed here, not the entry-tax rules'.
     Executa("UPDATE KORDA.CONFIG_KORDA SET INICIO_IMPOSTO_ENTRADA_AUTO = NULL");
     ui::testing::DialogScript script;
@@ -130,6 +133,7 @@ TEST_F(ItemFormTest, NewItemIsStoredWithItsCopiesAndDefaults)
             db::Query& q = *item.MainTable;
             EXPECT_EQ(q.State(), db::DataSetState::Insert);
             q.FieldByName(u"CODIGO_MATERIAL"_s).SetAsInteger(1005);
+            q.FieldByName(u"CODIGO_ALMOXARIFADO"_s).SetAsInteger(20);
             q.FieldByName(u"CODIGO_SITUACAO_TRIBUTARIA"_s).SetAsString(u"000"_s);
             q.FieldByName(u"ICMS"_s).SetAsFloat(18);
             q.FieldByName(u"IPI"_s).SetAsFloat(5);

@@ -1,0 +1,433 @@
+#include "tests/invoice_editor/EditorFixture.h"
+
+#include "hostdb/ItensDemoData.h"
+#include "hostdb/SecaoItensDemoData.h"
+#include "hostdb/standins/SecaoItensStandIns.h"
+#include "module/invoice_editor/U_Nota_Entrada_Itens.h"
+#include "platform/db/Routines.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/DataGrid.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QToolButton>
+
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The demo's items: invoice 2 (open) holds 800001 (polypropylene 1004, 1500
+// kg) and 800002 (steel sheet 1001, 200 kg), both in stock room 20.
+class ItensTest : public EditorTest {
+protected:
+    void SetUp() override
+    {
+        EditorTest::SetUp();
+        Executa("INSERT INTO KORDA_MAT.MATERIAL (CODIGO_MATERIAL, NOME, CODIGO_UNIDADE_MEDIDA) VALUES "
+                "(1001, 'CHAPA DE AÇO', 'KG'), (1003, 'PARAFUSO', 'UN'), (1004, 'POLIPROPILENO', 'KG'), "
+                "(1005, 'CAIXA DE PAPELÃO', 'UN')");
+        hostdb::fillItensDemoData(*banco);
+        hostdb::fillSecaoItensDemoData(*banco);
+        Executa(
+            "UPDATE KORDA_MAT.CATEGORIA_NOTA_ENTRADA SET ESTOQUE = 1 WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 1");
+    }
+
+    void TearDown() override
+    {
+        hostdb::registerSecaoItensStandIns();
+        EditorTest::TearDown();
+    }
+
+    // Opens invoice `nota` in the editor, where `acao` works on its items; the
+    // header is left unstored.
+    void NaNota(int nota, ui::testing::DialogScript& script,
+                const std::function<void(TF_Nota_Entrada_Detalhe_Novo&, TNota_Entrada_Itens&)>& acao)
+    {
+        Altera(nota, script, [&](TF_Nota_Entrada_Detalhe_Novo& f) {
+            ASSERT_NE(f.Itens, nullptr);
+            acao(f, *f.Itens);
+            if (dados->Q_Nota_Entrada.State() != db::DataSetState::Browse)
+                dados->Q_Nota_Entrada.Cancel();
+            f.B_Sair->click();
+        });
+        EXPECT_EQ(script.pending(), 0u);
+    }
+
+    static bool Localiza(db::Query& q, int item)
+    {
+        return q.Locate(u"SEQUENCIAL_ITEM_ENTRADA"_s, {rtl::Variant(item)});
+    }
+
+    int Linhas(const char* origem)
+    {
+        return Valor(QStringLiteral("SELECT COUNT(*) FROM KORDA_MAT.TRIBUTACAO_ENTRADA WHERE "
+                                    "SEQUENCIAL_NOTA_ENTRADA = 2 AND NVL(ORIGEM, 'A') = '%1'")
+                         .arg(QString::fromUtf8(origem)))
+            .toInt();
+    }
+
+    int Itens(int nota)
+    {
+        return Valor(QStringLiteral(
+                         "SELECT COUNT(*) FROM KORDA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = %1")
+                         .arg(nota))
+            .toInt();
+    }
+};
+
+TEST_F(ItensTest, ListaLeOsItensComOsDadosDoMaterialEDaNota)
+{
+    ui::testing::DialogScript script;
+    NaNota(2, script, [&](TF_Nota_Entrada_Detalhe_Novo& f, TNota_Entrada_Itens&) {
+        db::Query& q = f.Q_Item_Entrada;
+        ASSERT_EQ(q.RecordCount(), 2);
+        ASSERT_TRUE(Localiza(q, 800001));
+        EXPECT_EQ(q.FieldByName(u"MATERIAL"_s).AsString(), u"001004 - POLIPROPILENO"_s);
+        EXPECT_EQ(q.FieldByName(u"SELECIONADO"_s).AsInteger(), 0);
+        EXPECT_EQ(q.FieldByName(u"CODIGO_MATERIAL_FORNECEDOR"_s).AsString(), u"F-1004"_s);
+        EXPECT_EQ(q.FieldByName(u"CODIGO_EMPRESA"_s).AsInteger(), 1);
+        EXPECT_EQ(q.FieldByName(u"VALOR_UNITARIO"_s).DisplayFormat, u"###,##0.0000000"_s);
+        EXPECT_NEAR(q.FieldByName(u"CUSTO_MEDIO"_s).AsFloat(), 1.2, 1e-9);
+    });
+}
+
+TEST_F(ItensTest, ItemNovoCopiaNaturezaESituacaoDoUltimoItemEPisCofins70)
+{
+    Executa("UPDATE KORDA_MAT.ITEM_ENTRADA SET CODIGO_NATUREZA_OPERACAO = 1102, CODIGO_SITUACAO_TRIBUTARIA = "
+            "'000' "
+            "WHERE SEQUENCIAL_ITEM_ENTRADA = 800002");
+    // country of the invoice, country of the company, IPI situation of the new item
+    const struct {
+        int paisNota, paisEmpresa;
+        const char* ipi;
+    } casos[] = {{55, 1058, ""}, {249, 1058, "003"}, {55, 5860, "003"}, {249, 5860, "003"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.paisNota << "/" << c.paisEmpresa);
+        Executa(QStringLiteral("UPDATE KORDA.CONFIG_KORDA SET CODIGO_PAIS_EMPRESA = %1")
+                    .arg(c.paisEmpresa)
+                    .toUtf8()
+                    .constData());
+        const double proximo = Valor("SELECT KORDA_MAT.SQ_ITEM_ENTRADA.NEXTVAL FROM DUAL").toFloat() + 1;
+        ui::testing::DialogScript script;
+        NaNota(2, script, [&](TF_Nota_Entrada_Detalhe_Novo& f, TNota_Entrada_Itens&) {
+            dados->Q_Nota_Entrada.FieldByName(u"CODIGO_PAIS"_s).SetAsInteger(c.paisNota);
+            db::Query& q = f.Q_Item_Entrada;
+            q.Append();
+            EXPECT_EQ(q.FieldByName(u"CODIGO_NATUREZA_OPERACAO"_s).AsInteger(), 1102);
+            EXPECT_EQ(q.FieldByName(u"CODIGO_SITUACAO_TRIBUTARIA"_s).AsString(), u"000"_s);
+            EXPECT_EQ(q.FieldByName(u"SITUACAO_TRIBUTARIA_PIS"_s).AsString(), u"70"_s);
+            EXPECT_EQ(q.FieldByName(u"SITUACAO_TRIBUTARIA_COFINS"_s).AsString(), u"70"_s);
+            EXPECT_EQ(q.FieldByName(u"SEQUENCIAL_ITEM_ENTRADA"_s).AsFloat(), proximo);
+            EXPECT_EQ(q.FieldByName(u"SITUACAO_TRIBUTARIA_IPI"_s).AsString(), QString::fromUtf8(c.ipi));
+            EXPECT_EQ(q.FieldByName(u"MOTREDADREM"_s).AsInteger(), 9);
+            q.Cancel();
+        });
+    }
+}
+
+TEST_F(ItensTest, PostComValorRefazAsLinhasAutomaticasUmaVezEMantemAsDigitadas)
+{
+    Executa(
+        "INSERT INTO KORDA_MAT.TRIBUTACAO_ENTRADA (SEQUENCIAL_TRIBUTACAO_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, "
+        "CODIGO_TIPO_IMPOSTO, BASE_CALCULO, ORIGEM) VALUES (900001, 2, 5, 100, 'M'), "
+        "(900002, 2, 1, 999, NULL)");
+    ui::testing::DialogScript script;
+    NaNota(2, script, [&](TF_Nota_Entrada_Detalhe_Novo& f, TNota_Entrada_Itens& itens) {
+        db::Query& q = f.Q_Item_Entrada;
+        ASSERT_TRUE(Localiza(q, 800002));
+        q.Edit();
+        q.FieldByName(u"DETALHES"_s).SetAsString(u"conferido"_s);
+        q.Post();
+        EXPECT_EQ(itens.Regeneracoes, 1);
+    });
+    EXPECT_EQ(Valor("SELECT DETALHES FROM KORDA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_ITEM_ENTRADA = 800002")
+                  .toString(),
+              u"conferido"_s);
+    EXPECT_EQ(Linhas("M"), 1);
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORDA_MAT.TRIBUTACAO_ENTRADA WHERE BASE_CALCULO = 999").toInt(), 0);
+    // The two items share nature, kinds and rules: one line per tax.
+    EXPECT_EQ(Valor("SELECT COUNT(*) || '/' || SUM(BASE_CALCULO) FROM KORDA_MAT.TRIBUTACAO_ENTRADA WHERE "
+                    "SEQUENCIAL_NOTA_ENTRADA = 2 AND ORIGEM = 'A' AND CODIGO_TIPO_IMPOSTO = 3")
+                  .toString(),
+              u"1/3120"_s);
+}
+
+TEST_F(ItensTest, PostQueSoMarcaOItemNaoVerificaNemGrava)
+{
+    // A stock room without the material would stop any checked post.
+    Executa("DELETE FROM KORDA_MAT.ESTOQUE");
+    ui::testing::DialogScript script;
+    NaNota(2, script, [&](TF_Nota_Entrada_Detalhe_Novo& f, TNota_Entrada_Itens& itens) {
+        db::Query& q = f.Q_Item_Entrada;
+        ASSERT_TRUE(Localiza(q, 800001));
+        q.Edit();
+        q.FieldByName(u"SELECIONADO"_s).SetAsInteger(1);
+        q.Post();
+        EXPECT_EQ(itens.Regeneracoes, 0);
+        itens.MarcaTodosItens(1);
+        itens.MarcaTodosItens(0);
+        itens.MarcaTodosItens(1);
+        EXPECT_EQ(itens.QuantidadeItensSelecionados(), 2);
+        EXPECT_EQ(itens.Regeneracoes, 0);
+        EXPECT_FALSE(f.vSelecao);
+    });
+    EXPECT_EQ(
+        Linhas("A"),
+        Valor("SELECT COUNT(*) FROM KORDA_MAT.TRIBUTACAO_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 2").toInt());
+}
+
+TEST_F(ItensTest, FalhaNaGeracaoMantemAsLinhasAntigasEOItem)
+{
+    const int antes = Linhas("A");
+    ASSERT_GT(antes, 0);
+    db::routines::registerRoutine({u"KORDA_MAT.PKG_TRIBUTACAO_ENTRADA.GERA_TRIBUTACAO_ITEM"_s,
+                                   {db::routines::Mode::In},
+                                   false,
+                                   [](sqlite3*, std::vector<rtl::Variant>&) -> rtl::Variant {
+                                       throw db::DbError(20001, u"ORA-20001: falha na geração"_s);
+                                   }});
+    ui::testing::DialogScript script;
+    NaNota(2, script, [&](TF_Nota_Entrada_Detalhe_Novo& f, TNota_Entrada_Itens&) {
+        db::Query& q = f.Q_Item_Entrada;
+        ASSERT_TRUE(Localiza(q, 800002));
+        q.Edit();
+        q.FieldByName(u"DETALHES"_s).SetAsString(u"conferido"_s);
+        EXPECT_THROW(q.Post(), std::exception);
+        q.CancelUpdates();
+    });
+    EXPECT_EQ(Linhas("A"), antes);
+    EXPECT_TRUE(
+        Valor("SELECT DETALHES FROM KORDA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_ITEM_ENTRADA = 800002").isNull());
+}
+
+TEST_F(ItensTest, VerificacoesDeQuantidadeEDiferimento)
+{
+    const QString quantidade =
+        u"Quantidade de estoque deve ser maior que ZERO!\rVerifique a quantidade de compra ou "
+        "o fator de conversão(Cadastro do Material) da unidade de medida informada!"_s;
+    const QString diferido =
+        u"Atenção! O Porcentagem de ICMS Diferido não pode ser maior 100%. Por favor verifique!"_s;
+    // field, value, message shown (empty: the post goes through)
+    const struct {
+        const char* campo;
+        double valor;
+        QString mensagem;
+    } casos[] = {
+        {"QUANTIDADE_UND", 0, quantidade},
+        {"ICMS_DIFERIDO", 100, {}},
+        {"ICMS_DIFERIDO", 0, {}},
+        {"ICMS_DIFERIDO", 100.01, diferido},
+        {"ICMS_DIFERIDO", -0.01,
+         u"Atenção! O Porcentagem de ICMS Diferido não pode ser Menor que 0(zero)%. Por favor verifique!"_s}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.campo << " " << c.valor);
+        ui::testing::DialogScript script;
+        NaNota(2, script, [&](TF_Nota_Entrada_Detalhe_Novo& f, TNota_Entrada_Itens& itens) {
+            dados->Q_Nota_Entrada.FieldByName(u"CODIGO_PAIS"_s).SetAsInteger(55);
+            db::Query& q = f.Q_Item_Entrada;
+            ASSERT_TRUE(Localiza(q, 800002));
+            q.Edit();
+            q.FieldByName(QString::fromUtf8(c.campo)).SetAsFloat(c.valor);
+            if (c.mensagem.isEmpty()) {
+                q.Post();
+                EXPECT_EQ(q.State(), db::DataSetState::Browse);
+                return;
+            }
+            script.expect(c.mensagem).answer(ui::mrOk);
+            EXPECT_FALSE(ui::guard([&] { q.Post(); }));
+            EXPECT_EQ(q.State(), db::DataSetState::Edit);
+            itens.vImportacaoMultiCTe = true;
+            try {
+                q.Post();
+                ADD_FAILURE() << "the batch post went through";
+            } catch (const std::runtime_error& e) {
+                EXPECT_STREQ(e.what(), "Deruv UVa importado com inconsistências.");
+            }
+            itens.vImportacaoMultiCTe = false;
+            q.Cancel();
+        });
+    }
+}
+
+TEST_F(ItensTest, AlmoxarifadoSemEstoqueOuDesativado)
+{
+    Executa("INSERT INTO KORDA_MAT.ALMOXARIFADO (CODIGO_ALMOXARIFADO, CODIGO_EMPRESA, DESCRICAO) VALUES "
+            "(3, 1, 'EXPEDIÇÃO')");
+    Executa(
+        "INSERT INTO KORDA_MAT.ESTOQUE (CODIGO_ALMOXARIFADO, CODIGO_MATERIAL, ATIVO) VALUES (3, 1001, 0)");
+    ui::testing::DialogScript script;
+    NaNota(2, script, [&](TF_Nota_Entrada_Detalhe_Novo&, TNota_Entrada_Itens& itens) {
+        script
+            .expect(
+                u"ATENÇÃO: O almoxarifado 3 não pertence a empresa 1, ou não pertence ao material 1234! Por "
+                "favor, verifique! "_s)
+            .ofType(ui::mtError)
+            .answer(ui::mrOk);
+        EXPECT_EQ(itens.ValidaAlmoxarifado(3, 1, 1234), QString());
+        script
+            .expect(u"Operação não permitida! Almoxarifado 3 desativado para o Material 1001! Verifique o "
+                    u"cadastro de "
+                    "Materiais!"_s)
+            .answer(ui::mrOk);
+        EXPECT_EQ(itens.ValidaAlmoxarifado(3, 1, 1001), QString());
+        EXPECT_EQ(itens.ValidaAlmoxarifado(20, 1, 1001), u"DEPÓSITO DE MATÉRIA-PRIMA"_s);
+    });
+}
+
+TEST_F(ItensTest, NotaImportadaSoExcluiTodosOsItens)
+{
+    Executa("UPDATE KORDA_MAT.NOTA_ENTRADA SET IMPORTADA = 1 WHERE SEQUENCIAL_NOTA_ENTRADA = 2");
+    Executa("INSERT INTO KORDA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, "
+            "CODIGO_MATERIAL, "
+            "CODIGO_ALMOXARIFADO, VALOR_TOTAL) VALUES (800009, 2, 1005, 10, 10)");
+    Executa("INSERT INTO KORDA_MAT.ITEM_ENTRADA_ADICAO (ID_ITEM_ENTRADA_ADICAO, SEQUENCIAL_ITEM_ENTRADA) "
+            "VALUES (1, "
+            "800001)");
+    Executa("INSERT INTO KORDA_FIS.LOCALIZACAO_BEM (ID_LOCALIZACAO_BEM, SEQUENCIAL_ITEM_ENTRADA) VALUES (1, "
+            "800009)");
+    // The workspace's row read before the change: the editor takes the imported mark from it.
+    dados->Q_Nota_Entrada.Close();
+    dados->Q_Nota_Entrada.Open();
+    ui::testing::DialogScript script;
+    NaNota(2, script, [&](TF_Nota_Entrada_Detalhe_Novo& f, TNota_Entrada_Itens& itens) {
+        db::Query& q = f.Q_Item_Entrada;
+        ASSERT_EQ(q.RecordCount(), 3);
+        for (int item : {800001, 800002}) {
+            ASSERT_TRUE(Localiza(q, item));
+            q.Edit();
+            q.FieldByName(u"SELECIONADO"_s).SetAsInteger(1);
+            q.Post();
+        }
+        script
+            .expect(u"Atenção! \nSelecione Todos os itens para realizar a exclusão.\nNão é permitido excluir "
+                    u"itens "
+                    "individuais quando a Nota Fiscal for importada por XML"_s)
+            .ofType(ui::mtWarning)
+            .answer(ui::mrOk);
+        itens.b_exclui_item->click();
+        EXPECT_EQ(Itens(2), 3);
+        itens.MarcaTodosItens(1);
+        script.expect(u"Deseja excluir todos os registros selecionados?"_s).answer(ui::mrYes);
+        itens.b_exclui_item->click();
+        EXPECT_EQ(q.RecordCount(), 0);
+    });
+    EXPECT_EQ(Itens(2), 0);
+    EXPECT_EQ(Valor("SELECT (SELECT COUNT(*) FROM KORDA_MAT.ITEM_ENTRADA_ADICAO) + (SELECT COUNT(*) FROM "
+                    "KORDA_FIS.LOCALIZACAO_BEM) FROM DUAL")
+                  .toInt(),
+              0);
+}
+
+TEST_F(ItensTest, NaoNaConfirmacaoMantemItemEDependentes)
+{
+    Executa("INSERT INTO KORDA_MAT.LOTE_VALIDADE (ID_LOTE_VALIDADE, SEQUENCIAL_ITEM_ENTRADA, QUANTIDADE, "
+            "ETIQUETA_IMPRESSA) VALUES (1, 800001, 1500, 1)");
+    Executa("INSERT INTO KORDA_MAT.ITEM_ENTRADA_BEM (ID_ITEM_ENTRADA_BEM, SEQUENCIAL_ITEM_ENTRADA) VALUES "
+            "(1, 800001)");
+    ui::testing::DialogScript script;
+    NaNota(2, script, [&](TF_Nota_Entrada_Detalhe_Novo& f, TNota_Entrada_Itens& itens) {
+        db::Query& q = f.Q_Item_Entrada;
+        ASSERT_TRUE(Localiza(q, 800001));
+        q.Edit();
+        q.FieldByName(u"SELECIONADO"_s).SetAsInteger(1);
+        q.Post();
+        script.expect(u"Deseja excluir todos os registros selecionados?"_s).answer(ui::mrYes);
+        script
+            .expect(u"Atenção!Existem etiquetas impressas para o lote de validade!Se confirmar a exclusão as "
+                    "etiquetas deverão ser substituídas!Deseja continuar?"_s)
+            .answer(ui::mrNo);
+        itens.b_exclui_item->click();
+        EXPECT_EQ(q.RecordCount(), 2);
+    });
+    EXPECT_EQ(Itens(2), 2);
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORDA_MAT.ITEM_ENTRADA_BEM").toInt(), 1);
+}
+
+TEST_F(ItensTest, UltimoItemExcluidoLevaOsTitulosDifalNaoPagos)
+{
+    Executa("DELETE FROM KORDA_MAT.PARAMETRO_MATERIAIS WHERE CODIGO_EMPRESA = 1");
+    Executa(
+        "INSERT INTO KORDA_MAT.PARAMETRO_MATERIAIS (CODIGO_EMPRESA, GERAR_TITULO_PAGAR_DIFAL) VALUES (1, 1)");
+    Executa(
+        "INSERT INTO KORDA_MAT.TRIBUTACAO_ENTRADA (SEQUENCIAL_TRIBUTACAO_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, "
+        "CODIGO_TIPO_IMPOSTO, CODIGO_TIPO_TRIBUTACAO, DIFERENCIAL_ALIQUOTA, ORIGEM) VALUES (900001, 2, 1, 4, "
+        "6, "
+        "'M')");
+    Executa("INSERT INTO KORDA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, SEQUENCIAL_NOTA_ENTRADA, "
+            "SEQUENCIAL_TRIBUTACAO_ENTRADA, CODIGO_EMPRESA, DATA_BAIXA) VALUES (700001, 2, 900001, 1, NULL), "
+            "(700002, 2, 900001, 1, SYSDATE)");
+    ui::testing::DialogScript script;
+    NaNota(2, script, [&](TF_Nota_Entrada_Detalhe_Novo&, TNota_Entrada_Itens& itens) {
+        itens.MarcaTodosItens(1);
+        script.expect(u"Deseja excluir todos os registros selecionados?"_s).answer(ui::mrYes);
+        script
+            .expect(u"Atenção! Os títulos a pagar do diferencial de alíquota já pagos ou baixados não foram "
+                    "excluídos."_s)
+            .answer(ui::mrOk);
+        itens.b_exclui_item->click();
+    });
+    EXPECT_EQ(Valor("SELECT LISTAGG(SEQUENCIAL_TITULO_PAGAR, ',') WITHIN GROUP (ORDER BY 1) FROM "
+                    "KORDA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TRIBUTACAO_ENTRADA = 900001")
+                  .toString(),
+              u"700002"_s);
+}
+
+TEST_F(ItensTest, PesquisaPorCodigoEPorDescricao)
+{
+    ui::testing::DialogScript script;
+    NaNota(2, script, [&](TF_Nota_Entrada_Detalhe_Novo& f, TNota_Entrada_Itens& itens) {
+        db::Query& q = f.Q_Item_Entrada;
+        itens.cbCampoPesq->setCurrentIndex(0);
+        itens.edtPesq->setText(u"1001"_s);
+        EXPECT_EQ(q.FieldByName(u"CODIGO_MATERIAL"_s).AsInteger(), 1001);
+        script
+            .expect(u"O valor inserido não é válido. Por favor, insira um número ou escolha a opção "
+                    u"\"DESCRIÇÃO\" no "
+                    "campo de Pesquisa"_s)
+            .answer(ui::mrOk);
+        itens.edtPesq->setText(u"x"_s);
+        EXPECT_EQ(q.FieldByName(u"CODIGO_MATERIAL"_s).AsInteger(), 1001);
+        itens.cbCampoPesq->setCurrentIndex(1);
+        itens.cbCampoPesqClick();
+        EXPECT_TRUE(itens.edtPesq->text().isEmpty());
+        itens.edtPesq->setText(u"polip"_s);
+        EXPECT_EQ(q.FieldByName(u"CODIGO_MATERIAL"_s).AsInteger(), 1004);
+    });
+}
+
+TEST_F(ItensTest, ItensCompostos)
+{
+    ui::testing::DialogScript script;
+    NaNota(2, script, [&](TF_Nota_Entrada_Detalhe_Novo&, TNota_Entrada_Itens& itens) {
+        EXPECT_FALSE(itens.existemItensCompostos());
+        Executa(
+            "INSERT INTO KORDA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_MATERIAL, ROMANEIO_COMPOSICAO) VALUES "
+            "(61, 1001, 0)");
+        EXPECT_FALSE(itens.existemItensCompostos());
+        Executa("INSERT INTO KORDA_VEN.COMPOSICAO (ID_COMPOSICAO, SEQUENCIAL_PRODUTO, "
+                "SEQUENCIAL_PRODUTO_COMPOSICAO) "
+                "VALUES (1, 61, 62)");
+        EXPECT_TRUE(itens.existemItensCompostos());
+    });
+}
+
+// One line per tax, nature and kind: the two items' IPI situations differ.
+TEST_F(ItensTest, GeracaoDaTributacaoSubstituiAsLinhasAutomaticas)
+{
+    const auto linhas = [this] {
+        return Valor("SELECT LISTAGG(CODIGO_TIPO_IMPOSTO || ':' || CODIGO_NATUREZA_OPERACAO || ':' || "
+                     "BASE_CALCULO, "
+                     "' ') WITHIN GROUP (ORDER BY CODIGO_TIPO_IMPOSTO, BASE_CALCULO) FROM "
+                     "KORDA_MAT.TRIBUTACAO_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 2 AND ORIGEM = 'A'")
+            .toString();
+    };
+    const QString esperadas = u"1:2101:2520,06 2:2101:1320 2:2101:1800 3:2101:3120 4:2101:3120"_s;
+    banco->Execute(u"BEGIN KORDA_MAT.PKG_TRIBUTACAO_ENTRADA.GERA_TRIBUTACAO_ITEM(2); END;"_s);
+    EXPECT_EQ(linhas(), esperadas);
+    banco->Execute(u"BEGIN KORDA_MAT.PKG_TRIBUTACAO_ENTRADA.GERA_TRIBUTACAO_ITEM(2); END;"_s);
+    EXPECT_EQ(linhas(), esperadas);
+}
+
+} // namespace
