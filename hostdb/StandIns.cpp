@@ -10,6 +10,7 @@
 #include "hostdb/standins/NfeTextoStandIns.h"
 #include "hostdb/standins/PartesStandIns.h"
 #include "hostdb/standins/ScreenStandIns.h"
+#include "hostdb/standins/TituloEditorStandIns.h"
 #include "hostdb/standins/TitulosStandIns.h"
 
 namespace hostdb {
@@ -27,6 +28,7 @@ void registerStandIns()
     registerNfeTextoStandIns();
     registerItensStandIns();
     registerTitulosStandIns();
+    registerTituloEditorStandIns();
 }
 
 } // namespace hostdb

@@ -1,0 +1,6 @@
+-- KORDA_RH: the payable-title editor's rights of a user.
+-- Oracle DDL; statements end with ';' at the end of a line, blocks with a line holding '/'.
+
+ALTER TABLE KORDA_RH.FUNCIONARIO ADD PERMITE_EXCLUIR_DISTRIB_FIN NUMBER(1);
+ALTER TABLE KORDA_RH.FUNCIONARIO ADD ALTERAR_DISTRIBUICAO NUMBER(1);
+ALTER TABLE KORDA_RH.FUNCIONARIO ADD PERMITE_EXCLUIR_OCORRENCIA NUMBER(1);
