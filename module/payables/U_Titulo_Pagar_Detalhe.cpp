@@ -15,6 +15,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/PageControl.h"
 
+#include <QButtonGroup>
 #include <QGridLayout>
 #include <QLabel>
 #include <QRadioButton>
@@ -168,11 +169,12 @@ void TF_Titulo_Pagar_Detalhe::PreencheOrigens()
     }
     RG_Origem->setItems(captions);
     RG_Origem->setValues(valores);
-    // Only the user's click runs the origin rules; the group also follows
-    // the record when it moves.
-    for (int i = 0; i < int(captions.size()); ++i)
-        connect(RG_Origem->button(i), &QRadioButton::clicked, this,
-                [this] { ui::guard([&] { RG_OrigemClick(); }); });
+    // Only the user's click runs the origin rules (the group also follows
+    // the record when it moves), after the group has written the choice.
+    if (auto* grupo = RG_Origem->findChild<QButtonGroup*>(); grupo && !m_cliqueOrigemLigado) {
+        connect(grupo, &QButtonGroup::idClicked, this, [this] { ui::guard([&] { RG_OrigemClick(); }); });
+        m_cliqueOrigemLigado = true;
+    }
     HabilitaOrigem(u'A', false);
 }
 

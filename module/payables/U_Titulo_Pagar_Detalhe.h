@@ -299,6 +299,7 @@ private:
 
     TF_Titulo_Pagar& m_lista;
     int oldOrigem = -1;
+    bool m_cliqueOrigemLigado = false;
     QString sql_baixa;
     QStringList m_origens;      // the letters of RG_Origem's items, in order
     QStringList m_copiasAnexos; // temporary copies of opened attachments

@@ -80,6 +80,7 @@ void TF_Titulo_Pagar_Detalhe::CriaPaginaAnexos()
     };
     Q_TituloPagarAnexos.AfterPost = [this](db::Dataset& d) {
         Q_TituloPagarAnexos.ApplyUpdates();
+        Q_TituloPagarAnexos.CommitUpdates();
         QString& arquivo = F_Titulo_Pagar_Detalhe_Anexos->arquivoAnexado;
         if (arquivo.isEmpty())
             return;

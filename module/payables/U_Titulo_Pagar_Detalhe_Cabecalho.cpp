@@ -299,6 +299,7 @@ void TF_Titulo_Pagar_Detalhe::RG_OrigemClick()
                        ui::mtWarning, ui::mbYesNo) == ui::mrYes) {
         // Dropped by the store, so that leaving without saving keeps them.
         desvincula_notas = true;
+        oldOrigem = item;
         return;
     }
     RG_Origem->setItemIndex(oldOrigem);

@@ -111,7 +111,7 @@ void TF_Titulo_Pagar_Detalhe::FormShow(QObject* Sender)
     ExibeTravado();
     habilita_origem_previsao();
     if (Campo("ORIGEM").AsString() == u"T") {
-        B_Novo->setVisible(false);
+        MostraBotao(B_Novo, false);
         B_Novo->setEnabled(false);
         Novo1->setVisible(false);
         Novo1->setEnabled(false);
@@ -121,6 +121,7 @@ void TF_Titulo_Pagar_Detalhe::FormShow(QObject* Sender)
         Habilita({DBEdit20, b_Empresa, DBEdit2, b_Fornecedor}, false);
     CoresCabecalho();
     AjustaDataEmissao();
+    oldOrigem = RG_Origem->ItemIndex();
     TF_DetailGrid2::FormShow(Sender);
 }
 
