@@ -132,6 +132,7 @@ public:
     void Q_HistoricoOcorrenciaBeforeDelete(db::Dataset& DataSet);
     // The title as the database now holds it, after an occurrence changed it.
     void RecarregaTitulo();
+    void ReabreOcorrencias();
 
     // Attachments and the invoices the title pays.
     db::Query Q_TituloPagarAnexos;
@@ -282,7 +283,7 @@ private:
     void CriaPaginaOcorrencias();
     void CriaPaginaAnexos();
     void CriaPaginaNotaEntrada();
-    void ReabreOcorrencias();
+    void LigaPesquisas();
     void ReabreAnexos();
     void RemoveCopiasAnexos();
     // Pages of other units: their queries and buttons.

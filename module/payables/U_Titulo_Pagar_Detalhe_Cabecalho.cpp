@@ -266,8 +266,7 @@ void TF_Titulo_Pagar_Detalhe::RG_OrigemChange()
          {static_cast<QWidget*>(Label40), static_cast<QWidget*>(DBEdit18), static_cast<QWidget*>(B_Contrato)})
         w->setVisible(contrato);
     const bool academico = origem == u"C";
-    for (QWidget* w : {static_cast<QWidget*>(lblDocumento), static_cast<QWidget*>(dbdtDocumento),
-                       static_cast<QWidget*>(b_Matricula)})
+    for (QWidget* w : {static_cast<QWidget*>(lblDocumento), static_cast<QWidget*>(dbdtDocumento)})
         w->setVisible(academico);
 }
 

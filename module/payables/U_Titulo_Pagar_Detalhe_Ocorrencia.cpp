@@ -302,10 +302,12 @@ TF_Titulo_Pagar_Detalhe_Ocorrencia::TF_Titulo_Pagar_Detalhe_Ocorrencia(TF_Titulo
     DBMemo1->setDataField(u"OBSERVACAO"_s);
     grade->addWidget(DBMemo1, 3, 1, 1, 2);
     ui::events(DBEdit1).OnExit = [this](QObject* s) { DBEdit1Exit(s); };
-    connect(edtComplemento, &QLineEdit::textChanged, this, [this](const QString& texto) {
+    // The value without the mask's literals and blanks: an untouched date
+    // mask is no complement.
+    connect(edtComplemento, &QLineEdit::textChanged, this, [this] {
         db::Query& q = m_editor.Q_HistoricoOcorrencia;
         if (q.State() == db::DataSetState::Edit || q.State() == db::DataSetState::Insert)
-            q.FieldByName(u"COMPLEMENTO"_s).SetAsString(texto);
+            q.FieldByName(u"COMPLEMENTO"_s).SetAsString(edtComplemento->Text().trimmed());
     });
     FirstTabField = DBDateEdit1;
 }

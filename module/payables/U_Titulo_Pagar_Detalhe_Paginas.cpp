@@ -31,6 +31,7 @@ void TF_Titulo_Pagar_Detalhe::CriaPaginasTitulo()
     CriaPaginaOcorrencias();
     CriaPaginaAnexos();
     CriaPaginaNotaEntrada();
+    LigaPesquisas();
     F_GerarParcelasContasPagar = new TF_GerarParcelasContasPagar(*this);
     connect(b_parcela, &QToolButton::clicked, this, [this] { ui::guard([&] { b_parcelaClick(); }); });
 }

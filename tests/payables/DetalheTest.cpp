@@ -1,5 +1,7 @@
 #include "TituloFixture.h"
 
+#include "module/framework/U_PesquisaGlobal.h"
+#include "module/payables/U_Titulo_Pagar_Detalhe_Ocorrencia.h"
 #include "platform/ui/DataChoice.h"
 #include "platform/ui/PageControl.h"
 
@@ -184,4 +186,102 @@ TEST_F(DetalheTest, ImprimirSemPagamentos)
     script.expect(u"Não há Dados para Imprimir! "_s).ofType(ui::mtInformation);
     EXPECT_THROW(e.b_imprimirClick(e.b_imprimir), rtl::AbortException);
     EXPECT_EQ(script.pending(), 0u);
+}
+
+// The kind lookup lists only the kinds the user may use; the choice runs
+// the field's exit.
+TEST_F(DetalheTest, PesquisaDeEspecie)
+{
+    Executa(
+        u"DELETE FROM KORDA_FIN.ESPECIE_TITULO_USUARIO WHERE USUARIO = 'DEMO' AND ID_ESPECIE_TITULO = 3"_s);
+    TF_Titulo_Pagar_Detalhe& e = Abre(u"1520/2"_s);
+    ui::testing::DialogScript script;
+    QStringList codigos;
+    script.expectForm<TF_PesquisaGlobal>([&](TF_PesquisaGlobal& f) {
+        for (f.Query.First(); !f.Query.Eof(); f.Query.Next())
+            codigos << f.Query.Fields(1).AsString();
+        EXPECT_TRUE(f.Query.Locate(f.Query.Fields(1).FieldName(), {rtl::Variant(u"TIT"_s)}));
+        f.B_OK->click();
+        return ui::mrNone;
+    });
+    e.B_Especie->click();
+    EXPECT_EQ(script.pending(), 0u);
+    EXPECT_EQ(codigos, (QStringList{u"DUP"_s, u"TIT"_s}));
+    EXPECT_EQ(F("CODIGO_ESPECIE").AsString(), u"TIT"_s);
+    EXPECT_EQ(F("DESCRICAO_ESPECIE_TITULO").AsString(), u"TÍTULO"_s);
+}
+
+// Occurrences: a type that changes the title is undone last-in first-out,
+// a complement is required, and the delete needs its right.
+TEST_F(DetalheTest, ExclusaoDeOcorrencias)
+{
+    Executa(u"INSERT INTO KORDA_FIN.OCORRENCIA_PAGAR (CODIGO_OCORRENCIA, DESCRICAO, COMPLEMENTO, "
+            u"TIPO_COMPLEMENTO, "
+            u"ATUALIZA_TITULO) VALUES (50, 'PRORROGAÇÃO', 1, 'D', 1), (51, 'PROTESTO', 0, 'V', 0)"_s);
+    const QString titulo = QString::number(Chave(u"1520/2"_s));
+    Executa(u"INSERT INTO KORDA_FIN.HISTORICO_OCORRENCIA (ID_HISTORICO_OCORRENCIA, SEQUENCIAL_TITULO_PAGAR, "
+            u"CODIGO_OCORRENCIA, COMPLEMENTO, DATA, USUARIO, DATA_CRIACAO) VALUES "
+            u"(1, "_s +
+            titulo + u", 50, '10/05/2026', TRUNC(SYSDATE), 'DEMO', SYSDATE - 2), (2, "_s + titulo +
+            u", 50, '20/05/2026', TRUNC(SYSDATE), 'DEMO', SYSDATE - 1)"_s);
+    TF_Titulo_Pagar_Detalhe& e = Abre(u"1520/2"_s);
+    ASSERT_EQ(e.Q_HistoricoOcorrencia.RecordCount(), 2);
+    {
+        ui::testing::DialogScript script;
+        script.expect(u"Usuário não possui permissão para excluir a Ocorrência !"_s)
+            .ofType(ui::mtInformation);
+        EXPECT_THROW(e.b_del_ocorrenciaClick(), rtl::AbortException);
+    }
+    Executa(u"UPDATE KORDA_RH.FUNCIONARIO SET PERMITE_EXCLUIR_OCORRENCIA = 1"_s);
+    e.Q_HistoricoOcorrencia.First();
+    {
+        ui::testing::DialogScript script;
+        script.expect(u"Deseja excluir registro?"_s).answer(ui::mrYes);
+        script
+            .expect(u"Exclusão Não Permitida! As instruções que estão configuradas para atualizar dados do "
+                    u"titulo "
+                    u"devem ser excluídas de acordo com a ordem de criação das mesmas, a última criada "
+                    u"deverá ser a "
+                    u"primeira a ser excluída."_s)
+            .ofType(ui::mtError);
+        EXPECT_ANY_THROW(e.b_del_ocorrenciaClick());
+        EXPECT_EQ(script.pending(), 0u);
+    }
+    EXPECT_EQ(Valor(u"SELECT COUNT(*) FROM KORDA_FIN.HISTORICO_OCORRENCIA"_s).toInt(), 2);
+    e.ReabreOcorrencias();
+    e.Q_HistoricoOcorrencia.Last();
+    ui::testing::DialogScript script;
+    script.expect(u"Deseja excluir registro?"_s).answer(ui::mrYes);
+    e.b_del_ocorrenciaClick();
+    EXPECT_EQ(script.pending(), 0u);
+    EXPECT_EQ(Valor(u"SELECT ID_HISTORICO_OCORRENCIA FROM KORDA_FIN.HISTORICO_OCORRENCIA"_s).toInt(), 1);
+    EXPECT_EQ(Q().State(), db::DataSetState::Edit);
+}
+
+TEST_F(DetalheTest, OcorrenciaSemComplementoNaoGrava)
+{
+    Executa(u"INSERT INTO KORDA_FIN.OCORRENCIA_PAGAR (CODIGO_OCORRENCIA, DESCRICAO, COMPLEMENTO, "
+            u"TIPO_COMPLEMENTO, "
+            u"ATUALIZA_TITULO) VALUES (50, 'PRORROGAÇÃO', 1, 'D', 0), (51, 'PROTESTO', 0, 'V', 0)"_s);
+    TF_Titulo_Pagar_Detalhe& e = Abre(u"1520/2"_s);
+    ui::testing::DialogScript script;
+    script.expectForm<TF_Titulo_Pagar_Detalhe_Ocorrencia>([&](TF_Titulo_Pagar_Detalhe_Ocorrencia& f) {
+        db::Query& q = e.Q_HistoricoOcorrencia;
+        q.FieldByName(u"ID_OCORRENCIA_PAGAR"_s).SetAsInteger(50);
+        f.DBEdit1Exit(f.DBEdit1);
+        script.expect(u"Por Favor informe o Complemento!"_s).ofType(ui::mtWarning);
+        EXPECT_THROW(f.B_GravaClick(f.B_Grava), rtl::AbortException);
+        q.FieldByName(u"ID_OCORRENCIA_PAGAR"_s).SetAsInteger(51);
+        f.DBEdit1Exit(f.DBEdit1);
+        EXPECT_EQ(q.FieldByName(u"COMPLEMENTO"_s).AsString(), u"."_s);
+        f.B_GravaClick(f.B_Grava);
+        return ui::mrOk;
+    });
+    e.b_add_ocorrenciaClick();
+    EXPECT_EQ(script.pending(), 0u);
+    EXPECT_EQ(Valor(u"SELECT CODIGO_OCORRENCIA || '|' || COMPLEMENTO || '|' || USUARIO FROM "
+                    u"KORDA_FIN.HISTORICO_OCORRENCIA"_s)
+                  .toString(),
+              u"51|.|DEMO"_s);
+    EXPECT_EQ(e.Q_HistoricoOcorrencia.RecordCount(), 1);
 }
