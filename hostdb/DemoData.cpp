@@ -1,10 +1,11 @@
 #include "hostdb/DemoData.h"
 
+#include "hostdb/CategoriaDemoData.h"
 #include "hostdb/DivergenciaDemoData.h"
 #include "hostdb/InvoiceDemoData.h"
 #include "hostdb/ItensDemoData.h"
-#include "hostdb/CategoriaDemoData.h"
 #include "hostdb/PartesDemoData.h"
+#include "hostdb/TituloEditorDemoData.h"
 #include "hostdb/TitulosDemoData.h"
 
 #include "hostdb/HostDb.h"
@@ -86,6 +87,7 @@ void registerDemoData()
     registerDivergenciaDemoData();
     registerItensDemoData();
     registerTitulosDemoData();
+    registerTituloEditorDemoData();
 }
 
 } // namespace hostdb

@@ -155,7 +155,12 @@ void TF_Titulo_Pagar_Detalhe::CriaPaginaCusto()
 
 void TF_Titulo_Pagar_Detalhe::VerificaPermissaoDistribuicao(const QString& Acao)
 {
-    const auto f = Consulta(u"SELECT PERMITE_EXCLUIR_DISTRIB_FIN, ALTERAR_DISTRIBUICAO\n"
+    // Each action is guarded by its own right.
+    const QString direito = Acao == u"adicionar" ? u"PERMITE_INCLUIR_DISTRIB_FIN"_s
+                            : Acao == u"alterar" ? u"PERMITE_ALTERAR_DISTRIB_FIN"_s
+                                                 : u"PERMITE_EXCLUIR_DISTRIB_FIN"_s;
+    const auto f = Consulta(u"SELECT "_s + direito +
+                            u", ALTERAR_DISTRIBUICAO\n"
                             u"  FROM KORDA_RH.FUNCIONARIO WHERE USERNAME = USER"_s);
     if (f->IsEmpty() || f->Fields(0).AsFloat() == 0)
         Recusa(u"Usuário não possui permissão para "_s + Acao + u" a Distribuição Financeira !"_s,

@@ -230,6 +230,12 @@ TEST_F(ParcelasTest, DireitosDaDistribuicao)
         EXPECT_THROW(caso.clique(), rtl::AbortException);
         EXPECT_EQ(script.pending(), 0u);
     }
+    // The delete right alone does not let a row be added.
+    Executa(u"UPDATE KORDA_RH.FUNCIONARIO SET PERMITE_EXCLUIR_DISTRIB_FIN = 1"_s);
+    ui::testing::DialogScript script;
+    script.expect(u"Usuário não possui permissão para adicionar a Distribuição Financeira !"_s);
+    EXPECT_THROW(e.b_adicionaClick(), rtl::AbortException);
+    EXPECT_EQ(script.pending(), 0u);
 }
 
 TEST_F(ParcelasTest, AnexoPrecisaDeArquivoEAbreSoDocumentos)
@@ -282,4 +288,39 @@ TEST_F(ParcelasTest, AnexoPrecisaDeArquivoEAbreSoDocumentos)
     EXPECT_EQ(shell.opened().size(), 1);
     lista.reset();
     EXPECT_FALSE(QFile::exists(copia)) << "the temporary copy goes with the editor";
+}
+
+// A new row proposes what is left to distribute; its commitment must be of
+// an expense group.
+TEST_F(ParcelasTest, LinhaDeDistribuicaoNova)
+{
+    Executa(u"INSERT INTO KORDA_GER.GRUPO_EMPENHO (ID_GRUPO_EMPENHO, DESCRICAO, TIPO) VALUES "
+            u"(1, 'DESPESAS', 'D'), (2, 'RECEITAS', 'R')"_s);
+    Executa(u"INSERT INTO KORDA_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, ID_GRUPO_EMPENHO) VALUES "
+            u"(7, 'ALUGUEIS', 1), (8, 'VENDAS', 2)"_s);
+    Executa(u"UPDATE KORDA_RH.FUNCIONARIO SET PERMITE_INCLUIR_DISTRIB_FIN = 1"_s);
+    TF_Titulo_Pagar_Detalhe& e = Abre(u"ALUGUEL-12"_s);
+    Q().Edit();
+    ui::testing::DialogScript script;
+    double proposto = 0;
+    script.expectForm<TF_Titulo_Pagar_Detalhe_Custo>([&](TF_Titulo_Pagar_Detalhe_Custo& f) {
+        db::Query& c = e.Q_Custo_Titulo_Pagar;
+        proposto = c.FieldByName(u"VALOR"_s).AsFloat();
+        c.FieldByName(u"VALOR"_s).SetAsFloat(200);
+        c.FieldByName(u"CODIGO_EMPENHO"_s).SetAsInteger(8);
+        script
+            .expect(
+                u"O empenho deve pertencer a um grupo de empenho do tipo 'Despesas' ou 'Não Operacionais' !"_s)
+            .ofType(ui::mtError);
+        EXPECT_THROW(f.B_GravaClick(f.B_Grava), rtl::AbortException);
+        c.FieldByName(u"CODIGO_EMPENHO"_s).SetAsInteger(7);
+        f.B_GravaClick(f.B_Grava);
+        return ui::mrOk;
+    });
+    e.b_adicionaClick();
+    EXPECT_EQ(script.pending(), 0u);
+    EXPECT_DOUBLE_EQ(proposto, 500);
+    EXPECT_EQ(Valor(u"SELECT CODIGO_EMPENHO || '|' || VALOR FROM KORDA_FIN.CUSTO_TITULO_PAGAR"_s).toString(),
+              u"7|200"_s);
+    EXPECT_EQ(e.lblADistribuir->text(), u"300,00"_s);
 }
