@@ -301,6 +301,7 @@ TEST_F(ParcelasTest, LinhaDeDistribuicaoNova)
     Executa(u"UPDATE KORDA_RH.FUNCIONARIO SET PERMITE_INCLUIR_DISTRIB_FIN = 1"_s);
     TF_Titulo_Pagar_Detalhe& e = Abre(u"ALUGUEL-12"_s);
     Q().Edit();
+    e.FormShow(nullptr);
     ui::testing::DialogScript script;
     double proposto = 0;
     script.expectForm<TF_Titulo_Pagar_Detalhe_Custo>([&](TF_Titulo_Pagar_Detalhe_Custo& f) {
