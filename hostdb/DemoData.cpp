@@ -1,11 +1,13 @@
 #include "hostdb/DemoData.h"
 
+#include "hostdb/CategoriaDemoData.h"
 #include "hostdb/DivergenciaDemoData.h"
 #include "hostdb/InvoiceDemoData.h"
 #include "hostdb/ItensDemoData.h"
 #include "hostdb/SecaoItensDemoData.h"
 #include "hostdb/CategoriaDemoData.h"
 #include "hostdb/PartesDemoData.h"
+#include "hostdb/TituloEditorDemoData.h"
 #include "hostdb/TitulosDemoData.h"
 
 #include "hostdb/HostDb.h"
@@ -88,6 +90,7 @@ void registerDemoData()
     registerItensDemoData();
     registerSecaoItensDemoData();
     registerTitulosDemoData();
+    registerTituloEditorDemoData();
 }
 
 } // namespace hostdb

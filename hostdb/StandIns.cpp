@@ -12,6 +12,7 @@
 #include "hostdb/standins/SatStandIns.h"
 #include "hostdb/standins/ScreenStandIns.h"
 #include "hostdb/standins/SecaoItensStandIns.h"
+#include "hostdb/standins/TituloEditorStandIns.h"
 #include "hostdb/standins/TitulosStandIns.h"
 
 namespace hostdb {
@@ -31,6 +32,7 @@ void registerStandIns()
     registerSecaoItensStandIns();
     registerTitulosStandIns();
     registerSatStandIns();
+    registerTituloEditorStandIns();
 }
 
 } // namespace hostdb

@@ -2,17 +2,26 @@
 
 #include "module/framework/U_DataModule_Library.h"
 #include "module/framework/U_RotinasGlobais.h"
+#include "module/payables/U_GerarParcelasContasPagar.h"
 #include "module/payables/U_Titulo_Pagar.h"
+#include "module/payables/U_Titulo_Pagar_Detalhe_Anexos.h"
+#include "module/payables/U_Titulo_Pagar_Detalhe_Custo.h"
+#include "module/payables/U_Titulo_Pagar_Detalhe_Ocorrencia.h"
 #include "platform/rtl/Abort.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/ControlEvents.h"
 #include "platform/ui/DataChoice.h"
 #include "platform/ui/DataEdit.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/PageControl.h"
 
+#include <QButtonGroup>
 #include <QGridLayout>
 #include <QLabel>
 #include <QRadioButton>
 #include <QToolButton>
+
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -52,6 +61,32 @@ const char16_t SQLTotal[] =
     u"           AND NVL(T.SITUACAO_APROVACAO, 'N') <> 'R') X\n"
     u" GROUP BY VALOR_ADIANTAMENTO";
 
+// The incoming invoices a title pays: the one linked on the title (when it
+// has no instalment rows) and those it is an instalment of.
+const char16_t SQLNotaEntrada[] =
+    u"SELECT N.SEQUENCIAL_NOTA_ENTRADA, N.NOTA_ENTRADA, N.ESPECIE, N.SERIE, N.DATA_ENTRADA, N.DATA_EMISSAO,\n"
+    u"       N.SEQUENCIAL_CATEGORIA_ENTRADA || ' - ' || C.DESCRICAO DESC_CATEGORIA, N.VALOR_TOTAL,\n"
+    u"       N.VALOR_TOTAL VALOR_PAGO,\n"
+    u"       CASE WHEN T.ORIGEM = 'A' THEN T.VALOR ELSE 0 END ADIANTAMENTO\n"
+    u"  FROM KORDA_FIN.TITULO_PAGAR T\n"
+    u"  JOIN KORDA_MAT.NOTA_ENTRADA N ON N.SEQUENCIAL_NOTA_ENTRADA = T.SEQUENCIAL_NOTA_ENTRADA\n"
+    u"  LEFT JOIN KORDA_MAT.CATEGORIA_NOTA_ENTRADA C\n"
+    u"    ON C.SEQUENCIAL_CATEGORIA_ENTRADA = N.SEQUENCIAL_CATEGORIA_ENTRADA\n"
+    u" WHERE T.SEQUENCIAL_TITULO_PAGAR = :SEQUENCIAL_TITULO_PAGAR\n"
+    u"   AND NOT EXISTS (SELECT 1 FROM KORDA_MAT.VENCIMENTOS_NOTA V\n"
+    u"                    WHERE V.SEQUENCIAL_NOTA_ENTRADA = N.SEQUENCIAL_NOTA_ENTRADA)\n"
+    u"UNION ALL\n"
+    u"SELECT N.SEQUENCIAL_NOTA_ENTRADA, N.NOTA_ENTRADA, N.ESPECIE, N.SERIE, N.DATA_ENTRADA, N.DATA_EMISSAO,\n"
+    u"       N.SEQUENCIAL_CATEGORIA_ENTRADA || ' - ' || C.DESCRICAO, N.VALOR_TOTAL, V.VALOR_PAGO,\n"
+    u"       (SELECT NVL(SUM(V2.VALOR_PAGO), 0) FROM KORDA_MAT.VENCIMENTOS_NOTA V2\n"
+    u"          JOIN KORDA_FIN.TITULO_PAGAR T2 ON T2.SEQUENCIAL_TITULO_PAGAR = V2.SEQUENCIAL_TITULO_PAGAR\n"
+    u"         WHERE V2.SEQUENCIAL_NOTA_ENTRADA = N.SEQUENCIAL_NOTA_ENTRADA AND T2.ORIGEM = 'A')\n"
+    u"  FROM KORDA_MAT.VENCIMENTOS_NOTA V\n"
+    u"  JOIN KORDA_MAT.NOTA_ENTRADA N ON N.SEQUENCIAL_NOTA_ENTRADA = V.SEQUENCIAL_NOTA_ENTRADA\n"
+    u"  LEFT JOIN KORDA_MAT.CATEGORIA_NOTA_ENTRADA C\n"
+    u"    ON C.SEQUENCIAL_CATEGORIA_ENTRADA = N.SEQUENCIAL_CATEGORIA_ENTRADA\n"
+    u" WHERE V.SEQUENCIAL_TITULO_PAGAR = :SEQUENCIAL_TITULO_PAGAR";
+
 struct Origem {
     const char16_t* caption;
     QChar letra;
@@ -71,14 +106,31 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(TF_Titulo_Pagar& Lista)
     setWindowTitle(u"Título Pagar Detalhe"_s);
     nao_gravou = false;
     CriaConsultas();
+    CriaConsultasCusto();
     CriaConsultasValores();
     CriaConsultaBaixa();
     CriaControles();
     PreencheOrigens();
+    CriaPaginasTitulo();
+    // The invoices dropped by an origin change leave the title with its store.
+    OnCommit = [this, base = OnCommit](bool exclusao) {
+        if (base)
+            base(exclusao);
+        if (!exclusao)
+            DesvinculaNotas();
+    };
 }
 
 TF_Titulo_Pagar_Detalhe::~TF_Titulo_Pagar_Detalhe()
 {
+    RemoveCopiasAnexos();
+    // The dialogs and grids show data sources that are members: they go
+    // before the members do.
+    delete std::exchange(F_Titulo_Pagar_Detalhe_Custo, nullptr);
+    delete std::exchange(F_Titulo_Pagar_Detalhe_Ocorrencia, nullptr);
+    delete std::exchange(F_Titulo_Pagar_Detalhe_Anexos, nullptr);
+    delete std::exchange(F_GerarParcelasContasPagar, nullptr);
+    delete std::exchange(PageControl1, nullptr);
     if (F_Titulo_Pagar_Detalhe == this)
         F_Titulo_Pagar_Detalhe = nullptr;
 }
@@ -86,11 +138,13 @@ TF_Titulo_Pagar_Detalhe::~TF_Titulo_Pagar_Detalhe()
 void TF_Titulo_Pagar_Detalhe::CriaConsultas()
 {
     db::Database* banco = &DataModule_Library->Database1;
-    Q_Custo_Titulo_Pagar.Name = u"Q_Custo_Titulo_Pagar"_s;
-    Q_Custo_Titulo_Pagar.SetDatabase(banco);
-    Q_Custo_Titulo_Pagar.SQL.SetText(u"SELECT C.* FROM KORDA_FIN.CUSTO_TITULO_PAGAR C\n"
-                                     u" WHERE C.SEQUENCIAL_TITULO_PAGAR = :SEQUENCIAL_TITULO_PAGAR\n"
-                                     u" ORDER BY C.ID_CUSTO_TITULO_PAGAR"_s);
+    Q_NotaEntrada.Name = u"Q_NotaEntrada"_s;
+    Q_NotaEntrada.SetDatabase(banco);
+    Q_NotaEntrada.SQL.SetText(QString::fromUtf16(SQLNotaEntrada));
+    Q_NotaEntrada.AfterOpen = [](db::Dataset& d) {
+        for (const char* campo : {"VALOR_TOTAL", "VALOR_PAGO", "ADIANTAMENTO"})
+            d.FieldByName(QString::fromUtf8(campo)).DisplayFormat = u",0.00"_s;
+    };
     Q_Total.Name = u"Q_Total"_s;
     Q_Total.SetDatabase(banco);
     Q_Total.SQL.SetText(QString::fromUtf16(SQLTotal));
@@ -99,79 +153,6 @@ void TF_Titulo_Pagar_Detalhe::CriaConsultas()
             if (db::Field* f = d.FindField(QString::fromUtf8(campo)))
                 f->DisplayFormat = u"##,###,##0.00"_s;
     };
-}
-
-void TF_Titulo_Pagar_Detalhe::CriaControles()
-{
-    auto* grade = new QGridLayout(Panel_Client);
-    db::DataSource* ds = &m_lista.DS_TituloPagar;
-    const auto edit = [&](const char* nome, const char* campo, int linha, int coluna) {
-        auto* e = new ui::DataEdit(Panel_Client);
-        e->setObjectName(QString::fromUtf8(nome));
-        e->setDataSource(ds);
-        e->setDataField(QString::fromUtf8(campo));
-        grade->addWidget(e, linha, coluna);
-        return e;
-    };
-    const auto data = [&](const char* nome, const char* campo, int linha, int coluna) {
-        auto* e = new ui::DataDateEdit(Panel_Client);
-        e->setObjectName(QString::fromUtf8(nome));
-        e->setDataSource(ds);
-        e->setDataField(QString::fromUtf8(campo));
-        grade->addWidget(e, linha, coluna);
-        return e;
-    };
-    const auto botao = [&](const char* nome, const char* caption, int linha, int coluna) {
-        auto* b = new QToolButton(Panel_Client);
-        b->setObjectName(QString::fromUtf8(nome));
-        b->setText(QString::fromUtf8(caption));
-        grade->addWidget(b, linha, coluna);
-        return b;
-    };
-    RG_Origem = new ui::DataRadioGroup(Panel_Client);
-    RG_Origem->setObjectName(u"RG_Origem"_s);
-    RG_Origem->setTitle(u"Origem"_s);
-    RG_Origem->setDataSource(ds);
-    RG_Origem->setDataField(u"ORIGEM"_s);
-    grade->addWidget(RG_Origem, 0, 0, 1, 4);
-    grade->addWidget(new QLabel(u"Empresa"_s, Panel_Client), 1, 0);
-    DBEdit20 = edit("DBEdit20", "CODIGO_EMPRESA", 1, 1);
-    b_Empresa = botao("b_Empresa", "...", 1, 2);
-    grade->addWidget(new QLabel(u"Espécie"_s, Panel_Client), 2, 0);
-    DBEdit15 = edit("DBEdit15", "CODIGO_ESPECIE", 2, 1);
-    grade->addWidget(new QLabel(u"Emissão"_s, Panel_Client), 3, 0);
-    DBDateEdit1 = data("DBDateEdit1", "DATA_EMISSAO", 3, 1);
-    grade->addWidget(new QLabel(u"Até"_s, Panel_Client), 4, 0);
-    DBDateEdit4 = data("DBDateEdit4", "DATA_DESCONTO", 4, 1);
-    grade->addWidget(new QLabel(u"Valor"_s, Panel_Client), 6, 0);
-    DBEdit7 = edit("DBEdit7", "VALOR", 6, 1);
-    grade->addWidget(new QLabel(u"Multa %"_s, Panel_Client), 7, 0);
-    dbMultaPerc = edit("dbMultaPerc", "JUROS_MULTA", 7, 1);
-    grade->addWidget(new QLabel(u"Juros %"_s, Panel_Client), 8, 0);
-    dbMoraPerc = edit("dbMoraPerc", "JUROS_MORA", 8, 1);
-    ui::events(DBEdit7).OnExit = [this](QObject* s) { DBEdit7Exit(s); };
-    ui::events(dbMultaPerc).OnExit = [this](QObject* s) { dbMultaPercExit(s); };
-    ui::events(dbMoraPerc).OnExit = [this](QObject* s) { dbMoraPercExit(s); };
-    grade->addWidget(new QLabel(u"Vencimento Original"_s, Panel_Client), 10, 0);
-    DBDateEdit2 = data("DBDateEdit2", "DATA_VENCIMENTO_ORIGINAL", 10, 1);
-    grade->addWidget(new QLabel(u"Vencimento"_s, Panel_Client), 11, 0);
-    DBDateEdit3 = data("DBDateEdit3", "DATA_VENCIMENTO", 11, 1);
-    grade->addWidget(new QLabel(u"Valor Juros"_s, Panel_Client), 12, 0);
-    DBEdit12 = edit("DBEdit12", "VALOR_JUROS", 12, 1);
-    grade->addWidget(new QLabel(u"Desconto Diário"_s, Panel_Client), 13, 0);
-    DBEdit16 = edit("DBEdit16", "DESCONTO_DIARIO", 13, 1);
-    ui::events(DBDateEdit2).OnExit = [this](QObject* s) { DBDateEdit2Exit(s); };
-    ui::events(DBDateEdit3).OnExit = [this](QObject* s) { DBDateEdit3Exit(s); };
-    ui::events(DBDateEdit4).OnExit = [this](QObject* s) { DBDateEdit4Exit(s); };
-    ui::events(DBEdit12).OnExit = [this](QObject* s) { DBEdit12Exit(s); };
-    ui::events(DBEdit16).OnExit = [this](QObject* s) { DBEdit16Exit(s); };
-    pnlFechamentoCambio = new QWidget(Panel_Client);
-    pnlFechamentoCambio->setObjectName(u"pnlFechamentoCambio"_s);
-    grade->addWidget(pnlFechamentoCambio, 9, 0, 1, 4);
-    lblOrdemVenda = new QLabel(Panel_Client);
-    lblOrdemVenda->setObjectName(u"lblOrdemVenda"_s);
-    grade->addWidget(lblOrdemVenda, 5, 0, 1, 4);
-    b_parcela = AdicionaBotao(ToolBar1, u"b_parcela"_s, u"G&erar Parcelas"_s, u"Gerar Parcelas"_s, 95);
 }
 
 void TF_Titulo_Pagar_Detalhe::PreencheOrigens()
@@ -188,6 +169,12 @@ void TF_Titulo_Pagar_Detalhe::PreencheOrigens()
     }
     RG_Origem->setItems(captions);
     RG_Origem->setValues(valores);
+    // Only the user's click runs the origin rules (the group also follows
+    // the record when it moves), after the group has written the choice.
+    if (auto* grupo = RG_Origem->findChild<QButtonGroup*>(); grupo && !m_cliqueOrigemLigado) {
+        connect(grupo, &QButtonGroup::idClicked, this, [this] { ui::guard([&] { RG_OrigemClick(); }); });
+        m_cliqueOrigemLigado = true;
+    }
     HabilitaOrigem(u'A', false);
 }
 
@@ -240,5 +227,7 @@ void TF_Titulo_Pagar_Detalhe::B_GravaClick(QObject* Sender)
     }
     if (!Editando())
         m_lista.Q_TituloPagar.Edit();
+    if (AtivaOuDesativa && DadosAlterados() && !PrazoMinimoAtendido())
+        rtl::Abort();
     TF_DetailGrid2::B_GravaClick(Sender);
 }

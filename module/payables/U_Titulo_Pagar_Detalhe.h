@@ -3,15 +3,23 @@
 #include "module/framework/C_DetailGrid2.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
+#include "platform/db/UpdateSql.h"
 
+#include <initializer_list>
+
+class QGroupBox;
 class QLabel;
 class QToolButton;
 class TF_Titulo_Pagar;
 
 namespace ui {
+class DataComboBox;
 class DataDateEdit;
 class DataEdit;
+class DataGrid;
+class DataMemo;
 class DataRadioGroup;
+class PageControl;
 } // namespace ui
 
 // The payable-title editor: it edits the current record of its list's
@@ -34,19 +42,116 @@ public:
     bool altera_distribuicao = false;
     int plano_contas_unificado = 0;
 
-    // Header controls the record's rules reach.
+    // The header panel above the pages.
+    QWidget* Panel1 = nullptr;
     ui::DataRadioGroup* RG_Origem = nullptr;
     ui::DataEdit* DBEdit20 = nullptr; // company
     QToolButton* b_Empresa = nullptr;
-    ui::DataEdit* DBEdit15 = nullptr;        // kind
+    ui::DataEdit* DBEdit13 = nullptr; // collecting company
+    QToolButton* B_Local = nullptr;
+    ui::DataEdit* DBEdit15 = nullptr; // kind
+    QToolButton* B_Especie = nullptr;
+    ui::DataEdit* DBEdit1 = nullptr; // number
+    ui::DataEdit* DBEdit2 = nullptr; // supplier
+    QToolButton* b_Fornecedor = nullptr;
+    ui::DataEdit* DBEdit10 = nullptr; // bearer bank
+    QToolButton* b_Banco = nullptr;
+    QLabel* Label40 = nullptr; // contract
+    ui::DataEdit* DBEdit18 = nullptr;
+    QToolButton* B_Contrato = nullptr;
+    QLabel* lblDocumento = nullptr; // student registration
+    ui::DataEdit* dbdtDocumento = nullptr;
+    QToolButton* b_Matricula = nullptr;
+    QLabel* Label32 = nullptr;               // "Emissão" of the invoice titles
+    QLabel* Label6 = nullptr;                // emission date caption
     ui::DataDateEdit* DBDateEdit1 = nullptr; // emission
     ui::DataDateEdit* DBDateEdit4 = nullptr; // discount date
     QLabel* lblOrdemVenda = nullptr;
     QToolButton* b_parcela = nullptr;
 
+    // The pages. TabSheet4 ("Modalidade Pagamento") is left empty here: the
+    // payment-modality rows are built on it by their own unit.
+    ui::PageControl* PageControl1 = nullptr;
+    QWidget* TabSheet1 = nullptr;    // "Documento"
+    QWidget* TabSheet2 = nullptr;    // "Distribuição Financeira"
+    QWidget* tbFavorecido = nullptr; // "Favorecido"
+    QWidget* TabSheet4 = nullptr;    // "Modalidade Pagamento"
+    QWidget* TabSheet3 = nullptr;    // "Histórico Pagamento"
+    QWidget* TabSheet5 = nullptr;    // "Ocorrências"
+    QWidget* tabAnexos = nullptr;    // "Anexos"
+    QWidget* TabSheet6 = nullptr;    // "Nota Entrada" / "Compensação"
+    ui::PageControl* pgcObservacao = nullptr;
+    ui::DataMemo* edmObservacao = nullptr;
+    ui::DataMemo* edmObservacaoPagEletronico = nullptr;
+    QWidget* p_Total = nullptr;
+    QGroupBox* gbTipoBaixa = nullptr;
+    QGroupBox* gbNotaEntrada = nullptr;
+
+    // Payee page.
+    ui::DataEdit* edtFavorecido = nullptr;
+    QLabel* lblCNPJ = nullptr;
+    ui::DataEdit* edtCGCFavorecido = nullptr;
+
     // The title's cost rows and, for an advance, its compensation totals.
     db::Query Q_Custo_Titulo_Pagar;
     db::Query Q_Total;
+    // The incoming invoices the title pays.
+    db::Query Q_NotaEntrada;
+    // The cost-distribution buttons of "Distribuição Financeira".
+    QToolButton* b_adiciona = nullptr;
+    QToolButton* b_modifica = nullptr;
+    QToolButton* b_exclui = nullptr;
+    void HabilitaBotoesCusto(bool Habilita);
+    // The distribution of a title taken from its incoming invoice, and the
+    // check that the rows add up to the title's value.
+    void GeraCustoTituloPagar();
+    void Verifica_Rateio();
+    db::UpdateSql Upd_Custo_Titulo_Pagar;
+    db::DataSource DS_Custo_Titulo_Pagar;
+    db::Query Q_Total_Custo;
+    ui::DataGrid* DBGrid2 = nullptr;
+    QLabel* lblDistribuido = nullptr;
+    QLabel* lblADistribuir = nullptr;
+    void b_adicionaClick();
+    void b_modificaClick();
+    void b_excluiClick();
+    // Refuses (after its message) an action on the rows the user may not do.
+    void VerificaPermissaoDistribuicao(const QString& Acao);
+    void Q_Custo_Titulo_PagarBeforePost(db::Dataset& DataSet);
+    void ReabreCusto();
+
+    // Occurrences.
+    db::Query Q_HistoricoOcorrencia;
+    db::UpdateSql Upd_HistoricoOcorrencia;
+    db::DataSource DS_HistoricoOcorrencia;
+    ui::DataGrid* DBGrid4 = nullptr;
+    QToolButton* b_add_ocorrencia = nullptr;
+    QToolButton* b_del_ocorrencia = nullptr;
+    void b_add_ocorrenciaClick();
+    void b_del_ocorrenciaClick();
+    void Q_HistoricoOcorrenciaBeforeDelete(db::Dataset& DataSet);
+    // The title as the database now holds it, after an occurrence changed it.
+    void RecarregaTitulo();
+    void ReabreOcorrencias();
+
+    // Attachments and the invoices the title pays.
+    db::Query Q_TituloPagarAnexos;
+    db::UpdateSql UPD_TituloPagarAnexos;
+    db::DataSource DS_TituloPagarAnexos;
+    ui::DataGrid* cxGridAnexos = nullptr;
+    QToolButton* B_AdicionaAnexos = nullptr;
+    QToolButton* B_ModificaAnexos = nullptr;
+    QToolButton* B_ExcluiAnexos = nullptr;
+    void B_AdicionaAnexosClick();
+    void B_ModificaAnexosClick();
+    void B_ExcluiAnexosClick();
+    // Writes the current attachment into the temporary folder and opens it.
+    void AbreAnexo();
+    db::DataSource DS_NotaEntrada;
+    ui::DataGrid* cxGrid2 = nullptr;
+
+    // Instalments.
+    void b_parcelaClick();
 
     // Origin items: their index in RG_Origem by letter, -1 when absent
     // ("Acadêmico" only with utiliza_academico).
@@ -54,6 +159,35 @@ public:
     void HabilitaOrigem(QChar Origem, bool Habilitado);
     // Store: a title needs its number and kind.
     void B_GravaClick(QObject* Sender) override;
+    void B_NovoClick(QObject* Sender) override;
+    void Grava() override;
+    void FormShow(QObject* Sender) override;
+    void FormClose(QObject* Sender, ui::CloseAction& Action) override;
+    void AtivaDesativaControle();
+    void PageControl1Change(QObject* Sender);
+    void AjustaDataEmissao();
+    void b_imprimirClick(QObject* Sender);
+
+    // Header fields and origin rules.
+    void DBEdit20Exit(QObject* Sender);
+    void DBEdit13Exit(QObject* Sender);
+    void DBEdit15Exit(QObject* Sender);
+    void DBEdit1Exit(QObject* Sender);
+    void DBEdit2Exit(QObject* Sender);
+    void DBEdit10Exit(QObject* Sender);
+    void DBEdit18Exit(QObject* Sender);
+    void edtFavorecidoExit(QObject* Sender);
+    void VerificaEmpresaPermitida(int Empresa, QWidget* Controle);
+    void VerificaLocalCobranca();
+    void RG_OrigemEnter();
+    void RG_OrigemChange();
+    void RG_OrigemClick();
+    void habilita_origem_previsao();
+    // The company edit under the data-replication setting.
+    void RegraReplicacao();
+    // Set when the user agreed to drop the title's invoices on an origin
+    // change; the unlink is done by the next store.
+    bool desvincula_notas = false;
 
     // Values and currency.
     QWidget* pnlFechamentoCambio = nullptr;
@@ -66,6 +200,24 @@ public:
     ui::DataDateEdit* DBDateEdit3 = nullptr; // due date
     ui::DataEdit* DBEdit12 = nullptr;        // fixed interest
     ui::DataEdit* DBEdit16 = nullptr;        // daily discount
+    ui::DataEdit* DBEdit4 = nullptr;         // currency index
+    QToolButton* b_indice = nullptr;
+    ui::DataEdit* AdrockDBCalcEdit4 = nullptr; // discount
+    ui::DataComboBox* DBComboBox1 = nullptr;   // discount kind
+    ui::DataEdit* DBEdit14 = nullptr;          // expenses
+    ui::DataEdit* DBEdit8 = nullptr;           // fine
+    ui::DataEdit* DBEdit9 = nullptr;           // daily interest
+    ui::DataEdit* dbEdtTaxaBoleto = nullptr;
+    ui::DataEdit* DBEdit11 = nullptr; // bank title number
+    QLabel* Label45 = nullptr;        // "Cotação Dia"
+    QLabel* lblCotacaoDia = nullptr;
+    void DBEdit4Exit(QObject* Sender);
+    void DBEdit9Exit(QObject* Sender);
+    void AdrockDBCalcEdit4Exit(QObject* Sender);
+    void DBComboBox1Exit(QObject* Sender);
+    void dbEdtTaxaBoletoExit(QObject* Sender);
+    QString BuscaCifraIndice(const rtl::Variant& Indice);
+    void AjustaCotacaoDia(bool Preenche);
     void DBDateEdit2Exit(QObject* Sender);
     void DBDateEdit3Exit(QObject* Sender);
     void DBDateEdit4Exit(QObject* Sender);
@@ -80,6 +232,16 @@ public:
 
     // Payments.
     db::Query Q_Baixa;
+    db::DataSource DS_Baixa;
+    ui::DataGrid* DBGrid1 = nullptr;
+    QToolButton* b_imprimir = nullptr;
+    QLabel* lbMoedaNacional = nullptr;
+    QLabel* lbMoedaEstrangeira = nullptr;
+    QWidget* pnlMoedaEstrangeira = nullptr;
+    QLabel* LbNacional = nullptr;
+    QLabel* LbEstrangeira1 = nullptr;
+    QLabel* LbEstrangeira2 = nullptr;
+    void AjustaPaineisMoeda(bool Estrangeira);
     double CalculaValorAtualizadoHoje();
     double SomaBaixasSemModalidade();
 
@@ -89,6 +251,45 @@ public:
 
 private:
     void CriaControles();
+    void CriaPaginas();
+    // The pages of the cost rows, occurrences, attachments and invoices.
+    void CriaPaginasTitulo();
+    void CriaDocumento(QWidget* Pagina);
+    void CriaHistoricoPagamento(QWidget* Pagina);
+    void LigaSaidas();
+    void HabilitaCabecalho(bool Habilita, std::initializer_list<QWidget*> Controles);
+    void ExibeInclusao();
+    void ExibeAprovacao();
+    void ExibeOrigens();
+    void ExibeTravado();
+    void CoresCabecalho();
+    void ReabreConsultas();
+    // The close-time minimum due period; false (after its message) when the
+    // title's dates are too close.
+    bool PrazoMinimoAtendido();
+    void ReativaCabecalho();
+    void DesvinculaNotas();
+    void AjustaCaptionsMoeda();
+    void CriaConsultasCusto();
+    void CriaPaginaCusto();
+    void ReabreTotalCusto();
+    double ADistribuir() const;
+    bool ValorAlterado() const;
+    // A title of an invoice entered since cost accounting of invoices began
+    // takes its destinations from the invoice.
+    bool CustoVemDaNota();
+    // Stores the title and leaves it in edit.
+    void GravaEEdita();
+    void CriaPaginaOcorrencias();
+    void CriaPaginaAnexos();
+    void CriaPaginaNotaEntrada();
+    void LigaPesquisas();
+    void ReabreAnexos();
+    void RemoveCopiasAnexos();
+    // Pages of other units: their queries and buttons.
+    void ReabreConsultasPaginas();
+    void HabilitaOcorrencias(bool Habilita);
+    void HabilitaAnexos(bool Habilita);
     void CriaConsultas();
     void PreencheOrigens();
 
@@ -98,8 +299,18 @@ private:
     db::Field& Campo(const char* Nome) const;
 
     TF_Titulo_Pagar& m_lista;
+    int oldOrigem = -1;
+    bool m_cliqueOrigemLigado = false;
     QString sql_baixa;
-    QStringList m_origens; // the letters of RG_Origem's items, in order
+    QStringList m_origens;      // the letters of RG_Origem's items, in order
+    QStringList m_copiasAnexos; // temporary copies of opened attachments
 };
 
 extern TF_Titulo_Pagar_Detalhe* F_Titulo_Pagar_Detalhe;
+
+class TF_Titulo_Pagar_Detalhe_Custo;
+class TF_Titulo_Pagar_Detalhe_Ocorrencia;
+class TF_Titulo_Pagar_Detalhe_Anexos;
+extern TF_Titulo_Pagar_Detalhe_Custo* F_Titulo_Pagar_Detalhe_Custo;
+extern TF_Titulo_Pagar_Detalhe_Ocorrencia* F_Titulo_Pagar_Detalhe_Ocorrencia;
+extern TF_Titulo_Pagar_Detalhe_Anexos* F_Titulo_Pagar_Detalhe_Anexos;

@@ -6,9 +6,12 @@
 #include "module/payables/U_Titulo_Pagar.h"
 #include "module/payables/U_Titulo_Pagar_Detalhe.h"
 #include "platform/rtl/Abort.h"
+#include "platform/ui/Colors.h"
+#include "platform/ui/DataChoice.h"
 #include "platform/ui/DataEdit.h"
 #include "platform/ui/Dialogs.h"
 
+#include <QLabel>
 #include <QWidget>
 
 #include <cmath>
@@ -194,4 +197,165 @@ void TF_Titulo_Pagar_Detalhe::DBEdit16Exit(QObject*)
         Campo("DATA_DESCONTO").Clear();
     }
     Calcula_Valor_Liquido();
+}
+
+void TF_Titulo_Pagar_Detalhe::DBEdit9Exit(QObject*)
+{
+    Calcula_Valor_Liquido();
+}
+
+void TF_Titulo_Pagar_Detalhe::AdrockDBCalcEdit4Exit(QObject*)
+{
+    if (!Editando())
+        return;
+    if (Campo("DESCONTO").AsFloat() != 0) {
+        DBDateEdit4->setEnabled(true);
+        DBComboBox1->setEnabled(true);
+        ui::setControlColor(DBComboBox1, ui::clWindow);
+        Foca(DBComboBox1);
+        if (Campo("DESCONTO_DIARIO").AsFloat() != 0)
+            Campo("DESCONTO_DIARIO").SetAsFloat(0);
+    } else {
+        Campo("DATA_DESCONTO").Clear();
+        DBDateEdit4->setEnabled(false);
+        DBComboBox1->setEnabled(false);
+        ui::setControlColor(DBComboBox1, ui::clMenu);
+        Foca(DBEdit16);
+    }
+    Calcula_Valor_Liquido();
+}
+
+void TF_Titulo_Pagar_Detalhe::DBComboBox1Exit(QObject*)
+{
+    if (!Editando())
+        return;
+    if (Campo("DESCONTO").AsFloat() != 0) {
+        DBDateEdit4->setEnabled(true);
+        Foca(DBDateEdit4);
+        if (Campo("DESCONTO_DIARIO").AsFloat() != 0)
+            Campo("DESCONTO_DIARIO").SetAsFloat(0);
+    } else {
+        Campo("DATA_DESCONTO").Clear();
+        DBDateEdit4->setEnabled(false);
+        Foca(DBEdit16);
+    }
+    Calcula_Valor_Liquido();
+}
+
+void TF_Titulo_Pagar_Detalhe::dbEdtTaxaBoletoExit(QObject*)
+{
+    if (Editando() && Campo("TAXA_BOLETO").AsFloat() != 0)
+        Calcula_Valor_Liquido();
+}
+
+QString TF_Titulo_Pagar_Detalhe::BuscaCifraIndice(const rtl::Variant& Indice)
+{
+    db::Query q(&DataModule_Library->Database1);
+    q.SQL.SetText(u"SELECT CIFRA FROM KORDA_FIN.INDICE WHERE CODIGO_INDICE = :CODIGO_MOEDA"_s);
+    q.ParamByName(u"CODIGO_MOEDA"_s).SetValue(Indice);
+    q.Open();
+    return q.IsEmpty() ? QString() : q.Fields(0).AsString();
+}
+
+void TF_Titulo_Pagar_Detalhe::AjustaCotacaoDia(bool Preenche)
+{
+    const QString indice = Campo("CODIGO_INDICE").AsString();
+    const bool visivel = !indice.isEmpty() && indice != BuscaConfiguracao(u"MOEDA_NACIONAL"_s).toString() &&
+                         indice != BuscaConfiguracao(u"MOEDA_ESTRANGEIRA1"_s).toString();
+    if (visivel && Preenche) {
+        db::Query q(&DataModule_Library->Database1);
+        q.SQL.SetText(
+            u"SELECT /*PRG #4044*/ trunc(sysdate) || ' - ' || "
+            u"TO_CHAR(korda_fin.valor_indice(:codigo_indice,TRUNC(SYSDATE)),'FM9990D000') Cotacao_Dia "
+            u"From dual"_s);
+        q.ParamByName(u"codigo_indice"_s).SetValue(Campo("CODIGO_INDICE").Value());
+        q.Open();
+        const QString texto = q.Fields(0).AsString();
+        lblCotacaoDia->setText(texto);
+        if (Editando())
+            Campo("COTACAO_DIA").SetAsString(texto);
+    }
+    Label45->setVisible(visivel);
+    lblCotacaoDia->setVisible(visivel);
+}
+
+void TF_Titulo_Pagar_Detalhe::DBEdit4Exit(QObject*)
+{
+    if (Editando()) {
+        if (!DBEdit4->text().trimmed().isEmpty()) {
+            const rtl::Variant d = BuscaValorCampo(u"KORDA_FIN.indice"_s, u"Descricao"_s, u"Codigo_indice"_s,
+                                                   QString(), Campo("CODIGO_INDICE").Value());
+            Campo("DESCRICAO_INDICE").SetAsString(d.isNull() ? QString() : d.toString());
+        } else {
+            ui::MessageDlg(u"Moeda Inválida"_s, ui::mtWarning, ui::mbOK);
+            Foca(DBEdit4);
+        }
+        for (const char* c : {"MULTA", "MORA_DIARIA", "DESPESAS", "ABATIMENTO"})
+            Campo(c).DisplayFormat = Campo("VALOR").DisplayFormat;
+    }
+    AjustaCotacaoDia(true);
+    VerificaFechamentoCambio();
+    AjustaPaineisMoeda(Campo("CODIGO_INDICE").AsString() !=
+                       BuscaConfiguracao(u"MOEDA_NACIONAL"_s).toString());
+    if (pnlMoedaEstrangeira->isVisibleTo(this))
+        lbMoedaEstrangeira->setText(BuscaCifraIndice(Campo("CODIGO_INDICE").Value()));
+}
+
+void TF_Titulo_Pagar_Detalhe::AjustaPaineisMoeda(bool Estrangeira)
+{
+    pnlMoedaEstrangeira->setVisible(Estrangeira);
+}
+
+void TF_Titulo_Pagar_Detalhe::AjustaCaptionsMoeda()
+{
+    db::Query q(&DataModule_Library->Database1);
+    q.SQL.SetText(
+        u"SELECT (SELECT I.CIFRA FROM KORDA_FIN.INDICE I WHERE I.CODIGO_INDICE = c.moeda_nacional) "
+        u"cifra_nacional,\n"
+        u"       (SELECT I.CIFRA FROM KORDA_FIN.INDICE I WHERE I.CODIGO_INDICE = c.moeda_estrangeira1)\n"
+        u"           cifra_estrangeira1,\n"
+        u"       c.conta_moeda_internacional,\n"
+        u"       (SELECT MIN(I.CIFRA) FROM KORDA_FIN.INDICE I WHERE I.CODIGO_INDICE = (\n"
+        u"          SELECT MIN(P.MOEDA_PAGAMENTO) FROM KORDA_FIN.PAGAMENTO_TITULO P\n"
+        u"           WHERE P.SEQUENCIAL_TITULO_PAGAR = :CHAVE\n"
+        u"             AND TO_CHAR(P.MOEDA_PAGAMENTO) <> TO_CHAR(c.moeda_nacional))) cifra_internacional1,\n"
+        u"       (SELECT MIN(I.CIFRA) FROM KORDA_FIN.INDICE I WHERE I.CODIGO_INDICE = (\n"
+        u"          SELECT MAX(P.MOEDA_PAGAMENTO) FROM KORDA_FIN.PAGAMENTO_TITULO P\n"
+        u"           WHERE P.SEQUENCIAL_TITULO_PAGAR = :CHAVE\n"
+        u"             AND TO_CHAR(P.MOEDA_PAGAMENTO) <> TO_CHAR(c.moeda_nacional))\n"
+        u"          AND I.CODIGO_INDICE <> (\n"
+        u"          SELECT MIN(P.MOEDA_PAGAMENTO) FROM KORDA_FIN.PAGAMENTO_TITULO P\n"
+        u"           WHERE P.SEQUENCIAL_TITULO_PAGAR = :CHAVE\n"
+        u"             AND TO_CHAR(P.MOEDA_PAGAMENTO) <> TO_CHAR(c.moeda_nacional))) cifra_internacional2\n"
+        u"  FROM KORDA.CONFIG_KORDA c"_s);
+    q.ParamByName(u"CHAVE"_s).SetValue(Campo("SEQUENCIAL_TITULO_PAGAR").Value());
+    q.Open();
+    const auto cifra = [](const QString& s) -> QString { return u" ("_s + s + u") "_s; };
+    const QString nacional = q.IsEmpty() ? QString() : q.FieldByName(u"cifra_nacional"_s).AsString();
+    lbMoedaNacional->setText(u"Moeda Nacional"_s + cifra(nacional));
+    lbMoedaEstrangeira->setText(Campo("CIFRA").AsString());
+    const bool estrangeira =
+        Campo("CODIGO_INDICE").AsString() != BuscaConfiguracao(u"MOEDA_NACIONAL"_s).toString();
+    AjustaPaineisMoeda(estrangeira);
+    if (estrangeira)
+        lbMoedaEstrangeira->setText(BuscaCifraIndice(Campo("CODIGO_INDICE").Value()));
+    const QString e1 = q.IsEmpty() ? QString() : q.FieldByName(u"cifra_estrangeira1"_s).AsString();
+    const QString i1 = q.IsEmpty() ? QString() : q.FieldByName(u"cifra_internacional1"_s).AsString();
+    const QString i2 = q.IsEmpty() ? QString() : q.FieldByName(u"cifra_internacional2"_s).AsString();
+    const double conta = q.IsEmpty() ? 0 : q.FieldByName(u"conta_moeda_internacional"_s).AsFloat();
+    LbNacional->setText(u"Liquidado"_s + cifra(nacional));
+    if (q.IsEmpty() || (e1.isEmpty() && conta == 0 && i1.isEmpty() && i2.isEmpty())) {
+        LbEstrangeira1->setVisible(false);
+        LbEstrangeira2->setVisible(false);
+    } else if (conta != 1 && i1.isEmpty() && i2.isEmpty()) {
+        LbEstrangeira1->setVisible(true);
+        LbEstrangeira1->setText(u"Liquidado"_s + cifra(e1));
+        LbEstrangeira2->setVisible(false);
+    } else {
+        lbMoedaEstrangeira->setText(lbMoedaEstrangeira->text() + cifra(i1));
+        LbEstrangeira1->setVisible(!i1.isEmpty());
+        LbEstrangeira1->setText(u"Liquidado"_s + cifra(i1));
+        LbEstrangeira2->setVisible(!i2.isEmpty());
+        LbEstrangeira2->setText(u"Liquidado"_s + cifra(i2));
+    }
 }

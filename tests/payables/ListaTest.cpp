@@ -171,7 +171,9 @@ TEST_F(TituloTest, TituloSemAprovacaoAbreParaAlteracao)
     ui::testing::DialogScript script;
     bool ativa = false;
     script.expectForm<TF_Titulo_Pagar_Detalhe>([&](TF_Titulo_Pagar_Detalhe& f) {
-        ativa = f.AtivaOuDesativa && !f.b_parcela->isEnabled() && Q().State() == db::DataSetState::Edit;
+        // The list turns the instalment button off; the editor's show turns
+        // it on again for a title opened for change.
+        ativa = f.AtivaOuDesativa && f.b_parcela->isEnabled() && Q().State() == db::DataSetState::Edit;
         return ui::mrCancel;
     });
     lista->B_Altera->click();

@@ -274,10 +274,10 @@ TEST_F(TituloTest, HorizonteDeVencimentoSoComDistribuicao)
     F("DATA_VENCIMENTO").SetAsDateTime(Dia(2024, 4, 5));
     EXPECT_TRUE(Grava()) << "no cost rows";
 
-    Executa(
-        u"INSERT INTO KORDA_FIN.CUSTO_TITULO_PAGAR (ID_CUSTO_TITULO_PAGAR, SEQUENCIAL_TITULO_PAGAR, VALOR) "
-        u"VALUES (1, "_s +
-        QString::number(chave) + u", 10)"_s);
+    Executa(u"INSERT INTO KORDA_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO) VALUES (7, 'FRETES')"_s);
+    Executa(u"INSERT INTO KORDA_FIN.CUSTO_TITULO_PAGAR (ID_CUSTO_TITULO_PAGAR, SEQUENCIAL_TITULO_PAGAR, "
+            u"CODIGO_EMPENHO, VALOR) VALUES (1, "_s +
+            QString::number(chave) + u", 7, 10)"_s);
     db::Query& custos = lista->Detalhe()->Q_Custo_Titulo_Pagar;
     custos.ParamByName(u"SEQUENCIAL_TITULO_PAGAR"_s).SetAsFloat(chave);
     custos.Open();

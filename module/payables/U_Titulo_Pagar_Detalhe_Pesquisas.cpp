@@ -1,0 +1,132 @@
+// The lookups of the title editor's header: each button lists what its
+// field may take, writes the choice and runs the field's exit; F3 in the
+// field clicks it.
+#include "module/framework/U_PesquisaGlobal.h"
+#include "module/framework/U_RotinasGlobais.h"
+#include "module/payables/U_Titulo_Pagar.h"
+#include "module/payables/U_Titulo_Pagar_Apoio.h"
+#include "module/payables/U_Titulo_Pagar_Detalhe.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ControlEvents.h"
+#include "platform/ui/DataEdit.h"
+
+#include <QToolButton>
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
+using namespace titulo_pagar;
+
+namespace {
+
+// One classic lookup over `sql` with its values bound; Null when cancelled.
+rtl::Variant Pesquisa(const QString& sql, int resultado, bool palavra, Parametros parametros = {})
+{
+    TF_PesquisaGlobal& p = *F_PesquisaGlobal;
+    p.Query.Close();
+    p.Query.SQL.Clear();
+    p.Query.SQL.Add(sql);
+    for (const auto& [nome, valor] : parametros)
+        p.Query.ParamByName(QString::fromUtf8(nome)).SetValue(valor);
+    p.ResultField = resultado;
+    p.WordSearch = palavra;
+    return p.Open();
+}
+
+const QString kEmpresas =
+    u"select /*PRG #4044*/ codigo_empresa \"Código Empresa\", razao_social \"Razão Social\"\n"
+    u"  from KORDA_FIS.EMPRESA\n"
+    u" where codigo_empresa in (select codigo_empresa from KORDA.EMPRESAS_PERMITIDAS)"_s;
+
+} // namespace
+
+void TF_Titulo_Pagar_Detalhe::LigaPesquisas()
+{
+    struct Ligacao {
+        ui::DataEdit* edit;
+        QToolButton* botao;
+        const char* campo;
+        std::function<rtl::Variant()> pesquisa;
+        void (TF_Titulo_Pagar_Detalhe::*saida)(QObject*);
+    };
+    const auto valor = [this](const char* c) { return Campo(c).Value(); };
+    const std::vector<Ligacao> ligacoes{
+        {DBEdit20, b_Empresa, "CODIGO_EMPRESA", [] { return Pesquisa(kEmpresas, 1, false); },
+         &TF_Titulo_Pagar_Detalhe::DBEdit20Exit},
+        {DBEdit13, B_Local, "CODIGO_EMPRESA_LOCAL", [] { return Pesquisa(kEmpresas, 1, false); },
+         &TF_Titulo_Pagar_Detalhe::DBEdit13Exit},
+        {DBEdit15, B_Especie, "CODIGO_ESPECIE",
+         [] {
+             return Pesquisa(u"select /*PRG #4044*/ E.descricao \"Descrição\", E.Codigo_especie \"Código\"\n"
+                             u"  from KORDA_FIN.ESPECIE_TITULO E\n"
+                             u" where exists (select 1 from KORDA_FIN.ESPECIE_TITULO_USUARIO U\n"
+                             u"                where U.id_especie_titulo = E.sequencial_especie_titulo\n"
+                             u"                  and U.usuario = :USUARIO)\n"
+                             u" order by E.descricao"_s,
+                             2, false, {{"USUARIO", rtl::Variant(UsuarioBanco().trimmed().toUpper())}});
+         },
+         &TF_Titulo_Pagar_Detalhe::DBEdit15Exit},
+        {DBEdit2, b_Fornecedor, "CODIGO_FORNECEDOR",
+         [] {
+             return Pesquisa(
+                 u"select /*PRG #4044*/ F.razao_social \"Nome\", F.codigo_fornecedor \"Código\",\n"
+                 u"       F.cgc \"CNPJ\", F.nome_fantasia \"Nome Fantasia\"\n"
+                 u"  from KORDA_MAT.FORNECEDOR F, KORDA_VEN.V_ENTIDADE e\n"
+                 u" where e.id_entidade = F.id_entidade and F.situacao = 'A'\n"
+                 u"   and upper(F.razao_social) like :WordSearch\n"
+                 u" order by F.razao_social"_s,
+                 2, true);
+         },
+         &TF_Titulo_Pagar_Detalhe::DBEdit2Exit},
+        {DBEdit10, b_Banco, "CODIGO_BANCO",
+         [] {
+             return Pesquisa(
+                 u"select /*PRG #4044*/ Nome \"Banco\", Codigo_Banco \"Código\" from KORDA_FIN.BANCO\n"
+                 u" where nome like :wordsearch"_s,
+                 2, true);
+         },
+         &TF_Titulo_Pagar_Detalhe::DBEdit10Exit},
+        {DBEdit4, b_indice, "CODIGO_INDICE",
+         [] {
+             return Pesquisa(u"select /*PRG #4044*/ descricao \"Descricao\", codigo_indice \"Código\"\n"
+                             u"  from KORDA_FIN.INDICE"_s,
+                             2, false);
+         },
+         &TF_Titulo_Pagar_Detalhe::DBEdit4Exit},
+        {DBEdit18, B_Contrato, "ID_CONTRATO",
+         [valor] {
+             return Pesquisa(
+                 u"select /*PRG #4044*/ C.codigo_empresa \"Empresa\", C.id_contrato \"Contrato\",\n"
+                 u"       F.razao_social \"Fornecedor\", C.data \"Emissão\", C.data_vencimento "
+                 u"\"Vencimento\",\n"
+                 u"       C.valor \"Valor\"\n"
+                 u"  from KORDA_FIN.CONTRATO C, KORDA_FIN.TIPO_CONTRATO T, KORDA_MAT.FORNECEDOR F\n"
+                 u" where C.id_tipo_contrato = T.id_tipo_contrato and T.tipo in ('FO', 'DP', 'CG')\n"
+                 u"   and NVL(C.codigo_fornecedor, T.CODIGO_FORNECEDOR_TIT) = F.codigo_fornecedor\n"
+                 u"   and (C.codigo_fornecedor = :FORNECEDOR or C.codigo_fornecedor is null)\n"
+                 u" order by C.id_contrato"_s,
+                 2, false, {{"FORNECEDOR", valor("CODIGO_FORNECEDOR")}});
+         },
+         nullptr},
+    };
+    for (const Ligacao& l : ligacoes) {
+        const auto clique = [this, l] {
+            l.edit->setFocus();
+            const rtl::Variant escolha = l.pesquisa();
+            if (escolha.isNull())
+                return;
+            if (!Editando())
+                m_lista.Q_TituloPagar.Edit();
+            Campo(l.campo).SetValue(escolha);
+            if (l.saida)
+                (this->*l.saida)(l.botao);
+        };
+        connect(l.botao, &QToolButton::clicked, this, [clique] { ui::guard(clique); });
+        ui::events(l.edit).OnKeyDown = [clique](QObject*, int& tecla, Qt::KeyboardModifiers) {
+            if (tecla != Qt::Key_F3)
+                return;
+            tecla = 0;
+            clique();
+        };
+    }
+}
