@@ -14,13 +14,13 @@ struct Registry {
     int generation = 0;
 };
 
-Registry& registry() {
+Registry& registry()
+{
     static Registry r;
     return r;
 }
 
-template <typename Map>
-auto lookup(Map& map, const QString& name) -> decltype(&*map.begin())
+template <typename Map> auto lookup(Map& map, const QString& name) -> decltype(&*map.begin())
 {
     if (map.isEmpty())
         return nullptr;
@@ -35,7 +35,8 @@ auto lookup(Map& map, const QString& name) -> decltype(&*map.begin())
 
 } // namespace
 
-QString normalizedName(const QString& name) {
+QString normalizedName(const QString& name)
+{
     QString key = name.trimmed().toUpper();
     const auto at = key.indexOf(u'@');
     if (at >= 0)
@@ -43,54 +44,103 @@ QString normalizedName(const QString& name) {
     return key;
 }
 
-void registerRoutine(Routine routine) {
+void registerRoutine(Routine routine)
+{
     routine.name = normalizedName(routine.name);
     registry().routines.insert(routine.name, std::move(routine));
     ++registry().generation;
 }
 
-void registerTableRoutine(TableRoutine routine) {
+void registerTableRoutine(TableRoutine routine)
+{
     routine.name = normalizedName(routine.name);
     registry().tables.insert(routine.name, std::move(routine));
     ++registry().generation;
 }
 
-void unregisterRoutine(const QString& name) {
+void unregisterRoutine(const QString& name)
+{
     registry().routines.remove(normalizedName(name));
     registry().tables.remove(normalizedName(name));
     ++registry().generation;
 }
 
-const Routine* findRoutine(const QString& name) {
+const Routine* findRoutine(const QString& name)
+{
     return lookup(registry().routines, name);
 }
 
-const TableRoutine* findTableRoutine(const QString& name) {
+const TableRoutine* findTableRoutine(const QString& name)
+{
     return lookup(registry().tables, name);
 }
 
-std::vector<const TableRoutine*> tableRoutines() {
+std::vector<const TableRoutine*> tableRoutines()
+{
     std::vector<const TableRoutine*> out;
     for (const TableRoutine& t : std::as_const(registry().tables))
         out.push_back(&t);
     return out;
 }
 
-int registryGeneration() {
+int registryGeneration()
+{
     return registry().generation;
 }
 
-rtl::Variant callRoutine(sqlite3* handle, const QString& name, std::vector<rtl::Variant>& args) {
+rtl::Variant callRoutine(sqlite3* handle, const QString& name, std::vector<rtl::Variant>& args)
+{
     const Routine* routine = findRoutine(name);
     if (!routine) {
         throw DbError(
             6550, QStringLiteral("ORA-06550: line 1, column 7:\nPLS-00201: identifier '%1' must be declared")
                       .arg(normalizedName(name)));
     }
-    return invoke(handle, *routine, args);
+    return invoke(handle, *routine, args, linkOf(name));
 }
 
-rtl::Variant invoke(sqlite3* handle, const Routine& routine, std::vector<rtl::Variant>& args)
+namespace {
+
+thread_local QString t_link;
+
+// The link of a call for the length of its body; nested local calls of a
+// stand-in stay at the link they run at.
+class LinkScope {
+public:
+    explicit LinkScope(const QString& link)
+        : m_previous(t_link)
+    {
+        if (!link.isEmpty())
+            t_link = link;
+    }
+    ~LinkScope() { t_link = m_previous; }
+    LinkScope(const LinkScope&) = delete;
+    LinkScope& operator=(const LinkScope&) = delete;
+
+private:
+    QString m_previous;
+};
+
+} // namespace
+
+QString currentLink()
+{
+    return t_link;
+}
+
+QString linked(const QString& name)
+{
+    return t_link.isEmpty() ? name : name + u'@' + t_link;
+}
+
+QString linkOf(const QString& name)
+{
+    const auto at = name.indexOf(u'@');
+    return at < 0 ? QString() : name.mid(at + 1).trimmed().toUpper();
+}
+
+rtl::Variant invoke(sqlite3* handle, const Routine& routine, std::vector<rtl::Variant>& args,
+                    const QString& link)
 {
     if (!routine.params.empty() && routine.params.size() != args.size()) {
         throw DbError(6550,
@@ -98,6 +148,7 @@ rtl::Variant invoke(sqlite3* handle, const Routine& routine, std::vector<rtl::Va
                                      "arguments in call to '%1'")
                           .arg(routine.name));
     }
+    const LinkScope scope(link);
     return routine.body(handle, args);
 }
 
