@@ -199,6 +199,9 @@ TF_ExportacaoProdutosExpedidos::TF_ExportacaoProdutosExpedidos(QWidget* AOwner)
 
 TF_ExportacaoProdutosExpedidos::~TF_ExportacaoProdutosExpedidos()
 {
+    // The grids go with the widgets, after the data sources they show.
+    cxGridOrigem->setDataSource(nullptr);
+    cxGridDestino->setDataSource(nullptr);
     for (db::Query* q : {&Q_Origem, &Q_Destino}) {
         q->AfterOpen = nullptr;
         q->AfterScroll = nullptr;

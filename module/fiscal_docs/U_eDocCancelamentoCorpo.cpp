@@ -182,6 +182,8 @@ TF_eDocCancelamentoCorpo::TF_eDocCancelamentoCorpo(QWidget* AOwner)
 TF_eDocCancelamentoCorpo::~TF_eDocCancelamentoCorpo()
 {
     dtsDocumentosComLeitor.OnDataChange = nullptr;
+    // The grid goes with the widgets, after the data source it shows.
+    cxGrid2Level1NotasFat->setDataSource(nullptr);
     dtsDocumentosComLeitor.SetDataSet(nullptr);
 }
 
