@@ -501,7 +501,8 @@ void TF_eDocCancelamentoCorpo::cxGrid2Level1NotasFatPedidoDestinoPropertiesButto
 // runs the row's checks.
 bool TF_eDocCancelamentoCorpo::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == cxGrid2Level1NotasFat->view() && event->type() == QEvent::KeyPress) {
+    if (cxGrid2Level1NotasFat && watched == cxGrid2Level1NotasFat->view() &&
+        event->type() == QEvent::KeyPress) {
         auto* tecla = static_cast<QKeyEvent*>(event);
         const int coluna = cxGrid2Level1NotasFat->currentColumn();
         bool tratada = false;
