@@ -307,6 +307,44 @@ TEST_F(DialogoTest, SeveralDocumentsAreAnsweredRowByRow)
     f->hide();
 }
 
+TEST_F(DialogoTest, EachListedDocumentIsTransferredFromItsRowBeforeTheConfirmation)
+{
+    Pedido(3000);
+    Item(31, 3000, 10, QStringLiteral("L"));
+    Caixa(9, 31, QStringLiteral("C9"), 10);
+    Pedido(4000);
+    Item(41, 4000, 10);
+    exec(
+        QStringLiteral("INSERT INTO KORDA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, "
+                       "SEQUENCIAL_PEDIDO) VALUES (78, 1, 124, 3000)"));
+    auto f = Abre(true);
+    f->rdbNovoFaturamento->setChecked(true);
+    f->MemoJustificativaCancelamento->setPlainText(kJustificativa);
+    ui::testing::DialogScript script;
+    selecao.First();
+    for (const int destino : {2000, 4000}) {
+        selecao.Edit();
+        selecao.FieldByName(QStringLiteral("sequencial_pedido_destino")).SetAsInteger(destino);
+        selecao.Post();
+        script.expectForm<TF_ExportacaoProdutosExpedidos>(
+            [](TF_ExportacaoProdutosExpedidos&) { return ui::mrCancel; });
+        script.expect(QStringLiteral("Transferência Concluída"));
+        f->cxGrid2Level1NotasFatbotaoTranferenciaExpedicaoPropertiesButtonClick(nullptr);
+        EXPECT_EQ(selecao.FieldByName(QStringLiteral("finalizada_tranferencia_pedido")).AsInteger(), 1);
+        selecao.Next();
+    }
+    EXPECT_EQ(Caixas(), (QStringList{u"C1:2000"_qs, u"C2:2000"_qs, u"C3:2000"_qs, u"C9:4000"_qs}));
+    f->B_Sair->click();
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_FALSE(selecao.Filtered());
+    ASSERT_EQ(respostas.size(), 1u);
+    EXPECT_TRUE(respostas[0].cancelar);
+    EXPECT_EQ(respostas[0].motivo, u"N");
+    f.reset();
+    EXPECT_EQ(Caixas(), (QStringList{u"C1:2000"_qs, u"C2:2000"_qs, u"C3:2000"_qs, u"C9:4000"_qs}));
+    EXPECT_EQ(script.pending(), 0u);
+}
+
 // The web-API manager's dialog: the same body, answering through the manager.
 struct GerenciadorGravador : IGerenciadorCancelamento {
     db::Query* selecao = nullptr;
