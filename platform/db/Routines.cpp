@@ -14,13 +14,13 @@ struct Registry {
     int generation = 0;
 };
 
-Registry& registry()
-{
+Registry& registry() {
     static Registry r;
     return r;
 }
 
-template <typename Map> auto lookup(Map& map, const QString& name) -> decltype(&*map.begin())
+template <typename Map>
+auto lookup(Map& map, const QString& name) -> decltype(&*map.begin())
 {
     if (map.isEmpty())
         return nullptr;
@@ -35,8 +35,7 @@ template <typename Map> auto lookup(Map& map, const QString& name) -> decltype(&
 
 } // namespace
 
-QString normalizedName(const QString& name)
-{
+QString normalizedName(const QString& name) {
     QString key = name.trimmed().toUpper();
     const auto at = key.indexOf(u'@');
     if (at >= 0)
@@ -44,52 +43,44 @@ QString normalizedName(const QString& name)
     return key;
 }
 
-void registerRoutine(Routine routine)
-{
+void registerRoutine(Routine routine) {
     routine.name = normalizedName(routine.name);
     registry().routines.insert(routine.name, std::move(routine));
     ++registry().generation;
 }
 
-void registerTableRoutine(TableRoutine routine)
-{
+void registerTableRoutine(TableRoutine routine) {
     routine.name = normalizedName(routine.name);
     registry().tables.insert(routine.name, std::move(routine));
     ++registry().generation;
 }
 
-void unregisterRoutine(const QString& name)
-{
+void unregisterRoutine(const QString& name) {
     registry().routines.remove(normalizedName(name));
     registry().tables.remove(normalizedName(name));
     ++registry().generation;
 }
 
-const Routine* findRoutine(const QString& name)
-{
+const Routine* findRoutine(const QString& name) {
     return lookup(registry().routines, name);
 }
 
-const TableRoutine* findTableRoutine(const QString& name)
-{
+const TableRoutine* findTableRoutine(const QString& name) {
     return lookup(registry().tables, name);
 }
 
-std::vector<const TableRoutine*> tableRoutines()
-{
+std::vector<const TableRoutine*> tableRoutines() {
     std::vector<const TableRoutine*> out;
     for (const TableRoutine& t : std::as_const(registry().tables))
         out.push_back(&t);
     return out;
 }
 
-int registryGeneration()
-{
+int registryGeneration() {
     return registry().generation;
 }
 
-rtl::Variant callRoutine(sqlite3* handle, const QString& name, std::vector<rtl::Variant>& args)
-{
+rtl::Variant callRoutine(sqlite3* handle, const QString& name, std::vector<rtl::Variant>& args) {
     const Routine* routine = findRoutine(name);
     if (!routine) {
         throw DbError(

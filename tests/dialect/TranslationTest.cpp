@@ -6,8 +6,7 @@
 // The rewriting itself: names, joins, ROWNUM, markers, blocks.
 namespace {
 
-TEST_F(DialectTest, QualifiedNamesMapToOneTable)
-{
+TEST_F(DialectTest, QualifiedNamesMapToOneTable) {
     exec(QStringLiteral(
         "CREATE TABLE KORDA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA NUMBER(10), NOME VARCHAR2(60), "
         "DATA_ENTRADA DATE, XML CLOB, ARQUIVO BLOB, SITUACAO CHAR(1))"));
@@ -28,8 +27,7 @@ TEST_F(DialectTest, QualifiedNamesMapToOneTable)
     EXPECT_EQ(run(QStringLiteral("select count(*) from korda_mat.nota_entrada")), QStringLiteral("0"));
 }
 
-TEST_F(DialectTest, DatabaseLinkReadsTheAttachedMaster)
-{
+TEST_F(DialectTest, DatabaseLinkReadsTheAttachedMaster) {
     exec(QStringLiteral("attach database ':memory:' as MASTER"));
     exec(QStringLiteral("create table MASTER.KORDA_VEN__PEDIDO (ID number)"));
     exec(QStringLiteral("insert into KORDA_VEN.PEDIDO@MASTER (ID) values (7)"));
@@ -43,8 +41,7 @@ TEST_F(DialectTest, DatabaseLinkReadsTheAttachedMaster)
               QStringLiteral("select korda_call('KORDA_MAT.PKG_X.F@MASTER',1) "));
 }
 
-TEST_F(DialectTest, MarkersCommentsBindsAndLiteralsPassByteForByte)
-{
+TEST_F(DialectTest, MarkersCommentsBindsAndLiteralsPassByteForByte) {
     const QString sql = QStringLiteral(
         "SELECT /*PRG #6174*/ a.x, ':not_a_bind', 'it''s /* no comment */' -- trailing\n"
         "FROM KORDA_MAT.T a /*K(I)*/ WHERE 1=1 /* Clausula WHERE */ AND a.y = :p_y /*FILTRO*/\n"
@@ -57,8 +54,7 @@ TEST_F(DialectTest, MarkersCommentsBindsAndLiteralsPassByteForByte)
     EXPECT_TRUE(out.contains(u"FROM KORDA_MAT__T a")) << qPrintable(out);
 }
 
-TEST_F(DialectTest, OuterJoinsKeepUnmatchedRows)
-{
+TEST_F(DialectTest, OuterJoinsKeepUnmatchedRows) {
     exec(QStringLiteral("create table KORDA_MAT.NF (ID number, UF varchar2(2), COD number)"));
     exec(QStringLiteral("create table KORDA_MAT.ESTADO (UF varchar2(2), ATIVO char(1), NOME varchar2(20))"));
     exec(QStringLiteral("create table KORDA_MAT.MODELO (COD number, NOME varchar2(20))"));
@@ -83,8 +79,7 @@ TEST_F(DialectTest, OuterJoinsKeepUnmatchedRows)
               QStringLiteral("ORA-00904: outer-joined column must name its table alias"));
 }
 
-TEST_F(DialectTest, RownumLimitsBeforeOrderAndGrouping)
-{
+TEST_F(DialectTest, RownumLimitsBeforeOrderAndGrouping) {
     exec(QStringLiteral("create table t (id number, grupo number)"));
     for (int i = 1; i <= 10; ++i)
         exec(QStringLiteral("insert into t values (%1, %2)").arg(11 - i).arg(i % 2));
@@ -108,8 +103,7 @@ TEST_F(DialectTest, RownumLimitsBeforeOrderAndGrouping)
     EXPECT_EQ(run(QStringLiteral("select id from t where rownum = 2")), QStringLiteral(""));
 }
 
-TEST_F(DialectTest, SetOperatorsLocksRolesAndForUpdate)
-{
+TEST_F(DialectTest, SetOperatorsLocksRolesAndForUpdate) {
     exec(QStringLiteral("create table t (id number)"));
     exec(QStringLiteral("insert into t values (1)"));
     exec(QStringLiteral("insert into t values (2)"));
@@ -121,8 +115,7 @@ TEST_F(DialectTest, SetOperatorsLocksRolesAndForUpdate)
     EXPECT_EQ(run(QStringLiteral("SET ROLE KORDA_USER IDENTIFIED BY segredo")), QString());
 }
 
-TEST_F(DialectTest, AnonymousBlocksAreLeftForThePlsqlLayer)
-{
+TEST_F(DialectTest, AnonymousBlocksAreLeftForThePlsqlLayer) {
     const QString block = QStringLiteral("/* x */ Begin\n  lock table korda_mat.t in exclusive mode;\nEnd;");
     EXPECT_TRUE(db::dialect::isAnonymousBlock(block));
     EXPECT_TRUE(db::dialect::isAnonymousBlock(QStringLiteral("declare v number; begin null; end;")));
@@ -130,8 +123,7 @@ TEST_F(DialectTest, AnonymousBlocksAreLeftForThePlsqlLayer)
     EXPECT_EQ(db::dialect::translate(block), block);
 }
 
-TEST_F(DialectTest, SequencesNumberLikeOracle)
-{
+TEST_F(DialectTest, SequencesNumberLikeOracle) {
     exec(QStringLiteral("CREATE SEQUENCE KORDA_MAT.SQ_NOTA START WITH 100 INCREMENT BY 5 NOCACHE"));
     EXPECT_EQ(
         run(QStringLiteral("select KORDA_MAT.SQ_NOTA.CURRVAL from dual")),
@@ -153,8 +145,7 @@ TEST_F(DialectTest, SequencesNumberLikeOracle)
 
 class RoutineTest : public DialectTest {
 protected:
-    void TearDown() override
-    {
+    void TearDown() override {
         for (const char* name : {"KORDA.PKG_KORDA.GET_NO_INSERT", "GERAR_NUMERO_NFE",
                                  "KORDA.PKG_KORDA.SET_EMPRESA", "KORDA.PKG_TESTE.ITENS"})
             db::routines::unregisterRoutine(QString::fromUtf8(name));
@@ -162,8 +153,7 @@ protected:
     }
 };
 
-TEST_F(RoutineTest, RoutinesAreCalledFromSqlAndFromCode)
-{
+TEST_F(RoutineTest, RoutinesAreCalledFromSqlAndFromCode) {
     db::routines::registerRoutine({QStringLiteral("korda.pkg_korda.get_no_insert"),
                                    {},
                                    true,
@@ -206,8 +196,7 @@ TEST_F(RoutineTest, RoutinesAreCalledFromSqlAndFromCode)
                  db::DbError);
 }
 
-TEST_F(RoutineTest, TableFunctionsReturnRows)
-{
+TEST_F(RoutineTest, TableFunctionsReturnRows) {
     db::routines::registerTableRoutine(
         {QStringLiteral("KORDA.PKG_TESTE.ITENS"),
          {QStringLiteral("CODIGO"), QStringLiteral("NOME")},
@@ -224,8 +213,7 @@ TEST_F(RoutineTest, TableFunctionsReturnRows)
         QStringLiteral("1|item 1\n2|item 2"));
 }
 
-TEST_F(DialectTest, CachedTranslationFollowsTheText)
-{
+TEST_F(DialectTest, CachedTranslationFollowsTheText) {
     QString sql = QStringLiteral("select nvl(null, 1) from dual");
     const QString first = db::dialect::translate(sql);
     EXPECT_EQ(db::dialect::translate(sql), first);

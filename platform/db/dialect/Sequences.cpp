@@ -20,8 +20,7 @@ public:
     Statement& operator=(const Statement&) = delete;
 
     bool ok() const { return m_stmt != nullptr; }
-    void bind(int index, const QString& text)
-    {
+    void bind(int index, const QString& text) {
         const QByteArray utf8 = text.toUtf8();
         sqlite3_bind_text(m_stmt, index, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
     }
@@ -34,51 +33,44 @@ private:
     sqlite3_stmt* m_stmt = nullptr;
 };
 
-QString key(const QString& name)
-{
+QString key(const QString& name) {
     return name.trimmed().toUpper();
 }
 
 // "SCHEMA.SEQ@LINK": the sequence table of the attached database of that
 // name; the link is checked to be a plain name, as it becomes SQL text.
-QByteArray sequenceTable(const QString& name)
-{
+QByteArray sequenceTable(const QString& name) {
     const QString k = key(name);
     const auto at = k.indexOf(u'@');
     if (at < 0)
         return QByteArrayLiteral("KORDA_SEQUENCES");
     const QString link = k.mid(at + 1);
-    const bool plain =
-        !link.isEmpty() && !link.front().isDigit() && std::all_of(link.begin(), link.end(), [](QChar c) {
-            return (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
-        });
+    const bool plain = !link.isEmpty() && !link.front().isDigit() &&
+                       std::all_of(link.begin(), link.end(), [](QChar c) {
+                           return (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
+                       });
     if (!plain)
-        throw DbError(2019,
-                      QStringLiteral("ORA-02019: connection description for remote database not found"));
+        throw DbError(2019, QStringLiteral("ORA-02019: connection description for remote database not found"));
     return link.toLatin1() + ".KORDA_SEQUENCES";
 }
 
-QString sequenceName(const QString& name)
-{
+QString sequenceName(const QString& name) {
     const QString k = key(name);
     const auto at = k.indexOf(u'@');
     return at < 0 ? k : k.left(at);
 }
 
-[[noreturn]] void missing(const QString& name)
-{
+[[noreturn]] void missing(const QString& name) {
     throw DbError(2289, QStringLiteral("ORA-02289: sequence does not exist"), key(name));
 }
 
-[[noreturn]] void failed(sqlite3* handle)
-{
+[[noreturn]] void failed(sqlite3* handle) {
     throw DbError(0, QStringLiteral("ORA-00000: ") + QString::fromUtf8(sqlite3_errmsg(handle)));
 }
 
 } // namespace
 
-void createSequenceTable(sqlite3* handle)
-{
+void createSequenceTable(sqlite3* handle) {
     sqlite3_exec(
         handle,
         "CREATE TABLE IF NOT EXISTS KORDA_SEQUENCES (NAME TEXT PRIMARY KEY, LAST_NUMBER INTEGER NOT NULL, "
@@ -86,8 +78,7 @@ void createSequenceTable(sqlite3* handle)
         nullptr, nullptr, nullptr);
 }
 
-void createSequence(sqlite3* handle, const QString& name, std::int64_t start, std::int64_t increment)
-{
+void createSequence(sqlite3* handle, const QString& name, std::int64_t start, std::int64_t increment) {
     if (increment == 0)
         throw DbError(4002, QStringLiteral("ORA-04002: INCREMENT must be a non-zero integer"));
     Statement insert(
@@ -105,8 +96,7 @@ void createSequence(sqlite3* handle, const QString& name, std::int64_t start, st
                       key(name));
 }
 
-void dropSequence(sqlite3* handle, const QString& name)
-{
+void dropSequence(sqlite3* handle, const QString& name) {
     Statement del(handle, "DELETE FROM KORDA_SEQUENCES WHERE NAME = ?1");
     if (!del.ok())
         failed(handle);
@@ -117,11 +107,9 @@ void dropSequence(sqlite3* handle, const QString& name)
         missing(name);
 }
 
-std::int64_t nextValue(Session& session, const QString& name)
-{
-    const QByteArray sql =
-        "UPDATE " + sequenceTable(name) +
-        " SET LAST_NUMBER = LAST_NUMBER + INCREMENT_BY WHERE NAME = ?1 RETURNING LAST_NUMBER";
+std::int64_t nextValue(Session& session, const QString& name) {
+    const QByteArray sql = "UPDATE " + sequenceTable(name) +
+                           " SET LAST_NUMBER = LAST_NUMBER + INCREMENT_BY WHERE NAME = ?1 RETURNING LAST_NUMBER";
     Statement update(session.handle, sql.constData());
     if (!update.ok())
         missing(name);
@@ -138,8 +126,7 @@ std::int64_t nextValue(Session& session, const QString& name)
     return value;
 }
 
-std::int64_t currentValue(Session& session, const QString& name)
-{
+std::int64_t currentValue(Session& session, const QString& name) {
     const auto it = session.currval.constFind(key(name));
     if (it == session.currval.constEnd()) {
         throw DbError(8002,
