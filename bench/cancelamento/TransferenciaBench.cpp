@@ -41,11 +41,6 @@ void exec(sqlite3* h, const std::string& sql)
     }
 }
 
-void execOracle(sqlite3* h, const QString& oracle)
-{
-    exec(h, db::dialect::translate(oracle).toStdString());
-}
-
 struct Fixture {
     std::unique_ptr<db::Database> database;
     sqlite3* handle() const { return static_cast<sqlite3*>(database->Handle()); }
