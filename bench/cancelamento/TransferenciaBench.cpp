@@ -275,8 +275,9 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf(
         "\">>\" de %d caixas LOCAL -> REMOTO: ours %.1f ms, sqlite3 %.1f ms, ratio %.2f (target <= 3)\n",
-        kCaixas, reporter.ms("BM_Transferencia_Ours"), reporter.ms("BM_Transferencia_Sqlite"),
-        reporter.ratio("BM_Transferencia_Ours", "BM_Transferencia_Sqlite"));
+        kCaixas, reporter.ms("BM_Transferencia_Ours/iterations:3"),
+        reporter.ms("BM_Transferencia_Sqlite/iterations:3"),
+        reporter.ratio("BM_Transferencia_Ours/iterations:3", "BM_Transferencia_Sqlite/iterations:3"));
     LibExit();
     return 0;
 }

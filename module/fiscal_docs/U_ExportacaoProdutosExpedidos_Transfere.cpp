@@ -213,15 +213,21 @@ void TF_ExportacaoProdutosExpedidos::MoveCaixas(db::Query& caixas, const std::ve
     consistencia.SQL.SetText(
         QStringLiteral("DELETE FROM KORDA_VEN.CONSISTENCIA_ITEM_RECEPCAO\n"
                        " WHERE NUMERO_CAIXA = :NUMERO_CAIXA AND SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO"));
-    const db::Field& id = caixas.FieldByName(QStringLiteral("ID_ITEM_PEDIDO_LOTE"));
-    std::vector<rtl::Variant> ids;
-    for (int linha : linhas)
-        ids.push_back(caixas.ValueAt(linha, id));
+    // The key lists through one statement kept for the whole move.
+    db::Query chave(&Banco());
+    chave.SQL.SetText(
+        QStringLiteral("INSERT INTO KORDA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (:CHAVE, :NUMERO)"));
+    const auto insereChave = [&chave](int lista, const rtl::Variant& valor) {
+        chave.ParamByName(QStringLiteral("CHAVE")).SetAsInteger(lista);
+        chave.ParamByName(QStringLiteral("NUMERO")).SetValue(valor);
+        chave.ExecSQL();
+    };
     QString produtoAnterior;
     bool moveu = false;
-    for (const rtl::Variant& caixa : ids) {
-        if (!caixas.Locate(QStringLiteral("ID_ITEM_PEDIDO_LOTE"), {caixa}))
-            continue;
+    // The list is not reopened during the move: each selected row stays where it is.
+    for (int linha : linhas) {
+        caixas.SetRecNo(linha + 1);
+        const rtl::Variant caixa = caixas.FieldByName(QStringLiteral("ID_ITEM_PEDIDO_LOTE")).Value();
         Q_Item_Pedido_Destino.Close();
         Q_Item_Pedido_Destino.ParamByName(QStringLiteral("sequencial_produto_expedido"))
             .SetValue(caixas.FieldByName(QStringLiteral("PRODUTO_EXPEDIDO")).Value());
@@ -243,9 +249,9 @@ void TF_ExportacaoProdutosExpedidos::MoveCaixas(db::Query& caixas, const std::ve
             move.ParamByName(QStringLiteral("id_item_pedido_lote")).SetValue(caixa);
             move.ParamByName(QStringLiteral("seq_item_pedido_destino")).SetValue(recebe);
             move.ExecSQL();
-            InsereClausulaIn(ExportacaoSQL::kChaveItensEnvio,
-                             caixas.FieldByName(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO")).Value());
-            InsereClausulaIn(ExportacaoSQL::kChaveItensRecebe, recebe);
+            insereChave(ExportacaoSQL::kChaveItensEnvio,
+                        caixas.FieldByName(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO")).Value());
+            insereChave(ExportacaoSQL::kChaveItensRecebe, recebe);
             moveu = true;
         }
         if (geraConsistencia) {
