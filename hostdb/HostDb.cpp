@@ -155,26 +155,29 @@ sqlite3* schemaTemplate()
     return static_cast<sqlite3*>(kept.database->Handle());
 }
 
-bool emptyDatabase(sqlite3* handle)
+bool emptyDatabase(sqlite3* handle, const QByteArray& schema = QByteArrayLiteral("main"))
 {
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(handle,
-                       "SELECT COUNT(*) FROM sqlite_schema WHERE name NOT LIKE 'sqlite%' AND "
-                       "name <> 'KORDA_SEQUENCES'",
-                       -1, &st, nullptr);
+    const QByteArray tables = "SELECT COUNT(*) FROM " + schema +
+                              ".sqlite_schema WHERE name NOT LIKE 'sqlite%' AND name <> 'KORDA_SEQUENCES'";
+    sqlite3_prepare_v2(handle, tables.constData(), -1, &st, nullptr);
     bool empty = st && sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int(st, 0) == 0;
     sqlite3_finalize(st);
     // A sequence made before would be lost with the copy.
     st = nullptr;
-    sqlite3_prepare_v2(handle, "SELECT COUNT(*) FROM KORDA_SEQUENCES", -1, &st, nullptr);
-    empty = empty && st && sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int(st, 0) == 0;
+    const QByteArray sequences = "SELECT COUNT(*) FROM " + schema + ".KORDA_SEQUENCES";
+    sqlite3_prepare_v2(handle, sequences.constData(), -1, &st, nullptr);
+    // A new attached file has no sequence table at all.
+    const bool noSequences = !st && schema != "main";
+    empty =
+        empty && (noSequences || (st && sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int(st, 0) == 0));
     sqlite3_finalize(st);
     return empty;
 }
 
-void copyDatabase(sqlite3* from, sqlite3* to)
+void copyDatabase(sqlite3* from, sqlite3* to, const char* into = "main")
 {
-    sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
+    sqlite3_backup* backup = sqlite3_backup_init(to, into, from, "main");
     if (!backup)
         db::raiseSqliteError(to, sqlite3_errcode(to));
     sqlite3_backup_step(backup, -1);
@@ -184,6 +187,28 @@ void copyDatabase(sqlite3* from, sqlite3* to)
 }
 
 } // namespace
+
+void attachMaster(db::Database& database, const QString& path)
+{
+    auto* handle = static_cast<sqlite3*>(database.Handle());
+    if (!handle)
+        throw db::DbError(0, QStringLiteral("ORA-03114: not connected to ORACLE"));
+    if (database.InTransaction())
+        throw db::DbError(2074,
+                          QStringLiteral("ORA-02074: cannot attach the master database in a transaction"));
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(handle, "ATTACH DATABASE ?1 AS MASTER", -1, &st, nullptr);
+    if (rc == SQLITE_OK) {
+        const QByteArray file = path.toUtf8();
+        sqlite3_bind_text(st, 1, file.constData(), int(file.size()), SQLITE_TRANSIENT);
+        rc = sqlite3_step(st) == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(handle);
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_OK)
+        db::raiseSqliteError(handle, rc);
+    if (emptyDatabase(handle, QByteArrayLiteral("MASTER")))
+        copyDatabase(schemaTemplate(), handle, "MASTER");
+}
 
 void applySchema(db::Database& database)
 {

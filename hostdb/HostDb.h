@@ -34,6 +34,13 @@ void applySchema(db::Database& database);
 // an existing file, and creates the schema; withDemoData runs the fillers.
 std::unique_ptr<db::Database> createDatabase(const QString& path, bool withDemoData = false);
 
+// Attaches the master database that names written with "@MASTER" reach (the
+// installation's database link) under the name MASTER, and gives it the same
+// schema when it is new: ":memory:" for an in-memory one, else a file. Its
+// tables and its own sequences then take part in the connection's
+// transactions. Outside a transaction only.
+void attachMaster(db::Database& database, const QString& path = QStringLiteral(":memory:"));
+
 // Later work adds its demo rows here; fillers run in registration order.
 void addDemoDataFiller(std::function<void(db::Database&)> filler);
 void fillDemoData(db::Database& database);

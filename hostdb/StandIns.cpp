@@ -1,6 +1,7 @@
 #include "hostdb/StandIns.h"
 
 #include "hostdb/InvoiceRoutines.h"
+#include "hostdb/standins/CancelamentoStandIns.h"
 #include "hostdb/standins/DivergenciaStandIns.h"
 #include "hostdb/standins/FechamentoStandIns.h"
 #include "hostdb/standins/FiscalStandIns.h"
@@ -33,6 +34,7 @@ void registerStandIns()
     registerTitulosStandIns();
     registerSatStandIns();
     registerTituloEditorStandIns();
+    registerCancelamentoStandIns();
 }
 
 } // namespace hostdb

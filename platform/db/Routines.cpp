@@ -87,10 +87,51 @@ rtl::Variant callRoutine(sqlite3* handle, const QString& name, std::vector<rtl::
             6550, QStringLiteral("ORA-06550: line 1, column 7:\nPLS-00201: identifier '%1' must be declared")
                       .arg(normalizedName(name)));
     }
-    return invoke(handle, *routine, args);
+    return invoke(handle, *routine, args, linkOf(name));
 }
 
-rtl::Variant invoke(sqlite3* handle, const Routine& routine, std::vector<rtl::Variant>& args)
+namespace {
+
+thread_local QString t_link;
+
+// The link of a call for the length of its body; nested local calls of a
+// stand-in stay at the link they run at.
+class LinkScope {
+public:
+    explicit LinkScope(const QString& link)
+        : m_previous(t_link)
+    {
+        if (!link.isEmpty())
+            t_link = link;
+    }
+    ~LinkScope() { t_link = m_previous; }
+    LinkScope(const LinkScope&) = delete;
+    LinkScope& operator=(const LinkScope&) = delete;
+
+private:
+    QString m_previous;
+};
+
+} // namespace
+
+QString currentLink()
+{
+    return t_link;
+}
+
+QString linked(const QString& name)
+{
+    return t_link.isEmpty() ? name : name + u'@' + t_link;
+}
+
+QString linkOf(const QString& name)
+{
+    const auto at = name.indexOf(u'@');
+    return at < 0 ? QString() : name.mid(at + 1).trimmed().toUpper();
+}
+
+rtl::Variant invoke(sqlite3* handle, const Routine& routine, std::vector<rtl::Variant>& args,
+                    const QString& link)
 {
     if (!routine.params.empty() && routine.params.size() != args.size()) {
         throw DbError(6550,
@@ -98,6 +139,7 @@ rtl::Variant invoke(sqlite3* handle, const Routine& routine, std::vector<rtl::Va
                                      "arguments in call to '%1'")
                           .arg(routine.name));
     }
+    const LinkScope scope(link);
     return routine.body(handle, args);
 }
 

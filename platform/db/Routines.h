@@ -20,7 +20,10 @@ struct sqlite3;
 //
 // Name resolution: the exact name; then "KORDA." + name (the schema the
 // module's synonyms point to); then the name without a leading "KORDA.".
-// A database link ("@MASTER") is not part of the name: the call runs here.
+// A database link ("@MASTER") is not part of the name: the same stand-in
+// runs, on this connection, with currentLink() telling it the link, so it
+// reads and writes the linked database's tables (attached under the link's
+// name) inside the caller's transaction.
 namespace db::routines {
 
 enum class Mode { In, Out, InOut };
@@ -61,7 +64,17 @@ std::vector<const TableRoutine*> tableRoutines();
 rtl::Variant callRoutine(sqlite3* handle, const QString& name, std::vector<rtl::Variant>& args);
 // The same for a routine already found (valid while registryGeneration()
 // stays the same): checks the argument count and runs the body.
-rtl::Variant invoke(sqlite3* handle, const Routine& routine, std::vector<rtl::Variant>& args);
+rtl::Variant invoke(sqlite3* handle, const Routine& routine, std::vector<rtl::Variant>& args,
+                    const QString& link = {});
+
+// The link of the call running now ("MASTER"), empty for a local call.
+QString currentLink();
+// A table or routine name as the running call must write it:
+// "KORDA_VEN.ITEM_PEDIDO" becomes "KORDA_VEN.ITEM_PEDIDO@MASTER" in a call
+// across that link.
+QString linked(const QString& name);
+// The link written after a name ("PKG.P@master" gives "MASTER"), empty when none.
+QString linkOf(const QString& name);
 
 // Upper-cased, trimmed, link removed: the key names are stored under.
 QString normalizedName(const QString& name);

@@ -34,6 +34,11 @@ TEST_F(DialectTest, DatabaseLinkReadsTheAttachedMaster) {
     EXPECT_EQ(db::dialect::translate(QStringLiteral("select p.id from KORDA_VEN.PEDIDO@MASTER p")),
               QStringLiteral("select p.id from MASTER.KORDA_VEN__PEDIDO p"));
     EXPECT_EQ(run(QStringLiteral("select p.id from KORDA_VEN.PEDIDO@MASTER p")), QStringLiteral("7"));
+    // Sequences and routines across the link keep the link in their name.
+    EXPECT_EQ(db::dialect::translate(QStringLiteral("select KORDA_VEN.SQ_LOTE.NEXTVAL@MASTER from dual")),
+              QStringLiteral("select korda_nextval('KORDA_VEN.SQ_LOTE@MASTER') "));
+    EXPECT_EQ(db::dialect::translate(QStringLiteral("select KORDA_MAT.PKG_X.F@master(1) from dual")),
+              QStringLiteral("select korda_call('KORDA_MAT.PKG_X.F@MASTER',1) "));
 }
 
 TEST_F(DialectTest, MarkersCommentsBindsAndLiteralsPassByteForByte) {

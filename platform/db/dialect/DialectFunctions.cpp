@@ -125,7 +125,8 @@ void call(sqlite3_context* ctx, int argc, sqlite3_value** argv)
             resultError(ctx, QStringLiteral("ORA-00904: \"%1\": invalid identifier").arg(r->name));
             return;
         }
-        resultVariant(ctx, routines::invoke(session(ctx)->handle, *r, args));
+        resultVariant(ctx,
+                      routines::invoke(session(ctx)->handle, *r, args, routines::linkOf(textOf(argv[0]))));
     } catch (const DbError& e) {
         resultError(ctx, e.text());
     } catch (const std::exception& e) {

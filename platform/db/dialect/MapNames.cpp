@@ -111,6 +111,8 @@ private:
         return true;
     }
 
+    // A call across a link names its routine with the link ("PKG.P@MASTER"):
+    // the stand-in works on that database's rows.
     void emitCall(const QString& name, size_t after)
     {
         emit(Token::Word, QStringLiteral("korda_call"));
@@ -178,6 +180,7 @@ private:
         for (const Token* p : parts)
             names << bare(*p);
         const QString full = names.join(u'.');
+        const QString linked = link.isEmpty() ? full : full + u'@' + link;
         const Token* prev = prevSig();
         const Token* next = sigAt(j);
         const bool callParen = next && next->isOp(u"(");
@@ -188,7 +191,8 @@ private:
             emit(Token::Word,
                  last == u"NEXTVAL" ? QStringLiteral("korda_nextval") : QStringLiteral("korda_currval"));
             emit(Token::Op, QStringLiteral("("));
-            emit(Token::String, quoteLiteral(names.join(u'.')));
+            emit(Token::String,
+                 quoteLiteral(link.isEmpty() ? names.join(u'.') : names.join(u'.') + u'@' + link));
             emit(Token::Op, QStringLiteral(")"));
             return j;
         }
@@ -216,7 +220,7 @@ private:
                 return j;
             }
             if (callParen && db::routines::findRoutine(full)) {
-                emitCall(full, j);
+                emitCall(linked, j);
                 return j;
             }
             emit(Token::Word, link.isEmpty() ? w.text : link + u'.' + w.text);
@@ -231,7 +235,7 @@ private:
                                                prev->is(u"REFERENCES") || prev->is(u"INDEX") ||
                                                prev->is(u"VIEW") || prev->is(u"EXISTS"));
             if (registered || packaged || (parts.size() == 2 && callParen && !tableContext)) {
-                emitCall(full, j);
+                emitCall(linked, j);
                 return j;
             }
             QString table = names[0] + u"__" + names[1];

@@ -5,6 +5,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace db::dialect {
 
 namespace {
@@ -33,6 +35,29 @@ private:
 
 QString key(const QString& name) {
     return name.trimmed().toUpper();
+}
+
+// "SCHEMA.SEQ@LINK": the sequence table of the attached database of that
+// name; the link is checked to be a plain name, as it becomes SQL text.
+QByteArray sequenceTable(const QString& name) {
+    const QString k = key(name);
+    const auto at = k.indexOf(u'@');
+    if (at < 0)
+        return QByteArrayLiteral("KORDA_SEQUENCES");
+    const QString link = k.mid(at + 1);
+    const bool plain = !link.isEmpty() && !link.front().isDigit() &&
+                       std::all_of(link.begin(), link.end(), [](QChar c) {
+                           return (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
+                       });
+    if (!plain)
+        throw DbError(2019, QStringLiteral("ORA-02019: connection description for remote database not found"));
+    return link.toLatin1() + ".KORDA_SEQUENCES";
+}
+
+QString sequenceName(const QString& name) {
+    const QString k = key(name);
+    const auto at = k.indexOf(u'@');
+    return at < 0 ? k : k.left(at);
 }
 
 [[noreturn]] void missing(const QString& name) {
@@ -83,11 +108,12 @@ void dropSequence(sqlite3* handle, const QString& name) {
 }
 
 std::int64_t nextValue(Session& session, const QString& name) {
-    Statement update(session.handle, "UPDATE KORDA_SEQUENCES SET LAST_NUMBER = LAST_NUMBER + INCREMENT_BY "
-                                     "WHERE NAME = ?1 RETURNING LAST_NUMBER");
+    const QByteArray sql = "UPDATE " + sequenceTable(name) +
+                           " SET LAST_NUMBER = LAST_NUMBER + INCREMENT_BY WHERE NAME = ?1 RETURNING LAST_NUMBER";
+    Statement update(session.handle, sql.constData());
     if (!update.ok())
         missing(name);
-    update.bind(1, key(name));
+    update.bind(1, sequenceName(name));
     const int rc = update.step();
     if (rc != SQLITE_ROW) {
         if (rc == SQLITE_DONE)

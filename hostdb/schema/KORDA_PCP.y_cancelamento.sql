@@ -1,0 +1,15 @@
+-- KORDA_PCP: the production batches of the shipped boxes and their SIF.
+-- Oracle DDL; statements end with ';' at the end of a line, blocks with a line holding '/'.
+
+CREATE TABLE KORDA_PCP.ITEM_TABELA_PCP (
+  ID_ITEM_TABELA_PCP  NUMBER(10) NOT NULL PRIMARY KEY,
+  SIF                 VARCHAR2(10)
+);
+
+CREATE TABLE KORDA_PCP.LOTE_ENTRADA (
+  ID_LOTE_ENTRADA     NUMBER(10) NOT NULL PRIMARY KEY,
+  NUMERO_CAIXA        VARCHAR2(30),
+  CODIGO_SIF          VARCHAR2(10),
+  ID_ITEM_TABELA_PCP  NUMBER(10)
+);
+CREATE INDEX KORDA_PCP.IX_LOTE_ENTRADA_CAIXA ON KORDA_PCP.LOTE_ENTRADA (NUMERO_CAIXA);
