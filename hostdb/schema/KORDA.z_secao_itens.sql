@@ -4,4 +4,3 @@
 -- 1: items are entered through the purchase grid, never by typing the material.
 ALTER TABLE KORDA.CONFIG_KORDA ADD COMPRA_GRADE NUMBER(1);
 -- From this date on the entry date decides the cost; before it, it may still change.
-ALTER TABLE KORDA.CONFIG_KORDA ADD DATA_SISTEMA_CUSTO_NE DATE;
