@@ -128,7 +128,7 @@ void TNota_Entrada_Itens::LigaEventos()
 
     if (Editor.Totais)
         Editor.Totais->HabilitaDescontoItem = [this](bool habilita) {
-            for (ui::DataEdit* e : {m_item->DBEdit6, m_item->DBEdit7})
+            for (ui::DataEdit* e : {m_item->DBEdit12, m_item->DBEdit17})
                 if (e)
                     e->setEnabled(habilita);
         };
