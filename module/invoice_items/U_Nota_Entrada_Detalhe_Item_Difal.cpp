@@ -112,13 +112,15 @@ QString TF_Nota_Entrada_Detalhe_Item_Novo::FormaCalculoDifal()
 {
     if (Editor.solicita_boletim_ocorrencia == 1)
         return Item("FORMA_CALCULO_DIFAL").AsString();
-    return BuscaFormaCalculoDifal(
+    // A supplier or classification row without a form of its own is a single base, as no row is.
+    const QString forma = BuscaFormaCalculoDifal(
         Item("CODIGO_SITUACAO_TRIBUTARIA").AsString(), Cabecalho("UF_CLIENTE_FORNECEDOR").AsString(),
         Cabecalho("UF_EMPRESA").AsString(), Cabecalho("CODIGO_FORNECEDOR").AsFloat(),
         ItemValor("CODIGO_MATERIAL"), Cabecalho("SEQUENCIAL_CATEGORIA_ENTRADA").AsFloat(),
         Cabecalho("NATUREZA_ESTABELECIMENTO").AsFloat(), Cabecalho("ENQUADRAMENTO").AsFloat(),
         ItemValor("ID_CLASSIFICACAO_FISCAL"), ItemValor("CODIGO_NATUREZA_OPERACAO"),
         Cabecalho("DATA_ENTRADA").AsDateTime());
+    return forma.trimmed().isEmpty() ? QStringLiteral("U") : forma;
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::RecalculaDifalItem()
