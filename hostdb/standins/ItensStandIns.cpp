@@ -1,8 +1,7 @@
 #include "hostdb/standins/ItensStandIns.h"
 
 #include "platform/db/Routines.h"
-
-#include <cmath>
+#include "platform/rtl/Rounding.h"
 
 namespace hostdb {
 
@@ -13,7 +12,12 @@ using rtl::Variant;
 
 double round2(double v)
 {
-    return std::round(v * 100) / 100;
+    return rtl::RoundHalfAwayFromZero(v, 2);
+}
+
+bool baseUnica(const Variant& forma)
+{
+    return forma.toString() == u"U";
 }
 
 } // namespace
@@ -29,7 +33,7 @@ void registerItensStandIns()
                              return Variant(a[6].toFloat());
                          const double valor = a[1].toFloat();
                          const double interna = a[4].toFloat();
-                         if (a[0].toString() == u"D" && interna < 100)
+                         if (!baseUnica(a[0]) && interna < 100)
                              return Variant(
                                  round2((valor - valor * a[3].toFloat() / 100) / (1 - interna / 100)));
                          return Variant(valor);
@@ -39,10 +43,9 @@ void registerItensStandIns()
                      true,
                      [](sqlite3*, std::vector<Variant>& a) -> Variant {
                          const double base = a[2].toFloat();
-                         if (a[0].toString() == u"D")
-                             return Variant(
-                                 round2(base * a[4].toFloat() / 100 - a[1].toFloat() * a[5].toFloat() / 100));
-                         return Variant(round2(base * a[3].toFloat() / 100));
+                         const double destino = round2(base * a[4].toFloat() / 100);
+                         const double sobre = baseUnica(a[0]) ? base : a[1].toFloat();
+                         return Variant(round2(destino - round2(sobre * a[5].toFloat() / 100)));
                      }});
 }
 

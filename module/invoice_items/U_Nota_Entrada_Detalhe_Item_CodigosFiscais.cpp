@@ -129,6 +129,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit18Exit(QObject*)
             Item("DESCRICAO_NATUREZA_OPERACAO").SetValue(natureza.Fields(1).Value());
     }
     Valor_Unitario();
+    ConfiguraAbaDifal();
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::HabilitaIcmsDestacadoNfe(int TipoTributacao)
@@ -190,6 +191,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit20Exit(QObject*)
             for (const char* nome :
                  {"LIBERA_QBCMONORETEN", "LIBERA_VICMSMONORETEN", "LIBERA_QBCMONORET", "LIBERA_VICMSMONORET"})
                 Item(nome).SetAsInteger(0);
+            CalculaICMSMonofasico();
         } else {
             for (const char* nome : {"QBCMONORETEN", "ADREMICMSRETEN", "VICMSMONORETEN", "QBCMONORET",
                                      "ADREMICMSRET", "VICMSMONORET", "VICMSMONOOP", "VICMSMONODIF"})
@@ -212,6 +214,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit20Exit(QObject*)
     }
     if (mudou)
         CalculaValorDesoneracao();
+    RecalculaDifalItem();
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit38Exit(QObject*)

@@ -32,8 +32,10 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit16Exit(QObject*)
     VerificaSituacao(r);
     if (mudou)
         CalculaValorDesoneracao();
-    if (V_TributacaoMonofasica)
+    if (V_TributacaoMonofasica) {
         AplicaTributacaoMonofasica();
+        CalculaICMSMonofasico();
+    }
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit43Exit(QObject*)
@@ -45,6 +47,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit43Exit(QObject*)
     r.valor_imposto = Livre(chkLiberadoICMS);
     r.base_pis_cofins = r.valor_pis = r.valor_cofins = mudou;
     VerificaSituacao(r);
+    RecalculaDifalItem();
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit44Exit(QObject*)
@@ -158,8 +161,10 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::Edt_AliquotaDesoneracaoExit(QObject*)
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::Edt_AliquotaEstadoOrigemExit(QObject*)
 {
-    if (Mudou(QStringLiteral("ALIQUOTA_ESTADO_ORIGEM")))
-        AtualizaDiferencialAliquota();
+    if (!Mudou(QStringLiteral("ALIQUOTA_ESTADO_ORIGEM")))
+        return;
+    AtualizaDiferencialAliquota();
+    RecalculaDifalItem();
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::DbEdtValorSAproveitamentoICMSSTExit(QObject*)

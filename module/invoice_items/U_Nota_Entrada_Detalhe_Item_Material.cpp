@@ -214,6 +214,9 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::BloqueiaTributacaoRegras()
 {
     for (QWidget* w : CamposRegras())
         Habilita(w, false);
+    // The rules decide the credits too.
+    for (QWidget* box : {cbIcms, cbIpi, cbPis, cbCofins, CBICMSST, cbxDifAliquota})
+        box->setEnabled(false);
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::LimpaTributacaoRegras()
@@ -245,7 +248,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::LimpaTributacaoRegras()
                                  "ALIQUOTA_PERCENTUAL_PIS",
                                  "ALIQUOTA_PERCENTUAL_COFINS"})
             Item(nome).Clear();
-    BloqueiaTributacaoRegras();
+    for (QWidget* w : CamposRegras())
+        Habilita(w, false);
 }
 
 // ---- The material exit

@@ -231,6 +231,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaPaginas()
     DBEditIvaCaixa = Edit(paginas[5], "DBEditIvaCaixa", "IVA_CAIXA", "Caixa");
     cliente->addWidget(PageControl2);
     CriaCamposImpostos();
+    CriaAbaDifal();
 
     PageControl1 = ui::create<ui::PageControl>(Panel_Client, QStringLiteral("PageControl1"));
     for (const Pagina& p : kPaginasItem)
@@ -394,6 +395,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::VerificaImpostoEntradaAutomatico()
             std::floor(Cabecalho("DATA_ENTRADA").AsDateTime()) >= std::floor(vDataImpostoEntradaAutomatico);
     }
     MostraBotao(btnRegrasImposto, vImpostoEntradaAutomatico);
+    if (vImpostoEntradaAutomatico)
+        BloqueiaTributacaoRegras();
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::btnRegrasImpostoClick()

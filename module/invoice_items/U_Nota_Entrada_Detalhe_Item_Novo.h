@@ -14,6 +14,7 @@
 #include <vector>
 
 class QGroupBox;
+class QPushButton;
 class QToolButton;
 class TF_Nota_Entrada_Detalhe_Novo;
 
@@ -135,6 +136,36 @@ public:
     int LiminarExcluiIcmsBasePis(double Fornecedor);
     bool BuscaBaseICMS();
     void HabilitaIcmsDestacadoNfe(int TipoTributacao);
+
+    // DIFAL: the item's own base and value, silently, and the split between
+    // the states on the tab "DIFAL".
+    bool MarcarAutoDifal(double Empresa);
+    void RecalculaDifalItem();
+    void CalculaDifalItem();
+    void CalculaDifalPartilha();
+    void ConfiguraAbaDifal();
+    void cbxDifAliquotaClick(QObject* Sender);
+    void CKLIBERABASEDIFClick(QObject* Sender);
+    void DBEditBASEDIFERENCIALExit(QObject* Sender);
+    void DBEdit37Exit(QObject* Sender);
+    void tbDifalShow();
+    void btnCalculoDifalClick();
+    void edtDifaValorCombatePobrezaExit(QObject* Sender);
+    // Rebuilds the PIS/COFINS bases of an injunction supplier once the
+    // poverty fund or the invoice ICMS changed.
+    void ReaplicaLiminarPisCofins();
+
+    // Monophasic fuel ICMS on the item's quantity in the product's taxable unit.
+    double QuantidadeUnidadeTributavel(double Material);
+    void CalculaICMSMonofasico();
+
+    // PIS/COFINS bases without the invoice ICMS and the poverty fund, for a
+    // supplier whose injunction excludes them.
+    void AplicaExclusaoBasePisCofins(double Mercadoria, double Despesas, double Desconto, double Frete);
+
+    // The header discount is the sum of the item discounts while any item has one.
+    bool configurarCampoDesconto(double sequencial_item_entrada, double desconto_item,
+                                 const QString& gravar_valor);
 
     // Tax codes.
     void DBEdit18Exit(QObject* Sender);
@@ -288,6 +319,17 @@ public:
     ui::DataCheckBox* CBICMSST = nullptr;
     ui::DataCheckBox* cbxDifAliquota = nullptr;
     QWidget* lblQuantidadeCaixa = nullptr;
+    QWidget* tbDifal = nullptr; // "DIFAL"
+    ui::DataEdit* edtDifaBaseCalcUFTermino = nullptr;
+    ui::DataEdit* edtDifaAliquotaUFDestino = nullptr;
+    ui::DataEdit* edtDifaPercentualPartilha = nullptr;
+    ui::DataEdit* edtAliquotaReducaoUfDest = nullptr;
+    ui::DataEdit* edtDifaAliquotaInterEstadual = nullptr;
+    ui::DataEdit* edtDifaValorICMSInicio = nullptr;
+    ui::DataEdit* edtDifaValorICMSDestino = nullptr;
+    ui::DataEdit* edtDifaPercentualPobreza = nullptr;
+    ui::DataEdit* edtDifaValorCombatePobreza = nullptr;
+    QPushButton* btnCalculoDifal = nullptr;  // "Calcular"
     ui::PageControl* PageControl1 = nullptr; // item pages
     ui::PageControl* PageControl2 = nullptr; // tax pages
 
@@ -333,6 +375,8 @@ private:
     double ValorLiquidoItem(db::Dataset& row, double& quantidade);
     void MostraPaginaImposto(const char* pagina, QWidget* foco);
     void CriaPaginas();
+    void CriaAbaDifal();
+    QString FormaCalculoDifal();
     void CriaConsultas();
     ui::DataEdit* Edit(QWidget* parent, const char* nome, const char* campo, const char* rotulo);
     ui::DataCheckBox* Check(QWidget* parent, const char* nome, const char* campo, const char* rotulo);

@@ -156,6 +156,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow(QObject* Sender)
     AjustaForm();
     MostraCodigosFiscais();
     VerificaImpostoEntradaAutomatico();
+    ConfiguraAbaDifal();
     AtualizaIcmsDestacadoNfe();
     MostraQuantidadeEstoque(pedidosComLinhas);
     if (DBEdit1->isEnabled() && DBEdit1->isVisible())

@@ -264,6 +264,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::verifica_situacao(
     if (atualiza_base_pis_cofins && Cabecalho("CATEGORIA_NOTA_COMPLEMENTO").AsFloat() == 0) {
         poe("BASE_CALCULO_PIS", E + mercadoria - D + frete);
         poe("BASE_CALCULO_COFINS", E + mercadoria - D + frete);
+        if (editando && ItemValor("VALOR_ICMS_DESTACADO_NFE") > 0)
+            AplicaExclusaoBasePisCofins(mercadoria, E, D, frete);
     }
 
     if (s.tipoPisCofins == 1 || s.tipoPisCofins == 3) {
@@ -307,6 +309,9 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::verifica_situacao(
         if (ItemValor("ALIQUOTA_DESONERACAO") == 0 && ItemValor("VALOR_DESONERACAO") > 0)
             poe("VALOR_DESONERACAO", 0);
     }
+    if (V_TributacaoMonofasica)
+        CalculaICMSMonofasico();
+    RecalculaDifalItem();
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::AtualizaCreditosImpostos(int TipoIcms, int SubstituicaoTributaria,
@@ -425,11 +430,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::MarcaDiferencialAliquota()
 {
     if (NotaNaoEditavel() || !ItemEditando())
         return;
-    db::Query q(&BancoPorAlias(QString::fromUtf16(AliasBancoDados)));
-    q.SQL.SetText(QStringLiteral("SELECT NVL(CREDITA_DIFERENCIAL_ALIQUOTA, 0) FROM KORDA_FIS.EMPRESA\n"
-                                 " WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA"));
-    q.ParamByName(QStringLiteral("CODIGO_EMPRESA")).SetValue(Cabecalho("CODIGO_EMPRESA").Value());
-    q.Open();
-    const bool credita = !q.IsEmpty() && q.Fields(0).AsInteger() == 1;
-    cbxDifAliquota->setChecked(credita && ItemValor("DIFERENCIAL_ALIQUOTA") > 0);
+    const bool marca =
+        MarcarAutoDifal(Cabecalho("CODIGO_EMPRESA").AsFloat()) && ItemValor("DIFERENCIAL_ALIQUOTA") > 0;
+    if (cbxDifAliquota->isChecked() != marca)
+        cbxDifAliquota->setChecked(marca); // its click handler runs
 }

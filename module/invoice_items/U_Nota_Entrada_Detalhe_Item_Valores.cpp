@@ -393,6 +393,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit17Exit(QObject*)
         Valor_Unitario();
         CancelaLiberacoes({chkLiberadaBaseICMS, chkLiberadoICMS, chkLiberadoIPI, chkLiberadoCOFINS,
                            chkLiberadoPIS, chkLiberadoISS});
+        configurarCampoDesconto(ItemValor("SEQUENCIAL_ITEM_ENTRADA"), ItemValor("VALOR_DESCONTO_ITEM"),
+                                QStringLiteral("S"));
     }
     VerificaSituacao(RecalculoValores(mudou));
 }

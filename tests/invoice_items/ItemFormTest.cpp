@@ -36,6 +36,8 @@ TEST_F(ItemFormTest, ItemOfAClosedInvoiceOpensLocked)
 
 TEST_F(ItemFormTest, ItemOfAnOpenInvoiceOpensEditableWithTheBrazilianTaxTabs)
 {
+    // Automatic entry taxes would lock the rule-fed edits.
+    Executa("UPDATE KORDA.CONFIG_KORDA SET INICIO_IMPOSTO_ENTRADA_AUTO = NULL");
     ui::testing::DialogScript script;
     AbreItem(
         2, 800001, script,

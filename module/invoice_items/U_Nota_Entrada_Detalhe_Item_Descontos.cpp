@@ -1,0 +1,75 @@
+// What shapes the item's bases besides its taxes: the item discounts that
+// replace the header discount, and the PIS/COFINS bases of a supplier whose
+// court injunction takes the invoice ICMS and the poverty fund out of them.
+#include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_Novo.h"
+
+#include "module/framework/U_DataModule_Library.h"
+#include "module/framework/U_RotinasGlobais.h"
+#include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
+#include "module/invoice_editor/U_Nota_Entrada_Totais.h"
+#include "platform/db/Database.h"
+#include "platform/ui/Colors.h"
+#include "platform/ui/DataEdit.h"
+
+bool TF_Nota_Entrada_Detalhe_Item_Novo::configurarCampoDesconto(double sequencial_item_entrada,
+                                                                double desconto_item,
+                                                                const QString& gravar_valor)
+{
+    db::Query q(&BancoPorAlias(QString::fromUtf16(AliasBancoDados)));
+    q.SQL.SetText(QStringLiteral("SELECT SUM(NVL(VALOR_DESCONTO_ITEM, 0)) FROM KORDA_MAT.ITEM_ENTRADA\n"
+                                 " WHERE SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA\n"
+                                 "   AND (:SEQUENCIAL_ITEM_ENTRADA = 0 OR SEQUENCIAL_ITEM_ENTRADA <> "
+                                 ":SEQUENCIAL_ITEM_ENTRADA)"));
+    q.ParamByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"))
+        .SetAsFloat(Cabecalho("SEQUENCIAL_NOTA_ENTRADA").AsFloat());
+    q.ParamByName(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA")).SetAsFloat(sequencial_item_entrada);
+    q.Open();
+    const double total = (q.IsEmpty() ? 0 : q.Fields(0).AsFloat()) + desconto_item;
+    if (Editor.Totais && Editor.Totais->DBEdit8) {
+        Editor.Totais->DBEdit8->setEnabled(total == 0);
+        ui::setControlColor(Editor.Totais->DBEdit8, total == 0 ? ui::clWindow : ui::clMenu);
+    }
+    if (gravar_valor == u"S") {
+        db::Dataset& cabecalho = *Editor.MainTable;
+        if (cabecalho.State() == db::DataSetState::Browse)
+            cabecalho.Edit();
+        Cabecalho("DESCONTOS").SetAsFloat(total);
+    }
+    return true;
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::AplicaExclusaoBasePisCofins(double Mercadoria, double Despesas,
+                                                                    double Desconto, double Frete)
+{
+    if (LiminarExcluiIcmsBasePis(Cabecalho("CODIGO_FORNECEDOR").AsFloat()) != 1)
+        return;
+    int icmsPis = 0, icmsCofins = 0, fecpPis = 0, fecpCofins = 0;
+    if (ItemValor("POSSUI_EXCECAO_BASE_PIS_COFINS") == 1) {
+        icmsPis = int(ItemValor("DEDUZ_ICMS_BASE_PIS"));
+        icmsCofins = int(ItemValor("DEDUZ_ICMS_BASE_COFINS"));
+        fecpPis = int(ItemValor("DEDUZ_FECP_BASE_PIS"));
+        fecpCofins = int(ItemValor("DEDUZ_FECP_BASE_COFINS"));
+    } else {
+        db::Query q(&BancoPorAlias(QString::fromUtf16(AliasBancoDados)));
+        q.SQL.SetText(QStringLiteral("SELECT NVL(DEDUZ_ICMS_PIS, 0), NVL(DEDUZ_ICMS_COFINS, 0), "
+                                     "NVL(DEDUZ_FECP_BASE_PIS, 0), NVL(DEDUZ_FECP_BASE_COFINS, 0)\n"
+                                     "  FROM KORDA_FIS.EMPRESA WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA"));
+        q.ParamByName(QStringLiteral("CODIGO_EMPRESA")).SetAsFloat(Cabecalho("CODIGO_EMPRESA").AsFloat());
+        q.Open();
+        if (!q.IsEmpty()) {
+            icmsPis = int(q.Fields(0).AsInteger());
+            icmsCofins = int(q.Fields(1).AsInteger());
+            fecpPis = int(q.Fields(2).AsInteger());
+            fecpCofins = int(q.Fields(3).AsInteger());
+        }
+    }
+    const double o = Mercadoria + Despesas - Desconto + Frete;
+    const double icms = ItemValor("VALOR_ICMS_DESTACADO_NFE");
+    const double pobreza = ItemValor("DIFAL_VALOR_COMBATE_POBREZA");
+    const auto base = [&](int deduzIcms, int deduzFecp) {
+        const double b = o - (deduzIcms == 1 ? icms : 0) - (deduzFecp == 1 ? pobreza : 0);
+        return b < 0 ? 0 : b;
+    };
+    Item("BASE_CALCULO_PIS").SetAsFloat(base(icmsPis, fecpPis));
+    Item("BASE_CALCULO_COFINS").SetAsFloat(base(icmsCofins, fecpCofins));
+}
