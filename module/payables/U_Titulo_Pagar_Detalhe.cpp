@@ -3,6 +3,7 @@
 #include "module/framework/U_DataModule_Library.h"
 #include "module/framework/U_RotinasGlobais.h"
 #include "module/payables/U_Titulo_Pagar.h"
+#include "module/payables/U_Titulo_Pagar_Modalidade.h"
 #include "platform/rtl/Abort.h"
 #include "platform/ui/ControlEvents.h"
 #include "platform/ui/DataChoice.h"
@@ -75,6 +76,7 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(TF_Titulo_Pagar& Lista)
     CriaConsultaBaixa();
     CriaControles();
     PreencheOrigens();
+    Modalidades = new TTitulo_Pagar_Modalidade(*this, Panel_Client);
 }
 
 TF_Titulo_Pagar_Detalhe::~TF_Titulo_Pagar_Detalhe()

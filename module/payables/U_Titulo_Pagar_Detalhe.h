@@ -7,6 +7,7 @@
 class QLabel;
 class QToolButton;
 class TF_Titulo_Pagar;
+class TTitulo_Pagar_Modalidade;
 
 namespace ui {
 class DataDateEdit;
@@ -77,6 +78,9 @@ public:
     void Calcula_Valor_Liquido();
     void VerificaFechamentoCambio();
     double ValorIndiceHoje(const rtl::Variant& Indice);
+
+    // The payment-modality rows (the "Modalidade Pagamento" tab).
+    TTitulo_Pagar_Modalidade* Modalidades = nullptr;
 
     // Payments.
     db::Query Q_Baixa;

@@ -1,0 +1,122 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <utility>
+
+// What the payment-modality form shows and checks for each paying bank, as
+// rows: the bank's tab with its sheets and chooser, how a payment-form code
+// arranges the tab, and which checks a post of the row runs. The form and the
+// row's rules read these rows; a bank is added here, not in their code.
+
+// One item of a bank's payment-form chooser: the text stored in
+// DESCRICAO_MODALIDADE and the code stored in MODALIDADE_PAGAMENTO.
+struct TItemModalidade {
+    QString texto;
+    QString codigo;
+};
+
+// Extra work of an arrangement row.
+enum class TAcaoArranjo {
+    Nenhuma,
+    Tributo,     // the tax panels of the code (TPaineisTributo)
+    PagadorItau, // the payer and drawer panel, shown for "30" and "31"
+    PainelDDA,   // Panel14, shown for a payee bank other than 237
+};
+
+// How one or more codes arrange a bank's tab. Every row whose codes hold the
+// row's code applies, in order.
+struct TArranjoModalidade {
+    QStringList codigos;
+    QString folha;        // sheet shown; empty: none
+    bool ativa = true;    // the shown sheet becomes the active page
+    QStringList ocultas;  // sheets hidden; "*": every other sheet of the bank
+    QString caption;      // given to the shown sheet when not empty
+    int nome = -1;        // payee name panel: 1 shown, 0 hidden, -1 unchanged
+    int documento = -1;   // payee document panel, likewise
+    QString campoNovo;    // a default of a new row...
+    QString valorNovo;    // ...and its value
+    QStringList habilita; // controls enabled
+    QStringList desabilita;
+    QString grupo; // a radio group set to an item
+    int item = -1;
+    TAcaoArranjo acao = TAcaoArranjo::Nenhuma;
+};
+
+// Buttons of a radio group enabled, by position, exactly for their codes.
+struct TBotoesPorCodigo {
+    QString grupo;
+    QList<QStringList> codigos; // one list per position, from 0
+};
+
+// The radio groups the form builds on a sheet: name, field, items and values.
+struct TGrupoModalidade {
+    QString folha;
+    QString nome;
+    QString campo;
+    QStringList itens;
+    QStringList valores;
+};
+
+// How the checks on post treat the bank's PIX forms.
+enum class TChecaPix {
+    Nenhuma,
+    Bradesco, // key, kind and account kind and service required for "45"
+    Itau,     // key, kind and service required for "45"
+};
+
+struct TBancoModalidade {
+    int codigo = 0;
+    // "CNAB 240": only with that layout; "-CNAB 240": with any other; empty: any.
+    QString leiaute;
+    QString aba;
+    QString caption;
+    QString seletor;
+    bool seletorFixo = true; // a fixed list bound to DESCRICAO_MODALIDADE
+    QList<TItemModalidade> itens;
+    QString paginas;
+    QList<std::pair<QString, QString>> folhas; // name, caption
+    QString sufixo;
+    QString painelNome;
+    QString painelDocumento;
+    // The payee panels a new row's defaults look at (a bank tab's name: its tab).
+    QString indicadorNome;
+    QString indicadorDocumento;
+    // Payee account edits: bank, agency, agency digit, account, account digit.
+    QStringList contaFornecedor;
+    QStringList rotulosConta;
+    QStringList semConta; // codes for which the agency and account are disabled
+    QList<TArranjoModalidade> arranjos;
+    QList<TBotoesPorCodigo> botoes;
+    QList<TGrupoModalidade> grupos;
+    // The tax panels of the tax sheet, in TPaineisTributo's order, and the
+    // exercise label.
+    QString folhaTributo;
+    QStringList paineisTributo;
+    QString rotuloExercicio;
+    // PIX controls: sheet, key kind group, key memo, QR-code memo.
+    QString folhaPix;
+    QStringList controlesPix;
+    // Checks on post.
+    bool checaFavorecido = false;
+    QList<int> isentosFavorecido;    // modalities (as numbers) without the payee check
+    bool isentaFinalidade22 = false; // no payee check for FINALIDADE_DOC 22
+    TChecaPix checaPix = TChecaPix::Nenhuma;
+};
+
+// Visibility of the tax panels for a code (exercise and service-type panels
+// are always shown): parcel, gross revenue, other entities, state
+// registration, active debt, fees, payment code, reference number.
+struct TPaineisTributo {
+    QString codigo;
+    QString exercicio;
+    bool visiveis[8];
+};
+
+const QList<TBancoModalidade>& BancosModalidade();
+// The bank row for a paying bank and layout; nullptr for a bank without a tab.
+const TBancoModalidade* BancoModalidade(int Codigo, const QString& Leiaute);
+// The tax-panel row of a code; nullptr when it has none.
+const TPaineisTributo* PaineisTributo(const QString& Codigo);
