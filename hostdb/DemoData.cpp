@@ -3,6 +3,7 @@
 #include "hostdb/DivergenciaDemoData.h"
 #include "hostdb/InvoiceDemoData.h"
 #include "hostdb/ItensDemoData.h"
+#include "hostdb/ModalidadeDemoData.h"
 #include "hostdb/CategoriaDemoData.h"
 #include "hostdb/PartesDemoData.h"
 #include "hostdb/TitulosDemoData.h"
@@ -86,6 +87,7 @@ void registerDemoData()
     registerDivergenciaDemoData();
     registerItensDemoData();
     registerTitulosDemoData();
+    registerModalidadeDemoData();
 }
 
 } // namespace hostdb

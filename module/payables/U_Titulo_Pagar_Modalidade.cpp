@@ -34,11 +34,18 @@ TTitulo_Pagar_Modalidade::TTitulo_Pagar_Modalidade(TF_Titulo_Pagar_Detalhe& Edit
     CriaConsultas();
     CriaControles(Pagina ? Pagina : &Editor);
     F_Titulo_Pagar_Detalhe_Modalidade = new TF_Titulo_Pagar_Detalhe_Modalidade(*this);
+    m_formulario = F_Titulo_Pagar_Detalhe_Modalidade;
+    m_tab = TabModalidade;
     // The editor opens the rows whenever it is shown.
     Editor.installEventFilter(this);
 }
 
-TTitulo_Pagar_Modalidade::~TTitulo_Pagar_Modalidade() = default;
+TTitulo_Pagar_Modalidade::~TTitulo_Pagar_Modalidade()
+{
+    // The form's and the tab's controls are bound to this object's data source.
+    delete m_formulario.data();
+    delete m_tab.data();
+}
 
 void TTitulo_Pagar_Modalidade::CriaConsultas()
 {

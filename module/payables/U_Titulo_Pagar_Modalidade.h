@@ -5,6 +5,7 @@
 #include "platform/db/UpdateSql.h"
 
 #include <QObject>
+#include <QPointer>
 
 class QLabel;
 class QMenu;
@@ -87,6 +88,9 @@ private:
     TF_Titulo_Pagar_Detalhe& m_editor;
     QString m_sqlBaixa; // the editor's full payment list
     TF_Titulo_Pagar_Detalhe_Modalidade* F_Titulo_Pagar_Detalhe_Modalidade = nullptr;
+    // Whichever of the editor's children goes first.
+    QPointer<QObject> m_formulario;
+    QPointer<QObject> m_tab;
 };
 
 // Check digits of a payee's tax number (punctuation allowed).
