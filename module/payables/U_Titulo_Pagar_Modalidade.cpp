@@ -1,6 +1,5 @@
 #include "module/payables/U_Titulo_Pagar_Modalidade.h"
 
-#include "module/framework/C_ToolBarStrip.h"
 #include "module/framework/U_DataModule_Library.h"
 #include "module/framework/U_RotinasGlobais.h"
 #include "module/payables/U_Titulo_Pagar.h"
@@ -14,6 +13,7 @@
 #include "platform/ui/DataEdit.h"
 #include "platform/ui/DataGrid.h"
 
+#include <QAction>
 #include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
@@ -121,7 +121,12 @@ void TTitulo_Pagar_Modalidade::CriaControles(QWidget* Pagina)
     PopupMenu->setObjectName(u"PopupMenuModalidade"_s);
     const auto item = [&](const QString& nome, const QString& caption, const QKeySequence& atalho,
                           QToolButton* b) {
-        QAction* a = AdicionaItemMenu(&m_editor, PopupMenu, nome, caption, atalho);
+        // The short-cuts act only while the grid has the focus (LigaMenuGrade).
+        auto* a = new QAction(caption, PopupMenu);
+        a->setObjectName(nome);
+        a->setShortcut(atalho);
+        a->setShortcutContext(Qt::WidgetShortcut);
+        PopupMenu->addAction(a);
         ui::events(a).OnClick = [b](QObject*) {
             if (b->isEnabled())
                 b->click();
@@ -187,12 +192,12 @@ void TTitulo_Pagar_Modalidade::RestauraBaixas()
 
 void TTitulo_Pagar_Modalidade::AtualizaCarteira(double Valor, bool ComFlag)
 {
-    if (!TituloEditando())
-        Titulo().Edit();
-    Titulo().FieldByName(u"VALOR_CARTEIRA"_s).SetAsFloat(Valor < 0 ? 0 : Valor);
-    m_editor.Calcula_Valor_Liquido();
+    // A title shown read-only (approved, of a closed invoice) is neither
+    // changed nor stored by its showing.
     if (!TituloEditando())
         return;
+    Titulo().FieldByName(u"VALOR_CARTEIRA"_s).SetAsFloat(Valor < 0 ? 0 : Valor);
+    m_editor.Calcula_Valor_Liquido();
     if (ComFlag)
         v_atualiza_modalidade = true;
     try {
