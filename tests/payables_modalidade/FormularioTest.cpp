@@ -1,6 +1,7 @@
 #include "ModalidadeFixture.h"
 
 #include "module/payables/U_Modalidade_Pagamento_Bancos.h"
+#include "platform/ui/Colors.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DataChoice.h"
 
@@ -302,4 +303,38 @@ TEST_F(ModalidadeTest, NotaFechadaSomenteLeitura)
     });
     M().SpeedButton2Click(M().SpeedButton2);
     EXPECT_EQ(script.pending(), 0u);
+}
+
+// A title with a separate payee: a new row takes the payee's data, and the
+// payee's edits are read-only and greyed.
+TEST_F(ModalidadeTest, FavorecidoDoTitulo)
+{
+    Executa(
+        u"UPDATE KORDA_MAT.FORNECEDOR SET TIPO_PESSOA = 'J', CODIGO_BANCO = 237, CODIGO_AGENCIA = '1234', "
+        u"DIGITO_AGENCIA = '5', CONTA_CORRENTE = '777', DIGITO_CONTA_CORRENTE = '1' WHERE CODIGO_FORNECEDOR = 102"_s);
+    Executa(u"UPDATE KORDA_FIN.TITULO_PAGAR SET CODIGO_FAVORECIDO = 102 WHERE NUMERO_TITULO = '1520/2'"_s);
+    AbreTitulo(u"1520/2"_s);
+    ui::testing::DialogScript script;
+    script.expectForm<TF_Titulo_Pagar_Detalhe_Modalidade>([&](TF_Titulo_Pagar_Detalhe_Modalidade& f) {
+        EXPECT_EQ(FM("RAZAO_SOCIAL_FAVORECIDO").AsString(), u"EMBALAGENS PANTANAL S/A"_s);
+        EXPECT_EQ(FM("CODIGO_BANCO_FORNECEDOR").AsInteger(), 237);
+        EXPECT_EQ(FM("CONTA_CORRENTE_FORNECEDOR").AsString(), u"777"_s);
+        EXPECT_EQ(FM("CNPJ_CPF_FAVORECIDO").AsString(), u"60746948000112"_s);
+        for (const char* nome :
+             {"dbRazaoFavorecidoItau", "dbCnpjFavorecidoBradesco", "dbCcFornItau", "DBEdit19"}) {
+            SCOPED_TRACE(nome);
+            auto* e = f.findControl<QWidget>(QString::fromUtf8(nome));
+            EXPECT_TRUE(ui::isReadOnly(e));
+            EXPECT_EQ(ui::controlColor(e), ui::clBtnFace);
+        }
+        EXPECT_FALSE(ui::isReadOnly(f.findControl<QWidget>(u"dbValorItau"_s)));
+        EXPECT_TRUE(ui::isReadOnly(f.findControl<QWidget>(u"rgTipoPessoaItau"_s)));
+        // The payer is the local company.
+        EXPECT_EQ(FM("TIPO_PESSOA_PAGADOR").AsString(), u"J"_s);
+        script.expect(u"Dados alterados. Deseja gravar o registro?"_s).answer(ui::mrNo);
+        return ui::mrCancel;
+    });
+    M().SpeedButton1->click();
+    EXPECT_EQ(script.pending(), 0u);
+    EXPECT_EQ(QM().RecordCount(), 3);
 }
