@@ -189,6 +189,11 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::CriaAba(const TBancoModalidade& Banco)
                 [this, banco](int item) { ui::guard([&] { FormaLancamentoChange(*banco, item); }); });
         if (Banco.seletor == u"DBComboBox1")
             DBComboBox1 = seletor;
+        // These two change only by picking an item with the mouse.
+        if (Banco.seletor == u"DBComboBox1" || Banco.seletor == u"DBComboBox2") {
+            ui::events(seletor).OnKeyDown = [](QObject*, int& Key, Qt::KeyboardModifiers) { Key = 0; };
+            ui::events(seletor).OnKeyPress = [](QObject*, QChar& Key) { Key = QChar(); };
+        }
     }
     const bool pagfor = Banco.seletor == u"DBComboBox1";
     ui::DataEdit* valor = LinhaEdit(g, cabecalho, pagfor ? u"DBEdit1"_s : u"dbValor"_s + Banco.sufixo,

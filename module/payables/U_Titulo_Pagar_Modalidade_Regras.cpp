@@ -43,11 +43,6 @@ int DigitoDocumento(const QString& base, int pesoInicial, int pesoMaximo)
     return resto < 2 ? 0 : 11 - resto;
 }
 
-bool Repetido(const QString& d)
-{
-    return d.count(d.front()) == d.size();
-}
-
 [[noreturn]] void Recusa(const QString& texto, ui::MsgDlgType tipo)
 {
     ui::MessageDlg(texto, tipo, ui::mbOK);
@@ -86,7 +81,7 @@ void Foca(QWidget* controle)
 bool CPFValido(const QString& Documento)
 {
     const QString d = Digitos(Documento);
-    if (d.size() != 11 || Repetido(d))
+    if (d.size() != 11)
         return false;
     return DigitoDocumento(d.left(9), 10, 10) == d[9].unicode() - u'0' &&
            DigitoDocumento(d.left(10), 11, 11) == d[10].unicode() - u'0';
@@ -95,7 +90,7 @@ bool CPFValido(const QString& Documento)
 bool CNPJValido(const QString& Documento)
 {
     const QString d = Digitos(Documento);
-    if (d.size() != 14 || Repetido(d))
+    if (d.size() != 14)
         return false;
     return DigitoDocumento(d.left(12), 5, 9) == d[12].unicode() - u'0' &&
            DigitoDocumento(d.left(13), 6, 9) == d[13].unicode() - u'0';
