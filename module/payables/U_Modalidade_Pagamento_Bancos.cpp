@@ -23,7 +23,7 @@ QList<TItemModalidade> Itens(std::initializer_list<std::pair<const char16_t*, co
 {
     QList<TItemModalidade> r;
     for (const auto& [texto, codigo] : i)
-        r.append({QString::fromUtf16(texto), QString::fromUtf16(codigo)});
+        r.append({QString::fromUtf16(texto), QString::fromUtf16(codigo), {}, 0, false});
     return r;
 }
 
@@ -38,6 +38,60 @@ TArranjoModalidade Somente(const QString& codigos, const QString& folha, int nom
     a.documento = documento;
     a.acao = acao;
     return a;
+}
+
+TCampoModalidade Define(const QString& campo, const QString& valor,
+                        TQuandoCampo quando = TQuandoCampo::Sempre)
+{
+    return {campo, TEfeitoCampo::Define, valor, quando, {}};
+}
+
+TCampoModalidade Novo(const QString& campo, const QString& valor)
+{
+    return Define(campo, valor, TQuandoCampo::Novo);
+}
+
+TCampoModalidade Limpa(const QString& campo)
+{
+    return {campo, TEfeitoCampo::Limpa, QString(), TQuandoCampo::Sempre, {}};
+}
+
+TCampoModalidade Esvazia(const QString& campo)
+{
+    return {campo, TEfeitoCampo::Esvazia, QString(), TQuandoCampo::Sempre, {}};
+}
+
+QList<TCampoModalidade> Limpos(const QStringList& campos, const QStringList& exceto = {})
+{
+    QList<TCampoModalidade> r;
+    for (const QString& c : campos) {
+        r.append(Limpa(c));
+        r.back().exceto = exceto;
+    }
+    return r;
+}
+
+const QStringList CamposInss{u"CODIGO_PARAMETRO_PAG_INSS"_s, u"ID_PARAMETRO_PAGAMENTO_INSS"_s};
+const QStringList CamposContribuinte{u"TIPO_CONTRIBUINTE"_s, u"ID_CONTRIBUINTE"_s};
+const QStringList CamposConta{u"CODIGO_AGENCIA_FORNECEDOR"_s, u"DIGITO_AGENCIA_FORNECEDOR"_s,
+                              u"CONTA_CORRENTE_FORNECEDOR"_s, u"DIGITO_CONTA_FORNECEDOR"_s};
+const QList<TCampoModalidade> ContaEsvaziada{Esvazia(u"CONTA_CORRENTE_FORNECEDOR"_s),
+                                             Esvazia(u"DIGITO_CONTA_FORNECEDOR"_s)};
+
+// The fields of a choice, by the item's position.
+void Campos(TBancoModalidade& b, int item, const QList<TCampoModalidade>& campos)
+{
+    b.itens[item].campos += campos;
+}
+
+// What a new row gets on most banks' choices before the item's own fields.
+QList<TCampoModalidade> PadraoNovo(const QString& finalidade, bool contribuinte)
+{
+    QList<TCampoModalidade> r{Novo(u"TIPO_PESSOA_FAVORECIDO"_s, u"F"_s)};
+    if (contribuinte)
+        r.append(Novo(u"TIPO_CONTRIBUINTE"_s, u"2"_s));
+    r.append(Novo(u"FINALIDADE_DOC"_s, finalidade));
+    return r;
 }
 
 const QStringList TiposChave{u"Telefone"_s, u"E-mail"_s, u"CPF/CNPJ"_s, u"Chave Aleatória"_s,
@@ -358,6 +412,372 @@ TBancoModalidade Banco(int codigo, const char16_t* aba, const char16_t* caption,
     return b;
 }
 
+void FormasBB(TBancoModalidade& b)
+{
+    b.itens = Itens({{u"Crédito em Conta Corrente", u"01"},
+                     {u"Crédito Administrativo", u"02"},
+                     {u"DOC/TED - Documento de Crédito", u"03"},
+                     {u"Cartão Salário", u"04"},
+                     {u"Crédito em Conta Poupança", u"05"},
+                     {u"OP à disposição", u"10"},
+                     {u"Liquidação de Títulos do próprio Banco", u"30"},
+                     {u"Pagamento de Títulos de outros Bancos", u"31"},
+                     {u"Pagamento de Contas e Tributos com Código de Barras", u"11"},
+                     {u"Tributo - DARF Normal", u"16"},
+                     {u"Tributo - GPS (Guia da Previdência Social)", u"17"},
+                     {u"Tributo - DARF Simples", u"18"},
+                     {u"Tributo - DARJ", u"21"},
+                     {u"Tributo - GARE-SP ICMS", u"22"},
+                     {u"Tributo - GARE-SP DR", u"23"},
+                     {u"Tributo - GARE-SP ITCMD", u"24"}});
+    b.antes = Limpos(CamposInss) + PadraoNovo(u"20"_s, false);
+    const auto contribuinte = Limpos(CamposContribuinte);
+    Campos(b, 0, QList<TCampoModalidade>{Define(u"CODIGO_BANCO_FORNECEDOR"_s, u"1"_s)} + contribuinte);
+    Campos(b, 1, ContaEsvaziada + contribuinte);
+    Campos(b, 2, contribuinte);
+    Campos(b, 3, QList<TCampoModalidade>{Define(u"FINALIDADE_DOC"_s, u"30"_s)} + contribuinte);
+    Campos(b, 4, {Novo(u"FINALIDADE_DOC"_s, u"20"_s)});
+    Campos(b, 5, Limpos(QStringList{u"CODIGO_BANCO_FORNECEDOR"_s, u"BANCO_CREDITO"_s} + CamposConta));
+    for (int i = 6; i <= 15; ++i)
+        Campos(b, i, {Novo(u"FINALIDADE_DOC"_s, u"98"_s)});
+    Campos(b, 11,
+           {Novo(u"CODIGO_RECEITA_TRIBUTO"_s, u"6106"_s), Novo(u"VALOR_RECEITA_BRUTA_ACUMULADA"_s, u"0"_s)});
+}
+
+void FormasReal(TBancoModalidade& b)
+{
+    b.itens = Itens({{u"Crédito em Conta Corrente", u"01"},
+                     {u"Cheque Pagamento / Administrativo", u"02"},
+                     {u"DOC / TED", u"03"},
+                     {u"Recibo (OP à Disposição)", u"10"},
+                     {u"Pagamento de Contas e Tributos com Código de Barras", u"11"},
+                     {u"Tributo - DARF Normal", u"16"},
+                     {u"Tributo - GPS (Guia da Previdência Social)", u"17"},
+                     {u"Tributo - DARF Simples", u"18"},
+                     {u"Pagamento com Autenticação", u"20"},
+                     {u"Tributo - GARE SP ICMS", u"22"},
+                     {u"Tributo - GARE SP DR", u"23"},
+                     {u"Tributo - GARE SP ITCMD", u"24"},
+                     {u"Tributo - IPVA SP", u"25"},
+                     {u"Tributo - Licenciamento SP", u"26"},
+                     {u"Tributo - DPVAT SP", u"27"},
+                     {u"Liquidação de Títulos do Próprio Banco", u"30"},
+                     {u"Pagamento de Títulos de Outros Bancos", u"31"},
+                     {u"TED - Outra Titularidade", u"41"},
+                     {u"TED - Mesma Titularidade", u"43"}});
+    b.antes = Limpos(CamposInss) + PadraoNovo(u"20"_s, true);
+    const auto contribuinte = Limpos(CamposContribuinte);
+    Campos(b, 0, QList<TCampoModalidade>{Define(u"CODIGO_BANCO_FORNECEDOR"_s, u"356"_s)} + contribuinte);
+    Campos(b, 1, ContaEsvaziada + contribuinte);
+    Campos(b, 2, contribuinte);
+    Campos(b, 3,
+           QList<TCampoModalidade>{Define(u"CODIGO_BANCO_FORNECEDOR"_s, u"356"_s)} + ContaEsvaziada +
+               contribuinte);
+    Campos(b, 4, {Novo(u"FINALIDADE_DOC"_s, u"98"_s)});
+    for (int i : {5, 6, 7, 9, 10, 11, 12})
+        Campos(b, i, {Novo(u"FINALIDADE_DOC"_s, u"22"_s)});
+    Campos(b, 7,
+           {Novo(u"CODIGO_RECEITA_TRIBUTO"_s, u"6106"_s), Novo(u"VALOR_RECEITA_BRUTA_ACUMULADA"_s, u"0"_s)});
+    Campos(b, 13, {Define(u"FINALIDADE_DOC"_s, u"22"_s)});
+    Campos(b, 14, {Define(u"FINALIDADE_DOC"_s, u"22"_s), Define(u"NUMERO_PARCELA_NOTIFICACAO"_s, u"5"_s)});
+    Campos(b, 15, {Define(u"FINALIDADE_DOC"_s, u"98"_s)});
+    Campos(b, 16, QList<TCampoModalidade>{Define(u"FINALIDADE_DOC"_s, u"98"_s)} + contribuinte);
+    Campos(b, 17, contribuinte);
+    Campos(b, 18, contribuinte);
+    // A tax payment has no payee.
+    for (int i = 5; i <= 14; ++i)
+        Campos(b, i, {Esvazia(u"RAZAO_SOCIAL_FAVORECIDO"_s), Esvazia(u"TIPO_PESSOA_FAVORECIDO"_s)});
+}
+
+void FormasUnibanco(TBancoModalidade& b)
+{
+    b.itens = Itens({{u"Crédito em Conta Corrente de Outros Bancos (DOC / TED)", u"01"},
+                     {u"Crédito em Conta Corrente do Unibanco", u"02"},
+                     {u"OCT (Ordem de Créd. por Teleprocessamento)/Cobrança Especial", u"03"},
+                     {u"Ordem Pagamento/Cheque Administrativo", u"04"},
+                     {u"Liquidação de Títulos do Próprio Banco", u"30"},
+                     {u"Pagamento de Títulos de Outros Bancos", u"31"},
+                     {u"Tributo - DARF Simples", u"05"},
+                     {u"Tributo - DARF Normal", u"06"},
+                     {u"Tributo - GPS (Guia da Previdência Social)", u"07"}});
+    b.antes = Limpos(CamposInss);
+    b.antes += {Novo(u"TIPO_PESSOA_FAVORECIDO"_s, u"F"_s), Novo(u"CODIGO_COMPENSACAO"_s, u"5"_s)};
+    const auto contribuinte = Limpos(CamposContribuinte);
+    const TCampoModalidade banco = Define(u"CODIGO_BANCO_FORNECEDOR"_s, u"409"_s);
+    Campos(b, 0, contribuinte + QList<TCampoModalidade>{Novo(u"FINALIDADE_DOC"_s, u"2"_s)});
+    Campos(b, 1,
+           contribuinte + QList<TCampoModalidade>{Novo(u"FINALIDADE_DOC"_s, u"2"_s),
+                                                  Novo(u"CODIGO_COMPENSACAO"_s, u"5"_s), banco});
+    Campos(b, 2, contribuinte + QList<TCampoModalidade>{Esvazia(u"FINALIDADE_DOC"_s), banco});
+    Campos(b, 3, contribuinte + QList<TCampoModalidade>{banco, Novo(u"FINALIDADE_DOC"_s, u"7"_s)});
+    Campos(b, 4, contribuinte);
+    Campos(b, 5, contribuinte + QList<TCampoModalidade>{Define(u"FINALIDADE_DOC"_s, u"9"_s)});
+    for (int i = 6; i <= 8; ++i)
+        Campos(b, i, {Define(u"TIPO_CONTRIBUINTE"_s, u"1"_s), Define(u"FINALIDADE_DOC"_s, u"6"_s)});
+    Campos(b, 6, {Novo(u"CODIGO_RECEITA_TRIBUTO"_s, u"6106"_s)});
+}
+
+void FormasCitibank(TBancoModalidade& b)
+{
+    b.itens = Itens({{u"DOC COMPE", u"071"},
+                     {u"Transf. de fundos de uma conta Citibank para outra conta Citibank", u"072"},
+                     {u"Cheque administrativo", u"073"},
+                     {u"Pagamento de título bancário (Ficha de Compensação)", u"081"},
+                     {u"TED (novo)", u"083"}});
+    b.antes = Limpos(CamposInss + QStringList{u"FINALIDADE_DOC"_s, u"CODIGO_COMPENSACAO"_s});
+    b.antes.append(Novo(u"TIPO_PESSOA_FAVORECIDO"_s, u"F"_s));
+    // Only the administrative cheque keeps its branch.
+    for (int i : {0, 1, 3, 4})
+        Campos(b, i, {Limpa(u"CODIGO_FILIAL"_s)});
+}
+
+void FormasItau(TBancoModalidade& b)
+{
+    b.antes = PadraoNovo(u"20"_s, true);
+    Campos(b, 1, Limpos(CamposConta));
+    Campos(b, 6, Limpos(CamposConta));
+    b.depois = Limpos(CamposInss, {u"16"_s});
+}
+
+void FormasBradescoCNAB240(TBancoModalidade& b)
+{
+    b.antes = PadraoNovo(u"01"_s, true);
+    Campos(b, 2, Limpos(CamposConta));
+    b.depois = Limpos(CamposInss, {u"16"_s});
+}
+
+void FormasSantander(TBancoModalidade& b)
+{
+    b.itens = Itens({{u"Crédito em Conta Corrente", u"01"},
+                     {u"Transferências para outros bancos (DOC, TED CIP e TED STR)", u"03"},
+                     {u"Crédito em Conta Poupança", u"05"},
+                     {u"Ordem de Pagamento/Recibo", u"10"},
+                     {u"Pagamento de Contas e Tributos com Código de Barras", u"11"},
+                     {u"Tributo - DARF Normal", u"16"},
+                     {u"Tributo - GPS (Guia da Previdência Social)", u"17"},
+                     {u"Tributo - DARF Simples", u"18"},
+                     {u"Caixa \"Autenticação\"", u"20"},
+                     {u"Tributo - GARE SP ICMS", u"22"},
+                     {u"Tributo - GARE SP DR", u"23"},
+                     {u"Tributo - GARE SP ITCMD", u"24"},
+                     {u"Tributo - IPVA SP, RS e MG", u"25"},
+                     {u"Tributo - LICENCIAMENTO SP, RS e MG", u"26"},
+                     {u"Tributo - DPVAT SP, RS e MG", u"27"},
+                     {u"Liquidação de Títulos do Próprio Banco", u"30"},
+                     {u"Liquidação de Títulos outros Bancos", u"31"},
+                     {u"Ordem de Crédito por Teleprocessamento - OCT", u"35"}});
+    b.antes = Limpos(CamposInss);
+    b.antes.append(Novo(u"FINALIDADE_DOC"_s, u"20"_s));
+    Campos(b, 0, {Define(u"CODIGO_COMPENSACAO"_s, u"000"_s)});
+    b.itens[0].exigeBanco = 33;
+    Campos(b, 1, {Define(u"CODIGO_COMPENSACAO"_s, u"700"_s)});
+    Campos(b, 3, Limpos(CamposConta));
+    for (int i = 4; i < int(b.itens.size()); ++i)
+        b.itens[i].semObservacao = i != 8;
+    b.depois = Limpos(CamposInss, {u"16"_s});
+    b.tituloAvisoBanco = u".:: Somente Transferência Bancária ::."_s;
+    b.avisoBanco =
+        u"Atenção !\r\n\r\nÉ necessário que o fornecedor, possua uma conta no Banco Santander para "
+        u"efetuar o pagamento!!"_s;
+    b.grupos.append({u"TabCreditoCCSantander"_s,
+                     u"rgCamaraCompensacaoSantander"_s,
+                     u"CODIGO_COMPENSACAO"_s,
+                     {u"TED CIP"_s, u"TED STR"_s, u"DOC"_s, u"TED CIP ou STR"_s},
+                     Codigos(u"018 810 700 888"_s),
+                     {}});
+}
+
+// A sheet of a lookup-list bank shown for its codes, with the payee panel.
+TArranjoModalidade Folha(const QString& codigos, const QString& folha, int favorecido = 1)
+{
+    return Somente(codigos, folha, favorecido, favorecido);
+}
+
+TArranjoModalidade Camara(const QString& codigos, const QString& camara, TQuandoCampo quando)
+{
+    TArranjoModalidade a;
+    a.codigos = Codigos(codigos);
+    a.campos = {Define(u"CODIGO_COMPENSACAO"_s, camara, quando)};
+    return a;
+}
+
+TArranjoModalidade Controles(const QString& codigos, const QStringList& habilita,
+                             const QStringList& desabilita)
+{
+    TArranjoModalidade a;
+    a.codigos = Codigos(codigos);
+    a.habilita = habilita;
+    a.desabilita = desabilita;
+    return a;
+}
+
+const QList<TCampoModalidade> LimpaCamaraNovo{
+    {u"CODIGO_COMPENSACAO"_s, TEfeitoCampo::Limpa, {}, TQuandoCampo::Novo, {}},
+    {u"TIPO_CHAVE"_s, TEfeitoCampo::Limpa, {}, TQuandoCampo::Novo, {}}};
+
+void FormasBanrisul(TBancoModalidade& b)
+{
+    const QString grupo = u"rgpBanrisulCamaraCompensacao"_s;
+    const QStringList pix{u"pnlBanrisulPix"_s, u"ckb_Banrisul_tipo_chave_pix"_s,
+                          u"ckb_Banrisul_tipo_conta_pix"_s, u"edt_Banrisul_chave_pix"_s};
+    b.ajuste = LimpaCamaraNovo;
+    b.arranjos = {Folha(u"01 03 05 10 41 43 45"_s, u"tabBanrisulContaCorrente"_s),
+                  Controles(u"01 03 05 10 41 43 45"_s, {grupo}, pix),
+                  // The payment form decides the chamber.
+                  Controles(u"03 05 41 43 45"_s, {}, {grupo}),
+                  Camara(u"03 05"_s, u"700"_s, TQuandoCampo::Sempre),
+                  Camara(u"41 43"_s, u"018"_s, TQuandoCampo::Sempre), Controles(u"45"_s, pix, {}),
+                  Camara(u"45"_s, u"009"_s, TQuandoCampo::Sempre), Folha(u"20 30 31"_s, u"tabBanrisulTT"_s),
+                  Folha(u"11"_s, u"tabBanrisulContasTributosComCodigoBarras"_s),
+                  Folha(u"16 17 18"_s, u"tabBanrisulTributo"_s, 0)};
+    for (TGrupoModalidade& g : b.grupos)
+        if (g.nome == u"ckb_Banrisul_tipo_chave_pix")
+            g.painel = u"pnlBanrisulPix"_s;
+    b.grupos.append({u"tabBanrisulContaCorrente"_s,
+                     u"ckb_Banrisul_tipo_conta_pix"_s,
+                     u"TIPO_CONTA"_s,
+                     {u"Conta Corrente"_s, u"Conta Pagamento"_s, u"Conta Poupança"_s},
+                     Codigos(u"01 02 03"_s),
+                     u"pnlBanrisulPix"_s});
+}
+
+void FormasSafra(TBancoModalidade& b)
+{
+    const QString painel = u"pnlSafraCamaraCompensacao"_s;
+    const QString grupo = u"rgpSafraCamaraCompensacao"_s;
+    b.ajuste = LimpaCamaraNovo;
+    TArranjoModalidade conta = Folha(u"CC DOC TED CHQ"_s, u"tabSafraContaCorrente"_s);
+    conta.campos = {Define(u"TIPO_DOCUMENTO"_s, u"OUT"_s), Define(u"INDICATIVO_FORMA_PAGAMENTO"_s, u"01"_s)};
+    TArranjoModalidade cheque = conta;
+    cheque.codigos = {u"CHQ"_s};
+    cheque.caption = u"Cheque Administrativo"_s;
+    cheque.esconde = {painel};
+    cheque.campos.clear();
+    b.arranjos = {conta, cheque};
+    int item = 0;
+    for (const QString& c : Codigos(u"DOC TED CC"_s)) {
+        TArranjoModalidade a = Controles(c, {}, {grupo});
+        a.folha = u"tabSafraContaCorrente"_s;
+        a.caption = u"DOC / TED / Crédito em Conta"_s;
+        a.mostra = {painel};
+        a.grupo = grupo;
+        a.item = item++;
+        b.arranjos.append(a);
+    }
+    TArranjoModalidade titulo = Folha(u"CAB COB"_s, u"tabSafraTitulo"_s);
+    titulo.caption = u"Liquidação de cobrança"_s;
+    titulo.campos = {Define(u"TIPO_DOCUMENTO"_s, u"OUT"_s, TQuandoCampo::SeVazio),
+                     Define(u"INDICATIVO_FORMA_PAGAMENTO"_s, u"01"_s, TQuandoCampo::SeVazio)};
+    b.arranjos.append(titulo);
+    const QStringList documentos{u"Duplicata"_s, u"Nota Fiscal"_s, u"Recibo"_s,          u"NFF"_s,
+                                 u"Bloqueto"_s,  u"Outros"_s,      u"Nota Promissória"_s};
+    const QStringList valoresDocumento = Codigos(u"DUP NF REC NFF BLQ OUT NP"_s);
+    const QStringList ocorrencias{u"Inclusão"_s,    u"Alteração"_s, u"Exclusão"_s,
+                                  u"Autorização"_s, u"Bloqueio"_s,  u"Desbloqueio"_s};
+    const QStringList valoresOcorrencia = Codigos(u"01 02 03 04 05 06"_s);
+    b.grupos = {{u"tabSafraContaCorrente"_s,
+                 grupo,
+                 u"CODIGO_COMPENSACAO"_s,
+                 {u"DOC"_s, u"TED"_s, u"CC"_s},
+                 Codigos(u"01 02 03"_s),
+                 painel},
+                {u"tabSafraContaCorrente"_s,
+                 u"rgSafraTipoDocumento"_s,
+                 u"TIPO_DOCUMENTO"_s,
+                 documentos,
+                 valoresDocumento,
+                 {}},
+                {u"tabSafraContaCorrente"_s,
+                 u"rgSafraCodigoOcorrencia"_s,
+                 u"INDICATIVO_FORMA_PAGAMENTO"_s,
+                 ocorrencias,
+                 valoresOcorrencia,
+                 {}},
+                {u"tabSafraTitulo"_s,
+                 u"rgSafraTipoDocumentoTT"_s,
+                 u"TIPO_DOCUMENTO"_s,
+                 documentos,
+                 valoresDocumento,
+                 {}},
+                {u"tabSafraTitulo"_s,
+                 u"rgSafraCodigoOcorrenciaTT"_s,
+                 u"INDICATIVO_FORMA_PAGAMENTO"_s,
+                 ocorrencias,
+                 valoresOcorrencia,
+                 {}}};
+}
+
+// Sofisa and Sicoob: the transfers decide the chamber of a stored row (a new
+// row gets it with the bank's defaults); the other credit forms have none.
+void CamarasCredito(TBancoModalidade& b, const QString& grupo, const QString& credito, const QString& doc,
+                    const QString& ted, const QString& sem)
+{
+    b.arranjos +=
+        {Controles(credito, {grupo}, {}), Controles(doc + u' ' + ted, {}, {grupo}),
+         Camara(doc, u"700"_s, TQuandoCampo::Alterando), Camara(ted, u"018"_s, TQuandoCampo::Alterando)};
+    TArranjoModalidade limpa;
+    limpa.codigos = Codigos(sem);
+    limpa.campos = {Limpa(u"CODIGO_COMPENSACAO"_s)};
+    b.arranjos.append(limpa);
+}
+
+void FormasSofisa(TBancoModalidade& b)
+{
+    const QString credito = u"01 03 04 05 41 43 44 50 70"_s;
+    b.arranjos = {Folha(credito, u"tabSofisaContaCorrente"_s), Folha(u"30 31"_s, u"tabSofisaTT"_s),
+                  Folha(u"11"_s, u"tabSofisaContasTributosComCodigoBarras"_s),
+                  Folha(u"16 17 18 19 20 21 22 23 24 25 26 27"_s, u"tabSofisaTributo"_s, 0)};
+    CamarasCredito(b, u"rgpSofisaCamaraCompensacao"_s, credito, u"03"_s, u"41 43 44"_s, u"01 04 05 50 70"_s);
+    const QStringList chave{u"ckb_Sofisa_tipo_chave_pix"_s, u"edt_Sofisa_chave_pix"_s};
+    const QStringList qrcode{u"edt_sofisa_pix_qrcode"_s};
+    for (const QString& c : {u"45"_s, u"47"_s}) {
+        TArranjoModalidade a = Folha(c, u"tabSofisaPIX"_s);
+        a.habilita = c == u"45" ? chave : qrcode;
+        a.desabilita = c == u"45" ? qrcode : chave;
+        a.grupo = u"ckb_sofisa_tipo_do_pagamento"_s;
+        a.item = 0;
+        b.arranjos.append(a);
+    }
+    b.grupos = {
+        {u"tabSofisaContaCorrente"_s,
+         u"rgpSofisaCamaraCompensacao"_s,
+         u"CODIGO_COMPENSACAO"_s,
+         {u"DOC"_s, u"TED"_s},
+         Codigos(u"700 018"_s),
+         {}},
+        {u"tabSofisaPIX"_s,
+         u"ckb_Sofisa_tipo_chave_pix"_s,
+         u"TIPO_CHAVE"_s,
+         TiposChave.mid(0, 4),
+         ValoresChave.mid(0, 4),
+         {}},
+        {u"tabSofisaPIX"_s,
+         u"ckb_sofisa_tipo_do_pagamento"_s,
+         u"FINALIDADE_DOC"_s,
+         {u" Crédito em Conta"_s, u"Pagamento de Aluguel/Condomínio"_s, u"Pagamento de Duplicata/Títulos"_s,
+          u"Pagamento de Dividendos"_s, u"Pagamento de Mensalidade Escolar"_s, u"Pagamento de Salários"_s,
+          u"Pagamento a Fornecedores"_s, u"Operações de Câmbios/Fundos/Bolsa de Valores"_s,
+          u"Repasse de Arrecadação/Pagamento de Tributos"_s, u"Transferência Internacional em Real"_s,
+          u"DOC para Poupança"_s, u"DOC para Depósito Judicial"_s},
+         Codigos(u"01 02 03 04 05 06 07 08 09 10 11 12"_s),
+         {}}};
+}
+
+void FormasSicoob(TBancoModalidade& b)
+{
+    const QString credito = u"01 03 05 41 43"_s;
+    b.arranjos = {Folha(credito, u"TbSCreditoCCSicoob"_s), Folha(u"30 31"_s, u"TbSDupBancariaSicoob"_s),
+                  Folha(u"11"_s, u"TbSContasTributosComCodigoBarrasSicoob"_s),
+                  Folha(u"16 17 18"_s, u"TbSTributoSicoob"_s, 0)};
+    CamarasCredito(b, u"cxDBRadioGroup28"_s, credito, u"03"_s, u"41 43"_s, u"01 05"_s);
+    b.grupos = {{u"TbSCreditoCCSicoob"_s,
+                 u"cxDBRadioGroup28"_s,
+                 u"CODIGO_COMPENSACAO"_s,
+                 {u"DOC"_s, u"TED"_s},
+                 Codigos(u"700 018"_s),
+                 {}}};
+}
+
 QList<TBancoModalidade> Todos()
 {
     const auto cc = u"Crédito em Conta Corrente";
@@ -375,6 +795,7 @@ QList<TBancoModalidade> Todos()
     l << Banco(1, u"TabBrasil", u"Banco do Brasil", u"dbFormaLancamento", true, u"pgFormaLancBB",
                Folhas({{u"TabCreditoCCBB", cc}, {u"TabDupBancariaBB", liq}, {u"TabTributoBB", u"Tributo"}}),
                u"BB", u"pnlFavorecidoBB", u"pnlDadosFavorecidoBB");
+    FormasBB(l.back());
     l.back().checaFavorecido = true;
     l.back().isentosFavorecido = {11, 16, 17, 18, 21, 22, 23, 24};
     l << Banco(356, u"TabReal", u"Banco Real", u"dbFormaLancamentoReal", true, u"pgFormaLancReal",
@@ -383,18 +804,22 @@ QList<TBancoModalidade> Todos()
                        {u"TabTributoReal", u"Tributo "},
                        {u"TabIpvaReal", u"Ipva"}}),
                u"Real", u"pnlFavorecidoReal", u"pnlDadosFavorecidoReal");
+    FormasReal(l.back());
     l.back().checaFavorecido = true;
     l.back().isentosFavorecido = {16, 17, 18, 22, 23, 24, 25, 26, 27};
     l << Banco(
         409, u"TabUnibanco", u"Unibanco", u"dbFormaLancamentoUnb", true, u"pgFormaLancUnb",
         Folhas({{u"TabCreditoCCUnb", cc}, {u"TabDupBancariaUnb", liq}, {u"TabTributoUnb", u"Tributo "}}),
         u"Unb", u"pnlFavorecidoUnb", u"pnlDadosFavorecidoUnb");
+    FormasUnibanco(l.back());
     l.back().checaFavorecido = true;
     l.back().isentosFavorecido = {5, 6, 7};
     l << Banco(745, u"TabCitibank", u"CitiBank", u"dbFormaLancamentoCtb", true, u"pgFormaLancCtb",
                Folhas({{u"TabCreditoCCCtb", cc}, {u"TabDupBancariaCtb", liq}}), u"Ctb", u"pnlFavorecidoCtb",
                u"pnlDadosFavorecidoCtb");
+    FormasCitibank(l.back());
     l << Itau();
+    FormasItau(l.back());
     l << Banco(33, u"TabSantander", u"Santander", u"dbFormaLancamentoSantander", true,
                u"pgFormaLancSantander",
                Folhas({{u"TabCreditoCCSantander", cc},
@@ -403,13 +828,16 @@ QList<TBancoModalidade> Todos()
                        {u"TabIpvaSantander", u"Ipva"},
                        {u"TabContasTributosComCodigoBarrasSantander", ctb}}),
                u"Santander", u"pnlFavorecidoSantander", u"pnlDadosFavorecidoSantander");
+    FormasSantander(l.back());
     l << BradescoCNAB240();
+    FormasBradescoCNAB240(l.back());
     l << Banco(756, u"TbSSicoob", u"SICOOB", u"DBLkC_ModalidadeSicoob", false, u"PgCSicoob",
                Folhas({{u"TbSCreditoCCSicoob", cc},
                        {u"TbSDupBancariaSicoob", liq},
                        {u"TbSContasTributosComCodigoBarrasSicoob", ctb},
                        {u"TbSTributoSicoob", u"Tributo "}}),
                u"Sicoob", u"PnlFavorecidoCPF_CNPJSicoob", u"PnlFavorecidoCPF_CNPJSicoob");
+    FormasSicoob(l.back());
     l << Banco(637, u"tabSofisa", u"Sofisa", u"cmbSofisaModalidade", false, u"pgcSofisaTipoDocumentos",
                Folhas({{u"tabSofisaContaCorrente", cc},
                        {u"tabSofisaTT", liq},
@@ -417,6 +845,7 @@ QList<TBancoModalidade> Todos()
                        {u"tabSofisaTributo", u"Tributo"},
                        {u"tabSofisaPIX", u"PIX"}}),
                u"Sofisa", u"pnlSofisaFavorecido", u"pnlSofisaFavorecido");
+    FormasSofisa(l.back());
     l << Banco(41, u"tabBanrisul", u"Banrisul", u"cmbBanrisulModalidade", false, u"pgcBanrisulTipoDocumentos",
                Folhas({{u"tabBanrisulContaCorrente", cc},
                        {u"tabBanrisulTT", liq},
@@ -430,9 +859,11 @@ QList<TBancoModalidade> Todos()
                         Codigos(u"700 018 009"_s)},
                        {u"tabBanrisulContaCorrente"_s, u"ckb_Banrisul_tipo_chave_pix"_s, u"TIPO_CHAVE"_s,
                         TiposChave, ValoresChave}};
+    FormasBanrisul(l.back());
     l << Banco(422, u"tabSafra", u"Safra", u"cmbSafraModalidade", false, u"pgcSafraTipoDocumentos",
                Folhas({{u"tabSafraContaCorrente", cc}, {u"tabSafraTitulo", liq}}), u"Safra",
                u"PnlSafraFavorecido", u"PnlSafraFavorecido");
+    FormasSafra(l.back());
     return l;
 }
 

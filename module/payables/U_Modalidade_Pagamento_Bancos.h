@@ -11,11 +11,39 @@
 // arranges the tab, and which checks a post of the row runs. The form and the
 // row's rules read these rows; a bank is added here, not in their code.
 
+// When a field write of a choice or an arrangement applies: always (the row
+// being changed or new), only on a new row, only on a stored row in edit, or
+// only while the field is empty.
+enum class TQuandoCampo { Sempre, Novo, Alterando, SeVazio };
+
+enum class TEfeitoCampo {
+    Define,  // the value is written
+    Limpa,   // set to null
+    Esvazia, // set to the empty text
+};
+
+// A field a payment-form choice or arrangement writes, skipped for the codes
+// of `exceto`.
+struct TCampoModalidade {
+    QString campo;
+    TEfeitoCampo efeito = TEfeitoCampo::Define;
+    QString valor;
+    TQuandoCampo quando = TQuandoCampo::Sempre;
+    QStringList exceto;
+};
+
 // One item of a bank's payment-form chooser: the text stored in
-// DESCRICAO_MODALIDADE and the code stored in MODALIDADE_PAGAMENTO.
+// DESCRICAO_MODALIDADE, the code stored in MODALIDADE_PAGAMENTO and what else
+// the choice writes.
 struct TItemModalidade {
     QString texto;
     QString codigo;
+    QList<TCampoModalidade> campos;
+    // Above 0: a payee bank other than this one is told (avisoBanco) and
+    // replaced by it.
+    int exigeBanco = 0;
+    // The title's electronic-payment note cannot go with this form.
+    bool semObservacao = false;
 };
 
 // Extra work of an arrangement row.
@@ -43,6 +71,9 @@ struct TArranjoModalidade {
     QString grupo; // a radio group set to an item
     int item = -1;
     TAcaoArranjo acao = TAcaoArranjo::Nenhuma;
+    QList<TCampoModalidade> campos; // fields written while the row is changed or new
+    QStringList mostra;             // controls shown
+    QStringList esconde;            // controls hidden
 };
 
 // Buttons of a radio group enabled, by position, exactly for their codes.
@@ -53,11 +84,23 @@ struct TBotoesPorCodigo {
 
 // The radio groups the form builds on a sheet: name, field, items and values.
 struct TGrupoModalidade {
+    TGrupoModalidade() = default;
+    TGrupoModalidade(QString Folha, QString Nome, QString Campo, QStringList Itens, QStringList Valores,
+                     QString Painel = {})
+        : folha(std::move(Folha))
+        , nome(std::move(Nome))
+        , campo(std::move(Campo))
+        , itens(std::move(Itens))
+        , valores(std::move(Valores))
+        , painel(std::move(Painel))
+    {
+    }
     QString folha;
     QString nome;
     QString campo;
     QStringList itens;
     QStringList valores;
+    QString painel; // a panel of the sheet that holds the group; empty: none
 };
 
 // How the checks on post treat the bank's PIX forms.
@@ -104,6 +147,14 @@ struct TBancoModalidade {
     QList<int> isentosFavorecido;    // modalities (as numbers) without the payee check
     bool isentaFinalidade22 = false; // no payee check for FINALIDADE_DOC 22
     TChecaPix checaPix = TChecaPix::Nenhuma;
+    // A choice writes `antes`, then its item's fields, then `depois`.
+    QList<TCampoModalidade> antes;
+    QList<TCampoModalidade> depois;
+    // The message of an item's exigeBanco: caption, then text.
+    QString tituloAvisoBanco;
+    QString avisoBanco;
+    // Written first on every arrangement of the tab.
+    QList<TCampoModalidade> ajuste;
 };
 
 // Visibility of the tax panels for a code (exercise and service-type panels

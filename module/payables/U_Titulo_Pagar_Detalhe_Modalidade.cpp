@@ -15,6 +15,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/DataChoice.h"
 #include "platform/ui/DataEdit.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/PageControl.h"
 
 #include <QGridLayout>
@@ -279,9 +280,18 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::CriaFolhas(const TBancoModalidade& Banc
         folha->setObjectName(nome);
         Paginas->addPage(folha, caption);
         auto* v = new QVBoxLayout(folha);
-        for (const TGrupoModalidade& gr : Banco.grupos)
-            if (gr.folha == nome)
-                v->addWidget(Grupo(folha, gr.nome, ds, gr.campo, gr.itens, gr.valores));
+        for (const TGrupoModalidade& gr : Banco.grupos) {
+            if (gr.folha != nome)
+                continue;
+            QWidget* pai = gr.painel.isEmpty() ? folha : folha->findChild<QWidget*>(gr.painel);
+            if (!pai) {
+                pai = ui::create<QWidget>(folha, gr.painel);
+                new QVBoxLayout(pai);
+                v->addWidget(pai);
+            }
+            ui::DataRadioGroup* r = Grupo(pai, gr.nome, ds, gr.campo, gr.itens, gr.valores);
+            pai->layout()->addWidget(r);
+        }
         if (nome == Banco.folhaTributo)
             CriaTributo(Banco, folha);
         if (nome == Banco.folhaPix)
@@ -378,7 +388,54 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::FormaLancamentoChange(const TBancoModal
 {
     if (Item < 0 || Item >= int(Banco.itens.size()) || !Editando(Linha()))
         return;
-    Campo("DESCRICAO_MODALIDADE").SetAsString(Banco.itens[Item].texto);
-    Campo("MODALIDADE_PAGAMENTO").SetAsString(Banco.itens[Item].codigo);
+    const TItemModalidade& item = Banco.itens[Item];
+    Campo("DESCRICAO_MODALIDADE").SetAsString(item.texto);
+    AplicaCampos(Banco.antes, item.codigo);
+    Campo("MODALIDADE_PAGAMENTO").SetAsString(item.codigo);
+    AplicaCampos(item.campos, item.codigo);
+    ChecaItem(Banco, item);
+    AplicaCampos(Banco.depois, item.codigo);
     AjustaTelaModalidade();
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::AplicaCampos(const QList<TCampoModalidade>& Campos,
+                                                      const QString& Codigo)
+{
+    if (!Editando(Linha()))
+        return;
+    for (const TCampoModalidade& c : Campos) {
+        if (c.exceto.contains(Codigo))
+            continue;
+        if (c.quando == TQuandoCampo::Novo && !Novo())
+            continue;
+        if (c.quando == TQuandoCampo::Alterando && Linha().State() != db::DataSetState::Edit)
+            continue;
+        db::Field& f = Linha().FieldByName(c.campo);
+        if (c.quando == TQuandoCampo::SeVazio && !f.IsNull() && !f.AsString().isEmpty())
+            continue;
+        switch (c.efeito) {
+        case TEfeitoCampo::Define:
+            f.SetAsString(c.valor);
+            break;
+        case TEfeitoCampo::Limpa:
+            f.Clear();
+            break;
+        case TEfeitoCampo::Esvazia:
+            f.SetAsString(QString());
+            break;
+        }
+    }
+}
+
+// The messages a choice gives; the choice stands after each.
+void TF_Titulo_Pagar_Detalhe_Modalidade::ChecaItem(const TBancoModalidade& Banco, const TItemModalidade& Item)
+{
+    if (Item.exigeBanco > 0 && Campo("CODIGO_BANCO_FORNECEDOR").AsInteger() != Item.exigeBanco) {
+        ui::MessageBox(Banco.avisoBanco, Banco.tituloAvisoBanco, ui::MB_OK | ui::MB_ICONINFORMATION);
+        Campo("CODIGO_BANCO_FORNECEDOR").SetAsInteger(Item.exigeBanco);
+    }
+    if (Item.semObservacao && !Titulo().FieldByName(u"OBSERVACAO_PAGFOR"_s).AsString().isEmpty())
+        ui::MessageDlg(u"Atenção! O Título possui observação Pagamento Eletrônico e a Modalidade selecionada "
+                       u"não permite o envio.\r\nPor Favor verificar."_s,
+                       ui::mtWarning, ui::mbOK);
 }

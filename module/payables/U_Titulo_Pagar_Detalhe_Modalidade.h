@@ -9,6 +9,8 @@ class QWidget;
 class TTitulo_Pagar_Modalidade;
 struct TArranjoModalidade;
 struct TBancoModalidade;
+struct TCampoModalidade;
+struct TItemModalidade;
 
 namespace db {
 class Dataset;
@@ -76,6 +78,8 @@ private:
     void CriaTributo(const TBancoModalidade& Banco, QWidget* Folha);
     void CriaPix(const TBancoModalidade& Banco, QWidget* Folha);
     void Arranja(const TBancoModalidade& Banco, const TArranjoModalidade& Arranjo);
+    void AplicaCampos(const QList<TCampoModalidade>& Campos, const QString& Codigo);
+    void ChecaItem(const TBancoModalidade& Banco, const TItemModalidade& Item);
     void AplicaRegrasBanco(const TBancoModalidade& Banco, const QString& Codigo);
     void PaineisTributo(const TBancoModalidade& Banco, const QString& Codigo);
     void PadroesFavorecido(const TBancoModalidade* Banco);

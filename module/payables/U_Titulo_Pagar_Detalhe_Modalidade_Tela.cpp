@@ -45,6 +45,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::AjustaTelaModalidade()
 void TF_Titulo_Pagar_Detalhe_Modalidade::AplicaRegrasBanco(const TBancoModalidade& Banco,
                                                            const QString& Codigo)
 {
+    AplicaCampos(Banco.ajuste, Codigo);
     for (const TArranjoModalidade& a : Banco.arranjos)
         if (a.codigos.contains(Codigo))
             Arranja(Banco, a);
@@ -98,7 +99,14 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::Arranja(const TBancoModalidade& Banco, 
     if (!A.grupo.isEmpty())
         if (auto* g = Controle<ui::DataRadioGroup>(A.grupo); g && Editando(Linha()))
             Linha().FieldByName(g->DataField()).SetAsString(g->itemValue(A.item));
+    for (const QString& n : A.mostra)
+        if (QWidget* w = Controle<QWidget>(n))
+            ui::setShown(w, true);
+    for (const QString& n : A.esconde)
+        if (QWidget* w = Controle<QWidget>(n))
+            ui::setShown(w, false);
     const QString codigo = Campo("MODALIDADE_PAGAMENTO").AsString();
+    AplicaCampos(A.campos, codigo);
     switch (A.acao) {
     case TAcaoArranjo::Nenhuma:
         break;
