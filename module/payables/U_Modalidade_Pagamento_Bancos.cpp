@@ -484,8 +484,8 @@ void FormasReal(TBancoModalidade& b)
     Campos(b, 16, QList<TCampoModalidade>{Define(u"FINALIDADE_DOC"_s, u"98"_s)} + contribuinte);
     Campos(b, 17, contribuinte);
     Campos(b, 18, contribuinte);
-    // A tax payment has no payee.
-    for (int i = 5; i <= 14; ++i)
+    // A tax payment has no payee; a payment with authentication keeps it.
+    for (int i : {5, 6, 7, 9, 10, 11, 12, 13, 14})
         Campos(b, i, {Esvazia(u"RAZAO_SOCIAL_FAVORECIDO"_s), Esvazia(u"TIPO_PESSOA_FAVORECIDO"_s)});
 }
 
