@@ -568,6 +568,7 @@ void FormasSantander(TBancoModalidade& b)
                      {u"Ordem de Crédito por Teleprocessamento - OCT", u"35"}});
     b.antes = Limpos(CamposInss);
     b.antes.append(Novo(u"FINALIDADE_DOC"_s, u"20"_s));
+    b.restauraBancoFavorecido = true;
     Campos(b, 0, {Define(u"CODIGO_COMPENSACAO"_s, u"000"_s)});
     b.itens[0].exigeBanco = 33;
     Campos(b, 1, {Define(u"CODIGO_COMPENSACAO"_s, u"700"_s)});

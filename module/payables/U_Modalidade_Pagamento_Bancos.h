@@ -153,6 +153,9 @@ struct TBancoModalidade {
     // The message of an item's exigeBanco: caption, then text.
     QString tituloAvisoBanco;
     QString avisoBanco;
+    // A choice of any item but the first brings back the payee bank of the
+    // stored row, the supplier or the supplier's active account.
+    bool restauraBancoFavorecido = false;
     // Written first on every arrangement of the tab.
     QList<TCampoModalidade> ajuste;
 };

@@ -390,6 +390,8 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::FormaLancamentoChange(const TBancoModal
         return;
     const TItemModalidade& item = Banco.itens[Item];
     Campo("DESCRICAO_MODALIDADE").SetAsString(item.texto);
+    if (Banco.restauraBancoFavorecido && Item > 0)
+        RestauraBancoFavorecido();
     AplicaCampos(Banco.antes, item.codigo);
     Campo("MODALIDADE_PAGAMENTO").SetAsString(item.codigo);
     AplicaCampos(item.campos, item.codigo);
@@ -425,6 +427,33 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::AplicaCampos(const QList<TCampoModalida
             break;
         }
     }
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::RestauraBancoFavorecido()
+{
+    db::Query q(&DataModule_Library->Database1);
+    q.SQL.SetText(
+        u"SELECT COALESCE("
+        u"(SELECT M.CODIGO_BANCO_FORNECEDOR FROM KORDA_FIN.TITULO_PAGAR_MODALIDADE M "
+        u"WHERE M.SEQUENCIAL_TITULO_PAGAR = :titulo AND M.ID_TITULO_PAGAR_MODALIDADE = :titulo_modalidade), "
+        u"(SELECT F.CODIGO_BANCO FROM KORDA_FIN.TITULO_PAGAR T JOIN KORDA_MAT.FORNECEDOR F "
+        u"ON F.CODIGO_FORNECEDOR = T.CODIGO_FORNECEDOR WHERE T.SEQUENCIAL_TITULO_PAGAR = :titulo), "
+        u"(SELECT C.CODIGO_BANCO FROM KORDA_FIN.CONTA_CORRENTE_ENTIDADE C WHERE C.ID_CONTA_CORRENTE_ENTIDADE "
+        u"= "
+        u"(SELECT MIN(C2.ID_CONTA_CORRENTE_ENTIDADE) FROM KORDA_FIN.TITULO_PAGAR T2 "
+        u"JOIN KORDA_MAT.FORNECEDOR F2 ON F2.CODIGO_FORNECEDOR = T2.CODIGO_FORNECEDOR "
+        u"JOIN KORDA_FIN.CONTA_CORRENTE_ENTIDADE C2 ON C2.ID_ENTIDADE = F2.ID_ENTIDADE AND C2.ATIVA = 1 "
+        u"WHERE T2.SEQUENCIAL_TITULO_PAGAR = :titulo))) CODIGO_BANCO FROM DUAL"_s);
+    q.ParamByName(u"titulo"_s).SetAsString(Campo("SEQUENCIAL_TITULO_PAGAR").AsString());
+    q.ParamByName(u"titulo_modalidade"_s).SetAsString(Campo("ID_TITULO_PAGAR_MODALIDADE").AsString());
+    q.Open();
+    const rtl::Variant banco = q.FieldByName(u"CODIGO_BANCO"_s).Value();
+    // Nothing found leaves the payee bank as it is.
+    if (q.IsEmpty() || banco.isNull())
+        return;
+    Campo("CODIGO_BANCO_FORNECEDOR").SetValue(banco);
+    Campo("BANCO_CREDITO")
+        .SetValue(BuscaValorCampo(u"KORDA_FIN.BANCO"_s, u"NOME"_s, u"CODIGO_BANCO"_s, QString(), banco));
 }
 
 // The messages a choice gives; the choice stands after each.

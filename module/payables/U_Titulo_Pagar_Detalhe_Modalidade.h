@@ -79,6 +79,7 @@ private:
     void CriaPix(const TBancoModalidade& Banco, QWidget* Folha);
     void Arranja(const TBancoModalidade& Banco, const TArranjoModalidade& Arranjo);
     void AplicaCampos(const QList<TCampoModalidade>& Campos, const QString& Codigo);
+    void RestauraBancoFavorecido();
     void ChecaItem(const TBancoModalidade& Banco, const TItemModalidade& Item);
     void AplicaRegrasBanco(const TBancoModalidade& Banco, const QString& Codigo);
     void PaineisTributo(const TBancoModalidade& Banco, const QString& Codigo);

@@ -72,7 +72,8 @@ TEST_F(ModalidadeTest, FormasDeLancamentoPorBanco)
          "dbFormaLancamentoSantander",
          "Transferências para outros bancos (DOC, TED CIP e TED STR)",
          nullptr,
-         {{"MODALIDADE_PAGAMENTO", "03"}, {"CODIGO_BANCO_FORNECEDOR", "237"}, {"CODIGO_COMPENSACAO", "700"}}},
+         // A new row has no stored payee bank: the supplier's comes back.
+         {{"MODALIDADE_PAGAMENTO", "03"}, {"CODIGO_BANCO_FORNECEDOR", "341"}, {"CODIGO_COMPENSACAO", "700"}}},
         {"Real DPVAT",
          356,
          356,
