@@ -5,6 +5,7 @@
 #include "hostdb/InvoiceDemoData.h"
 #include "hostdb/ItensDemoData.h"
 #include "hostdb/SecaoItensDemoData.h"
+#include "hostdb/ModalidadeDemoData.h"
 #include "hostdb/CategoriaDemoData.h"
 #include "hostdb/PartesDemoData.h"
 #include "hostdb/TituloEditorDemoData.h"
@@ -91,6 +92,7 @@ void registerDemoData()
     registerSecaoItensDemoData();
     registerTitulosDemoData();
     registerTituloEditorDemoData();
+    registerModalidadeDemoData();
 }
 
 } // namespace hostdb

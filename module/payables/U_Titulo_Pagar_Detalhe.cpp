@@ -7,6 +7,7 @@
 #include "module/payables/U_Titulo_Pagar_Detalhe_Anexos.h"
 #include "module/payables/U_Titulo_Pagar_Detalhe_Custo.h"
 #include "module/payables/U_Titulo_Pagar_Detalhe_Ocorrencia.h"
+#include "module/payables/U_Titulo_Pagar_Modalidade.h"
 #include "platform/rtl/Abort.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ControlEvents.h"
@@ -119,6 +120,7 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(TF_Titulo_Pagar& Lista)
         if (!exclusao)
             DesvinculaNotas();
     };
+    Modalidades = new TTitulo_Pagar_Modalidade(*this, TabSheet4);
 }
 
 TF_Titulo_Pagar_Detalhe::~TF_Titulo_Pagar_Detalhe()

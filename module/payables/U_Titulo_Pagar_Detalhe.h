@@ -11,6 +11,7 @@ class QGroupBox;
 class QLabel;
 class QToolButton;
 class TF_Titulo_Pagar;
+class TTitulo_Pagar_Modalidade;
 
 namespace ui {
 class DataComboBox;
@@ -229,6 +230,9 @@ public:
     void Calcula_Valor_Liquido();
     void VerificaFechamentoCambio();
     double ValorIndiceHoje(const rtl::Variant& Indice);
+
+    // The payment-modality rows (the "Modalidade Pagamento" tab).
+    TTitulo_Pagar_Modalidade* Modalidades = nullptr;
 
     // Payments.
     db::Query Q_Baixa;

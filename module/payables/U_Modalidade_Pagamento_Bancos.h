@@ -1,0 +1,176 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <utility>
+
+// What the payment-modality form shows and checks for each paying bank, as
+// rows: the bank's tab with its sheets and chooser, how a payment-form code
+// arranges the tab, and which checks a post of the row runs. The form and the
+// row's rules read these rows; a bank is added here, not in their code.
+
+// When a field write of a choice or an arrangement applies: always (the row
+// being changed or new), only on a new row, only on a stored row in edit, or
+// only while the field is empty.
+enum class TQuandoCampo { Sempre, Novo, Alterando, SeVazio };
+
+enum class TEfeitoCampo {
+    Define,  // the value is written
+    Limpa,   // set to null
+    Esvazia, // set to the empty text
+};
+
+// A field a payment-form choice or arrangement writes, skipped for the codes
+// of `exceto`.
+struct TCampoModalidade {
+    QString campo;
+    TEfeitoCampo efeito = TEfeitoCampo::Define;
+    QString valor;
+    TQuandoCampo quando = TQuandoCampo::Sempre;
+    QStringList exceto;
+};
+
+// One item of a bank's payment-form chooser: the text stored in
+// DESCRICAO_MODALIDADE, the code stored in MODALIDADE_PAGAMENTO and what else
+// the choice writes.
+struct TItemModalidade {
+    QString texto;
+    QString codigo;
+    QList<TCampoModalidade> campos;
+    // Above 0: a payee bank other than this one is told (avisoBanco) and
+    // replaced by it.
+    int exigeBanco = 0;
+    // The title's electronic-payment note cannot go with this form.
+    bool semObservacao = false;
+};
+
+// Extra work of an arrangement row.
+enum class TAcaoArranjo {
+    Nenhuma,
+    Tributo,     // the tax panels of the code (TPaineisTributo)
+    PagadorItau, // the payer and drawer panel, shown for "30" and "31"
+    PainelDDA,   // Panel14, shown for a payee bank other than 237
+};
+
+// How one or more codes arrange a bank's tab. Every row whose codes hold the
+// row's code applies, in order.
+struct TArranjoModalidade {
+    QStringList codigos;
+    QString folha;        // sheet shown; empty: none
+    bool ativa = true;    // the shown sheet becomes the active page
+    QStringList ocultas;  // sheets hidden; "*": every other sheet of the bank
+    QString caption;      // given to the shown sheet when not empty
+    int nome = -1;        // payee name panel: 1 shown, 0 hidden, -1 unchanged
+    int documento = -1;   // payee document panel, likewise
+    QString campoNovo;    // a default of a new row...
+    QString valorNovo;    // ...and its value
+    QStringList habilita; // controls enabled
+    QStringList desabilita;
+    QString grupo; // a radio group set to an item
+    int item = -1;
+    TAcaoArranjo acao = TAcaoArranjo::Nenhuma;
+    QList<TCampoModalidade> campos; // fields written while the row is changed or new
+    QStringList mostra;             // controls shown
+    QStringList esconde;            // controls hidden
+};
+
+// Buttons of a radio group enabled, by position, exactly for their codes.
+struct TBotoesPorCodigo {
+    QString grupo;
+    QList<QStringList> codigos; // one list per position, from 0
+};
+
+// The radio groups the form builds on a sheet: name, field, items and values.
+struct TGrupoModalidade {
+    TGrupoModalidade() = default;
+    TGrupoModalidade(QString Folha, QString Nome, QString Campo, QStringList Itens, QStringList Valores,
+                     QString Painel = {})
+        : folha(std::move(Folha))
+        , nome(std::move(Nome))
+        , campo(std::move(Campo))
+        , itens(std::move(Itens))
+        , valores(std::move(Valores))
+        , painel(std::move(Painel))
+    {
+    }
+    QString folha;
+    QString nome;
+    QString campo;
+    QStringList itens;
+    QStringList valores;
+    QString painel; // a panel of the sheet that holds the group; empty: none
+};
+
+// How the checks on post treat the bank's PIX forms.
+enum class TChecaPix {
+    Nenhuma,
+    Bradesco, // key, kind and account kind and service required for "45"
+    Itau,     // key, kind and service required for "45"
+};
+
+struct TBancoModalidade {
+    int codigo = 0;
+    // "CNAB 240": only with that layout; "-CNAB 240": with any other; empty: any.
+    QString leiaute;
+    QString aba;
+    QString caption;
+    QString seletor;
+    bool seletorFixo = true; // a fixed list bound to DESCRICAO_MODALIDADE
+    QList<TItemModalidade> itens;
+    QString paginas;
+    QList<std::pair<QString, QString>> folhas; // name, caption
+    QString sufixo;
+    QString painelNome;
+    QString painelDocumento;
+    // The payee panels a new row's defaults look at (a bank tab's name: its tab).
+    QString indicadorNome;
+    QString indicadorDocumento;
+    // Payee account edits: bank, agency, agency digit, account, account digit.
+    QStringList contaFornecedor;
+    QStringList rotulosConta;
+    QStringList semConta; // codes for which the agency and account are disabled
+    QList<TArranjoModalidade> arranjos;
+    QList<TBotoesPorCodigo> botoes;
+    QList<TGrupoModalidade> grupos;
+    // The tax panels of the tax sheet, in TPaineisTributo's order, and the
+    // exercise label.
+    QString folhaTributo;
+    QStringList paineisTributo;
+    QString rotuloExercicio;
+    // PIX controls: sheet, key kind group, key memo, QR-code memo.
+    QString folhaPix;
+    QStringList controlesPix;
+    // Checks on post.
+    bool checaFavorecido = false;
+    QList<int> isentosFavorecido;    // modalities (as numbers) without the payee check
+    bool isentaFinalidade22 = false; // no payee check for FINALIDADE_DOC 22
+    TChecaPix checaPix = TChecaPix::Nenhuma;
+    // A choice writes `antes`, then its item's fields, then `depois`.
+    QList<TCampoModalidade> antes;
+    QList<TCampoModalidade> depois;
+    // The message of an item's exigeBanco: caption, then text.
+    QString tituloAvisoBanco;
+    QString avisoBanco;
+    // A choice of any item but the first brings back the payee bank of the
+    // stored row, the supplier or the supplier's active account.
+    bool restauraBancoFavorecido = false;
+    // Written first on every arrangement of the tab.
+    QList<TCampoModalidade> ajuste;
+};
+
+// Visibility of the tax panels for a code (exercise and service-type panels
+// are always shown): parcel, gross revenue, other entities, state
+// registration, active debt, fees, payment code, reference number.
+struct TPaineisTributo {
+    QString codigo;
+    QString exercicio;
+    bool visiveis[8];
+};
+
+const QList<TBancoModalidade>& BancosModalidade();
+// The bank row for a paying bank and layout; nullptr for a bank without a tab.
+const TBancoModalidade* BancoModalidade(int Codigo, const QString& Leiaute);
+// The tax-panel row of a code; nullptr when it has none.
+const TPaineisTributo* PaineisTributo(const QString& Codigo);
