@@ -1,5 +1,6 @@
 #include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
 #include "module/invoice_editor/U_Nota_Entrada_Categoria.h"
+#include "module/invoice_editor/U_Nota_Entrada_ConsultaChave.h"
 #include "module/invoice_editor/U_Nota_Entrada_Fechamento.h"
 #include "module/invoice_editor/U_Nota_Entrada_Itens.h"
 #include "module/invoice_editor/U_Nota_Entrada_Partes.h"
@@ -76,6 +77,7 @@ TF_Nota_Entrada_Detalhe_Novo::TF_Nota_Entrada_Detalhe_Novo(QWidget* AOwner)
 
     // The sections build their controls in the containers above.
     Categoria = new TNota_Entrada_Categoria(*this);
+    new TNota_Entrada_ConsultaChave(*this);
     Totais = new TNota_Entrada_Totais(*this);
     Partes = new TNota_Entrada_Partes(*this);
     Referencias = new TNota_Entrada_Referencias(*this);

@@ -106,9 +106,10 @@ void TNota_Entrada_Dados::Q_Nota_EntradaBeforePost(db::Dataset& D)
         Recusa(QStringLiteral("Esse Documento foi importado pela API Contábil e não pode ser Reaberto! "
                               "Para manutenção utilizar o cadastro de Manutenção Nota Entrada! "));
 
-    // 2. A key the fiscal authority reports cancelled or unknown.
+    // 2. A key the fiscal authority does not report authorised ("N"): cancelled,
+    // denied or any other situation, or unknown.
     const QString erroSefaz = editor.ErroChaveAcessoSefaz().trimmed();
-    if ((erroSefaz == u"CANCELADA" || erroSefaz == u"NÃO LOCALIZADA") && !Vazio(f("CHAVE_ACESSO_NFE")))
+    if (!erroSefaz.isEmpty() && erroSefaz != u"N" && !Vazio(f("CHAVE_ACESSO_NFE")))
         Recusa(u"Não é permitido gravar essa Nota com a Chave de acesso " + f("CHAVE_ACESSO_NFE").AsString() +
                u" pois ela se encontra com a situação " + editor.ErroChaveAcessoSefaz() +
                u", na SEFAZ! Por favor,verifique! ");

@@ -87,13 +87,19 @@ QByteArray SoapClient::envelope(const QString& operation, const QList<SoapArgume
     xml += '<' + name + " xmlns:NS1=\"" + latin1Text(m_namespace) + "\">";
     for (const SoapArgument& argument : arguments) {
         const QByteArray tag = latin1Text(argument.name);
-        xml += '<' + tag + " xsi:type=\"xsd:string\">" + latin1Text(argument.value) + "</" + tag + '>';
+        xml += '<' + tag + " xsi:type=\"" + latin1Text(argument.type) + "\">" + latin1Text(argument.value) +
+               "</" + tag + '>';
     }
     xml += "</" + name + "></SOAP-ENV:Body></SOAP-ENV:Envelope>";
     return xml;
 }
 
 QString SoapClient::call(const QString& operation, const QList<SoapArgument>& arguments) const
+{
+    return soapResult(callEnvelope(operation, arguments));
+}
+
+QByteArray SoapClient::callEnvelope(const QString& operation, const QList<SoapArgument>& arguments) const
 {
     const QByteArray action = '"' + (m_namespace + u'#' + operation).toUtf8() + '"';
     QByteArray answer;
@@ -106,9 +112,10 @@ QString SoapClient::call(const QString& operation, const QList<SoapArgument>& ar
         // A fault comes with status 500 and an envelope holding it.
         if (e.status() != 500 || !e.body().contains("Fault"))
             throw;
-        answer = e.body();
+        soapResult(e.body());
+        throw;
     }
-    return soapResult(answer);
+    return answer;
 }
 
 QString soapResult(const QByteArray& answer)

@@ -11,11 +11,12 @@ namespace net {
 struct SoapArgument {
     QString name;
     QString value;
+    QString type = QStringLiteral("xsd:string"); // its xsi:type
 };
 
 // A SOAP 1.1 remote procedure call in the RPC/encoded style: every argument
 // is an xsd:string element of the operation's element in the service's
-// namespace, the envelope goes in ISO-8859-1 (characters beyond it as
+// namespace (unless it names another xsi:type), the envelope goes in ISO-8859-1 (characters beyond it as
 // character references) with SOAPAction "<namespace>#<operation>", and the
 // answer is the text of the first child of the operation's response. A SOAP
 // fault is net::Error with its faultstring.
@@ -27,6 +28,9 @@ public:
     HttpClient& http() { return m_http; }
 
     QString call(const QString& operation, const QList<SoapArgument>& arguments) const;
+    // The answer's whole envelope, for results that are no plain text; a
+    // SOAP fault is net::Error with its faultstring, as in call().
+    QByteArray callEnvelope(const QString& operation, const QList<SoapArgument>& arguments) const;
     // The request's envelope, as sent.
     QByteArray envelope(const QString& operation, const QList<SoapArgument>& arguments) const;
 

@@ -95,6 +95,13 @@ TEST_F(RecusaAntesDeGravar, CadaRegraRecusaComSuaMensagem)
          u"Não é permitido gravar essa Nota com a Chave de acesso 123 pois ela se encontra com a situação  "
          u"CANCELADA , "
          u"na SEFAZ! Por favor,verifique! "_s},
+        {"chave denegada na SEFAZ",
+         [](NotaEntradaTest&, db::Query& q, EditorFalso& e) {
+             e.erroSefaz = u"DENEGADA"_s;
+             q.FieldByName(u"CHAVE_ACESSO_NFE"_s).SetAsString(u"123"_s);
+         },
+         u"Não é permitido gravar essa Nota com a Chave de acesso 123 pois ela se encontra com a situação "
+         u"DENEGADA, na SEFAZ! Por favor,verifique! "_s},
         {"série de produtor rural 919",
          [](NotaEntradaTest&, db::Query& q, EditorFalso& e) {
              e.produtorRural = 1;
