@@ -167,6 +167,9 @@ public:
     void AdicionaTitulo(const rtl::Variant& Valor, const QString& Numero, const rtl::Variant& Vencimento,
                         int Aprovado);
     void AdicionaDocumentoReferenciado(const QString& Chave, const QString& EspecieNaoEncontrada);
+    // The supplier side of an NF-e item (its "DE" columns and net value) on
+    // the row being inserted; MapeiaItemNFe adds the own side.
+    void LadoFornecedorNFe(const xml::Node& det);
     void MapeiaItemNFe(const xml::Node& det);
     void MapeiaFreteCTe(const xml::Node& inf);
     // Automatic freight titles of a CT-e (the carrier's parcel rules).

@@ -380,18 +380,13 @@ void TDeParaMotor::AplicaRegras()
     tela.btnVisualizaRegrasImpostos = true;
 }
 
-void TDeParaMotor::MapeiaItemNFe(const xml::Node& det)
+void TDeParaMotor::LadoFornecedorNFe(const xml::Node& det)
 {
-    const int categoria = CategoriaEdit();
     const xml::Node prod = det.child("prod");
-    const xml::Node imposto = det.child("imposto");
-    const auto presente = [](const QString& t) { return !t.isEmpty(); };
-    const auto numeroSe = [this, &presente](const char* campo, const QString& texto) {
-        if (presente(texto))
+    const auto numeroSe = [this](const char* campo, const QString& texto) {
+        if (!texto.isEmpty())
             Atribui(campo, NumeroXml(texto));
     };
-
-    RxMemoryData.Append();
     Atribui("ProdutoDe", prod.child("cProd").text());
     Atribui("ProdutoDescricao", prod.child("xProd").text());
     Atribui("id_item", rtl::StrToIntDef(det.attribute("nItem"), 0));
@@ -410,6 +405,21 @@ void TDeParaMotor::MapeiaItemNFe(const xml::Node& det)
     if (Campo("DespesasAcessorias").AsFloat() > 0)
         liquido += Campo("DespesasAcessorias").AsFloat();
     Atribui("ProdutoValorLiquido", liquido);
+}
+
+void TDeParaMotor::MapeiaItemNFe(const xml::Node& det)
+{
+    const int categoria = CategoriaEdit();
+    const xml::Node prod = det.child("prod");
+    const xml::Node imposto = det.child("imposto");
+    const auto presente = [](const QString& t) { return !t.isEmpty(); };
+    const auto numeroSe = [this, &presente](const char* campo, const QString& texto) {
+        if (presente(texto))
+            Atribui(campo, NumeroXml(texto));
+    };
+
+    RxMemoryData.Append();
+    LadoFornecedorNFe(det);
 
     const auto material =
         AbreSQL(QStringLiteral(
