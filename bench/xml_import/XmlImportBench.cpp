@@ -74,7 +74,8 @@ struct Banco {
         IniciaBiblioteca();
         DBSync(nullptr, banco->Handle(), nullptr);
         db::dialect::setSessionUser(static_cast<sqlite3*>(banco->Handle()), QStringLiteral("DEMO"), 100);
-        Executa("INSERT INTO KORDA_FIS.EMPRESA (CODIGO_EMPRESA, CGC, UF) VALUES (1, '11111111000111', 'SP')");
+        Executa("INSERT INTO KORDA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CGC, UF) VALUES (1, 'E', "
+                "'11111111000111', 'SP')");
         Executa("INSERT INTO KORDA_VEN.ENTIDADE (ID_ENTIDADE, NOME, UF, CPF_CNPJ) VALUES (10, 'F', 'RS', "
                 "'22222222000122')");
         Executa("INSERT INTO KORDA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, CGC, UF, ID_ENTIDADE) VALUES (500, "
@@ -150,8 +151,10 @@ void Mapeia()
     m.CategoriaEntradaTexto = QStringLiteral("1");
     m.HabilitaDesabilitaImpostoEntradaAutomatico();
     m.edt_CategoriaEntradaExit();
-    if (m.RxMemoryData.RecordCount() != kItens)
+    if (m.RxMemoryData.RecordCount() != kItens) {
+        std::fprintf(stderr, "mapped %d of %d items\n", m.RxMemoryData.RecordCount(), kItens);
         std::abort();
+    }
 }
 
 // Every statement our mapping runs, with its values, for the replay.
@@ -207,8 +210,12 @@ void BM_LadoFornecedor(benchmark::State& state)
 void BM_Mapeamento(benchmark::State& state)
 {
     Base().Automatico(state.range(0) == 1);
-    for (auto _ : state)
-        Mapeia();
+    try {
+        for (auto _ : state)
+            Mapeia();
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+    }
 }
 
 void BM_SqliteReplay(benchmark::State& state)
