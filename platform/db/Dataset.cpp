@@ -127,6 +127,7 @@ void Dataset::clearRecords() {
 // gives it back: a list closed for good must not hold its rows.
 void Dataset::releaseRecords()
 {
+    m_lastRowCount = m_records.size();
     std::vector<Record>().swap(m_records);
     std::vector<Record>().swap(m_deleted);
     std::vector<int>().swap(m_view);
@@ -141,6 +142,8 @@ std::size_t Dataset::RecordMemory() const
 
 void Dataset::addFetchedRow(const RowWriter& row)
 {
+    if (m_records.empty() && m_records.capacity() < m_lastRowCount)
+        m_records.reserve(m_lastRowCount);
     Record r;
     r.packed = m_store.add(row);
     r.id = m_nextId++;

@@ -247,6 +247,9 @@ private:
     RowStore m_store;
     int m_storageColumns = 0;
     std::uint64_t m_nextId = 1;
+    // Rows held when last closed: a reopen makes room for them at once
+    // instead of growing (and copying) the record list step by step.
+    std::size_t m_lastRowCount = 0;
     std::uint64_t m_changeSeq = 0;
 
     DataSetState m_state = DataSetState::Inactive;

@@ -99,6 +99,14 @@ rtl::Variant Field::OldValue() const {
 }
 
 QString Field::AsString() const {
+    // Texts are read straight from the fetched row: lists read most of
+    // their values this way.
+    if (m_type != FieldType::DateTime && m_type != FieldType::Blob)
+        if (const char* row = m_dataset.packedRowFor(*this)) {
+            QString text;
+            if (RowStore::readText(row, m_column, &text))
+                return text;
+        }
     return valueText(Value(), m_type);
 }
 

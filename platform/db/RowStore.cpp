@@ -1,10 +1,46 @@
 #include "platform/db/RowStore.h"
 
+#include <mutex>
+
 namespace db {
 
 namespace {
 
 constexpr std::size_t kChunk = 1 << 20;
+
+// Chunks of closed datasets wait here for the next fetch, up to a bound:
+// fresh pages cost the kernel a fault each, which made a list opened anew
+// three times slower than one refreshed in place. Above the bound, chunks go
+// back to the system.
+constexpr std::size_t kPooledChunks = 64;
+
+class ChunkPool {
+public:
+    std::unique_ptr<char[]> take() {
+        std::lock_guard lock(m_mutex);
+        if (m_free.empty())
+            return std::make_unique_for_overwrite<char[]>(kChunk);
+        auto chunk = std::move(m_free.back());
+        m_free.pop_back();
+        return chunk;
+    }
+    void give(std::unique_ptr<char[]> chunk) {
+        std::lock_guard lock(m_mutex);
+        if (m_free.size() < kPooledChunks)
+            m_free.push_back(std::move(chunk));
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<std::unique_ptr<char[]>> m_free;
+};
+
+// Never destroyed: datasets held by other statics give their chunks back
+// during the process's exit.
+ChunkPool& pool() {
+    static auto* instance = new ChunkPool;
+    return *instance;
+}
 
 template <typename T> T readAt(const char* p) {
     T v;
@@ -55,7 +91,7 @@ const char* RowStore::add(const RowWriter& row) {
     }
     if (m_current == m_chunks.size()) {
         const std::size_t chunk = std::max(kChunk, size);
-        m_chunks.push_back(std::make_unique_for_overwrite<char[]>(chunk));
+        m_chunks.push_back(chunk == kChunk ? pool().take() : std::make_unique_for_overwrite<char[]>(chunk));
         m_sizes.push_back(chunk);
         m_chunkUsed = 0;
     }
@@ -73,6 +109,9 @@ void RowStore::clear() {
 void RowStore::release()
 {
     clear();
+    for (std::size_t i = 0; i < m_chunks.size(); ++i)
+        if (m_sizes[i] == kChunk)
+            pool().give(std::move(m_chunks[i]));
     std::vector<std::unique_ptr<char[]>>().swap(m_chunks);
     std::vector<std::size_t>().swap(m_sizes);
 }
@@ -118,6 +157,14 @@ bool RowStore::readInt(const char* row, int column, std::int64_t* value) {
         return true;
     }
     return false;
+}
+
+bool RowStore::readText(const char* row, int column, QString* value) {
+    const char* p = cell(row, column);
+    if (*p != RowWriter::TagText)
+        return false;
+    *value = QString::fromUtf8(p + 5, qsizetype(readAt<std::uint32_t>(p + 1)));
+    return true;
 }
 
 rtl::Variant RowStore::value(const char* row, int column, FieldType type) {

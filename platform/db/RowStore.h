@@ -80,7 +80,8 @@ public:
     // Forgets every row but keeps the memory for the next fetch: touching
     // fresh pages costs more than the copy itself.
     void clear();
-    // Frees every chunk (a closed dataset keeps no rows).
+    // Gives every chunk back (a closed dataset keeps no rows): to a small
+    // shared pool for the next fetch, the rest to the system.
     void release();
     // Bytes of the chunks held.
     std::size_t capacity() const;
@@ -91,6 +92,8 @@ public:
     // when the stored value is not a number.
     static bool readFloat(const char* row, int column, double* value);
     static bool readInt(const char* row, int column, std::int64_t* value);
+    // A stored text as it is; false for any other kind of value.
+    static bool readText(const char* row, int column, QString* value);
 
 private:
     std::vector<std::unique_ptr<char[]>> m_chunks;

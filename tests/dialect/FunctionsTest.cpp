@@ -63,6 +63,10 @@ TEST_F(DialectTest, FunctionsGiveOraclesResults) {
         {"select round(2.5), round(-2.5), round(2.675, 2), round(1234.5, -2), trunc(2.679, 2), trunc(-1.5) "
          "from dual",
          "3|-3|2.68|1200|2.67|-1"},
+        // A value just short of a whole number reads as that number at 15 digits.
+        {"select trunc(2.9999999999999996), trunc(-2.9999999999999996), trunc(45000.99), trunc(45000), "
+         "trunc(-0.25) from dual",
+         "3|-3|45000|45000|0"},
         {"select 5/2, 7/7, 10 - 6/4 from dual", "2.5|1.0|8.5"},
         {"select 'a' || null || 'b', null || null, 'n' || 5 || 2.5 from dual", "ab|<null>|n52,5"},
         {"select lpad('7', 3, '0'), lpad('abcdef', 3), rpad('ab', 5, '*') || '|', rpad(' ', 3) || '.' from "

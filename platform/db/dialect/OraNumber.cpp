@@ -173,6 +173,14 @@ double roundNumber(double value, int decimals) {
 }
 
 double truncNumber(double value, int decimals) {
+    // Whole days and most other values cut to no decimals need no text:
+    // reading at 15 digits can only carry a fraction just short of 1 over to
+    // the next whole number, which the margin leaves to the exact path.
+    if (decimals == 0 && std::isfinite(value)) {
+        const double whole = std::trunc(value);
+        if (1 - std::fabs(value - whole) > std::fabs(value) * 1e-13 + 1e-15)
+            return whole;
+    }
     // Read the value at 15 significant digits first, so 2.675 truncates as written.
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.15g", value);
