@@ -16,6 +16,7 @@
 // the message service and the lookup dialog.
 
 #include "module/invoice_items/U_RegraImpostoEntrada.h"
+#include "module/xml_import/U_DeParaSQL.h"
 #include "module/xml_import/U_LeGrupoImpostos.h"
 #include "platform/db/MemDataset.h"
 #include "platform/rtl/Variant.h"
@@ -222,9 +223,11 @@ private:
     void RxMemoryDataFatorConversaoChange(db::Field& f);
     void RxMemoryDataNotaRemessaValidate(db::Field& f);
 
+    // Declared first so the queries below go back to it before it goes.
+    std::shared_ptr<TConsultasDePara> m_consultas = ConsultasDaThread();
     rtl::Variant FSeqCategoriaEntrada;
     std::shared_ptr<xml::Document> m_documento;
     std::unique_ptr<TDeParaLayout> m_layout;
-    std::unique_ptr<db::Query> q_CategoriaEntrada;
+    ConsultaDePara q_CategoriaEntrada;
     int m_proximoTitulo = 1;
 };

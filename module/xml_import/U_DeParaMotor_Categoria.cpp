@@ -245,7 +245,7 @@ void TDeParaMotor::buscaDeParaCategoria()
 
 namespace {
 
-std::unique_ptr<db::Query> NatOperacao(const QString& cfop, int categoria)
+ConsultaDePara NatOperacao(const QString& cfop, int categoria)
 {
     return AbreSQL(
         QStringLiteral("SELECT CODIGO_NATUREZA_OPERACAO_PARA FROM KORDA_MAT.DEPARA_NATUREZA_OPERACAO\n"
@@ -255,7 +255,7 @@ std::unique_ptr<db::Query> NatOperacao(const QString& cfop, int categoria)
          {"SEQUENCIAL_CATEGORIA_ENTRADA", categoria}});
 }
 
-std::unique_ptr<db::Query> STIcmsPara(const QString& st, int categoria)
+ConsultaDePara STIcmsPara(const QString& st, int categoria)
 {
     return AbreSQL(QStringLiteral("SELECT CODIGO_ST_PARA FROM KORDA_MAT.DEPARA_SITUACAO_TRIBUTARIA\n"
                                   " WHERE CODIGO_ST_DE = :CODIGO_ST_DE\n"
@@ -263,7 +263,7 @@ std::unique_ptr<db::Query> STIcmsPara(const QString& st, int categoria)
                    {{"CODIGO_ST_DE", st}, {"SEQUENCIAL_CATEGORIA_ENTRADA", categoria}});
 }
 
-std::unique_ptr<db::Query> IPIPara(QString st, int categoria)
+ConsultaDePara IPIPara(QString st, int categoria)
 {
     return AbreSQL(
         QStringLiteral("SELECT CODIGO_SITUACAO_IPI_PARA FROM KORDA_MAT.DEPARA_SITUACAO_TRIBUTARIA_IPI\n"
