@@ -264,5 +264,7 @@ int main(int argc, char** argv)
                 reporter.ratio("BM_Mapeamento/0", "BM_SqliteReplay/0"));
     std::printf("mapping, automatic taxes / replay: %.2f\n",
                 reporter.ratio("BM_Mapeamento/1", "BM_SqliteReplay/1"));
+    // The ratios are the point of the run: out before the teardown.
+    std::fflush(stdout);
     return 0;
 }
