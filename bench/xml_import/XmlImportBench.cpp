@@ -1,0 +1,270 @@
+// The supplier XML mapping on a 990-item NF-e: the items' supplier side
+// against a bare pugixml parse and walk, and the whole mapping lookup (50
+// distinct supplier codes, manual and automatic taxes) against its own
+// statements replayed through plain sqlite3 plus that parse.
+
+#include "bench/MedianRatio.h"
+
+#include "hostdb/HostDb.h"
+#include "module/framework/NotaEntrada.h"
+#include "module/framework/U_DataModule_Library.h"
+#include "module/xml_import/U_DeParaMotor.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/Params.h"
+#include "platform/xml/Node.h"
+
+#include <QApplication>
+#include <QString>
+
+#include <pugixml.hpp>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kItens = 990;
+constexpr int kCodigos = 50;
+
+QString Documento()
+{
+    QString dets;
+    for (int i = 1; i <= kItens; ++i)
+        dets += QStringLiteral(
+                    "<det nItem=\"%1\"><prod><cProd>P-%2</cProd><xProd>Produto %2 do fornecedor</xProd>"
+                    "<CFOP>5102</CFOP><uCom>UN</uCom><qCom>2.0000</qCom><vUnCom>5.00</vUnCom>"
+                    "<vProd>10.00</vProd><vDesc>0.50</vDesc></prod><imposto><ICMS><ICMS00><orig>0</orig>"
+                    "<CST>00</CST><vBC>10.00</vBC><pICMS>12.00</pICMS><vICMS>1.20</vICMS></ICMS00></ICMS>"
+                    "<IPI><IPITrib><CST>50</CST><vBC>10.00</vBC><pIPI>5.00</pIPI><vIPI>0.50</vIPI>"
+                    "</IPITrib></IPI><PIS><PISAliq><CST>01</CST><vBC>10.00</vBC><pPIS>1.65</pPIS>"
+                    "<vPIS>0.17</vPIS></PISAliq></PIS><COFINS><COFINSAliq><CST>01</CST><vBC>10.00</vBC>"
+                    "<pCOFINS>7.60</pCOFINS><vCOFINS>0.76</vCOFINS></COFINSAliq></COFINS></imposto></det>")
+                    .arg(i)
+                    .arg(i % kCodigos);
+    return QStringLiteral(
+               "<nfeProc versao=\"4.00\"><NFe><infNFe versao=\"4.00\" Id=\"NFe1\"><ide><mod>55</mod>"
+               "<serie>1</serie><nNF>1</nNF><dhEmi>2025-11-03T10:00:00-03:00</dhEmi></ide>"
+               "<emit><CNPJ>22222222000122</CNPJ></emit><dest><CNPJ>11111111000111</CNPJ></dest>") +
+           dets +
+           QStringLiteral("<total><ICMSTot><vNF>9900.00</vNF></ICMSTot></total></infNFe></NFe></nfeProc>");
+}
+
+const QString& Texto()
+{
+    static const QString t = Documento();
+    return t;
+}
+
+struct Banco {
+    std::unique_ptr<db::Database> banco;
+    void Executa(const char* sql)
+    {
+        db::Params p;
+        banco->Execute(QString::fromUtf8(sql), p);
+    }
+    Banco()
+    {
+        banco = hostdb::createDatabase(QStringLiteral(":memory:"));
+        IniciaBiblioteca();
+        DBSync(nullptr, banco->Handle(), nullptr);
+        db::dialect::setSessionUser(static_cast<sqlite3*>(banco->Handle()), QStringLiteral("DEMO"), 100);
+        Executa("INSERT INTO KORDA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CGC, UF) VALUES (1, 'E', "
+                "'11111111000111', 'SP')");
+        Executa("INSERT INTO KORDA_VEN.ENTIDADE (ID_ENTIDADE, NOME, UF, CPF_CNPJ) VALUES (10, 'F', 'RS', "
+                "'22222222000122')");
+        Executa("INSERT INTO KORDA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, CGC, UF, ID_ENTIDADE) VALUES (500, "
+                "'22222222000122', 'RS', 10)");
+        Executa("INSERT INTO KORDA_MAT.CATEGORIA_NOTA_ENTRADA (SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO) "
+                "VALUES (1, "
+                "'Compras')");
+        Executa("INSERT INTO KORDA_MAT.NATUREZA_OPERACAO (CODIGO_NATUREZA_OPERACAO, TIPO_NATUREZA, OPERACAO) "
+                "VALUES (1102, 'DE', 'E')");
+        Executa(
+            "INSERT INTO KORDA_FIS.SITUACAO_TRIBUTARIA (CODIGO_SITUACAO_TRIBUTARIA, CODIGO_TIPO_TRIBUTACAO) "
+            "VALUES ('000', 1)");
+        Executa("INSERT INTO KORDA_FIS.SITUACAO_TRIBUTARIA_IPI (CODIGO_SITUACAO_IPI, OPERACAO) VALUES ('00', "
+                "'E')");
+        Executa("INSERT INTO KORDA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS (CODIGO_SITUACAO_PIS_COFINS, OPERACAO) "
+                "VALUES ('50', 'E')");
+        Executa("INSERT INTO KORDA_MAT.UNIDADE_MEDIDA VALUES ('UN', 'Unidade')");
+        Executa("INSERT INTO KORDA_MAT.DEPARA_NATUREZA_OPERACAO VALUES (5102, 1102, 1)");
+        Executa("INSERT INTO KORDA_MAT.DEPARA_SITUACAO_TRIBUTARIA VALUES ('000', '000', 1)");
+        Executa("INSERT INTO KORDA_MAT.DEPARA_SITUACAO_TRIBUTARIA_IPI VALUES ('050', '00', 1)");
+        Executa("INSERT INTO KORDA_MAT.DEPARA_ST_PIS_COFINS VALUES ('01', '50', 1)");
+        Executa("INSERT INTO KORDA_FIS.PARAMETRO_IMP_ENT_ICMS (ID_PARAMETRO_IMP_ENT_ICMS, "
+                "SEQUENCIAL_CATEGORIA_ENTRADA, UF_ORIGEM, UF_DESTINO, CODIGO_NATUREZA_OPERACAO, "
+                "CODIGO_SITUACAO_TRIBUTARIA, ALIQUOTA) VALUES (1, 1, 'RS', 'SP', 1102, '000', 12)");
+        Executa("INSERT INTO KORDA_FIS.PARAMETRO_IMP_ENT_IPI (ID_PARAMETRO_IMP_ENT_IPI, "
+                "SEQUENCIAL_CATEGORIA_ENTRADA, "
+                "CODIGO_SITUACAO_TRIBUTARIA, ALIQUOTA) VALUES (2, 1, '00', 5)");
+        Executa("INSERT INTO KORDA_FIS.PARAMETRO_IMP_ENT_PISCOFINS (ID_PARAMETRO_IMP_ENT_PISCOFINS, "
+                "SEQUENCIAL_CATEGORIA_ENTRADA, CODIGO_SITUACAO_TRIBUTARIA, ALIQUOTA_PIS, ALIQUOTA_COFINS) "
+                "VALUES (3, 1, '50', 1.65, 7.6)");
+        for (int i = 0; i < kCodigos; ++i) {
+            const QString m = QString::number(1000 + i);
+            db::Params p;
+            banco->Execute(
+                QStringLiteral("INSERT INTO KORDA_MAT.MATERIAL (CODIGO_MATERIAL, NOME, "
+                               "CODIGO_UNIDADE_MEDIDA, SITUACAO) VALUES (%1, 'Material %1', 'UN', 'D')")
+                    .arg(m),
+                p);
+            banco->Execute(
+                QStringLiteral("INSERT INTO KORDA_MAT.CONVERSAO_UNIDADE VALUES (%1, 'UN', 'UN', 1)").arg(m),
+                p);
+            banco->Execute(
+                QStringLiteral("INSERT INTO KORDA_MAT.MATERIAL_FORNECEDOR VALUES (%1, 500, 'P-%2')")
+                    .arg(m)
+                    .arg(i),
+                p);
+        }
+    }
+    void Automatico(bool ligado)
+    {
+        Executa("DELETE FROM KORDA.CONFIG_KORDA");
+        if (ligado)
+            Executa("INSERT INTO KORDA.CONFIG_KORDA (INICIO_IMPOSTO_ENTRADA_AUTO) VALUES (45000)");
+    }
+};
+
+Banco& Base()
+{
+    static Banco b;
+    return b;
+}
+
+void Mapeia()
+{
+    TDeParaMotor m;
+    m.XMLDocument1 = Texto();
+    m.CodigoEmpresa = 1;
+    m.UfEmpresa = QStringLiteral("SP");
+    m.ExecutaWS(QStringLiteral("NFE"));
+    m.HabilitaDesabilitaImpostoEntradaAutomatico();
+    m.CarregaDadosNotaFiscal();
+    m.DataEntrada = rtl::Variant::fromDateTime(46000);
+    m.CategoriaEntradaTexto = QStringLiteral("1");
+    m.HabilitaDesabilitaImpostoEntradaAutomatico();
+    m.edt_CategoriaEntradaExit();
+    if (m.RxMemoryData.RecordCount() != kItens) {
+        std::fprintf(stderr, "mapped %d of %d items\n", m.RxMemoryData.RecordCount(), kItens);
+        std::abort();
+    }
+}
+
+// Every statement our mapping runs, with its values, for the replay.
+std::vector<std::string> g_comandos;
+int Rastreia(unsigned, void*, void* p, void*)
+{
+    char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(p));
+    if (sql)
+        g_comandos.emplace_back(sql);
+    sqlite3_free(sql);
+    return 0;
+}
+
+std::size_t PugiParseWalk(const std::string& utf8)
+{
+    pugi::xml_document d;
+    d.load_buffer(utf8.data(), utf8.size());
+    std::size_t soma = 0;
+    for (pugi::xml_node det = d.child("nfeProc").child("NFe").child("infNFe").child("det"); det;
+         det = det.next_sibling("det")) {
+        const pugi::xml_node prod = det.child("prod");
+        for (const char* c : {"cProd", "xProd", "CFOP", "uCom"})
+            soma += std::strlen(prod.child_value(c));
+        for (const char* c : {"qCom", "vUnCom", "vProd", "vFrete", "vDesc", "vOutro"})
+            soma += std::size_t(std::strtod(prod.child_value(c), nullptr));
+        soma += std::size_t(det.attribute("nItem").as_int());
+    }
+    return soma;
+}
+
+void BM_PugixmlParseWalk(benchmark::State& state)
+{
+    const std::string utf8 = Texto().toStdString();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PugiParseWalk(utf8));
+}
+
+void BM_LadoFornecedor(benchmark::State& state)
+{
+    TDeParaMotor m;
+    m.XMLDocument1 = Texto();
+    for (auto _ : state) {
+        m.ExecutaWS(QStringLiteral("NFE"));
+        m.RxMemoryData.EmptyTable();
+        for (xml::Node det = m.Informacoes().child("det"); det; det = det.nextSibling("det")) {
+            m.RxMemoryData.Append();
+            m.LadoFornecedorNFe(det);
+            m.RxMemoryData.Post();
+        }
+    }
+}
+
+void BM_Mapeamento(benchmark::State& state)
+{
+    Base().Automatico(state.range(0) == 1);
+    try {
+        for (auto _ : state)
+            Mapeia();
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+    }
+}
+
+void BM_SqliteReplay(benchmark::State& state)
+{
+    Base().Automatico(state.range(0) == 1);
+    auto* handle = static_cast<sqlite3*>(Base().banco->Handle());
+    g_comandos.clear();
+    sqlite3_trace_v2(handle, SQLITE_TRACE_STMT, Rastreia, nullptr);
+    Mapeia();
+    sqlite3_trace_v2(handle, 0, nullptr, nullptr);
+    state.counters["statements"] = double(g_comandos.size());
+    const std::string utf8 = Texto().toStdString();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(PugiParseWalk(utf8));
+        sqlite3_exec(handle, "BEGIN", nullptr, nullptr, nullptr);
+        for (const std::string& sql : g_comandos) {
+            sqlite3_stmt* s = nullptr;
+            sqlite3_prepare_v2(handle, sql.c_str(), int(sql.size()), &s, nullptr);
+            while (sqlite3_step(s) == SQLITE_ROW)
+                for (int c = 0; c < sqlite3_column_count(s); ++c)
+                    benchmark::DoNotOptimize(sqlite3_column_text(s, c));
+            sqlite3_finalize(s);
+        }
+        sqlite3_exec(handle, "COMMIT", nullptr, nullptr, nullptr);
+    }
+}
+
+BENCHMARK(BM_PugixmlParseWalk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LadoFornecedor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Mapeamento)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqliteReplay)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    bench::Repeat repeat(argc, argv);
+    benchmark::Initialize(&repeat.argc, repeat.argv.data());
+    bench::MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("supplier side / pugixml parse and walk: %.2f\n",
+                reporter.ratio("BM_LadoFornecedor", "BM_PugixmlParseWalk"));
+    std::printf("mapping, manual taxes / replay: %.2f\n",
+                reporter.ratio("BM_Mapeamento/0", "BM_SqliteReplay/0"));
+    std::printf("mapping, automatic taxes / replay: %.2f\n",
+                reporter.ratio("BM_Mapeamento/1", "BM_SqliteReplay/1"));
+    // The ratios are the point of the run: out before the teardown.
+    std::fflush(stdout);
+    return 0;
+}

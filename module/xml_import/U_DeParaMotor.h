@@ -1,0 +1,233 @@
+#pragma once
+
+// The supplier XML mapping engine behind TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo.
+// It holds the form's state and memory tables (with their field rules) and
+// runs binding, loading, the category exit and the mapping lookup without any
+// widget, so the Deruv UVa batch and the tests drive it as the form does.
+//
+// Adding a layout: derive TDeParaLayout (U_DeParaLayout.h) with the layout's
+// root, information path, issuer and recipient, header, volumes, titles,
+// referenced documents and item rows, reading its own elements and calling
+// the engine's shared steps (AdicionaTitulo, MapeiaItemNFe, ...); then bind
+// it with ExecutaWS(layout). What depends on the category, the entry-tax
+// rules, the remembered mappings and the grid rules stays in the engine.
+//
+// The engine reaches the screen only through plain state (the Tela flags),
+// the message service and the lookup dialog.
+
+#include "module/invoice_items/U_RegraImpostoEntrada.h"
+#include "module/xml_import/U_DeParaSQL.h"
+#include "module/xml_import/U_LeGrupoImpostos.h"
+#include "platform/db/MemDataset.h"
+#include "platform/rtl/Variant.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace db {
+class Query;
+}
+namespace xml {
+class Document;
+class Node;
+} // namespace xml
+
+class TDeParaLayout;
+
+class TDeParaMotor {
+public:
+    TDeParaMotor();
+    ~TDeParaMotor();
+    TDeParaMotor(const TDeParaMotor&) = delete;
+    TDeParaMotor& operator=(const TDeParaMotor&) = delete;
+
+    // What the opener hands over before binding and loading.
+    QString XMLDocument1; // the document text
+    QString nChaveAcesso, nEspecie, UfEmpresa;
+    double codigo_fornecedor = 0;
+    double CodigoEmpresa = 0;
+
+    // The edits the user (or the batch) fills: entry date (Null when empty),
+    // the category edit's text, the issue-date edit.
+    rtl::Variant DataEntrada;
+    QString CategoriaEntradaTexto;
+    QString DataEmissaoEdit;
+    bool DataEmissaoEditHabilitada = true;
+
+    // Form state.
+    bool ExisteRegraCTE = false, ExisteRegraNFE = false;
+    QString SQLRegraCFOPCTE, SQLRegraCFOPNFE;
+    bool Confere = false;
+    rtl::Variant SeqCategoriaEntrada() const
+    {
+        return FSeqCategoriaEntrada.isNull() ? rtl::Variant(0) : FSeqCategoriaEntrada;
+    }
+    void SetSeqCategoriaEntrada(const rtl::Variant& v) { FSeqCategoriaEntrada = v; }
+    double codFornec = 0, codFornecNf = 0, IdEntidade = 0;
+    QString UF, ChaveAcessoNFe, DataEmissao, NumeroNota, Serie, Especie;
+    QString DespesasAcessorias, ValorTotal, Descontos, TotalProdutos, ValorFrete, SubstituicaoICMS;
+    QString ValorIPI, ValorIPINota, valorServico;
+    QString NumeroTitulo;
+    double SeqTituloPagar = 0;
+    int solicita_boletim_ocorrencia = 0, contrato_despesa = 0, ordem_compra_animais = 0;
+    QString PlacaTransporte, UFTransportadora, PesoBruto, PesoLiquido, EspVol;
+    double old_Categoria = 0;
+    bool permiteAlterarAliqPISCOFINS = false;
+    QString cMunicipioOrigem, cMunicipioDestino;
+    int vRealizaApontamentoRetornoNotaRemessa = 0, vCategoriaServico = 0, vIdModalidadeTransporte = 0,
+        vPermiteTrasporteInterestadual = 0;
+    int EnquadramentoFornecedor = 0, EnquadramentoCliente = 0, NaturezaEstabelecimento = 0;
+    QString EnquadramentoFornecedorDescricao, EnquadramentoClienteDescricao;
+    bool vImpostoEntradaAutomatico = false;
+    rtl::Variant vDataImpostoEntradaAutomatico;
+    int IdClassificacaoFiscal = 0;
+    double nValotTotalNF = 0;
+    int V_Categoria_CreditaICMS = 0, V_Categoria_CreditaIPI = 0;
+    QString CNPJEmitente, CNPJDestinatario, UfDestinatario;
+    QString NomeEmitente;       // the label L_Remetente
+    QString DescricaoCategoria; // the label lblCategoria
+    // The tax strings of the item being read (IPI and PIS/COFINS situation
+    // strings survive between items, as the CT-e freight row relies on).
+    TGrupoICMS Icms;
+    TGrupoImposto Ipi, Pis, Cofins;
+
+    // What the form shows or hides; it reads these after each step.
+    struct Tela {
+        bool btnVisualizaRegrasImpostos = false;
+        bool btnPreview = false;
+        bool grpDocReferenciados = false;
+        bool pTituloPagar = false;
+        bool sbTitulos = false;
+        bool lbPreenchimento = true;
+        bool ColunaQtdeXCPC = false;
+        bool ColunaReducaoIcms = true;
+        bool ColunaNotaRemessa = false;
+        bool QuantidadesEditaveis = false;
+        bool gbOrdemCompra = false, gbBoletimOcorrencia = false, gbContratoDespesas = false,
+             gbOrdemCompraAnimais = false, GRB_RegraFinanceira = false;
+        bool AliquotaIcmsEditavel = false, AliquotaIPIEditavel = false, AliquotaPisCofinsEditavel = false;
+        bool AplicacaoDiretaEditavel = true;
+        bool GBDistribuicao = false;
+    } tela;
+
+    // Memory tables.
+    db::MemDataset RxMemoryData, RxMemoryDataAux, RxMTitulos, RxMemoryDocRelacionados, RxMDistribuicaoCusto,
+        RxMDistribuicaoCustoAux, RxMemoryOrdemCompra, RxMemoryBO, RxMemoryOcAnimais;
+
+    // Binding and loading.
+    void ExecutaWS(const QString& sEspecie);
+    void ExecutaWS(std::unique_ptr<TDeParaLayout> layout);
+    void CarregaDadosNotaFiscal();
+    const TDeParaLayout* Layout() const { return m_layout.get(); }
+    bool EhCTe() const;
+
+    // Category and mapping.
+    void edt_CategoriaEntradaExit();
+    void HabilitaDesabilitaImpostoEntradaAutomatico();
+    void buscaDeParaCategoria();
+    void configuraGruposCategoria();
+    bool novaDevolucaoFinanceiraAtiva();
+    void buscaCreditoCategoria(double Categoria, int& CreditaICMS, int& CreditaIPI);
+    void limpaDadosCategoria();
+    void AtualizaHintPreenchimento();
+
+    // Grid rules and units.
+    void atualizaDadosMateriais();
+    void rxmDataProdutoChange();
+    void montaRegraCFOP();
+    void validaCFOPOperacao();
+    bool verificaAlmoxarifadoMaterial(double Material, double Almoxarifado);
+    void AtualizaFatorConversao(const QString& CodigoMaterial, const QString& UnidadeDANFE);
+    void validaUnidadeMedida(const QString& unidade_medida);
+    // The "% Redução" cell's check of a typed value; refuses by a silent abort.
+    void ValidaReducaoIcms(const QString& Texto);
+    // The "PARA" lookup buttons of CFOP, ICMS, IPI and PIS/COFINS (kinds 1-4),
+    // the unit, warehouse, material and remittance-note buttons.
+    void BotaoPara(int Tipo, const QString& Campo);
+    void BotaoUnidadeMaterial();
+    void BotaoAlmoxarifado();
+    void BotaoMaterial();
+    void BotaoNotaRemessa();
+
+    // The general lookup: the chosen code, empty when nothing was chosen.
+    QString pesquisaCodigo(int Tipo);
+    // Its statement and default column (kinds 0 to 7 and 10; empty text for
+    // the others).
+    struct Pesquisa {
+        QString SQL;
+        int ColunaPadrao = 2;
+    };
+    Pesquisa SQLPesquisaCodigo(int Tipo);
+    // The lookup dialog; tests replace it.
+    std::function<QString(const QString& SQL, int ColunaPadrao)> abrePesquisa;
+
+    // Steps the layouts share.
+    double TotalAdiantamentos();
+    void AdicionaTitulo(const rtl::Variant& Valor, const QString& Numero, const rtl::Variant& Vencimento,
+                        int Aprovado);
+    void AdicionaDocumentoReferenciado(const QString& Chave, const QString& EspecieNaoEncontrada);
+    // The supplier side of an NF-e item (its "DE" columns and net value) on
+    // the row being inserted; MapeiaItemNFe adds the own side.
+    void LadoFornecedorNFe(const xml::Node& det);
+    void MapeiaItemNFe(const xml::Node& det);
+    void MapeiaFreteCTe(const xml::Node& inf);
+    // Automatic freight titles of a CT-e (the carrier's parcel rules).
+    bool CarregaTitulosFreteAutomatico(double adiantamentos);
+
+    // Helpers used by the layouts and the form.
+    static rtl::Variant NumeroXml(const QString& texto); // Null when empty
+    static QString DataXml(const QString& texto);        // "yyyy-mm-dd..." -> "dd/mm/yyyy"
+    void Atribui(const char* campo, const rtl::Variant& valor);
+    db::Field& Campo(const char* campo) const;
+    xml::Node Informacoes() const;
+
+private:
+    void CriaTabelas();
+    void LigaEventosItens();
+    void ConfereDestinatario();
+    void LeEmitente();
+    void CarregaAdiantamentosETitulos();
+    void AplicaRegraICMS();
+    void AplicaRegraIPI();
+    void AplicaRegraPISCOFINS();
+    void AplicaRegras();
+    [[noreturn]] void FalhaRegra(const QString& prefixo, const QString& mensagem);
+    QString MensagemRegraICMS() const;
+    QString MensagemRegraIPI() const;
+    QString MensagemRegraPISCOFINS() const;
+    QString EntradaTexto() const;
+    double DataEntradaDias() const;
+    int Enquadramento() const;
+    QString DescricaoEnquadramento() const;
+    int CategoriaEdit() const;
+    bool CategoriaDevolucao() const;
+    bool ExcecaoUfCfop();
+    QString SQLNaturezasPermitidas();
+    void Avisa(const QString& texto, const QString& titulo, unsigned icone);
+    void AvisaOuLevanta(const QString& texto, const QString& titulo, unsigned icone);
+    void AplicaMaterial(bool unidadeMaiuscula);
+    void FonteAlmoxarifado();
+    void PostaSeEditando();
+
+    void RxMemoryDataProdutoParaValidate(db::Field& f);
+    void RxMemoryDataCfopParaValidate(db::Field& f);
+    void RxMemoryDataIcmsParaValidate(db::Field& f);
+    void RxMemoryDataIcmsParaChange(db::Field& f);
+    void RxMemoryDataIpiParaValidate(db::Field& f);
+    void RxMemoryDataIpiParaChange(db::Field& f);
+    void RxMemoryDataCofinsParaValidate(db::Field& f);
+    void RxMemoryDataCofinsParaChange(db::Field& f);
+    void RxMemoryDataUnidadeMaterialValidate(db::Field& f);
+    void RxMemoryDataFatorConversaoChange(db::Field& f);
+    void RxMemoryDataNotaRemessaValidate(db::Field& f);
+
+    // Declared first so the queries below go back to it before it goes.
+    std::shared_ptr<TConsultasDePara> m_consultas = ConsultasDaThread();
+    rtl::Variant FSeqCategoriaEntrada;
+    std::shared_ptr<xml::Document> m_documento;
+    std::unique_ptr<TDeParaLayout> m_layout;
+    ConsultaDePara q_CategoriaEntrada;
+    int m_proximoTitulo = 1;
+};

@@ -1,0 +1,160 @@
+#include "module/xml_import/U_LeGrupoImpostos.h"
+
+#include "platform/xml/Node.h"
+
+namespace {
+
+// Which outputs a group fills; null leaves the output empty.
+struct ColunasICMS {
+    const char* grupo;
+    const char *aliquota, *base, *valor, *aliquotaST, *baseST, *valorST, *reducao, *reducaoST;
+    bool simples; // CSOSN instead of orig + CST
+};
+
+constexpr ColunasICMS kGruposNFe[] = {
+    {"ICMS00", "pICMS", "vBC", "vICMS", nullptr, nullptr, nullptr, nullptr, nullptr, false},
+    {"ICMS10", "pICMS", "vBC", "vICMS", "pICMSST", "vBCST", "vICMSST", nullptr, "pRedBCST", false},
+    {"ICMS20", "pICMS", "vBC", "vICMS", nullptr, nullptr, nullptr, "pRedBC", nullptr, false},
+    {"ICMS30", nullptr, nullptr, nullptr, "pICMSST", "vBCST", "vICMSST", nullptr, "pRedBCST", false},
+    {"ICMS40", nullptr, nullptr, "vICMSDeson", nullptr, nullptr, nullptr, nullptr, nullptr, false},
+    {"ICMS51", "pICMS", "vBC", "vICMS", nullptr, nullptr, nullptr, nullptr, nullptr, false},
+    {"ICMS60", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, false},
+    {"ICMS70", "pICMS", "vBC", "vICMS", "pICMSST", "vBCST", "vICMSST", "pRedBC", "pRedBCST", false},
+    {"ICMS90", "pICMS", "vBC", "vICMS", "pICMSST", "vBCST", "vICMSST", nullptr, "pRedBCST", false},
+    {"ICMSSN101", "pCredSN", nullptr, "vCredICMSSN", nullptr, nullptr, nullptr, nullptr, nullptr, true},
+    {"ICMSSN201", "pCredSN", nullptr, "vCredICMSSN", nullptr, nullptr, nullptr, nullptr, nullptr, true},
+    {"ICMSSN102", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, true},
+    {"ICMSSN202", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, true},
+    {"ICMSSN500", nullptr, "vBCSTRet", nullptr, nullptr, "vICMSSTRet", nullptr, nullptr, nullptr, true},
+};
+constexpr ColunasICMS kGrupoSN900 = {"ICMSSN900", "pICMS",   "vBC",   "vICMS",    "pICMSST",
+                                     "vBCST",     "vICMSST", nullptr, "pRedBCST", true};
+
+QString Texto(const xml::Node& no, const char* nome)
+{
+    return nome ? no.child(nome).text() : QString();
+}
+
+QString Situacao(const xml::Node& grupo, bool simples)
+{
+    return simples ? grupo.child("CSOSN").text() : grupo.child("orig").text() + grupo.child("CST").text();
+}
+
+TGrupoICMS Le(const xml::Node& grupo, const ColunasICMS& c, const QString& cst)
+{
+    TGrupoICMS r;
+    r.CST = cst;
+    r.Aliquota = Texto(grupo, c.aliquota);
+    r.Base = Texto(grupo, c.base);
+    r.Valor = Texto(grupo, c.valor);
+    r.AliquotaST = Texto(grupo, c.aliquotaST);
+    r.BaseST = Texto(grupo, c.baseST);
+    r.ValorST = Texto(grupo, c.valorST);
+    r.Reducao = Texto(grupo, c.reducao);
+    r.ReducaoST = Texto(grupo, c.reducaoST);
+    return r;
+}
+
+TGrupoImposto LeSimples(const xml::Node& grupo, const char* aliquota, bool completo)
+{
+    TGrupoImposto r;
+    r.CST = grupo.child("CST").text();
+    if (completo) {
+        r.Aliquota = grupo.child(aliquota).text();
+        r.Base = grupo.child("vBC").text();
+    }
+    return r;
+}
+
+// PIS and COFINS share their groups' shapes: Aliq, NT, Outr, Qtde.
+TGrupoImposto LeContribuicao(const xml::Node& no, const QString& imposto)
+{
+    const QByteArray nome = imposto.toUtf8();
+    const QByteArray aliquota = "p" + nome;
+    const QByteArray valor = "v" + nome;
+    struct Forma {
+        QByteArray grupo;
+        bool aliquotaEBase;
+        bool valor;
+    };
+    const Forma formas[] = {{nome + "Aliq", true, true},
+                            {nome + "NT", false, false},
+                            {nome + "Outr", true, true},
+                            {nome + "Qtde", false, true}};
+    for (const Forma& f : formas) {
+        const xml::Node grupo = no.child(f.grupo.constData());
+        if (!grupo || grupo.child("CST").text().isEmpty())
+            continue;
+        TGrupoImposto r = LeSimples(grupo, aliquota.constData(), f.aliquotaEBase);
+        if (f.valor)
+            r.Valor = grupo.child(valor.constData()).text();
+        return r;
+    }
+    return {};
+}
+
+} // namespace
+
+TGrupoICMS leGrupoICMSNFe(const xml::Node& icms)
+{
+    for (const ColunasICMS& c : kGruposNFe) {
+        const xml::Node grupo = icms.child(c.grupo);
+        if (!grupo)
+            continue;
+        const QString cst = Situacao(grupo, c.simples);
+        if (!cst.isEmpty())
+            return Le(grupo, c, cst);
+    }
+    const xml::Node grupo = icms.child(kGrupoSN900.grupo);
+    return Le(grupo, kGrupoSN900, grupo ? Situacao(grupo, true) : QString());
+}
+
+TGrupoICMS leGrupoICMSCTe(const xml::Node& imp)
+{
+    TGrupoICMS r;
+    const xml::Node icms = imp.child("ICMS");
+    for (const char* nome : {"ICMS00", "ICMS20", "ICMS45", "ICMS60", "ICMS90"}) {
+        const xml::Node g = icms.child(nome);
+        if (!g || g.child("CST").text().isEmpty())
+            continue;
+        r.CST = g.child("CST").text();
+        const QByteArray n(nome);
+        if (n == "ICMS00" || n == "ICMS20") {
+            r.Aliquota = g.child("pICMS").text();
+            r.Base = g.child("vBC").text();
+            r.Valor = g.child("vICMS").text();
+        } else if (n == "ICMS90") {
+            r.Aliquota = g.child("pICMS").text();
+            r.AliquotaST = g.child("pRedBC").text();
+            r.Base = g.child("vBC").text();
+            r.BaseST = r.Base;
+            r.Valor = g.child("vICMS").text();
+            r.ValorST = g.child("vCred").text();
+        }
+        return r;
+    }
+    return r;
+}
+
+TGrupoImposto leGrupoIPI(const xml::Node& ipi)
+{
+    const xml::Node nt = ipi.child("IPINT");
+    if (nt && !nt.child("CST").text().isEmpty())
+        return LeSimples(nt, nullptr, false);
+    const xml::Node trib = ipi.child("IPITrib");
+    if (!trib || trib.child("CST").text().isEmpty())
+        return {};
+    TGrupoImposto r = LeSimples(trib, "pIPI", true);
+    r.Valor = trib.child("vIPI").text();
+    return r;
+}
+
+TGrupoImposto leGrupoPIS(const xml::Node& pis)
+{
+    return LeContribuicao(pis, QStringLiteral("PIS"));
+}
+
+TGrupoImposto leGrupoCOFINS(const xml::Node& cofins)
+{
+    return LeContribuicao(cofins, QStringLiteral("COFINS"));
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+namespace xml {
+class Node;
+}
+
+// The tax groups of a supplier document item, as their XML text (decimal
+// point, no conversion): an absent element reads as empty. Each reader
+// starts from empty outputs, so a group read after another never keeps the
+// earlier item's values.
+struct TGrupoICMS {
+    QString Aliquota, AliquotaST, Base, BaseST, Valor, ValorST, Reducao, ReducaoST, CST;
+};
+struct TGrupoImposto {
+    QString Aliquota, Base, Valor, CST;
+};
+
+// An NF-e item's imposto/ICMS: CST groups give orig + CST ("000"), Simples
+// Nacional groups their CSOSN; ICMSSN900 is read when no earlier group matched.
+TGrupoICMS leGrupoICMSNFe(const xml::Node& icms);
+// A CT-e's infCte/imp.
+TGrupoICMS leGrupoICMSCTe(const xml::Node& imp);
+TGrupoImposto leGrupoIPI(const xml::Node& ipi);
+TGrupoImposto leGrupoPIS(const xml::Node& pis);
+TGrupoImposto leGrupoCOFINS(const xml::Node& cofins);

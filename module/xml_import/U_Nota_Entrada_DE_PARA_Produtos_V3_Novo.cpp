@@ -1,0 +1,306 @@
+#include "module/xml_import/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
+
+#include "module/framework/U_PesquisaGlobal5.h"
+#include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_RegrasImposto.h"
+#include "platform/db/DataSource.h"
+#include "platform/rtl/FormatDateTime.h"
+#include "platform/rtl/ParseDateTime.h"
+#include "platform/ui/ControlEvents.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/DataGrid.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo* F_Nota_Entrada_DE_PARA_Produtos_V3_Novo = nullptr;
+
+namespace {
+
+// The item grid's columns: field, caption, and the lookup its button runs.
+struct Coluna {
+    const char* campo;
+    const char16_t* titulo;
+    int botao; // -1 none; lookup kinds 0-4 and 5 (warehouse), 7 (unit)
+};
+constexpr Coluna kColunas[] = {
+    {"ProdutoDe", u"Código", -1},
+    {"ProdutoDescricao", u"Descrição", -1},
+    {"ProdutoQtde", u"Qtde", -1},
+    {"ProdutoUnitario", u"Unitário", -1},
+    {"ProdutoValor", u"Valor Bruto", -1},
+    {"ProdutoValorLiquido", u"Valor Líquido", -1},
+    {"UnidadeMedida", u"Und", -1},
+    {"ProdutoPara", u"Material", 0},
+    {"DescricaoProdutoPara", u"Descrição", -1},
+    {"UnidadeMaterial", u"Und", 7},
+    {"QtdeCxPc", u"Qtde Cx/Pç", -1},
+    {"QuantidadeCompra", u"Qtde Compra", -1},
+    {"FatorConversao", u"Fator", -1},
+    {"UnidadeEstoque", u"Und Estoque", -1},
+    {"QuantidadeConvertida", u"Qtde Estoque", -1},
+    {"CodigoAlmoxarifado", u"Almox", 5},
+    {"CfopDe", u"CFOP DE", -1},
+    {"CfopPara", u"CFOP PARA", 1},
+    {"IcmsDe", u"ICMS DE", -1},
+    {"IcmsPara", u"ICMS PARA", 2},
+    {"AliquotaIcms", u"Alíq.", -1},
+    {"ReducaoIcms", u"% Redução", -1},
+    {"IpiDe", u"IPI DE", -1},
+    {"IpiPara", u"IPI PARA", 3},
+    {"AliquotaIPI", u"Alíq.", -1},
+    {"CofinsDe", u"PIS/COFINS DE", -1},
+    {"CofinsPara", u"PIS/COFINS PARA", 4},
+    {"AliquotaPis", u"Alíq.PIS", -1},
+    {"AliquotaCofins", u"Alíq.COF", -1},
+};
+
+QLabel* Rotulo(QWidget* pai, const QString& nome, const QString& texto = {})
+{
+    auto* r = ui::create<QLabel>(pai, nome);
+    r->setText(texto);
+    return r;
+}
+
+} // namespace
+
+TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo(QWidget* AOwner)
+    : TF_DetailGrid5(AOwner)
+    , DS_Itens(std::make_unique<db::DataSource>(&Motor.RxMemoryData))
+    , DS_Titulos(std::make_unique<db::DataSource>(&Motor.RxMTitulos))
+    , DS_DocRelacionados(std::make_unique<db::DataSource>(&Motor.RxMemoryDocRelacionados))
+{
+    setObjectName(QStringLiteral("F_Nota_Entrada_DE_PARA_Produtos_V3_Novo"));
+    setWindowTitle(QStringLiteral("Importação de XML CTe 3.00 e NFe 4.00"));
+    MostraBotao(B_Novo, false);
+    // "&Importar" saves the mapped invoice; the save is not part of this form yet.
+    B_Grava->setText(QStringLiteral("&Importar"));
+    MostraBotao(B_Grava, false);
+
+    auto* caixa = new QVBoxLayout(Panel_Client);
+    auto* cabecalho = new QGridLayout;
+    cabecalho->addWidget(Rotulo(Panel_Client, QStringLiteral("Label1"), QStringLiteral("Remetente:")), 0, 0);
+    L_Remetente = Rotulo(Panel_Client, QStringLiteral("L_Remetente"));
+    cabecalho->addWidget(L_Remetente, 0, 1, 1, 3);
+    cabecalho->addWidget(Rotulo(Panel_Client, QStringLiteral("Label2"), QStringLiteral("Documento:")), 1, 0);
+    L_Documento = Rotulo(Panel_Client, QStringLiteral("L_Documento"));
+    cabecalho->addWidget(L_Documento, 1, 1);
+    cabecalho->addWidget(Rotulo(Panel_Client, QStringLiteral("Label3"), QStringLiteral("Valor:")), 1, 2);
+    L_Valor = Rotulo(Panel_Client, QStringLiteral("L_Valor"));
+    cabecalho->addWidget(L_Valor, 1, 3);
+    cabecalho->addWidget(Rotulo(Panel_Client, QStringLiteral("Label4"), QStringLiteral("Data Emissão:")), 2,
+                         0);
+    edt_DataEmissao = ui::create<QLineEdit>(Panel_Client, QStringLiteral("edt_DataEmissao"));
+    cabecalho->addWidget(edt_DataEmissao, 2, 1);
+    cabecalho->addWidget(Rotulo(Panel_Client, QStringLiteral("Label5"), QStringLiteral("Data Entrada:")), 2,
+                         2);
+    edt_Data = ui::create<QLineEdit>(Panel_Client, QStringLiteral("edt_Data"));
+    edt_Data->setInputMask(QStringLiteral("99/99/9999;_"));
+    cabecalho->addWidget(edt_Data, 2, 3);
+    cabecalho->addWidget(Rotulo(Panel_Client, QStringLiteral("Label6"), QStringLiteral("Categoria:")), 3, 0);
+    edt_CategoriaEntrada = ui::create<QLineEdit>(Panel_Client, QStringLiteral("edt_CategoriaEntrada"));
+    cabecalho->addWidget(edt_CategoriaEntrada, 3, 1);
+    b_Pesquisa = ui::create<QToolButton>(Panel_Client, QStringLiteral("b_Pesquisa"));
+    b_Pesquisa->setText(QStringLiteral("..."));
+    cabecalho->addWidget(b_Pesquisa, 3, 2);
+    lblCategoria = Rotulo(Panel_Client, QStringLiteral("lblCategoria"));
+    cabecalho->addWidget(lblCategoria, 3, 3);
+    btnVisualizaRegrasImpostos =
+        ui::create<QToolButton>(Panel_Client, QStringLiteral("btnVisualizaRegrasImpostos"));
+    btnVisualizaRegrasImpostos->setText(QStringLiteral("Regras"));
+    btnVisualizaRegrasImpostos->setToolTip(QStringLiteral("Visualizar Regras de Impostos"));
+    cabecalho->addWidget(btnVisualizaRegrasImpostos, 3, 4);
+    caixa->addLayout(cabecalho);
+    lbPreenchimento =
+        Rotulo(Panel_Client, QStringLiteral("lbPreenchimento"),
+               QStringLiteral("* Preencher a Data de Entrada e Categoria para os ítens serem exibidos"));
+    caixa->addWidget(lbPreenchimento);
+
+    cxGrid1 = ui::create<ui::DataGrid>(Panel_Client, QStringLiteral("cxGrid1"));
+    for (const Coluna& c : kColunas) {
+        cxGrid1->addColumn(QString::fromUtf8(c.campo), QString::fromUtf16(c.titulo));
+        if (c.botao >= 0) {
+            ui::GridColumn botao;
+            botao.FieldName = QString::fromUtf8(c.campo);
+            botao.Caption = QString();
+            botao.Kind = ui::ColumnKind::Button;
+            botao.Width = 24;
+            cxGrid1->addColumn(botao);
+        }
+    }
+    // The supplier's unit, the boxes and the factor are typed in the grid;
+    // the other own-side columns are chosen through their buttons.
+    for (int i = 0; i < cxGrid1->ColumnCount(); ++i) {
+        const ui::GridColumn& c = cxGrid1->Columns(i);
+        const bool digitavel = c.Kind == ui::ColumnKind::Text &&
+                               (c.FieldName == u"UnidadeMedida" || c.FieldName == u"QtdeCxPc" ||
+                                c.FieldName == u"FatorConversao");
+        cxGrid1->Columns(i).ReadOnly = c.Kind != ui::ColumnKind::Button && !digitavel;
+    }
+    if (ui::GridColumn* liquido = cxGrid1->ColumnByFieldName(QStringLiteral("ProdutoValorLiquido"))) {
+        liquido->Footer = ui::FooterKind::Sum;
+        liquido->FooterFormat = QStringLiteral("###,###,###,##0.00");
+    }
+    cxGrid1->applyColumns();
+    cxGrid1->setFooterVisible(true);
+    cxGrid1->setDataSource(DS_Itens.get());
+    cxGrid1->OnButtonClick = [this](ui::DataGrid*, int linha, int coluna) {
+        cxGrid1ButtonClick(linha, coluna);
+    };
+    caixa->addWidget(cxGrid1, 1);
+
+    gbTitulos = new QGroupBox(QStringLiteral("Títulos a Pagar"), Panel_Client);
+    auto* caixaTitulos = new QVBoxLayout(gbTitulos);
+    GridTitulos = ui::create<ui::DataGrid>(gbTitulos, QStringLiteral("GridTitulos"));
+    for (const auto& [campo, titulo] :
+         {std::pair{"NumeroDuplicata", u"Duplicata"}, std::pair{"Sequencial", u"Seq."},
+          std::pair{"DataVencimento", u"Vencimento"}, std::pair{"Valor", u"Valor"},
+          std::pair{"RazaoSocial", u"Fornecedor"}, std::pair{"Aprovado", u"Aprovado"}})
+        GridTitulos->addColumn(QString::fromUtf8(campo), QString::fromUtf16(titulo));
+    GridTitulos->setDataSource(DS_Titulos.get());
+    caixaTitulos->addWidget(GridTitulos);
+    caixa->addWidget(gbTitulos);
+
+    grpDocReferenciados = new QGroupBox(QStringLiteral("Documentos Referenciados"), Panel_Client);
+    auto* caixaDocs = new QVBoxLayout(grpDocReferenciados);
+    GridDocRelacionados =
+        ui::create<ui::DataGrid>(grpDocReferenciados, QStringLiteral("GridDocRelacionados"));
+    for (const auto& [campo, titulo] :
+         {std::pair{"chaveacesso", u"Chave de Acesso"}, std::pair{"Nota", u"Nota"},
+          std::pair{"serie", u"Série"}, std::pair{"Mod", u"Mod."}, std::pair{"DataEmissao", u"Emissão"},
+          std::pair{"Valor", u"Valor"}, std::pair{"tipo_doc", u"Tipo"}, std::pair{"situacao", u"Situação"}})
+        GridDocRelacionados->addColumn(QString::fromUtf8(campo), QString::fromUtf16(titulo));
+    GridDocRelacionados->setDataSource(DS_DocRelacionados.get());
+    caixaDocs->addWidget(GridDocRelacionados);
+    caixa->addWidget(grpDocReferenciados);
+
+    ui::events(edt_CategoriaEntrada).OnExit =
+        ui::method(this, &TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::edt_CategoriaEntradaExit);
+    ui::events(edt_Data).OnExit = ui::method(this, &TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::edt_DataExit);
+    LigaClique(b_Pesquisa, ui::method(this, &TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::b_PesquisaClick));
+    LigaClique(btnVisualizaRegrasImpostos,
+               ui::method(this, &TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::btnVisualizaRegrasImpostosClick));
+    bindKey(Qt::Key_F3, [this] {
+        if (edt_CategoriaEntrada->hasFocus())
+            b_PesquisaClick(b_Pesquisa);
+    });
+    if (!F_Nota_Entrada_Detalhe_Item_RegrasImposto)
+        F_Nota_Entrada_Detalhe_Item_RegrasImposto = new TF_Nota_Entrada_Detalhe_Item_RegrasImposto(nullptr);
+}
+
+TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::~TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo()
+{
+    // The grids outlive the engine and its data sources (they go with the
+    // base widget), so they let go of them first.
+    for (ui::DataGrid* g : {cxGrid1, GridTitulos, GridDocRelacionados})
+        g->setDataSource(nullptr);
+    if (F_Nota_Entrada_DE_PARA_Produtos_V3_Novo == this)
+        F_Nota_Entrada_DE_PARA_Produtos_V3_Novo = nullptr;
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::FormShow(QObject* Sender)
+{
+    TF_DetailGrid5::FormShow(Sender);
+    Motor.HabilitaDesabilitaImpostoEntradaAutomatico();
+    Motor.CarregaDadosNotaFiscal();
+    Motor.vCategoriaServico = 0;
+    edt_CategoriaEntrada->clear();
+    AtualizaTela();
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::edt_DataExit(QObject*)
+{
+    double dia = 0;
+    Motor.DataEntrada =
+        rtl::TryStrToDate(edt_Data->text(), dia) ? rtl::Variant::fromDateTime(dia) : rtl::Null;
+    Motor.HabilitaDesabilitaImpostoEntradaAutomatico();
+    Motor.AtualizaHintPreenchimento();
+    AtualizaTela();
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::edt_CategoriaEntradaExit(QObject*)
+{
+    Motor.CategoriaEntradaTexto = edt_CategoriaEntrada->text();
+    try {
+        Motor.edt_CategoriaEntradaExit();
+    } catch (...) {
+        AtualizaTela();
+        edt_CategoriaEntrada->setFocus();
+        throw;
+    }
+    AtualizaTela();
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::b_PesquisaClick(QObject*)
+{
+    if (!F_PesquisaGlobal5)
+        return;
+    const rtl::Variant codigo = F_PesquisaGlobal5->Open(
+        QStringLiteral("Select sequencial_categoria_entrada \"Código\", descricao \"Descrição\" From "
+                       "KORDA_MAT.CATEGORIA_NOTA_ENTRADA ORDER BY descricao"),
+        1, 2, 3, pgWordSearch, QString());
+    if (codigo.isNull())
+        return;
+    edt_CategoriaEntrada->setText(codigo.toString());
+    edt_CategoriaEntradaExit(edt_CategoriaEntrada);
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::btnVisualizaRegrasImpostosClick(QObject*)
+{
+    if (Motor.RxMemoryData.IsEmpty() || !F_Nota_Entrada_Detalhe_Item_RegrasImposto)
+        return;
+    F_Nota_Entrada_Detalhe_Item_RegrasImposto->ChamaTela(
+        Motor.Campo("id_parametro_imp_ent_ICMS").AsFloat(), Motor.Campo("id_parametro_imp_ent_IPI").AsFloat(),
+        Motor.Campo("id_parametro_imp_ent_PISCOFINS").AsFloat());
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::cxGrid1ButtonClick(int Linha, int Coluna)
+{
+    Motor.RxMemoryData.SetRecNo(Linha + 1);
+    const QString campo = cxGrid1->Columns(Coluna).FieldName;
+    for (const ::Coluna& c : kColunas) {
+        if (campo != QString::fromUtf8(c.campo) || c.botao < 0)
+            continue;
+        switch (c.botao) {
+        case 0:
+            Motor.BotaoMaterial();
+            break;
+        case 5:
+            Motor.BotaoAlmoxarifado();
+            break;
+        case 7:
+            Motor.BotaoUnidadeMaterial();
+            break;
+        default:
+            if (Motor.Layout() && !Motor.EhCTe())
+                Motor.BotaoPara(c.botao, campo);
+            break;
+        }
+        break;
+    }
+    AtualizaTela();
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::AtualizaTela()
+{
+    const TDeParaMotor::Tela& t = Motor.tela;
+    L_Remetente->setText(Motor.NomeEmitente);
+    L_Documento->setText(Motor.NumeroNota);
+    L_Valor->setText(Motor.ValorTotal);
+    lblCategoria->setText(Motor.DescricaoCategoria);
+    edt_DataEmissao->setText(Motor.DataEmissaoEdit);
+    edt_DataEmissao->setEnabled(Motor.DataEmissaoEditHabilitada);
+    ui::setShown(lbPreenchimento, t.lbPreenchimento);
+    ui::setShown(btnVisualizaRegrasImpostos, t.btnVisualizaRegrasImpostos);
+    ui::setShown(grpDocReferenciados, t.grpDocReferenciados);
+    const auto mostra = [this](const char* campo, bool visivel) {
+        if (ui::GridColumn* c = cxGrid1->ColumnByFieldName(QString::fromUtf8(campo)))
+            c->Visible = visivel;
+    };
+    mostra("QtdeCxPc", t.ColunaQtdeXCPC);
+    mostra("ReducaoIcms", t.ColunaReducaoIcms);
+    cxGrid1->applyColumns();
+}

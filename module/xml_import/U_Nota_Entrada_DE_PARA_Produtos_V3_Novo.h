@@ -1,0 +1,50 @@
+#pragma once
+
+#include "module/framework/C_DetailGrid5.h"
+#include "module/xml_import/U_DeParaMotor.h"
+
+#include <memory>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QToolButton;
+namespace db {
+class DataSource;
+}
+namespace ui {
+class DataGrid;
+}
+
+// The supplier XML mapping form: shows the engine's tables and hands the
+// user's edits to it. The opener fills Motor's hand-over fields and binds the
+// document (Motor.ExecutaWS) before showing it; the show loads the document.
+class TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo : public TF_DetailGrid5 {
+    Q_OBJECT
+public:
+    explicit TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo(QWidget* AOwner = nullptr);
+    ~TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo() override;
+
+    TDeParaMotor Motor;
+
+    QLabel *L_Remetente = nullptr, *L_Documento = nullptr, *L_Valor = nullptr, *lblCategoria = nullptr,
+           *lbPreenchimento = nullptr;
+    QLineEdit *edt_Data = nullptr, *edt_CategoriaEntrada = nullptr, *edt_DataEmissao = nullptr;
+    QToolButton *b_Pesquisa = nullptr, *btnVisualizaRegrasImpostos = nullptr;
+    ui::DataGrid *cxGrid1 = nullptr, *GridTitulos = nullptr, *GridDocRelacionados = nullptr;
+    QGroupBox *grpDocReferenciados = nullptr, *gbTitulos = nullptr;
+
+    void FormShow(QObject* Sender) override;
+    void edt_CategoriaEntradaExit(QObject* Sender);
+    void edt_DataExit(QObject* Sender);
+    void b_PesquisaClick(QObject* Sender);
+    void btnVisualizaRegrasImpostosClick(QObject* Sender);
+    void cxGrid1ButtonClick(int Linha, int Coluna);
+    // Reflects the engine's state (labels, shown parts, editable columns).
+    void AtualizaTela();
+
+private:
+    std::unique_ptr<db::DataSource> DS_Itens, DS_Titulos, DS_DocRelacionados;
+};
+
+extern TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo* F_Nota_Entrada_DE_PARA_Produtos_V3_Novo;
