@@ -3,11 +3,7 @@
 -- cost rows, stock adjustments and the origin of the taxation lines.
 -- Oracle DDL; statements end with ';' at the end of a line.
 
-CREATE TABLE KORDA_MAT.MATERIAL_FORNECEDOR (
-  CODIGO_MATERIAL             NUMBER(10) NOT NULL,
-  CODIGO_FORNECEDOR           NUMBER(10) NOT NULL,
-  CODIGO_MATERIAL_FORNECEDOR  VARCHAR2(60) NOT NULL
-);
+-- The suppliers' codes of a material are KORDA_MAT.MATERIAL_FORNECEDOR (xml_mapeamento).
 CREATE INDEX KORDA_MAT.IX_MATERIAL_FORNECEDOR ON KORDA_MAT.MATERIAL_FORNECEDOR (CODIGO_MATERIAL, CODIGO_FORNECEDOR);
 
 -- A material's stock per stock room is KORDA_MAT.ESTOQUE (x_itensvalores);

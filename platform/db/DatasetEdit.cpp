@@ -1,5 +1,6 @@
 #include "platform/db/Dataset.h"
 
+#include "platform/db/DatasetOrder.h"
 #include "platform/db/DbError.h"
 
 #include <algorithm>
@@ -108,6 +109,7 @@ void Dataset::Post() {
         writeRecord(inserting ? UpdateKind::Insert : UpdateKind::Modify);
 
     std::uint64_t id = 0;
+    int posted = -1;
     if (inserting) {
         Record record;
         record.id = id = m_nextId++;
@@ -124,10 +126,12 @@ void Dataset::Post() {
         else
             at = std::min(m_insertPosition, at);
         m_records.insert(m_records.begin() + at, std::move(record));
+        posted = at;
         if (!m_useView)
             m_cursor = at;
     } else {
-        Record& record = m_records[std::size_t(currentIndex())];
+        posted = currentIndex();
+        Record& record = m_records[std::size_t(posted)];
         id = record.id;
         if (m_modified) {
             record.current = std::make_unique<std::vector<rtl::Variant>>(std::move(m_buffer));
@@ -144,8 +148,30 @@ void Dataset::Post() {
     m_editing = false;
     m_modified = false;
     m_state = DataSetState::Browse;
-    if (m_useView)
+    // A sorted view of every record takes the posted one in its place.
+    const auto placePosted = [this](int index, bool inserted) {
+        if (m_filtered && (m_filterExpr || OnFilterRecord))
+            return false;
+        const QStringList names = order::splitFieldList(m_indexFields);
+        if (names.isEmpty())
+            return false;
+        std::vector<Field*> keys;
+        for (const QString& n : names)
+            keys.push_back(&FieldByName(n));
+        return order::placeInSortedView(m_view, m_records.size(), index, inserted, [&](int a, int b) {
+            for (Field* k : keys) {
+                const int c = order::compareValues(recordValue(m_records[std::size_t(a)], *k),
+                                                   recordValue(m_records[std::size_t(b)], *k));
+                if (c != 0)
+                    return c < 0;
+            }
+            return false;
+        });
+    };
+    if (m_useView && !placePosted(posted, inserting))
         rebuildView(id);
+    else if (m_useView)
+        m_cursor = std::max(0, positionOfId(id));
     m_bof = m_eof = false;
     notify(DataEvent::DataSetChange);
     if (AfterPost)

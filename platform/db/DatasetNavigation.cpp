@@ -1,5 +1,6 @@
 #include "platform/db/Dataset.h"
 
+#include "platform/db/DatasetOrder.h"
 #include "platform/db/DbError.h"
 #include "platform/db/FilterExpression.h"
 
@@ -7,20 +8,10 @@
 
 namespace db {
 
-namespace {
+using order::compareValues;
+using order::splitFieldList;
 
-int compareValues(const rtl::Variant& a, const rtl::Variant& b) {
-    if (a.isNull() || b.isNull())
-        return int(!a.isNull()) - int(!b.isNull());
-    using T = rtl::Variant::Type;
-    if (a.type() == T::String || b.type() == T::String) {
-        const int c = a.toString().compare(b.toString());
-        return c < 0 ? -1 : (c > 0 ? 1 : 0);
-    }
-    const double x = a.toFloat();
-    const double y = b.toFloat();
-    return x < y ? -1 : (x > y ? 1 : 0);
-}
+namespace {
 
 bool locateMatch(const rtl::Variant& value, const rtl::Variant& wanted, int options) {
     if (value.isNull() || wanted.isNull())
@@ -36,14 +27,6 @@ bool locateMatch(const rtl::Variant& value, const rtl::Variant& wanted, int opti
         return text.compare(key, cs) == 0;
     }
     return value.toFloat() == wanted.toFloat();
-}
-
-QStringList splitFieldList(const QString& fields) {
-    QStringList names;
-    for (const QString& part : fields.split(u';', Qt::SkipEmptyParts))
-        if (!part.trimmed().isEmpty())
-            names.append(part.trimmed());
-    return names;
 }
 
 } // namespace
@@ -285,5 +268,30 @@ void Dataset::rebuildView(std::uint64_t keepId) {
     m_bof = visibleCount() == 0 || (pos < 0 && m_cursor == 0);
     m_eof = visibleCount() == 0;
 }
+
+namespace order {
+
+int compareValues(const rtl::Variant& a, const rtl::Variant& b) {
+    if (a.isNull() || b.isNull())
+        return int(!a.isNull()) - int(!b.isNull());
+    using T = rtl::Variant::Type;
+    if (a.type() == T::String || b.type() == T::String) {
+        const int c = a.toString().compare(b.toString());
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
+    const double x = a.toFloat();
+    const double y = b.toFloat();
+    return x < y ? -1 : (x > y ? 1 : 0);
+}
+
+QStringList splitFieldList(const QString& fields) {
+    QStringList names;
+    for (const QString& part : fields.split(u';', Qt::SkipEmptyParts))
+        if (!part.trimmed().isEmpty())
+            names.append(part.trimmed());
+    return names;
+}
+
+} // namespace order
 
 } // namespace db

@@ -132,6 +132,42 @@ TEST(MemDatasetTest, TextFiltersCallbackAndIndexes) {
     EXPECT_EQ(ids(t), u"2,5,1,4,3");
 }
 
+// Rows posted one by one into a sorted table take the places a full sort
+// gives them: by the keys, equal keys in storage order; so do inserts in the
+// middle and edits that move a row.
+TEST(MemDatasetTest, PostedRowsTakeTheirSortedPlaces) {
+    MemDataset t;
+    t.AddField(QStringLiteral("ID"), db::FieldType::Integer);
+    t.AddField(QStringLiteral("GRUPO"), db::FieldType::String, 5);
+    t.AddField(QStringLiteral("VALOR"), db::FieldType::Float);
+    t.CreateDataSet();
+    t.SetIndexFieldNames(QStringLiteral("GRUPO;VALOR"));
+    const auto add = [&](bool insert, int id, const char* grupo, const rtl::Variant& valor) {
+        insert ? t.Insert() : t.Append();
+        t.FieldByName(QStringLiteral("ID")).SetAsInteger(id);
+        t.FieldByName(QStringLiteral("GRUPO")).SetAsString(QString::fromUtf8(grupo));
+        t.FieldByName(QStringLiteral("VALOR")).SetValue(valor);
+        t.Post();
+        EXPECT_EQ(t.FieldByName(QStringLiteral("ID")).AsInteger(), id) << "the cursor stays on the posted row";
+    };
+    add(false, 1, "B", 2.0);
+    add(false, 2, "A", 9.0);
+    add(false, 3, "B", 2.0); // equal keys: after 1, as stored
+    add(false, 4, "A", rtl::Variant());
+    t.First();
+    t.Next();
+    add(true, 5, "B", 2.0); // inserted in the middle of the storage
+    add(false, 6, "C", 1.0);
+    ASSERT_TRUE(t.Locate(QStringLiteral("ID"), {rtl::Variant(2)}));
+    t.Edit();
+    t.FieldByName(QStringLiteral("GRUPO")).SetAsString(QStringLiteral("C"));
+    t.Post();
+    const QString placed = ids(t);
+    t.Refilter(); // the full sort
+    EXPECT_EQ(ids(t), placed);
+    EXPECT_EQ(placed, u"4,1,5,3,6,2");
+}
+
 TEST(MemDatasetTest, ControlsDisabledSendOneChangeAtTheEnd) {
     MemDataset t;
     fill(t);
