@@ -104,6 +104,9 @@ TEST_F(ItemImpostosTest, DifalTabSplitsTheDifferentialBetweenTheStates)
             Digita(f.edtAliquotaReducaoUfDest, QString::fromUtf8(c.reducao));
             Digita(f.edtDifaPercentualPartilha, QString::fromUtf8(c.partilha));
             f.btnCalculoDifal->click();
+            // Stored as an invoice without an occurrence bulletin, whose items
+            // the save would look for there.
+            f.Editor.solicita_boletim_ocorrencia = 0;
             Grava(f, script);
         });
         EXPECT_EQ(script.pending(), 0u);

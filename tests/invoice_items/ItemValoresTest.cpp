@@ -150,22 +150,28 @@ TEST_F(ItemValoresTest, AverageCostOfAnItemWithoutComplementsIsItsNetCostPerStoc
 {
     SemImpostoAutomatico();
     CustoConhecido();
-    struct Caso {
-        const char* estoque;
-        double custo;
-    } casos[] = {{"1500", (1800 - 90 + 30) / 1500.0}, {"0", 1740}};
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.estoque);
+    {
         ui::testing::DialogScript script;
         AbreItem(2, 800001, script, [&](Item& f) {
-            f.MainTable->FieldByName(u"QUANTIDADE_UND"_s).SetAsString(QString::fromUtf8(c.estoque));
+            f.MainTable->FieldByName(u"QUANTIDADE_UND"_s).SetAsString(u"1500"_s);
             ASSERT_TRUE(Digita(f.DBEdit3, u"1,2"_s));
-            EXPECT_DOUBLE_EQ(Campo(f, "VALOR_UNITARIO"), c.custo);
+            EXPECT_DOUBLE_EQ(Campo(f, "VALOR_UNITARIO"), (1800 - 90 + 30) / 1500.0);
             Grava(f, script);
         });
         EXPECT_EQ(script.pending(), 0u);
-        EXPECT_DOUBLE_EQ(Gravado("VALOR_UNITARIO"), c.custo);
+        EXPECT_DOUBLE_EQ(Gravado("VALOR_UNITARIO"), (1800 - 90 + 30) / 1500.0);
     }
+    // Without a stock quantity the cost is the net cost itself; a stock
+    // category does not store such an item, so it is left unstored.
+    ui::testing::DialogScript script;
+    AbreItem(2, 800001, script, [&](Item& f) {
+        f.MainTable->FieldByName(u"QUANTIDADE_UND"_s).SetAsString(u"0"_s);
+        ASSERT_TRUE(Digita(f.DBEdit3, u"1,2"_s));
+        EXPECT_DOUBLE_EQ(Campo(f, "VALOR_UNITARIO"), 1740);
+        script.expect(u"Dados alterados. Deseja gravar o registro?"_s).answer(ui::mrNo);
+        f.B_Sair->click();
+    });
+    EXPECT_EQ(script.pending(), 0u);
 }
 
 TEST_F(ItemValoresTest, ComplementedItemAndItsComplementShareOneAverageCost)
