@@ -2,10 +2,12 @@
 // and the arrangement of the screen for the invoice being shown.
 #include "module/invoice_editor/U_Nota_Entrada_Categoria.h"
 #include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
+#include "module/invoice_editor/U_Nota_Entrada_Itens.h"
 #include "module/invoice_editor/U_Nota_Entrada_Partes.h"
 #include "module/invoice_editor/U_Nota_Entrada_Referencias.h"
 #include "module/invoice_editor/U_Nota_Entrada_Totais.h"
 #include "module/invoice_editor/U_Nota_Entrada_Transporte.h"
+#include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 
 #include "module/framework/U_RotinasGlobais.h"
 #include "module/framework/U_RotinasGlobais_Controles.h"
@@ -110,6 +112,8 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(QObject* Sender)
     new_despesas_acessorias = old_despesas_acessorias = Campo("DESPESAS_ACESSORIAS").AsFloat();
     new_total_produtos = old_total_produtos = Campo("TOTAL_PRODUTOS").AsFloat();
     new_descontos = old_descontos = Campo("DESCONTOS").AsFloat();
+    if (Itens && Itens->ItemForm())
+        Itens->ItemForm()->configurarCampoDesconto(0, 0, QStringLiteral("N"));
 
     if (Campo("TIPO_ENTIDADE").AsString() == u"E") {
         Campo("NOTA_ENTRADA").DisplayFormat.clear();

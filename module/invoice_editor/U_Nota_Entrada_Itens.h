@@ -135,6 +135,7 @@ private:
     void RegeraTributacao(double seq);
     void AtualizaNotaAposItem();
     void ExcluiDependentes(const rtl::Variant& item);
+    bool DescontoDaNotaPelosItens() const;
     void RemoveTitulosDifal();
 
     // The invoice's category and the company's country.

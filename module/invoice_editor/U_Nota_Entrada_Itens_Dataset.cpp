@@ -334,6 +334,8 @@ void TNota_Entrada_Itens::RegeraTributacaoAutomatica(db::Database& banco, double
 void TNota_Entrada_Itens::AtualizaNotaAposItem()
 {
     m_notaPendente = false;
+    if (DescontoDaNotaPelosItens())
+        m_item->configurarCampoDesconto(0, 0, u"S"_s);
     if (Editor.Totais) {
         Editor.Totais->AtualizaValorNota();
         Editor.Totais->Valor_Total();
@@ -375,6 +377,15 @@ void TNota_Entrada_Itens::Q_Item_EntradaBeforeDelete(db::Dataset& d)
             ui::mtConfirmation, ui::mbYesNo) != ui::mrYes)
         rtl::Abort();
     ExcluiDependentes(item);
+    if (DescontoDaNotaPelosItens())
+        m_item->configurarCampoDesconto(0, -d.FieldByName(u"VALOR_DESCONTO_ITEM"_s).AsFloat(), u"S"_s);
+}
+
+// The header's discount edit is off while the items carry discounts: the
+// header's discount is then their sum.
+bool TNota_Entrada_Itens::DescontoDaNotaPelosItens() const
+{
+    return Editor.Totais && Editor.Totais->DBEdit8 && !Editor.Totais->DBEdit8->isEnabled();
 }
 
 // The dependants go in the delete's own unit: the caller applies the item's

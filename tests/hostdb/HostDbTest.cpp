@@ -137,7 +137,9 @@ TEST(SqlTool, ProgramReadsAScriptFile) {
     f.close();
     QProcess p;
     p.start(QStringLiteral(KORDA_SQL_PROGRAM), {QStringLiteral(":memory:"), script});
-    ASSERT_TRUE(p.waitForFinished(20000));
+    // The tool builds the whole schema first, which a sanitized build on a
+    // busy machine takes well over ten seconds to do.
+    ASSERT_TRUE(p.waitForFinished(120000));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()), u"N\n0\nN\n3\n");
 }

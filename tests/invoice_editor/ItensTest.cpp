@@ -4,8 +4,10 @@
 #include "hostdb/SecaoItensDemoData.h"
 #include "hostdb/standins/SecaoItensStandIns.h"
 #include "module/invoice_editor/U_Nota_Entrada_Itens.h"
+#include "module/invoice_editor/U_Nota_Entrada_Totais.h"
 #include "platform/db/Routines.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/DataEdit.h"
 #include "platform/ui/DataGrid.h"
 
 #include <QComboBox>
@@ -372,6 +374,23 @@ TEST_F(ItensTest, UltimoItemExcluidoLevaOsTitulosDifalNaoPagos)
                     "KORDA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TRIBUTACAO_ENTRADA = 900001")
                   .toString(),
               u"700002"_s);
+}
+
+// Items that carry discounts lock the header's discount, which is then
+// their sum: on the show, and again as items go.
+TEST_F(ItensTest, DescontoDaNotaSegueOsDescontosDosItens)
+{
+    Executa("UPDATE KORDA_MAT.ITEM_ENTRADA SET VALOR_DESCONTO_ITEM = CASE SEQUENCIAL_ITEM_ENTRADA "
+            "WHEN 800001 THEN 10 ELSE 5 END WHERE SEQUENCIAL_NOTA_ENTRADA = 2");
+    ui::testing::DialogScript script;
+    NaNota(2, script, [&](TF_Nota_Entrada_Detalhe_Novo& f, TNota_Entrada_Itens& itens) {
+        ASSERT_NE(f.Totais, nullptr);
+        EXPECT_FALSE(f.Totais->DBEdit8->isEnabled());
+        itens.MarcaTodosItens(1);
+        script.expect(u"Deseja excluir todos os registros selecionados?"_s).answer(ui::mrYes);
+        itens.b_exclui_item->click();
+        EXPECT_EQ(f.MainTable->FieldByName(u"DESCONTOS"_s).AsFloat(), 0);
+    });
 }
 
 TEST_F(ItensTest, PesquisaPorCodigoEPorDescricao)
