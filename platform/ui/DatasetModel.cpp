@@ -207,7 +207,10 @@ int DatasetModel::columnCount(const QModelIndex& parent) const
 
 QVariant DatasetModel::data(const QModelIndex& index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    // Views ask an empty model about the invalid index (an empty grid's
+    // delegate): that is no misuse, so it gets an empty answer, not a warning.
+    if (!index.isValid() || index.model() != this || index.row() >= m_rows ||
+        index.column() >= int(m_columns.size()))
         return {};
     const int row = index.row();
     const int col = index.column();

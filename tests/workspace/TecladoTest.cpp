@@ -65,3 +65,42 @@ TEST_F(WorkspaceTest, DataImpossivelNoPeriodoERecusada)
         edit->setTextValue(texto);
     }
 }
+
+namespace {
+
+QStringList g_avisos;
+
+void GuardaAviso(QtMsgType tipo, const QMessageLogContext&, const QString& texto)
+{
+    if (tipo != QtDebugMsg && tipo != QtInfoMsg)
+        g_avisos << texto;
+}
+
+} // namespace
+
+// A search that finds nothing leaves an empty grid on screen and nothing on
+// the console.
+TEST_F(WorkspaceTest, PesquisaVaziaNaoAvisaNoConsole)
+{
+    TF_Nota_Entrada_Novo& ws = Abre();
+    ws.show();
+    ws.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&ws));
+    ws.CkbFechadas->setChecked(true);
+    ws.btnLocaliza->click();
+    ASSERT_FALSE(Listadas(ws.Q_Nota_Entrada).isEmpty());
+
+    g_avisos.clear();
+    const QtMessageHandler anterior = qInstallMessageHandler(GuardaAviso);
+    ws.ComboCampo->setCurrentIndex(4);
+    ws.ComboOperador->setCurrentText(u"Contendo"_s);
+    ws.Word_Search->setText(u"ZZZZZZ"_s);
+    ws.btnLocaliza->click();
+    QTest::qWait(100);
+    ws.btnLocaliza->click();
+    QTest::qWait(100);
+    qInstallMessageHandler(anterior);
+
+    EXPECT_EQ(Listadas(ws.Q_Nota_Entrada), QStringList());
+    EXPECT_EQ(g_avisos, QStringList());
+}
