@@ -33,7 +33,7 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* AOwner)
     , DataSource1(&Query)
 {
     setObjectName(QStringLiteral("F_PesquisaGlobal"));
-    setWindowTitle(QStringLiteral("Pesquisa "));
+    setWindowTitle(QStringLiteral("Pesquisa"));
     resize(426, 336);
     Query.Name = QStringLiteral("Query");
 

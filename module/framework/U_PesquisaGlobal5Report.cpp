@@ -44,7 +44,7 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* AOwner)
     , DataSource1(&Query)
 {
     setObjectName(QStringLiteral("F_PesquisaGlobal5Report"));
-    setWindowTitle(QStringLiteral("Pesquisa "));
+    setWindowTitle(QStringLiteral("Pesquisa"));
     resize(526, 380);
     Query.Name = QStringLiteral("Query");
     // Marks of the SEL column stay in the cache; nothing is ever written.

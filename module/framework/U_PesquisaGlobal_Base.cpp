@@ -24,7 +24,7 @@ TPesquisaGlobalColunas::TPesquisaGlobalColunas(QWidget* AOwner, const QString& N
     , DataSource1(&Query)
 {
     setObjectName(Nome);
-    setWindowTitle(QStringLiteral("Pesquisa "));
+    setWindowTitle(QStringLiteral("Pesquisa"));
     Query.Name = QStringLiteral("Query");
 
     auto* layout = new QVBoxLayout(Panel_Client);

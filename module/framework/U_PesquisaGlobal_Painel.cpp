@@ -15,6 +15,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
+
 TCasoPesquisa TRadiosCaso::Caso() const
 {
     if (RadioMinuscula->isChecked())
@@ -56,6 +58,13 @@ void MontaColunasPesquisa(ui::DataGrid* Grade, const QStringList& Campos,
         colunas.push_back(c);
     }
     Grade->model()->setColumns(std::move(colunas));
+    Grade->applyColumns();
+    // Codes and names are read at a glance: each column as wide as what it
+    // shows, a long description capped so the columns after it stay in sight.
+    constexpr int LarguraMaxima = 400;
+    Grade->ApplyBestFit();
+    for (int c = 0; c < Grade->ColumnCount(); ++c)
+        Grade->Columns(c).Width = std::min(Grade->Columns(c).Width, LarguraMaxima);
     Grade->applyColumns();
 }
 

@@ -68,6 +68,24 @@ TEST_F(Pesquisa5Test, SearchWithOneHitReturnsItWithoutAClick)
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
 }
 
+// The lookup reads at a glance: its title has no trailing blank and each
+// column is as wide as the longest value it shows.
+TEST_F(Pesquisa5Test, ColumnsFitTheirContents)
+{
+    ui::testing::DialogScript script;
+    script.expectForm<TF_PesquisaGlobal5>([](TF_PesquisaGlobal5& f) {
+        EXPECT_EQ(f.windowTitle(), QStringLiteral("Pesquisa"));
+        QTableView* view = f.DBGrid1->view();
+        const int nome = f.DBGrid1->model()->columnOf(QStringLiteral("Nome"));
+        EXPECT_GE(nome, 0);
+        EXPECT_GE(view->columnWidth(nome),
+                  view->fontMetrics().horizontalAdvance(QStringLiteral("Silveira 100% Ltda")));
+        return ui::mrCancel;
+    });
+    dialogo->Open(SqlFornecedores, 2, 3, 3, pgWordSearch, QStringLiteral("Nome"));
+    EXPECT_EQ(script.pending(), 0u);
+}
+
 TEST_F(Pesquisa5Test, CancelReturnsNullAlsoAfterASearch)
 {
     for (const char* saida : {"button", "escape", "close"}) {
