@@ -5,6 +5,7 @@
 #include "platform/export/XlsWriter.h"
 #include "platform/export/XlsxWriter.h"
 #include "platform/report/PdfMerge.h"
+#include "platform/ui/DataGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/GridExport.h"
 
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 
 #include <stdexcept>
@@ -46,20 +48,39 @@ bool executaSeExiste(const QString& verbo, const QString& arquivo)
 
 } // namespace
 
-QString SelecionaArquivoExportacao()
+namespace {
+
+// A proposed file name from a screen's title: characters no file system
+// takes become "_".
+QString NomeArquivoProposto(const QString& Titulo)
+{
+    QString nome = Titulo.trimmed();
+    for (QChar& c : nome)
+        if (u"/\\:*?\"<>|"_s.contains(c) || c.unicode() < 0x20)
+            c = u'_';
+    return nome.isEmpty() ? u"Exportação"_s : nome;
+}
+
+} // namespace
+
+QString SelecionaArquivoExportacao(const QString& NomeSugerido)
 {
     ui::SaveDialog dialog;
     dialog.Title = u"Exportar dados do grid"_s;
     dialog.Filter = u"Excel XLSX (*.xlsx)|*.XLSX|Excel XLS (*.xls)|*.XLS"_s;
-    // The original default extension "Null" made a typed name without
-    // extension end in ".Null"; without one, such a name is refused by the
-    // export as an unsupported extension.
+    dialog.DefaultExt = u"xlsx"_s;
+    dialog.InitialDir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    dialog.FileName = QDir(dialog.InitialDir).filePath(NomeArquivoProposto(NomeSugerido) + u".xlsx"_s);
     if (!dialog.Execute() || dialog.FileName.isEmpty())
         return {};
-    if (QFileInfo::exists(dialog.FileName) && ui::MessageDlg(u"Arquivo já existe. Deseja substituí-lo?"_s,
-                                                             ui::mtConfirmation, ui::mbYesNo) != ui::mrYes)
+    // A name typed without an extension is the proposed kind, not an error.
+    QString arquivo = dialog.FileName;
+    if (QFileInfo(arquivo).suffix().isEmpty())
+        arquivo += u".xlsx"_s;
+    if (QFileInfo::exists(arquivo) && ui::MessageDlg(u"Arquivo já existe. Deseja substituí-lo?"_s,
+                                                     ui::mtConfirmation, ui::mbYesNo) != ui::mrYes)
         return {};
-    return dialog.FileName;
+    return arquivo;
 }
 
 void ExportaGridArquivo(const gridexport::TableSource& Grid, const QString& Arquivo)
@@ -73,18 +94,19 @@ void ExportaGridArquivo(const gridexport::TableSource& Grid, const QString& Arqu
         throw std::runtime_error("Extensão de arquivo não suportada!");
 }
 
-void ExportaGridExcel(const gridexport::TableSource& Grid)
+void ExportaGridExcel(const gridexport::TableSource& Grid, const QString& NomeSugerido)
 {
-    const QString arquivo = SelecionaArquivoExportacao();
+    const QString arquivo = SelecionaArquivoExportacao(NomeSugerido);
     if (arquivo.isEmpty())
         return;
     ExportaGridArquivo(Grid, arquivo);
-    ui::MessageDlg(u"Exportação do grid concluída."_s, ui::mtInformation, ui::mbOK);
+    ui::MessageDlg(u"Exportação do grid concluída.\nArquivo: "_s + QDir::toNativeSeparators(arquivo),
+                   ui::mtInformation, ui::mbOK);
 }
 
 void ExportaGridExcel(const ui::DataGrid& Grid)
 {
-    ExportaGridExcel(ui::GridTableSource(Grid));
+    ExportaGridExcel(ui::GridTableSource(Grid), Grid.window()->windowTitle());
 }
 
 void ExportaGridArquivo(const ui::DataGrid& Grid, const QString& Arquivo)

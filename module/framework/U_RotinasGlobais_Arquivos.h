@@ -17,17 +17,18 @@ class DataGrid;
 // spreadsheet file, PDF merge, and opening or printing a file with its
 // associated program.
 
-// The export's save dialog: "Exportar dados do grid", XLSX and XLS filters.
-// Empty when cancelled or when the user declines to replace an existing file.
-// A name typed without an extension stays without one (the export then
-// refuses it), it never gets a made-up extension.
-QString SelecionaArquivoExportacao();
+// The export's save dialog: "Exportar dados do grid", XLSX and XLS filters,
+// proposing NomeSugerido (the screen's title) with ".xlsx" in the user's
+// documents folder. A name typed without an extension gets ".xlsx". Empty
+// when cancelled or when the user declines to replace an existing file.
+QString SelecionaArquivoExportacao(const QString& NomeSugerido = {});
 
 // Asks for a file and writes every row of the grid to it: ".xls" in the old
 // spreadsheet format, ".xlsx" in the XML format (extension in any case);
 // any other extension, or none, raises "Extensão de arquivo não suportada!"
-// and writes nothing. Ends with "Exportação do grid concluída.".
-void ExportaGridExcel(const gridexport::TableSource& Grid);
+// and writes nothing. Ends with "Exportação do grid concluída." and the file
+// written.
+void ExportaGridExcel(const gridexport::TableSource& Grid, const QString& NomeSugerido = {});
 // The same export to a given file name, without dialogs.
 void ExportaGridArquivo(const gridexport::TableSource& Grid, const QString& Arquivo);
 // A screen's grid as the user sees it: its shown columns in their order and

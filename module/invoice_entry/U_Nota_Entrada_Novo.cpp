@@ -16,7 +16,6 @@
 #include "platform/ui/DataEdit.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DataLookupCombo.h"
-#include "platform/ui/GridExport.h"
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/PageControl.h"
 
@@ -401,5 +400,5 @@ void TF_Nota_Entrada_Novo::btn_ExportaExcelNotaEntradaClick(QObject*)
 {
     if (!Q_Nota_Entrada.Active() || Q_Nota_Entrada.IsEmpty())
         return;
-    ExportaGridExcel(ui::GridTableSource(*grd_NotasEntrada));
+    ExportaGridExcel(*grd_NotasEntrada);
 }

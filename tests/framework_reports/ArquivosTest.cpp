@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QStandardPaths>
 #include <QTableView>
 
 using namespace Qt::StringLiterals;
@@ -44,28 +45,45 @@ struct Tabela {
 
 class ArquivosTest : public ReportsTest {};
 
-TEST_F(ArquivosTest, ExportWithoutExtensionIsRefusedAndWritesNothing)
+// The dialog proposes the screen's name in the documents folder; a name
+// typed without an extension becomes an ".xlsx" file and the message says
+// where it went; another extension is refused and nothing is written.
+TEST_F(ArquivosTest, ExportProposesANameAndAddsXlsxWhenTypedWithoutExtension)
 {
     Tabela t(2);
     auto source = TabelaDataset(t.table);
-    for (const QString& name : {u"dados"_s, u"dados.csv"_s}) {
+    {
         ui::testing::DialogScript script;
         script.next()
             .ofKind(ui::DialogKind::SaveFile)
             .withTitle(u"Exportar dados do grid"_s)
-            .answerText(path(name));
-        try {
-            ExportaGridExcel(*source);
-            ADD_FAILURE() << "exported " << name.toStdString();
-        } catch (const std::exception& e) {
-            EXPECT_EQ(QString::fromUtf8(e.what()), u"Extensão de arquivo não suportada!"_s);
-        }
-        ASSERT_EQ(script.dialogs().size(), 1u);
+            .answerText(path(u"dados"_s));
+        script
+            .expect(u"Exportação do grid concluída.\nArquivo: "_s +
+                    QDir::toNativeSeparators(path(u"dados.xlsx"_s)))
+            .ofType(ui::mtInformation);
+        ExportaGridExcel(*source, u"Notas: Entrada/2026"_s);
+        EXPECT_EQ(script.pending(), 0u);
+        ASSERT_EQ(script.dialogs().size(), 2u);
         const ui::DialogRequest& request = script.dialogs()[0].request;
         EXPECT_EQ(request.filter, u"Excel XLSX (*.xlsx)|*.XLSX|Excel XLS (*.xls)|*.XLS"_s);
-        EXPECT_FALSE(request.defaultExt.contains(u"Null"_s));
+        const QString documentos = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        EXPECT_EQ(request.directory, documentos);
+        EXPECT_EQ(request.value, QDir(documentos).filePath(u"Notas_ Entrada_2026.xlsx"_s));
+        EXPECT_EQ(readXlsx(path(u"dados.xlsx"_s)).at({2, 1}).text, u"Item 2"_s);
     }
-    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+    ui::testing::DialogScript script;
+    script.next().ofKind(ui::DialogKind::SaveFile).answerText(path(u"dados.csv"_s));
+    try {
+        ExportaGridExcel(*source);
+        ADD_FAILURE() << "exported dados.csv";
+    } catch (const std::exception& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), u"Extensão de arquivo não suportada!"_s);
+    }
+    EXPECT_EQ(script.dialogs()[0].request.value,
+              QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                  .filePath(u"Exportação.xlsx"_s));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{u"dados.xlsx"_s});
 }
 
 TEST_F(ArquivosTest, ExportToXlsxWritesEveryRowAndReadsBack)
@@ -75,7 +93,8 @@ TEST_F(ArquivosTest, ExportToXlsxWritesEveryRowAndReadsBack)
     const QString file = path(u"grid.XLSX"_s);
     ui::testing::DialogScript script;
     script.next().ofKind(ui::DialogKind::SaveFile).answerText(file);
-    script.expect(u"Exportação do grid concluída."_s).ofType(ui::mtInformation);
+    script.expect(u"Exportação do grid concluída.\nArquivo: "_s + QDir::toNativeSeparators(file))
+        .ofType(ui::mtInformation);
     ExportaGridExcel(*source);
     EXPECT_EQ(script.pending(), 0u);
     const SheetCells cells = readXlsx(file);
@@ -115,7 +134,8 @@ TEST_F(ArquivosTest, ScreenGridIsExportedAsShown)
     const QString file = path(u"tela.xlsx"_s);
     ui::testing::DialogScript script;
     script.next().ofKind(ui::DialogKind::SaveFile).answerText(file);
-    script.expect(u"Exportação do grid concluída."_s).ofType(ui::mtInformation);
+    script.expect(u"Exportação do grid concluída.\nArquivo: "_s + QDir::toNativeSeparators(file))
+        .ofType(ui::mtInformation);
     ExportaGridExcel(grid);
     EXPECT_EQ(script.pending(), 0u);
     const SheetCells cells = readXlsx(file);
@@ -173,7 +193,7 @@ TEST_F(ArquivosTest, ExistingFileIsReplacedOnlyOnYes)
         ui::testing::DialogScript script;
         script.next().ofKind(ui::DialogKind::SaveFile).answerText(file);
         script.expect(u"Arquivo já existe. Deseja substituí-lo?"_s).answer(ui::mrYes);
-        script.expect(u"Exportação do grid concluída."_s);
+        script.expect(u"Exportação do grid concluída.\nArquivo: "_s + QDir::toNativeSeparators(file));
         ExportaGridExcel(*source);
     }
     EXPECT_EQ(readXlsx(file).at({1, 1}).text, u"Item 1"_s);
