@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFrame>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -59,20 +60,31 @@ TF_Erro::TF_Erro(QWidget* parent)
     setPalette(white);
     resize(420, 200);
 
-    auto* layout = new QVBoxLayout(this);
-    Image1 = ui::create<QLabel>(this, QStringLiteral("Image1"));
+    // Without a window border the white form would melt into the white grid
+    // behind it: a drawn edge keeps it a window of its own.
+    auto* fora = new QVBoxLayout(this);
+    fora->setContentsMargins(0, 0, 0, 0);
+    auto* borda = ui::create<QFrame>(this, QStringLiteral("pnlBorda"));
+    borda->setFrameStyle(QFrame::Box | QFrame::Plain);
+    borda->setLineWidth(2);
+    QPalette contorno = borda->palette();
+    contorno.setColor(QPalette::WindowText, QColor(0x60, 0x60, 0x60));
+    borda->setPalette(contorno);
+    fora->addWidget(borda);
+    auto* layout = new QVBoxLayout(borda);
+    Image1 = ui::create<QLabel>(borda, QStringLiteral("Image1"));
     Image1->lower();
-    Image2 = ui::create<QLabel>(this, QStringLiteral("Image2"));
+    Image2 = ui::create<QLabel>(borda, QStringLiteral("Image2"));
     Image2->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(32, 32));
     layout->addWidget(Image2, 0, Qt::AlignLeft);
 
-    Memo1 = ui::create<QPlainTextEdit>(this, QStringLiteral("Memo1"));
+    Memo1 = ui::create<QPlainTextEdit>(borda, QStringLiteral("Memo1"));
     Memo1->setReadOnly(true);
     Memo1->setFrameShape(QFrame::NoFrame);
     Memo1->setContextMenuPolicy(Qt::CustomContextMenu);
     layout->addWidget(Memo1);
 
-    SpeedButton1 = ui::create<QToolButton>(this, QStringLiteral("SpeedButton1"));
+    SpeedButton1 = ui::create<QToolButton>(borda, QStringLiteral("SpeedButton1"));
     SpeedButton1->setText(QStringLiteral("&OK"));
     SpeedButton1->setAutoRaise(true);
     layout->addWidget(SpeedButton1, 0, Qt::AlignRight);

@@ -8,8 +8,11 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFrame>
+#include <QLayout>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QToolButton>
 
 #include <stdexcept>
 
@@ -114,6 +117,20 @@ TEST_F(ErroTest, EnterClosesTheDialog)
     });
     F_Erro->Translate(nullptr, erroBanco(QStringLiteral("ORA-20001: x")));
     EXPECT_EQ(F_Erro->ModalResult(), ui::mrOk);
+}
+
+// The borderless white window draws its own edge around everything it shows.
+TEST_F(ErroTest, WindowHasAVisibleEdge)
+{
+    auto* borda = F_Erro->findChild<QFrame*>(QStringLiteral("pnlBorda"));
+    ASSERT_NE(borda, nullptr);
+    EXPECT_EQ(borda->frameShape(), QFrame::Box);
+    EXPECT_GE(borda->lineWidth(), 1);
+    EXPECT_TRUE(borda->isAncestorOf(F_Erro->Memo1));
+    EXPECT_TRUE(borda->isAncestorOf(F_Erro->SpeedButton1));
+    F_Erro->resize(420, 200);
+    F_Erro->layout()->activate();
+    EXPECT_EQ(borda->geometry(), F_Erro->rect());
 }
 
 TEST_F(ErroTest, HandlerOfEveryEscapingException)
