@@ -75,8 +75,11 @@ int main(int argc, char** argv)
     ui::installQtTranslations();
     QCoreApplication::setApplicationName(QStringLiteral("korda-host"));
     QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Abre o módulo de notas fiscais de entrada sobre o banco indicado ou, sem ele, "
+                       "sobre um banco de demonstração em memória."));
     parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("database"),
+    parser.addPositionalArgument(QStringLiteral("banco"),
                                  QStringLiteral("arquivo do banco (padrão: demonstração em memória)"));
     const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("usuário do banco"),
                                   QStringLiteral("nome"), QStringLiteral("DEMO"));

@@ -40,6 +40,7 @@ void leaveRow(db::Database& database, const char* name, int order, const char* v
 struct HostRun {
     int status;
     QString err;
+    QString out;
 };
 
 HostRun runHost(const QStringList& args, int limitMs = 60000)
@@ -52,10 +53,11 @@ HostRun runHost(const QStringList& args, int limitMs = 60000)
     if (!p.waitForFinished(limitMs)) {
         p.kill();
         p.waitForFinished();
-        return {-1, QStringLiteral("timeout")};
+        return {-1, QStringLiteral("timeout"), {}};
     }
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2,
-            QString::fromLocal8Bit(p.readAllStandardError())};
+            QString::fromLocal8Bit(p.readAllStandardError()),
+            QString::fromLocal8Bit(p.readAllStandardOutput())};
 }
 
 } // namespace
@@ -132,6 +134,18 @@ TEST(HostLauncher, RendersItsWindowAndReleasesTheModule)
     QImage image(png);
     EXPECT_FALSE(image.isNull());
     EXPECT_GT(image.width(), 100);
+}
+
+// The help speaks one language: Portuguese, Qt's own lines included.
+TEST(HostLauncher, HelpInPortuguese)
+{
+    const HostRun r = runHost({QStringLiteral("--help")});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("Uso:"))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("Mostra a ajuda"))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("banco de demonstração em memória"))) << r.out.toStdString();
+    for (const char* ingles : {"Usage:", "Options:", "Arguments:", "Displays", "database"})
+        EXPECT_FALSE(r.out.contains(QString::fromLatin1(ingles))) << ingles;
 }
 
 TEST(HostLauncher, RunsOnADatabaseFileAndLeavesNoHandOverRows)
