@@ -69,6 +69,11 @@ TEST_F(DialectTest, FunctionsGiveOraclesResults) {
          "3|-3|45000|45000|0"},
         {"select 5/2, 7/7, 10 - 6/4 from dual", "2.5|1.0|8.5"},
         {"select 'a' || null || 'b', null || null, 'n' || 5 || 2.5 from dual", "ab|<null>|n52,5"},
+        // A CASE inside a chain, starting a chain or holding one is still Oracle's NULL-transparent ||.
+        {"select 'a' || case when 1 = 1 then null end || 'b', case when 1 = 2 then 'x' end || 'c', "
+         "case when 1 = 1 then 'd' || null || 'e' else 'f' end, "
+         "'<' || case when 1 = 1 then case when 2 = 2 then null || 'g' end || null end || '>' from dual",
+         "ab|c|de|<g>"},
         {"select lpad('7', 3, '0'), lpad('abcdef', 3), rpad('ab', 5, '*') || '|', rpad(' ', 3) || '.' from "
          "dual",
          "007|abc|ab***||   ."},

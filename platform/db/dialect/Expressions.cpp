@@ -1,6 +1,8 @@
 #include "platform/db/dialect/Passes.h"
 #include "platform/db/dialect/TableFunctions.h"
 
+#include <algorithm>
+
 // Expression forms whose SQLite spelling differs: || (NULL-transparent in
 // Oracle), LISTAGG ... WITHIN GROUP, EXTRACT(unit FROM x),
 // TRIM(LEADING c FROM s) and TABLE(pkg.fn(args)).
@@ -8,7 +10,8 @@ namespace db::dialect {
 
 namespace {
 
-bool stopWord(const Node& n) {
+bool stopWord(const Node& n)
+{
     static const char16_t* const words[] = {
         u"SELECT", u"FROM",    u"WHERE",     u"AND",    u"OR",        u"NOT",  u"IS",       u"IN",
         u"LIKE",   u"BETWEEN", u"THEN",      u"ELSE",   u"WHEN",      u"AS",   u"ORDER",    u"GROUP",
@@ -24,7 +27,8 @@ bool stopWord(const Node& n) {
     return false;
 }
 
-bool arithmetic(const Node& n) {
+bool arithmetic(const Node& n)
+{
     return n.isOp(u"*") || n.isOp(u"/") || n.isOp(u"+") || n.isOp(u"-") || n.isOp(u"%");
 }
 
@@ -32,10 +36,13 @@ class Concat {
 public:
     explicit Concat(Nodes& v)
         : m_v(v)
-        , m_sig(significant(v)) {}
+        , m_sig(significant(v))
+    {
+    }
 
     // Rewrites every chain of the level in one pass.
-    void rewriteAll() {
+    void rewriteAll()
+    {
         struct Chain {
             int left, right;
             std::vector<int> bars;
@@ -96,7 +103,8 @@ private:
     int count() const { return static_cast<int>(m_sig.size()); }
 
     // Sig index of the last node of the primary starting at k, or -1.
-    int primaryEnd(int k) const {
+    int primaryEnd(int k) const
+    {
         if (k >= count())
             return -1;
         const Node& n = at(k);
@@ -127,7 +135,8 @@ private:
         return -1;
     }
 
-    int rightOperand(int k) const {
+    int rightOperand(int k) const
+    {
         while (k < count() && (at(k).isOp(u"-") || at(k).isOp(u"+")))
             ++k;
         int end = primaryEnd(k);
@@ -143,14 +152,16 @@ private:
         return end;
     }
 
-    bool endsPrimary(int k) const {
+    bool endsPrimary(int k) const
+    {
         const Node& n = at(k);
         return n.group || n.is(u"END") || n.tok.kind == Token::String || n.tok.kind == Token::Number ||
                n.tok.kind == Token::Bind || n.tok.kind == Token::Quoted || (n.isWord() && !stopWord(n));
     }
 
     // Sig index of the first node of the primary ending at k, or -1.
-    int primaryStart(int k) const {
+    int primaryStart(int k) const
+    {
         if (k < 0 || !endsPrimary(k))
             return -1;
         const Node& n = at(k);
@@ -175,7 +186,8 @@ private:
         return j;
     }
 
-    int leftOperand(int k) const {
+    int leftOperand(int k) const
+    {
         int start = primaryStart(k);
         while (start >= 1) {
             const Node& op = at(start - 1);
@@ -198,16 +210,19 @@ private:
     std::vector<int> m_sig;
 };
 
-std::vector<int> sigOf(const Nodes& v) {
+std::vector<int> sigOf(const Nodes& v)
+{
     return significant(v);
 }
 
-QString quoted(const QString& s) {
+QString quoted(const QString& s)
+{
     return u'\'' + QString(s).replace(u'\'', QStringLiteral("''")) + u'\'';
 }
 
 // LISTAGG(x, sep) WITHIN GROUP (ORDER BY k [DESC], ...) -> korda_listagg(x, sep, 'AD', k, ...)
-void rewriteListagg(Nodes& v) {
+void rewriteListagg(Nodes& v)
+{
     std::vector<int> s = sigOf(v);
     for (size_t k = 0; k + 4 < s.size(); ++k) {
         if (!(v[s[k]].is(u"LISTAGG") && v[s[k + 1]].group && v[s[k + 2]].is(u"WITHIN") &&
@@ -251,7 +266,8 @@ void rewriteListagg(Nodes& v) {
 }
 
 // EXTRACT(unit FROM x), TRIM([LEADING|TRAILING|BOTH] [c] FROM s), TABLE(korda_call('F', ...)).
-void rewriteCalls(Nodes& v) {
+void rewriteCalls(Nodes& v)
+{
     std::vector<int> s = sigOf(v);
     for (size_t k = 0; k + 1 < s.size(); ++k) {
         Node& name = v[s[k]];
@@ -305,10 +321,52 @@ void rewriteCalls(Nodes& v) {
 
 } // namespace
 
-void rewriteExpressions(Nodes& level) {
+namespace {
+
+// || chains of a level, those inside its CASE expressions first: a CASE body
+// is flat in its level, so a chain that holds the whole CASE would otherwise
+// swallow the chains of its branches unrewritten.
+void rewriteConcat(Nodes& level)
+{
+    const std::vector<int> sig = significant(level);
+    Nodes out;
+    int done = 0;
+    for (size_t k = 0; k < sig.size(); ++k) {
+        if (!level[sig[k]].is(u"CASE"))
+            continue;
+        size_t end = k;
+        for (int depth = 0; end < sig.size(); ++end) {
+            if (level[sig[end]].is(u"CASE"))
+                ++depth;
+            else if (level[sig[end]].is(u"END") && --depth == 0)
+                break;
+        }
+        if (end == sig.size())
+            break; // no END: the database will say so
+        Nodes body(std::make_move_iterator(level.begin() + sig[k] + 1),
+                   std::make_move_iterator(level.begin() + sig[end]));
+        rewriteConcat(body);
+        out.insert(out.end(), std::make_move_iterator(level.begin() + done),
+                   std::make_move_iterator(level.begin() + sig[k] + 1));
+        out.insert(out.end(), std::make_move_iterator(body.begin()), std::make_move_iterator(body.end()));
+        done = sig[end];
+        k = end;
+    }
+    if (done > 0) {
+        out.insert(out.end(), std::make_move_iterator(level.begin() + done),
+                   std::make_move_iterator(level.end()));
+        level = std::move(out);
+    }
+    Concat(level).rewriteAll();
+}
+
+} // namespace
+
+void rewriteExpressions(Nodes& level)
+{
     rewriteListagg(level);
     rewriteCalls(level);
-    Concat(level).rewriteAll();
+    rewriteConcat(level);
 }
 
 } // namespace db::dialect
