@@ -2,6 +2,8 @@
 
 #include "platform/rtl/FormatDateTime.h"
 #include "platform/rtl/ParseDateTime.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/CalendarPopup.h"
 #include "platform/ui/FieldText.h"
 
 #include <QFocusEvent>
@@ -13,7 +15,16 @@ namespace ui {
 
 namespace {
 const QString kDateMask = QStringLiteral("!99/99/0000;1;_");
+
+// The day a date edit shows, or none while its text is no date.
+QDate shownDate(const QString& text)
+{
+    rtl::TDateTime value = 0;
+    if (text.trimmed().isEmpty() || !rtl::TryStrToDate(text.trimmed(), value))
+        return {};
+    return rtl::ToQDate(value);
 }
+} // namespace
 
 rtl::TDateTime dateOfText(const QString& text)
 {
@@ -98,6 +109,9 @@ DateEdit::DateEdit(QWidget* parent)
     : MaskEdit(parent)
 {
     setEditMask(kDateMask);
+    new CalendarPopup(
+        this, [this] { return shownDate(Text()); },
+        [this](const QDate& day) { setDate(rtl::FromQDate(day)); });
 }
 
 rtl::TDateTime DateEdit::Date() const
@@ -122,6 +136,19 @@ DataDateEdit::DataDateEdit(QWidget* parent)
     : DataEdit(parent)
 {
     DataEdit::setEditMask(kDateMask);
+    // A day picked on the calendar is written at once, as if typed and left.
+    new CalendarPopup(
+        this, [this] { return shownDate(Text()); },
+        [this](const QDate& day) {
+            guard([&] {
+                FieldDataLink& link = m_binding->link;
+                if (!link.edit())
+                    return;
+                setTextValue(rtl::FormatDateTime(u"dd/mm/yyyy", rtl::FromQDate(day)));
+                link.setModified();
+                link.updateRecord();
+            });
+        });
 }
 
 rtl::TDateTime DataDateEdit::Date() const

@@ -1,11 +1,14 @@
 #include "Ui2Test.h"
 
+#include "platform/ui/CalendarPopup.h"
 #include "platform/ui/ControlEvents.h"
 #include "platform/ui/DataChoice.h"
 #include "platform/ui/DataEdit.h"
 #include "platform/ui/DataLookupCombo.h"
 #include "platform/ui/Form.h"
 
+#include <QAction>
+#include <QCalendarWidget>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -145,6 +148,51 @@ TEST_F(DataControls, DateEditStoresDatesAndRefusesImpossibleOnes)
     QTest::keyClick(date, Qt::Key_Delete);
     edit->setFocus();
     EXPECT_TRUE(field("EMISSAO").IsNull()) << "an emptied date stores Null";
+}
+
+// Date edits offer a calendar: the trailing button or Alt+Down opens it on
+// the shown day; a chosen day is shown (and written at once when bound);
+// a read-only or disabled edit offers none.
+TEST_F(DataControls, DateEditsOfferACalendar)
+{
+    ui::DateEdit plain(&form);
+    form.layout()->addWidget(&plain);
+    plain.show();
+    plain.setDate(rtl::EncodeDate(2026, 2, 10));
+    auto* popup = plain.findChild<ui::CalendarPopup*>();
+    ASSERT_NE(popup, nullptr);
+    popup->action()->trigger();
+    ASSERT_NE(popup->calendar(), nullptr);
+    EXPECT_EQ(popup->calendar()->selectedDate(), QDate(2026, 2, 10));
+    EXPECT_EQ(popup->calendar()->locale().language(), QLocale::Portuguese);
+    Q_EMIT popup->calendar()->clicked(QDate(2026, 2, 28));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(popup->calendar(), nullptr) << "choosing closes the calendar";
+    EXPECT_EQ(plain.Text(), u"28/02/2026"_s);
+
+    auto* bound = new ui::DataDateEdit(&form);
+    form.layout()->addWidget(bound);
+    bound->show();
+    bound->setDataSource(&source);
+    bound->setDataField(u"EMISSAO"_s);
+    bound->setFocus();
+    QTest::keyClick(bound, Qt::Key_Down, Qt::AltModifier);
+    auto* boundPopup = bound->findChild<ui::CalendarPopup*>();
+    ASSERT_NE(boundPopup->calendar(), nullptr);
+    EXPECT_EQ(boundPopup->calendar()->selectedDate(), QDate(2023, 3, 15));
+    Q_EMIT boundPopup->calendar()->activated(QDate(2024, 2, 29));
+    EXPECT_EQ(field("EMISSAO").AsDateTime(), rtl::EncodeDate(2024, 2, 29)) << "written without leaving";
+    EXPECT_EQ(bound->displayText(), u"29/02/2024"_s);
+    EXPECT_EQ(errors, QStringList());
+
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    plain.setReadOnly(true);
+    popup->action()->trigger();
+    EXPECT_EQ(popup->calendar(), nullptr);
+    plain.setReadOnly(false);
+    plain.setEnabled(false);
+    popup->action()->trigger();
+    EXPECT_EQ(popup->calendar(), nullptr);
 }
 
 TEST_F(DataControls, CheckBoxWritesItsValuesAtOnceBeforeOnClick)
