@@ -7,6 +7,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ControlEvents.h"
+#include "platform/ui/DataAware.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QAction>
@@ -77,20 +78,31 @@ bool isEditing(const db::Query* table)
 }
 
 // Whether the current record differs from its stored state: in edit, a field
-// whose value differs from the one read; in insert, any field with a value.
-bool recordChanged(const db::Query& table)
+// whose value differs from the one read; in insert, a field whose value
+// differs from the record as shown (shown, one value per field), or, without
+// it, any field with a value.
+bool recordChanged(const db::Query& table, const std::vector<QString>& shown)
 {
     if (!table.Active() || (table.IsEmpty() && table.State() != db::DataSetState::Insert))
         return false;
+    const bool baseline = shown.size() == std::size_t(table.FieldCount());
     for (int i = 0; i < table.FieldCount(); ++i) {
         const db::Field& field = table.Fields(i);
         if (table.State() == db::DataSetState::Edit &&
             field.Value().toString() != field.OldValue().toString())
             return true;
-        if (table.State() == db::DataSetState::Insert && !field.IsNull())
+        if (table.State() == db::DataSetState::Insert &&
+            (baseline ? field.Value().toString() != shown[std::size_t(i)] : !field.IsNull()))
             return true;
     }
     return false;
+}
+
+// A data-aware control holding typed text not yet written to its field.
+bool textoPendente(QWidget* control)
+{
+    auto* aware = dynamic_cast<ui::DataAware*>(control);
+    return aware && aware->dataLink().modified();
 }
 
 } // namespace
@@ -225,6 +237,7 @@ void TF_DetailGridBase::ConsultaRegistro(db::Query& MTable)
 
 void TF_DetailGridBase::Novo()
 {
+    m_registroNovo.clear();
     MainTable->Insert();
 }
 
@@ -322,12 +335,21 @@ void TF_DetailGridBase::ExecutaOnExit()
 bool TF_DetailGridBase::DadosAlterados() const
 {
     return MainTable && !NO_Update && MainTable->CachedUpdates() &&
-           (MainTable->UpdatesPending() || recordChanged(*MainTable));
+           (MainTable->UpdatesPending() || recordChanged(*MainTable, m_registroNovo));
+}
+
+void TF_DetailGridBase::GuardaRegistroNovo()
+{
+    m_registroNovo.clear();
+    if (!MainTable || MainTable->State() != db::DataSetState::Insert)
+        return;
+    for (int i = 0; i < MainTable->FieldCount(); ++i)
+        m_registroNovo.push_back(MainTable->Fields(i).Value().toString());
 }
 
 void TF_DetailGridBase::PerguntaGravarAoFechar(ui::CloseAction& Action)
 {
-    if (!DadosAlterados())
+    if (!DadosAlterados() && !(MainTable && !NO_Update && textoPendente(ActiveControl())))
         return;
     switch (ui::MessageDlg(m_textos.perguntaAlterado, ui::mtConfirmation, ui::mbYesNoCancel)) {
     case ui::mrCancel:
@@ -356,6 +378,7 @@ void TF_DetailGridBase::B_NovoClick(QObject* Sender)
     Novo();
     if (OnShow)
         OnShow(Sender);
+    GuardaRegistroNovo();
 }
 
 void TF_DetailGridBase::B_GravaClick(QObject*)
@@ -385,6 +408,10 @@ void TF_DetailGridBase::FormActivate(QObject*)
 void TF_DetailGridBase::showEvent(QShowEvent* event)
 {
     ui::Form::showEvent(event);
+    // Once per new record: a later show (the window restored) must not make
+    // what was typed meanwhile the record as shown.
+    if (!event->spontaneous() && m_registroNovo.empty())
+        GuardaRegistroNovo();
     // The read-only lock must not depend on the window system activating the
     // window; FormActivate does it at most once per request.
     if (SaveObjectsNow)

@@ -125,6 +125,11 @@ protected:
     bool m_consultaRestauraEstado = false;
 
 private:
+    // The new record as the form showed it, defaults included: a new record
+    // left as shown is no change to save.
+    void GuardaRegistroNovo();
+    std::vector<QString> m_registroNovo;
+
     void RestauraObjetos();
     void TravaObjetos();
     db::Database& BancoDe(const db::Query& query) const;

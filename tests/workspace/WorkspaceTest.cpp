@@ -335,7 +335,18 @@ TEST_F(WorkspaceTest, NovoEAlteraPeloEditorUnico)
             EXPECT_EQ(ws.Q_Nota_Entrada.FieldByName(u"CODIGO_EMPRESA"_s).AsInteger(), 1);
             return ui::mrCancel;
         });
-        // The defaults count as typed: leaving asks, and "No" drops the row.
+        // Nothing typed: leaving drops the row without a question.
+        ws.B_Novo->click();
+        EXPECT_EQ(script.pending(), 0u);
+        EXPECT_EQ(script.dialogs().size(), 0u);
+    }
+    // Something typed: leaving asks, and "No" drops the row.
+    {
+        ui::testing::DialogScript script;
+        script.expectForm<TF_Nota_Entrada_Detalhe_Novo>([&](TF_Nota_Entrada_Detalhe_Novo&) {
+            ws.Q_Nota_Entrada.FieldByName(u"NOTA_ENTRADA"_s).SetAsInteger(4321);
+            return ui::mrCancel;
+        });
         script.expect(u"Dados alterados. Deseja gravar o registro?"_s).answer(ui::mrNo);
         ws.B_Novo->click();
         EXPECT_EQ(script.pending(), 0u);
