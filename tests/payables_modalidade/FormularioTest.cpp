@@ -331,10 +331,12 @@ TEST_F(ModalidadeTest, FavorecidoDoTitulo)
         EXPECT_TRUE(ui::isReadOnly(f.findControl<QWidget>(u"rgTipoPessoaItau"_s)));
         // The payer is the local company.
         EXPECT_EQ(FM("TIPO_PESSOA_PAGADOR").AsString(), u"J"_s);
-        script.expect(u"Dados alterados. Deseja gravar o registro?"_s).answer(ui::mrNo);
         return ui::mrCancel;
     });
+    // The payee's data filled in by the form are no typing: leaving drops the
+    // new row without a question.
     M().SpeedButton1->click();
     EXPECT_EQ(script.pending(), 0u);
+    EXPECT_EQ(script.dialogs().size(), 0u);
     EXPECT_EQ(QM().RecordCount(), 3);
 }
