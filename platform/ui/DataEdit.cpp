@@ -57,9 +57,27 @@ void DataEdit::setEditMask(const QString& delphiMask)
         showField();
 }
 
+namespace {
+
+// Money and quantities read right-aligned, as in the grids. Set when the
+// edit meets its field, so an alignment a screen sets afterwards stays.
+void alignForField(QLineEdit& edit, const db::Field* f)
+{
+    const QString name = f ? f->FieldName() : QString();
+    const char* const key = "kordaAlignedFor";
+    if (edit.property(key).toString() == name)
+        return;
+    edit.setProperty(key, name);
+    const bool number = f && f->DataType() == db::FieldType::Float;
+    edit.setAlignment((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+}
+
+} // namespace
+
 void DataEdit::showField()
 {
     db::Field* f = Field();
+    alignForField(*this, f);
     if (!m_ownMask)
         MaskEdit::setEditMask(f ? f->EditMask : QString());
     if (MaxLength() == 0)

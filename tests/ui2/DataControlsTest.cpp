@@ -108,6 +108,18 @@ TEST_F(DataControls, TypingIsRefusedWhenTheFieldCannotBeWritten)
     EXPECT_EQ(edit->text(), QString()) << "closed dataset";
 }
 
+// Values read right-aligned, texts left-aligned; a screen's own choice stays.
+TEST_F(DataControls, EditAlignsValuesToTheRight)
+{
+    EXPECT_EQ(other->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    EXPECT_EQ(edit->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+    other->setAlignment(Qt::AlignCenter);
+    table.Next();
+    EXPECT_EQ(other->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    other->setDataField(u"NOME"_s);
+    EXPECT_EQ(other->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+}
+
 TEST_F(DataControls, EditTakesFieldSizeMaskAndCase)
 {
     edit->setCharCase(ui::CharCase::ecUpperCase);
