@@ -436,9 +436,7 @@ void TNota_Entrada_Categoria::DBEdit28Exit(QObject* Sender)
     Mostra(u"panel_Solicitante",
            Editor.utiliza_workflow == 1 && Editor.obriga_ordem_compra == 0 && Editor.Fcontrato_despesa == 0);
 
-    const QWidget* contrato = W(nomes::GrupoContrato);
-    if (Editor.Panel1)
-        Editor.Panel1->setMinimumHeight(contrato && ui::isShown(contrato) ? 320 : 220);
+    Editor.AjustaAlturaCabecalho();
 
     // Commission panels as when the editor is shown.
     if (Editor.valida_comissao) {

@@ -217,3 +217,16 @@ void TF_Nota_Entrada_Detalhe_Novo::ExecutaBlocoNota(const QString& rotina)
         .SetValue(Campo("SEQUENCIAL_NOTA_ENTRADA").Value());
     bloco.ExecSQL();
 }
+
+void TF_Nota_Entrada_Detalhe_Novo::AjustaAlturaCabecalho()
+{
+    if (!Panel1)
+        return;
+    // An explicit minimum replaces the layout's own: below the rows' needs it
+    // crushed the header of every invoice opened afterwards.
+    const QWidget* contrato = Controle<QWidget>(u"grbContratoDespesas");
+    Panel1->setMinimumHeight(0);
+    Panel1->setMinimumHeight(
+        std::max(contrato && ui::isShown(contrato) ? 320 : 220, Panel1->minimumSizeHint().height()));
+    Panel1->setMaximumHeight(QWIDGETSIZE_MAX);
+}

@@ -25,6 +25,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -151,11 +152,23 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaBotoes()
 
 void TF_Nota_Entrada_Detalhe_Novo::CriaCabecalho()
 {
-    auto* cliente = new QVBoxLayout(Panel_Client);
+    // The body scrolls in a small window instead of squeezing its rows
+    // below their natural height.
+    auto* fora = new QVBoxLayout(Panel_Client);
+    fora->setContentsMargins(0, 0, 0, 0);
+    auto* rolagem = new QScrollArea(Panel_Client);
+    rolagem->setObjectName(QStringLiteral("sbxCorpo"));
+    rolagem->setFrameShape(QFrame::NoFrame);
+    rolagem->setWidgetResizable(true);
+    auto* corpo = new QWidget;
+    corpo->setObjectName(QStringLiteral("pnlCorpo"));
+    rolagem->setWidget(corpo);
+    fora->addWidget(rolagem);
+    auto* cliente = new QVBoxLayout(corpo);
     cliente->setContentsMargins(0, 0, 0, 0);
     cliente->setSpacing(2);
 
-    Panel1 = new QWidget(Panel_Client);
+    Panel1 = new QWidget(corpo);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     auto* cabecalho = new QGridLayout(Panel1);
     cabecalho->setContentsMargins(4, 4, 4, 4);
@@ -172,7 +185,7 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaCabecalho()
 
 void TF_Nota_Entrada_Detalhe_Novo::CriaPaginas()
 {
-    auto* cliente = static_cast<QVBoxLayout*>(Panel_Client->layout());
+    auto* cliente = static_cast<QVBoxLayout*>(Panel1->parentWidget()->layout());
 
     PageControl1 = controlePaginas(Panel_Client, "PageControl1");
     TabSheetItens = pagina(PageControl1, "TabSheetItens", "I&tens");
@@ -196,7 +209,7 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaPaginas()
         pagina(pgcConferencia, "tbsDivergenciaResolvida", "Divergências Resolvidas pelo Console");
     cliente->addWidget(PageControl1, 1);
 
-    pnlPageControl2 = new QWidget(Panel_Client);
+    pnlPageControl2 = new QWidget(Panel1->parentWidget());
     pnlPageControl2->setObjectName(QStringLiteral("pnlPageControl2"));
     auto* inferior = new QVBoxLayout(pnlPageControl2);
     inferior->setContentsMargins(0, 0, 0, 0);

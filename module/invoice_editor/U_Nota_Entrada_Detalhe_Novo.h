@@ -98,6 +98,9 @@ public:
     static bool TemControles(const QWidget* pagina);
     void OcultaPaginasVazias();
     void HabilitaEdicaoNota(bool editavel);
+    // The header's floor (taller with the contract group), never below what
+    // its rows need.
+    void AjustaAlturaCabecalho();
 
     // TEditorNotaEntrada.
     bool Visivel() const override;

@@ -22,6 +22,8 @@
 #include <QLabel>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
 
 bool configuracaoLigada(const char* coluna)
@@ -49,7 +51,8 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(QObject* Sender)
     vRealizaApontamentoRetornoNotaRemessa = 0;
     FirstTabField = Controle<QWidget>(u"DBEdit1");
     vCGCFornecedorold = Campo("CODIGO_FORNECEDOR").AsString();
-    pnlPageControl2->setFixedHeight(95);
+    // At least its old height, never less than its tabs need.
+    pnlPageControl2->setMinimumHeight(std::max(95, pnlPageControl2->minimumSizeHint().height()));
 
     TF_DetailGrid2::FormShow(Sender);
 

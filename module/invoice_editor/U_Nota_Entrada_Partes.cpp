@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 using rtl::Variant;
@@ -758,12 +759,7 @@ void TNota_Entrada_Partes::b_fornecedorClick(QObject*)
         if (perdeOrigem)
             Limpa(nota, {u"NOTA_COMPLEMENTO", u"SERIE_COMPLEMENTO"});
     }
-    if (Editor.Panel1) {
-        auto* contrato = Editor.Controle<QWidget>(u"grbContratoDespesas");
-        // A floor, not a cap: a fixed height here crushed the header rows of every invoice opened later.
-        Editor.Panel1->setMinimumHeight(contrato && ui::isShown(contrato) ? 320 : 220);
-        Editor.Panel1->setMaximumHeight(QWIDGETSIZE_MAX);
-    }
+    Editor.AjustaAlturaCabecalho();
 }
 
 // ---------------------------------------------------------------------------

@@ -177,7 +177,7 @@ TEST_F(EditorCategoriaTest, VinculosEAbasPelaCategoria)
     EXPECT_TRUE(AbaVisivel("tsDocumentosRelacionados"));
     EXPECT_TRUE(AbaVisivel("tbsTransporte")); // an import category keeps the transport tab
     EXPECT_TRUE(editor->v_nf_importacao_cat108);
-    EXPECT_EQ(editor->Panel1->minimumHeight(), 320);
+    EXPECT_GE(editor->Panel1->minimumHeight(), 320) << "the contract group's taller floor";
 }
 
 TEST_F(EditorCategoriaTest, NotaNavegadaNaoMudaAsAbas)

@@ -118,7 +118,9 @@ TEST_F(EditorTest, ShowLeFlagsDaCategoriaEReiniciaOsCampos)
         EXPECT_TRUE(f.valida_ordem_compra_animais());
         EXPECT_EQ(f.Tipo_Operacao, u"D"_s) << "kept from one invoice to the next";
         EXPECT_EQ(f.PageControl1->activePage(), f.TabSheetItens);
-        EXPECT_EQ(f.pnlPageControl2->height(), 95);
+        // At least the old 95 pixels, and never less than the lower tabs need.
+        EXPECT_GE(f.pnlPageControl2->height(), 95);
+        EXPECT_GE(f.pnlPageControl2->height(), f.pnlPageControl2->minimumSizeHint().height());
         f.B_Sair->click();
     });
 }

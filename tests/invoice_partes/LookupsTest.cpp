@@ -9,6 +9,8 @@
 #include <QToolButton>
 #include <QWidget>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -36,7 +38,8 @@ TEST_F(PartesTest, PesquisaDeFornecedorCarregaOEscolhidoPeloCodigo)
     EXPECT_EQ(F("RAZAO_SOCIAL_FORNECEDOR").AsString(), u"TRANSPORTES D'AVILA LTDA"_s);
     EXPECT_EQ(F("UF_CLIENTE_FORNECEDOR").AsString(), u"PR"_s);
     EXPECT_EQ(editor->codigo_fornecedor_pesquisa_lupa, 0);
-    EXPECT_EQ(editor->Panel1->minimumHeight(), 220);
+    EXPECT_EQ(editor->Panel1->minimumHeight(), std::max(220, editor->Panel1->minimumSizeHint().height()))
+        << "a floor that never crushes the rows";
     EXPECT_EQ(editor->Panel1->maximumHeight(), QWIDGETSIZE_MAX)
         << "the header grows to its rows' natural height";
 }
