@@ -7,7 +7,7 @@ class Database;
 namespace hostdb {
 
 // The sub-records of invoice 2's items: the steel sheet (800002) is a direct
-// application with a cost row over a commitment and a cost object and is an
+// application wholly distributed to a commitment and a cost object and is an
 // asset of the register; the polypropylene (800001) is kept by batch with
 // one batch of its 1500 kg. The supplier has two CT-e trip expenses still to
 // distribute, and the company a REINF process with a suspension.

@@ -268,6 +268,20 @@ public:
     db::Query Q_CiapBem;
     db::Query Q_Bem;
     db::Query Q_Localizacao_Bem;
+    db::UpdateSql Upd_Localizacao_Bem;
+    db::DataSource DS_Localizacao_Bem;
+    ui::DataGrid* grdLocalizacao = nullptr;
+    QToolButton* b_AdicionaHistorico = nullptr;
+    QToolButton* b_ExcluiHistorico = nullptr;
+    void CriaAbaLocalizacao();
+    void ReabreLocalizacao();
+    void b_AdicionaHistoricoClick();
+    void b_ExcluiHistoricoClick();
+    void Q_Localizacao_BemAfterPost(db::Dataset& DataSet);
+    // The locations' quantities may not pass the item's purchase quantity.
+    void ConfereQuantidadeLocalizacao();
+    // The close hands the item's assets to the locations, in order.
+    bool DistribuiBensLocalizacao();
     ui::DataCheckBox* cbGerarCIAP = nullptr;
     ui::DataEdit* DBEdit34 = nullptr; // CODIGO_BEM_INICIAL
     ui::DataEdit* DBEdit21 = nullptr; // DESCRICAO_BEM

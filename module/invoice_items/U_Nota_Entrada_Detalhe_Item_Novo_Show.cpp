@@ -392,7 +392,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::ExecutaTrabalhoFechamento()
 void TF_Nota_Entrada_Detalhe_Item_Novo::FormClose(QObject*, ui::CloseAction& Action)
 {
     m_trabalhoFechamento.clear();
-    if (!validaSomaParcelaCIAPBem()) {
+    if (!validaSomaParcelaCIAPBem() || !DistribuiBensLocalizacao()) {
         Action = ui::CloseAction::caNone;
         return;
     }
@@ -430,6 +430,6 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormClose(QObject*, ui::CloseAction& Act
         ExecutaTrabalhoFechamento();
     cbGerarCIAP->setProperty("tag", 0);
     for (db::Query* q : {&Q_Categoria, &Q_TotalLote, &Q_Unidade, &Q_Adicao, &Q_CiapBem, &Q_Bem,
-                         &Q_LoteValidade, &Q_Objeto_Custo_Empenho, &Q_Total_Custo, &Q_Viagem_Despesa})
+                         &Q_LoteValidade, &Q_Objeto_Custo_Empenho, &Q_Total_Custo, &Q_Viagem_Despesa, &Q_Localizacao_Bem})
         q->Close();
 }

@@ -41,6 +41,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaSubRegistros()
     CriaAbaAdicao();
     CriaAbaPatrimonio();
     CriaAbaLote();
+    CriaAbaLocalizacao();
     CriaBotoesReinf();
 }
 
@@ -51,6 +52,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::MostraSubRegistros()
     DBEdit1->setEnabled(DBEdit1->isEnabled() && Q_Objeto_Custo_Empenho.IsEmpty());
     btnDespesa->setEnabled(b_exc_obj_custo_empenho->isEnabled());
     ReabreAdicao();
+    ReabreLocalizacao();
     Q_LoteValidadeTag = MainTable->State() == db::DataSetState::Insert ? 0 : 1;
     const bool retorno = Cabecalho("ORIGEM").AsString() == u"R";
     Upd_LoteValidade.ModifySQL.SetText(

@@ -2,10 +2,12 @@
 
 #include "hostdb/SubRegistrosDemoData.h"
 #include "module/framework/U_PesquisaGlobal5.h"
+#include "module/invoice_items/U_NotaEntradaDetalheItemAdicao_Novo.h"
 #include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_Despesa_Novo.h"
 #include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo.h"
 #include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_Processos.h"
 #include "platform/rtl/Abort.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/DataEdit.h"
 
 #include "module/framework/U_RotinasGlobais.h"
@@ -23,7 +25,7 @@ using Despesa = TF_Nota_Entrada_Detalhe_Item_Despesa_Novo;
 using Processos = TF_Nota_Entrada_Detalhe_Item_Processos;
 
 // Invoice 2 with its items' sub-records: the steel sheet (800002, goods 1320,
-// IPI 66) holds a cost row of 660 and is the asset 5001; the polypropylene
+// IPI 66) holds a cost row of 660 (demo: the whole 1320) and is the asset 5001; the polypropylene
 // (800001, 1500 kg) has one batch of 1500 kg.
 class SubRegistrosTest : public ItemFormTest {
 protected:
@@ -33,6 +35,10 @@ protected:
         Executa("INSERT INTO KORDA_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, NOME, USERNAME) VALUES (1, 'DEMO', "
                 "'DEMO')");
         hostdb::fillSubRegistrosDemoData(*banco);
+        // Half of the steel sheet is left to distribute.
+        Executa(
+            "UPDATE KORDA_MAT.OBJETO_CUSTO_ITEM_ENTRADA SET VALOR = 660 WHERE ID_OBJETO_CUSTO_ITEM_ENTRADA = "
+            "940001");
         Executa("UPDATE KORDA.CONFIG_KORDA SET INICIO_IMPOSTO_ENTRADA_AUTO = NULL");
     }
 
@@ -368,6 +374,170 @@ TEST_F(SubRegistrosTest, SubRecordTabsShowWithTheirRows)
         FechaSemGravar(f, script);
     });
     EXPECT_EQ(script.pending(), 0u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SubRegistrosTest, AssetDataExitsFollowTheTypedCodes)
+{
+    Executa(
+        "INSERT INTO KORDA_FIS.CATEGORIA (ID_CATEGORIA, DESCRICAO, CALCULAR_DEPRECIACAO, TAXA_DEPRECIACAO) "
+        "VALUES (41, 'FERRAMENTAS', 1, 0), (42, 'TERRENOS', 0, 0)");
+    ui::testing::DialogScript script;
+    AbreItem(2, 800002, script, [&](Item& f) {
+        db::Field& taxa = f.MainTable->FieldByName(u"TAXA_DEPRECIACAO_BEM"_s);
+        db::Field& vida = f.MainTable->FieldByName(u"VIDA_UTIL_BEM"_s);
+        // Category 40 has a rate of its own: it is taken and locked.
+        f.MainTable->FieldByName(u"ID_CATEGORIA_BEM"_s).SetAsInteger(40);
+        f.DBEdit22Exit(f.DBEdit22);
+        EXPECT_EQ(taxa.AsFloat(), 10);
+        EXPECT_EQ(vida.AsFloat(), 10);
+        EXPECT_FALSE(f.DBEdit31->isEnabled());
+        // Without one the rate is typed and gives the life.
+        f.MainTable->FieldByName(u"ID_CATEGORIA_BEM"_s).SetAsInteger(41);
+        f.DBEdit22Exit(f.DBEdit22);
+        EXPECT_TRUE(f.DBEdit31->isEnabled());
+        taxa.SetAsFloat(12.5);
+        f.DBEdit31Exit(f.DBEdit31);
+        EXPECT_EQ(vida.AsFloat(), 8);
+        // A category without depreciation keeps the values as they were.
+        f.MainTable->FieldByName(u"ID_CATEGORIA_BEM"_s).SetAsInteger(42);
+        f.DBEdit22Exit(f.DBEdit22);
+        EXPECT_EQ(taxa.AsFloat(), 12.5);
+        EXPECT_EQ(vida.AsFloat(), 8);
+        EXPECT_FALSE(ui::isShown(f.DBEdit31));
+        // The aggregate's code brings its asset; clearing it clears both.
+        f.MainTable->FieldByName(u"CODIGO_AGREGADO"_s).SetAsString(u"5001"_s);
+        f.DBEdit35Exit(f.DBEdit35);
+        EXPECT_EQ(f.MainTable->FieldByName(u"ID_AGREGADO"_s).AsInteger(), 940001);
+        f.MainTable->FieldByName(u"CODIGO_AGREGADO"_s).Clear();
+        f.DBEdit35Exit(f.DBEdit35);
+        EXPECT_TRUE(f.MainTable->FieldByName(u"ID_AGREGADO"_s).IsNull());
+        EXPECT_EQ(f.MainTable->FieldByName(u"DESC_AGREGADO"_s).AsString(), QString());
+        // A written-off asset's code still copies its data.
+        Executa("UPDATE KORDA_FIS.BEM SET DATA_BAIXA = TRUNC(SYSDATE), COMPLEMENTO = 'CHAPA 3MM' "
+                "WHERE ID_BEM = 940001");
+        f.MainTable->FieldByName(u"CODIGO_BEM"_s).SetAsString(u"5001"_s);
+        f.DBEdit29Exit(f.DBEdit29);
+        EXPECT_EQ(f.MainTable->FieldByName(u"COMPLEMENTO_BEM"_s).AsString(), u"CHAPA 3MM"_s);
+        EXPECT_EQ(f.MainTable->FieldByName(u"ID_BEM"_s).AsInteger(), 940001);
+        EXPECT_EQ(f.MainTable->FieldByName(u"DESCRICAO_CATEGORIA_BEM"_s).AsString(),
+                  u"MÁQUINAS E EQUIPAMENTOS"_s);
+        FechaSemGravar(f, script);
+    });
+    EXPECT_EQ(script.pending(), 0u);
+}
+
+// Storing a changed item carries its asset data to its first asset.
+TEST_F(SubRegistrosTest, StoredItemUpdatesItsAsset)
+{
+    Executa("UPDATE KORDA_MAT.OBJETO_CUSTO_ITEM_ENTRADA SET VALOR = 1320 WHERE ID_OBJETO_CUSTO_ITEM_ENTRADA "
+            "= 940001");
+    ui::testing::DialogScript script;
+    AbreItem(2, 800002, script, [&](Item& f) {
+        f.MainTable->FieldByName(u"DESCRICAO_BEM"_s).SetAsString(u"CHAPA DE AÇO - PISO DA EXPEDIÇÃO"_s);
+        f.MainTable->FieldByName(u"RESPONSAVEL_BEM"_s).SetAsString(u"MANUTENÇÃO"_s);
+        script.expect(u"Dados alterados. Deseja gravar o registro?"_s).answer(ui::mrYes);
+        f.B_Sair->click();
+    });
+    EXPECT_EQ(script.pending(), 0u);
+    EXPECT_EQ(Valor("SELECT DESCRICAO FROM KORDA_FIS.BEM WHERE ID_BEM = 940001").toString(),
+              u"CHAPA DE AÇO - PISO DA EXPEDIÇÃO"_s);
+    EXPECT_EQ(Valor("SELECT RESPONSAVEL FROM KORDA_FIS.BEM WHERE ID_BEM = 940001").toString(),
+              u"MANUTENÇÃO"_s);
+    EXPECT_DOUBLE_EQ(Valor("SELECT VALOR_AQUISICAO FROM KORDA_FIS.BEM WHERE ID_BEM = 940001").toFloat(), 6.6);
+}
+
+TEST_F(SubRegistrosTest, AdditionStoresTheManufacturersEntity)
+{
+    Executa("UPDATE KORDA_MAT.CATEGORIA_NOTA_ENTRADA SET IMPORTACAO = 1");
+    const int fornecedor =
+        Valor("SELECT MIN(CODIGO_FORNECEDOR) FROM KORDA_MAT.FORNECEDOR WHERE SITUACAO = 'A' "
+              "AND ID_ENTIDADE IS NOT NULL")
+            .toInt();
+    Executa("UPDATE KORDA_MAT.FORNECEDOR SET SITUACAO = 'I' WHERE CODIGO_FORNECEDOR = (SELECT "
+            "MAX(CODIGO_FORNECEDOR) "
+            "FROM KORDA_MAT.FORNECEDOR)");
+    const int inativo = Valor("SELECT MAX(CODIGO_FORNECEDOR) FROM KORDA_MAT.FORNECEDOR").toInt();
+    ui::testing::DialogScript script;
+    AbreItem(2, 800001, script, [&](Item& f) {
+        EXPECT_TRUE(f.PageControl1->isTabVisible(u"TS_Importacao"_s));
+        script.expectForm<TF_NotaEntradaDetalheItemAdicao_Novo>([&](TF_NotaEntradaDetalheItemAdicao_Novo& a) {
+            db::Query& adicao = f.Q_Adicao;
+            adicao.FieldByName(u"NUMERO_ADICAO"_s).SetAsString(u"1"_s);
+            adicao.FieldByName(u"CODIGO_FORNECEDOR"_s).SetAsInteger(inativo);
+            a.DBEdtCodFabricanteExit(a.DBEdtCodFabricante);
+            EXPECT_TRUE(adicao.FieldByName(u"CODIGO_FABRICANTE"_s).IsNull());
+            EXPECT_TRUE(adicao.FieldByName(u"RAZAO_SOCIAL_FABRICANTE"_s).IsNull());
+            script.expect(u"Código do Fabricante inválido ou não informado!"_s).ofType(ui::mtWarning);
+            a.B_Grava->click();
+            adicao.FieldByName(u"CODIGO_FORNECEDOR"_s).SetAsInteger(fornecedor);
+            a.DBEdtCodFabricanteExit(a.DBEdtCodFabricante);
+            a.B_Grava->click();
+            return ui::mrNone;
+        });
+        f.b_AdicionaAdicao->click();
+        ASSERT_EQ(f.Q_Adicao.RecordCount(), 1);
+        EXPECT_EQ(f.Q_Adicao.FieldByName(u"CODIGO_FORNECEDOR"_s).AsInteger(), fornecedor);
+        FechaSemGravar(f, script);
+    });
+    EXPECT_EQ(script.pending(), 0u);
+    EXPECT_EQ(
+        Valor(
+            u"SELECT A.CODIGO_FABRICANTE - F.ID_ENTIDADE FROM KORDA_MAT.ITEM_ENTRADA_ADICAO A, "
+            u"KORDA_MAT.FORNECEDOR F WHERE A.SEQUENCIAL_ITEM_ENTRADA = 800001 AND F.CODIGO_FORNECEDOR = "_s +
+            QString::number(fornecedor))
+            .toInt(),
+        0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SubRegistrosTest, LocationsHandTheAssetsToTheirCostObjects)
+{
+    Executa(
+        "INSERT INTO KORDA_FIS.BEM (ID_BEM, CODIGO_BEM, SEQUENCIAL_ITEM_ENTRADA, CODIGO_OBJETO_CUSTO) VALUES "
+        "(940002, '5002', 800002, 40), (940003, '5003', 800002, 40)");
+    Executa("UPDATE KORDA_FIS.LOCALIZACAO_BEM SET QUANTIDADE = 150 WHERE SEQUENCIAL_ITEM_ENTRADA = 800002");
+    Executa("UPDATE KORDA_MAT.OBJETO_CUSTO_ITEM_ENTRADA SET VALOR = 1320 WHERE ID_OBJETO_CUSTO_ITEM_ENTRADA "
+            "= 940001");
+    ui::testing::DialogScript script;
+    AbreItem(2, 800002, script, [&](Item& f) {
+        ASSERT_EQ(f.Q_Localizacao_Bem.RecordCount(), 1);
+        EXPECT_EQ(f.qtde_objeto.toFloat(), 150);
+        script
+            .expect(u"A soma das quantidades não poderá ultrapassar a quantidade Compra do Item da Nota! "_s)
+            .ofType(ui::mtError);
+        f.b_AdicionaHistorico->click();
+        f.Q_Localizacao_Bem.FieldByName(u"CODIGO_OBJETO_CUSTO"_s).SetAsInteger(41);
+        f.Q_Localizacao_Bem.FieldByName(u"QUANTIDADE"_s).SetAsFloat(60);
+        f.Q_Localizacao_Bem.Post();
+        // 150 + 60 against 200 bought: the close asks, and No keeps it open.
+        script
+            .expect(
+                u"A soma das quantidades informada na aba Patrimônio->Localização->Objeto Custo deverá ser "
+                u"igual a quantidade Compra do Item da Nota! Deseja continuar?"_s)
+            .answer(ui::mrNo);
+        f.B_Sair->click();
+        EXPECT_FALSE(f.modalEnded());
+        script
+            .expect(
+                u"A soma das quantidades informada na aba Patrimônio->Localização->Objeto Custo deverá ser "
+                u"igual a quantidade Compra do Item da Nota! Deseja continuar?"_s)
+            .answer(ui::mrYes);
+        FechaSemGravar(f, script);
+    });
+    EXPECT_EQ(script.pending(), 0u);
+    EXPECT_EQ(Linhas("SELECT COUNT(*) FROM KORDA_FIS.LOCALIZACAO_BEM WHERE SEQUENCIAL_ITEM_ENTRADA = 800002"),
+              2);
+    // The first row's 150 take all three assets: the second row gets none.
+    EXPECT_EQ(Linhas("SELECT COUNT(*) FROM KORDA_FIS.BEM WHERE SEQUENCIAL_ITEM_ENTRADA = 800002 AND "
+                     "CODIGO_OBJETO_CUSTO = 40"),
+              3);
 }
 
 } // namespace
