@@ -427,6 +427,9 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::atualizaDadosBemPatrimonio()
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::PatrimonioAntesDeGravar(db::Dataset& d)
 {
+    // Items stored without the form (the list's own edits) have no asset rules to run.
+    if (!MainTable || controle_patrimonial != 1)
+        return;
     if (!validaSomaParcelaCIAPBem())
         rtl::Abort();
     if (d.State() == db::DataSetState::Edit)
