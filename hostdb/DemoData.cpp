@@ -5,6 +5,7 @@
 #include "hostdb/InvoiceDemoData.h"
 #include "hostdb/ItensDemoData.h"
 #include "hostdb/SecaoItensDemoData.h"
+#include "hostdb/SubRegistrosDemoData.h"
 #include "hostdb/ModalidadeDemoData.h"
 #include "hostdb/CategoriaDemoData.h"
 #include "hostdb/PartesDemoData.h"
@@ -93,6 +94,7 @@ void registerDemoData()
     registerTitulosDemoData();
     registerTituloEditorDemoData();
     registerModalidadeDemoData();
+    registerSubRegistrosDemoData();
 }
 
 } // namespace hostdb

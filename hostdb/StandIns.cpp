@@ -13,6 +13,7 @@
 #include "hostdb/standins/SatStandIns.h"
 #include "hostdb/standins/ScreenStandIns.h"
 #include "hostdb/standins/SecaoItensStandIns.h"
+#include "hostdb/standins/SubRegistrosStandIns.h"
 #include "hostdb/standins/TituloEditorStandIns.h"
 #include "hostdb/standins/TitulosStandIns.h"
 
@@ -35,6 +36,7 @@ void registerStandIns()
     registerSatStandIns();
     registerTituloEditorStandIns();
     registerCancelamentoStandIns();
+    registerSubRegistrosStandIns();
 }
 
 } // namespace hostdb

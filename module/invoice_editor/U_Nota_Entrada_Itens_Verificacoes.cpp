@@ -104,6 +104,7 @@ void TNota_Entrada_Itens::Q_Item_EntradaBeforePost(db::Dataset& d)
     BeforePostItemEntrada();
     VerificaBoletim();
     VerificaCiap();
+    m_item->PatrimonioAntesDeGravar(d);
     VerificaObsLivros();
     VerificaQuantidadeCaixa();
     const QString almoxarifado =

@@ -5,6 +5,8 @@
 #include "module/framework/U_RotinasGlobais_Controles.h"
 #include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
 #include "module/invoice_items/U_DesoneracaoItem.h"
+#include "module/invoice_items/U_NotaEntradaDetalheItemAdicao_Novo.h"
+#include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo.h"
 #include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_RegrasImposto.h"
 #include "module/invoice_items/U_RegraImpostoEntrada.h"
 #include "platform/db/Database.h"
@@ -15,6 +17,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/DataChoice.h"
 #include "platform/ui/DataEdit.h"
+#include "platform/ui/DataGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/PageControl.h"
 
@@ -94,6 +97,7 @@ TF_Nota_Entrada_Detalhe_Item_Novo::TF_Nota_Entrada_Detalhe_Item_Novo(TF_Nota_Ent
     CriaConsultas();
     CriaControles();
     CriaPaginas();
+    CriaSubRegistros();
     resize(900, 515);
     LigaEventos();
     btnRegrasImposto = AdicionaBotao(ToolBar1, QStringLiteral("btnRegrasImposto"),
@@ -109,10 +113,14 @@ TF_Nota_Entrada_Detalhe_Item_Novo::~TF_Nota_Entrada_Detalhe_Item_Novo()
 {
     delete F_Nota_Entrada_Detalhe_Item_RegrasImposto;
     F_Nota_Entrada_Detalhe_Item_RegrasImposto = nullptr;
+    delete F_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo;
+    delete F_NotaEntradaDetalheItemAdicao_Novo;
     // The controls outlive this form's data sources (children go last).
     for (QWidget* w : findChildren<QWidget*>())
         if (auto* dados = dynamic_cast<ui::DataAware*>(w))
             dados->setDataSource(nullptr);
+    for (ui::DataGrid* grade : findChildren<ui::DataGrid*>())
+        grade->setDataSource(nullptr);
     if (F_Nota_Entrada_Detalhe_Item_Novo == this)
         F_Nota_Entrada_Detalhe_Item_Novo = nullptr;
 }

@@ -4,6 +4,7 @@
 #include "module/invoice_items/U_RegraImpostoEntrada.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
+#include "platform/db/UpdateSql.h"
 #include "platform/rtl/Variant.h"
 
 #include <QList>
@@ -13,14 +14,20 @@
 #include <initializer_list>
 #include <vector>
 
+class QAction;
 class QGroupBox;
+class QLabel;
+class QMenu;
 class QPushButton;
 class QToolButton;
 class TF_Nota_Entrada_Detalhe_Novo;
+class TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo;
+class TF_NotaEntradaDetalheItemAdicao_Novo;
 
 namespace ui {
 class DataCheckBox;
 class DataEdit;
+class DataGrid;
 class PageControl;
 } // namespace ui
 
@@ -183,6 +190,148 @@ public:
     double BuscaAliquotaPisCofins(db::Dataset& QueryItem, int Imposto);
     void LimpaTributacaoRegras();
     void BloqueiaTributacaoRegras();
+
+    // The item's sub-records. Each is stored at once by its own dataset,
+    // after the item itself was stored, so a row never refers to an
+    // unsaved item.
+    //
+    // Cost distribution (tab "Distribuição Financeira").
+    void b_add_obj_custo_empenhoClick();
+    void b_modify_obj_custo_empenhoClick();
+    void b_exc_obj_custo_empenhoClick();
+    void btnDespesaClick();
+    void TabSheet2Show();
+    void ReabreDistribuicao();
+    void ReabreTotalCusto();
+    void Q_Objeto_Custo_EmpenhoAfterInsert(db::Dataset& DataSet);
+    void Q_Objeto_Custo_EmpenhoBeforePost(db::Dataset& DataSet);
+    void Q_Objeto_Custo_EmpenhoBeforeDelete(db::Dataset& DataSet);
+    bool MaterialFamiliaCombustivel();
+    bool ValidaNotaAlmoxarifado();
+    // What is left to distribute and what already is, from Q_Total_Custo.
+    double ADistribuir() const;
+    double Distribuido() const;
+    // What the item's rows may still take: its goods, expenses, IPI, freight
+    // and ST, less its other rows (the row `exceto` left out), to the cent.
+    double SaldoDistribuicao(const rtl::Variant& exceto);
+    // Stores the item with its own before-post event detached and the
+    // editor's item rules run in its place; the item is back in edit after.
+    void GravaItemAntesDeSubRegistro();
+    db::Query Q_Objeto_Custo_Empenho;
+    db::UpdateSql UPD_Objeto_Custo_Empenho;
+    db::DataSource DS_Objeto_Custo_Empenho;
+    db::Query Q_Total_Custo;
+    db::DataSource DS_Total_Custo;
+    db::Query Q_Viagem_Despesa;
+    double ValorAntigo = 0;
+    double ValorUnitarioAntigo = 0;
+    ui::DataGrid* cxGridDistribuicao = nullptr;
+    QToolButton* b_add_obj_custo_empenho = nullptr;
+    QToolButton* b_modify_obj_custo_empenho = nullptr;
+    QToolButton* b_exc_obj_custo_empenho = nullptr;
+    QToolButton* btnDespesa = nullptr;
+
+    // Import additions (tab "Importação").
+    void Q_AdicaoAfterInsert(db::Dataset& DataSet);
+    void Q_AdicaoBeforePost(db::Dataset& DataSet);
+    void b_AdicionaAdicaoClick();
+    void b_ModificaAdicaoClick();
+    void b_ExcluiAdicaoClick();
+    void ReabreAdicao();
+    db::Query Q_Adicao;
+    db::UpdateSql Upd_Adiciao;
+    db::DataSource DS_Adicao;
+    ui::DataGrid* grdAdicao = nullptr;
+    QToolButton* b_AdicionaAdicao = nullptr;
+    QToolButton* b_ModificaAdicao = nullptr;
+    QToolButton* b_ExcluiAdicao = nullptr;
+
+    // REINF suspension processes of the social-security retentions.
+    void AbreProcessosReinf(int tipo);
+    void TotalizaRetencoesPrevidencia();
+    QToolButton* btnProcessoPrincipal = nullptr;
+    QToolButton* btnProcessoAdicional = nullptr;
+
+    // Assets and CIAP (tab "Patrimônio").
+    void cbGerarCIAPClick();
+    void GravaItemCiap();
+    bool validaSomaParcelaCIAPBem();
+    bool GerarBem();
+    void atualizaDadosBemPatrimonio();
+    // The item post's asset rules: the CIAP instalments must add up, then a
+    // changed item updates its asset and a new one generates its assets.
+    void PatrimonioAntesDeGravar(db::Dataset& DataSet);
+    void ReabreCiap();
+    void excluirCiapItem(double sequencialItemEntrada);
+    void Base_Depreciacao_Bem();
+    double IdBemPorCodigo(const rtl::Variant& codigo, double empresa);
+    db::Query Q_CiapBem;
+    db::Query Q_Bem;
+    db::Query Q_Localizacao_Bem;
+    db::UpdateSql Upd_Localizacao_Bem;
+    db::DataSource DS_Localizacao_Bem;
+    ui::DataGrid* grdLocalizacao = nullptr;
+    QToolButton* b_AdicionaHistorico = nullptr;
+    QToolButton* b_ExcluiHistorico = nullptr;
+    void CriaAbaLocalizacao();
+    void ReabreLocalizacao();
+    void b_AdicionaHistoricoClick();
+    void b_ExcluiHistoricoClick();
+    void Q_Localizacao_BemAfterPost(db::Dataset& DataSet);
+    // The locations' quantities may not pass the item's purchase quantity.
+    void ConfereQuantidadeLocalizacao();
+    // The close hands the item's assets to the locations, in order.
+    bool DistribuiBensLocalizacao();
+    ui::DataCheckBox* cbGerarCIAP = nullptr;
+    ui::DataEdit* DBEdit34 = nullptr; // CODIGO_BEM_INICIAL
+    ui::DataEdit* DBEdit21 = nullptr; // DESCRICAO_BEM
+    ui::DataEdit* DBEdit29 = nullptr; // CODIGO_BEM
+    ui::DataEdit* DBEdit22 = nullptr; // ID_CATEGORIA_BEM
+    ui::DataEdit* DBEdit25 = nullptr; // CODIGO_MARCA_BEM
+    ui::DataEdit* DBEdit24 = nullptr; // CODIGO_MODELO_BEM
+    ui::DataEdit* DBEdit23 = nullptr; // CODIGO_OBJETO_CUSTO_BEM
+    ui::DataEdit* DBEdit28 = nullptr; // ID_LOCAL_BEM
+    ui::DataEdit* DBEdit27 = nullptr; // VIDA_UTIL_BEM
+    ui::DataEdit* DBEdit31 = nullptr; // TAXA_DEPRECIACAO_BEM
+    ui::DataEdit* DBEdit35 = nullptr; // CODIGO_AGREGADO
+    ui::DataEdit* edtValorBaseCiap = nullptr;
+    ui::DataEdit* edtValorOriginalCiap = nullptr;
+    ui::DataEdit* edtNumeroParcelaCiap = nullptr;
+    ui::DataGrid* grdCiap = nullptr;
+    db::DataSource DS_CiapBem;
+    QWidget* TS_Depreciacao = nullptr;
+    rtl::Variant qtde_objeto;
+    double valorBaseCiapOld = 0, valorBaseCiapNew = 0;
+    // Asset data lookups and exits.
+    void SpeedButton8Click();
+    void DBEdit29Exit(QObject* Sender);
+    void DBEdit35Exit(QObject* Sender);
+    void DBEdit22Exit(QObject* Sender);
+    void DBEdit23Exit(QObject* Sender);
+    void DBEdit24Exit(QObject* Sender);
+    void DBEdit25Exit(QObject* Sender);
+    void DBEdit28Exit(QObject* Sender);
+    void DBEdit31Exit(QObject* Sender);
+
+    // Batches and validity (tab "Lote Validade").
+    void PageControl1Change();
+    void b_AdicionaLoteClick();
+    void b_ModificaLoteClick();
+    void b_ExcluiLoteClick();
+    void ReabreLotes();
+    void Q_LoteValidadeBeforeInsert(db::Dataset& DataSet);
+    void Q_LoteValidadeBeforePost(db::Dataset& DataSet);
+    void Q_LoteValidadeAfterPost(db::Dataset& DataSet);
+    void Q_LoteValidadeAfterDelete(db::Dataset& DataSet);
+    double QuantidadeProdutosUnidadeMaterial();
+    db::Query Q_LoteValidade;
+    int Q_LoteValidadeTag = 0; // 1 once batch inserts are allowed
+    db::UpdateSql Upd_LoteValidade;
+    db::DataSource DS_LoteValidade;
+    ui::DataGrid* DBGrid2 = nullptr;
+    QToolButton* b_AdicionaLote = nullptr;
+    QToolButton* b_ModificaLote = nullptr;
+    QToolButton* b_ExcluiLote = nullptr;
 
     TF_Nota_Entrada_Detalhe_Novo& Editor;
 
@@ -378,6 +527,13 @@ private:
     void CriaAbaDifal();
     QString FormaCalculoDifal();
     void CriaConsultas();
+    void CriaSubRegistros();
+    void CriaAbaDistribuicao();
+    void CriaAbaAdicao();
+    void CriaAbaPatrimonio();
+    void CriaAbaLote();
+    void CriaBotoesReinf();
+    void MostraSubRegistros();
     ui::DataEdit* Edit(QWidget* parent, const char* nome, const char* campo, const char* rotulo);
     ui::DataCheckBox* Check(QWidget* parent, const char* nome, const char* campo, const char* rotulo);
 

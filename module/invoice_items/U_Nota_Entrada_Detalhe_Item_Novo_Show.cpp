@@ -144,6 +144,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow(QObject* Sender)
     Novo = false;
 
     MostraPaginas();
+    MostraSubRegistros();
     reabre(Q_TotalLote, "SEQUENCIAL_ITEM_ENTRADA", item.Value());
     ClickAdiciona = false;
     const bool caixas = Q_Categoria.FieldByName(QStringLiteral("UTILIZA_QUANTIDADE_CAIXA")).AsInteger() == 1;
@@ -391,6 +392,10 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::ExecutaTrabalhoFechamento()
 void TF_Nota_Entrada_Detalhe_Item_Novo::FormClose(QObject*, ui::CloseAction& Action)
 {
     m_trabalhoFechamento.clear();
+    if (!validaSomaParcelaCIAPBem() || !DistribuiBensLocalizacao()) {
+        Action = ui::CloseAction::caNone;
+        return;
+    }
     if (!ConfereLote()) {
         Action = ui::CloseAction::caNone;
         return;
@@ -423,6 +428,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormClose(QObject*, ui::CloseAction& Act
         }
     } else
         ExecutaTrabalhoFechamento();
-    for (db::Query* q : {&Q_Categoria, &Q_TotalLote, &Q_Unidade})
+    cbGerarCIAP->setProperty("tag", 0);
+    for (db::Query* q : {&Q_Categoria, &Q_TotalLote, &Q_Unidade, &Q_Adicao, &Q_CiapBem, &Q_Bem,
+                         &Q_LoteValidade, &Q_Objeto_Custo_Empenho, &Q_Total_Custo, &Q_Viagem_Despesa, &Q_Localizacao_Bem})
         q->Close();
 }

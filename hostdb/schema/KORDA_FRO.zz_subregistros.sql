@@ -1,0 +1,15 @@
+-- KORDA_FRO: fleet equipment (an asset with a plate) and its work orders.
+-- Oracle DDL; statements end with ';' at the end of a line.
+
+CREATE TABLE KORDA_FRO.EQUIPAMENTO (
+  ID_EQUIPAMENTO  NUMBER(10) NOT NULL PRIMARY KEY,
+  ID_BEM          NUMBER(10),
+  PLACA           VARCHAR2(10),
+  ATIVO_INATIVO   VARCHAR2(1)
+);
+CREATE TABLE KORDA_FRO.ORDEM_SERVICO (
+  NUMERO_ORDEM_SERVICO  NUMBER(10) NOT NULL PRIMARY KEY,
+  ID_EQUIPAMENTO        NUMBER(10),
+  DATA_ABERTURA         DATE,
+  DATA_ENCERRAMENTO     DATE
+);
