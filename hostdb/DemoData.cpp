@@ -1,6 +1,7 @@
 #include "hostdb/DemoData.h"
 
 #include "hostdb/CategoriaDemoData.h"
+#include "hostdb/CodBarDemoData.h"
 #include "hostdb/DivergenciaDemoData.h"
 #include "hostdb/InvoiceDemoData.h"
 #include "hostdb/ItensDemoData.h"
@@ -93,6 +94,7 @@ void registerDemoData()
     registerTitulosDemoData();
     registerTituloEditorDemoData();
     registerModalidadeDemoData();
+    registerCodBarDemoData();
 }
 
 } // namespace hostdb
