@@ -13,7 +13,7 @@ TEST(DocumentoFavorecidoTest, DigitosCnpjCpf)
         {"11.222.333/0001-81", true, false}, {"11222333000181", true, false},
         {"11222333000182", false, false},    {"529.982.247-25", false, true},
         {"52998224725", false, true},        {"52998224724", false, false},
-        {"11111111111", false, true},        {"", false, false},
+        {"11111111111", false, true},       {"", false, false},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.documento);
