@@ -308,7 +308,6 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::CriaFolhas(const TBancoModalidade& Banc
             ui::DataRadioGroup* r = Grupo(pai, gr.nome, ds, gr.campo, gr.itens, gr.valores);
             pai->layout()->addWidget(r);
         }
-        CriaFolhaExtras(Banco, nome, folha);
         if (nome == Banco.folhaTributo)
             CriaTributo(Banco, folha);
         if (nome == Banco.folhaPix)
@@ -332,6 +331,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::CriaFolhas(const TBancoModalidade& Banc
             edt_Banrisul_chave_pix = Memo(folha, u"edt_Banrisul_chave_pix"_s, ds, u"CHAVE_PIX"_s);
             v->addWidget(edt_Banrisul_chave_pix);
         }
+        CriaFolhaExtras(Banco, nome, folha);
         v->addStretch();
     }
 }

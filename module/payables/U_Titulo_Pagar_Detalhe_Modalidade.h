@@ -171,6 +171,7 @@ private:
     void LigaPix();
     static void ChavePixKeyPress(ui::DataRadioGroup* Grupo, ui::DataMemo* Chave, QChar& Key);
     void CriaTributoInss(const TBancoModalidade& Banco, QWidget* Folha);
+    void CriaConteudoTributo(QWidget* Folha);
     void LigaInss();
 
     void CriaControles();

@@ -162,6 +162,109 @@ rtl::Variant Pesquisa(const QString& sql, int resultado, bool palavra)
 
 } // namespace
 
+// What a tax or IPVA sheet shows: its taxpayer coding (CNPJ first or CPF
+// first), its kinds of tax service, its instalments and its columns.
+enum class TCodificacao { CnpjUm, CnpjDois };
+enum class TServico { Nenhum, Consulta, Tributos };
+enum class TParcelas { Nenhuma, Simples, ComDpvat };
+
+struct TFolhaTributo {
+    const char16_t* folha;
+    TCodificacao codificacao;
+    TServico servico;
+    TParcelas parcelas;
+    QStringList colunas;
+    bool maiusculas = false;
+};
+
+const QStringList ColunasTributo{u"CODIGO_RECEITA_TRIBUTO"_s,
+                                 u"ID_CONTRIBUINTE"_s,
+                                 u"NOME_CONTRIBUINTE"_s,
+                                 u"NUMERO_REFERENCIA_TRIBUTO"_s,
+                                 u"ID_FGTS"_s,
+                                 u"NUMERO_LACRE_CONECT_SOCIAL"_s,
+                                 u"DIGITO_LACRE_CONECT_SOCIAL"_s,
+                                 u"EXERCICIO"_s,
+                                 u"NUMERO_PARCELA_NOTIFICACAO"_s,
+                                 u"VALOR_RECEITA_BRUTA_ACUMULADA"_s,
+                                 u"INSCRICAO_ESTADUAL"_s,
+                                 u"CODIGO_DIVIDA_ATIVA"_s,
+                                 u"VALOR_OUTRAS_ENTIDADES"_s};
+const QStringList ColunasTributoCoop{u"CODIGO_RECEITA_TRIBUTO"_s,
+                                     u"NUMERO_REFERENCIA_TRIBUTO"_s,
+                                     u"ID_CONTRIBUINTE"_s,
+                                     u"NOME_CONTRIBUINTE"_s,
+                                     u"ID_FGTS"_s,
+                                     u"NUMERO_LACRE_CONECT_SOCIAL"_s,
+                                     u"DIGITO_LACRE_CONECT_SOCIAL"_s,
+                                     u"EXERCICIO"_s,
+                                     u"VALOR_OUTRAS_ENTIDADES"_s};
+const QStringList ColunasIpva{u"CODIGO_RECEITA_TRIBUTO"_s,
+                              u"ID_CONTRIBUINTE"_s,
+                              u"NOME_CONTRIBUINTE"_s,
+                              u"EXERCICIO"_s,
+                              u"RENAVAM"_s,
+                              u"UNIDADE_FEDERATIVA"_s,
+                              u"CODIGO_MUNICIPIO"_s,
+                              u"PLACA"_s};
+
+QString Rotulo(const QString& coluna)
+{
+    static const std::pair<const char16_t*, const char16_t*> rotulos[] = {
+        {u"CODIGO_RECEITA_TRIBUTO", u"Código Receita (Tributo)"},
+        {u"ID_CONTRIBUINTE", u"Identificação do Contribuinte"},
+        {u"NOME_CONTRIBUINTE", u"Nome do Contribuinte"},
+        {u"NUMERO_REFERENCIA_TRIBUTO", u"Nº Referência (Tributo)"},
+        {u"ID_FGTS", u"Identificador FGTS"},
+        {u"NUMERO_LACRE_CONECT_SOCIAL", u"Lacre Conectividade Social"},
+        {u"DIGITO_LACRE_CONECT_SOCIAL", u"Dígito do Lacre"},
+        {u"EXERCICIO", u"Exercício"},
+        {u"NUMERO_PARCELA_NOTIFICACAO", u"Número da Parcela / Notificação"},
+        {u"VALOR_RECEITA_BRUTA_ACUMULADA", u"Valor Receita Bruta Acumulada"},
+        {u"INSCRICAO_ESTADUAL", u"Inscrição Estadual / Cód. Município / N° Declaração"},
+        {u"CODIGO_DIVIDA_ATIVA", u"Código Dívida Ativa / N° Etiqueta"},
+        {u"VALOR_OUTRAS_ENTIDADES", u"Valor Outras Entidades"},
+        {u"VALOR_HONORARIO", u"Valor Honorário"},
+        {u"RENAVAM", u"Renavam"},
+        {u"UNIDADE_FEDERATIVA", u"UF"},
+        {u"CODIGO_MUNICIPIO", u"Código Município"},
+        {u"PLACA", u"Placa"},
+        {u"NOVO_RENAVAM", u"Novo Renavam"},
+    };
+    for (const auto& [c, r] : rotulos)
+        if (coluna == QString::fromUtf16(c))
+            return QString::fromUtf16(r);
+    return coluna;
+}
+
+const QList<TFolhaTributo>& FolhasTributo()
+{
+    static const QList<TFolhaTributo> l{
+        {u"TabTributoBB", TCodificacao::CnpjUm, TServico::Consulta, TParcelas::Nenhuma, ColunasTributo},
+        {u"TabTributoReal", TCodificacao::CnpjUm, TServico::Consulta, TParcelas::Nenhuma, ColunasTributo},
+        {u"TabTributoUnb", TCodificacao::CnpjDois, TServico::Consulta, TParcelas::Nenhuma, ColunasTributo,
+         true},
+        {u"TabTributoItau", TCodificacao::CnpjDois, TServico::Tributos, TParcelas::Nenhuma,
+         ColunasTributo + QStringList{u"VALOR_HONORARIO"_s}},
+        {u"TabTributoSantander", TCodificacao::CnpjDois, TServico::Consulta, TParcelas::Nenhuma,
+         ColunasTributo},
+        {u"TabTributoBradesco", TCodificacao::CnpjUm, TServico::Tributos, TParcelas::Nenhuma,
+         ColunasTributo + QStringList{u"VALOR_HONORARIO"_s}},
+        {u"TbSTributoSicoob", TCodificacao::CnpjDois, TServico::Nenhum, TParcelas::Nenhuma,
+         ColunasTributoCoop},
+        {u"tabSofisaTributo", TCodificacao::CnpjDois, TServico::Nenhum, TParcelas::Nenhuma,
+         ColunasTributoCoop},
+        {u"tabBanrisulTributo", TCodificacao::CnpjDois, TServico::Nenhum, TParcelas::Nenhuma,
+         ColunasTributoCoop},
+        {u"TabIpvaReal", TCodificacao::CnpjUm, TServico::Nenhum, TParcelas::Simples, ColunasIpva},
+        {u"TabIpvaItau", TCodificacao::CnpjUm, TServico::Nenhum, TParcelas::ComDpvat, ColunasIpva},
+        {u"TabIpvaSantander", TCodificacao::CnpjUm, TServico::Nenhum, TParcelas::Nenhuma,
+         ColunasIpva + QStringList{u"NOVO_RENAVAM"_s}},
+        {u"TabIpvaBradeco", TCodificacao::CnpjUm, TServico::Nenhum, TParcelas::ComDpvat, ColunasIpva},
+    };
+    return l;
+}
+
 QString TF_Titulo_Pagar_Detalhe_Modalidade::SQLTipoDocUnb()
 {
     QStringList linhas;
@@ -170,6 +273,89 @@ QString TF_Titulo_Pagar_Detalhe_Modalidade::SQLTipoDocUnb()
                       QString::fromUtf16(c.descricao) + u"' \"Descrição\", '"_s + QLatin1Char(c.tipo) +
                       u"' \"Tipo documento\" from DUAL"_s;
     return u"select * from (\n"_s + linhas.join(u"\n union all\n"_s) + u")\n order by \"Tipo documento\""_s;
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::CriaConteudoTributo(QWidget* Folha)
+{
+    const TFolhaTributo* f = nullptr;
+    for (const TFolhaTributo& t : FolhasTributo())
+        if (Folha->objectName() == QString::fromUtf16(t.folha))
+            f = &t;
+    if (!f)
+        return;
+    db::DataSource* ds = &m_modalidades.DS_Titulo_Modalidade;
+    const auto existe = [&](const QString& campo) {
+        for (ui::DataEdit* e : Folha->findChildren<ui::DataEdit*>())
+            if (e->DataField() == campo)
+                return true;
+        for (ui::DataRadioGroup* g : Folha->findChildren<ui::DataRadioGroup*>())
+            if (g->DataField() == campo)
+                return true;
+        return false;
+    };
+    const QString sufixo = Folha->objectName();
+    const auto grupo = [&](const QString& nome, const QString& titulo, const QString& campo,
+                           const QStringList& itens, const QStringList& valores) {
+        if (existe(campo))
+            return;
+        auto* r = ui::create<ui::DataRadioGroup>(Folha, nome + sufixo);
+        r->setTitle(titulo);
+        r->setItems(itens);
+        r->setValues(valores);
+        r->setDataSource(ds);
+        r->setDataField(campo);
+        Folha->layout()->addWidget(r);
+    };
+    const QStringList contribuintes{u"CNPJ"_s,         u"CPF"_s,    u"NIT / PIS / PASEP"_s, u"CEI"_s, u"NB"_s,
+                                    u"Nº do Título"_s, u"DEBCAD"_s, u"REFERÊNCIA"_s};
+    const QStringList codigos =
+        f->codificacao == TCodificacao::CnpjUm
+            ? QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"6"_s, u"7"_s, u"8"_s, u"9"_s}
+            : QStringList{u"2"_s, u"1"_s, u"3"_s, u"4"_s, u"6"_s, u"7"_s, u"8"_s, u"9"_s};
+    grupo(u"rgTipoContribuinte"_s, u"Identificação do Contribuinte"_s, u"TIPO_CONTRIBUINTE"_s, contribuintes,
+          codigos);
+    if (f->servico == TServico::Consulta)
+        grupo(u"rgFinalidadeTributo"_s, u"Tipo do Serviço"_s, u"FINALIDADE_DOC"_s,
+              {u"Consulta de Tributos a pagar"_s, u"Pagamento de Contas, Tributos e Impostos"_s,
+               u"Pagamento Benefícios"_s, u"Pagamentos Diversos"_s},
+              {u"14"_s, u"22"_s, u"90"_s, u"98"_s});
+    else if (f->servico == TServico::Tributos)
+        grupo(u"rgFinalidadeTributo"_s, u"Tipo do Serviço"_s, u"FINALIDADE_DOC"_s,
+              {u"Pagamento de Tributos"_s, u"Pagamento Benefícios"_s, u"Pagamentos Diversos"_s},
+              {u"22"_s, u"90"_s, u"98"_s});
+    if (f->parcelas != TParcelas::Nenhuma) {
+        QStringList itens{u"Parcela Única com Desconto"_s, u"Parcela Única sem Desconto"_s};
+        QStringList valores{u"1"_s, u"2"_s};
+        for (int i = 1; i <= 6; ++i) {
+            itens << u"Parcela Nº "_s + QString::number(i);
+            valores << QString::number(i + 2);
+        }
+        if (f->parcelas == TParcelas::ComDpvat) {
+            itens.prepend(u"Pagamento de DPVAT"_s);
+            valores.prepend(u"0"_s);
+        }
+        grupo(u"rgParcelaIpva"_s, u"Parcela"_s, u"NUMERO_PARCELA_NOTIFICACAO"_s, itens, valores);
+    }
+    auto* painel = ui::create<QWidget>(Folha, u"pnlColunas"_s + sufixo);
+    auto* g = new QGridLayout(painel);
+    for (const QString& c : f->colunas) {
+        if (existe(c))
+            continue;
+        const int l = g->rowCount();
+        g->addWidget(new QLabel(Rotulo(c), painel), l, 0);
+        auto* e = ui::create<ui::DataEdit>(painel, u"db"_s + c + sufixo);
+        e->setDataSource(ds);
+        e->setDataField(c);
+        if (f->maiusculas)
+            e->setCharCase(ui::CharCase::ecUpperCase);
+        // Unibanco's reference number waits for the forms that use it.
+        if (c == u"NUMERO_REFERENCIA_TRIBUTO" && sufixo == u"TabTributoUnb") {
+            e->setEnabled(false);
+            g->itemAtPosition(l, 0)->widget()->setEnabled(false);
+        }
+        g->addWidget(e, l, 1);
+    }
+    Folha->layout()->addWidget(painel);
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::CriaTributoInss(const TBancoModalidade& Banco, QWidget* Folha)

@@ -315,3 +315,22 @@ TEST_F(FavorecidoPixTest, AtualizaFornecedorRecusado)
     EXPECT_EQ(Fornecedor("CONTA_CORRENTE_FORNECEDOR"), u"0045871"_s);
     EXPECT_EQ(Fornecedor("CHAVE_PIX"), u"financeiro@frigosul.com.br"_s);
 }
+
+// The taxpayer kind "CNPJ" is "1" on Banco do Brasil's tax sheet and "2" on
+// Itaú's; IPVA instalments at Itaú begin with DPVAT.
+TEST_F(FavorecidoPixTest, ConteudoDasFolhasDeTributo)
+{
+    NovaLinha(1, "17", "CNAB 240");
+    W<ui::DataRadioGroup>("rgTipoContribuinteTabTributoBB")->button(0)->click();
+    EXPECT_EQ(FM("TIPO_CONTRIBUINTE").AsString(), u"1"_s);
+    QM().Cancel();
+    NovaLinha(341, "17");
+    W<ui::DataRadioGroup>("rgTipoContribuinteTabTributoItau")->button(0)->click();
+    EXPECT_EQ(FM("TIPO_CONTRIBUINTE").AsString(), u"2"_s);
+    auto* parcelas = W<ui::DataRadioGroup>("rgParcelaIpvaTabIpvaItau");
+    EXPECT_EQ(parcelas->Items().value(0), u"Pagamento de DPVAT"_s);
+    parcelas->button(3)->click();
+    EXPECT_EQ(FM("NUMERO_PARCELA_NOTIFICACAO").AsString(), u"3"_s);
+    EXPECT_FALSE(W("dbNUMERO_REFERENCIA_TRIBUTOTabTributoUnb")->isEnabled());
+    EXPECT_NE(W("dbRENAVAMTabIpvaItau"), nullptr);
+}
