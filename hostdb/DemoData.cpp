@@ -1,6 +1,7 @@
 #include "hostdb/DemoData.h"
 
 #include "hostdb/CategoriaDemoData.h"
+#include "hostdb/CodBarDemoData.h"
 #include "hostdb/DivergenciaDemoData.h"
 #include "hostdb/InvoiceDemoData.h"
 #include "hostdb/ItensDemoData.h"
@@ -95,6 +96,7 @@ void registerDemoData()
     registerTituloEditorDemoData();
     registerModalidadeDemoData();
     registerSubRegistrosDemoData();
+    registerCodBarDemoData();
 }
 
 } // namespace hostdb

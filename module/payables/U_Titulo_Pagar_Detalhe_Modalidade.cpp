@@ -22,6 +22,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 TF_Titulo_Pagar_Detalhe_Modalidade* F_Titulo_Pagar_Detalhe_Modalidade = nullptr;
@@ -108,6 +110,7 @@ TF_Titulo_Pagar_Detalhe_Modalidade::TF_Titulo_Pagar_Detalhe_Modalidade(TTitulo_P
     , Q_EmpresaLocal(std::make_unique<db::Query>(&DataModule_Library->Database1))
     , m_modalidades(Modalidades)
 {
+    Q_ParametroPerifericos.SetDatabase(&DataModule_Library->Database1);
     setObjectName(u"F_Titulo_Pagar_Detalhe_Modalidade"_s);
     setWindowTitle(u"Modalidade de Pagamento"_s);
     F_Titulo_Pagar_Detalhe_Modalidade = this;
@@ -115,11 +118,24 @@ TF_Titulo_Pagar_Detalhe_Modalidade::TF_Titulo_Pagar_Detalhe_Modalidade(TTitulo_P
     Q_EmpresaLocal->Name = u"Q_EmpresaLocal"_s;
     Q_EmpresaLocal->SQL.SetText(u"select e.cgc, e.razao_social, e.tipo_pessoa from KORDA_FIS.EMPRESA e "
                                 u"where e.codigo_empresa = :codigo_empresa"_s);
+    CriaGrid();
     CriaControles();
+    CriaLeitor();
+    CriaFavorecidoBancos();
+    LigaPix();
+    LigaInss();
+    OnCommit = [this, base = OnCommit](bool exclusao) {
+        if (base)
+            base(exclusao);
+        if (!exclusao)
+            AtualizaContaFornecedor();
+    };
 }
 
 TF_Titulo_Pagar_Detalhe_Modalidade::~TF_Titulo_Pagar_Detalhe_Modalidade()
 {
+    // The field grids show Q_Grid, a member: they go before it does.
+    delete std::exchange(PageControl1, nullptr);
     if (F_Titulo_Pagar_Detalhe_Modalidade == this)
         F_Titulo_Pagar_Detalhe_Modalidade = nullptr;
 }
@@ -315,6 +331,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::CriaFolhas(const TBancoModalidade& Banc
             edt_Banrisul_chave_pix = Memo(folha, u"edt_Banrisul_chave_pix"_s, ds, u"CHAVE_PIX"_s);
             v->addWidget(edt_Banrisul_chave_pix);
         }
+        CriaFolhaExtras(Banco, nome, folha);
         v->addStretch();
     }
 }
@@ -354,22 +371,6 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::CriaPix(const TBancoModalidade& Banco, 
 ui::PageControl* TF_Titulo_Pagar_Detalhe_Modalidade::Paginas(const TBancoModalidade& Banco) const
 {
     return findControl<ui::PageControl>(Banco.paginas);
-}
-
-void TF_Titulo_Pagar_Detalhe_Modalidade::DBEdit2Exit(QObject*)
-{
-    if (!Editando(Linha()))
-        return;
-    const rtl::Variant banco = Campo("CODIGO_BANCO_MODALIDADE").Value();
-    leiaute_pagfor = banco.isNull() ? QString()
-                                    : BuscaValorCampo(u"KORDA_FIN.BANCO"_s, u"LEIAUTE_PAGFOR"_s,
-                                                      u"CODIGO_BANCO"_s, QString(), banco)
-                                          .toString();
-    Campo("BANCO_MODALIDADE")
-        .SetValue(banco.isNull() ? rtl::Variant()
-                                 : BuscaValorCampo(u"KORDA_FIN.BANCO"_s, u"NOME"_s, u"CODIGO_BANCO"_s,
-                                                   QString(), banco));
-    MostraTabBanco();
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::MostraTabBanco()

@@ -1,14 +1,20 @@
 #pragma once
 
 #include "module/framework/C_DetailGrid2.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/MemDataset.h"
+#include "platform/db/Query.h"
 
 #include <memory>
 
 class QLabel;
+class QToolButton;
 class QWidget;
 class TTitulo_Pagar_Modalidade;
 struct TArranjoModalidade;
 struct TBancoModalidade;
+struct TBoletoModalidade;
+struct TTributoCodBarModalidade;
 struct TCampoModalidade;
 struct TItemModalidade;
 
@@ -18,6 +24,11 @@ class Field;
 class Query;
 } // namespace db
 
+namespace serial {
+class TComDataPacket;
+class TComPort;
+} // namespace serial
+
 namespace ui {
 class DataComboBox;
 class DataEdit;
@@ -25,6 +36,19 @@ class DataMemo;
 class DataRadioGroup;
 class PageControl;
 } // namespace ui
+
+// What one collection barcode (bills and taxes) yields: the barcode, its four
+// typed-line blocks with their check digits, the due date (0: none) and the
+// value.
+struct TCodBarFEBRABAN {
+    QString codigoBarra;
+    QString linhaDigitavelBloco1;
+    QString linhaDigitavelBloco2;
+    QString linhaDigitavelBloco3;
+    QString linhaDigitavelBloco4;
+    double DataVencimento = 0;
+    double Valor = 0;
+};
 
 // The payment-modality form: edits the current row of the title editor's
 // Q_Titulo_Modalidade. One tab per paying bank (U_Modalidade_Pagamento_Bancos),
@@ -70,7 +94,86 @@ public:
     void B_GravaClick(QObject* Sender) override;
     void Grava() override;
 
+    // Boleto barcodes: the cut of the shown bank's barcode edit into the
+    // row's fields, and the field grid written back into the row.
+    void SetarCodBarraBoleto();
+    void SetaValorCampoBoleto(bool todosCampos);
+    static QString LinhaDigitavelParaCodBarra(const QString& Linha);
+    // The fields of the barcode type of the row, one grid row each (in
+    // memory only; the row's fields are what is stored).
+    db::MemDataset Q_Grid;
+    db::DataSource DS_Grid;
+
+    // The serial barcode reader.
+    void AbreLeitorCodBar();
+    void B_LeitorClick(QObject* Sender);
+    void ComDataPacketLeitorPacket(QObject* Sender, const QString& Packet);
+    serial::TComPort* ComPortLeitor = nullptr;
+    serial::TComDataPacket* ComDataPacketLeitor = nullptr;
+    db::Query Q_ParametroPerifericos;
+    QToolButton* B_Leitor = nullptr;
+
+    // The supplier update from the row's account or PIX key; it is written
+    // by the row's save.
+    enum class TAtualizaFornecedor { Nenhuma, Pix, Conta };
+    void B_AtualizaCadFornClick(QObject* Sender);
+    void AtualizaContaFornecedor();
+    TAtualizaFornecedor AtualizacaoFornecedor() const { return m_atualizaFornecedor; }
+    QToolButton* B_AtualizaCadForn = nullptr;
+
+    // Tax payments and PIX keys.
+    static QString SQLTipoDocUnb();
+    void CodigoPagamentoInssExit();
+    void cxDBCheckBox1PropertiesChange();
+    void ckb_Banrisul_tipo_chave_pixClick();
+
+protected:
+    void hideEvent(QHideEvent* Event) override;
+
 private:
+    // The barcode pages.
+    void CriaFolhaExtras(const TBancoModalidade& Banco, const QString& Folha, QWidget* Pagina);
+    void CriaBoleto(const TBoletoModalidade& B, QWidget* Folha);
+    void CriaTributoCodBar(const TTributoCodBarModalidade& T, QWidget* Folha);
+    void CriaLeitor();
+    const TBoletoModalidade* BoletoAtual() const;
+    const TTributoCodBarModalidade* TributoCodBarAtual() const;
+    void ConfereCodBar(const TBoletoModalidade& B, const QString& Texto);
+    void CortaCodBarra(db::Query& Config, const QString& Texto);
+    void CodBarExit(const TBoletoModalidade& B);
+    void CodBarKeyDown(const TBoletoModalidade& B, int& Key);
+    void CarregaCamposBoleto();
+    void TipoCodBarExit(const TBoletoModalidade& B);
+    void PesquisaTipoCodBar(const TBoletoModalidade& B);
+    double TipoCodBarPadrao(double Banco) const;
+    void rg_Linha_BarraClick();
+    bool PreencheCodBarFEBRABAN(const QString& CodBar, TCodBarFEBRABAN& Registro);
+    bool CodBarraTemVencimento(const QString& CodBar);
+    double VencimentoFEBRABAN(const QString& CodBar) const;
+    void AjustaLayoutCodBarraTributo(const QString& Letra);
+    void CodBarTributoExit(const TTributoCodBarModalidade& T);
+    void AplicaCodBarTributo(const TTributoCodBarModalidade& T, const QString& CodBar);
+    void LinhaTributoExit(const TTributoCodBarModalidade& T, int Bloco);
+    void GridAlterado(db::Field& Valor);
+    bool m_carregandoGrid = false;
+    bool m_escrevendoGrid = false;
+    void CriaGrid();
+    // Shows the row's barcode, its type's fields and the bills page's layout.
+    void MostraPaginasCodBarra();
+    // The payee's bank of the boleto pages and of the account pages.
+    void LigaBancoBoleto(const TBoletoModalidade& B);
+    void BancoBoletoExit(const TBoletoModalidade& B);
+    void CriaFavorecidoBancos();
+    void PropoeBancoFavorecido();
+    void BancoContaExit(QWidget* Edit, int Saida);
+    TAtualizaFornecedor ChecaAtualizacaoFornecedor();
+    TAtualizaFornecedor m_atualizaFornecedor = TAtualizaFornecedor::Nenhuma;
+    void LigaPix();
+    static void ChavePixKeyPress(ui::DataRadioGroup* Grupo, ui::DataMemo* Chave, QChar& Key);
+    void CriaTributoInss(const TBancoModalidade& Banco, QWidget* Folha);
+    void CriaConteudoTributo(QWidget* Folha);
+    void LigaInss();
+
     void CriaControles();
     void CriaAba(const TBancoModalidade& Banco);
     void CriaFavorecido(const TBancoModalidade& Banco, QWidget* Aba, QWidget* Cabecalho);

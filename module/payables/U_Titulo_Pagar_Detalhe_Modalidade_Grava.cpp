@@ -68,6 +68,10 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::FormShow(QObject* Sender)
         TravaFavorecido();
     const db::Field& banco = Campo("CODIGO_BANCO_FORNECEDOR");
     NovoCodBanco = banco.IsNull() ? 0 : int(banco.AsInteger());
+    m_atualizaFornecedor = TAtualizaFornecedor::Nenhuma;
+    B_AtualizaCadForn->setEnabled(!fechado && Titulo().FieldByName(u"CODIGO_FAVORECIDO"_s).AsInteger() == 0);
+    MostraPaginasCodBarra();
+    AbreLeitorCodBar();
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::CopiaFornecedor()
@@ -177,5 +181,11 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::Grava()
 {
     if (Campo("CODIGO_BANCO_MODALIDADE").AsInteger() == 41)
         ChecaBanrisul();
+    SetaValorCampoBoleto(true);
+    const bool fornecedor = m_atualizaFornecedor != TAtualizaFornecedor::Nenhuma;
     TF_DetailGrid2::Grava();
+    if (fornecedor) {
+        m_atualizaFornecedor = TAtualizaFornecedor::Nenhuma;
+        ui::MessageDlg(u"Dados atualizados!"_s, ui::mtWarning, ui::mbOK);
+    }
 }

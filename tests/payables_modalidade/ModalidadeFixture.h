@@ -1,5 +1,6 @@
 #pragma once
 
+#include "hostdb/CodBarDemoData.h"
 #include "hostdb/ModalidadeDemoData.h"
 #include "module/payables/U_Titulo_Pagar_Detalhe_Modalidade.h"
 #include "module/payables/U_Titulo_Pagar_Modalidade.h"
@@ -16,6 +17,7 @@ public:
     {
         TituloTest::SetUp();
         hostdb::fillModalidadeDemoData(*banco);
+        hostdb::fillCodBarDemoData(*banco);
     }
 
     TTitulo_Pagar_Modalidade& M() { return *lista->Detalhe()->Modalidades; }

@@ -1,0 +1,36 @@
+-- KORDA_FIN: barcode types of the banks, where each field of a boleto sits in
+-- its barcode or typed line, and the banks enabled for electronic remittance.
+-- Oracle DDL; statements end with ';' at the end of a line, blocks with a line holding '/'.
+
+-- Set for a bank that takes electronic payment remittances.
+ALTER TABLE KORDA_FIN.BANCO ADD REMESSA_PAGAMENTO_ELETRONICO VARCHAR2(1);
+
+-- The typed line of a bill or tax barcode in its four blocks.
+ALTER TABLE KORDA_FIN.TITULO_PAGAR_MODALIDADE ADD LINHA_DIGITAVEL_BLOCO1 VARCHAR2(12);
+ALTER TABLE KORDA_FIN.TITULO_PAGAR_MODALIDADE ADD LINHA_DIGITAVEL_BLOCO2 VARCHAR2(12);
+ALTER TABLE KORDA_FIN.TITULO_PAGAR_MODALIDADE ADD LINHA_DIGITAVEL_BLOCO3 VARCHAR2(12);
+ALTER TABLE KORDA_FIN.TITULO_PAGAR_MODALIDADE ADD LINHA_DIGITAVEL_BLOCO4 VARCHAR2(12);
+
+CREATE TABLE KORDA_FIN.TIPO_CODBAR (
+  ID_TIPO_CODBAR       NUMBER(10) NOT NULL PRIMARY KEY,
+  CODIGO_BANCO         NUMBER(5),
+  DESCRICAO            VARCHAR2(100),
+  CODIGO_BARRA_PADRAO  NUMBER(1)
+);
+
+-- One field of a barcode type: TIPO 0 positions in the barcode, 1 in the
+-- typed line.
+CREATE TABLE KORDA_FIN.CONFIG_BOLETO (
+  ID_CONFIG_BOLETO  NUMBER(10) NOT NULL PRIMARY KEY,
+  ID_TIPO_CODBAR    NUMBER(10) NOT NULL,
+  TIPO              NUMBER(1) NOT NULL,
+  ORDEM             NUMBER(5),
+  NOME_CAMPO        VARCHAR2(30),
+  DESCRICAO         VARCHAR2(60),
+  POSICAO           NUMBER(5),
+  TAMANHO           NUMBER(5)
+);
+
+CREATE VIEW KORDA_FIN.V_CONFIG_BOLETO AS
+  SELECT ID_TIPO_CODBAR, TIPO, ORDEM, NOME_CAMPO, DESCRICAO, POSICAO, TAMANHO
+    FROM KORDA_FIN.CONFIG_BOLETO;
