@@ -12,6 +12,7 @@
 #include "hostdb/PartesDemoData.h"
 #include "hostdb/TituloEditorDemoData.h"
 #include "hostdb/TitulosDemoData.h"
+#include "hostdb/XmlSaidasDemoData.h"
 
 #include "hostdb/HostDb.h"
 #include "platform/db/Database.h"
@@ -97,6 +98,7 @@ void registerDemoData()
     registerModalidadeDemoData();
     registerSubRegistrosDemoData();
     registerCodBarDemoData();
+    registerXmlSaidasDemoData();
 }
 
 } // namespace hostdb

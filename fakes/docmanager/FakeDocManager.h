@@ -16,6 +16,8 @@ public:
     static constexpr char nfeInutiliza[] = "/ManagerAPIWeb/nfe/inutiliza";
     static constexpr char nfseInutiliza[] = "/ManagerAPIWeb/nfse/inutiliza";
     static constexpr char cteInutiliza[] = "/ManagerAPIWeb/cte/inutiliza";
+    static constexpr char nfeImprime[] = "/ManagerAPIWeb/nfe/imprime";
+    static constexpr char nfeXml[] = "/ManagerAPIWeb/nfe/xml";
 
     using FakeHttpServer::FakeHttpServer;
 
@@ -23,6 +25,20 @@ public:
     QString portText() const { return QString::number(port()); }
     // Serves the bytes as a PDF at the path; returns its full address.
     QString servePdf(const QByteArray& path, const QByteArray& bytes);
+
+    // The NF-e print route "imprime?ChaveNota=<key>&Url=1": answers with the
+    // address of the key's DANFE, which serves the PDF bytes (under
+    // "/danfe/<key>.pdf"). A key without a PDF answers the service's
+    // not-found exception.
+    void serveDanfe(const QString& key, const QByteArray& pdf);
+    // The NF-e XML route "xml?ChaveNota=<key>&...": answers the key's text
+    // as given (a document, or an exception text); an unknown key answers
+    // the service's not-found exception.
+    void serveNfeXml(const QString& key, const QString& text);
+
+private:
+    QHash<QString, QString> m_danfes;
+    QHash<QString, QString> m_xmls;
 };
 
 } // namespace fakes

@@ -6,6 +6,7 @@
 #include "module/framework/U_RotinasGlobais_Arquivos.h"
 #include "module/framework/U_RotinasGlobais_Controles.h"
 #include "module/invoice_entry/U_Nota_Entrada_SQL.h"
+#include "module/xml_import/U_Dados_XML_Novo.h"
 #include "platform/db/Database.h"
 #include "platform/db/StoredProc.h"
 #include "platform/rtl/Abort.h"
@@ -153,7 +154,7 @@ void TF_Nota_Entrada_Novo::FormCreate()
         SQLOriginalMultiCTE = Q_MultiCTE.SQL.Text();
         MainTable = &Q_Nota_Entrada;
         CriaEditor();
-        // The XML import dialog comes with the XML mapping forms.
+        F_Dados_XML_Novo = new TF_Dados_XML_Novo(this);
     }
     if (!Q_Empresa.Active())
         Q_Empresa.Open();
@@ -332,6 +333,7 @@ void TF_Nota_Entrada_Novo::FormDestroy()
         return;
     m_destruido = true;
     LiberaEditor();
+    delete F_Dados_XML_Novo;
     Q_Nota_Entrada.Close();
     // The package flag goes back even when the connection is in trouble:
     // a failure here must not escape a destructor.

@@ -4,6 +4,7 @@
 #include "module/invoice_entry/U_Nota_Entrada_Dados.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
+#include "platform/net/HttpClient.h"
 
 #include <QColor>
 #include <QString>
@@ -131,6 +132,18 @@ public:
     bool geraCustoMedio = false;
     bool vLimpaMemo = true;
     bool vAtivaModoDesenvolvedor = false;
+
+    // The company's document-manager connection, prepared by ConectaEDoc.
+    db::Query Q_ParametrosEDoc;
+    net::HttpClient IdHTTP1;
+    QString ServerURL;
+    QString e_delimitador;
+    // Checks the document-manager parameters of the search bar's company
+    // (a red result line per missing one) and prepares ServerURL and the
+    // client's headers and login; raises when any is missing.
+    void ConectaEDoc();
+    // One line of the intake result log, in that colour (bold when asked).
+    void RegistraResultadoImportacao(const QString& Texto, const QColor& Cor, bool Negrito = false);
 
     // A non-modal workspace frees itself when closed (set by the export).
     bool LiberaAoFechar = false;

@@ -75,6 +75,7 @@ TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::TF_Nota_Entrada_DE_PARA_Produtos_V3_No
 {
     setObjectName(QStringLiteral("F_Nota_Entrada_DE_PARA_Produtos_V3_Novo"));
     setWindowTitle(QStringLiteral("Importação de XML CTe 3.00 e NFe 4.00"));
+    B_Novo->setText(QStringLiteral("&Imprimir Divergencias"));
     MostraBotao(B_Novo, false);
     // "&Importar" saves the mapped invoice; the save is not part of this form yet.
     B_Grava->setText(QStringLiteral("&Importar"));
@@ -113,6 +114,9 @@ TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::TF_Nota_Entrada_DE_PARA_Produtos_V3_No
     btnVisualizaRegrasImpostos->setText(QStringLiteral("Regras"));
     btnVisualizaRegrasImpostos->setToolTip(QStringLiteral("Visualizar Regras de Impostos"));
     cabecalho->addWidget(btnVisualizaRegrasImpostos, 3, 4);
+    btnPreview = ui::create<QToolButton>(Panel_Client, QStringLiteral("btnPreview"));
+    btnPreview->setText(QStringLiteral("&DANFE"));
+    cabecalho->addWidget(btnPreview, 0, 4);
     caixa->addLayout(cabecalho);
     lbPreenchimento =
         Rotulo(Panel_Client, QStringLiteral("lbPreenchimento"),
@@ -181,6 +185,7 @@ TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::TF_Nota_Entrada_DE_PARA_Produtos_V3_No
         ui::method(this, &TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::edt_CategoriaEntradaExit);
     ui::events(edt_Data).OnExit = ui::method(this, &TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::edt_DataExit);
     LigaClique(b_Pesquisa, ui::method(this, &TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::b_PesquisaClick));
+    LigaClique(btnPreview, ui::method(this, &TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::btnPreviewClick));
     LigaClique(btnVisualizaRegrasImpostos,
                ui::method(this, &TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::btnVisualizaRegrasImpostosClick));
     bindKey(Qt::Key_F3, [this] {
@@ -295,6 +300,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::AtualizaTela()
     edt_DataEmissao->setEnabled(Motor.DataEmissaoEditHabilitada);
     ui::setShown(lbPreenchimento, t.lbPreenchimento);
     ui::setShown(btnVisualizaRegrasImpostos, t.btnVisualizaRegrasImpostos);
+    ui::setShown(btnPreview, t.btnPreview);
     ui::setShown(grpDocReferenciados, t.grpDocReferenciados);
     const auto mostra = [this](const char* campo, bool visivel) {
         if (ui::GridColumn* c = cxGrid1->ColumnByFieldName(QString::fromUtf8(campo)))

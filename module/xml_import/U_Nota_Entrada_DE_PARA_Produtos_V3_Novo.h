@@ -2,6 +2,7 @@
 
 #include "module/framework/C_DetailGrid5.h"
 #include "module/xml_import/U_DeParaMotor.h"
+#include "platform/db/Query.h"
 
 #include <memory>
 
@@ -11,6 +12,9 @@ class QLineEdit;
 class QToolButton;
 namespace db {
 class DataSource;
+}
+namespace report {
+class Report;
 }
 namespace ui {
 class DataGrid;
@@ -30,7 +34,7 @@ public:
     QLabel *L_Remetente = nullptr, *L_Documento = nullptr, *L_Valor = nullptr, *lblCategoria = nullptr,
            *lbPreenchimento = nullptr;
     QLineEdit *edt_Data = nullptr, *edt_CategoriaEntrada = nullptr, *edt_DataEmissao = nullptr;
-    QToolButton *b_Pesquisa = nullptr, *btnVisualizaRegrasImpostos = nullptr;
+    QToolButton *b_Pesquisa = nullptr, *btnVisualizaRegrasImpostos = nullptr, *btnPreview = nullptr;
     ui::DataGrid *cxGrid1 = nullptr, *GridTitulos = nullptr, *GridDocRelacionados = nullptr;
     QGroupBox *grpDocReferenciados = nullptr, *gbTitulos = nullptr;
 
@@ -40,6 +44,14 @@ public:
     void b_PesquisaClick(QObject* Sender);
     void btnVisualizaRegrasImpostosClick(QObject* Sender);
     void cxGrid1ButtonClick(int Linha, int Coluna);
+    // The DANFE of the NF-e as the document-manager service prints it,
+    // downloaded to the temporary folder and opened by the desktop.
+    void btnPreviewClick(QObject* Sender);
+    // The report of today's XML divergences of the company (B_Novo, which
+    // stays hidden on this form).
+    void B_NovoClick(QObject* Sender) override;
+    void ppRDivergenciaBeforePrint(report::Report& Sender);
+    db::Query Q_Divergencia;
     // Reflects the engine's state (labels, shown parts, editable columns).
     void AtualizaTela();
 

@@ -281,6 +281,22 @@ bool SaveDialog::Execute()
     return runFileDialog(*this, DialogKind::SaveFile);
 }
 
+bool FolderDialog::Execute()
+{
+    DialogRequest request;
+    request.kind = DialogKind::Folder;
+    request.title = Title;
+    request.directory = Directory;
+    request.buttons = mbOKCancel;
+    request.defaultButton = mbOK;
+    request.cancelButton = mbCancel;
+    const DialogAnswer answer = dialogService().run(request);
+    if (answer.result != mrOk || answer.value.isEmpty())
+        return false;
+    Directory = answer.value;
+    return true;
+}
+
 bool PrintDialog::Execute()
 {
     DialogRequest request;

@@ -83,7 +83,7 @@ QList<MsgDlgBtn> buttonsInOrder(MsgDlgButtons buttons);
 // The dialog title of a message type ("Aviso", "Erro", "Informação", "Confirmação").
 QString dialogTitle(MsgDlgType type);
 
-enum class DialogKind { Message, Input, OpenFile, SaveFile, Print };
+enum class DialogKind { Message, Input, OpenFile, SaveFile, Print, Folder };
 
 // Everything a dialog shows; the script records it as it stands.
 struct DialogRequest {
@@ -152,6 +152,13 @@ struct SaveDialog {
     QString InitialDir;
     QString FileName;
     QString DefaultExt;
+    bool Execute();
+};
+
+// An existing folder (SelectDirectory): on OK, Directory is the chosen one.
+struct FolderDialog {
+    QString Title;
+    QString Directory; // where it starts
     bool Execute();
 };
 

@@ -108,6 +108,15 @@ DialogAnswer runFile(const DialogRequest& request)
     return {mrOk, dialog.selectedFiles().constFirst()};
 }
 
+DialogAnswer runFolder(const DialogRequest& request)
+{
+    const QString folder =
+        QFileDialog::getExistingDirectory(QApplication::activeWindow(), request.title, request.directory);
+    if (folder.isEmpty())
+        return {mrCancel, {}};
+    return {mrOk, folder};
+}
+
 DialogAnswer runPrint(const DialogRequest& request)
 {
     QPrinter printer;
@@ -142,6 +151,8 @@ DialogAnswer WidgetDialogService::run(const DialogRequest& request)
         return runFile(request);
     case DialogKind::Print:
         return runPrint(request);
+    case DialogKind::Folder:
+        return runFolder(request);
     }
     return {};
 }

@@ -24,6 +24,8 @@ QString kindName(DialogKind kind) {
         return QStringLiteral("save-file dialog");
     case DialogKind::Print:
         return QStringLiteral("print dialog");
+    case DialogKind::Folder:
+        return QStringLiteral("folder dialog");
     }
     return {};
 }
