@@ -28,6 +28,7 @@ Variant atualizaImpostoTitulo(sqlite3* h, std::vector<Variant>& args)
     return {};
 }
 
+// The values are bound by position, in the order their markers first appear.
 Variant geraCustoTitulo(sqlite3* h, std::vector<Variant>& args)
 {
     if (args.size() < 2)
@@ -42,9 +43,9 @@ Variant geraCustoTitulo(sqlite3* h, std::vector<Variant>& args)
         "SELECT KORDA_FIN.SQ_CUSTO_TITULO_PAGAR.NEXTVAL, T.SEQUENCIAL_TITULO_PAGAR, C.CODIGO_OBJETO_CUSTO, "
         "       C.CODIGO_EMPENHO, ROUND(C.VALOR * T.VALOR / S.TOTAL, 2), ROUND(C.VALOR * 100 / S.TOTAL, 4) "
         "  FROM KORDA_MAT.NOTA_ENTRADA_CUSTO C "
-        "  JOIN KORDA_FIN.TITULO_PAGAR T ON T.SEQUENCIAL_TITULO_PAGAR = :2 "
         "  JOIN (SELECT SUM(VALOR) TOTAL FROM KORDA_MAT.NOTA_ENTRADA_CUSTO "
         "         WHERE SEQUENCIAL_NOTA_ENTRADA = :1) S ON S.TOTAL <> 0 "
+        "  JOIN KORDA_FIN.TITULO_PAGAR T ON T.SEQUENCIAL_TITULO_PAGAR = :2 "
         " WHERE C.SEQUENCIAL_NOTA_ENTRADA = :1 "
         " ORDER BY C.ID_NOTA_ENTRADA_CUSTO",
         {nota, titulo});

@@ -76,8 +76,8 @@ TNota_Entrada_Titulos::~TNota_Entrada_Titulos()
 {
     // The editor's own members (the payable list among them) go before its
     // children: the grid must not read them then.
-    if (view_Titulo_Pagar)
-        view_Titulo_Pagar->setDataSource(nullptr);
+    if (m_grade)
+        m_grade->setDataSource(nullptr);
 }
 
 db::Query& TNota_Entrada_Titulos::Q() const
@@ -162,6 +162,7 @@ void TNota_Entrada_Titulos::CriaControles()
     g.setFooterVisible(true);
     g.view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
     g.setDataSource(&DS_Titulo_Pagar);
+    m_grade = view_Titulo_Pagar;
     g.OnDblClick = [this](ui::DataGrid*) { ui::guard([this] { view_Titulo_PagarDblClick(); }); };
     coluna->addWidget(view_Titulo_Pagar, 1);
     pagina->layout()->addWidget(GroupBox2);

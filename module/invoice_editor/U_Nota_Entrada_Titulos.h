@@ -6,6 +6,7 @@
 #include "platform/rtl/Variant.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <vector>
@@ -130,4 +131,5 @@ private:
     QString NumeroComplemento() const;
 
     TF_Nota_Entrada_Detalhe_Novo& Editor;
+    QPointer<ui::DataGrid> m_grade;
 };
