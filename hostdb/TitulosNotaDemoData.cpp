@@ -63,6 +63,13 @@ void fillTitulosNotaDemoData(db::Database& d)
            "(SELECT 1 FROM KORDA_MAT.PARAMETRO_MATERIAIS WHERE CODIGO_EMPRESA = 1)");
     run(d, "UPDATE KORDA_MAT.PARAMETRO_MATERIAIS SET SEQUENCIAL_ESPECIE_DEFAULT = 1, COMPLEMENTO_TITULO = 1 "
            "WHERE CODIGO_EMPRESA = 1");
+    // The invoices' own titles that earlier fillers recorded as instalments
+    // of their invoices are applied at their value.
+    run(d, "UPDATE KORDA_MAT.VENCIMENTOS_NOTA SET VALOR_PAGO = (SELECT T.VALOR FROM KORDA_FIN.TITULO_PAGAR T "
+           "WHERE T.SEQUENCIAL_TITULO_PAGAR = KORDA_MAT.VENCIMENTOS_NOTA.SEQUENCIAL_TITULO_PAGAR) "
+           "WHERE NVL(VALOR_PAGO, 0) = 0 AND EXISTS (SELECT 1 FROM KORDA_FIN.TITULO_PAGAR T "
+           "WHERE T.SEQUENCIAL_TITULO_PAGAR = KORDA_MAT.VENCIMENTOS_NOTA.SEQUENCIAL_TITULO_PAGAR "
+           "AND T.ORIGEM = 'M')");
     // Invoice 88231: two instalments of its own and an advance paid earlier
     // that settles 1,200.00 of it.
     titulo(d, {"88231/1", 960.00, 30, "M", false, 0, true});

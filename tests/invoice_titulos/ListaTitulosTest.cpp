@@ -267,3 +267,31 @@ TEST_F(TitulosTest, ListaDaAreaDeTrabalhoTrazOTituloVinculado)
     EXPECT_TRUE(F("NUMERO_TITULO").IsNull());
     EXPECT_TRUE(F("VALOR_TITULO").IsNull());
 }
+
+// A row inserted into the list takes the invoice's defaults; before it is
+// posted a company the user may not use is cleared.
+TEST_F(TitulosTest, LinhaInseridaRecebeOsPadroesDaNota)
+{
+    ui::testing::DialogScript script;
+    Altera(2, script, [&](TF_Nota_Entrada_Detalhe_Novo& f) {
+        NaAba(f);
+        db::Query& q = f.Q_Titulo_Pagar;
+        q.Insert();
+        const auto c = [&q](const char* nome) { return q.FieldByName(QString::fromUtf8(nome)).AsString(); };
+        EXPECT_GT(q.FieldByName(u"SEQUENCIAL_TITULO_PAGAR"_s).AsFloat(), 0.0);
+        EXPECT_EQ(c("SEQUENCIAL_NOTA_ENTRADA"), u"2"_s);
+        EXPECT_EQ(c("CODIGO_FORNECEDOR"), u"102"_s);
+        EXPECT_EQ(c("NUMERO_TITULO"), u"88231"_s);
+        EXPECT_EQ(c("NUMERO_TITULO_BANCO"), u"88231"_s);
+        EXPECT_EQ(c("ORIGEM"), u"M"_s);
+        EXPECT_EQ(c("CODIGO_INDICE"), u"1"_s);
+        EXPECT_EQ(c("SEQUENCIAL_ESPECIE_TITULO"), u"1"_s);
+        EXPECT_EQ(q.FieldByName(u"VALOR"_s).AsFloat(), F("VALOR_TOTAL").AsFloat());
+        EXPECT_EQ(q.FieldByName(u"DATA_EMISSAO"_s).AsDateTime(), F("DATA_ENTRADA").AsDateTime());
+        q.FieldByName(u"CODIGO_EMPRESA"_s).SetAsInteger(9);
+        q.Post();
+        EXPECT_TRUE(q.FieldByName(u"CODIGO_EMPRESA"_s).IsNull());
+        q.CancelUpdates();
+        f.B_Sair->click();
+    });
+}
