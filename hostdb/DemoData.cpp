@@ -13,6 +13,7 @@
 #include "hostdb/TituloEditorDemoData.h"
 #include "hostdb/TitulosDemoData.h"
 #include "hostdb/XmlSaidasDemoData.h"
+#include "hostdb/TitulosNotaDemoData.h"
 
 #include "hostdb/HostDb.h"
 #include "platform/db/Database.h"
@@ -99,6 +100,7 @@ void registerDemoData()
     registerSubRegistrosDemoData();
     registerCodBarDemoData();
     registerXmlSaidasDemoData();
+    registerTitulosNotaDemoData();
 }
 
 } // namespace hostdb

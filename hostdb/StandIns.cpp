@@ -16,6 +16,7 @@
 #include "hostdb/standins/SubRegistrosStandIns.h"
 #include "hostdb/standins/TituloEditorStandIns.h"
 #include "hostdb/standins/TitulosStandIns.h"
+#include "hostdb/standins/TitulosNotaStandIns.h"
 
 namespace hostdb {
 
@@ -37,6 +38,7 @@ void registerStandIns()
     registerTituloEditorStandIns();
     registerCancelamentoStandIns();
     registerSubRegistrosStandIns();
+    registerTitulosNotaStandIns();
 }
 
 } // namespace hostdb

@@ -4,6 +4,7 @@
 #include "module/invoice_editor/U_Nota_Entrada_Itens.h"
 #include "module/invoice_editor/U_Nota_Entrada_Partes.h"
 #include "module/invoice_editor/U_Nota_Entrada_Referencias.h"
+#include "module/invoice_editor/U_Nota_Entrada_Titulos.h"
 #include "module/invoice_editor/U_Nota_Entrada_Totais.h"
 #include "module/invoice_editor/U_Nota_Entrada_Transporte.h"
 
@@ -192,6 +193,8 @@ void TF_Nota_Entrada_Detalhe_Novo::PageControl1Change(QObject*)
         Reabre(Q_Parametros, QStringLiteral("Codigo_empresa"), Campo("CODIGO_EMPRESA").Value());
 
     Workflow->verificaWorkflow();
+    if (Titulos)
+        Titulos->controlaBotoesTitulosPagar();
 }
 
 // Stores the invoice (unless closed) and returns it to edit state; a failed

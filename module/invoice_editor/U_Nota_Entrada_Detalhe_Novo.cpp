@@ -5,6 +5,7 @@
 #include "module/invoice_editor/U_Nota_Entrada_Itens.h"
 #include "module/invoice_editor/U_Nota_Entrada_Partes.h"
 #include "module/invoice_editor/U_Nota_Entrada_Referencias.h"
+#include "module/invoice_editor/U_Nota_Entrada_Titulos.h"
 #include "module/invoice_editor/U_Nota_Entrada_Totais.h"
 #include "module/invoice_editor/U_Nota_Entrada_Transporte.h"
 
@@ -88,6 +89,7 @@ TF_Nota_Entrada_Detalhe_Novo::TF_Nota_Entrada_Detalhe_Novo(QWidget* AOwner)
     Workflow = new TNota_Entrada_Workflow(*this);
     BO = new TNota_Entrada_BO(*this);
     Itens = new TNota_Entrada_Itens(*this);
+    Titulos = new TNota_Entrada_Titulos(*this);
 
     OcultaPaginasVazias();
     // The payment protocol's report is not part of this module yet.
@@ -247,11 +249,8 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaConsultas()
             "SELECT ID_ORDEM_COMPRA_ENTREGUE, NUMERO_ORDEM_COMPRA, SEQUENCIAL_NOTA_ENTRADA, QUANTIDADE\n"
             "  FROM KORDA_MAT.ORDEM_COMPRA_ENTREGUE\n"
             " WHERE SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA");
-    prepara(Q_Titulo_Pagar, "Q_Titulo_Pagar",
-            "SELECT SEQUENCIAL_TITULO_PAGAR, SEQUENCIAL_NOTA_ENTRADA, ORIGEM\n"
-            "  FROM KORDA_FIN.TITULO_PAGAR\n"
-            " WHERE SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA\n"
-            " ORDER BY SEQUENCIAL_TITULO_PAGAR");
+    // Its text and events are the payables section's.
+    Q_Titulo_Pagar.Name = QStringLiteral("Q_Titulo_Pagar");
 }
 
 db::Database& TF_Nota_Entrada_Detalhe_Novo::Banco() const

@@ -5,6 +5,7 @@
 #include "module/invoice_editor/U_Nota_Entrada_Itens.h"
 #include "module/invoice_editor/U_Nota_Entrada_Partes.h"
 #include "module/invoice_editor/U_Nota_Entrada_Referencias.h"
+#include "module/invoice_editor/U_Nota_Entrada_Titulos.h"
 #include "module/invoice_editor/U_Nota_Entrada_Totais.h"
 #include "module/invoice_editor/U_Nota_Entrada_Transporte.h"
 #include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_Novo.h"
@@ -171,6 +172,8 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(QObject* Sender)
     }
 
     AplicaCompensacao();
+    if (Titulos)
+        Titulos->MostraNota();
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::ReabreConsultasNota()
@@ -289,5 +292,4 @@ void TF_Nota_Entrada_Detalhe_Novo::AplicaCompensacao()
         Q_Parametros.FieldByName(QStringLiteral("UTILIZA_COMPENSACAO_FINANCEIRA")).AsInteger() == 1;
     const bool receber = compensacao && Campo("DEVOLUCAO").AsInteger() == 0;
     MostraPagina(pgcTitulos, QStringLiteral("tbsTituloReceber"), receber);
-    ui::setShown(pgcTitulos, receber);
 }

@@ -199,8 +199,7 @@ void TNota_Entrada_Fechamento::AtualizaTela()
     Editor.ativaDesativaTela(editavel);
     if (editavel && Editor.Partes)
         Editor.Partes->VerificaPropriedadeRural();
-    // The payables buttons (controlaBotoesTitulosPagar) and the receivables
-    // list belong to the editor's payables tab, which is not built yet.
+    // The tab change applies the payables buttons' rule (controlaBotoesTitulosPagar).
     if (Editor.PageControl1 && Editor.TabSheetCusto &&
         Editor.PageControl1->currentWidget() == Editor.TabSheetCusto) {
         if (Editor.Q_Titulo_Pagar.Active()) {

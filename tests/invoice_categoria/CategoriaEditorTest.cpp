@@ -164,7 +164,8 @@ TEST_F(EditorCategoriaTest, VinculosEAbasPelaCategoria)
     exec("UPDATE KORDA_MAT.CATEGORIA_NOTA_ENTRADA SET CONTRATO_DESPESA = 1, INFORMAR_EQUIPAMENTO_ITEM = 1, "
          "UTILIZA_INVOICE = 1, RELACIONAR_DOCUMENTOS = 1, IMPORTACAO = 1, PORTARIA_CAT108_2013 = 1, "
          "OBRIGATORIO_ORDEM_COMPRA = 0 WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 2");
-    auto* contrato = ui::create<QWidget>(editor->pnlReferencias, u"gbContratoDespesa"_s);
+    auto* contrato = editor->Controle<QWidget>(u"grbContratoDespesas");
+    ASSERT_NE(contrato, nullptr);
     auto* ordens = ui::create<QWidget>(editor->pnlReferencias, u"GroupBox1"_s);
     NovaNota(2);
     run([&] { Cat().DBEdit28Exit(); });
