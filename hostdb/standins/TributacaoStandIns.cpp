@@ -39,18 +39,35 @@ void moveDistribuicao(sqlite3* handle, std::vector<Variant>& a)
         return;
     if (total != 0)
         scalar(handle,
-               "UPDATE KORDA_MAT.OBJETO_CUSTO_ITEM_ENTRADA SET VALOR = VALOR + ROUND(:2 * VALOR / :3, 2)"
-               " WHERE SEQUENCIAL_ITEM_ENTRADA = :1",
-               {a[0], Variant(mudanca), Variant(total)});
+               "UPDATE KORDA_MAT.OBJETO_CUSTO_ITEM_ENTRADA SET VALOR = VALOR + ROUND(:1 * VALOR / :2, 2)"
+               " WHERE SEQUENCIAL_ITEM_ENTRADA = :3",
+               {Variant(mudanca), Variant(total), a[0]});
     const double movido = numero(scalar(handle,
                                         "SELECT SUM(VALOR) FROM KORDA_MAT.OBJETO_CUSTO_ITEM_ENTRADA"
                                         " WHERE SEQUENCIAL_ITEM_ENTRADA = :1",
                                         {a[0]})) -
                           total;
     scalar(handle,
-           "UPDATE KORDA_MAT.OBJETO_CUSTO_ITEM_ENTRADA SET VALOR = VALOR + :2"
-           " WHERE ID_OBJETO_CUSTO_ITEM_ENTRADA = :1",
-           {ultima, Variant(r2(mudanca - movido))});
+           "UPDATE KORDA_MAT.OBJETO_CUSTO_ITEM_ENTRADA SET VALOR = VALOR + :1"
+           " WHERE ID_OBJETO_CUSTO_ITEM_ENTRADA = :2",
+           {Variant(r2(mudanca - movido)), ultima});
+}
+
+// The values are bound by position: each statement names them in order.
+Variant valorUnitario(sqlite3* handle, std::vector<Variant>& a)
+{
+    const char* itens =
+        " FROM KORDA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :1 AND CODIGO_MATERIAL = :2";
+    const Variant valor = scalar(
+        handle, QStringLiteral("SELECT SUM(NVL(VALOR_TOTAL, 0))") + QString::fromUtf8(itens), {a[0], a[1]});
+    if (valor.isNull())
+        return rtl::Null;
+    const double despesas = numero(
+        scalar(handle, QStringLiteral("SELECT SUM(NVL(DESPESAS_ACESSORIAS, 0))") + QString::fromUtf8(itens),
+               {a[0], a[1]}));
+    const double total = numero(a[3]);
+    const double desconto = total == 0 ? 0 : r2(valor.toFloat() * numero(a[2]) / total);
+    return Variant(valor.toFloat() + despesas - desconto);
 }
 
 } // namespace
@@ -65,19 +82,11 @@ void registerTributacaoStandIns()
                          moveDistribuicao(handle, a);
                          return rtl::Null;
                      }});
-    registerRoutine({QStringLiteral("KORDA_MAT.CALCULA_VALOR_UNITARIO"),
-                     {Mode::In, Mode::In, Mode::In, Mode::In},
-                     true,
-                     [](sqlite3* handle, std::vector<Variant>& a) -> Variant {
-                         const double total = numero(a[3]);
-                         return scalar(
-                             handle,
-                             "SELECT SUM(NVL(I.VALOR_TOTAL, 0) + NVL(I.DESPESAS_ACESSORIAS, 0))"
-                             "       - ROUND(SUM(NVL(I.VALOR_TOTAL, 0)) * :3 / :4, 2)"
-                             "  FROM KORDA_MAT.ITEM_ENTRADA I"
-                             " WHERE I.SEQUENCIAL_NOTA_ENTRADA = :1 AND I.CODIGO_MATERIAL = :2",
-                             {a[0], a[1], Variant(numero(a[2])), Variant(total == 0 ? 1.0 : total)});
-                     }});
+    registerRoutine(
+        {QStringLiteral("KORDA_MAT.CALCULA_VALOR_UNITARIO"),
+         {Mode::In, Mode::In, Mode::In, Mode::In},
+         true,
+         [](sqlite3* handle, std::vector<Variant>& a) -> Variant { return valorUnitario(handle, a); }});
 }
 
 } // namespace hostdb

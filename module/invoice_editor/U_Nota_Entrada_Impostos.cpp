@@ -154,11 +154,11 @@ void TNota_Entrada_Impostos::LigaEventos()
 
 void TNota_Entrada_Impostos::CriaTributacao(QWidget* pagina)
 {
-    GroupBoxTributacao = ui::create<QGroupBox>(pagina, u"GroupBoxTributacao"_s);
-    GroupBoxTributacao->setTitle(u" ICMS/IPI/PIS/COFINS/ISS "_s);
-    auto* grupo = new QVBoxLayout(GroupBoxTributacao);
+    grpImpostosIcmsIpi = ui::create<QGroupBox>(pagina, u"grpImpostosIcmsIpi"_s);
+    grpImpostosIcmsIpi->setTitle(u" ICMS/IPI/PIS/COFINS/ISS "_s);
+    auto* grupo = new QVBoxLayout(grpImpostosIcmsIpi);
 
-    PanelNatureza = ui::create<QWidget>(GroupBoxTributacao, u"PanelNatureza"_s);
+    PanelNatureza = ui::create<QWidget>(grpImpostosIcmsIpi, u"PanelNatureza"_s);
     auto* linha = new QHBoxLayout(PanelNatureza);
     linha->setContentsMargins(0, 0, 0, 0);
     auto* rotulo = ui::create<QLabel>(PanelNatureza, u"LabelNatureza"_s);
@@ -179,7 +179,7 @@ void TNota_Entrada_Impostos::CriaTributacao(QWidget* pagina)
     b_gera_tributacao = botao(PanelNatureza, linha, u"b_gera_tributacao"_s, u"Processar"_s, QString());
     grupo->addWidget(PanelNatureza);
 
-    PanelBotoesTributacao = ui::create<QWidget>(GroupBoxTributacao, u"PanelBotoesTributacao"_s);
+    PanelBotoesTributacao = ui::create<QWidget>(grpImpostosIcmsIpi, u"PanelBotoesTributacao"_s);
     auto* botoes = new QHBoxLayout(PanelBotoesTributacao);
     botoes->setContentsMargins(0, 0, 0, 0);
     b_adiciona_tributacao =
@@ -189,7 +189,7 @@ void TNota_Entrada_Impostos::CriaTributacao(QWidget* pagina)
     botoes->addStretch();
     grupo->addWidget(PanelBotoesTributacao);
 
-    view_Tributacao = ui::create<ui::DataGrid>(GroupBoxTributacao, u"view_Tributacao"_s);
+    view_Tributacao = ui::create<ui::DataGrid>(grpImpostosIcmsIpi, u"view_Tributacao"_s);
     for (const auto& [campo, titulo] : {std::pair{u"TIPO_IMPOSTO", u"Tipo Imposto"},
                                         {u"CODIGO_NATUREZA_OPERACAO", u"Natureza"},
                                         {u"DESCRICAO_NATUREZA_OPERACAO", u"Descrição"},
@@ -202,7 +202,7 @@ void TNota_Entrada_Impostos::CriaTributacao(QWidget* pagina)
     view_Tributacao->setDataSource(&ds_grid_tributacao);
     m_gradeTributacao = view_Tributacao;
     grupo->addWidget(view_Tributacao, 1);
-    pagina->layout()->addWidget(GroupBoxTributacao);
+    pagina->layout()->addWidget(grpImpostosIcmsIpi);
 
     PopupMenu5 = new QMenu(view_Tributacao);
     PopupMenu5->setObjectName(u"PopupMenu5"_s);

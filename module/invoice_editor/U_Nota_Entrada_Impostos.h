@@ -110,7 +110,7 @@ public:
     db::UpdateSql Upd_Outra_Tributacao;
     db::DataSource DS_Outra_Tributacao;
 
-    QGroupBox* GroupBoxTributacao = nullptr;
+    QGroupBox* grpImpostosIcmsIpi = nullptr;
     QWidget* PanelNatureza = nullptr;
     QComboBox* Edit1 = nullptr;
     QToolButton* SpeedButton1 = nullptr;
@@ -124,7 +124,7 @@ public:
     QAction* MenuItem3 = nullptr;
     ui::DataGrid* view_Tributacao = nullptr;
 
-    QGroupBox* GroupBoxOutros = nullptr;
+    QGroupBox* grpOutrosImpostos = nullptr;
     QWidget* PanelBotoesOutros = nullptr;
     QToolButton* b_add_tributacao = nullptr;
     QToolButton* b_modifica_tributacao = nullptr;

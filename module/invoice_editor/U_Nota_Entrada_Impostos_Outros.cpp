@@ -62,10 +62,10 @@ double ArredondaValor(int casas, double valor)
 
 void TNota_Entrada_Impostos::CriaOutros(QWidget* pagina)
 {
-    GroupBoxOutros = ui::create<QGroupBox>(pagina, u"GroupBoxOutros"_s);
-    GroupBoxOutros->setTitle(u" Outros Impostos "_s);
-    auto* grupo = new QVBoxLayout(GroupBoxOutros);
-    PanelBotoesOutros = ui::create<QWidget>(GroupBoxOutros, u"PanelBotoesOutros"_s);
+    grpOutrosImpostos = ui::create<QGroupBox>(pagina, u"grpOutrosImpostos"_s);
+    grpOutrosImpostos->setTitle(u" Outros Impostos "_s);
+    auto* grupo = new QVBoxLayout(grpOutrosImpostos);
+    PanelBotoesOutros = ui::create<QWidget>(grpOutrosImpostos, u"PanelBotoesOutros"_s);
     auto* botoes = new QHBoxLayout(PanelBotoesOutros);
     botoes->setContentsMargins(0, 0, 0, 0);
     b_add_tributacao =
@@ -76,7 +76,7 @@ void TNota_Entrada_Impostos::CriaOutros(QWidget* pagina)
     botoes->addStretch();
     grupo->addWidget(PanelBotoesOutros);
 
-    view_OutrosImpostos = ui::create<ui::DataGrid>(GroupBoxOutros, u"view_OutrosImpostos"_s);
+    view_OutrosImpostos = ui::create<ui::DataGrid>(grpOutrosImpostos, u"view_OutrosImpostos"_s);
     view_OutrosImpostos->addColumn(u"NOME_IMPOSTO"_s, u"Imposto"_s);
     view_OutrosImpostos->addColumn(u"BASE_CALCULO"_s, u"Base Cálculo"_s);
     view_OutrosImpostos->addColumn(u"ALIQUOTA"_s, u"Alíquota"_s);
@@ -84,7 +84,7 @@ void TNota_Entrada_Impostos::CriaOutros(QWidget* pagina)
     view_OutrosImpostos->setDataSource(&DS_Outra_Tributacao);
     m_gradeOutros = view_OutrosImpostos;
     grupo->addWidget(view_OutrosImpostos, 1);
-    pagina->layout()->addWidget(GroupBoxOutros);
+    pagina->layout()->addWidget(grpOutrosImpostos);
 
     PopupMenu7 = new QMenu(view_OutrosImpostos);
     PopupMenu7->setObjectName(u"PopupMenu7"_s);
