@@ -178,3 +178,39 @@ TEST_F(ImpostosTest, FalhaNoRateioDeixaTodosOsItensComoEstavam)
 }
 
 } // namespace
+
+namespace {
+
+// The first item's situations decide whether the items' unit cost is
+// refreshed: a taxed IPI, ICMS or PIS/COFINS situation (or a missing one)
+// asks for it, an untaxed set does not.
+TEST_F(ImpostosTest, CustoMedioPelaSituacaoDoPrimeiroItem)
+{
+    const struct {
+        const char* nome;
+        const char *ipi, *icms, *pis;
+        bool refaz;
+    } casos[] = {
+        {"IPI tributado", "00", "040", "70", true},
+        {"ICMS tributado", "03", "000", "70", true},
+        {"PIS sem situação", "03", "040", "XX", true},
+        {"nada tributado", "03", "040", "70", false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        banco->Execute(
+            QStringLiteral("UPDATE KORDA_MAT.ITEM_ENTRADA SET SITUACAO_TRIBUTARIA_IPI = '%1', "
+                           "CODIGO_SITUACAO_TRIBUTARIA = '%2', SITUACAO_TRIBUTARIA_PIS = '%3' "
+                           "WHERE SEQUENCIAL_ITEM_ENTRADA = 800001")
+                .arg(QString::fromUtf8(c.ipi), QString::fromUtf8(c.icms), QString::fromUtf8(c.pis)));
+        ui::testing::DialogScript script;
+        NaAba(2, script, [&](TF_Nota_Entrada_Detalhe_Novo& f, TNota_Entrada_Impostos& imp) {
+            f.solicita_boletim_ocorrencia = 1;
+            imp.atualizaDadosCustoMedioUnitario();
+            EXPECT_EQ(f.solicita_boletim_ocorrencia, c.refaz ? 0 : 1);
+            EXPECT_EQ(f.Q_Item_Entrada.State(), db::DataSetState::Browse) << "every item posted";
+        });
+    }
+}
+
+} // namespace
