@@ -3,6 +3,7 @@
 #include "hostdb/CategoriaDemoData.h"
 #include "hostdb/CodBarDemoData.h"
 #include "hostdb/DivergenciaDemoData.h"
+#include "hostdb/ImpostosDemoData.h"
 #include "hostdb/InvoiceDemoData.h"
 #include "hostdb/ItensDemoData.h"
 #include "hostdb/SecaoItensDemoData.h"
@@ -101,6 +102,7 @@ void registerDemoData()
     registerCodBarDemoData();
     registerXmlSaidasDemoData();
     registerTitulosNotaDemoData();
+    registerImpostosDemoData();
 }
 
 } // namespace hostdb

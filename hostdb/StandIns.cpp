@@ -17,6 +17,7 @@
 #include "hostdb/standins/TituloEditorStandIns.h"
 #include "hostdb/standins/TitulosStandIns.h"
 #include "hostdb/standins/TitulosNotaStandIns.h"
+#include "hostdb/standins/TributacaoStandIns.h"
 
 namespace hostdb {
 
@@ -39,6 +40,7 @@ void registerStandIns()
     registerCancelamentoStandIns();
     registerSubRegistrosStandIns();
     registerTitulosNotaStandIns();
+    registerTributacaoStandIns();
 }
 
 } // namespace hostdb

@@ -8,7 +8,8 @@ namespace hostdb {
 //       by one 'A' line per tax (1 ICMS, 2 IPI, 3 PIS, 4 COFINS), nature of
 //       operation and kind of taxation of the items' situations, with the
 //       summed bases and values and the greatest rate; the ICMS lines carry
-//       the items' greatest positive DIFAL rate. Typed lines ('M') stay.
+//       the items' greatest positive DIFAL rate. Typed lines ('M') stay; the
+//       new lines take their keys from KORDA_MAT.SQ_TRIBUTACAO_ENTRADA.
 //   KORDA_MAT.CUSTO_MEDIO(material, data, empresa)
 //       the quantity-weighted unit cost of the material's items in the
 //       company's invoices entered up to the date; null when there is none

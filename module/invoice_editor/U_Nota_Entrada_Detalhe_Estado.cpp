@@ -1,6 +1,7 @@
 // Screen states of the invoice editor and the loading of the active tab.
 #include "module/invoice_editor/U_Nota_Entrada_Categoria.h"
 #include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
+#include "module/invoice_editor/U_Nota_Entrada_Impostos.h"
 #include "module/invoice_editor/U_Nota_Entrada_Itens.h"
 #include "module/invoice_editor/U_Nota_Entrada_Partes.h"
 #include "module/invoice_editor/U_Nota_Entrada_Referencias.h"
@@ -57,6 +58,8 @@ void TF_Nota_Entrada_Detalhe_Novo::ativaDesativaTela(bool status)
     HabilitaControles(TabInvoice, status);
     if (auto* natureza = Controle<QWidget>(u"Edit1"))
         natureza->setEnabled(status);
+    if (Impostos)
+        Impostos->ativaDesativaTela(status);
 
     if (situacao != u"F") {
         const rtl::Variant manual = BuscaValorCampo(QStringLiteral("KORDA_MAT.Categoria_Nota_Entrada"),
@@ -170,6 +173,9 @@ void TF_Nota_Entrada_Detalhe_Novo::PageControl1Change(QObject*)
     habilitaDesabilitaCampos();
     if (Divergencia)
         Divergencia->LayoutRecepcaoFisica();
+
+    if (ativa == TabSheetImpostos && Impostos)
+        Impostos->AtualizaGridsTributacao(PageControl1);
 
     if (ativa == TabSheetConferencia && Divergencia)
         Divergencia->TabSheetConferenciaShow();

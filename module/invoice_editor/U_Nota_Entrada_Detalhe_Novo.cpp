@@ -2,6 +2,7 @@
 #include "module/invoice_editor/U_Nota_Entrada_Categoria.h"
 #include "module/invoice_editor/U_Nota_Entrada_ConsultaChave.h"
 #include "module/invoice_editor/U_Nota_Entrada_Fechamento.h"
+#include "module/invoice_editor/U_Nota_Entrada_Impostos.h"
 #include "module/invoice_editor/U_Nota_Entrada_Itens.h"
 #include "module/invoice_editor/U_Nota_Entrada_Partes.h"
 #include "module/invoice_editor/U_Nota_Entrada_Referencias.h"
@@ -90,6 +91,7 @@ TF_Nota_Entrada_Detalhe_Novo::TF_Nota_Entrada_Detalhe_Novo(QWidget* AOwner)
     BO = new TNota_Entrada_BO(*this);
     Itens = new TNota_Entrada_Itens(*this);
     Titulos = new TNota_Entrada_Titulos(*this);
+    Impostos = new TNota_Entrada_Impostos(*this);
 
     OcultaPaginasVazias();
     // The payment protocol's report is not part of this module yet.

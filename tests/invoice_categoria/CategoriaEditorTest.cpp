@@ -34,7 +34,7 @@ TEST_F(EditorCategoriaTest, TabelaDeCategoriasNaNotaNova)
         EXPECT_EQ(editor->v_codigo_modelo_documento_old, QString::fromUtf8(c.modelo));
         EXPECT_FALSE(F("NOME_CATEGORIA").AsString().isEmpty());
         EXPECT_EQ(AbaVisivel("tbsTransporte"), c.transporte);
-        EXPECT_FALSE(AbaVisivel("TabSheetImpostos")) << "the taxes page waits for its section";
+        EXPECT_EQ(AbaVisivel("TabSheetImpostos"), c.impostos);
         EXPECT_EQ(AbaVisivel("tbsEnergia"), c.energia);
         EXPECT_FALSE(AbaVisivel("TabSheetFrete"));
         EXPECT_EQ(Cat().DBEdit_ChaveAcessoNFe->isEnabled(), c.chave);
@@ -337,7 +337,7 @@ TEST_F(EditorCategoriaTest, EditorAbertoAplicaCategoriaEModelo)
         EXPECT_EQ(Cat().DBEdit28->text(), u"1"_s);
         EXPECT_EQ(Cat().DBTextCategoria->text(), u"COMPRA DE MATERIA-PRIMA"_s);
         EXPECT_FALSE(Cat().DBEdit28->isEnabled());    // a stored invoice keeps its category
-        EXPECT_FALSE(AbaVisivel("TabSheetImpostos")); // the taxes page waits for its section
+        EXPECT_TRUE(AbaVisivel("TabSheetImpostos")); // the category books the items' taxes
         EXPECT_FALSE(AbaVisivel("tbsTransporte"));
         EXPECT_FALSE(AbaVisivel("tbsEnergia"));
         EXPECT_EQ(f.v_codigo_modelo_documento_old, u"55"_s);

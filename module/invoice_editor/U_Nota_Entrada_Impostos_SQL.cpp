@@ -1,0 +1,148 @@
+#include "module/invoice_editor/U_Nota_Entrada_Impostos_SQL.h"
+
+using namespace Qt::StringLiterals;
+
+QString SQLGridTributacao()
+{
+    return u"SELECT /*PRG #1754*/ V.*,\n"
+           u"       DECODE(V.CODIGO_TIPO_IMPOSTO, 1, DECODE(C.CODIGO_PAIS_EMPRESA, 5860, 'IVA', 'ICMS'),\n"
+           u"              2, 'IPI', 3, 'PIS', 4, 'COFINS', 11, 'ISS') TIPO_IMPOSTO\n"
+           u"  FROM KORDA_MAT.V_TRIBUTACAO_ENTRADA V, KORDA.CONFIG_KORDA C\n"
+           u" WHERE V.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA\n"
+           u"   AND ((NVL(:FRETE, 0) = 0 AND V.CODIGO_TIPO_IMPOSTO IN (1, 2, 3, 4, 11))\n"
+           u"        OR (:FRETE = 1 AND V.CODIGO_TIPO_IMPOSTO IN (1, 2, 3, 4)))\n"
+           u"   AND V.CODIGO_TIPO_TRIBUTACAO IN (1, 2, 3, 4, 5)\n"
+           u" ORDER BY TIPO_IMPOSTO"_s;
+}
+
+QString SQLUpdAlteraTributacao()
+{
+    return u"UPDATE KORDA_MAT.TRIBUTACAO_ENTRADA\n"
+           u"   SET SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA,\n"
+           u"       CODIGO_TIPO_IMPOSTO = :CODIGO_TIPO_IMPOSTO,\n"
+           u"       CODIGO_TIPO_TRIBUTACAO = :CODIGO_TIPO_TRIBUTACAO,\n"
+           u"       CODIGO_NATUREZA_OPERACAO = :CODIGO_NATUREZA_OPERACAO,\n"
+           u"       BASE_CALCULO = :BASE_CALCULO,\n"
+           u"       ALIQUOTA = :ALIQUOTA,\n"
+           u"       IMPOSTO_CREDITADO = :IMPOSTO_CREDITADO,\n"
+           u"       OBSERVACOES = :OBSERVACOES,\n"
+           u"       REDUCAO_BASE_ICMS = :REDUCAO_BASE_ICMS,\n"
+           u"       IMPOSTO_CALCULADO = :IMPOSTO_CALCULADO,\n"
+           u"       ID_TRIBUTACAO_BASE = :ID_TRIBUTACAO_BASE,\n"
+           u"       ALIQUOTA_ICMS_CORRESP = :ALIQUOTA_ICMS_CORRESP\n"
+           u" WHERE SEQUENCIAL_TRIBUTACAO_ENTRADA = :OLD_SEQUENCIAL_TRIBUTACAO_ENTRADA"_s;
+}
+
+QString SQLUpdInsereTributacao()
+{
+    return u"INSERT INTO KORDA_MAT.TRIBUTACAO_ENTRADA\n"
+           u"  (SEQUENCIAL_TRIBUTACAO_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, CODIGO_TIPO_IMPOSTO, "
+           u"CODIGO_TIPO_TRIBUTACAO,\n"
+           u"   CODIGO_NATUREZA_OPERACAO, BASE_CALCULO, ALIQUOTA, IMPOSTO_CREDITADO, OBSERVACOES, "
+           u"REDUCAO_BASE_ICMS,\n"
+           u"   ID_TRIBUTACAO_BASE, ALIQUOTA_ICMS_CORRESP, ORIGEM)\n"
+           u"VALUES\n"
+           u"  (:SEQUENCIAL_TRIBUTACAO_ENTRADA, :SEQUENCIAL_NOTA_ENTRADA, :CODIGO_TIPO_IMPOSTO, "
+           u":CODIGO_TIPO_TRIBUTACAO,\n"
+           u"   :CODIGO_NATUREZA_OPERACAO, :BASE_CALCULO, :ALIQUOTA, :IMPOSTO_CREDITADO, :OBSERVACOES, "
+           u":REDUCAO_BASE_ICMS,\n"
+           u"   :ID_TRIBUTACAO_BASE, :ALIQUOTA_ICMS_CORRESP, :ORIGEM)"_s;
+}
+
+QString SQLUpdExcluiTributacao()
+{
+    return u"DELETE FROM KORDA_MAT.TRIBUTACAO_ENTRADA\n"
+           u" WHERE SEQUENCIAL_TRIBUTACAO_ENTRADA = :OLD_SEQUENCIAL_TRIBUTACAO_ENTRADA"_s;
+}
+
+// Country 55 lists every type but the item taxes; any other country every
+// type; a freight invoice also every type but ICMS, IPI, PIS and COFINS.
+QString SQLOutraTributacao()
+{
+    return u"SELECT /*PRG #1754*/ V.*, TI.DESCRICAO NOME_IMPOSTO, TI.RETENCAO_FONTE,\n"
+           u"       TI.BASE_CALCULO_CUMULATIVA, TI.TIPO_ALIQUOTA_IMP_RETENCAO\n"
+           u"  FROM KORDA_MAT.V_TRIBUTACAO_ENTRADA V, KORDA_FIS.TIPO_IMPOSTO TI\n"
+           u" WHERE V.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA\n"
+           u"   AND V.CODIGO_TIPO_TRIBUTACAO = 1\n"
+           u"   AND TI.CODIGO_TIPO_IMPOSTO = V.CODIGO_TIPO_IMPOSTO\n"
+           u"   AND ((NVL(:CODIGO_PAIS, 0) = 55 AND V.CODIGO_TIPO_IMPOSTO NOT IN (1, 2, 3, 4, 11))\n"
+           u"        OR NVL(:CODIGO_PAIS, 0) <> 55\n"
+           u"        OR (NVL(:FRETE, 0) <> 0 AND V.CODIGO_TIPO_IMPOSTO NOT IN (1, 2, 3, 4)))\n"
+           u" ORDER BY V.SEQUENCIAL_TRIBUTACAO_ENTRADA"_s;
+}
+
+QString SQLUpdAlteraOutraTributacao()
+{
+    return u"UPDATE KORDA_MAT.TRIBUTACAO_ENTRADA\n"
+           u"   SET SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA,\n"
+           u"       CODIGO_TIPO_IMPOSTO = :CODIGO_TIPO_IMPOSTO,\n"
+           u"       BASE_CALCULO = NVL(:BASE_CALCULO, 0),\n"
+           u"       ALIQUOTA = NVL(:ALIQUOTA, 0),\n"
+           u"       IMPOSTO_CREDITADO = NVL(:IMPOSTO_CREDITADO, 0),\n"
+           u"       DESTACADO = :DESTACADO,\n"
+           u"       ID_TIPO_RETENCAO_IRRF = :ID_TIPO_RETENCAO_IRRF,\n"
+           u"       LIBERADO_IMPOSTO_CREDITADO = :LIBERADO_IMPOSTO_CREDITADO\n"
+           u" WHERE SEQUENCIAL_TRIBUTACAO_ENTRADA = :OLD_SEQUENCIAL_TRIBUTACAO_ENTRADA"_s;
+}
+
+// A typed line is stored as such ('M'): the regeneration keeps it.
+QString SQLUpdInsereOutraTributacao()
+{
+    return u"INSERT INTO KORDA_MAT.TRIBUTACAO_ENTRADA\n"
+           u"  (SEQUENCIAL_TRIBUTACAO_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, CODIGO_TIPO_IMPOSTO, "
+           u"CODIGO_TIPO_TRIBUTACAO,\n"
+           u"   BASE_CALCULO, ALIQUOTA, IMPOSTO_CREDITADO, CODIGO_NATUREZA_OPERACAO, DESTACADO,\n"
+           u"   ID_TIPO_RETENCAO_IRRF, LIBERADO_IMPOSTO_CREDITADO, ORIGEM)\n"
+           u"VALUES\n"
+           u"  (:SEQUENCIAL_TRIBUTACAO_ENTRADA, :SEQUENCIAL_NOTA_ENTRADA, :CODIGO_TIPO_IMPOSTO, 1,\n"
+           u"   NVL(:BASE_CALCULO, 0), NVL(:ALIQUOTA, 0), NVL(:IMPOSTO_CREDITADO, 0), "
+           u":CODIGO_NATUREZA_OPERACAO,\n"
+           u"   :DESTACADO, :ID_TIPO_RETENCAO_IRRF, :LIBERADO_IMPOSTO_CREDITADO, 'M')"_s;
+}
+
+QString SQLObservacaoImposto()
+{
+    return u"SELECT OBSERVACAO\n"
+           u"  FROM KORDA_MAT.OBSERVACAO_IMPOSTO\n"
+           u" WHERE SEQUENCIAL_NATUREZA_OPERACAO = :CFOP\n"
+           u"   AND CODIGO_TIPO_IMPOSTO = :TIPO_IMPOSTO\n"
+           u"   AND CODIGO_TIPO_TRIBUTACAO = :TIPO_TRIBUTACAO\n"
+           u"   AND NVL(CODIGO_EMPRESA,:CODIGO_EMPRESA) = :CODIGO_EMPRESA"_s;
+}
+
+QString SQLNaturezaOperacao()
+{
+    return u"SELECT TIPO_NATUREZA, NOME\n"
+           u"  FROM KORDA_MAT.NATUREZA_OPERACAO\n"
+           u" WHERE CODIGO_NATUREZA_OPERACAO = :CODIGO"_s;
+}
+
+QString SQLPesquisaNatureza()
+{
+    return u"SELECT NOME \"Descrição\", CODIGO_NATUREZA_OPERACAO \"Código\"\n"
+           u"  FROM KORDA_MAT.NATUREZA_OPERACAO\n"
+           u" WHERE OPERACAO = 'E'\n"_s;
+}
+
+QString SQLTiposImpostoPermitidos()
+{
+    return u"SELECT TI.CODIGO_TIPO_IMPOSTO \"Código\", TI.DESCRICAO \"Nome\"\n"
+           u"  FROM KORDA_FIS.TIPO_IMPOSTO TI\n"
+           u" WHERE TI.ENTRADA = 1\n"
+           u"   AND EXISTS (SELECT 1 FROM KORDA_FIS.PAIS_TIPO_IMPOSTO PTI, KORDA_FIS.PAIS P\n"
+           u"                WHERE PTI.CODIGO_TIPO_IMPOSTO = TI.CODIGO_TIPO_IMPOSTO\n"
+           u"                  AND P.ID_PAIS = PTI.ID_PAIS AND P.CODIGO_PAIS = :CODIGO_PAIS)\n"
+           u"   AND (NVL(TI.PERMITIR_TODAS_CATEGORIAS, 1) = 1\n"
+           u"        OR EXISTS (SELECT 1 FROM KORDA_FIS.TIPO_IMPOSTO_CATEGORIA_ENTRADA TC\n"
+           u"                    WHERE TC.CODIGO_TIPO_IMPOSTO = TI.CODIGO_TIPO_IMPOSTO\n"
+           u"                      AND TC.SEQUENCIAL_CATEGORIA_ENTRADA = :SEQUENCIAL_CATEGORIA_ENTRADA))\n"_s;
+}
+
+QString SQLRetencoesPermitidas()
+{
+    return u"SELECT R.CODIGO_RETENCAO \"Código Retenção\", R.DESCRICAO \"Descrição\", "
+           u"R.ID_TIPO_RETENCAO_IRRF\n"
+           u"  FROM KORDA_FIS.TIPO_RETENCAO_IRRF R, KORDA_FIS.TIPO_IMPOSTO_RET_PERMITIDO P\n"
+           u" WHERE P.ID_TIPO_RETENCAO_IRRF = R.ID_TIPO_RETENCAO_IRRF\n"
+           u"   AND P.CODIGO_TIPO_IMPOSTO = :CODIGO_TIPO_IMPOSTO\n"_s;
+}
