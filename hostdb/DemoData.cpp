@@ -6,6 +6,7 @@
 #include "hostdb/ItensDemoData.h"
 #include "hostdb/SecaoItensDemoData.h"
 #include "hostdb/ModalidadeDemoData.h"
+#include "hostdb/OrdemCompraDemoData.h"
 #include "hostdb/CategoriaDemoData.h"
 #include "hostdb/PartesDemoData.h"
 #include "hostdb/TituloEditorDemoData.h"
@@ -93,6 +94,7 @@ void registerDemoData()
     registerTitulosDemoData();
     registerTituloEditorDemoData();
     registerModalidadeDemoData();
+    registerOrdemCompraDemoData();
 }
 
 } // namespace hostdb

@@ -9,6 +9,7 @@
 #include "hostdb/standins/KordaStandIns.h"
 #include "hostdb/standins/LoginStandIn.h"
 #include "hostdb/standins/NfeTextoStandIns.h"
+#include "hostdb/standins/OrdemCompraStandIns.h"
 #include "hostdb/standins/PartesStandIns.h"
 #include "hostdb/standins/SatStandIns.h"
 #include "hostdb/standins/ScreenStandIns.h"
@@ -35,6 +36,7 @@ void registerStandIns()
     registerSatStandIns();
     registerTituloEditorStandIns();
     registerCancelamentoStandIns();
+    registerOrdemCompraStandIns();
 }
 
 } // namespace hostdb

@@ -3,6 +3,7 @@
 #include "module/invoice_editor/U_Nota_Entrada_ConsultaChave.h"
 #include "module/invoice_editor/U_Nota_Entrada_Fechamento.h"
 #include "module/invoice_editor/U_Nota_Entrada_Itens.h"
+#include "module/invoice_editor/U_Nota_Entrada_Ordem_Compra.h"
 #include "module/invoice_editor/U_Nota_Entrada_Partes.h"
 #include "module/invoice_editor/U_Nota_Entrada_Referencias.h"
 #include "module/invoice_editor/U_Nota_Entrada_Totais.h"
@@ -87,6 +88,7 @@ TF_Nota_Entrada_Detalhe_Novo::TF_Nota_Entrada_Detalhe_Novo(QWidget* AOwner)
     Workflow = new TNota_Entrada_Workflow(*this);
     BO = new TNota_Entrada_BO(*this);
     Itens = new TNota_Entrada_Itens(*this);
+    OrdemCompra = new TNota_Entrada_Ordem_Compra(*this);
 
     OcultaPaginasVazias();
     // The payment protocol's report is not part of this module yet.
