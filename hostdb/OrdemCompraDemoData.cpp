@@ -40,7 +40,7 @@ void fillOrdemCompraDemoData(db::Database& d)
     run(d, "UPDATE KORDA_MAT.FORNECEDOR SET CGC_MATRIZ = CGC WHERE CODIGO_FORNECEDOR = 102");
     run(d,
         "INSERT INTO KORDA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL, CGC, CGC_MATRIZ, UF, SITUACAO) "
-        "SELECT 105, 'PLASTICOS SERRANO S.A. - FILIAL BENTO GONCALVES', '33000167000282', CGC, 'RS', 'A' "
+        "SELECT 150, 'EMBALAGENS PANTANAL S/A - FILIAL CAMPINAS', '60746948000293', CGC, 'SP', 'A' "
         "FROM KORDA_MAT.FORNECEDOR WHERE CODIGO_FORNECEDOR = 102");
     run(d, "INSERT INTO KORDA_MAT.MATERIAL (CODIGO_MATERIAL, NOME, CODIGO_UNIDADE_MEDIDA, TIPO_MATERIAL) "
            "VALUES (1901, 'Manutenção preventiva de extrusora', 'SV', 'S')");
@@ -61,7 +61,7 @@ void fillOrdemCompraDemoData(db::Database& d)
     const Ordem ordens[] = {
         {7001, "OC-7001", 1, 102, 20, 1, 0, 150, 0}, // goods, quotation condition
         {7002, "OC-7002", 1, 102, 18, 1, 0, 0, 40},  // services only
-        {7003, "OC-7003", 1, 105, 15, 1, 25, 0, 0},  // of the branch
+        {7003, "OC-7003", 1, 150, 15, 1, 25, 0, 0},  // of the branch
         {7004, "OC-7004", 1, 102, 12, 2, 0, 0, 0},   // in dollars
         {7005, "OC-7005", 1, 102, 40, 1, 0, 0, 0},   // fully received
         {7006, "OC-7006", 2, 102, 10, 1, 0, 0, 0},   // of company 2

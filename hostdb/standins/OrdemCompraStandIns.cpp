@@ -20,36 +20,41 @@ using rtl::Variant;
 }
 
 const char* const kLinhasAbertas = "FROM KORDA_MAT.ITEM_COMPRA I\n"
-                                   " WHERE I.ANO_ORDEM_COMPRA = :2 AND I.NUMERO_ORDEM_COMPRA = :3\n"
+                                   " WHERE I.ANO_ORDEM_COMPRA = :1 AND I.NUMERO_ORDEM_COMPRA = :2\n"
                                    "   AND I.APROVADO = 1\n"
                                    "   AND NVL(I.QUANTIDADE_RECEBIDA, 0) < NVL(I.QUANTIDADE, 0)";
 
 void geraItensOrdem(sqlite3* handle, const Variant& nota, const Variant& ano, const Variant& ordem)
 {
+    // A material without a stock room of its own goes to the company's first one.
+    const Variant almoxarifado = scalar(handle,
+                                        "SELECT MIN(A.CODIGO_ALMOXARIFADO) FROM KORDA_MAT.ALMOXARIFADO A, "
+                                        "KORDA_MAT.NOTA_ENTRADA N WHERE N.SEQUENCIAL_NOTA_ENTRADA = :1 "
+                                        "AND A.CODIGO_EMPRESA = N.CODIGO_EMPRESA",
+                                        {nota});
     scalar(handle,
            QStringLiteral(
                "INSERT INTO KORDA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA,\n"
-               "  CODIGO_MATERIAL, CODIGO_UNIDADE_MEDIDA, QUANTIDADE, QUANTIDADE_CONVERSAO,\n"
-               "  QUANTIDADE_UND, VALOR_UNITARIO_ITEM, VALOR_TOTAL)\n"
-               "SELECT KORDA_MAT.SQ_ITEM_ENTRADA.NEXTVAL, :1, I.CODIGO_MATERIAL,\n"
-               "       NVL(I.CODIGO_UNIDADE_MEDIDA, M.CODIGO_UNIDADE_MEDIDA),\n"
+               "  CODIGO_ALMOXARIFADO, CODIGO_MATERIAL, CODIGO_UNIDADE_MEDIDA, QUANTIDADE,\n"
+               "  QUANTIDADE_CONVERSAO, QUANTIDADE_UND, VALOR_UNITARIO_ITEM, VALOR_TOTAL)\n"
+               "SELECT KORDA_MAT.SQ_ITEM_ENTRADA.NEXTVAL, :1, NVL(M.CODIGO_ALMOXARIFADO, :2),\n"
+               "       I.CODIGO_MATERIAL, NVL(I.CODIGO_UNIDADE_MEDIDA, M.CODIGO_UNIDADE_MEDIDA),\n"
                "       I.QUANTIDADE - NVL(I.QUANTIDADE_RECEBIDA, 0),\n"
                "       I.QUANTIDADE - NVL(I.QUANTIDADE_RECEBIDA, 0),\n"
                "       I.QUANTIDADE - NVL(I.QUANTIDADE_RECEBIDA, 0), I.VALOR_UNITARIO,\n"
                "       ROUND((I.QUANTIDADE - NVL(I.QUANTIDADE_RECEBIDA, 0)) * NVL(I.VALOR_UNITARIO, 0), 2)\n"
                "  FROM KORDA_MAT.ITEM_COMPRA I, KORDA_MAT.MATERIAL M\n"
                " WHERE M.CODIGO_MATERIAL(+) = I.CODIGO_MATERIAL\n"
-               "   AND I.ANO_ORDEM_COMPRA = :2 AND I.NUMERO_ORDEM_COMPRA = :3\n"
+               "   AND I.ANO_ORDEM_COMPRA = :3 AND I.NUMERO_ORDEM_COMPRA = :4\n"
                "   AND I.APROVADO = 1\n"
                "   AND NVL(I.QUANTIDADE_RECEBIDA, 0) < NVL(I.QUANTIDADE, 0)\n"
                " ORDER BY I.ID_ITEM_COMPRA, I.CODIGO_MATERIAL"),
-           {nota, ano, ordem});
+           {nota, almoxarifado, ano, ordem});
 }
 
 bool temLinhasAbertas(sqlite3* handle, const Variant& ano, const Variant& ordem)
 {
-    return !scalar(handle, QStringLiteral("SELECT 1 ") + QString::fromUtf8(kLinhasAbertas),
-                   {Variant(), ano, ordem})
+    return !scalar(handle, QStringLiteral("SELECT 1 ") + QString::fromUtf8(kLinhasAbertas), {ano, ordem})
                 .isNull();
 }
 

@@ -6,8 +6,8 @@ namespace hostdb {
 //   KORDA_MAT.PKG_ITEM_ENTRADA.GERA_ITEM_ENTRADA(nota, ano, ordem)
 //       adds to the invoice one item per open line of the order (approved,
 //       received less than bought): the pending quantity at the line's unit
-//       value; raises ORA-20001 when the invoice or the order does not exist
-//       or the order has no open line
+//       value, in the material's stock room (else the company's first); raises ORA-20001 when the invoice or
+//       the order does not exist or the order has no open line
 //   KORDA_MAT.PKG_ITEM_ENTRADA.GERA_ITEM_ENTRADA(nota)
 //       the same for every order linked to the invoice that has open lines;
 //       an invoice without such an order gets nothing

@@ -198,8 +198,9 @@ void TF_Nota_Entrada_Detalhe_Ordem_Novo::DBEdit1Exit(QObject*)
 
 void TF_Nota_Entrada_Detalhe_Ordem_Novo::B_GravaClick(QObject*)
 {
-    // A number typed but not yet checked is checked first.
-    ExecutaOnExit();
+    // A number typed with the focus still in the field counts; the save
+    // checks it before storing.
+    DBEdit1->UpdateRecord();
     LimpaRotulos();
     if (Link("NUMERO_ORDEM").IsNull()) {
         ui::MessageDlg(u"Ordem de Compra inválida!"_s, ui::mtInformation, ui::mbOK);

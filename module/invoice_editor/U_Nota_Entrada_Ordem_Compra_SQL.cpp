@@ -244,7 +244,7 @@ QString SQLVerificaNumeroOrdem()
 
 QString SQLTotaisOrdemCompra()
 {
-    const auto soma = [](const char16_t* condicao) {
+    const auto soma = [](const char16_t* condicao) -> QString {
         return u"NVL((SELECT SUM(I.VALOR_TOTAL)\n"
                u"              FROM KORDA_MAT.ITEM_COMPRA I, KORDA_MAT.MATERIAL M\n"
                u"             WHERE I.ANO_ORDEM_COMPRA = n.ANO_ORDEM_COMPRA\n"
