@@ -11,7 +11,8 @@ namespace hostdb {
 // supplier 102 with the same head office, open orders of company 1 for
 // goods (one in dollars), for services, one of the branch, one already
 // delivered and one of company 2, with their lines, a purchase process with
-// a quotation and its payment condition, and instalments of the others.
+// a quotation and its payment condition, and instalments of the others; the
+// supplier's closed invoice 87990 delivered part of the first order.
 void registerOrdemCompraDemoData();
 
 // The filler itself.

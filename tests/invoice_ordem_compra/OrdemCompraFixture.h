@@ -15,7 +15,8 @@
 // 150; its process's quotation gives "28 DIAS FORA A DEZENA"), 7002 a
 // service (1850, expenses 40), 7003 of the branch 150 (950, discount 25),
 // 7004 in dollars (120 at index 2), 7005 received in full and 7006 of
-// company 2; documents "OC-7001" ... "OC-7006". Invoice 2 (supplier 102,
+// company 2; documents "OC-7001" ... "OC-7006". The closed invoice 8
+// (87990) delivered part of 7001. Invoice 2 (supplier 102,
 // open, issued six days ago) has no items and no order; items are generated
 // from orders.
 class OrdemCompraTest : public EditorTest {

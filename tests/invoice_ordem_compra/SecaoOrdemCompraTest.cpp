@@ -34,6 +34,7 @@ TEST_F(OrdemCompraTest, GrupoNoCabecalhoEHistoricoNaAbaItens)
         EXPECT_EQ(f.Controle<QWidget>(u"GroupBox1"), oc.GroupBox1);
         EXPECT_TRUE(oc.GroupBox1->isEnabled());
         EXPECT_TRUE(oc.b_add_ordem->isEnabled());
+        EXPECT_TRUE(ui::isShown(oc.GroupBox1)) << "the category asks for purchase orders";
         EXPECT_TRUE(f.TabSheetItens->isAncestorOf(oc.b_Historico_OC));
         EXPECT_TRUE(f.PageControl1->isTabVisible(u"TabSheetItens"_s));
         EXPECT_FALSE(ui::isShown(oc.b_Historico_OC)) << "no items";
@@ -191,7 +192,6 @@ TEST_F(OrdemCompraTest, ExcluirRemoveOVinculoEMantemOsItens)
 TEST_F(OrdemCompraTest, HistoricoOCDoItemAtual)
 {
     Vincula(2, 7001);
-    Vincula(7, 7001);
     Item(900001, 1004, 10, 98);
     Item(900002, 1003, 5, 1);
     ui::testing::DialogScript script;
@@ -214,7 +214,7 @@ TEST_F(OrdemCompraTest, HistoricoOCDoItemAtual)
                 notas << h.Q_Notas.FieldByName(u"NOTA_ENTRADA"_s).AsString() + u" "_s +
                              h.Q_Notas.FieldByName(u"SITUACAO"_s).AsString() + u" "_s +
                              h.Q_Notas.FieldByName(u"MODELO"_s).AsString();
-            EXPECT_EQ(notas, (QStringList{u"88231 ABERTA 01"_s, u"1490 FECHADA 01"_s}));
+            EXPECT_EQ(notas, (QStringList{u"88231 ABERTA 01"_s, u"87990 FECHADA 01"_s}));
             return ui::mrCancel;
         });
         oc.b_Historico_OC->click();
