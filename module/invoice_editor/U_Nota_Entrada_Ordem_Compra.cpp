@@ -92,14 +92,16 @@ void TNota_Entrada_Ordem_Compra::CriaGrupo()
     QWidget* cabecalho = Editor.Panel1;
     GroupBox1 = ui::create<QGroupBox>(cabecalho, u"GroupBox1"_s);
     GroupBox1->setTitle(u"Ordem Compra"_s);
+    // Room for the four columns beside the header's values.
+    GroupBox1->setMinimumWidth(400);
     auto* grade = new QGridLayout(GroupBox1);
     grade->setContentsMargins(4, 4, 4, 4);
 
     grd_OC = ui::create<ui::DataGrid>(GroupBox1, u"grd_OC"_s);
-    grd_OC->addColumn(u"ANO_ORDEM_COMPRA"_s, u"Ano"_s);
-    grd_OC->addColumn(u"NUMERO_ORDEM_COMPRA"_s, u"Número"_s);
-    grd_OC->addColumn(u"CODIGO_EMPENHO"_s, u"Conta Contábil"_s);
-    grd_OC->addColumn(u"PRAZO_PAGAMENTO"_s, u"Prazo Pagamento"_s);
+    grd_OC->addColumn(u"ANO_ORDEM_COMPRA"_s, u"Ano"_s, 40);
+    grd_OC->addColumn(u"NUMERO_ORDEM_COMPRA"_s, u"Número"_s, 60);
+    grd_OC->addColumn(u"CODIGO_EMPENHO"_s, u"Conta Contábil"_s, 90);
+    grd_OC->addColumn(u"PRAZO_PAGAMENTO"_s, u"Prazo Pagamento"_s, 160);
     grd_OC->setDataSource(&DS_Ordem_Compra_Entregue);
     m_grade = grd_OC;
 
