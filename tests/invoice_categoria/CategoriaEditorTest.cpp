@@ -165,7 +165,9 @@ TEST_F(EditorCategoriaTest, VinculosEAbasPelaCategoria)
          "UTILIZA_INVOICE = 1, RELACIONAR_DOCUMENTOS = 1, IMPORTACAO = 1, PORTARIA_CAT108_2013 = 1, "
          "OBRIGATORIO_ORDEM_COMPRA = 0 WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 2");
     auto* contrato = ui::create<QWidget>(editor->pnlReferencias, u"gbContratoDespesa"_s);
-    auto* ordens = ui::create<QWidget>(editor->pnlReferencias, u"GroupBox1"_s);
+    // The purchase-order section's group.
+    QWidget* ordens = editor->Controle<QWidget>(u"GroupBox1");
+    ASSERT_NE(ordens, nullptr);
     NovaNota(2);
     run([&] { Cat().DBEdit28Exit(); });
     EXPECT_TRUE(ui::isShown(contrato));
