@@ -9,6 +9,7 @@
 #include "hostdb/SecaoItensDemoData.h"
 #include "hostdb/SubRegistrosDemoData.h"
 #include "hostdb/ModalidadeDemoData.h"
+#include "hostdb/OrdemCompraDemoData.h"
 #include "hostdb/CategoriaDemoData.h"
 #include "hostdb/PartesDemoData.h"
 #include "hostdb/TituloEditorDemoData.h"
@@ -103,6 +104,7 @@ void registerDemoData()
     registerXmlSaidasDemoData();
     registerTitulosNotaDemoData();
     registerImpostosDemoData();
+    registerOrdemCompraDemoData();
 }
 
 } // namespace hostdb

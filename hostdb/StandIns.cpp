@@ -9,6 +9,7 @@
 #include "hostdb/standins/KordaStandIns.h"
 #include "hostdb/standins/LoginStandIn.h"
 #include "hostdb/standins/NfeTextoStandIns.h"
+#include "hostdb/standins/OrdemCompraStandIns.h"
 #include "hostdb/standins/PartesStandIns.h"
 #include "hostdb/standins/SatStandIns.h"
 #include "hostdb/standins/ScreenStandIns.h"
@@ -41,6 +42,7 @@ void registerStandIns()
     registerSubRegistrosStandIns();
     registerTitulosNotaStandIns();
     registerTributacaoStandIns();
+    registerOrdemCompraStandIns();
 }
 
 } // namespace hostdb

@@ -4,6 +4,7 @@
 #include "module/invoice_editor/U_Nota_Entrada_Fechamento.h"
 #include "module/invoice_editor/U_Nota_Entrada_Impostos.h"
 #include "module/invoice_editor/U_Nota_Entrada_Itens.h"
+#include "module/invoice_editor/U_Nota_Entrada_Ordem_Compra.h"
 #include "module/invoice_editor/U_Nota_Entrada_Partes.h"
 #include "module/invoice_editor/U_Nota_Entrada_Referencias.h"
 #include "module/invoice_editor/U_Nota_Entrada_Titulos.h"
@@ -92,6 +93,7 @@ TF_Nota_Entrada_Detalhe_Novo::TF_Nota_Entrada_Detalhe_Novo(QWidget* AOwner)
     Itens = new TNota_Entrada_Itens(*this);
     Titulos = new TNota_Entrada_Titulos(*this);
     Impostos = new TNota_Entrada_Impostos(*this);
+    OrdemCompra = new TNota_Entrada_Ordem_Compra(*this);
 
     OcultaPaginasVazias();
     // The payment protocol's report is not part of this module yet.

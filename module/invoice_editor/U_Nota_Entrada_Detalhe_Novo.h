@@ -29,6 +29,7 @@ class TNota_Entrada_BO;
 class TNota_Entrada_Itens;
 class TNota_Entrada_Titulos;
 class TNota_Entrada_Impostos;
+class TNota_Entrada_Ordem_Compra;
 
 // The incoming-invoice editor: the one screen on which an invoice is typed,
 // validated and stored. The workspace creates one and edits its current row
@@ -233,6 +234,7 @@ public:
     TNota_Entrada_Itens* Itens = nullptr;
     TNota_Entrada_Titulos* Titulos = nullptr;
     TNota_Entrada_Impostos* Impostos = nullptr;
+    TNota_Entrada_Ordem_Compra* OrdemCompra = nullptr;
 
     // Queries of the invoice's rows (SEQUENCIAL_NOTA_ENTRADA as parameter).
     db::Query Q_Categoria;    // category flags

@@ -166,7 +166,9 @@ TEST_F(EditorCategoriaTest, VinculosEAbasPelaCategoria)
          "OBRIGATORIO_ORDEM_COMPRA = 0 WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 2");
     auto* contrato = editor->Controle<QWidget>(u"grbContratoDespesas");
     ASSERT_NE(contrato, nullptr);
-    auto* ordens = ui::create<QWidget>(editor->pnlReferencias, u"GroupBox1"_s);
+    // The purchase-order section's group.
+    QWidget* ordens = editor->Controle<QWidget>(u"GroupBox1");
+    ASSERT_NE(ordens, nullptr);
     NovaNota(2);
     run([&] { Cat().DBEdit28Exit(); });
     EXPECT_TRUE(ui::isShown(contrato));
