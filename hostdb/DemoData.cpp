@@ -10,6 +10,7 @@
 #include "hostdb/PartesDemoData.h"
 #include "hostdb/TituloEditorDemoData.h"
 #include "hostdb/TitulosDemoData.h"
+#include "hostdb/VinculosDemoData.h"
 
 #include "hostdb/HostDb.h"
 #include "platform/db/Database.h"
@@ -93,6 +94,7 @@ void registerDemoData()
     registerTitulosDemoData();
     registerTituloEditorDemoData();
     registerModalidadeDemoData();
+    registerVinculosDemoData();
 }
 
 } // namespace hostdb

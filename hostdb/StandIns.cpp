@@ -15,6 +15,7 @@
 #include "hostdb/standins/SecaoItensStandIns.h"
 #include "hostdb/standins/TituloEditorStandIns.h"
 #include "hostdb/standins/TitulosStandIns.h"
+#include "hostdb/standins/VinculosStandIns.h"
 
 namespace hostdb {
 
@@ -35,6 +36,7 @@ void registerStandIns()
     registerSatStandIns();
     registerTituloEditorStandIns();
     registerCancelamentoStandIns();
+    registerVinculosStandIns();
 }
 
 } // namespace hostdb

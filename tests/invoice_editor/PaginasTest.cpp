@@ -19,11 +19,12 @@ TEST_F(EditorTest, PaginasSemSecaoEProtocoloFicamOcultos)
         SCOPED_TRACE(sequencial);
         ui::testing::DialogScript script;
         Altera(sequencial, script, [&](TF_Nota_Entrada_Detalhe_Novo& f) {
-            for (const char16_t* nome : {u"TabSheetImpostos", u"TabSheetCusto", u"tabAnexos"}) {
+            for (const char16_t* nome : {u"TabSheetImpostos", u"TabSheetCusto"}) {
                 SCOPED_TRACE(QString::fromUtf16(nome).toStdString());
                 EXPECT_FALSE(f.PageControl1->isTabVisible(QString::fromUtf16(nome)));
             }
             EXPECT_TRUE(f.PageControl1->isTabVisible(u"TabSheetItens"_s));
+            EXPECT_TRUE(f.PageControl1->isTabVisible(u"tabAnexos"_s)) << "built by its section";
             EXPECT_FALSE(f.PageControl2->isTabVisible(u"tbsContabil"_s));
             EXPECT_FALSE(BotaoVisivel(f.btnProtocolo));
             EXPECT_FALSE(f.Protocolo1->isVisible());
