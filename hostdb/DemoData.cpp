@@ -16,6 +16,7 @@
 #include "hostdb/TitulosDemoData.h"
 #include "hostdb/XmlSaidasDemoData.h"
 #include "hostdb/TitulosNotaDemoData.h"
+#include "hostdb/VinculosDemoData.h"
 
 #include "hostdb/HostDb.h"
 #include "platform/db/Database.h"
@@ -105,6 +106,7 @@ void registerDemoData()
     registerTitulosNotaDemoData();
     registerImpostosDemoData();
     registerOrdemCompraDemoData();
+    registerVinculosDemoData();
 }
 
 } // namespace hostdb

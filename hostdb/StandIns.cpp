@@ -19,6 +19,7 @@
 #include "hostdb/standins/TitulosStandIns.h"
 #include "hostdb/standins/TitulosNotaStandIns.h"
 #include "hostdb/standins/TributacaoStandIns.h"
+#include "hostdb/standins/VinculosStandIns.h"
 
 namespace hostdb {
 
@@ -43,6 +44,7 @@ void registerStandIns()
     registerTitulosNotaStandIns();
     registerTributacaoStandIns();
     registerOrdemCompraStandIns();
+    registerVinculosStandIns();
 }
 
 } // namespace hostdb

@@ -11,8 +11,11 @@
 
 #include "module/framework/U_RotinasGlobais.h"
 #include "module/framework/U_RotinasGlobais_Controles.h"
+#include "module/invoice_editor/U_Nota_Entrada_Anexos.h"
 #include "module/invoice_editor/U_Nota_Entrada_BO.h"
 #include "module/invoice_editor/U_Nota_Entrada_Divergencia.h"
+#include "module/invoice_editor/U_Nota_Entrada_Equipamento.h"
+#include "module/invoice_editor/U_Nota_Entrada_Frete.h"
 #include "module/invoice_editor/U_Nota_Entrada_Workflow.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Application.h"
@@ -182,6 +185,12 @@ void TF_Nota_Entrada_Detalhe_Novo::PageControl1Change(QObject*)
 
     if (ativa == TabSheetCusto)
         GravaAntesDeGerar();
+    if (ativa == TabSheetCusto)
+        Frete->GeraCustoNotaFrete();
+    if (ativa == TabSheetEquipamento)
+        Equipamento->TabSheetEquipamentoShow();
+    if (ativa == tabAnexos)
+        Anexos->HabilitaBotoes();
 
     if (auxT == 0) {
         Totais->TravaDataEntrada(!Q_Titulo_Pagar.IsEmpty());

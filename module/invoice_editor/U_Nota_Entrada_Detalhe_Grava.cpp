@@ -11,6 +11,7 @@
 #include "module/framework/U_RotinasGlobais_Controles.h"
 #include "module/framework/U_RotinasGlobais_SQL.h"
 #include "module/integration/Webhooks_API_Reclassificacao.h"
+#include "module/invoice_editor/U_Nota_Entrada_Anexos.h"
 #include "module/invoice_editor/U_Nota_Entrada_Divergencia.h"
 #include "module/invoice_entry/U_Nota_Entrada_SQL.h"
 #include "platform/db/Database.h"
@@ -222,6 +223,7 @@ void TF_Nota_Entrada_Detalhe_Novo::FormClose(QObject* Sender, ui::CloseAction& A
     }
     TF_DetailGrid2::FormClose(Sender, Action);
     if (Action != ui::CloseAction::caNone) {
+        Anexos->RemoveCopias();
         FechaConsultas();
         if (editando(*MainTable))
             MainTable->Cancel();

@@ -14,8 +14,13 @@
 #include "module/framework/C_ToolBarStrip.h"
 #include "module/framework/U_RotinasGlobais.h"
 #include "module/framework/U_RotinasGlobais_Controles.h"
+#include "module/invoice_editor/U_Nota_Entrada_Anexos.h"
 #include "module/invoice_editor/U_Nota_Entrada_BO.h"
 #include "module/invoice_editor/U_Nota_Entrada_Divergencia.h"
+#include "module/invoice_editor/U_Nota_Entrada_Equipamento.h"
+#include "module/invoice_editor/U_Nota_Entrada_Frete.h"
+#include "module/invoice_editor/U_Nota_Entrada_Invoice.h"
+#include "module/invoice_editor/U_Nota_Entrada_Vinculos.h"
 #include "module/invoice_editor/U_Nota_Entrada_Workflow.h"
 #include "platform/db/Database.h"
 #include "platform/ui/ControlEvents.h"
@@ -94,6 +99,11 @@ TF_Nota_Entrada_Detalhe_Novo::TF_Nota_Entrada_Detalhe_Novo(QWidget* AOwner)
     Titulos = new TNota_Entrada_Titulos(*this);
     Impostos = new TNota_Entrada_Impostos(*this);
     OrdemCompra = new TNota_Entrada_Ordem_Compra(*this);
+    Frete = new TNota_Entrada_Frete(*this);
+    Equipamento = new TNota_Entrada_Equipamento(*this);
+    Invoice = new TNota_Entrada_Invoice(*this);
+    Vinculos = new TNota_Entrada_Vinculos(*this);
+    Anexos = new TNota_Entrada_Anexos(*this);
 
     OcultaPaginasVazias();
     // The payment protocol's report is not part of this module yet.

@@ -30,6 +30,11 @@ class TNota_Entrada_Itens;
 class TNota_Entrada_Titulos;
 class TNota_Entrada_Impostos;
 class TNota_Entrada_Ordem_Compra;
+class TNota_Entrada_Frete;
+class TNota_Entrada_Equipamento;
+class TNota_Entrada_Invoice;
+class TNota_Entrada_Vinculos;
+class TNota_Entrada_Anexos;
 
 // The incoming-invoice editor: the one screen on which an invoice is typed,
 // validated and stored. The workspace creates one and edits its current row
@@ -235,6 +240,12 @@ public:
     TNota_Entrada_Titulos* Titulos = nullptr;
     TNota_Entrada_Impostos* Impostos = nullptr;
     TNota_Entrada_Ordem_Compra* OrdemCompra = nullptr;
+    TNota_Entrada_Frete* Frete = nullptr;
+    TNota_Entrada_Equipamento* Equipamento = nullptr;
+    TNota_Entrada_Invoice* Invoice = nullptr;
+    TNota_Entrada_Vinculos* Vinculos = nullptr;
+    TNota_Entrada_Anexos* Anexos = nullptr;
+    int OrdensCompraAnimais() const override; // rows of the cattle-order section's list
 
     // Queries of the invoice's rows (SEQUENCIAL_NOTA_ENTRADA as parameter).
     db::Query Q_Categoria;    // category flags

@@ -12,7 +12,11 @@
 
 #include "module/framework/U_RotinasGlobais.h"
 #include "module/framework/U_RotinasGlobais_Controles.h"
+#include "module/invoice_editor/U_Nota_Entrada_Anexos.h"
 #include "module/invoice_editor/U_Nota_Entrada_BO.h"
+#include "module/invoice_editor/U_Nota_Entrada_Frete.h"
+#include "module/invoice_editor/U_Nota_Entrada_Invoice.h"
+#include "module/invoice_editor/U_Nota_Entrada_Vinculos.h"
 #include "module/invoice_editor/U_Nota_Entrada_Workflow.h"
 #include "module/invoice_entry/U_Nota_Entrada_SQL.h"
 #include "platform/db/Database.h"
@@ -124,8 +128,8 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(QObject* Sender)
         Campo("NOTA_ENTRADA").EditMask.clear();
     }
 
-    // Q_VerificaNotasReferenciadas and the freight letter (Q_CartaFrete, gbCartaFrete) belong to
-    // the cost-distribution section, not built yet.
+    // Q_VerificaNotasReferenciadas belongs to the cost-distribution section, not built yet.
+    Vinculos->Vincula();
 
     if (Partes)
         Partes->AtualizaCamposFornecedorCliente();
@@ -152,6 +156,9 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(QObject* Sender)
         Referencias->Vincula();
     if (Transporte)
         Transporte->Vincula();
+    Frete->Vincula();
+    Invoice->Vincula();
+    Anexos->Vincula();
 
     if (encontrouDivergencia) {
         PageControl1->setActivePage(TabSheetConferencia);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "module/framework/C_DetailGrid2.h"
+#include "module/framework/U_RotinasGlobais_Anexos.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/db/UpdateSql.h"
@@ -306,8 +307,8 @@ private:
     int oldOrigem = -1;
     bool m_cliqueOrigemLigado = false;
     QString sql_baixa;
-    QStringList m_origens;      // the letters of RG_Origem's items, in order
-    QStringList m_copiasAnexos; // temporary copies of opened attachments
+    QStringList m_origens;        // the letters of RG_Origem's items, in order
+    TCopiasAnexos m_copiasAnexos; // temporary copies of opened attachments
 };
 
 extern TF_Titulo_Pagar_Detalhe* F_Titulo_Pagar_Detalhe;

@@ -7,14 +7,11 @@
 #include "module/payables/U_Titulo_Pagar_Apoio.h"
 #include "module/payables/U_Titulo_Pagar_Detalhe.h"
 #include "platform/db/Params.h"
-#include "platform/os/Shell.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ControlEvents.h"
 #include "platform/ui/DataEdit.h"
 #include "platform/ui/DataGrid.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -22,25 +19,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <stdexcept>
-
 using namespace Qt::StringLiterals;
 using namespace titulo_pagar;
-
-namespace {
-
-// The kinds of file a stored attachment may be opened as: documents and
-// images, never programs or scripts.
-bool TipoDocumento(const QString& nome)
-{
-    static const QStringList tipos{u"pdf"_s, u"png"_s,  u"jpg"_s, u"jpeg"_s, u"gif"_s, u"bmp"_s,
-                                   u"tif"_s, u"tiff"_s, u"txt"_s, u"csv"_s,  u"xml"_s, u"rtf"_s,
-                                   u"doc"_s, u"docx"_s, u"xls"_s, u"xlsx"_s, u"odt"_s, u"ods"_s,
-                                   u"ppt"_s, u"pptx"_s, u"odp"_s, u"eml"_s,  u"msg"_s, u"zip"_s};
-    return tipos.contains(QFileInfo(nome).suffix().toLower());
-}
-
-} // namespace
 
 void TF_Titulo_Pagar_Detalhe::CriaPaginaAnexos()
 {
@@ -190,31 +170,12 @@ void TF_Titulo_Pagar_Detalhe::AbreAnexo()
         {{"ID_TITULO_PAGAR_ANEXOS", Q_TituloPagarAnexos.FieldByName(u"ID_TITULO_PAGAR_ANEXOS"_s).Value()}});
     if (a->IsEmpty())
         return;
-    // Only the stored name's last component, so the copy stays in the folder.
-    const QString nome = QFileInfo(QString(a->Fields(0).AsString()).replace(u'\\', u'/')).fileName();
-    if (nome.isEmpty() || !TipoDocumento(nome))
-        Recusa(u"Operação não permitida! O arquivo \""_s + nome +
-                   u"\" não é um documento e não pode ser aberto. Por favor verifique."_s,
-               ui::mtError);
-    const QString pasta = os::shell().tempFolder() + u"/KOLVARIN"_s;
-    if (!QDir().mkpath(pasta))
-        throw std::runtime_error(QString(u"Não foi possível criar a pasta "_s + pasta).toStdString());
-    const QString caminho = pasta + u"/"_s + nome;
-    QFile arquivo(caminho);
-    if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        arquivo.write(a->Fields(1).AsBytes()) < 0)
-        throw std::runtime_error(QString(u"Não foi possível gravar "_s + caminho).toStdString());
-    arquivo.close();
-    if (!m_copiasAnexos.contains(caminho))
-        m_copiasAnexos << caminho;
-    os::shell().open(caminho);
+    m_copiasAnexos.Abre(a->Fields(0).AsString(), a->Fields(1).AsBytes());
 }
 
 void TF_Titulo_Pagar_Detalhe::RemoveCopiasAnexos()
 {
-    for (const QString& c : std::as_const(m_copiasAnexos))
-        QFile::remove(c);
-    m_copiasAnexos.clear();
+    m_copiasAnexos.Remove();
 }
 
 // The attachment dialog.

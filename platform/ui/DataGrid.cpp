@@ -108,7 +108,7 @@ public:
             m_grid->model()->cellStyle(index.row(), index.column()).ShowButton) {
             QStyleOptionButton button;
             button.rect = opt.rect.adjusted(1, 1, -1, -1);
-            button.text = c.ButtonCaption;
+            button.text = c.ButtonCaption.isEmpty() ? index.data().toString() : c.ButtonCaption;
             button.state = QStyle::State_Enabled | QStyle::State_Raised;
             QApplication::style()->drawControl(QStyle::CE_PushButton, &button, painter);
             return;

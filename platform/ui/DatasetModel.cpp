@@ -219,7 +219,8 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
     case Qt::EditRole:
         if (c.Kind == ColumnKind::Button)
-            return cellStyle(row, col).ShowButton ? c.ButtonCaption : text(row, col);
+            return cellStyle(row, col).ShowButton && !c.ButtonCaption.isEmpty() ? c.ButtonCaption
+                                                                                : text(row, col);
         return text(row, col);
     case Qt::CheckStateRole:
         if (c.Kind != ColumnKind::CheckBox)
@@ -279,11 +280,24 @@ Qt::ItemFlags DatasetModel::flags(const QModelIndex& index) const
     if (c.Kind == ColumnKind::CheckBox && !c.ReadOnly && d && d->CanModify() && field(index.column()) &&
         !field(index.column())->ReadOnly)
         f |= Qt::ItemIsUserCheckable;
+    if (c.Kind == ColumnKind::Text && c.Editable && !c.ReadOnly && d && d->CanModify() &&
+        field(index.column()) && !field(index.column())->ReadOnly)
+        f |= Qt::ItemIsEditable;
     return f;
 }
 
 bool DatasetModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
+    if (role == Qt::EditRole && index.isValid() && (flags(index) & Qt::ItemIsEditable)) {
+        db::Dataset* d = dataset();
+        const int row = index.row();
+        return guard([&] {
+            setCurrentRow(row);
+            if (d->State() == db::DataSetState::Browse)
+                d->Edit();
+            field(index.column())->SetAsString(value.toString());
+        });
+    }
     if (role != Qt::CheckStateRole || !index.isValid() || !(flags(index) & Qt::ItemIsUserCheckable))
         return false;
     const GridColumn c = m_columns[std::size_t(index.column())];

@@ -20,9 +20,13 @@ struct GridColumn {
     QString DisplayFormat;   // empty: the field's DisplayFormat
     ColumnKind Kind = ColumnKind::Text;
     bool ReadOnly = false; // a check-box column that is not read-only posts each click
+    // A text column the user types into: the value goes to the field of the
+    // cell's record, which is put into edit (not posted: the dataset's own
+    // navigation and post rules decide when the row is stored).
+    bool Editable = false;
     QString ValueChecked = QStringLiteral("True"); // check-box columns, as DataCheckBox
     QString ValueUnchecked = QStringLiteral("False");
-    QString ButtonCaption = QStringLiteral("..."); // button columns
+    QString ButtonCaption = QStringLiteral("..."); // button columns; empty: the cell's text
     FooterKind Footer = FooterKind::None;
     QString FooterFormat; // FormatFloat mask of the footer; empty: the display format
 };

@@ -10,9 +10,9 @@
 
 using namespace Qt::StringLiterals;
 
-// Pages whose sections are not built yet stay hidden even when the category
-// asks for them, and so does the protocol button; the taxes page (by
-// LIVRO_FISCAL) has its section.
+// Pages the category asks for show once their sections are built (taxes by
+// LIVRO_FISCAL, payables, attachments); the blank accounting page and the
+// protocol button, whose report is not built, stay hidden.
 TEST_F(EditorTest, PaginasSemSecaoEProtocoloFicamOcultos)
 {
     Executa("UPDATE KORDA_MAT.CATEGORIA_NOTA_ENTRADA SET LIVRO_FISCAL = 1, CONTA_DEBITO = 1");
@@ -20,13 +20,10 @@ TEST_F(EditorTest, PaginasSemSecaoEProtocoloFicamOcultos)
         SCOPED_TRACE(sequencial);
         ui::testing::DialogScript script;
         Altera(sequencial, script, [&](TF_Nota_Entrada_Detalhe_Novo& f) {
-            for (const char16_t* nome : {u"tabAnexos"}) {
-                SCOPED_TRACE(QString::fromUtf16(nome).toStdString());
-                EXPECT_FALSE(f.PageControl1->isTabVisible(QString::fromUtf16(nome)));
-            }
             EXPECT_TRUE(f.PageControl1->isTabVisible(u"TabSheetItens"_s));
             EXPECT_TRUE(f.PageControl1->isTabVisible(u"TabSheetCusto"_s)) << "the payables are built";
             EXPECT_TRUE(f.PageControl1->isTabVisible(u"TabSheetImpostos"_s)) << "its section is built";
+            EXPECT_TRUE(f.PageControl1->isTabVisible(u"tabAnexos"_s)) << "built by its section";
             EXPECT_FALSE(f.PageControl2->isTabVisible(u"tbsContabil"_s));
             EXPECT_FALSE(BotaoVisivel(f.btnProtocolo));
             EXPECT_FALSE(f.Protocolo1->isVisible());

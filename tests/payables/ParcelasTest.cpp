@@ -272,8 +272,10 @@ TEST_F(ParcelasTest, AnexoPrecisaDeArquivoEAbreSoDocumentos)
 
     os::RecordingShell shell;
     e.AbreAnexo();
-    const QString copia = shell.tempFolder() + u"/KOLVARIN/boleto.pdf"_s;
-    ASSERT_EQ(shell.opened(), QStringList{copia});
+    ASSERT_EQ(shell.opened().size(), 1);
+    const QString copia = shell.opened().front();
+    EXPECT_TRUE(copia.startsWith(shell.tempFolder() + u"/KOLVARIN-"_s)) << copia.toStdString();
+    EXPECT_TRUE(copia.endsWith(u"/boleto.pdf"_s)) << copia.toStdString();
     QFile aberto(copia);
     ASSERT_TRUE(aberto.open(QIODevice::ReadOnly));
     EXPECT_EQ(aberto.readAll(), QByteArray("%PDF-1.4 boleto"));

@@ -312,3 +312,25 @@ TEST(GridExportFormat, FormatFloatMasksBecomeSpreadsheetFormats)
 }
 
 } // namespace
+
+// A text column marked editable takes typed text into its field, the record
+// put into edit and left unposted; other columns stay read only. A button
+// column without a caption shows the cell's value on its button.
+TEST_F(GridTest, EditableColumnsAndButtonsThatShowTheirValue)
+{
+    grid.Columns(2).Editable = true;
+    grid.Columns(0).Kind = ui::ColumnKind::Button;
+    grid.Columns(0).ButtonCaption.clear();
+    grid.applyColumns();
+    ui::DatasetModel* m = grid.model();
+    EXPECT_EQ(cell(1, 0), u"2"_s);
+    EXPECT_FALSE(m->flags(m->index(1, 1)) & Qt::ItemIsEditable);
+    ASSERT_TRUE(m->flags(m->index(1, 2)) & Qt::ItemIsEditable);
+    EXPECT_TRUE(m->setData(m->index(1, 2), u"7,25"_s, Qt::EditRole));
+    EXPECT_EQ(table.State(), db::DataSetState::Edit);
+    EXPECT_EQ(table.RecNo(), 2);
+    EXPECT_DOUBLE_EQ(field("VALOR").AsFloat(), 7.25);
+    EXPECT_FALSE(m->setData(m->index(1, 1), u"Outro"_s, Qt::EditRole));
+    table.Post();
+    EXPECT_EQ(cell(1, 2), u"7,25"_s);
+}

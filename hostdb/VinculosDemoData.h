@@ -1,0 +1,20 @@
+#pragma once
+
+namespace db {
+class Database;
+}
+
+namespace hostdb {
+
+// Adds, once, the filler of the records the editor's linked-record sections
+// show (after the items' and titles' demo rows): invoices 6 (analysed) and 7
+// (closed) under a category that asks for equipment notes, export invoices,
+// cattle and fuel orders, with their notes, expense rows, orders and
+// attachments (one of them a title's); the carrier's invoice 9 apportioned
+// over invoices 1 and 7 and settling a freight letter.
+void registerVinculosDemoData();
+
+// The filler itself.
+void fillVinculosDemoData(db::Database& database);
+
+} // namespace hostdb
