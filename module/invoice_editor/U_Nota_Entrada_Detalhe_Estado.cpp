@@ -6,6 +6,7 @@
 #include "module/invoice_editor/U_Nota_Entrada_Referencias.h"
 #include "module/invoice_editor/U_Nota_Entrada_Totais.h"
 #include "module/invoice_editor/U_Nota_Entrada_Transporte.h"
+#include "module/invoice_editor/U_Nota_Entrada_Documentos.h"
 
 #include "module/framework/U_RotinasGlobais.h"
 #include "module/framework/U_RotinasGlobais_Controles.h"
@@ -192,6 +193,8 @@ void TF_Nota_Entrada_Detalhe_Novo::PageControl1Change(QObject*)
         Reabre(Q_Parametros, QStringLiteral("Codigo_empresa"), Campo("CODIGO_EMPRESA").Value());
 
     Workflow->verificaWorkflow();
+    if (DocumentosRelacionados)
+        DocumentosRelacionados->TabAtiva();
 }
 
 // Stores the invoice (unless closed) and returns it to edit state; a failed

@@ -5,6 +5,7 @@
 #include "module/invoice_editor/U_Nota_Entrada_Partes.h"
 #include "module/invoice_editor/U_Nota_Entrada_Referencias.h"
 #include "module/invoice_editor/U_Nota_Entrada_Transporte.h"
+#include "module/invoice_editor/U_Nota_Entrada_Documentos.h"
 
 #include "module/framework/U_PesquisaGlobal5.h"
 #include "module/framework/U_RotinasGlobais.h"
@@ -223,6 +224,8 @@ void TF_Nota_Entrada_Detalhe_Novo::FormClose(QObject* Sender, ui::CloseAction& A
     TF_DetailGrid2::FormClose(Sender, Action);
     if (Action != ui::CloseAction::caNone) {
         FechaConsultas();
+        if (DocumentosRelacionados)
+            DocumentosRelacionados->Fecha();
         if (editando(*MainTable))
             MainTable->Cancel();
         MainTable->Close();

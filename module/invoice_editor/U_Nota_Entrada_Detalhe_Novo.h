@@ -27,6 +27,7 @@ class TNota_Entrada_Divergencia;
 class TNota_Entrada_Workflow;
 class TNota_Entrada_BO;
 class TNota_Entrada_Itens;
+class TNota_Entrada_Documentos;
 
 // The incoming-invoice editor: the one screen on which an invoice is typed,
 // validated and stored. The workspace creates one and edits its current row
@@ -226,6 +227,7 @@ public:
     TNota_Entrada_Workflow* Workflow = nullptr;
     TNota_Entrada_BO* BO = nullptr;
     TNota_Entrada_Itens* Itens = nullptr;
+    TNota_Entrada_Documentos* DocumentosRelacionados = nullptr;
 
     // Queries of the invoice's rows (SEQUENCIAL_NOTA_ENTRADA as parameter).
     db::Query Q_Categoria;    // category flags

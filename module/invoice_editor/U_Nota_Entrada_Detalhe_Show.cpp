@@ -7,6 +7,7 @@
 #include "module/invoice_editor/U_Nota_Entrada_Referencias.h"
 #include "module/invoice_editor/U_Nota_Entrada_Totais.h"
 #include "module/invoice_editor/U_Nota_Entrada_Transporte.h"
+#include "module/invoice_editor/U_Nota_Entrada_Documentos.h"
 #include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 
 #include "module/framework/U_RotinasGlobais.h"
@@ -72,6 +73,8 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(QObject* Sender)
 
     // Related documents: editable unless closed or cancelled.
     HabilitaControles(tsDocumentosRelacionados, situacao != u"F" && situacao != u"C");
+    if (DocumentosRelacionados)
+        DocumentosRelacionados->Mostra();
 
     if (auto* label32 = Controle<QLabel>(u"Label32"))
         label32->clear();
