@@ -73,8 +73,6 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(QObject* Sender)
 
     // Related documents: editable unless closed or cancelled.
     HabilitaControles(tsDocumentosRelacionados, situacao != u"F" && situacao != u"C");
-    if (DocumentosRelacionados)
-        DocumentosRelacionados->Mostra();
 
     if (auto* label32 = Controle<QLabel>(u"Label32"))
         label32->clear();
@@ -171,6 +169,8 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(QObject* Sender)
     }
 
     AplicaCompensacao();
+    if (DocumentosRelacionados)
+        DocumentosRelacionados->Mostra();
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::ReabreConsultasNota()

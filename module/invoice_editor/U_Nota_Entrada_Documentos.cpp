@@ -1,7 +1,6 @@
 #include "module/invoice_editor/U_Nota_Entrada_Documentos.h"
 
 #include "module/framework/U_RotinasGlobais.h"
-#include "module/framework/U_RotinasGlobais_Controles.h"
 #include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
 #include "module/invoice_editor/U_Nota_Entrada_Documentos_SQL.h"
 #include "module/invoice_editor/U_Nota_entrada_Detalhe_Documento_Referenciados_Novo.h"
@@ -15,6 +14,8 @@
 #include "platform/ui/DataLookupCombo.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/PageControl.h"
+
+#include "platform/ui/DataAware.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -56,8 +57,14 @@ TNota_Entrada_Documentos::TNota_Entrada_Documentos(TF_Nota_Entrada_Detalhe_Novo&
 
 TNota_Entrada_Documentos::~TNota_Entrada_Documentos()
 {
-    if (grd_DocRelacionados)
-        grd_DocRelacionados->setDataSource(nullptr);
+    if (m_grade)
+        m_grade->setDataSource(nullptr);
+    if (m_tipo) {
+        m_tipo->setDataSource(nullptr);
+        m_tipo->setListSource(nullptr);
+    }
+    if (m_rateio)
+        m_rateio->setDataSource(nullptr);
 }
 
 db::Database& TNota_Entrada_Documentos::Banco() const
@@ -159,6 +166,8 @@ void TNota_Entrada_Documentos::CriaControles()
     botao(b_addDocumentosRelacionados, u"b_addDocumentosRelacionados"_s, u"+"_s, u"Adiciona registro "_s);
     botao(B_modificaRef, u"B_modificaRef"_s, u"..."_s, u"Modifica registro "_s);
     botao(b_delDocumentosRelacionados, u"b_delDocumentosRelacionados"_s, u"-"_s, u"Exclui registro "_s);
+    m_tipo = dbcomboTipo;
+    m_rateio = checkRateioManual;
     linha->addWidget(b_addDocumentosRelacionados);
     linha->addWidget(B_modificaRef);
     linha->addWidget(b_delDocumentosRelacionados);
@@ -198,6 +207,7 @@ void TNota_Entrada_Documentos::CriaGrade()
     coluna("SEQUENCIAL_ROMANEIO", "Romaneio", false);
     g.setFooterVisible(true);
     g.setDataSource(&DS_DocumentosRelacionados);
+    m_grade = grd_DocRelacionados;
     pagina->layout()->addWidget(grd_DocRelacionados);
 
     PopupMenu13 = new QMenu(grd_DocRelacionados);
@@ -259,15 +269,16 @@ void TNota_Entrada_Documentos::Mostra()
         Q_TipoDocRelacionados.SetDatabase(Editor.MainTable->GetDatabase());
         Q_TipoDocRelacionados.Open();
     }
-    const QString situacao = Nota("SITUACAO").AsString();
-    HabilitaControles(Editor.tsDocumentosRelacionados, situacao != u"F" && situacao != u"C");
+    // The page's controls follow the invoice's state and its category (the
+    // editor's rules, run before); the list only takes more away.
     if (!q_DocumentosRelacionados.IsEmpty()) {
         dbcomboTipo->setEnabled(false);
         checkRateioManual->setEnabled(false);
+    } else if (TipoDocumentos() != u"NE") {
+        ui::setShown(checkRateioManual, false);
+        checkRateioManual->setEnabled(false);
     } else {
-        const bool entrada = TipoDocumentos() == u"NE";
-        ui::setShown(checkRateioManual, entrada);
-        checkRateioManual->setEnabled(entrada && checkRateioManual->isEnabled());
+        ui::setShown(checkRateioManual, true);
     }
     ExibeColuna(u"VALOR_RATEIO"_s, RateioManual());
 }

@@ -6,6 +6,7 @@
 #include "platform/rtl/Variant.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 class QAction;
@@ -117,4 +118,8 @@ private:
     db::DataSource DS_Nota_Entrada;
     // The row a manifest expansion stored in its save, removed after it.
     rtl::Variant m_placeholderPendente;
+    // The controls are the page's children and may be gone first.
+    QPointer<ui::DataGrid> m_grade;
+    QPointer<ui::DataLookupCombo> m_tipo;
+    QPointer<ui::DataCheckBox> m_rateio;
 };

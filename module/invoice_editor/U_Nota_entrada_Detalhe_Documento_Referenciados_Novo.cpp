@@ -1,12 +1,13 @@
 #include "module/invoice_editor/U_Nota_entrada_Detalhe_Documento_Referenciados_Novo.h"
 
+#include "module/framework/U_BancoFramework.h"
 #include "module/framework/U_PesquisaGlobal2.h"
+#include "module/framework/U_PesquisaGlobal_Busca.h"
 #include "module/framework/U_RotinasGlobais.h"
 #include "module/framework/U_RotinasGlobais_Controles.h"
 #include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
 #include "module/invoice_editor/U_Nota_Entrada_Documentos.h"
 #include "module/invoice_editor/U_Nota_Entrada_Documentos_SQL.h"
-#include "module/invoice_editor/U_Nota_Entrada_Partes.h"
 #include "platform/db/Database.h"
 #include "platform/ui/ControlEvents.h"
 #include "platform/ui/Controls.h"
@@ -102,6 +103,26 @@ QWidget* pagina(ui::PageControl* controle, const char* nome, const char* titulo)
     controle->addPage(sheet, QString::fromUtf8(titulo));
     return sheet;
 }
+
+// The framework's look-up over a statement whose values are bound: they are
+// given to its query once the statement is wrapped, and kept by the search.
+class TPesquisaDocumento : public TF_PesquisaGlobal2 {
+public:
+    rtl::Variant Abre(const QString& SQL, const db::Params& Parametros, int ResultField, int DefaultField,
+                      int DefaultOperator)
+    {
+        Query.Close();
+        Query.SetDatabase(&BancoFramework());
+        EscreveConsultaPesquisa(Query.SQL, SQL);
+        Query.Params.AssignValues(Parametros);
+        Query.Open();
+        B_Pesquisa->setVisible(true);
+        ui::setShown(Panel1, true);
+        Pesquisar1->setEnabled(true);
+        PreencheColunas(DefaultField, DefaultOperator);
+        return MostraEResultado(ResultField);
+    }
+};
 
 bool editando(const db::Dataset& d)
 {
@@ -488,13 +509,8 @@ void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::b_pesquisaClick(QWidg
                                                                            int OperadorPadrao)
 {
     sql_busca = SQL;
-    nota_entrada::Pesquisa<TF_PesquisaGlobal2> pesquisa(F_PesquisaGlobal2);
-    // The look-up keeps the values of its statement's parameters when it
-    // wraps the statement and adds its search condition.
-    pesquisa->Query.Close();
-    pesquisa->Query.SQL.SetText(SQL);
-    pesquisa->Query.Params.AssignValues(Parametros);
-    result = pesquisa->Open(SQL, Coluna, ColunaPadrao, OperadorPadrao, pgWordSearch);
+    TPesquisaDocumento pesquisa;
+    result = pesquisa.Abre(SQL, Parametros, Coluna, ColunaPadrao, OperadorPadrao);
     auto* alvo = dynamic_cast<ui::DataAware*>(Alvo);
     db::Field* campo = alvo ? alvo->Field() : nullptr;
     if (!campo)
