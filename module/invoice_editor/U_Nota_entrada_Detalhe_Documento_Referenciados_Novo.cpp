@@ -374,15 +374,19 @@ void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::MostraPaginasAlteraca
         mostra(TabNFP, true, true);
     } else if (saida && !produtor && !entrada) {
         mostra(ts_nota_saida, false, false);
-        for (QWidget* c : {static_cast<QWidget*>(edt_romaneio_ns), static_cast<QWidget*>(edt_numero_nota_ns)})
+        for (QWidget* c : {static_cast<QWidget*>(edt_romaneio_ns), static_cast<QWidget*>(edt_numero_nota_ns)}) {
             HabilitaCampo(c, false);
+            c->setEnabled(false);
+        }
         b_romaneio_ns->setEnabled(false);
         b_numero_nota_ns->setEnabled(false);
     } else if (entrada && !produtor && !saida) {
         mostra(ts_nota_entrada, true, false);
         for (QWidget* c :
-             {static_cast<QWidget*>(edt_fornecedor_cliente_ne), static_cast<QWidget*>(edt_numero_nota_ne)})
+             {static_cast<QWidget*>(edt_fornecedor_cliente_ne), static_cast<QWidget*>(edt_numero_nota_ne)}) {
             HabilitaCampo(c, false);
+            c->setEnabled(false);
+        }
         b_fornecedor_cliente_ne->setEnabled(false);
         b_numero_nota_ne->setEnabled(false);
     } else if (Documentos.TipoDocumentos() == u"NP") {
@@ -397,8 +401,10 @@ void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::MostraPaginasNovo()
     B_Grava->setEnabled(true);
     B_Novo->setEnabled(true);
     for (QWidget* c : {edt_romaneio_ns, edt_numero_nota_ns, edt_numero_nota_ne, edt_fornecedor_cliente_ne,
-                       edt_valor_rateio})
+                       edt_valor_rateio}) {
         HabilitaCampo(c, true);
+        c->setEnabled(true);
+    }
     for (QToolButton* b : {b_romaneio_ns, b_numero_nota_ns, b_fornecedor_cliente_ne, b_numero_nota_ne})
         b->setEnabled(true);
     for (const char* c : {"ID_NOTA_FISCAL_PRODUTOR", "NUMERO_DOCUMENTO", "SEQUENCIAL_ROMANEIO",

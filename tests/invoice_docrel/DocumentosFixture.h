@@ -43,8 +43,8 @@ protected:
             "ESPECIE, CODIGO_CLIENTE, SEQUENCIAL_ROMANEIO, SITUACAO, VALOR_TOTAL) VALUES "
             "(7001, 1, 301, '1', 'NFE', 201, 50, 'A', 100), (7002, 1, 302, '1', 'NFE', 201, 50, 'A', 200), "
             "(7003, 1, 303, '1', 'NFE', 201, 51, 'A', 300), (7004, 1, 304, '1', 'NFE', 201, 52, 'A', 400), "
-            "(7009, 1, 309, '1', 'NFE', 201, 50, 'C', 900), (7010, 1, 310, '1', 'NFE', 201, NULL, 'A', 10), "
-            "(7011, 1, 310, '1', 'NFE', 201, NULL, 'A', 11)");
+            "(7009, 1, 309, '1', 'NFE', 201, 50, 'C', 900), (7010, 1, 310, '1', 'NFE', 201, 60, 'A', 10), "
+            "(7011, 1, 310, '1', 'NFE', 201, 61, 'A', 11)");
         Executa("INSERT INTO KORDA_VEN.TIPO_ENTIDADE (ID_TIPO_ENTIDADE, CODIGO_TIPO_ENTIDADE, DESCRICAO) "
                 "VALUES (1, 5, 'PECUARISTA')");
         Executa("INSERT INTO KORDA_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, CPF_CNPJ, ATIVA) VALUES "

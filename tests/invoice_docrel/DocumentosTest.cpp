@@ -87,7 +87,8 @@ TEST_F(DocumentosTest, ModificaDoMenuAbreUmaLinhaNova)
 
 TEST_F(DocumentosTest, RateioManualPropoeOPendenteEAceitaAteOTotal)
 {
-    Executa("UPDATE KORDA_MAT.NOTA_ENTRADA SET RATEIO_MANUAL = 1, VALOR_TOTAL = 1000 WHERE "
+    Executa("UPDATE KORDA_MAT.NOTA_ENTRADA SET RATEIO_MANUAL = 1, TOTAL_PRODUTOS = 1000, VALOR_TOTAL = 1000 "
+            "WHERE "
             "SEQUENCIAL_NOTA_ENTRADA = 2");
     Relaciona(900, "E", "4", "NULL", "600");
     ui::testing::DialogScript script;
@@ -98,8 +99,10 @@ TEST_F(DocumentosTest, RateioManualPropoeOPendenteEAceitaAteOTotal)
             Digita(t.edt_fornecedor_cliente_ne, u"04252011000110"_s);
             Digita(t.edt_numero_nota_ne, u"1520"_s);
             t.edt_valor_rateio->Field()->SetAsFloat(400.01);
-            Recusado(script, u"Atenção! O valor do Rateio dos documentos referenciados de Entrada R$ 1000,01 "
-                             u"ultrapassou o valor da nota Fiscal R$ 1000! Por Favor Verifique!"_s);
+            script
+                .expect(u"Atenção! O valor do Rateio dos documentos referenciados de Entrada R$ 1000,01 "
+                        u"ultrapassou o valor da nota Fiscal R$ 1000! Por Favor Verifique!"_s)
+                .ofType(ui::mtError);
             t.B_Grava->click();
             EXPECT_EQ(Documentos(), 1);
             t.edt_valor_rateio->Field()->SetAsFloat(400);
@@ -229,6 +232,7 @@ TEST_F(DocumentosTest, RomaneioDeOutroTransportadorERecusadoELimpo)
                 .ofType(ui::mtError);
             EXPECT_THROW(Digita(t.edt_romaneio_ns, 52), rtl::AbortException);
             EXPECT_TRUE(t.edt_romaneio_ns->Field()->IsNull());
+            script.expect(u"Dados alterados. Deseja gravar o registro?"_s).answer(ui::mrNo);
             t.B_Sair->click();
         });
         d.b_addDocumentosRelacionados->click();
