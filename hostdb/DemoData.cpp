@@ -2,6 +2,7 @@
 
 #include "hostdb/CategoriaDemoData.h"
 #include "hostdb/DivergenciaDemoData.h"
+#include "hostdb/DocumentosDemoData.h"
 #include "hostdb/InvoiceDemoData.h"
 #include "hostdb/ItensDemoData.h"
 #include "hostdb/SecaoItensDemoData.h"
@@ -93,6 +94,7 @@ void registerDemoData()
     registerTitulosDemoData();
     registerTituloEditorDemoData();
     registerModalidadeDemoData();
+    registerDocumentosDemoData();
 }
 
 } // namespace hostdb
