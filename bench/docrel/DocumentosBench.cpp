@@ -67,7 +67,7 @@ std::unique_ptr<db::Database> build()
                       "INSERT INTO KORDA_MAT__NOTA_ENTRADA_DOCUMENTOS (ID_NOTA_ENTRADA_DOCUMENTOS, "
                       "SEQUENCIAL_NOTA_ENTRADA, TIPO, NOTA_ENTRADA_RELACIONADA, VALOR_RATEIO) "
                       "VALUES (%d, 1, 'E', %d, 1)",
-                      n, n);
+                      100000 + n, n);
         exec(h, text);
         std::snprintf(
             text, sizeof text,
