@@ -4,6 +4,7 @@
 #include "hostdb/CodBarDemoData.h"
 #include "hostdb/DivergenciaDemoData.h"
 #include "hostdb/ImpostosDemoData.h"
+#include "hostdb/DocumentosDemoData.h"
 #include "hostdb/InvoiceDemoData.h"
 #include "hostdb/ItensDemoData.h"
 #include "hostdb/SecaoItensDemoData.h"
@@ -107,6 +108,7 @@ void registerDemoData()
     registerImpostosDemoData();
     registerOrdemCompraDemoData();
     registerVinculosDemoData();
+    registerDocumentosDemoData();
 }
 
 } // namespace hostdb

@@ -8,6 +8,7 @@
 #include "module/invoice_editor/U_Nota_Entrada_Titulos.h"
 #include "module/invoice_editor/U_Nota_Entrada_Totais.h"
 #include "module/invoice_editor/U_Nota_Entrada_Transporte.h"
+#include "module/invoice_editor/U_Nota_Entrada_Documentos.h"
 
 #include "module/framework/U_RotinasGlobais.h"
 #include "module/framework/U_RotinasGlobais_Controles.h"
@@ -210,6 +211,8 @@ void TF_Nota_Entrada_Detalhe_Novo::PageControl1Change(QObject*)
     Workflow->verificaWorkflow();
     if (Titulos)
         Titulos->controlaBotoesTitulosPagar();
+    if (DocumentosRelacionados)
+        DocumentosRelacionados->TabAtiva();
 }
 
 // Stores the invoice (unless closed) and returns it to edit state; a failed

@@ -5,6 +5,7 @@
 #include "module/invoice_editor/U_Nota_Entrada_Partes.h"
 #include "module/invoice_editor/U_Nota_Entrada_Referencias.h"
 #include "module/invoice_editor/U_Nota_Entrada_Transporte.h"
+#include "module/invoice_editor/U_Nota_Entrada_Documentos.h"
 
 #include "module/framework/U_PesquisaGlobal5.h"
 #include "module/framework/U_RotinasGlobais.h"
@@ -225,6 +226,8 @@ void TF_Nota_Entrada_Detalhe_Novo::FormClose(QObject* Sender, ui::CloseAction& A
     if (Action != ui::CloseAction::caNone) {
         Anexos->RemoveCopias();
         FechaConsultas();
+        if (DocumentosRelacionados)
+            DocumentosRelacionados->Fecha();
         if (editando(*MainTable))
             MainTable->Cancel();
         MainTable->Close();

@@ -10,6 +10,7 @@
 #include "module/invoice_editor/U_Nota_Entrada_Titulos.h"
 #include "module/invoice_editor/U_Nota_Entrada_Totais.h"
 #include "module/invoice_editor/U_Nota_Entrada_Transporte.h"
+#include "module/invoice_editor/U_Nota_Entrada_Documentos.h"
 
 #include "module/framework/C_ToolBarStrip.h"
 #include "module/framework/U_RotinasGlobais.h"
@@ -104,6 +105,7 @@ TF_Nota_Entrada_Detalhe_Novo::TF_Nota_Entrada_Detalhe_Novo(QWidget* AOwner)
     Invoice = new TNota_Entrada_Invoice(*this);
     Vinculos = new TNota_Entrada_Vinculos(*this);
     Anexos = new TNota_Entrada_Anexos(*this);
+    DocumentosRelacionados = new TNota_Entrada_Documentos(*this);
 
     OcultaPaginasVazias();
     // The payment protocol's report is not part of this module yet.

@@ -8,6 +8,7 @@
 #include "module/invoice_editor/U_Nota_Entrada_Titulos.h"
 #include "module/invoice_editor/U_Nota_Entrada_Totais.h"
 #include "module/invoice_editor/U_Nota_Entrada_Transporte.h"
+#include "module/invoice_editor/U_Nota_Entrada_Documentos.h"
 #include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 
 #include "module/framework/U_RotinasGlobais.h"
@@ -181,6 +182,8 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(QObject* Sender)
     AplicaCompensacao();
     if (Titulos)
         Titulos->MostraNota();
+    if (DocumentosRelacionados)
+        DocumentosRelacionados->Mostra();
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::ReabreConsultasNota()

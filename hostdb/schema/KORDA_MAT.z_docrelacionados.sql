@@ -1,0 +1,40 @@
+-- KORDA_MAT, for the related documents of an incoming invoice: the other
+-- invoices, manifests, producer invoices and CT-e an invoice refers to.
+-- Oracle DDL; statements end with ';' at the end of a line, blocks with a line holding '/'.
+
+CREATE TABLE KORDA_MAT.NOTA_ENTRADA_DOCUMENTOS (
+  ID_NOTA_ENTRADA_DOCUMENTOS      NUMBER(10) NOT NULL PRIMARY KEY,
+  SEQUENCIAL_NOTA_ENTRADA         NUMBER(10) NOT NULL,
+  TIPO                            VARCHAR2(1),
+  NOTA_ENTRADA_RELACIONADA        NUMBER(10),
+  NOTA_SAIDA_RELACIONADA          NUMBER(10),
+  ID_NOTA_FISCAL_PRODUTOR         NUMBER(10),
+  ID_RECEBIMENTO_GADO             NUMBER(10),
+  SEQUENCIAL_ROMANEIO             NUMBER(10),
+  VALOR_RATEIO                    NUMBER(15,2),
+  ID_CTE                          NUMBER(10),
+  NP_MODELO_DOCUMENTO_FISCAL      NUMBER(2),
+  NP_ESPECIE                      VARCHAR2(5),
+  NP_CHAVE_ACESSO                 VARCHAR2(44),
+  NP_NUMERO_NOTA_FISCAL_PRODUTOR  VARCHAR2(9),
+  NP_SERIE                        VARCHAR2(5),
+  NP_ID_PROPRIEDADE_RURAL         NUMBER(10),
+  NP_ID_ENTIDADE                  NUMBER(10),
+  NP_DATA_EMISSAO                 DATE,
+  MODELO                          VARCHAR2(5),
+  NUMERO_DOCUMENTO                VARCHAR2(20),
+  SERIE                           VARCHAR2(5),
+  DATA_EMISSAO                    DATE,
+  CHAVE_ACESSO                    VARCHAR2(44)
+);
+CREATE INDEX KORDA_MAT.IX_NOTA_ENTRADA_DOCUMENTOS_NOTA ON KORDA_MAT.NOTA_ENTRADA_DOCUMENTOS (SEQUENCIAL_NOTA_ENTRADA);
+CREATE INDEX KORDA_MAT.IX_NOTA_ENTRADA_DOCUMENTOS_NS ON KORDA_MAT.NOTA_ENTRADA_DOCUMENTOS (NOTA_SAIDA_RELACIONADA);
+CREATE SEQUENCE KORDA_MAT.SQ_NOTA_ENTRADA_DOCUMENTOS START WITH 1 INCREMENT BY 1 NOCACHE;
+
+-- Whether the category lets a manifest be related (read, never enforced).
+ALTER TABLE KORDA_MAT.CATEGORIA_NOTA_ENTRADA ADD PERMITE_RELACIONAR_ROMANEIO NUMBER(1);
+
+-- The freight of a purchase order, summed over the related incoming invoices.
+ALTER TABLE KORDA_MAT.ORDEM_COMPRA ADD FRETE NUMBER(15,2);
+
+CREATE INDEX KORDA_MAT.IX_NOTA_SAIDA_ROMANEIO ON KORDA_MAT.NOTA_SAIDA (SEQUENCIAL_ROMANEIO);
