@@ -77,7 +77,7 @@ TEST_F(DocumentosTest, ModificaDoMenuAbreUmaLinhaNova)
         NaTela(script, [&](Tela& t) {
             EXPECT_EQ(d.q_DocumentosRelacionados.State(), db::DataSetState::Insert);
             EXPECT_FALSE(d.q_DocumentosRelacionados.FieldByName(u"ID_NOTA_ENTRADA_DOCUMENTOS"_s).IsNull());
-            script.expect(u"Dados alterados. Deseja gravar o registro?"_s).answer(ui::mrNo);
+            // A new row left as shown closes without the save question.
             t.B_Sair->click();
         });
         d.Modifica13->trigger();
@@ -113,7 +113,7 @@ TEST_F(DocumentosTest, RateioManualPropoeOPendenteEAceitaAteOTotal)
 
         NaTela(script, [&](Tela& t) {
             EXPECT_DOUBLE_EQ(t.edt_valor_rateio->Field()->AsFloat(), 0);
-            script.expect(u"Dados alterados. Deseja gravar o registro?"_s).answer(ui::mrNo);
+            // A new row left as shown closes without the save question.
             t.B_Sair->click();
         });
         d.b_addDocumentosRelacionados->click();
@@ -232,7 +232,7 @@ TEST_F(DocumentosTest, RomaneioDeOutroTransportadorERecusadoELimpo)
                 .ofType(ui::mtError);
             EXPECT_THROW(Digita(t.edt_romaneio_ns, 52), rtl::AbortException);
             EXPECT_TRUE(t.edt_romaneio_ns->Field()->IsNull());
-            script.expect(u"Dados alterados. Deseja gravar o registro?"_s).answer(ui::mrNo);
+            // The refused number was cleared: the row is as shown and closes without the save question.
             t.B_Sair->click();
         });
         d.b_addDocumentosRelacionados->click();

@@ -244,7 +244,7 @@ TEST_F(OrdemCompraTest, GravarENovoGeraOAnteriorEIniciaOutro)
         Digita(f, u"OC-7003"_s);
         f.B_Novo->click();
         EXPECT_EQ(Itens(2), 2);
-        script.expect(kAlterados).answer(ui::mrNo);
+        // The row started by the second save and new is untouched: no save question.
         f.B_Sair->click();
     });
     EXPECT_EQ(Vinculos(2), 2);

@@ -86,7 +86,7 @@ TEST_F(EquipamentoTest, PesquisaAlteracaoEExclusao)
                 [&](TF_Nota_Entrada_Detalhe_Historico_Equipamento_Novo& form) {
                     script.expectForm<TF_PesquisaGlobal>(Lista<TF_PesquisaGlobal>(u"Código"_s, oferecidos));
                     form.b_equipamentoClick(form.b_equipamento);
-                    script.expect(u"Dados alterados. Deseja gravar o registro?"_s).answer(ui::mrNo);
+                    // Nothing chosen: the new note closes without the save question.
                     return ui::mrCancel;
                 });
             f.Equipamento->b_AdicionaHistoricoClick();
