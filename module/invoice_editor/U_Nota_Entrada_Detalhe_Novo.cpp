@@ -114,9 +114,8 @@ TF_Nota_Entrada_Detalhe_Novo::TF_Nota_Entrada_Detalhe_Novo(QWidget* AOwner)
 
     if (auto* resultado = Controle<QLabel>(u"LblResultadoSefaz"))
         resultado->clear();
-    // The tabs' own detail forms other than the item form (freight, purchase
-    // order, other taxes, divergence detail, cost, equipment history, taxation,
-    // related documents, attachments) are not part of this module yet.
+    // The cost tab's detail form and the divergence detail are not part of
+    // this module yet; the other tabs' forms belong to their sections.
     tamanho_form = 0;
     codigo_fornecedor_pesquisa_lupa = 0;
     // The grids have no style sheets: the conference colours come from its cell rules.
