@@ -1,4 +1,5 @@
 #include "module/invoice_editor/U_Nota_Entrada_Impostos.h"
+#include "module/invoice_editor/U_Nota_Entrada_Impostos_Controles.h"
 
 #include "module/framework/C_DetailGrid2.h"
 #include "module/framework/U_PesquisaGlobal5.h"
@@ -51,23 +52,8 @@ bool podeFocar(const QWidget* w)
     return w && w->isVisible() && w->isEnabled();
 }
 
-QToolButton* botao(QWidget* pai, QHBoxLayout* linha, const QString& nome, const QString& texto,
-                   const QString& dica)
-{
-    auto* b = ui::create<QToolButton>(pai, nome);
-    b->setText(texto);
-    b->setToolTip(dica);
-    linha->addWidget(b);
-    return b;
-}
-
-QAction* item(QMenu* menu, const QString& nome, const QString& texto, QToolButton* alvo)
-{
-    QAction* a = menu->addAction(texto);
-    a->setObjectName(nome);
-    QObject::connect(a, &QAction::triggered, alvo, &QToolButton::click);
-    return a;
-}
+using impostos::botao;
+using impostos::item;
 
 void menuDaGrade(ui::DataGrid* grade, QMenu* menu)
 {

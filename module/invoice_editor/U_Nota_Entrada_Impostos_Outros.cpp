@@ -3,6 +3,7 @@
 #include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
 #include "module/invoice_editor/U_Nota_Entrada_Detalhe_Outra_Tributacao_Novo.h"
 #include "module/invoice_editor/U_Nota_Entrada_Impostos.h"
+#include "module/invoice_editor/U_Nota_Entrada_Impostos_Controles.h"
 #include "module/invoice_editor/U_Nota_Entrada_Impostos_SQL.h"
 #include "module/invoice_editor/U_Nota_Entrada_Itens.h"
 #include "module/invoice_editor/U_Nota_Entrada_Partes.h"
@@ -31,27 +32,8 @@
 using namespace Qt::StringLiterals;
 using rtl::Variant;
 
-namespace {
-
-QToolButton* botao(QWidget* pai, QHBoxLayout* linha, const QString& nome, const QString& texto,
-                   const QString& dica)
-{
-    auto* b = ui::create<QToolButton>(pai, nome);
-    b->setText(texto);
-    b->setToolTip(dica);
-    linha->addWidget(b);
-    return b;
-}
-
-QAction* item(QMenu* menu, const QString& nome, const QString& texto, QToolButton* alvo)
-{
-    QAction* a = menu->addAction(texto);
-    a->setObjectName(nome);
-    QObject::connect(a, &QAction::triggered, alvo, &QToolButton::click);
-    return a;
-}
-
-} // namespace
+using impostos::botao;
+using impostos::item;
 
 // valor x 10^casas rounded half to even, back by 100 (2 places) or 10000 (4 places).
 double ArredondaValor(int casas, double valor)
