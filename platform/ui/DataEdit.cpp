@@ -24,6 +24,20 @@ QDate shownDate(const QString& text)
         return {};
     return rtl::ToQDate(value);
 }
+// A value longer than its box shows its start, not its end; a read-only box
+// (a description beside a code) gives the whole value as its tip, unless the
+// screen set a tip of its own.
+void showStart(QLineEdit& edit)
+{
+    if (!edit.hasFocus())
+        edit.setCursorPosition(0);
+    const char* const key = "kordaTipIsValue";
+    if (!edit.isReadOnly() || (!edit.toolTip().isEmpty() && !edit.property(key).toBool()))
+        return;
+    edit.setToolTip(edit.text());
+    edit.setProperty(key, true);
+}
+
 } // namespace
 
 rtl::TDateTime dateOfText(const QString& text)
@@ -43,7 +57,10 @@ DataEdit::DataEdit(QWidget* parent)
 {
     m_binding = new DataBinding(this, DataBinding::Input::Text);
     FieldDataLink& link = m_binding->link;
-    link.onDataChange = [this] { showField(); };
+    link.onDataChange = [this] {
+        showField();
+        showStart(*this);
+    };
     link.onUpdateData = [this] { storeText(); };
     connect(this, &QLineEdit::textEdited, this, [this] { m_binding->link.setModified(); });
 }

@@ -2,6 +2,7 @@
 
 #include "platform/ui/CalendarPopup.h"
 #include "platform/ui/ControlEvents.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/DataChoice.h"
 #include "platform/ui/DataEdit.h"
 #include "platform/ui/DataLookupCombo.h"
@@ -106,6 +107,25 @@ TEST_F(DataControls, TypingIsRefusedWhenTheFieldCannotBeWritten)
     edit->setFocus();
     QTest::keyClicks(edit, u"x"_s);
     EXPECT_EQ(edit->text(), QString()) << "closed dataset";
+}
+
+// A long value shows its start in a narrow box; a read-only box offers the
+// whole value as its tip, and a tip of the screen's own stays.
+TEST_F(DataControls, LongValueShowsItsStart)
+{
+    other->setDataField(u"NOME"_s);
+    other->setFixedWidth(30);
+    ui::setReadOnly(other, true);
+    table.Next();
+    EXPECT_EQ(other->text(), u"Porca"_s);
+    EXPECT_EQ(other->cursorPosition(), 0);
+    EXPECT_EQ(other->toolTip(), u"Porca"_s);
+    table.Prior();
+    EXPECT_EQ(other->toolTip(), u"Parafuso"_s);
+    edit->setToolTip(u"Nome do item"_s);
+    ui::setReadOnly(edit, true);
+    table.Next();
+    EXPECT_EQ(edit->toolTip(), u"Nome do item"_s);
 }
 
 // Values read right-aligned, texts left-aligned; a screen's own choice stays.
