@@ -260,11 +260,8 @@ void TF_Nota_Entrada_Detalhe_Novo::CriaConsultas()
             "  FROM KORDA_MAT.ITEM_ENTRADA\n"
             " WHERE SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA\n"
             " ORDER BY SEQUENCIAL_ITEM_ENTRADA");
-    prepara(Q_Ordem_Compra_Entregue, "Q_Ordem_Compra_Entregue",
-            "SELECT ID_ORDEM_COMPRA_ENTREGUE, NUMERO_ORDEM_COMPRA, SEQUENCIAL_NOTA_ENTRADA, QUANTIDADE\n"
-            "  FROM KORDA_MAT.ORDEM_COMPRA_ENTREGUE\n"
-            " WHERE SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA");
-    // Its text and events are the payables section's.
+    // Their texts and events are the purchase-order and payables sections'.
+    Q_Ordem_Compra_Entregue.Name = QStringLiteral("Q_Ordem_Compra_Entregue");
     Q_Titulo_Pagar.Name = QStringLiteral("Q_Titulo_Pagar");
 }
 
