@@ -208,6 +208,15 @@ void registerNfeTextoStandIns()
     registerCfops("KORDA_VEN.CODIGO_NATUREZA",
                   "SELECT CAST(MAX(CODIGO_NATUREZA_OPERACAO) AS INTEGER) FROM KORDA_FIS__TRIBUTACAO_SAIDA"
                   " WHERE SEQUENCIAL_NOTA_SAIDA = ?1");
+    // The operation code of an incoming invoice, and the one its return
+    // goes under: here both are its highest tax line's (the host maps the
+    // return's own code).
+    registerCfops("KORDA_MAT.F_NATUREZA_OPERACAO",
+                  "SELECT CAST(MAX(CODIGO_NATUREZA_OPERACAO) AS INTEGER) FROM KORDA_MAT__TRIBUTACAO_ENTRADA"
+                  " WHERE SEQUENCIAL_NOTA_ENTRADA = ?1");
+    registerCfops("KORDA_MAT.NATUREZA_DEVOLUCAO",
+                  "SELECT CAST(MAX(CODIGO_NATUREZA_OPERACAO) AS INTEGER) FROM KORDA_MAT__TRIBUTACAO_ENTRADA"
+                  " WHERE SEQUENCIAL_NOTA_ENTRADA = ?1");
     registerTotal("KORDA_MAT.F_BASE_ICMS", "SELECT SUM(BASE_CALCULO) FROM KORDA_MAT__TRIBUTACAO_ENTRADA"
                                            " WHERE SEQUENCIAL_NOTA_ENTRADA = ?1 AND CODIGO_TIPO_IMPOSTO = 1");
     registerTotal("KORDA_MAT.F_VALOR_ICMS",

@@ -11,6 +11,7 @@
 #include "module/invoice_entry/U_NFe_Layout.h"
 #include "module/invoice_entry/U_NFe_Msg.h"
 #include "module/invoice_entry/U_NFe_SQL.h"
+#include "module/invoice_entry/U_NFe_SQL_Gado.h"
 
 #include "platform/db/DbError.h"
 #include "platform/db/Field.h"
@@ -126,11 +127,13 @@ TF_NFe::TF_NFe(QWidget* AOwner)
     GaugeProgressao->setValue(0);
 
     db::Database* banco = &BancoPorAlias(QString::fromUtf16(AliasBancoDados));
-    for (auto* q : {&Q_NF, &Q_NFItem, &Q_NF_Referenciadas, &Q_Lista, &Q_infCpl, &Q_Titulo, &Q_Log,
-                    &Q_Relatorio, &Q_RelatorioItens, &Q_RelatorioFatura})
+    for (auto* q : {&Q_NF, &Q_NFItem, &Q_NF_Referenciadas, &Q_Lista, &Q_infCpl, &Q_Titulo, &Q_TotalNFP,
+                    &Q_NPR, &Q_Log, &Q_Relatorio, &Q_RelatorioItens, &Q_RelatorioFatura})
         *q = std::make_unique<db::Query>(banco);
     Q_infCpl->SQL.SetText(SQL_infCpl());
     Q_Titulo->SQL.SetText(SQL_Titulo());
+    Q_TotalNFP->SQL.SetText(nfe_sql::SQL_TotalNFP());
+    Q_NPR->SQL.SetText(nfe_sql::SQL_NPR());
     Q_Relatorio->SQL.SetText(SQL_Relatorio());
     Q_RelatorioItens->SQL.SetText(SQL_RelatorioItens());
     Q_RelatorioFatura->SQL.SetText(SQL_RelatorioFatura());
@@ -205,9 +208,36 @@ QString TF_NFe::informacoesAdicionais(const Execucao& E)
             for (Q_infCpl->First(); !Q_infCpl->Eof(); Q_infCpl->Next())
                 adicional += texto(*Q_infCpl, u"OBSERVACAO"_s) + u' ';
             Q_infCpl->Close();
+            if (E.tpnf == u"FE")
+                adicional += notasProdutor();
         });
     }
     return adicional.left(LimiteInformacoes);
+}
+
+// The producer invoices' total and the settlement's payment schedule of a
+// cattle entry invoice.
+QString TF_NFe::notasProdutor()
+{
+    QString texto;
+    Q_TotalNFP->Close();
+    for (const char16_t* nome : {u"SEQUENCIAL_NOTA", u"ID_PROPRIEDADE_RURAL", u"ID_ORDEM_COMPRA_GADO"})
+        Q_TotalNFP->ParamByName(QString::fromUtf16(nome))
+            .SetValue(Q_NF->FieldByName(QString::fromUtf16(nome)).Value());
+    Q_TotalNFP->Open();
+    if (!Q_TotalNFP->IsEmpty())
+        texto += Q_TotalNFP->FieldByName(u"NFP_VALOR_TOTAL"_s).AsString();
+    Q_TotalNFP->Close();
+    Q_NPR->Close();
+    Q_NPR->ParamByName(u"ID_ACERTO"_s).SetValue(Q_NF->FieldByName(u"ID_ACERTO"_s).Value());
+    Q_NPR->Open();
+    if (!Q_NPR->IsEmpty()) {
+        texto += u" Desdobramento da(s) NPR(s).:"_s;
+        for (Q_NPR->First(); !Q_NPR->Eof(); Q_NPR->Next())
+            texto += Q_NPR->FieldByName(u"NPR"_s).AsString();
+    }
+    Q_NPR->Close();
+    return texto;
 }
 
 QString TF_NFe::montaBloco(Execucao& E, qint64 Numero, QString Adicional)

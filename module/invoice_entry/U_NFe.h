@@ -55,6 +55,8 @@ public:
     std::unique_ptr<db::Query> Q_Lista;
     std::unique_ptr<db::Query> Q_infCpl;
     std::unique_ptr<db::Query> Q_Titulo;
+    std::unique_ptr<db::Query> Q_TotalNFP;
+    std::unique_ptr<db::Query> Q_NPR;
     std::unique_ptr<db::Query> Q_Log;
     std::unique_ptr<db::Query> Q_Relatorio;
     std::unique_ptr<db::Query> Q_RelatorioItens;
@@ -76,6 +78,7 @@ private:
     void buscaNotas(Execucao& E, const TNronf& Notas);
     void montaNota(Execucao& E);
     QString informacoesAdicionais(const Execucao& E);
+    QString notasProdutor();
     QString montaBloco(Execucao& E, qint64 Numero, QString Adicional);
     void registraLog(const Execucao& E, int Sequencial, const QString& Texto);
     void gravaArquivo(const Execucao& E);

@@ -1,5 +1,6 @@
 #include "module/invoice_entry/U_NFe_SQL.h"
 #include "module/invoice_entry/U_NFe_SQL_Comum.h"
+#include "module/invoice_entry/U_NFe_SQL_Gado.h"
 #include "module/invoice_entry/U_NFe_SQL_Saida.h"
 
 using namespace Qt::StringLiterals;
@@ -758,6 +759,9 @@ TConsultasNFe ConsultasNFe(const QString& tpnf)
         c.NF = nfe_sql::notaAvulsa();
         c.NFItem = nfe_sql::itemAvulsa();
         c.Referenciadas = nfe_sql::referenciadasAvulsa();
+    } else if (tpnf == u"FE") {
+        c.NF = nfe_sql::notaFaturamentoEntrada();
+        c.NFItem = nfe_sql::itemFaturamentoEntrada();
     } else if (tpnf == u"DE") {
         c.NF = nfe_sql::notaDevolucaoEntrada();
         c.NFItem = nfe_sql::itemDevolucaoEntrada();

@@ -80,13 +80,27 @@ QString observacoesGrupoIcms(int ordem, const QString& tipos, const QString& not
            "   AND TRIM(IG.OBSERVACAO) IS NOT NULL"_s;
 }
 
+// The observations of the livestock parameters' ICMS group for the return
+// nature of a cattle entry invoice.
+QString observacoesGrupoIcmsGado()
+{
+    return u"SELECT DISTINCT 4 ORDEM, "_s + nfe_sql::semQuebras(u"IG.OBSERVACAO"_s) +
+           u" || '; ' OBSERVACAO\n"
+           "  FROM KORDA_MAT.NOTA_ENTRADA NE\n"
+           "  JOIN KORDA_PEC.PARAMETROS PP ON PP.CODIGO_EMPRESA = NE.CODIGO_EMPRESA\n"
+           "  JOIN KORDA_VEN.ITEM_GRUPO_ICMS IG ON IG.SEQUENCIAL_GRUPO_ICMS = PP.SEQUENCIAL_GRUPO_ICMS\n"
+           " WHERE :TPNF = 'FE' AND NE.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA\n"
+           "   AND IG.CODIGO_NATUREZA_OPERACAO = KORDA_MAT.NATUREZA_DEVOLUCAO(NE.SEQUENCIAL_NOTA_ENTRADA)\n"
+           "   AND TRIM(IG.OBSERVACAO) IS NOT NULL"_s;
+}
+
 } // namespace
 
 QString SQL_infCpl()
 {
     return u"SELECT X.OBSERVACAO FROM (\n"_s + icmsDescontado() + u"\nUNION ALL\n"_s + linhasTributacao() +
            u"\nUNION ALL\n"_s + observacoesGrupoIcms(3, u"'F', 'A', 'DE'"_s, u"= :SEQUENCIAL_NOTA"_s) +
-           u"\nUNION ALL\n"_s +
+           u"\nUNION ALL\n"_s + observacoesGrupoIcmsGado() + u"\nUNION ALL\n"_s +
            observacoesGrupoIcms(5, u"'DS'"_s,
                                 u"IN (SELECT DN.SEQUENCIAL_NOTA_SAIDA FROM KORDA_VEN.DEVOLUCAO_CLIENTE DC\n"
                                 "                                  JOIN KORDA_VEN.DEVOLUCAO_CLIENTE_NOTA DN\n"
