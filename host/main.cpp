@@ -10,6 +10,7 @@
 #include "host/ModuleLibrary.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ReadOnlyLook.h"
 #include "platform/ui/Screenshot.h"
 
 #include <QAbstractButton>
@@ -73,6 +74,7 @@ int main(int argc, char** argv)
     choosePlatform(argc, argv);
     QApplication app(argc, argv);
     ui::installQtTranslations();
+    ui::installReadOnlyLook();
     QCoreApplication::setApplicationName(QStringLiteral("korda-host"));
     QCommandLineParser parser;
     parser.setApplicationDescription(

@@ -108,6 +108,7 @@ TF_Nota_Entrada_Detalhe_Novo::TF_Nota_Entrada_Detalhe_Novo(QWidget* AOwner)
     DocumentosRelacionados = new TNota_Entrada_Documentos(*this);
 
     OcultaPaginasVazias();
+    OrdenaTabulacaoCabecalho();
     // The payment protocol's report is not part of this module yet.
     MostraBotao(btnProtocolo, false);
     Protocolo1->setVisible(false);

@@ -261,6 +261,7 @@ private:
     void CriaCabecalho();
     void CriaPaginas();
     void CriaConsultas();
+    void OrdenaTabulacaoCabecalho();
     void FormDestroy();
 
     // Show steps.
