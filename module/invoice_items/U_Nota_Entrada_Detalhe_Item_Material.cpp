@@ -322,6 +322,10 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::PreencheMaterial()
     const bool novo = MainTable->State() == db::DataSetState::Insert;
     if (novo && Item("CODIGO_MATERIAL").AsFloat() != 0)
         AlmoxarifadoPadrao();
+    ConfiguraTributacaoMonofasica(MaterialMonofasico());
+    if (SituacaoTributariaMonofasica(Item("CODIGO_SITUACAO_TRIBUTARIA").AsString()))
+        BuscaAdremIcms(v_aliquota_adrem_icms, v_indice_mistura, ItemValor("CODIGO_MATERIAL"),
+                       Cabecalho("DATA_ENTRADA").AsDateTime());
     if (novo)
         DescontoCustoPadrao();
     if (ItemEditando() && Cabecalho("TRANSFERENCIA").AsInteger() == 0) {
@@ -570,6 +574,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::AplicaTributacaoMonofasica()
         motivo = ItemValor("MOTREDADREM");
         destino = ItemValor("PERCENTUAL_DESTINO");
     }
+    ConfiguraTributacaoMonofasica(MaterialMonofasico());
     if (!ItemEditando())
         return;
     const auto zera = [this](std::initializer_list<const char*> nomes) {

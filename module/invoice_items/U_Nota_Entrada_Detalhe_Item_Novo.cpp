@@ -102,6 +102,8 @@ TF_Nota_Entrada_Detalhe_Item_Novo::TF_Nota_Entrada_Detalhe_Item_Novo(TF_Nota_Ent
     LigaEventos();
     CriaPesquisas();
     CriaAplicacaoDireta();
+    LigaNaoConsideraDesconto();
+    CriaAbaMonofasica();
     btnRegrasImposto = AdicionaBotao(ToolBar1, QStringLiteral("btnRegrasImposto"),
                                      QStringLiteral("Visualizar Regras de Impostos"),
                                      QStringLiteral("Visualizar Regras de Impostos"), 170);

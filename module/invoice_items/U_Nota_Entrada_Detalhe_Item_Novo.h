@@ -511,6 +511,33 @@ public:
     void CriaAplicacaoDireta();
     void cbTipoAplicacaoClick(QObject* Sender);
     ui::DataEdit* DBMemo1 = nullptr; // DETALHES
+    // "Não Considerar Desconto nos Impostos".
+    void LigaNaoConsideraDesconto();
+    void cbNaoConsideraDescontoClick(QObject* Sender);
+
+    // The tab "Tributação Monofásica".
+    void CriaAbaMonofasica();
+    void ConfiguraTributacaoMonofasica(bool visivel);
+    bool MaterialMonofasico();
+    void RotulosTributacaoMonofasica(bool monofasica);
+    void ConfiguraCamposMonofasicos(const QString& sufixo);
+    // `clique`: the user's click, which recomputes; a shown mark only sets states.
+    void CkB_Libera_qBCMonoRetenClick(QObject* Sender, bool clique);
+    void MonofasicoRecalculaExit(QObject* Sender);
+    void Edt_PercentualDestinoExit(QObject* Sender);
+    void Destaca(ui::DataEdit* edit, bool liberado);
+    ui::DataEdit* BEdt_qBCMonoReten = nullptr;
+    ui::DataEdit* BEdt_adRemICMSReten = nullptr;
+    ui::DataEdit* Edt_vICMSMonoReten = nullptr;
+    ui::DataEdit* Edt_PercentualDestino = nullptr;
+    ui::DataEdit* RdG_MotivoReducaoAdRem = nullptr; // MOTREDADREM
+    ui::DataEdit* Edt_qBCMonoRet = nullptr;
+    ui::DataEdit* Edt_adRemICMSRet = nullptr;
+    ui::DataEdit* Edt_vICMSMonoRet = nullptr;
+    ui::DataCheckBox* CkB_Libera_qBCMonoReten = nullptr;
+    ui::DataCheckBox* CkB_LiberavICMSMonoReten = nullptr;
+    ui::DataCheckBox* CkB_LiberaqBCMonoRet = nullptr;
+    ui::DataCheckBox* CkB_LiberavICMSMonoRet = nullptr;
 
 private:
     void CriaControles();

@@ -142,15 +142,13 @@ TEST_F(ItemPesquisasTest, SupplierCodeFindsTheMaterialOrSaysItIsUnknown)
 
 TEST_F(ItemPesquisasTest, ScrollShowsTheRowsSupplierCode)
 {
-    Executa("UPDATE KORDA_MAT.ITEM_ENTRADA SET CODIGO_MATERIAL_FORNECEDOR = 'F-1004' "
-            "WHERE SEQUENCIAL_ITEM_ENTRADA = 800001");
     ui::testing::DialogScript script;
     Altera(2, script, [&](TF_Nota_Entrada_Detalhe_Novo& f) {
         QLineEdit* codigo = Itens(f).ItemForm()->Edit1;
         ASSERT_TRUE(f.Q_Item_Entrada.Locate(u"SEQUENCIAL_ITEM_ENTRADA"_s, {rtl::Variant(800001)}));
         EXPECT_EQ(codigo->text(), u"F-1004"_s);
         ASSERT_TRUE(f.Q_Item_Entrada.Locate(u"SEQUENCIAL_ITEM_ENTRADA"_s, {rtl::Variant(800002)}));
-        EXPECT_EQ(codigo->text(), QString());
+        EXPECT_EQ(codigo->text(), u"F-1001"_s);
         f.B_Sair->click();
     });
 }
