@@ -16,9 +16,10 @@
 #include "hostdb/standins/SecaoItensStandIns.h"
 #include "hostdb/standins/SubRegistrosStandIns.h"
 #include "hostdb/standins/TituloEditorStandIns.h"
-#include "hostdb/standins/TitulosStandIns.h"
 #include "hostdb/standins/TitulosNotaStandIns.h"
+#include "hostdb/standins/TitulosStandIns.h"
 #include "hostdb/standins/TributacaoStandIns.h"
+#include "hostdb/standins/UnidadeCompraStandIns.h"
 #include "hostdb/standins/VinculosStandIns.h"
 
 namespace hostdb {
@@ -45,6 +46,7 @@ void registerStandIns()
     registerTributacaoStandIns();
     registerOrdemCompraStandIns();
     registerVinculosStandIns();
+    registerUnidadeCompraStandIns();
 }
 
 } // namespace hostdb

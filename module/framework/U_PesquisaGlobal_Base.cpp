@@ -115,7 +115,14 @@ void TPesquisaGlobalColunas::AbreConsulta(const QString& SQL, const QString& Ord
     Query.Close();
     Query.SetDatabase(&BancoFramework());
     EscreveConsultaPesquisa(Query.SQL, SQL, OrderField);
-    Query.Open();
+    try {
+        for (const auto& [nome, valor] : Valores)
+            Query.ParamByName(nome).SetValue(valor);
+        Query.Open();
+    } catch (...) {
+        Valores.clear();
+        throw;
+    }
 }
 
 void TPesquisaGlobalColunas::PreencheColunas(int DefaultField, int DefaultOperator)
@@ -134,9 +141,11 @@ rtl::Variant TPesquisaGlobalColunas::MostraEResultado(int ResultField)
             resultado = Query.Fields(ResultField - 1).Value();
     } catch (...) {
         Query.Close();
+        Valores.clear();
         throw;
     }
     Query.Close();
+    Valores.clear();
     return resultado;
 }
 

@@ -11,6 +11,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+#include <vector>
+
 class QAction;
 class QComboBox;
 class QLineEdit;
@@ -50,6 +53,10 @@ public:
     // parameter; the value it gets is left in ValorPredicado.
     QString Predicado(const QString& operador, const QString& valor);
     QString ValorPredicado;
+
+    // Values of the caller's statement, bound by name when it opens and kept
+    // through the searches; the lookup forgets them when it closes.
+    std::vector<std::pair<QString, rtl::Variant>> Valores;
 
     void B_OKClick(QObject* Sender);
     void B_CancelaClick(QObject* Sender);

@@ -116,6 +116,7 @@ void TNota_Entrada_Itens::LigaEventos()
     liga(q.AfterPost, &TNota_Entrada_Itens::Q_Item_EntradaAfterPost);
     liga(q.BeforeDelete, &TNota_Entrada_Itens::Q_Item_EntradaBeforeDelete);
     liga(q.AfterDelete, &TNota_Entrada_Itens::Q_Item_EntradaAfterDelete);
+    liga(q.AfterScroll, &TNota_Entrada_Itens::Q_Item_EntradaAfterScroll);
     // The selection column cannot be ticked while a row is being typed.
     DS_Item_Entrada.OnStateChange = [this](db::DataSource&) {
         if (!grd_ItensEntrada)

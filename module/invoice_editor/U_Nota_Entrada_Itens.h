@@ -67,6 +67,8 @@ public:
     void Q_Item_EntradaAfterPost(db::Dataset& DataSet);
     void Q_Item_EntradaBeforeDelete(db::Dataset& DataSet);
     void Q_Item_EntradaAfterDelete(db::Dataset& DataSet);
+    // The item form's supplier-code box follows the current row.
+    void Q_Item_EntradaAfterScroll(db::Dataset& DataSet);
 
     // The rules every store of an item runs (the item form's own saves too).
     void BeforePostItemEntrada();

@@ -14,6 +14,8 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Dialogs.h"
 
+#include <QLineEdit>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -394,10 +396,20 @@ void TNota_Entrada_Itens::ExcluiDependentes(const rtl::Variant& item)
 {
     db::Params p;
     p.CreateParam(u"ITEM"_s).SetValue(item);
-    for (const char* tabela :
-         {"KORDA_MAT.ITEM_ENTRADA_ADICAO", "KORDA_MAT.ITEM_ENTRADA_BEM", "KORDA_FIS.LOCALIZACAO_BEM"})
+    // The CIAP instalments go in the same unit (rather than through the item
+    // form's own committing clean-up), so a failed delete keeps them too.
+    for (const char* tabela : {"KORDA_MAT.ITEM_ENTRADA_ADICAO", "KORDA_MAT.ITEM_ENTRADA_BEM",
+                               "KORDA_FIS.LOCALIZACAO_BEM", "KORDA_MAT.ITEM_ENTRADA_BEM_CIAP"})
         Banco().Execute(
             u"DELETE FROM " % QString::fromUtf8(tabela) % u" WHERE SEQUENCIAL_ITEM_ENTRADA = :ITEM", p);
+}
+
+void TNota_Entrada_Itens::Q_Item_EntradaAfterScroll(db::Dataset& d)
+{
+    if (Editor.vSelecao || !m_item || !m_item->Edit1)
+        return;
+    const db::Field* codigo = d.FindField(u"CODIGO_MATERIAL_FORNECEDOR"_s);
+    m_item->Edit1->setText(codigo && !d.IsEmpty() ? codigo->AsString() : QString());
 }
 
 void TNota_Entrada_Itens::Q_Item_EntradaAfterDelete(db::Dataset& d)

@@ -84,6 +84,8 @@ void TNota_Entrada_Itens::Q_Item_EntradaBeforePost(db::Dataset& d)
     VerificaQuantidadeEstoque();
     if (Nota("CODIGO_PAIS").AsFloat() == 55)
         VerificaCodigoPais();
+    if (!m_item->validaSomaParcelaCIAPBem())
+        rtl::Abort();
     if (Item("UF_DESEMBARACO").AsString() == u"EX")
         Falha(u"UF do desembaraço deve ser diferente de EX!"_s, Alerta);
     if ((Categoria("OBJETO_CUSTO_ITEM_NOTA_ENTRADA").toInt() == 1 ||
@@ -104,7 +106,6 @@ void TNota_Entrada_Itens::Q_Item_EntradaBeforePost(db::Dataset& d)
     BeforePostItemEntrada();
     VerificaBoletim();
     VerificaCiap();
-    m_item->PatrimonioAntesDeGravar(d);
     VerificaObsLivros();
     VerificaQuantidadeCaixa();
     const QString almoxarifado =
@@ -116,6 +117,9 @@ void TNota_Entrada_Itens::Q_Item_EntradaBeforePost(db::Dataset& d)
     VerificaIntermediadorENotaRemessa();
     AtualizaOperacaoStDief();
     VerificaSituacaoEDifal();
+    // The assets are updated or generated once every check has passed, so a
+    // refused post leaves no asset behind and its retry generates them once.
+    m_item->PatrimonioAntesDeGravar(d);
 }
 
 void TNota_Entrada_Itens::VerificaQuantidadeEstoque()

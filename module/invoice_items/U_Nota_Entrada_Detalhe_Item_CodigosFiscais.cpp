@@ -197,6 +197,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit20Exit(QObject*)
                                      "ADREMICMSRET", "VICMSMONORET", "VICMSMONOOP", "VICMSMONODIF"})
                 Item(nome).SetAsFloat(0);
             Item("MOTREDADREM").SetAsInteger(9);
+            RotulosTributacaoMonofasica(false);
         }
     }
 

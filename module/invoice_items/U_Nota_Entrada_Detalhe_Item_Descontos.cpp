@@ -8,8 +8,12 @@
 #include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
 #include "module/invoice_editor/U_Nota_Entrada_Totais.h"
 #include "platform/db/Database.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Colors.h"
+#include "platform/ui/DataChoice.h"
 #include "platform/ui/DataEdit.h"
+
+#include <QCheckBox>
 
 bool TF_Nota_Entrada_Detalhe_Item_Novo::configurarCampoDesconto(double sequencial_item_entrada,
                                                                 double desconto_item,
@@ -72,4 +76,33 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::AplicaExclusaoBasePisCofins(double Merca
     };
     Item("BASE_CALCULO_PIS").SetAsFloat(base(icmsPis, fecpPis));
     Item("BASE_CALCULO_COFINS").SetAsFloat(base(icmsCofins, fecpCofins));
+}
+
+// Only the user's click: loading an item with the mark must not drop its
+// released values.
+void TF_Nota_Entrada_Detalhe_Item_Novo::LigaNaoConsideraDesconto()
+{
+    connect(cbNaoConsideraDesconto, &QCheckBox::clicked, this,
+            [this] { ui::guard([this] { cbNaoConsideraDescontoClick(cbNaoConsideraDesconto); }); });
+}
+
+// Without the discount every base changes, so no typed value may stay
+// released: each release is cancelled and every base and value recomputed.
+void TF_Nota_Entrada_Detalhe_Item_Novo::cbNaoConsideraDescontoClick(QObject*)
+{
+    if (!isVisible())
+        return;
+    if (ItemEditando())
+        for (ui::DataCheckBox* box : {chkLiberadaBaseICMS, chkLiberadoICMS, chkLiberadoIPI, chkLiberadoCOFINS,
+                                      chkLiberadoPIS, chkLiberadoISS}) {
+            if (box->isChecked())
+                box->setChecked(false);
+            else
+                chkLiberadoICMSClick(box);
+        }
+    if (ItemEditando())
+        verifica_situacao(Item("CODIGO_SITUACAO_TRIBUTARIA").AsString(),
+                          Item("SITUACAO_TRIBUTARIA_IPI").AsString(),
+                          Item("SITUACAO_TRIBUTARIA_PIS").AsString(), true, true, true, true, true, true,
+                          true, true, true, true, false);
 }

@@ -8,6 +8,7 @@
 #include "module/framework/U_RotinasGlobais.h"
 #include "module/framework/U_RotinasGlobais_FiscalBanco.h"
 #include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
+#include "module/invoice_editor/U_Nota_Entrada_Itens.h"
 #include "module/invoice_items/U_MsgRegraNaoLocalizada.h"
 #include "module/invoice_items/U_RegraImpostoEntrada.h"
 #include "platform/db/Database.h"
@@ -315,11 +316,16 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::PreencheMaterial()
     }
     if (PaisEmpresa() == 5860)
         PreencheIva();
+    UnidadeCompra();
     reabreUnidade();
 
     const bool novo = MainTable->State() == db::DataSetState::Insert;
     if (novo && Item("CODIGO_MATERIAL").AsFloat() != 0)
         AlmoxarifadoPadrao();
+    ConfiguraTributacaoMonofasica(MaterialMonofasico());
+    if (SituacaoTributariaMonofasica(Item("CODIGO_SITUACAO_TRIBUTARIA").AsString()))
+        BuscaAdremIcms(v_aliquota_adrem_icms, v_indice_mistura, ItemValor("CODIGO_MATERIAL"),
+                       Cabecalho("DATA_ENTRADA").AsDateTime());
     if (novo)
         DescontoCustoPadrao();
     if (ItemEditando() && Cabecalho("TRANSFERENCIA").AsInteger() == 0) {
@@ -518,12 +524,11 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit11Exit(QObject*)
     const double empresa = MainTable->State() == db::DataSetState::Insert
                                ? Cabecalho("CODIGO_EMPRESA").AsFloat()
                                : ItemValor("CODIGO_EMPRESA");
-    auto q = Consulta(QStringLiteral("SELECT NOME FROM KORDA_MAT.V_ALMOXARIFADO\n"
-                                     " WHERE CODIGO_ALMOXARIFADO = :CODIGO AND CODIGO_EMPRESA = :EMPRESA"));
-    q->ParamByName(QStringLiteral("CODIGO")).SetValue(Item("CODIGO_ALMOXARIFADO").Value());
-    q->ParamByName(QStringLiteral("EMPRESA")).SetAsFloat(empresa);
-    q->Open();
-    Item("NOME_ALMOXARIFADO").SetValue(q->IsEmpty() ? rtl::Variant() : q->Fields(0).Value());
+    const QString nome = Editor.Itens->ValidaAlmoxarifado(Item("CODIGO_ALMOXARIFADO").AsFloat(), empresa,
+                                                          Item("CODIGO_MATERIAL").AsFloat());
+    if (nome.isEmpty())
+        rtl::Abort();
+    Item("NOME_ALMOXARIFADO").SetAsString(nome);
 }
 
 // ---- Monophasic fuel ICMS
@@ -569,6 +574,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::AplicaTributacaoMonofasica()
         motivo = ItemValor("MOTREDADREM");
         destino = ItemValor("PERCENTUAL_DESTINO");
     }
+    ConfiguraTributacaoMonofasica(MaterialMonofasico());
     if (!ItemEditando())
         return;
     const auto zera = [this](std::initializer_list<const char*> nomes) {

@@ -47,6 +47,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CalculaICMSMonofasico()
         Item("CODIGO_MATERIAL").AsString().trimmed().isEmpty())
         return;
     const QString s = situacao.right(2);
+    ConfiguraTributacaoMonofasica(MaterialMonofasico());
     const double q = QuantidadeUnidadeTributavel(ItemValor("CODIGO_MATERIAL"));
     const bool baseLivre = Livre(chkLiberadaBaseICMS);
     const bool valorLivre = Livre(chkLiberadoICMS);

@@ -100,6 +100,10 @@ TF_Nota_Entrada_Detalhe_Item_Novo::TF_Nota_Entrada_Detalhe_Item_Novo(TF_Nota_Ent
     CriaSubRegistros();
     resize(900, 515);
     LigaEventos();
+    CriaPesquisas();
+    CriaAplicacaoDireta();
+    LigaNaoConsideraDesconto();
+    CriaAbaMonofasica();
     btnRegrasImposto = AdicionaBotao(ToolBar1, QStringLiteral("btnRegrasImposto"),
                                      QStringLiteral("Visualizar Regras de Impostos"),
                                      QStringLiteral("Visualizar Regras de Impostos"), 170);

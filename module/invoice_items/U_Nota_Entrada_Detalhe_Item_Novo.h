@@ -17,14 +17,17 @@
 class QAction;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QPushButton;
 class QToolButton;
 class TF_Nota_Entrada_Detalhe_Novo;
 class TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo;
 class TF_NotaEntradaDetalheItemAdicao_Novo;
+class TF_PesquisaGlobal2;
 
 namespace ui {
+struct CellStyle;
 class DataCheckBox;
 class DataEdit;
 class DataGrid;
@@ -487,6 +490,54 @@ public:
     QString Situacao() const;
     bool NotaNaoEditavel() const;
     double PaisEmpresa() const;
+
+    // Lookups of the material, the supplier's code, the stock room and the
+    // PIS/COFINS credit base and type; the purchase unit the database gives.
+    void CriaPesquisas();
+    void b_fornecedorClick(QObject* Sender);
+    void CorGridPesquisa(TF_PesquisaGlobal2& Pesquisa, int Linha, ui::CellStyle& Estilo);
+    void Edit1Exit(QObject* Sender);
+    void b_almoxarifadoClick(QObject* Sender);
+    void b_base_creditoClick(QObject* Sender);
+    void b_tipo_creditoClick(QObject* Sender);
+    void UnidadeCompra();
+    QToolButton* b_fornecedor = nullptr;
+    QLineEdit* Edit1 = nullptr; // "Código Fabricante"
+    QToolButton* b_almoxarifado = nullptr;
+    QToolButton* b_base_credito = nullptr;
+    QToolButton* b_tipo_credito = nullptr;
+
+    // "Aplicação Direta" and the distribution of the item by a sharing table.
+    void CriaAplicacaoDireta();
+    void cbTipoAplicacaoClick(QObject* Sender);
+    ui::DataEdit* DBMemo1 = nullptr; // DETALHES
+    // "Não Considerar Desconto nos Impostos".
+    void LigaNaoConsideraDesconto();
+    void cbNaoConsideraDescontoClick(QObject* Sender);
+
+    // The tab "Tributação Monofásica".
+    void CriaAbaMonofasica();
+    void ConfiguraTributacaoMonofasica(bool visivel);
+    bool MaterialMonofasico();
+    void RotulosTributacaoMonofasica(bool monofasica);
+    void ConfiguraCamposMonofasicos(const QString& sufixo);
+    // `clique`: the user's click, which recomputes; a shown mark only sets states.
+    void CkB_Libera_qBCMonoRetenClick(QObject* Sender, bool clique);
+    void MonofasicoRecalculaExit(QObject* Sender);
+    void Edt_PercentualDestinoExit(QObject* Sender);
+    void Destaca(ui::DataEdit* edit, bool liberado);
+    ui::DataEdit* BEdt_qBCMonoReten = nullptr;
+    ui::DataEdit* BEdt_adRemICMSReten = nullptr;
+    ui::DataEdit* Edt_vICMSMonoReten = nullptr;
+    ui::DataEdit* Edt_PercentualDestino = nullptr;
+    ui::DataEdit* RdG_MotivoReducaoAdRem = nullptr; // MOTREDADREM
+    ui::DataEdit* Edt_qBCMonoRet = nullptr;
+    ui::DataEdit* Edt_adRemICMSRet = nullptr;
+    ui::DataEdit* Edt_vICMSMonoRet = nullptr;
+    ui::DataCheckBox* CkB_Libera_qBCMonoReten = nullptr;
+    ui::DataCheckBox* CkB_LiberavICMSMonoReten = nullptr;
+    ui::DataCheckBox* CkB_LiberaqBCMonoRet = nullptr;
+    ui::DataCheckBox* CkB_LiberavICMSMonoRet = nullptr;
 
 private:
     void CriaControles();

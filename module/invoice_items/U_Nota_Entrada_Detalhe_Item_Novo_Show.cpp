@@ -121,6 +121,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow(QObject* Sender)
     plano_contas_unificado = int(BuscaConfiguracao(QStringLiteral("plano_contas_unificado")).toInt());
 
     V_TributacaoMonofasica = V_SituacaoTributariaIcmsOrigemMonofasica = SituacaoMonofasica(situacao);
+    ConfiguraTributacaoMonofasica(MaterialMonofasico());
 
     const bool novoItem = MainTable->State() == db::DataSetState::Insert;
     if (MainTable->State() != db::DataSetState::Edit)
