@@ -495,3 +495,34 @@ TEST_F(CustoTest, PlanoUnificadoPreencheOObjetoUnicoERecusaObjetoNaoRequerido)
     EXPECT_EQ(script.pending(), 0u);
     EXPECT_EQ(Linhas(), u"4101/2/4/100/M,31010/1/2/250/M"_s);
 }
+
+// A header that cannot be stored before a change keeps what the user typed,
+// shows why and opens no row; once it can be stored the change opens the row.
+TEST_F(CustoTest, CabecalhoQueNaoGravaMantemAsAlteracoesENaoAbreALinha)
+{
+    Linha(1, 10, "1", "2", 1000, "M");
+    ui::testing::DialogScript script;
+    Edita(2, script, [&](TF_Nota_Entrada_Detalhe_Novo& f) {
+        TNota_Entrada_Custo& custo = AbreFinanceiro(f);
+        db::Database& base = DataModule_Library->Database1;
+        F("SERIE").SetAsString(u"9"_s);
+        base.StartTransaction();
+        script
+            .expect(u"Atenção! Existe uma transação em aberto no banco de dados. O registro não foi gravado."_s)
+            .withTitle(u"Atenção"_s);
+        custo.b_ModificaCusto->click();
+        base.Rollback();
+        EXPECT_EQ(dados->Q_Nota_Entrada.State(), db::DataSetState::Edit);
+        EXPECT_EQ(F("SERIE").AsString(), u"9"_s);
+
+        script.expectForm<TF_Nota_Entrada_Detalhe_Custo_Novo>([](TF_Nota_Entrada_Detalhe_Custo_Novo&) {
+            return ui::mrCancel;
+        });
+        custo.b_ModificaCusto->click();
+        f.B_Sair->click();
+    });
+    EXPECT_EQ(script.pending(), 0u);
+    EXPECT_EQ(Valor("SELECT SERIE FROM KORDA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 2").toString(),
+              u"9"_s)
+        << "stored by the retry";
+}
