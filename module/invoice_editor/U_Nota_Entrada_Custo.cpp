@@ -143,7 +143,8 @@ void TNota_Entrada_Custo::CriaControles()
     g.view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
     g.setDataSource(&DS_DistribuicaoCusto);
     m_grade = view_DistribuicaoCusto;
-    g.OnDblClick = [this](ui::DataGrid*) { ui::guard([this] { b_ModificaCusto->click(); }); };
+    // The change's item-origin test runs even while its button is disabled.
+    g.OnDblClick = [this](ui::DataGrid*) { ui::guard([this] { b_ModificaCustoClick(); }); };
     coluna->addWidget(view_DistribuicaoCusto, 1);
 
     pnTotaisCusto = ui::create<QWidget>(GrCusto, u"pnTotaisCusto"_s);
@@ -213,6 +214,9 @@ void TNota_Entrada_Custo::CriaMenu()
     item(MenuItem2, u"MenuItem2"_s, u"Adiciona"_s, b_AdicionaCusto);
     item(MenuItem4, u"MenuItem4"_s, u"Modifica"_s, b_ModificaCusto);
     item(MenuItem5, u"MenuItem5"_s, u"Exclui"_s, b_ExcluiCusto);
+    // A disabled button ignores its click; the change's first test does not.
+    disconnect(MenuItem4, &QAction::triggered, this, nullptr);
+    connect(MenuItem4, &QAction::triggered, this, [this] { ui::guard([this] { b_ModificaCustoClick(); }); });
     view_DistribuicaoCusto->view()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(view_DistribuicaoCusto->view(), &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) {

@@ -69,7 +69,8 @@ protected:
         Executa("INSERT INTO KORDA_GER.TABELA_RATEIO_ITEM (ID_TABELA_RATEIO_ITEM, ID_TABELA_RATEIO, "
                 "CODIGO_EMPENHO, CODIGO_OBJETO_CUSTO, CODIGO_CONTA_CONTABIL, PERCENTUAL) VALUES "
                 "(1, 7, 10, 1, 2, 70), (2, 7, 10, 2, 2, 30)");
-        Executa("UPDATE KORDA_MAT.NOTA_ENTRADA SET VALOR_TOTAL = 1000, TOTAL_PRODUTOS = 1000 WHERE SEQUENCIAL_NOTA_ENTRADA = 2");
+        Executa("UPDATE KORDA_MAT.NOTA_ENTRADA SET VALOR_TOTAL = 1000, TOTAL_PRODUTOS = 1000 WHERE "
+                "SEQUENCIAL_NOTA_ENTRADA = 2");
     }
 
     void Linha(int id, int empenho, const char* objeto, const char* conta, double valor, const char* origem)
@@ -187,7 +188,8 @@ TEST_F(CustoTest, NovaLinhaPropoeOSaldoEDistribuicaoCompletaRecusaOutra)
 // taxation other than 2.
 TEST_F(CustoTest, TotalZeroPermiteIncluirETransferenciaIcmsUsaOCreditado)
 {
-    Executa("UPDATE KORDA_MAT.NOTA_ENTRADA SET VALOR_TOTAL = 0, TOTAL_PRODUTOS = 0 WHERE SEQUENCIAL_NOTA_ENTRADA = 2");
+    Executa("UPDATE KORDA_MAT.NOTA_ENTRADA SET VALOR_TOTAL = 0, TOTAL_PRODUTOS = 0 WHERE "
+            "SEQUENCIAL_NOTA_ENTRADA = 2");
     ui::testing::DialogScript script;
     Edita(2, script, [&](TF_Nota_Entrada_Detalhe_Novo& f) {
         TNota_Entrada_Custo& custo = AbreFinanceiro(f);
@@ -352,6 +354,14 @@ TEST_F(CustoTest, LinhasDosItensEUsuarioSemDireitoSaoRecusados)
                     u"do item. Por favor, altere a distribuição pelo item !"_s)
             .ofType(ui::mtInformation);
         custo.b_ModificaCusto->click();
+        custo.b_ModificaCusto->setEnabled(false);
+        script
+            .expect(u"Não é permitido alterar esta Distribuição Financeira pois ela é proveniente da "
+                    u"distribuição "
+                    u"do item. Por favor, altere a distribuição pelo item !"_s)
+            .ofType(ui::mtInformation);
+        custo.MenuItem4->trigger(); // even with the button disabled
+        custo.b_ModificaCusto->setEnabled(true);
 
         q.Next();
         Executa("UPDATE KORDA_RH.FUNCIONARIO SET PERMITE_EXCLUIR_DISTRIB_FIN = 0");
@@ -508,16 +518,16 @@ TEST_F(CustoTest, CabecalhoQueNaoGravaMantemAsAlteracoesENaoAbreALinha)
         F("SERIE").SetAsString(u"9"_s);
         base.StartTransaction();
         script
-            .expect(u"Atenção! Existe uma transação em aberto no banco de dados. O registro não foi gravado."_s)
+            .expect(
+                u"Atenção! Existe uma transação em aberto no banco de dados. O registro não foi gravado."_s)
             .withTitle(u"Atenção"_s);
         custo.b_ModificaCusto->click();
         base.Rollback();
         EXPECT_EQ(dados->Q_Nota_Entrada.State(), db::DataSetState::Edit);
         EXPECT_EQ(F("SERIE").AsString(), u"9"_s);
 
-        script.expectForm<TF_Nota_Entrada_Detalhe_Custo_Novo>([](TF_Nota_Entrada_Detalhe_Custo_Novo&) {
-            return ui::mrCancel;
-        });
+        script.expectForm<TF_Nota_Entrada_Detalhe_Custo_Novo>(
+            [](TF_Nota_Entrada_Detalhe_Custo_Novo&) { return ui::mrCancel; });
         custo.b_ModificaCusto->click();
         f.B_Sair->click();
     });
