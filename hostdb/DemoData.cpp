@@ -1,6 +1,7 @@
 #include "hostdb/DemoData.h"
 
 #include "hostdb/CategoriaDemoData.h"
+#include "hostdb/CustoDemoData.h"
 #include "hostdb/CodBarDemoData.h"
 #include "hostdb/DivergenciaDemoData.h"
 #include "hostdb/ImpostosDemoData.h"
@@ -109,6 +110,7 @@ void registerDemoData()
     registerOrdemCompraDemoData();
     registerVinculosDemoData();
     registerDocumentosDemoData();
+    registerCustoDemoData();
 }
 
 } // namespace hostdb

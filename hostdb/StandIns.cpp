@@ -21,6 +21,7 @@
 #include "hostdb/standins/TributacaoStandIns.h"
 #include "hostdb/standins/UnidadeCompraStandIns.h"
 #include "hostdb/standins/VinculosStandIns.h"
+#include "hostdb/standins/CustoStandIns.h"
 
 namespace hostdb {
 
@@ -47,6 +48,7 @@ void registerStandIns()
     registerOrdemCompraStandIns();
     registerVinculosStandIns();
     registerUnidadeCompraStandIns();
+    registerCustoStandIns();
 }
 
 } // namespace hostdb

@@ -9,6 +9,7 @@
 #include "module/invoice_editor/U_Nota_Entrada_Totais.h"
 #include "module/invoice_editor/U_Nota_Entrada_Transporte.h"
 #include "module/invoice_editor/U_Nota_Entrada_Documentos.h"
+#include "module/invoice_editor/U_Nota_Entrada_Custo.h"
 
 #include "module/framework/U_RotinasGlobais.h"
 #include "module/framework/U_RotinasGlobais_Controles.h"
@@ -160,7 +161,7 @@ void TF_Nota_Entrada_Detalhe_Novo::PageControl1Change(QObject*)
     const rtl::Variant sequencial = Campo("SEQUENCIAL_NOTA_ENTRADA").Value();
     const QString seq = QStringLiteral("SEQUENCIAL_NOTA_ENTRADA");
     QWidget* ativa = PageControl1->activePage();
-    // Q_VerificaNotasReferenciadas belongs to the cost-distribution section, not built yet.
+    Custo->ReabreVerificaNotasReferenciadas();
 
     if (ativa == TabSheetItens) {
         Reabre(Q_Item_Entrada, seq, sequencial);
@@ -188,6 +189,8 @@ void TF_Nota_Entrada_Detalhe_Novo::PageControl1Change(QObject*)
         GravaAntesDeGerar();
     if (ativa == TabSheetCusto)
         Frete->GeraCustoNotaFrete();
+    if (ativa == TabSheetCusto)
+        Custo->TabSheetCustoShow();
     if (ativa == TabSheetEquipamento)
         Equipamento->TabSheetEquipamentoShow();
     if (ativa == tabAnexos)

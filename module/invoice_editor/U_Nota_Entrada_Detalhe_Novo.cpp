@@ -11,6 +11,7 @@
 #include "module/invoice_editor/U_Nota_Entrada_Totais.h"
 #include "module/invoice_editor/U_Nota_Entrada_Transporte.h"
 #include "module/invoice_editor/U_Nota_Entrada_Documentos.h"
+#include "module/invoice_editor/U_Nota_Entrada_Custo.h"
 
 #include "module/framework/C_ToolBarStrip.h"
 #include "module/framework/U_RotinasGlobais.h"
@@ -106,6 +107,7 @@ TF_Nota_Entrada_Detalhe_Novo::TF_Nota_Entrada_Detalhe_Novo(QWidget* AOwner)
     Vinculos = new TNota_Entrada_Vinculos(*this);
     Anexos = new TNota_Entrada_Anexos(*this);
     DocumentosRelacionados = new TNota_Entrada_Documentos(*this);
+    Custo = new TNota_Entrada_Custo(*this);
 
     OcultaPaginasVazias();
     OrdenaTabulacaoCabecalho();

@@ -36,6 +36,7 @@ class TNota_Entrada_Invoice;
 class TNota_Entrada_Vinculos;
 class TNota_Entrada_Anexos;
 class TNota_Entrada_Documentos;
+class TNota_Entrada_Custo;
 
 // The incoming-invoice editor: the one screen on which an invoice is typed,
 // validated and stored. The workspace creates one and edits its current row
@@ -248,6 +249,7 @@ public:
     TNota_Entrada_Anexos* Anexos = nullptr;
     int OrdensCompraAnimais() const override; // rows of the cattle-order section's list
     TNota_Entrada_Documentos* DocumentosRelacionados = nullptr;
+    TNota_Entrada_Custo* Custo = nullptr;
 
     // Queries of the invoice's rows (SEQUENCIAL_NOTA_ENTRADA as parameter).
     db::Query Q_Categoria;    // category flags

@@ -9,6 +9,7 @@
 #include "module/invoice_editor/U_Nota_Entrada_Totais.h"
 #include "module/invoice_editor/U_Nota_Entrada_Transporte.h"
 #include "module/invoice_editor/U_Nota_Entrada_Documentos.h"
+#include "module/invoice_editor/U_Nota_Entrada_Custo.h"
 #include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 
 #include "module/framework/U_RotinasGlobais.h"
@@ -129,7 +130,7 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(QObject* Sender)
         Campo("NOTA_ENTRADA").EditMask.clear();
     }
 
-    // Q_VerificaNotasReferenciadas belongs to the cost-distribution section, not built yet.
+    Custo->Mostra();
     Vinculos->Vincula();
 
     if (Partes)

@@ -3,6 +3,7 @@
 #include "module/framework/C_ToolBarStrip.h"
 #include "module/framework/U_RotinasGlobais.h"
 #include "module/invoice_editor/U_Nota_Entrada_Contrato.h"
+#include "module/invoice_editor/U_Nota_Entrada_Custo.h"
 #include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
 #include "module/invoice_editor/U_Nota_Entrada_Itens.h"
 #include "module/invoice_editor/U_Nota_Entrada_Titulos_SQL.h"
@@ -294,6 +295,8 @@ void TNota_Entrada_Titulos::Q_Titulo_PagarAfterScroll(db::Dataset& D)
         b_modifica_vencimento->setEnabled(false);
         b_exclui_vencimento->setEnabled(false);
     }
+    if (Editor.Custo)
+        Editor.Custo->AplicaRegraTitulosPagar();
 }
 
 void TNota_Entrada_Titulos::controlaBotoesTitulosPagar()

@@ -1,0 +1,48 @@
+#include "hostdb/CustoDemoData.h"
+
+#include "hostdb/HostDb.h"
+#include "platform/db/Database.h"
+
+namespace hostdb {
+
+namespace {
+
+void run(db::Database& database, const char* sql)
+{
+    database.Execute(QString::fromUtf8(sql));
+}
+
+} // namespace
+
+void fillCustoDemoData(db::Database& d)
+{
+    run(d, "UPDATE KORDA.CONFIG_KORDA SET DATA_SISTEMA_CUSTO_NE = "
+           "(SELECT DATA_ENTRADA FROM KORDA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 1)");
+    run(d, "INSERT INTO KORDA_GER.OBJETO_CUSTO_FUNCIONARIO (CODIGO_OBJETO_CUSTO, CODIGO_FUNCIONARIO) "
+           "SELECT O.CODIGO_OBJETO_CUSTO, F.CODIGO_FUNCIONARIO FROM KORDA_GER.OBJETO_CUSTO O, "
+           "KORDA_RH.FUNCIONARIO F WHERE O.CODIGO_OBJETO_CUSTO IN (1, 2)");
+    run(d, "UPDATE KORDA_FIS.CONTA_CONTABIL SET CLASSIFICACAO = '3.1.' || CONTA WHERE CLASSIFICACAO IS NULL");
+    run(d, "INSERT INTO KORDA_MAT.NOTA_ENTRADA_CUSTO (ID_NOTA_ENTRADA_CUSTO, SEQUENCIAL_NOTA_ENTRADA, "
+           "CODIGO_EMPENHO, CODIGO_OBJETO_CUSTO, CODIGO_CONTA_CONTABIL, VALOR, ORIGEM) VALUES "
+           "(KORDA_MAT.SQ_NOTA_ENTRADA_CUSTO.NEXTVAL, 1, 31010, 1, 2, 10000.00, 'M')");
+    run(d, "INSERT INTO KORDA_MAT.NOTA_ENTRADA_CUSTO (ID_NOTA_ENTRADA_CUSTO, SEQUENCIAL_NOTA_ENTRADA, "
+           "CODIGO_EMPENHO, CODIGO_OBJETO_CUSTO, CODIGO_CONTA_CONTABIL, VALOR, ORIGEM) VALUES "
+           "(KORDA_MAT.SQ_NOTA_ENTRADA_CUSTO.NEXTVAL, 1, 4101, 40, 40, 8450.75, 'A')");
+    run(d, "INSERT INTO KORDA_GER.TABELA_RATEIO (ID_TABELA_RATEIO, DESCRICAO) VALUES "
+           "(1, 'RATEIO ADMINISTRACAO E MANUTENCAO')");
+    run(d,
+        "INSERT INTO KORDA_GER.TABELA_RATEIO_ITEM (ID_TABELA_RATEIO_ITEM, ID_TABELA_RATEIO, CODIGO_EMPENHO, "
+        "CODIGO_OBJETO_CUSTO, CODIGO_CONTA_CONTABIL, PERCENTUAL) VALUES "
+        "(1, 1, 31010, 1, 2, 60), (2, 1, 4101, 40, 40, 40)");
+}
+
+void registerCustoDemoData()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    addDemoDataFiller(fillCustoDemoData);
+}
+
+} // namespace hostdb
