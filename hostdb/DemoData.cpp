@@ -3,6 +3,7 @@
 #include "hostdb/CategoriaDemoData.h"
 #include "hostdb/CodBarDemoData.h"
 #include "hostdb/DivergenciaDemoData.h"
+#include "hostdb/ImportacaoXmlDemoData.h"
 #include "hostdb/ImpostosDemoData.h"
 #include "hostdb/DocumentosDemoData.h"
 #include "hostdb/InvoiceDemoData.h"
@@ -104,6 +105,7 @@ void registerDemoData()
     registerSubRegistrosDemoData();
     registerCodBarDemoData();
     registerXmlSaidasDemoData();
+    registerImportacaoXmlDemoData();
     registerTitulosNotaDemoData();
     registerImpostosDemoData();
     registerOrdemCompraDemoData();
