@@ -4,6 +4,7 @@
 #include "hostdb/CustoDemoData.h"
 #include "hostdb/CodBarDemoData.h"
 #include "hostdb/DivergenciaDemoData.h"
+#include "hostdb/ImportacaoXmlDemoData.h"
 #include "hostdb/ImpostosDemoData.h"
 #include "hostdb/DocumentosDemoData.h"
 #include "hostdb/InvoiceDemoData.h"
@@ -105,6 +106,7 @@ void registerDemoData()
     registerSubRegistrosDemoData();
     registerCodBarDemoData();
     registerXmlSaidasDemoData();
+    registerImportacaoXmlDemoData();
     registerTitulosNotaDemoData();
     registerImpostosDemoData();
     registerOrdemCompraDemoData();

@@ -16,6 +16,7 @@ constexpr char nfeQueryPath[] = "/nfe/consulta";
 constexpr char cteQueryPath[] = "/cte/consulta";
 constexpr char nfeEventPath[] = "/nfe/evento";
 constexpr char nfeVoidPath[] = "/nfe/inutilizacao";
+constexpr char cteEventPath[] = "/cte/evento";
 
 QString bodyField(const QString& body, const QString& name)
 {
@@ -62,6 +63,19 @@ QString eventReply(const FakeSefaz::Answer& answer, const QString& key)
     return toText(document);
 }
 
+QString cteEventReply(const FakeSefaz::Answer& answer, const QString& key)
+{
+    pugi::xml_document document;
+    pugi::xml_node info = document.append_child("retEventoCTe").append_child("infEvento");
+    addText(info, "tpAmb", QStringLiteral("2"));
+    addText(info, "cStat", QString::number(answer.code));
+    addText(info, "xMotivo", answer.text);
+    addText(info, "chCTe", key);
+    if (answer.code == 135)
+        addText(info, "nProt", QStringLiteral("135240000000002"));
+    return toText(document);
+}
+
 QString voidReply(const FakeSefaz::Answer& answer)
 {
     pugi::xml_document document;
@@ -99,6 +113,7 @@ FakeSefaz::FakeSefaz(QObject* parent)
     m_defaults[CteQuery] = Answer::status(100, QStringLiteral("Autorizado o uso do CT-e"));
     m_defaults[NfeEvent] = Answer::status(135, QStringLiteral("Evento registrado e vinculado a NF-e"));
     m_defaults[NfeVoid] = Answer::status(102, QStringLiteral("Inutilização de número homologado"));
+    m_defaults[CteEvent] = Answer::status(135, QStringLiteral("Evento registrado e vinculado a CT-e"));
     m_server->listen(QHostAddress::LocalHost, 0);
     connect(m_server, &QTcpServer::newConnection, this, &FakeSefaz::onNewConnection);
 }
@@ -129,6 +144,7 @@ int FakeSefaz::count(Operation operation) const
     const char* path = operation == NfeQuery   ? nfeQueryPath
                        : operation == CteQuery ? cteQueryPath
                        : operation == NfeEvent ? nfeEventPath
+                       : operation == CteEvent ? cteEventPath
                                                : nfeVoidPath;
     int n = 0;
     for (const Request& r : m_requests)
@@ -196,6 +212,8 @@ void FakeSefaz::respond(QTcpSocket* socket, const QString& path, const QString& 
         operation = NfeEvent;
     else if (path == QLatin1String(nfeVoidPath))
         operation = NfeVoid;
+    else if (path == QLatin1String(cteEventPath))
+        operation = CteEvent;
     else
         return write(socket, 404, "not found");
 
@@ -211,9 +229,10 @@ void FakeSefaz::respond(QTcpSocket* socket, const QString& path, const QString& 
         break;
     }
     const QString key = bodyField(body, QStringLiteral("chave"));
-    const QString xml = operation == NfeEvent  ? eventReply(a, key)
-                        : operation == NfeVoid ? voidReply(a)
-                                               : queryReply(operation == NfeQuery, a, key);
+    const QString xml = operation == NfeEvent   ? eventReply(a, key)
+                        : operation == CteEvent ? cteEventReply(a, key)
+                        : operation == NfeVoid  ? voidReply(a)
+                                                : queryReply(operation == NfeQuery, a, key);
     write(socket, 200, xml.toUtf8());
 }
 

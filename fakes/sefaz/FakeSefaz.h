@@ -24,7 +24,7 @@ namespace fakes {
 //     homologado"_s));
 class FakeSefaz : public QObject {
 public:
-    enum Operation { NfeQuery, CteQuery, NfeEvent, NfeVoid };
+    enum Operation { NfeQuery, CteQuery, NfeEvent, NfeVoid, CteEvent };
 
     struct Answer {
         enum Kind { Status, Http, Raw, Silence };
@@ -50,7 +50,8 @@ public:
     QUrl url() const;
     // The answer to the next request of that operation; once the queue is
     // empty the operation's default answers (100 for queries, 135 for events,
-    // 102 with protocol "135240000000001" for voidings).
+    // 102 with protocol "135240000000001" for voidings). The CT-e event
+    // answers in the CT-e's own event reply, the others as their documents do.
     void answer(Operation operation, Answer answer);
     void setDefault(Operation operation, Answer answer);
 

@@ -5,6 +5,7 @@
 #include "module/framework/U_RotinasGlobais.h"
 #include "module/framework/U_RotinasGlobais_Arquivos.h"
 #include "module/framework/U_RotinasGlobais_Controles.h"
+#include "module/invoice_entry/U_Nota_Entrada_Novo_ImportacaoXml.h"
 #include "module/invoice_entry/U_Nota_Entrada_SQL.h"
 #include "module/xml_import/U_Dados_XML_Novo.h"
 #include "platform/db/Database.h"
@@ -120,7 +121,6 @@ void TF_Nota_Entrada_Novo::LigaEventos()
     busca.OnChange = [this](QObject*) { Word_SearchChange(); };
     busca.OnExit = [this](QObject*) { Word_SearchExit(); };
     busca.OnKeyDown = [this](QObject*, int& key, Qt::KeyboardModifiers) { Word_SearchKeyDown(key); };
-    LigaClique(cbExibiDocumentosImportacaoXmllgnorada, [this](QObject*) { SetaBotoesIntake(); });
     pgPrincipal->OnChange = [this](QObject* s) { pgPrincipalChange(s); };
     grd_NotasEntrada->OnDblClick = [this](ui::DataGrid*) { view_NotasEntradaDblClick(); };
     grd_NotasEntrada->model()->OnCellStyle = [this](int row, int, ui::CellStyle& style) {
@@ -132,6 +132,7 @@ void TF_Nota_Entrada_Novo::LigaEventos()
     Q_Nota_Entrada.AfterOpen = [this](db::Dataset& d) { Q_Nota_EntradaAfterOpen(d); };
     Q_Nota_Entrada.AfterScroll = [this](db::Dataset& d) { Q_Nota_EntradaAfterScroll(d); };
     Q_ImportaXML.BeforeOpen = [this](db::Dataset& d) { Q_ImportaXMLBeforeOpen(d); };
+    LigaEventosImportacaoXml();
 }
 
 void TF_Nota_Entrada_Novo::FormCreate()
@@ -371,12 +372,6 @@ void TF_Nota_Entrada_Novo::Q_Nota_EntradaAfterOpen(db::Dataset& D)
             f->DisplayFormat = QStringLiteral(",0.00");
     D.FieldByName(QStringLiteral("CHAVE_ACESSO_NFE")).EditMask =
         QStringLiteral("99-9999-99.999.999/9999-99-99-999-999999999-999999999-9;0;_");
-}
-
-void TF_Nota_Entrada_Novo::Q_ImportaXMLBeforeOpen(db::Dataset&)
-{
-    Q_ImportaXML.ParamByName(QStringLiteral("EXIBIR_IGNORADOS"))
-        .SetAsInteger(cbExibiDocumentosImportacaoXmllgnorada->isChecked() ? 1 : 0);
 }
 
 void TF_Nota_Entrada_Novo::pgPrincipalChange(QObject*)

@@ -15,6 +15,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPlainTextEdit;
+class QProgressBar;
 class QToolButton;
 class QWidget;
 
@@ -181,6 +182,29 @@ public:
     // The font colour of the situation box of a letter (the row colours).
     QColor CorSituacao(const QString& Situacao) const;
 
+    // "Importação XML" (U_Nota_Entrada_Novo_ImportacaoXml*.cpp).
+    QToolButton *b_SelecionarTodos = nullptr, *b_DesmarcarTodos = nullptr, *b_InverterSelecao = nullptr;
+    QToolButton *b_mde = nullptr, *btnExportaExcel = nullptr, *btnExportarXML = nullptr;
+    QLabel *lbPendente = nullptr, *lbManifestado = nullptr, *lbManifestadoConfirmado = nullptr;
+    QLabel *lbManifestadoDesconhecimento = nullptr, *lbXmlAutomatico = nullptr, *lbXmlManual = nullptr;
+    QProgressBar* ProgressBar1 = nullptr;
+    QString CNPJDestinatario, Erro, MsgErro;
+    void MarcaSelecaoImportacaoXml(int Valor);
+    void InverteSelecaoImportacaoXml();
+    void ValidaEspecieSelecionada(const QString& Especie);
+    int ContaSelecionadas() const;
+    int ContaSelecionadasAutorizadas() const;
+    void btnIgnorarImportacaoClick(QObject* Sender);
+    void btnDesfazerIgnorarImportacaoClick(QObject* Sender);
+    void cbExibiDocumentosImportacaoXmllgnoradaClick(QObject* Sender);
+    void btnExportaExcelClick(QObject* Sender);
+    void btnExportarXMLClick(QObject* Sender);
+    // The manifest history of the current row of the invoice list or of the intake list.
+    void cxEditRepository1ButtonItem1PropertiesButtonClick();
+    void b_mdeClick(QObject* Sender);
+    void EnviaManifestoDestinatario(const QString& Especie, const QString& ArquivoXmlInvalido,
+                                    const QString& CienciaOperacaoConfirmada);
+
 private:
     void CriaEditor();
     void LiberaEditor();
@@ -197,6 +221,10 @@ private:
                            ui::DateEdit* Final, ui::DataGrid* Grade, QObject* Sender);
     void VoltaEmpresaAtual();
     bool m_destruido = false;
+    void CriaAbaImportacaoXml();
+    void LigaEventosImportacaoXml();
+    void MarcaLinhaImportacaoXml(int Valor);
+    bool m_marcandoSelecao = false;
 };
 
 extern TF_Nota_Entrada_Novo* F_Nota_Entrada_Novo;

@@ -228,50 +228,7 @@ void TF_Nota_Entrada_Novo::CriaColunasNotasEntrada()
 
 void TF_Nota_Entrada_Novo::CriaAbasEntradaDocumentos()
 {
-    // "Importação XML": the downloaded documents of the company.
-    auto* xml = new QVBoxLayout(tsImportacaoXML);
-    auto* filtrosXml = new QHBoxLayout;
-    xml->addLayout(filtrosXml);
-    Label4 = rotulo(tsImportacaoXML, filtrosXml, QStringLiteral("Label4"), QStringLiteral("Período Emissão"));
-    cxDataInicial = campoData(tsImportacaoXML, filtrosXml, QStringLiteral("cxDataInicial"));
-    cxDataFinal = campoData(tsImportacaoXML, filtrosXml, QStringLiteral("cxDataFinal"));
-    cbExibiDocumentosImportacaoXmllgnorada =
-        ui::create<QCheckBox>(tsImportacaoXML, QStringLiteral("cbExibiDocumentosImportacaoXmllgnorada"));
-    cbExibiDocumentosImportacaoXmllgnorada->setText(
-        QStringLiteral("Exibir documentos com importação de XML ignorada"));
-    filtrosXml->addWidget(cbExibiDocumentosImportacaoXmllgnorada);
-    // The intake's own actions (import, ignore, undo) come with the intake;
-    // until then their buttons stay disabled.
-    btnIgnorarImportacao = botaoPainel(tsImportacaoXML, filtrosXml, QStringLiteral("btnIgnorarImportacao"),
-                                       QStringLiteral("Ignorar Importação"),
-                                       QStringLiteral("Ainda não disponível nesta versão"));
-    btnDesfazerIgnorarImportacao = botaoPainel(
-        tsImportacaoXML, filtrosXml, QStringLiteral("btnDesfazerIgnorarImportacao"),
-        QStringLiteral("Desfazer Ignorar Importação"), QStringLiteral("Ainda não disponível nesta versão"));
-    btnIgnorarImportacao->setEnabled(false);
-    btnDesfazerIgnorarImportacao->setEnabled(false);
-    filtrosXml->addStretch(1);
-    grd_ImportacaoXml = ui::create<ui::DataGrid>(tsImportacaoXML, QStringLiteral("grd_ImportacaoXml"));
-    grd_ImportacaoXml->view()->setObjectName(QStringLiteral("view_ImportacaoXml"));
-    grd_ImportacaoXml->setDataSource(&DS_ImportaXML);
-    for (const auto& [campo, titulo] :
-         std::initializer_list<std::pair<const char*, const char*>>{{"NNF", "Documento"},
-                                                                    {"SERIE", "Série"},
-                                                                    {"DATA_EMISSAO", "Emissão"},
-                                                                    {"CODIGO_EMITENTE", "Emitente"},
-                                                                    {"CNPJ_EMITENTE", "CPF/CNPJ"},
-                                                                    {"NOME_EMITENTE", "Razão Social"},
-                                                                    {"VALOR_TOTAL", "Valor Total"},
-                                                                    {"CHAVE", "Chave de Acesso"},
-                                                                    {"TIPO_CONSULTA", "Espécie"},
-                                                                    {"IMPORTADA", "Importada"}})
-        grd_ImportacaoXml->addColumn(QString::fromUtf8(campo), QString::fromUtf8(titulo));
-    grd_ImportacaoXml->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    xml->addWidget(grd_ImportacaoXml, 1);
-    redtResultado = ui::create<QPlainTextEdit>(tsImportacaoXML, QStringLiteral("redtResultado"));
-    redtResultado->setReadOnly(true);
-    redtResultado->setMaximumHeight(80);
-    xml->addWidget(redtResultado);
+    CriaAbaImportacaoXml();
 
     // "Deruv UVa": the multi-CT-e documents of the integration.
     auto* multi = new QVBoxLayout(tsMultiCte);

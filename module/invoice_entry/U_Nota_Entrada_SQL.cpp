@@ -265,29 +265,6 @@ bool ExisteSQL(db::Database& Database, const QString& sql, TParametrosSQL params
     return !q.Eof();
 }
 
-QString SQLImportaXML()
-{
-    return QStringLiteral(
-        "SELECT MDE.ID_MDECONSULTARETORNO, MDE.CODIGO_EMPRESA, MDE.CHAVE, MDE.NNF, MDE.SERIE,\n"
-        "       MDE.CNPJ_EMITENTE, MDE.NOME_EMITENTE, MDE.DATA_EMISSAO, MDE.VALOR_TOTAL,\n"
-        "       MDE.SITUACAO_NFE, MDE.TIPO_CONSULTA,\n"
-        "       NVL(F.CODIGO_FORNECEDOR, C.CODIGO_CLIENTE) CODIGO_EMITENTE,\n"
-        "       DECODE((SELECT COUNT(*) FROM KORDA_MAT.NOTA_ENTRADA NE\n"
-        "                WHERE NE.CHAVE_ACESSO_NFE = MDE.CHAVE), 0, 'Não', 'Sim') IMPORTADA\n"
-        "  FROM KORDA_FIS.MDE_CONSULTARETORNO MDE\n"
-        "  LEFT JOIN KORDA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR =\n"
-        "       (SELECT MIN(F2.CODIGO_FORNECEDOR) FROM KORDA_MAT.FORNECEDOR F2 WHERE F2.CGC = "
-        "MDE.CNPJ_EMITENTE)\n"
-        "  LEFT JOIN KORDA_FIN.CLIENTE C ON C.CODIGO_CLIENTE =\n"
-        "       (SELECT MIN(C2.CODIGO_CLIENTE) FROM KORDA_FIN.CLIENTE C2 WHERE C2.CGC = MDE.CNPJ_EMITENTE)\n"
-        " WHERE MDE.CODIGO_EMPRESA = :codigo_empresa\n"
-        "   AND NVL(MDE.IGNORAR_IMPORTACAO, 0) = :EXIBIR_IGNORADOS\n"
-        "/*FILTRO*/\n"
-        "   AND (MDE.DATA_EMISSAO BETWEEN :data_inicial AND :data_final + 0.99999 OR :ELIMINAR_FILTRO_DATA = "
-        "1)\n"
-        " ORDER BY MDE.DATA_EMISSAO DESC, MDE.NNF\n");
-}
-
 QString SQLMultiCTE()
 {
     // One branch for the documents still to enter, one for those already

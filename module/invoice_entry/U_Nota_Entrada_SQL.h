@@ -21,13 +21,9 @@ class UpdateSql;
 // and the switchable blocks CHAVE and DATA.
 QString SQLNotaEntrada();
 
-// Design-time texts of the intake tabs' queries. Q_ImportaXML lists the
-// downloaded documents of a company (:codigo_empresa, period :data_inicial to
-// :data_final unless :ELIMINAR_FILTRO_DATA is 1, :EXIBIR_IGNORADOS 1 for the
-// documents whose import was ignored); Q_MultiCTE lists the Deruv UVa
-// documents, pending and entered, in two branches. Each branch carries one
-// "/*FILTRO*/" marker line.
-QString SQLImportaXML();
+// Design-time text of the "Deruv UVa" tab's query: the Deruv UVa documents,
+// pending and entered, in two branches, each with one "/*FILTRO*/" marker
+// line (the "Importação XML" tab's is in U_Nota_Entrada_Novo_ImportacaoXml.h).
 QString SQLMultiCTE();
 
 // The statements of Upd_Nota_Entrada (insert, modify and delete of

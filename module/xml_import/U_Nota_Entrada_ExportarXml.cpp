@@ -382,7 +382,8 @@ void TF_Nota_Entrada_ExportarXml::B_GravaClick(QObject*)
                    ui::MB_ICONINFORMATION);
 }
 
-void AbreExportarXml(QWidget* Owner, const QList<QPair<QString, QColor>>& Cores)
+void AbreExportarXml(QWidget* Owner, const QList<QPair<QString, QColor>>& Cores,
+                     const std::function<void(TF_Nota_Entrada_ExportarXml&)>& Prepara)
 {
     auto* f = new TF_Nota_Entrada_ExportarXml(Owner);
     const std::unique_ptr<TF_Nota_Entrada_ExportarXml> dono(f);
@@ -401,6 +402,8 @@ void AbreExportarXml(QWidget* Owner, const QList<QPair<QString, QColor>>& Cores)
                 p.setColor(QPalette::WindowText, cor);
                 rotulo->setPalette(p);
             }
+    if (Prepara)
+        Prepara(*f);
     f->ShowModal();
     F_Nota_Entrada_ExportarXml = nullptr;
 }

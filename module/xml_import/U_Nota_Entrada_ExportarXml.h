@@ -6,6 +6,8 @@
 
 #include <QColor>
 
+#include <functional>
+
 class QLabel;
 namespace ui {
 class DataGrid;
@@ -58,5 +60,7 @@ extern TF_Nota_Entrada_ExportarXml* F_Nota_Entrada_ExportarXml;
 
 // What the workspace's "Exportar XML em pasta local" does: the period is the
 // server's day, the legend takes the workspace's situation colours (letters
-// A, D, C, F, V, R; none given keeps the dialog's own).
-void AbreExportarXml(QWidget* Owner, const QList<QPair<QString, QColor>>& Cores = {});
+// A, D, C, F, V, R; none given keeps the dialog's own). Prepara, when given,
+// runs on the dialog with its list read, before it shows.
+void AbreExportarXml(QWidget* Owner, const QList<QPair<QString, QColor>>& Cores = {},
+                     const std::function<void(TF_Nota_Entrada_ExportarXml&)>& Prepara = {});

@@ -95,6 +95,7 @@ bool isAnonymousBlock(const QString& sql) {
 void install(sqlite3* handle) {
     createSequenceTable(handle);
     installOracleFunctions(handle);
+    installXmlFunctions(handle);
     // A handle set up before (the host's, adopted again) keeps its session:
     // USER, UID and CURRVAL live in it.
     if (!findSession(handle))

@@ -130,6 +130,21 @@ QString DocumentComponent::sendRecipientEvent(const RecipientEvent& event) const
     return post(protocol::nfeEventPath, toBytes(document));
 }
 
+QString DocumentComponent::sendDisagreement(const QString& accessKey, const QString& dateTime,
+                                            const QString& observation, const QString& sequence) const
+{
+    if (m_kind != DocumentKind::Cte)
+        throw Error(QStringLiteral("Evento de desacordo existe somente para CT-e."));
+    pugi::xml_document document;
+    pugi::xml_node root = document.append_child("eventoDesacordo");
+    addText(root, "chave", accessKey);
+    addText(root, "cnpj", cnpj);
+    addText(root, "dataHora", dateTime);
+    addText(root, "observacao", observation);
+    addText(root, "sequencia", sequence);
+    return post(protocol::cteEventPath, toBytes(document));
+}
+
 QString DocumentComponent::voidRange(const QString& id, const QString& year, const QString& issuer,
                                      const QString& model, const QString& series, const QString& first,
                                      const QString& last, const QString& justification) const

@@ -64,6 +64,11 @@ public:
     QString queryByKey(const QString& accessKey) const;
     // NF-e only.
     QString sendRecipientEvent(const RecipientEvent& event) const;
+    // CT-e only: the taker's disagreement with the CT-e, the observation
+    // saying why; the date-time carries its time-zone offset
+    // ("2024-05-31T14:05:09-03:00"), the sequence is two digits ("01").
+    QString sendDisagreement(const QString& accessKey, const QString& dateTime, const QString& observation,
+                             const QString& sequence) const;
     // NF-e only: voids the numbers first..last of the series. An empty id
     // lets the authority's side build it.
     QString voidRange(const QString& id, const QString& year, const QString& issuer, const QString& model,

@@ -30,6 +30,15 @@
 //       </retEnvEvento>
 //     </retornoEvento>
 //
+// CT-e disagreement event, POST cte/evento:
+//     <eventoDesacordo>
+//       <chave/><cnpj>the taker</cnpj><dataHora>2024-05-31T14:05:09-03:00</dataHora>
+//       <observacao/><sequencia>01</sequencia>
+//     </eventoDesacordo>
+//   reply: the CT-e event result:
+//     <retEventoCTe><infEvento><cStat>135</cStat><xMotivo>...</xMotivo><chCTe>...</chCTe>
+//       <nProt>...</nProt></infEvento></retEventoCTe>
+//
 // Number voiding, POST nfe/inutilizacao (NF-e):
 //     <inutilizacao>
 //       <id/><ano>24</ano><cnpj>issuer</cnpj><modelo>55</modelo><serie>1</serie>
@@ -43,5 +52,6 @@ inline constexpr char nfeQueryPath[] = "nfe/consulta";
 inline constexpr char cteQueryPath[] = "cte/consulta";
 inline constexpr char nfeEventPath[] = "nfe/evento";
 inline constexpr char nfeVoidPath[] = "nfe/inutilizacao";
+inline constexpr char cteEventPath[] = "cte/evento";
 
 } // namespace edoc::protocol

@@ -171,3 +171,48 @@ TEST_F(ComponentTest, SettingsFileGivesWhatItHoldsAndLeavesTheRest)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ComponentTest, DisagreementGoesToTheCteEventAndAnswersInTheCteReply)
+{
+    const QString chaveCte = QStringLiteral("35240533000167000101570010000077901000077909");
+    edoc::DocumentComponent cte(edoc::DocumentKind::Cte, 1, {sefaz.url(), 2000});
+    cte.cnpj = QStringLiteral("11222333000181");
+    struct Caso {
+        int cStat;
+        const char* motivo;
+    };
+    const Caso casos[] = {{135, "Evento registrado e vinculado a CT-e"},
+                          {631, "Rejeição: Duplicidade de evento"},
+                          {573, "Rejeição: Duplicidade de evento"}};
+    for (const Caso& c : casos)
+        sefaz.answer(FakeSefaz::CteEvent, FakeSefaz::Answer::status(c.cStat, QString::fromUtf8(c.motivo)));
+    for (const Caso& c : casos) {
+        const QString reply =
+            cte.sendDisagreement(chaveCte, QStringLiteral("2024-05-31T14:05:09-03:00"),
+                                 QStringLiteral("Frete cobrado a maior"), QStringLiteral("01"));
+        EXPECT_EQ(Texto(reply, "infEvento/cStat"), QString::number(c.cStat));
+        EXPECT_EQ(Texto(reply, "infEvento/xMotivo"), QString::fromUtf8(c.motivo));
+        EXPECT_EQ(Texto(reply, "infEvento/chCTe"), chaveCte);
+        EXPECT_STREQ(xml::Document::parse(reply).root().name(), "retEventoCTe") << reply.toStdString();
+    }
+    ASSERT_EQ(sefaz.count(FakeSefaz::CteEvent), 3);
+    EXPECT_EQ(sefaz.count(FakeSefaz::NfeEvent), 0);
+    const FakeSefaz::Request& r = sefaz.requests().at(0);
+    EXPECT_EQ(r.path, u"/cte/evento");
+    const std::vector<std::pair<QString, QString>> campos = {
+        {QStringLiteral("chave"), chaveCte},
+        {QStringLiteral("cnpj"), QStringLiteral("11222333000181")},
+        {QStringLiteral("dataHora"), QStringLiteral("2024-05-31T14:05:09-03:00")},
+        {QStringLiteral("observacao"), QStringLiteral("Frete cobrado a maior")},
+        {QStringLiteral("sequencia"), QStringLiteral("01")},
+    };
+    for (const auto& [nome, valor] : campos)
+        EXPECT_EQ(r.field(nome), valor) << nome.toStdString();
+    // The default answer once the queue is used up; an NF-e has no disagreement.
+    EXPECT_EQ(Texto(cte.sendDisagreement(chaveCte, {}, {}, QStringLiteral("01")), "infEvento/cStat"), u"135");
+    EXPECT_THROW(nfe().sendDisagreement(chaveCte, {}, {}, QStringLiteral("01")), edoc::Error);
+}
+
+} // namespace

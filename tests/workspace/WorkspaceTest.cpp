@@ -222,8 +222,8 @@ TEST_F(WorkspaceTest, AbasDeEntradaRecusamTodasEPesquisamOsDocumentos)
     TF_Nota_Entrada_Novo& ws = Abre();
     ws.pgPrincipal->setActivePage(ws.tsImportacaoXML);
     ws.pgPrincipalChange(ws.pgPrincipal);
-    // The demo's documents of company 1 issued today.
-    EXPECT_EQ(ws.Q_ImportaXML.RecordCount(), 3);
+    // The demo's documents of company 1 issued today that have no invoice.
+    EXPECT_EQ(ws.Q_ImportaXML.RecordCount(), 12);
     EXPECT_FALSE(ws.B_Novo->isEnabled());
     EXPECT_FALSE(ws.B_Altera->isEnabled());
     EXPECT_FALSE(ws.B_Exclui->isEnabled());
@@ -232,13 +232,19 @@ TEST_F(WorkspaceTest, AbasDeEntradaRecusamTodasEPesquisamOsDocumentos)
     ws.btnLocaliza->click();
     ASSERT_EQ(ws.Q_ImportaXML.RecordCount(), 1);
     EXPECT_EQ(ws.Q_ImportaXML.FieldByName(u"NNF"_s).AsInteger(), 1541);
-    // A key search ignores the period: the document already entered as invoice 1.
+    // A key search ignores the period, but the document already entered as
+    // invoice 1 is never listed.
     ws.ComboCampo->setCurrentIndex(1);
     ws.Word_Search->setText(
         scalar(u"SELECT CHAVE_ACESSO_NFE FROM KORDA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 1"_s));
     ws.btnLocaliza->click();
+    EXPECT_EQ(ws.Q_ImportaXML.RecordCount(), 0);
+    exec(u"UPDATE KORDA_FIS.MDE_CONSULTARETORNO SET DHEMI = DHEMI - 30 WHERE ID_MDECONSULTARETORNO = 3"_s);
+    ws.Word_Search->setText(
+        scalar(u"SELECT CHAVE FROM KORDA_FIS.MDE_CONSULTARETORNO WHERE ID_MDECONSULTARETORNO = 3"_s));
+    ws.btnLocaliza->click();
     ASSERT_EQ(ws.Q_ImportaXML.RecordCount(), 1);
-    EXPECT_EQ(ws.Q_ImportaXML.FieldByName(u"IMPORTADA"_s).AsString(), u"Sim"_s);
+    EXPECT_EQ(ws.Q_ImportaXML.FieldByName(u"CADASTRADO"_s).AsString(), u"Não"_s);
 
     // Deruv UVa: one CT-e still to enter, one entered as invoice 9 (a key search
     // reaches both branches of the union).

@@ -9,5 +9,7 @@ void installOracleFunctions(sqlite3* handle);
 // The korda_* helpers the translated text calls (sysdate, user, sequences,
 // routines, ||, LISTAGG, EXTRACT, errors).
 void installDialectFunctions(sqlite3* handle);
+// XMLTYPE and EXTRACTVALUE over stored document texts.
+void installXmlFunctions(sqlite3* handle);
 
 } // namespace db::dialect
