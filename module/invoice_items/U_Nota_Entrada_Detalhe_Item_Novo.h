@@ -23,6 +23,7 @@ class QToolButton;
 class TF_Nota_Entrada_Detalhe_Novo;
 class TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo;
 class TF_NotaEntradaDetalheItemAdicao_Novo;
+class TItem_Previdencia;
 
 namespace ui {
 class DataCheckBox;
@@ -481,6 +482,9 @@ public:
     QPushButton* btnCalculoDifal = nullptr;  // "Calcular"
     ui::PageControl* PageControl1 = nullptr; // item pages
     ui::PageControl* PageControl2 = nullptr; // tax pages
+
+    // Tabs and groups built by units of their own.
+    TItem_Previdencia* Previdencia = nullptr;
 
     // The header and the configuration the item reads.
     db::Field& Cabecalho(const char* nome) const;

@@ -7,6 +7,7 @@
 #include "module/invoice_items/U_NotaEntradaDetalheItemAdicao_Novo.h"
 #include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo.h"
+#include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_Previdencia.h"
 #include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_Processos.h"
 #include "platform/db/Database.h"
 #include "platform/rtl/Abort.h"
@@ -43,6 +44,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaSubRegistros()
     CriaAbaLote();
     CriaAbaLocalizacao();
     CriaBotoesReinf();
+    Previdencia = new TItem_Previdencia(*this);
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::MostraSubRegistros()
@@ -77,6 +79,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::MostraSubRegistros()
         cbGerarCIAP->setProperty("tag", 1);
     }
     TotalizaRetencoesPrevidencia();
+    Previdencia->Mostra();
 }
 
 // Import additions.
@@ -230,7 +233,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::AbreProcessosReinf(int tipo)
         MainTable->Edit();
     Item(tipo == 0 ? "PREV_VALOR_PROCESSO_PRINCIPAL" : "PREV_VALOR_PROCESSO_ADICIONAL")
         .SetAsFloat(dialogo->valorTotalDosProcessos());
-    TotalizaRetencoesPrevidencia();
+    Previdencia->CalculaPrevidencia();
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::TotalizaRetencoesPrevidencia()
