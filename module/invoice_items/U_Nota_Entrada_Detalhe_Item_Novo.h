@@ -24,6 +24,7 @@ class TF_Nota_Entrada_Detalhe_Novo;
 class TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo;
 class TF_NotaEntradaDetalheItemAdicao_Novo;
 class TItem_Previdencia;
+class TItem_BemCiap;
 
 namespace ui {
 class DataCheckBox;
@@ -485,6 +486,7 @@ public:
 
     // Tabs and groups built by units of their own.
     TItem_Previdencia* Previdencia = nullptr;
+    TItem_BemCiap* BemCiap = nullptr;
 
     // The header and the configuration the item reads.
     db::Field& Cabecalho(const char* nome) const;

@@ -5,6 +5,7 @@
 #include "module/framework/U_RotinasGlobais.h"
 #include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
 #include "module/invoice_items/U_NotaEntradaDetalheItemAdicao_Novo.h"
+#include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_BemCiap.h"
 #include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo.h"
 #include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_Previdencia.h"
@@ -45,6 +46,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaSubRegistros()
     CriaAbaLocalizacao();
     CriaBotoesReinf();
     Previdencia = new TItem_Previdencia(*this);
+    BemCiap = new TItem_BemCiap(*this);
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::MostraSubRegistros()
@@ -80,6 +82,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::MostraSubRegistros()
     }
     TotalizaRetencoesPrevidencia();
     Previdencia->Mostra();
+    BemCiap->Mostra();
 }
 
 // Import additions.
