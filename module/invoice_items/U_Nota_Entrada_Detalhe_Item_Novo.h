@@ -25,6 +25,7 @@ class TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo;
 class TF_NotaEntradaDetalheItemAdicao_Novo;
 class TItem_Previdencia;
 class TItem_BemCiap;
+class TItem_Importacao;
 
 namespace ui {
 class DataCheckBox;
@@ -487,6 +488,7 @@ public:
     // Tabs and groups built by units of their own.
     TItem_Previdencia* Previdencia = nullptr;
     TItem_BemCiap* BemCiap = nullptr;
+    TItem_Importacao* Importacao = nullptr;
 
     // The header and the configuration the item reads.
     db::Field& Cabecalho(const char* nome) const;

@@ -6,6 +6,7 @@
 #include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
 #include "module/invoice_items/U_NotaEntradaDetalheItemAdicao_Novo.h"
 #include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_BemCiap.h"
+#include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_Importacao.h"
 #include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo.h"
 #include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_Previdencia.h"
@@ -47,6 +48,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaSubRegistros()
     CriaBotoesReinf();
     Previdencia = new TItem_Previdencia(*this);
     BemCiap = new TItem_BemCiap(*this);
+    Importacao = new TItem_Importacao(*this);
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::MostraSubRegistros()
@@ -83,6 +85,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::MostraSubRegistros()
     TotalizaRetencoesPrevidencia();
     Previdencia->Mostra();
     BemCiap->Mostra();
+    Importacao->Mostra();
 }
 
 // Import additions.
