@@ -9,6 +9,7 @@
 #include "hostdb/ItensDemoData.h"
 #include "hostdb/SecaoItensDemoData.h"
 #include "hostdb/SubRegistrosDemoData.h"
+#include "hostdb/ItensPeriferiaDemoData.h"
 #include "hostdb/ModalidadeDemoData.h"
 #include "hostdb/OrdemCompraDemoData.h"
 #include "hostdb/CategoriaDemoData.h"
@@ -109,6 +110,7 @@ void registerDemoData()
     registerOrdemCompraDemoData();
     registerVinculosDemoData();
     registerDocumentosDemoData();
+    registerItensPeriferiaDemoData();
 }
 
 } // namespace hostdb
