@@ -11,6 +11,7 @@
 #include "hostdb/ItensDemoData.h"
 #include "hostdb/SecaoItensDemoData.h"
 #include "hostdb/SubRegistrosDemoData.h"
+#include "hostdb/ItensPeriferiaDemoData.h"
 #include "hostdb/ModalidadeDemoData.h"
 #include "hostdb/OrdemCompraDemoData.h"
 #include "hostdb/CategoriaDemoData.h"
@@ -113,6 +114,7 @@ void registerDemoData()
     registerVinculosDemoData();
     registerDocumentosDemoData();
     registerCustoDemoData();
+    registerItensPeriferiaDemoData();
 }
 
 } // namespace hostdb

@@ -6,6 +6,7 @@
 #include "hostdb/standins/FechamentoStandIns.h"
 #include "hostdb/standins/FiscalStandIns.h"
 #include "hostdb/standins/ItensStandIns.h"
+#include "hostdb/standins/ItensPeriferiaStandIns.h"
 #include "hostdb/standins/KordaStandIns.h"
 #include "hostdb/standins/LoginStandIn.h"
 #include "hostdb/standins/NfeTextoStandIns.h"
@@ -49,6 +50,7 @@ void registerStandIns()
     registerVinculosStandIns();
     registerUnidadeCompraStandIns();
     registerCustoStandIns();
+    registerItensPeriferiaStandIns();
 }
 
 } // namespace hostdb

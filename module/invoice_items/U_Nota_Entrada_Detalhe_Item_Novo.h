@@ -25,6 +25,9 @@ class TF_Nota_Entrada_Detalhe_Novo;
 class TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo;
 class TF_NotaEntradaDetalheItemAdicao_Novo;
 class TF_PesquisaGlobal2;
+class TItem_Previdencia;
+class TItem_BemCiap;
+class TItem_Importacao;
 
 namespace ui {
 struct CellStyle;
@@ -484,6 +487,11 @@ public:
     QPushButton* btnCalculoDifal = nullptr;  // "Calcular"
     ui::PageControl* PageControl1 = nullptr; // item pages
     ui::PageControl* PageControl2 = nullptr; // tax pages
+
+    // Tabs and groups built by units of their own.
+    TItem_Previdencia* Previdencia = nullptr;
+    TItem_BemCiap* BemCiap = nullptr;
+    TItem_Importacao* Importacao = nullptr;
 
     // The header and the configuration the item reads.
     db::Field& Cabecalho(const char* nome) const;

@@ -5,8 +5,11 @@
 #include "module/framework/U_RotinasGlobais.h"
 #include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
 #include "module/invoice_items/U_NotaEntradaDetalheItemAdicao_Novo.h"
+#include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_BemCiap.h"
+#include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_Importacao.h"
 #include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo.h"
+#include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_Previdencia.h"
 #include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_Processos.h"
 #include "platform/db/Database.h"
 #include "platform/rtl/Abort.h"
@@ -43,6 +46,9 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaSubRegistros()
     CriaAbaLote();
     CriaAbaLocalizacao();
     CriaBotoesReinf();
+    Previdencia = new TItem_Previdencia(*this);
+    BemCiap = new TItem_BemCiap(*this);
+    Importacao = new TItem_Importacao(*this);
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::MostraSubRegistros()
@@ -77,6 +83,9 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::MostraSubRegistros()
         cbGerarCIAP->setProperty("tag", 1);
     }
     TotalizaRetencoesPrevidencia();
+    Previdencia->Mostra();
+    BemCiap->Mostra();
+    Importacao->Mostra();
 }
 
 // Import additions.
@@ -230,7 +239,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::AbreProcessosReinf(int tipo)
         MainTable->Edit();
     Item(tipo == 0 ? "PREV_VALOR_PROCESSO_PRINCIPAL" : "PREV_VALOR_PROCESSO_ADICIONAL")
         .SetAsFloat(dialogo->valorTotalDosProcessos());
-    TotalizaRetencoesPrevidencia();
+    Previdencia->CalculaPrevidencia();
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::TotalizaRetencoesPrevidencia()

@@ -8,6 +8,7 @@
 #include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_Processos.h"
 #include "platform/rtl/Abort.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/DataChoice.h"
 #include "platform/ui/DataEdit.h"
 
 #include "module/framework/U_RotinasGlobais.h"
@@ -260,6 +261,8 @@ TEST_F(SubRegistrosTest, ReinfProcessNeedsItsAmount)
             p.B_Sair->click();
             return ui::mrNone;
         });
+        // The processes open only while the item has the contribution.
+        f.chkPossuiContribuicao->click();
         f.btnProcessoPrincipal->click();
         EXPECT_EQ(f.MainTable->FieldByName(u"PREV_VALOR_PROCESSO_PRINCIPAL"_s).AsFloat(), 150);
         FechaSemGravar(f, script);

@@ -1,0 +1,6 @@
+-- 1 = the supplier pays the social-security contribution on its gross revenue (CPRB).
+ALTER TABLE KORDA_MAT.FORNECEDOR ADD PREVIDENCIA_SOBRE_RECEITA_BRU NUMBER(1);
+
+-- Serial number and plate of each asset an item generated.
+ALTER TABLE KORDA_MAT.ITEM_ENTRADA_BEM ADD NUMERO_SERIE VARCHAR2(60);
+ALTER TABLE KORDA_MAT.ITEM_ENTRADA_BEM ADD NUMERO_PLACA_REGISTRO VARCHAR2(60);
