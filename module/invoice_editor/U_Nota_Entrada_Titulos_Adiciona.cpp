@@ -336,7 +336,12 @@ QString TNota_Entrada_Titulos::SugereVencimento()
     LimpaClausulaIn(70);
     QString data;
     db::Query* bo = Editor.BO ? &Editor.BO->Q_BO : nullptr;
-    if (bo && bo->Active() && !bo->IsEmpty()) {
+    if (bo && !bo->Active()) {
+        bo->SetDatabase(&Banco());
+        bo->ParamByName(u"SEQUENCIAL_NOTA_ENTRADA"_s).SetValue(Nota("SEQUENCIAL_NOTA_ENTRADA").Value());
+        bo->Open();
+    }
+    if (bo && !bo->IsEmpty()) {
         for (bo->First(); !bo->Eof(); bo->Next())
             InsereClausulaIn(70, bo->FieldByName(u"SEQUENCIAL_PEDIDO"_s).Value());
         VencimentoSugerido(0, data);

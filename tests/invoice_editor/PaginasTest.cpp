@@ -11,8 +11,8 @@
 using namespace Qt::StringLiterals;
 
 // Pages the category asks for show once their sections are built (taxes by
-// LIVRO_FISCAL, payables, attachments); the blank accounting page and the
-// protocol button, whose report is not built, stay hidden.
+// LIVRO_FISCAL, payables, attachments); the blank accounting page stays
+// hidden; the protocol button shows, enabled for a closed invoice only.
 TEST_F(EditorTest, PaginasSemSecaoFicamOcultasEProtocoloAparece)
 {
     Executa("UPDATE KORDA_MAT.CATEGORIA_NOTA_ENTRADA SET LIVRO_FISCAL = 1, CONTA_DEBITO = 1");
