@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include <set>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -120,9 +121,15 @@ void TF_Nota_Entrada_Detalhe_Titulo_Adiantamento::SpeedButton1Click()
 {
     db::Query& q = Q_Titulo_Adiantamento;
     std::set<double> escolhidos;
-    if (q.Active())
-        for (const QModelIndex& i : DBGrid1->view()->selectionModel()->selectedRows())
-            escolhidos.insert(DBGrid1->model()->valueAt(i.row(), u"SEQUENCIAL_TITULO_PAGAR"_s).toFloat());
+    if (q.Active() && !q.IsEmpty()) {
+        std::set<int> linhas;
+        for (const QModelIndex& i : DBGrid1->view()->selectionModel()->selectedIndexes())
+            linhas.insert(i.row());
+        for (const int linha : linhas) {
+            DBGrid1->model()->setCurrentRow(linha);
+            escolhidos.insert(q.FieldByName(u"SEQUENCIAL_TITULO_PAGAR"_s).AsFloat());
+        }
+    }
     if (escolhidos.empty()) {
         ui::MessageDlg(u"ATENÇÃO: É necessário selecionar o(s) Titulo(s) !"_s, ui::mtError, ui::mbOK);
         DBGrid1->view()->setFocus();
@@ -132,26 +139,35 @@ void TF_Nota_Entrada_Detalhe_Titulo_Adiantamento::SpeedButton1Click()
     vincula.SQL.SetText(u"UPDATE KORDA_FIN.TITULO_PAGAR SET SEQUENCIAL_NOTA_ENTRADA = :NOTA\n"
                         u" WHERE SEQUENCIAL_TITULO_PAGAR = :TITULO"_s);
     const rtl::Variant nota = Editor.MainTable->FieldByName(u"SEQUENCIAL_NOTA_ENTRADA"_s).Value();
-    QString pendente;
+    // The chosen rows in the query's order, read before any of them changes.
+    struct Escolhido {
+        double chave;
+        bool liquidado;
+        QString numero;
+    };
+    std::vector<Escolhido> linhas;
     for (q.First(); !q.Eof(); q.Next()) {
         const double chave = q.FieldByName(u"SEQUENCIAL_TITULO_PAGAR"_s).AsFloat();
-        if (!escolhidos.count(chave))
-            continue;
-        if (q.FieldByName(u"DATA_BAIXA"_s).IsNull()) {
-            pendente = q.FieldByName(u"NUMERO_TITULO"_s).AsString();
+        if (escolhidos.count(chave))
+            linhas.push_back({chave, !q.FieldByName(u"DATA_BAIXA"_s).IsNull(),
+                              q.FieldByName(u"NUMERO_TITULO"_s).AsString()});
+    }
+    QString pendente;
+    for (const Escolhido& e : linhas) {
+        const double chave = e.chave;
+        if (!e.liquidado) {
+            pendente = e.numero;
             break;
         }
         vincula.ParamByName(u"NOTA"_s).SetValue(nota);
         vincula.ParamByName(u"TITULO"_s).SetAsFloat(chave);
         vincula.ExecSQL();
     }
-    AbreAdiantamentos();
-    if (Editor.Titulos)
-        Editor.Titulos->ReabreTitulos();
-    if (!pendente.isNull()) {
+    if (!pendente.isNull())
         ui::MessageDlg(u"O adiantamento não está liquidado! Efetue a liquidação deste título ("_s + pendente +
                            u") para poder inclui-lo nos Vencimentos desta Nota!"_s,
                        ui::mtError, ui::mbOK);
-        rtl::Abort();
-    }
+    AbreAdiantamentos();
+    if (Editor.Titulos)
+        Editor.Titulos->ReabreTitulos();
 }

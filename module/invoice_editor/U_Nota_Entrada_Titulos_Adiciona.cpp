@@ -517,8 +517,10 @@ void TNota_Entrada_Titulos::VinculaCompensacao(TAdicao& Run)
         return;
     const bool existe =
         Run.NovoTitulo != 0 &&
-        ExisteSQL(Banco(), u"SELECT 1 FROM KORDA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :T"_s,
-                  {{u"T"_s, rtl::Variant(Run.NovoTitulo)}});
+        ExisteSQL(Banco(),
+                  u"SELECT 1 FROM KORDA_FIN.TITULO_PAGAR\n"
+                  u" WHERE SEQUENCIAL_TITULO_PAGAR = :T AND SEQUENCIAL_NOTA_ENTRADA = :NOTA"_s,
+                  {{u"T"_s, rtl::Variant(Run.NovoTitulo)}, {u"NOTA"_s, Run.Nota}});
     if (existe) {
         db::Query q(&Banco());
         if (InseriuCompensacao) {
