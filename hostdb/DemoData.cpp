@@ -17,6 +17,7 @@
 #include "hostdb/TitulosDemoData.h"
 #include "hostdb/XmlSaidasDemoData.h"
 #include "hostdb/TitulosNotaDemoData.h"
+#include "hostdb/AdiantamentoDemoData.h"
 #include "hostdb/VinculosDemoData.h"
 
 #include "hostdb/HostDb.h"
@@ -105,6 +106,7 @@ void registerDemoData()
     registerCodBarDemoData();
     registerXmlSaidasDemoData();
     registerTitulosNotaDemoData();
+    registerAdiantamentoDemoData();
     registerImpostosDemoData();
     registerOrdemCompraDemoData();
     registerVinculosDemoData();
