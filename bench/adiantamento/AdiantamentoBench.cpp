@@ -127,7 +127,7 @@ void BM_Adiantamento_Ours(benchmark::State& state)
 void BM_Adiantamento_Sqlite(benchmark::State& state)
 {
     Fixture& f = fixture();
-    const QByteArray sql = db::translate(sqlComValores()).toUtf8();
+    const QByteArray sql = db::dialect::translate(sqlComValores()).toUtf8();
     sqlite3* h = f.handle();
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(h, sql.constData(), -1, &st, nullptr) != SQLITE_OK) {
