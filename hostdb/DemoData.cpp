@@ -20,6 +20,7 @@
 #include "hostdb/TitulosDemoData.h"
 #include "hostdb/XmlSaidasDemoData.h"
 #include "hostdb/TitulosNotaDemoData.h"
+#include "hostdb/AdiantamentoDemoData.h"
 #include "hostdb/VinculosDemoData.h"
 
 #include "hostdb/HostDb.h"
@@ -109,6 +110,7 @@ void registerDemoData()
     registerXmlSaidasDemoData();
     registerImportacaoXmlDemoData();
     registerTitulosNotaDemoData();
+    registerAdiantamentoDemoData();
     registerImpostosDemoData();
     registerOrdemCompraDemoData();
     registerVinculosDemoData();

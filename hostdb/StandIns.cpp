@@ -23,6 +23,7 @@
 #include "hostdb/standins/UnidadeCompraStandIns.h"
 #include "hostdb/standins/VinculosStandIns.h"
 #include "hostdb/standins/CustoStandIns.h"
+#include "hostdb/standins/AdiantamentoStandIns.h"
 
 namespace hostdb {
 
@@ -51,6 +52,7 @@ void registerStandIns()
     registerUnidadeCompraStandIns();
     registerCustoStandIns();
     registerItensPeriferiaStandIns();
+    registerAdiantamentoStandIns();
 }
 
 } // namespace hostdb

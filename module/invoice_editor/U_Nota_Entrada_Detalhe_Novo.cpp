@@ -1,16 +1,18 @@
 #include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
 #include "module/invoice_editor/U_Nota_Entrada_Categoria.h"
+#include "module/invoice_editor/U_Nota_Entrada_Compensacao.h"
 #include "module/invoice_editor/U_Nota_Entrada_ConsultaChave.h"
+#include "module/invoice_editor/U_Nota_Entrada_Documentos.h"
 #include "module/invoice_editor/U_Nota_Entrada_Fechamento.h"
 #include "module/invoice_editor/U_Nota_Entrada_Impostos.h"
 #include "module/invoice_editor/U_Nota_Entrada_Itens.h"
 #include "module/invoice_editor/U_Nota_Entrada_Ordem_Compra.h"
 #include "module/invoice_editor/U_Nota_Entrada_Partes.h"
+#include "module/invoice_editor/U_Nota_Entrada_Protocolo.h"
 #include "module/invoice_editor/U_Nota_Entrada_Referencias.h"
 #include "module/invoice_editor/U_Nota_Entrada_Titulos.h"
 #include "module/invoice_editor/U_Nota_Entrada_Totais.h"
 #include "module/invoice_editor/U_Nota_Entrada_Transporte.h"
-#include "module/invoice_editor/U_Nota_Entrada_Documentos.h"
 #include "module/invoice_editor/U_Nota_Entrada_Custo.h"
 
 #include "module/framework/C_ToolBarStrip.h"
@@ -108,12 +110,11 @@ TF_Nota_Entrada_Detalhe_Novo::TF_Nota_Entrada_Detalhe_Novo(QWidget* AOwner)
     Anexos = new TNota_Entrada_Anexos(*this);
     DocumentosRelacionados = new TNota_Entrada_Documentos(*this);
     Custo = new TNota_Entrada_Custo(*this);
+    Compensacao = new TNota_Entrada_Compensacao(*this);
+    Protocolo = new TNota_Entrada_Protocolo(*this);
 
     OcultaPaginasVazias();
     OrdenaTabulacaoCabecalho();
-    // The payment protocol's report is not part of this module yet.
-    MostraBotao(btnProtocolo, false);
-    Protocolo1->setVisible(false);
 
     if (auto* resultado = Controle<QLabel>(u"LblResultadoSefaz"))
         resultado->clear();

@@ -37,6 +37,8 @@ class TNota_Entrada_Vinculos;
 class TNota_Entrada_Anexos;
 class TNota_Entrada_Documentos;
 class TNota_Entrada_Custo;
+class TNota_Entrada_Compensacao;
+class TNota_Entrada_Protocolo;
 
 // The incoming-invoice editor: the one screen on which an invoice is typed,
 // validated and stored. The workspace creates one and edits its current row
@@ -96,6 +98,8 @@ public:
                                   rtl::Variant& razao_social);
     // The commit hook: runs inside the save transaction (tipo: a delete).
     void EnviaWebhookReclassificacao(bool tipo);
+    // Items whose cost rows do not match their cost value abort the caller.
+    void verificaDivergenciaRateioItem();
 
     // Screen states.
     void ativaDesativaTela(bool status);
@@ -250,6 +254,8 @@ public:
     int OrdensCompraAnimais() const override; // rows of the cattle-order section's list
     TNota_Entrada_Documentos* DocumentosRelacionados = nullptr;
     TNota_Entrada_Custo* Custo = nullptr;
+    TNota_Entrada_Compensacao* Compensacao = nullptr;
+    TNota_Entrada_Protocolo* Protocolo = nullptr;
 
     // Queries of the invoice's rows (SEQUENCIAL_NOTA_ENTRADA as parameter).
     db::Query Q_Categoria;    // category flags

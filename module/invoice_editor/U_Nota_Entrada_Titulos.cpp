@@ -2,6 +2,7 @@
 
 #include "module/framework/C_ToolBarStrip.h"
 #include "module/framework/U_RotinasGlobais.h"
+#include "module/invoice_editor/U_Nota_Entrada_Compensacao.h"
 #include "module/invoice_editor/U_Nota_Entrada_Contrato.h"
 #include "module/invoice_editor/U_Nota_Entrada_Custo.h"
 #include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
@@ -139,9 +140,6 @@ void TNota_Entrada_Titulos::CriaControles()
     botao(b_modifica_vencimento, u"b_modifica_vencimento"_s, u"Modificar"_s, u"Edita o registro corrente"_s);
     botao(b_exclui_vencimento, u"b_exclui_vencimento"_s, u"Excluir"_s, u"Exclui o registro corrente"_s);
     botoes->addStretch();
-    // The title generation of the add action belongs to the advances and
-    // generation of the invoice's titles, which this module does not have yet.
-    MostraBotao(b_add_vencimento, false);
     coluna->addWidget(Panel9);
 
     view_Titulo_Pagar = ui::create<ui::DataGrid>(GroupBox2, u"view_Titulo_Pagar"_s);
@@ -169,6 +167,8 @@ void TNota_Entrada_Titulos::CriaControles()
     pagina->layout()->addWidget(GroupBox2);
     CriaMenu();
 
+    connect(b_add_vencimento, &QToolButton::clicked, this,
+            [this] { ui::guard([this] { b_add_vencimentoClick(); }); });
     connect(b_modifica_vencimento, &QToolButton::clicked, this,
             [this] { ui::guard([this] { b_modifica_vencimentoClick(); }); });
     connect(b_exclui_vencimento, &QToolButton::clicked, this,
@@ -192,7 +192,6 @@ void TNota_Entrada_Titulos::CriaMenu()
     item(Adiciona2, u"Adiciona2"_s, u"Adiciona"_s, QKeySequence(Qt::Key_Insert), b_add_vencimento);
     item(Modifica2, u"Modifica2"_s, u"Modifica"_s, QKeySequence(Qt::Key_Return), b_modifica_vencimento);
     item(Exclui2, u"Exclui2"_s, u"Exclui"_s, QKeySequence(Qt::CTRL | Qt::Key_Delete), b_exclui_vencimento);
-    Adiciona2->setVisible(false);
     view_Titulo_Pagar->view()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(view_Titulo_Pagar->view(), &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
         PopupMenu3->popup(view_Titulo_Pagar->view()->viewport()->mapToGlobal(p));
@@ -213,6 +212,8 @@ void TNota_Entrada_Titulos::MostraNota()
 {
     if (Contrato)
         Contrato->MostraNota();
+    if (Editor.Compensacao)
+        Editor.Compensacao->MostraNota();
     controlaBotoesTitulosPagar();
 }
 

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -23,6 +24,14 @@ class TNota_Entrada_Contrato;
 namespace ui {
 class DataGrid;
 }
+
+namespace db {
+class Database;
+}
+
+// The codes of the invoice's items whose cost rows do not add up to their
+// cost value (compared to the cent); empty when all agree.
+QStringList ItensDivergenciaRateio(db::Database& Banco, const rtl::Variant& Nota);
 
 // One instalment of a carrier's plan and the value it takes.
 struct TParcelaTransportadora {
@@ -81,6 +90,10 @@ public:
     void ReabreTitulos();
 
     // Handlers.
+    // The add action: stores the header, applies the supplier's advances,
+    // offers receivables for compensation and creates the title of what is
+    // left to pay (or the carrier's instalments), then links the receivables.
+    void b_add_vencimentoClick();
     void b_modifica_vencimentoClick();
     void b_exclui_vencimentoClick();
     void view_Titulo_PagarDblClick();
@@ -102,8 +115,36 @@ public:
     double GeraParcelasTransportadora(double ValorPagar, double Retido, const rtl::Variant& Favorecido,
                                       const rtl::Variant& EmpresaLocal);
 
+    // The add action's routines.
+    bool Valida_GeracaoTitPagar_ImpostosRetidos(double Sequencial_Nota_Entrada);
+    double ValorNotaTransferenciaICMS(double SequencialNotaEntrada);
+    void VinculaAdiantamentosOrdemCompra(db::Query& Adiantamentos, db::Query& Ordens, double TotalNota,
+                                         double Nota);
+    void VencimentoSugerido(int Origem, QString& Data);
+    // "S" when the last add action found a suggested due date, else empty;
+    // whether that run took receivables for compensation.
+    QString InsereDataVencimentoTitulo;
+    bool InseriuCompensacao = false;
+
 private:
+    struct TAdicao;
     void CriaControles();
+    double ValorPago(bool SemImpostos) const;
+    double TotalNota() const;
+    void GravaCabecalho();
+    void AplicaAdiantamentos(TAdicao& Run);
+    bool CalculaValorPagar(TAdicao& Run);
+    void OfereceCompensacao(TAdicao& Run);
+    rtl::Variant EmpresaLocal() const;
+    rtl::Variant Favorecido() const;
+    void ValidaEspecieUsuario() const;
+    QString SugereVencimento();
+    void CriaTitulo(TAdicao& Run, const QString& Sugestao);
+    void PreencheTitulo(TAdicao& Run, db::Query& Titulo, const QString& Sugestao);
+    bool GravaTituloAutomatico(TAdicao& Run, TF_Titulo_Pagar& Lista);
+    void InsereCustoTitulo(TAdicao& Run);
+    void VinculaCompensacao(TAdicao& Run);
+    void FinalizaAdicao();
     void CriaMenu();
     void PreparaConsultas();
     db::Query& Q() const;

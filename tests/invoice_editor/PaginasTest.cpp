@@ -11,9 +11,9 @@
 using namespace Qt::StringLiterals;
 
 // Pages the category asks for show once their sections are built (taxes by
-// LIVRO_FISCAL, payables, attachments); the blank accounting page and the
-// protocol button, whose report is not built, stay hidden.
-TEST_F(EditorTest, PaginasSemSecaoEProtocoloFicamOcultos)
+// LIVRO_FISCAL, payables, attachments); the blank accounting page stays
+// hidden; the protocol button shows, enabled for a closed invoice only.
+TEST_F(EditorTest, PaginasSemSecaoFicamOcultasEProtocoloAparece)
 {
     Executa("UPDATE KORDA_MAT.CATEGORIA_NOTA_ENTRADA SET LIVRO_FISCAL = 1, CONTA_DEBITO = 1");
     for (const int sequencial : {2, 7}) {
@@ -25,8 +25,9 @@ TEST_F(EditorTest, PaginasSemSecaoEProtocoloFicamOcultos)
             EXPECT_TRUE(f.PageControl1->isTabVisible(u"TabSheetImpostos"_s)) << "its section is built";
             EXPECT_TRUE(f.PageControl1->isTabVisible(u"tabAnexos"_s)) << "built by its section";
             EXPECT_FALSE(f.PageControl2->isTabVisible(u"tbsContabil"_s));
-            EXPECT_FALSE(BotaoVisivel(f.btnProtocolo));
-            EXPECT_FALSE(f.Protocolo1->isVisible());
+            EXPECT_TRUE(BotaoVisivel(f.btnProtocolo));
+            EXPECT_TRUE(f.Protocolo1->isVisible());
+            EXPECT_EQ(f.btnProtocolo->isEnabled(), sequencial == 7) << "only a closed invoice prints it";
             f.B_Sair->click();
         });
         EXPECT_EQ(script.pending(), 0u);

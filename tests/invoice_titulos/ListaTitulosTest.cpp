@@ -24,8 +24,8 @@ TEST_F(TitulosTest, ListaMostraTitulosEValorAplicadoDoAdiantamento)
                   (QStringList{u"ADT-0042=1.200,00"_s, u"88231/1=960,00"_s, u"88231/2=960,00"_s}));
         EXPECT_EQ(T(f).view_Titulo_Pagar->footerText(5), u"3.120,00"_s);
         EXPECT_EQ(f.Q_Titulo_Pagar.FieldByName(u"CIFRA"_s).AsString(), u"R$"_s);
-        EXPECT_FALSE(BotaoVisivel(T(f).b_add_vencimento)) << "the add action is not built";
-        EXPECT_FALSE(T(f).Adiciona2->isVisible());
+        EXPECT_TRUE(BotaoVisivel(T(f).b_add_vencimento));
+        EXPECT_TRUE(T(f).Adiciona2->isVisible());
         f.B_Sair->click();
     });
     EXPECT_EQ(script.pending(), 0u);

@@ -1,0 +1,86 @@
+#include "hostdb/standins/AdiantamentoStandIns.h"
+#include "hostdb/standins/StandInSql.h"
+
+#include "platform/db/Routines.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace hostdb {
+
+namespace {
+
+using rtl::Variant;
+
+double centavos(double valor)
+{
+    return std::round(valor * 100) / 100;
+}
+
+Variant valorAberto(sqlite3* handle, std::vector<Variant>& args)
+{
+    if (args.empty() || args[0].isNull())
+        return rtl::Null;
+    const Variant baixa =
+        scalar(handle,
+               "SELECT NVL(TO_CHAR(DATA_BAIXA, 'YYYYMMDD'), '-') FROM KORDA_FIN.TITULO_RECEBER "
+               "WHERE SEQUENCIAL_TITULO_RECEBER = :1",
+               {args[0]});
+    if (baixa.isNull())
+        return rtl::Null;
+    if (baixa.toString() != QStringLiteral("-"))
+        return Variant(0.0);
+    const double aberto =
+        scalar(
+            handle,
+            "SELECT NVL(R.VALOR, 0) - NVL((SELECT SUM(F.VALOR_LIQUIDO) FROM KORDA_FIN.RECEBIMENTO_FATURA F "
+            "WHERE F.SEQUENCIAL_TITULO_RECEBER = R.SEQUENCIAL_TITULO_RECEBER), 0) "
+            "FROM KORDA_FIN.TITULO_RECEBER R WHERE R.SEQUENCIAL_TITULO_RECEBER = :1",
+            {args[0]})
+            .toFloat();
+    return Variant(centavos(std::max(0.0, aberto)));
+}
+
+Variant compensacaoAdiantamento(sqlite3* handle, std::vector<Variant>& args)
+{
+    if (args.empty() || args[0].isNull())
+        return rtl::Null;
+    return scalar(handle,
+                  "SELECT SUM(F.VALOR_LIQUIDO) FROM KORDA_FIN.RECEBIMENTO_FATURA F "
+                  "WHERE F.ID_RECEBIMENTO_FATURA IN (SELECT B.ID_RECEBIMENTO_FATURA "
+                  "FROM KORDA_FIN.TRANSACAO_BAIXAS_EFETUADAS B, KORDA_FIN.TRANSACAO_RECEBER_PAGAR P "
+                  "WHERE P.ID_TRANSACAO = B.ID_TRANSACAO AND P.SEQUENCIAL_TITULO_PAGAR = :1)",
+                  {args[0]});
+}
+
+Variant valorRessarcimento(sqlite3* handle, std::vector<Variant>& args)
+{
+    if (args.empty() || args[0].isNull())
+        return Variant(0.0);
+    return Variant(centavos(scalar(handle,
+                                   "SELECT NVL(SUM(R.VALOR), 0) FROM KORDA_FIN.ADIANTAMENTO_RESARCIMENTO A, "
+                                   "KORDA_FIN.TITULO_RECEBER R WHERE A.ID_ADIANTAMENTO_FORNECEDOR = :1 "
+                                   "AND R.SEQUENCIAL_TITULO_RECEBER = A.SEQUENCIAL_TITULO_RECEBER",
+                                   {args[0]})
+                                .toFloat()));
+}
+
+} // namespace
+
+void registerAdiantamentoStandIns()
+{
+    using db::routines::Mode;
+    using db::routines::registerRoutine;
+    registerRoutine(
+        {QStringLiteral("KORDA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO"), {Mode::In}, true, valorAberto});
+    registerRoutine({QStringLiteral("KORDA_FIN.PKG_TITULO_PAGAR.VALORCOMPENSACAOADIANTAMENTO"),
+                     {Mode::In},
+                     true,
+                     compensacaoAdiantamento});
+    registerRoutine({QStringLiteral("KORDA_FIN.PKG_ADIANTAMENTO_FORNECEDOR.VALOR_RESSARCIMENTO"),
+                     {Mode::In},
+                     true,
+                     valorRessarcimento});
+}
+
+} // namespace hostdb
