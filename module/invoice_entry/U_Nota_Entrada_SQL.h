@@ -25,7 +25,7 @@ QString SQLNotaEntrada();
 // downloaded documents of a company (:codigo_empresa, period :data_inicial to
 // :data_final unless :ELIMINAR_FILTRO_DATA is 1, :EXIBIR_IGNORADOS 1 for the
 // documents whose import was ignored); Q_MultiCTE lists the Deruv UVa
-// documents, pending and entered, in two branches. Each branch carries one
+// CT-e not finished yet (ITEM_MULTICTE, then MULTICTE_COMPLEMENTAR). Each branch carries one
 // "/*FILTRO*/" marker line.
 QString SQLImportaXML();
 QString SQLMultiCTE();
