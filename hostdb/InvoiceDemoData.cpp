@@ -276,7 +276,7 @@ void fillInvoiceDemoData(db::Database& d)
     // enter (its XML received from the integration) and a complementary CT-e
     // whose import lacks its category; the automatic import books freight
     // to account 310.
-    run(d, "UPDATE KORDA_VEN.PARAMETROS SET MULTICTE_CATEGORIA = 2, MULTICTE_COMP_CATEGORIA = NULL, "
+    run(d, "UPDATE KORDA_VEN.PARAMETROS SET MULTICTE_CATEGORIA = 1, MULTICTE_COMP_CATEGORIA = NULL, "
            "MULTICTE_CONTA_CONTABIL = 310 WHERE CODIGO_EMPRESA = 1");
     run(d,
         "INSERT INTO KORDA_VEN.ITEM_MULTICTE (ID_ITEM_MULTICTE, PROTOCOLO_INTEGRACAO, CTE_NUMERO, CTE_SERIE, "

@@ -94,6 +94,14 @@ QString TNota_Entrada_Novo_Importacao::OrgaoSefazDaUF(const QString& UF) const
         .toString();
 }
 
+// The component's state, when its settings file gives none.
+QString TNota_Entrada_Novo_Importacao::UfDaEmpresa(const rtl::Variant& Empresa) const
+{
+    return ValorSQL(F.Data_Base, u"SELECT UF FROM KORDA_FIS.EMPRESA WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA"_s,
+                    {{u"CODIGO_EMPRESA"_s, Empresa}})
+        .toString();
+}
+
 QString TNota_Entrada_Novo_Importacao::CnpjEmpresaSelecionada() const
 {
     return SoNumeros(ValorSQL(F.Data_Base,
@@ -139,9 +147,10 @@ void TNota_Entrada_Novo_Importacao::DownloadNFe(db::Dataset& Linha, const QStrin
     const rtl::Variant idRetorno = Linha.FieldByName(u"ID_MDECONSULTARETORNO"_s).Value();
     QString resposta;
     try {
-        std::unique_ptr<edoc::DocumentComponent> componente =
-            CriaComponenteNFe(int(Linha.FieldByName(u"CODIGO_EMPRESA"_s).AsInteger()));
-        const QString orgao = OrgaoSefazDaUF(componente->uf.isEmpty() ? UfEmpresa : componente->uf);
+        const rtl::Variant empresa = Linha.FieldByName(u"CODIGO_EMPRESA"_s).Value();
+        std::unique_ptr<edoc::DocumentComponent> componente = CriaComponenteNFe(empresa.toInt());
+        const QString orgao =
+            OrgaoSefazDaUF(componente->uf.isEmpty() ? UfDaEmpresa(empresa) : componente->uf);
         Registra(u"Executando download da NFe."_s, Qt::black);
         resposta = componente->distributionByKey(orgao, CnpjEmpresaSelecionada(), Chave);
         GuardaDownload(resposta, Chave, Especie, true, idRetorno);
@@ -159,9 +168,10 @@ void TNota_Entrada_Novo_Importacao::DownloadCTe(db::Dataset& Linha, const QStrin
 {
     const rtl::Variant idRetorno = Linha.FieldByName(u"ID_MDECONSULTARETORNO"_s).Value();
     try {
-        std::unique_ptr<edoc::DocumentComponent> componente =
-            CriaComponenteCTe(int(Linha.FieldByName(u"CODIGO_EMPRESA"_s).AsInteger()));
-        const QString orgao = OrgaoSefazDaUF(componente->uf.isEmpty() ? UfEmpresa : componente->uf);
+        const rtl::Variant empresa = Linha.FieldByName(u"CODIGO_EMPRESA"_s).Value();
+        std::unique_ptr<edoc::DocumentComponent> componente = CriaComponenteCTe(empresa.toInt());
+        const QString orgao =
+            OrgaoSefazDaUF(componente->uf.isEmpty() ? UfDaEmpresa(empresa) : componente->uf);
         Registra(u"Executando download da CTe."_s, Qt::black);
         QString nsu = CampoTexto(Linha, "NSU_COMPLETO");
         if (nsu.isEmpty())

@@ -116,6 +116,7 @@ private:
                            const QString& Chave, const QString& Texto);
     QString ChecaConfiguracaoMultiCte();
     QString CnpjEmpresaSelecionada() const;
+    QString UfDaEmpresa(const rtl::Variant& Empresa) const;
     double MultiCteConta = 0, MultiCteObjetoCusto = 0;
     QString MultiCteDescrConta, MultiCteDescrObjetoCusto;
 };

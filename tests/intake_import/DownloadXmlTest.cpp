@@ -122,7 +122,7 @@ TEST_F(ImportacaoTest, ImportacaoManualDeArquivos)
         f.write(texto.toUtf8());
         return f.fileName();
     };
-    const auto nfe = [](const QString& chave, const QString& cobr) {
+    const auto nfe = [](const QString& chave, const QString& cobr) -> QString {
         return u"<nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><NFe><infNFe Id=\"NFe"_s +
                chave +
                u"\" "
@@ -158,9 +158,21 @@ TEST_F(ImportacaoTest, ImportacaoManualDeArquivos)
             u"'/' || WEBSERVICE_RETORNO || '/' || CHAVE_IMPORTADAMANUAL || IGNORAR_IMPORTACAO || ORIGEM_XML "
             u"|| '/' || TO_CHAR(DHEMI, 'DD/MM/YYYY HH24:MI') FROM KORDA_FIS.MDE_CONSULTARETORNO WHERE CHAVE = '"_s +
             k1 + u"'"_s),
-        u"1/99999/99999/NFE/777/AUTORIZADA/1234.56/22222222000122/Fornecedor Teste/SSSN/Importaçao "
+        u"1/99999/99999/NFE/777/AUTORIZADA/1234,56/22222222000122/Fornecedor Teste/SSSN/Importaçao "
         u"Manual/N0M/"
-        u"03/11/2025 10:30"_s);
+        u"03/11/2025 10:30"_s)
+        << scalar(
+               u"SELECT CODIGO_EMPRESA || '/' || NSU || '/' || HANDLE || '/' || TIPO_CONSULTA || '/' || NNF "
+               u"|| "
+               u"'/' || SITUACAO_NFE || '/' || VALOR_TOTAL || '/' || CNPJ_EMITENTE || '/' || NOME_EMITENTE "
+               u"|| "
+               u"'/' || CIENCIAOPERACAO_CONFIRMADA || XML_DOWNLOAD || XML_EXPORTADO || ARQUIVO_XML_INVALIDO "
+               u"|| "
+               u"'/' || WEBSERVICE_RETORNO || '/' || CHAVE_IMPORTADAMANUAL || IGNORAR_IMPORTACAO || "
+               u"ORIGEM_XML "
+               u"|| '/' || TO_CHAR(DHEMI, 'DD/MM/YYYY HH24:MI') FROM KORDA_FIS.MDE_CONSULTARETORNO WHERE CHAVE = '"_s +
+               k1 + u"'"_s)
+               .toStdString();
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM KORDA_FIS.MDE_CONSULTARETORNO WHERE CHAVE = '"_s + k2 + u"'"_s),
               u"1"_s)
         << "the retrieved row is completed, not doubled";

@@ -29,7 +29,7 @@ protected:
     {
         ImportacaoTest::SetUp();
         exec(u"DELETE FROM KORDA_VEN.ITEM_MULTICTE"_s);
-        exec(u"UPDATE KORDA_VEN.PARAMETROS SET MULTICTE_CATEGORIA = 2, MULTICTE_COMP_CATEGORIA = 1, "
+        exec(u"UPDATE KORDA_VEN.PARAMETROS SET MULTICTE_CATEGORIA = 1, MULTICTE_COMP_CATEGORIA = 2, "
              u"MULTICTE_CONTA_CONTABIL = 310, MULTICTE_OBJETO_CUSTO = NULL WHERE CODIGO_EMPRESA = 1"_s);
         imp->CriaFormMapeamento = [this](QWidget* dono) {
             auto* f = new FormGravaTeste(dono);
@@ -157,7 +157,7 @@ TEST_F(MultiCteTest, RecusasDeConfiguracaoVaoParaOErro)
             << c.nome;
         EXPECT_EQ(ws->Q_MultiCTE.FieldByName(u"CTE_LOG_ERROS"_s).AsString(), c.erro) << "the list shows it";
         exec(u"UPDATE KORDA.CONFIG_KORDA SET INICIO_IMPOSTO_ENTRADA_AUTO = TRUNC(SYSDATE) - 365"_s);
-        exec(u"UPDATE KORDA_VEN.PARAMETROS SET MULTICTE_CATEGORIA = 2, MULTICTE_CONTA_CONTABIL = 310 WHERE "
+        exec(u"UPDATE KORDA_VEN.PARAMETROS SET MULTICTE_CATEGORIA = 1, MULTICTE_CONTA_CONTABIL = 310 WHERE "
              u"CODIGO_EMPRESA = 1"_s);
     }
     EXPECT_EQ(errors, QStringList());
@@ -181,7 +181,7 @@ TEST_F(MultiCteTest, ImportacaoLimpaPreencheANotaEDevolveOManipulador)
     EXPECT_EQ(Erro(1), QString());
     EXPECT_TRUE(sinal) << "the mapping form saves with the batch flag set";
     EXPECT_FALSE(ImportacaoMultiCte);
-    EXPECT_EQ(categoria, u"2"_s);
+    EXPECT_EQ(categoria, u"1"_s);
     EXPECT_EQ(entrada, scalar(u"SELECT TO_CHAR(SYSDATE, 'DD/MM/YYYY') FROM DUAL"_s));
     EXPECT_EQ(conta, u"310/DESPESAS ADMINISTRATIVAS"_s);
     ASSERT_TRUE(ws->Q_MultiCTE.Locate(u"PROTOCOLO_INTEGRACAO"_s, {rtl::Variant(1)}));
@@ -287,19 +287,37 @@ TEST_F(MultiCteTest, PosicionarNaInconsistencia)
 
     // With a closed invoice: the invoice list filtered by the key, no editor;
     // an open one is opened in the editor.
-    exec(u"INSERT INTO KORDA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, NOTA_ENTRADA, SERIE, "
-         u"DATA_EMISSAO, DATA_ENTRADA, SITUACAO, CHAVE_ACESSO_NFE, CODIGO_FORNECEDOR) VALUES (99002, 1, 321, "
-         u"'1', "
-         u"TRUNC(SYSDATE), TRUNC(SYSDATE), 'F', '"_s +
-         kChave + u"', 9500)"_s);
+    const QString fechada = scalar(u"SELECT MIN(SEQUENCIAL_NOTA_ENTRADA) FROM KORDA_MAT.NOTA_ENTRADA WHERE "
+                                   u"SITUACAO = 'F' AND CODIGO_EMPRESA = 1"_s);
+    ASSERT_FALSE(fechada.isEmpty());
+    exec(u"UPDATE KORDA_MAT.NOTA_ENTRADA SET CHAVE_ACESSO_NFE = '"_s + kChave +
+         u"' WHERE SEQUENCIAL_NOTA_ENTRADA = "_s + fechada);
+    ws->Word_Search->clear();
     ws->pgPrincipal->setActivePage(ws->tsMultiCte);
     Posiciona(1);
+    ws->Word_Search->setText(u"ABC"_s);
     ui::testing::DialogScript script;
     imp->btnPosicinarInconcistencia->click();
     EXPECT_EQ(ws->pgPrincipal->activePage(), ws->tsNotasEntrada);
     ASSERT_EQ(ws->Q_Nota_Entrada.RecordCount(), 1);
-    EXPECT_EQ(ws->Q_Nota_Entrada.FieldByName(u"SEQUENCIAL_NOTA_ENTRADA"_s).AsInteger(), 99002);
+    EXPECT_EQ(ws->Q_Nota_Entrada.FieldByName(u"SEQUENCIAL_NOTA_ENTRADA"_s).AsString(), fechada);
     EXPECT_EQ(script.forms(), QStringList()) << "a closed invoice is not opened";
     EXPECT_EQ(ws->Word_Search->text(), u"ABC"_s);
+    EXPECT_EQ(errors, QStringList());
+}
+
+// The mapping form as the workspace creates it: the whole road up to its
+// save, which that form does not hold yet, so the row says why.
+TEST_F(MultiCteTest, FormularioDeMapeamentoSemGravacaoDizPorque)
+{
+    Item(1, kChave, documentos::CTe());
+    imp->CriaFormMapeamento = [](QWidget* dono) {
+        return new TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo(dono);
+    };
+    Posiciona(1);
+    imp->btnImportarMultiCTE->click();
+    EXPECT_EQ(Erro(1), u"Atenção! Este formulário não possui registro para gravar."_s);
+    EXPECT_FALSE(ImportacaoMultiCte);
+    EXPECT_EQ(F_Nota_Entrada_DE_PARA_Produtos_V3_Novo, nullptr);
     EXPECT_EQ(errors, QStringList());
 }
