@@ -274,7 +274,8 @@ void fillInvoiceDemoData(db::Database& d)
     run(d, "UPDATE KORDA_VEN.PARAMETROS SET ATIVAR_INTEGRACAO_MULTI_CTE = 1 WHERE CODIGO_EMPRESA = 1");
     // Deruv UVa: the CT-e of a load already entered as invoice 9, one still to
     // enter (its XML received from the integration) and a complementary CT-e
-    // whose import lacks its category; the automatic import books freight
+    // whose import lacks its category (its retrieval row is kept off the
+    // intake list: it is imported here); the automatic import books freight
     // to account 310.
     run(d, "UPDATE KORDA_VEN.PARAMETROS SET MULTICTE_CATEGORIA = 1, MULTICTE_COMP_CATEGORIA = NULL, "
            "MULTICTE_CONTA_CONTABIL = 310 WHERE CODIGO_EMPRESA = 1");
@@ -328,9 +329,9 @@ void fillInvoiceDemoData(db::Database& d)
         d.Execute(
             QStringLiteral("INSERT INTO KORDA_FIS.MDE_CONSULTARETORNO (ID_MDECONSULTARETORNO, "
                            "CODIGO_EMPRESA, CHAVE, NNF, SERIE, CNPJ_EMITENTE, NOME_EMITENTE, DATA_EMISSAO, "
-                           "DHEMI, SITUACAO_NFE, TIPO_CONSULTA, XML_DOWNLOAD) VALUES (90, 1, :CHAVE, 7791, "
+                           "DHEMI, SITUACAO_NFE, TIPO_CONSULTA, XML_DOWNLOAD, IGNORAR_IMPORTACAO) VALUES (90, 1, :CHAVE, 7791, "
                            "'1', '33000167000101', 'TRANSPORTES D''AVILA LTDA', TRUNC(SYSDATE), "
-                           "TRUNC(SYSDATE), 'AUTORIZADA', 'CTE', 'S')"),
+                           "TRUNC(SYSDATE), 'AUTORIZADA', 'CTE', 'S', 1)"),
             p);
     }
 }
