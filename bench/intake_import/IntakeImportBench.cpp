@@ -153,10 +153,22 @@ struct Ambiente {
     }
 };
 
+Ambiente* g_ambiente = nullptr;
+
 Ambiente& Amb()
 {
-    static Ambiente* a = new Ambiente;
-    return *a;
+    if (!g_ambiente)
+        g_ambiente = new Ambiente;
+    return *g_ambiente;
+}
+
+// The workspace and the module go before the application object does.
+void Encerra()
+{
+    if (!g_ambiente)
+        return;
+    delete g_ambiente->ws;
+    LibExit();
 }
 
 void BM_DownloadForcado(benchmark::State& state)
@@ -314,5 +326,6 @@ int main(int argc, char** argv)
     std::printf("manual import of %d files / read, pugixml and sqlite3: %.2f\n", kArquivos,
                 reporter.ratio("BM_ImportacaoManual/iterations:3", "BM_ImportacaoCrua/iterations:3"));
     std::fflush(stdout);
+    Encerra();
     return 0;
 }
