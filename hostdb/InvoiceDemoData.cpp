@@ -272,18 +272,67 @@ void fillInvoiceDemoData(db::Database& d)
             p);
     }
     run(d, "UPDATE KORDA_VEN.PARAMETROS SET ATIVAR_INTEGRACAO_MULTI_CTE = 1 WHERE CODIGO_EMPRESA = 1");
-    run(d, "INSERT INTO KORDA_VEN.MULTICTE (ID_MULTICTE, PROTOCOLO_INTEGRACAO, NUMERO_DOCUMENTO, SERIE, "
-           "DATA_EMISSAO, CODIGO_FORNECEDOR) VALUES (1, 70001, 7781, '1', TRUNC(SYSDATE), 103)");
-    run(d, "INSERT INTO KORDA_VEN.ITEM_MULTICTE (ID_ITEM_MULTICTE, ID_MULTICTE, CTE_CHAVE_ACESSO, VALOR) "
-           "SELECT 1, 1, CHAVE_ACESSO_NFE, VALOR_TOTAL FROM KORDA_MAT.NOTA_ENTRADA "
-           "WHERE SEQUENCIAL_NOTA_ENTRADA = 9");
+    // Deruv UVa: the CT-e of a load already entered as invoice 9, one still to
+    // enter (its XML received from the integration) and a complementary CT-e
+    // whose import lacks its category (its retrieval row is kept off the
+    // intake list: it is imported here); the automatic import books freight
+    // to account 310.
+    run(d, "UPDATE KORDA_VEN.PARAMETROS SET MULTICTE_CATEGORIA = 1, MULTICTE_COMP_CATEGORIA = NULL, "
+           "MULTICTE_CONTA_CONTABIL = 310 WHERE CODIGO_EMPRESA = 1");
+    run(d,
+        "INSERT INTO KORDA_VEN.ITEM_MULTICTE (ID_ITEM_MULTICTE, PROTOCOLO_INTEGRACAO, CTE_NUMERO, CTE_SERIE, "
+        "CTE_CHAVE_ACESSO, CTE_DATA_EMISSAO, CTE_SITUACAO, CTE_FINALIZADO, SEQUENCIAL_ROMANEIO) "
+        "SELECT 1, 70001, NOTA_ENTRADA, SERIE, CHAVE_ACESSO_NFE, TRUNC(SYSDATE), 'A', 0, 501 "
+        "FROM KORDA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 9");
+    const QString pendente = chave(50, QStringLiteral("2612"), QStringLiteral("33000167000101"), 57, 1, 7790);
+    const QString complementar =
+        chave(50, QStringLiteral("2612"), QStringLiteral("33000167000101"), 57, 1, 7791);
+    const auto cte = [](const QString& k, int numero) {
+        return QStringLiteral(
+                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                   "<cteProc versao=\"3.00\" xmlns=\"http://www.portalfiscal.inf.br/cte\"><CTe><infCte "
+                   "versao=\"3.00\" Id=\"CTe%1\"><ide><CFOP>5353</CFOP><serie>1</serie><nCT>%2</nCT>"
+                   "<dhEmi>2026-12-01T08:00:00-04:00</dhEmi><cMunIni>4106902</cMunIni><cMunFim>5002704</"
+                   "cMunFim>"
+                   "</ide><emit><CNPJ>33000167000101</CNPJ><xNome>TRANSPORTES D'AVILA LTDA</xNome></emit>"
+                   "<dest><CNPJ>11222333000181</CNPJ></dest><vPrest><vTPrest>1980.00</vTPrest><Comp>"
+                   "<xNome>FRETE "
+                   "PESO</xNome><vComp>1980.00</vComp></Comp></vPrest><imp><ICMS><ICMS00><CST>00</CST>"
+                   "<vBC>1980.00</vBC><pICMS>12.00</pICMS><vICMS>237.60</vICMS></ICMS00></ICMS></imp>"
+                   "<infCTeNorm><infDoc/><cobr/></infCTeNorm></infCte></CTe><protCTe><infProt><chCTe>%1</"
+                   "chCTe>"
+                   "<cStat>100</cStat></infProt></protCTe></cteProc>")
+            .arg(k)
+            .arg(numero);
+    };
     {
         db::Params p;
-        p.CreateParam(QStringLiteral("CHAVE"))
-            .SetAsString(chave(50, QStringLiteral("2612"), QStringLiteral("33000167000101"), 57, 1, 7790));
-        d.Execute(QStringLiteral("INSERT INTO KORDA_VEN.ITEM_MULTICTE (ID_ITEM_MULTICTE, ID_MULTICTE, "
-                                 "CTE_CHAVE_ACESSO, VALOR) VALUES (2, 1, :CHAVE, 1980.00)"),
+        p.CreateParam(QStringLiteral("CHAVE")).SetAsString(pendente);
+        p.CreateParam(QStringLiteral("XML")).SetAsMemo(cte(pendente, 7790));
+        d.Execute(QStringLiteral(
+                      "INSERT INTO KORDA_VEN.ITEM_MULTICTE (ID_ITEM_MULTICTE, PROTOCOLO_INTEGRACAO, "
+                      "CTE_NUMERO, CTE_SERIE, CTE_CHAVE_ACESSO, CTE_DATA_EMISSAO, CTE_SITUACAO, CTE_XML, "
+                      "CTE_FINALIZADO, SEQUENCIAL_ROMANEIO) VALUES (2, 70002, 7790, '1', :CHAVE, "
+                      "TRUNC(SYSDATE), 'A', :XML, 0, 502)"),
                   p);
+    }
+    {
+        db::Params p;
+        p.CreateParam(QStringLiteral("CHAVE")).SetAsString(complementar);
+        p.CreateParam(QStringLiteral("XML")).SetAsMemo(cte(complementar, 7791));
+        d.Execute(
+            QStringLiteral("INSERT INTO KORDA_VEN.MULTICTE_COMPLEMENTAR (ID_MULTICTE_COMPLEMENTAR, "
+                           "PROTOCOLO_INTEGRACAO, CTE_NUMERO, CTE_SERIE, CTE_CHAVE_ACESSO, CTE_DATA_EMISSAO, "
+                           "CTE_SITUACAO, CTE_XML, CTE_FINALIZADO) VALUES (1, 70003, 7791, '1', :CHAVE, "
+                           "TRUNC(SYSDATE), 'A', :XML, 0)"),
+            p);
+        d.Execute(
+            QStringLiteral("INSERT INTO KORDA_FIS.MDE_CONSULTARETORNO (ID_MDECONSULTARETORNO, "
+                           "CODIGO_EMPRESA, CHAVE, NNF, SERIE, CNPJ_EMITENTE, NOME_EMITENTE, DATA_EMISSAO, "
+                           "DHEMI, SITUACAO_NFE, TIPO_CONSULTA, XML_DOWNLOAD, IGNORAR_IMPORTACAO) VALUES (90, 1, :CHAVE, 7791, "
+                           "'1', '33000167000101', 'TRANSPORTES D''AVILA LTDA', TRUNC(SYSDATE), "
+                           "TRUNC(SYSDATE), 'AUTORIZADA', 'CTE', 'S', 1)"),
+            p);
     }
 }
 

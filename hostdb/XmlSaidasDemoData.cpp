@@ -28,7 +28,7 @@ void fillXmlSaidasDemoData(db::Database& d)
 {
     run(d, "INSERT INTO KORDA_FIS.PARAMETRO_LIVROS (CODIGO_EMPRESA, CAMINHO_BASE) VALUES (1, :CAMINHO)",
         {rtl::Variant(QDir::cleanPath(QDir::tempPath() + QStringLiteral("/korda-xml")))});
-    run(d, "INSERT INTO KORDA_FIS.MDE_XMLNFE (ID_MDE_XMLNFE, CHAVE, ARQUIVO_XML)\n"
+    run(d, "INSERT INTO KORDA_FIS.MDE_XMLNFE (ID_XMLNFE, CHAVE, ARQUIVO_XML)\n"
            "SELECT SEQUENCIAL_NOTA_ENTRADA, CHAVE_ACESSO_NFE,\n"
            "       '<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfeProc versao=\"4.00\"><NFe><infNFe "
            "Id=\"NFe' ||\n"

@@ -5,6 +5,7 @@
 #include <QTcpSocket>
 
 #include <pugixml.hpp>
+#include <zlib.h>
 
 #include <sstream>
 
@@ -17,6 +18,8 @@ constexpr char cteQueryPath[] = "/cte/consulta";
 constexpr char nfeEventPath[] = "/nfe/evento";
 constexpr char nfeVoidPath[] = "/nfe/inutilizacao";
 constexpr char cteEventPath[] = "/cte/evento";
+constexpr char nfeDistributionPath[] = "/nfe/distribuicao";
+constexpr char cteDistributionPath[] = "/cte/distribuicao";
 
 QString bodyField(const QString& body, const QString& name)
 {
@@ -89,6 +92,27 @@ QString voidReply(const FakeSefaz::Answer& answer)
     return toText(document);
 }
 
+const char* pathOf(FakeSefaz::Operation operation)
+{
+    switch (operation) {
+    case FakeSefaz::NfeQuery:
+        return nfeQueryPath;
+    case FakeSefaz::CteQuery:
+        return cteQueryPath;
+    case FakeSefaz::NfeEvent:
+        return nfeEventPath;
+    case FakeSefaz::NfeVoid:
+        return nfeVoidPath;
+    case FakeSefaz::CteEvent:
+        return cteEventPath;
+    case FakeSefaz::NfeDistribution:
+        return nfeDistributionPath;
+    case FakeSefaz::CteDistribution:
+        return cteDistributionPath;
+    }
+    return "";
+}
+
 void write(QTcpSocket* socket, int status, const QByteArray& body)
 {
     QByteArray head = "HTTP/1.1 " + QByteArray::number(status) + (status == 200 ? " OK" : " Error") + "\r\n";
@@ -99,6 +123,49 @@ void write(QTcpSocket* socket, int status, const QByteArray& body)
 }
 
 } // namespace
+
+QString FakeSefaz::packDocZip(const QString& text)
+{
+    const QByteArray in = text.toUtf8();
+    z_stream z{};
+    // 16 + MAX_WBITS writes the gzip header and trailer.
+    deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    QByteArray out(qsizetype(deflateBound(&z, uLong(in.size()))) + 32, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.constData()));
+    z.avail_in = uInt(in.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = uInt(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(qsizetype(z.total_out));
+    deflateEnd(&z);
+    return QString::fromLatin1(out.toBase64());
+}
+
+QString FakeSefaz::distributionReply(bool nfe, int cStat, const QString& reason,
+                                     const std::vector<DocZip>& documents)
+{
+    pugi::xml_document document;
+    pugi::xml_node root = document.append_child("retDistDFeInt");
+    root.append_attribute("xmlns").set_value(nfe ? "http://www.portalfiscal.inf.br/nfe"
+                                                 : "http://www.portalfiscal.inf.br/cte");
+    root.append_attribute("versao").set_value("1.01");
+    addText(root, "tpAmb", QStringLiteral("1"));
+    addText(root, "cStat", QString::number(cStat));
+    addText(root, "xMotivo", reason);
+    addText(root, "dhResp", QStringLiteral("2024-05-10T14:32:11-03:00"));
+    addText(root, "ultNSU", documents.empty() ? QStringLiteral("000000000000000") : documents.back().nsu);
+    addText(root, "maxNSU", documents.empty() ? QStringLiteral("000000000000000") : documents.back().nsu);
+    if (!documents.empty()) {
+        pugi::xml_node batch = root.append_child("loteDistDFeInt");
+        for (const DocZip& d : documents) {
+            pugi::xml_node z = batch.append_child("docZip");
+            z.append_attribute("NSU").set_value(d.nsu.toUtf8().constData());
+            z.append_attribute("schema").set_value(d.schema.toUtf8().constData());
+            z.text().set(packDocZip(d.text).toLatin1().constData());
+        }
+    }
+    return toText(document);
+}
 
 QString FakeSefaz::Request::field(const QString& name) const
 {
@@ -114,6 +181,8 @@ FakeSefaz::FakeSefaz(QObject* parent)
     m_defaults[NfeEvent] = Answer::status(135, QStringLiteral("Evento registrado e vinculado a NF-e"));
     m_defaults[NfeVoid] = Answer::status(102, QStringLiteral("Inutilização de número homologado"));
     m_defaults[CteEvent] = Answer::status(135, QStringLiteral("Evento registrado e vinculado a CT-e"));
+    m_defaults[NfeDistribution] = Answer::status(137, QStringLiteral("Nenhum documento localizado"));
+    m_defaults[CteDistribution] = Answer::status(137, QStringLiteral("Nenhum documento localizado"));
     m_server->listen(QHostAddress::LocalHost, 0);
     connect(m_server, &QTcpServer::newConnection, this, &FakeSefaz::onNewConnection);
 }
@@ -141,11 +210,7 @@ void FakeSefaz::setDefault(Operation operation, Answer answer)
 
 int FakeSefaz::count(Operation operation) const
 {
-    const char* path = operation == NfeQuery   ? nfeQueryPath
-                       : operation == CteQuery ? cteQueryPath
-                       : operation == NfeEvent ? nfeEventPath
-                       : operation == CteEvent ? cteEventPath
-                                               : nfeVoidPath;
+    const char* path = pathOf(operation);
     int n = 0;
     for (const Request& r : m_requests)
         n += r.path == QLatin1String(path);
@@ -214,6 +279,10 @@ void FakeSefaz::respond(QTcpSocket* socket, const QString& path, const QString& 
         operation = NfeVoid;
     else if (path == QLatin1String(cteEventPath))
         operation = CteEvent;
+    else if (path == QLatin1String(nfeDistributionPath))
+        operation = NfeDistribution;
+    else if (path == QLatin1String(cteDistributionPath))
+        operation = CteDistribution;
     else
         return write(socket, 404, "not found");
 
@@ -229,6 +298,9 @@ void FakeSefaz::respond(QTcpSocket* socket, const QString& path, const QString& 
         break;
     }
     const QString key = bodyField(body, QStringLiteral("chave"));
+    if (operation == NfeDistribution || operation == CteDistribution)
+        return write(socket, 200,
+                     distributionReply(operation == NfeDistribution, a.code, a.text, {}).toUtf8());
     const QString xml = operation == NfeEvent   ? eventReply(a, key)
                         : operation == CteEvent ? cteEventReply(a, key)
                         : operation == NfeVoid  ? voidReply(a)

@@ -24,7 +24,7 @@ namespace fakes {
 //     homologado"_s));
 class FakeSefaz : public QObject {
 public:
-    enum Operation { NfeQuery, CteQuery, NfeEvent, NfeVoid, CteEvent };
+    enum Operation { NfeQuery, CteQuery, NfeEvent, NfeVoid, CteEvent, NfeDistribution, CteDistribution };
 
     struct Answer {
         enum Kind { Status, Http, Raw, Silence };
@@ -44,14 +44,28 @@ public:
         QString field(const QString& name) const;
     };
 
+    // One document of a distribution reply: its schema name ("procNFe_v4.00.xsd",
+    // "resNFe_v1.01.xsd", ...), NSU and text, packed as the authority packs it.
+    struct DocZip {
+        QString schema;
+        QString nsu;
+        QString text;
+    };
+    // A gzip stream of the text, base64-encoded.
+    static QString packDocZip(const QString& text);
+    // A retDistDFeInt reply in the kind's namespace; no batch without documents.
+    static QString distributionReply(bool nfe, int cStat, const QString& reason,
+                                     const std::vector<DocZip>& documents);
+
     explicit FakeSefaz(QObject* parent = nullptr);
     ~FakeSefaz() override;
 
     QUrl url() const;
     // The answer to the next request of that operation; once the queue is
     // empty the operation's default answers (100 for queries, 135 for events,
-    // 102 with protocol "135240000000001" for voidings). The CT-e event
-    // answers in the CT-e's own event reply, the others as their documents do.
+    // 102 with protocol "135240000000001" for voidings, 137 without documents
+    // for distributions). The CT-e event answers in the CT-e's own event
+    // reply, the others as their documents do.
     void answer(Operation operation, Answer answer);
     void setDefault(Operation operation, Answer answer);
 

@@ -258,6 +258,9 @@ void TF_DetailGridBase::Grava()
 
 void TF_DetailGridBase::GravaTransacao()
 {
+    // A form without a main table has nothing this save could write.
+    if (!MainTable)
+        throw std::runtime_error("Atenção! Este formulário não possui registro para gravar.");
     db::Database& database = BancoDe(*MainTable);
     // The save commits only the work it started: joining a transaction that
     // another routine left open would commit that routine's work as well.

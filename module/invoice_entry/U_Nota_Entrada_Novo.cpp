@@ -6,6 +6,7 @@
 #include "module/framework/U_RotinasGlobais_Arquivos.h"
 #include "module/framework/U_RotinasGlobais_Controles.h"
 #include "module/invoice_entry/U_Nota_Entrada_Novo_ImportacaoXml.h"
+#include "module/invoice_entry/U_Nota_Entrada_Novo_Importacao.h"
 #include "module/invoice_entry/U_Nota_Entrada_SQL.h"
 #include "module/xml_import/U_Dados_XML_Novo.h"
 #include "platform/db/Database.h"
@@ -84,6 +85,7 @@ TF_Nota_Entrada_Novo::TF_Nota_Entrada_Novo(db::Database& Banco, QWidget* AOwner)
     Dados.DataHoraServidor = [] { return DataHoraServidor(); };
 
     CriaComponentes();
+    Importacao = new TNota_Entrada_Novo_Importacao(*this);
     LigaEventos();
     FormCreate();
 }

@@ -11,6 +11,7 @@
 
 #include <memory>
 
+class TNota_Entrada_Novo_Importacao;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -145,6 +146,9 @@ public:
     void ConectaEDoc();
     // One line of the intake result log, in that colour (bold when asked).
     void RegistraResultadoImportacao(const QString& Texto, const QColor& Cor, bool Negrito = false);
+
+    // Invoice generation, download and manual import of XML, Deruv UVa.
+    TNota_Entrada_Novo_Importacao* Importacao = nullptr;
 
     // A non-modal workspace frees itself when closed (set by the export).
     bool LiberaAoFechar = false;

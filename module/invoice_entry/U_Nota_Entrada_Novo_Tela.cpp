@@ -242,17 +242,6 @@ void TF_Nota_Entrada_Novo::CriaAbasEntradaDocumentos()
     grd_MultiCTE = ui::create<ui::DataGrid>(tsMultiCte, QStringLiteral("grd_MultiCTE"));
     grd_MultiCTE->view()->setObjectName(QStringLiteral("view_MultiCTE"));
     grd_MultiCTE->setDataSource(&DS_MultiCTE);
-    for (const auto& [campo, titulo] :
-         std::initializer_list<std::pair<const char*, const char*>>{{"PROTOCOLO_INTEGRACAO", "Protocolo"},
-                                                                    {"NUMERO_DOCUMENTO", "Documento"},
-                                                                    {"SERIE", "Série"},
-                                                                    {"DATA_EMISSAO", "Emissão"},
-                                                                    {"CODIGO_EMITENTE", "Emitente"},
-                                                                    {"NOME_EMITENTE", "Razão Social"},
-                                                                    {"CTE_CHAVE_ACESSO", "Chave CT-e"},
-                                                                    {"VALOR", "Valor"},
-                                                                    {"SITUACAO_IMPORTACAO", "Situação"}})
-        grd_MultiCTE->addColumn(QString::fromUtf8(campo), QString::fromUtf8(titulo));
     grd_MultiCTE->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
     multi->addWidget(grd_MultiCTE, 1);
 }

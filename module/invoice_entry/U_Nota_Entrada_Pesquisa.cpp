@@ -85,7 +85,7 @@ QString ColunaPesquisa(TAbaPesquisa Aba, int Campo)
     case TAbaPesquisa::MultiCTE:
         switch (Campo) {
         case cpDocumento:
-            return QStringLiteral("N.NUMERO_DOCUMENTO");
+            return QStringLiteral("N.NOTA_ENTRADA");
         case cpChaveAcesso:
             return QStringLiteral("I.CTE_CHAVE_ACESSO");
         case cpCodigoEmitente:

@@ -267,23 +267,46 @@ bool ExisteSQL(db::Database& Database, const QString& sql, TParametrosSQL params
 
 QString SQLMultiCTE()
 {
-    // One branch for the documents still to enter, one for those already
-    // entered as invoices (an invoice carries the CT-e's key).
+    // The CT-e of the Deruv UVa loads and their complementary CT-e, each with
+    // its retrieval row, issuer and the invoice made from it, if any.
     const QString ramo = QStringLiteral(
-        "SELECT N.ID_MULTICTE, N.PROTOCOLO_INTEGRACAO, N.NUMERO_DOCUMENTO, N.SERIE, N.DATA_EMISSAO,\n"
-        "       I.CTE_CHAVE_ACESSO, I.VALOR,\n"
-        "       DECODE(F.CGC, NULL, N.CODIGO_CLIENTE, N.CODIGO_FORNECEDOR) CODIGO_EMITENTE,\n"
-        "       DECODE(F.CGC, NULL, C.RAZAO_SOCIAL, F.RAZAO_SOCIAL) NOME_EMITENTE,\n"
-        "       NVL(F.CGC, C.CGC) CNPJ_EMITENTE, '%1' SITUACAO_IMPORTACAO\n"
-        "  FROM KORDA_VEN.MULTICTE N\n"
-        "  JOIN KORDA_VEN.ITEM_MULTICTE I ON I.ID_MULTICTE = N.ID_MULTICTE\n"
-        "  LEFT JOIN KORDA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = N.CODIGO_FORNECEDOR\n"
-        "  LEFT JOIN KORDA_FIN.CLIENTE C ON C.CODIGO_CLIENTE = N.CODIGO_CLIENTE\n"
-        " WHERE %2 EXISTS (SELECT 1 FROM KORDA_MAT.NOTA_ENTRADA NE WHERE NE.CHAVE_ACESSO_NFE = "
-        "I.CTE_CHAVE_ACESSO)\n"
-        "/*FILTRO*/\n"
-        "   AND (N.DATA_EMISSAO BETWEEN :data_inicial AND :data_final + 0.99999 OR :ELIMINAR_FILTRO_DATA = "
-        "1)\n");
-    return ramo.arg(QStringLiteral("Pendente"), QStringLiteral("NOT")) + QStringLiteral("UNION ALL\n") +
-           ramo.arg(QStringLiteral("Importado"), QString()) + QStringLiteral(" ORDER BY 5 DESC, 3\n");
+        "SELECT %1 ID_DOCUMENTO, '%2' TIPO, I.INTEGRADO, I.PROTOCOLO_INTEGRACAO, I.CTE_NUMERO, I.CTE_SERIE,\n"
+        "       I.CTE_CHAVE_ACESSO, I.CTE_DATA_EMISSAO, I.CTE_SITUACAO, I.CTE_XML, I.CTE_LOG_ERROS,\n"
+        "       I.CTE_FINALIZADO, %3,\n"
+        "       M.ID_MDECONSULTARETORNO, M.CHAVE, M.SITUACAO_NFE SITUACAO, M.SERIE, M.NNF,\n"
+        "       M.CNPJ_EMITENTE CNPJ, M.NOME_EMITENTE NOMEEMITENTE, M.VALOR_TOTAL VALORTOTAL,\n"
+        "       M.DHEMI DTEMISSAO, M.HANDLE, M.TIPO_CONSULTA ESPECIE,\n"
+        "       DECODE(M.XML_DOWNLOAD, 'S', 'Sim', 'Não') XML, M.ARQUIVO_XML_INVALIDO,\n"
+        "       M.CIENCIAOPERACAO_CONFIRMADA,\n"
+        "       NVL(F.CODIGO_FORNECEDOR, C.CODIGO_CLIENTE) CODIGO_CLIENTE_FORNECEDOR,\n"
+        "       DECODE(I.CTE_SITUACAO, 'A', 'Autorizada', 'C', 'Cancelada', 'G', 'Denegada', 'D', "
+        "'Digitação',\n"
+        "              'P', 'Processamento', 'R', 'Rejeitada', 'T', 'Transmitida', 'V', 'Validada',\n"
+        "              'I', 'Incompleta') DESCRICAO_CTE_SITUACAO,\n"
+        "       N.SEQUENCIAL_NOTA_ENTRADA, N.SITUACAO SITUACAO_NOTA_ENTRADA,\n"
+        "       N.NOTA_ENTRADA DOCUMENTO_NOTA_ENTRADA, N.DATA_EMISSAO EMISSAO_NOTA_ENTRADA,\n"
+        "       N.SERIE SERIE_NOTA_ENTRADA\n"
+        "  FROM %4 I\n"
+        "  %5 JOIN KORDA_FIS.MDE_CONSULTARETORNO M ON M.CHAVE = I.CTE_CHAVE_ACESSO\n"
+        "  LEFT JOIN KORDA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR =\n"
+        "       (SELECT MIN(F2.CODIGO_FORNECEDOR) FROM KORDA_MAT.FORNECEDOR F2 WHERE F2.CGC = "
+        "M.CNPJ_EMITENTE)\n"
+        "  LEFT JOIN KORDA_FIN.CLIENTE C ON C.CODIGO_CLIENTE =\n"
+        "       (SELECT MIN(C2.CODIGO_CLIENTE) FROM KORDA_FIN.CLIENTE C2 WHERE C2.CGC = M.CNPJ_EMITENTE)\n"
+        "  LEFT JOIN KORDA_MAT.NOTA_ENTRADA N ON N.CHAVE_ACESSO_NFE = I.CTE_CHAVE_ACESSO\n"
+        " WHERE I.CTE_FINALIZADO = 0\n"
+        "   AND (TRUNC(I.CTE_DATA_EMISSAO) BETWEEN :data_inicial AND :data_final OR :ELIMINAR_FILTRO_DATA = "
+        "1)\n"
+        "/*FILTRO*/\n");
+    return ramo.arg(
+               QStringLiteral("I.ID_ITEM_MULTICTE"), QStringLiteral("MultiCTe"),
+               QStringLiteral("I.SEQUENCIAL_ROMANEIO, I.SEQUENCIAL_PEDIDO, I.PROTOCOLO_INTEGRACAO_CARGA, "
+                              "I.TOKEN_NF, I.CTE_PDF"),
+               QStringLiteral("KORDA_VEN.ITEM_MULTICTE"), QStringLiteral("LEFT")) +
+           QStringLiteral("UNION ALL\n") +
+           ramo.arg(QStringLiteral("I.ID_MULTICTE_COMPLEMENTAR"), QStringLiteral("MultiCTe Complementar"),
+                    QStringLiteral("NULL SEQUENCIAL_ROMANEIO, NULL SEQUENCIAL_PEDIDO, NULL "
+                                   "PROTOCOLO_INTEGRACAO_CARGA, NULL TOKEN_NF, NULL CTE_PDF"),
+                    QStringLiteral("KORDA_VEN.MULTICTE_COMPLEMENTAR"), QString()) +
+           QStringLiteral(" ORDER BY 1 DESC\n");
 }

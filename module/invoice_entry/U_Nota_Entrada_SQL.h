@@ -21,9 +21,10 @@ class UpdateSql;
 // and the switchable blocks CHAVE and DATA.
 QString SQLNotaEntrada();
 
-// Design-time text of the "Deruv UVa" tab's query: the Deruv UVa documents,
-// pending and entered, in two branches, each with one "/*FILTRO*/" marker
-// line (the "Importação XML" tab's is in U_Nota_Entrada_Novo_ImportacaoXml.h).
+// Design-time text of the "Deruv UVa" tab's query: the Deruv UVa CT-e not
+// finished yet (ITEM_MULTICTE, then MULTICTE_COMPLEMENTAR), each branch with
+// one "/*FILTRO*/" marker line (the "Importação XML" tab's is in
+// U_Nota_Entrada_Novo_ImportacaoXml.h).
 QString SQLMultiCTE();
 
 // The statements of Upd_Nota_Entrada (insert, modify and delete of

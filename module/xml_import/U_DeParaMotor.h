@@ -48,6 +48,8 @@ public:
     QString nChaveAcesso, nEspecie, UfEmpresa;
     double codigo_fornecedor = 0;
     double CodigoEmpresa = 0;
+    double MultiCte_CONTA = 0, MultiCte_OBJETO_CUSTO = 0;
+    QString MultiCte_DESCR_CONTA_CONTABIL_MC, MultiCte_DESCR_OBJETO_CUSTO_MC;
 
     // The edits the user (or the batch) fills: entry date (Null when empty),
     // the category edit's text, the issue-date edit.

@@ -8,6 +8,10 @@ namespace edoc {
 
 enum class DocumentKind { Nfe, Cte, Mdfe, Nfce };
 
+// Which NSU a distribution request asks for: the documents after the last
+// one received, one specific document, or (NF-e) the document of a key.
+enum class NsuKind { Last, Specific, ByNfeKey };
+
 // The settings of a kind's auxiliary printed document (DANFE, DACTE, DAMDFE,
 // DANFC-e): the issuer's logo file.
 struct AuxiliaryDocumentSettings {
@@ -62,6 +66,14 @@ public:
 
     // NF-e, NFC-e and CT-e.
     QString queryByKey(const QString& accessKey) const;
+    // DF-e distribution (DistribuicaoDFe.h): the documents addressed to
+    // `cnpjCpf` at the authority `authorityCode` (the state's two-digit code).
+    // NF-e only: the document of an access key.
+    QString distributionByKey(const QString& authorityCode, const QString& cnpjCpf,
+                              const QString& accessKey) const;
+    // NF-e and CT-e: by NSU (15 digits).
+    QString distributionByNsu(const QString& authorityCode, const QString& cnpjCpf, const QString& nsu,
+                              NsuKind kind) const;
     // NF-e only.
     QString sendRecipientEvent(const RecipientEvent& event) const;
     // CT-e only: the taker's disagreement with the CT-e, the observation

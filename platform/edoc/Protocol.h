@@ -46,6 +46,17 @@
 //     </inutilizacao>
 //   reply: <retInutNFe><infInut><cStat>102</cStat><xMotivo>...</xMotivo>
 //            <dhRecbto>...</dhRecbto><nProt>...</nProt></infInut></retInutNFe>
+// DF-e distribution, POST nfe/distribuicao or cte/distribuicao:
+//     <distribuicaoDFe modelo="NFE|CTE">
+//       <cUFAutor>35</cUFAutor><cnpj>the recipient's CNPJ or CPF</cnpj>
+//       <chave>44 digits</chave>            (by key, NF-e only) or
+//       <nsu tipo="ultimo|especifico">000000000000042</nsu>
+//     </distribuicaoDFe>
+//   reply, document element retDistDFeInt in the document's namespace:
+//     <retDistDFeInt xmlns="http://www.portalfiscal.inf.br/nfe"><cStat>138</cStat>
+//       <xMotivo>Documento localizado</xMotivo><ultNSU/><maxNSU/>
+//       <loteDistDFeInt><docZip NSU="..." schema="procNFe_v4.00.xsd">gzip, base64</docZip>...
+//       </loteDistDFeInt></retDistDFeInt>
 namespace edoc::protocol {
 
 inline constexpr char nfeQueryPath[] = "nfe/consulta";
@@ -53,5 +64,7 @@ inline constexpr char cteQueryPath[] = "cte/consulta";
 inline constexpr char nfeEventPath[] = "nfe/evento";
 inline constexpr char nfeVoidPath[] = "nfe/inutilizacao";
 inline constexpr char cteEventPath[] = "cte/evento";
+inline constexpr char nfeDistributionPath[] = "nfe/distribuicao";
+inline constexpr char cteDistributionPath[] = "cte/distribuicao";
 
 } // namespace edoc::protocol

@@ -273,7 +273,25 @@ template <class D> bool runFileDialog(D& dialog, DialogKind kind)
 
 bool OpenDialog::Execute()
 {
-    return runFileDialog(*this, DialogKind::OpenFile);
+    if (!MultiSelect)
+        return runFileDialog(*this, DialogKind::OpenFile);
+    DialogRequest request;
+    request.kind = DialogKind::OpenFile;
+    request.title = Title;
+    request.filter = Filter;
+    request.directory = InitialDir;
+    request.value = FileName;
+    request.defaultExt = DefaultExt;
+    request.buttons = mbOKCancel;
+    request.defaultButton = mbOK;
+    request.cancelButton = mbCancel;
+    request.multiSelect = true;
+    const DialogAnswer answer = dialogService().run(request);
+    if (answer.result != mrOk || answer.value.isEmpty())
+        return false;
+    Files = answer.value.split(u'\n', Qt::SkipEmptyParts);
+    FileName = Files.value(0);
+    return !Files.isEmpty();
 }
 
 bool SaveDialog::Execute()

@@ -2,6 +2,7 @@
 
 #include <QFlags>
 #include <QString>
+#include <QStringList>
 
 namespace ui {
 
@@ -99,6 +100,7 @@ struct DialogRequest {
     QString directory;
     QString defaultExt;
     bool pageNumbers = false; // print dialog: offers the choice of pages
+    bool multiSelect = false; // open dialog: several files, one per line of the answer
 };
 
 struct DialogAnswer {
@@ -143,6 +145,8 @@ struct OpenDialog {
     QString InitialDir;
     QString FileName;
     QString DefaultExt;
+    bool MultiSelect = false; // ofAllowMultiSelect: Files holds every chosen file
+    QStringList Files;
     bool Execute();
 };
 

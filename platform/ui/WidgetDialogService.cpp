@@ -99,13 +99,15 @@ DialogAnswer runFile(const DialogRequest& request)
     QFileDialog dialog(QApplication::activeWindow(), request.title, request.directory,
                        qtFileFilter(request.filter));
     dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-    dialog.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setFileMode(open ? (request.multiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile)
+                            : QFileDialog::AnyFile);
     dialog.setDefaultSuffix(request.defaultExt);
     if (!request.value.isEmpty())
         dialog.selectFile(request.value);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {mrCancel, {}};
-    return {mrOk, dialog.selectedFiles().constFirst()};
+    return {mrOk,
+            request.multiSelect ? dialog.selectedFiles().join(u'\n') : dialog.selectedFiles().constFirst()};
 }
 
 DialogAnswer runFolder(const DialogRequest& request)

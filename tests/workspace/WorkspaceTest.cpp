@@ -246,18 +246,20 @@ TEST_F(WorkspaceTest, AbasDeEntradaRecusamTodasEPesquisamOsDocumentos)
     ASSERT_EQ(ws.Q_ImportaXML.RecordCount(), 1);
     EXPECT_EQ(ws.Q_ImportaXML.FieldByName(u"CADASTRADO"_s).AsString(), u"Não"_s);
 
-    // Deruv UVa: one CT-e still to enter, one entered as invoice 9 (a key search
-    // reaches both branches of the union).
+    // Deruv UVa: one CT-e entered as invoice 9, one still to enter, one
+    // complementary CT-e with its retrieval row (the search condition goes
+    // into both branches of the union).
     ws.Word_Search->clear();
     ws.pgPrincipal->setActivePage(ws.tsMultiCte);
     ws.pgPrincipalChange(ws.pgPrincipal);
-    ASSERT_EQ(ws.Q_MultiCTE.RecordCount(), 2);
-    EXPECT_EQ(ws.Q_MultiCTE.FieldByName(u"NOME_EMITENTE"_s).AsString(), u"TRANSPORTES D'AVILA LTDA"_s);
+    ASSERT_EQ(ws.Q_MultiCTE.RecordCount(), 3);
+    EXPECT_EQ(ws.Q_MultiCTE.FieldByName(u"TIPO"_s).AsString(), u"MultiCTe"_s);
     ws.ComboCampo->setCurrentIndex(4);
     ws.ComboOperador->setCurrentText(u"Contendo"_s);
     ws.Word_Search->setText(u"D'AVILA"_s);
     ws.btnLocaliza->click();
-    EXPECT_EQ(ws.Q_MultiCTE.RecordCount(), 2);
+    ASSERT_EQ(ws.Q_MultiCTE.RecordCount(), 1);
+    EXPECT_EQ(ws.Q_MultiCTE.FieldByName(u"NOMEEMITENTE"_s).AsString(), u"TRANSPORTES D'AVILA LTDA"_s);
     EXPECT_EQ(ws.Q_MultiCTE.SQL.Text().count(u"LIKE :WP_PESQUISA"_s), 2);
     ws.Word_Search->clear();
     ws.ComboCampo->setCurrentIndex(2);

@@ -31,7 +31,7 @@ protected:
         Executa("UPDATE KORDA_MAT.NOTA_ENTRADA SET DATA_ENTRADA = TO_DATE('05/02/2024', 'DD/MM/YYYY'), "
                 "CHAVE_ACESSO_NFE = :K WHERE SEQUENCIAL_NOTA_ENTRADA = 1",
                 {rtl::Variant(kChave)});
-        Executa("INSERT INTO KORDA_FIS.MDE_XMLNFE (ID_MDE_XMLNFE, CHAVE, ARQUIVO_XML) VALUES (9001, :K, :X)",
+        Executa("INSERT INTO KORDA_FIS.MDE_XMLNFE (ID_XMLNFE, CHAVE, ARQUIVO_XML) VALUES (9001, :K, :X)",
                 {rtl::Variant(kChave), rtl::Variant(u"<nfeProc versao=\"4.00\">ação</nfeProc>"_s)});
         f = std::make_unique<TF_Nota_Entrada_ExportarXml>();
         Periodo(rtl::EncodeDate(2024, 2, 1), rtl::EncodeDate(2024, 2, 5));
@@ -155,7 +155,7 @@ TEST_F(ExportarXmlTest, MarksAreSetClearedAndInverted)
             "CHAVE_ACESSO_NFE = '35240212345678000195550010000012351000012351' WHERE SEQUENCIAL_NOTA_ENTRADA "
             "= :S",
             {rtl::Variant(outra.toInt())});
-    Executa("INSERT INTO KORDA_FIS.MDE_XMLNFE (ID_MDE_XMLNFE, CHAVE, ARQUIVO_XML) "
+    Executa("INSERT INTO KORDA_FIS.MDE_XMLNFE (ID_XMLNFE, CHAVE, ARQUIVO_XML) "
             "VALUES (9002, '35240212345678000195550010000012351000012351', '<x/>')");
     f->AtualizaDados();
     ASSERT_EQ(Linhas(), 2);

@@ -1,0 +1,323 @@
+#include "ImportacaoFixture.h"
+
+#include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
+#include "module/xml_import/U_ImportacaoXml.h"
+
+#include <QComboBox>
+#include <QToolButton>
+
+#include <stdexcept>
+
+namespace {
+
+const QString kChave = u"35251122222222000122570010000003211000003210"_s;
+
+// The real mapping form; its save is the test's, so that what the import
+// hands it can be seen and a saved invoice written.
+class FormGravaTeste : public TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo {
+public:
+    using TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo;
+    std::function<void(FormGravaTeste&)> grava;
+    void B_GravaClick(QObject*) override { grava(*this); }
+};
+
+} // namespace
+
+class MultiCteTest : public ImportacaoTest {
+protected:
+    void SetUp() override
+    {
+        ImportacaoTest::SetUp();
+        exec(u"DELETE FROM KORDA_VEN.ITEM_MULTICTE"_s);
+        exec(u"UPDATE KORDA_VEN.PARAMETROS SET MULTICTE_CATEGORIA = 1, MULTICTE_COMP_CATEGORIA = 2, "
+             u"MULTICTE_CONTA_CONTABIL = 310, MULTICTE_OBJETO_CUSTO = NULL WHERE CODIGO_EMPRESA = 1"_s);
+        imp->CriaFormMapeamento = [this](QWidget* dono) {
+            auto* f = new FormGravaTeste(dono);
+            f->grava = [this](FormGravaTeste& g) { grava(g); };
+            return f;
+        };
+        grava = [this](FormGravaTeste& g) {
+            db::Params p;
+            p.CreateParam(u"K"_s).SetAsString(g.Motor.nChaveAcesso);
+            banco->Execute(
+                u"INSERT INTO KORDA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, NOTA_ENTRADA, "
+                u"SERIE, DATA_EMISSAO, DATA_ENTRADA, SITUACAO, CHAVE_ACESSO_NFE) VALUES (99001, 1, 321, "
+                u"'1', TRUNC(SYSDATE), TRUNC(SYSDATE), 'A', :K)"_s,
+                p);
+        };
+        ws->pgPrincipal->setActivePage(ws->tsMultiCte);
+    }
+
+    void Item(int protocolo, const QString& chave, const QString& xml,
+              const QString& data = u"TRUNC(SYSDATE)"_s, const char* tabela = "ITEM_MULTICTE",
+              const char* id = "ID_ITEM_MULTICTE")
+    {
+        db::Params p;
+        p.CreateParam(u"P"_s).SetAsInteger(protocolo);
+        p.CreateParam(u"K"_s).SetAsString(chave);
+        p.CreateParam(u"X"_s).SetAsMemo(xml);
+        banco->Execute(
+            u"INSERT INTO KORDA_VEN.%1 (%2, PROTOCOLO_INTEGRACAO, CTE_NUMERO, CTE_SERIE, CTE_CHAVE_ACESSO, "
+            u"CTE_DATA_EMISSAO, CTE_SITUACAO, CTE_XML, CTE_FINALIZADO) VALUES (:P, :P, 321, '1', :K, %3, "
+            u"'A', :X, 0)"_s.arg(QString::fromUtf8(tabela), QString::fromUtf8(id), data),
+            p);
+    }
+
+    QString Erro(int protocolo, const char* tabela = "ITEM_MULTICTE")
+    {
+        return scalar(u"SELECT CTE_LOG_ERROS FROM KORDA_VEN.%1 WHERE PROTOCOLO_INTEGRACAO = %2"_s
+                          .arg(QString::fromUtf8(tabela))
+                          .arg(protocolo));
+    }
+
+    // Lists the tab and makes the row of the protocol current.
+    void Posiciona(int protocolo)
+    {
+        ws->btnLocalizaClick(nullptr);
+        ASSERT_TRUE(ws->Q_MultiCTE.Locate(u"PROTOCOLO_INTEGRACAO"_s, {rtl::Variant(protocolo)}));
+    }
+
+    std::function<void(FormGravaTeste&)> grava;
+};
+
+TEST_F(MultiCteTest, ListaAsDuasTabelasEPesquisa)
+{
+    Item(1, kChave, documentos::CTe());
+    Item(2, u"35251122222222000122570010000003221000003220"_s, documentos::CTe(), u"TRUNC(SYSDATE)"_s,
+         "MULTICTE_COMPLEMENTAR", "ID_MULTICTE_COMPLEMENTAR");
+    Retorno(7, u"35251122222222000122570010000003221000003220"_s, u"CTE"_s);
+    Item(3, u"35251122222222000122570010000003231000003230"_s, documentos::CTe(), u"TRUNC(SYSDATE)"_s,
+         "MULTICTE_COMPLEMENTAR", "ID_MULTICTE_COMPLEMENTAR"); // no retrieval row: not listed
+    Item(4, u"35251122222222000122570010000003241000003240"_s, documentos::CTe(), u"TRUNC(SYSDATE) - 30"_s);
+    exec(u"UPDATE KORDA_VEN.ITEM_MULTICTE SET CTE_FINALIZADO = 1 WHERE PROTOCOLO_INTEGRACAO = 4"_s);
+    ws->btnLocalizaClick(nullptr);
+    db::Query& q = ws->Q_MultiCTE;
+    ASSERT_EQ(q.RecordCount(), 2);
+    EXPECT_EQ(q.FieldByName(u"TIPO"_s).AsString(), u"MultiCTe Complementar"_s);
+    EXPECT_EQ(q.FieldByName(u"DESCRICAO_CTE_SITUACAO"_s).AsString(), u"Autorizada"_s);
+    EXPECT_EQ(q.FieldByName(u"NOMEEMITENTE"_s).IsNull(), true);
+    ASSERT_EQ(ws->grd_MultiCTE->bands().size(), 2u);
+    EXPECT_EQ(ws->grd_MultiCTE->bands()[1].Caption, u"Nota Entrada"_s);
+
+    // "Documento" compares the invoice's number; a key search ignores the period.
+    ws->ComboCampo->setCurrentIndex(0);
+    ws->Word_Search->setText(u"321"_s);
+    ws->btnLocalizaClick(nullptr);
+    EXPECT_TRUE(q.SQL.Text().contains(u"AND N.NOTA_ENTRADA = :WP_PESQUISA"_s));
+    EXPECT_EQ(q.RecordCount(), 0);
+    exec(u"UPDATE KORDA_VEN.ITEM_MULTICTE SET CTE_FINALIZADO = 0, CTE_DATA_EMISSAO = TRUNC(SYSDATE) - 30"_s);
+    ws->ComboCampo->setCurrentIndex(1);
+    ws->Word_Search->setText(u"35251122222222000122570010000003241000003240"_s);
+    ws->btnLocalizaClick(nullptr);
+    ASSERT_EQ(q.RecordCount(), 1);
+    EXPECT_EQ(q.FieldByName(u"PROTOCOLO_INTEGRACAO"_s).AsInteger(), 4);
+    EXPECT_EQ(errors, QStringList());
+}
+
+TEST_F(MultiCteTest, RecusasDeConfiguracaoVaoParaOErro)
+{
+    const QString onde = u"Verifique em: Parâmetros Módulo de Vendas -> Aba \"Deruv UVa\" -> "_s;
+    const struct {
+        const char* nome;
+        QString preparo;
+        QString erro;
+    } casos[] = {
+        {"impostos automáticos desligados",
+         u"UPDATE KORDA.CONFIG_KORDA SET INICIO_IMPOSTO_ENTRADA_AUTO = NULL"_s,
+         u"É necessário ativar as Regras de Imposto Automático para realizar a importação do Deruv Uva"_s},
+        {"emitido antes do início",
+         u"UPDATE KORDA.CONFIG_KORDA SET INICIO_IMPOSTO_ENTRADA_AUTO = TRUNC(SYSDATE) + 1 + 0.5"_s,
+         u"Data de Emissão é \"anterior\" a data de ativação das Regras de Imposto Automático"_s},
+        {"no dia do início passa à categoria",
+         u"UPDATE KORDA.CONFIG_KORDA SET INICIO_IMPOSTO_ENTRADA_AUTO = TRUNC(SYSDATE) + 0.7; "
+         u"UPDATE KORDA_VEN.PARAMETROS SET MULTICTE_CATEGORIA = NULL"_s,
+         u"Não foi configurado uma \"Categoria de Entrada\" para a importação do Deruv Uva!\r"_s + onde +
+             u"\"Categoria CTe\"."_s},
+        {"sem conta", u"UPDATE KORDA_VEN.PARAMETROS SET MULTICTE_CONTA_CONTABIL = NULL"_s,
+         u"Não foi configurado uma \"Conta Contábil\" para a importação do Deruv Uva!\r"_s + onde +
+             u"Distribuição Financeira -> \"Conta Contábil\"."_s},
+        {"conta com centro de custo sem objeto",
+         u"UPDATE KORDA_VEN.PARAMETROS SET MULTICTE_CONTA_CONTABIL = 31010"_s,
+         u"Não foi configurado um \"Objeto de Custo\" para a importação do Deruv Uva!\r"_s + onde +
+             u"Distribuição Financeira -> \"Objeto de Custo\"."_s},
+        {"sem linha de parâmetros", u"DELETE FROM KORDA_VEN.PARAMETROS"_s,
+         u"Não foi configurado uma \"Categoria de Entrada\" para a importação do Deruv Uva!\r"_s + onde +
+             u"\"Categoria CTe\"."_s},
+    };
+    Item(1, kChave, documentos::CTe());
+    for (const auto& c : casos) {
+        for (const QString& s : c.preparo.split(u"; "_s))
+            exec(s);
+        Posiciona(1);
+        imp->btnImportarMultiCTE->click();
+        EXPECT_EQ(Erro(1), c.erro) << c.nome;
+        EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM KORDA_MAT.NOTA_ENTRADA WHERE CHAVE_ACESSO_NFE = '"_s +
+                         kChave + u"'"_s),
+                  u"0"_s)
+            << c.nome;
+        EXPECT_EQ(ws->Q_MultiCTE.FieldByName(u"CTE_LOG_ERROS"_s).AsString(), c.erro) << "the list shows it";
+        exec(u"UPDATE KORDA.CONFIG_KORDA SET INICIO_IMPOSTO_ENTRADA_AUTO = TRUNC(SYSDATE) - 365"_s);
+        exec(u"UPDATE KORDA_VEN.PARAMETROS SET MULTICTE_CATEGORIA = 1, MULTICTE_CONTA_CONTABIL = 310 WHERE "
+             u"CODIGO_EMPRESA = 1"_s);
+    }
+    EXPECT_EQ(errors, QStringList());
+}
+
+TEST_F(MultiCteTest, ImportacaoLimpaPreencheANotaEDevolveOManipulador)
+{
+    Item(1, kChave, documentos::CTe());
+    exec(u"UPDATE KORDA_VEN.ITEM_MULTICTE SET CTE_LOG_ERROS = 'antigo'"_s);
+    bool sinal = false;
+    QString categoria, entrada, conta;
+    grava = [&, anterior = grava](FormGravaTeste& g) {
+        sinal = ImportacaoMultiCte;
+        categoria = g.edt_CategoriaEntrada->text();
+        entrada = g.edt_Data->text();
+        conta = QString::number(g.Motor.MultiCte_CONTA) + u'/' + g.Motor.MultiCte_DESCR_CONTA_CONTABIL_MC;
+        anterior(g);
+    };
+    Posiciona(1);
+    imp->btnImportarMultiCTE->click();
+    EXPECT_EQ(Erro(1), QString());
+    EXPECT_TRUE(sinal) << "the mapping form saves with the batch flag set";
+    EXPECT_FALSE(ImportacaoMultiCte);
+    EXPECT_EQ(categoria, u"1"_s);
+    EXPECT_EQ(entrada, scalar(u"SELECT TO_CHAR(SYSDATE, 'DD/MM/YYYY') FROM DUAL"_s));
+    EXPECT_EQ(conta, u"310/DESPESAS ADMINISTRATIVAS"_s);
+    ASSERT_TRUE(ws->Q_MultiCTE.Locate(u"PROTOCOLO_INTEGRACAO"_s, {rtl::Variant(1)}));
+    EXPECT_EQ(ws->Q_MultiCTE.FieldByName(u"DOCUMENTO_NOTA_ENTRADA"_s).AsString(), u"321"_s);
+    EXPECT_EQ(ws->Q_MultiCTE.FieldByName(u"SEQUENCIAL_NOTA_ENTRADA"_s).AsInteger(), 99001);
+    EXPECT_EQ(F_Nota_Entrada_DE_PARA_Produtos_V3_Novo, nullptr) << "the form is released";
+
+    // Pressed again: the invoice exists, the row is refused, nothing doubles.
+    imp->btnImportarMultiCTE->click();
+    EXPECT_TRUE(Erro(1).startsWith(u"Uma nota de entrada com esta chave de acesso já existe cadastrada no "
+                                   u"sistema\r\rDocumento: 321\rData de Entrada: "_s))
+        << Erro(1).toStdString();
+    EXPECT_TRUE(Erro(1).endsWith(u"\rChave de Acesso: "_s + kChave));
+    EXPECT_EQ(
+        scalar(u"SELECT COUNT(*) FROM KORDA_MAT.NOTA_ENTRADA WHERE CHAVE_ACESSO_NFE = '"_s + kChave + u"'"_s),
+        u"1"_s);
+
+    // The error dialog handles other screens again.
+    ui::Application::handleException(std::make_exception_ptr(std::runtime_error("outra tela")));
+    EXPECT_EQ(errors, QStringList{u"outra tela"_s});
+}
+
+TEST_F(MultiCteTest, FalhaNaGravacaoVaiParaOErroDaLinha)
+{
+    Item(1, kChave, documentos::CTe());
+    grava = [this](FormGravaTeste&) {
+        // One failure that reaches the application (a guarded handler of the
+        // form), one that ends the save.
+        ui::guard([] { throw std::runtime_error("Deruv UVa importado com inconsistências."); });
+        EXPECT_EQ(Erro(1), u"Deruv UVa importado com inconsistências."_s);
+        throw std::runtime_error("Conta Contábil não existe!");
+    };
+    Posiciona(1);
+    imp->btnImportarMultiCTE->click();
+    EXPECT_EQ(Erro(1), u"Conta Contábil não existe!"_s);
+    EXPECT_EQ(errors, QStringList()) << "nothing reached the error dialog during the import";
+    ui::Application::handleException(std::make_exception_ptr(std::runtime_error("depois")));
+    EXPECT_EQ(errors, QStringList{u"depois"_s});
+}
+
+TEST_F(MultiCteTest, SemXmlOutraEmpresaEComplementar)
+{
+    Item(1, kChave, QString());
+    Posiciona(1);
+    imp->btnImportarMultiCTE->click();
+    EXPECT_EQ(Erro(1), u"Erro ao importar XML do CTe: Chave de Acesso: "_s + kChave + u" não encontrada!"_s);
+
+    // The retrieval row of the key is another company's.
+    exec(u"UPDATE KORDA_VEN.ITEM_MULTICTE SET CTE_XML = CTE_LOG_ERROS"_s);
+    db::Params p;
+    p.CreateParam(u"X"_s).SetAsMemo(documentos::CTe());
+    banco->Execute(u"UPDATE KORDA_VEN.ITEM_MULTICTE SET CTE_XML = :X"_s, p);
+    Retorno(5, kChave, u"CTE"_s, u"S"_s, 2);
+    Posiciona(1);
+    imp->btnImportarMultiCTE->click();
+    EXPECT_EQ(Erro(1), u"O CTe da Chave de Acesso "_s + kChave +
+                           u" pertence à empresa 2, não à empresa selecionada."_s);
+    EXPECT_EQ(
+        scalar(u"SELECT COUNT(*) FROM KORDA_MAT.NOTA_ENTRADA WHERE CHAVE_ACESSO_NFE = '"_s + kChave + u"'"_s),
+        u"0"_s);
+
+    // A layout the form does not read.
+    exec(u"DELETE FROM KORDA_FIS.MDE_CONSULTARETORNO"_s);
+    QString antigo = documentos::CTe();
+    antigo.replace(u"cteProc versao=\"4.00\""_s, u"cteProc versao=\"2.00\""_s);
+    p.ParamByName(u"X"_s).SetAsMemo(antigo);
+    banco->Execute(u"UPDATE KORDA_VEN.ITEM_MULTICTE SET CTE_XML = :X"_s, p);
+    Posiciona(1);
+    imp->btnImportarMultiCTE->click();
+    EXPECT_EQ(Erro(1), u"Erro ao importar XML: Operation aborted - Chave de Acesso: "_s + kChave);
+
+    // A complementary CT-e, its type in any case, logs into its own table.
+    exec(u"UPDATE KORDA.CONFIG_KORDA SET INICIO_IMPOSTO_ENTRADA_AUTO = NULL"_s);
+    const QString outra = u"35251122222222000122570010000003221000003220"_s;
+    Item(2, outra, documentos::CTe(), u"TRUNC(SYSDATE)"_s, "MULTICTE_COMPLEMENTAR",
+         "ID_MULTICTE_COMPLEMENTAR");
+    Retorno(6, outra, u"CTE"_s);
+    Posiciona(2);
+    EXPECT_EQ(ws->Q_MultiCTE.FieldByName(u"TIPO"_s).AsString(), u"MultiCTe Complementar"_s);
+    imp->btnImportarMultiCTE->click();
+    EXPECT_EQ(
+        Erro(2, "MULTICTE_COMPLEMENTAR"),
+        u"É necessário ativar as Regras de Imposto Automático para realizar a importação do Deruv Uva"_s);
+    EXPECT_EQ(Erro(2), QString()) << "no item row of that protocol";
+    EXPECT_EQ(errors, QStringList());
+}
+
+TEST_F(MultiCteTest, PosicionarNaInconsistencia)
+{
+    Item(1, kChave, documentos::CTe());
+    Retorno(5, kChave, u"CTE"_s);
+    Posiciona(1);
+    ws->ComboCampo->setCurrentIndex(4);
+    ws->ComboOperador->setCurrentText(u"Contendo"_s);
+    ws->Word_Search->setText(u"ABC"_s);
+    imp->btnPosicinarInconcistencia->click();
+    EXPECT_EQ(ws->pgPrincipal->activePage(), ws->tsImportacaoXML);
+    ASSERT_EQ(ws->Q_ImportaXML.RecordCount(), 1);
+    EXPECT_EQ(ws->Q_ImportaXML.FieldByName(u"CHAVE"_s).AsString(), kChave);
+    EXPECT_EQ(ws->ComboCampo->currentIndex(), 4) << "the search line comes back";
+    EXPECT_EQ(ws->ComboOperador->currentText(), u"Contendo"_s);
+    EXPECT_EQ(ws->Word_Search->text(), u"ABC"_s);
+
+    // With a closed invoice: the invoice list filtered by the key, no editor;
+    // an open one is opened in the editor.
+    const QString fechada = scalar(u"SELECT MIN(SEQUENCIAL_NOTA_ENTRADA) FROM KORDA_MAT.NOTA_ENTRADA WHERE "
+                                   u"SITUACAO = 'F' AND CODIGO_EMPRESA = 1"_s);
+    ASSERT_FALSE(fechada.isEmpty());
+    exec(u"UPDATE KORDA_MAT.NOTA_ENTRADA SET CHAVE_ACESSO_NFE = '"_s + kChave +
+         u"' WHERE SEQUENCIAL_NOTA_ENTRADA = "_s + fechada);
+    ws->Word_Search->clear();
+    ws->pgPrincipal->setActivePage(ws->tsMultiCte);
+    Posiciona(1);
+    ws->Word_Search->setText(u"ABC"_s);
+    ui::testing::DialogScript script;
+    imp->btnPosicinarInconcistencia->click();
+    EXPECT_EQ(ws->pgPrincipal->activePage(), ws->tsNotasEntrada);
+    ASSERT_EQ(ws->Q_Nota_Entrada.RecordCount(), 1);
+    EXPECT_EQ(ws->Q_Nota_Entrada.FieldByName(u"SEQUENCIAL_NOTA_ENTRADA"_s).AsString(), fechada);
+    EXPECT_EQ(script.forms(), QStringList()) << "a closed invoice is not opened";
+    EXPECT_EQ(ws->Word_Search->text(), u"ABC"_s);
+    EXPECT_EQ(errors, QStringList());
+}
+
+// The mapping form as the workspace creates it: the whole road up to its
+// save, which that form does not hold yet, so the row says why.
+TEST_F(MultiCteTest, FormularioDeMapeamentoSemGravacaoDizPorque)
+{
+    Item(1, kChave, documentos::CTe());
+    imp->CriaFormMapeamento = [](QWidget* dono) {
+        return new TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo(dono);
+    };
+    Posiciona(1);
+    imp->btnImportarMultiCTE->click();
+    EXPECT_EQ(Erro(1), u"Atenção! Este formulário não possui registro para gravar."_s);
+    EXPECT_FALSE(ImportacaoMultiCte);
+    EXPECT_EQ(F_Nota_Entrada_DE_PARA_Produtos_V3_Novo, nullptr);
+    EXPECT_EQ(errors, QStringList());
+}
