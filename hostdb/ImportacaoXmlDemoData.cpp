@@ -129,7 +129,7 @@ void fillImportacaoXmlDemoData(db::Database& d)
                     : nfeXml(chave, cnpj, QString::fromUtf8(m.nome), QString::number(m.valor, 'f', 2));
             run(d,
                 QStringLiteral(
-                    "INSERT INTO KORDA_FIS.MDE_XMLNFE (ID_MDE_XMLNFE, CHAVE, ID_MDECONSULTARETORNO,\n"
+                    "INSERT INTO KORDA_FIS.MDE_XMLNFE (ID_XMLNFE, CHAVE, ID_MDECONSULTARETORNO,\n"
                     "  TIPO_CONSULTA, ARQUIVO_XML) VALUES (:IDX, :CHAVE, :ID, :ESPECIE, :XML)"),
                 {{"IDX", rtl::Variant(9000 + m.id)},
                  {"CHAVE", rtl::Variant(chave)},

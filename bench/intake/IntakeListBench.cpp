@@ -125,7 +125,7 @@ Fixture& fixture()
             -1, &mde, nullptr);
         sqlite3_stmt* xml = nullptr;
         sqlite3_prepare_v2(h,
-                           "INSERT INTO KORDA_FIS__MDE_XMLNFE (ID_MDE_XMLNFE, CHAVE, ID_MDECONSULTARETORNO, "
+                           "INSERT INTO KORDA_FIS__MDE_XMLNFE (ID_XMLNFE, CHAVE, ID_MDECONSULTARETORNO, "
                            "TIPO_CONSULTA, ARQUIVO_XML) VALUES (?, ?, ?, ?, ?)",
                            -1, &xml, nullptr);
         sqlite3_stmt* hm = nullptr;
