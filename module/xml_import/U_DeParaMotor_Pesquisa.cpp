@@ -150,6 +150,7 @@ void TDeParaMotor::BotaoMaterial()
     if (codigo.isEmpty())
         return;
     Atribui("ProdutoPara", codigo);
+    AplicacaoDiretaSolicitacao();
     tela.GBDistribuicao = Campo("AplicacaoDireta").AsInteger() == 1;
 }
 
