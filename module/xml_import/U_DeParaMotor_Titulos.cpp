@@ -265,6 +265,12 @@ db::Query& TDeParaMotor::Q_Titulo_Adiantamento()
                 ") WHERE VALOR_ABERTO > 0\n"
                 " ORDER BY ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA")
                 .arg(ressarcido, familia, grupo));
+        // Bound at every opening: a title click rewrites its ordering and reopens it.
+        q.BeforeOpen = [this](db::Dataset& d) {
+            auto& consulta = static_cast<db::Query&>(d);
+            consulta.ParamByName(QStringLiteral("CGC_FORNECEDOR")).SetValue(CNPJEmitente);
+            consulta.ParamByName(QStringLiteral("CODIGO_EMPRESA")).SetValue(CodigoEmpresa);
+        };
         q.AfterOpen = [](db::Dataset& d) {
             for (const char* campo : {"VALOR", "VALOR_ABERTO", "RESSARCIMENTO_ABERTO"})
                 if (db::Field* f = d.FindField(QString::fromUtf8(campo)))
@@ -278,8 +284,6 @@ void TDeParaMotor::AbreTituloAdiantamento()
 {
     db::Query& q = Q_Titulo_Adiantamento();
     q.Close();
-    q.ParamByName(QStringLiteral("CGC_FORNECEDOR")).SetValue(CNPJEmitente);
-    q.ParamByName(QStringLiteral("CODIGO_EMPRESA")).SetValue(CodigoEmpresa);
     q.Open();
 }
 

@@ -20,8 +20,8 @@ protected:
     }
     void Escolhe(const QString& codigo)
     {
-        motor->abrePesquisa5 = [this, codigo](const QString& sql, const TDeParaMotor::ValoresPesquisa& v, int coluna,
-                                              int operador) {
+        motor->abrePesquisa5 = [this, codigo](const QString& sql, const TDeParaMotor::ValoresPesquisa& v,
+                                              int coluna, int operador) {
             ultimaSQL = sql;
             valores = v;
             ultimaColuna = coluna;
@@ -55,15 +55,17 @@ TEST_F(VinculosDeParaTest, AnIssuerThatIsNoCustomerAddsNoReport)
 
 TEST_F(VinculosDeParaTest, ReportsOfTheCustomerAndItsHeadOfficeFamilyAreListedOnce)
 {
-    Executa("INSERT INTO KORDA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, CGC, CGC_MATRIZ, ID_ENTIDADE) VALUES "
-            "(70, 'Fornecedor como cliente', '22222222000122', NULL, 10), (71, 'Filial', '22222222000299', "
-            "'22222222000122', NULL), (72, 'Outro', '44444444000144', NULL, NULL)");
-    Executa("INSERT INTO KORDA_VEN.BOLETIM_OCORRENCIA_DEV (ID_BOLETIM_OCORRENCIA_DEV, CODIGO_CLIENTE, "
-            "CODIGO_EMPRESA, NOTA_ENTRADA, OPERACAO, SEQUENCIAL_PEDIDO, GERA_RECEPCAO_FISICA, DATA) VALUES "
-            "(1, 70, 1, 0, 'I', 900, 1, :d), (2, 71, 1, 0, 'P', 901, 0, :d), (3, 72, 1, 0, 'I', 902, 0, :d), "
-            "(4, 70, 1, 55, 'I', 903, 0, :d), (5, 70, 1, 0, 'R', 904, 0, :d), (6, 70, 2, 0, 'I', 905, 0, :d), "
-            "(7, 70, 1, 0, 'P', 906, 0, :d)",
-            {rtl::Variant::fromDateTime(kEntrada)});
+    Executa(
+        "INSERT INTO KORDA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, CGC, CGC_MATRIZ, ID_ENTIDADE) VALUES "
+        "(70, 'Fornecedor como cliente', '22222222000122', NULL, 10), (71, 'Filial', '22222222000299', "
+        "'22222222000122', NULL), (72, 'Outro', '44444444000144', NULL, NULL)");
+    Executa(
+        "INSERT INTO KORDA_VEN.BOLETIM_OCORRENCIA_DEV (ID_BOLETIM_OCORRENCIA_DEV, CODIGO_CLIENTE, "
+        "CODIGO_EMPRESA, NOTA_ENTRADA, OPERACAO, SEQUENCIAL_PEDIDO, GERA_RECEPCAO_FISICA, DATA) VALUES "
+        "(1, 70, 1, 0, 'I', 900, 1, :d), (2, 71, 1, 0, 'P', 901, 0, :d), (3, 72, 1, 0, 'I', 902, 0, :d), "
+        "(4, 70, 1, 55, 'I', 903, 0, :d), (5, 70, 1, 0, 'R', 904, 0, :d), (6, 70, 2, 0, 'I', 905, 0, :d), "
+        "(7, 70, 1, 0, 'P', 906, 0, :d)",
+        {rtl::Variant::fromDateTime(kEntrada)});
     Executa("INSERT INTO KORDA_VEN.BOLETIM_OCORRENCIA_DEV_ITEM (ID_BOLETIM_OCORRENCIA_DEV_ITEM, "
             "ID_BOLETIM_OCORRENCIA_DEV, SEQUENCIAL_PRODUTO) VALUES (11, 1, 5), (12, 1, 6), (21, 2, 5)");
     Executa("INSERT INTO KORDA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, "
@@ -98,11 +100,12 @@ TEST_F(VinculosDeParaTest, EveryCattleOrderWithAValueIsOfferedAndLinkedOnce)
     Executa("INSERT INTO KORDA_PEC.PECUARISTA (ID_PECUARISTA, ID_ENTIDADE) VALUES (3, 30)");
     Executa("INSERT INTO KORDA_PEC.PROPRIEDADE_RURAL (ID_PROPRIEDADE_RURAL, DESCRICAO, ID_PECUARISTA) VALUES "
             "(4, 'Fazenda Boa Vista', 3)");
-    Executa("INSERT INTO KORDA_PEC.ORDEM_COMPRA_GADO (ID_ORDEM_COMPRA_GADO, CODIGO_EMPRESA, "
-            "ID_PROPRIEDADE_RURAL, DATA_EMISSAO, VALOR_TOTAL) VALUES (81, 2, 4, :a, 1500), (82, 1, 4, :b, 0), "
-            "(83, 1, 4, :c, 300)",
-            {rtl::Variant::fromDateTime(kEntrada - 5), rtl::Variant::fromDateTime(kEntrada - 4),
-             rtl::Variant::fromDateTime(kEntrada - 3)});
+    Executa(
+        "INSERT INTO KORDA_PEC.ORDEM_COMPRA_GADO (ID_ORDEM_COMPRA_GADO, CODIGO_EMPRESA, "
+        "ID_PROPRIEDADE_RURAL, DATA_EMISSAO, VALOR_TOTAL) VALUES (81, 2, 4, :a, 1500), (82, 1, 4, :b, 0), "
+        "(83, 1, 4, :c, 300)",
+        {rtl::Variant::fromDateTime(kEntrada - 5), rtl::Variant::fromDateTime(kEntrada - 4),
+         rtl::Variant::fromDateTime(kEntrada - 3)});
     Escolhe(u"81"_s);
     motor->btnAdicionaOcAnimaisClick();
     EXPECT_EQ(Listados(), (QStringList{u"83"_s, u"81"_s}));
@@ -126,13 +129,15 @@ protected:
     {
         VinculosDeParaTest::SetUp();
         Executa("INSERT INTO KORDA_FIN.TIPO_CONTRATO (ID_TIPO_CONTRATO, DESCRICAO) VALUES (1, 'Locação')");
-        Executa("INSERT INTO KORDA_FIN.CONTRATO (ID_CONTRATO, DESCRICAO, ID_TIPO_CONTRATO, CODIGO_FORNECEDOR) "
-                "VALUES (40, 'Aluguel do galpão', 1, 500), (41, 'Tudo pago', 1, 500), (42, 'Usado', 1, 500)");
-        Executa("INSERT INTO KORDA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, NUMERO_TITULO, DATA_VENCIMENTO, "
-                "VALOR, ID_CONTRATO, DATA_BAIXA) VALUES (401, '401/1', :v1, 1200.5, 40, NULL), "
-                "(402, '401/2', :v2, 1300, 40, NULL), (411, '411/1', :v1, 50, 41, :v1), "
-                "(421, '421/1', :v1, 70, 42, NULL)",
-                {rtl::Variant::fromDateTime(kEntrada - 1), rtl::Variant::fromDateTime(kEntrada + 30)});
+        Executa(
+            "INSERT INTO KORDA_FIN.CONTRATO (ID_CONTRATO, DESCRICAO, ID_TIPO_CONTRATO, CODIGO_FORNECEDOR) "
+            "VALUES (40, 'Aluguel do galpão', 1, 500), (41, 'Tudo pago', 1, 500), (42, 'Usado', 1, 500)");
+        Executa(
+            "INSERT INTO KORDA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, NUMERO_TITULO, DATA_VENCIMENTO, "
+            "VALOR, ID_CONTRATO, DATA_BAIXA) VALUES (401, '401/1', :v1, 1200.5, 40, NULL), "
+            "(402, '401/2', :v2, 1300, 40, NULL), (411, '411/1', :v1, 50, 41, :v1), "
+            "(421, '421/1', :v1, 70, 42, NULL)",
+            {rtl::Variant::fromDateTime(kEntrada - 1), rtl::Variant::fromDateTime(kEntrada + 30)});
         Executa("INSERT INTO KORDA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, "
                 "SEQUENCIAL_TITULO_PAGAR) VALUES (77, 1, 421)");
         Executa("UPDATE KORDA_MAT.CATEGORIA_NOTA_ENTRADA SET CONTRATO_DESPESA = 1 WHERE "
@@ -163,8 +168,9 @@ TEST_F(ContratoDeParaTest, AContractWithOpenInstalmentsIsPickedWithItsInstalment
 
     // Due the day before the entry date.
     ui::testing::DialogScript script;
-    script.expect(u"Atenção! A data de entrada da nota não pode ser maior que a data de vencimento da parcela do "
-                  u"título do contrato!"_s);
+    script.expect(
+        u"Atenção! A data de entrada da nota não pode ser maior que a data de vencimento da parcela do "
+        u"título do contrato!"_s);
     EXPECT_THROW(motor->edtDataVencimentoExit(), rtl::AbortException);
 
     motor->contrato.edtContrato.clear();
