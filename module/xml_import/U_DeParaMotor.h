@@ -257,6 +257,8 @@ public:
         QString lbDocRefNaoEncontrado;
     };
     MarcaDocumento cxGridDBTableView1CustomDrawCell();
+    // The same for a row's values (the grid draws every row).
+    MarcaDocumento MarcaDocumentoDe(int NotaNaoEncontrada, const QString& tipo_doc, const QString& situacao);
     bool pnlDocRefNaoEncontrado = false, pnlDocRefNaoEncontradoSaida = false;
     QString lbDocRefNaoEncontrado;
     void geraDistribuicaoCustoFrete();

@@ -29,15 +29,22 @@ double Inteiro(const QString& texto)
 
 TDeParaMotor::MarcaDocumento TDeParaMotor::cxGridDBTableView1CustomDrawCell()
 {
-    MarcaDocumento marca;
     if (!EhCTe() || RxMemoryDocRelacionados.IsEmpty())
-        return marca;
+        return {};
     const db::Dataset& d = RxMemoryDocRelacionados;
-    const QString tipo = Coluna(d, "tipo_doc").AsString();
-    const QString situacao = Coluna(d, "situacao").AsString();
+    return MarcaDocumentoDe(int(Coluna(d, "NotaNaoEncontrada").AsInteger()), Coluna(d, "tipo_doc").AsString(),
+                            Coluna(d, "situacao").AsString());
+}
+
+TDeParaMotor::MarcaDocumento TDeParaMotor::MarcaDocumentoDe(int NotaNaoEncontrada, const QString& tipo,
+                                                            const QString& situacao)
+{
+    MarcaDocumento marca;
+    if (!EhCTe())
+        return marca;
     const QString naoFechada = QStringLiteral(
         "Documento referenciado não encontrado em Notas Entrada ou a Nota de Entrada não está fechada");
-    if (Coluna(d, "NotaNaoEncontrada").AsInteger() == 1) {
+    if (NotaNaoEncontrada == 1) {
         marca.Cor = ui::clRed;
         pnlDocRefNaoEncontrado = true;
         lbDocRefNaoEncontrado =

@@ -27,22 +27,26 @@ protected:
         Executa("INSERT INTO KORDA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, NOTA_ENTRADA, "
                 "CHAVE_ACESSO_NFE, VALOR_TOTAL, SITUACAO) VALUES (900, 1, 7777, :1, 1000, 'F')",
                 {kChaveEntrada});
-        Executa("INSERT INTO KORDA_MAT.MATERIAL (CODIGO_MATERIAL, NOME, SITUACAO, CODIGO_FAMILIA, CODIGO_GRUPO) "
-                "VALUES (2001, 'Chapa', 'D', 1, 1), (2002, 'Tubo', 'D', 1, 2)");
+        Executa(
+            "INSERT INTO KORDA_MAT.MATERIAL (CODIGO_MATERIAL, NOME, SITUACAO, CODIGO_FAMILIA, CODIGO_GRUPO) "
+            "VALUES (2001, 'Chapa', 'D', 1, 1), (2002, 'Tubo', 'D', 1, 2)");
         Executa("INSERT INTO KORDA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, "
                 "CODIGO_MATERIAL, VALOR_TOTAL) VALUES (9001, 900, 2001, 600), (9002, 900, 2002, 400)");
         Executa("INSERT INTO KORDA_MAT.GRUPO_CONTA_CONTABIL VALUES (1, 1, 1, 501), (1, 1, 2, 502)");
-        Executa("INSERT INTO KORDA_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CODIGO_EMPRESA, CONTA, DESCRICAO) "
-                "VALUES (501, 1, 3101, 'Estoque de chapas'), (502, 1, 3102, 'Estoque de tubos'), "
-                "(503, 1, 4100, 'Fretes')");
-        Executa("INSERT INTO KORDA_GER.OBJETO_CUSTO (CODIGO_OBJETO_CUSTO, DESCRICAO, ATIVO) VALUES (7, 'Logística', "
+        Executa(
+            "INSERT INTO KORDA_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CODIGO_EMPRESA, CONTA, DESCRICAO) "
+            "VALUES (501, 1, 3101, 'Estoque de chapas'), (502, 1, 3102, 'Estoque de tubos'), "
+            "(503, 1, 4100, 'Fretes')");
+        Executa("INSERT INTO KORDA_GER.OBJETO_CUSTO (CODIGO_OBJETO_CUSTO, DESCRICAO, ATIVO) VALUES (7, "
+                "'Logística', "
                 "1)");
         Executa("INSERT INTO KORDA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, CHAVE_ACESSO, SITUACAO, "
                 "VALOR_TOTAL) VALUES (60, 1, :1, 'I', 500)",
                 {kChaveSaida});
         Executa("INSERT INTO KORDA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, "
                 "ID_NOTA_FISCAL) VALUES (950, 1, 8888, 60)");
-        Executa("UPDATE KORDA_MAT.CATEGORIA_NOTA_ENTRADA SET FRETE = 1, EMPENHO_FRETE = 4100, OBJETO_CUSTO_FRETE = 7 "
+        Executa("UPDATE KORDA_MAT.CATEGORIA_NOTA_ENTRADA SET FRETE = 1, EMPENHO_FRETE = 4100, "
+                "OBJETO_CUSTO_FRETE = 7 "
                 "WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 1");
     }
     void CTe(const QString& infDoc, int categoria = 1)
@@ -57,7 +61,8 @@ protected:
         db::MemDataset& d = motor->RxMDistribuicaoCusto;
         for (d.First(); !d.Eof(); d.Next())
             linhas.emplace_back(d.FieldByName(u"CodigoContaContabil"_s).AsFloat(),
-                                d.FieldByName(u"CodigoObjetoCusto"_s).AsString(), d.FieldByName(u"Valor"_s).AsFloat());
+                                d.FieldByName(u"CodigoObjetoCusto"_s).AsString(),
+                                d.FieldByName(u"Valor"_s).AsFloat());
         return linhas;
     }
 };
@@ -91,8 +96,9 @@ TEST_F(CustosDeParaTest, ReferencedDocumentsAreMarkedByWhatWasFound)
     outros.First();
     m = motor->cxGridDBTableView1CustomDrawCell();
     EXPECT_EQ(m.Cor, ui::clRed);
-    EXPECT_EQ(m.lbDocRefNaoEncontrado,
-              u"Documento referenciado não encontrado em Notas Entrada ou a Nota de Entrada não está fechada"_s);
+    EXPECT_EQ(
+        m.lbDocRefNaoEncontrado,
+        u"Documento referenciado não encontrado em Notas Entrada ou a Nota de Entrada não está fechada"_s);
     outros.Next();
     m = motor->cxGridDBTableView1CustomDrawCell();
     EXPECT_EQ(m.Cor, ui::clBlue);
