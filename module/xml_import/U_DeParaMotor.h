@@ -157,7 +157,7 @@ public:
 
     // The general lookup: the chosen code, empty when nothing was chosen.
     QString pesquisaCodigo(int Tipo);
-    // Its statement and default column (kinds 0 to 7 and 10; empty text for
+    // Its statement and default column (kinds 0 to 10; empty text for
     // the others).
     struct Pesquisa {
         QString SQL;
@@ -277,6 +277,11 @@ public:
     void GeraCustoMultiCte();
     // The Deruv UVa batch's account and cost object.
     double MultiCte_CONTA = 0, MultiCte_OBJETO_CUSTO = 0;
+    // Lookups of the material among the linked orders (kind 0 with orders),
+    // of the accounts (kind 8) and of the cost objects (kind 9).
+    QString SQLPesquisaMaterialOrdens();
+    QString SQLPesquisaConta();
+    QString SQLPesquisaObjetoCusto();
     QString MultiCte_DESCR_CONTA_CONTABIL_MC, MultiCte_DESCR_OBJETO_CUSTO_MC;
 
 private:

@@ -221,3 +221,53 @@ TEST_F(OrdensDeParaTest, WithoutLinkedOrdersTheApportionmentAddsNothing)
 }
 
 } // namespace
+
+namespace {
+
+QStringList Linhas(const QString& sql)
+{
+    const auto q = AbreSQL(sql);
+    QStringList linhas;
+    for (q->First(); !q->Eof(); q->Next())
+        linhas << q->Fields(0).AsString() + u'|' + q->Fields(1).AsString();
+    return linhas;
+}
+
+TEST_F(OrdensDeParaTest, TheLookupsOfOrderMaterialsAccountsAndCostObjects)
+{
+    Ordem(15, 500, 300);
+    ItemOrdem(15, 151, 300, 0);
+    Vincula({u"2025/15"_s});
+    const TDeParaMotor::Pesquisa materiais = motor->SQLPesquisaCodigo(0);
+    EXPECT_EQ(materiais.ColunaPadrao, 2);
+    EXPECT_EQ(Linhas(materiais.SQL), (QStringList{u"1001|"_s, u"1001|2025/15"_s}));
+
+    Executa("INSERT INTO KORDA_GER.GRUPO_EMPENHO (ID_GRUPO_EMPENHO, TIPO) VALUES (1, 'D'), (2, 'R')");
+    Executa("INSERT INTO KORDA_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, ATIVO, ID_GRUPO_EMPENHO) VALUES "
+            "(30, 'Consumo', 1, 1), (31, 'Receita', 1, 2), (32, 'Inativa', 0, 1)");
+    Executa("UPDATE KORDA_GER.EMPENHO SET ID_GRUPO_EMPENHO = 1 WHERE CODIGO_EMPENHO IN (10, 20)");
+    Executa("INSERT INTO KORDA_MAT.GRUPO_OBJETO_EMPENHO VALUES (1, 1, 20), (1, 1, 31)");
+    EXPECT_EQ(Linhas(motor->SQLPesquisaCodigo(8).SQL), QStringList{u"20|Obras"_s}); // the group's list
+    Executa("UPDATE KORDA_MAT.GRUPO SET CODIGO_EMPENHO = 10");
+    EXPECT_EQ(Linhas(motor->SQLPesquisaCodigo(8).SQL), QStringList{u"10|Manutenção"_s}); // its own account
+    Executa("UPDATE KORDA_MAT.GRUPO SET TODAS_CONTAS_CONSUMO = 1");
+    EXPECT_EQ(Linhas(motor->SQLPesquisaCodigo(8).SQL),
+              (QStringList{u"30|Consumo"_s, u"10|Manutenção"_s, u"20|Obras"_s}));
+
+    Executa("INSERT INTO KORDA_GER.OBJETO_CUSTO (CODIGO_OBJETO_CUSTO, DESCRICAO, ATIVO) VALUES (7, "
+            "'Logística', 1), "
+            "(8, 'Obra', 1), (9, 'Outro usuário', 1)");
+    Executa(
+        "INSERT INTO KORDA_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, NOME, USERNAME) VALUES (1, 'Demo', 'DEMO'), "
+        "(2, 'Outro', 'OUTRO')");
+    Executa("INSERT INTO KORDA_GER.OBJETO_CUSTO_FUNCIONARIO VALUES (7, 1), (8, 1), (9, 2)");
+    EXPECT_EQ(Linhas(motor->SQLPesquisaCodigo(9).SQL), (QStringList{u"7|Logística"_s, u"8|Obra"_s}));
+    Executa("INSERT INTO KORDA_FIS.CONTA_CONTABIL_OBJETO_CUSTO VALUES (1, 8), (1, 9)");
+    motor->BIncluirDistribuicaoClick();
+    db::MemDataset& d = motor->RxMDistribuicaoCusto;
+    d.Edit();
+    d.FieldByName(u"CodigoContaContabil"_s).SetAsFloat(10);
+    EXPECT_EQ(Linhas(motor->SQLPesquisaCodigo(9).SQL), QStringList{u"8|Obra"_s});
+}
+
+} // namespace
