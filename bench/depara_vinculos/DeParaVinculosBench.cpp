@@ -241,6 +241,7 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("five order links with their refreshes / replay: %.2f\n",
                 reporter.ratio("BM_VinculaOrdens", "BM_SqliteReplay"));
+    // The ratio is the point of the run: out before the statics' teardown.
     std::fflush(stdout);
-    return 0;
+    std::_Exit(0);
 }
