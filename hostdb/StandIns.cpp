@@ -24,6 +24,7 @@
 #include "hostdb/standins/VinculosStandIns.h"
 #include "hostdb/standins/CustoStandIns.h"
 #include "hostdb/standins/AdiantamentoStandIns.h"
+#include "hostdb/standins/StandIns_Adiantamento_DePara.h"
 
 namespace hostdb {
 
@@ -53,6 +54,7 @@ void registerStandIns()
     registerCustoStandIns();
     registerItensPeriferiaStandIns();
     registerAdiantamentoStandIns();
+    registerAdiantamentoDeParaStandIns();
 }
 
 } // namespace hostdb

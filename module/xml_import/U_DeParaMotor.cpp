@@ -24,6 +24,7 @@ TDeParaMotor::TDeParaMotor()
     ImportacaoMultiCte = false;
     CriaTabelas();
     LigaEventosItens();
+    LigaEventosVinculos();
     abrePesquisa = [](const QString& sql, int coluna) {
         if (!F_PesquisaGlobal2)
             return QString();
@@ -141,6 +142,8 @@ void TDeParaMotor::CarregaDadosNotaFiscal()
     RxMemoryOrdemCompra.EmptyTable();
     RxMemoryBO.EmptyTable();
     RxMemoryOcAnimais.EmptyTable();
+    RxMemoryOrdemCompraAfterPost();
+    TitulosEditaveis = true;
 
     m_layout->LeCabecalho(inf, *this);
     ConfereDestinatario();
@@ -250,6 +253,7 @@ void TDeParaMotor::CarregaAdiantamentosETitulos()
 {
     // The document total is an XML number like every other ("100" is 100.00).
     nValotTotalNF = NumeroXml(ValorTotal).toFloat();
+    OfereceAdiantamentos();
     const double adiantamentos = TotalAdiantamentos();
     if (nValotTotalNF != 0 && nValotTotalNF <= adiantamentos)
         return;
@@ -273,25 +277,7 @@ void TDeParaMotor::AdicionaTitulo(const rtl::Variant& Valor, const QString& Nume
 
 bool TDeParaMotor::CarregaTitulosFreteAutomatico(double adiantamentos)
 {
-    const auto q = AbreSQL(
-        QStringLiteral(
-            "SELECT CASE WHEN NVL(C.FRETE, 0) = 1 AND NVL(T.ID_TRANSP_PARAMETROS_REGRAS, 0) > 0\n"
-            "             AND NVL(K.UTILIZA_FECHAMENTO_FIN_FRETE, 0) = 1 THEN 1 ELSE 0 END "
-            "GERA_TITULO_FRETE_AUTO,\n"
-            "       P.NUMERO, P.PERCENTUAL, P.DIAS_VENCIMENTO, T.RAZAO_SOCIAL,\n"
-            "       NVL(T.CRITERIO_APROVACAO_PARCELAS, 'T') CRITERIO_APROVACAO_PARCELAS,\n"
-            "       (SELECT MAX(U.NUMERO) FROM KORDA_VEN.TRANSP_PARAMETROS_PARCELAS U\n"
-            "         WHERE U.ID_TRANSP_PARAMETROS_REGRAS = T.ID_TRANSP_PARAMETROS_REGRAS) ULTIMA_PARCELA\n"
-            "  FROM KORDA_MAT.FORNECEDOR F\n"
-            "  LEFT JOIN KORDA_VEN.TRANSPORTADORA T ON T.ID_ENTIDADE = F.ID_ENTIDADE\n"
-            "  LEFT JOIN KORDA_VEN.TRANSP_PARAMETROS_PARCELAS P\n"
-            "    ON P.ID_TRANSP_PARAMETROS_REGRAS = T.ID_TRANSP_PARAMETROS_REGRAS\n"
-            "  LEFT JOIN KORDA_MAT.CATEGORIA_NOTA_ENTRADA C\n"
-            "    ON C.SEQUENCIAL_CATEGORIA_ENTRADA = :SEQUENCIAL_CATEGORIA_ENTRADA\n"
-            "  LEFT JOIN KORDA.CONFIG_KORDA K ON 1 = 1\n"
-            " WHERE F.CODIGO_FORNECEDOR = :CODIGO_FORNECEDOR\n"
-            " ORDER BY P.NUMERO"),
-        {{"SEQUENCIAL_CATEGORIA_ENTRADA", SeqCategoriaEntrada()}, {"CODIGO_FORNECEDOR", codFornec}});
+    const auto q = AbreVerificaTransportadora();
     tela.sbTitulos = true;
     if (q->IsEmpty() || q->FieldByName(QStringLiteral("GERA_TITULO_FRETE_AUTO")).AsInteger() != 1)
         return false;

@@ -20,11 +20,15 @@
 #include "module/xml_import/U_LeGrupoImpostos.h"
 #include "platform/db/MemDataset.h"
 #include "platform/rtl/Variant.h"
+#include "platform/ui/Colors.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace db {
 class Query;
@@ -155,7 +159,7 @@ public:
 
     // The general lookup: the chosen code, empty when nothing was chosen.
     QString pesquisaCodigo(int Tipo);
-    // Its statement and default column (kinds 0 to 7 and 10; empty text for
+    // Its statement and default column (kinds 0 to 10; empty text for
     // the others).
     struct Pesquisa {
         QString SQL;
@@ -185,6 +189,127 @@ public:
     db::Field& Campo(const char* campo) const;
     xml::Node Informacoes() const;
 
+    // Linked records, payables and cost distribution ------------------------
+    // (the order, incident-report, cattle-order and contract groups, the
+    // titles grid, the referenced documents' marking and the cost rows)
+
+    // Purchase orders. Memo_OrdemCompra holds "year/number" per linked
+    // order, in table order, rebuilt after every post and delete.
+    QStringList Memo_OrdemCompra;
+    int ordemCompraDireta = 0;
+    void b_add_ordemClick();
+    void b_exclui_ordemClick();
+    void verificaOrdemCompraDireta();
+    bool ordemCompraObrigatoria(double Categoria);
+    void geraDistribuicaoCustoOrdem(double Material);
+    // The open orders of the supplier family with their bound values.
+    using ValoresPesquisa = ValoresSQL;
+    QString SQLPesquisaOrdemCompra(ValoresPesquisa& valores) const;
+    // The order lookup (values bound, result column 2); tests replace it.
+    std::function<QString(const QString& SQL, const ValoresPesquisa& valores)> abrePesquisaOrdem;
+    // The lookup of the linked-record pickers: result column 1, the given
+    // default column and operator; tests replace it.
+    std::function<QString(const QString& SQL, const ValoresPesquisa& valores, int ColunaPadrao, int Operador)>
+        abrePesquisa5;
+
+    // Incident reports, cattle orders and the expense-contract instalment.
+    double ClienteBOCodigo = 0;
+    QString ClienteBOCnpj;
+    QString RegraFinanceira; // cxDB_RegraFinanceira: "R" or "C"
+    void btnAdicionaBOClick();
+    void btnExcluiBOClick();
+    void btnAdicionaOcAnimaisClick();
+    void btnExcluiOcAnimaisClick();
+    struct ContratoDespesa {
+        QString edtContrato, txtContrato, edtParcela, txtValor;
+        rtl::Variant edtDataVencimento; // Null when empty
+        bool btnContrato = true, btnParcela = true;
+    } contrato;
+    void btnContratoClick();
+    void edtContratoExit();
+    void btnParcelaClick();
+    void edtParcelaExit();
+    // The workspace's title number of the chosen instalment.
+    QString v_numero_titulo;
+    void edtDataVencimentoExit();
+
+    // Payable titles.
+    void geraTitulosAutomaticos();
+    void sbInserirTituloClick();
+    void sbExcluirTituloClick();
+    // Whether the titles grid takes insertions, edits and deletions.
+    bool TitulosEditaveis = true;
+    // Advance titles cannot be edited.
+    bool TituloEditavel() const;
+    // The supplier cell's lookup.
+    void FornecedorTituloButtonClick();
+    // The open advances of the supplier (Q_Titulo_Adiantamento), reopened
+    // from the key list 1 of the titles already chosen.
+    db::Query& Q_Titulo_Adiantamento();
+    void AbreTituloAdiantamento();
+    // Adds an advance row from the query's current row.
+    void AdicionaTituloAdiantamento(double ValorMaximo, double Fornecedor, const QString& RazaoSocial);
+    // Opens the advance picker with the document total (the form sets it).
+    std::function<void(double ValorTotal)> abreSeletorAdiantamentos;
+
+    // Referenced documents: how a row of the grid is drawn.
+    struct MarcaDocumento {
+        ui::TColor Cor = ui::clWindowText;
+        bool pnlDocRefNaoEncontrado = false, pnlDocRefNaoEncontradoSaida = false;
+        QString lbDocRefNaoEncontrado;
+    };
+    MarcaDocumento cxGridDBTableView1CustomDrawCell();
+    // The same for a row's values (the grid draws every row).
+    MarcaDocumento MarcaDocumentoDe(int NotaNaoEncontrada, const QString& tipo_doc, const QString& situacao);
+    bool pnlDocRefNaoEncontrado = false, pnlDocRefNaoEncontradoSaida = false;
+    QString lbDocRefNaoEncontrado;
+    void geraDistribuicaoCustoFrete();
+
+    // Cost distribution.
+    double CodigoProdutoAux = 0;
+    void BIncluirDistribuicaoClick();
+    void BExcluirDistribuicaoClick();
+    void cxGrid5DBCodigoContaContabilPropertiesButtonClick();
+    void cxGrid5DBCodObjetoCustoPropertiesButtonClick();
+    // Shows only the cost rows of a material (0 when the text is no number).
+    void FiltraDistribuicao(double Material);
+    // Moving to an item: the group shows for direct application, filtered.
+    void MostraDistribuicaoItem();
+    void RateiaCustoOrdemCompra();
+    void GeraCustoMultiCte();
+    // The Deruv UVa batch's account and cost object.
+    double MultiCte_CONTA = 0, MultiCte_OBJETO_CUSTO = 0;
+    // Lookups of the material among the linked orders (kind 0 with orders),
+    // of the accounts (kind 8) and of the cost objects (kind 9).
+    QString SQLPesquisaMaterialOrdens();
+    QString SQLPesquisaConta();
+    QString SQLPesquisaObjetoCusto();
+    QString MultiCte_DESCR_CONTA_CONTABIL_MC, MultiCte_DESCR_OBJETO_CUSTO_MC;
+
+private:
+    void LigaEventosVinculos();
+    void RxMemoryOrdemCompraAfterPost();
+    bool OrdemVinculada(const QString& chave) const;
+    void FonteAlmoxarifadoOrdens(bool todas);
+    void AplicacaoDiretaSolicitacao();
+    void AdicionaRateio(db::Query& q);
+    void OfereceAdiantamentos();
+    ConsultaDePara AbreVerificaTransportadora();
+    void AdicionaTituloGerado(const rtl::Variant& Valor, const rtl::Variant& Vencimento,
+                              const QString& RazaoSocial, int Sequencial, int Aprovado);
+    double m_filtroDistribuicao = 0;
+    void AdicionaCustoPrimeiroItem(const rtl::Variant& Conta, const rtl::Variant& Objeto, double Valor);
+    ConsultaDePara AbreRateioOrdens(bool direta, double Material);
+    bool LeFornecedorCliente();
+    void LimpaContrato();
+    double PendenteContrato();
+    void RxMTitulosFornecedorChange(db::Field& f);
+    void RxMDistribuicaoCustoCodigoContaContabilChange(db::Field& f);
+    void RxMDistribuicaoCustoCodigoObjetoCustoChange();
+    void RxMDistribuicaoCustoBeforePost();
+    std::unique_ptr<db::Query> m_qTituloAdiantamento;
+
+public:
 private:
     void CriaTabelas();
     void LigaEventosItens();

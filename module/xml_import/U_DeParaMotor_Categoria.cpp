@@ -126,6 +126,7 @@ void TDeParaMotor::edt_CategoriaEntradaExit()
         vPermiteTrasporteInterestadual = int(coluna("PERMITIR_TRANSP_INTERESTADUAL"));
         tela.QuantidadesEditaveis = coluna("DEVOLUCAO") == 1 || coluna("NOTA_COMPLEMENTO") == 1;
         buscaCreditoCategoria(categoria, V_Categoria_CreditaICMS, V_Categoria_CreditaIPI);
+        geraTitulosAutomaticos();
     }
     tela.ColunaNotaRemessa = vRealizaApontamentoRetornoNotaRemessa == 1;
     if (!RxMemoryData.IsEmpty()) {
@@ -157,7 +158,9 @@ void TDeParaMotor::limpaDadosCategoria()
 {
     NumeroTitulo.clear();
     SeqTituloPagar = 0;
+    LimpaContrato();
     RxMemoryOrdemCompra.EmptyTable();
+    RxMemoryOrdemCompraAfterPost();
     RxMemoryBO.EmptyTable();
     RxMemoryOcAnimais.EmptyTable();
     solicita_boletim_ocorrencia = 0;

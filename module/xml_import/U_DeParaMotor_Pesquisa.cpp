@@ -23,6 +23,8 @@ TDeParaMotor::Pesquisa TDeParaMotor::SQLPesquisaCodigo(int Tipo)
     const QString empresa = Inteiro(CodigoEmpresa);
     switch (Tipo) {
     case 0: {
+        if (!Memo_OrdemCompra.isEmpty())
+            return {SQLPesquisaMaterialOrdens(), 2};
         QString sql = QStringLiteral("SELECT CODIGO_MATERIAL \"Código Material\", CODIGO_PRODUTO_IMPORTACAO "
                                      "\"Código Produto\", NOME \"Descrição\"\n"
                                      "  FROM KORDA_MAT.V_MATERIAL\n"
@@ -79,6 +81,10 @@ TDeParaMotor::Pesquisa TDeParaMotor::SQLPesquisaCodigo(int Tipo)
                                "                  AND C.CODIGO_MATERIAL = ") +
                     material + u')',
                 2};
+    case 8:
+        return {SQLPesquisaConta(), 2};
+    case 9:
+        return {SQLPesquisaObjetoCusto(), 2};
     case 10:
         return {
             QStringLiteral("SELECT NS.NOTA_SAIDA \"Nota Saída\", NS.DATA_SAIDA \"Data Saída\"\n"
@@ -150,6 +156,7 @@ void TDeParaMotor::BotaoMaterial()
     if (codigo.isEmpty())
         return;
     Atribui("ProdutoPara", codigo);
+    AplicacaoDiretaSolicitacao();
     tela.GBDistribuicao = Campo("AplicacaoDireta").AsInteger() == 1;
 }
 

@@ -92,7 +92,13 @@ void TDeParaMotor::AplicaMaterial(bool unidadeMaiuscula)
     Atribui("UnidadeMaterial", q->FieldByName(QStringLiteral("CODIGO_UNIDADE_MEDIDA")).Value());
     if (!Campo("UnidadeMaterial").AsString().isEmpty())
         AtualizaFatorConversao(codigo, Campo("UnidadeMaterial").AsString());
-    FonteAlmoxarifado();
+    // The refresh of all rows asks once for the direct order, before its loop.
+    if (unidadeMaiuscula)
+        verificaOrdemCompraDireta();
+    if (Memo_OrdemCompra.isEmpty())
+        FonteAlmoxarifado();
+    else
+        FonteAlmoxarifadoOrdens(!unidadeMaiuscula);
     PostaSeEditando();
     AtualizaFatorConversao(codigo, Campo("UnidadeMedida").AsString());
 }
@@ -139,6 +145,7 @@ void TDeParaMotor::atualizaDadosMateriais()
     const double bo =
         comBO ? RxMemoryBO.FieldByName(QStringLiteral("ID_BOLETIM_OCORRENCIA_DEV")).AsFloat() : 0;
     const db::Bookmark atual = RxMemoryData.GetBookmark();
+    verificaOrdemCompraDireta();
     for (RxMemoryData.First(); !RxMemoryData.Eof(); RxMemoryData.Next()) {
         const QString codigo = Campo("ProdutoPara").AsString().trimmed();
         if (codigo.isEmpty())
@@ -165,6 +172,8 @@ void TDeParaMotor::atualizaDadosMateriais()
         }
         AplicaMaterial(false);
         PostaSeEditando();
+        if (Campo("AplicacaoDireta").AsInteger() == 1 && !Memo_OrdemCompra.isEmpty())
+            geraDistribuicaoCustoOrdem(rtl::StrToFloat(codigo));
     }
     if (RxMemoryData.BookmarkValid(atual))
         RxMemoryData.GotoBookmark(atual);

@@ -64,6 +64,33 @@ std::shared_ptr<TConsultasDePara> ConsultasDaThread()
     return p;
 }
 
+namespace {
+
+ConsultaDePara Prepara(const QString& sql)
+{
+    db::Database& banco = BancoPorAlias(QString::fromUtf16(AliasBancoDados));
+    const auto pool = g_consultas.lock();
+    std::unique_ptr<db::Query> q;
+    if (pool) {
+        q = pool->Toma(sql, banco);
+    } else {
+        q = std::make_unique<db::Query>(&banco);
+        q->SQL.SetText(sql);
+    }
+    return ConsultaDePara(q.release(), DevolveConsulta{pool});
+}
+
+} // namespace
+
+ConsultaDePara AbreSQL(const QString& sql, const ValoresSQL& valores)
+{
+    ConsultaDePara consulta = Prepara(sql);
+    for (const auto& [nome, valor] : valores)
+        consulta->ParamByName(nome).SetValue(valor);
+    consulta->Open();
+    return consulta;
+}
+
 ConsultaDePara AbreSQL(const QString& sql, ParametrosSQL parametros)
 {
     db::Database& banco = BancoPorAlias(QString::fromUtf16(AliasBancoDados));

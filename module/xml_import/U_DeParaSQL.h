@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace db {
 class Query;
@@ -36,3 +37,7 @@ using ParametrosSQL = std::initializer_list<std::pair<const char*, rtl::Variant>
 ConsultaDePara AbreSQL(const QString& sql, ParametrosSQL parametros = {});
 // The first column of the first row, Null when there is none.
 rtl::Variant PrimeiroValor(const QString& sql, ParametrosSQL parametros = {});
+
+// The same with a list of values built at run time (one per linked order).
+using ValoresSQL = std::vector<std::pair<QString, rtl::Variant>>;
+ConsultaDePara AbreSQL(const QString& sql, const ValoresSQL& valores);

@@ -20,13 +20,16 @@ constexpr auto F = FieldType::Float;
 constexpr auto I = FieldType::Integer;
 constexpr auto D = FieldType::DateTime;
 
-void Cria(db::MemDataset& t, std::initializer_list<Campo> campos)
+void Cria(db::MemDataset& t, std::initializer_list<Campo> campos,
+          std::initializer_list<Campo> calculados = {})
 {
     for (const Campo& c : campos) {
         db::Field& f = t.AddField(QString::fromUtf16(c.nome), c.tipo, c.tamanho);
         if (c.formato)
             f.DisplayFormat = QString::fromUtf16(c.formato);
     }
+    for (const Campo& c : calculados)
+        t.AddField(QString::fromUtf16(c.nome), c.tipo, c.tamanho, db::FieldKind::Calculated);
     t.CreateDataSet();
 }
 
@@ -121,15 +124,17 @@ void CriaTabelaItensAux(db::MemDataset& tabela)
 
 void CriaTabelaTitulos(db::MemDataset& tabela)
 {
-    Cria(tabela, {{u"Fornecedor", F},
-                  {u"RazaoSocial", S, 100},
-                  {u"NumeroDuplicata", S, 7},
-                  {u"Valor", F, 0, kValor},
-                  {u"Sequencial", I},
-                  {u"DataVencimento", D},
-                  {u"Aprovado", I},
-                  {u"Adiantamento", I},
-                  {u"SequencialTitulo", F}});
+    Cria(tabela,
+         {{u"Fornecedor", F},
+          {u"RazaoSocial", S, 100},
+          {u"NumeroDuplicata", S, 7},
+          {u"Valor", F, 0, kValor},
+          {u"Sequencial", I},
+          {u"DataVencimento", D},
+          {u"Aprovado", I},
+          {u"Adiantamento", I},
+          {u"SequencialTitulo", F}},
+         {{u"AdiantamentoDescricao", S, 40}});
 }
 
 void CriaTabelaDocRelacionados(db::MemDataset& tabela)

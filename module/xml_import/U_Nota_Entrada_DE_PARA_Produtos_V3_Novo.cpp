@@ -70,7 +70,6 @@ QLabel* Rotulo(QWidget* pai, const QString& nome, const QString& texto = {})
 TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo(QWidget* AOwner)
     : TF_DetailGrid5(AOwner)
     , DS_Itens(std::make_unique<db::DataSource>(&Motor.RxMemoryData))
-    , DS_Titulos(std::make_unique<db::DataSource>(&Motor.RxMTitulos))
     , DS_DocRelacionados(std::make_unique<db::DataSource>(&Motor.RxMemoryDocRelacionados))
 {
     setObjectName(QStringLiteral("F_Nota_Entrada_DE_PARA_Produtos_V3_Novo"));
@@ -156,17 +155,7 @@ TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::TF_Nota_Entrada_DE_PARA_Produtos_V3_No
     };
     caixa->addWidget(cxGrid1, 1);
 
-    gbTitulos = new QGroupBox(QStringLiteral("Títulos a Pagar"), Panel_Client);
-    auto* caixaTitulos = new QVBoxLayout(gbTitulos);
-    GridTitulos = ui::create<ui::DataGrid>(gbTitulos, QStringLiteral("GridTitulos"));
-    for (const auto& [campo, titulo] :
-         {std::pair{"NumeroDuplicata", u"Duplicata"}, std::pair{"Sequencial", u"Seq."},
-          std::pair{"DataVencimento", u"Vencimento"}, std::pair{"Valor", u"Valor"},
-          std::pair{"RazaoSocial", u"Fornecedor"}, std::pair{"Aprovado", u"Aprovado"}})
-        GridTitulos->addColumn(QString::fromUtf8(campo), QString::fromUtf16(titulo));
-    GridTitulos->setDataSource(DS_Titulos.get());
-    caixaTitulos->addWidget(GridTitulos);
-    caixa->addWidget(gbTitulos);
+    CriaTitulos(caixa);
 
     grpDocReferenciados = new QGroupBox(QStringLiteral("Documentos Referenciados"), Panel_Client);
     auto* caixaDocs = new QVBoxLayout(grpDocReferenciados);
@@ -180,6 +169,8 @@ TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::TF_Nota_Entrada_DE_PARA_Produtos_V3_No
     GridDocRelacionados->setDataSource(DS_DocRelacionados.get());
     caixaDocs->addWidget(GridDocRelacionados);
     caixa->addWidget(grpDocReferenciados);
+    CriaVinculos(caixa);
+    CriaDistribuicao(caixa);
 
     ui::events(edt_CategoriaEntrada).OnExit =
         ui::method(this, &TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::edt_CategoriaEntradaExit);
@@ -191,6 +182,10 @@ TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::TF_Nota_Entrada_DE_PARA_Produtos_V3_No
     bindKey(Qt::Key_F3, [this] {
         if (edt_CategoriaEntrada->hasFocus())
             b_PesquisaClick(b_Pesquisa);
+        else if (edtContrato->hasFocus() && btnContrato->isEnabled())
+            Executa(&TDeParaMotor::btnContratoClick);
+        else if (edtParcela->hasFocus() && btnParcela->isEnabled())
+            Executa(&TDeParaMotor::btnParcelaClick);
     });
     if (!F_Nota_Entrada_Detalhe_Item_RegrasImposto)
         F_Nota_Entrada_Detalhe_Item_RegrasImposto = new TF_Nota_Entrada_Detalhe_Item_RegrasImposto(nullptr);
@@ -200,7 +195,8 @@ TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::~TF_Nota_Entrada_DE_PARA_Produtos_V3_N
 {
     // The grids outlive the engine and its data sources (they go with the
     // base widget), so they let go of them first.
-    for (ui::DataGrid* g : {cxGrid1, GridTitulos, GridDocRelacionados})
+    for (ui::DataGrid* g : {cxGrid1, GridTitulos, GridDocRelacionados, grd_OC, grd_BO, grd_OrdCompAnimais,
+                            cxGridDBDistribuicaoFinanceira})
         g->setDataSource(nullptr);
     if (F_Nota_Entrada_DE_PARA_Produtos_V3_Novo == this)
         F_Nota_Entrada_DE_PARA_Produtos_V3_Novo = nullptr;
@@ -210,6 +206,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::FormShow(QObject* Sender)
 {
     TF_DetailGrid5::FormShow(Sender);
     Motor.HabilitaDesabilitaImpostoEntradaAutomatico();
+    Motor.pnlDocRefNaoEncontrado = Motor.pnlDocRefNaoEncontradoSaida = false;
     Motor.CarregaDadosNotaFiscal();
     Motor.vCategoriaServico = 0;
     edt_CategoriaEntrada->clear();
@@ -309,4 +306,5 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::AtualizaTela()
     mostra("QtdeCxPc", t.ColunaQtdeXCPC);
     mostra("ReducaoIcms", t.ColunaReducaoIcms);
     cxGrid1->applyColumns();
+    AtualizaVinculos();
 }

@@ -8,6 +8,8 @@
 
 class QGroupBox;
 class QLabel;
+class QRadioButton;
+class QVBoxLayout;
 class QLineEdit;
 class QToolButton;
 namespace db {
@@ -55,8 +57,33 @@ public:
     // Reflects the engine's state (labels, shown parts, editable columns).
     void AtualizaTela();
 
+    // Linked records, payables and cost distribution.
+    QGroupBox *gbOrdemCompra = nullptr, *gbBoletimOcorrencia = nullptr, *GRB_RegraFinanceira = nullptr,
+              *gbOrdemCompraAnimais = nullptr, *gbContratoDespesas = nullptr, *GBDistribuicao = nullptr;
+    ui::DataGrid *grd_OC = nullptr, *grd_BO = nullptr, *grd_OrdCompAnimais = nullptr,
+                 *cxGridDBDistribuicaoFinanceira = nullptr;
+    QToolButton *b_add_ordem = nullptr, *b_exclui_ordem = nullptr, *btnAdicionaBO = nullptr,
+                *btnExcluiBO = nullptr, *btnAdicionaOcAnimais = nullptr, *btnExcluiOcAnimais = nullptr,
+                *btnContrato = nullptr, *btnParcela = nullptr, *sbInserirTitulo = nullptr,
+                *sbExcluirTitulo = nullptr, *BIncluirDistribuicao = nullptr, *BExcluirDistribuicao = nullptr;
+    QRadioButton *rbReembolso = nullptr, *rbCompensacao = nullptr;
+    QLineEdit *edtContrato = nullptr, *edtParcela = nullptr, *edtDataVencimento = nullptr;
+    QLabel *txtContrato = nullptr, *txtValor = nullptr, *lbDocRefNaoEncontrado = nullptr;
+    QWidget *pTituloPagar = nullptr, *pnlDocRefNaoEncontrado = nullptr,
+            *pnlDocRefNaoEncontradoSaida = nullptr;
+    // Runs an engine step of these groups and shows its result.
+    void Executa(void (TDeParaMotor::*passo)());
+    void edtContratoExit(QObject* Sender);
+    void edtParcelaExit(QObject* Sender);
+    void edtDataVencimentoExit(QObject* Sender);
+
 private:
-    std::unique_ptr<db::DataSource> DS_Itens, DS_Titulos, DS_DocRelacionados;
+    void CriaTitulos(QVBoxLayout* caixa);
+    void CriaVinculos(QVBoxLayout* caixa);
+    void CriaDistribuicao(QVBoxLayout* caixa);
+    void AtualizaVinculos();
+    std::unique_ptr<db::DataSource> DS_Itens, DS_Titulos, DS_DocRelacionados, DS_OrdemCompra, DS_BO,
+        DS_OcAnimais, DS_Distribuicao;
 };
 
 extern TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo* F_Nota_Entrada_DE_PARA_Produtos_V3_Novo;
