@@ -20,6 +20,7 @@
 #include "hostdb/standins/TitulosNotaStandIns.h"
 #include "hostdb/standins/TributacaoStandIns.h"
 #include "hostdb/standins/VinculosStandIns.h"
+#include "hostdb/standins/GravacaoXmlStandIns.h"
 
 namespace hostdb {
 
@@ -45,6 +46,7 @@ void registerStandIns()
     registerTributacaoStandIns();
     registerOrdemCompraStandIns();
     registerVinculosStandIns();
+    registerGravacaoXmlStandIns();
 }
 
 } // namespace hostdb

@@ -115,10 +115,12 @@ struct Banco {
                     .arg(m),
                 p);
             banco->Execute(
-                QStringLiteral("INSERT INTO KORDA_MAT.CONVERSAO_UNIDADE VALUES (%1, 'UN', 'UN', 1)").arg(m),
+                QStringLiteral("INSERT INTO KORDA_MAT.CONVERSAO_UNIDADE (CODIGO_MATERIAL, CODIGO_UNIDADE_MEDIDA, "
+                               "UNIDADE_MEDIDA_CONVERSAO, FATOR_CONVERSAO) VALUES (%1, 'UN', 'UN', 1)").arg(m),
                 p);
             banco->Execute(
-                QStringLiteral("INSERT INTO KORDA_MAT.MATERIAL_FORNECEDOR VALUES (%1, 500, 'P-%2')")
+                QStringLiteral("INSERT INTO KORDA_MAT.MATERIAL_FORNECEDOR (CODIGO_MATERIAL, CODIGO_FORNECEDOR, "
+                               "CODIGO_MATERIAL_FORNECEDOR) VALUES (%1, 500, 'P-%2')")
                     .arg(m)
                     .arg(i),
                 p);

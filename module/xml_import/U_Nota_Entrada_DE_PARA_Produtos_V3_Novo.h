@@ -54,6 +54,10 @@ public:
     db::Query Q_Divergencia;
     // Reflects the engine's state (labels, shown parts, editable columns).
     void AtualizaTela();
+    // "&Importar": the engine's save with the form's edits, handed to the
+    // workspace and the editor when they exist; the form closes after it.
+    void B_GravaClick(QObject* Sender) override;
+    void LigaEntrega();
 
 private:
     std::unique_ptr<db::DataSource> DS_Itens, DS_Titulos, DS_DocRelacionados;
