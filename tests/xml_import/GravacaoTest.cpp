@@ -7,6 +7,7 @@
 #include "platform/db/Query.h"
 #include "platform/edoc/Component.h"
 #include "platform/rtl/Abort.h"
+#include "platform/rtl/Conversions.h"
 
 #include <sqlite3.h>
 
@@ -480,6 +481,177 @@ TEST_F(GravacaoTest, AFailedClosingIsReportedAsAnInconsistentImport)
     EXPECT_EQ(passos, (std::vector<QString>{u"abre %1"_s.arg(motor->NotaGravada), u"fecha"_s, u"altera"_s}));
     EXPECT_TRUE(motor->ImportadoComInconsistencias);
     EXPECT_EQ(Conta("KORDA_MAT.NOTA_ENTRADA"), 1);
+}
+
+TEST_F(GravacaoTest, LinkedOrdersAreDeliveredAndTheirBalancesUpdatedUntilTheClosingTakesOver)
+{
+    Executa("INSERT INTO KORDA_MAT.ORDEM_COMPRA (NUMERO_ORDEM_COMPRA, ANO_ORDEM_COMPRA, CODIGO_EMPRESA) "
+            "VALUES (77, "
+            "2025, 1), (78, 2025, 1)");
+    for (const bool fechamento : {false, true}) {
+        Executa("DELETE FROM KORDA.CONFIG_KORDA");
+        // From the day after the entry date on, the closing updates the balances.
+        if (fechamento)
+            Executa("INSERT INTO KORDA.CONFIG_KORDA (INICIO_BAIXA_OC_FECHAMENTO) VALUES (:1)",
+                    {rtl::Variant::fromDateTime(kEntrada - 1)});
+        Executa("DELETE FROM KORDA_MAT.NOTA_ENTRADA");
+        hostdb::clearGravacaoXmlCalls(Handle());
+        Prepara(documentos::NFe({Item{}}));
+        motor->RxMemoryOrdemCompra.Append();
+        motor->RxMemoryOrdemCompra.FieldByName(u"ANO_ORDEM_COMPRA"_s).SetAsFloat(2025);
+        motor->RxMemoryOrdemCompra.FieldByName(u"NUMERO_ORDEM_COMPRA"_s).SetAsString(u"77"_s);
+        motor->RxMemoryOrdemCompra.Post();
+        GravaComSucesso();
+        const double nota = motor->NotaGravada;
+        EXPECT_EQ(
+            Valor(
+                "SELECT COUNT(*) FROM KORDA_MAT.ORDEM_COMPRA_ENTREGUE WHERE SEQUENCIAL_NOTA_ENTRADA = :1 AND "
+                "NUMERO_ORDEM_COMPRA = 77 AND ANO_ORDEM_COMPRA = 2025",
+                {nota})
+                .toInt(),
+            1);
+        int atualizacoes = 0;
+        for (const auto& c : hostdb::gravacaoXmlCalls(Handle()))
+            if (c.routine == u"KORDA_MAT.PKG_NOTA_ENTRADA.ATUALIZAORDEMCOMPRA" &&
+                c.invoice == std::llround(nota))
+                ++atualizacoes;
+        EXPECT_EQ(atualizacoes, fechamento ? 0 : 1);
+    }
+}
+
+TEST_F(GravacaoTest, IncidentReportsAreLinkedAndThePickedRuleKeptUnlessPaidByCard)
+{
+    Executa("INSERT INTO KORDA_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, TIPO) VALUES (1, 'CT'), (2, 'BL')");
+    Executa("INSERT INTO KORDA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, ID_ESPECIE_COBRANCA) VALUES (9, 2), (10, 1)");
+    Executa("INSERT INTO KORDA_VEN.BOLETIM_OCORRENCIA_DEV (ID_BOLETIM_OCORRENCIA_DEV, SEQUENCIAL_PEDIDO, "
+            "OPERACAO) "
+            "VALUES (5, 9, 'D'), (6, 9, 'R'), (7, 10, 'D')");
+    struct Caso {
+        std::vector<int> boletins;
+        const char16_t* regra;
+    } casos[] = {{{5, 6}, u"C"}, {{7}, u"R"}};
+    for (const Caso& c : casos) {
+        Executa("DELETE FROM KORDA_MAT.NOTA_ENTRADA");
+        Prepara(documentos::NFe({Item{}}));
+        motor->solicita_boletim_ocorrencia = 1;
+        motor->tela.GRB_RegraFinanceira = true;
+        motor->RegraFinanceira = u"C"_s;
+        for (int bo : c.boletins) {
+            motor->RxMemoryBO.Append();
+            motor->RxMemoryBO.FieldByName(u"ID_BOLETIM_OCORRENCIA_DEV"_s).SetAsFloat(bo);
+            motor->RxMemoryBO.Post();
+        }
+        GravaComSucesso();
+        const double nota = motor->NotaGravada;
+        EXPECT_EQ(
+            Valor(
+                "SELECT REGRA_FINANCEIRA_DEVOLUCAO FROM KORDA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA "
+                "= :1",
+                {nota})
+                .toString()
+                .toStdString(),
+            QString::fromUtf16(c.regra).toStdString());
+        EXPECT_EQ(motor->cxDB_RegraFinanceiraHabilitado, c.regra == std::u16string_view(u"C"));
+        EXPECT_EQ(Valor("SELECT NVL(NOTA_ENTRADA, 0) FROM KORDA_VEN.BOLETIM_OCORRENCIA_DEV WHERE "
+                        "SEQUENCIAL_NOTA_ENTRADA = :1 AND ID_BOLETIM_OCORRENCIA_DEV = :2",
+                        {nota, c.boletins[0]})
+                      .toInt(),
+                  1);
+    }
+    // The report of a return operation ('R') is never linked.
+    EXPECT_TRUE(Valor("SELECT SEQUENCIAL_NOTA_ENTRADA FROM KORDA_VEN.BOLETIM_OCORRENCIA_DEV WHERE "
+                      "ID_BOLETIM_OCORRENCIA_DEV = 6")
+                    .isNull());
+}
+
+TEST_F(GravacaoTest, AnAdvanceTitleIsTakenOverWithItsOwnCostsAndApproval)
+{
+    Executa("INSERT INTO KORDA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_FORNECEDOR, VALOR, "
+            "SITUACAO_APROVACAO) VALUES (700, 500, 100, 'P')");
+    Prepara(documentos::NFe({Item{}}));
+    motor->RxMTitulos.Append();
+    motor->RxMTitulos.FieldByName(u"Fornecedor"_s).SetAsFloat(500);
+    motor->RxMTitulos.FieldByName(u"Valor"_s).SetAsFloat(100);
+    motor->RxMTitulos.FieldByName(u"DataVencimento"_s).SetAsDateTime(kEntrada);
+    motor->RxMTitulos.FieldByName(u"Aprovado"_s).SetAsInteger(1);
+    motor->RxMTitulos.FieldByName(u"Adiantamento"_s).SetAsInteger(1);
+    motor->RxMTitulos.FieldByName(u"SequencialTitulo"_s).SetAsFloat(700);
+    motor->RxMTitulos.Post();
+    GravaComSucesso();
+    EXPECT_EQ(Conta("KORDA_FIN.TITULO_PAGAR"), 1);
+    EXPECT_EQ(
+        Valor(
+            "SELECT SEQUENCIAL_NOTA_ENTRADA FROM KORDA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = 700")
+            .toFloat(),
+        motor->NotaGravada);
+    EXPECT_EQ(
+        Valor("SELECT SITUACAO_APROVACAO FROM KORDA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = 700")
+            .toString(),
+        u"A"_s);
+}
+
+TEST_F(GravacaoTest, AnItemWithoutBasesTakesTheComputedBaseRoundedHalfToEven)
+{
+    struct Caso {
+        const char16_t* valor;
+        double base;
+    } casos[] = {{u"10.125", 10.12}, {u"10.375", 10.38}};
+    for (const Caso& c : casos) {
+        Executa("DELETE FROM KORDA_MAT.NOTA_ENTRADA");
+        Item i;
+        i.vProd = QString::fromUtf16(c.valor);
+        i.icms =
+            u"<ICMS00><orig>0</orig><CST>00</CST><vBC>0</vBC><pICMS>12.00</pICMS><vICMS>0</vICMS></ICMS00>"_s;
+        Prepara(documentos::NFe({i}));
+        Muda(1, "IpiPara", u"50"_s);
+        Muda(1, "ProdutoValor", rtl::StrToFloat(QString(i.vProd).replace(u'.', u',')));
+        Muda(1, "BaseCalculoIPI", 0.0);
+        Muda(1, "BaseCalculoIcms", 0.0);
+        GravaComSucesso();
+        EXPECT_DOUBLE_EQ(Valor("SELECT BASE_CALCULO_IPI FROM KORDA_MAT.ITEM_ENTRADA").toFloat(), c.base);
+        EXPECT_DOUBLE_EQ(Valor("SELECT BASE_CALCULO_ICMS FROM KORDA_MAT.ITEM_ENTRADA").toFloat(), c.base);
+        Executa("DELETE FROM KORDA_MAT.ITEM_ENTRADA");
+    }
+}
+
+TEST_F(GravacaoTest, EveryCteSaveLearnsItsOwnLineParameter)
+{
+    for (const int categoria : {1, 2}) {
+        Executa("DELETE FROM KORDA_MAT.NOTA_ENTRADA");
+        Carrega(documentos::CTe(), u"CTE"_s);
+        Executa("INSERT INTO KORDA_FIN.CIDADE (ID_CIDADE, CODIGO_MUNICIPIO_IBGE) VALUES (:1, 3550308)",
+                {categoria});
+        Categoria(categoria);
+        ASSERT_EQ(motor->RxMemoryData.RecordCount(), 1);
+        motor->RxMemoryData.First();
+        motor->Atribui("ProdutoPara", u"1001"_s);
+        motor->Atribui("CfopPara", u"2353"_s);
+        motor->Atribui("IcmsPara", u"000"_s);
+        motor->Atribui("IpiPara", u"49"_s);
+        motor->Atribui("CofinsPara", u"70"_s);
+        motor->Atribui("CodigoAlmoxarifado", 5);
+        motor->RxMemoryData.Post();
+        ui::testing::DialogScript script;
+        script.expect(u"Documento 321 - Dados Importados com sucesso."_s);
+        motor->B_GravaClick();
+        EXPECT_EQ(Valor("SELECT TIPO_FRETE FROM KORDA_MAT.NOTA_ENTRADA").toString(), u"C"_s);
+        EXPECT_EQ(
+            Valor("SELECT BASE_CALCULO_ICMS FROM KORDA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :1",
+                  {motor->NotaGravada})
+                .toFloat(),
+            100.01);
+        EXPECT_EQ(Valor("SELECT CODIGO_MATERIAL FROM KORDA_MAT.PARAMETRO_IMPORT_XML_CTE WHERE "
+                        "SEQUENCIAL_CATEGORIA_ENTRADA = :1 AND MATERIAL_DESCRICAO_DE = 'FRETE'",
+                        {categoria})
+                      .toInt(),
+                  1001);
+        // The end municipality has a city, the start none.
+        EXPECT_EQ(Valor("SELECT NVL(ORIGEM_FRETE, 0) || '/' || DESTINO_FRETE FROM KORDA_MAT.NOTA_ENTRADA")
+                      .toString()
+                      .toStdString(),
+                  "0/" + std::to_string(categoria));
+        Executa("DELETE FROM KORDA_FIN.CIDADE");
+    }
 }
 
 class ConfirmacaoTest : public GravacaoTest {
