@@ -79,10 +79,10 @@ protected:
 
     // Loads the document, picks category 1 and completes every row as the
     // user does: material (when given), codes and warehouse.
-    void Prepara(const QString& xml, const QStringList& materiais = {})
+    void Prepara(const QString& xml, const QStringList& materiais = {}, int categoria = 1)
     {
         Carrega(xml);
-        Categoria(1);
+        Categoria(categoria);
         const int linhas = motor->RxMemoryData.RecordCount();
         for (int i = 0; i < linhas; ++i) {
             Linha(i + 1);
@@ -652,6 +652,40 @@ TEST_F(GravacaoTest, EveryCteSaveLearnsItsOwnLineParameter)
                   "0/" + std::to_string(categoria));
         Executa("DELETE FROM KORDA_FIN.CIDADE");
     }
+}
+
+TEST_F(GravacaoTest, AReturnNeedsTheIssuerAsCustomer)
+{
+    Executa(
+        "UPDATE KORDA_MAT.CATEGORIA_NOTA_ENTRADA SET DEVOLUCAO = 1 WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 2");
+    Prepara(documentos::NFe({Item{}}), {}, 2);
+    EXPECT_EQ(
+        ErroAoGravar().toStdString(),
+        "Erro ao importar nota 12345 -  - Atenção! Para notas de devolução a entidade cadastrada deve ser um "
+        "Cliente.");
+    EXPECT_EQ(Conta("KORDA_MAT.NOTA_ENTRADA"), 0);
+}
+
+TEST_F(GravacaoTest, ACteWhoseReferencedInvoiceIsNotClosedIsRefused)
+{
+    const QString chave = u"35251111111111000111550010000000011000000010"_s;
+    Executa("INSERT INTO KORDA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, CHAVE_ACESSO_NFE, "
+            "SITUACAO) VALUES (900, 1, :1, 'D')",
+            {chave});
+    Carrega(documentos::CTe({}, u"100.01"_s, u"CTe35251122222222000122570010000003211000003210"_s,
+                            u"<infNFe><chave>%1</chave></infNFe>"_s.arg(chave)),
+            u"CTE"_s);
+    Categoria(1);
+    ASSERT_EQ(motor->RxMemoryDocRelacionados.RecordCount(), 1);
+    ui::testing::DialogScript script;
+    script
+        .expect(
+            u"Atenção! A Nota de Entrada correspondente a Nota informada em \"Documentos Referenciados\" não "
+            u"está \"FECHADA\"!\rChave de acesso: "_s +
+            chave + u"\rÉ necessário fechar essa nota primeiro."_s)
+        .ofType(ui::mtError);
+    EXPECT_THROW(motor->B_GravaClick(), rtl::AbortException);
+    EXPECT_EQ(Conta("KORDA_MAT.NOTA_ENTRADA"), 1);
 }
 
 class ConfirmacaoTest : public GravacaoTest {
