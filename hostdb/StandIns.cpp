@@ -25,6 +25,7 @@
 #include "hostdb/standins/CustoStandIns.h"
 #include "hostdb/standins/AdiantamentoStandIns.h"
 #include "hostdb/standins/StandIns_Adiantamento_DePara.h"
+#include "hostdb/standins/GravacaoXmlStandIns.h"
 
 namespace hostdb {
 
@@ -55,6 +56,7 @@ void registerStandIns()
     registerItensPeriferiaStandIns();
     registerAdiantamentoStandIns();
     registerAdiantamentoDeParaStandIns();
+    registerGravacaoXmlStandIns();
 }
 
 } // namespace hostdb

@@ -1,7 +1,9 @@
 // The supplier XML mapping on a 990-item NF-e: the items' supplier side
 // against a bare pugixml parse and walk, and the whole mapping lookup (50
 // distinct supplier codes, manual and automatic taxes) against its own
-// statements replayed through plain sqlite3 plus that parse.
+// statements replayed through plain sqlite3 plus that parse. The save of the
+// mapped document (its transaction and its XML) against its own statements
+// replayed through plain sqlite3 in one transaction.
 
 #include "bench/MedianRatio.h"
 
@@ -25,6 +27,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -106,19 +109,32 @@ struct Banco {
         Executa("INSERT INTO KORDA_FIS.PARAMETRO_IMP_ENT_PISCOFINS (ID_PARAMETRO_IMP_ENT_PISCOFINS, "
                 "SEQUENCIAL_CATEGORIA_ENTRADA, CODIGO_SITUACAO_TRIBUTARIA, ALIQUOTA_PIS, ALIQUOTA_COFINS) "
                 "VALUES (3, 1, '50', 1.65, 7.6)");
+        Executa("INSERT INTO KORDA_MAT.ALMOXARIFADO (CODIGO_ALMOXARIFADO, CODIGO_EMPRESA, DESCRICAO) VALUES "
+                "(5, 1, "
+                "'Central')");
         for (int i = 0; i < kCodigos; ++i) {
             const QString m = QString::number(1000 + i);
             db::Params p;
+            banco->Execute(
+                QStringLiteral(
+                    "INSERT INTO KORDA_MAT.ESTOQUE (CODIGO_ALMOXARIFADO, CODIGO_MATERIAL) VALUES (5, %1)")
+                    .arg(m),
+                p);
             banco->Execute(
                 QStringLiteral("INSERT INTO KORDA_MAT.MATERIAL (CODIGO_MATERIAL, NOME, "
                                "CODIGO_UNIDADE_MEDIDA, SITUACAO) VALUES (%1, 'Material %1', 'UN', 'D')")
                     .arg(m),
                 p);
             banco->Execute(
-                QStringLiteral("INSERT INTO KORDA_MAT.CONVERSAO_UNIDADE VALUES (%1, 'UN', 'UN', 1)").arg(m),
+                QStringLiteral(
+                    "INSERT INTO KORDA_MAT.CONVERSAO_UNIDADE (CODIGO_MATERIAL, CODIGO_UNIDADE_MEDIDA, "
+                    "UNIDADE_MEDIDA_CONVERSAO, FATOR_CONVERSAO) VALUES (%1, 'UN', 'UN', 1)")
+                    .arg(m),
                 p);
             banco->Execute(
-                QStringLiteral("INSERT INTO KORDA_MAT.MATERIAL_FORNECEDOR VALUES (%1, 500, 'P-%2')")
+                QStringLiteral(
+                    "INSERT INTO KORDA_MAT.MATERIAL_FORNECEDOR (CODIGO_MATERIAL, CODIGO_FORNECEDOR, "
+                    "CODIGO_MATERIAL_FORNECEDOR) VALUES (%1, 500, 'P-%2')")
                     .arg(m)
                     .arg(i),
                 p);
@@ -138,9 +154,8 @@ Banco& Base()
     return b;
 }
 
-void Mapeia()
+void Mapeia(TDeParaMotor& m)
 {
-    TDeParaMotor m;
     m.XMLDocument1 = Texto();
     m.CodigoEmpresa = 1;
     m.UfEmpresa = QStringLiteral("SP");
@@ -155,6 +170,35 @@ void Mapeia()
         std::fprintf(stderr, "mapped %d of %d items\n", m.RxMemoryData.RecordCount(), kItens);
         std::abort();
     }
+}
+
+void Mapeia()
+{
+    TDeParaMotor m;
+    Mapeia(m);
+}
+
+// The mapped document as the user leaves it to be saved: every row with its
+// codes and warehouse.
+void Completa(TDeParaMotor& m)
+{
+    for (m.RxMemoryData.First(); !m.RxMemoryData.Eof(); m.RxMemoryData.Next()) {
+        m.RxMemoryData.Edit();
+        for (const auto& [campo, valor] : {std::pair{"CfopPara", "1102"}, std::pair{"IcmsPara", "000"},
+                                           std::pair{"IpiPara", "00"}, std::pair{"CofinsPara", "50"}})
+            if (m.Campo(campo).AsString().isEmpty())
+                m.Campo(campo).SetAsString(QString::fromUtf8(valor));
+        m.Campo("CodigoAlmoxarifado").SetAsFloat(5);
+        m.RxMemoryData.Post();
+    }
+    m.DataEmissaoEdit = QStringLiteral("03/11/2025");
+}
+
+// The save's writes: the transaction and the XML stored after it.
+void Grava(TDeParaMotor& m)
+{
+    m.GravaNotaEmTransacao();
+    m.gravaXMLNotaEntrada(m.NotaGravada);
 }
 
 // Every statement our mapping runs, with its values, for the replay.
@@ -243,10 +287,71 @@ void BM_SqliteReplay(benchmark::State& state)
     }
 }
 
+void BM_Gravacao(benchmark::State& state)
+{
+    Base().Automatico(false);
+    try {
+        for (auto _ : state) {
+            state.PauseTiming();
+            TDeParaMotor m;
+            Mapeia(m);
+            Completa(m);
+            state.ResumeTiming();
+            Grava(m);
+        }
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+    }
+}
+
+void BM_GravacaoReplay(benchmark::State& state)
+{
+    Base().Automatico(false);
+    auto* handle = static_cast<sqlite3*>(Base().banco->Handle());
+    TDeParaMotor m;
+    Mapeia(m);
+    Completa(m);
+    g_comandos.clear();
+    sqlite3_trace_v2(handle, SQLITE_TRACE_STMT, Rastreia, nullptr);
+    try {
+        Grava(m);
+    } catch (const std::exception& e) {
+        sqlite3_trace_v2(handle, 0, nullptr, nullptr);
+        state.SkipWithError(e.what());
+        return;
+    }
+    sqlite3_trace_v2(handle, 0, nullptr, nullptr);
+    state.counters["statements"] = double(g_comandos.size());
+    std::printf("save of %d items: %zu statements\n", kItens, g_comandos.size());
+    // The replay writes the same invoice again, each time rolled back.
+    const std::string nota = std::to_string(std::llround(m.NotaGravada));
+    for (const char* t : {"KORDA_MAT__ITEM_ENTRADA", "KORDA_MAT__NOTA_ENTRADA"})
+        sqlite3_exec(handle,
+                     (std::string("DELETE FROM ") + t + " WHERE SEQUENCIAL_NOTA_ENTRADA = " + nota).c_str(),
+                     nullptr, nullptr, nullptr);
+    for (auto _ : state) {
+        sqlite3_exec(handle, "BEGIN", nullptr, nullptr, nullptr);
+        for (const std::string& sql : g_comandos) {
+            if (sql == "BEGIN" || sql == "COMMIT" || sql.rfind("BEGIN", 0) == 0 ||
+                sql.rfind("COMMIT", 0) == 0)
+                continue;
+            sqlite3_stmt* s = nullptr;
+            sqlite3_prepare_v2(handle, sql.c_str(), int(sql.size()), &s, nullptr);
+            while (sqlite3_step(s) == SQLITE_ROW)
+                for (int c = 0; c < sqlite3_column_count(s); ++c)
+                    benchmark::DoNotOptimize(sqlite3_column_text(s, c));
+            sqlite3_finalize(s);
+        }
+        sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+}
+
 BENCHMARK(BM_PugixmlParseWalk)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LadoFornecedor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Mapeamento)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SqliteReplay)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Gravacao)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GravacaoReplay)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -264,6 +369,7 @@ int main(int argc, char** argv)
                 reporter.ratio("BM_Mapeamento/0", "BM_SqliteReplay/0"));
     std::printf("mapping, automatic taxes / replay: %.2f\n",
                 reporter.ratio("BM_Mapeamento/1", "BM_SqliteReplay/1"));
+    std::printf("save / its statements replayed: %.2f\n", reporter.ratio("BM_Gravacao", "BM_GravacaoReplay"));
     // The ratios are the point of the run: out before the teardown.
     std::fflush(stdout);
     return 0;

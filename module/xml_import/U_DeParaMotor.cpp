@@ -1,4 +1,5 @@
 #include "module/xml_import/U_DeParaMotor.h"
+#include "module/xml_import/U_DeParaGrava.h"
 
 #include "module/framework/Excecao.h"
 #include "module/framework/U_PesquisaGlobal2.h"
@@ -309,30 +310,33 @@ bool TDeParaMotor::CarregaTitulosFreteAutomatico(double adiantamentos)
 
 // Referenced documents -------------------------------------------------------
 
+QString SQLBuscaNotaEntradaSaida()
+{
+    return QStringLiteral(
+        "SELECT NE.SEQUENCIAL_NOTA_ENTRADA SEQUENCIAL_NOTA, NE.ESPECIE, NE.SERIE, NE.NOTA_ENTRADA "
+        "DOCUMENTO,\n"
+        "       NE.DATA_EMISSAO, NE.VALOR_TOTAL, NE.SITUACAO, M.CODIGO CODIGO_MODELO_DOCUMENTO,\n"
+        "       'Entrada' TIPO_DOC\n"
+        "  FROM KORDA_MAT.NOTA_ENTRADA NE\n"
+        "  LEFT JOIN KORDA_MAT.CATEGORIA_NOTA_ENTRADA C\n"
+        "    ON C.SEQUENCIAL_CATEGORIA_ENTRADA = NE.SEQUENCIAL_CATEGORIA_ENTRADA\n"
+        "  LEFT JOIN KORDA_FIS.MODELO_DOCUMENTO_EFD M\n"
+        "    ON M.ID_MODELO_DOCUMENTO_EFD = NVL(NE.ID_MODELO_DOCUMENTO_EFD, C.ID_MODELO_DOCUMENTO_EFD)\n"
+        " WHERE NE.CODIGO_EMPRESA = :CODIGO_EMPRESA AND NE.CHAVE_ACESSO_NFE = :CHAVE\n"
+        "UNION ALL\n"
+        "SELECT NS.SEQUENCIAL_NOTA_SAIDA, NS.ESPECIE, NS.SERIE, NS.NOTA_SAIDA, NS.DATA_EMISSAO, "
+        "NF.VALOR_TOTAL,\n"
+        "       NF.SITUACAO, M.CODIGO, 'Saida'\n"
+        "  FROM KORDA_MAT.NOTA_SAIDA NS\n"
+        "  JOIN KORDA_NFE.NOTA_FISCAL NF ON NF.ID_NOTA_FISCAL = NS.ID_NOTA_FISCAL\n"
+        "  LEFT JOIN KORDA_FIS.MODELO_DOCUMENTO_EFD M ON M.ID_MODELO_DOCUMENTO_EFD = "
+        "NF.ID_MODELO_DOCUMENTO_EFD\n"
+        " WHERE NS.CODIGO_EMPRESA = :CODIGO_EMPRESA AND NF.CHAVE_ACESSO = :CHAVE");
+}
+
 void TDeParaMotor::AdicionaDocumentoReferenciado(const QString& Chave, const QString& EspecieNaoEncontrada)
 {
-    const auto q = AbreSQL(
-        QStringLiteral(
-            "SELECT NE.SEQUENCIAL_NOTA_ENTRADA SEQUENCIAL_NOTA, NE.ESPECIE, NE.SERIE, NE.NOTA_ENTRADA "
-            "DOCUMENTO,\n"
-            "       NE.DATA_EMISSAO, NE.VALOR_TOTAL, NE.SITUACAO, M.CODIGO CODIGO_MODELO_DOCUMENTO,\n"
-            "       'Entrada' TIPO_DOC\n"
-            "  FROM KORDA_MAT.NOTA_ENTRADA NE\n"
-            "  LEFT JOIN KORDA_MAT.CATEGORIA_NOTA_ENTRADA C\n"
-            "    ON C.SEQUENCIAL_CATEGORIA_ENTRADA = NE.SEQUENCIAL_CATEGORIA_ENTRADA\n"
-            "  LEFT JOIN KORDA_FIS.MODELO_DOCUMENTO_EFD M\n"
-            "    ON M.ID_MODELO_DOCUMENTO_EFD = NVL(NE.ID_MODELO_DOCUMENTO_EFD, C.ID_MODELO_DOCUMENTO_EFD)\n"
-            " WHERE NE.CODIGO_EMPRESA = :CODIGO_EMPRESA AND NE.CHAVE_ACESSO_NFE = :CHAVE\n"
-            "UNION ALL\n"
-            "SELECT NS.SEQUENCIAL_NOTA_SAIDA, NS.ESPECIE, NS.SERIE, NS.NOTA_SAIDA, NS.DATA_EMISSAO, "
-            "NF.VALOR_TOTAL,\n"
-            "       NF.SITUACAO, M.CODIGO, 'Saida'\n"
-            "  FROM KORDA_MAT.NOTA_SAIDA NS\n"
-            "  JOIN KORDA_NFE.NOTA_FISCAL NF ON NF.ID_NOTA_FISCAL = NS.ID_NOTA_FISCAL\n"
-            "  LEFT JOIN KORDA_FIS.MODELO_DOCUMENTO_EFD M ON M.ID_MODELO_DOCUMENTO_EFD = "
-            "NF.ID_MODELO_DOCUMENTO_EFD\n"
-            " WHERE NS.CODIGO_EMPRESA = :CODIGO_EMPRESA AND NF.CHAVE_ACESSO = :CHAVE"),
-        {{"CODIGO_EMPRESA", CodigoEmpresa}, {"CHAVE", Chave}});
+    const auto q = AbreSQL(SQLBuscaNotaEntradaSaida(), {{"CODIGO_EMPRESA", CodigoEmpresa}, {"CHAVE", Chave}});
     db::MemDataset& d = RxMemoryDocRelacionados;
     const auto campo = [&d](const char* nome) -> db::Field& {
         return d.FieldByName(QString::fromUtf8(nome));

@@ -31,7 +31,11 @@
 #include <vector>
 
 namespace db {
+class Params;
 class Query;
+} // namespace db
+namespace edoc {
+class DocumentComponent;
 }
 namespace xml {
 class Document;
@@ -52,6 +56,7 @@ public:
     QString nChaveAcesso, nEspecie, UfEmpresa;
     double codigo_fornecedor = 0;
     double CodigoEmpresa = 0;
+    // The Deruv UVa batch's account and cost object.
     double MultiCte_CONTA = 0, MultiCte_OBJETO_CUSTO = 0;
     QString MultiCte_DESCR_CONTA_CONTABIL_MC, MultiCte_DESCR_OBJETO_CUSTO_MC;
 
@@ -277,14 +282,11 @@ public:
     void MostraDistribuicaoItem();
     void RateiaCustoOrdemCompra();
     void GeraCustoMultiCte();
-    // The Deruv UVa batch's account and cost object.
-    double MultiCte_CONTA = 0, MultiCte_OBJETO_CUSTO = 0;
     // Lookups of the material among the linked orders (kind 0 with orders),
     // of the accounts (kind 8) and of the cost objects (kind 9).
     QString SQLPesquisaMaterialOrdens();
     QString SQLPesquisaConta();
     QString SQLPesquisaObjetoCusto();
-    QString MultiCte_DESCR_CONTA_CONTABIL_MC, MultiCte_DESCR_OBJETO_CUSTO_MC;
 
 private:
     void LigaEventosVinculos();
@@ -310,6 +312,56 @@ private:
     std::unique_ptr<db::Query> m_qTituloAdiantamento;
 
 public:
+    // The save of the mapped invoice (B_GravaClick) ------------------------
+    // Checks first (nothing written), then one transaction for the invoice
+    // and everything linked and learned, then the hand-over to the editor.
+    void B_GravaClick();
+    // The steps, each on its own so the earlier layouts' saves can run the
+    // same sequence with their own switches.
+    void VerificaAntesDeGravar(); // checks 1 to 11 and the key already imported
+    void GravaNotaEmTransacao();  // steps 12 to 26
+    void AposGravar();            // steps 27 to 29
+    void VerificaCamposPara();    // step 13
+    void VerificaDistribuicaoCusto();
+    void VerificaTitulos();
+    void ResolveFornecedorCliente();
+    void GravaCabecalho();
+    void GravaOrdensCompraAnimais();
+    void GravaBoletinsOcorrencia();
+    bool verificaBOPedidoCartao(double Nota);
+    void GravaMaterialFornecedor();
+    void AgrupaItens();
+    void AprendeConversoesECodigos();
+    void GravaItens();
+    void gravaParametrosCte(const db::Params& Item);
+    void GravaDistribuicaoCusto();
+    void GravaOrdensCompra();
+    void GravaTitulos();
+    void gravaDocumentosReferenciados(double Nota);
+    void AtualizaCaixasTransferencia();
+    void gravaXMLNotaEntrada(double Nota);
+    void ConfirmaOperacaoDestinatario();
+    // The linked orders' keys ("year/number"), as Memo_OrdemCompra holds them.
+    QStringList LinhasOrdemCompra() const;
+
+    // Whether the user may still pick the "Regra Financeira" (a card-paid
+    // incident report forces 'R').
+    bool cxDB_RegraFinanceiraHabilitado = true;
+    // The screens the committed invoice is handed to; left empty when the
+    // workspace does not exist.
+    struct EntregaNota {
+        std::function<void(double Nota)> Abre; // the workspace's query and the editor on it
+        std::function<void()> Fecha;           // the editor's closing
+        std::function<void()> AlteraRegistro;  // the editor shown on it
+        std::function<void(bool)> Painel;      // "Aguarde, criando nota!"
+    } Entrega;
+    std::function<std::unique_ptr<edoc::DocumentComponent>(int codigoEmpresa)> CriaComponenteNFeDestinatario;
+    // Set by the commit: the invoice saved and whether its closing failed.
+    double NotaGravada = 0;
+    bool ImportadoComInconsistencias = false;
+    bool geraCustoMedio = false;
+    bool FormularioFechado = false;
+
 private:
     void CriaTabelas();
     void LigaEventosItens();
@@ -357,4 +409,14 @@ private:
     std::unique_ptr<TDeParaLayout> m_layout;
     ConsultaDePara q_CategoriaEntrada;
     int m_proximoTitulo = 1;
+
+    // The save's own state.
+    int ColunaCategoria(const char* nome) const;
+    void GravaItem(db::Params& p);
+    void RegrasImpostoItem(db::Params& p);
+    double BaseCalculada();
+    double m_ultimoAlmoxarifado = 0;
+    bool m_parametroCteAprendido = false;
+    double m_codigoCliente = 0;
+    double m_localCobranca = 0;
 };

@@ -99,6 +99,9 @@ void CriaItens(db::MemDataset& t, bool completa)
         t.AddField(QStringLiteral("NotaRemessa"), I);
         t.AddField(QStringLiteral("SequencialNotaSaida"), I);
     }
+    // The item rows of the save keep the returned remittance note.
+    if (!completa)
+        t.AddField(QStringLiteral("SequencialNotaSaida"), I);
     Cria(t, {{u"QtdeCxPc", I},
              {u"id_parametro_imp_ent_ICMS", F},
              {u"id_parametro_imp_ent_IPI", F},

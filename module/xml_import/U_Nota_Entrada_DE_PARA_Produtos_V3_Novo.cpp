@@ -76,9 +76,7 @@ TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::TF_Nota_Entrada_DE_PARA_Produtos_V3_No
     setWindowTitle(QStringLiteral("Importação de XML CTe 3.00 e NFe 4.00"));
     B_Novo->setText(QStringLiteral("&Imprimir Divergencias"));
     MostraBotao(B_Novo, false);
-    // "&Importar" saves the mapped invoice; the save is not part of this form yet.
     B_Grava->setText(QStringLiteral("&Importar"));
-    MostraBotao(B_Grava, false);
 
     auto* caixa = new QVBoxLayout(Panel_Client);
     auto* cabecalho = new QGridLayout;

@@ -56,6 +56,10 @@ public:
     db::Query Q_Divergencia;
     // Reflects the engine's state (labels, shown parts, editable columns).
     void AtualizaTela();
+    // "&Importar": the engine's save with the form's edits, handed to the
+    // workspace and the editor when they exist; the form closes after it.
+    void B_GravaClick(QObject* Sender) override;
+    void LigaEntrega();
 
     // Linked records, payables and cost distribution.
     QGroupBox *gbOrdemCompra = nullptr, *gbBoletimOcorrencia = nullptr, *GRB_RegraFinanceira = nullptr,

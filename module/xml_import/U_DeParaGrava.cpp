@@ -1,0 +1,164 @@
+#include "module/xml_import/U_DeParaGrava.h"
+
+#include "module/framework/Excecao.h"
+#include "module/framework/U_DataModule_Library.h"
+#include "module/invoice_entry/U_Nota_Entrada_Dados.h"
+#include "module/xml_import/U_DeParaMotor.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/rtl/Abort.h"
+#include "platform/rtl/Conversions.h"
+#include "platform/rtl/Rounding.h"
+
+db::Database& BancoGravacao()
+{
+    return BancoPorAlias(QString::fromUtf16(AliasBancoDados));
+}
+
+void ExecutaGravacao(const QString& sql, db::Params& p)
+{
+    BancoGravacao().Execute(sql, p);
+}
+
+void ExecutaGravacao(const QString& sql, std::initializer_list<std::pair<const char*, rtl::Variant>> valores)
+{
+    db::Params p;
+    for (const auto& [nome, valor] : valores)
+        Liga(p, nome, valor);
+    ExecutaGravacao(sql, p);
+}
+
+void Liga(db::Params& p, const char* nome, const rtl::Variant& valor)
+{
+    const QString n = QString::fromUtf8(nome);
+    db::Param* existente = p.FindParam(n);
+    (existente ? *existente : p.CreateParam(n)).SetValue(valor);
+}
+
+double ValorDocumento(const QString& texto)
+{
+    QString t = texto.trimmed();
+    if (t.isEmpty())
+        return 0;
+    t.replace(u'.', u',');
+    return rtl::StrToFloatDef(t, 0);
+}
+
+long long Centavos(double valor)
+{
+    return rtl::Round(valor * 100);
+}
+
+namespace {
+
+QString MensagemDe(const std::exception& e)
+{
+    if (const auto* x = dynamic_cast<const Excecao*>(&e))
+        return x->mensagem();
+    return QString::fromUtf8(e.what());
+}
+
+} // namespace
+
+void TDeParaMotor::B_GravaClick()
+{
+    VerificaAntesDeGravar();
+    const QString prefixo = QStringLiteral("Erro ao importar nota ") + NumeroNota + QStringLiteral(" - ");
+    db::Database& banco = BancoGravacao();
+    try {
+        GravaNotaEmTransacao();
+    } catch (const std::exception& e) {
+        if (banco.InTransaction())
+            banco.Rollback();
+        NotaGravada = 0;
+        throw Excecao(prefixo + MensagemDe(e));
+    }
+    // The invoice is committed: whatever fails now leaves it saved, and the
+    // user is told so (a second press is refused by the key already saved).
+    try {
+        AposGravar();
+    } catch (const std::exception& e) {
+        throw Excecao(prefixo +
+                      QStringLiteral("A nota de entrada foi gravada, mas houve falha após a gravação: ") +
+                      MensagemDe(e));
+    }
+}
+
+void TDeParaMotor::GravaNotaEmTransacao()
+{
+    db::Database& banco = BancoGravacao();
+    if (!banco.InTransaction())
+        banco.StartTransaction();
+    NotaGravada = 0;
+    geraCustoMedio = false;
+    m_parametroCteAprendido = false;
+    // Step 12: pending edits of the grids.
+    PostaSeEditando();
+    if (RxMDistribuicaoCusto.State() == db::DataSetState::Edit ||
+        RxMDistribuicaoCusto.State() == db::DataSetState::Insert)
+        RxMDistribuicaoCusto.Post();
+    VerificaCamposPara();
+    // Step 14: the cost rows of the linked orders, the batch and the freight.
+    RateiaCustoOrdemCompra();
+    GeraCustoMultiCte();
+    geraDistribuicaoCustoFrete();
+    // Step 15: the working copy of the cost distribution.
+    RxMDistribuicaoCusto.SetFiltered(false);
+    RxMDistribuicaoCustoAux.EmptyTable();
+    for (RxMDistribuicaoCusto.First(); !RxMDistribuicaoCusto.Eof(); RxMDistribuicaoCusto.Next()) {
+        RxMDistribuicaoCustoAux.Append();
+        for (const char* c : {"id_item", "ProdutoPara", "CodigoAlmoxarifado", "CodigoContaContabil", "Valor"})
+            RxMDistribuicaoCustoAux.FieldByName(QString::fromUtf8(c))
+                .SetValue(RxMDistribuicaoCusto.FieldByName(QString::fromUtf8(c)).Value());
+        const db::Field& objeto = RxMDistribuicaoCusto.FieldByName(QStringLiteral("CodigoObjetoCusto"));
+        if (!objeto.IsNull())
+            RxMDistribuicaoCustoAux.FieldByName(QStringLiteral("CodigoObjetoCusto")).SetValue(objeto.Value());
+        RxMDistribuicaoCustoAux.Post();
+    }
+    VerificaDistribuicaoCusto();
+    VerificaTitulos();
+    ResolveFornecedorCliente();
+    GravaCabecalho();
+    verificaOrdemCompraDireta();
+    GravaOrdensCompraAnimais();
+    GravaBoletinsOcorrencia();
+    GravaMaterialFornecedor();
+    AgrupaItens();
+    AprendeConversoesECodigos();
+    GravaItens();
+    GravaDistribuicaoCusto();
+    GravaOrdensCompra();
+    GravaTitulos();
+    gravaDocumentosReferenciados(NotaGravada);
+    AtualizaCaixasTransferencia();
+    // Step 26.
+    ImportadoComInconsistencias = false;
+    NotaGeradaPorXML = true;
+    if (banco.InTransaction())
+        banco.Commit();
+}
+
+void TDeParaMotor::AtualizaCaixasTransferencia()
+{
+    ExecutaGravacao(QStringLiteral("BEGIN\n"
+                                   "  BEGIN\n"
+                                   "    korda_pcp.pkg_ordem_transferencia.atualiza_qtde_cx_nota_entrada("
+                                   ":p_sequencial_nota_entrada);\n"
+                                   "  END;\n"
+                                   "END;"),
+                    {{"p_sequencial_nota_entrada", NotaGravada}});
+}
+
+int TDeParaMotor::ColunaCategoria(const char* nome) const
+{
+    if (!q_CategoriaEntrada || q_CategoriaEntrada->IsEmpty())
+        return 0;
+    return int(q_CategoriaEntrada->FieldByName(QString::fromUtf8(nome)).AsInteger());
+}
+
+bool LinhaMarcada(const db::Field& f)
+{
+    const QString t = f.AsString().trimmed();
+    return t == u"1" || t.compare(u"True", Qt::CaseInsensitive) == 0 ||
+           t.compare(u"S", Qt::CaseInsensitive) == 0;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+// What the steps of the mapping form's save share: the shared database and
+// statements run with values bound by name.
+
+#include "platform/db/Params.h"
+#include "platform/rtl/Variant.h"
+
+#include <QString>
+
+#include <initializer_list>
+#include <utility>
+
+namespace db {
+class Database;
+}
+
+db::Database& BancoGravacao();
+
+// Runs a statement (an anonymous block included) with its values bound.
+void ExecutaGravacao(const QString& sql, db::Params& p);
+void ExecutaGravacao(const QString& sql, std::initializer_list<std::pair<const char*, rtl::Variant>> valores);
+
+// Binds one value by name, adding the parameter when it is not there yet.
+void Liga(db::Params& p, const char* nome, const rtl::Variant& valor);
+
+// An amount as the document states it ("1234.56", empty for none) read with
+// the decimal comma: 0 when empty.
+double ValorDocumento(const QString& texto);
+
+// Cents of an amount, halves to even.
+long long Centavos(double valor);
+
+// The company's incoming and outgoing invoices of an access key
+// (:CODIGO_EMPRESA, :CHAVE), as the referenced documents are looked up.
+QString SQLBuscaNotaEntradaSaida();
+
+namespace db {
+class Field;
+}
+// The check "Agrupar Qtde*" of a mapping row is set.
+bool LinhaMarcada(const db::Field& f);

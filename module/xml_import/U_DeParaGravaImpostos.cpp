@@ -1,0 +1,140 @@
+// The taxes of one item written by the mapping form's save: whether each
+// tax is credited, and its rates, bases and values, by the company's
+// situation code.
+
+#include "module/framework/U_RotinasGlobais_FiscalBanco.h"
+#include "module/xml_import/U_DeParaGrava.h"
+#include "module/xml_import/U_DeParaMotor.h"
+#include "module/xml_import/U_DeParaSQL.h"
+#include "platform/db/Query.h"
+#include "platform/rtl/Rounding.h"
+
+namespace {
+
+QString Preenche3(const QString& codigo)
+{
+    return codigo.trimmed().rightJustified(3, u'0');
+}
+
+} // namespace
+
+double TDeParaMotor::BaseCalculada()
+{
+    const auto g = [this](const char* n) {
+        return RxMemoryDataAux.FieldByName(QString::fromUtf8(n)).AsFloat();
+    };
+    return rtl::RoundTiesToEven(g("ProdutoValor"), 2) - rtl::RoundTiesToEven(g("DescontoItem"), 2) +
+           rtl::RoundTiesToEven(g("DespesasAcessorias"), 2) + rtl::RoundTiesToEven(g("ValorFrete"), 2);
+}
+
+void TDeParaMotor::RegrasImpostoItem(db::Params& p)
+{
+    db::MemDataset& a = RxMemoryDataAux;
+    const auto g = [&a](const char* n) -> db::Field& { return a.FieldByName(QString::fromUtf8(n)); };
+    const bool cte = EhCTe();
+    const double totalNota = ValorDocumento(ValorTotal);
+    if (a.State() != db::DataSetState::Edit)
+        a.Edit();
+
+    // ICMS situation, read first: the automatic computation needs its kind.
+    const auto st =
+        AbreSQL(QStringLiteral("SELECT CODIGO_TIPO_TRIBUTACAO, SUBSTITUICAO_TRIBUTARIA, "
+                               "CODIGO_TIPO_REDUCAO\n"
+                               "  FROM KORDA_FIS.SITUACAO_TRIBUTARIA WHERE CODIGO_SITUACAO_TRIBUTARIA = "
+                               ":CODIGO"),
+                {{"CODIGO", Preenche3(g("IcmsPara").AsString())}});
+    const bool icmsIsento =
+        !st->IsEmpty() && st->FieldByName(QStringLiteral("CODIGO_TIPO_TRIBUTACAO")).AsInteger() != 1;
+    const bool substituicao =
+        !st->IsEmpty() && st->FieldByName(QStringLiteral("SUBSTITUICAO_TRIBUTARIA")).AsInteger() == 1;
+
+    // Automatic entry taxes: the item's ICMS base and value are worked out
+    // from the item being written.
+    if (vImpostoEntradaAutomatico) {
+        double aliquota = g("AliquotaIcms").AsFloat(), reducao = g("ReducaoIcms").AsFloat(), base = 0;
+        double descontoNota = 0, despesas = g("DespesasAcessorias").AsFloat(), valorIcms = 0;
+        const double desconto = g("DescontoItem").AsFloat();
+        const double valor = g("ProdutoValor").AsFloat();
+        ::CalculaIcmsItem(
+            aliquota, reducao, base, 0, valor - desconto, valor, despesas, g("ValorFrete").AsFloat(),
+            g("ValorIPI").AsFloat(),
+            st->IsEmpty() ? 1 : double(st->FieldByName(QStringLiteral("CODIGO_TIPO_TRIBUTACAO")).AsInteger()),
+            0, descontoNota, despesas, valorIcms, 1, 1, NotaGravada,
+            p.FindParam(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"))->AsFloat(), 0, 0, 0, desconto, 0, 0);
+        g("BaseCalculoIcms").SetAsFloat(base);
+        g("ValorIcms").SetAsFloat(valorIcms);
+    }
+
+    // IPI.
+    const rtl::Variant tipoIpi = PrimeiroValor(
+        QStringLiteral("SELECT CODIGO_TIPO_TRIBUTACAO FROM KORDA_FIS.SITUACAO_TRIBUTARIA_IPI WHERE "
+                       "CODIGO_SITUACAO_IPI = :CODIGO"),
+        {{"CODIGO", Preenche3(g("IpiPara").AsString())}});
+    double baseIpi = 0, aliquotaIpi = 0;
+    const bool ipiTributado = tipoIpi.isNull() || tipoIpi.toInt() == 1;
+    if (ipiTributado) {
+        aliquotaIpi = g("AliquotaIPI").AsFloat();
+        if (cte) {
+            baseIpi = totalNota;
+        } else {
+            if (g("BaseCalculoIPI").AsFloat() == 0)
+                g("BaseCalculoIPI").SetAsFloat(BaseCalculada());
+            baseIpi = g("BaseCalculoIPI").AsFloat();
+        }
+    }
+    Liga(p, "VALOR_IPI", g("ValorIPI").AsFloat());
+    Liga(p, "ALIQUOTA_IPI_NFE", aliquotaIpi);
+    Liga(p, "BASE_CALCULO_IPI", baseIpi);
+    Liga(p, "CREDITA_IPI", V_Categoria_CreditaIPI);
+    Liga(p, "IPI", g("AliquotaIPI").AsFloat());
+    if (aliquotaIpi > 0)
+        g("ValorIPI").SetAsFloat(baseIpi * aliquotaIpi / 100);
+    Liga(p, "VALOR_IPI_NFE", g("ValorIPI").AsFloat());
+
+    // ICMS.
+    Liga(p, "ICMS", icmsIsento ? 0.0 : g("AliquotaIcms").AsFloat());
+    Liga(p, "ALIQUOTA_ICMS_NFE", icmsIsento ? 0.0 : g("AliquotaIcms").AsFloat());
+    Liga(p, "VALOR_ICMS_NFE", icmsIsento ? 0.0 : g("ValorIcms").AsFloat());
+    Liga(p, "CREDITA_ICMS", V_Categoria_CreditaICMS);
+    Liga(p, "CREDITA_ICMS_ST", substituicao ? 1 : 0);
+    if (!cte && g("BaseCalculoIcms").AsFloat() == 0)
+        g("BaseCalculoIcms").SetAsFloat(BaseCalculada());
+    Liga(p, "BASE_CALCULO_ICMS", cte ? totalNota : g("BaseCalculoIcms").AsFloat());
+
+    // PIS/COFINS.
+    const auto pc = AbreSQL(QStringLiteral("SELECT CODIGO_TIPO_TRIBUTACAO, TRIBUTADO_ALIQUOTA_ZERO\n"
+                                           "  FROM KORDA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS\n"
+                                           " WHERE CODIGO_SITUACAO_PIS_COFINS = :CODIGO"),
+                            {{"CODIGO", g("CofinsPara").AsString().trimmed()}});
+    const bool pcTributado =
+        pc->IsEmpty() || (pc->FieldByName(QStringLiteral("CODIGO_TIPO_TRIBUTACAO")).AsInteger() == 1 &&
+                          pc->FieldByName(QStringLiteral("TRIBUTADO_ALIQUOTA_ZERO")).AsInteger() != 1);
+    const double aliqPis = pcTributado ? g("AliquotaPis").AsFloat() : 0;
+    const double aliqCofins = pcTributado ? g("AliquotaCofins").AsFloat() : 0;
+    Liga(p, "ALIQUOTA_PIS", aliqPis);
+    Liga(p, "ALIQUOTA_PERCENTUAL_PIS", aliqPis);
+    Liga(p, "ALIQUOTA_COFINS", aliqCofins);
+    Liga(p, "ALIQUOTA_PERCENTUAL_COFINS", aliqCofins);
+    Liga(p, "CREDITA_PIS", pcTributado ? 1 : 0);
+    Liga(p, "CREDITA_COFINS", pcTributado ? 1 : 0);
+    if (!cte) {
+        if (g("BaseCalculoPIS").AsFloat() == 0)
+            g("BaseCalculoPIS").SetAsFloat(BaseCalculada());
+        if (g("BaseCalculoCofins").AsFloat() == 0)
+            g("BaseCalculoCofins").SetAsFloat(BaseCalculada());
+    }
+    const double basePis = g("BaseCalculoPIS").AsFloat();
+    const double baseCofins = g("BaseCalculoCofins").AsFloat();
+    Liga(p, "BASE_CALCULO_PIS", basePis);
+    Liga(p, "BASE_CALCULO_COFINS", baseCofins);
+    if (aliqPis > 0)
+        g("ValorPIS").SetAsFloat(basePis * aliqPis / 100);
+    if (aliqCofins > 0)
+        g("ValorCofins").SetAsFloat(baseCofins * aliqCofins / 100);
+    Liga(p, "VALOR_PIS_NFE", pcTributado ? g("ValorPIS").AsFloat() : 0.0);
+    Liga(p, "VALOR_COFINS_NFE", pcTributado ? g("ValorCofins").AsFloat() : 0.0);
+    a.Post();
+
+    if (ipiTributado || !icmsIsento || substituicao || pcTributado)
+        geraCustoMedio = true;
+}

@@ -1,0 +1,64 @@
+// The mapping form's "&Importar": the edits handed to the engine, the
+// engine's save, and the committed invoice handed to the workspace and the
+// invoice editor.
+
+#include "module/invoice_editor/U_Nota_Entrada_Contrato.h"
+#include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
+#include "module/invoice_editor/U_Nota_Entrada_Fechamento.h"
+#include "module/invoice_editor/U_Nota_Entrada_Impostos.h"
+#include "module/invoice_editor/U_Nota_Entrada_Itens.h"
+#include "module/invoice_editor/U_Nota_Entrada_Titulos.h"
+#include "module/invoice_entry/U_Nota_Entrada_Novo.h"
+#include "module/xml_import/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
+
+#include <QLineEdit>
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::LigaEntrega()
+{
+    Motor.Entrega = {};
+    if (!F_Nota_Entrada_Novo || !F_Nota_Entrada_Detalhe_Novo)
+        return;
+    TF_Nota_Entrada_Novo* w = F_Nota_Entrada_Novo;
+    TF_Nota_Entrada_Detalhe_Novo* editor = F_Nota_Entrada_Detalhe_Novo;
+    Motor.Entrega.Abre = [this, w, editor](double nota) {
+        if (editor->Impostos)
+            editor->Impostos->SequenceNotaEntradaImportacao = nota;
+        if (editor->Itens)
+            editor->Itens->vNotaImportadaXML = true;
+        if (editor->Titulos && editor->Titulos->Contrato)
+            editor->Titulos->Contrato->v_numero_titulo = Motor.NumeroTitulo;
+        db::Query& q = w->Q_Nota_Entrada;
+        q.Close();
+        const auto liga = [&q](const char* nome, const rtl::Variant& v) {
+            if (db::Param* p = q.Params.FindParam(QString::fromUtf8(nome)))
+                p->SetValue(v);
+        };
+        liga("ELIMINAR_FILTRO_DATA", 1);
+        for (const char* s : {"ABERTA", "DIVERGENTE", "FECHADA", "ADVERTENCIA", "CANCELADA", "DENEGADA"})
+            liga(s, QStringLiteral("S"));
+        liga("CODIGO_EMPRESA", Motor.CodigoEmpresa);
+        liga("SEQUENCIAL_NOTA_ENTRADA", nota);
+        q.Open();
+        editor->MainTable = &q;
+    };
+    Motor.Entrega.Fecha = [editor] {
+        if (editor->Fechamento)
+            editor->Fechamento->b_conferir_notaClick(editor);
+    };
+    Motor.Entrega.AlteraRegistro = [w, editor] {
+        editor->HabilitaFornecedorOuCliente(
+            int(w->Q_Nota_Entrada.FieldByName(QStringLiteral("DEVOLUCAO")).AsInteger()));
+        editor->AlteraRegistro(w->Q_Nota_Entrada);
+    };
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::B_GravaClick(QObject*)
+{
+    ExecutaOnExit();
+    Motor.CategoriaEntradaTexto = edt_CategoriaEntrada->text();
+    Motor.DataEmissaoEdit = edt_DataEmissao->text();
+    LigaEntrega();
+    Motor.B_GravaClick();
+    if (Motor.FormularioFechado)
+        close();
+}

@@ -1,0 +1,198 @@
+// The checks of the mapping form's save: before anything is written
+// (checks 1 to 11 and the key already saved) and the mapping rows' "Para"
+// columns, checked first inside the transaction.
+
+#include "module/framework/Excecao.h"
+#include "module/framework/U_RotinasGlobais.h"
+#include "module/xml_import/U_DeParaGrava.h"
+#include "module/xml_import/U_DeParaMotor.h"
+#include "module/xml_import/U_DeParaSQL.h"
+#include "platform/db/Query.h"
+#include "platform/rtl/Abort.h"
+#include "platform/rtl/Conversions.h"
+#include "platform/rtl/FormatDateTime.h"
+#include "platform/rtl/ParseDateTime.h"
+#include "platform/ui/Dialogs.h"
+
+#include <cmath>
+
+namespace {
+
+const QString kInformacao = QStringLiteral(".:: Informação ::.");
+
+[[noreturn]] void Recusa(const QString& texto, unsigned icone = ui::MB_ICONINFORMATION)
+{
+    ui::MessageBox(texto, kInformacao, icone);
+    rtl::Abort();
+}
+
+[[noreturn]] void RecusaErro(const QString& texto)
+{
+    ui::MessageDlg(texto, ui::mtError, ui::mbOK);
+    rtl::Abort();
+}
+
+double DataServidor()
+{
+    return std::floor(PrimeiroValor(QStringLiteral("SELECT TRUNC(SYSDATE) FROM DUAL")).toFloat());
+}
+
+bool TemData(const QString& texto, double& data)
+{
+    rtl::TDateTime d = 0;
+    const QString t = texto.trimmed();
+    if (t.isEmpty() || t == u"/  /" || !rtl::TryStrToDate(t, d))
+        return false;
+    data = std::floor(d);
+    return true;
+}
+
+const QString kReferenciados = QStringLiteral("\"Documentos Referenciados\"");
+
+} // namespace
+
+QStringList TDeParaMotor::LinhasOrdemCompra() const
+{
+    QStringList linhas;
+    db::MemDataset& t = const_cast<db::MemDataset&>(RxMemoryOrdemCompra);
+    for (t.First(); !t.Eof(); t.Next())
+        linhas << QString::number(std::llround(t.FieldByName(QStringLiteral("ANO_ORDEM_COMPRA")).AsFloat())) +
+                      u'/' + t.FieldByName(QStringLiteral("NUMERO_ORDEM_COMPRA")).AsString().trimmed();
+    return linhas;
+}
+
+void TDeParaMotor::VerificaAntesDeGravar()
+{
+    // 1
+    if (CategoriaEdit() != 0)
+        SetSeqCategoriaEntrada(CategoriaEdit());
+    // 2 to 4: the server's date decides what "today" is.
+    if (DataEntrada.isNull())
+        Recusa(QStringLiteral("Operação não realizada! Data Entrada deve ser informada"));
+    const double hoje = DataServidor();
+    const double entrada = std::floor(DataEntrada.toDateTime());
+    if (entrada > hoje)
+        Recusa(QStringLiteral("Operação não realizada! Data Entrada não pode ser superior a data atual."));
+    double emissao = 0;
+    if (!TemData(DataEmissaoEdit, emissao) || emissao > hoje)
+        Recusa(
+            QStringLiteral("Operação não realizada! Data Emissão não pode ser superior a data atual ou Data "
+                           "Emissão não informada."));
+    // 5
+    if (CategoriaEdit() == 0)
+        Recusa(QStringLiteral("Operação não realizada! Categoria de Entrada deve ser informada."));
+    // 6
+    if (tela.gbOrdemCompra && RxMemoryOrdemCompra.IsEmpty() &&
+        PrimeiroValor(QStringLiteral("SELECT OBRIGATORIO_ORDEM_COMPRA FROM KORDA_MAT.CATEGORIA_NOTA_ENTRADA\n"
+                                     " WHERE SEQUENCIAL_CATEGORIA_ENTRADA = :CATEGORIA_ENTRADA"),
+                      {{"CATEGORIA_ENTRADA", CategoriaEdit()}})
+                .toInt() == 1)
+        Recusa(
+            QStringLiteral("Operação não realizada! Ordem de Compra deve ser preenchida, pois na Categoria "
+                           "Informada é Obrigatório."));
+    // 7
+    if (contrato_despesa == 1) {
+        if (rtl::StrToIntDef(this->contrato.edtContrato.trimmed(), 0) == 0)
+            Recusa(QStringLiteral("Operação não realizada! Contrato de Despesa deve ser preenchido, pois na "
+                                  "Categoria Informada é Obrigatório."));
+        if (!this->contrato.edtDataVencimento.isNull() && std::floor(this->contrato.edtDataVencimento.toDateTime()) < entrada)
+            Recusa(
+                QStringLiteral("Operação não realizada! A data de entrada da nota não pode ser maior que a "
+                               "data de vencimento da parcela do título do contrato"));
+    }
+    // 8, 9
+    if (ordem_compra_animais == 1 && RxMemoryOcAnimais.IsEmpty())
+        Recusa(
+            QStringLiteral("Operação não realizada! Uma Ordem de Compra de Animais deve ser informada, pois "
+                           "na Categoria Informada é Obrigatório."));
+    if (solicita_boletim_ocorrencia == 1 && RxMemoryBO.IsEmpty())
+        Recusa(QStringLiteral("Operação não realizada! Um Boletim de Ocorrência deve ser informado, pois na "
+                              "Categoria Informada é Obrigatório."));
+    // 10: every title, not only the one the grid stands on.
+    bool outroFornecedor = false;
+    for (RxMTitulos.First(); !RxMTitulos.Eof(); RxMTitulos.Next())
+        if (RxMTitulos.FieldByName(QStringLiteral("Fornecedor")).AsFloat() != codFornecNf)
+            outroFornecedor = true;
+    if (outroFornecedor) {
+        const QString pergunta = QStringLiteral(
+            "O Fornecedor informado no Título a Pagar é diferente do Fornecedor da Nota de "
+            "Entrada.\rDeseja realmente importar a nota, sendo o fornecedor do título diferente "
+            "do fornecedor da nota?");
+        if (ui::MessageDlg(pergunta, ui::mtConfirmation, ui::mbYes | ui::mbNo) != ui::mrYes)
+            Recusa(QStringLiteral("Operação não realizada!"));
+    }
+    // 11
+    if (EhCTe())
+        for (RxMemoryDocRelacionados.First(); !RxMemoryDocRelacionados.Eof();
+             RxMemoryDocRelacionados.Next()) {
+            const QString chave =
+                RxMemoryDocRelacionados.FieldByName(QStringLiteral("chaveacesso")).AsString();
+            const auto q =
+                AbreSQL(SQLBuscaNotaEntradaSaida(), {{"CODIGO_EMPRESA", CodigoEmpresa}, {"CHAVE", chave}});
+            const QString rodape = QStringLiteral("!\rChave de acesso: ") + chave + u'\r';
+            if (q->IsEmpty())
+                RecusaErro(
+                    QStringLiteral("Atenção! Não foi encontrada a Nota de Entrada ou Saída correspondente a "
+                                   "Nota informada em ") +
+                    kReferenciados + rodape + QStringLiteral("É necessário lança-la primeiro."));
+            const QString tipo = q->FieldByName(QStringLiteral("TIPO_DOC")).AsString().left(1).toUpper();
+            const QString situacao = q->FieldByName(QStringLiteral("SITUACAO")).AsString().trimmed();
+            if (tipo == u"E" && situacao != u"F")
+                RecusaErro(QStringLiteral("Atenção! A Nota de Entrada correspondente a Nota informada em ") +
+                           kReferenciados + QStringLiteral(" não está \"FECHADA\"") + rodape +
+                           QStringLiteral("É necessário fechar essa nota primeiro."));
+            if (tipo == u"S" && situacao != u"I")
+                RecusaErro(QStringLiteral("Atenção! A Nota de Saida correspondente a Nota informada em ") +
+                           kReferenciados + QStringLiteral(" não está \"AUTORIZADA\"") + rodape +
+                           QStringLiteral("É necessário verificar a situação da nota primeiro."));
+        }
+    // The document saved once (by this form or another import) is not saved
+    // again: the refusal of the intake list, before anything is written.
+    const auto existente =
+        AbreSQL(QStringLiteral("SELECT NOTA_ENTRADA, DATA_ENTRADA FROM KORDA_MAT.NOTA_ENTRADA\n"
+                               " WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA AND CHAVE_ACESSO_NFE = "
+                               ":CHAVE_ACESSO"),
+                {{"CODIGO_EMPRESA", CodigoEmpresa},
+                 {"CHAVE_ACESSO", QString(ChaveAcessoNFe).remove(QStringLiteral("NFe"))}});
+    if (!existente->IsEmpty())
+        throw Excecao(
+            QStringLiteral("Uma nota de entrada com esta chave de acesso já existe cadastrada no "
+                           "sistema\r\rDocumento: ") +
+            existente->FieldByName(QStringLiteral("NOTA_ENTRADA")).AsString() +
+            QStringLiteral("\rData de Entrada: ") +
+            rtl::FormatDateTime(QStringLiteral("dd/mm/yyyy"),
+                                existente->FieldByName(QStringLiteral("DATA_ENTRADA")).AsDateTime()) +
+            QStringLiteral("\rChave de Acesso: ") + QString(ChaveAcessoNFe).remove(QStringLiteral("NFe")));
+}
+
+void TDeParaMotor::VerificaCamposPara()
+{
+    RxMemoryData.DisableControls();
+    RxMemoryData.SetIndexFieldNames(QStringLiteral("ProdutoPara;AgruparMaterial"));
+    struct Exigido {
+        const char* campo;
+        const char16_t* nome;
+    };
+    static constexpr Exigido kExigidos[] = {{"ProdutoPara", u"do produto"},
+                                            {"CfopPara", u"do CFOP"},
+                                            {"IcmsPara", u"do ICMS"},
+                                            {"IpiPara", u"do IPI"},
+                                            {"CofinsPara", u"do Pis/Cofins"}};
+    try {
+        for (RxMemoryData.First(); !RxMemoryData.Eof(); RxMemoryData.Next()) {
+            if (!LinhaMarcada(Campo("AgruparMaterial"))) {
+                for (const Exigido& e : kExigidos)
+                    if (Campo(e.campo).AsString().trimmed().isEmpty())
+                        throw Excecao(QStringLiteral("Existe campo Para ") + QString::fromUtf16(e.nome) +
+                                      QStringLiteral(" que deve ser informado."));
+                validaCFOPOperacao();
+            }
+            if (vRealizaApontamentoRetornoNotaRemessa == 1 && Campo("SequencialNotaSaida").IsNull())
+                throw Excecao(QStringLiteral("Existe campo Nota Remessa que deve ser informado."));
+        }
+    } catch (...) {
+        RxMemoryData.EnableControls();
+        throw;
+    }
+    RxMemoryData.EnableControls();
+}
