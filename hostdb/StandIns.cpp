@@ -24,7 +24,6 @@
 #include "hostdb/standins/VinculosStandIns.h"
 #include "hostdb/standins/CustoStandIns.h"
 #include "hostdb/standins/AdiantamentoStandIns.h"
-#include "hostdb/standins/StandIns_Adiantamento_DePara.h"
 #include "hostdb/standins/GravacaoXmlStandIns.h"
 
 namespace hostdb {
@@ -55,7 +54,6 @@ void registerStandIns()
     registerCustoStandIns();
     registerItensPeriferiaStandIns();
     registerAdiantamentoStandIns();
-    registerAdiantamentoDeParaStandIns();
     registerGravacaoXmlStandIns();
 }
 

@@ -17,6 +17,8 @@ double centavos(double valor)
     return std::round(valor * 100) / 100;
 }
 
+// A receivable's open value: nothing once settled; else its value less
+// what it records as received and the receipts booked on it.
 Variant valorAberto(sqlite3* handle, std::vector<Variant>& args)
 {
     if (args.empty() || args[0].isNull())
@@ -30,39 +32,52 @@ Variant valorAberto(sqlite3* handle, std::vector<Variant>& args)
         return rtl::Null;
     if (baixa.toString() != QStringLiteral("-"))
         return Variant(0.0);
-    const double aberto =
-        scalar(
-            handle,
-            "SELECT NVL(R.VALOR, 0) - NVL((SELECT SUM(F.VALOR_LIQUIDO) FROM KORDA_FIN.RECEBIMENTO_FATURA F "
-            "WHERE F.SEQUENCIAL_TITULO_RECEBER = R.SEQUENCIAL_TITULO_RECEBER), 0) "
-            "FROM KORDA_FIN.TITULO_RECEBER R WHERE R.SEQUENCIAL_TITULO_RECEBER = :1",
-            {args[0]})
-            .toFloat();
+    const double aberto = scalar(handle,
+                                 "SELECT NVL(R.VALOR, 0) - NVL(R.VALOR_RECEBIDO, 0) - "
+                                 "NVL((SELECT SUM(F.VALOR_LIQUIDO) FROM KORDA_FIN.RECEBIMENTO_FATURA F "
+                                 "WHERE F.SEQUENCIAL_TITULO_RECEBER = R.SEQUENCIAL_TITULO_RECEBER), 0) "
+                                 "FROM KORDA_FIN.TITULO_RECEBER R WHERE R.SEQUENCIAL_TITULO_RECEBER = :1",
+                                 {args[0]})
+                              .toFloat();
     return Variant(centavos(std::max(0.0, aberto)));
 }
 
+// What an advance title has compensated: the receipts the settlement
+// transactions set against it and its parts compensated on invoices.
 Variant compensacaoAdiantamento(sqlite3* handle, std::vector<Variant>& args)
 {
     if (args.empty() || args[0].isNull())
-        return rtl::Null;
-    return scalar(handle,
-                  "SELECT SUM(F.VALOR_LIQUIDO) FROM KORDA_FIN.RECEBIMENTO_FATURA F "
-                  "WHERE F.ID_RECEBIMENTO_FATURA IN (SELECT B.ID_RECEBIMENTO_FATURA "
-                  "FROM KORDA_FIN.TRANSACAO_BAIXAS_EFETUADAS B, KORDA_FIN.TRANSACAO_RECEBER_PAGAR P "
-                  "WHERE P.ID_TRANSACAO = B.ID_TRANSACAO AND P.SEQUENCIAL_TITULO_PAGAR = :1)",
-                  {args[0]});
+        return Variant(0.0);
+    const double transacoes =
+        scalar(handle,
+               "SELECT NVL(SUM(F.VALOR_LIQUIDO), 0) FROM KORDA_FIN.RECEBIMENTO_FATURA F "
+               "WHERE F.ID_RECEBIMENTO_FATURA IN (SELECT B.ID_RECEBIMENTO_FATURA "
+               "FROM KORDA_FIN.TRANSACAO_BAIXAS_EFETUADAS B, KORDA_FIN.TRANSACAO_RECEBER_PAGAR P "
+               "WHERE P.ID_TRANSACAO = B.ID_TRANSACAO AND P.SEQUENCIAL_TITULO_PAGAR = :1)",
+               {args[0]})
+            .toFloat();
+    const double notas = scalar(handle,
+                                "SELECT NVL(SUM(VALOR), 0) FROM KORDA_FIN.COMPENSACAO_ADIANTAMENTO "
+                                "WHERE SEQUENCIAL_TITULO_PAGAR = :1",
+                                {args[0]})
+                             .toFloat();
+    return Variant(centavos(transacoes + notas));
 }
 
+// What reimburses an advance: each reimbursing receivable for the amount its
+// link names, else for its whole value.
 Variant valorRessarcimento(sqlite3* handle, std::vector<Variant>& args)
 {
     if (args.empty() || args[0].isNull())
         return Variant(0.0);
-    return Variant(centavos(scalar(handle,
-                                   "SELECT NVL(SUM(R.VALOR), 0) FROM KORDA_FIN.ADIANTAMENTO_RESARCIMENTO A, "
-                                   "KORDA_FIN.TITULO_RECEBER R WHERE A.ID_ADIANTAMENTO_FORNECEDOR = :1 "
-                                   "AND R.SEQUENCIAL_TITULO_RECEBER = A.SEQUENCIAL_TITULO_RECEBER",
-                                   {args[0]})
-                                .toFloat()));
+    return Variant(centavos(
+        scalar(handle,
+               "SELECT NVL(SUM(NVL(A.VALOR, R.VALOR)), 0) FROM KORDA_FIN.ADIANTAMENTO_RESARCIMENTO A "
+               "LEFT JOIN KORDA_FIN.TITULO_RECEBER R "
+               "ON R.SEQUENCIAL_TITULO_RECEBER = A.SEQUENCIAL_TITULO_RECEBER "
+               "WHERE A.ID_ADIANTAMENTO_FORNECEDOR = :1",
+               {args[0]})
+            .toFloat()));
 }
 
 } // namespace
@@ -71,14 +86,13 @@ void registerAdiantamentoStandIns()
 {
     using db::routines::Mode;
     using db::routines::registerRoutine;
-    registerRoutine(
-        {QStringLiteral("KORDA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO"), {Mode::In}, true, valorAberto});
+    registerRoutine({QStringLiteral("KORDA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO"), {}, true, valorAberto});
     registerRoutine({QStringLiteral("KORDA_FIN.PKG_TITULO_PAGAR.VALORCOMPENSACAOADIANTAMENTO"),
-                     {Mode::In},
+                     {},
                      true,
                      compensacaoAdiantamento});
     registerRoutine({QStringLiteral("KORDA_FIN.PKG_ADIANTAMENTO_FORNECEDOR.VALOR_RESSARCIMENTO"),
-                     {Mode::In},
+                     {},
                      true,
                      valorRessarcimento});
 }

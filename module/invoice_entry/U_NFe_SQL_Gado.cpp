@@ -31,9 +31,10 @@ QString primeiraPesagem(const QString& ordem, const QString& coluna)
 
 // 0 for cash (every day count 0), 1 for term, 2 when there is nothing to
 // tell by.
-QString indicadorPagamento(const QString& tabelaDias, const QString& condicao)
+QString indicadorPagamento(const QString& tabelaDias, const QString& dias, const QString& condicao)
 {
-    return u"(SELECT CASE WHEN COUNT(*) = 0 THEN 2 WHEN SUM(NVL(D.DIAS, 0)) = 0 THEN 0 ELSE 1 END\n"
+    return u"(SELECT CASE WHEN COUNT(*) = 0 THEN 2 WHEN SUM(NVL(D."_s + dias +
+           u", 0)) = 0 THEN 0 ELSE 1 END\n"
            "           FROM "_s +
            tabelaDias + u"\n          WHERE "_s + condicao + u')';
 }
@@ -56,7 +57,7 @@ QString resumoTransporte()
         indicadorPagamento(u"KORDA_PEC.ACERTO_FORMA_PAGAMENTO AF\n"
                            "           LEFT JOIN KORDA_MAT.FORMA_PAGAMENTO D ON D.CODIGO_FORMA_PAGAMENTO = "
                            "AF.CODIGO_FORMA_PAGAMENTO"_s,
-                           u"AF.ID_ACERTO = A.ID_ACERTO"_s) +
+                           u"DIAS"_s, u"AF.ID_ACERTO = A.ID_ACERTO"_s) +
         u" INDPAG\n"
         "  FROM KORDA_PEC.ACERTO_NOTA_FISCAL AN\n"
         "  JOIN KORDA_PEC.ACERTO A ON A.ID_ACERTO = AN.ID_ACERTO\n"
@@ -68,8 +69,8 @@ QString resumoTransporte()
         "       NVL("_s +
         placaOrdem + u", N2.PLACA_VEICULO) PLACA,\n       NVL2("_s + placaOrdem + u", "_s +
         primeiraPesagem(ordemNota, u"UF_PLACA"_s) + u", N2.UF_PLACA) UF_PLACA,\n       "_s +
-        indicadorPagamento(u"KORDA_VEN.PARCELA_CONDICAO D"_s,
-                           u"D.CODIGO_CONDICAO_PAGAMENTO = N2.CODIGO_CONDICAO_PAGAMENTO"_s) +
+        indicadorPagamento(u"KORDA_VEN.PARCELA_CONDICAO D"_s, u"QUANTIDADE_DIAS"_s,
+                           u"D.SEQUENCIAL_CONDICAO_PAGAMENTO = N2.SEQUENCIAL_CONDICAO_PAGAMENTO"_s) +
         u" INDPAG\n"
         "  FROM KORDA_MAT.NOTA_ENTRADA N2\n"
         " WHERE N2.SEQUENCIAL_NOTA_ENTRADA "_s +
