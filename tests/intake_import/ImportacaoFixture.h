@@ -37,22 +37,6 @@ protected:
              u"VALUES (9500, 'Fornecedor Teste', '22222222000122', 'SP', 9500)"_s);
         ws = &Abre();
         ws->Q_ImportaXML.SetCachedUpdates(true);
-        ws->SQLOriginalImportaXML =
-            u"SELECT 0 \"CHECK\", MDE.ID_MDECONSULTARETORNO, MDE.CODIGO_EMPRESA, MDE.CHAVE, MDE.SITUACAO_NFE "
-            u"SITUACAO,\n"
-            u"       MDE.SERIE, MDE.NNF, MDE.TIPO_CONSULTA ESPECIE, DECODE(MDE.XML_DOWNLOAD, 'S', 'Sim', 'Não') "
-            u"XML,\n"
-            u"       (SELECT H.EVENTO FROM KORDA_NFE.HISTORICO_MANIFESTO H WHERE H.ID_HISTORICO_MANIFESTO =\n"
-            u"          (SELECT MAX(H2.ID_HISTORICO_MANIFESTO) FROM KORDA_NFE.HISTORICO_MANIFESTO H2\n"
-            u"            WHERE H2.CHAVE_ACESSO = MDE.CHAVE)) EVENTO,\n"
-            u"       LPAD(MDE.NSU, 15, '0') NSU_COMPLETO\n"
-            u"  FROM KORDA_FIS.MDE_CONSULTARETORNO MDE\n"
-            u" WHERE MDE.CODIGO_EMPRESA = :codigo_empresa\n"
-            u"   AND NVL(MDE.IGNORAR_IMPORTACAO, 0) = :EXIBIR_IGNORADOS\n"
-            u"   AND NOT EXISTS (SELECT 1 FROM KORDA_MAT.NOTA_ENTRADA N WHERE N.CHAVE_ACESSO_NFE = MDE.CHAVE)\n"
-            u"/*FILTRO*/\n"
-            u"   AND (:data_inicial IS NOT NULL OR :data_final IS NOT NULL OR :ELIMINAR_FILTRO_DATA = 1)\n"
-            u" ORDER BY MDE.ID_MDECONSULTARETORNO DESC"_s;
         ws->pgPrincipal->setActivePage(ws->tsImportacaoXML);
         imp = ws->Importacao;
     }

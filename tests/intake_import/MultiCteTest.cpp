@@ -306,9 +306,9 @@ TEST_F(MultiCteTest, PosicionarNaInconsistencia)
     EXPECT_EQ(errors, QStringList());
 }
 
-// The mapping form as the workspace creates it: the whole road up to its
-// save, which that form does not hold yet, so the row says why.
-TEST_F(MultiCteTest, FormularioDeMapeamentoSemGravacaoDizPorque)
+// The mapping form as the workspace creates it: the whole road through its
+// save, which refuses a row without a mapped product, and the row says why.
+TEST_F(MultiCteTest, FormularioDeMapeamentoRecusaEDizPorque)
 {
     Item(1, kChave, documentos::CTe());
     imp->CriaFormMapeamento = [](QWidget* dono) {
@@ -316,7 +316,7 @@ TEST_F(MultiCteTest, FormularioDeMapeamentoSemGravacaoDizPorque)
     };
     Posiciona(1);
     imp->btnImportarMultiCTE->click();
-    EXPECT_EQ(Erro(1), u"Atenção! Este formulário não possui registro para gravar."_s);
+    EXPECT_EQ(Erro(1), u"Erro ao importar nota 321 - Existe campo Para do produto que deve ser informado."_s);
     EXPECT_FALSE(ImportacaoMultiCte);
     EXPECT_EQ(F_Nota_Entrada_DE_PARA_Produtos_V3_Novo, nullptr);
     EXPECT_EQ(errors, QStringList());

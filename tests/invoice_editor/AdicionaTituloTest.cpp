@@ -226,6 +226,12 @@ TEST_F(AdicionaTituloTest, TituloAutomaticoComCustoDaOrdem)
             "1000, 1, 11)");
     Executa("INSERT INTO KORDA_MAT.ORDEM_COMPRA_ENTREGUE (ID_ORDEM_COMPRA_ENTREGUE, SEQUENCIAL_NOTA_ENTRADA, "
             "ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA) VALUES (9501, 2, 2026, 9501)");
+    // With the cost distribution in force, payables are added once the
+    // invoice is wholly distributed.
+    Executa(
+        "INSERT INTO KORDA_MAT.NOTA_ENTRADA_CUSTO (ID_NOTA_ENTRADA_CUSTO, SEQUENCIAL_NOTA_ENTRADA, VALOR, "
+        "ORIGEM) SELECT 9501, 2, VALOR_TOTAL, 'M' FROM KORDA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA "
+        "= 2");
     ui::testing::DialogScript script;
     QStringList antes;
     NaNota(script, [&](TF_Nota_Entrada_Detalhe_Novo& f) {

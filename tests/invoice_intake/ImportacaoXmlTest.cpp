@@ -298,11 +298,15 @@ TEST_F(IntakeTest, AnIgnoredDocumentLeavesTheListAndComesBackWhenRestored)
     ws.cbExibiDocumentosImportacaoXmllgnorada->click();
     EXPECT_FALSE(ui::isShown(ws.btnIgnorarImportacao));
     EXPECT_TRUE(ui::isShown(ws.btnDesfazerIgnorarImportacao));
-    EXPECT_EQ(Coluna(ws, u"CHAVE"_s), QStringList{Chave(30102)});
+    // (The demo's own ignored CT-e is listed too.)
+    const int ignorados = ws.Q_ImportaXML.RecordCount();
+    EXPECT_TRUE(Coluna(ws, u"CHAVE"_s).contains(Chave(30102)));
+    ws.Q_ImportaXML.SetRecNo(Linha(ws, Chave(30102)) + 1);
     script.expect(u"Deseja realmente desmarcar esse documento como \"Importação de XML ignorada\"?"_s)
         .answer(ui::mrYes);
     ws.btnDesfazerIgnorarImportacao->click();
-    EXPECT_EQ(ws.Q_ImportaXML.RecordCount(), 0);
+    EXPECT_EQ(ws.Q_ImportaXML.RecordCount(), ignorados - 1);
+    EXPECT_FALSE(Coluna(ws, u"CHAVE"_s).contains(Chave(30102)));
     ws.cbExibiDocumentosImportacaoXmllgnorada->click();
     EXPECT_TRUE(ui::isShown(ws.btnIgnorarImportacao));
     EXPECT_GE(Linha(ws, Chave(30102)), 0);

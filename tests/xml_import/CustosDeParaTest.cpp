@@ -32,7 +32,9 @@ protected:
             "VALUES (2001, 'Chapa', 'D', 1, 1), (2002, 'Tubo', 'D', 1, 2)");
         Executa("INSERT INTO KORDA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, "
                 "CODIGO_MATERIAL, VALOR_TOTAL) VALUES (9001, 900, 2001, 600), (9002, 900, 2002, 400)");
-        Executa("INSERT INTO KORDA_MAT.GRUPO_CONTA_CONTABIL VALUES (1, 1, 1, 501), (1, 1, 2, 502)");
+        Executa("INSERT INTO KORDA_MAT.GRUPO_CONTA_CONTABIL (CODIGO_EMPRESA, CODIGO_FAMILIA, CODIGO_GRUPO, "
+                "CONTA_ESTOQUE)"
+                " VALUES (1, 1, 1, 501), (1, 1, 2, 502)");
         Executa(
             "INSERT INTO KORDA_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CODIGO_EMPRESA, CONTA, DESCRICAO) "
             "VALUES (501, 1, 3101, 'Estoque de chapas'), (502, 1, 3102, 'Estoque de tubos'), "

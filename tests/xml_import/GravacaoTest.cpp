@@ -183,6 +183,7 @@ TEST_F(GravacaoTest, ATitleOfAnotherSupplierAnsweredNoStopsTheSave)
                                           documentos::Dup(u"002"_s, u"2026-06-10"_s, u"50.00"_s)));
     ASSERT_EQ(motor->RxMTitulos.RecordCount(), 2);
     // The grid stands on the first title; the second is another supplier's.
+    Executa("INSERT INTO KORDA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL) VALUES (999, 'OUTRO')");
     motor->RxMTitulos.Last();
     motor->RxMTitulos.Edit();
     motor->RxMTitulos.FieldByName(u"Fornecedor"_s).SetAsFloat(999);
@@ -429,6 +430,9 @@ TEST_F(GravacaoTest, DirectApplicationCostsMustMatchTheItems)
     Prepara(ComItens(2, u"50.00"_s), {u"300"_s, u"300"_s});
     for (int i = 1; i <= 2; ++i)
         Muda(i, "AplicacaoDireta", 1);
+    Executa("INSERT INTO KORDA_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CODIGO_EMPRESA, CONTA, DESCRICAO) "
+            "VALUES (77, :1, 77, 'DESPESAS')",
+            {rtl::Variant(motor->CodigoEmpresa)});
     db::MemDataset& c = motor->RxMDistribuicaoCusto;
     c.Append();
     c.FieldByName(u"ProdutoPara"_s).SetAsString(u"300"_s);
