@@ -19,3 +19,12 @@ public:
 private:
     QString m_mensagem;
 };
+
+// The text an error shows: a module error's own message, else what the
+// error says (a database error's what() is its Oracle-worded text).
+inline QString MensagemDe(const std::exception& e)
+{
+    if (const auto* x = dynamic_cast<const Excecao*>(&e))
+        return x->mensagem();
+    return QString::fromUtf8(e.what());
+}

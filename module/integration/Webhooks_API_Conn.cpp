@@ -26,15 +26,6 @@ struct FalhaRequisicao {
     bool recusada = false;
 };
 
-QString mensagemDe(const std::exception& e)
-{
-    if (const auto* x = dynamic_cast<const Excecao*>(&e))
-        return x->mensagem();
-    if (const auto* d = dynamic_cast<const db::DbError*>(&e))
-        return d->text();
-    return QString::fromStdString(e.what());
-}
-
 std::unique_ptr<db::Query> novaQuery()
 {
     return std::make_unique<db::Query>(&BancoPorAlias(QString::fromUtf16(AliasBancoDados)));
@@ -383,7 +374,7 @@ QString TConexao::RequestJson(const QString& ANomeApi, const QString& AOperacao,
                            guardou ? mensagem : QString());
         throw Excecao(mensagem);
     } catch (const std::exception& e) {
-        const QString mensagem = OcultaCredenciais(mensagemDe(e));
+        const QString mensagem = OcultaCredenciais(MensagemDe(e));
         GravaLogIntegracao(AServico, AMetodoLog, 404, Aid_integracao, envio, RetornaJsonErro(mensagem),
                            QString(), ANomeApi, QString());
         throw Excecao(mensagem);

@@ -12,15 +12,6 @@ namespace {
 const QString NomeApi = QStringLiteral("KolvarinWebhooks");
 const QString NomeRecurso = QStringLiteral("Reclassificacao");
 
-QString mensagemDe(const std::exception& e)
-{
-    if (const auto* x = dynamic_cast<const Excecao*>(&e))
-        return x->mensagem();
-    if (const auto* d = dynamic_cast<const db::DbError*>(&e))
-        return d->text();
-    return QString::fromStdString(e.what());
-}
-
 void abre(db::Query& q, const QStringList& sql, const QString& tipo, double id)
 {
     for (const QString& linha : sql)
@@ -156,6 +147,6 @@ QString TReclassificacao::Post_Reclassificacao(const QString& Id, const QString&
         return conexao.RequestJson(NomeApi, QStringLiteral("I"), servico, Id, documento, status, Operacao,
                                    RetornaJson);
     } catch (const std::exception& e) {
-        return mensagemDe(e);
+        return MensagemDe(e);
     }
 }

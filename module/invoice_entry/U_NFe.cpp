@@ -38,15 +38,6 @@ namespace {
 
 constexpr int LimiteInformacoes = 4344;
 
-QString mensagemDe(const std::exception& e)
-{
-    if (const auto* m = dynamic_cast<const Excecao*>(&e))
-        return m->mensagem();
-    if (const auto* d = dynamic_cast<const db::DbError*>(&e))
-        return d->text();
-    return QString::fromUtf8(e.what());
-}
-
 // Runs a database step; any error becomes the step's text, a carriage
 // return and the error's own message.
 template <class F> void guarda(const QString& Texto, F&& Passo)
@@ -56,7 +47,7 @@ template <class F> void guarda(const QString& Texto, F&& Passo)
     } catch (const rtl::AbortException&) {
         throw;
     } catch (const std::exception& e) {
-        throw Excecao(Texto + u'\r' + mensagemDe(e));
+        throw Excecao(Texto + u'\r' + MensagemDe(e));
     }
 }
 
@@ -473,6 +464,6 @@ void TF_NFe::gerarNFe(const TNronf& nronf, int count, const QString& tpnf, doubl
     } catch (const Excecao&) {
         throw;
     } catch (const std::exception& e) {
-        throw Excecao(mensagemDe(e));
+        throw Excecao(MensagemDe(e));
     }
 }

@@ -49,17 +49,6 @@ long long Centavos(double valor)
     return rtl::Round(valor * 100);
 }
 
-namespace {
-
-QString MensagemDe(const std::exception& e)
-{
-    if (const auto* x = dynamic_cast<const Excecao*>(&e))
-        return x->mensagem();
-    return QString::fromUtf8(e.what());
-}
-
-} // namespace
-
 void TDeParaMotor::B_GravaClick()
 {
     VerificaAntesDeGravar();

@@ -13,17 +13,6 @@
 
 #include <cmath>
 
-namespace {
-
-QString MensagemDe(const std::exception& e)
-{
-    if (const auto* x = dynamic_cast<const Excecao*>(&e))
-        return x->mensagem();
-    return QString::fromUtf8(e.what());
-}
-
-} // namespace
-
 void TDeParaMotor::GravaOrdensCompraAnimais()
 {
     if (ordem_compra_animais != 1 || RxMemoryOcAnimais.IsEmpty())
