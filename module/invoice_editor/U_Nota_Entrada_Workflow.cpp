@@ -229,8 +229,6 @@ void TNota_Entrada_Workflow::verificaWorkflow()
             ui::setShown(reabrir, false);
             reabrir->setEnabled(false);
         }
-        if (Editor.btnProtocolo)
-            Editor.btnProtocolo->move(510, Editor.btnProtocolo->y());
         if (Editor.ReabrirDivergencias1)
             Editor.ReabrirDivergencias1->setEnabled(false);
         if (panel36)

@@ -101,13 +101,17 @@ TEST_F(WorkflowTest, ApprovedLeavesTheControlsAndAClosedInvoiceNeverLocks)
 TEST_F(WorkflowTest, JustificationModeHidesReopeningAndShowsTheWriteOffPanel)
 {
     Abre(1, 1533);
+    const QPoint protocolo = editor->btnProtocolo->pos();
     Workflow().verificaWorkflow();
     EXPECT_FALSE(ui::isShown(Botao("b_reabrir")));
     EXPECT_FALSE(Botao("b_reabrir")->isEnabled());
     EXPECT_FALSE(editor->ReabrirDivergencias1->isEnabled());
     EXPECT_TRUE(ui::isShown(Divergencia().Panel36));
     EXPECT_FALSE(ui::isShown(Workflow().pnlWorkflow));
-    EXPECT_EQ(editor->btnProtocolo->x(), 510);
+    // "Protocolo" keeps its place on the tool bar, opening after opening.
+    EXPECT_EQ(editor->btnProtocolo->pos(), protocolo);
+    Workflow().verificaWorkflow();
+    EXPECT_EQ(editor->btnProtocolo->pos(), protocolo);
 }
 
 TEST_F(WorkflowTest, WorkflowRefusesMandatoryDivergencesAndRecordsNothingWithoutWarnings)
