@@ -112,6 +112,8 @@ TEST_F(IntakeTest, TheListShowsTheDocumentsWithoutInvoiceWithTheirIssuerAndState
     EXPECT_EQ(m->valueAt(cte, u"NOMEEMITENTE"_s).toString(), u"TRANSPORTES D'AVILA LTDA"_s);
     EXPECT_EQ(m->valueAt(cte, u"CNPJ"_s).toString(), u"33000167000101"_s);
     EXPECT_EQ(m->valueAt(cte, u"VALORTOTAL"_s).toFloat(), 1795.0);
+    // Values read as on the invoice list.
+    EXPECT_EQ(m->text(cte, m->columnOf(u"VALORTOTAL"_s)), u"1.795,00"_s);
     EXPECT_EQ(m->valueAt(cte, u"ESPECIE"_s).toString(), u"CTE"_s);
     EXPECT_EQ(m->valueAt(cte, u"XML"_s).toString(), u"Sim"_s);
     EXPECT_EQ(m->valueAt(cte, u"MDE"_s).toString(), u"Não"_s);
