@@ -22,8 +22,12 @@ Folhas(std::initializer_list<std::pair<const char16_t*, const char16_t*>> f)
 QList<TItemModalidade> Itens(std::initializer_list<std::pair<const char16_t*, const char16_t*>> i)
 {
     QList<TItemModalidade> r;
-    for (const auto& [texto, codigo] : i)
-        r.append({QString::fromUtf16(texto), QString::fromUtf16(codigo), {}, 0, false});
+    for (const auto& [texto, codigo] : i) {
+        TItemModalidade item;
+        item.texto = QString::fromUtf16(texto);
+        item.codigo = QString::fromUtf16(codigo);
+        r.append(item);
+    }
     return r;
 }
 
@@ -793,10 +797,12 @@ QList<TBancoModalidade> Todos()
     l.back().indicadorNome = l.back().indicadorDocumento = u"TabHSBC"_s;
     l.back().checaFavorecido = true;
     l.back().isentaFinalidade22 = true;
+    FormasHSBC(l.back());
     l << Banco(1, u"TabBrasil", u"Banco do Brasil", u"dbFormaLancamento", true, u"pgFormaLancBB",
                Folhas({{u"TabCreditoCCBB", cc}, {u"TabDupBancariaBB", liq}, {u"TabTributoBB", u"Tributo"}}),
                u"BB", u"pnlFavorecidoBB", u"pnlDadosFavorecidoBB");
     FormasBB(l.back());
+    ArranjosBB(l.back());
     l.back().checaFavorecido = true;
     l.back().isentosFavorecido = {11, 16, 17, 18, 21, 22, 23, 24};
     l << Banco(356, u"TabReal", u"Banco Real", u"dbFormaLancamentoReal", true, u"pgFormaLancReal",
@@ -806,6 +812,7 @@ QList<TBancoModalidade> Todos()
                        {u"TabIpvaReal", u"Ipva"}}),
                u"Real", u"pnlFavorecidoReal", u"pnlDadosFavorecidoReal");
     FormasReal(l.back());
+    ArranjosReal(l.back());
     l.back().checaFavorecido = true;
     l.back().isentosFavorecido = {16, 17, 18, 22, 23, 24, 25, 26, 27};
     l << Banco(
@@ -813,12 +820,14 @@ QList<TBancoModalidade> Todos()
         Folhas({{u"TabCreditoCCUnb", cc}, {u"TabDupBancariaUnb", liq}, {u"TabTributoUnb", u"Tributo "}}),
         u"Unb", u"pnlFavorecidoUnb", u"pnlDadosFavorecidoUnb");
     FormasUnibanco(l.back());
+    ArranjosUnibanco(l.back());
     l.back().checaFavorecido = true;
     l.back().isentosFavorecido = {5, 6, 7};
     l << Banco(745, u"TabCitibank", u"CitiBank", u"dbFormaLancamentoCtb", true, u"pgFormaLancCtb",
                Folhas({{u"TabCreditoCCCtb", cc}, {u"TabDupBancariaCtb", liq}}), u"Ctb", u"pnlFavorecidoCtb",
                u"pnlDadosFavorecidoCtb");
     FormasCitibank(l.back());
+    ArranjosCitibank(l.back());
     l << Itau();
     FormasItau(l.back());
     l << Banco(33, u"TabSantander", u"Santander", u"dbFormaLancamentoSantander", true,
@@ -830,6 +839,7 @@ QList<TBancoModalidade> Todos()
                        {u"TabContasTributosComCodigoBarrasSantander", ctb}}),
                u"Santander", u"pnlFavorecidoSantander", u"pnlDadosFavorecidoSantander");
     FormasSantander(l.back());
+    ArranjosSantander(l.back());
     l << BradescoCNAB240();
     FormasBradescoCNAB240(l.back());
     l << Banco(756, u"TbSSicoob", u"SICOOB", u"DBLkC_ModalidadeSicoob", false, u"PgCSicoob",
@@ -892,16 +902,16 @@ const TBancoModalidade* BancoModalidade(int Codigo, const QString& Leiaute)
     return nullptr;
 }
 
-const TPaineisTributo* PaineisTributo(const QString& Codigo)
+const TPaineisTributo* PaineisTributo(const TBancoModalidade& Banco, const QString& Codigo)
 {
-    static const TPaineisTributo tabela[] = {
-        {u"16"_s, u"Exercício (DDMMAAAA)"_s, {false, false, true, false, false, false, true, true}},
-        {u"17"_s, u"Exercício (MMAAAA)"_s, {false, false, true, false, false, false, false, false}},
-        {u"18"_s, u"Exercício (DDMMAAAA)"_s, {false, true, true, false, false, false, false, false}},
-        {u"22"_s, u"Exercício (MMAAAA)"_s, {true, false, false, true, true, true, false, false}},
+    static const QList<TPaineisTributo> comuns{
+        {{u"16"_s}, u"Exercício (DDMMAAAA)"_s, {1, 0, 0, 1, 0, 0, 0, 1, 1, 1}},
+        {{u"17"_s}, u"Exercício (MMAAAA)"_s, {1, 0, 0, 1, 0, 0, 0, 0, 0, 1}},
+        {{u"18"_s}, u"Exercício (DDMMAAAA)"_s, {1, 0, 1, 1, 0, 0, 0, 0, 0, 1}},
+        {{u"22"_s}, u"Exercício (MMAAAA)"_s, {1, 1, 0, 0, 1, 1, 1, 0, 0, 1}},
     };
-    for (const TPaineisTributo& p : tabela)
-        if (p.codigo == Codigo)
+    for (const TPaineisTributo& p : Banco.tributos.isEmpty() ? comuns : Banco.tributos)
+        if (p.codigos.contains(Codigo))
             return &p;
     return nullptr;
 }

@@ -12,9 +12,9 @@
 // row's rules read these rows; a bank is added here, not in their code.
 
 // When a field write of a choice or an arrangement applies: always (the row
-// being changed or new), only on a new row, only on a stored row in edit, or
-// only while the field is empty.
-enum class TQuandoCampo { Sempre, Novo, Alterando, SeVazio };
+// being changed or new), only on a new row, only on a stored row in edit,
+// only while the field is empty, or only while it holds the write's value.
+enum class TQuandoCampo { Sempre, Novo, Alterando, SeVazio, SeIgual };
 
 enum class TEfeitoCampo {
     Define,  // the value is written
@@ -44,6 +44,11 @@ struct TItemModalidade {
     int exigeBanco = 0;
     // The title's electronic-payment note cannot go with this form.
     bool semObservacao = false;
+    // A payee-bank edit whose exit runs after the choice's writes.
+    QString saida;
+    // A caption the choice gives to a sheet after the arrangement.
+    QString folha;
+    QString caption;
 };
 
 // Extra work of an arrangement row.
@@ -52,16 +57,32 @@ enum class TAcaoArranjo {
     Tributo,     // the tax panels of the code (TPaineisTributo)
     PagadorItau, // the payer and drawer panel, shown for "30" and "31"
     PainelDDA,   // Panel14, shown for a payee bank other than 237
+    Filial,      // the Citibank branch's name
+    BancoBoleto, // the boleto sheet's payee-bank exit, for a payee bank set
+};
+
+// What an arrangement row waits for besides its codes.
+enum class TCondicaoArranjo {
+    Sempre,
+    ComFgts,       // PAGAMENTO_FGTS is 1
+    SemFgts,       // PAGAMENTO_FGTS is not 1
+    SemFavorecido, // the title has no separate payee (CODIGO_FAVORECIDO 0)
 };
 
 // How one or more codes arrange a bank's tab. Every row whose codes hold the
-// row's code applies, in order.
+// row's code ("*": any code, the empty one included) and whose condition
+// holds applies, in order. A control named "group#N" is the group's N-th
+// button.
 struct TArranjoModalidade {
     QStringList codigos;
-    QString folha;        // sheet shown; empty: none
-    bool ativa = true;    // the shown sheet becomes the active page
-    QStringList ocultas;  // sheets hidden; "*": every other sheet of the bank
-    QString caption;      // given to the shown sheet when not empty
+    QStringList exceto; // codes the row skips
+    TCondicaoArranjo condicao = TCondicaoArranjo::Sempre;
+    QString folha;       // sheet shown; empty: none
+    bool ativa = true;   // the shown sheet becomes the active page
+    QStringList ocultas; // sheets hidden; "*": every other sheet of the bank
+    // Given to the shown sheet when not empty; "{forma}" stands for the text
+    // of the bank's chooser (the row's DESCRICAO_MODALIDADE when empty).
+    QString caption;
     int nome = -1;        // payee name panel: 1 shown, 0 hidden, -1 unchanged
     int documento = -1;   // payee document panel, likewise
     QString campoNovo;    // a default of a new row...
@@ -74,6 +95,10 @@ struct TArranjoModalidade {
     QList<TCampoModalidade> campos; // fields written while the row is changed or new
     QStringList mostra;             // controls shown
     QStringList esconde;            // controls hidden
+    QStringList editaveis;          // edits made editable
+    QStringList leitura;            // edits made read-only
+    bool boleto = false;            // the boleto field grid rebuilt
+    bool layoutTributo = false;     // the bills-and-taxes sheet laid out for the barcode
 };
 
 // Buttons of a radio group enabled, by position, exactly for their codes.
@@ -110,6 +135,18 @@ enum class TChecaPix {
     Itau,     // key, kind and service required for "45"
 };
 
+// The tax panels for some codes: the exercise label's text (empty: kept),
+// each panel of TBancoModalidade::paineisTributo shown (1), hidden (0) or
+// kept (-1): exercise, parcel, gross revenue, other entities, state
+// registration, active debt, fees, payment code, reference number, service
+// type; and the reference label and edit enabled (1), disabled (0) or kept.
+struct TPaineisTributo {
+    QStringList codigos;
+    QString exercicio;
+    signed char visiveis[10];
+    signed char referencia = -1;
+};
+
 struct TBancoModalidade {
     int codigo = 0;
     // "CNAB 240": only with that layout; "-CNAB 240": with any other; empty: any.
@@ -134,11 +171,16 @@ struct TBancoModalidade {
     QList<TArranjoModalidade> arranjos;
     QList<TBotoesPorCodigo> botoes;
     QList<TGrupoModalidade> grupos;
-    // The tax panels of the tax sheet, in TPaineisTributo's order, and the
-    // exercise label.
+    // The tax panels of the tax sheet, in TPaineisTributo's order (an empty
+    // name: the sheet has no such panel), the exercise label, the label and
+    // edit of the reference number when they are not the panel's, the FGTS
+    // panel and the tax panels' rows by code (empty: the common rows).
     QString folhaTributo;
     QStringList paineisTributo;
     QString rotuloExercicio;
+    QStringList referenciaTributo;
+    QString painelFgts;
+    QList<TPaineisTributo> tributos;
     // PIX controls: sheet, key kind group, key memo, QR-code memo.
     QString folhaPix;
     QStringList controlesPix;
@@ -160,17 +202,17 @@ struct TBancoModalidade {
     QList<TCampoModalidade> ajuste;
 };
 
-// Visibility of the tax panels for a code (exercise and service-type panels
-// are always shown): parcel, gross revenue, other entities, state
-// registration, active debt, fees, payment code, reference number.
-struct TPaineisTributo {
-    QString codigo;
-    QString exercicio;
-    bool visiveis[8];
-};
-
 const QList<TBancoModalidade>& BancosModalidade();
 // The bank row for a paying bank and layout; nullptr for a bank without a tab.
 const TBancoModalidade* BancoModalidade(int Codigo, const QString& Leiaute);
-// The tax-panel row of a code; nullptr when it has none.
-const TPaineisTributo* PaineisTributo(const QString& Codigo);
+// The tax-panel row of a bank's code; nullptr when it has none.
+const TPaineisTributo* PaineisTributo(const TBancoModalidade& Banco, const QString& Codigo);
+
+// The arrangements by code of the banks whose tabs are laid out per payment
+// form here (U_Modalidade_Pagamento_Arranjos).
+void ArranjosSantander(TBancoModalidade& Banco);
+void ArranjosBB(TBancoModalidade& Banco);
+void ArranjosReal(TBancoModalidade& Banco);
+void ArranjosUnibanco(TBancoModalidade& Banco);
+void ArranjosCitibank(TBancoModalidade& Banco);
+void FormasHSBC(TBancoModalidade& Banco);

@@ -340,21 +340,31 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::CriaTributo(const TBancoModalidade& Ban
 {
     db::DataSource* ds = &m_modalidades.DS_Titulo_Modalidade;
     for (int i = 0; i < int(Banco.paineisTributo.size()); ++i) {
+        if (Banco.paineisTributo[i].isEmpty())
+            continue;
         auto* painel = ui::create<QWidget>(Folha, Banco.paineisTributo[i]);
         auto* g = new QGridLayout(painel);
+        Folha->layout()->addWidget(painel);
         const TPainelTributo& p = PaineisTributoCampos[i];
         const QString campo = QString::fromUtf16(p.campo);
-        auto* rotulo = Rotulo(painel, i == 0 ? Banco.rotuloExercicio : u"lbl"_s + Banco.paineisTributo[i],
-                              QString::fromUtf16(p.caption));
-        g->addWidget(rotulo, 0, 0);
-        g->addWidget(Edit(painel, u"db"_s + campo + Banco.sufixo, ds, campo), 0, 1);
+        // The sheet's service-type group comes into this panel with the
+        // sheet's other tax fields.
+        if (campo == u"FINALIDADE_DOC")
+            continue;
+        const bool referencia = campo == u"NUMERO_REFERENCIA_TRIBUTO" && Banco.referenciaTributo.size() == 2;
+        const QString rotulo = i == 0       ? Banco.rotuloExercicio
+                               : referencia ? Banco.referenciaTributo[0]
+                                            : u"lbl"_s + Banco.paineisTributo[i];
+        g->addWidget(Rotulo(painel, rotulo, QString::fromUtf16(p.caption)), 0, 0);
+        g->addWidget(
+            Edit(painel, referencia ? Banco.referenciaTributo[1] : u"db"_s + campo + Banco.sufixo, ds, campo),
+            0, 1);
         if (campo == u"CODIGO_PARAMETRO_PAG_INSS") {
             ui::DataEdit* d =
                 Edit(painel, u"dbDescricaoInss"_s + Banco.sufixo, ds, u"DESCRICAO_PARAMETRO_PAG_INSS"_s);
             ui::setReadOnly(d, true);
             g->addWidget(d, 0, 2);
         }
-        Folha->layout()->addWidget(painel);
     }
 }
 
@@ -390,6 +400,9 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::FormaLancamentoChange(const TBancoModal
     if (Item < 0 || Item >= int(Banco.itens.size()) || !Editando(Linha()))
         return;
     const TItemModalidade& item = Banco.itens[Item];
+    // An item without a code stands for no choice.
+    if (item.codigo.isEmpty())
+        return;
     Campo("DESCRICAO_MODALIDADE").SetAsString(item.texto);
     if (Banco.restauraBancoFavorecido && Item > 0)
         RestauraBancoFavorecido();
@@ -398,7 +411,12 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::FormaLancamentoChange(const TBancoModal
     AplicaCampos(item.campos, item.codigo);
     ChecaItem(Banco, item);
     AplicaCampos(Banco.depois, item.codigo);
+    if (QWidget* saida = Controle<QWidget>(item.saida))
+        if (ui::events(saida).OnExit)
+            ui::events(saida).OnExit(saida);
     AjustaTelaModalidade();
+    if (!item.folha.isEmpty())
+        Paginas(Banco)->setCaption(item.folha, item.caption);
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::AplicaCampos(const QList<TCampoModalidade>& Campos,
@@ -415,6 +433,8 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::AplicaCampos(const QList<TCampoModalida
             continue;
         db::Field& f = Linha().FieldByName(c.campo);
         if (c.quando == TQuandoCampo::SeVazio && !f.IsNull() && !f.AsString().isEmpty())
+            continue;
+        if (c.quando == TQuandoCampo::SeIgual && f.AsString() != c.valor)
             continue;
         switch (c.efeito) {
         case TEfeitoCampo::Define:

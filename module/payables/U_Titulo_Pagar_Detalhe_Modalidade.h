@@ -15,6 +15,7 @@ struct TArranjoModalidade;
 struct TBancoModalidade;
 struct TBoletoModalidade;
 struct TTributoCodBarModalidade;
+enum class TCondicaoArranjo;
 struct TCampoModalidade;
 struct TItemModalidade;
 
@@ -125,6 +126,11 @@ public:
     static QString SQLTipoDocUnb();
     void CodigoPagamentoInssExit();
     void cxDBCheckBox1PropertiesChange();
+    // The Citibank branch list, its lookup and the branch's name.
+    static QString SQLFilialCitiBank();
+    void psqFilialCitiBankClick();
+    void dbeFilialCitiBankExit();
+    void DBEdit11Exit();
     void ckb_Banrisul_tipo_chave_pixClick();
 
 protected:
@@ -171,7 +177,7 @@ private:
     void LigaPix();
     static void ChavePixKeyPress(ui::DataRadioGroup* Grupo, ui::DataMemo* Chave, QChar& Key);
     void CriaTributoInss(const TBancoModalidade& Banco, QWidget* Folha);
-    void CriaConteudoTributo(QWidget* Folha);
+    void CriaConteudoTributo(const TBancoModalidade& Banco, QWidget* Folha);
     void LigaInss();
 
     void CriaControles();
@@ -181,6 +187,12 @@ private:
     void CriaTributo(const TBancoModalidade& Banco, QWidget* Folha);
     void CriaPix(const TBancoModalidade& Banco, QWidget* Folha);
     void Arranja(const TBancoModalidade& Banco, const TArranjoModalidade& Arranjo);
+    bool CondicaoArranjo(TCondicaoArranjo Condicao) const;
+    QWidget* ControleArranjo(const QString& Nome) const;
+    QString TextoForma(const TBancoModalidade& Banco) const;
+    // The controls the arrangements of some banks look for: the Citibank
+    // branch, the HSBC account sheet's INSS code and groups, the FGTS boxes.
+    void CriaControlesArranjo(const TBancoModalidade& Banco, const QString& Folha, QWidget* Pagina);
     void AplicaCampos(const QList<TCampoModalidade>& Campos, const QString& Codigo);
     void RestauraBancoFavorecido();
     void ChecaItem(const TBancoModalidade& Banco, const TItemModalidade& Item);

@@ -123,11 +123,17 @@ const TCodigoGps CodigosGps[] = {
      '9'},
 };
 
-// The INSS code edits of the tax pages: bank suffix, lookup button.
+// The INSS code edits: bank suffix, edit (none: the tax panel's), lookup
+// button, sheet (none: the tax sheet), label, panel (none: after the edit).
+// HSBC's looks its code up without a message and opens its lookup with F3
+// whatever the button's state.
 struct TInss {
     const char16_t* sufixo;
     const char16_t* edit;
     const char16_t* botao;
+    const char16_t* folha = nullptr;
+    const char16_t* rotulo = u"Código Pagamento";
+    const char16_t* painel = nullptr;
 };
 const TInss EditsInss[] = {
     {u"Itau", nullptr, u"psqCodigoPagamentoItau"},
@@ -135,6 +141,16 @@ const TInss EditsInss[] = {
     {u"Sicoob", u"Edt_CodigoPagamentoSicoob", u"SpBCodigoPagamentoSicoob"},
     {u"Sofisa", u"edtSofisaTributoCodPagamento", u"btnSofisaTributoCodPagamento"},
     {u"Banrisul", u"edtBanrisulTributoCodPagamento", u"btnBanrisulTributoCodPagamento"},
+    {u"HSBC", u"DBEdit11", u"SpeedButton9", u"TabSheet1", u"Código Pagamento INSS", u"pnlInssHSBC"},
+};
+
+// The "Pagamento de FGTS" boxes: sheet, box.
+const std::pair<const char16_t*, const char16_t*> CaixasFgts[] = {
+    {u"TabDupBancariaBB", u"ckPagFGTSBB"},
+    {u"TabDupBancariaReal", u"ckPagFGTSReal"},
+    {u"TbSContasTributosComCodigoBarrasSicoob", u"CkBPgtoFGTSSicoob"},
+    {u"tabSofisaContasTributosComCodigoBarras", u"cxDBCheckBox1"},
+    {u"tabBanrisulContasTributosComCodigoBarras", u"cxDBCheckBox2"},
 };
 
 QToolButton* BotaoJunto(QWidget* edit, const QString& nome)
@@ -275,7 +291,7 @@ QString TF_Titulo_Pagar_Detalhe_Modalidade::SQLTipoDocUnb()
     return u"select * from (\n"_s + linhas.join(u"\n union all\n"_s) + u")\n order by \"Tipo documento\""_s;
 }
 
-void TF_Titulo_Pagar_Detalhe_Modalidade::CriaConteudoTributo(QWidget* Folha)
+void TF_Titulo_Pagar_Detalhe_Modalidade::CriaConteudoTributo(const TBancoModalidade& Banco, QWidget* Folha)
 {
     const TFolhaTributo* f = nullptr;
     for (const TFolhaTributo& t : FolhasTributo())
@@ -294,18 +310,34 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::CriaConteudoTributo(QWidget* Folha)
         return false;
     };
     const QString sufixo = Folha->objectName();
+    // A panel of the sheet that holds a group or columns; the sheet itself
+    // when there is none.
+    const auto painelDe = [&](const QString& nome, bool cria) -> QWidget* {
+        if (nome.isEmpty())
+            return Folha;
+        if (auto* w = Folha->findChild<QWidget*>(nome))
+            return w;
+        if (!cria)
+            return Folha;
+        auto* w = ui::create<QWidget>(Folha, nome);
+        new QGridLayout(w);
+        Folha->layout()->addWidget(w);
+        return w;
+    };
     const auto grupo = [&](const QString& nome, const QString& titulo, const QString& campo,
-                           const QStringList& itens, const QStringList& valores) {
+                           const QStringList& itens, const QStringList& valores, QWidget* pai) {
         if (existe(campo))
             return;
-        auto* r = ui::create<ui::DataRadioGroup>(Folha, nome + sufixo);
+        auto* r = ui::create<ui::DataRadioGroup>(pai, nome + sufixo);
         r->setTitle(titulo);
         r->setItems(itens);
         r->setValues(valores);
         r->setDataSource(ds);
         r->setDataField(campo);
-        Folha->layout()->addWidget(r);
+        pai->layout()->addWidget(r);
     };
+    const bool tributo = sufixo == Banco.folhaTributo;
+    QWidget* servico = painelDe(tributo ? Banco.paineisTributo.value(9) : QString(), false);
     const QStringList contribuintes{u"CNPJ"_s,         u"CPF"_s,    u"NIT / PIS / PASEP"_s, u"CEI"_s, u"NB"_s,
                                     u"Nº do Título"_s, u"DEBCAD"_s, u"REFERÊNCIA"_s};
     const QStringList codigos =
@@ -313,16 +345,16 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::CriaConteudoTributo(QWidget* Folha)
             ? QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"6"_s, u"7"_s, u"8"_s, u"9"_s}
             : QStringList{u"2"_s, u"1"_s, u"3"_s, u"4"_s, u"6"_s, u"7"_s, u"8"_s, u"9"_s};
     grupo(u"rgTipoContribuinte"_s, u"Identificação do Contribuinte"_s, u"TIPO_CONTRIBUINTE"_s, contribuintes,
-          codigos);
+          codigos, Folha);
     if (f->servico == TServico::Consulta)
         grupo(u"rgFinalidadeTributo"_s, u"Tipo do Serviço"_s, u"FINALIDADE_DOC"_s,
               {u"Consulta de Tributos a pagar"_s, u"Pagamento de Contas, Tributos e Impostos"_s,
                u"Pagamento Benefícios"_s, u"Pagamentos Diversos"_s},
-              {u"14"_s, u"22"_s, u"90"_s, u"98"_s});
+              {u"14"_s, u"22"_s, u"90"_s, u"98"_s}, servico);
     else if (f->servico == TServico::Tributos)
         grupo(u"rgFinalidadeTributo"_s, u"Tipo do Serviço"_s, u"FINALIDADE_DOC"_s,
               {u"Pagamento de Tributos"_s, u"Pagamento Benefícios"_s, u"Pagamentos Diversos"_s},
-              {u"22"_s, u"90"_s, u"98"_s});
+              {u"22"_s, u"90"_s, u"98"_s}, servico);
     if (f->parcelas != TParcelas::Nenhuma) {
         QStringList itens{u"Parcela Única com Desconto"_s, u"Parcela Única sem Desconto"_s};
         QStringList valores{u"1"_s, u"2"_s};
@@ -334,25 +366,28 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::CriaConteudoTributo(QWidget* Folha)
             itens.prepend(u"Pagamento de DPVAT"_s);
             valores.prepend(u"0"_s);
         }
-        grupo(u"rgParcelaIpva"_s, u"Parcela"_s, u"NUMERO_PARCELA_NOTIFICACAO"_s, itens, valores);
+        grupo(u"rgParcelaIpva"_s, u"Parcela"_s, u"NUMERO_PARCELA_NOTIFICACAO"_s, itens, valores,
+              painelDe(u"pnlParcelaIpva"_s + Banco.sufixo, true));
     }
     auto* painel = ui::create<QWidget>(Folha, u"pnlColunas"_s + sufixo);
-    auto* g = new QGridLayout(painel);
+    new QGridLayout(painel);
+    // The FGTS columns go in the bank's FGTS panel, which its arrangement
+    // shows only for an FGTS payment.
+    const QStringList colunasFgts{u"ID_FGTS"_s, u"NUMERO_LACRE_CONECT_SOCIAL"_s,
+                                  u"DIGITO_LACRE_CONECT_SOCIAL"_s};
+    QWidget* fgts = tributo && !Banco.painelFgts.isEmpty() ? painelDe(Banco.painelFgts, true) : painel;
     for (const QString& c : f->colunas) {
         if (existe(c))
             continue;
+        QWidget* pai = colunasFgts.contains(c) ? fgts : painel;
+        auto* g = qobject_cast<QGridLayout*>(pai->layout());
         const int l = g->rowCount();
-        g->addWidget(new QLabel(Rotulo(c), painel), l, 0);
-        auto* e = ui::create<ui::DataEdit>(painel, u"db"_s + c + sufixo);
+        g->addWidget(new QLabel(Rotulo(c), pai), l, 0);
+        auto* e = ui::create<ui::DataEdit>(pai, u"db"_s + c + sufixo);
         e->setDataSource(ds);
         e->setDataField(c);
         if (f->maiusculas)
             e->setCharCase(ui::CharCase::ecUpperCase);
-        // Unibanco's reference number waits for the forms that use it.
-        if (c == u"NUMERO_REFERENCIA_TRIBUTO" && sufixo == u"TabTributoUnb") {
-            e->setEnabled(false);
-            g->itemAtPosition(l, 0)->widget()->setEnabled(false);
-        }
         g->addWidget(e, l, 1);
     }
     Folha->layout()->addWidget(painel);
@@ -361,8 +396,9 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::CriaConteudoTributo(QWidget* Folha)
 void TF_Titulo_Pagar_Detalhe_Modalidade::CriaTributoInss(const TBancoModalidade& Banco, QWidget* Folha)
 {
     db::DataSource* ds = &m_modalidades.DS_Titulo_Modalidade;
-    const auto linha = [&](const QString& nome, const QString& rotulo, const QString& campo) {
-        auto* painel = ui::create<QWidget>(Folha, u"pnl"_s + nome);
+    const auto linha = [&](const QString& nome, const QString& rotulo, const QString& campo,
+                           const QString& nomePainel = {}) {
+        auto* painel = ui::create<QWidget>(Folha, nomePainel.isEmpty() ? u"pnl"_s + nome : nomePainel);
         auto* g = new QGridLayout(painel);
         g->addWidget(new QLabel(rotulo, painel), 0, 0);
         auto* e = ui::create<ui::DataEdit>(painel, nome);
@@ -374,19 +410,22 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::CriaTributoInss(const TBancoModalidade&
     };
     for (const TInss& i : EditsInss)
         if (i.edit && Banco.sufixo == QString::fromUtf16(i.sufixo) &&
-            Folha->objectName() == Banco.folhas.value(3).first) {
-            linha(QString::fromUtf16(i.edit), u"Código Pagamento"_s, u"CODIGO_PARAMETRO_PAG_INSS"_s);
-            auto* d = ui::create<ui::DataEdit>(Folha, u"dbDescricaoInss"_s + Banco.sufixo);
+            Folha->objectName() == (i.folha ? QString::fromUtf16(i.folha) : Banco.folhas.value(3).first)) {
+            ui::DataEdit* e =
+                linha(QString::fromUtf16(i.edit), QString::fromUtf16(i.rotulo),
+                      u"CODIGO_PARAMETRO_PAG_INSS"_s, i.painel ? QString::fromUtf16(i.painel) : QString());
+            auto* d = ui::create<ui::DataEdit>(e->parentWidget(), u"dbDescricaoInss"_s + Banco.sufixo);
             d->setDataSource(ds);
             d->setDataField(u"DESCRICAO_PARAMETRO_PAG_INSS"_s);
             ui::setReadOnly(d, true);
-            Folha->layout()->addWidget(d);
+            qobject_cast<QGridLayout*>(e->parentWidget()->layout())->addWidget(d, 0, 2);
         }
     if (Folha->objectName() == u"TabTributoUnb") {
         auto* receita =
             linha(u"dbeCodReceitaUnb"_s, u"Código Receita (Tributo)"_s, u"CODIGO_RECEITA_TRIBUTO"_s);
         receita->setCharCase(ui::CharCase::ecUpperCase);
-        auto* documento = linha(u"dbeTipoDocUnb"_s, u"Tipo Documento"_s, u"TIPO_DOCUMENTO"_s);
+        auto* documento =
+            linha(u"dbeTipoDocUnb"_s, u"Tipo Documento"_s, u"TIPO_DOCUMENTO"_s, u"pnlTipoDocumentoTribUnb"_s);
         documento->setCharCase(ui::CharCase::ecUpperCase);
         const auto gps = [this](QWidget* edit, const QString& botao, int resultado, const char* campo) {
             QToolButton* b = BotaoJunto(edit, botao);
@@ -404,17 +443,18 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::CriaTributoInss(const TBancoModalidade&
         gps(receita, u"psqCodPagGPSUnb"_s, 1, "CODIGO_RECEITA_TRIBUTO");
         gps(documento, u"psqTipoDocUnb"_s, 3, "TIPO_DOCUMENTO");
     }
-    if (Folha->objectName() == u"TabDupBancariaBB") {
-        auto* fgts = ui::create<ui::DataCheckBox>(Folha, u"ckPagFGTSBB"_s);
-        fgts->setText(u"Pagamento de FGTS"_s);
-        fgts->setValueChecked(u"1"_s);
-        fgts->setValueUnchecked(u"0"_s);
-        fgts->setDataSource(ds);
-        fgts->setDataField(u"PAGAMENTO_FGTS"_s);
-        Folha->layout()->addWidget(fgts);
-        connect(fgts, &QCheckBox::clicked, this,
-                [this] { ui::guard([this] { cxDBCheckBox1PropertiesChange(); }); });
-    }
+    for (const auto& [folha, nome] : CaixasFgts)
+        if (Folha->objectName() == QString::fromUtf16(folha)) {
+            auto* fgts = ui::create<ui::DataCheckBox>(Folha, QString::fromUtf16(nome));
+            fgts->setText(u"Pagamento de FGTS"_s);
+            fgts->setValueChecked(u"1"_s);
+            fgts->setValueUnchecked(u"0"_s);
+            fgts->setDataSource(ds);
+            fgts->setDataField(u"PAGAMENTO_FGTS"_s);
+            Folha->layout()->addWidget(fgts);
+            connect(fgts, &QCheckBox::clicked, this,
+                    [this] { ui::guard([this] { cxDBCheckBox1PropertiesChange(); }); });
+        }
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::LigaInss()
@@ -428,7 +468,13 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::LigaInss()
                                            : u"dbCODIGO_PARAMETRO_PAG_INSS"_s + QString::fromUtf16(i.sufixo)))
                 botao = QString::fromUtf16(i.botao);
         QToolButton* b = BotaoJunto(e, botao);
-        ui::events(e).OnExit = [this](QObject*) { CodigoPagamentoInssExit(); };
+        const bool hsbc = e->objectName() == u"DBEdit11";
+        ui::events(e).OnExit = [this, hsbc](QObject*) {
+            if (hsbc)
+                DBEdit11Exit();
+            else
+                CodigoPagamentoInssExit();
+        };
         ui::events(b).OnClick = [this, e](QObject*) {
             e->setFocus();
             const rtl::Variant v =
@@ -439,10 +485,10 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::LigaInss()
             if (v.isNull() || !Editando(Linha()))
                 return;
             Campo("CODIGO_PARAMETRO_PAG_INSS").SetAsFloat(v.toFloat());
-            CodigoPagamentoInssExit();
+            ui::events(e).OnExit(e);
         };
-        ui::events(e).OnKeyDown = [b](QObject*, int& Key, Qt::KeyboardModifiers) {
-            if (Key == Qt::Key_F3 && b->isEnabled() && ui::isShown(b))
+        ui::events(e).OnKeyDown = [b, hsbc](QObject*, int& Key, Qt::KeyboardModifiers) {
+            if (Key == Qt::Key_F3 && (hsbc || (b->isEnabled() && ui::isShown(b))))
                 b->click();
         };
     }
@@ -474,6 +520,22 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::CodigoPagamentoInssExit()
     ui::MessageDlg(u"Atenção! \rCódigo de Pagamento não localizado!"_s, ui::mtError, ui::mbOK);
     Campo("ID_PARAMETRO_PAGAMENTO_INSS").Clear();
     Campo("DESCRICAO_PARAMETRO_PAG_INSS").Clear();
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::DBEdit11Exit()
+{
+    const db::Field& codigo = Campo("CODIGO_PARAMETRO_PAG_INSS");
+    if (codigo.IsNull() || codigo.AsString().trimmed().toLongLong() == 0 || !Editando(Linha()))
+        return;
+    const QString tabela = u"KORDA_RH.PARAMETRO_PAGAMENTO_INSS"_s;
+    const rtl::Variant valor(QString::number(codigo.AsString().trimmed().toLongLong()));
+    Campo("DESCRICAO_PARAMETRO_PAG_INSS")
+        .SetAsString(BuscaValorCampo(tabela, u"DESCRICAO"_s, u"CODIGO"_s, QString(), valor).toString());
+    // A code not found keeps the key it had.
+    const rtl::Variant id =
+        BuscaValorCampo(tabela, u"ID_PARAMETRO_PAGAMENTO_INSS"_s, u"CODIGO"_s, QString(), valor);
+    if (!id.isNull() && !id.toString().isEmpty())
+        Campo("ID_PARAMETRO_PAGAMENTO_INSS").SetAsFloat(id.toFloat());
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::cxDBCheckBox1PropertiesChange()

@@ -1,4 +1,6 @@
+#include "module/framework/U_RotinasGlobais_Controles.h"
 #include "module/payables/U_Modalidade_Pagamento_Bancos.h"
+#include "module/payables/U_Modalidade_Pagamento_CodBarra.h"
 #include "module/payables/U_Titulo_Pagar_Detalhe_Modalidade.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
@@ -6,6 +8,7 @@
 #include "platform/ui/DataChoice.h"
 #include "platform/ui/PageControl.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QRadioButton>
 
@@ -47,7 +50,8 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::AplicaRegrasBanco(const TBancoModalidad
 {
     AplicaCampos(Banco.ajuste, Codigo);
     for (const TArranjoModalidade& a : Banco.arranjos)
-        if (a.codigos.contains(Codigo))
+        if ((a.codigos.contains(Codigo) || a.codigos.contains(u"*"_s)) && !a.exceto.contains(Codigo) &&
+            CondicaoArranjo(a.condicao))
             Arranja(Banco, a);
     if (!Banco.rotulosConta.isEmpty()) {
         const bool conta = !Banco.semConta.contains(Codigo);
@@ -67,6 +71,37 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::AplicaRegrasBanco(const TBancoModalidad
         }
 }
 
+bool TF_Titulo_Pagar_Detalhe_Modalidade::CondicaoArranjo(TCondicaoArranjo Condicao) const
+{
+    switch (Condicao) {
+    case TCondicaoArranjo::Sempre:
+        break;
+    case TCondicaoArranjo::ComFgts:
+        return Campo("PAGAMENTO_FGTS").AsInteger() == 1;
+    case TCondicaoArranjo::SemFgts:
+        return Campo("PAGAMENTO_FGTS").AsInteger() != 1;
+    case TCondicaoArranjo::SemFavorecido:
+        return Titulo().FieldByName(u"CODIGO_FAVORECIDO"_s).AsInteger() == 0;
+    }
+    return true;
+}
+
+QWidget* TF_Titulo_Pagar_Detalhe_Modalidade::ControleArranjo(const QString& Nome) const
+{
+    const qsizetype cerquilha = Nome.indexOf(u'#');
+    if (cerquilha < 0)
+        return Controle<QWidget>(Nome);
+    auto* grupo = Controle<ui::DataRadioGroup>(Nome.left(cerquilha));
+    return grupo ? grupo->button(Nome.mid(cerquilha + 1).toInt()) : nullptr;
+}
+
+QString TF_Titulo_Pagar_Detalhe_Modalidade::TextoForma(const TBancoModalidade& Banco) const
+{
+    const auto* seletor = Controle<QComboBox>(Banco.seletor);
+    const QString texto = seletor ? seletor->currentText() : QString();
+    return texto.isEmpty() ? Campo("DESCRICAO_MODALIDADE").AsString() : texto;
+}
+
 void TF_Titulo_Pagar_Detalhe_Modalidade::Arranja(const TBancoModalidade& Banco, const TArranjoModalidade& A)
 {
     ui::PageControl* paginas = Paginas(Banco);
@@ -78,7 +113,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::Arranja(const TBancoModalidade& Banco, 
     if (!A.folha.isEmpty()) {
         paginas->setTabVisible(A.folha, true);
         if (!A.caption.isEmpty())
-            paginas->setCaption(A.folha, A.caption);
+            paginas->setCaption(A.folha, QString(A.caption).replace(u"{forma}"_s, TextoForma(Banco)));
         if (A.ativa)
             paginas->setActivePage(A.folha);
     }
@@ -91,19 +126,25 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::Arranja(const TBancoModalidade& Banco, 
     if (!A.campoNovo.isEmpty() && Novo())
         Linha().FieldByName(A.campoNovo).SetAsString(A.valorNovo);
     for (const QString& n : A.habilita)
-        if (QWidget* w = Controle<QWidget>(n))
+        if (QWidget* w = ControleArranjo(n))
             w->setEnabled(true);
     for (const QString& n : A.desabilita)
-        if (QWidget* w = Controle<QWidget>(n))
+        if (QWidget* w = ControleArranjo(n))
             w->setEnabled(false);
+    for (const QString& n : A.editaveis)
+        if (QWidget* w = Controle<QWidget>(n))
+            HabilitaCampo(w, true);
+    for (const QString& n : A.leitura)
+        if (QWidget* w = Controle<QWidget>(n))
+            HabilitaCampo(w, false);
     if (!A.grupo.isEmpty())
         if (auto* g = Controle<ui::DataRadioGroup>(A.grupo); g && Editando(Linha()))
             Linha().FieldByName(g->DataField()).SetAsString(g->itemValue(A.item));
     for (const QString& n : A.mostra)
-        if (QWidget* w = Controle<QWidget>(n))
+        if (QWidget* w = ControleArranjo(n))
             ui::setShown(w, true);
     for (const QString& n : A.esconde)
-        if (QWidget* w = Controle<QWidget>(n))
+        if (QWidget* w = ControleArranjo(n))
             ui::setShown(w, false);
     const QString codigo = Campo("MODALIDADE_PAGAMENTO").AsString();
     AplicaCampos(A.campos, codigo);
@@ -123,19 +164,35 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::Arranja(const TBancoModalidade& Banco, 
             ui::setShown(Panel14, !banco.IsNull() && banco.AsInteger() != 237);
         break;
     }
+    case TAcaoArranjo::Filial:
+        dbeFilialCitiBankExit();
+        break;
+    case TAcaoArranjo::BancoBoleto:
+        if (Campo("CODIGO_BANCO_FORNECEDOR").AsInteger() > 0)
+            if (const TBoletoModalidade* b = BoletoModalidade(Banco.codigo, Banco.leiaute))
+                BancoBoletoExit(*b);
+        break;
     }
+    if (A.layoutTributo)
+        AjustaLayoutCodBarraTributo(u"B"_s);
+    if (A.boleto)
+        CarregaCamposBoleto();
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::PaineisTributo(const TBancoModalidade& Banco, const QString& Codigo)
 {
-    const TPaineisTributo* p = ::PaineisTributo(Codigo);
-    if (!p || Banco.paineisTributo.size() < 10)
+    const TPaineisTributo* p = ::PaineisTributo(Banco, Codigo);
+    if (!p)
         return;
-    if (auto* l = Controle<QLabel>(Banco.rotuloExercicio))
+    if (auto* l = Controle<QLabel>(Banco.rotuloExercicio); l && !p->exercicio.isEmpty())
         l->setText(p->exercicio);
-    for (int i = 0; i < 10; ++i)
-        if (QWidget* w = Controle<QWidget>(Banco.paineisTributo[i]))
-            ui::setShown(w, i == 0 || i == 9 || p->visiveis[i - 1]);
+    for (int i = 0; i < int(Banco.paineisTributo.size()) && i < 10; ++i)
+        if (QWidget* w = Controle<QWidget>(Banco.paineisTributo[i]); w && p->visiveis[i] >= 0)
+            ui::setShown(w, p->visiveis[i] == 1);
+    if (p->referencia >= 0)
+        for (const QString& n : Banco.referenciaTributo)
+            if (QWidget* w = Controle<QWidget>(n))
+                w->setEnabled(p->referencia == 1);
 }
 
 bool TF_Titulo_Pagar_Detalhe_Modalidade::IndicadorVisivel(const QString& Nome) const

@@ -331,6 +331,9 @@ TEST_F(FavorecidoPixTest, ConteudoDasFolhasDeTributo)
     EXPECT_EQ(parcelas->Items().value(0), u"Pagamento de DPVAT"_s);
     parcelas->button(3)->click();
     EXPECT_EQ(FM("NUMERO_PARCELA_NOTIFICACAO").AsString(), u"3"_s);
-    EXPECT_FALSE(W("dbNUMERO_REFERENCIA_TRIBUTOTabTributoUnb")->isEnabled());
     EXPECT_NE(W("dbRENAVAMTabIpvaItau"), nullptr);
+    QM().Cancel();
+    // Unibanco's reference number is not typed for a "DARF Simples".
+    NovaLinha(409, "05");
+    EXPECT_FALSE(W("dbeReferenciaTributoUnb")->isEnabled());
 }

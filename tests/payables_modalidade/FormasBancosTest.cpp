@@ -42,7 +42,8 @@ TEST_F(ModalidadeTest, FormasDeLancamentoPorBanco)
           {"FINALIDADE_DOC", "98"},
           {"CODIGO_RECEITA_TRIBUTO", "6106"},
           {"VALOR_RECEITA_BRUTA_ACUMULADA", "0"},
-          {"TIPO_PESSOA_FAVORECIDO", "F"}}},
+          // The choice's "F" goes with the payee panels a tax form hides.
+          {"TIPO_PESSOA_FAVORECIDO", ""}}},
         {"BB OP",
          1,
          1,
