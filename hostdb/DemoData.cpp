@@ -12,6 +12,7 @@
 #include "hostdb/SecaoItensDemoData.h"
 #include "hostdb/SubRegistrosDemoData.h"
 #include "hostdb/ItensPeriferiaDemoData.h"
+#include "hostdb/ModalidadeBancosDemoData.h"
 #include "hostdb/ModalidadeDemoData.h"
 #include "hostdb/OrdemCompraDemoData.h"
 #include "hostdb/CategoriaDemoData.h"
@@ -107,6 +108,7 @@ void registerDemoData()
     registerModalidadeDemoData();
     registerSubRegistrosDemoData();
     registerCodBarDemoData();
+    registerModalidadeBancosDemoData();
     registerXmlSaidasDemoData();
     registerImportacaoXmlDemoData();
     registerTitulosNotaDemoData();

@@ -26,6 +26,18 @@ bool Editando(const db::Dataset& d)
     return d.State() == db::DataSetState::Edit || d.State() == db::DataSetState::Insert;
 }
 
+// An edit made editable or read-only with its look; a group only takes or
+// refuses clicks.
+void Editavel(QWidget* w, bool editavel)
+{
+    if (!w)
+        return;
+    if (qobject_cast<ui::DataRadioGroup*>(w))
+        ui::setReadOnly(w, !editavel);
+    else
+        HabilitaCampo(w, editavel);
+}
+
 } // namespace
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::AjustaTelaModalidade()
@@ -132,11 +144,9 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::Arranja(const TBancoModalidade& Banco, 
         if (QWidget* w = ControleArranjo(n))
             w->setEnabled(false);
     for (const QString& n : A.editaveis)
-        if (QWidget* w = Controle<QWidget>(n))
-            HabilitaCampo(w, true);
+        Editavel(Controle<QWidget>(n), true);
     for (const QString& n : A.leitura)
-        if (QWidget* w = Controle<QWidget>(n))
-            HabilitaCampo(w, false);
+        Editavel(Controle<QWidget>(n), false);
     if (!A.grupo.isEmpty())
         if (auto* g = Controle<ui::DataRadioGroup>(A.grupo); g && Editando(Linha()))
             Linha().FieldByName(g->DataField()).SetAsString(g->itemValue(A.item));
