@@ -19,7 +19,33 @@ void fillModalidadeBancosDemoData(db::Database& d)
 {
     run(d, "INSERT INTO KORDA_FIN.BANCO (CODIGO_BANCO, NOME, REMESSA_PAGAMENTO_ELETRONICO) VALUES "
            "(356, 'BANCO REAL S.A.', 'S'), (399, 'HSBC BANK BRASIL S.A.', 'S'), "
-           "(409, 'UNIBANCO - UNIAO DE BANCOS BRASILEIROS S.A.', 'S'), (745, 'BANCO CITIBANK S.A.', 'S')");
+           "(409, 'UNIBANCO - UNIAO DE BANCOS BRASILEIROS S.A.', 'S'), (745, 'BANCO CITIBANK S.A.', 'S'), "
+           "(41, 'BANCO DO ESTADO DO RIO GRANDE DO SUL S.A.', 'S'), (422, 'BANCO SAFRA S.A.', 'S'), "
+           "(637, 'BANCO SOFISA S.A.', 'S'), (756, 'BANCO COOPERATIVO SICOOB S.A.', 'S')");
+    run(d,
+        "INSERT INTO KORDA_FIN.V_DESCRICAO_MODALIDADE_PAGTO (MODALIDADE_PAGAMENTO, DESCRICAO_MODALIDADE, "
+        "CODIGO_BANCO) VALUES "
+        "('01', 'Crédito em Conta Corrente', 41), ('03', 'DOC', 41), ('11', 'Pagamento de Contas e Tributos "
+        "com Código de Barras', 41), ('16', 'Tributo - DARF Normal', 41), ('30', 'Liquidação de Títulos do "
+        "Próprio Banco', 41), ('41', 'TED - Outra Titularidade', 41), ('45', 'Pix Transferência', 41), "
+        "('CC', 'Crédito em Conta Corrente', 422), ('DOC', 'DOC', 422), ('TED', 'TED', 422), "
+        "('CHQ', 'Cheque Administrativo', 422), ('COB', 'Liquidação de Cobrança', 422), "
+        "('01', 'Crédito em Conta Corrente', 637), ('03', 'DOC', 637), ('30', 'Liquidação de Títulos do "
+        "Próprio Banco', 637), ('45', 'Pix Transferência', 637), ('47', 'Pix QR-Code', 637), "
+        "('01', 'Crédito em Conta Corrente', 756), ('03', 'DOC', 756), ('11', 'Pagamento de Contas e "
+        "Tributos com Código de Barras', 756), ('41', 'TED - Outra Titularidade', 756)");
+    run(d, "INSERT INTO KORDA_FIN.V_FINALIDADE_DOC_PAGTO (FINALIDADE_DOC, DESCRICAO_FINALIDADE_DOC, "
+           "CODIGO_BANCO) "
+           "VALUES ('01', 'Crédito em Conta Corrente', 41), ('07', 'Pagamento a Fornecedores', 41), "
+           "('01', 'Crédito em Conta Corrente', 637), ('07', 'Pagamento a Fornecedores', 637), "
+           "('01', 'Crédito em Conta Corrente', 756), ('07', 'Pagamento a Fornecedores', 756)");
+    run(d, "INSERT INTO KORDA_FIN.V_COMP_TIPO_SERVICO_PAGTO (COMP_TIPO_SERVICO, DESCRICAO_COMP_TIPO_SERVICO, "
+           "CODIGO_BANCO) VALUES ('01', 'Crédito em Conta', 41), ('01', 'Crédito em Conta', 637), "
+           "('01', 'Crédito em Conta', 756)");
+    run(d, "INSERT INTO KORDA_FIN.V_FINALIDADE_TED_PAGTO (FINALIDADE_TED, DESCRICAO_FINALIDADE_TED, "
+           "CODIGO_BANCO) "
+           "VALUES ('00005', 'Pagamento a Fornecedores', 41), ('00005', 'Pagamento a Fornecedores', 637), "
+           "('00005', 'Pagamento a Fornecedores', 756)");
 }
 
 void fillModalidadeBancosDemoRows(db::Database& d)

@@ -10,8 +10,10 @@ namespace hostdb {
 // pages).
 void registerModalidadeBancosDemoData();
 
-// Banco Real (356), HSBC (399), Unibanco (409) and Citibank (745), enabled
-// for electronic remittance.
+// Banco Real (356), HSBC (399), Unibanco (409), Citibank (745), Banrisul
+// (41), Safra (422), Sofisa (637) and Sicoob (756), enabled for electronic
+// remittance, and the payment forms, purposes, service-type complements and
+// TED purposes of the last four.
 void fillModalidadeBancosDemoData(db::Database& database);
 
 // Three modality rows of title 1520/1 (its "Valor Carteira" lowered by their

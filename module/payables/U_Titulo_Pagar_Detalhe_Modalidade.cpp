@@ -119,6 +119,7 @@ TF_Titulo_Pagar_Detalhe_Modalidade::TF_Titulo_Pagar_Detalhe_Modalidade(TTitulo_P
     Q_EmpresaLocal->SQL.SetText(u"select e.cgc, e.razao_social, e.tipo_pessoa from KORDA_FIS.EMPRESA e "
                                 u"where e.codigo_empresa = :codigo_empresa"_s);
     CriaGrid();
+    CriaListas();
     CriaControles();
     CriaLeitor();
     CriaFavorecidoBancos();
@@ -191,7 +192,6 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::CriaAba(const TBancoModalidade& Banco)
     auto* cabecalho = ui::create<QWidget>(aba, u"pnlCabecalho"_s + Banco.sufixo);
     auto* g = new QGridLayout(cabecalho);
     g->addWidget(Rotulo(cabecalho, u"lblFormaLancamento"_s + Banco.sufixo, u"Forma de Lançamento"_s), 0, 0);
-    // The lookup-list choosers come with their banks' lists.
     if (Banco.seletorFixo && !Banco.itens.isEmpty()) {
         auto* seletor = ui::create<ui::DataComboBox>(cabecalho, Banco.seletor);
         QStringList textos;
@@ -211,6 +211,8 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::CriaAba(const TBancoModalidade& Banco)
             ui::events(seletor).OnKeyDown = [](QObject*, int& Key, Qt::KeyboardModifiers) { Key = 0; };
             ui::events(seletor).OnKeyPress = [](QObject*, QChar& Key) { Key = QChar(); };
         }
+    } else if (!Banco.seletorFixo) {
+        CriaSeletorLista(Banco, g, cabecalho);
     }
     const bool pagfor = Banco.seletor == u"DBComboBox1";
     ui::DataEdit* valor = LinhaEdit(g, cabecalho, pagfor ? u"DBEdit1"_s : u"dbValor"_s + Banco.sufixo,
@@ -392,6 +394,8 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MostraTabBanco()
         PageControl1->setTabVisible(b.aba, &b == banco);
     if (banco)
         PageControl1->setActivePage(banco->aba);
+    if (banco && !banco->seletorFixo)
+        CarregaListasBanco();
     AjustaTelaModalidade();
 }
 

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class QGridLayout;
 class QLabel;
 class QToolButton;
 class QWidget;
@@ -78,6 +79,17 @@ public:
     QWidget* pnlObservacao = nullptr;
     ui::DataMemo* edt_Banrisul_chave_pix = nullptr;
     std::unique_ptr<db::Query> Q_EmpresaLocal;
+    // The lists of the paying banks whose payment forms come from the
+    // database, reloaded for the row's bank by CarregaListasBanco.
+    db::Query Q_ModalidadePagFor;
+    db::Query Q_FinalidadeDocPagto;
+    db::Query Q_CompTipoServicoPagto;
+    db::Query Q_FinalidadeTedPagto;
+    db::DataSource DS_ModalidadePagFor;
+    db::DataSource DS_FinalidadeDocPagto;
+    db::DataSource DS_CompTipoServicoPagto;
+    db::DataSource DS_FinalidadeTedPagto;
+    void CarregaListasBanco();
 
     // Shows the tab of the row's paying bank, then arranges it.
     void MostraTabBanco();
@@ -193,6 +205,9 @@ private:
     // The controls the arrangements of some banks look for: the Citibank
     // branch, the HSBC account sheet's INSS code and groups, the FGTS boxes.
     void CriaControlesArranjo(const TBancoModalidade& Banco, const QString& Folha, QWidget* Pagina);
+    void CriaListas();
+    void CriaSeletorLista(const TBancoModalidade& Banco, QGridLayout* Grade, QWidget* Pai);
+    void CriaListasFolha(const QString& Folha, QWidget* Pagina);
     void AplicaCampos(const QList<TCampoModalidade>& Campos, const QString& Codigo);
     void RestauraBancoFavorecido();
     void ChecaItem(const TBancoModalidade& Banco, const TItemModalidade& Item);

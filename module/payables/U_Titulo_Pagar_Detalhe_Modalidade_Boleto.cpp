@@ -113,6 +113,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::CriaFolhaExtras(const TBancoModalidade&
     CriaTributoInss(Banco, Pagina);
     CriaConteudoTributo(Banco, Pagina);
     CriaControlesArranjo(Banco, Folha, Pagina);
+    CriaListasFolha(Folha, Pagina);
     if (Folha == u"tabSofisaPIX") {
         db::DataSource* ds = &m_modalidades.DS_Titulo_Modalidade;
         for (const auto& [nome, campo] : {std::pair{u"edt_Sofisa_chave_pix"_s, u"CHAVE_PIX"_s},

@@ -6,6 +6,7 @@
 #include "platform/ui/ControlEvents.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DataChoice.h"
+#include "platform/ui/DataLookupCombo.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -752,4 +753,62 @@ TEST_F(ArranjoTest, FilialCitibank)
     ui::events(edit).OnExit(edit);
     EXPECT_EQ(qobject_cast<QLabel*>(W(u"lblFilialCitiBank"_s))->text(), u"RIBEIRÃO PRETO"_s);
     QM().Cancel();
+}
+
+// The lookup-list choosers show the paying bank's own forms; a choice stores
+// the code and the text and arranges the tab.
+TEST_F(ArranjoTest, SeletoresPorLista)
+{
+    const struct {
+        int banco;
+        const char* seletor;
+        int formas;
+        const char* escolha;
+        const char* finalidade; // the purpose combo of the credit sheet; empty: none
+        const char* folha;
+        std::map<const char*, const char*> campos;
+    } casos[] = {
+        {41,
+         "cmbBanrisulModalidade",
+         7,
+         "TED - Outra Titularidade",
+         "ckb_Banrisul_tipo_do_pagamento",
+         "tabBanrisulContaCorrente",
+         {{"MODALIDADE_PAGAMENTO", "41"}, {"CODIGO_COMPENSACAO", "018"}}},
+        {422,
+         "cmbSafraModalidade",
+         5,
+         "Cheque Administrativo",
+         "",
+         "tabSafraContaCorrente",
+         {{"MODALIDADE_PAGAMENTO", "CHQ"}}},
+        {756,
+         "DBLkC_ModalidadeSicoob",
+         4,
+         "Pagamento de Contas e Tributos com Código de Barras",
+         "DBLookupComboBox1",
+         "TbSContasTributosComCodigoBarrasSicoob",
+         {{"MODALIDADE_PAGAMENTO", "11"}}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.seletor);
+        QM().Append();
+        FM("CODIGO_BANCO_MODALIDADE").SetAsInteger(c.banco);
+        Form().MostraTabBanco();
+        auto* seletor = Form().findControl<ui::DataLookupCombo>(QString::fromUtf8(c.seletor));
+        ASSERT_NE(seletor, nullptr);
+        EXPECT_EQ(seletor->count(), c.formas);
+        const int i = seletor->findText(QString::fromUtf8(c.escolha));
+        ASSERT_GE(i, 0);
+        seletor->setCurrentIndex(i);
+        Q_EMIT seletor->activated(i);
+        EXPECT_EQ(FM("DESCRICAO_MODALIDADE").AsString(), QString::fromUtf8(c.escolha));
+        for (const auto& [campo, valor] : c.campos)
+            EXPECT_EQ(FM(campo).AsString(), QString::fromUtf8(valor)) << campo;
+        const TBancoModalidade* b = BancoModalidade(c.banco, QString());
+        EXPECT_EQ(FolhasVisiveis(b->paginas), QStringList{QString::fromUtf8(c.folha)});
+        for (const QString& n : Nomes(c.finalidade))
+            EXPECT_EQ(Form().findControl<ui::DataLookupCombo>(n)->count(), 2) << n.toStdString();
+        QM().Cancel();
+    }
 }
