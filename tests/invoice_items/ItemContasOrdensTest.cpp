@@ -28,8 +28,7 @@ QStringList Oferecidos(db::Query& q, int coluna)
 }
 
 // Accepts the lookup's row where column `coluna` holds `valor`.
-template <class Pesquisa>
-void Escolhe(Pesquisa& p, int coluna, const QString& valor)
+template <class Pesquisa> void Escolhe(Pesquisa& p, int coluna, const QString& valor)
 {
     for (p.Query.First(); !p.Query.Eof(); p.Query.Next())
         if (p.Query.Fields(coluna).AsString() == valor) {
@@ -44,7 +43,8 @@ void Escolhe(Pesquisa& p, int coluna, const QString& valor)
 
 // Invoice 2's steel sheet (800002, 200 kg, goods 1320, IPI 66) with a cost
 // row of 660 (half of it left), its asset 5001 and its location in cost
-// object 40; assets' brands, models and locations to look up.
+// object 40; the demo's brands (7 WEG, 8 SIEMENS), their models and the
+// locations 1 (no cost object), 2 (40) and 3 (41); a written-off asset.
 class ItemContasOrdensTest : public ItemFormTest {
 protected:
     void SetUp() override
@@ -57,13 +57,6 @@ protected:
             "UPDATE KORDA_MAT.OBJETO_CUSTO_ITEM_ENTRADA SET VALOR = 660 WHERE ID_OBJETO_CUSTO_ITEM_ENTRADA "
             "= 940001");
         Executa("UPDATE KORDA.CONFIG_KORDA SET INICIO_IMPOSTO_ENTRADA_AUTO = NULL");
-        Executa("INSERT INTO KORDA_FIS.MARCA_BEM (ID_MARCA_BEM, CODIGO_MARCA_BEM, DESCRICAO) VALUES "
-                "(70, 7, 'WEG'), (71, 8, 'SIEMENS')");
-        Executa(
-            "INSERT INTO KORDA_FIS.MODELO_BEM (ID_MODELO_BEM, CODIGO_MODELO_BEM, ID_MARCA_BEM, DESCRICAO) "
-            "VALUES (80, 1, 70, 'W22'), (81, 2, 71, 'SIMOTICS')");
-        Executa("INSERT INTO KORDA_FIS.LOCAL (ID_LOCAL, DESCRICAO, CODIGO_OBJETO_CUSTO) VALUES "
-                "(1, 'ALMOXARIFADO CENTRAL', NULL), (2, 'OFICINA', 40), (3, 'GARAGEM', 41)");
         Executa(
             "INSERT INTO KORDA_FIS.BEM (ID_BEM, CODIGO_BEM, DESCRICAO, CODIGO_EMPRESA, DATA_BAIXA) VALUES "
             "(940009, '5009', 'BALANÇA ANTIGA', 1, TRUNC(SYSDATE) - 30)");
@@ -399,7 +392,8 @@ TEST_F(ItemContasOrdensTest, FleetWorkOrderBelongsToTheRowsAsset)
     Executa("INSERT INTO KORDA_FRO.EQUIPAMENTO (ID_EQUIPAMENTO, ID_BEM, PLACA, ATIVO_INATIVO) VALUES "
             "(1, 940001, 'ABC1D23', 'A')");
     Executa("INSERT INTO KORDA_FRO.ORDEM_SERVICO (NUMERO_ORDEM_SERVICO, ID_EQUIPAMENTO, DATA_ABERTURA, "
-            "DATA_ENCERRAMENTO) VALUES (501, 1, TO_DATE('03/11/2026', 'DD/MM/YYYY'), NULL), (502, 1, TO_DATE('01/10/2026', 'DD/MM/YYYY'), "
+            "DATA_ENCERRAMENTO) VALUES (501, 1, TO_DATE('03/11/2026', 'DD/MM/YYYY'), NULL), (502, 1, "
+            "TO_DATE('01/10/2026', 'DD/MM/YYYY'), "
             "TO_DATE('20/10/2026', 'DD/MM/YYYY'))");
     ui::testing::DialogScript script;
     NovaLinha(script, [&](Item& f, Detalhe& d) {
@@ -430,7 +424,8 @@ TEST_F(ItemContasOrdensTest, IndustrialWorkOrderComesFromTheInvoicesPurchaseRequ
     Executa("UPDATE KORDA_MAT.CATEGORIA_NOTA_ENTRADA SET EXIGE_OS_MNT_APLICACAO_DIRETA = 1, "
             "TIPO_OS_APLICACAO_DIRETA = 'M'");
     Executa("INSERT INTO KORDA_MAN.ORDEM_SERVICO (NUMERO_ORDEM_SERVICO, DESCRICAO, DATA_ABERTURA) VALUES "
-            "(601, 'TROCA DO PISO DA CÂMARA FRIA', TO_DATE('10/11/2026', 'DD/MM/YYYY')), (602, 'PINTURA DO GALPÃO', "
+            "(601, 'TROCA DO PISO DA CÂMARA FRIA', TO_DATE('10/11/2026', 'DD/MM/YYYY')), (602, 'PINTURA DO "
+            "GALPÃO', "
             "TO_DATE('12/11/2026', 'DD/MM/YYYY'))");
     Executa("INSERT INTO KORDA_MAT.PROCESSO_COMPRA (ANO_PROCESSO, NUMERO_PROCESSO, DESCRICAO) VALUES "
             "(2026, 77, 'REFORMA DA CÂMARA FRIA')");
