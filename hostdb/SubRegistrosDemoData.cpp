@@ -60,6 +60,14 @@ void fillSubRegistrosDemoData(db::Database& d)
         "40, 4101, VALOR_TOTAL, 940001 "
         "FROM KORDA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_ITEM_ENTRADA = 800002");
 
+    // What the asset tab's lookups offer: brands with their models and the plant's locations.
+    run(d, "INSERT INTO KORDA_FIS.MARCA_BEM (ID_MARCA_BEM, CODIGO_MARCA_BEM, DESCRICAO) VALUES "
+           "(70, 7, 'WEG'), (71, 8, 'SIEMENS')");
+    run(d, "INSERT INTO KORDA_FIS.MODELO_BEM (ID_MODELO_BEM, CODIGO_MODELO_BEM, ID_MARCA_BEM, DESCRICAO) "
+           "VALUES (80, 1, 70, 'W22'), (81, 2, 71, 'SIMOTICS')");
+    run(d, "INSERT INTO KORDA_FIS.LOCAL (ID_LOCAL, DESCRICAO, CODIGO_OBJETO_CUSTO) VALUES "
+           "(1, 'ALMOXARIFADO CENTRAL', NULL), (2, 'OFICINA', 40), (3, 'GARAGEM', 41)");
+
     // Where the items' assets stand: all in maintenance.
     run(d, "INSERT INTO KORDA_FIS.LOCALIZACAO_BEM (ID_LOCALIZACAO_BEM, SEQUENCIAL_ITEM_ENTRADA, "
            "CODIGO_OBJETO_CUSTO, "

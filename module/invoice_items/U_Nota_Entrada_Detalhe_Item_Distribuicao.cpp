@@ -461,6 +461,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::Q_Objeto_Custo_EmpenhoBeforePost(db::Dat
                    u"baixado. Por favor verifique."_s,
                    ui::mtError);
     }
+    if (detalhe && detalhe->plano_contas_unificado == 1)
+        detalhe->ValidaContaContabil(d);
     if (detalhe && detalhe->PedeCombustivel() &&
         (d.FieldByName(u"QUANTIDADE_COMBUSTIVEL"_s).AsFloat() <= 0 ||
          d.FieldByName(u"KM_ATUAL"_s).AsFloat() < 1))
@@ -473,6 +475,13 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::Q_Objeto_Custo_EmpenhoBeforePost(db::Dat
         if (d.FieldByName(u"QUANTIDADE_OS_MANUTENCAO"_s).AsFloat() == 0)
             alerta(u"Atenção! A categoria exige que seja informada a quantidade executada da ordem de "
                    u"serviço na distribuição financeira do item!"_s);
+        ReabreVerificaOrdemServicoIndustrial(0);
+        if (!Q_VerificaOrdemServicoIndustrial.IsEmpty() &&
+            !Q_VerificaOrdemServicoIndustrial.Locate(
+                u"SEQUENCIAL_ORDEM_SERVICO"_s, {d.FieldByName(u"NUM_OS_MANUTENCAO_INDUSTRIAL"_s).Value()}))
+            alerta(u"Atenção! A categoria exige que seja informada a ordem de serviço na distribuição "
+                   u"financeira do item que esteja relacionado com as Orden(s) de Compra(s) informado(s) na "
+                   u"Nota de Entrada!"_s);
     }
     ValorUnitarioAntigo = ItemValor("VALOR_UNITARIO");
 }

@@ -547,6 +547,23 @@ public:
     ui::DataCheckBox* CkB_LiberaqBCMonoRet = nullptr;
     ui::DataCheckBox* CkB_LiberavICMSMonoRet = nullptr;
 
+    // The other asset data lookups (the asset code's is SpeedButton8).
+    void CriaPesquisasBem();
+    void SpeedButton9Click();
+    void SpeedButton7Click();
+    void SpeedButton5Click();
+    void SpeedButton6Click();
+    void SpeedButton3Click();
+    void B_MarcaClick();
+    void SpeedButton4Click();
+    ui::DataEdit* DBEdit33 = nullptr; // RESPONSAVEL_BEM
+    // The CIAP switch of the show sets the instalment count; the item keeps the stored one.
+    void RestauraParcelasCiap();
+    // The work orders of the purchase requests behind the invoice's delivered
+    // orders; Ordem 0 gives them all.
+    void ReabreVerificaOrdemServicoIndustrial(double Ordem);
+    db::Query Q_VerificaOrdemServicoIndustrial;
+
 private:
     void CriaControles();
     void CriaCamposImpostos();

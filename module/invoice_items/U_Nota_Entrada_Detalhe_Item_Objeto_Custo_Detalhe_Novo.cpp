@@ -12,6 +12,7 @@
 #include "platform/ui/Colors.h"
 #include "platform/ui/ControlEvents.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/DataChoice.h"
 #include "platform/ui/DataEdit.h"
 #include "platform/ui/Dialogs.h"
 
@@ -21,6 +22,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <functional>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -42,8 +44,7 @@ void foca(QWidget* w)
 }
 
 // A lookup's choice, or null; the statement's other parameters are bound values.
-rtl::Variant pesquisa(const QString& sql, int resultado,
-                      std::initializer_list<std::pair<QString, rtl::Variant>> valores = {})
+rtl::Variant pesquisa(const QString& sql, int resultado, const std::function<void(db::Query&)>& vincula)
 {
     std::unique_ptr<TF_PesquisaGlobal> proprio;
     TF_PesquisaGlobal* p = F_PesquisaGlobal;
@@ -53,8 +54,7 @@ rtl::Variant pesquisa(const QString& sql, int resultado,
     }
     p->Query.Close();
     p->Query.SQL.SetText(sql);
-    for (const auto& [nome, valor] : valores)
-        p->Query.ParamByName(nome).SetValue(valor);
+    vincula(p->Query);
     p->ResultField = resultado;
     p->WordSearch = true;
     return p->Open();
@@ -156,6 +156,7 @@ TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::
     ui::events(DBEdit1).OnKeyDown = f3(b_objeto_custo);
     ui::events(DBEdit2).OnKeyDown = f3(b_empenho);
     ui::events(DBEdit4).OnKeyDown = f3(b_equipamento);
+    CriaOrdensServico();
     FirstTabField = DBEdit3;
     resize(600, 276);
 }
@@ -198,6 +199,9 @@ void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::MostraTextos()
     txtEmpenho->setText(d.FieldByName(u"DESCRICAO_EMPENHO"_s).AsString());
     txtObjetoCusto->setText(d.FieldByName(u"DESCRICAO_OBJETO_CUSTO"_s).AsString());
     txtBem->setText(d.FieldByName(u"DESCRICAO_BEM"_s).AsString());
+    for (QLabel* t : {txtOrdemIndustrial, txtOrdemFrotas})
+        if (t)
+            t->setText(d.FieldByName(u"DESC_ORDEM_SERVICO"_s).AsString());
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::Trava(bool travado)
@@ -222,6 +226,8 @@ void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::FormShow(QObject* S
     FirstTabField = DBEdit3;
     TF_DetailGrid2::FormShow(Sender);
     Atualiza_Valores();
+    if (linha.State() == db::DataSetState::Edit && plano_contas_unificado == 1)
+        verifica_conta_contabil(linha.FieldByName(u"CODIGO_EMPENHO"_s).Value());
 
     db::Query categoria(&DataModule_Library->Database1);
     categoria.SQL.SetText(
@@ -249,6 +255,8 @@ void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::FormShow(QObject* S
         if (tipo == u"M") {
             ui::setShown(grpManutencaoIndustrial, true);
             resize(width(), height() + grpManutencaoIndustrial->sizeHint().height());
+            if (linha.State() == db::DataSetState::Insert)
+                PropoeOrdemIndustrial();
         } else if (tipo == u"F") {
             ui::setShown(gpOrdemServicoFrotas, true);
             resize(width(), height() + gpOrdemServicoFrotas->sizeHint().height());
@@ -270,39 +278,10 @@ void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::B_NovoClick(QObject
     TF_DetailGrid2::B_NovoClick(Sender);
 }
 
-QString TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::SQLEmpenho(bool porCodigo) const
-{
-    const QString filtro = porCodigo ? u"   AND E.CODIGO_EMPENHO = :EMPENHO\n"_s
-                                     : u"   AND UPPER(E.DESCRICAO) LIKE :WordSearch\n"_s;
-    if (plano_contas_unificado != 0)
-        return u"SELECT /*PRG# 5049*/ DISTINCT E.DESCRICAO \"Descrição\", E.CODIGO_EMPENHO \"Conta "
-               u"Contábil\"\n"
-               u"  FROM KORDA_GER.EMPENHO E\n"
-               u"  JOIN KORDA_GER.GRUPO_EMPENHO G ON G.ID_GRUPO_EMPENHO = E.ID_GRUPO_EMPENHO\n"
-               u"  JOIN KORDA_FIS.CONTA_CONTABIL C ON C.CONTA = E.CODIGO_EMPENHO\n"
-               u" WHERE E.ATIVO = 1 AND E.TIPO_EMPENHO_FINANCEIRO = 1 AND G.TIPO IN ('D', 'I')\n"
-               u"   AND (C.CODIGO_EMPRESA = :EMPRESA\n"
-               u"        OR C.CODIGO_EMPRESA IN (SELECT F.CODIGO_EMPRESA FROM KORDA_FIS.FILIAL F\n"
-               u"                                 WHERE F.CODIGO_EMPRESA_FILIAL = :EMPRESA))\n"
-               u"   AND KORDA_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(C.CODIGO_CONTA_CONTABIL) = 0\n"_s %
-               filtro % u" ORDER BY 1"_s;
-    return u"SELECT /*PRG# 5049*/ DISTINCT E.DESCRICAO \"Descrição\", E.CODIGO_EMPENHO \"Código Empenho\"\n"
-           u"  FROM KORDA_GER.EMPENHO E\n"
-           u"  JOIN KORDA_GER.GRUPO_EMPENHO G ON G.ID_GRUPO_EMPENHO = E.ID_GRUPO_EMPENHO\n"
-           u"  JOIN KORDA_GER.EMPENHO_CONTA EC ON EC.CODIGO_EMPENHO = E.CODIGO_EMPENHO\n"
-           u"  JOIN KORDA_GER.OBJETO_CUSTO_FUNCIONARIO OCF ON OCF.CODIGO_OBJETO_CUSTO = "
-           u"EC.CODIGO_OBJETO_CUSTO\n"
-           u"  JOIN KORDA_RH.FUNCIONARIO FU ON FU.CODIGO_FUNCIONARIO = OCF.CODIGO_FUNCIONARIO\n"
-           u" WHERE E.ATIVO = 1 AND E.TIPO_EMPENHO_FINANCEIRO = 1 AND G.TIPO IN ('D', 'I')\n"
-           u"   AND EC.CODIGO_EMPRESA = :EMPRESA AND FU.USERNAME = USER\n"_s %
-           filtro % u" ORDER BY 1"_s;
-}
-
 void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::b_empenhoClick()
 {
     foca(DBEdit2);
-    const rtl::Variant codigo =
-        pesquisa(SQLEmpenho(false), 2, {{u"EMPRESA"_s, m_item.Cabecalho("CODIGO_EMPRESA").Value()}});
+    const rtl::Variant codigo = pesquisa(SQLEmpenho(false), 2, [this](db::Query& q) { VinculaEmpenho(q); });
     if (rtl::VarIsNull(codigo) || !editando(m_item.Q_Objeto_Custo_Empenho))
         return;
     m_item.Q_Objeto_Custo_Empenho.FieldByName(u"CODIGO_EMPENHO"_s).SetValue(codigo);
@@ -315,12 +294,18 @@ void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::DBEdit2Exit(QObject
     const db::Field& empenho = linha.FieldByName(u"CODIGO_EMPENHO"_s);
     if (!DBEdit2->isEnabled() || empenho.IsNull() || !editando(linha))
         return;
-    const bool existe = ExisteSQL(
-        DataModule_Library->Database1, SQLEmpenho(true),
-        {{u"EMPRESA"_s, m_item.Cabecalho("CODIGO_EMPRESA").Value()}, {u"EMPENHO"_s, empenho.Value()}});
-    if (!existe) {
+    if (plano_contas_unificado == 1)
+        verifica_conta_contabil(empenho.Value());
+    db::Query valida(&DataModule_Library->Database1);
+    valida.SQL.SetText(SQLEmpenho(true));
+    VinculaEmpenho(valida);
+    valida.Open();
+    if (valida.IsEmpty()) {
         ui::MessageDlg(
-            plano_contas_unificado != 0
+            m_item.cbTipoAplicacao->isChecked()
+                ? u"Esta conta contábil pode não estar cadastrada, pode não estar ativa ou pode não estar no "
+                  u"grupo famila deste material! Verifique o cadastro de Conta Contábil!"_s
+            : plano_contas_unificado != 0
                 ? u"Esta conta contábil pode não estar cadastrada, pode não estar ativa ou não estar "
                   u"marcada como visível para o módulo financeiro! Verifique o cadastro de Conta "
                   u"Contábil!"_s
@@ -337,28 +322,14 @@ void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::DBEdit2Exit(QObject
     MostraTextos();
 }
 
-namespace {
-
-const char16_t SQLObjetoCustoUsuario[] =
-    u"SELECT O.DESCRICAO \"Descrição\", O.CODIGO_OBJETO_CUSTO \"Código\"\n"
-    u"  FROM KORDA_GER.OBJETO_CUSTO O\n"
-    u"  JOIN KORDA_GER.OBJETO_CUSTO_FUNCIONARIO OCF ON OCF.CODIGO_OBJETO_CUSTO = O.CODIGO_OBJETO_CUSTO\n"
-    u"  JOIN KORDA_RH.FUNCIONARIO FU ON FU.CODIGO_FUNCIONARIO = OCF.CODIGO_FUNCIONARIO\n"
-    u" WHERE O.ATIVO = 1 AND FU.USERNAME = USER\n"
-    u"   AND EXISTS (SELECT 1 FROM KORDA_GER.EMPENHO_CONTA EC\n"
-    u"                WHERE EC.CODIGO_OBJETO_CUSTO = O.CODIGO_OBJETO_CUSTO\n"
-    u"                  AND EC.CODIGO_EMPENHO = :EMPENHO AND EC.CODIGO_EMPRESA = :EMPRESA)\n";
-
-} // namespace
-
 void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::b_objeto_custoClick()
 {
-    foca(DBEdit1);
     db::Query& linha = m_item.Q_Objeto_Custo_Empenho;
-    const rtl::Variant codigo = pesquisa(
-        QString::fromUtf16(SQLObjetoCustoUsuario) + u"   AND UPPER(O.DESCRICAO) LIKE :WordSearch"_s, 2,
-        {{u"EMPENHO"_s, linha.FieldByName(u"CODIGO_EMPENHO"_s).Value()},
-         {u"EMPRESA"_s, m_item.Cabecalho("CODIGO_EMPRESA").Value()}});
+    if (plano_contas_unificado == 1)
+        verifica_conta_contabil(linha.FieldByName(u"CODIGO_EMPENHO"_s).Value());
+    foca(DBEdit1);
+    const rtl::Variant codigo =
+        pesquisa(SQLObjetoCusto(false), 2, [this](db::Query& q) { VinculaEmpenho(q); });
     if (rtl::VarIsNull(codigo) || !editando(linha))
         return;
     linha.FieldByName(u"CODIGO_OBJETO_CUSTO"_s).SetValue(codigo);
@@ -371,11 +342,13 @@ void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::DBEdit1Exit(QObject
     const db::Field& objeto = linha.FieldByName(u"CODIGO_OBJETO_CUSTO"_s);
     if (!DBEdit1->isEnabled() || objeto.IsNull() || !editando(linha))
         return;
-    if (!ExisteSQL(DataModule_Library->Database1,
-                   QString::fromUtf16(SQLObjetoCustoUsuario) + u"   AND O.CODIGO_OBJETO_CUSTO = :OBJETO"_s,
-                   {{u"EMPENHO"_s, linha.FieldByName(u"CODIGO_EMPENHO"_s).Value()},
-                    {u"EMPRESA"_s, m_item.Cabecalho("CODIGO_EMPRESA").Value()},
-                    {u"OBJETO"_s, objeto.Value()}})) {
+    if (plano_contas_unificado == 1)
+        verifica_conta_contabil(linha.FieldByName(u"CODIGO_EMPENHO"_s).Value());
+    db::Query valida(&DataModule_Library->Database1);
+    valida.SQL.SetText(SQLObjetoCusto(true));
+    VinculaEmpenho(valida);
+    valida.Open();
+    if (valida.IsEmpty()) {
         ui::MessageDlg(u"Objeto Custo não cadastrado ou não permitido para o usuário ou não está Ativo!"_s,
                        ui::mtWarning, ui::mbOK);
         foca(ui::isReadOnly(DBEdit1) ? static_cast<QWidget*>(DBEdit4) : DBEdit1);
@@ -407,7 +380,7 @@ void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::b_equipamentoClick(
     const rtl::Variant codigo =
         pesquisa(QString::fromUtf16(SQLBens) +
                      u" WHERE T.ESTADO = 'A' AND UPPER(T.\"Descrição\") LIKE :WordSearch ORDER BY 1"_s,
-                 2);
+                 2, [](db::Query&) {});
     db::Query& linha = m_item.Q_Objeto_Custo_Empenho;
     if (rtl::VarIsNull(codigo) || !editando(linha))
         return;
@@ -474,9 +447,11 @@ void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::DBEditNROSExit(QObj
     if (descricao.isNull()) {
         linha.FieldByName(u"DESC_ORDEM_SERVICO"_s).Clear();
         linha.FieldByName(u"NUM_OS_MANUTENCAO_INDUSTRIAL"_s).Clear();
+        MostraTextos();
         return;
     }
     linha.FieldByName(u"DESC_ORDEM_SERVICO"_s).SetValue(descricao);
+    MostraTextos();
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::DBEdit3Exit(QObject*)

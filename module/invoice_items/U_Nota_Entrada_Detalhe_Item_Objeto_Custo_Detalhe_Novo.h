@@ -1,6 +1,7 @@
 #pragma once
 
 #include "module/framework/C_DetailGrid2.h"
+#include "platform/db/Query.h"
 
 class QGroupBox;
 class QLabel;
@@ -66,7 +67,30 @@ public:
     ui::DataEdit* DBEdit6 = nullptr;
     ui::DataEdit* DBEdit5 = nullptr;
 
+    // The account rule of a commitment under the unified chart: Q_ContaContabil
+    // holds its cost-centre flag and cost objects, and the row's cost object
+    // follows them.
+    void verifica_conta_contabil(const rtl::Variant& CodigoEmpenho);
+    // The row's account under the unified chart, before it is stored.
+    void ValidaContaContabil(db::Dataset& Linha);
+    db::Query Q_ContaContabil;
+    void b_pesquisaOrdemServicoFrotasClick();
+    void b_OrdemServicoFrotasClick();
+    void DBEdit6Exit(QObject* Sender);
+    QToolButton* b_pesquisaOrdemServicoFrotas = nullptr;
+    QToolButton* b_OrdemServicoFrotas = nullptr;
+    QLabel* txtOrdemIndustrial = nullptr; // DESC_ORDEM_SERVICO
+    QLabel* txtOrdemFrotas = nullptr;     // DESC_ORDEM_SERVICO
+
 private:
+    void CriaOrdensServico();
+    void PropoeOrdemIndustrial();
+    QString SQLObjetoCusto(bool porCodigo) const;
+    QString SQLEmpenhoAplicacaoDireta(bool porCodigo) const;
+    QString CondicaoReferenciaItem(const QString& conta, bool matriz) const;
+    // The values the commitment and cost-object statements bind.
+    void VinculaEmpenho(db::Query& q) const;
+    int Referenciada() const;
     void MostraTextos();
     void Trava(bool travado);
     QString SQLEmpenho(bool porCodigo) const;

@@ -49,6 +49,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaSubRegistros()
     Previdencia = new TItem_Previdencia(*this);
     BemCiap = new TItem_BemCiap(*this);
     Importacao = new TItem_Importacao(*this);
+    CriaPesquisasBem();
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::MostraSubRegistros()
@@ -82,6 +83,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::MostraSubRegistros()
         cbGerarCIAPClick();
         cbGerarCIAP->setProperty("tag", 1);
     }
+    RestauraParcelasCiap();
     TotalizaRetencoesPrevidencia();
     Previdencia->Mostra();
     BemCiap->Mostra();

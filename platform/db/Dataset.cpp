@@ -60,6 +60,20 @@ bool Dataset::hasPersistentDataFields() const {
 
 void Dataset::keepDynamicFields(const QStringList& names) {
     std::erase_if(m_fields, [&](const auto& f) { return f->m_dynamic && !names.contains(f->FieldName()); });
+    // A statement that names the same columns in another order, or adds new
+    // ones, must still give Fields(i) as column i: the dynamic fields take the
+    // statement's order in the places they hold.
+    std::vector<std::unique_ptr<Field>> dinamicos;
+    for (auto& f : m_fields)
+        if (f->m_dynamic)
+            dinamicos.push_back(std::move(f));
+    std::stable_sort(dinamicos.begin(), dinamicos.end(), [&](const auto& a, const auto& b) {
+        return names.indexOf(a->FieldName()) < names.indexOf(b->FieldName());
+    });
+    auto proximo = dinamicos.begin();
+    for (auto& f : m_fields)
+        if (!f)
+            f = std::move(*proximo++);
 }
 
 Field& Dataset::dynamicField(const QString& name, FieldType type, int size) {

@@ -180,9 +180,9 @@ void Query::openCursor() {
             bindDataField(f, c);
         }
     } else {
-        keepDynamicFields(names);
         for (int c = 0; c < columns; ++c)
             bindDataField(dynamicField(names[c], types[std::size_t(c)], 0), c);
+        keepDynamicFields(names);
     }
 }
 
