@@ -25,6 +25,7 @@
 #include "hostdb/standins/CustoStandIns.h"
 #include "hostdb/standins/AdiantamentoStandIns.h"
 #include "hostdb/standins/GravacaoXmlStandIns.h"
+#include "hostdb/standins/EpecStandIns.h"
 
 namespace hostdb {
 
@@ -55,6 +56,7 @@ void registerStandIns()
     registerItensPeriferiaStandIns();
     registerAdiantamentoStandIns();
     registerGravacaoXmlStandIns();
+    registerEpecStandIns();
 }
 
 } // namespace hostdb

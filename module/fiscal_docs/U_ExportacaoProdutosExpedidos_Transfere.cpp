@@ -103,6 +103,62 @@ bool GeraConsistencia(double pedido)
     return q.Fields(0).AsInteger() == 1;
 }
 
+// The control record of a box moved between two orders: a move back along
+// the recorded way removes it, any other move records the new way. The
+// statements are prepared once for all the boxes of a move.
+class ControleEtiquetas {
+public:
+    explicit ControleEtiquetas(db::Database& banco)
+        : m_controle(&banco)
+        , m_exclui(&banco)
+        , m_insere(&banco)
+    {
+        m_controle.SQL.SetText(
+            QStringLiteral("SELECT ID_CONTROLE_ETIQUETA, SEQUENCIAL_PEDIDO_ORIGEM, "
+                           "SEQUENCIAL_PEDIDO_DESTINO FROM KORDA_VEN.CONTROLE_ETIQUETA WHERE "
+                           "NUMERO_CAIXA = :NUMERO_CAIXA"));
+        m_exclui.SQL.SetText(QStringLiteral("DELETE FROM KORDA_VEN.CONTROLE_ETIQUETA WHERE "
+                                            "ID_CONTROLE_ETIQUETA = :ID_CONTROLE_ETIQUETA"));
+        // The server's clock, as every other date of the box's history.
+        m_insere.SQL.SetText(QStringLiteral(
+            "INSERT INTO KORDA_VEN.CONTROLE_ETIQUETA (ID_CONTROLE_ETIQUETA, NUMERO_CAIXA, "
+            "SEQUENCIAL_PEDIDO_ORIGEM, SEQUENCIAL_PEDIDO_DESTINO, DATA_TRANSFERENCIA, "
+            "USUARIO_TRANSFERENCIA) VALUES (KORDA_VEN.SQ_CONTROLE_ETIQUETA.NEXTVAL, :NUMERO_CAIXA, "
+            ":SEQUENCIAL_PEDIDO_ORIGEM, :SEQUENCIAL_PEDIDO_DESTINO, SYSDATE, USER)"));
+    }
+
+    void registra(const QString& caixa, double pedidoEnvio, double pedidoRecebe)
+    {
+        m_controle.Close();
+        m_controle.ParamByName(QStringLiteral("NUMERO_CAIXA")).SetAsString(caixa);
+        m_controle.Open();
+        if (!m_controle.IsEmpty()) {
+            const double origem =
+                m_controle.FieldByName(QStringLiteral("SEQUENCIAL_PEDIDO_ORIGEM")).AsFloat();
+            const double destino =
+                m_controle.FieldByName(QStringLiteral("SEQUENCIAL_PEDIDO_DESTINO")).AsFloat();
+            if ((origem == pedidoEnvio && destino == pedidoRecebe) ||
+                (origem == pedidoRecebe && destino == pedidoEnvio)) {
+                m_exclui.ParamByName(QStringLiteral("ID_CONTROLE_ETIQUETA"))
+                    .SetValue(m_controle.FieldByName(QStringLiteral("ID_CONTROLE_ETIQUETA")).Value());
+                m_controle.Close();
+                m_exclui.ExecSQL();
+                return;
+            }
+        }
+        m_controle.Close();
+        m_insere.ParamByName(QStringLiteral("NUMERO_CAIXA")).SetAsString(caixa);
+        m_insere.ParamByName(QStringLiteral("SEQUENCIAL_PEDIDO_ORIGEM")).SetAsFloat(pedidoEnvio);
+        m_insere.ParamByName(QStringLiteral("SEQUENCIAL_PEDIDO_DESTINO")).SetAsFloat(pedidoRecebe);
+        m_insere.ExecSQL();
+    }
+
+private:
+    db::Query m_controle;
+    db::Query m_exclui;
+    db::Query m_insere;
+};
+
 } // namespace
 
 void TF_ExportacaoProdutosExpedidos::btnOrigemDestinoClick(QObject*)
@@ -284,44 +340,13 @@ void TF_ExportacaoProdutosExpedidos::GravaControles(db::Query& caixas, const std
         for (int linha : linhas)
             numeros << caixas.ValueAt(linha, numero).toString();
     }
+    ControleEtiquetas controles(Banco());
     for (const QString& caixa : std::as_const(numeros))
-        ExcluiControleEtiqueta(caixa, pedidoEnvio, pedidoRecebe);
+        controles.registra(caixa, pedidoEnvio, pedidoRecebe);
 }
 
 void TF_ExportacaoProdutosExpedidos::ExcluiControleEtiqueta(const QString& caixa, double pedidoEnvio,
                                                             double pedidoRecebe)
 {
-    db::Query controle(&Banco());
-    controle.SQL.SetText(QStringLiteral("SELECT ID_CONTROLE_ETIQUETA, SEQUENCIAL_PEDIDO_ORIGEM, "
-                                        "SEQUENCIAL_PEDIDO_DESTINO FROM KORDA_VEN.CONTROLE_ETIQUETA WHERE "
-                                        "NUMERO_CAIXA = :NUMERO_CAIXA"));
-    controle.ParamByName(QStringLiteral("NUMERO_CAIXA")).SetAsString(caixa);
-    controle.Open();
-    if (!controle.IsEmpty()) {
-        const double origem = controle.FieldByName(QStringLiteral("SEQUENCIAL_PEDIDO_ORIGEM")).AsFloat();
-        const double destino = controle.FieldByName(QStringLiteral("SEQUENCIAL_PEDIDO_DESTINO")).AsFloat();
-        if ((origem == pedidoEnvio && destino == pedidoRecebe) ||
-            (origem == pedidoRecebe && destino == pedidoEnvio)) {
-            db::Query exclui(&Banco());
-            exclui.SQL.SetText(QStringLiteral("DELETE FROM KORDA_VEN.CONTROLE_ETIQUETA WHERE "
-                                              "ID_CONTROLE_ETIQUETA = :ID_CONTROLE_ETIQUETA"));
-            exclui.ParamByName(QStringLiteral("ID_CONTROLE_ETIQUETA"))
-                .SetValue(controle.FieldByName(QStringLiteral("ID_CONTROLE_ETIQUETA")).Value());
-            exclui.ExecSQL();
-            return;
-        }
-    }
-    db::Query insere(&Banco());
-    // The server's clock, as every other date of the box's history.
-    insere.SQL.SetText(
-        QStringLiteral("INSERT INTO KORDA_VEN.CONTROLE_ETIQUETA (ID_CONTROLE_ETIQUETA, NUMERO_CAIXA, "
-                       "SEQUENCIAL_PEDIDO_ORIGEM, SEQUENCIAL_PEDIDO_DESTINO, DATA_TRANSFERENCIA, "
-                       "USUARIO_TRANSFERENCIA) VALUES (:ID_CONTROLE_ETIQUETA, :NUMERO_CAIXA, "
-                       ":SEQUENCIAL_PEDIDO_ORIGEM, :SEQUENCIAL_PEDIDO_DESTINO, SYSDATE, USER)"));
-    insere.ParamByName(QStringLiteral("ID_CONTROLE_ETIQUETA"))
-        .SetAsFloat(ProximoSequencial(QStringLiteral("KORDA_VEN.SQ_CONTROLE_ETIQUETA")));
-    insere.ParamByName(QStringLiteral("NUMERO_CAIXA")).SetAsString(caixa);
-    insere.ParamByName(QStringLiteral("SEQUENCIAL_PEDIDO_ORIGEM")).SetAsFloat(pedidoEnvio);
-    insere.ParamByName(QStringLiteral("SEQUENCIAL_PEDIDO_DESTINO")).SetAsFloat(pedidoRecebe);
-    insere.ExecSQL();
+    ControleEtiquetas(Banco()).registra(caixa, pedidoEnvio, pedidoRecebe);
 }

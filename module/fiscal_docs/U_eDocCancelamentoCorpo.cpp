@@ -1,6 +1,7 @@
 #include "module/fiscal_docs/U_eDocCancelamentoCorpo.h"
 
 #include "module/fiscal_docs/U_ExportacaoProdutosExpedidos.h"
+#include "module/fiscal_docs/U_eDocCancelamentoBotaoCelula.h"
 #include "module/framework/C_ToolBarStrip.h"
 #include "module/framework/U_DataModule_Library.h"
 #include "module/framework/U_PesquisaGlobal5.h"
@@ -140,8 +141,15 @@ TF_eDocCancelamentoCorpo::TF_eDocCancelamentoCorpo(QWidget* AOwner)
         c.Caption = QStringLiteral("Documento");
         c.ReadOnly = true;
         cxGrid2Level1NotasFat->addColumn(c);
-        cxGrid2Level1NotasFat->addColumn(kRecepcao, QStringLiteral("Recepção Física"));
-        cxGrid2Level1NotasFat->addColumn(kDestino, QStringLiteral("Pedido Destino"));
+        c.ReadOnly = false;
+        c.Editable = true;
+        c.FieldName = kRecepcao;
+        c.Caption = QStringLiteral("Recepção Física");
+        cxGrid2Level1NotasFat->addColumn(c);
+        c.FieldName = kDestino;
+        c.Caption = QStringLiteral("Pedido Destino");
+        cxGrid2Level1NotasFat->addColumn(c);
+        c.Editable = false;
         c.FieldName = kFinalizada;
         c.Caption = QStringLiteral("Transferência Expedição");
         c.Kind = ui::ColumnKind::CheckBox;
@@ -159,6 +167,27 @@ TF_eDocCancelamentoCorpo::TF_eDocCancelamentoCorpo(QWidget* AOwner)
             cxGrid2Level1NotasFatbotaoTranferenciaExpedicaoPropertiesButtonClick(cxGrid2Level1NotasFat);
     };
     cxGrid2Level1NotasFat->view()->installEventFilter(this);
+    // Typing in the reception or destination cell edits it.
+    cxGrid2Level1NotasFat->setIncSearch(false);
+    cxGrid2Level1NotasFat->view()->setEditTriggers(QAbstractItemView::DoubleClicked |
+                                                   QAbstractItemView::EditKeyPressed |
+                                                   QAbstractItemView::AnyKeyPressed);
+    const auto enterNaLista = [this] {
+        int tecla = Qt::Key_Return;
+        cxGrid2Level1NotasFatEditKeyDown(cxGrid2Level1NotasFat, tecla);
+    };
+    cxGrid2Level1NotasFat->view()->setItemDelegateForColumn(
+        ColunaGrade(kRecepcao),
+        new TBotaoCelula(
+            cxGrid2Level1NotasFat, QStringLiteral("..."),
+            [this] { cxGrid2Level1NotasFatRecepcaoFisicaPropertiesButtonClick(cxGrid2Level1NotasFat); },
+            enterNaLista));
+    cxGrid2Level1NotasFat->view()->setItemDelegateForColumn(
+        ColunaGrade(kDestino),
+        new TBotaoCelula(
+            cxGrid2Level1NotasFat, QStringLiteral("..."),
+            [this] { cxGrid2Level1NotasFatPedidoDestinoPropertiesButtonClick(cxGrid2Level1NotasFat); },
+            enterNaLista));
 
     using Self = TF_eDocCancelamentoCorpo;
     const auto clique = [this](QObject* controle, void (Self::*handler)(QObject*)) {

@@ -7,6 +7,7 @@
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
+#include "platform/db/Params.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DataGrid.h"
@@ -44,6 +45,54 @@ const char* const SqlNota =
     "        OR NF.ID_NOTA_FISCAL IN (SELECT NUMERO FROM KORDA.CLAUSULA_IN WHERE CHAVE = 2))\n"
     " ORDER BY NF.NUMERO_DOCUMENTO";
 
+// The document's data generated again from its origin: the NF-e row, then
+// each item of the origin document.
+const char* const SqlRegera =
+    "BEGIN\n"
+    "  KORDA.PKG_RPL.ENABLE_REPLICATION_MODE;\n"
+    "  FOR NOTA IN (SELECT NF.SEQUENCIAL_NOTA, NF.ORIGEM FROM KORDA_NFE.NOTA_FISCAL NF\n"
+    "                WHERE NF.ID_NOTA_FISCAL = :P_ID_NOTA_FISCAL) LOOP\n"
+    "    KORDA_NFE.PKG_NOTA_FISCAL.GERAR_NFE(NOTA.SEQUENCIAL_NOTA, NOTA.ORIGEM, 1);\n"
+    "    FOR ITEM IN (SELECT I.ID_ITEM_SAIDA_PRODUTO ID_ITEM FROM KORDA_VEN.ITEM_SAIDA_PRODUTO I\n"
+    "                  WHERE NOTA.ORIGEM = 'F' AND I.SEQUENCIAL_NOTA_SAIDA = NOTA.SEQUENCIAL_NOTA\n"
+    "                 UNION ALL\n"
+    "                 SELECT S.SEQUENCIAL_ITEM_NOTA_SERVICO FROM KORDA_MAT.ITEM_NOTA_SERVICO S\n"
+    "                  WHERE NOTA.ORIGEM = 'A' AND S.SEQUENCIAL_NOTA_SAIDA = NOTA.SEQUENCIAL_NOTA\n"
+    "                 UNION ALL\n"
+    "                 SELECT E.SEQUENCIAL_ITEM_ENTRADA FROM KORDA_MAT.ITEM_ENTRADA E\n"
+    "                  WHERE NOTA.ORIGEM = 'ES' AND E.SEQUENCIAL_NOTA_ENTRADA = NOTA.SEQUENCIAL_NOTA\n"
+    "                 UNION ALL\n"
+    "                 SELECT G.ID_ITEM_ESPECIE_NOTA FROM KORDA_PEC.ITEM_ESPECIE_NOTA G\n"
+    "                  WHERE NOTA.ORIGEM IN ('FEA', 'FE') AND G.SEQUENCIAL_NOTA_ENTRADA = "
+    "NOTA.SEQUENCIAL_NOTA\n"
+    "                 UNION ALL\n"
+    "                 SELECT D.ID_ITEM_DESCRICAO_NOTA FROM KORDA_PEC.ITEM_DESCRICAO_NOTA D\n"
+    "                  WHERE NOTA.ORIGEM IN ('FEM', 'FE') AND D.SEQUENCIAL_NOTA_ENTRADA = "
+    "NOTA.SEQUENCIAL_NOTA\n"
+    "                 UNION ALL\n"
+    "                 SELECT DI.ID_DEVOLUCAO_CLIENTE_ITEM FROM KORDA_VEN.DEVOLUCAO_CLIENTE_ITEM DI\n"
+    "                   JOIN KORDA_VEN.DEVOLUCAO_CLIENTE_NOTA DN\n"
+    "                     ON DN.ID_DEVOLUCAO_CLIENTE_NOTA = DI.ID_DEVOLUCAO_CLIENTE_NOTA\n"
+    "                   JOIN KORDA_VEN.DEVOLUCAO_CLIENTE DC ON DC.ID_DEVOLUCAO_CLIENTE = "
+    "DN.ID_DEVOLUCAO_CLIENTE\n"
+    "                  WHERE NOTA.ORIGEM = 'DS' AND DC.SEQUENCIAL_NOTA_ENTRADA = NOTA.SEQUENCIAL_NOTA\n"
+    "                 UNION ALL\n"
+    "                 SELECT ND.ID_ITEM_NOTA_DEVOLUCAO FROM KORDA_PEC.ITEM_NOTA_DEVOLUCAO ND\n"
+    "                   JOIN KORDA_MAT.ENTRADA_NOTA_DEVOLUCAO EN\n"
+    "                     ON EN.ID_ENTRADA_NOTA_DEVOLUCAO = ND.ID_ENTRADA_NOTA_DEVOLUCAO\n"
+    "                   JOIN KORDA_MAT.NOTA_DEVOLUCAO N ON N.ID_NOTA_DEVOLUCAO = EN.ID_NOTA_DEVOLUCAO\n"
+    "                  WHERE NOTA.ORIGEM = 'DE' AND N.SEQUENCIAL_NOTA_SAIDA = NOTA.SEQUENCIAL_NOTA) LOOP\n"
+    "      KORDA_NFE.PKG_ITEM_NOTA.GERAR_ITEM_NFE(ITEM.ID_ITEM, NOTA.ORIGEM, 1);\n"
+    "    END LOOP;\n"
+    "  END LOOP;\n"
+    "  COMMIT;\n"
+    "  KORDA.PKG_RPL.DISABLE_REPLICATION_MODE;\n"
+    "EXCEPTION\n"
+    "  WHEN OTHERS THEN\n"
+    "    KORDA.PKG_RPL.DISABLE_REPLICATION_MODE;\n"
+    "    RAISE;\n"
+    "END;";
+
 } // namespace
 
 TF_eDocContingenciaEPEC::TF_eDocContingenciaEPEC(db::Database* database,
@@ -67,9 +116,7 @@ TF_eDocContingenciaEPEC::TF_eDocContingenciaEPEC(db::Database* database,
                                QStringLiteral("Localizar NFe"), 70, 26, B_Grava);
     B_Sair->setToolTip(QStringLiteral("Fechar a janela"));
     LigaClique(b_Transmitir, [this](QObject* s) { B_GravaClick(s); });
-    // Regenerating a document from its origin needs the origin documents'
-    // item tables, not in this database yet.
-    MostraBotao(b_Resolver, false);
+    LigaClique(b_Resolver, [this](QObject* s) { b_ResolverClick(s); });
     LigaClique(b_localiza, [this](QObject* s) { b_localizaClick(s); });
 
     _Q_Nota->SQL.SetText(QString::fromUtf8(SqlNota));
@@ -248,7 +295,19 @@ void TF_eDocContingenciaEPEC::AtualizaEnviados()
 
 void TF_eDocContingenciaEPEC::B_GravaClick(QObject*)
 {
-    Transmite();
+    Transmite(false);
+}
+
+void TF_eDocContingenciaEPEC::b_ResolverClick(QObject*)
+{
+    Transmite(true);
+}
+
+void TF_eDocContingenciaEPEC::RegeraDocumento(const rtl::Variant& idNotaFiscal)
+{
+    db::Params p;
+    p.CreateParam(QStringLiteral("P_ID_NOTA_FISCAL")).SetValue(idNotaFiscal);
+    _database->Execute(QString::fromUtf8(SqlRegera), p);
 }
 
 void TF_eDocContingenciaEPEC::Habilita(bool habilita)
@@ -261,7 +320,7 @@ void TF_eDocContingenciaEPEC::Habilita(bool habilita)
     _vEnviandoSefaz = !habilita;
 }
 
-void TF_eDocContingenciaEPEC::Transmite()
+void TF_eDocContingenciaEPEC::Transmite(bool resolver)
 {
     db::Query& q = *_Q_Nota;
     const int empresa =
@@ -291,6 +350,8 @@ void TF_eDocContingenciaEPEC::Transmite()
         if (q.FieldByName(QStringLiteral("SEL")).AsInteger() != 1)
             continue;
         const double id = q.FieldByName(QStringLiteral("ID_NOTA_FISCAL")).AsFloat();
+        if (resolver)
+            RegeraDocumento(rtl::Variant(id));
         InsereClausulaIn(1, rtl::Variant(id));
         InsereClausulaIn(2, rtl::Variant(id));
     }

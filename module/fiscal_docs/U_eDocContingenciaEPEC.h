@@ -2,6 +2,8 @@
 
 #include "module/framework/C_DetailGrid5.h"
 
+#include "platform/rtl/Variant.h"
+
 #include <memory>
 
 class IImplementsEdoc;
@@ -48,6 +50,7 @@ public:
     void FormCreate();
     void FormShow(QObject* Sender) override;
     void B_GravaClick(QObject* Sender) override;
+    void b_ResolverClick(QObject* Sender);
     void b_localizaClick(QObject* Sender);
     void B_SairClick(QObject* Sender) override;
     void b_SelecionarTodosClick(QObject* Sender);
@@ -59,7 +62,10 @@ public:
 private:
     enum class Marca { Todos, Nenhum, Inverte };
     void Marcar(Marca marca);
-    void Transmite();
+    // Transmits the selected documents; resolving first generates each
+    // one's data again from its origin.
+    void Transmite(bool resolver);
+    void RegeraDocumento(const rtl::Variant& idNotaFiscal);
     void Habilita(bool habilita);
     void AtualizaEnviados();
 

@@ -323,11 +323,23 @@ std::vector<int> DataGrid::SelectedRows() const
 
 void DataGrid::selectRows(const std::vector<int>& rows)
 {
-    QItemSelection selection;
-    const int last = std::max(0, ColumnCount() - 1);
+    // Runs of adjacent rows go in as one range each: a selection of one
+    // range per row makes every later look at it quadratic.
+    std::vector<int> sorted;
     for (int r : rows)
         if (r >= 0 && r < m_model->rowCount())
-            selection.select(m_model->index(r, 0), m_model->index(r, last));
+            sorted.push_back(r);
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    QItemSelection selection;
+    const int last = std::max(0, ColumnCount() - 1);
+    for (std::size_t i = 0; i < sorted.size();) {
+        std::size_t j = i;
+        while (j + 1 < sorted.size() && sorted[j + 1] == sorted[j] + 1)
+            ++j;
+        selection.append(QItemSelectionRange(m_model->index(sorted[i], 0), m_model->index(sorted[j], last)));
+        i = j + 1;
+    }
     m_view->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
 }
 

@@ -2,15 +2,22 @@
 
 #include "module/fiscal_docs/U_ExportacaoProdutosExpedidos.h"
 #include "module/fiscal_docs/U_eDocCancelamento.h"
+#include "module/fiscal_docs/U_eDocCancelamentoBotaoCelula.h"
 #include "module/fiscal_docs/U_eDocNFeCancelamento.h"
+#include "module/framework/U_PesquisaGlobal5.h"
 #include "platform/rtl/Abort.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/DataGrid.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
+#include <QTest>
 #include <QToolButton>
 
 namespace {
@@ -33,6 +40,7 @@ std::ostream& operator<<(std::ostream& os, const Resposta& r)
 }
 
 const QString kJustificativa = QStringLiteral("CLIENTE DESISTIU");
+const QString kDestinoCampo = QStringLiteral("sequencial_pedido_destino");
 
 // The manager's selection of documents (cached, never written back) and
 // its sales parameters; the dialog is driven as the in-process manager does.
@@ -343,6 +351,103 @@ TEST_F(DialogoTest, EachListedDocumentIsTransferredFromItsRowBeforeTheConfirmati
     f.reset();
     EXPECT_EQ(Caixas(), (QStringList{u"C1:2000"_qs, u"C2:2000"_qs, u"C3:2000"_qs, u"C9:4000"_qs}));
     EXPECT_EQ(script.pending(), 0u);
+}
+
+// Two documents with barcode-reader orders answered in the list: the
+// reception or destination cell's own button opens its lookup and the
+// chosen value goes into that row; a click beside the button opens nothing.
+class ListaDialogoTest : public DialogoTest {
+protected:
+    void SetUp() override
+    {
+        DialogoTest::SetUp();
+        Pedido(3000);
+        Item(31, 3000, 10, QStringLiteral("L"));
+        Pedido(4000);
+        exec(QStringLiteral(
+            "INSERT INTO KORDA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, "
+            "SEQUENCIAL_PEDIDO) VALUES (78, 1, 124, 3000)"));
+        exec(QStringLiteral("INSERT INTO KORDA_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, FANTASIA) "
+                            "VALUES (500, 500, 'CLIENTE', 'CLIENTE')"));
+        exec(QStringLiteral("INSERT INTO KORDA_VEN.RECEPCAO_PRODUTO (ID_RECEPCAO_PRODUTO, CODIGO_EMPRESA, "
+                            "TIPO_RECEPCAO, DATA_ENCERRAMENTO, SEQUENCIAL_NOTA_SAIDA) "
+                            "VALUES (6, 1, 'N', SYSDATE, 78)"));
+        exec(QStringLiteral("INSERT INTO KORDA_VEN.ITEM_RECEPCAO_PRODUTO (ID_ITEM_RECEPCAO_PRODUTO, "
+                            "ID_RECEPCAO_PRODUTO) VALUES (6, 6)"));
+    }
+    // The centre of a cell of the list, or of its button.
+    static QPoint Ponto(TF_eDocNFeCancelamento& f, int linha, const QString& campo, bool botao)
+    {
+        ui::DataGrid& g = *f.cxGrid2Level1NotasFat;
+        int coluna = -1;
+        for (int i = 0; i < g.ColumnCount(); ++i)
+            if (g.Columns(i).FieldName == campo)
+                coluna = i;
+        const QRect celula = g.view()->visualRect(g.model()->index(linha, coluna));
+        EXPECT_TRUE(celula.isValid()) << campo.toStdString();
+        return botao ? TBotaoCelula::RetanguloBotao(celula).center()
+                     : celula.adjusted(0, 0, -celula.height() - 4, 0).center();
+    }
+};
+
+TEST_F(ListaDialogoTest, TheCellButtonOfEachMotivesColumnWritesTheChosenValueIntoItsRow)
+{
+    struct Caso {
+        bool novoFaturamento;
+        const char* campo;
+        const char* colunaPesquisa;
+        int escolhido;
+    };
+    for (const Caso& caso : {Caso{false, "id_recepcao_produto", "Nº Recepção Física", 6},
+                             Caso{true, "sequencial_pedido_destino", "Nº Pedido Destino", 4000}}) {
+        SCOPED_TRACE(caso.campo);
+        auto f = Abre(true);
+        (caso.novoFaturamento ? f->rdbNovoFaturamento : f->rdbDesistenciaVenda)->click();
+        ASSERT_TRUE(ui::isShown(f->pnlDocumentosItensLeitor));
+        QWidget* celulas = f->cxGrid2Level1NotasFat->view()->viewport();
+        const QString campo = QString::fromUtf8(caso.campo);
+        ui::testing::DialogScript script;
+        QTest::mouseClick(celulas, Qt::LeftButton, {}, Ponto(*f, 1, campo, false));
+        EXPECT_TRUE(script.dialogs().empty());
+        script.expectForm<TF_PesquisaGlobal5>([&caso](TF_PesquisaGlobal5& p) {
+            EXPECT_TRUE(
+                p.Query.Locate(QString::fromUtf8(caso.colunaPesquisa), {rtl::Variant(caso.escolhido)}));
+            p.B_OK->click();
+            return ui::mrNone;
+        });
+        QTest::mouseClick(celulas, Qt::LeftButton, {}, Ponto(*f, 1, campo, true));
+        EXPECT_EQ(script.pending(), 0u);
+        selecao.First();
+        EXPECT_EQ(selecao.FieldByName(campo).AsInteger(), 0);
+        selecao.Next();
+        EXPECT_EQ(selecao.FieldByName(campo).AsInteger(), caso.escolhido);
+        f->hide();
+    }
+}
+
+TEST_F(ListaDialogoTest, ADestinationTypedInTheListIsStoredOnEnterAndTheNextRowFollows)
+{
+    auto f = Abre(true);
+    f->rdbNovoFaturamento->click();
+    QTableView* vista = f->cxGrid2Level1NotasFat->view();
+    selecao.First();
+    QTest::mouseClick(vista->viewport(), Qt::LeftButton, {}, Ponto(*f, 0, kDestinoCampo, false));
+    ui::testing::DialogScript script;
+    QTest::keyClick(vista, Qt::Key_4); // typing opens the cell's editor
+    auto* editor = qobject_cast<QLineEdit*>(vista->indexWidget(vista->currentIndex()));
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("000"));
+    EXPECT_EQ(editor->text(), QStringLiteral("4000"));
+    // The key as the editor receives it (the test window is never active,
+    // so the key is not routed through the window's shortcuts).
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(editor, &enter);
+    EXPECT_TRUE(script.dialogs().empty());
+    EXPECT_EQ(selecao.FieldByName(QStringLiteral("numero_documento")).AsInteger(), 124);
+    EXPECT_EQ(selecao.State(), db::DataSetState::Browse);
+    selecao.First();
+    EXPECT_EQ(selecao.FieldByName(kDestinoCampo).AsInteger(), 4000);
+    f->hide();
 }
 
 // The web-API manager's dialog: the same body, answering through the manager.

@@ -218,6 +218,11 @@ TEST_F(GridTest, MultiSelectIncrementalSearchAndEnterMovesColumns)
     grid.setMultiSelect(true);
     grid.selectRows({2, 0});
     EXPECT_EQ(grid.SelectedRows(), (std::vector<int>{0, 2}));
+    EXPECT_EQ(grid.view()->selectionModel()->selection().size(), 2);
+    // adjacent rows, in any order and repeated, are one range
+    grid.selectRows({2, 1, 1, 0});
+    EXPECT_EQ(grid.SelectedRows(), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(grid.view()->selectionModel()->selection().size(), 1);
 }
 
 TEST_F(GridTest, DetailExpandsUnderTheRowOverTheDetailDataset)
