@@ -93,7 +93,8 @@ db::MemDataset& Itens()
     return *d;
 }
 
-double g_somaRotinas = 0, g_somaDataset = 0, g_somaPlain = 0;
+// The last totals of each benchmark, by the discount they ran with (10, 20).
+double g_somaRotinas[2], g_somaDataset[2], g_somaPlain[2];
 
 struct Resultado {
     double base = 0, valorIcms = 0, descontoNota = 0, despesas = 0;
@@ -153,7 +154,7 @@ void BM_ImpostosNota_Rotinas(benchmark::State& state)
             soma += r.valorIcms + r.desoneracao.Valor;
         }
         benchmark::DoNotOptimize(resultados.data());
-        g_somaRotinas = soma;
+        g_somaRotinas[descontos == 10 ? 0 : 1] = soma;
     }
 }
 
@@ -191,7 +192,7 @@ void BM_ImpostosNota_Dataset(benchmark::State& state)
             soma += r.valorIcms + r.desoneracao.Valor;
             d.Next();
         }
-        g_somaDataset = soma;
+        g_somaDataset[descontos == 10 ? 0 : 1] = soma;
     }
 }
 
@@ -235,7 +236,7 @@ void BM_ImpostosNota_Plain(benchmark::State& state)
             soma += it.valorIcms + it.desoneracao;
         }
         benchmark::DoNotOptimize(itens.data());
-        g_somaPlain = soma;
+        g_somaPlain[descontos == 10 ? 0 : 1] = soma;
     }
 }
 
@@ -253,7 +254,9 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const std::string rotinas = "BM_ImpostosNota_Rotinas", dataset = "BM_ImpostosNota_Dataset",
                       plain = "BM_ImpostosNota_Plain";
-    const bool concordam = g_somaRotinas == g_somaPlain && g_somaDataset == g_somaPlain;
+    bool concordam = true;
+    for (int i = 0; i < 2; ++i)
+        concordam = concordam && g_somaRotinas[i] == g_somaPlain[i] && g_somaDataset[i] == g_somaPlain[i];
     std::printf("ImpostosNota (500 items) median: routines %.3f ms (target < 50 ms), plain loops %.3f ms, "
                 "ratio %.2f (target <= 3); through the dataset %.3f ms, ratio %.2f; totals %s\n",
                 reporter.ms(rotinas), reporter.ms(plain), reporter.ratio(rotinas, plain),
