@@ -132,15 +132,6 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit18Exit(QObject*)
     ConfiguraAbaDifal();
 }
 
-void TF_Nota_Entrada_Detalhe_Item_Novo::HabilitaIcmsDestacadoNfe(int TipoTributacao)
-{
-    if (V_TributacaoMonofasica)
-        return;
-    const bool habilita = !NotaNaoEditavel() && TipoTributacao >= 0 && TipoTributacao != 1;
-    Habilita(Edt_ValorIcmsDestacadoNfe, habilita);
-    ui::setReadOnly(Edt_ValorIcmsDestacadoNfe, !habilita);
-}
-
 void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit20Exit(QObject*)
 {
     const QString codigo = DBEdit20->text().trimmed();
@@ -170,6 +161,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit20Exit(QObject*)
             return;
         }
     }
+    ConfiguraDesoneracao(Edt_AliquotaDesoneracao, Edt_ValorDesoneracao, chkLiberadaValorDesoneracao,
+                         regimeEspecial);
 
     if (ItemEditando())
         Item("DESCRICAO_SITUACAO_TRIBUTARIA")
@@ -205,7 +198,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit20Exit(QObject*)
     r.valor_imposto = Livre(chkLiberadoICMS);
     VerificaSituacao(r);
     Valor_Unitario();
-    HabilitaIcmsDestacadoNfe(V_CodigoTipoTributacao);
+    ConfiguraIcmsDestacado(V_CodigoTipoTributacao);
     if (mudou && LiminarExcluiIcmsBasePis(Cabecalho("CODIGO_FORNECEDOR").AsFloat()) == 1) {
         Recalculo pis;
         pis.valor_pis = Livre(chkLiberadoPIS);

@@ -34,6 +34,7 @@ struct CellStyle;
 class DataCheckBox;
 class DataEdit;
 class DataGrid;
+class DataRadioGroup;
 class PageControl;
 } // namespace ui
 
@@ -148,7 +149,7 @@ public:
     void MarcaDiferencialAliquota();
     int LiminarExcluiIcmsBasePis(double Fornecedor);
     bool BuscaBaseICMS();
-    void HabilitaIcmsDestacadoNfe(int TipoTributacao);
+    void ConfiguraIcmsDestacado(int TipoTributacao);
 
     // DIFAL: the item's own base and value, silently, and the split between
     // the states on the tab "DIFAL".
@@ -538,7 +539,7 @@ public:
     ui::DataEdit* BEdt_adRemICMSReten = nullptr;
     ui::DataEdit* Edt_vICMSMonoReten = nullptr;
     ui::DataEdit* Edt_PercentualDestino = nullptr;
-    ui::DataEdit* RdG_MotivoReducaoAdRem = nullptr; // MOTREDADREM
+    ui::DataRadioGroup* RdG_MotivoReducaoAdRem = nullptr; // MOTREDADREM
     ui::DataEdit* Edt_qBCMonoRet = nullptr;
     ui::DataEdit* Edt_adRemICMSRet = nullptr;
     ui::DataEdit* Edt_vICMSMonoRet = nullptr;
@@ -546,6 +547,11 @@ public:
     ui::DataCheckBox* CkB_LiberavICMSMonoReten = nullptr;
     ui::DataCheckBox* CkB_LiberaqBCMonoRet = nullptr;
     ui::DataCheckBox* CkB_LiberavICMSMonoRet = nullptr;
+    QLabel* Label12 = nullptr; // the "%" after the ICMS rate
+
+    // The ICMS relief fields and the invoice's ICMS field by the item's state.
+    void ConfiguraDesoneracao(ui::DataEdit* Aliquota, ui::DataEdit* Valor, ui::DataCheckBox* Liberado,
+                              double RegimeEspecial);
 
     // The other asset data lookups (the asset code's is SpeedButton8).
     void CriaPesquisasBem();

@@ -112,6 +112,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow(QObject* Sender)
         situacao.trimmed().isEmpty()
             ? -1
             : int(MainTable->FieldByName(QStringLiteral("CODIGO_TIPO_TRIBUTACAO")).AsInteger());
+    ConfiguraIcmsDestacado(V_CodigoTipoTributacao);
     executaVerificaSituacao = true;
     if (MainTable->State() == db::DataSetState::Edit)
         VerificaSituacao(Recalculo{});
@@ -160,6 +161,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow(QObject* Sender)
     VerificaImpostoEntradaAutomatico();
     ConfiguraAbaDifal();
     AtualizaIcmsDestacadoNfe();
+    ConfiguraDesoneracao(Edt_AliquotaDesoneracao, Edt_ValorDesoneracao, chkLiberadaValorDesoneracao,
+                         Q_Categoria.FieldByName(QStringLiteral("POSSUI_REGIME_ESPECIAL")).AsFloat());
     MostraQuantidadeEstoque(pedidosComLinhas);
     if (DBEdit1->isEnabled() && DBEdit1->isVisible())
         DBEdit1->setFocus();

@@ -61,7 +61,14 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaAbaMonofasica()
         Check(retencao, "CkB_LiberavICMSMonoReten", "LIBERA_VICMSMONORETEN", "Alterar o valor do imposto");
     Edt_PercentualDestino =
         Edit(retencao, "Edt_PercentualDestino", "PERCENTUAL_DESTINO", "Percentual Destino");
-    RdG_MotivoReducaoAdRem = Edit(retencao, "RdG_MotivoReducaoAdRem", "MOTREDADREM", "Motivo Redução ad rem");
+    RdG_MotivoReducaoAdRem = ui::create<ui::DataRadioGroup>(retencao, u"RdG_MotivoReducaoAdRem"_s);
+    RdG_MotivoReducaoAdRem->setTitle(u"Motivo Redução ad rem"_s);
+    RdG_MotivoReducaoAdRem->setItems({u"Transporte coletivo de passageiros"_s, u"Outros"_s});
+    RdG_MotivoReducaoAdRem->setValues({u"1"_s, u"9"_s});
+    RdG_MotivoReducaoAdRem->setDataSource(&DS_Item_Entrada);
+    RdG_MotivoReducaoAdRem->setDataField(u"MOTREDADREM"_s);
+    auto* grade = static_cast<QGridLayout*>(retencao->layout());
+    grade->addWidget(RdG_MotivoReducaoAdRem, grade->rowCount(), 0, 1, 2);
 
     QGroupBox* retido = Grupo(aba, "GB_ICMSRetido", u"ICMS Retido Anteriormente"_s);
     Edt_qBCMonoRet = Edit(retido, "Edt_qBCMonoRet", "QBCMONORET", "Base Cálculo");
@@ -106,6 +113,13 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaAbaMonofasica()
         };
     }
     PageControl2->setTabVisible(kAbaMonofasica, false);
+
+    Label12 = new QLabel(u"%"_s, DBEdit4->parentWidget());
+    Label12->setObjectName(u"Label12"_s);
+    auto* icms = static_cast<QGridLayout*>(DBEdit4->parentWidget()->layout());
+    int linha = 0, coluna = 0, linhas = 0, colunas = 0;
+    icms->getItemPosition(icms->indexOf(DBEdit4), &linha, &coluna, &linhas, &colunas);
+    icms->addWidget(Label12, linha, 2);
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::MonofasicoRecalculaExit(QObject*)
@@ -177,6 +191,7 @@ bool TF_Nota_Entrada_Detalhe_Item_Novo::MaterialMonofasico()
 void TF_Nota_Entrada_Detalhe_Item_Novo::RotulosTributacaoMonofasica(bool monofasica)
 {
     Rotulo(this, "lblDBEdit4", monofasica ? u"Valor ad rem"_s : u"Alíquota"_s);
+    ui::setShown(Label12, !monofasica);
     Rotulo(this, "lblDBEdit43", monofasica ? u"Base ICMS Monofásico"_s : u"Base Cálculo"_s);
     Rotulo(this, "lblDBEdit44", monofasica ? u"Valor ICMS"_s : u"Valor Imposto"_s);
 }

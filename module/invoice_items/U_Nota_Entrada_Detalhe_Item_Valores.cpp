@@ -413,6 +413,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit4Exit(QObject*)
         Habilita(DBEdit43, true);
         chkLiberadoICMS->setEnabled(true);
     }
+    ConfiguraDesoneracao(Edt_AliquotaDesoneracao, Edt_ValorDesoneracao, chkLiberadaValorDesoneracao,
+                         Q_Categoria.FieldByName(QStringLiteral("POSSUI_REGIME_ESPECIAL")).AsFloat());
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit5Exit(QObject*)

@@ -327,6 +327,8 @@ TEST_F(ItemValoresTest, ReliefRateOfAPublicBodyWithoutFreeZoneRegistrationGivesT
     Executa("UPDATE KORDA.CONFIG_KORDA SET CALCULO_FATURAMENTO = 'METODO_M'");
     Executa("UPDATE KORDA_FIN.CLIENTE SET ORGAO_PUBLICO = 1, SUFRAMA = NULL WHERE CODIGO_CLIENTE = 201");
     Executa("UPDATE KORDA_MAT.NOTA_ENTRADA SET CODIGO_CLIENTE = 201 WHERE SEQUENCIAL_NOTA_ENTRADA = 2");
+    // The relief rate takes a value only in a special-regime category (or under an occurrence report).
+    Executa("UPDATE KORDA_MAT.CATEGORIA_NOTA_ENTRADA SET POSSUI_REGIME_ESPECIAL = 1");
     dados->Q_Nota_Entrada.Close();
     dados->Q_Nota_Entrada.Open();
     double base = 0;
