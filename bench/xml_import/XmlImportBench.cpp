@@ -91,21 +91,22 @@ struct Banco {
         Executa(
             "INSERT INTO KORDA_FIS.SITUACAO_TRIBUTARIA (CODIGO_SITUACAO_TRIBUTARIA, CODIGO_TIPO_TRIBUTACAO) "
             "VALUES ('000', 1)");
-        Executa("INSERT INTO KORDA_FIS.SITUACAO_TRIBUTARIA_IPI (CODIGO_SITUACAO_IPI, OPERACAO) VALUES ('00', "
-                "'E')");
+        Executa(
+            "INSERT INTO KORDA_FIS.SITUACAO_TRIBUTARIA_IPI (CODIGO_SITUACAO_IPI, OPERACAO) VALUES ('000', "
+            "'E')");
         Executa("INSERT INTO KORDA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS (CODIGO_SITUACAO_PIS_COFINS, OPERACAO) "
                 "VALUES ('50', 'E')");
         Executa("INSERT INTO KORDA_MAT.UNIDADE_MEDIDA VALUES ('UN', 'Unidade')");
         Executa("INSERT INTO KORDA_MAT.DEPARA_NATUREZA_OPERACAO VALUES (5102, 1102, 1)");
         Executa("INSERT INTO KORDA_MAT.DEPARA_SITUACAO_TRIBUTARIA VALUES ('000', '000', 1)");
-        Executa("INSERT INTO KORDA_MAT.DEPARA_SITUACAO_TRIBUTARIA_IPI VALUES ('050', '00', 1)");
+        Executa("INSERT INTO KORDA_MAT.DEPARA_SITUACAO_TRIBUTARIA_IPI VALUES ('050', '000', 1)");
         Executa("INSERT INTO KORDA_MAT.DEPARA_ST_PIS_COFINS VALUES ('01', '50', 1)");
         Executa("INSERT INTO KORDA_FIS.PARAMETRO_IMP_ENT_ICMS (ID_PARAMETRO_IMP_ENT_ICMS, "
                 "SEQUENCIAL_CATEGORIA_ENTRADA, UF_ORIGEM, UF_DESTINO, CODIGO_NATUREZA_OPERACAO, "
                 "CODIGO_SITUACAO_TRIBUTARIA, ALIQUOTA) VALUES (1, 1, 'RS', 'SP', 1102, '000', 12)");
         Executa("INSERT INTO KORDA_FIS.PARAMETRO_IMP_ENT_IPI (ID_PARAMETRO_IMP_ENT_IPI, "
                 "SEQUENCIAL_CATEGORIA_ENTRADA, "
-                "CODIGO_SITUACAO_TRIBUTARIA, ALIQUOTA) VALUES (2, 1, '00', 5)");
+                "CODIGO_SITUACAO_TRIBUTARIA, ALIQUOTA) VALUES (2, 1, '000', 5)");
         Executa("INSERT INTO KORDA_FIS.PARAMETRO_IMP_ENT_PISCOFINS (ID_PARAMETRO_IMP_ENT_PISCOFINS, "
                 "SEQUENCIAL_CATEGORIA_ENTRADA, CODIGO_SITUACAO_TRIBUTARIA, ALIQUOTA_PIS, ALIQUOTA_COFINS) "
                 "VALUES (3, 1, '50', 1.65, 7.6)");
@@ -148,10 +149,12 @@ struct Banco {
     }
 };
 
+// Kept to the process's end: its connection must not close after the
+// application object and the module's library are gone.
 Banco& Base()
 {
-    static Banco b;
-    return b;
+    static Banco* b = new Banco;
+    return *b;
 }
 
 void Mapeia(TDeParaMotor& m)
@@ -185,7 +188,7 @@ void Completa(TDeParaMotor& m)
     for (m.RxMemoryData.First(); !m.RxMemoryData.Eof(); m.RxMemoryData.Next()) {
         m.RxMemoryData.Edit();
         for (const auto& [campo, valor] : {std::pair{"CfopPara", "1102"}, std::pair{"IcmsPara", "000"},
-                                           std::pair{"IpiPara", "00"}, std::pair{"CofinsPara", "50"}})
+                                           std::pair{"IpiPara", "000"}, std::pair{"CofinsPara", "50"}})
             if (m.Campo(campo).AsString().isEmpty())
                 m.Campo(campo).SetAsString(QString::fromUtf8(valor));
         m.Campo("CodigoAlmoxarifado").SetAsFloat(5);

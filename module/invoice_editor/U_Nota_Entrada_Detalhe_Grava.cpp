@@ -1,11 +1,11 @@
 // The invoice editor's save sequence, its commit hook, "new" and the close.
 #include "module/invoice_editor/U_Nota_Entrada_Categoria.h"
 #include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
+#include "module/invoice_editor/U_Nota_Entrada_Documentos.h"
 #include "module/invoice_editor/U_Nota_Entrada_Fechamento.h"
 #include "module/invoice_editor/U_Nota_Entrada_Partes.h"
 #include "module/invoice_editor/U_Nota_Entrada_Referencias.h"
 #include "module/invoice_editor/U_Nota_Entrada_Transporte.h"
-#include "module/invoice_editor/U_Nota_Entrada_Documentos.h"
 
 #include "module/framework/U_PesquisaGlobal5.h"
 #include "module/framework/U_RotinasGlobais.h"
@@ -310,4 +310,10 @@ void TF_Nota_Entrada_Detalhe_Novo::TravaEmpresa()
 {
     if (Partes)
         Partes->TravaEmpresa();
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::verifica_conta_contabil(double codigo_empenho)
+{
+    if (Referencias)
+        Referencias->verifica_conta_contabil(codigo_empenho);
 }

@@ -128,6 +128,8 @@ public:
     void Foca(const QString& Controle) override;
     void TravaCategoria() override;
     void TravaEmpresa() override;
+    int PlanoContasUnificado() const override { return plano_contas_unificado; }
+    void verifica_conta_contabil(double codigo_empenho) override;
 
     // Working fields.
     int tamanho_form = 0;

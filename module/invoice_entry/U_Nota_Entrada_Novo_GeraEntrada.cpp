@@ -113,21 +113,6 @@ void TNota_Entrada_Novo_Importacao::Registra(const QString& Texto, Qt::GlobalCol
     F.RegistraResultadoImportacao(Texto, QColor(Cor));
 }
 
-int TNota_Entrada_Novo_Importacao::ContaSelecionadasAutorizadas()
-{
-    db::Query& q = F.Q_ImportaXML;
-    if (!q.Active() || !q.FindField(u"CHECK"_s))
-        return 0;
-    const db::Bookmark marca = q.GetBookmark();
-    int n = 0;
-    q.DisableControls();
-    for (q.First(); !q.Eof(); q.Next())
-        n += q.FieldByName(u"CHECK"_s).AsInteger() == 1 && Campo(q, "SITUACAO").toUpper() == u"AUTORIZADA";
-    q.GotoBookmark(marca);
-    q.EnableControls();
-    return n;
-}
-
 QString TNota_Entrada_Novo_Importacao::DocumentoEmitenteDaChave(const QString& Chave)
 {
     return Chave.mid(6, 3) == u"000" ? Chave.mid(9, 11) : Chave.mid(6, 14);
@@ -180,7 +165,7 @@ void TNota_Entrada_Novo_Importacao::ConsultaSituacao(const QString& Chave, const
 
 void TNota_Entrada_Novo_Importacao::b_importa_notaClick(QObject* Sender)
 {
-    const int autorizadas = ContaSelecionadasAutorizadas();
+    const int autorizadas = F.ContaSelecionadasAutorizadas();
     if (autorizadas == 0) {
         Registra(u"Nenhuma nota foi selecionada para gerar a entrada!"_s, Qt::red);
         rtl::Abort();

@@ -102,7 +102,6 @@ private:
     void CriaBotoes();
     void LigaEventos();
     void Registra(const QString& Texto, Qt::GlobalColor Cor);
-    int ContaSelecionadasAutorizadas();
     void ConsultaSituacao(const QString& Chave, const QString& Especie, const QString& Documento,
                           const QString& UF, int& Codigo, QString& Motivo, QString& CStat);
     void AbreParametrosEDoc(const rtl::Variant& Empresa);

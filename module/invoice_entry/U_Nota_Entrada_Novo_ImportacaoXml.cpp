@@ -324,7 +324,7 @@ int TF_Nota_Entrada_Novo::ContaSelecionadasAutorizadas() const
     int n = 0;
     for (int i = 0; i < m->rowCount(); ++i)
         n += m->valueAt(i, QStringLiteral("check")).toString() == u"1" &&
-             m->valueAt(i, QStringLiteral("SITUACAO")).toString() == u"AUTORIZADA";
+             m->valueAt(i, QStringLiteral("SITUACAO")).toString().toUpper() == u"AUTORIZADA";
     return n;
 }
 

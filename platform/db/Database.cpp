@@ -302,8 +302,14 @@ void Database::registerDataset(Dataset* dataset)
     m_datasets.push_back(dataset);
 }
 
-void Database::unregisterDataset(Dataset* dataset) {
-    std::erase(m_datasets, dataset);
+// A dataset registers once; the one going is most often the newest, so the
+// search starts at the back (a save's many short-lived queries made a front
+// scan of every open dataset the cost of each one's end).
+void Database::unregisterDataset(Dataset* dataset)
+{
+    const auto it = std::find(m_datasets.rbegin(), m_datasets.rend(), dataset);
+    if (it != m_datasets.rend())
+        m_datasets.erase(std::next(it).base());
 }
 
 } // namespace db

@@ -131,3 +131,59 @@ TEST_F(EditorTest, NovoSobreNotaComDivergenciasNaoGravaNemIniciaOutra)
     EXPECT_TRUE(
         Valor("SELECT DOCUMENTO FROM KORDA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 10").isNull());
 }
+
+// Under the unified chart the header's commitment is checked against its
+// ledger account at every save: an account with a single cost object fills
+// it in, another object of an account with several refuses the save.
+TEST_F(EditorTest, PlanoUnificadoConfereAContaDoEmpenhoAoGravar)
+{
+    Executa("UPDATE KORDA.CONFIG_KORDA SET PLANO_CONTAS_UNIFICADO = 1");
+    for (const char* sql :
+         {"INSERT INTO KORDA_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, ATIVO, TIPO_EMPENHO_FINANCEIRO) VALUES "
+          "(9101, 'FRETES', 1, 1), (9102, 'MANUTENCAO', 1, 1)",
+          "INSERT INTO KORDA_GER.OBJETO_CUSTO (CODIGO_OBJETO_CUSTO, DESCRICAO, ATIVO) VALUES "
+          "(91, 'FROTA', 1), (92, 'FABRICA', 1), (93, 'ESCRITORIO', 1)",
+          "INSERT INTO KORDA_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CODIGO_EMPRESA, CONTA, DESCRICAO, "
+          "POSSUI_CENTRO_CUSTO) VALUES (901, 1, 9101, 'FRETES', 1), (902, 1, 9102, 'MANUTENCAO', 1)",
+          "INSERT INTO KORDA_FIS.CONTA_CONTABIL_OBJETO_CUSTO (CODIGO_CONTA_CONTABIL, CODIGO_OBJETO_CUSTO) "
+          "VALUES (901, 91), (902, 91), (902, 92)"})
+        Executa(sql);
+    SemVerificacaoDivergencia();
+    const char* objeto =
+        "SELECT CODIGO_OBJETO_CUSTO FROM KORDA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 2";
+    const rtl::Variant antes = Valor(objeto);
+
+    ui::testing::DialogScript recusa;
+    Altera(
+        2, recusa,
+        [&](TF_Nota_Entrada_Detalhe_Novo& f) {
+            ASSERT_EQ(f.PlanoContasUnificado(), 1);
+            F("CODIGO_EMPENHO").SetAsInteger(9102);
+            F("CODIGO_OBJETO_CUSTO").SetAsInteger(93);
+            f.B_Grava->click();
+            EXPECT_EQ(dados->Q_Nota_Entrada.State(), db::DataSetState::Edit);
+            dados->Q_Nota_Entrada.Cancel();
+            f.B_Sair->click();
+        },
+        [&] {
+            recusa
+                .expect(
+                    u"Objeto de Custo não permitido para esta Conta Contábil! Verificar Tabela de Rateio! "_s)
+                .ofType(ui::mtError);
+        });
+    EXPECT_EQ(recusa.pending(), 0u);
+    EXPECT_EQ(Valor(objeto), antes);
+
+    ui::testing::DialogScript script;
+    Altera(2, script, [&](TF_Nota_Entrada_Detalhe_Novo& f) {
+        F("CODIGO_EMPENHO").SetAsInteger(9101);
+        F("CODIGO_OBJETO_CUSTO").SetAsInteger(93);
+        f.B_Grava->click();
+        f.B_Sair->click();
+    });
+    EXPECT_TRUE(script.texts().isEmpty()) << script.texts().join(u" | ").toStdString();
+    EXPECT_EQ(Valor(objeto).toInt(), 91) << "the account's only cost object";
+    EXPECT_EQ(
+        Valor("SELECT CODIGO_EMPENHO FROM KORDA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 2").toInt(),
+        9101);
+}

@@ -16,16 +16,6 @@ public:
     void verifica_conta_contabil(double codigo_empenho) override { verificadas << codigo_empenho; }
 };
 
-bool TabelaExiste(db::Database& banco, const QString& tabela)
-{
-    try {
-        ValorSQL(banco, u"SELECT COUNT(*) FROM "_s + tabela);
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-
 class RegrasFechamento : public NotaEntradaTest {
 protected:
     void SetUp() override
@@ -86,8 +76,6 @@ TEST_F(RegrasFechamento, FecharComEquipamentoExigeOPatrimonioDeCadaRateio)
 
 TEST_F(RegrasFechamento, FecharComCombustivelExigeQuantidadeEKm)
 {
-    if (!TabelaExiste(*banco, u"KORDA_MAT.ITEM_ENTRADA WHERE CODIGO_MATERIAL IS NULL"_s))
-        GTEST_SKIP() << "the item's material column comes with the item tables";
     banco->Execute(u"UPDATE KORDA_MAT.CATEGORIA_NOTA_ENTRADA SET INFORMAR_EQUIPAMENTO_ITEM = 1 "
                    u"WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 2"_s);
     banco->Execute(u"INSERT INTO KORDA_FRO.PARAMETRO_EMPRESA (CODIGO_EMPRESA, CODIGO_GRUPO_COMBUSTIVEL, "
@@ -115,8 +103,6 @@ TEST_F(RegrasFechamento, FecharComCombustivelExigeQuantidadeEKm)
 
 TEST_F(RegrasFechamento, PlanoDeContasUnificadoConfereEmpenhoEObjetoDeCusto)
 {
-    if (!TabelaExiste(*banco, u"KORDA_FIS.CONTA_CONTABIL"_s) || !TabelaExiste(*banco, u"KORDA_GER.EMPENHO"_s))
-        GTEST_SKIP() << "the ledger accounts and commitments come with the header references";
     plano.planoUnificado = 1;
     // Account 3101 of company 1 with a cost centre and cost object 7 only;
     // account 3102 is a parent (it has a child) and so not postable.
