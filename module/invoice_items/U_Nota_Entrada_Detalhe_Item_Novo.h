@@ -28,6 +28,9 @@ class TF_PesquisaGlobal2;
 class TItem_Previdencia;
 class TItem_BemCiap;
 class TItem_Importacao;
+class TItem_Quantidade;
+class TItem_ObsIcmsIva;
+class TItem_TabelaRateio;
 
 namespace ui {
 struct CellStyle;
@@ -492,6 +495,9 @@ public:
     TItem_Previdencia* Previdencia = nullptr;
     TItem_BemCiap* BemCiap = nullptr;
     TItem_Importacao* Importacao = nullptr;
+    TItem_Quantidade* Quantidade = nullptr;
+    TItem_ObsIcmsIva* ObsIcmsIva = nullptr;
+    TItem_TabelaRateio* TabelaRateio = nullptr;
 
     // The header and the configuration the item reads.
     db::Field& Cabecalho(const char* nome) const;
@@ -546,6 +552,14 @@ public:
     ui::DataCheckBox* CkB_LiberavICMSMonoReten = nullptr;
     ui::DataCheckBox* CkB_LiberaqBCMonoRet = nullptr;
     ui::DataCheckBox* CkB_LiberavICMSMonoRet = nullptr;
+
+    // Leaving the form: without saving allowed, what was typed goes unasked.
+    void B_SairClick(QObject* Sender) override;
+    // The customs-clearance state lookup of the tab "Importação".
+    void CriaPesquisaUfDesembaraco();
+    void B_UF_DesembaracaoClick();
+    QToolButton* B_UF_Desembaracao = nullptr;
+    friend class TItem_Quantidade;
 
 private:
     void CriaControles();
