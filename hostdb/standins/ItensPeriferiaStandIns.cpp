@@ -1,6 +1,7 @@
 #include "hostdb/standins/ItensPeriferiaStandIns.h"
 
 #include "hostdb/standins/StandInSql.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Routines.h"
 #include "platform/rtl/Rounding.h"
 
@@ -54,6 +55,67 @@ Variant fatorConversaoCompra(sqlite3* handle, std::vector<Variant>& a)
     return fator.isNull() || numero(fator) == 0 ? Variant(1.0) : fator;
 }
 
+// The table's parts share what the item has left to distribute, each to the
+// cent; the last part takes what makes them add up.
+Variant incluirDistribuicaoEntrada(sqlite3* handle, std::vector<Variant>& a)
+{
+    const Variant tabela = a[0], almoxarifado = a[1], material = a[2], nota = a[3];
+    if (numero(scalar(handle, "SELECT COUNT(*) FROM KORDA_GER.TABELA_RATEIO WHERE ID_TABELA_RATEIO = :1",
+                      {tabela})) == 0)
+        throw db::DbError(20001, QStringLiteral("ORA-20001: Tabela de rateio %1 não cadastrada")
+                                     .arg(tabela.isNull() ? QString() : tabela.toString()));
+    const Variant item = scalar(handle,
+                                "SELECT MIN(SEQUENCIAL_ITEM_ENTRADA) FROM KORDA_MAT.ITEM_ENTRADA"
+                                " WHERE SEQUENCIAL_NOTA_ENTRADA = :1 AND CODIGO_MATERIAL = :2"
+                                " AND CODIGO_ALMOXARIFADO = :3",
+                                {nota, material, almoxarifado});
+    if (item.isNull())
+        return rtl::Null;
+    const double saldo = rtl::RoundByFormat(
+        numero(scalar(handle,
+                      "SELECT NVL(I.VALOR_TOTAL, 0) + NVL(I.DESPESAS_ACESSORIAS, 0) + NVL(I.VALOR_FRETE, 0)"
+                      " - (SELECT NVL(SUM(O.VALOR), 0) FROM KORDA_MAT.OBJETO_CUSTO_ITEM_ENTRADA O"
+                      "     WHERE O.SEQUENCIAL_NOTA_ENTRADA = I.SEQUENCIAL_NOTA_ENTRADA"
+                      "       AND O.CODIGO_MATERIAL = I.CODIGO_MATERIAL"
+                      "       AND O.CODIGO_ALMOXARIFADO = I.CODIGO_ALMOXARIFADO)"
+                      " FROM KORDA_MAT.ITEM_ENTRADA I WHERE I.SEQUENCIAL_ITEM_ENTRADA = :1",
+                      {item})),
+        2);
+    std::vector<Variant> partes;
+    for (Variant id = scalar(handle,
+                             "SELECT MIN(ID_TABELA_RATEIO_ITEM) FROM KORDA_GER.TABELA_RATEIO_ITEM"
+                             " WHERE ID_TABELA_RATEIO = :1",
+                             {tabela});
+         !id.isNull(); id = scalar(handle,
+                                   "SELECT MIN(ID_TABELA_RATEIO_ITEM) FROM KORDA_GER.TABELA_RATEIO_ITEM"
+                                   " WHERE ID_TABELA_RATEIO = :1 AND ID_TABELA_RATEIO_ITEM > :2",
+                                   {tabela, id}))
+        partes.push_back(id);
+    double distribuido = 0;
+    for (std::size_t i = 0; i < partes.size(); ++i) {
+        const auto parte = [&](const char* coluna) {
+            return scalar(
+                handle,
+                QStringLiteral("SELECT %1 FROM KORDA_GER.TABELA_RATEIO_ITEM WHERE ID_TABELA_RATEIO_ITEM = :1")
+                    .arg(QString::fromUtf8(coluna)),
+                {partes[i]});
+        };
+        const double valor = i + 1 == partes.size()
+                                 ? rtl::RoundByFormat(saldo - distribuido, 2)
+                                 : rtl::RoundByFormat(saldo * numero(parte("PERCENTUAL")) / 100, 2);
+        distribuido += valor;
+        scalar(
+            handle,
+            "INSERT INTO KORDA_MAT.OBJETO_CUSTO_ITEM_ENTRADA (ID_OBJETO_CUSTO_ITEM_ENTRADA, CODIGO_MATERIAL,"
+            " CODIGO_ALMOXARIFADO, SEQUENCIAL_NOTA_ENTRADA, SEQUENCIAL_ITEM_ENTRADA, CODIGO_OBJETO_CUSTO,"
+            " CODIGO_EMPENHO, VALOR) VALUES (KORDA_MAT.SQ_OBJETO_CUSTO_ITEM_ENTRADA.NEXTVAL, :1, :2, :3,"
+            " :4, :5, :6, :7)",
+            {material, almoxarifado, nota, item, parte("CODIGO_OBJETO_CUSTO"), parte("CODIGO_EMPENHO"),
+             Variant(valor)});
+    }
+    return rtl::Null;
+}
+
 } // namespace
 
 void registerItensPeriferiaStandIns()
@@ -72,6 +134,10 @@ void registerItensPeriferiaStandIns()
                      {Mode::In, Mode::In},
                      true,
                      fatorConversaoCompra});
+    registerRoutine({QStringLiteral("KORDA_GER.PKG_TABELA_RATEIO_ITEM.INCLUIR_DISTRIBUICAO_ENTRADA"),
+                     {Mode::In, Mode::In, Mode::In, Mode::In},
+                     false,
+                     incluirDistribuicaoEntrada});
 }
 
 } // namespace hostdb

@@ -13,6 +13,9 @@ namespace hostdb {
 //   KORDA_MAT.F_FATOR_CONVERSAO_COMPRA(material, unit)
 //       the factor of the material's conversion from the unit to its stock
 //       unit; 1 for its own unit or a unit without conversion
+//   KORDA_GER.PKG_TABELA_RATEIO_ITEM.INCLUIR_DISTRIBUICAO_ENTRADA(table, stock room, material, invoice)
+//       adds the item's cost distribution rows by the table's parts (commitment,
+//       cost object, percentage) over what the item has left to distribute
 void registerItensPeriferiaStandIns();
 
 } // namespace hostdb

@@ -7,7 +7,10 @@
 #include "module/invoice_items/U_DesoneracaoItem.h"
 #include "module/invoice_items/U_NotaEntradaDetalheItemAdicao_Novo.h"
 #include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo.h"
+#include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_ObsIcmsIva.h"
+#include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_Quantidade.h"
 #include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_RegrasImposto.h"
+#include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_TabelaRateio.h"
 #include "module/invoice_items/U_RegraImpostoEntrada.h"
 #include "platform/db/Database.h"
 #include "platform/rtl/Abort.h"
@@ -111,6 +114,10 @@ TF_Nota_Entrada_Detalhe_Item_Novo::TF_Nota_Entrada_Detalhe_Item_Novo(TF_Nota_Ent
             [this] { ui::guard([this] { btnRegrasImpostoClick(); }); });
     if (!F_Nota_Entrada_Detalhe_Item_RegrasImposto)
         F_Nota_Entrada_Detalhe_Item_RegrasImposto = new TF_Nota_Entrada_Detalhe_Item_RegrasImposto();
+    Quantidade = new TItem_Quantidade(*this);
+    ObsIcmsIva = new TItem_ObsIcmsIva(*this);
+    TabelaRateio = new TItem_TabelaRateio(*this);
+    CriaPesquisaUfDesembaraco();
 }
 
 TF_Nota_Entrada_Detalhe_Item_Novo::~TF_Nota_Entrada_Detalhe_Item_Novo()
@@ -240,7 +247,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaPaginas()
     DBEdit53 = Edit(paginas[3], "DBEdit53", "ALIQUOTA_PERCENTUAL_PIS", "Alíquota PIS");
     DBEdit54 = Edit(paginas[3], "DBEdit54", "ALIQUOTA_PERCENTUAL_COFINS", "Alíquota COFINS");
     DBEditIvaInciso = Edit(paginas[5], "DBEditIvaInciso", "IVA_INCISO", "Inciso");
-    DBEditIvaCaixa = Edit(paginas[5], "DBEditIvaCaixa", "IVA_CAIXA", "Caixa");
+    DBEditIvaCaixa = Edit(paginas[5], "DBEditIvaCaixa", "IVA_CAIXA", "Casilla");
     cliente->addWidget(PageControl2);
     CriaCamposImpostos();
     CriaAbaDifal();

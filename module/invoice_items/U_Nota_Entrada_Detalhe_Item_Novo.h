@@ -28,6 +28,9 @@ class TF_PesquisaGlobal2;
 class TItem_Previdencia;
 class TItem_BemCiap;
 class TItem_Importacao;
+class TItem_Quantidade;
+class TItem_ObsIcmsIva;
+class TItem_TabelaRateio;
 
 namespace ui {
 struct CellStyle;
@@ -493,6 +496,9 @@ public:
     TItem_Previdencia* Previdencia = nullptr;
     TItem_BemCiap* BemCiap = nullptr;
     TItem_Importacao* Importacao = nullptr;
+    TItem_Quantidade* Quantidade = nullptr;
+    TItem_ObsIcmsIva* ObsIcmsIva = nullptr;
+    TItem_TabelaRateio* TabelaRateio = nullptr;
 
     // The header and the configuration the item reads.
     db::Field& Cabecalho(const char* nome) const;
@@ -569,6 +575,14 @@ public:
     // orders; Ordem 0 gives them all.
     void ReabreVerificaOrdemServicoIndustrial(double Ordem);
     db::Query Q_VerificaOrdemServicoIndustrial;
+
+    // Leaving the form: without saving allowed, what was typed goes unasked.
+    void B_SairClick(QObject* Sender) override;
+    // The customs-clearance state lookup of the tab "Importação".
+    void CriaPesquisaUfDesembaraco();
+    void B_UF_DesembaracaoClick();
+    QToolButton* B_UF_Desembaracao = nullptr;
+    friend class TItem_Quantidade;
 
 private:
     void CriaControles();

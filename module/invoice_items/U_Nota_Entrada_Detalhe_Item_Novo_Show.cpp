@@ -1,5 +1,6 @@
 // The item form's show, save, new and close.
 #include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_Novo.h"
+#include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_Quantidade.h"
 
 #include "module/framework/U_DataModule_Library.h"
 #include "module/framework/U_RotinasGlobais.h"
@@ -166,6 +167,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow(QObject* Sender)
     MostraQuantidadeEstoque(pedidosComLinhas);
     if (DBEdit1->isEnabled() && DBEdit1->isVisible())
         DBEdit1->setFocus();
+    Quantidade->Mostra();
 }
 
 // The code exits set which tax edits take a value, as when the codes are typed.

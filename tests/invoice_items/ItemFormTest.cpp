@@ -19,18 +19,17 @@ namespace {
 TEST_F(ItemFormTest, ItemOfAClosedInvoiceOpensLocked)
 {
     ui::testing::DialogScript script;
-    AbreItem(
-        7, 800003, script,
-        [&](Item& f) {
-            EXPECT_FALSE(f.B_Grava->isEnabled());
-            EXPECT_FALSE(f.B_Novo->isEnabled());
-            EXPECT_FALSE(f.Grava1->isEnabled());
-            EXPECT_TRUE(ui::isReadOnly(f.DBEdit13));
-            EXPECT_TRUE(ui::isReadOnly(f.DBEdit4));
-            EXPECT_FALSE(f.cbIcms->isEnabled());
-            f.B_Sair->click();
-        },
-        [&] { script.expect(u"Dados alterados. Deseja gravar o registro?"_s).answer(ui::mrNo); });
+    AbreItem(7, 800003, script, [&](Item& f) {
+        EXPECT_FALSE(f.B_Grava->isEnabled());
+        EXPECT_FALSE(f.B_Novo->isEnabled());
+        EXPECT_FALSE(f.Grava1->isEnabled());
+        EXPECT_TRUE(ui::isReadOnly(f.DBEdit13));
+        EXPECT_TRUE(ui::isReadOnly(f.DBEdit4));
+        EXPECT_FALSE(f.cbIcms->isEnabled());
+        // Nothing can be stored: leaving asks nothing.
+        f.B_Sair->click();
+        EXPECT_FALSE(f.isVisible());
+    });
     EXPECT_EQ(script.pending(), 0u);
 }
 
