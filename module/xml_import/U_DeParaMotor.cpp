@@ -75,7 +75,12 @@ QString TDeParaMotor::DataXml(const QString& texto)
 
 db::Field& TDeParaMotor::Campo(const char* campo) const
 {
-    return RxMemoryData.FieldByName(QString::fromUtf8(campo));
+    const auto achado = m_campos.constFind(QByteArray::fromRawData(campo, qsizetype(qstrlen(campo))));
+    if (achado != m_campos.cend())
+        return **achado;
+    db::Field& f = RxMemoryData.FieldByName(QString::fromUtf8(campo));
+    m_campos.insert(QByteArray(campo), &f);
+    return f;
 }
 
 void TDeParaMotor::Atribui(const char* campo, const rtl::Variant& valor)

@@ -22,6 +22,8 @@
 #include "platform/rtl/Variant.h"
 #include "platform/ui/Colors.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -401,6 +403,11 @@ private:
     void RxMemoryDataUnidadeMaterialValidate(db::Field& f);
     void RxMemoryDataFatorConversaoChange(db::Field& f);
     void RxMemoryDataNotaRemessaValidate(db::Field& f);
+
+    // The item table's fields by the names the engine writes them with:
+    // its fields are defined once, with the table, and every item row sets
+    // a score of them.
+    mutable QHash<QByteArray, db::Field*> m_campos;
 
     // Declared first so the queries below go back to it before it goes.
     std::shared_ptr<TConsultasDePara> m_consultas = ConsultasDaThread();

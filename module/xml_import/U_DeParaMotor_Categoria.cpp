@@ -12,6 +12,7 @@
 #include "platform/xml/Node.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -385,28 +386,45 @@ void TDeParaMotor::AplicaRegras()
 
 void TDeParaMotor::LadoFornecedorNFe(const xml::Node& det)
 {
-    const xml::Node prod = det.child("prod");
-    const auto numeroSe = [this](const char* campo, const QString& texto) {
-        if (!texto.isEmpty())
-            Atribui(campo, NumeroXml(texto));
+    // One walk over the product's elements (the first of each name counts,
+    // as a lookup by name finds it) instead of a search per element.
+    enum { cProd, xProd, qCom, uCom, vUnCom, vProd, vFrete, vDesc, vOutro, CFOP, Elementos };
+    static constexpr const char* kNomes[Elementos] = {"cProd", "xProd",  "qCom",  "uCom",   "vUnCom",
+                                                      "vProd", "vFrete", "vDesc", "vOutro", "CFOP"};
+    xml::Node e[Elementos];
+    for (xml::Node c = det.child("prod").firstChild(); c; c = c.nextSibling()) {
+        const char* nome = c.name();
+        for (int i = 0; i < Elementos; ++i)
+            if (!e[i] && nome[0] == kNomes[i][0] && std::strcmp(nome, kNomes[i]) == 0) {
+                e[i] = c;
+                break;
+            }
+    }
+    const auto texto = [&e](int i) { return e[i] ? e[i].text() : QString(); };
+    // An element left out keeps what the row holds.
+    const auto numeroSe = [this, &texto](const char* campo, int i) {
+        const QString t = texto(i);
+        if (!t.isEmpty())
+            Atribui(campo, NumeroXml(t));
+        return Campo(campo).AsFloat();
     };
-    Atribui("ProdutoDe", prod.child("cProd").text());
-    Atribui("ProdutoDescricao", prod.child("xProd").text());
+    Atribui("ProdutoDe", texto(cProd));
+    Atribui("ProdutoDescricao", texto(xProd));
     Atribui("id_item", rtl::StrToIntDef(det.attribute("nItem"), 0));
-    Atribui("ProdutoQtde", NumeroXml(prod.child("qCom").text()));
-    Atribui("UnidadeMedida", prod.child("uCom").text());
-    Atribui("ProdutoUnitario", NumeroXml(prod.child("vUnCom").text()));
-    Atribui("ProdutoValor", NumeroXml(prod.child("vProd").text()));
-    numeroSe("ValorFrete", prod.child("vFrete").text());
-    numeroSe("DescontoItem", prod.child("vDesc").text());
-    numeroSe("DespesasAcessorias", prod.child("vOutro").text());
-    Atribui("CfopDe", prod.child("CFOP").text());
+    Atribui("ProdutoQtde", NumeroXml(texto(qCom)));
+    Atribui("UnidadeMedida", texto(uCom));
+    Atribui("ProdutoUnitario", NumeroXml(texto(vUnCom)));
+    Atribui("ProdutoValor", NumeroXml(texto(vProd)));
+    numeroSe("ValorFrete", vFrete);
+    const double desconto = numeroSe("DescontoItem", vDesc);
+    const double despesas = numeroSe("DespesasAcessorias", vOutro);
+    Atribui("CfopDe", texto(CFOP));
 
     double liquido = Campo("ProdutoValor").AsFloat();
-    if (Campo("DescontoItem").AsFloat() > 0)
-        liquido -= Campo("DescontoItem").AsFloat();
-    if (Campo("DespesasAcessorias").AsFloat() > 0)
-        liquido += Campo("DespesasAcessorias").AsFloat();
+    if (desconto > 0)
+        liquido -= desconto;
+    if (despesas > 0)
+        liquido += despesas;
     Atribui("ProdutoValorLiquido", liquido);
 }
 

@@ -13,10 +13,10 @@
 
 void TDeParaMotor::LigaEventosItens()
 {
-    RxMemoryData.OnNewRecord = [](db::Dataset& d) {
+    RxMemoryData.OnNewRecord = [this](db::Dataset&) {
         for (const char* c :
              {"AliquotaIPI", "AliquotaPis", "AliquotaCofins", "AliquotaIcms", "AliquotaIcmsST"})
-            d.FieldByName(QString::fromUtf8(c)).SetAsFloat(0);
+            Campo(c).SetAsFloat(0);
     };
     const auto liga = [this](const char* campo, void (TDeParaMotor::*validacao)(db::Field&),
                              void (TDeParaMotor::*mudanca)(db::Field&)) {

@@ -9,6 +9,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/DataGrid.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -24,7 +25,7 @@ namespace {
 struct Coluna {
     const char* campo;
     const char16_t* titulo;
-    int botao; // -1 none; lookup kinds 0-4 and 5 (warehouse), 7 (unit)
+    int botao; // -1 none; lookup kinds 0-4, 5 (warehouse), 7 (unit), 10 (remittance note)
 };
 constexpr Coluna kColunas[] = {
     {"ProdutoDe", u"Código", -1},
@@ -36,6 +37,7 @@ constexpr Coluna kColunas[] = {
     {"UnidadeMedida", u"Und", -1},
     {"ProdutoPara", u"Material", 0},
     {"DescricaoProdutoPara", u"Descrição", -1},
+    {"NotaRemessa", u"Nota Remessa", 10},
     {"UnidadeMaterial", u"Und", 7},
     {"QtdeCxPc", u"Qtde Cx/Pç", -1},
     {"QuantidadeCompra", u"Qtde Compra", -1},
@@ -132,15 +134,7 @@ TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::TF_Nota_Entrada_DE_PARA_Produtos_V3_No
             cxGrid1->addColumn(botao);
         }
     }
-    // The supplier's unit, the boxes and the factor are typed in the grid;
-    // the other own-side columns are chosen through their buttons.
-    for (int i = 0; i < cxGrid1->ColumnCount(); ++i) {
-        const ui::GridColumn& c = cxGrid1->Columns(i);
-        const bool digitavel = c.Kind == ui::ColumnKind::Text &&
-                               (c.FieldName == u"UnidadeMedida" || c.FieldName == u"QtdeCxPc" ||
-                                c.FieldName == u"FatorConversao");
-        cxGrid1->Columns(i).ReadOnly = c.Kind != ui::ColumnKind::Button && !digitavel;
-    }
+    ConfiguraEdicaoItens();
     if (ui::GridColumn* liquido = cxGrid1->ColumnByFieldName(QStringLiteral("ProdutoValorLiquido"))) {
         liquido->Footer = ui::FooterKind::Sum;
         liquido->FooterFormat = QStringLiteral("###,###,###,##0.00");
@@ -184,6 +178,8 @@ TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::TF_Nota_Entrada_DE_PARA_Produtos_V3_No
             Executa(&TDeParaMotor::btnContratoClick);
         else if (edtParcela->hasFocus() && btnParcela->isEnabled())
             Executa(&TDeParaMotor::btnParcelaClick);
+        else if (cxGrid1->isAncestorOf(QApplication::focusWidget()))
+            cxGrid1DBBandedTableView1EditKeyDown(Qt::Key_F3);
     });
     if (!F_Nota_Entrada_Detalhe_Item_RegrasImposto)
         F_Nota_Entrada_Detalhe_Item_RegrasImposto = new TF_Nota_Entrada_Detalhe_Item_RegrasImposto(nullptr);
@@ -259,7 +255,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::btnVisualizaRegrasImpostosClick(Q
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::cxGrid1ButtonClick(int Linha, int Coluna)
 {
-    Motor.RxMemoryData.SetRecNo(Linha + 1);
+    cxGrid1->model()->setCurrentRow(Linha);
     const QString campo = cxGrid1->Columns(Coluna).FieldName;
     for (const ::Coluna& c : kColunas) {
         if (campo != QString::fromUtf8(c.campo) || c.botao < 0)
@@ -273,6 +269,9 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::cxGrid1ButtonClick(int Linha, int
             break;
         case 7:
             Motor.BotaoUnidadeMaterial();
+            break;
+        case 10:
+            Motor.BotaoNotaRemessa();
             break;
         default:
             if (Motor.Layout() && !Motor.EhCTe())
@@ -297,12 +296,15 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::AtualizaTela()
     ui::setShown(btnVisualizaRegrasImpostos, t.btnVisualizaRegrasImpostos);
     ui::setShown(btnPreview, t.btnPreview);
     ui::setShown(grpDocReferenciados, t.grpDocReferenciados);
+    // A field's button column goes with it.
     const auto mostra = [this](const char* campo, bool visivel) {
-        if (ui::GridColumn* c = cxGrid1->ColumnByFieldName(QString::fromUtf8(campo)))
-            c->Visible = visivel;
+        for (int i = 0; i < cxGrid1->ColumnCount(); ++i)
+            if (cxGrid1->Columns(i).FieldName == QLatin1StringView(campo))
+                cxGrid1->Columns(i).Visible = visivel;
     };
     mostra("QtdeCxPc", t.ColunaQtdeXCPC);
     mostra("ReducaoIcms", t.ColunaReducaoIcms);
+    mostra("NotaRemessa", t.ColunaNotaRemessa);
     cxGrid1->applyColumns();
     AtualizaVinculos();
 }

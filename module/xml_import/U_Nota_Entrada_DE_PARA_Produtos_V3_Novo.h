@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class QAbstractItemDelegate;
 class QGroupBox;
 class QLabel;
 class QRadioButton;
@@ -46,6 +47,12 @@ public:
     void b_PesquisaClick(QObject* Sender);
     void btnVisualizaRegrasImpostosClick(QObject* Sender);
     void cxGrid1ButtonClick(int Linha, int Coluna);
+    // The item grid's keys and typed cells: F3 runs the focused column's
+    // lookup; a typed material first refreshes the materials the rows hold;
+    // a typed "% Redução" is checked against the row's ICMS situation.
+    void cxGrid1DBBandedTableView1EditKeyDown(int Key);
+    void cxGrid1DBBandedTableView1ProdutoParaPropertiesValidate(const QString& Texto);
+    void cxGrid1DBBandedTableView1ReducaoIcmsPropertiesValidate(const QString& Texto);
     // The DANFE of the NF-e as the document-manager service prints it,
     // downloaded to the temporary folder and opened by the desktop.
     void btnPreviewClick(QObject* Sender);
@@ -82,6 +89,8 @@ public:
     void edtDataVencimentoExit(QObject* Sender);
 
 private:
+    void ConfiguraEdicaoItens();
+    QAbstractItemDelegate* m_celulaItens = nullptr;
     void CriaTitulos(QVBoxLayout* caixa);
     void CriaVinculos(QVBoxLayout* caixa);
     void CriaDistribuicao(QVBoxLayout* caixa);
