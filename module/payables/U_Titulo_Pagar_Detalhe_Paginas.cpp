@@ -28,9 +28,11 @@ using namespace titulo_pagar;
 void TF_Titulo_Pagar_Detalhe::CriaPaginasTitulo()
 {
     CriaPaginaCusto();
+    CriaTabelaRateio();
     CriaPaginaOcorrencias();
     CriaPaginaAnexos();
     CriaPaginaNotaEntrada();
+    CriaPaginasHistorico();
     LigaPesquisas();
     F_GerarParcelasContasPagar = new TF_GerarParcelasContasPagar(*this);
     connect(b_parcela, &QToolButton::clicked, this, [this] { ui::guard([&] { b_parcelaClick(); }); });
