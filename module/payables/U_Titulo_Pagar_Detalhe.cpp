@@ -66,10 +66,10 @@ const char16_t SQLTotal[] =
     u"0), 0\n"
     u"          FROM KORDA_FIN.TITULO_PAGAR T\n"
     u"         WHERE T.SEQUENCIAL_TITULO_PAGAR = :CHAVE\n" ADIANTAMENTO_VALIDO u"           AND EXISTS "
-                                                                               u"(SELECT 1 FROM "
-                                                                               u"KORDA_FIN.HISTORICO_"
-                                                                               u"OCORRENCIA H, "
-                                                                               u"KORDA_FIN.PARAMETROS P\n"
+    u"(SELECT 1 FROM "
+    u"KORDA_FIN.HISTORICO_"
+    u"OCORRENCIA H, "
+    u"KORDA_FIN.PARAMETROS P\n"
     u"                        WHERE H.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR\n"
     u"                          AND P.CODIGO_EMPRESA = T.CODIGO_EMPRESA\n"
     u"                          AND H.CODIGO_OCORRENCIA = P.OCORRENCIA_ADIANTAMENTO)\n"
@@ -189,6 +189,9 @@ void TF_Titulo_Pagar_Detalhe::CriaConsultas()
         for (const char* campo : {"SALDO", "VALOR_ADIANTAMENTO", "T_RESARCIDO", "T_COMPENSADO"})
             if (db::Field* f = d.FindField(QString::fromUtf8(campo)))
                 f->DisplayFormat = u"##,###,##0.00"_s;
+        // The totals' texts were drawn by the open, before their format.
+        d.DisableControls();
+        d.EnableControls();
     };
 }
 

@@ -186,11 +186,15 @@ void Prepara(db::Query& q, const char* nome, const QString& sql)
     q.SQL.SetText(sql);
 }
 
+// The formats are set after the open has shown the values: the texts bound
+// to the query are drawn again with them.
 void Formata(db::Dataset& d, std::initializer_list<const char*> campos, const QString& formato)
 {
     for (const char* c : campos)
         if (db::Field* f = d.FindField(QString::fromUtf8(c)))
             f->DisplayFormat = formato;
+    d.DisableControls();
+    d.EnableControls();
 }
 
 ui::DataGrid* Grade(QWidget* dono, const char* nome, db::DataSource* ds,
