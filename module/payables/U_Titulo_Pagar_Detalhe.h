@@ -121,6 +121,10 @@ public:
     // Refuses (after its message) an action on the rows the user may not do.
     void VerificaPermissaoDistribuicao(const QString& Acao);
     void Q_Custo_Titulo_PagarBeforePost(db::Dataset& DataSet);
+    // The row's commitment and cost object for the user and the company, and
+    // the minimum term its commitment asks of the title.
+    void VerificaDestinoCusto(db::Dataset& DataSet);
+    void VerificaPrazoCusto(db::Dataset& DataSet);
     void ReabreCusto();
 
     // Occurrences.

@@ -2,6 +2,7 @@
 
 #include "module/framework/U_PesquisaGlobal.h"
 #include "module/invoice_editor/U_Nota_Entrada_Titulos.h"
+#include "module/payables/U_Titulo_Pagar_Detalhe_Custo.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/FieldText.h"
 #include "platform/ui/PageControl.h"
@@ -472,4 +473,77 @@ TEST_F(HistoricosTest, PesquisasDoCabecalho)
     e.btnFavorecido->click();
     EXPECT_EQ(script.pending(), 0u);
     EXPECT_TRUE(F("CODIGO_FAVORECIDO").IsNull());
+}
+
+// A new distribution row is checked, in order, for the user's commitment and
+// cost object, the company's registered pair, and the commitment's minimum
+// term; the row that passes them all is stored.
+TEST_F(HistoricosTest, VerificacoesDaLinhaDeDistribuicao)
+{
+    Executa(
+        u"INSERT INTO KORDA_GER.GRUPO_EMPENHO (ID_GRUPO_EMPENHO, DESCRICAO, TIPO) VALUES (1, 'DESPESAS', 'D')"_s);
+    Executa(u"INSERT INTO KORDA_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, ID_GRUPO_EMPENHO, ATIVO) VALUES "
+            u"(7, 'ALUGUEIS', 1, 1), (9, 'INATIVO', 1, 0), (5, 'OUTROS', 1, 1)"_s);
+    Executa(
+        u"INSERT INTO KORDA_GER.EMPENHO_CONTA (CODIGO_EMPENHO, CODIGO_OBJETO_CUSTO, CODIGO_EMPRESA) VALUES "
+        u"(7, 11, 1), (9, 11, 1), (7, 12, 1), (5, 11, 2)"_s);
+    Executa(
+        u"INSERT INTO KORDA_GER.OBJETO_CUSTO_FUNCIONARIO (CODIGO_OBJETO_CUSTO, CODIGO_FUNCIONARIO) VALUES (11, 1)"_s);
+    Executa(
+        u"INSERT INTO KORDA_FIN.PARAMETROS_EMPENHO (ID_PARAMETRO, CODIGO_EMPENHO, DIAS_MINIMO_VENCIMENTO) "
+        u"SELECT ID_PARAMETRO, 7, 90 FROM KORDA_FIN.PARAMETROS WHERE CODIGO_EMPRESA = 1"_s);
+    Executa(u"UPDATE KORDA_RH.FUNCIONARIO SET PERMITE_INCLUIR_DISTRIB_FIN = 1"_s);
+    const struct {
+        const char* metodo;
+        int empenho, objeto;
+        const char16_t* mensagem;
+        ui::MsgDlgType tipo;
+        const char* antes;
+    } casos[] = {
+        {"METODO_A", 5, 0, u"Empenho Inexistente ou não permitido para o usuário!", ui::mtWarning, nullptr},
+        {"METODO_A", 7, 12, u"Objeto Custo Inexistente ou não permitido para o usuário!", ui::mtWarning,
+         nullptr},
+        {"METODO_A", 9, 11, u"Empenho não cadastrado ou não permitido para o objeto de custo!", ui::mtWarning,
+         nullptr},
+        {"METODO_C", 7, 12, u"Objeto Custo não cadastrado ou não permitido para o usuário!", ui::mtWarning,
+         nullptr},
+        {"METODO_A", 7, 11, u"O prazo de vencimento deve ser maior que 90 dias!", ui::mtInformation, nullptr},
+        {"METODO_A", 7, 11, nullptr, ui::mtInformation,
+         "INSERT INTO KORDA_FIN.LIBERACAO_VENCIMENTO_PAGAR (CODIGO_EMPRESA, CODIGO_FORNECEDOR, "
+         "NUMERO_TITULO, "
+         "USUARIO_LIBERADO, DATA_VENCIMENTO) VALUES (1, 102, 'ALUGUEL-12', 'DEMO', TRUNC(SYSDATE) + 15)"},
+    };
+    TF_Titulo_Pagar_Detalhe& e = Abre(u"ALUGUEL-12"_s);
+    ui::testing::DialogScript script;
+    script.expectForm<TF_Titulo_Pagar_Detalhe_Custo>([&](TF_Titulo_Pagar_Detalhe_Custo& f) {
+        db::Query& c = e.Q_Custo_Titulo_Pagar;
+        for (const auto& caso : casos) {
+            SCOPED_TRACE(std::to_string(caso.empenho) + "/" + std::to_string(caso.objeto) + " " +
+                         caso.metodo);
+            Executa(u"UPDATE KORDA.CONFIG_KORDA SET CALCULO_FATURAMENTO = '"_s +
+                    QString::fromUtf8(caso.metodo) + u"'"_s);
+            if (caso.antes)
+                Executa(QString::fromUtf8(caso.antes));
+            c.FieldByName(u"VALOR"_s).SetAsFloat(500);
+            c.FieldByName(u"CODIGO_EMPENHO"_s).SetAsInteger(caso.empenho);
+            if (caso.objeto)
+                c.FieldByName(u"CODIGO_OBJETO_CUSTO"_s).SetAsInteger(caso.objeto);
+            else
+                c.FieldByName(u"CODIGO_OBJETO_CUSTO"_s).Clear();
+            if (!caso.mensagem) {
+                f.B_GravaClick(f.B_Grava);
+                continue;
+            }
+            script.expect(QString::fromUtf16(caso.mensagem)).ofType(caso.tipo);
+            EXPECT_THROW(f.B_GravaClick(f.B_Grava), rtl::AbortException);
+            EXPECT_EQ(Valor(u"SELECT COUNT(*) FROM KORDA_FIN.CUSTO_TITULO_PAGAR"_s).toInt(), 0);
+        }
+        return ui::mrOk;
+    });
+    e.b_adicionaClick();
+    EXPECT_EQ(script.pending(), 0u);
+    EXPECT_EQ(Valor(u"SELECT CODIGO_EMPENHO || '|' || CODIGO_OBJETO_CUSTO || '|' || VALOR FROM "
+                    u"KORDA_FIN.CUSTO_TITULO_PAGAR"_s)
+                  .toString(),
+              u"7|11|500"_s);
 }
