@@ -20,6 +20,7 @@
 #include "hostdb/standins/SecaoItensStandIns.h"
 #include "hostdb/standins/SubRegistrosStandIns.h"
 #include "hostdb/standins/TituloEditorStandIns.h"
+#include "hostdb/standins/TituloPagoStandIns.h"
 #include "hostdb/standins/TituloRateioStandIns.h"
 #include "hostdb/standins/TitulosNotaStandIns.h"
 #include "hostdb/standins/TitulosStandIns.h"
@@ -57,6 +58,7 @@ void registerStandIns()
     registerAdiantamentoStandIns();
     registerGravacaoXmlStandIns();
     registerTituloRateioStandIns();
+    registerTituloPagoStandIns();
 }
 
 } // namespace hostdb

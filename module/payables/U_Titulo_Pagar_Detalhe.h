@@ -156,6 +156,9 @@ public:
     void AbreAnexo();
     db::DataSource DS_NotaEntrada;
     ui::DataGrid* cxGrid2 = nullptr;
+    // The due dates of the current invoice.
+    QToolButton* SpeedButton6 = nullptr;
+    void SpeedButton6Click();
 
     // Instalments.
     void b_parcelaClick();

@@ -3,6 +3,7 @@
 #include "module/framework/U_PesquisaGlobal.h"
 #include "module/invoice_editor/U_Nota_Entrada_Titulos.h"
 #include "module/payables/U_Titulo_Pagar_Detalhe_Custo.h"
+#include "module/payables/U_Titulo_Pagar_Vencimentos_Notas_Entrada.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/FieldText.h"
 #include "platform/ui/PageControl.h"
@@ -546,4 +547,30 @@ TEST_F(HistoricosTest, VerificacoesDaLinhaDeDistribuicao)
                     u"KORDA_FIN.CUSTO_TITULO_PAGAR"_s)
                   .toString(),
               u"7|11|500"_s);
+}
+
+// The due dates of the invoice a title pays: its instalments in date order
+// with what is open and paid on each.
+TEST_F(HistoricosTest, VencimentosDaNota)
+{
+    TF_Titulo_Pagar_Detalhe& e = Abre(u"1490"_s);
+    ASSERT_FALSE(e.Q_NotaEntrada.IsEmpty());
+    ui::testing::DialogScript script;
+    QStringList linhas;
+    script.expectForm<TF_Titulo_Pagar_Vencimentos_Notas_Entrada>(
+        [&](TF_Titulo_Pagar_Vencimentos_Notas_Entrada& f) {
+            db::Query& q = f.Q_VencimentosNotaEntrada;
+            for (q.First(); !q.Eof(); q.Next())
+                linhas << QStringList{q.FieldByName(u"ORIGEM"_s).AsString(),
+                                      q.FieldByName(u"NUMERO_TITULO"_s).AsString(),
+                                      ui::displayText(q.FieldByName(u"VALOR_ABERTO"_s),
+                                                      q.FieldByName(u"VALOR_ABERTO"_s).Value()),
+                                      ui::displayText(q.FieldByName(u"VALOR_LIQUIDADO"_s),
+                                                      q.FieldByName(u"VALOR_LIQUIDADO"_s).Value())}
+                              .join(u'|');
+            return ui::mrOk;
+        });
+    e.SpeedButton6->click();
+    EXPECT_EQ(script.pending(), 0u);
+    EXPECT_EQ(linhas, QStringList{u"Notas de Entradas|1490|0,00|15.999,90"_s});
 }
