@@ -205,12 +205,10 @@ void TF_Titulo_Pagar_Detalhe::ExibeAcordoNota()
 {
     if (!F_Nota_Entrada_Detalhe_Novo || !F_Nota_Entrada_Detalhe_Novo->Titulos)
         return;
-    const TNota_Entrada_Titulos& titulos = *F_Nota_Entrada_Detalhe_Novo->Titulos;
-    if (titulos.flag == u"Adiciona" && titulos.InsereDataVencimentoTitulo.isEmpty()) {
-        Campo("DATA_VENCIMENTO_ORIGINAL").Clear();
-        Campo("DATA_VENCIMENTO").Clear();
-    }
-    if (titulos.flag != u"Adiciona" && titulos.flag != u"AdicionaImpostoRetido")
+    // The add action has already proposed the due dates (the company's
+    // minimum term, or a later suggestion): they are kept for the user.
+    const QString flag = F_Nota_Entrada_Detalhe_Novo->Titulos->flag;
+    if (flag != u"Adiciona" && flag != u"AdicionaImpostoRetido")
         return;
     DBEdit13Exit(DBEdit13);
     DBEdit20Exit(DBEdit20);

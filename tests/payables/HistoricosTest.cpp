@@ -323,24 +323,25 @@ TEST_F(HistoricosTest, OrdemVendaDosTitulosCompensados)
     EXPECT_TRUE(Abre(u"1520/2"_s).pnlOrdemVenda->isHidden());
 }
 
-// A title added from an incoming invoice takes its due dates from the
-// invoice only when the invoice proposed one.
+// A title added from an incoming invoice keeps the due dates the add action
+// proposed, with or without a suggested date.
 TEST_F(HistoricosTest, TituloAdicionadoPelaNota)
 {
     EditorNotaAberto(rtl::Variant(101), rtl::Variant(), 1000, 1520);
     const struct {
         const char16_t* flag;
         const char16_t* sugerida;
-        bool limpa;
-    } casos[] = {{u"Adiciona", u"", true}, {u"Adiciona", u"S", false}, {u"Modifica", u"", false}};
+    } casos[] = {
+        {u"Adiciona", u""}, {u"Adiciona", u"S"}, {u"AdicionaImpostoRetido", u""}, {u"Modifica", u""}};
     for (const auto& caso : casos) {
         SCOPED_TRACE(
             QString(QString::fromUtf16(caso.flag) + QString::fromUtf16(caso.sugerida)).toStdString());
         editorNota->Titulos->flag = QString::fromUtf16(caso.flag);
         editorNota->Titulos->InsereDataVencimentoTitulo = QString::fromUtf16(caso.sugerida);
         TF_Titulo_Pagar_Detalhe& e = Abre(u"1520/2"_s);
-        EXPECT_EQ(F("DATA_VENCIMENTO_ORIGINAL").IsNull(), caso.limpa);
-        EXPECT_EQ(F("DATA_VENCIMENTO").IsNull(), caso.limpa);
+        EXPECT_FALSE(F("DATA_VENCIMENTO_ORIGINAL").IsNull());
+        EXPECT_FALSE(F("DATA_VENCIMENTO").IsNull());
+        EXPECT_EQ(F("RAZAO_SOCIAL_LOCAL").AsString(), F("RAZAO_SOCIAL_EMPRESA").AsString());
         Q().Cancel();
         Fecha(e);
     }
