@@ -1,12 +1,15 @@
 #include "hostdb/StandIns.h"
 
 #include "hostdb/InvoiceRoutines.h"
+#include "hostdb/standins/AdiantamentoStandIns.h"
 #include "hostdb/standins/CancelamentoStandIns.h"
+#include "hostdb/standins/CustoStandIns.h"
 #include "hostdb/standins/DivergenciaStandIns.h"
 #include "hostdb/standins/FechamentoStandIns.h"
 #include "hostdb/standins/FiscalStandIns.h"
-#include "hostdb/standins/ItensStandIns.h"
+#include "hostdb/standins/GravacaoXmlStandIns.h"
 #include "hostdb/standins/ItensPeriferiaStandIns.h"
+#include "hostdb/standins/ItensStandIns.h"
 #include "hostdb/standins/KordaStandIns.h"
 #include "hostdb/standins/LoginStandIn.h"
 #include "hostdb/standins/NfeTextoStandIns.h"
@@ -17,6 +20,8 @@
 #include "hostdb/standins/SecaoItensStandIns.h"
 #include "hostdb/standins/SubRegistrosStandIns.h"
 #include "hostdb/standins/TituloEditorStandIns.h"
+#include "hostdb/standins/TituloPagoStandIns.h"
+#include "hostdb/standins/TituloRateioStandIns.h"
 #include "hostdb/standins/TitulosNotaStandIns.h"
 #include "hostdb/standins/TitulosStandIns.h"
 #include "hostdb/standins/TributacaoStandIns.h"
@@ -57,6 +62,8 @@ void registerStandIns()
     registerAdiantamentoStandIns();
     registerGravacaoXmlStandIns();
     registerEpecStandIns();
+    registerTituloRateioStandIns();
+    registerTituloPagoStandIns();
 }
 
 } // namespace hostdb

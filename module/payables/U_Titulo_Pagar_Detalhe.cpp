@@ -31,36 +31,70 @@ TF_Titulo_Pagar_Detalhe* F_Titulo_Pagar_Detalhe = nullptr;
 namespace {
 
 // The totals of an advance title: what it was, what invoices and payments
-// compensated and the balance left.
+// compensated, what its refund receivables brought back and the balance.
+// Every contribution but the payments is of an advance that is not refused,
+// is distributed on an existing commitment and is not a trip advance.
+#define ADIANTAMENTO_VALIDO                                                                                  \
+    u"   AND T.ORIGEM = 'A' AND NVL(T.SITUACAO_APROVACAO, 'N') <> 'R'\n"                                     \
+    u"   AND EXISTS (SELECT 1 FROM KORDA_FIN.CUSTO_TITULO_PAGAR CT\n"                                        \
+    u"                 JOIN KORDA_GER.EMPENHO EM ON EM.CODIGO_EMPENHO = CT.CODIGO_EMPENHO\n"                 \
+    u"                WHERE CT.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR)\n"                       \
+    u"   AND NOT EXISTS (SELECT 1 FROM KORDA_VEN.ADIANTAMENTO_VIAGEM AV\n"                                   \
+    u"                    WHERE AV.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR)\n"
 const char16_t SQLTotal[] =
     u"SELECT VALOR_ADIANTAMENTO, SUM(T_COMPENSADO) T_COMPENSADO, SUM(T_RESARCIDO) T_RESARCIDO,\n"
     u"       VALOR_ADIANTAMENTO - (SUM(T_COMPENSADO) + SUM(T_RESARCIDO)) SALDO\n"
-    u"  FROM (SELECT T.VALOR VALOR_ADIANTAMENTO, NVL(VN.VALOR_PAGO, 0) T_COMPENSADO, 0 T_RESARCIDO\n"
+    u"  FROM (SELECT AF.VALOR VALOR_ADIANTAMENTO, 0 T_COMPENSADO,\n"
+    u"               NVL(R.VALOR, 0) - "
+    u"NVL(KORDA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(R.SEQUENCIAL_TITULO_RECEBER,\n"
+    u"                                     SYSDATE), 0) T_RESARCIDO\n"
+    u"          FROM KORDA_FIN.TITULO_PAGAR T\n"
+    u"          JOIN KORDA_FIN.ADIANTAMENTO_FORNECEDOR AF\n"
+    u"            ON AF.ID_ADIANTAMENTO_FORNECEDOR = T.ID_ADIANTAMENTO_FORNECEDOR\n"
+    u"          JOIN KORDA_FIN.ADIANTAMENTO_RESARCIMENTO AR\n"
+    u"            ON AR.ID_ADIANTAMENTO_FORNECEDOR = AF.ID_ADIANTAMENTO_FORNECEDOR\n"
+    u"          JOIN KORDA_FIN.TITULO_RECEBER R ON R.SEQUENCIAL_TITULO_RECEBER = "
+    u"AR.SEQUENCIAL_TITULO_RECEBER\n"
+    u"         WHERE T.SEQUENCIAL_TITULO_PAGAR = :CHAVE\n" ADIANTAMENTO_VALIDO u"        UNION ALL\n"
+    u"        SELECT T.VALOR, NVL(VN.VALOR_PAGO, 0), 0\n"
     u"          FROM KORDA_FIN.TITULO_PAGAR T\n"
     u"          JOIN KORDA_MAT.VENCIMENTOS_NOTA VN ON VN.SEQUENCIAL_TITULO_PAGAR = "
     u"T.SEQUENCIAL_TITULO_PAGAR\n"
-    u"         WHERE T.SEQUENCIAL_TITULO_PAGAR = :CHAVE AND T.ORIGEM = 'A'\n"
-    u"           AND NVL(T.SITUACAO_APROVACAO, 'N') <> 'R'\n"
+    u"         WHERE T.SEQUENCIAL_TITULO_PAGAR = :CHAVE\n" ADIANTAMENTO_VALIDO u"        UNION ALL\n"
+    u"        SELECT T.VALOR, T.VALOR - NVL((SELECT SUM(V.VALOR_PAGO) FROM KORDA_MAT.VENCIMENTOS_NOTA V\n"
+    u"                                        WHERE V.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR), "
+    u"0), 0\n"
+    u"          FROM KORDA_FIN.TITULO_PAGAR T\n"
+    u"         WHERE T.SEQUENCIAL_TITULO_PAGAR = :CHAVE\n" ADIANTAMENTO_VALIDO u"           AND EXISTS "
+    u"(SELECT 1 FROM "
+    u"KORDA_FIN.HISTORICO_"
+    u"OCORRENCIA H, "
+    u"KORDA_FIN.PARAMETROS P\n"
+    u"                        WHERE H.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR\n"
+    u"                          AND P.CODIGO_EMPRESA = T.CODIGO_EMPRESA\n"
+    u"                          AND H.CODIGO_OCORRENCIA = P.OCORRENCIA_ADIANTAMENTO)\n"
     u"        UNION ALL\n"
     u"        SELECT T.VALOR, CASE WHEN N.VALOR_TOTAL < T.VALOR THEN N.VALOR_TOTAL ELSE T.VALOR END, 0\n"
     u"          FROM KORDA_FIN.TITULO_PAGAR T\n"
     u"          JOIN KORDA_MAT.NOTA_ENTRADA N ON N.SEQUENCIAL_NOTA_ENTRADA = T.SEQUENCIAL_NOTA_ENTRADA\n"
-    u"         WHERE T.SEQUENCIAL_TITULO_PAGAR = :CHAVE AND T.ORIGEM = 'A'\n"
-    u"           AND NVL(T.SITUACAO_APROVACAO, 'N') <> 'R'\n"
-    u"           AND NOT EXISTS (SELECT 1 FROM KORDA_MAT.VENCIMENTOS_NOTA V\n"
+    u"         WHERE T.SEQUENCIAL_TITULO_PAGAR = "
+    u":CHAVE\n" ADIANTAMENTO_VALIDO u"           AND NOT EXISTS (SELECT 1 FROM KORDA_MAT.VENCIMENTOS_NOTA V\n"
     u"                            WHERE V.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR)\n"
     u"        UNION ALL\n"
     u"        SELECT T.VALOR, NVL(PA.VALOR_PAGO, 0), 0\n"
     u"          FROM KORDA_FIN.TITULO_PAGAR T\n"
     u"          JOIN KORDA_FIN.PAGAMENTO_TIT_COM_ADIANTAMENTO PA\n"
     u"            ON PA.SEQUENCIAL_TITULO_ADIANTAMENTO = T.SEQUENCIAL_TITULO_PAGAR\n"
-    u"         WHERE T.SEQUENCIAL_TITULO_PAGAR = :CHAVE AND T.ORIGEM = 'A'\n"
+    u"         WHERE T.SEQUENCIAL_TITULO_PAGAR = :CHAVE\n"
     u"        UNION ALL\n"
     u"        SELECT T.VALOR, 0, 0\n"
     u"          FROM KORDA_FIN.TITULO_PAGAR T\n"
-    u"         WHERE T.SEQUENCIAL_TITULO_PAGAR = :CHAVE AND T.ORIGEM = 'A'\n"
-    u"           AND NVL(T.SITUACAO_APROVACAO, 'N') <> 'R') X\n"
+    u"         WHERE T.SEQUENCIAL_TITULO_PAGAR = "
+    u":CHAVE\n" ADIANTAMENTO_VALIDO u"           AND T.SEQUENCIAL_NOTA_ENTRADA IS NULL\n"
+    u"           AND NOT EXISTS (SELECT 1 FROM KORDA_FIN.ADIANTAMENTO_RESARCIMENTO AR\n"
+    u"                            WHERE AR.ID_ADIANTAMENTO_FORNECEDOR = T.ID_ADIANTAMENTO_FORNECEDOR)) X\n"
     u" GROUP BY VALOR_ADIANTAMENTO";
+#undef ADIANTAMENTO_VALIDO
 
 // The incoming invoices a title pays: the one linked on the title (when it
 // has no instalment rows) and those it is an instalment of.
@@ -110,6 +144,7 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(TF_Titulo_Pagar& Lista)
     CriaConsultasCusto();
     CriaConsultasValores();
     CriaConsultaBaixa();
+    CriaConsultasHistorico();
     CriaControles();
     PreencheOrigens();
     CriaPaginasTitulo();
@@ -154,6 +189,9 @@ void TF_Titulo_Pagar_Detalhe::CriaConsultas()
         for (const char* campo : {"SALDO", "VALOR_ADIANTAMENTO", "T_RESARCIDO", "T_COMPENSADO"})
             if (db::Field* f = d.FindField(QString::fromUtf8(campo)))
                 f->DisplayFormat = u"##,###,##0.00"_s;
+        // The totals' texts were drawn by the open, before their format.
+        d.DisableControls();
+        d.EnableControls();
     };
 }
 

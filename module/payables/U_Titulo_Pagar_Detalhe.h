@@ -10,6 +10,7 @@
 
 class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QToolButton;
 class TF_Titulo_Pagar;
 class TTitulo_Pagar_Modalidade;
@@ -120,6 +121,10 @@ public:
     // Refuses (after its message) an action on the rows the user may not do.
     void VerificaPermissaoDistribuicao(const QString& Acao);
     void Q_Custo_Titulo_PagarBeforePost(db::Dataset& DataSet);
+    // The row's commitment and cost object for the user and the company, and
+    // the minimum term its commitment asks of the title.
+    void VerificaDestinoCusto(db::Dataset& DataSet);
+    void VerificaPrazoCusto(db::Dataset& DataSet);
     void ReabreCusto();
 
     // Occurrences.
@@ -151,6 +156,9 @@ public:
     void AbreAnexo();
     db::DataSource DS_NotaEntrada;
     ui::DataGrid* cxGrid2 = nullptr;
+    // The due dates of the current invoice.
+    QToolButton* SpeedButton6 = nullptr;
+    void SpeedButton6Click();
 
     // Instalments.
     void b_parcelaClick();
@@ -254,6 +262,56 @@ public:
     // while the list is shown.
     void desabilita_origem_avulso();
 
+    // The payment summary per currency (national, first and second foreign).
+    db::Query Q_ConfigKorda;
+    db::Query Q_Resumo;
+    db::DataSource DS_Resumo;
+    // Histories: cancelled electronic payments, cancelled settlements and
+    // approvals (the last shown when a title takes more than one approval).
+    db::Query Q_HistoricoCancelamentoPagFor;
+    db::Query Q_HistoricoCancelamento;
+    db::Query Q_HistoricoAprovacao;
+    db::Query Q_Parametros;
+    db::DataSource DS_HistoricoCancelamentoPagFor;
+    db::DataSource DS_HistoricoCancelamento;
+    db::DataSource DS_HistoricoAprovacao;
+    QWidget* TabSheet7 = nullptr;                    // "Histórico Cancelamento PagFor"
+    QWidget* tbHistoricoCancelamentoBaixa = nullptr; // "Hist. Cancelamento Baixa"
+    QWidget* tbsHistoricoAprovacao = nullptr;        // "Histórico Aprovação"
+    // The conversion the title belongs to: the titles converted and made.
+    db::Query Q_ConversaoOrigem;
+    db::Query Q_ConversaoDestino;
+    db::DataSource DS_ConversaoOrigem;
+    db::DataSource DS_ConversaoDestino;
+    QWidget* tbs_Conversao = nullptr;
+    ui::DataGrid* dbg_Origem = nullptr;
+    ui::DataGrid* dbg_Destino = nullptr;
+    // The advance titles that paid this title; for an advance, the titles it
+    // paid.
+    db::Query Q_TitulosAdiantamento;
+    db::DataSource DS_TitulosAdiantamento;
+    QWidget* tabTitulosAdiantamento = nullptr;
+    db::Query Q_TipoBaixa;
+    db::DataSource DS_TipoBaixa;
+    db::DataSource DS_Total;
+    // The sales order of a title settled against receivables.
+    QWidget* pnlOrdemVenda = nullptr;
+    ui::DataEdit* edtOrdemExp = nullptr;
+    QToolButton* btnOrdemVenda = nullptr;
+    QToolButton* btnFavorecido = nullptr;
+    void edtOrdemExpExit(QObject* Sender);
+    void btnFavorecidoClick();
+    void VerificaTitulosCompensados();
+    // The cost page's apportionment table, shown with the unified chart.
+    QWidget* Panel12 = nullptr;
+    QLineEdit* Edit2 = nullptr;
+    QLabel* lblTabelaRateio = nullptr;
+    QToolButton* SpeedButton4 = nullptr;
+    QToolButton* SpeedButton5 = nullptr;
+    void SpeedButton4Click();
+    void SpeedButton5Click();
+    void Edit2Exit();
+
 private:
     void CriaControles();
     void CriaPaginas();
@@ -297,6 +355,21 @@ private:
     void HabilitaAnexos(bool Habilita);
     void CriaConsultas();
     void PreencheOrigens();
+    void CriaTabelaRateio();
+    void CriaOrdemVenda();
+    void CriaConsultasHistorico();
+    void CriaPaginasHistorico();
+    void CriaPaginaConversao();
+    void CriaResumo(QWidget* Resumo);
+    void ReabreResumo();
+    void ReabreHistoricos();
+    void ExibeConversao();
+    void ExibeTitulosAdiantamento();
+    // The incoming invoice's editor adding this title: its due dates and
+    // company come from the invoice.
+    void ExibeAcordoNota();
+    void ExibeMetodoC();
+    void ExibePlanoContas();
 
     void CriaConsultasValores();
     void CriaConsultaBaixa();

@@ -11,6 +11,7 @@
 
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -130,7 +131,8 @@ void TF_Titulo_Pagar_Detalhe::CriaControles()
     dbdtDocumento = g.edit("dbdtDocumento", "DOCUMENTO", 3, 6);
     b_Matricula = g.botao("b_Matricula", u"..."_s, 3, 7);
     Label32 = g.rotulo(u"Emissão"_s, 6, 0, "Label32");
-    lblOrdemVenda = g.rotulo(QString(), 6, 1, "lblOrdemVenda");
+    CriaOrdemVenda();
+    g.layout()->addWidget(pnlOrdemVenda, 6, 1, 1, 7);
     for (QWidget* w : std::initializer_list<QWidget*>{Label40, DBEdit18, B_Contrato, lblDocumento,
                                                       dbdtDocumento, b_Matricula})
         w->setVisible(false);
@@ -161,6 +163,27 @@ void TF_Titulo_Pagar_Detalhe::CriaControles()
     LigaSaidas();
 }
 
+void TF_Titulo_Pagar_Detalhe::CriaOrdemVenda()
+{
+    pnlOrdemVenda = Pagina(Panel1, "pnlOrdemVenda");
+    auto* linha = new QHBoxLayout(pnlOrdemVenda);
+    linha->setContentsMargins(0, 0, 0, 0);
+    linha->addWidget(new QLabel(u"Ordem Venda"_s, pnlOrdemVenda));
+    edtOrdemExp = new ui::DataEdit(pnlOrdemVenda);
+    edtOrdemExp->setObjectName(u"edtOrdemExp"_s);
+    edtOrdemExp->setDataSource(&m_lista.DS_TituloPagar);
+    edtOrdemExp->setDataField(u"ID_ORDEM_VENDA"_s);
+    linha->addWidget(edtOrdemExp);
+    btnOrdemVenda = new QToolButton(pnlOrdemVenda);
+    btnOrdemVenda->setObjectName(u"btnOrdemVenda"_s);
+    btnOrdemVenda->setText(u"..."_s);
+    linha->addWidget(btnOrdemVenda);
+    lblOrdemVenda = new QLabel(pnlOrdemVenda);
+    lblOrdemVenda->setObjectName(u"lblOrdemVenda"_s);
+    linha->addWidget(lblOrdemVenda, 1);
+    pnlOrdemVenda->setVisible(false);
+}
+
 void TF_Titulo_Pagar_Detalhe::CriaPaginas()
 {
     TabSheet1 = Pagina(PageControl1, "TabSheet1");
@@ -174,6 +197,7 @@ void TF_Titulo_Pagar_Detalhe::CriaPaginas()
         Grade g(tbFavorecido, &m_lista.DS_TituloPagar);
         g.rotulo(u"Favorecido"_s, 0, 0);
         edtFavorecido = g.edit("edtFavorecido", "CODIGO_FAVORECIDO", 0, 1);
+        btnFavorecido = g.botao("btnFavorecido", u"..."_s, 0, 5);
         g.texto("DBText_RazaoFavorecido", "RAZAO_FAVORECIDO", 0, 2, 3);
         lblCNPJ = g.rotulo(u"CNPJ"_s, 1, 0, "lblCNPJ");
         edtCGCFavorecido = g.texto("edtCGCFavorecido", "CGC_FAVORECIDO", 1, 1, 2);
@@ -315,6 +339,7 @@ void TF_Titulo_Pagar_Detalhe::CriaHistoricoPagamento(QWidget* Pagina)
     for (QLabel* l : {lbMoedaEstrangeira, LbEstrangeira1, LbEstrangeira2})
         estrangeira->addWidget(l);
     grade->addWidget(pnlMoedaEstrangeira, 0, 1, 3, 1);
+    CriaResumo(resumo);
     coluna->addWidget(resumo);
     b_imprimir = new QToolButton(Pagina);
     b_imprimir->setObjectName(u"b_imprimir"_s);
@@ -337,6 +362,7 @@ void TF_Titulo_Pagar_Detalhe::LigaSaidas()
     saida(DBEdit10, &TF_Titulo_Pagar_Detalhe::DBEdit10Exit);
     saida(DBEdit18, &TF_Titulo_Pagar_Detalhe::DBEdit18Exit);
     saida(edtFavorecido, &TF_Titulo_Pagar_Detalhe::edtFavorecidoExit);
+    saida(edtOrdemExp, &TF_Titulo_Pagar_Detalhe::edtOrdemExpExit);
     saida(DBEdit7, &TF_Titulo_Pagar_Detalhe::DBEdit7Exit);
     saida(dbMultaPerc, &TF_Titulo_Pagar_Detalhe::dbMultaPercExit);
     saida(dbMoraPerc, &TF_Titulo_Pagar_Detalhe::dbMoraPercExit);

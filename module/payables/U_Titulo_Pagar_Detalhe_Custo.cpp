@@ -244,6 +244,7 @@ bool TF_Titulo_Pagar_Detalhe::CustoVemDaNota()
 
 void TF_Titulo_Pagar_Detalhe::Q_Custo_Titulo_PagarBeforePost(db::Dataset& d)
 {
+    VerificaDestinoCusto(d);
     const rtl::Variant empenho = d.FieldByName(u"CODIGO_EMPENHO"_s).Value();
     const auto grupo =
         Consulta(u"SELECT G.TIPO FROM KORDA_GER.EMPENHO E\n"
@@ -254,6 +255,7 @@ void TF_Titulo_Pagar_Detalhe::Q_Custo_Titulo_PagarBeforePost(db::Dataset& d)
     if (tipo != u"D" && tipo != u"I")
         Recusa(u"O empenho deve pertencer a um grupo de empenho do tipo 'Despesas' ou 'Não Operacionais' !"_s,
                ui::mtError);
+    VerificaPrazoCusto(d);
     const bool novo = d.State() == db::DataSetState::Insert;
     const auto mudou = [&](const char* c) {
         const db::Field& f = d.FieldByName(QString::fromUtf8(c));

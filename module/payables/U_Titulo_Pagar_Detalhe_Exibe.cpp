@@ -2,6 +2,8 @@
 // pages are shown and which controls are editable in which state.
 #include "module/framework/U_RotinasGlobais.h"
 #include "module/framework/U_RotinasGlobais_Controles.h"
+#include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
+#include "module/invoice_editor/U_Nota_Entrada_Titulos.h"
 #include "module/payables/U_Titulo_Pagar.h"
 #include "module/payables/U_Titulo_Pagar_Apoio.h"
 #include "module/payables/U_Titulo_Pagar_Detalhe.h"
@@ -9,6 +11,7 @@
 #include "platform/ui/Colors.h"
 #include "platform/ui/DataChoice.h"
 #include "platform/ui/DataEdit.h"
+#include "platform/ui/DataGrid.h"
 #include "platform/ui/DataLookupCombo.h"
 #include "platform/ui/PageControl.h"
 
@@ -30,6 +33,13 @@ void Habilita(std::initializer_list<QWidget*> controles, bool habilita)
     for (QWidget* w : controles)
         if (w)
             w->setEnabled(habilita);
+}
+
+void Reabre(db::Query& q, const char* parametro, const rtl::Variant& valor)
+{
+    q.Close();
+    q.ParamByName(QString::fromUtf8(parametro)).SetValue(valor);
+    q.Open();
 }
 
 void Colore(std::initializer_list<QWidget*> controles)
@@ -90,7 +100,9 @@ void TF_Titulo_Pagar_Detalhe::FormShow(QObject* Sender)
     else
         ExibeAprovacao();
     gerou_parcela = 0;
+    ExibeAcordoNota();
     AtivaDesativaControle();
+    ExibeMetodoC();
     if (DBEdit4->isEnabled()) {
         const bool pago = Q_Baixa.Active() && !Q_Baixa.IsEmpty();
         Habilita({DBEdit4, b_indice}, !pago);
@@ -102,6 +114,7 @@ void TF_Titulo_Pagar_Detalhe::FormShow(QObject* Sender)
         b_Empresa->setEnabled(true);
     }
     VerificaLocalCobranca();
+    ExibePlanoContas();
     ExibeOrigens();
     VerificaFechamentoCambio();
     HabilitaOrigem(u'A', false);
@@ -110,6 +123,8 @@ void TF_Titulo_Pagar_Detalhe::FormShow(QObject* Sender)
     desabilita_origem_avulso();
     ExibeTravado();
     habilita_origem_previsao();
+    ExibeConversao();
+    ExibeTitulosAdiantamento();
     if (Campo("ORIGEM").AsString() == u"T") {
         MostraBotao(B_Novo, false);
         B_Novo->setEnabled(false);
@@ -121,6 +136,8 @@ void TF_Titulo_Pagar_Detalhe::FormShow(QObject* Sender)
         Habilita({DBEdit20, b_Empresa, DBEdit2, b_Fornecedor}, false);
     CoresCabecalho();
     AjustaDataEmissao();
+    Reabre(Q_HistoricoCancelamento, "sequencial_titulo", Campo("SEQUENCIAL_TITULO_PAGAR").Value());
+    VerificaTitulosCompensados();
     oldOrigem = RG_Origem->ItemIndex();
     TF_DetailGrid2::FormShow(Sender);
 }
@@ -134,12 +151,11 @@ void TF_Titulo_Pagar_Detalhe::ReabreConsultas()
     Q_Baixa.ParamByName(u"HOJE"_s).SetAsDateTime(std::floor(DataHoraServidor()));
     Q_Baixa.Open();
     b_imprimir->setEnabled(!Q_Baixa.IsEmpty());
-    for (db::Query* q : {&Q_Custo_Titulo_Pagar, &Q_NotaEntrada}) {
-        q->Close();
-        q->ParamByName(u"SEQUENCIAL_TITULO_PAGAR"_s).SetValue(chave);
-        q->Open();
-    }
+    ReabreResumo();
+    for (db::Query* q : {&Q_Custo_Titulo_Pagar, &Q_NotaEntrada})
+        Reabre(*q, "SEQUENCIAL_TITULO_PAGAR", chave);
     ReabreConsultasPaginas();
+    ReabreHistoricos();
 }
 
 void TF_Titulo_Pagar_Detalhe::ExibeInclusao()
@@ -183,6 +199,56 @@ void TF_Titulo_Pagar_Detalhe::ExibeAprovacao()
     const auto f = Consulta(u"SELECT ALTERAR_DISTRIBUICAO FROM KORDA_RH.FUNCIONARIO WHERE USERNAME = USER"_s);
     altera_distribuicao = !f->IsEmpty() && f->Fields(0).AsFloat() != 0;
     HabilitaBotoesCusto(altera_distribuicao);
+}
+
+void TF_Titulo_Pagar_Detalhe::ExibeAcordoNota()
+{
+    if (!F_Nota_Entrada_Detalhe_Novo || !F_Nota_Entrada_Detalhe_Novo->Titulos)
+        return;
+    // The add action has already proposed the due dates (the company's
+    // minimum term, or a later suggestion): they are kept for the user.
+    const QString flag = F_Nota_Entrada_Detalhe_Novo->Titulos->flag;
+    if (flag != u"Adiciona" && flag != u"AdicionaImpostoRetido")
+        return;
+    DBEdit13Exit(DBEdit13);
+    DBEdit20Exit(DBEdit20);
+    Foca(DBDateEdit2);
+}
+
+void TF_Titulo_Pagar_Detalhe::ExibeMetodoC()
+{
+    if (BuscaConfiguracao(u"CALCULO_FATURAMENTO"_s).toString() != u"METODO_C")
+        return;
+    const auto t =
+        Consulta(u"select numero_recno_dataflex, situacao_aprovacao,\n"
+                 u"       (trunc(:data_vencimento_original) - trunc(sysdate)) dias\n"
+                 u"  from KORDA_FIN.TITULO_PAGAR where sequencial_titulo_pagar = :sequencial_titulo_pagar"_s,
+                 {{"data_vencimento_original", Campo("DATA_VENCIMENTO_ORIGINAL").Value()},
+                  {"sequencial_titulo_pagar", Campo("SEQUENCIAL_TITULO_PAGAR").Value()}});
+    // Titles brought from the former system keep their collecting company
+    // and supplier open to correction.
+    const bool importado = !t->IsEmpty() && !t->Fields(0).IsNull();
+    if (importado) {
+        Habilita({DBEdit13, B_Local, DBEdit2, b_Fornecedor}, true);
+        ui::setControlColor(DBEdit2, ui::clWindow);
+    }
+    if (!Editando() || importado)
+        return;
+    if (m_lista.Q_TituloPagar.State() != db::DataSetState::Edit)
+        return;
+    const bool pendente = !t->IsEmpty() && t->Fields(1).AsString() == u"N";
+    const bool prazo = !t->IsEmpty() && t->Fields(2).AsFloat() > 1;
+    Habilita({DBEdit13, B_Local}, prazo || m_lista.titulo || pendente);
+}
+
+void TF_Titulo_Pagar_Detalhe::ExibePlanoContas()
+{
+    const bool unificado = plano_contas_unificado == 1;
+    Panel12->setVisible(unificado);
+    if (DBGrid2->ColumnCount() > 2) {
+        DBGrid2->Columns(2).Caption = unificado ? u"Conta Contábil"_s : u"Empenho"_s;
+        DBGrid2->applyColumns();
+    }
 }
 
 void TF_Titulo_Pagar_Detalhe::ExibeOrigens()

@@ -9,6 +9,7 @@
 #include "module/payables/U_Titulo_Pagar_Detalhe_Anexos.h"
 #include "module/payables/U_Titulo_Pagar_Detalhe_Custo.h"
 #include "module/payables/U_Titulo_Pagar_Detalhe_Ocorrencia.h"
+#include "module/payables/U_Titulo_Pagar_Vencimentos_Notas_Entrada.h"
 #include "platform/rtl/FormatFloat.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DataEdit.h"
@@ -28,9 +29,11 @@ using namespace titulo_pagar;
 void TF_Titulo_Pagar_Detalhe::CriaPaginasTitulo()
 {
     CriaPaginaCusto();
+    CriaTabelaRateio();
     CriaPaginaOcorrencias();
     CriaPaginaAnexos();
     CriaPaginaNotaEntrada();
+    CriaPaginasHistorico();
     LigaPesquisas();
     F_GerarParcelasContasPagar = new TF_GerarParcelasContasPagar(*this);
     connect(b_parcela, &QToolButton::clicked, this, [this] { ui::guard([&] { b_parcelaClick(); }); });
@@ -58,6 +61,23 @@ void TF_Titulo_Pagar_Detalhe::CriaPaginaNotaEntrada()
     for (const auto& c : colunas)
         cxGrid2->addColumn(QString::fromUtf16(c.campo), QString::fromUtf16(c.caption));
     coluna->addWidget(cxGrid2);
+    SpeedButton6 = new QToolButton(gbNotaEntrada);
+    SpeedButton6->setObjectName(u"SpeedButton6"_s);
+    SpeedButton6->setText(u"&Vencimentos"_s);
+    coluna->addWidget(SpeedButton6, 0, Qt::AlignLeft);
+    connect(SpeedButton6, &QToolButton::clicked, this, [this] { ui::guard([&] { SpeedButton6Click(); }); });
+}
+
+void TF_Titulo_Pagar_Detalhe::SpeedButton6Click()
+{
+    if (!Q_NotaEntrada.Active() || Q_NotaEntrada.IsEmpty() ||
+        Q_NotaEntrada.FieldByName(u"SEQUENCIAL_NOTA_ENTRADA"_s).AsFloat() < 1)
+        return;
+    TF_Titulo_Pagar_Vencimentos_Notas_Entrada vencimentos;
+    vencimentos.pb_Sequencial_Nota_Entrada =
+        Q_NotaEntrada.FieldByName(u"SEQUENCIAL_NOTA_ENTRADA"_s).AsInteger();
+    vencimentos.FormShow();
+    vencimentos.ShowModal();
 }
 
 void TF_Titulo_Pagar_Detalhe::ReabreConsultasPaginas()

@@ -10,6 +10,7 @@
 #include "platform/ui/ControlEvents.h"
 #include "platform/ui/DataEdit.h"
 
+#include <QLabel>
 #include <QToolButton>
 
 #include <functional>
@@ -48,6 +49,10 @@ void TF_Titulo_Pagar_Detalhe::LigaPesquisas()
         const char* campo;
         std::function<rtl::Variant()> pesquisa;
         void (TF_Titulo_Pagar_Detalhe::*saida)(QObject*);
+        // F3 in the field only while the button is enabled; the choice is
+        // written as text.
+        bool f3SoHabilitado = false;
+        bool comoTexto = false;
     };
     const auto valor = [this](const char* c) { return Campo(c).Value(); };
     const std::vector<Ligacao> ligacoes{
@@ -108,6 +113,45 @@ void TF_Titulo_Pagar_Detalhe::LigaPesquisas()
                  2, false, {{"FORNECEDOR", valor("CODIGO_FORNECEDOR")}});
          },
          nullptr},
+        {dbdtDocumento, b_Matricula, "DOCUMENTO",
+         [valor] {
+             return Pesquisa(
+                 u"select /*PRG #4044*/ M.Id_Matricula \"Matricula\", M.ano \"Ano\",\n"
+                 u"       M.id_pessoa_matriculada \"Código\", P.Nome \"Aluno\", M.Situacao \"Situação\"\n"
+                 u"  from KORDA_ACAD.MATRICULA M, KORDA_ACAD.PESSOA P, KORDA_ACAD.SERIE S, KORDA_ACAD.CURSO "
+                 u"C\n"
+                 u" where P.id_pessoa = M.id_pessoa_matriculada and S.id_serie = M.id_serie\n"
+                 u"   and C.id_curso = S.id_curso and C.Codigo_Empresa = :EMPRESA\n"
+                 u" order by P.nome, M.ano"_s,
+                 1, false, {{"EMPRESA", valor("CODIGO_EMPRESA")}});
+         },
+         nullptr, true, true},
+        {edtFavorecido, btnFavorecido, "CODIGO_FAVORECIDO",
+         [this, valor] {
+             btnFavorecidoClick();
+             return Pesquisa(
+                 u"select F.CODIGO_FORNECEDOR \"Código\", F.RAZAO_SOCIAL \"Razão Social\",\n"
+                 u"       CCE.CONTA || '-' || CCE.DIGITO_CONTA \"Conta\",\n"
+                 u"       CCE.AGENCIA || '-' || CCE.DIGITO_AGENCIA \"Agência\", F.CGC \"CNPJ\"\n"
+                 u"  from KORDA_FIN.CONTA_CORRENTE_ENTIDADE CCE, KORDA_MAT.FORNECEDOR F, "
+                 u"KORDA_MAT.FORNECEDOR F2\n"
+                 u" where F.ID_ENTIDADE = CCE.ID_ENTIDADE_FAVORECIDO and CCE.ID_ENTIDADE = F2.ID_ENTIDADE\n"
+                 u"   and F2.CODIGO_FORNECEDOR = :FORNECEDOR\n"
+                 u" order by F.RAZAO_SOCIAL"_s,
+                 1, false, {{"FORNECEDOR", valor("CODIGO_FORNECEDOR")}});
+         },
+         &TF_Titulo_Pagar_Detalhe::edtFavorecidoExit, true},
+        {edtOrdemExp, btnOrdemVenda, "ID_ORDEM_VENDA",
+         [] {
+             return Pesquisa(
+                 u"select /*PRG #7801*/ O.Descricao \"Descrição\", o.id_ordem_venda \"Nº Orden de Venda\",\n"
+                 u"       O.numero_referencia_frigorifico \"N° Ref. Frigorífico\",\n"
+                 u"       O.numero_referencia_cliente \"N° Ref. Cliente\"\n"
+                 u"  from KORDA_VEN.ORDEM_VENDA O\n"
+                 u" order by o.id_ordem_venda"_s,
+                 2, false);
+         },
+         &TF_Titulo_Pagar_Detalhe::edtOrdemExpExit, true},
     };
     for (const Ligacao& l : ligacoes) {
         const auto clique = [this, l] {
@@ -117,16 +161,35 @@ void TF_Titulo_Pagar_Detalhe::LigaPesquisas()
                 return;
             if (!Editando())
                 m_lista.Q_TituloPagar.Edit();
-            Campo(l.campo).SetValue(escolha);
+            if (l.comoTexto)
+                Campo(l.campo).SetAsString(QString::number(qint64(escolha.toFloat())));
+            else
+                Campo(l.campo).SetValue(escolha);
             if (l.saida)
                 (this->*l.saida)(l.botao);
         };
         connect(l.botao, &QToolButton::clicked, this, [clique] { ui::guard(clique); });
-        ui::events(l.edit).OnKeyDown = [clique](QObject*, int& tecla, Qt::KeyboardModifiers) {
-            if (tecla != Qt::Key_F3)
+        ui::events(l.edit).OnKeyDown = [clique, l](QObject*, int& tecla, Qt::KeyboardModifiers) {
+            if (tecla != Qt::Key_F3 || (l.f3SoHabilitado && !l.botao->isEnabled()))
                 return;
             tecla = 0;
             clique();
         };
     }
+}
+
+void TF_Titulo_Pagar_Detalhe::btnFavorecidoClick()
+{
+    if (Campo("CODIGO_FORNECEDOR").AsString().isEmpty())
+        Recusa(u"Informe o Fornecedor!"_s, ui::mtError);
+}
+
+void TF_Titulo_Pagar_Detalhe::edtOrdemExpExit(QObject*)
+{
+    const QString texto = edtOrdemExp->text().trimmed();
+    const rtl::Variant descricao = texto.isEmpty()
+                                       ? rtl::Variant()
+                                       : BuscaValorCampo(u"KORDA_VEN.ordem_venda"_s, u"Descricao"_s,
+                                                         u"id_ordem_Venda"_s, QString(), rtl::Variant(texto));
+    lblOrdemVenda->setText(descricao.isNull() ? QString() : descricao.toString());
 }

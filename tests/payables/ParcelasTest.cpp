@@ -300,6 +300,13 @@ TEST_F(ParcelasTest, LinhaDeDistribuicaoNova)
             u"(1, 'DESPESAS', 'D'), (2, 'RECEITAS', 'R')"_s);
     Executa(u"INSERT INTO KORDA_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, ID_GRUPO_EMPENHO) VALUES "
             u"(7, 'ALUGUEIS', 1), (8, 'VENDAS', 2)"_s);
+    // Both commitments are booked by the company without a cost object, which
+    // the user may use.
+    Executa(
+        u"INSERT INTO KORDA_GER.EMPENHO_CONTA (CODIGO_EMPENHO, CODIGO_OBJETO_CUSTO, CODIGO_EMPRESA) VALUES "
+        u"(7, 0, 1), (8, 0, 1)"_s);
+    Executa(
+        u"INSERT INTO KORDA_GER.OBJETO_CUSTO_FUNCIONARIO (CODIGO_OBJETO_CUSTO, CODIGO_FUNCIONARIO) VALUES (0, 1)"_s);
     Executa(u"UPDATE KORDA_RH.FUNCIONARIO SET PERMITE_INCLUIR_DISTRIB_FIN = 1"_s);
     TF_Titulo_Pagar_Detalhe& e = Abre(u"ALUGUEL-12"_s);
     Q().Edit();
