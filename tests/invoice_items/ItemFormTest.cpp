@@ -136,8 +136,8 @@ TEST_F(ItemFormTest, NewItemIsStoredWithItsCopiesAndDefaults)
             EXPECT_EQ(q.State(), db::DataSetState::Insert);
             q.FieldByName(u"CODIGO_MATERIAL"_s).SetAsInteger(1005);
             q.FieldByName(u"CODIGO_ALMOXARIFADO"_s).SetAsInteger(20);
-            // The demo's country code makes the invoice foreign, whose new items
-            // default to an IPI situation the demo does not register.
+            // A Brazilian invoice of a Brazilian company: no IPI situation is proposed.
+            EXPECT_EQ(q.FieldByName(u"SITUACAO_TRIBUTARIA_IPI"_s).AsString(), QString());
             q.FieldByName(u"SITUACAO_TRIBUTARIA_IPI"_s).SetAsString(u"00"_s);
             q.FieldByName(u"CODIGO_SITUACAO_TRIBUTARIA"_s).SetAsString(u"000"_s);
             q.FieldByName(u"ICMS"_s).SetAsFloat(18);
