@@ -35,6 +35,7 @@
 #include <sqlite3.h>
 
 #include <QApplication>
+#include <QToolButton>
 
 #include <chrono>
 #include <cmath>
