@@ -74,7 +74,7 @@ struct Fixture {
         sqlite3* h = handle();
         exec(h, "BEGIN");
         exec(h, "DELETE FROM KORDA_MAT__ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 2 AND "
-                "SEQUENCIAL_ITEM_ENTRADA >= 700000");
+                "SEQUENCIAL_ITEM_ENTRADA BETWEEN 700000 AND 799999");
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(
             h,
@@ -91,10 +91,21 @@ struct Fixture {
         for (int i = 0; i < kItens - 2; ++i) {
             sqlite3_bind_int(st, 1, 700000 + i);
             sqlite3_bind_int(st, 2, 100000 + i * (kMateriais / kItens));
-            sqlite3_step(st);
+            if (sqlite3_step(st) != SQLITE_DONE) {
+                std::fprintf(stderr, "%s\n", sqlite3_errmsg(h));
+                std::abort();
+            }
             sqlite3_reset(st);
         }
         sqlite3_finalize(st);
+        // The credit base and kind the items' nature of operation allows, and taxed values beside the rates.
+        exec(h,
+             "UPDATE KORDA_MAT__ITEM_ENTRADA SET CODIGO_BASE_CREDITO = 2, CODIGO_TIPO_CREDITO = 101, ICMS = "
+             "18, "
+             "VALOR_ICMS_NFE = 3.6, IPI = 5, VALOR_IPI_NFE = 1, VALOR_PIS_NFE = 0.33, VALOR_COFINS_NFE = "
+             "1.52, "
+             "ALIQUOTA_PERCENTUAL_PIS = 1.65, ALIQUOTA_PERCENTUAL_COFINS = 7.6 "
+             "WHERE SEQUENCIAL_NOTA_ENTRADA = 2");
         exec(h, "COMMIT");
     }
 };
@@ -282,7 +293,7 @@ void BM_ExcluiSelecionados(benchmark::State& state)
         const double s = NoEditor(
             [](TF_Nota_Entrada_Detalhe_Novo& f, TNota_Entrada_Itens& itens) {
                 itens.MarcaTodosItens(1);
-                itens.b_exclui_itemClick();
+                itens.b_exclui_item->click();
                 if (f.Q_Item_Entrada.RecordCount() != 0)
                     std::abort();
             },
