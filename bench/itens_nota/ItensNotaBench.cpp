@@ -312,7 +312,12 @@ BENCHMARK(BM_ConsultaItens_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConsultaItens_Sqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_300Posts)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_SelecionaTodos)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
-BENCHMARK(BM_ExcluiSelecionados)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+// One run: the editor does not open the invoice again once all its items went in it.
+BENCHMARK(BM_ExcluiSelecionados)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(1);
 
 } // namespace
 
@@ -336,7 +341,7 @@ int main(int argc, char** argv)
                 reporter.ms("BM_300Posts/iterations:1/manual_time"), g_regeneracoes);
     std::printf("Select all over 500 items median: %.1f ms; select all + delete selected: %.1f ms\n",
                 reporter.ms("BM_SelecionaTodos/iterations:1/manual_time"),
-                reporter.ms("BM_ExcluiSelecionados/iterations:1/manual_time"));
+                reporter.ms("BM_ExcluiSelecionados/iterations:1/repeats:1/manual_time"));
     fixture().editor.reset();
     fixture().dados.reset();
     LibExit();
