@@ -50,7 +50,7 @@ void fillCompanyAndRegisters(db::Database& d)
         QStringLiteral("INSERT INTO KORDA.CONFIG_KORDA (ATIVA_NOTA_ENTRADA_UNIFICADA, ATIVA_LOG_AUDITORIA, "
                        "CODIGO_PAIS_EMPRESA, MOEDA_NACIONAL, GERAR_ITEM_ENTRADA, PLANO_CONTAS_UNIFICADO, "
                        "VALIDA_SITUACAO_NE_FECHAMENTO, CALCULO_FATURAMENTO) "
-                       "VALUES (1, 0, 1058, 'REAL', 1, 1, 0, 1)"));
+                       "VALUES (1, 0, 55, 'REAL', 1, 1, 0, 1)"));
     const char* company = "INSERT INTO KORDA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, NOME_FANTASIA, CGC, "
                           "INSCRICAO_ESTADUAL, UF, CIDADE, ID_PAIS, RAMO_ATIVIDADE) "
                           "VALUES (:c, :r, :f, :cgc, :ie, :uf, :cid, 1058, :ramo)";

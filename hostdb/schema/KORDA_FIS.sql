@@ -45,7 +45,7 @@ CREATE TABLE KORDA_FIS.EMPRESA (
   DEDUZ_FECP_BASE_COFINS  NUMBER(1)
 );
 
--- Countries (CODIGO_PAIS: 1058 Brazil, 598 and 5860 as the fiscal rules name them).
+-- Countries (CODIGO_PAIS: 55 Brazil, 598 and 5860 as the fiscal rules name them).
 CREATE TABLE KORDA_FIS.PAIS (
   ID_PAIS      NUMBER(10) NOT NULL PRIMARY KEY,
   CODIGO_PAIS  NUMBER(5) NOT NULL,

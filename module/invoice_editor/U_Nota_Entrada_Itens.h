@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -86,6 +87,9 @@ public:
     // On while the workspace imports a Deruv UVa batch without a user: the
     // marked checks raise instead of showing their message.
     bool vImportacaoMultiCTe = false;
+    // The batch's log for its integration protocol: inside a batch a lot
+    // quantity that differs from the item's is logged and the post goes on.
+    std::function<void(const QString& mensagem)> LogImportacaoMultiCTe;
     // On while an invoice just generated from an XML file is being completed.
     bool vNotaImportadaXML = false;
     // The taxation lines rebuilt since the editor was created.

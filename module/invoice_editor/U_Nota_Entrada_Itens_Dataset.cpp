@@ -3,6 +3,7 @@
 #include "module/invoice_editor/U_Nota_Entrada_Itens.h"
 #include "module/invoice_editor/U_Nota_Entrada_Totais.h"
 #include "module/invoice_entry/U_Nota_Entrada_SQL.h"
+#include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_BemCiap.h"
 #include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "platform/db/Database.h"
 #include "platform/db/Params.h"
@@ -350,6 +351,13 @@ void TNota_Entrada_Itens::AtualizaNotaAposItem()
         const db::Field& entrada = Nota("DATA_ENTRADA");
         const bool trava = !custo.isNull() && !entrada.IsNull() && custo.toDateTime() > entrada.AsDateTime();
         Editor.Totais->DBDateEdit1->setEnabled(!trava);
+    }
+    // The item's serials and plates follow the stored item.
+    if (m_item->BemCiap) {
+        db::Query& series = m_item->BemCiap->Q_SeriePlaca;
+        series.Close();
+        series.ParamByName(u"SEQUENCIAL_ITEM_ENTRADA"_s).SetValue(Item("SEQUENCIAL_ITEM_ENTRADA").Value());
+        series.Open();
     }
     if (Editor.Totais)
         Editor.Totais->AtualizaValorNota();

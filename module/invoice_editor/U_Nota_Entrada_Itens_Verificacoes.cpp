@@ -3,16 +3,20 @@
 #include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
 #include "module/invoice_editor/U_Nota_Entrada_Itens.h"
 #include "module/invoice_entry/U_Nota_Entrada_SQL.h"
+#include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_Importacao.h"
 #include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "module/invoice_items/U_ValidaImpostoItem.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/rtl/Abort.h"
 #include "platform/rtl/FormatFloat.h"
+#include "platform/ui/DataChoice.h"
 #include "platform/ui/DataEdit.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QLocale>
+
+#include <iterator>
 
 #include <stdexcept>
 
@@ -380,9 +384,14 @@ void TNota_Entrada_Itens::BeforePostItemEntrada()
         lote.Open();
         const bool diverge = lote.FieldByName(u"QUANTIDADE"_s).AsFloat() != Item("QUANTIDADE_UND").AsFloat();
         lote.Close();
-        // Inside a Deruv UVa batch the rules go on: the batch reports the item.
-        if (diverge && !EmBatch()) {
+        // Inside a Deruv UVa batch the rules go on: the batch's log reports the item.
+        if (diverge && EmBatch()) {
+            if (LogImportacaoMultiCTe)
+                LogImportacaoMultiCTe(QString::fromUtf8(MensagemImportacaoMultiCTe));
+        } else if (diverge) {
             ui::MessageDlg(u"Quantidade da Nota divergente da Quantidade do Lote!"_s, ui::mtError, ui::mbOK);
+            if (d.State() != db::DataSetState::Edit && d.State() != db::DataSetState::Insert)
+                d.Edit();
             rtl::Abort();
         }
     }
@@ -552,31 +561,45 @@ QString TNota_Entrada_Itens::ValidaAlmoxarifado(double codigo_almoxarifado, doub
 
 void TNota_Entrada_Itens::validaDadosImportacao()
 {
-    const auto vazio = [](const db::Field& f) { return f.IsNull() || f.AsString().isEmpty(); };
-    const auto falha = [](const QString& texto, bool alerta) {
-        ui::MessageDlg(texto, alerta ? ui::mtWarning : ui::mtError, ui::mbOK);
-        rtl::Abort();
+    TItem_Importacao& aba = *m_item->Importacao;
+    const auto vazio = [this](const char* campo) {
+        const db::Field& f = Item(campo);
+        return f.IsNull() || f.AsString().isEmpty();
     };
-    if (Item("TIPO_DI").IsNull())
-        falha(u"Para nota de importação é necessário informar o Tipo DI!"_s, false);
-    if (vazio(Item("NUMERO_DI")))
-        falha(u"Para nota de importação é necessário informar o Número DI!"_s, false);
-    if (vazio(Item("DATA_REGISTRO_DI")))
-        falha(u"Para nota de importação é necessário informar a Data Registro DI!"_s, false);
-    if (vazio(Item("ID_ENTIDADE_EXPORTADOR")))
-        falha(u"Código do exportador incorreto ou não informado!"_s, false);
-    if (vazio(Item("UF_DESEMBARACO")))
-        falha(u"Para nota de importação é necessário informar a UF Desembaraço!"_s, false);
-    if (vazio(Item("LOCAL_DESEMBARACO")))
-        falha(u"Para nota de importação é necessário informar o Local Desembaraço!"_s, false);
-    if (vazio(Item("DATA_DESEMBARACO")))
-        falha(u"Para nota de importação é necessário informar a Data Desembaraco!"_s, false);
-    if (Item("BASE_CALCULO_IMPORTACAO").IsNull() || Item("BASE_CALCULO_IMPORTACAO").AsFloat() == 0)
-        falha(u"Para nota de importação é necessário informar a base de Cálculo do Imposto de Importação!"_s,
-              true);
-    if (Item("DESPESAS_ADUANEIRAS").IsNull())
-        falha(u"Para nota de importação é necessário informar o valor de despesas aduaneiras!"_s, true);
-    if (Item("IOF").IsNull())
-        falha(u"Para nota de importação é necessário informar o imposto sobre operações financeiras (IOF)!"_s,
-              true);
+    const auto nulo = [this](const char* campo) { return Item(campo).IsNull(); };
+    const struct {
+        bool falta;
+        QWidget* edit;
+        const char* texto;
+    } passos[] = {
+        {nulo("TIPO_DI"), aba.cxDBRadioGroup2, "Para nota de importação é necessário informar o Tipo DI!"},
+        {vazio("NUMERO_DI"), aba.DBEdtNumeroDI, "Para nota de importação é necessário informar o Número DI!"},
+        {vazio("DATA_REGISTRO_DI"), aba.DBEdtDataRegistroDI,
+         "Para nota de importação é necessário informar a Data Registro DI!"},
+        {vazio("ID_ENTIDADE_EXPORTADOR"), aba.DBEdtExportador,
+         "Código do exportador incorreto ou não informado!"},
+        {vazio("UF_DESEMBARACO"), aba.DBEdit66,
+         "Para nota de importação é necessário informar a UF Desembaraço!"},
+        {vazio("LOCAL_DESEMBARACO"), aba.DBEdtLocalDesembaraco,
+         "Para nota de importação é necessário informar o Local Desembaraço!"},
+        {vazio("DATA_DESEMBARACO"), aba.DBEdtDataDesembaraco,
+         "Para nota de importação é necessário informar a Data Desembaraco!"},
+        {nulo("BASE_CALCULO_IMPORTACAO") || Item("BASE_CALCULO_IMPORTACAO").AsFloat() == 0,
+         aba.DBEdtBaseImportacao,
+         "Para nota de importação é necessário informar a base de Cálculo do Imposto de Importação!"},
+        {nulo("DESPESAS_ADUANEIRAS"), aba.DBEdtDespesasAduaneiras,
+         "Para nota de importação é necessário informar o valor de despesas aduaneiras!"},
+        {nulo("IOF"), aba.DBEdtIOF,
+         "Para nota de importação é necessário informar o imposto sobre operações financeiras (IOF)!"},
+    };
+    // The values' page holds the last three: their gaps are warnings.
+    for (std::size_t i = 0; i < std::size(passos); ++i) {
+        if (!passos[i].falta)
+            continue;
+        const bool valores = i >= 7;
+        aba.MostraCampo(nullptr, valores);
+        ui::MessageDlg(QString::fromUtf8(passos[i].texto), valores ? ui::mtWarning : ui::mtError, ui::mbOK);
+        aba.MostraCampo(passos[i].edit, valores);
+        rtl::Abort();
+    }
 }

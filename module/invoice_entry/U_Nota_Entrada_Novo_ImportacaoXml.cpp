@@ -15,6 +15,7 @@
 #include "platform/ui/DataEdit.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/GridHint.h"
 #include "platform/ui/PageControl.h"
 
 #include <QCheckBox>
@@ -144,6 +145,9 @@ void TF_Nota_Entrada_Novo::CriaAbaImportacaoXml()
     grd_ImportacaoXml->addBand({QStringLiteral("Emitente"), 8, 3});
     grd_ImportacaoXml->addBand({QString(), 11, 2});
     grd_ImportacaoXml->setDataSource(&DS_ImportaXML);
+    ui::setColumnHint(*grd_ImportacaoXml->model(), QStringLiteral("MDEDESCRICAO"),
+                      QStringLiteral("Clique aqui para visualizar os Detalhes da Manifestação"),
+                      QStringLiteral("Histórico de Manifesto"));
     xml->addWidget(grd_ImportacaoXml, 1);
 
     auto* legendas = new QHBoxLayout;

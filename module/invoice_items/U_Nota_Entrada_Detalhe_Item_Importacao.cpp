@@ -59,9 +59,30 @@ TItem_Importacao::TItem_Importacao(TF_Nota_Entrada_Detalhe_Item_Novo& form)
 void TItem_Importacao::CriaControles()
 {
     QWidget* aba = Form.PageControl1->findChild<QWidget*>(u"TS_Importacao"_s);
+    pcImportacao = ui::create<ui::PageControl>(aba, u"pcImportacao"_s);
+    static_cast<QGridLayout*>(aba->layout())->addWidget(pcImportacao, 0, 0, 1, 3);
+    tsDeclaracao = Pagina(pcImportacao, "tsDeclaracao", "Declaração");
+    tsValores = Pagina(pcImportacao, "tsValores", "Valores");
+    aba = tsDeclaracao;
     QWidget* di = Grupo(aba, "gbDeclaracaoImportacao", u"Declaração de Importação"_s);
+    // The declaration's kinds as the fiscal books code them.
+    cxDBRadioGroup2 = ui::create<ui::DataRadioGroup>(di, u"cxDBRadioGroup2"_s);
+    cxDBRadioGroup2->setTitle(u"Tipo DI"_s);
+    cxDBRadioGroup2->setItems({u"Declaração de Importação"_s, u"Declaração Simplificada de Importação"_s,
+                               u"Declaração de Remessa Expressa"_s});
+    cxDBRadioGroup2->setValues({u"0"_s, u"1"_s, u"2"_s});
+    cxDBRadioGroup2->setDataSource(&Form.DS_Item_Entrada);
+    cxDBRadioGroup2->setDataField(u"TIPO_DI"_s);
+    auto* gradeDi = static_cast<QGridLayout*>(di->layout());
+    gradeDi->addWidget(cxDBRadioGroup2, gradeDi->rowCount(), 0, 1, 3);
+    DBEdtNumeroDI = Campo(Form, di, "DBEdtNumeroDI", "NUMERO_DI", "Número DI");
+    DBEdtDataRegistroDI = Campo(Form, di, "DBEdtDataRegistroDI", "DATA_REGISTRO_DI", "Data Registro DI");
+    DBEdtNumeroAcDraw = Campo(Form, di, "DBEdtNumeroAcDraw", "NUMERO_ACDRAW", "Ato Concessório Drawback");
     DBEdit66 = Campo(Form, di, "DBEdit66", "UF_DESEMBARACO", "UF Desembaraço");
     Campo(Form, di, "DBTxtUfDesembaraco", "NOME_UF_DESEMBARACO", "");
+    DBEdtLocalDesembaraco =
+        Campo(Form, di, "DBEdtLocalDesembaraco", "LOCAL_DESEMBARACO", "Local Desembaraço");
+    DBEdtDataDesembaraco = Campo(Form, di, "DBEdtDataDesembaraco", "DATA_DESEMBARACO", "Data Desembaraço");
     DBEdtExportador = Campo(Form, di, "DBEdtExportador", "CODIGO_FORNECEDOR_EXPORTADOR", "Exportador");
     B_exportador = BotaoPesquisa(di, DBEdtExportador, "B_exportador");
     DBTxtEsportador = Campo(Form, di, "DBTxtEsportador", "RAZAO_FORNECEDOR_EXPORTADOR", "");
@@ -99,6 +120,13 @@ void TItem_Importacao::CriaControles()
     b_Intermediador = BotaoPesquisa(inter, DBIntermediador, "b_Intermediador");
     DBTxtIntermediador = Campo(Form, inter, "DBTxtIntermediador", "NOME_INTERMEDIADOR", "");
     ui::setReadOnly(DBTxtIntermediador, true);
+    DBEdtBaseImportacao = Campo(Form, tsValores, "DBEdtBaseImportacao", "BASE_CALCULO_IMPORTACAO",
+                                "Base Cálculo Imposto Importação");
+    DBEdtDespesasAduaneiras =
+        Campo(Form, tsValores, "DBEdtDespesasAduaneiras", "DESPESAS_ADUANEIRAS", "Despesas Aduaneiras");
+    DBEdtImpostoImportacao = Campo(Form, tsValores, "DBEdtImpostoImportacao", "VALOR_IMPOSTO_IMPORTACAO",
+                                   "Valor Imposto Importação");
+    DBEdtIOF = Campo(Form, tsValores, "DBEdtIOF", "IOF", "IOF");
     // The design hides the renewal value until the route asks for it.
     ui::setShown(DBEValorAdicionalRenovacao, false);
     ui::setShown(inter->findChild<QWidget*>(u"lblDBEValorAdicionalRenovacao"_s), false);
@@ -119,6 +147,14 @@ void TItem_Importacao::CriaControles()
     ui::events(rgViaTransporteIntermediador).OnClick = [this](QObject*) {
         rgViaTransporteIntermediadorClick();
     };
+}
+
+void TItem_Importacao::MostraCampo(QWidget* edit, bool valores)
+{
+    Form.PageControl1->setActivePage(u"TS_Importacao"_s);
+    pcImportacao->setActivePage(valores ? tsValores : tsDeclaracao);
+    if (PodeFocar(edit))
+        edit->setFocus();
 }
 
 void TItem_Importacao::Mostra()

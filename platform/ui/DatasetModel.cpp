@@ -1,5 +1,7 @@
 #include "platform/ui/DatasetModel.h"
 
+#include "platform/ui/GridHint.h"
+
 #include "platform/rtl/Abort.h"
 #include "platform/rtl/FormatFloat.h"
 #include "platform/ui/Application.h"
@@ -245,6 +247,10 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const
     case Qt::BackgroundRole: {
         const CellStyle s = cellStyle(row, col);
         return s.Color != clDefault ? QVariant(QBrush(toQColor(s.Color))) : QVariant();
+    }
+    case Qt::ToolTipRole: {
+        const QString h = cellHint(*this, row, col);
+        return h.isEmpty() ? QVariant() : QVariant(h);
     }
     case Qt::FontRole: {
         const CellStyle s = cellStyle(row, col);

@@ -5,10 +5,15 @@
 #include "hostdb/standins/SecaoItensStandIns.h"
 #include "module/invoice_editor/U_Nota_Entrada_Itens.h"
 #include "module/invoice_editor/U_Nota_Entrada_Totais.h"
+#include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_BemCiap.h"
+#include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_Importacao.h"
+#include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "platform/db/Routines.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/DataChoice.h"
 #include "platform/ui/DataEdit.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/PageControl.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -104,7 +109,7 @@ TEST_F(ItensTest, ItemNovoCopiaNaturezaESituacaoDoUltimoItemEPisCofins70)
     const struct {
         int paisNota, paisEmpresa;
         const char* ipi;
-    } casos[] = {{55, 1058, ""}, {249, 1058, "003"}, {55, 5860, "003"}, {249, 5860, "003"}};
+    } casos[] = {{55, 55, ""}, {249, 55, "003"}, {55, 5860, "003"}, {249, 5860, "003"}};
     for (const auto& c : casos) {
         SCOPED_TRACE(testing::Message() << c.paisNota << "/" << c.paisEmpresa);
         Executa(QStringLiteral("UPDATE KORDA.CONFIG_KORDA SET CODIGO_PAIS_EMPRESA = %1")
@@ -143,6 +148,9 @@ TEST_F(ItensTest, PostComValorRefazAsLinhasAutomaticasUmaVezEMantemAsDigitadas)
         q.FieldByName(u"DETALHES"_s).SetAsString(u"conferido"_s);
         q.Post();
         EXPECT_EQ(itens.Regeneracoes, 1);
+        db::Query& series = itens.ItemForm()->BemCiap->Q_SeriePlaca;
+        EXPECT_TRUE(series.Active()) << "the serials and plates follow the stored item";
+        EXPECT_EQ(series.ParamByName(u"SEQUENCIAL_ITEM_ENTRADA"_s).AsInteger(), 800002);
     });
     EXPECT_EQ(Valor("SELECT DETALHES FROM KORDA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_ITEM_ENTRADA = 800002")
                   .toString(),
@@ -251,6 +259,106 @@ TEST_F(ItensTest, VerificacoesDeQuantidadeEDiferimento)
             q.Cancel();
         });
     }
+}
+
+// An import invoice: a new item starts on the first declaration kind, and the
+// declaration is asked for field by field on its tab, the values on their page.
+TEST_F(ItensTest, NotaDeImportacaoPedeADeclaracaoCampoACampo)
+{
+    // field filled after its message, message, warning (else error)
+    const struct {
+        const char* campo;
+        rtl::Variant valor;
+        const char* mensagem;
+        bool alerta;
+    } passos[] = {
+        {"TIPO_DI", rtl::Variant(1), "Para nota de importação é necessário informar o Tipo DI!", false},
+        {"NUMERO_DI", rtl::Variant(u"26/0012345-6"_s),
+         "Para nota de importação é necessário informar o Número DI!", false},
+        {"DATA_REGISTRO_DI", rtl::Variant::fromDateTime(46000),
+         "Para nota de importação é necessário informar a Data Registro DI!", false},
+        {"ID_ENTIDADE_EXPORTADOR", rtl::Variant(9101), "Código do exportador incorreto ou não informado!",
+         false},
+        {"UF_DESEMBARACO", rtl::Variant(u"SP"_s),
+         "Para nota de importação é necessário informar a UF Desembaraço!", false},
+        {"LOCAL_DESEMBARACO", rtl::Variant(u"SANTOS"_s),
+         "Para nota de importação é necessário informar o Local Desembaraço!", false},
+        {"DATA_DESEMBARACO", rtl::Variant::fromDateTime(46002),
+         "Para nota de importação é necessário informar a Data Desembaraco!", false},
+        {"BASE_CALCULO_IMPORTACAO", rtl::Variant(500.0),
+         "Para nota de importação é necessário informar a base de Cálculo do Imposto de Importação!", true},
+        {"DESPESAS_ADUANEIRAS", rtl::Variant(0.0),
+         "Para nota de importação é necessário informar o valor de despesas aduaneiras!", true},
+        {"IOF", rtl::Variant(0.0),
+         "Para nota de importação é necessário informar o imposto sobre operações financeiras (IOF)!", true},
+    };
+    ui::testing::DialogScript script;
+    NaNota(2, script, [&](TF_Nota_Entrada_Detalhe_Novo& f, TNota_Entrada_Itens& itens) {
+        dados->Q_Nota_Entrada.FieldByName(u"IMPORTACAO"_s).SetAsInteger(1);
+        TItem_Importacao& aba = *itens.ItemForm()->Importacao;
+        db::Query& q = f.Q_Item_Entrada;
+        q.Append();
+        EXPECT_EQ(q.FieldByName(u"TIPO_DI"_s).AsString(), u"0"_s);
+        EXPECT_EQ(aba.cxDBRadioGroup2->ItemIndex(), 0);
+        q.Cancel();
+
+        ASSERT_TRUE(Localiza(q, 800002));
+        q.Edit();
+        for (const char* campo : {"TIPO_DI", "NUMERO_DI", "DATA_REGISTRO_DI", "ID_ENTIDADE_EXPORTADOR",
+                                  "UF_DESEMBARACO", "LOCAL_DESEMBARACO", "DATA_DESEMBARACO",
+                                  "BASE_CALCULO_IMPORTACAO", "DESPESAS_ADUANEIRAS", "IOF"})
+            q.FieldByName(QString::fromUtf8(campo)).Clear();
+        for (const auto& p : passos) {
+            SCOPED_TRACE(p.campo);
+            script.expect(QString::fromUtf8(p.mensagem))
+                .ofType(p.alerta ? ui::mtWarning : ui::mtError)
+                .answer(ui::mrOk);
+            EXPECT_FALSE(ui::guard([&] { itens.validaDadosImportacao(); }));
+            EXPECT_EQ(script.pending(), 0u);
+            EXPECT_EQ(itens.ItemForm()->PageControl1->activePageName(), u"TS_Importacao"_s);
+            EXPECT_EQ(aba.pcImportacao->activePage(), p.alerta ? aba.tsValores : aba.tsDeclaracao);
+            q.FieldByName(QString::fromUtf8(p.campo)).SetValue(p.valor);
+        }
+        EXPECT_TRUE(ui::guard([&] { itens.validaDadosImportacao(); })) << "a complete declaration passes";
+        q.Cancel();
+    });
+}
+
+// A lot total that differs from the item's quantity stops the user's post;
+// inside a Deruv UVa batch it goes to the batch's log and the rules go on.
+TEST_F(ItensTest, LoteDivergenteParaOUsuarioEVaiAoLogDoLote)
+{
+    Executa("UPDATE KORDA_MAT.MATERIAL SET UTILIZA_LOTE_VALIDADE = 'S' WHERE CODIGO_MATERIAL = 1001");
+    Executa("INSERT INTO KORDA_MAT.LOTE_VALIDADE (ID_LOTE_VALIDADE, SEQUENCIAL_ITEM_ENTRADA, QUANTIDADE) "
+            "VALUES (1, 800002, 150)");
+    ui::testing::DialogScript script;
+    NaNota(2, script, [&](TF_Nota_Entrada_Detalhe_Novo& f, TNota_Entrada_Itens& itens) {
+        db::Query& q = f.Q_Item_Entrada;
+        ASSERT_TRUE(Localiza(q, 800002));
+        ASSERT_EQ(q.FieldByName(u"UTILIZA_LOTE_VALIDADE"_s).AsString(), u"S"_s);
+        q.Edit();
+        q.FieldByName(u"QUANTIDADE_UND"_s).SetAsFloat(200);
+        q.FieldByName(u"ALIQUOTA_PERCENTUAL_PIS"_s).SetAsFloat(1.23);
+        q.FieldByName(u"ALIQUOTA_PIS"_s).SetAsFloat(0);
+        script.expect(u"Quantidade da Nota divergente da Quantidade do Lote!"_s)
+            .ofType(ui::mtError)
+            .answer(ui::mrOk);
+        EXPECT_FALSE(ui::guard([&] { itens.BeforePostItemEntrada(); }));
+        EXPECT_EQ(q.State(), db::DataSetState::Edit);
+        EXPECT_EQ(q.FieldByName(u"ALIQUOTA_PIS"_s).AsFloat(), 0) << "the rules stopped";
+
+        QStringList log;
+        itens.LogImportacaoMultiCTe = [&](const QString& m) { log << m; };
+        itens.vImportacaoMultiCTe = true;
+        EXPECT_TRUE(ui::guard([&] { itens.BeforePostItemEntrada(); }));
+        itens.vImportacaoMultiCTe = false;
+        EXPECT_EQ(log, QStringList{u"Deruv UVa importado com inconsistências."_s});
+        EXPECT_EQ(q.FieldByName(u"ALIQUOTA_PIS"_s).AsFloat(), 1.23) << "the rules went on";
+        q.FieldByName(u"QUANTIDADE_UND"_s).SetAsFloat(150);
+        EXPECT_TRUE(ui::guard([&] { itens.BeforePostItemEntrada(); })) << "an equal lot total passes";
+        EXPECT_EQ(log.size(), 1);
+        q.Cancel();
+    });
 }
 
 TEST_F(ItensTest, AlmoxarifadoSemEstoqueOuDesativado)

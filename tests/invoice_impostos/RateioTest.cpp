@@ -186,25 +186,32 @@ namespace {
 // asks for it, an untaxed set does not.
 TEST_F(ImpostosTest, CustoMedioPelaSituacaoDoPrimeiroItem)
 {
+    // A Brazilian invoice (55) checks the situations as its items post: a taxed
+    // IPI has its rate and value, and a PIS situation outside the register is
+    // refused, so that case is a foreign invoice's.
     const struct {
         const char* nome;
         const char *ipi, *icms, *pis;
+        double aliquotaIpi;
+        int pais;
         bool refaz;
     } casos[] = {
-        {"IPI tributado", "00", "040", "70", true},
-        {"ICMS tributado", "03", "000", "70", true},
-        {"PIS sem situação", "03", "040", "XX", true},
-        {"nada tributado", "03", "040", "70", false},
+        {"IPI tributado", "00", "040", "70", 5, 55, true},
+        {"ICMS tributado", "03", "000", "70", 0, 55, true},
+        {"PIS sem situação", "03", "040", "XX", 0, 249, true},
+        {"nada tributado", "03", "040", "70", 0, 55, false},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
-        banco->Execute(
-            QStringLiteral("UPDATE KORDA_MAT.ITEM_ENTRADA SET SITUACAO_TRIBUTARIA_IPI = '%1', "
-                           "CODIGO_SITUACAO_TRIBUTARIA = '%2', SITUACAO_TRIBUTARIA_PIS = '%3' "
-                           "WHERE SEQUENCIAL_ITEM_ENTRADA = 800001")
-                .arg(QString::fromUtf8(c.ipi), QString::fromUtf8(c.icms), QString::fromUtf8(c.pis)));
+        banco->Execute(QStringLiteral("UPDATE KORDA_MAT.ITEM_ENTRADA SET SITUACAO_TRIBUTARIA_IPI = '%1', "
+                                      "CODIGO_SITUACAO_TRIBUTARIA = '%2', SITUACAO_TRIBUTARIA_PIS = '%3', "
+                                      "IPI = %4, VALOR_IPI_NFE = %4 "
+                                      "WHERE SEQUENCIAL_ITEM_ENTRADA = 800001")
+                           .arg(QString::fromUtf8(c.ipi), QString::fromUtf8(c.icms), QString::fromUtf8(c.pis))
+                           .arg(c.aliquotaIpi));
         ui::testing::DialogScript script;
         NaAba(2, script, [&](TF_Nota_Entrada_Detalhe_Novo& f, TNota_Entrada_Impostos& imp) {
+            dados->Q_Nota_Entrada.FieldByName(u"CODIGO_PAIS"_s).SetAsInteger(c.pais);
             f.solicita_boletim_ocorrencia = 1;
             imp.atualizaDadosCustoMedioUnitario();
             EXPECT_EQ(f.solicita_boletim_ocorrencia, c.refaz ? 0 : 1);

@@ -237,6 +237,14 @@ TEST_F(IntakeTest, RowsArePaintedWithTheirLegendsColour)
     const int mde = m->columnOf(u"MDEDESCRICAO"_s);
     EXPECT_TRUE(m->cellStyle(Linha(ws, Chave(30102)), mde).ShowButton);
     EXPECT_FALSE(m->cellStyle(Linha(ws, Chave(30101)), mde).ShowButton);
+    // The history button's hint where it shows, the cell's own elsewhere; other columns have none.
+    const auto dica = [&](const QString& chave, int coluna) {
+        return m->data(m->index(Linha(ws, chave), coluna), Qt::ToolTipRole);
+    };
+    EXPECT_EQ(dica(Chave(30102), mde).toString(), u"Histórico de Manifesto"_s);
+    EXPECT_EQ(dica(Chave(30101), mde).toString(),
+              u"Clique aqui para visualizar os Detalhes da Manifestação"_s);
+    EXPECT_FALSE(dica(Chave(30102), 2).isValid());
 }
 
 TEST_F(IntakeTest, SelectingAnNfeBesideACteIsUndoneWithTheRedLine)

@@ -128,6 +128,11 @@ TEST_F(ItemFormTest, NewItemIsStoredWithItsCopiesAndDefaults)
             "CONTRATO_DESPESA = 0 WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 1");
     // The rates typed here, not the entry-tax rules'.
     Executa("UPDATE KORDA.CONFIG_KORDA SET INICIO_IMPOSTO_ENTRADA_AUTO = NULL");
+    // A foreign supplier: the item's situations go unchecked, so rates without values pass.
+    Executa(
+        "UPDATE KORDA_VEN.ENTIDADE SET ID_PAIS = 2 WHERE ID_ENTIDADE IN (SELECT F.ID_ENTIDADE FROM "
+        "KORDA_MAT.FORNECEDOR F JOIN KORDA_MAT.NOTA_ENTRADA N ON N.CODIGO_FORNECEDOR = F.CODIGO_FORNECEDOR "
+        "WHERE N.SEQUENCIAL_NOTA_ENTRADA = 2)");
     ui::testing::DialogScript script;
     Altera(2, script, [&](TF_Nota_Entrada_Detalhe_Novo& f) {
         script.expectForm<Item>([&](Item& item) {
@@ -135,9 +140,15 @@ TEST_F(ItemFormTest, NewItemIsStoredWithItsCopiesAndDefaults)
             EXPECT_EQ(q.State(), db::DataSetState::Insert);
             q.FieldByName(u"CODIGO_MATERIAL"_s).SetAsInteger(1005);
             q.FieldByName(u"CODIGO_ALMOXARIFADO"_s).SetAsInteger(20);
-            // The demo's country code makes the invoice foreign, whose new items
-            // default to an IPI situation the demo does not register.
+            // A Brazilian invoice of a Brazilian company: no IPI situation is proposed,
+            // and the item's situations are checked: the copied nature's credit base
+            // and kind, and taxed values beside the rates.
+            EXPECT_EQ(q.FieldByName(u"SITUACAO_TRIBUTARIA_IPI"_s).AsString(), QString());
             q.FieldByName(u"SITUACAO_TRIBUTARIA_IPI"_s).SetAsString(u"00"_s);
+            q.FieldByName(u"CODIGO_BASE_CREDITO"_s).SetAsInteger(2);
+            q.FieldByName(u"CODIGO_TIPO_CREDITO"_s).SetAsInteger(101);
+            q.FieldByName(u"VALOR_ICMS_NFE"_s).SetAsFloat(1);
+            q.FieldByName(u"VALOR_IPI_NFE"_s).SetAsFloat(1);
             q.FieldByName(u"CODIGO_SITUACAO_TRIBUTARIA"_s).SetAsString(u"000"_s);
             q.FieldByName(u"ICMS"_s).SetAsFloat(18);
             q.FieldByName(u"IPI"_s).SetAsFloat(5);

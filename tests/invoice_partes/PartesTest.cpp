@@ -98,7 +98,7 @@ TEST_F(PartesTest, EmpresaNaoPermitidaLimpaOCodigo)
     partes->DBEdit5Exit(partes->DBEdit5);
     EXPECT_EQ(F("RAZAO_SOCIAL_EMPRESA").AsString(), u"KORDA FRIGORIFICO FILIAL DOURADOS"_s);
     EXPECT_EQ(F("UF_EMPRESA").AsString(), u"MS"_s);
-    EXPECT_EQ(F("CODIGO_PAIS").AsFloat(), 1058);
+    EXPECT_EQ(F("CODIGO_PAIS").AsFloat(), 55);
 }
 
 TEST_F(PartesTest, ProdutorRuralAbrePropriedadeELevaAUfDaCidade)
