@@ -262,7 +262,8 @@ QString destinatarioCliente()
                     u"NVL("_s + porPropriedade(u"CIA.UF"_s, u"NVL(CID.UF, ENT.UF)"_s) + u", ' ')"_s) +
            u" UFdest,\n       NVL(REPLACE("_s + porPropriedade(u"PA.CEP"_s, u"ENT.CEP"_s) +
            u", '-', ''), ' ') CEPdest,\n"
-           "       CASE WHEN PAI.ID_PAIS IS NULL THEN '1058' WHEN PAI.CODIGO_PAIS = -1 THEN ' '\n"
+           "       CASE WHEN PAI.ID_PAIS IS NULL OR PAI.CODIGO_PAIS = 55 THEN '1058'\n"
+           "            WHEN PAI.CODIGO_PAIS = -1 THEN ' '\n"
            "            ELSE TO_CHAR(PAI.CODIGO_PAIS) END cPaisdest,\n"
            "       NVL(UPPER(PAI.NOME), 'BRASIL') xPaisdest,\n       "_s +
            fone(porPropriedade(u"PA.TELEFONE"_s, u"ENT.TELEFONE"_s)) + u" fonedest,\n"_s;

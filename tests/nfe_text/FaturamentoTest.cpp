@@ -119,6 +119,17 @@ TEST_F(FaturamentoTest, AnAgriculturalCompanysRuralPropertyIsTheRecipientsAddres
              u"E05|LINHA SAO JOAO|SN| |Sem bairro|4104808|Cascavel|PR|85800000|1058|BRASIL|5998765432|"_s}));
 }
 
+// Brazil is country 55 in the registers; the NF-e names it by the central
+// bank's code.
+TEST_F(FaturamentoTest, ABrazilianCustomersCountryIsTheCentralBanksCode)
+{
+    exec("INSERT INTO KORDA_FIS.PAIS (ID_PAIS, CODIGO_PAIS, NOME) VALUES (6, 55, 'Brasil')");
+    exec("UPDATE KORDA_VEN.ENTIDADE SET ID_PAIS = 6");
+    const QStringList e05 = registros().filter(QRegularExpression(u"^E05\\|"_s));
+    ASSERT_EQ(e05.size(), 1);
+    EXPECT_EQ(e05.at(0).section(u'|', 9, 10), u"1058|BRASIL"_s) << e05.at(0).toStdString();
+}
+
 TEST_F(FaturamentoTest, AForeignCustomerHasTheExteriorsCityItsCountryAndExportDescriptions)
 {
     exec("INSERT INTO KORDA_FIS.PAIS (ID_PAIS, CODIGO_PAIS, NOME) VALUES (5, 5860, 'Paraguai')");
