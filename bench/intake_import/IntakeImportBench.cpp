@@ -138,6 +138,7 @@ struct Ambiente {
             u"SELECT M.ID_MDECONSULTARETORNO, M.CODIGO_EMPRESA, M.CHAVE, M.TIPO_CONSULTA "
             u"ESPECIE, LPAD(M.NSU, 15, '0') NSU_COMPLETO FROM KORDA_FIS.MDE_CONSULTARETORNO M "
             u"WHERE M.CODIGO_EMPRESA = :codigo_empresa AND :EXIBIR_IGNORADOS = 0 /*FILTRO*/ "
+            u"AND NVL(M.IGNORAR_IMPORTACAO, 0) = :ignorar_importacao "
             u"AND (:data_inicial IS NOT NULL OR :data_final IS NOT NULL OR "
             u":ELIMINAR_FILTRO_DATA = 1) AND M.ID_MDECONSULTARETORNO = 1"_s;
         ws->pgPrincipal->setActivePage(ws->tsImportacaoXML);
