@@ -309,7 +309,15 @@ public:
     ui::DataEdit* edtNumeroParcelaCiap = nullptr;
     ui::DataGrid* grdCiap = nullptr;
     db::DataSource DS_CiapBem;
-    QWidget* TS_Depreciacao = nullptr;
+    QWidget* TS_Depreciacao = nullptr; // on the asset tab's own pages
+    QWidget* pnlDepreciacao = nullptr;
+    // Whether the asset's own data shows: a return from repair hides it.
+    bool PainelGeralBem = true;
+    void CriaAbaDepreciacao();
+    void MostraDepreciacao();
+    // A category's own rate locks the rate and the life; without one they are typed.
+    void TravaDepreciacao(bool taxaDaCategoria);
+    double AbreCategoriaBem(db::Query& categoria, const QString& sql);
     rtl::Variant qtde_objeto;
     double valorBaseCiapOld = 0, valorBaseCiapNew = 0;
     // Asset data lookups and exits.

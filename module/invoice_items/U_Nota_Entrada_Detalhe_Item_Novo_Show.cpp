@@ -280,6 +280,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::MostraPaginas()
             PageControl1->setTabVisible(QStringLiteral("TS_ObjetoCusto"), op != u"R");
         }
     }
+    MostraDepreciacao();
     if (PageControl1->isTabVisible(QStringLiteral("TS_ObjetoCusto")))
         PageControl1->setActivePage(QStringLiteral("TS_ObjetoCusto"));
     if (PageControl1->isTabVisible(QStringLiteral("TS_DistribuicaoFinanceira")))

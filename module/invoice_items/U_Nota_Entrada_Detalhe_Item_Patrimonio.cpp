@@ -113,8 +113,6 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaAbaPatrimonio()
     DBEdit24 = Edit(aba, "DBEdit24", "CODIGO_MODELO_BEM", "Modelo");
     DBEdit23 = Edit(aba, "DBEdit23", "CODIGO_OBJETO_CUSTO_BEM", "Objeto Custo");
     DBEdit28 = Edit(aba, "DBEdit28", "ID_LOCAL_BEM", "Local");
-    DBEdit31 = Edit(aba, "DBEdit31", "TAXA_DEPRECIACAO_BEM", "Taxa Depreciação");
-    DBEdit27 = Edit(aba, "DBEdit27", "VIDA_UTIL_BEM", "Vida Útil");
     cbGerarCIAP = Check(aba, "cbGerarCIAP", "GERAR_CIAP_BEM", "Gerar CIAP");
     edtValorBaseCiap = Edit(aba, "edtValorBaseCiap", "VALOR_BASE_CIAP_BEM", "Valor ICMS Unitário");
     edtValorOriginalCiap =
@@ -146,7 +144,6 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaAbaPatrimonio()
     ui::events(DBEdit24).OnExit = [this](QObject* s) { DBEdit24Exit(s); };
     ui::events(DBEdit25).OnExit = [this](QObject* s) { DBEdit25Exit(s); };
     ui::events(DBEdit28).OnExit = [this](QObject* s) { DBEdit28Exit(s); };
-    ui::events(DBEdit31).OnExit = [this](QObject* s) { DBEdit31Exit(s); };
     ui::events(DBEdit34).OnExit = [this](QObject*) {
         codBemNew = Item("CODIGO_BEM_INICIAL").AsString();
         if (MainTable->State() == db::DataSetState::Edit && codBemNew != codBemOld)
@@ -504,42 +501,6 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit35Exit(QObject*)
         return;
     Item("DESC_AGREGADO").SetValue(Q_Bem.FieldByName(u"DESCRICAO"_s).Value());
     Item("ID_AGREGADO").SetValue(Q_Bem.FieldByName(u"ID_BEM"_s).Value());
-}
-
-void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit22Exit(QObject*)
-{
-    if (!ItemEditando())
-        return;
-    db::Query c(&banco());
-    c.SQL.SetText(
-        u"SELECT CALCULAR_DEPRECIACAO, TAXA_DEPRECIACAO, VIDA_UTIL, DESCRICAO FROM KORDA_FIS.CATEGORIA\n"
-        u" WHERE ID_CATEGORIA = :ID_CATEGORIA"_s);
-    c.ParamByName(u"ID_CATEGORIA"_s).SetValue(Item("ID_CATEGORIA_BEM").Value());
-    c.Open();
-    Item("DESCRICAO_CATEGORIA_BEM").SetValue(c.FieldByName(u"DESCRICAO"_s).Value());
-    Item("CALCULAR_DEPRECIACAO").SetValue(c.FieldByName(u"CALCULAR_DEPRECIACAO"_s).Value());
-    const bool calcula = c.FieldByName(u"CALCULAR_DEPRECIACAO"_s).AsInteger() == 1;
-    ui::setShown(DBEdit31, calcula);
-    ui::setShown(DBEdit27, calcula);
-    if (!calcula)
-        return;
-    const double taxa = c.FieldByName(u"TAXA_DEPRECIACAO"_s).AsFloat();
-    if (taxa != 0) {
-        Item("TAXA_DEPRECIACAO_BEM").SetAsFloat(taxa);
-        Item("VIDA_UTIL_BEM").SetAsFloat(100 / taxa);
-    }
-    for (ui::DataEdit* e : {DBEdit27, DBEdit31}) {
-        e->setEnabled(taxa == 0);
-        ui::setControlColor(e, taxa == 0 ? ui::clWindow : ui::clMenu);
-    }
-}
-
-void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit31Exit(QObject*)
-{
-    if (!ItemEditando())
-        return;
-    const double taxa = ItemValor("TAXA_DEPRECIACAO_BEM");
-    Item("VIDA_UTIL_BEM").SetAsFloat(taxa != 0 ? 100 / taxa : 0);
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit23Exit(QObject*)

@@ -48,6 +48,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaSubRegistros()
     CriaBotoesReinf();
     Previdencia = new TItem_Previdencia(*this);
     BemCiap = new TItem_BemCiap(*this);
+    CriaAbaDepreciacao();
     Importacao = new TItem_Importacao(*this);
     CriaPesquisasBem();
 }

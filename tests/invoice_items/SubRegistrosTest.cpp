@@ -3,13 +3,16 @@
 #include "hostdb/SubRegistrosDemoData.h"
 #include "module/framework/U_PesquisaGlobal5.h"
 #include "module/invoice_items/U_NotaEntradaDetalheItemAdicao_Novo.h"
+#include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_BemCiap.h"
 #include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_Despesa_Novo.h"
 #include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo.h"
 #include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_Processos.h"
 #include "platform/rtl/Abort.h"
+#include "platform/ui/Colors.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DataChoice.h"
 #include "platform/ui/DataEdit.h"
+#include "platform/ui/PageControl.h"
 
 #include "module/framework/U_RotinasGlobais.h"
 #include "platform/ui/DataGrid.h"
@@ -398,10 +401,18 @@ TEST_F(SubRegistrosTest, AssetDataExitsFollowTheTypedCodes)
         EXPECT_EQ(taxa.AsFloat(), 10);
         EXPECT_EQ(vida.AsFloat(), 10);
         EXPECT_FALSE(f.DBEdit31->isEnabled());
+        EXPECT_FALSE(f.DBEdit27->isEnabled());
+        EXPECT_EQ(ui::controlColor(f.DBEdit31), ui::clMenu);
+        EXPECT_EQ(ui::controlColor(f.DBEdit27), ui::clMenu);
+        EXPECT_TRUE(f.BemCiap->pcPatrimonio->isTabVisible(u"TS_Depreciacao"_s));
         // Without one the rate is typed and gives the life.
         f.MainTable->FieldByName(u"ID_CATEGORIA_BEM"_s).SetAsInteger(41);
         f.DBEdit22Exit(f.DBEdit22);
         EXPECT_TRUE(f.DBEdit31->isEnabled());
+        EXPECT_TRUE(f.DBEdit27->isEnabled());
+        EXPECT_EQ(ui::controlColor(f.DBEdit31), ui::clWindow);
+        EXPECT_EQ(ui::controlColor(f.DBEdit27), ui::clWindow);
+        EXPECT_EQ(f.MainTable->FieldByName(u"DESCRICAO_CATEGORIA_BEM"_s).AsString(), u"FERRAMENTAS"_s);
         taxa.SetAsFloat(12.5);
         f.DBEdit31Exit(f.DBEdit31);
         EXPECT_EQ(vida.AsFloat(), 8);
@@ -410,7 +421,14 @@ TEST_F(SubRegistrosTest, AssetDataExitsFollowTheTypedCodes)
         f.DBEdit22Exit(f.DBEdit22);
         EXPECT_EQ(taxa.AsFloat(), 12.5);
         EXPECT_EQ(vida.AsFloat(), 8);
-        EXPECT_FALSE(ui::isShown(f.DBEdit31));
+        EXPECT_FALSE(f.BemCiap->pcPatrimonio->isTabVisible(u"TS_Depreciacao"_s));
+        EXPECT_EQ(f.MainTable->FieldByName(u"CALCULAR_DEPRECIACAO"_s).AsInteger(), 0);
+        // Back on a depreciating category the page comes back with its rate.
+        f.MainTable->FieldByName(u"ID_CATEGORIA_BEM"_s).SetAsInteger(40);
+        f.DBEdit22Exit(f.DBEdit22);
+        EXPECT_TRUE(f.BemCiap->pcPatrimonio->isTabVisible(u"TS_Depreciacao"_s));
+        EXPECT_EQ(f.MainTable->FieldByName(u"CALCULAR_DEPRECIACAO"_s).AsInteger(), 1);
+        EXPECT_EQ(taxa.AsFloat(), 10);
         // The aggregate's code brings its asset; clearing it clears both.
         f.MainTable->FieldByName(u"CODIGO_AGREGADO"_s).SetAsString(u"5001"_s);
         f.DBEdit35Exit(f.DBEdit35);
@@ -431,6 +449,65 @@ TEST_F(SubRegistrosTest, AssetDataExitsFollowTheTypedCodes)
         FechaSemGravar(f, script);
     });
     EXPECT_EQ(script.pending(), 0u);
+}
+
+// The show lays out the depreciation page by the operation, the item's flag
+// and the rate of its asset category.
+class DepreciacaoTest : public SubRegistrosTest {
+protected:
+    void Mostra(const char* operacao, int calcula, double taxa, const std::function<void(Item&)>& confere)
+    {
+        SCOPED_TRACE(std::string(operacao) + " " + std::to_string(calcula) + " " + std::to_string(taxa));
+        banco->Execute(QStringLiteral("UPDATE KORDA_FIS.CATEGORIA SET CALCULAR_DEPRECIACAO = %1, "
+                                      "TAXA_DEPRECIACAO = %2 WHERE ID_CATEGORIA = 40")
+                           .arg(calcula)
+                           .arg(taxa));
+        banco->Execute(
+            QStringLiteral("UPDATE KORDA_MAT.CATEGORIA_NOTA_ENTRADA SET OPERACAO_CONTROLE_PATRIMONIAL = '%1'")
+                .arg(QString::fromUtf8(operacao)));
+        ui::testing::DialogScript script;
+        AbreItem(2, 800002, script, [&](Item& f) {
+            EXPECT_TRUE(f.PageControl1->isTabVisible(u"TS_Patrimonio"_s));
+            confere(f);
+            FechaSemGravar(f, script);
+        });
+        EXPECT_EQ(script.pending(), 0u);
+    }
+};
+
+TEST_F(DepreciacaoTest, CategoryRateLocksOrReleasesTheRateAndTheLife)
+{
+    struct Caso {
+        const char* operacao;
+        double taxa;
+        bool livre;
+        ui::TColor cor;
+    };
+    const Caso casos[] = {
+        {"A", 10, false, ui::clMenu}, // the category's own rate
+        {"T", 10, false, ui::clMenu},
+        {"A", 0, true, ui::clWindow}, // without one both are typed
+    };
+    for (const Caso& c : casos)
+        Mostra(c.operacao, 1, c.taxa, [&](Item& f) {
+            EXPECT_TRUE(f.BemCiap->pcPatrimonio->isTabVisible(u"TS_Depreciacao"_s));
+            EXPECT_TRUE(ui::isShown(f.pnlDepreciacao));
+            EXPECT_EQ(f.DBEdit31->isEnabled(), c.livre);
+            EXPECT_EQ(f.DBEdit27->isEnabled(), c.livre);
+            EXPECT_EQ(ui::controlColor(f.DBEdit31), c.cor);
+            EXPECT_EQ(ui::controlColor(f.DBEdit27), c.cor);
+        });
+}
+
+TEST_F(DepreciacaoTest, PageHiddenWithoutDepreciationOrOnAReturnFromRepair)
+{
+    const std::pair<const char*, int> casos[] = {{"A", 0}, {"T", 0}, {"R", 1}};
+    for (const auto& [operacao, calcula] : casos)
+        Mostra(operacao, calcula, 10, [&](Item& f) {
+            EXPECT_FALSE(f.BemCiap->pcPatrimonio->isTabVisible(u"TS_Depreciacao"_s));
+            EXPECT_FALSE(ui::isShown(f.pnlDepreciacao));
+            EXPECT_EQ(f.MainTable->FieldByName(u"CALCULAR_DEPRECIACAO"_s).AsInteger(), calcula);
+        });
 }
 
 // Storing a changed item carries its asset data to its first asset.
