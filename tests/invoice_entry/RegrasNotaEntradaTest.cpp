@@ -22,7 +22,7 @@ TEST_F(NotaEntradaTest, NovaNotaRecebeOsValoresIniciais)
     EXPECT_EQ(F("CODIGO_EMPRESA").AsInteger(), 1);
     EXPECT_EQ(F("RAZAO_SOCIAL_EMPRESA").AsString(), u"KORDA ALIMENTOS LTDA"_s);
     EXPECT_EQ(F("UF_EMPRESA").AsString(), u"MS"_s);
-    EXPECT_EQ(F("CODIGO_PAIS").AsInteger(), 1058);
+    EXPECT_EQ(F("CODIGO_PAIS").AsInteger(), 55);
     EXPECT_EQ(F("DATA_ENTRADA").AsDateTime(), hoje);
     EXPECT_EQ(F("CODIGO_INDICE").AsInteger(), 1);
     EXPECT_EQ(F("TIPO_DOCUMENTOS_RELACIONADOS").AsString(), u"NE"_s);

@@ -200,9 +200,14 @@ TEST_F(ItemDesoneracaoCamposTest, AClosedInvoiceShowsItsInvoiceIcmsLockedAndKeep
         EXPECT_EQ(ui::controlColor(f.Edt_ValorIcmsDestacadoNfe), ui::clMenu);
         EXPECT_DOUBLE_EQ(Campo(f, "ALIQUOTA_DESONERACAO").AsFloat(), 12.5);
         EXPECT_DOUBLE_EQ(Campo(f, "VALOR_DESONERACAO").AsFloat(), 7);
-        Descarta(f, script);
+        f.B_Sair->click(); // nothing can be saved on a closed invoice: no question
     });
     EXPECT_EQ(script.pending(), 0u);
+    EXPECT_TRUE(script.texts().isEmpty()) << script.texts().join(u" | ").toStdString();
+    EXPECT_DOUBLE_EQ(ValorSQL(*banco, u"SELECT VALOR_DESONERACAO FROM KORDA_MAT.ITEM_ENTRADA "
+                                      u"WHERE SEQUENCIAL_ITEM_ENTRADA = 800003"_s)
+                         .toFloat(),
+                     7);
 }
 
 // ---- The ad-rem reduction reason of the monophasic tab
