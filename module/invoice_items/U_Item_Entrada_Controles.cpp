@@ -100,8 +100,12 @@ double Valor(TF_Nota_Entrada_Detalhe_Item_Novo& form, const char* nome)
 bool Editando(const TF_Nota_Entrada_Detalhe_Item_Novo& form)
 {
     const db::Dataset* d = form.MainTable;
-    return d && d->Active() &&
-           (d->State() == db::DataSetState::Edit || d->State() == db::DataSetState::Insert);
+    return d && d->Active() && EmEdicao(*d);
+}
+
+bool EmEdicao(const db::Dataset& d)
+{
+    return d.State() == db::DataSetState::Edit || d.State() == db::DataSetState::Insert;
 }
 
 void Habilita(QWidget* w, bool habilita, ui::TColor desligado)
@@ -113,6 +117,12 @@ void Habilita(QWidget* w, bool habilita, ui::TColor desligado)
 bool PodeFocar(const QWidget* w)
 {
     return w && w->isEnabled() && w->isVisible();
+}
+
+void FocaSePuder(QWidget* w)
+{
+    if (PodeFocar(w))
+        w->setFocus();
 }
 
 } // namespace item_entrada

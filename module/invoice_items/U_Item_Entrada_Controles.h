@@ -10,8 +10,9 @@ class QWidget;
 class TF_Nota_Entrada_Detalhe_Item_Novo;
 
 namespace db {
+class Dataset;
 class Field;
-}
+} // namespace db
 namespace ui {
 class DataCheckBox;
 class DataEdit;
@@ -35,8 +36,11 @@ QGroupBox* Grupo(QWidget* parent, const char* nome, const QString& titulo);
 db::Field& Item(TF_Nota_Entrada_Detalhe_Item_Novo& form, const char* nome);
 double Valor(TF_Nota_Entrada_Detalhe_Item_Novo& form, const char* nome);
 bool Editando(const TF_Nota_Entrada_Detalhe_Item_Novo& form);
+// A post of the dataset is pending (edit or insert).
+bool EmEdicao(const db::Dataset& d);
 // Enabled with the window colour, or disabled with `desligado`.
 void Habilita(QWidget* w, bool habilita, ui::TColor desligado);
 bool PodeFocar(const QWidget* w);
+void FocaSePuder(QWidget* w);
 
 } // namespace item_entrada

@@ -6,6 +6,7 @@
 #include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
 #include "module/invoice_editor/U_Nota_Entrada_Itens.h"
 #include "module/invoice_entry/U_Nota_Entrada_SQL.h"
+#include "module/invoice_items/U_Item_Entrada_Controles.h"
 #include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_Despesa_Novo.h"
 #include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo.h"
@@ -90,17 +91,6 @@ const char16_t SQLTotalCusto[] =
     u"                   AND O.CODIGO_MATERIAL <> :MATERIAL) D ON 1 = 1\n"
     u"         WHERE I.SEQUENCIAL_NOTA_ENTRADA = :NOTA_ENTRADA AND I.CODIGO_MATERIAL = :MATERIAL\n"
     u"           AND ROWNUM = 1) T";
-
-void foca(QWidget* w)
-{
-    if (w && w->isVisible() && w->isEnabled())
-        w->setFocus();
-}
-
-bool editando(const db::Dataset& d)
-{
-    return d.State() == db::DataSetState::Edit || d.State() == db::DataSetState::Insert;
-}
 
 void alerta(const QString& texto, ui::MsgDlgType tipo = ui::mtWarning)
 {
@@ -333,13 +323,13 @@ bool TF_Nota_Entrada_Detalhe_Item_Novo::ValidaNotaAlmoxarifado()
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::GravaItemAntesDeSubRegistro()
 {
-    if (!editando(*MainTable))
+    if (!item_entrada::EmEdicao(*MainTable))
         MainTable->Edit();
     db::Dataset::Event antes = std::move(MainTable->BeforePost);
     MainTable->BeforePost = nullptr;
     const auto restaura = [&] {
         MainTable->BeforePost = antes;
-        if (!editando(*MainTable))
+        if (!item_entrada::EmEdicao(*MainTable))
             MainTable->Edit();
     };
     try {
@@ -361,8 +351,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::b_add_obj_custo_empenhoClick()
             ->ValidaAlmoxarifado(Item("CODIGO_ALMOXARIFADO").AsFloat(), Cabecalho("CODIGO_EMPRESA").AsFloat(),
                                  Item("CODIGO_MATERIAL").AsFloat())
             .isEmpty()) {
-        foca(DBEdit1);
-        if (editando(*MainTable))
+        item_entrada::FocaSePuder(DBEdit1);
+        if (item_entrada::EmEdicao(*MainTable))
             Item("APLICACAO_DIRETA").SetAsInteger(0);
         rtl::Abort();
     }
@@ -442,7 +432,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::Q_Objeto_Custo_EmpenhoBeforePost(db::Dat
                 BuscaValorCampo(u"KORDA_FIS.BEM"_s, u"ID_BEM"_s, u"CODIGO_BEM"_s, QString(), codigo));
         if (idBem.IsNull()) {
             ui::MessageDlg(u"É obrigatório a escolha um patrimônio.!"_s, ui::mtWarning, ui::mbOK);
-            foca(detalhe->DBEdit4);
+            item_entrada::FocaSePuder(detalhe->DBEdit4);
             rtl::Abort();
         }
         if (!ValorSQL(banco, u"SELECT DATA_BAIXA FROM KORDA_FIS.BEM WHERE ID_BEM = :ID_BEM"_s,

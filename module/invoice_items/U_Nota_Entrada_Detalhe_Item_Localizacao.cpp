@@ -4,6 +4,7 @@
 #include "module/framework/U_DataModule_Library.h"
 #include "module/framework/U_PesquisaGlobal2.h"
 #include "module/framework/U_RotinasGlobais.h"
+#include "module/invoice_items/U_Item_Entrada_Controles.h"
 #include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "platform/db/Database.h"
 #include "platform/rtl/Abort.h"
@@ -20,15 +21,6 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-bool editando(const db::Dataset& d)
-{
-    return d.State() == db::DataSetState::Edit || d.State() == db::DataSetState::Insert;
-}
-
-} // namespace
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::CriaAbaLocalizacao()
 {
@@ -112,9 +104,9 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::ReabreLocalizacao()
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::b_AdicionaHistoricoClick()
 {
-    if (editando(*MainTable)) {
+    if (item_entrada::EmEdicao(*MainTable)) {
         Grava();
-        if (!editando(*MainTable))
+        if (!item_entrada::EmEdicao(*MainTable))
             MainTable->Edit();
     }
     if (!Q_Localizacao_Bem.Active())
@@ -125,9 +117,9 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::b_AdicionaHistoricoClick()
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::b_ExcluiHistoricoClick()
 {
-    if (editando(*MainTable)) {
+    if (item_entrada::EmEdicao(*MainTable)) {
         Grava();
-        if (!editando(*MainTable))
+        if (!item_entrada::EmEdicao(*MainTable))
             MainTable->Edit();
     }
     if (!Q_Localizacao_Bem.Active() || Q_Localizacao_Bem.IsEmpty())

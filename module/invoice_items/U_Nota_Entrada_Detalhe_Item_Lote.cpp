@@ -5,6 +5,7 @@
 #include "module/framework/U_RotinasGlobais.h"
 #include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
 #include "module/invoice_entry/U_Nota_Entrada_SQL.h"
+#include "module/invoice_items/U_Item_Entrada_Controles.h"
 #include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "platform/db/Database.h"
 #include "platform/rtl/Abort.h"
@@ -67,11 +68,6 @@ constexpr Coluna kColunasLote[] = {
     {u"REFERENCIA", u"Pureza", false},
     {u"REFERENCIA2", u"Germinação", false},
 };
-
-bool editando(const db::Dataset& d)
-{
-    return d.State() == db::DataSetState::Edit || d.State() == db::DataSetState::Insert;
-}
 
 db::Database& banco()
 {
@@ -159,7 +155,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::PageControl1Change()
 {
     if (MainTable->State() == db::DataSetState::Insert) {
         Grava();
-        if (!editando(*MainTable))
+        if (!item_entrada::EmEdicao(*MainTable))
             MainTable->Edit();
         Q_LoteValidadeTag = 1;
     }
@@ -209,10 +205,10 @@ double TF_Nota_Entrada_Detalhe_Item_Novo::QuantidadeProdutosUnidadeMaterial()
 void TF_Nota_Entrada_Detalhe_Item_Novo::b_AdicionaLoteClick()
 {
     ClickAdiciona = true;
-    if (!editando(*MainTable))
+    if (!item_entrada::EmEdicao(*MainTable))
         return;
     Grava();
-    if (!editando(*MainTable))
+    if (!item_entrada::EmEdicao(*MainTable))
         MainTable->Edit();
     Q_LoteValidadeTag = 1;
 

@@ -1,4 +1,5 @@
 #include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_Novo.h"
+#include "module/invoice_items/U_Item_Entrada_Controles.h"
 
 #include "module/framework/U_DataModule_Library.h"
 #include "module/framework/U_RotinasGlobais.h"
@@ -81,11 +82,6 @@ void adiciona(QWidget* container, QWidget* rotulo, QWidget* controle)
     if (rotulo)
         grade->addWidget(rotulo, linha, 0);
     grade->addWidget(controle, linha, 1);
-}
-
-bool editando(const db::Dataset& d)
-{
-    return d.State() == db::DataSetState::Edit || d.State() == db::DataSetState::Insert;
 }
 
 } // namespace
@@ -343,11 +339,11 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::VerificaAplicacaoDireta()
                            "de um produto e Aplicação Direta somente é permitido para Material e "
                            "Serviço. Por favor verifique."),
             ui::mtError, ui::mbOK);
-        if (editando(*MainTable))
+        if (item_entrada::EmEdicao(*MainTable))
             aplicacao.SetAsInteger(0);
         rtl::Abort();
     }
-    if (tipo == u"M" && editando(*MainTable) &&
+    if (tipo == u"M" && item_entrada::EmEdicao(*MainTable) &&
         !ExisteOrdemCompraMaterial(MainTable->FieldByName(QStringLiteral("CODIGO_MATERIAL")).AsFloat(),
                                    Cabecalho("SEQUENCIAL_NOTA_ENTRADA").AsFloat())) {
         if (q.Fields(0).AsInteger() == 1) {

@@ -1,4 +1,5 @@
 // The item form's show, save, new and close.
+#include "module/invoice_items/U_Item_Entrada_Controles.h"
 #include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_Quantidade.h"
 
@@ -21,11 +22,6 @@
 #include <QToolButton>
 
 namespace {
-
-bool editando(const db::Dataset& d)
-{
-    return d.State() == db::DataSetState::Edit || d.State() == db::DataSetState::Insert;
-}
 
 void corJanela(QWidget* w, bool habilita)
 {
@@ -140,7 +136,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow(QObject* Sender)
     TF_DetailGrid2::FormShow(Sender);
 
     db::Field& utilizacao = MainTable->FieldByName(QStringLiteral("UTILIZACAO"));
-    if (utilizacao.AsString().isEmpty() && editando(*MainTable))
+    if (utilizacao.AsString().isEmpty() && item_entrada::EmEdicao(*MainTable))
         utilizacao.SetAsString(QStringLiteral("C"));
     reabre(Q_Unidade, "UNIDADE_MEDIDA_CONVERSAO",
            MainTable->FieldByName(QStringLiteral("UNIDADE_ENTRADA")).Value());
@@ -235,7 +231,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::MostraItemSomenteValor()
         corJanela(DBEdit19, false);
         for (ui::DataEdit* e : edits)
             corJanela(e, false);
-        if (editando(*MainTable))
+        if (item_entrada::EmEdicao(*MainTable))
             for (const char* nome :
                  {"QUANTIDADE_CAIXA", "QUANTIDADE_CONVERSAO", "QUANTIDADE_UND", "VALOR_UNITARIO_ITEM",
                   "PERCENTUAL_DESCONTO_ITEM", "VALOR_DESCONTO_ITEM"})
@@ -330,7 +326,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::MostraQuantidadeEstoque(bool pedidosComL
     DBTxtQdtEstoque->setFrame(true);
     ui::setShown(lblQuantidadeCaixa, false);
     ui::setShown(DBEdit19, false);
-    if (editando(*MainTable))
+    if (item_entrada::EmEdicao(*MainTable))
         MainTable->FieldByName(QStringLiteral("QUANTIDADE_CAIXA")).Clear();
     vCalculaQtdeEstoque = false;
 }
@@ -369,7 +365,7 @@ bool TF_Nota_Entrada_Detalhe_Item_Novo::ConfereLote()
         MainTable->FieldByName(QStringLiteral("QUANTIDADE_UND")).AsFloat()) {
         ui::MessageDlg(QStringLiteral("Quantidade da Nota divergente da Quantidade do Lote!"), ui::mtError,
                        ui::mbOK);
-        if (!editando(*MainTable))
+        if (!item_entrada::EmEdicao(*MainTable))
             MainTable->Edit();
         return false;
     }
@@ -407,7 +403,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormClose(QObject*, ui::CloseAction& Act
         Action = ui::CloseAction::caNone;
         return;
     }
-    const bool pendente = MainTable->UpdatesPending() || editando(*MainTable);
+    const bool pendente = MainTable->UpdatesPending() || item_entrada::EmEdicao(*MainTable);
     if (pendente) {
         switch (ui::MessageDlg(QStringLiteral("Dados alterados. Deseja gravar o registro?"),
                                ui::mtConfirmation, ui::mbYesNoCancel)) {
@@ -436,7 +432,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormClose(QObject*, ui::CloseAction& Act
     } else
         ExecutaTrabalhoFechamento();
     cbGerarCIAP->setProperty("tag", 0);
-    for (db::Query* q : {&Q_Categoria, &Q_TotalLote, &Q_Unidade, &Q_Adicao, &Q_CiapBem, &Q_Bem,
-                         &Q_LoteValidade, &Q_Objeto_Custo_Empenho, &Q_Total_Custo, &Q_Viagem_Despesa, &Q_Localizacao_Bem})
+    for (db::Query* q :
+         {&Q_Categoria, &Q_TotalLote, &Q_Unidade, &Q_Adicao, &Q_CiapBem, &Q_Bem, &Q_LoteValidade,
+          &Q_Objeto_Custo_Empenho, &Q_Total_Custo, &Q_Viagem_Despesa, &Q_Localizacao_Bem})
         q->Close();
 }

@@ -2,6 +2,7 @@
 // of the three modes (direct application, unified chart, the user's cost
 // objects), the reference rule of the invoice, the account's cost-object
 // rule and the account checks before a row is stored.
+#include "module/invoice_items/U_Item_Entrada_Controles.h"
 #include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo.h"
 
 #include "module/framework/U_DataModule_Library.h"
@@ -23,11 +24,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-bool editando(const db::Dataset& d)
-{
-    return d.State() == db::DataSetState::Edit || d.State() == db::DataSetState::Insert;
-}
 
 void define(db::Query& q, const QString& nome, const rtl::Variant& valor)
 {
@@ -186,7 +182,7 @@ void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::verifica_conta_cont
     Q_ContaContabil.ParamByName(u"CODIGO_EMPENHO"_s).SetValue(CodigoEmpenho);
     Q_ContaContabil.ParamByName(u"CODIGO_EMPRESA"_s).SetValue(m_item.Cabecalho("CODIGO_EMPRESA").Value());
     Q_ContaContabil.Open();
-    if (!editando(linha))
+    if (!item_entrada::EmEdicao(linha))
         linha.Edit();
     const int centro = Q_ContaContabil.IsEmpty()
                            ? 0

@@ -1,4 +1,5 @@
 #include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo.h"
+#include "module/invoice_items/U_Item_Entrada_Controles.h"
 
 #include "module/framework/U_DataModule_Library.h"
 #include "module/framework/U_PesquisaGlobal.h"
@@ -31,17 +32,6 @@ TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo*
     F_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo = nullptr;
 
 namespace {
-
-bool editando(const db::Dataset& d)
-{
-    return d.State() == db::DataSetState::Edit || d.State() == db::DataSetState::Insert;
-}
-
-void foca(QWidget* w)
-{
-    if (w && w->isVisible() && w->isEnabled())
-        w->setFocus();
-}
 
 // A lookup's choice, or null; the statement's other parameters are bound values.
 rtl::Variant pesquisa(const QString& sql, int resultado, const std::function<void(db::Query&)>& vincula)
@@ -280,9 +270,9 @@ void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::B_NovoClick(QObject
 
 void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::b_empenhoClick()
 {
-    foca(DBEdit2);
+    item_entrada::FocaSePuder(DBEdit2);
     const rtl::Variant codigo = pesquisa(SQLEmpenho(false), 2, [this](db::Query& q) { VinculaEmpenho(q); });
-    if (rtl::VarIsNull(codigo) || !editando(m_item.Q_Objeto_Custo_Empenho))
+    if (rtl::VarIsNull(codigo) || !item_entrada::EmEdicao(m_item.Q_Objeto_Custo_Empenho))
         return;
     m_item.Q_Objeto_Custo_Empenho.FieldByName(u"CODIGO_EMPENHO"_s).SetValue(codigo);
     DBEdit2Exit(DBEdit2);
@@ -292,7 +282,7 @@ void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::DBEdit2Exit(QObject
 {
     db::Query& linha = m_item.Q_Objeto_Custo_Empenho;
     const db::Field& empenho = linha.FieldByName(u"CODIGO_EMPENHO"_s);
-    if (!DBEdit2->isEnabled() || empenho.IsNull() || !editando(linha))
+    if (!DBEdit2->isEnabled() || empenho.IsNull() || !item_entrada::EmEdicao(linha))
         return;
     if (plano_contas_unificado == 1)
         verifica_conta_contabil(empenho.Value());
@@ -313,7 +303,7 @@ void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::DBEdit2Exit(QObject
                   u"não estar ativo ou não ser um empenho financeiro! Verifique no cadastro de "
                   u"empenho!"_s,
             ui::mtWarning, ui::mbOK);
-        foca(DBEdit2);
+        item_entrada::FocaSePuder(DBEdit2);
         rtl::Abort();
     }
     linha.FieldByName(u"DESCRICAO_EMPENHO"_s)
@@ -327,10 +317,10 @@ void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::b_objeto_custoClick
     db::Query& linha = m_item.Q_Objeto_Custo_Empenho;
     if (plano_contas_unificado == 1)
         verifica_conta_contabil(linha.FieldByName(u"CODIGO_EMPENHO"_s).Value());
-    foca(DBEdit1);
+    item_entrada::FocaSePuder(DBEdit1);
     const rtl::Variant codigo =
         pesquisa(SQLObjetoCusto(false), 2, [this](db::Query& q) { VinculaEmpenho(q); });
-    if (rtl::VarIsNull(codigo) || !editando(linha))
+    if (rtl::VarIsNull(codigo) || !item_entrada::EmEdicao(linha))
         return;
     linha.FieldByName(u"CODIGO_OBJETO_CUSTO"_s).SetValue(codigo);
     DBEdit1Exit(DBEdit1);
@@ -340,7 +330,7 @@ void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::DBEdit1Exit(QObject
 {
     db::Query& linha = m_item.Q_Objeto_Custo_Empenho;
     const db::Field& objeto = linha.FieldByName(u"CODIGO_OBJETO_CUSTO"_s);
-    if (!DBEdit1->isEnabled() || objeto.IsNull() || !editando(linha))
+    if (!DBEdit1->isEnabled() || objeto.IsNull() || !item_entrada::EmEdicao(linha))
         return;
     if (plano_contas_unificado == 1)
         verifica_conta_contabil(linha.FieldByName(u"CODIGO_EMPENHO"_s).Value());
@@ -351,7 +341,7 @@ void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::DBEdit1Exit(QObject
     if (valida.IsEmpty()) {
         ui::MessageDlg(u"Objeto Custo não cadastrado ou não permitido para o usuário ou não está Ativo!"_s,
                        ui::mtWarning, ui::mbOK);
-        foca(ui::isReadOnly(DBEdit1) ? static_cast<QWidget*>(DBEdit4) : DBEdit1);
+        item_entrada::FocaSePuder(ui::isReadOnly(DBEdit1) ? static_cast<QWidget*>(DBEdit4) : DBEdit1);
         rtl::Abort();
     }
     linha.FieldByName(u"DESCRICAO_OBJETO_CUSTO"_s)
@@ -376,13 +366,13 @@ const char16_t SQLBens[] =
 
 void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::b_equipamentoClick()
 {
-    foca(DBEdit4);
+    item_entrada::FocaSePuder(DBEdit4);
     const rtl::Variant codigo =
         pesquisa(QString::fromUtf16(SQLBens) +
                      u" WHERE T.ESTADO = 'A' AND UPPER(T.\"Descrição\") LIKE :WordSearch ORDER BY 1"_s,
                  2, [](db::Query&) {});
     db::Query& linha = m_item.Q_Objeto_Custo_Empenho;
-    if (rtl::VarIsNull(codigo) || !editando(linha))
+    if (rtl::VarIsNull(codigo) || !item_entrada::EmEdicao(linha))
         return;
     linha.FieldByName(u"CODIGO_BEM"_s).SetValue(codigo);
     DBEdit4Exit(DBEdit4);
@@ -392,7 +382,7 @@ void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::DBEdit4Exit(QObject
 {
     db::Query& linha = m_item.Q_Objeto_Custo_Empenho;
     const db::Field& codigo = linha.FieldByName(u"CODIGO_BEM"_s);
-    if (!DBEdit4->isEnabled() || !ui::isShown(DBEdit4) || codigo.IsNull() || !editando(linha))
+    if (!DBEdit4->isEnabled() || !ui::isShown(DBEdit4) || codigo.IsNull() || !item_entrada::EmEdicao(linha))
         return;
     rtl::Variant idBem(0.0);
     if (codigo.AsString().trimmed() != u"0") {
@@ -414,7 +404,7 @@ void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::DBEdit4Exit(QObject
         bem.Open();
         const auto erro = [this](const QString& texto) {
             ui::MessageDlg(texto, ui::mtError, ui::mbOK);
-            foca(DBEdit4);
+            item_entrada::FocaSePuder(DBEdit4);
             rtl::Abort();
         };
         if (bem.IsEmpty())
@@ -438,7 +428,7 @@ void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::DBEdit4Exit(QObject
 void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::DBEditNROSExit(QObject*)
 {
     db::Query& linha = m_item.Q_Objeto_Custo_Empenho;
-    if (!editando(linha))
+    if (!item_entrada::EmEdicao(linha))
         return;
     const rtl::Variant descricao =
         ValorSQL(DataModule_Library->Database1,

@@ -1,6 +1,7 @@
 // The work orders of a cost distribution row: the industrial maintenance
 // order (proposed from the invoice's purchase requests) and the fleet order
 // of the row's asset, with their lookups and checks.
+#include "module/invoice_items/U_Item_Entrada_Controles.h"
 #include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo.h"
 
 #include "module/framework/U_DataModule_Library.h"
@@ -25,17 +26,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-bool editando(const db::Dataset& d)
-{
-    return d.State() == db::DataSetState::Edit || d.State() == db::DataSetState::Insert;
-}
-
-void foca(QWidget* w)
-{
-    if (w && w->isVisible() && w->isEnabled())
-        w->setFocus();
-}
 
 // The open fleet orders of the equipment of the asset :CODIGO_BEM.
 const char16_t SQLOrdensFrotas[] =
@@ -119,9 +109,9 @@ void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::b_pesquisaOrdemServ
         u" WHERE OS.DATA_ENCERRAMENTO IS NULL AND TO_CHAR(OS.NUMERO_ORDEM_SERVICO) LIKE :WordSearch\n"
         u" ORDER BY OS.DATA_ABERTURA DESC"_s,
         rtl::Variant());
-    foca(DBEditNROS);
+    item_entrada::FocaSePuder(DBEditNROS);
     db::Query& linha = m_item.Q_Objeto_Custo_Empenho;
-    if (rtl::VarIsNull(numero) || !editando(linha))
+    if (rtl::VarIsNull(numero) || !item_entrada::EmEdicao(linha))
         return;
     linha.FieldByName(u"NUM_OS_MANUTENCAO_INDUSTRIAL"_s).SetValue(numero);
     DBEditNROSExit(DBEditNROS);
@@ -139,8 +129,8 @@ void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::b_OrdemServicoFrota
         QString::fromUtf16(SQLOrdensFrotas) + u"   AND TO_CHAR(OS.NUMERO_ORDEM_SERVICO) LIKE :WordSearch\n"
                                               u" ORDER BY OS.DATA_ABERTURA DESC"_s,
         rtl::Variant(bem.AsString()));
-    foca(DBEdit6);
-    if (rtl::VarIsNull(numero) || !editando(linha))
+    item_entrada::FocaSePuder(DBEdit6);
+    if (rtl::VarIsNull(numero) || !item_entrada::EmEdicao(linha))
         return;
     linha.FieldByName(u"NUM_OS_FROTAS"_s).SetValue(numero);
     DBEdit6Exit(DBEdit6);
@@ -150,7 +140,7 @@ void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::DBEdit6Exit(QObject
 {
     db::Query& linha = m_item.Q_Objeto_Custo_Empenho;
     db::Field& numero = linha.FieldByName(u"NUM_OS_FROTAS"_s);
-    if (numero.AsFloat() == 0 || !editando(linha))
+    if (numero.AsFloat() == 0 || !item_entrada::EmEdicao(linha))
         return;
     const QString bem = linha.FieldByName(u"CODIGO_BEM"_s).AsString();
     if (bem.trimmed().isEmpty()) {

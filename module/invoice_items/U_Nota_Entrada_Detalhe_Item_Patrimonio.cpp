@@ -7,6 +7,7 @@
 #include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
 #include "module/invoice_editor/U_Nota_Entrada_Itens.h"
 #include "module/invoice_entry/U_Nota_Entrada_SQL.h"
+#include "module/invoice_items/U_Item_Entrada_Controles.h"
 #include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "platform/db/Database.h"
 #include "platform/rtl/Abort.h"
@@ -30,11 +31,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-bool editando(const db::Dataset& d)
-{
-    return d.State() == db::DataSetState::Edit || d.State() == db::DataSetState::Insert;
-}
 
 db::Database& banco()
 {
@@ -196,7 +192,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::cbGerarCIAPClick()
 {
     const bool marcado = cbGerarCIAP->isChecked();
     const QList<QWidget*> controles = {edtValorBaseCiap, edtValorOriginalCiap, edtNumeroParcelaCiap, grdCiap};
-    if (marcado && editando(*MainTable)) {
+    if (marcado && item_entrada::EmEdicao(*MainTable)) {
         ui::setShown(edtValorBaseCiap, true);
         ui::setShown(edtValorOriginalCiap, vOperacaoControlePatrimonial == u"T");
         ui::setShown(edtNumeroParcelaCiap, vOperacaoControlePatrimonial == u"T");
@@ -214,7 +210,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::cbGerarCIAPClick()
     } else {
         for (QWidget* w : controles)
             ui::setShown(w, false);
-        if (cbGerarCIAP->property("tag").toInt() == 1 && editando(*MainTable)) {
+        if (cbGerarCIAP->property("tag").toInt() == 1 && item_entrada::EmEdicao(*MainTable)) {
             Item("GERAR_CIAP_BEM").SetAsInteger(0);
             valorBaseCiapOld = ItemValor("VALOR_BASE_CIAP_BEM");
             Item("VALOR_BASE_CIAP_BEM").SetAsFloat(0);
@@ -227,7 +223,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::cbGerarCIAPClick()
         Q_CiapBem.Close();
         grdCiap->setEnabled(false);
     }
-    if (editando(*MainTable))
+    if (item_entrada::EmEdicao(*MainTable))
         Base_Depreciacao_Bem();
 }
 
@@ -249,11 +245,11 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::GravaItemCiap()
     const auto restaura = [&] {
         MainTable->BeforePost = antes;
         MainTable->AfterPost = depois;
-        if (!editando(*MainTable))
+        if (!item_entrada::EmEdicao(*MainTable))
             MainTable->Edit();
     };
     try {
-        if (!editando(*MainTable))
+        if (!item_entrada::EmEdicao(*MainTable))
             MainTable->Edit();
         Editor.Itens->BeforePostItemEntrada();
         MainTable->Post();
@@ -376,7 +372,7 @@ bool TF_Nota_Entrada_Detalhe_Item_Novo::GerarBem()
     incluir.ParamByName(u"CODIGO_BEM_INICIAL"_s).SetAsString(codBemNew);
     incluir.ParamByName(u"VALOR_BASE_CIAP"_s).SetValue(Item("VALOR_BASE_CIAP_BEM").Value());
     incluir.ExecSQL();
-    if (editando(*MainTable))
+    if (item_entrada::EmEdicao(*MainTable))
         Item("CODIGO_BEM_INICIAL").SetAsString(codBemNew);
 
     // The register must hold what was asked for, or the item is not stored.

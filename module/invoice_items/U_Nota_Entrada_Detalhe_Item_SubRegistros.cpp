@@ -4,6 +4,7 @@
 #include "module/framework/U_DataModule_Library.h"
 #include "module/framework/U_RotinasGlobais.h"
 #include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
+#include "module/invoice_items/U_Item_Entrada_Controles.h"
 #include "module/invoice_items/U_NotaEntradaDetalheItemAdicao_Novo.h"
 #include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_BemCiap.h"
 #include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_Importacao.h"
@@ -28,15 +29,6 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-bool editando(const db::Dataset& d)
-{
-    return d.State() == db::DataSetState::Edit || d.State() == db::DataSetState::Insert;
-}
-
-} // namespace
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::CriaSubRegistros()
 {
@@ -238,7 +230,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::AbreProcessosReinf(int tipo)
         this, Cabecalho("CODIGO_EMPRESA").AsFloat(), tipo == 0 ? u"P"_s : u"A"_s,
         Item("SEQUENCIAL_ITEM_ENTRADA").Value());
     dialogo->ShowModal();
-    if (!editando(*MainTable))
+    if (!item_entrada::EmEdicao(*MainTable))
         MainTable->Edit();
     Item(tipo == 0 ? "PREV_VALOR_PROCESSO_PRINCIPAL" : "PREV_VALOR_PROCESSO_ADICIONAL")
         .SetAsFloat(dialogo->valorTotalDosProcessos());
@@ -247,7 +239,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::AbreProcessosReinf(int tipo)
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::TotalizaRetencoesPrevidencia()
 {
-    if (!editando(*MainTable))
+    if (!item_entrada::EmEdicao(*MainTable))
         return;
     const double principal = ItemValor("PREV_RETENCAO_PRINCIPAL") - ItemValor("PREV_RETENCAO_SUBCONTRATADO") -
                              ItemValor("PREV_VALOR_PROCESSO_PRINCIPAL");

@@ -1,5 +1,6 @@
 // The item's goods value, total, unit price and average unit cost, and the
 // exits of the value and rate edits that recompute them.
+#include "module/invoice_items/U_Item_Entrada_Controles.h"
 #include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 
 #include "module/framework/U_DataModule_Library.h"
@@ -21,11 +22,6 @@ namespace {
 double r2(double v)
 {
     return rtl::RoundByFormat(v, 2);
-}
-
-bool editando(const db::Dataset& d)
-{
-    return d.State() == db::DataSetState::Edit || d.State() == db::DataSetState::Insert;
 }
 
 double campo(const db::Dataset& d, const char* nome)
@@ -105,7 +101,7 @@ double TF_Nota_Entrada_Detalhe_Item_Novo::ItemValor(const char* nome) const
 
 bool TF_Nota_Entrada_Detalhe_Item_Novo::ItemEditando() const
 {
-    return MainTable && MainTable->Active() && editando(*MainTable);
+    return MainTable && MainTable->Active() && item_entrada::EmEdicao(*MainTable);
 }
 
 TF_Nota_Entrada_Detalhe_Item_Novo::Snapshot& TF_Nota_Entrada_Detalhe_Item_Novo::Par(const QString& nome)
