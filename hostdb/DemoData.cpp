@@ -17,6 +17,7 @@
 #include "hostdb/OrdemCompraDemoData.h"
 #include "hostdb/CategoriaDemoData.h"
 #include "hostdb/PartesDemoData.h"
+#include "hostdb/TituloCustoDemoData.h"
 #include "hostdb/TituloEditorDemoData.h"
 #include "hostdb/TitulosDemoData.h"
 #include "hostdb/XmlSaidasDemoData.h"
@@ -119,6 +120,7 @@ void registerDemoData()
     registerDocumentosDemoData();
     registerCustoDemoData();
     registerItensPeriferiaDemoData();
+    registerTituloCustoDemoData();
 }
 
 } // namespace hostdb

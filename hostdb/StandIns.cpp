@@ -19,6 +19,7 @@
 #include "hostdb/standins/ScreenStandIns.h"
 #include "hostdb/standins/SecaoItensStandIns.h"
 #include "hostdb/standins/SubRegistrosStandIns.h"
+#include "hostdb/standins/TituloCustoStandIns.h"
 #include "hostdb/standins/TituloEditorStandIns.h"
 #include "hostdb/standins/TituloPagoStandIns.h"
 #include "hostdb/standins/TituloRateioStandIns.h"
@@ -64,6 +65,7 @@ void registerStandIns()
     registerEpecStandIns();
     registerTituloRateioStandIns();
     registerTituloPagoStandIns();
+    registerTituloCustoStandIns();
 }
 
 } // namespace hostdb

@@ -125,6 +125,9 @@ public:
     // the minimum term its commitment asks of the title.
     void VerificaDestinoCusto(db::Dataset& DataSet);
     void VerificaPrazoCusto(db::Dataset& DataSet);
+    // Under the unified chart: the row's ledger account, the cost object it
+    // takes and that it is visible to the financial module.
+    void VerificaContaCusto(db::Dataset& DataSet);
     void ReabreCusto();
 
     // Occurrences.

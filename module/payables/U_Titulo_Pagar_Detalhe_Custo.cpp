@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 using namespace titulo_pagar;
@@ -102,9 +103,12 @@ void TF_Titulo_Pagar_Detalhe::ReabreTotalCusto()
     Q_Total_Custo.ParamByName(u"SEQUENCIAL_TITULO_PAGAR"_s)
         .SetValue(Campo("SEQUENCIAL_TITULO_PAGAR").Value());
     Q_Total_Custo.Open();
+    // In the title's currency mask.
+    const db::Field* mascara = m_lista.Q_TituloPagar.FindField(u"MASCARA"_s);
+    const QString formato = mascara && !mascara->AsString().isEmpty() ? mascara->AsString() : u",0.00"_s;
     lblDistribuido->setText(
-        Q_Total_Custo.IsEmpty() ? QString() : rtl::FormatFloat(u",0.00", Q_Total_Custo.Fields(0).AsFloat()));
-    lblADistribuir->setText(rtl::FormatFloat(u",0.00", ADistribuir()));
+        Q_Total_Custo.IsEmpty() ? QString() : rtl::FormatFloat(formato, Q_Total_Custo.Fields(0).AsFloat()));
+    lblADistribuir->setText(rtl::FormatFloat(formato, ADistribuir()));
 }
 
 double TF_Titulo_Pagar_Detalhe::ADistribuir() const
@@ -150,6 +154,14 @@ void TF_Titulo_Pagar_Detalhe::CriaPaginaCusto()
     connect(b_modifica, &QToolButton::clicked, this, [this] { ui::guard([&] { b_modificaClick(); }); });
     connect(b_exclui, &QToolButton::clicked, this, [this] { ui::guard([&] { b_excluiClick(); }); });
     ui::events(DBGrid2).OnDblClick = [this](QObject*) { b_modificaClick(); };
+    // The tab's pop-up menu: the same three actions, while their button is enabled.
+    for (const auto& [item, botao] : {std::pair{Adiciona1, b_adiciona}, std::pair{Modifica1, b_modifica},
+                                      std::pair{Exclui1, b_exclui}})
+        ui::events(item).OnClick = [b = botao](QObject*) {
+            if (b->isEnabled())
+                b->click();
+        };
+    LigaMenuGrade(DBGrid2, PopupMenu2);
     F_Titulo_Pagar_Detalhe_Custo = new TF_Titulo_Pagar_Detalhe_Custo(*this);
 }
 
@@ -256,6 +268,7 @@ void TF_Titulo_Pagar_Detalhe::Q_Custo_Titulo_PagarBeforePost(db::Dataset& d)
         Recusa(u"O empenho deve pertencer a um grupo de empenho do tipo 'Despesas' ou 'Não Operacionais' !"_s,
                ui::mtError);
     VerificaPrazoCusto(d);
+    VerificaContaCusto(d);
     const bool novo = d.State() == db::DataSetState::Insert;
     const auto mudou = [&](const char* c) {
         const db::Field& f = d.FieldByName(QString::fromUtf8(c));
@@ -337,61 +350,4 @@ void TF_Titulo_Pagar_Detalhe::Verifica_Rateio()
     Recusa(u"O total do rateio custo ( "_s + rateio + u" ) não confere com o "_s + u'\n' +
                u"valor do título ( "_s + valor + u" ) !"_s,
            ui::mtError);
-}
-
-// The row dialog.
-
-TF_Titulo_Pagar_Detalhe_Custo* F_Titulo_Pagar_Detalhe_Custo = nullptr;
-
-TF_Titulo_Pagar_Detalhe_Custo::TF_Titulo_Pagar_Detalhe_Custo(TF_Titulo_Pagar_Detalhe& Editor)
-    : TF_DetailGrid2(&Editor)
-    , m_editor(Editor)
-{
-    setObjectName(u"F_Titulo_Pagar_Detalhe_Custo"_s);
-    setWindowTitle(u"Distribuição Financeira"_s);
-    auto* grade = new QGridLayout(Panel_Client);
-    const auto edit = [&](const char* nome, const char* campo, const QString& rotulo, int linha) {
-        grade->addWidget(new QLabel(rotulo, Panel_Client), linha, 0);
-        auto* e = new ui::DataEdit(Panel_Client);
-        e->setObjectName(QString::fromUtf8(nome));
-        e->setDataSource(&Editor.DS_Custo_Titulo_Pagar);
-        e->setDataField(QString::fromUtf8(campo));
-        grade->addWidget(e, linha, 1);
-        return e;
-    };
-    DBEdit1 = edit("DBEdit1", "VALOR", u"Valor"_s, 0);
-    DBEdit2 = edit("DBEdit2", "CODIGO_OBJETO_CUSTO", u"Objeto Custo"_s, 1);
-    DBEdit3 = edit("DBEdit3", "CODIGO_EMPENHO", u"Empenho"_s, 2);
-    grade->addWidget(new QLabel(u"Observaçâo"_s, Panel_Client), 3, 0);
-    DBMemo1 = new ui::DataMemo(Panel_Client);
-    DBMemo1->setObjectName(u"DBMemo1"_s);
-    DBMemo1->setDataSource(&Editor.DS_Custo_Titulo_Pagar);
-    DBMemo1->setDataField(u"OBSERVACAO"_s);
-    grade->addWidget(DBMemo1, 3, 1);
-    FirstTabField = DBEdit1;
-}
-
-void TF_Titulo_Pagar_Detalhe_Custo::FormShow(QObject* Sender)
-{
-    B_Grava->setEnabled(true);
-    B_Novo->setEnabled(true);
-    const bool travado = m_editor.Q_Custo_Titulo_Pagar.FieldByName(u"ORIGEM"_s).AsString() == u"A";
-    DBEdit2->setEnabled(!travado);
-    DBEdit3->setEnabled(!travado);
-    if (m_editor.v_nota_entrada_fechado)
-        for (QWidget* w :
-             {static_cast<QWidget*>(DBEdit1), static_cast<QWidget*>(DBEdit2), static_cast<QWidget*>(DBEdit3),
-              static_cast<QWidget*>(B_Novo), static_cast<QWidget*>(B_Grava)})
-            w->setEnabled(false);
-    TF_DetailGrid2::FormShow(Sender);
-}
-
-void TF_Titulo_Pagar_Detalhe_Custo::B_GravaClick(QObject* Sender)
-{
-    if (m_editor.Q_Custo_Titulo_Pagar.FieldByName(u"CODIGO_EMPENHO"_s).IsNull()) {
-        ui::MessageDlg(u"Cadastre um empenho válido!"_s, ui::mtInformation, ui::mbOK);
-        Foca(DBEdit3);
-        rtl::Abort();
-    }
-    TF_DetailGrid2::B_GravaClick(Sender);
 }

@@ -7,6 +7,7 @@
 #include "module/payables/U_Titulo_Pagar.h"
 #include "module/payables/U_Titulo_Pagar_Apoio.h"
 #include "module/payables/U_Titulo_Pagar_Detalhe.h"
+#include "module/payables/U_Titulo_Pagar_Detalhe_Custo.h"
 
 #include <cmath>
 
@@ -39,19 +40,86 @@ double ObjetosDoUsuario(const rtl::Variant& empenho, const rtl::Variant& empresa
     return q.Fields(0).AsFloat();
 }
 
+// The user's active cost objects (alias O); the caller adds its joins
+// before kDoUsuario.
+const char16_t kObjetosUsuario[] =
+    u"SELECT /*PRG #4044*/ COUNT(*)\n"
+    u"  FROM KORDA_GER.OBJETO_CUSTO O\n"
+    u"  JOIN KORDA_GER.OBJETO_CUSTO_FUNCIONARIO OCF ON OCF.CODIGO_OBJETO_CUSTO = O.CODIGO_OBJETO_CUSTO\n"
+    u"  JOIN KORDA_RH.FUNCIONARIO F ON F.CODIGO_FUNCIONARIO = OCF.CODIGO_FUNCIONARIO";
+const char16_t kDoUsuario[] = u" WHERE F.USERNAME = USER AND O.ATIVO = 1";
+
+double Conta(const QString& sql, Parametros valores)
+{
+    return Consulta(sql, valores)->Fields(0).AsFloat();
+}
+
+// Under the unified chart an account with one cost object or none decides
+// the cost object itself (the dialog's account check): the refusals here are
+// for accounts that take several.
+void DestinoUnificado(const rtl::Variant& empenho, const rtl::Variant& objeto, bool comObjeto)
+{
+    TF_Titulo_Pagar_Detalhe_Custo& dialogo = *F_Titulo_Pagar_Detalhe_Custo;
+    dialogo.AbreContaContabil(empenho);
+    const bool variosObjetos = dialogo.PossuiObjetoCusto() > 1;
+    const QString objetosUsuario = QString::fromUtf16(kObjetosUsuario);
+    const QString doUsuario = QString::fromUtf16(kDoUsuario);
+    if (BuscaConfiguracao(u"calculo_faturamento"_s).toString() != u"METODO_C") {
+        // The user's active cost objects with the commitment and its account;
+        // the account's cost objects are joined outer and do not narrow them.
+        if (variosObjetos &&
+            Conta(objetosUsuario +
+                      u"\n  JOIN KORDA_GER.EMPENHO E ON NVL(E.CODIGO_EMPENHO, 0) = :CODIGO_EMPENHO\n"
+                      u"  JOIN KORDA_FIS.CONTA_CONTABIL CC ON CC.CONTA = E.CODIGO_EMPENHO\n"
+                      u"  LEFT JOIN KORDA_FIS.CONTA_CONTABIL_OBJETO_CUSTO CO\n"
+                      u"    ON CO.CODIGO_OBJETO_CUSTO = O.CODIGO_OBJETO_CUSTO\n"
+                      u"   AND CO.CODIGO_CONTA_CONTABIL = CC.CODIGO_CONTA_CONTABIL\n"_s +
+                      doUsuario,
+                  {{"CODIGO_EMPENHO", empenho}}) == 0)
+            Recusa(u"Conta Contábil Inexistente ou não permitida para o usuário!"_s, ui::mtWarning);
+        if (comObjeto && variosObjetos &&
+            Conta(
+                objetosUsuario +
+                    u"\n  JOIN KORDA_FIS.CONTA_CONTABIL_OBJETO_CUSTO CO\n"
+                    u"    ON CO.CODIGO_OBJETO_CUSTO = O.CODIGO_OBJETO_CUSTO\n"
+                    u"  JOIN KORDA_FIS.CONTA_CONTABIL CC ON CC.CODIGO_CONTA_CONTABIL = "
+                    u"CO.CODIGO_CONTA_CONTABIL\n"_s +
+                    doUsuario +
+                    u"\n   AND O.CODIGO_OBJETO_CUSTO = :CODIGO_OBJETO_CUSTO AND CC.CONTA = :CODIGO_EMPENHO"_s,
+                {{"CODIGO_EMPENHO", empenho}, {"CODIGO_OBJETO_CUSTO", objeto}}) == 0)
+            Recusa(
+                u"Objeto Custo não permitido para o usuário ou Objeto de Custo não configurado para a conta, "
+                u"verifique no Plano de Contas Unificado, aba Objeto Custo!"_s,
+                ui::mtWarning);
+    }
+    if (variosObjetos &&
+        Conta(u"SELECT /*PRG #4044*/ COUNT(*)\n"
+              u"  FROM KORDA_FIS.CONTA_CONTABIL_OBJETO_CUSTO CO\n"
+              u"  JOIN KORDA_FIS.CONTA_CONTABIL CC ON CC.CODIGO_CONTA_CONTABIL = CO.CODIGO_CONTA_CONTABIL\n"
+              u" WHERE CO.CODIGO_OBJETO_CUSTO = :CODIGO_OBJETO_CUSTO AND CC.CONTA = :CODIGO_EMPENHO"_s,
+              {{"CODIGO_EMPENHO", empenho}, {"CODIGO_OBJETO_CUSTO", objeto}}) == 0)
+        Recusa(u"Conta Contábil não cadastrada ou não permitida para o objeto de custo!"_s, ui::mtWarning);
+    // The user's active cost object (its account joined outer, as above).
+    if (comObjeto && variosObjetos &&
+        Conta(objetosUsuario + u"\n"_s + doUsuario +
+                  u"\n   AND O.CODIGO_OBJETO_CUSTO = :CODIGO_OBJETO_CUSTO"_s,
+              {{"CODIGO_OBJETO_CUSTO", objeto}}) == 0)
+        Recusa(u"Objeto Custo não cadastrado ou não permitido para o usuário!"_s, ui::mtWarning);
+}
+
 } // namespace
 
 void TF_Titulo_Pagar_Detalhe::VerificaDestinoCusto(db::Dataset& d)
 {
-    // Under the unified chart the destination is an account of the chart:
-    // its rules belong to the chart's own checks.
-    if (plano_contas_unificado != 0)
-        return;
     const rtl::Variant empenho = d.FieldByName(u"CODIGO_EMPENHO"_s).Value();
     const rtl::Variant empresa = Campo("CODIGO_EMPRESA").Value();
     const db::Field& o = d.FieldByName(u"CODIGO_OBJETO_CUSTO"_s);
     const bool comObjeto = !o.IsNull() && !o.AsString().isEmpty();
     const rtl::Variant objeto = comObjeto ? o.Value() : rtl::Variant(0);
+    if (plano_contas_unificado != 0) {
+        DestinoUnificado(empenho, objeto, comObjeto);
+        return;
+    }
     if (BuscaConfiguracao(u"calculo_faturamento"_s).toString() != u"METODO_C") {
         if (ObjetosDoUsuario(empenho, empresa, nullptr) == 0)
             Recusa(u"Empenho Inexistente ou não permitido para o usuário!"_s, ui::mtWarning);
@@ -99,4 +167,36 @@ void TF_Titulo_Pagar_Detalhe::VerificaPrazoCusto(db::Dataset& d)
     if (!liberado)
         Recusa(u"O prazo de vencimento deve ser maior que "_s + QString::number(limite) + u" dias!"_s,
                ui::mtInformation);
+}
+
+void TF_Titulo_Pagar_Detalhe::VerificaContaCusto(db::Dataset& d)
+{
+    TF_Titulo_Pagar_Detalhe_Custo* dialogo = F_Titulo_Pagar_Detalhe_Custo;
+    if (!dialogo || dialogo->plano_contas_unificado != 1)
+        return;
+    db::Field& empenho = d.FieldByName(u"CODIGO_EMPENHO"_s);
+    db::Field& objeto = d.FieldByName(u"CODIGO_OBJETO_CUSTO"_s);
+    dialogo->verifica_conta_contabil(empenho.Value());
+    if (dialogo->PossuiObjetoCusto() >= 1 &&
+        Conta(u"SELECT /*PRG #4044*/ COUNT(*)\n"
+              u"  FROM KORDA_FIS.CONTA_CONTABIL_OBJETO_CUSTO CO\n"
+              u"  JOIN KORDA_GER.OBJETO_CUSTO O ON O.CODIGO_OBJETO_CUSTO = CO.CODIGO_OBJETO_CUSTO\n"
+              u" WHERE CO.CODIGO_CONTA_CONTABIL = :CODIGO_CONTA_CONTABIL\n"
+              u"   AND CO.CODIGO_OBJETO_CUSTO = :CODIGO_OBJETO_CUSTO AND O.ATIVO = 1"_s,
+              {{"CODIGO_CONTA_CONTABIL", dialogo->CodigoContaContabil()},
+               {"CODIGO_OBJETO_CUSTO", objeto.Value()}}) == 0)
+        Recusa(u"Objeto de Custo não permitido para esta Conta Contábil! Verificar Tabela de Rateio! "_s,
+               ui::mtError);
+    if (dialogo->PossuiCentroCusto() == 0 && !objeto.IsNull())
+        objeto.Clear();
+    if (empenho.IsNull())
+        return;
+    if (Conta(u"SELECT /*PRG #4044*/ COUNT(*) FROM KORDA_GER.EMPENHO E\n"
+              u" WHERE E.CODIGO_EMPENHO = :CODIGO_EMPENHO AND "_s +
+                  TF_Titulo_Pagar_Detalhe_Custo::CondicaoEmpenho(true),
+              {{"CODIGO_EMPENHO", empenho.Value()}, {"CODIGO_EMPRESA", Campo("CODIGO_EMPRESA").Value()}}) ==
+        0)
+        Recusa(u"Conta Contábil inválida ou não visível no Módulo Financeiro! É necessário configurá-la no "
+               u"cadastro de Plano de Contas! "_s,
+               ui::mtError);
 }
