@@ -1,8 +1,10 @@
 #include "TituloFixture.h"
 
+#include "hostdb/DemoData.h"
 #include "module/framework/U_PesquisaGlobal.h"
 #include "module/payables/U_Titulo_Pagar_Detalhe_Custo.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/DataGrid.h"
 
 #include <QCoreApplication>
 #include <QGroupBox>
@@ -466,4 +468,97 @@ TEST_F(CustoDialogoTest, LinhaGuardadaMostradaDeNovo)
         lista = std::make_unique<TF_Titulo_Pagar>();
         F_Titulo_Pagar = lista.get();
     }
+}
+
+namespace {
+
+// The demo database whole, as the host builds it: the unified chart, the
+// demo user's cost objects, the histories and title 88231/1 with its row.
+class CustoDemoTest : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        hostdb::registerStandIns();
+        hostdb::registerDemoData();
+        banco = hostdb::createDatabase(u":memory:"_s, true);
+        if (!DataModule_Library)
+            IniciaBiblioteca();
+        DBSync(nullptr, banco->Handle(), nullptr);
+        db::dialect::setSessionUser(static_cast<sqlite3*>(banco->Handle()),
+                                    QString::fromUtf16(hostdb::DemoUser), 100);
+        std::vector<rtl::Variant> empresa{rtl::Variant(hostdb::DemoCompany)};
+        db::routines::callRoutine(static_cast<sqlite3*>(banco->Handle()), u"KORDA.PKG_KORDA.SET_EMPRESA"_s,
+                                  empresa);
+        lista = std::make_unique<TF_Titulo_Pagar>();
+        F_Titulo_Pagar = lista.get();
+    }
+
+    void TearDown() override
+    {
+        lista.reset();
+        LibExit();
+    }
+
+    std::unique_ptr<db::Database> banco;
+    std::unique_ptr<TF_Titulo_Pagar> lista;
+};
+
+} // namespace
+
+// The demo's title 88231/1 (invoice 88231, "Vencimentos", "Modifica"): its
+// stored row shows its destination and history, and the lookups offer the
+// demo's accounts and the cost objects of the account chosen.
+TEST_F(CustoDemoTest, TituloDaNotaMostraSuaDistribuicao)
+{
+    db::Query& q = lista->Q_TituloPagar;
+    lista->Q_Empresa.Open();
+    q.ParamByName(u"CHAVE"_s)
+        .SetValue(ValorSQL(
+            *banco,
+            u"SELECT SEQUENCIAL_TITULO_PAGAR FROM KORDA_FIN.TITULO_PAGAR WHERE NUMERO_TITULO = '88231/1'"_s));
+    q.ParamByName(u"EMPRESA"_s).SetAsInteger(0);
+    q.ParamByName(u"USUARIO"_s).SetAsString(QString::fromUtf16(hostdb::DemoUser));
+    for (const char* p : {"ABERTO", "LIQUIDADO", "VENCIDO"})
+        q.ParamByName(QString::fromUtf8(p)).SetAsString(u"S"_s);
+    q.Open();
+    ASSERT_FALSE(q.IsEmpty());
+    q.Edit();
+    TF_Titulo_Pagar_Detalhe& e = *lista->Detalhe();
+    e.AtivaOuDesativa = true;
+    e.FormShow(nullptr);
+    EXPECT_EQ(e.DBGrid2->Columns(2).Caption, u"Conta Contábil"_s);
+    ASSERT_EQ(e.Q_Custo_Titulo_Pagar.RecordCount(), 1);
+    EXPECT_EQ(e.Q_Custo_Titulo_Pagar.FieldByName(u"DESCRICAO_EMPENHO"_s).AsString(),
+              u"(4101) MATERIAL DE MANUTENÇÃO"_s);
+    EXPECT_TRUE(e.b_modifica->isEnabled());
+    ui::testing::DialogScript script;
+    QStringList contas, objetos;
+    script.expectForm<TF_Titulo_Pagar_Detalhe_Custo>([&](TF_Titulo_Pagar_Detalhe_Custo& f) {
+        EXPECT_EQ(f.lblEmpenho->text(), u"Conta Contábil"_s);
+        EXPECT_TRUE(ui::isShown(f.pnlHistorico));
+        EXPECT_EQ(f.DBText_Historico->text(), u"MATERIAL DE CONSUMO"_s);
+        EXPECT_EQ(f.DBText_ObjetoCusto->text(), u"(40) MANUTENÇÃO INDUSTRIAL"_s);
+        script.expectForm<TF_PesquisaGlobal>([&](TF_PesquisaGlobal& p) {
+            for (p.Query.First(); !p.Query.Eof(); p.Query.Next())
+                contas << p.Query.Fields(1).AsString();
+            EXPECT_TRUE(p.Query.Locate(p.Query.Fields(1).FieldName(), {rtl::Variant(31030)}));
+            p.B_OK->click();
+            return ui::mrNone;
+        });
+        f.b_empenho->click();
+        script.expectForm<TF_PesquisaGlobal>([&](TF_PesquisaGlobal& p) {
+            for (p.Query.First(); !p.Query.Eof(); p.Query.Next())
+                objetos << p.Query.Fields(0).AsString();
+            p.B_Cancela->click();
+            return ui::mrNone;
+        });
+        f.b_objeto->click();
+        script.expect(u"Dados alterados. Deseja gravar o registro?"_s).answer(ui::mrNo);
+        return ui::mrCancel;
+    });
+    e.b_modificaClick();
+    EXPECT_EQ(script.pending(), 0u);
+    contas.sort();
+    EXPECT_EQ(contas, (QStringList{u"31010"_s, u"31030"_s, u"4101"_s, u"4102"_s}));
+    EXPECT_EQ(objetos, (QStringList{u"ADMINISTRACAO"_s, u"PRODUCAO"_s}));
 }
