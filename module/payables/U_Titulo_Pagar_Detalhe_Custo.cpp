@@ -133,14 +133,22 @@ void TF_Titulo_Pagar_Detalhe::CriaPaginaCusto()
     b_adiciona = botao("b_adiciona", u"A&diciona"_s, 0);
     b_modifica = botao("b_modifica", u"M&odifica"_s, 1);
     b_exclui = botao("b_exclui", u"E&xclui"_s, 2);
-    linha->addWidget(new QLabel(u"Distribuído"_s, barra), 0, 3);
+    linha->addWidget(new QLabel(u"Valor Título"_s, barra), 0, 3);
+    auto* valorTitulo = new ui::DataEdit(barra);
+    valorTitulo->setObjectName(u"DBEditValorTitulo"_s);
+    valorTitulo->setDataSource(&m_lista.DS_TituloPagar);
+    valorTitulo->setDataField(u"VALOR"_s);
+    valorTitulo->setReadOnly(true);
+    valorTitulo->setFocusPolicy(Qt::NoFocus);
+    linha->addWidget(valorTitulo, 0, 4);
+    linha->addWidget(new QLabel(u"Distribuído"_s, barra), 0, 5);
     lblDistribuido = new QLabel(barra);
     lblDistribuido->setObjectName(u"lblDistribuido"_s);
-    linha->addWidget(lblDistribuido, 0, 4);
-    linha->addWidget(new QLabel(u"A Distribuir"_s, barra), 0, 5);
+    linha->addWidget(lblDistribuido, 0, 6);
+    linha->addWidget(new QLabel(u"A Distribuir"_s, barra), 0, 7);
     lblADistribuir = new QLabel(barra);
     lblADistribuir->setObjectName(u"lblADistribuir"_s);
-    linha->addWidget(lblADistribuir, 0, 6);
+    linha->addWidget(lblADistribuir, 0, 8);
     coluna->addWidget(barra);
     DS_Custo_Titulo_Pagar.SetDataSet(&Q_Custo_Titulo_Pagar);
     DBGrid2 = new ui::DataGrid(TabSheet2);
@@ -155,8 +163,8 @@ void TF_Titulo_Pagar_Detalhe::CriaPaginaCusto()
     connect(b_exclui, &QToolButton::clicked, this, [this] { ui::guard([&] { b_excluiClick(); }); });
     ui::events(DBGrid2).OnDblClick = [this](QObject*) { b_modificaClick(); };
     // The tab's pop-up menu: the same three actions, while their button is enabled.
-    for (const auto& [item, botao] : {std::pair{Adiciona1, b_adiciona}, std::pair{Modifica1, b_modifica},
-                                      std::pair{Exclui1, b_exclui}})
+    for (const auto& [item, botao] :
+         {std::pair{Adiciona1, b_adiciona}, std::pair{Modifica1, b_modifica}, std::pair{Exclui1, b_exclui}})
         ui::events(item).OnClick = [b = botao](QObject*) {
             if (b->isEnabled())
                 b->click();

@@ -76,14 +76,15 @@ public:
     }
 
     // The row dialog of a new row of the title, worked by `acao`; what is
-    // left unstored is dropped on closing.
+    // left unstored (alterada: the row was changed) is dropped on closing.
     void NovaLinha(TF_Titulo_Pagar_Detalhe& e, ui::testing::DialogScript& script,
-                   const std::function<void(TF_Titulo_Pagar_Detalhe_Custo&)>& acao)
+                   const std::function<void(TF_Titulo_Pagar_Detalhe_Custo&)>& acao, bool alterada = true)
     {
         script.expectForm<TF_Titulo_Pagar_Detalhe_Custo>([&](TF_Titulo_Pagar_Detalhe_Custo& f) {
             acao(f);
             if (!f.modalEnded()) {
-                script.expect(u"Dados alterados. Deseja gravar o registro?"_s).answer(ui::mrNo);
+                if (alterada)
+                    script.expect(u"Dados alterados. Deseja gravar o registro?"_s).answer(ui::mrNo);
                 return ui::mrCancel;
             }
             return ui::mrNone;
@@ -156,6 +157,18 @@ TEST_F(CustoDialogoTest, CadaAcaoPedeSeuProprioDireito)
             }
             EXPECT_EQ(script.pending(), 0u);
         }
+    }
+    // A user without a staff row may do none of them.
+    Executa(
+        u"UPDATE KORDA_RH.FUNCIONARIO SET PERMITE_INCLUIR_DISTRIB_FIN = 1, PERMITE_ALTERAR_DISTRIB_FIN = 1, "
+        u"PERMITE_EXCLUIR_DISTRIB_FIN = 1, USERNAME = 'OUTRO'"_s);
+    for (const char* a : acoes) {
+        SCOPED_TRACE(a);
+        const QString acao = QString::fromUtf8(a);
+        ui::testing::DialogScript script;
+        script.expect(u"Usuário não possui permissão para "_s + acao + u" a Distribuição Financeira !"_s);
+        EXPECT_THROW(e.VerificaPermissaoDistribuicao(acao), rtl::AbortException);
+        EXPECT_EQ(script.pending(), 0u);
     }
 }
 
@@ -470,6 +483,97 @@ TEST_F(CustoDialogoTest, LinhaGuardadaMostradaDeNovo)
     }
 }
 
+// A changed value is stored before the new row is proposed, and the row
+// proposes the whole of it.
+TEST_F(CustoDialogoTest, ValorAlteradoGravadoAntesDaNovaLinha)
+{
+    TF_Titulo_Pagar_Detalhe& e = Abre();
+    F("VALOR").SetAsFloat(800);
+    ui::testing::DialogScript script;
+    double proposto = 0, gravado = 0;
+    NovaLinha(
+        e, script,
+        [&](TF_Titulo_Pagar_Detalhe_Custo& f) {
+            proposto = C(e, "VALOR").AsFloat();
+            gravado = Valor(u"SELECT VALOR FROM KORDA_FIN.TITULO_PAGAR WHERE NUMERO_TITULO = 'ALUGUEL-12'"_s)
+                          .toFloat();
+            EXPECT_EQ(f.lblADistribuir->text(), u"800,00"_s);
+        },
+        false);
+    EXPECT_EQ(script.pending(), 0u);
+    EXPECT_DOUBLE_EQ(proposto, 800);
+    EXPECT_DOUBLE_EQ(gravado, 800);
+}
+
+// Deleting a row warns what is still to distribute; deleting the last one
+// names the whole value.
+TEST_F(CustoDialogoTest, ExclusaoAvisaOQueFaltaDistribuir)
+{
+    const QString titulo = QString::number(qint64(Chave(u"ALUGUEL-12"_s)));
+    Executa(u"INSERT INTO KORDA_FIN.CUSTO_TITULO_PAGAR (ID_CUSTO_TITULO_PAGAR, SEQUENCIAL_TITULO_PAGAR, "
+            u"CODIGO_EMPENHO, CODIGO_OBJETO_CUSTO, VALOR) VALUES (1, "_s +
+            titulo + u", 7, 11, 300), (2, "_s + titulo + u", 7, 12, 200)"_s);
+    TF_Titulo_Pagar_Detalhe& e = Abre();
+    for (const char16_t* aviso : {u"Atenção! Faltam 300,00 a serem distribuídos na apuração dos custos!!!",
+                                  u"Atenção! Faltam 500,00 a serem distribuídos na apuração dos custos!!!"}) {
+        ui::testing::DialogScript script;
+        script.expect(u"Deseja excluir registro?"_s).answer(ui::mrYes);
+        script.expect(QString::fromUtf16(aviso)).ofType(ui::mtWarning);
+        e.b_excluiClick();
+        EXPECT_EQ(script.pending(), 0u);
+    }
+    EXPECT_EQ(Linhas(), 0);
+}
+
+// A title of an invoice entered since cost accounting of invoices began
+// takes its destinations from the invoice: a row's value may change, its
+// commitment and cost object may not, nor may it be deleted.
+TEST_F(CustoDialogoTest, TituloDeNotaComCustoDaNota)
+{
+    Executa(u"UPDATE KORDA.CONFIG_KORDA SET DATA_SISTEMA_CUSTO_NE = (SELECT DATA_ENTRADA FROM "
+            u"KORDA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 1)"_s);
+    Executa(u"INSERT INTO KORDA_FIN.CUSTO_TITULO_PAGAR (ID_CUSTO_TITULO_PAGAR, SEQUENCIAL_TITULO_PAGAR, "
+            u"CODIGO_EMPENHO, CODIGO_OBJETO_CUSTO, VALOR) SELECT 1, SEQUENCIAL_TITULO_PAGAR, 7, 11, VALOR "
+            u"FROM KORDA_FIN.TITULO_PAGAR WHERE NUMERO_TITULO = '1520/1'"_s);
+    // 20 SEGUROS: a commitment the row could otherwise take.
+    Executa(u"INSERT INTO KORDA_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, ATIVO, TIPO_EMPENHO_FINANCEIRO, "
+            u"ID_GRUPO_EMPENHO) VALUES (20, 'SEGUROS', 1, 1, 1)"_s);
+    Executa(u"INSERT INTO KORDA_GER.EMPENHO_CONTA (CODIGO_EMPENHO, CODIGO_OBJETO_CUSTO, CODIGO_EMPRESA) "
+            u"VALUES (20, 11, 1)"_s);
+    AbreChave(rtl::Variant(Chave(u"1520/1"_s)));
+    ASSERT_EQ(F("SEQUENCIAL_NOTA_ENTRADA").AsInteger(), 1);
+    Q().Edit();
+    TF_Titulo_Pagar_Detalhe& e = *lista->Detalhe();
+    e.AtivaOuDesativa = true;
+    e.FormShow(nullptr);
+    const QString recusa = u"Operação não permitida ! Para ajustar a Distribuição Financeira de Títulos "
+                           u"originados de Notas de Entrada, é necessário ajustar a Distribuição Financeira "
+                           u"da Nota!"_s;
+    ui::testing::DialogScript script;
+    script.expectForm<TF_Titulo_Pagar_Detalhe_Custo>([&](TF_Titulo_Pagar_Detalhe_Custo& f) {
+        for (const auto& [campo, valor] :
+             {std::pair{"CODIGO_EMPENHO", 20}, std::pair{"CODIGO_OBJETO_CUSTO", 12}}) {
+            SCOPED_TRACE(campo);
+            const rtl::Variant antes = C(e, campo).Value();
+            C(e, campo).SetAsInteger(valor);
+            script.expect(recusa).ofType(ui::mtError);
+            EXPECT_THROW(f.B_GravaClick(f.B_Grava), rtl::AbortException);
+            C(e, campo).SetValue(antes);
+        }
+        C(e, "VALOR").SetAsFloat(9000);
+        f.B_GravaClick(f.B_Grava);
+        return ui::mrNone;
+    });
+    e.b_modificaClick();
+    EXPECT_EQ(script.pending(), 0u);
+    EXPECT_DOUBLE_EQ(Valor(u"SELECT VALOR FROM KORDA_FIN.CUSTO_TITULO_PAGAR"_s).toFloat(), 9000);
+    script.expect(u"Deseja excluir registro?"_s).answer(ui::mrYes);
+    script.expect(recusa).ofType(ui::mtError);
+    EXPECT_THROW(e.b_excluiClick(), rtl::AbortException);
+    EXPECT_EQ(script.pending(), 0u);
+    EXPECT_EQ(Linhas(), 1);
+}
+
 namespace {
 
 // The demo database whole, as the host builds it: the unified chart, the
@@ -531,6 +635,11 @@ TEST_F(CustoDemoTest, TituloDaNotaMostraSuaDistribuicao)
     EXPECT_EQ(e.Q_Custo_Titulo_Pagar.FieldByName(u"DESCRICAO_EMPENHO"_s).AsString(),
               u"(4101) MATERIAL DE MANUTENÇÃO"_s);
     EXPECT_TRUE(e.b_modifica->isEnabled());
+    // "Valor Título" shows the title's value as its value edit does.
+    EXPECT_EQ(e.findChild<ui::DataEdit*>(u"DBEditValorTitulo"_s)->text(), e.DBEdit7->text());
+    EXPECT_TRUE(e.DBEdit7->text().startsWith(u"960"_s)) << e.DBEdit7->text().toStdString();
+    EXPECT_EQ(e.lblDistribuido->text(), u"600,00"_s);
+    EXPECT_EQ(e.lblADistribuir->text(), u"360,00"_s);
     ui::testing::DialogScript script;
     QStringList contas, objetos;
     script.expectForm<TF_Titulo_Pagar_Detalhe_Custo>([&](TF_Titulo_Pagar_Detalhe_Custo& f) {
