@@ -6,6 +6,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/DataGrid.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -514,15 +515,27 @@ TEST_F(CustoDialogoTest, ExclusaoAvisaOQueFaltaDistribuir)
             u"CODIGO_EMPENHO, CODIGO_OBJETO_CUSTO, VALOR) VALUES (1, "_s +
             titulo + u", 7, 11, 300), (2, "_s + titulo + u", 7, 12, 200)"_s);
     TF_Titulo_Pagar_Detalhe& e = Abre();
-    for (const char16_t* aviso : {u"Atenção! Faltam 300,00 a serem distribuídos na apuração dos custos!!!",
-                                  u"Atenção! Faltam 500,00 a serem distribuídos na apuração dos custos!!!"}) {
+    {
+        // The grid's menu acts only while its button does.
+        ui::testing::DialogScript script;
+        e.b_exclui->setEnabled(false);
+        e.Exclui1->trigger();
+        e.b_exclui->setEnabled(true);
+        EXPECT_EQ(script.dialogs().size(), 0u);
+    }
+    // First by the grid's menu, then by the button.
+    const std::function<void()> exclusoes[] = {[&] { e.Exclui1->trigger(); }, [&] { e.b_exclui->click(); }};
+    const char16_t* avisos[] = {u"Atenção! Faltam 300,00 a serem distribuídos na apuração dos custos!!!",
+                                u"Atenção! Faltam 500,00 a serem distribuídos na apuração dos custos!!!"};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
         ui::testing::DialogScript script;
         script.expect(u"Deseja excluir registro?"_s).answer(ui::mrYes);
-        script.expect(QString::fromUtf16(aviso)).ofType(ui::mtWarning);
-        e.b_excluiClick();
+        script.expect(QString::fromUtf16(avisos[i])).ofType(ui::mtWarning);
+        exclusoes[i]();
         EXPECT_EQ(script.pending(), 0u);
+        EXPECT_EQ(Linhas(), 1 - i);
     }
-    EXPECT_EQ(Linhas(), 0);
 }
 
 // A title of an invoice entered since cost accounting of invoices began
