@@ -281,7 +281,7 @@ void TF_Titulo_Pagar_Detalhe_Custo::verifica_conta_contabil(const rtl::Variant& 
         escreve("DESCRICAO_OBJETO_CUSTO",
                 rtl::Variant(u"("_s + objeto.toString().trimmed() + u") "_s +
                              Q_ContaContabil.FieldByName(u"DESCRICAO"_s).AsString().trimmed()));
-        DBEdit2->setEnabled(true);
+        DBEdit2->setEnabled(!DestinoTravado());
         DBEdit2->setReadOnly(true);
         b_objeto->setEnabled(false);
     } else if (centro != 0) {

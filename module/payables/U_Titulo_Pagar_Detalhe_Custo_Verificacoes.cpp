@@ -1,7 +1,8 @@
 // The checks of a cost-distribution row before it is stored: the user may
 // book to its commitment and cost object, the pair is registered for the
-// title's company, and the title's due date keeps the commitment's minimum
-// term.
+// title's company (under the unified chart: the account takes the cost
+// object), the title's due date keeps the commitment's minimum term, and
+// under the unified chart the account is one the financial module may use.
 #include "module/framework/U_RotinasGlobais.h"
 #include "module/framework/U_RotinasGlobais_FiscalBanco.h"
 #include "module/payables/U_Titulo_Pagar.h"
@@ -59,6 +60,8 @@ double Conta(const QString& sql, Parametros valores)
 // for accounts that take several.
 void DestinoUnificado(const rtl::Variant& empenho, const rtl::Variant& objeto, bool comObjeto)
 {
+    if (!F_Titulo_Pagar_Detalhe_Custo)
+        return;
     TF_Titulo_Pagar_Detalhe_Custo& dialogo = *F_Titulo_Pagar_Detalhe_Custo;
     dialogo.AbreContaContabil(empenho);
     const bool variosObjetos = dialogo.PossuiObjetoCusto() > 1;
