@@ -5,6 +5,7 @@
 #include "hostdb/standins/CancelamentoStandIns.h"
 #include "hostdb/standins/CustoStandIns.h"
 #include "hostdb/standins/DivergenciaStandIns.h"
+#include "hostdb/standins/EpecStandIns.h"
 #include "hostdb/standins/FechamentoStandIns.h"
 #include "hostdb/standins/FiscalStandIns.h"
 #include "hostdb/standins/GravacaoXmlStandIns.h"
@@ -20,6 +21,7 @@
 #include "hostdb/standins/SecaoItensStandIns.h"
 #include "hostdb/standins/SubRegistrosStandIns.h"
 #include "hostdb/standins/TituloEditorStandIns.h"
+#include "hostdb/standins/TituloNotaEntradaStandIns.h"
 #include "hostdb/standins/TituloPagoStandIns.h"
 #include "hostdb/standins/TituloRateioStandIns.h"
 #include "hostdb/standins/TitulosNotaStandIns.h"
@@ -27,10 +29,6 @@
 #include "hostdb/standins/TributacaoStandIns.h"
 #include "hostdb/standins/UnidadeCompraStandIns.h"
 #include "hostdb/standins/VinculosStandIns.h"
-#include "hostdb/standins/CustoStandIns.h"
-#include "hostdb/standins/AdiantamentoStandIns.h"
-#include "hostdb/standins/GravacaoXmlStandIns.h"
-#include "hostdb/standins/EpecStandIns.h"
 
 namespace hostdb {
 
@@ -64,6 +62,7 @@ void registerStandIns()
     registerEpecStandIns();
     registerTituloRateioStandIns();
     registerTituloPagoStandIns();
+    registerTituloNotaEntradaStandIns();
 }
 
 } // namespace hostdb

@@ -58,9 +58,13 @@ void TF_Titulo_Pagar_Detalhe::CriaPaginaNotaEntrada()
                    {u"DESC_CATEGORIA", u"Categoria"},
                    {u"VALOR_TOTAL", u"Valor Total"},
                    {u"VALOR_PAGO", u"Valor Pago"},
-                   {u"ADIANTAMENTO", u"Valor Adiantamento"}};
+                   {u"ADIANTAMENTO", u"Valor Adiantamento"},
+                   {u"ORDEM_COMPRA", u"Ordem Compra"}};
     for (const auto& c : colunas)
         cxGrid2->addColumn(QString::fromUtf16(c.campo), QString::fromUtf16(c.caption));
+    cxGrid2->ColumnByFieldName(u"VALOR_PAGO"_s)->Footer = ui::FooterKind::Sum;
+    cxGrid2->applyColumns();
+    cxGrid2->setFooterVisible(true);
     coluna->addWidget(cxGrid2);
     auto* botoes = new QWidget(gbNotaEntrada);
     auto* linha = new QHBoxLayout(botoes);

@@ -368,3 +368,45 @@ TEST_F(PaginasTituloTest, MenuImprimeDoHistorico)
     e.MenuItem6->trigger();
     EXPECT_EQ(script.pending(), 0u);
 }
+
+// The invoices a title pays: its instalment's invoice with the purchase
+// orders delivered; a title paying a cattle settlement lists the
+// settlement's invoices instead, with its cattle order and advance.
+TEST_F(PaginasTituloTest, NotasQueOTituloPaga)
+{
+    const QString nota = NotaDe(u"1520/1"_s);
+    Executa(
+        u"INSERT INTO KORDA_MAT.ORDEM_COMPRA_ENTREGUE (NUMERO_ORDEM_COMPRA, SEQUENCIAL_NOTA_ENTRADA) VALUES "
+        u"(4502, "_s +
+        nota + u"), (4501, "_s + nota + u"), (4502, "_s + nota + u")"_s);
+    Executa(u"UPDATE KORDA_MAT.VENCIMENTOS_NOTA SET VALOR_PAGO = 1100.5 WHERE SEQUENCIAL_TITULO_PAGAR = "_s +
+            QString::number(Chave(u"1520/1"_s)));
+    {
+        TF_Titulo_Pagar_Detalhe& e = Abre(u"1520/1"_s);
+        EXPECT_EQ(Linhas(e.Q_NotaEntrada, {"NOTA_ENTRADA", "VALOR_PAGO", "ADIANTAMENTO", "ORDEM_COMPRA"}),
+                  QStringList{u"1520|1100,5|0|4501, 4502, 5001"_s});
+        EXPECT_EQ(e.cxGrid2->ColumnByFieldName(u"ORDEM_COMPRA"_s)->Caption, u"Ordem Compra"_s);
+        const int pago = [&] {
+            for (int c = 0; c < e.cxGrid2->ColumnCount(); ++c)
+                if (e.cxGrid2->Columns(c).FieldName == u"VALOR_PAGO")
+                    return c;
+            return -1;
+        }();
+        EXPECT_EQ(e.cxGrid2->footerText(pago), u"1.100,50"_s);
+        Q().Cancel();
+    }
+    const QString outra =
+        Valor(u"SELECT MIN(SEQUENCIAL_NOTA_ENTRADA) FROM KORDA_MAT.NOTA_ENTRADA WHERE NOTA_ENTRADA = 87990"_s)
+            .toString();
+    Executa(
+        u"INSERT INTO KORDA_PEC.ACERTO (ID_ACERTO, ID_ORDEM_COMPRA_GADO, DATA, VALOR_ADIANTAMENTO) VALUES "
+        u"(1, 3101, TO_DATE('15/01/2025', 'DD/MM/YYYY'), 200)"_s);
+    Executa(u"INSERT INTO KORDA_PEC.ACERTO_NOTA_FISCAL (ID_ACERTO, SEQUENCIAL_NOTA_ENTRADA) VALUES (1, "_s +
+            outra + u")"_s);
+    Executa(u"INSERT INTO KORDA_PEC.ACERTO_FORMA_PAGAMENTO (ID_ACERTO_FORMA_PAGAMENTO, ID_ACERTO, "
+            u"SEQUENCIAL_TITULO_PAGAR) VALUES (1, 1, "_s +
+            QString::number(Chave(u"1520/1"_s)) + u")"_s);
+    TF_Titulo_Pagar_Detalhe& e = Abre(u"1520/1"_s);
+    EXPECT_EQ(Linhas(e.Q_NotaEntrada, {"NOTA_ENTRADA", "VALOR_PAGO", "ADIANTAMENTO", "ORDEM_COMPRA"}),
+              QStringList{u"87990|980|200|3101 - 15/01/2025"_s});
+}
