@@ -1,5 +1,6 @@
 #include "TituloFixture.h"
 
+#include "hostdb/TituloHistoricoDemoData.h"
 #include "module/payables/U_Titulo_Pagar_Detalhe_Anexos_Nota_Entrada.h"
 #include "module/payables/U_Titulo_Pagar_Detalhe_Ocorrencia.h"
 #include "module/payables/U_Titulo_Pagar_Ocorrencia.h"
@@ -409,4 +410,37 @@ TEST_F(PaginasTituloTest, NotasQueOTituloPaga)
     TF_Titulo_Pagar_Detalhe& e = Abre(u"1520/1"_s);
     EXPECT_EQ(Linhas(e.Q_NotaEntrada, {"NOTA_ENTRADA", "VALOR_PAGO", "ADIANTAMENTO", "ORDEM_COMPRA"}),
               QStringList{u"87990|980|200|3101 - 15/01/2025"_s});
+}
+
+// The demo's rows for these pages: title 1520/1 opens the attachments of
+// invoice 1520 and of both its titles and shows a long observation; title
+// 1533 is in dollars with a payment, a reversed payment and its reversal.
+TEST_F(PaginasTituloTest, LinhasDaDemonstracao)
+{
+    hostdb::fillTituloHistoricoDemoData(*banco);
+    {
+        TF_Titulo_Pagar_Detalhe& e = Abre(u"1520/1"_s);
+        EXPECT_EQ(e.Q_TituloPagarAnexos.RecordCount(), 1);
+        ASSERT_EQ(e.Q_HistoricoOcorrencia.RecordCount(), 1);
+        EXPECT_GT(e.Q_HistoricoOcorrencia.FieldByName(u"OBSERVACAO"_s).AsString().size(), 250);
+        ui::testing::DialogScript script;
+        QStringList origens;
+        script.expectForm<TF_Titulo_Pagar_Detalhe_Anexos_Nota_Entrada>(
+            [&](TF_Titulo_Pagar_Detalhe_Anexos_Nota_Entrada& f) {
+                origens = Linhas(f.Q_NotaEntradaAnexos, {"ORIGEM", "NOME_ARQUIVO"});
+                return ui::mrOk;
+            });
+        e.B_AnexosNotaEntradaClick();
+        EXPECT_EQ(script.pending(), 0u);
+        EXPECT_EQ(origens,
+                  (QStringList{u"Nota Entrada|danfe-1520.pdf"_s, u"Título - 1520/1|boleto-1520-1.pdf"_s,
+                               u"Título - 1520/2|boleto-1520-2.pdf"_s}));
+        Q().Cancel();
+    }
+    AbreChave(rtl::Variant(Chave(u"1533"_s)));
+    TF_Titulo_Pagar_Detalhe& e = *lista->Detalhe();
+    e.FormShow(nullptr);
+    EXPECT_TRUE(e.pCotacao->isVisibleTo(e.TabSheet3));
+    EXPECT_EQ(Linhas(e.Q_Baixa, {"ESTORNO", "VALOR_BRUTO", "CIFRA"}),
+              (QStringList{u"0|1000|US$"_s, u"0|500|US$"_s, u"1|500|US$"_s}));
 }
