@@ -1,29 +1,29 @@
 #include "hostdb/DemoData.h"
 
+#include "hostdb/AdiantamentoDemoData.h"
 #include "hostdb/CategoriaDemoData.h"
-#include "hostdb/CustoDemoData.h"
 #include "hostdb/CodBarDemoData.h"
+#include "hostdb/CustoDemoData.h"
 #include "hostdb/DivergenciaDemoData.h"
+#include "hostdb/DocumentosDemoData.h"
 #include "hostdb/ImportacaoXmlDemoData.h"
 #include "hostdb/ImpostosDemoData.h"
-#include "hostdb/DocumentosDemoData.h"
 #include "hostdb/InvoiceDemoData.h"
 #include "hostdb/ItensDemoData.h"
-#include "hostdb/SecaoItensDemoData.h"
-#include "hostdb/SubRegistrosDemoData.h"
 #include "hostdb/ItensPeriferiaDemoData.h"
 #include "hostdb/ModalidadeBancosDemoData.h"
 #include "hostdb/ModalidadeDemoData.h"
 #include "hostdb/OrdemCompraDemoData.h"
-#include "hostdb/CategoriaDemoData.h"
 #include "hostdb/PartesDemoData.h"
 #include "hostdb/TituloCustoDemoData.h"
+#include "hostdb/SecaoItensDemoData.h"
+#include "hostdb/SubRegistrosDemoData.h"
 #include "hostdb/TituloEditorDemoData.h"
+#include "hostdb/TituloHistoricoDemoData.h"
 #include "hostdb/TitulosDemoData.h"
-#include "hostdb/XmlSaidasDemoData.h"
 #include "hostdb/TitulosNotaDemoData.h"
-#include "hostdb/AdiantamentoDemoData.h"
 #include "hostdb/VinculosDemoData.h"
+#include "hostdb/XmlSaidasDemoData.h"
 
 #include "hostdb/HostDb.h"
 #include "platform/db/Database.h"
@@ -117,6 +117,7 @@ void registerDemoData()
     registerImpostosDemoData();
     registerOrdemCompraDemoData();
     registerVinculosDemoData();
+    registerTituloHistoricoDemoData();
     registerDocumentosDemoData();
     registerCustoDemoData();
     registerItensPeriferiaDemoData();

@@ -5,6 +5,7 @@
 #include "hostdb/standins/CancelamentoStandIns.h"
 #include "hostdb/standins/CustoStandIns.h"
 #include "hostdb/standins/DivergenciaStandIns.h"
+#include "hostdb/standins/EpecStandIns.h"
 #include "hostdb/standins/FechamentoStandIns.h"
 #include "hostdb/standins/FiscalStandIns.h"
 #include "hostdb/standins/GravacaoXmlStandIns.h"
@@ -21,6 +22,7 @@
 #include "hostdb/standins/SubRegistrosStandIns.h"
 #include "hostdb/standins/TituloCustoStandIns.h"
 #include "hostdb/standins/TituloEditorStandIns.h"
+#include "hostdb/standins/TituloNotaEntradaStandIns.h"
 #include "hostdb/standins/TituloPagoStandIns.h"
 #include "hostdb/standins/TituloRateioStandIns.h"
 #include "hostdb/standins/TitulosNotaStandIns.h"
@@ -28,10 +30,6 @@
 #include "hostdb/standins/TributacaoStandIns.h"
 #include "hostdb/standins/UnidadeCompraStandIns.h"
 #include "hostdb/standins/VinculosStandIns.h"
-#include "hostdb/standins/CustoStandIns.h"
-#include "hostdb/standins/AdiantamentoStandIns.h"
-#include "hostdb/standins/GravacaoXmlStandIns.h"
-#include "hostdb/standins/EpecStandIns.h"
 
 namespace hostdb {
 
@@ -66,6 +64,7 @@ void registerStandIns()
     registerTituloRateioStandIns();
     registerTituloPagoStandIns();
     registerTituloCustoStandIns();
+    registerTituloNotaEntradaStandIns();
 }
 
 } // namespace hostdb

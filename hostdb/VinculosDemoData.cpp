@@ -33,20 +33,6 @@ QByteArray pdf(const char* texto)
            "trailer << /Root 1 0 R >>\n%%EOF\n";
 }
 
-void anexo(db::Database& d, const char* tabela, const char* chave, const char* sequencia, const char* dono,
-           const char* donoValor, const char* descricao, const char* arquivo, const char* texto)
-{
-    db::Params p;
-    p.CreateParam(QStringLiteral("DESCRICAO")).SetAsString(QString::fromUtf8(descricao));
-    p.CreateParam(QStringLiteral("NOME")).SetAsString(QString::fromUtf8(arquivo));
-    p.CreateParam(QStringLiteral("ARQUIVO")).SetAsBlob(pdf(texto));
-    d.Execute(QStringLiteral("INSERT INTO %1 (%2, %3, DESCRICAO, NOME_ARQUIVO, ARQUIVO)\n"
-                             "SELECT %4.NEXTVAL, (%5), :DESCRICAO, :NOME, :ARQUIVO FROM DUAL")
-                  .arg(QString::fromUtf8(tabela), QString::fromUtf8(chave), QString::fromUtf8(dono),
-                       QString::fromUtf8(sequencia), QString::fromUtf8(donoValor)),
-              p);
-}
-
 void fillCategoria(db::Database& d)
 {
     run(d, "INSERT INTO KORDA_MAT.CATEGORIA_NOTA_ENTRADA (SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO, ATIVA, "
@@ -154,19 +140,35 @@ void fillFrete(db::Database& d)
 
 void fillAnexos(db::Database& d)
 {
-    anexo(d, "KORDA_MAT.NOTA_ENTRADA_ANEXOS", "ID_NOTA_ENTRADA_ANEXOS", "KORDA_MAT.SQ_NOTA_ENTRADA_ANEXOS",
-          "SEQUENCIAL_NOTA_ENTRADA", "SELECT 7 FROM DUAL", "Nota fiscal digitalizada", "nf-1490.pdf",
-          "Nota fiscal 1490");
-    anexo(d, "KORDA_MAT.NOTA_ENTRADA_ANEXOS", "ID_NOTA_ENTRADA_ANEXOS", "KORDA_MAT.SQ_NOTA_ENTRADA_ANEXOS",
-          "SEQUENCIAL_NOTA_ENTRADA", "SELECT 6 FROM DUAL", "Contrato de compra do gado", "contrato-415.pdf",
-          "Contrato de compra 415");
-    anexo(d, "KORDA_FIN.TITULO_PAGAR_ANEXOS", "ID_TITULO_PAGAR_ANEXOS", "KORDA_FIN.SQ_TITULO_PAGAR_ANEXOS",
-          "SEQUENCIAL_TITULO_PAGAR",
-          "SELECT MIN(SEQUENCIAL_TITULO_PAGAR) FROM KORDA_FIN.TITULO_PAGAR WHERE NUMERO_TITULO = '1490'",
-          "Boleto do titulo", "boleto-1490.pdf", "Boleto 1490");
+    insertDemoAttachment(d, "KORDA_MAT.NOTA_ENTRADA_ANEXOS", "ID_NOTA_ENTRADA_ANEXOS",
+                         "KORDA_MAT.SQ_NOTA_ENTRADA_ANEXOS", "SEQUENCIAL_NOTA_ENTRADA", "SELECT 7 FROM DUAL",
+                         "Nota fiscal digitalizada", "nf-1490.pdf", "Nota fiscal 1490");
+    insertDemoAttachment(d, "KORDA_MAT.NOTA_ENTRADA_ANEXOS", "ID_NOTA_ENTRADA_ANEXOS",
+                         "KORDA_MAT.SQ_NOTA_ENTRADA_ANEXOS", "SEQUENCIAL_NOTA_ENTRADA", "SELECT 6 FROM DUAL",
+                         "Contrato de compra do gado", "contrato-415.pdf", "Contrato de compra 415");
+    insertDemoAttachment(
+        d, "KORDA_FIN.TITULO_PAGAR_ANEXOS", "ID_TITULO_PAGAR_ANEXOS", "KORDA_FIN.SQ_TITULO_PAGAR_ANEXOS",
+        "SEQUENCIAL_TITULO_PAGAR",
+        "SELECT MIN(SEQUENCIAL_TITULO_PAGAR) FROM KORDA_FIN.TITULO_PAGAR WHERE NUMERO_TITULO = '1490'",
+        "Boleto do titulo", "boleto-1490.pdf", "Boleto 1490");
 }
 
 } // namespace
+
+void insertDemoAttachment(db::Database& d, const char* tabela, const char* chave, const char* sequencia,
+                          const char* dono, const char* donoValor, const char* descricao, const char* arquivo,
+                          const char* texto)
+{
+    db::Params p;
+    p.CreateParam(QStringLiteral("DESCRICAO")).SetAsString(QString::fromUtf8(descricao));
+    p.CreateParam(QStringLiteral("NOME")).SetAsString(QString::fromUtf8(arquivo));
+    p.CreateParam(QStringLiteral("ARQUIVO")).SetAsBlob(pdf(texto));
+    d.Execute(QStringLiteral("INSERT INTO %1 (%2, %3, DESCRICAO, NOME_ARQUIVO, ARQUIVO)\n"
+                             "SELECT %4.NEXTVAL, (%5), :DESCRICAO, :NOME, :ARQUIVO FROM DUAL")
+                  .arg(QString::fromUtf8(tabela), QString::fromUtf8(chave), QString::fromUtf8(dono),
+                       QString::fromUtf8(sequencia), QString::fromUtf8(donoValor)),
+              p);
+}
 
 void fillVinculosDemoData(db::Database& d)
 {

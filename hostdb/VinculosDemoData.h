@@ -17,4 +17,11 @@ void registerVinculosDemoData();
 // The filler itself.
 void fillVinculosDemoData(db::Database& database);
 
+// One stored attachment: a row of `table` (key `key` from `sequence`, owner
+// column `owner` set to what the SELECT `ownerValue` returns) whose file is
+// a one-page PDF reading `text`.
+void insertDemoAttachment(db::Database& database, const char* table, const char* key, const char* sequence,
+                          const char* owner, const char* ownerValue, const char* description,
+                          const char* fileName, const char* text);
+
 } // namespace hostdb

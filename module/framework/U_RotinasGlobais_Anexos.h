@@ -8,6 +8,22 @@
 
 class QTemporaryDir;
 
+namespace db {
+class Database;
+}
+namespace rtl {
+class Variant;
+}
+
+// The attachments of one incoming invoice (:SEQUENCIAL_NOTA_ENTRADA): its own
+// (TIPO "N", ORIGEM "Nota Entrada") and those of the payable titles that pay
+// it (TIPO "T", ORIGEM "Título - " and the number): the titles linked on the
+// invoice itself when no instalment links it to others and they pay no cattle
+// settlement, the titles of its instalments, and the titles paying a cattle
+// settlement that includes it. ID_ANEXO is the attachment's key in its own
+// table; the files themselves are not read.
+extern const char16_t SQLAnexosNotaEntrada[];
+
 // The opening of stored attachments (invoices' and payable titles'): the
 // content is written under the stored name, in a temporary folder of its
 // own, and handed to the desktop's program for its kind. Only documents and
@@ -24,6 +40,10 @@ public:
     // Writes and opens the copy; returns its path. A stored name that is no
     // document is refused (message, then the silent abort).
     QString Abre(const QString& NomeArquivo, const QByteArray& Conteudo);
+    // Reads the stored file of one attachment, of the invoice (TIPO "N") or of
+    // a title (any other TIPO), by its key, and opens it as Abre does; an
+    // empty path when the row is gone.
+    QString AbreAnexo(db::Database& Banco, const QString& Tipo, const rtl::Variant& IdAnexo);
     // Deletes every copy opened so far.
     void Remove();
     int Copias() const { return int(m_pastas.size()); }

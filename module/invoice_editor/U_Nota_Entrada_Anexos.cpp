@@ -57,39 +57,7 @@ db::Query& TNota_Entrada_Anexos::Nota() const
 void TNota_Entrada_Anexos::CriaConsultas()
 {
     Q_NotaEntradaAnexos.Name = u"Q_NotaEntradaAnexos"_s;
-    // The titles' attachments: the invoice's own titles when no instalment
-    // links it to others and they pay no cattle settlement, the titles linked
-    // through its instalments, and the titles paying a cattle settlement that
-    // includes it. The files themselves are not read here.
-    Q_NotaEntradaAnexos.SQL.SetText(
-        u"SELECT 'N' TIPO, 'Nota Entrada' ORIGEM, A.ID_NOTA_ENTRADA_ANEXOS, A.SEQUENCIAL_NOTA_ENTRADA,\n"
-        u"       A.DESCRICAO, A.NOME_ARQUIVO, A.ID_NOTA_ENTRADA_ANEXOS ID_ANEXO\n"
-        u"  FROM KORDA_MAT.NOTA_ENTRADA_ANEXOS A\n"
-        u" WHERE A.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA\n"
-        u"UNION ALL\n"
-        u"SELECT 'T' TIPO, 'Título - ' || T.NUMERO_TITULO ORIGEM, NULL ID_NOTA_ENTRADA_ANEXOS,\n"
-        u"       NULL SEQUENCIAL_NOTA_ENTRADA, TA.DESCRICAO, TA.NOME_ARQUIVO, TA.ID_TITULO_PAGAR_ANEXOS "
-        u"ID_ANEXO\n"
-        u"  FROM KORDA_FIN.TITULO_PAGAR_ANEXOS TA\n"
-        u" INNER JOIN KORDA_FIN.TITULO_PAGAR T ON T.SEQUENCIAL_TITULO_PAGAR = TA.SEQUENCIAL_TITULO_PAGAR\n"
-        u" WHERE (T.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA\n"
-        u"        AND NOT EXISTS (SELECT 1 FROM KORDA_MAT.VENCIMENTOS_NOTA VN\n"
-        u"                         WHERE VN.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA)\n"
-        u"        AND NOT EXISTS (SELECT 1 FROM KORDA_PEC.ACERTO_FORMA_PAGAMENTO AF\n"
-        u"                         WHERE AF.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR))\n"
-        u"    OR T.SEQUENCIAL_TITULO_PAGAR IN (SELECT VN.SEQUENCIAL_TITULO_PAGAR FROM "
-        u"KORDA_MAT.VENCIMENTOS_NOTA VN\n"
-        u"                                      WHERE VN.SEQUENCIAL_NOTA_ENTRADA = "
-        u":SEQUENCIAL_NOTA_ENTRADA)\n"
-        u"    OR T.SEQUENCIAL_TITULO_PAGAR IN (SELECT AF.SEQUENCIAL_TITULO_PAGAR\n"
-        u"                                       FROM KORDA_PEC.ACERTO_FORMA_PAGAMENTO AF\n"
-        u"                                      INNER JOIN KORDA_PEC.ACERTO AC ON AC.ID_ACERTO = "
-        u"AF.ID_ACERTO\n"
-        u"                                      INNER JOIN KORDA_PEC.ACERTO_NOTA_FISCAL AN ON AN.ID_ACERTO = "
-        u"AC.ID_ACERTO\n"
-        u"                                      WHERE AN.SEQUENCIAL_NOTA_ENTRADA = "
-        u":SEQUENCIAL_NOTA_ENTRADA)\n"
-        u" ORDER BY 1, 7"_s);
+    Q_NotaEntradaAnexos.SQL.SetText(QString::fromUtf16(SQLAnexosNotaEntrada));
     Q_NotaEntradaAnexos.SetCachedUpdates(true);
     UPD_NotaEntradaAnexos.InsertSQL.SetText(
         u"INSERT INTO KORDA_MAT.NOTA_ENTRADA_ANEXOS (DESCRICAO, NOME_ARQUIVO, ID_NOTA_ENTRADA_ANEXOS,\n"
@@ -292,17 +260,8 @@ void TNota_Entrada_Anexos::cxGridAnexosDBTVNOME_ARQUIVOPropertiesStartClick()
 {
     if (!Q_NotaEntradaAnexos.Active() || Q_NotaEntradaAnexos.IsEmpty())
         return;
-    const bool nota = Q_NotaEntradaAnexos.FieldByName(u"TIPO"_s).AsString() == u"N";
-    db::Query q(Nota().GetDatabase());
-    q.SQL.SetText(nota ? u"SELECT NOME_ARQUIVO, ARQUIVO FROM KORDA_MAT.NOTA_ENTRADA_ANEXOS\n"
-                         u" WHERE ID_NOTA_ENTRADA_ANEXOS = :ID_ANEXO"_s
-                       : u"SELECT NOME_ARQUIVO, ARQUIVO FROM KORDA_FIN.TITULO_PAGAR_ANEXOS\n"
-                         u" WHERE ID_TITULO_PAGAR_ANEXOS = :ID_ANEXO"_s);
-    q.ParamByName(u"ID_ANEXO"_s).SetValue(Q_NotaEntradaAnexos.FieldByName(u"ID_ANEXO"_s).Value());
-    q.Open();
-    if (q.IsEmpty())
-        return;
-    m_copias.Abre(q.FieldByName(u"NOME_ARQUIVO"_s).AsString(), q.FieldByName(u"ARQUIVO"_s).AsBytes());
+    m_copias.AbreAnexo(*Nota().GetDatabase(), Q_NotaEntradaAnexos.FieldByName(u"TIPO"_s).AsString(),
+                       Q_NotaEntradaAnexos.FieldByName(u"ID_ANEXO"_s).Value());
 }
 
 void TNota_Entrada_Anexos::RemoveCopias()

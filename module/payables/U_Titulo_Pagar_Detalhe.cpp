@@ -96,31 +96,59 @@ const char16_t SQLTotal[] =
     u" GROUP BY VALOR_ADIANTAMENTO";
 #undef ADIANTAMENTO_VALIDO
 
-// The incoming invoices a title pays: the one linked on the title (when it
-// has no instalment rows) and those it is an instalment of.
-const char16_t SQLNotaEntrada[] =
-    u"SELECT N.SEQUENCIAL_NOTA_ENTRADA, N.NOTA_ENTRADA, N.ESPECIE, N.SERIE, N.DATA_ENTRADA, N.DATA_EMISSAO,\n"
-    u"       N.SEQUENCIAL_CATEGORIA_ENTRADA || ' - ' || C.DESCRICAO DESC_CATEGORIA, N.VALOR_TOTAL,\n"
-    u"       N.VALOR_TOTAL VALOR_PAGO,\n"
-    u"       CASE WHEN T.ORIGEM = 'A' THEN T.VALOR ELSE 0 END ADIANTAMENTO\n"
-    u"  FROM KORDA_FIN.TITULO_PAGAR T\n"
-    u"  JOIN KORDA_MAT.NOTA_ENTRADA N ON N.SEQUENCIAL_NOTA_ENTRADA = T.SEQUENCIAL_NOTA_ENTRADA\n"
-    u"  LEFT JOIN KORDA_MAT.CATEGORIA_NOTA_ENTRADA C\n"
-    u"    ON C.SEQUENCIAL_CATEGORIA_ENTRADA = N.SEQUENCIAL_CATEGORIA_ENTRADA\n"
-    u" WHERE T.SEQUENCIAL_TITULO_PAGAR = :SEQUENCIAL_TITULO_PAGAR\n"
-    u"   AND NOT EXISTS (SELECT 1 FROM KORDA_MAT.VENCIMENTOS_NOTA V\n"
-    u"                    WHERE V.SEQUENCIAL_NOTA_ENTRADA = N.SEQUENCIAL_NOTA_ENTRADA)\n"
-    u"UNION ALL\n"
-    u"SELECT N.SEQUENCIAL_NOTA_ENTRADA, N.NOTA_ENTRADA, N.ESPECIE, N.SERIE, N.DATA_ENTRADA, N.DATA_EMISSAO,\n"
-    u"       N.SEQUENCIAL_CATEGORIA_ENTRADA || ' - ' || C.DESCRICAO, N.VALOR_TOTAL, V.VALOR_PAGO,\n"
-    u"       (SELECT NVL(SUM(V2.VALOR_PAGO), 0) FROM KORDA_MAT.VENCIMENTOS_NOTA V2\n"
-    u"          JOIN KORDA_FIN.TITULO_PAGAR T2 ON T2.SEQUENCIAL_TITULO_PAGAR = V2.SEQUENCIAL_TITULO_PAGAR\n"
-    u"         WHERE V2.SEQUENCIAL_NOTA_ENTRADA = N.SEQUENCIAL_NOTA_ENTRADA AND T2.ORIGEM = 'A')\n"
-    u"  FROM KORDA_MAT.VENCIMENTOS_NOTA V\n"
-    u"  JOIN KORDA_MAT.NOTA_ENTRADA N ON N.SEQUENCIAL_NOTA_ENTRADA = V.SEQUENCIAL_NOTA_ENTRADA\n"
-    u"  LEFT JOIN KORDA_MAT.CATEGORIA_NOTA_ENTRADA C\n"
-    u"    ON C.SEQUENCIAL_CATEGORIA_ENTRADA = N.SEQUENCIAL_CATEGORIA_ENTRADA\n"
-    u" WHERE V.SEQUENCIAL_TITULO_PAGAR = :SEQUENCIAL_TITULO_PAGAR";
+// The incoming invoices a title pays: the one linked on the title (when the
+// invoice has no instalment rows), those it is an instalment of (both unless
+// the title pays a cattle settlement), and the invoices of the cattle
+// settlement it pays.
+QString SQLNotaEntrada()
+{
+    const QString colunas =
+        u"SELECT N.SEQUENCIAL_NOTA_ENTRADA, N.NOTA_ENTRADA, N.ESPECIE, N.SERIE, N.DATA_ENTRADA, "
+        u"N.DATA_EMISSAO,\n"
+        u"       N.SEQUENCIAL_CATEGORIA_ENTRADA || ' - ' || C.DESCRICAO DESC_CATEGORIA, N.VALOR_TOTAL,\n"_s;
+    const QString ordemCompra =
+        u"       "
+        u"SUBSTR(KORDA_MAT.PKG_ORDEM_COMPRA_ENTREGUE.CONCATENA_ORDEM_COMPRA(N.SEQUENCIAL_NOTA_ENTRADA),\n"
+        u"              1, 250) ORDEM_COMPRA\n"_s;
+    const QString categoria = u"  LEFT JOIN KORDA_MAT.CATEGORIA_NOTA_ENTRADA C\n"
+                              u"    ON C.SEQUENCIAL_CATEGORIA_ENTRADA = N.SEQUENCIAL_CATEGORIA_ENTRADA\n"_s;
+    const auto semAcerto = [](const QString& titulo) -> QString {
+        return u"   AND NOT EXISTS (SELECT 1 FROM KORDA_PEC.ACERTO_FORMA_PAGAMENTO AF\n"
+               u"                    WHERE AF.SEQUENCIAL_TITULO_PAGAR = "_s +
+               titulo + u")\n"_s;
+    };
+    return colunas +
+           u"       N.VALOR_TOTAL VALOR_PAGO,\n"
+           u"       CASE WHEN T.ORIGEM = 'A' THEN T.VALOR ELSE 0 END ADIANTAMENTO,\n"_s +
+           ordemCompra +
+           u"  FROM KORDA_FIN.TITULO_PAGAR T\n"
+           u"  JOIN KORDA_MAT.NOTA_ENTRADA N ON N.SEQUENCIAL_NOTA_ENTRADA = T.SEQUENCIAL_NOTA_ENTRADA\n"_s +
+           categoria +
+           u" WHERE T.SEQUENCIAL_TITULO_PAGAR = :SEQUENCIAL_TITULO_PAGAR\n"
+           u"   AND NOT EXISTS (SELECT 1 FROM KORDA_MAT.VENCIMENTOS_NOTA V\n"
+           u"                    WHERE V.SEQUENCIAL_NOTA_ENTRADA = N.SEQUENCIAL_NOTA_ENTRADA)\n"_s +
+           semAcerto(u"T.SEQUENCIAL_TITULO_PAGAR"_s) + u"UNION ALL\n"_s + colunas +
+           u"       V.VALOR_PAGO,\n"
+           u"       (SELECT NVL(SUM(V2.VALOR_PAGO), 0) FROM KORDA_MAT.VENCIMENTOS_NOTA V2\n"
+           u"          JOIN KORDA_FIN.TITULO_PAGAR T2 ON T2.SEQUENCIAL_TITULO_PAGAR = "
+           u"V2.SEQUENCIAL_TITULO_PAGAR\n"
+           u"         WHERE V2.SEQUENCIAL_NOTA_ENTRADA = N.SEQUENCIAL_NOTA_ENTRADA AND T2.ORIGEM = 'A'),\n"_s +
+           ordemCompra +
+           u"  FROM KORDA_MAT.VENCIMENTOS_NOTA V\n"
+           u"  JOIN KORDA_MAT.NOTA_ENTRADA N ON N.SEQUENCIAL_NOTA_ENTRADA = V.SEQUENCIAL_NOTA_ENTRADA\n"_s +
+           categoria + u" WHERE V.SEQUENCIAL_TITULO_PAGAR = :SEQUENCIAL_TITULO_PAGAR\n"_s +
+           semAcerto(u"V.SEQUENCIAL_TITULO_PAGAR"_s) + u"UNION ALL\n"_s + colunas +
+           u"       N.VALOR_TOTAL,\n"
+           u"       (SELECT NVL(SUM(A2.VALOR_ADIANTAMENTO), 0) FROM KORDA_PEC.ACERTO_NOTA_FISCAL AN2\n"
+           u"          JOIN KORDA_PEC.ACERTO A2 ON A2.ID_ACERTO = AN2.ID_ACERTO\n"
+           u"         WHERE AN2.ID_ACERTO = AC.ID_ACERTO),\n"
+           u"       AC.ID_ORDEM_COMPRA_GADO || ' - ' || TO_CHAR(AC.DATA, 'DD/MM/YYYY')\n"
+           u"  FROM KORDA_PEC.ACERTO_FORMA_PAGAMENTO AF\n"
+           u"  JOIN KORDA_PEC.ACERTO AC ON AC.ID_ACERTO = AF.ID_ACERTO\n"
+           u"  JOIN KORDA_PEC.ACERTO_NOTA_FISCAL AN ON AN.ID_ACERTO = AC.ID_ACERTO\n"
+           u"  JOIN KORDA_MAT.NOTA_ENTRADA N ON N.SEQUENCIAL_NOTA_ENTRADA = AN.SEQUENCIAL_NOTA_ENTRADA\n"_s +
+           categoria + u" WHERE AF.SEQUENCIAL_TITULO_PAGAR = :SEQUENCIAL_TITULO_PAGAR"_s;
+}
 
 struct Origem {
     const char16_t* caption;
@@ -177,7 +205,7 @@ void TF_Titulo_Pagar_Detalhe::CriaConsultas()
     db::Database* banco = &DataModule_Library->Database1;
     Q_NotaEntrada.Name = u"Q_NotaEntrada"_s;
     Q_NotaEntrada.SetDatabase(banco);
-    Q_NotaEntrada.SQL.SetText(QString::fromUtf16(SQLNotaEntrada));
+    Q_NotaEntrada.SQL.SetText(SQLNotaEntrada());
     Q_NotaEntrada.AfterOpen = [](db::Dataset& d) {
         for (const char* campo : {"VALOR_TOTAL", "VALOR_PAGO", "ADIANTAMENTO"})
             d.FieldByName(QString::fromUtf8(campo)).DisplayFormat = u",0.00"_s;

@@ -8,6 +8,9 @@
 
 #include <initializer_list>
 
+class QAction;
+class QBoxLayout;
+class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -137,8 +140,13 @@ public:
     ui::DataGrid* DBGrid4 = nullptr;
     QToolButton* b_add_ocorrencia = nullptr;
     QToolButton* b_del_ocorrencia = nullptr;
+    QAction* PopupMenu4Adiciona = nullptr; // the grid's menu: "Adiciona" (Insert)
+    QAction* PopupMenu4Exclui = nullptr;   // "Exclui" (Ctrl+Del)
     void b_add_ocorrenciaClick();
     void b_del_ocorrenciaClick();
+    // A click on a cell of the occurrence grid (the column's index): the
+    // description column shows the whole observation.
+    void DBGrid4CellClick(int Coluna);
     void Q_HistoricoOcorrenciaBeforeDelete(db::Dataset& DataSet);
     // The title as the database now holds it, after an occurrence changed it.
     void RecarregaTitulo();
@@ -152,16 +160,28 @@ public:
     QToolButton* B_AdicionaAnexos = nullptr;
     QToolButton* B_ModificaAnexos = nullptr;
     QToolButton* B_ExcluiAnexos = nullptr;
+    // The grid's menu: the same three actions (Insert, Alt+Enter, Ctrl+Del).
+    QAction* Adiciona_Anexo = nullptr;
+    QAction* Modifica_Anexo = nullptr;
+    QAction* Exclui_Anexo = nullptr;
     void B_AdicionaAnexosClick();
     void B_ModificaAnexosClick();
     void B_ExcluiAnexosClick();
-    // Writes the current attachment into the temporary folder and opens it.
+    // The page was shown: change and delete only with attachments.
+    void tabAnexosShow();
+    // The link of the "Arquivo" column: writes the current attachment into
+    // the temporary folder and opens it.
     void AbreAnexo();
     db::DataSource DS_NotaEntrada;
     ui::DataGrid* cxGrid2 = nullptr;
-    // The due dates of the current invoice.
+    // The due dates of the current invoice (also the grid's menu item).
     QToolButton* SpeedButton6 = nullptr;
+    QAction* Vencimentos1 = nullptr;
     void SpeedButton6Click();
+    void Vencimentos1Click();
+    // The attachments of the current invoice and of all its titles.
+    QToolButton* B_AnexosNotaEntrada = nullptr;
+    void B_AnexosNotaEntradaClick();
 
     // Instalments.
     void b_parcelaClick();
@@ -251,12 +271,23 @@ public:
     db::DataSource DS_Baixa;
     ui::DataGrid* DBGrid1 = nullptr;
     QToolButton* b_imprimir = nullptr;
+    QAction* MenuItem6 = nullptr; // the grid's menu: "Imprime" (Ctrl+P)
+    void MenuItem6Click();
+    // The summary panels: national currency, quotation, foreign currency
+    // (the last two only for a foreign title) and the grid's legend.
+    QFrame* pMoedaNacional = nullptr;
+    QFrame* pCotacao = nullptr;
+    QFrame* pnlMoedaEstrangeira = nullptr;
+    QFrame* pLegenda = nullptr;
     QLabel* lbMoedaNacional = nullptr;
     QLabel* lbMoedaEstrangeira = nullptr;
-    QWidget* pnlMoedaEstrangeira = nullptr;
     QLabel* LbNacional = nullptr;
     QLabel* LbEstrangeira1 = nullptr;
     QLabel* LbEstrangeira2 = nullptr;
+    ui::DataEdit* DBText10 = nullptr; // liquidated in the national currency
+    ui::DataEdit* DBText27 = nullptr; // in the first foreign one
+    ui::DataEdit* DBText28 = nullptr; // in the second
+    QLabel* lblEmAberto = nullptr;
     void AjustaPaineisMoeda(bool Estrangeira);
     double CalculaValorAtualizadoHoje();
     double SomaBaixasSemModalidade();
@@ -349,6 +380,7 @@ private:
     void CriaPaginaOcorrencias();
     void CriaPaginaAnexos();
     void CriaPaginaNotaEntrada();
+    void CriaBotoesNotaEntrada(QWidget* Barra);
     void LigaPesquisas();
     void ReabreAnexos();
     void RemoveCopiasAnexos();
@@ -363,7 +395,9 @@ private:
     void CriaConsultasHistorico();
     void CriaPaginasHistorico();
     void CriaPaginaConversao();
-    void CriaResumo(QWidget* Resumo);
+    void CriaResumo(QWidget* Pagina, QBoxLayout* Coluna);
+    // Reversals in red, and the grid's menu.
+    void LigaGradeBaixa();
     void ReabreResumo();
     void ReabreHistoricos();
     void ExibeConversao();

@@ -2,16 +2,20 @@
 // opening of a stored file through the desktop.
 #include "module/payables/U_Titulo_Pagar_Detalhe_Anexos.h"
 
+#include "module/framework/C_ToolBarStrip.h"
+#include "module/framework/U_DataModule_Library.h"
 #include "module/framework/U_RotinasGlobais.h"
 #include "module/payables/U_Titulo_Pagar.h"
 #include "module/payables/U_Titulo_Pagar_Apoio.h"
 #include "module/payables/U_Titulo_Pagar_Detalhe.h"
+#include "module/payables/U_Titulo_Pagar_Detalhe_Anexos_Nota_Entrada.h"
 #include "platform/db/Params.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ControlEvents.h"
 #include "platform/ui/DataEdit.h"
 #include "platform/ui/DataGrid.h"
 
+#include <QAction>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -74,8 +78,9 @@ void TF_Titulo_Pagar_Detalhe::CriaPaginaAnexos()
         arquivo.clear();
     };
     Q_TituloPagarAnexos.AfterOpen = [this](db::Dataset& d) {
-        B_ModificaAnexos->setEnabled(!d.IsEmpty());
-        B_ExcluiAnexos->setEnabled(!d.IsEmpty());
+        for (QObject* o : {static_cast<QObject*>(B_ModificaAnexos), static_cast<QObject*>(B_ExcluiAnexos),
+                           static_cast<QObject*>(Modifica_Anexo), static_cast<QObject*>(Exclui_Anexo)})
+            o->setProperty("enabled", !d.IsEmpty());
     };
     DS_TituloPagarAnexos.SetDataSet(&Q_TituloPagarAnexos);
 
@@ -98,21 +103,46 @@ void TF_Titulo_Pagar_Detalhe::CriaPaginaAnexos()
     cxGridAnexos->setObjectName(u"cxGridAnexos"_s);
     cxGridAnexos->setDataSource(&DS_TituloPagarAnexos);
     cxGridAnexos->addColumn(u"DESCRICAO"_s, u"Descrição"_s);
-    cxGridAnexos->addColumn(u"NOME_ARQUIVO"_s, u"Arquivo"_s);
+    ui::GridColumn arquivo;
+    arquivo.FieldName = u"NOME_ARQUIVO"_s;
+    arquivo.Caption = u"Arquivo"_s;
+    arquivo.Kind = ui::ColumnKind::HyperLink;
+    cxGridAnexos->addColumn(arquivo);
     coluna->addWidget(cxGridAnexos, 1);
-    auto* abrir = new QToolButton(tabAnexos);
-    abrir->setObjectName(u"B_AbreAnexo"_s);
-    abrir->setText(u"Abrir Arquivo"_s);
-    coluna->addWidget(abrir);
-    connect(B_AdicionaAnexos, &QToolButton::clicked, this,
-            [this] { ui::guard([&] { B_AdicionaAnexosClick(); }); });
-    connect(B_ModificaAnexos, &QToolButton::clicked, this,
-            [this] { ui::guard([&] { B_ModificaAnexosClick(); }); });
-    connect(B_ExcluiAnexos, &QToolButton::clicked, this,
-            [this] { ui::guard([&] { B_ExcluiAnexosClick(); }); });
-    connect(abrir, &QToolButton::clicked, this, [this] { ui::guard([&] { AbreAnexo(); }); });
-    ui::events(cxGridAnexos).OnDblClick = [this](QObject*) { B_ModificaAnexosClick(); };
+    const auto item = [this](const char* nome, const QString& caption, const QKeySequence& atalho) {
+        auto* a = new QAction(caption, cxGridAnexos);
+        a->setObjectName(QString::fromUtf8(nome));
+        a->setShortcut(atalho);
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        cxGridAnexos->addAction(a);
+        return a;
+    };
+    Adiciona_Anexo = item("Adiciona_Anexo", u"&Adiciona"_s, QKeySequence(Qt::Key_Insert));
+    Modifica_Anexo = item("Modifica_Anexo", u"&Modifica"_s, QKeySequence(Qt::ALT | Qt::Key_Return));
+    Exclui_Anexo = item("Exclui_Anexo", u"E&xclui"_s, QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    cxGridAnexos->setContextMenuPolicy(Qt::ActionsContextMenu);
+    for (QObject* o : {static_cast<QObject*>(B_AdicionaAnexos), static_cast<QObject*>(Adiciona_Anexo)})
+        LigaClique(o, [this](QObject*) { B_AdicionaAnexosClick(); });
+    for (QObject* o : {static_cast<QObject*>(B_ModificaAnexos), static_cast<QObject*>(Modifica_Anexo)})
+        LigaClique(o, [this](QObject*) { B_ModificaAnexosClick(); });
+    for (QObject* o : {static_cast<QObject*>(B_ExcluiAnexos), static_cast<QObject*>(Exclui_Anexo)})
+        LigaClique(o, [this](QObject*) { B_ExcluiAnexosClick(); });
+    cxGridAnexos->OnDblClick = [this](ui::DataGrid*) { B_ModificaAnexosClick(); };
+    cxGridAnexos->OnLinkClick = [this](ui::DataGrid* grade, int linha, int) {
+        grade->model()->setCurrentRow(linha);
+        AbreAnexo();
+    };
     F_Titulo_Pagar_Detalhe_Anexos = new TF_Titulo_Pagar_Detalhe_Anexos(*this);
+}
+
+void TF_Titulo_Pagar_Detalhe::tabAnexosShow()
+{
+    const bool temAnexos = Q_TituloPagarAnexos.Active() && !Q_TituloPagarAnexos.IsEmpty();
+    for (QObject* o : {static_cast<QObject*>(B_AdicionaAnexos), static_cast<QObject*>(Adiciona_Anexo)})
+        o->setProperty("enabled", true);
+    for (QObject* o : {static_cast<QObject*>(B_ModificaAnexos), static_cast<QObject*>(B_ExcluiAnexos),
+                       static_cast<QObject*>(Modifica_Anexo), static_cast<QObject*>(Exclui_Anexo)})
+        o->setProperty("enabled", temAnexos);
 }
 
 void TF_Titulo_Pagar_Detalhe::HabilitaAnexos(bool Habilita)
@@ -164,13 +194,54 @@ void TF_Titulo_Pagar_Detalhe::AbreAnexo()
 {
     if (!Q_TituloPagarAnexos.Active() || Q_TituloPagarAnexos.IsEmpty())
         return;
-    const auto a = Consulta(
-        u"SELECT NOME_ARQUIVO, ARQUIVO FROM KORDA_FIN.TITULO_PAGAR_ANEXOS\n"
-        u" WHERE ID_TITULO_PAGAR_ANEXOS = :ID_TITULO_PAGAR_ANEXOS"_s,
-        {{"ID_TITULO_PAGAR_ANEXOS", Q_TituloPagarAnexos.FieldByName(u"ID_TITULO_PAGAR_ANEXOS"_s).Value()}});
-    if (a->IsEmpty())
+    m_copiasAnexos.AbreAnexo(DataModule_Library->Database1, u"T"_s,
+                             Q_TituloPagarAnexos.FieldByName(u"ID_TITULO_PAGAR_ANEXOS"_s).Value());
+}
+
+// The buttons of the invoice page beside "&Vencimentos": the attachments of
+// the current invoice, enabled while there is one.
+void TF_Titulo_Pagar_Detalhe::CriaBotoesNotaEntrada(QWidget* Barra)
+{
+    B_AnexosNotaEntrada = new QToolButton(Barra);
+    B_AnexosNotaEntrada->setObjectName(u"B_AnexosNotaEntrada"_s);
+    B_AnexosNotaEntrada->setText(u" &Anexos"_s);
+    Barra->layout()->addWidget(B_AnexosNotaEntrada);
+    LigaClique(B_AnexosNotaEntrada, [this](QObject*) { B_AnexosNotaEntradaClick(); });
+    Vencimentos1 = new QAction(u"&Vencimentos"_s, cxGrid2);
+    Vencimentos1->setObjectName(u"Vencimentos1"_s);
+    Vencimentos1->setShortcut(QKeySequence(Qt::ALT | Qt::Key_V));
+    Vencimentos1->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    cxGrid2->addAction(Vencimentos1);
+    cxGrid2->setContextMenuPolicy(Qt::ActionsContextMenu);
+    LigaClique(Vencimentos1, [this](QObject*) { Vencimentos1Click(); });
+    const auto habilita = [this](db::Dataset::Event base) {
+        return [this, base = std::move(base)](db::Dataset& d) {
+            if (base)
+                base(d);
+            B_AnexosNotaEntrada->setEnabled(!d.IsEmpty());
+        };
+    };
+    Q_NotaEntrada.AfterOpen = habilita(std::move(Q_NotaEntrada.AfterOpen));
+    Q_NotaEntrada.AfterScroll = habilita(std::move(Q_NotaEntrada.AfterScroll));
+    B_AnexosNotaEntrada->setEnabled(false);
+}
+
+void TF_Titulo_Pagar_Detalhe::B_AnexosNotaEntradaClick()
+{
+    if (!B_AnexosNotaEntrada->isEnabled() || !Q_NotaEntrada.Active() || Q_NotaEntrada.IsEmpty())
         return;
-    m_copiasAnexos.Abre(a->Fields(0).AsString(), a->Fields(1).AsBytes());
+    TF_Titulo_Pagar_Detalhe_Anexos_Nota_Entrada anexos(m_copiasAnexos);
+    anexos.Abre(Q_NotaEntrada.FieldByName(u"SEQUENCIAL_NOTA_ENTRADA"_s).Value());
+    if (anexos.Q_NotaEntradaAnexos.IsEmpty())
+        ui::MessageDlg(u"ATENÇÃO! A Nota Fiscal selecionada não possue anexos."_s, ui::mtWarning, ui::mbOK);
+    else
+        anexos.ShowModal();
+}
+
+void TF_Titulo_Pagar_Detalhe::Vencimentos1Click()
+{
+    if (SpeedButton6->isEnabled())
+        SpeedButton6Click();
 }
 
 void TF_Titulo_Pagar_Detalhe::RemoveCopiasAnexos()
@@ -222,6 +293,12 @@ void TF_Titulo_Pagar_Detalhe_Anexos::FormShow(QObject* Sender)
     arquivoAnexado.clear();
     edtArquivo->setFocus();
     TF_DetailGrid2::FormShow(Sender);
+}
+
+void TF_Titulo_Pagar_Detalhe_Anexos::B_NovoClick(QObject* Sender)
+{
+    Foca(edtArquivo);
+    TF_DetailGrid2::B_NovoClick(Sender);
 }
 
 void TF_Titulo_Pagar_Detalhe_Anexos::B_AnexoClick()

@@ -29,6 +29,7 @@ public:
     std::function<QString()> EscolheArquivo;
 
     void FormShow(QObject* Sender) override;
+    void B_NovoClick(QObject* Sender) override;
     void B_AnexoClick();
 
 private:

@@ -1,5 +1,6 @@
 // The title editor's payments: the payment history query and the two sums
 // the modality rows use.
+#include "module/framework/C_ToolBarStrip.h"
 #include "module/framework/U_DataModule_Library.h"
 #include "module/framework/U_RotinasGlobais.h"
 #include "module/framework/U_RotinasGlobais_SQL.h"
@@ -7,6 +8,14 @@
 #include "module/payables/U_Titulo_Pagar_Detalhe.h"
 #include "module/payables/U_Titulo_Pagar_Valor.h"
 #include "platform/rtl/Clock.h"
+#include "platform/ui/Colors.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/FieldText.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QLabel>
+#include <QToolButton>
 
 #include <cmath>
 
@@ -135,11 +144,51 @@ void TF_Titulo_Pagar_Detalhe::CriaConsultaBaixa()
     Q_Baixa.SetDatabase(&DataModule_Library->Database1);
     Q_Baixa.SQL.SetText(SQLBaixa());
     sql_baixa = Q_Baixa.SQL.Text();
-    Q_Baixa.AfterOpen = [](db::Dataset& d) {
+    Q_Baixa.AfterOpen = [this](db::Dataset& d) {
         for (const char* campo : {"ACRESCIMOS", "DESCONTOS", "VALOR_LIQUIDO", "VALOR_BRUTO",
                                   "DESCONTO_DIARIO", "VALOR_ABERTO", "VALOR_COTACAO", "VALOR_LIQUIDADO"})
             d.FieldByName(QString::fromUtf8(campo)).DisplayFormat = u"##,###,##0.00"_s;
+        // The grid drew its texts during the open, before their format.
+        d.DisableControls();
+        d.EnableControls();
+        if (!lblEmAberto || !m_lista.Q_TituloPagar.Active())
+            return;
+        const db::Field& aberto = d.IsEmpty() ? Campo("VALOR_ATUALIZADO") : d.FieldByName(u"VALOR_ABERTO"_s);
+        lblEmAberto->setText(ui::displayText(aberto, aberto.Value()));
     };
+}
+
+void TF_Titulo_Pagar_Detalhe::LigaGradeBaixa()
+{
+    // Reversals in red, everything else in black; the selected cell keeps
+    // the view's highlighted text.
+    DBGrid1->model()->OnCellStyle = [this](int row, int, ui::CellStyle& estilo) {
+        estilo.FontColor =
+            DBGrid1->model()->valueAt(row, u"ESTORNO"_s).toInt() == 1 ? ui::clRed : ui::clBlack;
+    };
+    MenuItem6 = new QAction(u"Imprime"_s, DBGrid1);
+    MenuItem6->setObjectName(u"MenuItem6"_s);
+    MenuItem6->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    MenuItem6->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    DBGrid1->addAction(MenuItem6);
+    DBGrid1->setContextMenuPolicy(Qt::ActionsContextMenu);
+    LigaClique(MenuItem6, [this](QObject*) { MenuItem6Click(); });
+}
+
+void TF_Titulo_Pagar_Detalhe::MenuItem6Click()
+{
+    if (b_imprimir->isEnabled())
+        b_imprimirClick(b_imprimir);
+}
+
+void TF_Titulo_Pagar_Detalhe::AjustaPaineisMoeda(bool Estrangeira)
+{
+    // Side by side: national, quotation, foreign; alone, the national panel
+    // takes the width the others leave.
+    pMoedaNacional->setVisible(true);
+    pLegenda->setVisible(true);
+    pCotacao->setVisible(Estrangeira);
+    pnlMoedaEstrangeira->setVisible(Estrangeira);
 }
 
 double TF_Titulo_Pagar_Detalhe::CalculaValorAtualizadoHoje()

@@ -299,54 +299,26 @@ void TF_Titulo_Pagar_Detalhe::CriaHistoricoPagamento(QWidget* Pagina)
     const struct {
         const char16_t* campo;
         const char16_t* caption;
-    } colunas[] = {{u"CONCILIADO", u"Conc."},
-                   {u"DATA", u"Data"},
-                   {u"SITUACAO", u"Situação"},
-                   {u"CODIGO_TIPO_BAIXA", u"Tipo"},
-                   {u"CIFRA", u"Moeda"},
-                   {u"VALOR_BRUTO", u"Bruto"},
-                   {u"ACRESCIMOS", u"Acréscimos"},
-                   {u"DESCONTOS", u"Descontos"},
-                   {u"VALOR_LIQUIDO", u"Líquido"},
-                   {u"CODIGO_BANCO", u"Banco"},
-                   {u"CODIGO_AGENCIA", u"Agência"},
-                   {u"NUMERO_CONTA", u"Conta"},
-                   {u"DOCUMENTO", u"Documento"},
-                   {u"USUARIO", u"Usuário"}};
+    } colunas[] = {{u"CONCILIADO", u"Conc."},          {u"DATA", u"Data"},
+                   {u"CODIGO_TIPO_BAIXA", u"Tipo"},    {u"CIFRA", u"Moeda"},
+                   {u"VALOR_BRUTO", u"Bruto"},         {u"ACRESCIMOS", u"Acréscimos"},
+                   {u"DESCONTOS", u"Descontos"},       {u"VALOR_LIQUIDO", u"Líquido"},
+                   {u"VALOR_COTACAO", u"Cotação"},     {u"CODIGO_BANCO", u"Banco"},
+                   {u"CODIGO_AGENCIA", u"Agência"},    {u"NUMERO_CONTA", u"Conta"},
+                   {u"SITUACAO", u"Situação"},         {u"DOCUMENTO", u"Documento"},
+                   {u"OBSERVACAO", u"Observações"},    {u"USUARIO", u"Usuário"},
+                   {u"DATA_CRIACAO", u"Data Criação"}, {u"DESCRICAO_ORIGEM_LANCAMENTO", u"Origem"}};
     for (const auto& c : colunas)
         DBGrid1->addColumn(QString::fromUtf16(c.campo), QString::fromUtf16(c.caption));
     coluna->addWidget(DBGrid1, 1);
-    auto* resumo = new QWidget(Pagina);
-    resumo->setObjectName(u"pnlResumo"_s);
-    auto* grade = new QGridLayout(resumo);
-    const auto rotulo = [&](const char* nome, const QString& texto, int linha, int col) {
-        auto* l = new QLabel(texto, resumo);
-        l->setObjectName(QString::fromUtf8(nome));
-        grade->addWidget(l, linha, col);
-        return l;
-    };
-    lbMoedaNacional = rotulo("lbMoedaNacional", u"Moeda Nacional"_s, 0, 0);
-    LbNacional = rotulo("LbNacional", u"Liquidado"_s, 1, 0);
-    pnlMoedaEstrangeira = new QWidget(resumo);
-    pnlMoedaEstrangeira->setObjectName(u"pnlMoedaEstrangeira"_s);
-    auto* estrangeira = new QVBoxLayout(pnlMoedaEstrangeira);
-    lbMoedaEstrangeira = new QLabel(pnlMoedaEstrangeira);
-    lbMoedaEstrangeira->setObjectName(u"lbMoedaEstrangeira"_s);
-    LbEstrangeira1 = new QLabel(u"Liquidado"_s, pnlMoedaEstrangeira);
-    LbEstrangeira1->setObjectName(u"LbEstrangeira1"_s);
-    LbEstrangeira2 = new QLabel(u"Liquidado"_s, pnlMoedaEstrangeira);
-    LbEstrangeira2->setObjectName(u"LbEstrangeira2"_s);
-    for (QLabel* l : {lbMoedaEstrangeira, LbEstrangeira1, LbEstrangeira2})
-        estrangeira->addWidget(l);
-    grade->addWidget(pnlMoedaEstrangeira, 0, 1, 3, 1);
-    CriaResumo(resumo);
-    coluna->addWidget(resumo);
+    CriaResumo(Pagina, coluna);
     b_imprimir = new QToolButton(Pagina);
     b_imprimir->setObjectName(u"b_imprimir"_s);
     b_imprimir->setText(u"Im&prime"_s);
     coluna->addWidget(b_imprimir);
     connect(b_imprimir, &QToolButton::clicked, this,
             [this] { ui::guard([&] { b_imprimirClick(b_imprimir); }); });
+    LigaGradeBaixa();
 }
 
 void TF_Titulo_Pagar_Detalhe::LigaSaidas()

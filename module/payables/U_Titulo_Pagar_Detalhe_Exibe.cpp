@@ -352,6 +352,8 @@ void TF_Titulo_Pagar_Detalhe::PageControl1Change(QObject*)
         if (Campo("VALOR_ABERTO").AsFloat() == 0 && Editando())
             Campo("COTACAO_HOJE").SetAsFloat(0);
     }
+    if (pagina == u"tabAnexos")
+        tabAnexosShow();
     if (pagina == u"tbFavorecido")
         lblCNPJ->setText(Campo("TIPO_PESSOA_FAVORECIDO_CCE").AsString() == u"J" ? u"CNPJ"_s : u"CPF"_s);
 }

@@ -7,10 +7,12 @@
 #include "module/payables/U_Titulo_Pagar.h"
 #include "module/payables/U_Titulo_Pagar_Apoio.h"
 #include "module/payables/U_Titulo_Pagar_Detalhe.h"
+#include "platform/ui/Colors.h"
 #include "platform/ui/DataEdit.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/PageControl.h"
 
+#include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -376,25 +378,82 @@ void TF_Titulo_Pagar_Detalhe::CriaPaginaConversao()
         };
 }
 
-void TF_Titulo_Pagar_Detalhe::CriaResumo(QWidget* Resumo)
+// The summary under the payment grid: the national currency, the
+// quotation, the foreign currency and the legend of the grid's colours.
+void TF_Titulo_Pagar_Detalhe::CriaResumo(QWidget* Pagina, QBoxLayout* Coluna)
 {
-    auto* grade = qobject_cast<QGridLayout*>(Resumo->layout());
-    db::DataSource* titulo = &m_lista.DS_TituloPagar;
-    const struct {
-        const char16_t* caption;
-        const char* nome;
-        db::DataSource* ds;
-        const char* campo;
-    } linhas[] = {{u"Original", "DBText_Original", titulo, "VALOR_TITULO"},
-                  {u"Atualizado", "DBText_AtualizadoResumo", titulo, "VALOR_ATUALIZADO"}};
-    int linha = 4;
-    for (const auto& l : linhas) {
-        grade->addWidget(new QLabel(QString::fromUtf16(l.caption), Resumo), linha, 0);
-        grade->addWidget(Texto(Resumo, l.nome, l.ds, l.campo), linha++, 1);
-    }
-    grade->addWidget(Texto(Resumo, "DBText10", &DS_Resumo, "VALOR_LIQUIDADO_N"), 1, 2);
-    grade->addWidget(Texto(Resumo, "DBText27", &DS_Resumo, "VALOR_LIQUIDADO1_E"), 2, 2);
-    grade->addWidget(Texto(Resumo, "DBText28", &DS_Resumo, "VALOR_LIQUIDADO2_E"), 3, 2);
+    auto* resumo = new QWidget(Pagina);
+    resumo->setObjectName(u"pnlResumo"_s);
+    auto* paineis = new QHBoxLayout(resumo);
+    paineis->setContentsMargins(0, 0, 0, 0);
+    const auto painel = [&](const char* nome, int largura) {
+        auto* p = new QFrame(resumo);
+        p->setObjectName(QString::fromUtf8(nome));
+        p->setFrameShape(QFrame::StyledPanel);
+        new QGridLayout(p);
+        paineis->addWidget(p, largura);
+        return p;
+    };
+    const auto linha = [](QWidget* p, const char* nome, const QString& texto, QWidget* valor) {
+        auto* grade = qobject_cast<QGridLayout*>(p->layout());
+        const int r = grade->rowCount();
+        auto* l = new QLabel(texto, p);
+        if (nome)
+            l->setObjectName(QString::fromUtf8(nome));
+        grade->addWidget(l, r, 0);
+        if (valor)
+            grade->addWidget(valor, r, 1);
+        return l;
+    };
+    const auto titulo = [&](QWidget* p, const char* nome, const QString& texto) {
+        QLabel* l = linha(p, nome, texto, nullptr);
+        QFont negrito = l->font();
+        negrito.setBold(true);
+        l->setFont(negrito);
+        return l;
+    };
+    db::DataSource* t = &m_lista.DS_TituloPagar;
+
+    pMoedaNacional = painel("pMoedaNacional", 2);
+    lbMoedaNacional = titulo(pMoedaNacional, "lbMoedaNacional", u"Moeda Nacional"_s);
+    linha(pMoedaNacional, nullptr, u"Original"_s,
+          Texto(pMoedaNacional, "DBText_Original", t, "VALOR_TITULO"));
+    linha(pMoedaNacional, nullptr, u"Atualizado"_s,
+          Texto(pMoedaNacional, "DBText_AtualizadoResumo", t, "VALOR_ATUALIZADO"));
+    DBText10 = Texto(pMoedaNacional, "DBText10", &DS_Resumo, "VALOR_LIQUIDADO_N");
+    LbNacional = linha(pMoedaNacional, "LbNacional", u"Liquidado"_s, DBText10);
+    DBText27 = Texto(pMoedaNacional, "DBText27", &DS_Resumo, "VALOR_LIQUIDADO1_E");
+    LbEstrangeira1 = linha(pMoedaNacional, "LbEstrangeira1", u"Liquidado"_s, DBText27);
+    DBText28 = Texto(pMoedaNacional, "DBText28", &DS_Resumo, "VALOR_LIQUIDADO2_E");
+    LbEstrangeira2 = linha(pMoedaNacional, "LbEstrangeira2", u"Liquidado"_s, DBText28);
+    lblEmAberto = new QLabel(pMoedaNacional);
+    lblEmAberto->setObjectName(u"lblEmAberto"_s);
+    lblEmAberto->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    linha(pMoedaNacional, nullptr, u"Em Aberto"_s, lblEmAberto);
+
+    pCotacao = painel("pCotacao", 1);
+    titulo(pCotacao, nullptr, u"Cotação"_s);
+    linha(pCotacao, nullptr, u"Câmbio"_s, Texto(pCotacao, "DBText_ValorCambio", t, "VALOR_CAMBIO"));
+    linha(pCotacao, nullptr, u"Hoje"_s, Texto(pCotacao, "DBText_CotacaoHoje", t, "COTACAO_HOJE"));
+
+    pnlMoedaEstrangeira = painel("pMoedaEstrangeira", 2);
+    lbMoedaEstrangeira = titulo(pnlMoedaEstrangeira, "lbMoedaEstrangeira", QString());
+    linha(pnlMoedaEstrangeira, nullptr, u"Original"_s,
+          Texto(pnlMoedaEstrangeira, "DBText_ValorTotal", t, "VALOR_TOTAL"));
+    linha(pnlMoedaEstrangeira, nullptr, u"Atualizado"_s,
+          Texto(pnlMoedaEstrangeira, "DBText_AtualizadoDolar", t, "VALOR_ATUALIZADO_DOLAR"));
+    linha(pnlMoedaEstrangeira, nullptr, u"Liquidado"_s,
+          Texto(pnlMoedaEstrangeira, "DBText_LiquidoDolar", t, "VALOR_LIQUIDO_DOLAR"));
+
+    // The colours of the payment grid's rows.
+    pLegenda = painel("pLegenda", 0);
+    titulo(pLegenda, nullptr, u"Legenda"_s);
+    ui::setFontColor(linha(pLegenda, "lblLiquidacao", u"Liquidação"_s, nullptr), ui::clBlack);
+    ui::setFontColor(linha(pLegenda, "lblEstorno", u"Estorno"_s, nullptr), ui::clRed);
+    for (QFrame* p : {pMoedaNacional, pCotacao, pnlMoedaEstrangeira, pLegenda})
+        qobject_cast<QGridLayout*>(p->layout())
+            ->setRowStretch(qobject_cast<QGridLayout*>(p->layout())->rowCount(), 1);
+    Coluna->addWidget(resumo);
 }
 
 void TF_Titulo_Pagar_Detalhe::ReabreResumo()

@@ -2,18 +2,23 @@
 // a delete and the reload of the title the database may have changed.
 #include "module/payables/U_Titulo_Pagar_Detalhe_Ocorrencia.h"
 
+#include "module/framework/U_PesquisaGlobal.h"
 #include "module/framework/U_RotinasGlobais.h"
 #include "module/payables/U_Titulo_Pagar.h"
 #include "module/payables/U_Titulo_Pagar_Apoio.h"
 #include "module/payables/U_Titulo_Pagar_Detalhe.h"
+#include "module/payables/U_Titulo_Pagar_Ocorrencia.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/ControlEvents.h"
 #include "platform/ui/DataEdit.h"
 #include "platform/ui/DataGrid.h"
 
+#include <QAction>
 #include <QGridLayout>
 #include <QLabel>
+#include <QPlainTextEdit>
+#include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -134,6 +139,29 @@ void TF_Titulo_Pagar_Detalhe::CriaPaginaOcorrencias()
     for (const auto& c : colunas)
         DBGrid4->addColumn(QString::fromUtf16(c.campo), QString::fromUtf16(c.caption));
     coluna->addWidget(DBGrid4, 1);
+    const auto item = [this](const char* nome, const QString& caption, const QKeySequence& atalho,
+                             QToolButton* botao, void (TF_Titulo_Pagar_Detalhe::*handler)()) {
+        auto* a = new QAction(caption, DBGrid4);
+        a->setObjectName(QString::fromUtf8(nome));
+        a->setShortcut(atalho);
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        DBGrid4->addAction(a);
+        // The menu acts only while its button may.
+        connect(a, &QAction::triggered, this, [this, botao, handler] {
+            ui::guard([&] {
+                if (botao->isEnabled())
+                    (this->*handler)();
+            });
+        });
+        return a;
+    };
+    PopupMenu4Adiciona = item("PopupMenu4Adiciona", u"Adiciona"_s, QKeySequence(Qt::Key_Insert),
+                              b_add_ocorrencia, &TF_Titulo_Pagar_Detalhe::b_add_ocorrenciaClick);
+    PopupMenu4Exclui = item("PopupMenu4Exclui", u"Exclui"_s, QKeySequence(Qt::CTRL | Qt::Key_Delete),
+                            b_del_ocorrencia, &TF_Titulo_Pagar_Detalhe::b_del_ocorrenciaClick);
+    DBGrid4->setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(DBGrid4->view(), &QTableView::clicked, this,
+            [this](const QModelIndex& celula) { ui::guard([&] { DBGrid4CellClick(celula.column()); }); });
     connect(b_add_ocorrencia, &QToolButton::clicked, this,
             [this] { ui::guard([&] { b_add_ocorrenciaClick(); }); });
     connect(b_del_ocorrencia, &QToolButton::clicked, this,
@@ -194,6 +222,26 @@ void TF_Titulo_Pagar_Detalhe::b_del_ocorrenciaClick()
     F_Titulo_Pagar_Detalhe_Ocorrencia->ExcluiRegistro(Q_HistoricoOcorrencia);
     RecarregaTitulo();
     if (!Editando())
+        m_lista.Q_TituloPagar.Edit();
+}
+
+void TF_Titulo_Pagar_Detalhe::DBGrid4CellClick(int Coluna)
+{
+    // The fifth column ("Descrição"): the observation's own column shows
+    // what fits.
+    if (Coluna != 4 || !Q_HistoricoOcorrencia.Active() || Q_HistoricoOcorrencia.IsEmpty())
+        return;
+    const QString observacao = Q_HistoricoOcorrencia.FieldByName(u"OBSERVACAO_MOSTRAR"_s).AsString();
+    if (observacao.isEmpty())
+        return;
+    {
+        TF_Titulo_Pagar_Ocorrencia visualiza;
+        visualiza.mObservacao->setPlainText(observacao);
+        visualiza.ShowModal();
+    }
+    // A title opened for change stays in edit; one shown read-only stays as
+    // it was shown.
+    if (AtivaOuDesativa && m_lista.Q_TituloPagar.State() == db::DataSetState::Browse)
         m_lista.Q_TituloPagar.Edit();
 }
 
@@ -288,9 +336,13 @@ TF_Titulo_Pagar_Detalhe_Ocorrencia::TF_Titulo_Pagar_Detalhe_Ocorrencia(TF_Titulo
     DBEdit1->setDataSource(ds);
     DBEdit1->setDataField(u"ID_OCORRENCIA_PAGAR"_s);
     grade->addWidget(DBEdit1, 1, 1);
+    b_ocorrencia = new QToolButton(Panel_Client);
+    b_ocorrencia->setObjectName(u"b_ocorrencia"_s);
+    b_ocorrencia->setText(u"..."_s);
+    grade->addWidget(b_ocorrencia, 1, 2);
     lblDescricao = new QLabel(Panel_Client);
     lblDescricao->setObjectName(u"lblDescricao"_s);
-    grade->addWidget(lblDescricao, 1, 2);
+    grade->addWidget(lblDescricao, 1, 3);
     grade->addWidget(new QLabel(u"Complemento"_s, Panel_Client), 2, 0);
     edtComplemento = new ui::MaskEdit(Panel_Client);
     edtComplemento->setObjectName(u"edtComplemento"_s);
@@ -300,8 +352,15 @@ TF_Titulo_Pagar_Detalhe_Ocorrencia::TF_Titulo_Pagar_Detalhe_Ocorrencia(TF_Titulo
     DBMemo1->setObjectName(u"DBMemo1"_s);
     DBMemo1->setDataSource(ds);
     DBMemo1->setDataField(u"OBSERVACAO"_s);
-    grade->addWidget(DBMemo1, 3, 1, 1, 2);
+    grade->addWidget(DBMemo1, 3, 1, 1, 3);
     ui::events(DBEdit1).OnExit = [this](QObject* s) { DBEdit1Exit(s); };
+    connect(b_ocorrencia, &QToolButton::clicked, this, [this] { ui::guard([&] { b_ocorrenciaClick(); }); });
+    ui::events(DBEdit1).OnKeyDown = [this](QObject*, int& key, Qt::KeyboardModifiers) {
+        if (key == Qt::Key_F3 && b_ocorrencia->isEnabled()) {
+            key = 0;
+            b_ocorrenciaClick();
+        }
+    };
     // The value without the mask's literals and blanks: an untouched date
     // mask is no complement.
     connect(edtComplemento, &QLineEdit::textChanged, this, [this] {
@@ -321,6 +380,33 @@ void TF_Titulo_Pagar_Detalhe_Ocorrencia::FormShow(QObject* Sender)
     edtComplemento->setEditMask(QString());
     edtComplemento->clear();
     TF_DetailGrid2::FormShow(Sender);
+}
+
+void TF_Titulo_Pagar_Detalhe_Ocorrencia::B_NovoClick(QObject* Sender)
+{
+    Foca(DBEdit1);
+    TF_DetailGrid2::B_NovoClick(Sender);
+}
+
+void TF_Titulo_Pagar_Detalhe_Ocorrencia::b_ocorrenciaClick()
+{
+    TF_PesquisaGlobal& p = *F_PesquisaGlobal;
+    p.Query.Close();
+    p.Query.SQL.Clear();
+    p.Query.SQL.Add(u"select descricao \"Descrição\", codigo_ocorrencia \"Código\"\n"
+                    u"  from KORDA_FIN.ocorrencia_pagar\n"
+                    u" where descricao like :wordsearch\n"
+                    u"   and KORDA_FIN.PKG_OCORRENCIA_PAGAR.PERMISSAO_USUARIO(codigo_ocorrencia) = 1"_s);
+    p.ResultField = 2;
+    p.WordSearch = true;
+    const rtl::Variant codigo = p.Open();
+    if (codigo.isNull())
+        return;
+    db::Query& q = m_editor.Q_HistoricoOcorrencia;
+    if (q.State() != db::DataSetState::Edit && q.State() != db::DataSetState::Insert)
+        q.Edit();
+    q.FieldByName(u"ID_OCORRENCIA_PAGAR"_s).SetValue(codigo);
+    DBEdit1Exit(b_ocorrencia);
 }
 
 void TF_Titulo_Pagar_Detalhe_Ocorrencia::DBEdit1Exit(QObject*)

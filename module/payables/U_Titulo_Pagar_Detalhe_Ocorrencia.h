@@ -4,6 +4,7 @@
 
 class QLabel;
 class QLineEdit;
+class QToolButton;
 class TF_Titulo_Pagar_Detalhe;
 
 namespace ui {
@@ -22,12 +23,16 @@ public:
 
     ui::DataDateEdit* DBDateEdit1 = nullptr; // date
     ui::DataEdit* DBEdit1 = nullptr;         // type
+    QToolButton* b_ocorrencia = nullptr;     // its lookup (F3)
     QLabel* lblDescricao = nullptr;
     ui::MaskEdit* edtComplemento = nullptr;
     ui::DataMemo* DBMemo1 = nullptr;
 
     void FormShow(QObject* Sender) override;
+    void B_NovoClick(QObject* Sender) override;
     void DBEdit1Exit(QObject* Sender);
+    // The types the user may use whose description is like the typed text.
+    void b_ocorrenciaClick();
 
 private:
     TF_Titulo_Pagar_Detalhe& m_editor;

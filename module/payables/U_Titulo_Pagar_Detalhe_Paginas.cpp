@@ -17,6 +17,7 @@
 #include "platform/ui/PageControl.h"
 
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -57,14 +58,24 @@ void TF_Titulo_Pagar_Detalhe::CriaPaginaNotaEntrada()
                    {u"DESC_CATEGORIA", u"Categoria"},
                    {u"VALOR_TOTAL", u"Valor Total"},
                    {u"VALOR_PAGO", u"Valor Pago"},
-                   {u"ADIANTAMENTO", u"Valor Adiantamento"}};
+                   {u"ADIANTAMENTO", u"Valor Adiantamento"},
+                   {u"ORDEM_COMPRA", u"Ordem Compra"}};
     for (const auto& c : colunas)
         cxGrid2->addColumn(QString::fromUtf16(c.campo), QString::fromUtf16(c.caption));
+    cxGrid2->ColumnByFieldName(u"VALOR_PAGO"_s)->Footer = ui::FooterKind::Sum;
+    cxGrid2->applyColumns();
+    cxGrid2->setFooterVisible(true);
     coluna->addWidget(cxGrid2);
-    SpeedButton6 = new QToolButton(gbNotaEntrada);
+    auto* botoes = new QWidget(gbNotaEntrada);
+    auto* linha = new QHBoxLayout(botoes);
+    linha->setContentsMargins(0, 0, 0, 0);
+    SpeedButton6 = new QToolButton(botoes);
     SpeedButton6->setObjectName(u"SpeedButton6"_s);
     SpeedButton6->setText(u"&Vencimentos"_s);
-    coluna->addWidget(SpeedButton6, 0, Qt::AlignLeft);
+    linha->addWidget(SpeedButton6);
+    CriaBotoesNotaEntrada(botoes);
+    linha->addStretch(1);
+    coluna->addWidget(botoes);
     connect(SpeedButton6, &QToolButton::clicked, this, [this] { ui::guard([&] { SpeedButton6Click(); }); });
 }
 

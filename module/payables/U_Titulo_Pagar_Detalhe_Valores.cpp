@@ -301,11 +301,6 @@ void TF_Titulo_Pagar_Detalhe::DBEdit4Exit(QObject*)
         lbMoedaEstrangeira->setText(BuscaCifraIndice(Campo("CODIGO_INDICE").Value()));
 }
 
-void TF_Titulo_Pagar_Detalhe::AjustaPaineisMoeda(bool Estrangeira)
-{
-    pnlMoedaEstrangeira->setVisible(Estrangeira);
-}
-
 void TF_Titulo_Pagar_Detalhe::AjustaCaptionsMoeda()
 {
     db::Query q(&DataModule_Library->Database1);
@@ -358,4 +353,7 @@ void TF_Titulo_Pagar_Detalhe::AjustaCaptionsMoeda()
         LbEstrangeira2->setVisible(!i2.isEmpty());
         LbEstrangeira2->setText(u"Liquidado"_s + cifra(i2));
     }
+    // A hidden line takes its value with it.
+    DBText27->setVisible(!LbEstrangeira1->isHidden());
+    DBText28->setVisible(!LbEstrangeira2->isHidden());
 }
