@@ -2,6 +2,7 @@
 
 #include "hostdb/CategoriaDemoData.h"
 #include "hostdb/CustoDemoData.h"
+#include "hostdb/DeParaGradeDemoData.h"
 #include "hostdb/CodBarDemoData.h"
 #include "hostdb/DivergenciaDemoData.h"
 #include "hostdb/ImportacaoXmlDemoData.h"
@@ -119,6 +120,7 @@ void registerDemoData()
     registerDocumentosDemoData();
     registerCustoDemoData();
     registerItensPeriferiaDemoData();
+    registerDeParaGradeDemoData();
 }
 
 } // namespace hostdb
