@@ -217,6 +217,16 @@ TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::TF_Nota_Entrada_DE_PARA_Produtos_V3_No
     ui::events(edt_CategoriaEntrada).OnExit =
         ui::method(this, &TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::edt_CategoriaEntradaExit);
     ui::events(edt_Data).OnExit = ui::method(this, &TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::edt_DataExit);
+    // While the date or the category is typed, the hint tells whether the
+    // items can show yet.
+    const auto dica = [this] {
+        double dia = 0;
+        bool numero = false;
+        const int categoria = edt_CategoriaEntrada->text().trimmed().toInt(&numero);
+        ui::setShown(lbPreenchimento, !rtl::TryStrToDate(edt_Data->text(), dia) || !numero || categoria == 0);
+    };
+    connect(edt_CategoriaEntrada, &QLineEdit::textChanged, this, dica);
+    connect(edt_Data, &QLineEdit::textChanged, this, dica);
     LigaClique(b_Pesquisa, ui::method(this, &TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::b_PesquisaClick));
     LigaClique(btnPreview, ui::method(this, &TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::btnPreviewClick));
     LigaClique(btnVisualizaRegrasImpostos,

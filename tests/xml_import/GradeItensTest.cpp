@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -586,6 +587,27 @@ TEST_F(GradeItensTest, GroupingIsTickedAndClearedAndSparesItsRowTheOwnCodes)
     Clica(semMapa, "AgruparMaterial");
     EXPECT_EQ(Linha(semMapa, "AgruparMaterial"), u"0"_s);
     EXPECT_EQ(verifica(), u"Existe campo Para do produto que deve ser informado."_s);
+}
+
+TEST_F(GradeItensTest, TheFillingHintFollowsTheDateAndCategoryAsTheyAreTyped)
+{
+    MostraDoisItens();
+    ASSERT_TRUE(f->lbPreenchimento->isHidden());
+    const struct {
+        const char16_t* data;
+        const char16_t* categoria;
+        bool dica;
+    } casos[] = {
+        {u"09/12/2025", u"0", true}, {u"09/12/2025", u"x", true}, {u"09/12/2025", u"2", false},
+        {u"", u"2", true},           {u"09/12/2025", u"", true},  {u"09/12/2025", u"1", false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(QString::fromUtf16(c.data).toStdString() + " / " +
+                     QString::fromUtf16(c.categoria).toStdString());
+        f->edt_Data->setText(QString::fromUtf16(c.data));
+        f->edt_CategoriaEntrada->setText(QString::fromUtf16(c.categoria));
+        EXPECT_EQ(f->lbPreenchimento->isHidden(), !c.dica);
+    }
 }
 
 } // namespace
