@@ -28,7 +28,7 @@ struct Item {
 QString nfeComItens(const QString& chave)
 {
     const Item itens[] = {
-        {"PAR-M8", "PARAFUSO SEXTAVADO M8X30 ZINCADO", "UN", "500.0000", "2.8000", "1400.00",
+        {"PP-INJ", "GRANULO DE POLIPROPILENO P/ INJECAO", "KG", "500.0000", "2.8000", "1400.00",
          "<ICMS10><orig>0</orig><CST>10</CST><modBC>3</modBC><vBC>1400.00</vBC><pICMS>18.00</pICMS>"
          "<vICMS>252.00</vICMS><modBCST>4</modBCST><vBCST>1820.00</vBCST><pICMSST>18.00</pICMSST>"
          "<vICMSST>75.60</vICMSST></ICMS10>",
@@ -90,9 +90,9 @@ void fillDeParaGradeDemoData(db::Database& d)
     // The issuer is found by its tax number as the document carries it.
     run(d, "UPDATE KORDA_VEN.ENTIDADE SET CPF_CNPJ = '60746948000112' WHERE ID_ENTIDADE = 9102");
     // Two materials open for use, known by this supplier's codes.
-    run(d, "UPDATE KORDA_MAT.MATERIAL SET SITUACAO = 'D' WHERE CODIGO_MATERIAL IN (1001, 1003)");
+    run(d, "UPDATE KORDA_MAT.MATERIAL SET SITUACAO = 'D' WHERE CODIGO_MATERIAL IN (1001, 1004)");
     run(d, "INSERT INTO KORDA_MAT.MATERIAL_FORNECEDOR (CODIGO_MATERIAL, CODIGO_FORNECEDOR, "
-           "CODIGO_MATERIAL_FORNECEDOR) VALUES (1003, 102, 'PAR-M8'), (1001, 102, 'CHP-3MM')");
+           "CODIGO_MATERIAL_FORNECEDOR) VALUES (1004, 102, 'PP-INJ'), (1001, 102, 'CHP-3MM')");
 
     db::Params p;
     p.CreateParam(QStringLiteral("XML"))

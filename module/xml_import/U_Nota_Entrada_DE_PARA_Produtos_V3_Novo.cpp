@@ -162,7 +162,7 @@ TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::TF_Nota_Entrada_DE_PARA_Produtos_V3_No
         if (c.botao >= 0) {
             ui::GridColumn botao;
             botao.FieldName = QString::fromUtf8(c.campo);
-            botao.Caption = QString();
+            botao.Caption = QStringLiteral(" "); // the button sits under its field's caption
             botao.Kind = ui::ColumnKind::Button;
             botao.Width = 24;
             cxGrid1->addColumn(botao);

@@ -56,15 +56,16 @@ TEST_F(BancoDemoTest, TheDemoDocumentFillsTheMappingGridWithItsStAndTaxes)
         EXPECT_TRUE(m.RxMemoryData.Locate(u"ProdutoDe"_s, {rtl::Variant(item)})) << item.toStdString();
         return m.Campo(campo).AsString();
     };
-    EXPECT_EQ(valor(u"PAR-M8"_s, "ProdutoPara"), u"1003"_s);
+    EXPECT_EQ(valor(u"PP-INJ"_s, "ProdutoPara"), u"1004"_s);
     // The entry-tax rules give the own side; the XML the withheld ST.
-    EXPECT_EQ(valor(u"PAR-M8"_s, "CfopPara"), u"1101"_s);
-    EXPECT_EQ(valor(u"PAR-M8"_s, "IcmsPara"), u"000"_s);
-    EXPECT_EQ(valor(u"PAR-M8"_s, "VALOR_ICMS_ST_RETIDO"), u"75,6"_s);
-    EXPECT_EQ(valor(u"PAR-M8"_s, "BASE_CALCULO_ICMS_ST_RETIDO"), u"1820"_s);
-    EXPECT_EQ(valor(u"PAR-M8"_s, "ALIQUOTA_ICMS_ST_RETIDO"), u"18"_s);
-    EXPECT_EQ(valor(u"PAR-M8"_s, "FORMATO_ICMS_ST_RETIDO"), QString()) << "the rule gives no format";
-    EXPECT_EQ(valor(u"PAR-M8"_s, "AplicacaoDireta"), u"0"_s);
+    EXPECT_EQ(valor(u"PP-INJ"_s, "CfopPara"), u"1101"_s);
+    EXPECT_EQ(valor(u"PP-INJ"_s, "IcmsPara"), u"000"_s);
+    EXPECT_EQ(valor(u"PP-INJ"_s, "VALOR_ICMS_ST_RETIDO"), u"75,6"_s);
+    EXPECT_EQ(valor(u"PP-INJ"_s, "BASE_CALCULO_ICMS_ST_RETIDO"), u"1820"_s);
+    EXPECT_EQ(valor(u"PP-INJ"_s, "ALIQUOTA_ICMS_ST_RETIDO"), u"18"_s);
+    EXPECT_EQ(valor(u"PP-INJ"_s, "FORMATO_ICMS_ST_RETIDO"), QString()) << "the rule gives no format";
+    EXPECT_EQ(valor(u"PP-INJ"_s, "AplicacaoDireta"), u"0"_s);
+    EXPECT_EQ(valor(u"PP-INJ"_s, "QuantidadeConvertida"), u"500"_s);
     EXPECT_EQ(valor(u"CHP-3MM"_s, "ProdutoPara"), u"1001"_s);
     EXPECT_EQ(valor(u"CHP-3MM"_s, "CofinsPara"), u"50"_s);
     EXPECT_EQ(valor(u"FITA-48"_s, "ProdutoPara"), QString());
@@ -73,7 +74,7 @@ TEST_F(BancoDemoTest, TheDemoDocumentFillsTheMappingGridWithItsStAndTaxes)
     // The format is chosen from its list, and the grid draws its description.
     int linha = -1;
     for (int r = 0; r < g->rowCount(); ++r)
-        if (g->text(r, g->columnOf(u"ProdutoDe"_s)) == u"PAR-M8")
+        if (g->text(r, g->columnOf(u"ProdutoDe"_s)) == u"PP-INJ")
             linha = r;
     ASSERT_GE(linha, 0);
     const QModelIndex formato = g->index(linha, g->columnOf(u"FORMATO_ICMS_ST_RETIDO"_s));
@@ -85,7 +86,7 @@ TEST_F(BancoDemoTest, TheDemoDocumentFillsTheMappingGridWithItsStAndTaxes)
     ASSERT_EQ(lista->count(), 2);
     lista->setCurrentIndex(0);
     Q_EMIT lista->activated(0);
-    EXPECT_EQ(valor(u"PAR-M8"_s, "FORMATO_ICMS_ST_RETIDO"), u"1"_s);
+    EXPECT_EQ(valor(u"PP-INJ"_s, "FORMATO_ICMS_ST_RETIDO"), u"1"_s);
     const auto* celula = static_cast<QStyledItemDelegate*>(f->cxGrid1->view()->itemDelegateForIndex(formato));
     EXPECT_EQ(celula->displayText(g->index(linha, formato.column()).data(), QLocale()),
               u"ICMS Retido por ST"_s);
