@@ -2,6 +2,8 @@
 
 #include "hostdb/AdiantamentoDemoData.h"
 #include "hostdb/CategoriaDemoData.h"
+#include "hostdb/CustoDemoData.h"
+#include "hostdb/DeParaGradeDemoData.h"
 #include "hostdb/CodBarDemoData.h"
 #include "hostdb/CustoDemoData.h"
 #include "hostdb/DivergenciaDemoData.h"
@@ -122,6 +124,7 @@ void registerDemoData()
     registerCustoDemoData();
     registerItensPeriferiaDemoData();
     registerTituloCustoDemoData();
+    registerDeParaGradeDemoData();
 }
 
 } // namespace hostdb

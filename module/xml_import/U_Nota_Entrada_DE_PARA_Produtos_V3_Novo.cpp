@@ -8,6 +8,7 @@
 #include "platform/ui/ControlEvents.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/DataLookupCombo.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -17,15 +18,20 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <iterator>
+
 TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo* F_Nota_Entrada_DE_PARA_Produtos_V3_Novo = nullptr;
 
 namespace {
 
-// The item grid's columns: field, caption, and the lookup its button runs.
+// The item grid's columns: field, caption, the lookup its button runs, and
+// how its cell is drawn; the bands start at the fields named below.
+enum class Celula { Texto, Marca, Lista };
 struct Coluna {
     const char* campo;
     const char16_t* titulo;
     int botao; // -1 none; lookup kinds 0-4, 5 (warehouse), 7 (unit), 10 (remittance note)
+    Celula celula = Celula::Texto;
 };
 constexpr Coluna kColunas[] = {
     {"ProdutoDe", u"Código", -1},
@@ -35,7 +41,7 @@ constexpr Coluna kColunas[] = {
     {"ProdutoValor", u"Valor Bruto", -1},
     {"ProdutoValorLiquido", u"Valor Líquido", -1},
     {"UnidadeMedida", u"Und", -1},
-    {"ProdutoPara", u"Material", 0},
+    {"ProdutoPara", u"Código", 0},
     {"DescricaoProdutoPara", u"Descrição", -1},
     {"NotaRemessa", u"Nota Remessa", 10},
     {"UnidadeMaterial", u"Und", 7},
@@ -44,20 +50,36 @@ constexpr Coluna kColunas[] = {
     {"FatorConversao", u"Fator", -1},
     {"UnidadeEstoque", u"Und Estoque", -1},
     {"QuantidadeConvertida", u"Qtde Estoque", -1},
+    {"AplicacaoDireta", u"Aplicação Direta", -1, Celula::Marca},
     {"CodigoAlmoxarifado", u"Almox", 5},
-    {"CfopDe", u"CFOP DE", -1},
-    {"CfopPara", u"CFOP PARA", 1},
-    {"IcmsDe", u"ICMS DE", -1},
-    {"IcmsPara", u"ICMS PARA", 2},
+    {"AgruparMaterial", u"Agrupar Qtde*", -1, Celula::Marca},
+    {"CfopDe", u"DE", -1},
+    {"CfopPara", u"PARA", 1},
+    {"IcmsDe", u"DE", -1},
+    {"IcmsPara", u"PARA", 2},
     {"AliquotaIcms", u"Alíq.", -1},
     {"ReducaoIcms", u"% Redução", -1},
-    {"IpiDe", u"IPI DE", -1},
-    {"IpiPara", u"IPI PARA", 3},
+    {"FORMATO_ICMS_ST_RETIDO", u"Formato", -1, Celula::Lista},
+    {"BASE_CALCULO_ICMS_ST_RETIDO", u"Base Cálculo", -1},
+    {"ALIQUOTA_ICMS_ST_RETIDO", u"Alíq.", -1},
+    {"VALOR_ICMS_ST_RETIDO", u"Valor", -1},
+    {"ALIQUOTA_RED_ICMS_ST_RETIDO", u"Alíq Red.", -1},
+    {"IpiDe", u"DE", -1},
+    {"IpiPara", u"PARA", 3},
     {"AliquotaIPI", u"Alíq.", -1},
-    {"CofinsDe", u"PIS/COFINS DE", -1},
-    {"CofinsPara", u"PIS/COFINS PARA", 4},
+    {"CofinsDe", u"DE", -1},
+    {"CofinsPara", u"PARA", 4},
     {"AliquotaPis", u"Alíq.PIS", -1},
     {"AliquotaCofins", u"Alíq.COF", -1},
+};
+struct Banda {
+    const char16_t* titulo;
+    const char* primeiro;
+};
+constexpr Banda kBandas[] = {
+    {u"Itens", "ProdutoDe"},     {u"Material", "ProdutoPara"},           {u"CFOP", "CfopDe"},
+    {u"ICMS", "IcmsDe"},         {u"ICMS ST", "FORMATO_ICMS_ST_RETIDO"}, {u"IPI", "IpiDe"},
+    {u"PIS/COFINS", "CofinsDe"},
 };
 
 QLabel* Rotulo(QWidget* pai, const QString& nome, const QString& texto = {})
@@ -73,6 +95,7 @@ TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::TF_Nota_Entrada_DE_PARA_Produtos_V3_No
     : TF_DetailGrid5(AOwner)
     , DS_Itens(std::make_unique<db::DataSource>(&Motor.RxMemoryData))
     , DS_DocRelacionados(std::make_unique<db::DataSource>(&Motor.RxMemoryDocRelacionados))
+    , DS_FormatoST(std::make_unique<db::DataSource>(&Q_FormatoST))
 {
     setObjectName(QStringLiteral("F_Nota_Entrada_DE_PARA_Produtos_V3_Novo"));
     setWindowTitle(QStringLiteral("Importação de XML CTe 3.00 e NFe 4.00"));
@@ -124,15 +147,33 @@ TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::TF_Nota_Entrada_DE_PARA_Produtos_V3_No
 
     cxGrid1 = ui::create<ui::DataGrid>(Panel_Client, QStringLiteral("cxGrid1"));
     for (const Coluna& c : kColunas) {
-        cxGrid1->addColumn(QString::fromUtf8(c.campo), QString::fromUtf16(c.titulo));
+        ui::GridColumn coluna;
+        coluna.FieldName = QString::fromUtf8(c.campo);
+        coluna.Caption = QString::fromUtf16(c.titulo);
+        if (c.celula == Celula::Marca) {
+            // Ticked is 1 and clear is 0; an empty value reads as clear.
+            coluna.Kind = ui::ColumnKind::CheckBox;
+            coluna.ValueChecked = QStringLiteral("1");
+            coluna.ValueUnchecked = QStringLiteral("0");
+        }
+        const int indice = cxGrid1->addColumn(coluna);
+        if (c.celula == Celula::Lista)
+            m_colunaFormatoST = indice;
         if (c.botao >= 0) {
             ui::GridColumn botao;
             botao.FieldName = QString::fromUtf8(c.campo);
-            botao.Caption = QString();
+            botao.Caption = QStringLiteral(" "); // the button sits under its field's caption
             botao.Kind = ui::ColumnKind::Button;
             botao.Width = 24;
             cxGrid1->addColumn(botao);
         }
+    }
+    for (std::size_t b = 0; b < std::size(kBandas); ++b) {
+        const int primeira = cxGrid1->model()->columnOf(QString::fromUtf8(kBandas[b].primeiro));
+        const int seguinte = b + 1 < std::size(kBandas)
+                                 ? cxGrid1->model()->columnOf(QString::fromUtf8(kBandas[b + 1].primeiro))
+                                 : cxGrid1->ColumnCount();
+        cxGrid1->addBand({QString::fromUtf16(kBandas[b].titulo), primeira, seguinte - primeira});
     }
     ConfiguraEdicaoItens();
     if (ui::GridColumn* liquido = cxGrid1->ColumnByFieldName(QStringLiteral("ProdutoValorLiquido"))) {
@@ -163,10 +204,29 @@ TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::TF_Nota_Entrada_DE_PARA_Produtos_V3_No
     caixa->addWidget(grpDocReferenciados);
     CriaVinculos(caixa);
     CriaDistribuicao(caixa);
+    // Moving to an item (or storing it) decides again whether its direct
+    // application may still be ticked.
+    DS_Itens->OnDataChange = [this, distribuicao = DS_Itens->OnDataChange](db::DataSource& ds,
+                                                                           db::Field* campo) {
+        if (distribuicao)
+            distribuicao(ds, campo);
+        if (!campo)
+            AtualizaColunasItens();
+    };
 
     ui::events(edt_CategoriaEntrada).OnExit =
         ui::method(this, &TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::edt_CategoriaEntradaExit);
     ui::events(edt_Data).OnExit = ui::method(this, &TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::edt_DataExit);
+    // While the date or the category is typed, the hint tells whether the
+    // items can show yet.
+    const auto dica = [this] {
+        double dia = 0;
+        bool numero = false;
+        const int categoria = edt_CategoriaEntrada->text().trimmed().toInt(&numero);
+        ui::setShown(lbPreenchimento, !rtl::TryStrToDate(edt_Data->text(), dia) || !numero || categoria == 0);
+    };
+    connect(edt_CategoriaEntrada, &QLineEdit::textChanged, this, dica);
+    connect(edt_Data, &QLineEdit::textChanged, this, dica);
     LigaClique(b_Pesquisa, ui::method(this, &TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::b_PesquisaClick));
     LigaClique(btnPreview, ui::method(this, &TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::btnPreviewClick));
     LigaClique(btnVisualizaRegrasImpostos,
@@ -192,6 +252,10 @@ TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::~TF_Nota_Entrada_DE_PARA_Produtos_V3_N
     for (ui::DataGrid* g : {cxGrid1, GridTitulos, GridDocRelacionados, grd_OC, grd_BO, grd_OrdCompAnimais,
                             cxGridDBDistribuicaoFinanceira})
         g->setDataSource(nullptr);
+    // So do the format lists the grid's cells opened (an editor closed
+    // lately waits for its deletion).
+    for (auto* lista : cxGrid1->findChildren<ui::DataLookupCombo*>())
+        lista->setListSource(nullptr);
     if (F_Nota_Entrada_DE_PARA_Produtos_V3_Novo == this)
         F_Nota_Entrada_DE_PARA_Produtos_V3_Novo = nullptr;
 }
@@ -201,6 +265,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::FormShow(QObject* Sender)
     TF_DetailGrid5::FormShow(Sender);
     Motor.HabilitaDesabilitaImpostoEntradaAutomatico();
     Motor.pnlDocRefNaoEncontrado = Motor.pnlDocRefNaoEncontradoSaida = false;
+    AbreFormatoST();
     Motor.CarregaDadosNotaFiscal();
     Motor.vCategoriaServico = 0;
     edt_CategoriaEntrada->clear();
@@ -274,7 +339,8 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::cxGrid1ButtonClick(int Linha, int
             Motor.BotaoNotaRemessa();
             break;
         default:
-            if (Motor.Layout() && !Motor.EhCTe())
+            // F3 is for an NF-e only; the buttons serve a CT-e's row too.
+            if (Motor.Layout())
                 Motor.BotaoPara(c.botao, campo);
             break;
         }
@@ -305,6 +371,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::AtualizaTela()
     mostra("QtdeCxPc", t.ColunaQtdeXCPC);
     mostra("ReducaoIcms", t.ColunaReducaoIcms);
     mostra("NotaRemessa", t.ColunaNotaRemessa);
+    AtualizaColunasItens();
     cxGrid1->applyColumns();
     AtualizaVinculos();
 }

@@ -53,6 +53,10 @@ public:
     void cxGrid1DBBandedTableView1EditKeyDown(int Key);
     void cxGrid1DBBandedTableView1ProdutoParaPropertiesValidate(const QString& Texto);
     void cxGrid1DBBandedTableView1ReducaoIcmsPropertiesValidate(const QString& Texto);
+    // The retained ICMS ST formats the "Formato" cell lists (key ID),
+    // reopened by every loading of the document.
+    db::Query Q_FormatoST;
+    void AbreFormatoST();
     // The DANFE of the NF-e as the document-manager service prints it,
     // downloaded to the temporary folder and opened by the desktop.
     void btnPreviewClick(QObject* Sender);
@@ -90,13 +94,18 @@ public:
 
 private:
     void ConfiguraEdicaoItens();
+    // Which of the item grid's cells take the user's edits now: the rate
+    // columns as the situation rules left them, the quantities by the
+    // category, the direct application of the current item while it is 0.
+    void AtualizaColunasItens();
     QAbstractItemDelegate* m_celulaItens = nullptr;
+    int m_colunaFormatoST = -1;
     void CriaTitulos(QVBoxLayout* caixa);
     void CriaVinculos(QVBoxLayout* caixa);
     void CriaDistribuicao(QVBoxLayout* caixa);
     void AtualizaVinculos();
     std::unique_ptr<db::DataSource> DS_Itens, DS_Titulos, DS_DocRelacionados, DS_OrdemCompra, DS_BO,
-        DS_OcAnimais, DS_Distribuicao;
+        DS_OcAnimais, DS_Distribuicao, DS_FormatoST;
 };
 
 extern TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo* F_Nota_Entrada_DE_PARA_Produtos_V3_Novo;
