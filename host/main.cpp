@@ -4,6 +4,7 @@
 //              [--module LIB] [--workspace [--edit-first]] [--screenshot FILE]
 //
 // Without DATABASE it runs on a new in-memory demo database.
+#include "host/DemoPeers.h"
 #include "host/HostSession.h"
 #include "host/HostWindow.h"
 #include "host/LeaveWithoutStoring.h"
@@ -108,6 +109,9 @@ int main(int argc, char** argv)
     options.company = parser.value(company).toInt();
     options.language = parser.value(language).toInt();
 
+    DemoPeers peers;
+    if (options.databasePath.isEmpty())
+        peers.start();
     HostSession session(options);
     ModuleLibrary library;
     try {
