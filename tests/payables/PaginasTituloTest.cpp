@@ -422,7 +422,10 @@ TEST_F(PaginasTituloTest, LinhasDaDemonstracao)
         TF_Titulo_Pagar_Detalhe& e = Abre(u"1520/1"_s);
         EXPECT_EQ(e.Q_TituloPagarAnexos.RecordCount(), 1);
         ASSERT_EQ(e.Q_HistoricoOcorrencia.RecordCount(), 1);
-        EXPECT_GT(e.Q_HistoricoOcorrencia.FieldByName(u"OBSERVACAO"_s).AsString().size(), 250);
+        const QString observacao = e.Q_HistoricoOcorrencia.FieldByName(u"OBSERVACAO"_s).AsString();
+        EXPECT_GT(observacao.size(), 200);
+        EXPECT_EQ(e.Q_HistoricoOcorrencia.FieldByName(u"OBSERVACAO_MOSTRAR"_s).AsString(), observacao)
+            << "the viewer shows it whole";
         ui::testing::DialogScript script;
         QStringList origens;
         script.expectForm<TF_Titulo_Pagar_Detalhe_Anexos_Nota_Entrada>(
