@@ -1,6 +1,7 @@
 #include "TituloFixture.h"
 
 #include "hostdb/TituloHistoricoDemoData.h"
+#include "module/framework/U_PesquisaGlobal.h"
 #include "module/payables/U_Titulo_Pagar_Detalhe_Anexos_Nota_Entrada.h"
 #include "module/payables/U_Titulo_Pagar_Detalhe_Ocorrencia.h"
 #include "module/payables/U_Titulo_Pagar_Ocorrencia.h"
@@ -446,4 +447,41 @@ TEST_F(PaginasTituloTest, LinhasDaDemonstracao)
     EXPECT_TRUE(e.pCotacao->isVisibleTo(e.TabSheet3));
     EXPECT_EQ(Linhas(e.Q_Baixa, {"ESTORNO", "VALOR_BRUTO", "CIFRA"}),
               (QStringList{u"0|1000|US$"_s, u"0|500|US$"_s, u"1|500|US$"_s}));
+}
+
+// The type lookup of the occurrence dialog lists only the types the user
+// may use; the choice is written and the type's exit fills the rest.
+TEST_F(PaginasTituloTest, PesquisaDoTipoDeOcorrencia)
+{
+    Executa(u"INSERT INTO KORDA_FIN.OCORRENCIA_PAGAR (CODIGO_OCORRENCIA, DESCRICAO, COMPLEMENTO, "
+            u"TIPO_COMPLEMENTO, ATUALIZA_TITULO) VALUES (50, 'PRORROGAÇÃO', 1, 'D', 0), (51, 'PROTESTO', 0, "
+            u"'V', 0), "
+            u"(52, 'BAIXA MANUAL', 0, 'V', 0)"_s);
+    Executa(
+        u"INSERT INTO KORDA_FIN.OCORRENCIA_PAGAR_USUARIO (CODIGO_OCORRENCIA, USUARIO) VALUES (52, 'OUTRO')"_s);
+    TF_Titulo_Pagar_Detalhe& e = Abre(u"1520/1"_s);
+    ui::testing::DialogScript script;
+    QStringList codigos;
+    QString descricao, complemento;
+    rtl::Variant tipo;
+    script.expectForm<TF_Titulo_Pagar_Detalhe_Ocorrencia>([&](TF_Titulo_Pagar_Detalhe_Ocorrencia& f) {
+        script.expectForm<TF_PesquisaGlobal>([&](TF_PesquisaGlobal& p) {
+            for (p.Query.First(); !p.Query.Eof(); p.Query.Next())
+                codigos << p.Query.Fields(1).AsString();
+            EXPECT_TRUE(p.Query.Locate(p.Query.Fields(1).FieldName(), {rtl::Variant(51)}));
+            p.B_OK->click();
+            return ui::mrNone;
+        });
+        f.b_ocorrencia->click();
+        tipo = e.Q_HistoricoOcorrencia.FieldByName(u"ID_OCORRENCIA_PAGAR"_s).Value();
+        complemento = e.Q_HistoricoOcorrencia.FieldByName(u"COMPLEMENTO"_s).AsString();
+        descricao = f.lblDescricao->text();
+        return ui::mrCancel;
+    });
+    e.b_add_ocorrenciaClick();
+    EXPECT_EQ(script.pending(), 0u);
+    EXPECT_EQ(codigos, (QStringList{u"50"_s, u"51"_s})) << "not the type kept for another user";
+    EXPECT_EQ(tipo.toInt(), 51);
+    EXPECT_EQ(complemento, u"."_s);
+    EXPECT_EQ(descricao, u"PROTESTO"_s);
 }
