@@ -11,8 +11,10 @@
 #include "platform/ui/Colors.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/FieldText.h"
+#include "platform/ui/PageControl.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QFrame>
 #include <QPlainTextEdit>
@@ -484,4 +486,47 @@ TEST_F(PaginasTituloTest, PesquisaDoTipoDeOcorrencia)
     EXPECT_EQ(tipo.toInt(), 51);
     EXPECT_EQ(complemento, u"."_s);
     EXPECT_EQ(descricao, u"PROTESTO"_s);
+}
+
+// The payee page: the document's caption and mask follow the payee's
+// person type.
+TEST_F(PaginasTituloTest, DocumentoDoFavorecido)
+{
+    Executa(u"UPDATE KORDA.CONFIG_KORDA SET MASCARA_CNPJ = '99.999.999/9999-99;0;_', "
+            u"MASCARA_CPF = '999.999.999-99;0;_'"_s);
+    TF_Titulo_Pagar_Detalhe& e = Abre(u"1520/1"_s);
+    const struct {
+        const char16_t* tipo;
+        const char16_t* caption;
+        const char16_t* mascara;
+    } casos[] = {{u"J", u"CNPJ", u"99.999.999/9999-99;0;_"},
+                 {u"F", u"CPF", u"999.999.999-99;0;_"},
+                 {u"X", u"CPF", u""}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(QString::fromUtf16(caso.tipo).toStdString());
+        F("TIPO_PESSOA_FAVORECIDO_CCE").SetAsString(QString::fromUtf16(caso.tipo));
+        e.PageControl1->setActivePage(u"tbFavorecido"_s);
+        e.PageControl1Change(e.PageControl1);
+        EXPECT_EQ(e.lblCNPJ->text(), QString::fromUtf16(caso.caption));
+        EXPECT_EQ(F("CGC_FAVORECIDO").EditMask, QString::fromUtf16(caso.mascara));
+        EXPECT_EQ(e.edtCGCFavorecido->EditMask(), QString::fromUtf16(caso.mascara));
+        e.PageControl1->setActivePage(u"TabSheet1"_s);
+    }
+}
+
+// Leaving the origin of a contract title goes on to its contract.
+TEST_F(PaginasTituloTest, OrigemDeContratoVaiAoContrato)
+{
+    TF_Titulo_Pagar_Detalhe& e = Abre(u"ALUGUEL-12"_s);
+    F("ORIGEM").SetAsString(u"T"_s);
+    F("CONTRATO_CAMBIO").SetAsInteger(0);
+    e.show();
+    e.activateWindow();
+    QApplication::setActiveWindow(&e);
+    e.DBEdit18->setVisible(true);
+    e.DBEdit18->setEnabled(true);
+    e.DBEdit1->setFocus();
+    e.RG_OrigemExit();
+    EXPECT_EQ(QApplication::focusWidget(), e.DBEdit18);
+    e.hide();
 }
