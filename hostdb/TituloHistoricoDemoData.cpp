@@ -37,18 +37,16 @@ void fillAnexos(db::Database& d)
     }
 }
 
-// An instruction to the bank whose note is longer than the list shows.
+// An instruction to the bank whose note is longer than the list's column shows.
 void fillOcorrencia(db::Database& d)
 {
     db::Params p;
     p.CreateParam(QStringLiteral("OBSERVACAO"))
         .SetAsString(QStringLiteral(
-            "Instrução enviada ao Banco do Brasil por telefone e confirmada por e-mail: o fornecedor Aço "
-            "Forte "
-            "pediu que a parcela 1 da nota 1520 seja paga somente depois da conferência das chapas de aço "
-            "entregues, porque parte do lote chegou com avaria. O setor de compras abriu a reclamação 4471 e "
-            "acompanha a troca do material; se a troca não acontecer até o vencimento, a parcela deve ser "
-            "prorrogada por quinze dias sem multa nem juros, conforme o acordo registrado pelo comprador."));
+            "Instrução confirmada por e-mail com o Banco do Brasil: pagar a parcela 1 da nota 1520 só depois "
+            "da "
+            "conferência das chapas de aço entregues com avaria (reclamação 4471); sem a troca até o "
+            "vencimento, prorrogar por quinze dias sem multa."));
     d.Execute(
         QStringLiteral(
             "INSERT INTO KORDA_FIN.HISTORICO_OCORRENCIA (ID_HISTORICO_OCORRENCIA, SEQUENCIAL_TITULO_PAGAR, "

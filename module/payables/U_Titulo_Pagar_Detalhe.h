@@ -210,9 +210,14 @@ public:
     void DBEdit10Exit(QObject* Sender);
     void DBEdit18Exit(QObject* Sender);
     void edtFavorecidoExit(QObject* Sender);
+    // The payee's document caption and mask for its person type ("J" legal,
+    // "F" natural).
+    void AjustaDocumentoFavorecido(const QString& TipoPessoa);
     void VerificaEmpresaPermitida(int Empresa, QWidget* Controle);
     void VerificaLocalCobranca();
     void RG_OrigemEnter();
+    // A contract title goes on to its contract.
+    void RG_OrigemExit();
     void RG_OrigemChange();
     void RG_OrigemClick();
     void habilita_origem_previsao();

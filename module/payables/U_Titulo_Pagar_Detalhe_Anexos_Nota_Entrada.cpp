@@ -21,12 +21,13 @@ TF_Titulo_Pagar_Detalhe_Anexos_Nota_Entrada::TF_Titulo_Pagar_Detalhe_Anexos_Nota
     DS_NotaEntradaAnexos.SetDataSet(&Q_NotaEntradaAnexos);
     cxGridAnexos = new ui::DataGrid(this);
     cxGridAnexos->setObjectName(u"cxGridAnexos"_s);
-    cxGridAnexos->addColumn(u"ORIGEM"_s, u"Origem"_s);
-    cxGridAnexos->addColumn(u"DESCRICAO"_s, u"Descrição"_s);
+    cxGridAnexos->addColumn(u"ORIGEM"_s, u"Origem"_s, 140);
+    cxGridAnexos->addColumn(u"DESCRICAO"_s, u"Descrição"_s, 260);
     ui::GridColumn arquivo;
     arquivo.FieldName = u"NOME_ARQUIVO"_s;
     arquivo.Caption = u"Arquivo"_s;
     arquivo.Kind = ui::ColumnKind::HyperLink;
+    arquivo.Width = 200;
     cxGridAnexos->addColumn(arquivo);
     cxGridAnexos->setDataSource(&DS_NotaEntradaAnexos);
     cxGridAnexos->OnLinkClick = [this](ui::DataGrid* grade, int linha, int) {

@@ -245,7 +245,18 @@ void TF_Titulo_Pagar_Detalhe::edtFavorecidoExit(QObject*)
     Campo("DIGITO_CONTA_FAVORECIDO_CCE").SetAsString(v("DIGITO_CONTA"));
     Campo("AGENCIA_FAVORECIDO_CCE").SetAsString(v("AGENCIA"));
     Campo("DIGITO_AGENCIA_CCE").SetAsString(v("DIGITO_AGENCIA"));
-    lblCNPJ->setText(v("TIPO_PESSOA") == u"J" ? u"CNPJ"_s : u"CPF"_s);
+    AjustaDocumentoFavorecido(v("TIPO_PESSOA"));
+}
+
+void TF_Titulo_Pagar_Detalhe::AjustaDocumentoFavorecido(const QString& TipoPessoa)
+{
+    lblCNPJ->setText(TipoPessoa == u"J" ? u"CNPJ"_s : u"CPF"_s);
+    const auto q = Consulta(u"SELECT DECODE(:TIPO_ENTIDADE, 'J', MASCARA_CNPJ, 'F', MASCARA_CPF) MASCARA\n"
+                            u"  FROM KORDA.CONFIG_KORDA"_s,
+                            {{"TIPO_ENTIDADE", rtl::Variant(TipoPessoa)}});
+    Campo("CGC_FAVORECIDO").EditMask = q->IsEmpty() ? QString() : q->Fields(0).AsString();
+    // The edit takes the field's mask again.
+    edtCGCFavorecido->setEditMask(QString());
 }
 
 // Origin rules.
@@ -253,6 +264,12 @@ void TF_Titulo_Pagar_Detalhe::edtFavorecidoExit(QObject*)
 void TF_Titulo_Pagar_Detalhe::RG_OrigemEnter()
 {
     oldOrigem = RG_Origem->ItemIndex();
+}
+
+void TF_Titulo_Pagar_Detalhe::RG_OrigemExit()
+{
+    if (Campo("ORIGEM").AsString() == u"T" && Campo("CONTRATO_CAMBIO").AsFloat() == 0)
+        Foca(DBEdit18);
 }
 
 void TF_Titulo_Pagar_Detalhe::RG_OrigemChange()

@@ -351,4 +351,5 @@ void TF_Titulo_Pagar_Detalhe::LigaSaidas()
     saida(dbEdtTaxaBoleto, &TF_Titulo_Pagar_Detalhe::dbEdtTaxaBoletoExit);
     ui::events(RG_Origem).OnEnter = [this](QObject*) { RG_OrigemEnter(); };
     ui::events(RG_Origem).OnChange = [this](QObject*) { RG_OrigemChange(); };
+    ui::events(RG_Origem).OnExit = [this](QObject*) { RG_OrigemExit(); };
 }

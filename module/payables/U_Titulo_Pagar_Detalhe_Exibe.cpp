@@ -355,7 +355,7 @@ void TF_Titulo_Pagar_Detalhe::PageControl1Change(QObject*)
     if (pagina == u"tabAnexos")
         tabAnexosShow();
     if (pagina == u"tbFavorecido")
-        lblCNPJ->setText(Campo("TIPO_PESSOA_FAVORECIDO_CCE").AsString() == u"J" ? u"CNPJ"_s : u"CPF"_s);
+        AjustaDocumentoFavorecido(Campo("TIPO_PESSOA_FAVORECIDO_CCE").AsString());
 }
 
 void TF_Titulo_Pagar_Detalhe::B_NovoClick(QObject* Sender)

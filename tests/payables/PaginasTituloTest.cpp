@@ -1,6 +1,7 @@
 #include "TituloFixture.h"
 
 #include "hostdb/TituloHistoricoDemoData.h"
+#include "module/framework/U_PesquisaGlobal.h"
 #include "module/payables/U_Titulo_Pagar_Detalhe_Anexos_Nota_Entrada.h"
 #include "module/payables/U_Titulo_Pagar_Detalhe_Ocorrencia.h"
 #include "module/payables/U_Titulo_Pagar_Ocorrencia.h"
@@ -10,8 +11,10 @@
 #include "platform/ui/Colors.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/FieldText.h"
+#include "platform/ui/PageControl.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QFrame>
 #include <QPlainTextEdit>
@@ -422,7 +425,10 @@ TEST_F(PaginasTituloTest, LinhasDaDemonstracao)
         TF_Titulo_Pagar_Detalhe& e = Abre(u"1520/1"_s);
         EXPECT_EQ(e.Q_TituloPagarAnexos.RecordCount(), 1);
         ASSERT_EQ(e.Q_HistoricoOcorrencia.RecordCount(), 1);
-        EXPECT_GT(e.Q_HistoricoOcorrencia.FieldByName(u"OBSERVACAO"_s).AsString().size(), 250);
+        const QString observacao = e.Q_HistoricoOcorrencia.FieldByName(u"OBSERVACAO"_s).AsString();
+        EXPECT_GT(observacao.size(), 200);
+        EXPECT_EQ(e.Q_HistoricoOcorrencia.FieldByName(u"OBSERVACAO_MOSTRAR"_s).AsString(), observacao)
+            << "the viewer shows it whole";
         ui::testing::DialogScript script;
         QStringList origens;
         script.expectForm<TF_Titulo_Pagar_Detalhe_Anexos_Nota_Entrada>(
@@ -443,4 +449,84 @@ TEST_F(PaginasTituloTest, LinhasDaDemonstracao)
     EXPECT_TRUE(e.pCotacao->isVisibleTo(e.TabSheet3));
     EXPECT_EQ(Linhas(e.Q_Baixa, {"ESTORNO", "VALOR_BRUTO", "CIFRA"}),
               (QStringList{u"0|1000|US$"_s, u"0|500|US$"_s, u"1|500|US$"_s}));
+}
+
+// The type lookup of the occurrence dialog lists only the types the user
+// may use; the choice is written and the type's exit fills the rest.
+TEST_F(PaginasTituloTest, PesquisaDoTipoDeOcorrencia)
+{
+    Executa(u"INSERT INTO KORDA_FIN.OCORRENCIA_PAGAR (CODIGO_OCORRENCIA, DESCRICAO, COMPLEMENTO, "
+            u"TIPO_COMPLEMENTO, ATUALIZA_TITULO) VALUES (50, 'PRORROGAÇÃO', 1, 'D', 0), (51, 'PROTESTO', 0, "
+            u"'V', 0), "
+            u"(52, 'BAIXA MANUAL', 0, 'V', 0)"_s);
+    Executa(
+        u"INSERT INTO KORDA_FIN.OCORRENCIA_PAGAR_USUARIO (CODIGO_OCORRENCIA, USUARIO) VALUES (52, 'OUTRO')"_s);
+    TF_Titulo_Pagar_Detalhe& e = Abre(u"1520/1"_s);
+    ui::testing::DialogScript script;
+    QStringList codigos;
+    QString descricao, complemento;
+    rtl::Variant tipo;
+    script.expectForm<TF_Titulo_Pagar_Detalhe_Ocorrencia>([&](TF_Titulo_Pagar_Detalhe_Ocorrencia& f) {
+        script.expectForm<TF_PesquisaGlobal>([&](TF_PesquisaGlobal& p) {
+            for (p.Query.First(); !p.Query.Eof(); p.Query.Next())
+                codigos << p.Query.Fields(1).AsString();
+            EXPECT_TRUE(p.Query.Locate(p.Query.Fields(1).FieldName(), {rtl::Variant(51)}));
+            p.B_OK->click();
+            return ui::mrNone;
+        });
+        f.b_ocorrencia->click();
+        tipo = e.Q_HistoricoOcorrencia.FieldByName(u"ID_OCORRENCIA_PAGAR"_s).Value();
+        complemento = e.Q_HistoricoOcorrencia.FieldByName(u"COMPLEMENTO"_s).AsString();
+        descricao = f.lblDescricao->text();
+        return ui::mrCancel;
+    });
+    e.b_add_ocorrenciaClick();
+    EXPECT_EQ(script.pending(), 0u);
+    EXPECT_EQ(codigos, (QStringList{u"50"_s, u"51"_s})) << "not the type kept for another user";
+    EXPECT_EQ(tipo.toInt(), 51);
+    EXPECT_EQ(complemento, u"."_s);
+    EXPECT_EQ(descricao, u"PROTESTO"_s);
+}
+
+// The payee page: the document's caption and mask follow the payee's
+// person type.
+TEST_F(PaginasTituloTest, DocumentoDoFavorecido)
+{
+    Executa(u"UPDATE KORDA.CONFIG_KORDA SET MASCARA_CNPJ = '99.999.999/9999-99;0;_', "
+            u"MASCARA_CPF = '999.999.999-99;0;_'"_s);
+    TF_Titulo_Pagar_Detalhe& e = Abre(u"1520/1"_s);
+    const struct {
+        const char16_t* tipo;
+        const char16_t* caption;
+        const char16_t* mascara;
+    } casos[] = {{u"J", u"CNPJ", u"99.999.999/9999-99;0;_"},
+                 {u"F", u"CPF", u"999.999.999-99;0;_"},
+                 {u"X", u"CPF", u""}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(QString::fromUtf16(caso.tipo).toStdString());
+        F("TIPO_PESSOA_FAVORECIDO_CCE").SetAsString(QString::fromUtf16(caso.tipo));
+        e.PageControl1->setActivePage(u"tbFavorecido"_s);
+        e.PageControl1Change(e.PageControl1);
+        EXPECT_EQ(e.lblCNPJ->text(), QString::fromUtf16(caso.caption));
+        EXPECT_EQ(F("CGC_FAVORECIDO").EditMask, QString::fromUtf16(caso.mascara));
+        EXPECT_EQ(e.edtCGCFavorecido->EditMask(), QString::fromUtf16(caso.mascara));
+        e.PageControl1->setActivePage(u"TabSheet1"_s);
+    }
+}
+
+// Leaving the origin of a contract title goes on to its contract.
+TEST_F(PaginasTituloTest, OrigemDeContratoVaiAoContrato)
+{
+    TF_Titulo_Pagar_Detalhe& e = Abre(u"ALUGUEL-12"_s);
+    F("ORIGEM").SetAsString(u"T"_s);
+    F("CONTRATO_CAMBIO").SetAsInteger(0);
+    e.show();
+    e.activateWindow();
+    QApplication::setActiveWindow(&e);
+    e.DBEdit18->setVisible(true);
+    e.DBEdit18->setEnabled(true);
+    e.DBEdit1->setFocus();
+    e.RG_OrigemExit();
+    EXPECT_EQ(QApplication::focusWidget(), e.DBEdit18);
+    e.hide();
 }
