@@ -13,6 +13,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/DataEdit.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/DatasetModel.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QLineEdit>
@@ -410,6 +411,12 @@ void TNota_Entrada_Itens::ExcluiDependentes(const rtl::Variant& item)
                                "KORDA_FIS.LOCALIZACAO_BEM", "KORDA_MAT.ITEM_ENTRADA_BEM_CIAP"})
         Banco().Execute(
             u"DELETE FROM " % QString::fromUtf8(tabela) % u" WHERE SEQUENCIAL_ITEM_ENTRADA = :ITEM", p);
+}
+
+void TNota_Entrada_Itens::Q_Item_EntradaBeforeScroll(db::Dataset&)
+{
+    if (m_grade && m_grade->model()->grouped())
+        m_grade->model()->collapseAllGroups();
 }
 
 void TNota_Entrada_Itens::Q_Item_EntradaAfterScroll(db::Dataset& d)

@@ -4,19 +4,23 @@
 #include "hostdb/SecaoItensDemoData.h"
 #include "hostdb/standins/SecaoItensStandIns.h"
 #include "module/invoice_editor/U_Nota_Entrada_Itens.h"
+#include "module/invoice_editor/U_Nota_Entrada_Ordem_Compra.h"
 #include "module/invoice_editor/U_Nota_Entrada_Totais.h"
 #include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_BemCiap.h"
 #include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_Importacao.h"
 #include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "platform/db/Routines.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/DataChoice.h"
 #include "platform/ui/DataEdit.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/DatasetModel.h"
 #include "platform/ui/PageControl.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QToolButton>
 
 #include <stdexcept>
@@ -538,6 +542,73 @@ TEST_F(ItensTest, ItensCompostos)
                 "VALUES (1, 61, 62)");
         EXPECT_TRUE(itens.existemItensCompostos());
     });
+}
+
+// The user groups the items by a column from its header; before the list
+// leaves a row every group closes, and the reached row's group opens again.
+TEST_F(ItensTest, GradeAgrupadaFechaOsGruposAntesDeMudarDeItem)
+{
+    ui::testing::DialogScript script;
+    NaNota(2, script, [&](TF_Nota_Entrada_Detalhe_Novo& f, TNota_Entrada_Itens& itens) {
+        db::Query& q = f.Q_Item_Entrada;
+        ui::DataGrid& grade = *itens.grd_ItensEntrada;
+        ui::DatasetModel& m = *grade.model();
+        ASSERT_TRUE(Localiza(q, 800001));
+        QMenu* menu = grade.headerMenu(m.columnOf(u"CODIGO_MATERIAL"_s));
+        ASSERT_EQ(menu->actions().value(0)->text(), u"Agrupar por esta coluna"_s);
+        menu->actions().value(0)->trigger();
+        delete menu;
+        ASSERT_EQ(m.groupCount(), 2);
+        EXPECT_EQ(m.groupText(0), u"Código : 1001"_s);
+        EXPECT_EQ(m.groupText(1), u"Código : 1004"_s);
+        EXPECT_FALSE(m.isGroupExpanded(0));
+        EXPECT_TRUE(m.isGroupExpanded(1)) << "the current item's group is open";
+        m.setGroupExpanded(0, true);
+
+        ASSERT_TRUE(Localiza(q, 800002));
+        EXPECT_FALSE(m.isGroupExpanded(1)) << "the group of the row left is closed";
+        EXPECT_TRUE(m.isGroupExpanded(0)) << "the reached row's group shows it";
+        EXPECT_EQ(m.valueAt(m.currentRow(), u"SEQUENCIAL_ITEM_ENTRADA"_s).toInt(), 800002);
+
+        // A group closed by the user hides the purchase-order history button.
+        QToolButton* historico = f.OrdemCompra ? f.OrdemCompra->b_Historico_OC : nullptr;
+        ASSERT_NE(historico, nullptr);
+        ui::setShown(historico, true);
+        grade.toggleGroup(m.groupRow(0));
+        EXPECT_TRUE(historico->isHidden());
+        EXPECT_EQ(q.FieldByName(u"SEQUENCIAL_ITEM_ENTRADA"_s).AsInteger(), 800002);
+
+        // A record row under a group still moves the list.
+        m.setGroupExpanded(1, true);
+        m.setCurrentRow(m.groupRow(1) + 1);
+        EXPECT_EQ(q.FieldByName(u"SEQUENCIAL_ITEM_ENTRADA"_s).AsInteger(), 800001);
+        EXPECT_FALSE(m.isGroupExpanded(0));
+    });
+}
+
+// An invoice whose items all went opens again in the editor, and a new item
+// can be added to it.
+TEST_F(ItensTest, NotaSemItensAbreDeNovo)
+{
+    ui::testing::DialogScript script;
+    NaNota(2, script, [&](TF_Nota_Entrada_Detalhe_Novo&, TNota_Entrada_Itens& itens) {
+        itens.MarcaTodosItens(1);
+        script.expect(u"Deseja excluir todos os registros selecionados?"_s).answer(ui::mrYes);
+        itens.b_exclui_item->click();
+    });
+    ASSERT_EQ(Itens(2), 0);
+    for (int vez = 0; vez < 2; ++vez) {
+        SCOPED_TRACE(vez);
+        ui::testing::DialogScript outra;
+        bool aberta = false;
+        NaNota(2, outra, [&](TF_Nota_Entrada_Detalhe_Novo& f, TNota_Entrada_Itens& itens) {
+            aberta = true;
+            EXPECT_TRUE(f.Q_Item_Entrada.Active());
+            EXPECT_EQ(f.Q_Item_Entrada.RecordCount(), 0);
+            EXPECT_EQ(itens.grd_ItensEntrada->model()->rowCount(), 0);
+        });
+        EXPECT_TRUE(aberta);
+    }
 }
 
 // One line per tax, nature and kind: the two items' IPI situations differ.
