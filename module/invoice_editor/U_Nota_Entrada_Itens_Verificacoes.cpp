@@ -10,11 +10,14 @@
 #include "platform/db/Query.h"
 #include "platform/rtl/Abort.h"
 #include "platform/rtl/FormatFloat.h"
+#include "platform/ui/Colors.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/DataChoice.h"
 #include "platform/ui/DataEdit.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QLocale>
+#include <QToolButton>
 
 #include <iterator>
 
@@ -92,6 +95,12 @@ void TNota_Entrada_Itens::Q_Item_EntradaBeforePost(db::Dataset& d)
         rtl::Abort();
     if (Item("UF_DESEMBARACO").AsString() == u"EX")
         Falha(u"UF do desembaraço deve ser diferente de EX!"_s, Alerta);
+    // The average unit cost follows the values typed, and the situations'
+    // meanings are applied without recomputing any tax.
+    if (!m_item->MainTable)
+        m_item->MainTable = &Editor.Q_Item_Entrada;
+    m_item->Valor_Unitario();
+    m_item->VerificaSituacao({});
     if ((Categoria("OBJETO_CUSTO_ITEM_NOTA_ENTRADA").toInt() == 1 ||
          Item("APLICACAO_DIRETA").AsInteger() == 1) &&
         !Verifica_RateioItem()) {
@@ -410,6 +419,14 @@ void TNota_Entrada_Itens::BeforePostItemEntrada()
                                {{u"CODIGO"_s, Item("CODIGO_MODELO_BEM").Value()},
                                 {u"MARCA"_s, Item("ID_MARCA_BEM").Value()}}));
     if (m_item->controle_patrimonial == 1) {
+        // The asset code is typed or looked up once only.
+        const bool semBem = Item("CODIGO_BEM").IsNull() || Item("CODIGO_BEM").AsString().isEmpty();
+        if (ui::DataEdit* codigo = m_item->DBEdit29) {
+            codigo->setEnabled(semBem);
+            ui::setControlColor(codigo, semBem ? ui::clWindow : ui::clMenu);
+        }
+        if (auto* busca = m_item->findChild<QToolButton*>(u"SpeedButton8"_s))
+            busca->setEnabled(semBem);
         if (!Item("ID_CATEGORIA_BEM").IsNull())
             Item("CALCULAR_DEPRECIACAO")
                 .SetValue(ValorSQL(Banco(),

@@ -586,8 +586,76 @@ TEST_F(ItensTest, GradeAgrupadaFechaOsGruposAntesDeMudarDeItem)
     });
 }
 
-// An invoice whose items all went opens again in the editor, and a new item
-// can be added to it.
+// A checked post recomputes the item's average unit cost from its values:
+// a cost typed over it does not survive.
+TEST_F(ItensTest, PostRecalculaOCustoMedioUnitario)
+{
+    ui::testing::DialogScript script;
+    NaNota(2, script, [&](TF_Nota_Entrada_Detalhe_Novo& f, TNota_Entrada_Itens&) {
+        db::Query& q = f.Q_Item_Entrada;
+        ASSERT_TRUE(Localiza(q, 800002));
+        q.Edit();
+        q.FieldByName(u"DETALHES"_s).SetAsString(u"primeiro"_s);
+        q.Post();
+        const double custo = q.FieldByName(u"VALOR_UNITARIO"_s).AsFloat();
+        ASSERT_GT(custo, 0);
+        q.Edit();
+        q.FieldByName(u"VALOR_UNITARIO"_s).SetAsFloat(999);
+        q.Post();
+        EXPECT_DOUBLE_EQ(q.FieldByName(u"VALOR_UNITARIO"_s).AsFloat(), custo);
+    });
+    EXPECT_NE(
+        Valor("SELECT VALOR_UNITARIO FROM KORDA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_ITEM_ENTRADA = 800002")
+            .toFloat(),
+        999);
+}
+
+// Changing an item never lets its material change.
+TEST_F(ItensTest, AlteracaoMantemOMaterialDoItem)
+{
+    ui::testing::DialogScript script;
+    NaNota(2, script, [&](TF_Nota_Entrada_Detalhe_Novo& f, TNota_Entrada_Itens& itens) {
+        ASSERT_TRUE(Localiza(f.Q_Item_Entrada, 800002));
+        bool visto = false;
+        script.expectForm<TF_Nota_Entrada_Detalhe_Item_Novo>([&](TF_Nota_Entrada_Detalhe_Item_Novo& item) {
+            visto = true;
+            EXPECT_TRUE(f.Q_Item_Entrada.FieldByName(u"CODIGO_MATERIAL"_s).ReadOnly);
+            EXPECT_EQ(item.MainTable, &f.Q_Item_Entrada);
+            return ui::mrCancel;
+        });
+        script.expect(u"Dados alterados. Deseja gravar o registro?"_s).answer(ui::mrNo);
+        itens.b_modifica_item->click();
+        EXPECT_TRUE(visto);
+        f.Q_Item_Entrada.Append();
+        EXPECT_FALSE(f.Q_Item_Entrada.FieldByName(u"CODIGO_MATERIAL"_s).ReadOnly) << "a new item takes one";
+        EXPECT_TRUE(itens.ItemForm()->b_fornecedor->isEnabled());
+        f.Q_Item_Entrada.Cancel();
+    });
+}
+
+// With asset control, an item whose asset code is set keeps it: the code's
+// edit and lookup are locked.
+TEST_F(ItensTest, CodigoDoBemInformadoFicaTravado)
+{
+    ui::testing::DialogScript script;
+    NaNota(2, script, [&](TF_Nota_Entrada_Detalhe_Novo& f, TNota_Entrada_Itens& itens) {
+        TF_Nota_Entrada_Detalhe_Item_Novo& item = *itens.ItemForm();
+        item.controle_patrimonial = 1;
+        db::Query& q = f.Q_Item_Entrada;
+        ASSERT_TRUE(Localiza(q, 800002));
+        q.Edit();
+        itens.BeforePostItemEntrada();
+        EXPECT_TRUE(item.DBEdit29->isEnabled());
+        q.FieldByName(u"CODIGO_BEM"_s).SetAsString(u"77"_s);
+        itens.BeforePostItemEntrada();
+        EXPECT_FALSE(item.DBEdit29->isEnabled());
+        EXPECT_FALSE(item.findChild<QToolButton*>(u"SpeedButton8"_s)->isEnabled());
+        q.Cancel();
+        item.controle_patrimonial = 0;
+    });
+}
+
+// An invoice whose items all went opens again in the editor.
 TEST_F(ItensTest, NotaSemItensAbreDeNovo)
 {
     ui::testing::DialogScript script;
