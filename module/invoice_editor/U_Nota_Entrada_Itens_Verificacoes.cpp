@@ -1,10 +1,12 @@
 #include "module/framework/U_RotinasGlobais.h"
+#include "module/framework/U_RotinasGlobais_Controles.h"
 #include "module/framework/U_RotinasGlobais_FiscalBanco.h"
 #include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
 #include "module/invoice_editor/U_Nota_Entrada_Itens.h"
 #include "module/invoice_entry/U_Nota_Entrada_SQL.h"
 #include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_Importacao.h"
 #include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_Novo.h"
+#include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_Quantidade.h"
 #include "module/invoice_items/U_ValidaImpostoItem.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -93,8 +95,15 @@ void TNota_Entrada_Itens::Q_Item_EntradaBeforePost(db::Dataset& d)
         VerificaCodigoPais();
     if (!m_item->validaSomaParcelaCIAPBem())
         rtl::Abort();
-    if (Item("UF_DESEMBARACO").AsString() == u"EX")
-        Falha(u"UF do desembaraço deve ser diferente de EX!"_s, Alerta);
+    if (Item("UF_DESEMBARACO").AsString() == u"EX") {
+        if (EmBatch())
+            throw std::runtime_error(MensagemImportacaoMultiCTe);
+        TItem_Importacao& aba = *m_item->Importacao;
+        aba.MostraCampo(nullptr, false);
+        ui::MessageDlg(u"UF do desembaraço deve ser diferente de EX!"_s, ui::mtWarning, ui::mbOK);
+        aba.MostraCampo(aba.DBEdit66, false);
+        rtl::Abort();
+    }
     // The average unit cost follows the values typed, and the situations'
     // meanings are applied without recomputing any tax.
     if (!m_item->MainTable)
@@ -149,7 +158,7 @@ void TNota_Entrada_Itens::VerificaQuantidadeEstoque()
         u"Quantidade de estoque deve ser maior que ZERO!\rVerifique a quantidade de compra ou o fator de "
         "conversão(Cadastro do Material) da unidade de medida informada!"_s,
         ui::mtError, ui::mbOK);
-    foca(m_item->DBTxtQdtEstoque);
+    foca(m_item->DBEdit13);
     rtl::Abort();
 }
 
@@ -308,6 +317,7 @@ void TNota_Entrada_Itens::VerificaIntermediadorENotaRemessa()
         ui::MessageDlg(
             u"Campo Intermediador não informado.(Aba Importação / Intermediador) \rPor favor, verifique!"_s,
             ui::mtWarning, ui::mbOK);
+        foca(m_item->Importacao->DBIntermediador);
         rtl::Abort();
     }
     if (Editor.vRealizaApontamentoRetornoNotaRemessa != 1) {
@@ -320,6 +330,8 @@ void TNota_Entrada_Itens::VerificaIntermediadorENotaRemessa()
             "de Retorno por Nota de Remessa, portanto, torna-se obrigatório o preenchimento da Nota "
             "Remessa!"_s,
             ui::mtError, ui::mbOK);
+        if (m_item->Quantidade)
+            FocaCampo(m_item->Quantidade->edtNotaRemessa);
         rtl::Abort();
     }
 }

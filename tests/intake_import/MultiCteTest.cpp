@@ -230,7 +230,7 @@ TEST_F(MultiCteTest, FalhaNaGravacaoVaiParaOErroDaLinha)
 TEST_F(MultiCteTest, LoteDivergenteNoFechamentoVaiParaOErroDaLinha)
 {
     Item(1, kChave, documentos::CTe());
-    bool lote = true;
+    bool lote = false, usuario = false;
     grava = [&, anterior = grava](FormGravaTeste& g) {
         anterior(g);
         // The demo's open invoice 2 lends its supplier (of another state) and category.
@@ -259,10 +259,17 @@ TEST_F(MultiCteTest, LoteDivergenteNoFechamentoVaiParaOErroDaLinha)
         g.Motor.Entrega.Abre(99001);
         lote = F_Nota_Entrada_Detalhe_Novo->Itens->vImportacaoMultiCTe;
         F_Nota_Entrada_Detalhe_Novo->Impostos->atualizaDadosCustoMedioUnitario();
+        // The editor shown to the user at the end of the save: its checks
+        // are the user's while it is on screen.
+        F_Nota_Entrada_Detalhe_Novo->show();
+        usuario = !F_Nota_Entrada_Detalhe_Novo->Itens->vImportacaoMultiCTe;
+        F_Nota_Entrada_Detalhe_Novo->hide();
+        usuario = usuario && F_Nota_Entrada_Detalhe_Novo->Itens->vImportacaoMultiCTe;
     };
     Posiciona(1);
     imp->btnImportarMultiCTE->click();
     EXPECT_TRUE(lote) << "the editor's item checks run as the batch's";
+    EXPECT_TRUE(usuario) << "the shown editor's checks are the user's";
     EXPECT_EQ(Erro(1), u"Deruv UVa importado com inconsistências."_s);
     EXPECT_EQ(scalar(u"SELECT ALIQUOTA_PIS || '/' || QUANTIDADE_UND FROM KORDA_MAT.ITEM_ENTRADA WHERE "
                      u"SEQUENCIAL_ITEM_ENTRADA = 99101"_s),

@@ -265,6 +265,28 @@ TEST_F(ItensTest, VerificacoesDeQuantidadeEDiferimento)
     }
 }
 
+// A clearance state "EX" is refused on the import tab, its state edit to hand.
+TEST_F(ItensTest, DesembaracoEmEXRecusadoNaAbaImportacao)
+{
+    ui::testing::DialogScript script;
+    NaNota(2, script, [&](TF_Nota_Entrada_Detalhe_Novo& f, TNota_Entrada_Itens& itens) {
+        db::Query& q = f.Q_Item_Entrada;
+        ASSERT_TRUE(Localiza(q, 800002));
+        q.Edit();
+        q.FieldByName(u"UF_DESEMBARACO"_s).SetAsString(u"EX"_s);
+        script.expect(u"UF do desembaraço deve ser diferente de EX!"_s)
+            .ofType(ui::mtWarning)
+            .answer(ui::mrOk);
+        EXPECT_FALSE(ui::guard([&] { q.Post(); }));
+        EXPECT_EQ(q.State(), db::DataSetState::Edit);
+        EXPECT_EQ(itens.ItemForm()->PageControl1->activePageName(), u"TS_Importacao"_s);
+        itens.vImportacaoMultiCTe = true;
+        EXPECT_THROW(q.Post(), std::runtime_error);
+        itens.vImportacaoMultiCTe = false;
+        q.Cancel();
+    });
+}
+
 // An import invoice: a new item starts on the first declaration kind, and the
 // declaration is asked for field by field on its tab, the values on their page.
 TEST_F(ItensTest, NotaDeImportacaoPedeADeclaracaoCampoACampo)
@@ -457,6 +479,34 @@ TEST_F(ItensTest, NaoNaConfirmacaoMantemItemEDependentes)
     });
     EXPECT_EQ(Itens(2), 2);
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORDA_MAT.ITEM_ENTRADA_BEM").toInt(), 1);
+}
+
+// An item and its dependants go as one: a delete the database refuses
+// keeps the item with its additions and locations.
+TEST_F(ItensTest, ExclusaoRecusadaMantemItemEDependentes)
+{
+    Executa("INSERT INTO KORDA_MAT.ITEM_ENTRADA_ADICAO (ID_ITEM_ENTRADA_ADICAO, SEQUENCIAL_ITEM_ENTRADA) "
+            "VALUES (1, 800001)");
+    Executa("INSERT INTO KORDA_FIS.LOCALIZACAO_BEM (ID_LOCALIZACAO_BEM, SEQUENCIAL_ITEM_ENTRADA) VALUES (1, "
+            "800001)");
+    banco->Execute(u"CREATE TRIGGER RECUSA_EXCLUSAO BEFORE DELETE ON KORDA_MAT__ITEM_ENTRADA "
+                   "BEGIN SELECT RAISE(ABORT, 'item em uso'); END"_s);
+    ui::testing::DialogScript script;
+    NaNota(2, script, [&](TF_Nota_Entrada_Detalhe_Novo& f, TNota_Entrada_Itens& itens) {
+        db::Query& q = f.Q_Item_Entrada;
+        ASSERT_TRUE(Localiza(q, 800001));
+        q.Edit();
+        q.FieldByName(u"SELECIONADO"_s).SetAsInteger(1);
+        q.Post();
+        script.expect(u"Deseja excluir todos os registros selecionados?"_s).answer(ui::mrYes);
+        EXPECT_THROW(itens.b_exclui_itemClick(), std::exception);
+    });
+    EXPECT_EQ(Itens(2), 2);
+    EXPECT_EQ(
+        Valor("SELECT (SELECT COUNT(*) FROM KORDA_MAT.ITEM_ENTRADA_ADICAO) || '/' || (SELECT COUNT(*) FROM "
+              "KORDA_FIS.LOCALIZACAO_BEM) FROM DUAL")
+            .toString(),
+        u"1/1"_s);
 }
 
 TEST_F(ItensTest, UltimoItemExcluidoLevaOsTitulosDifalNaoPagos)
