@@ -68,13 +68,12 @@ struct Fixture {
     std::unique_ptr<TF_Nota_Entrada_Detalhe_Novo> editor;
     sqlite3* handle() const { return static_cast<sqlite3*>(database->Handle()); }
 
-    // Invoice 2's items back to the 500 the runs start from.
-    void RepoeItens() const
+    // Invoice 2's 500 items, built once from its demo item 800002 and kept
+    // aside: a run that deletes them all takes the model item with them.
+    void CriaItens() const
     {
         sqlite3* h = handle();
         exec(h, "BEGIN");
-        exec(h, "DELETE FROM KORDA_MAT__ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 2 AND "
-                "SEQUENCIAL_ITEM_ENTRADA BETWEEN 700000 AND 799999");
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(
             h,
@@ -106,6 +105,18 @@ struct Fixture {
              "1.52, "
              "ALIQUOTA_PERCENTUAL_PIS = 1.65, ALIQUOTA_PERCENTUAL_COFINS = 7.6 "
              "WHERE SEQUENCIAL_NOTA_ENTRADA = 2");
+        exec(h, "CREATE TABLE BENCH_ITENS_NOTA AS SELECT * FROM KORDA_MAT__ITEM_ENTRADA WHERE "
+                "SEQUENCIAL_NOTA_ENTRADA = 2");
+        exec(h, "COMMIT");
+    }
+
+    // Invoice 2's items back to the 500 the runs start from.
+    void RepoeItens() const
+    {
+        sqlite3* h = handle();
+        exec(h, "BEGIN");
+        exec(h, "DELETE FROM KORDA_MAT__ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 2");
+        exec(h, "INSERT INTO KORDA_MAT__ITEM_ENTRADA SELECT * FROM BENCH_ITENS_NOTA");
         exec(h, "COMMIT");
     }
 };
@@ -156,7 +167,7 @@ Fixture& fixture()
         sqlite3_finalize(st);
         sqlite3_finalize(estoque);
         exec(h, "COMMIT");
-        x.RepoeItens();
+        x.CriaItens();
         exec(h, "ANALYZE");
 
         x.dados = std::make_unique<TNota_Entrada_Dados>(DataModule_Library->Database1);
@@ -200,7 +211,8 @@ double NoEditor(const std::function<void(TF_Nota_Entrada_Detalhe_Novo&, TNota_En
         dialogos(script);
     x.editor->AlteraRegistro(x.dados->Q_Nota_Entrada);
     if (script.pending() != 0) {
-        std::fprintf(stderr, "the editor did not run the action\n");
+        std::fprintf(stderr, "the editor did not run the action, or %u scripted dialogs never came\n",
+                     unsigned(script.pending()));
         std::abort();
     }
     return segundos;
@@ -292,6 +304,10 @@ void BM_ExcluiSelecionados(benchmark::State& state)
     for (auto _ : state) {
         const double s = NoEditor(
             [](TF_Nota_Entrada_Detalhe_Novo& f, TNota_Entrada_Itens& itens) {
+                if (f.Q_Item_Entrada.RecordCount() != kItens) {
+                    std::fprintf(stderr, "%d items to delete\n", f.Q_Item_Entrada.RecordCount());
+                    std::abort();
+                }
                 itens.MarcaTodosItens(1);
                 itens.b_exclui_item->click();
                 if (f.Q_Item_Entrada.RecordCount() != 0)
@@ -312,12 +328,7 @@ BENCHMARK(BM_ConsultaItens_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConsultaItens_Sqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_300Posts)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_SelecionaTodos)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
-// One run: the editor does not open the invoice again once all its items went in it.
-BENCHMARK(BM_ExcluiSelecionados)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Repetitions(1);
+BENCHMARK(BM_ExcluiSelecionados)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 } // namespace
 
@@ -341,7 +352,7 @@ int main(int argc, char** argv)
                 reporter.ms("BM_300Posts/iterations:1/manual_time"), g_regeneracoes);
     std::printf("Select all over 500 items median: %.1f ms; select all + delete selected: %.1f ms\n",
                 reporter.ms("BM_SelecionaTodos/iterations:1/manual_time"),
-                reporter.ms("BM_ExcluiSelecionados/iterations:1/repeats:1/manual_time"));
+                reporter.ms("BM_ExcluiSelecionados/iterations:1/manual_time"));
     fixture().editor.reset();
     fixture().dados.reset();
     LibExit();

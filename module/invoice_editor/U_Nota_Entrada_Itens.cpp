@@ -4,6 +4,7 @@
 #include "module/invoice_editor/U_Nota_Entrada_Categoria.h"
 #include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
 #include "module/invoice_editor/U_Nota_Entrada_Itens_SQL.h"
+#include "module/invoice_editor/U_Nota_Entrada_Ordem_Compra.h"
 #include "module/invoice_editor/U_Nota_Entrada_Totais.h"
 #include "module/invoice_entry/U_Nota_Entrada_SQL.h"
 #include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_Novo.h"
@@ -116,6 +117,7 @@ void TNota_Entrada_Itens::LigaEventos()
     liga(q.AfterPost, &TNota_Entrada_Itens::Q_Item_EntradaAfterPost);
     liga(q.BeforeDelete, &TNota_Entrada_Itens::Q_Item_EntradaBeforeDelete);
     liga(q.AfterDelete, &TNota_Entrada_Itens::Q_Item_EntradaAfterDelete);
+    liga(q.BeforeScroll, &TNota_Entrada_Itens::Q_Item_EntradaBeforeScroll);
     liga(q.AfterScroll, &TNota_Entrada_Itens::Q_Item_EntradaAfterScroll);
     // The selection column cannot be ticked while a row is being typed.
     DS_Item_Entrada.OnStateChange = [this](db::DataSource&) {
@@ -307,6 +309,13 @@ void TNota_Entrada_Itens::CriaGrade()
         PopupMenu4->popup(grd_ItensEntrada->view()->viewport()->mapToGlobal(p));
     });
     g.OnDblClick = [this](ui::DataGrid*) { b_modifica_item->click(); };
+    // The user may group the items by a column; a closed group hides the
+    // purchase-order history of the row it held.
+    g.setGroupingEnabled(true);
+    g.OnGroupCollapsed = [this](ui::DataGrid*, int) {
+        if (Editor.OrdemCompra && Editor.OrdemCompra->b_Historico_OC)
+            ui::setShown(Editor.OrdemCompra->b_Historico_OC, false);
+    };
 }
 
 void TNota_Entrada_Itens::ReabreItens()

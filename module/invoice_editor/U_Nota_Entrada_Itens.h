@@ -68,6 +68,8 @@ public:
     void Q_Item_EntradaAfterPost(db::Dataset& DataSet);
     void Q_Item_EntradaBeforeDelete(db::Dataset& DataSet);
     void Q_Item_EntradaAfterDelete(db::Dataset& DataSet);
+    // The grouped item grid closes its groups before the row changes.
+    void Q_Item_EntradaBeforeScroll(db::Dataset& DataSet);
     // The item form's supplier-code box follows the current row.
     void Q_Item_EntradaAfterScroll(db::Dataset& DataSet);
 

@@ -13,9 +13,11 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/DataEdit.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/DatasetModel.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QLineEdit>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 
@@ -127,8 +129,10 @@ void TNota_Entrada_Itens::Q_Item_EntradaAfterInsert(db::Dataset& d)
     m_selecaoInicial = rtl::Variant();
     q.ParamByName(u"SEQUENCIAL_NOTA_ENTRADA"_s).SetValue(nota);
     d.FieldByName(u"CODIGO_MATERIAL"_s).ReadOnly = false;
-    if (m_item->DBEdit11)
-        m_item->DBEdit11->setEnabled(true);
+    for (QWidget* w : {static_cast<QWidget*>(m_item->DBEdit11), static_cast<QWidget*>(m_item->b_almoxarifado),
+                       static_cast<QWidget*>(m_item->b_fornecedor)})
+        if (w)
+            w->setEnabled(true);
 
     const rtl::Variant creditaIcms = Categoria("CREDITA_ICMS");
     const bool semCategoria = !ExisteCategoria();
@@ -241,6 +245,8 @@ void TNota_Entrada_Itens::Q_Item_EntradaAfterInsert(db::Dataset& d)
         material->setEnabled(true);
         ui::setControlColor(material, ui::clWindow);
     }
+    if (m_item->b_fornecedor)
+        m_item->b_fornecedor->setEnabled(true);
 }
 
 void TNota_Entrada_Itens::Q_Item_EntradaAfterEdit(db::Dataset& d)
@@ -346,6 +352,8 @@ void TNota_Entrada_Itens::AtualizaNotaAposItem()
     const bool grade = BuscaConfiguracao(u"COMPRA_GRADE"_s).toInt() == 1;
     if (ui::DataEdit* material = m_item->DBEdit1)
         material->setReadOnly(grade);
+    if (m_item->b_fornecedor)
+        m_item->b_fornecedor->setEnabled(!grade);
     if (Editor.Totais && Editor.Totais->DBDateEdit1) {
         const rtl::Variant custo = BuscaConfiguracao(u"DATA_SISTEMA_CUSTO_NE"_s);
         const db::Field& entrada = Nota("DATA_ENTRADA");
@@ -410,6 +418,12 @@ void TNota_Entrada_Itens::ExcluiDependentes(const rtl::Variant& item)
                                "KORDA_FIS.LOCALIZACAO_BEM", "KORDA_MAT.ITEM_ENTRADA_BEM_CIAP"})
         Banco().Execute(
             u"DELETE FROM " % QString::fromUtf8(tabela) % u" WHERE SEQUENCIAL_ITEM_ENTRADA = :ITEM", p);
+}
+
+void TNota_Entrada_Itens::Q_Item_EntradaBeforeScroll(db::Dataset&)
+{
+    if (m_grade && m_grade->model()->grouped())
+        m_grade->model()->collapseAllGroups();
 }
 
 void TNota_Entrada_Itens::Q_Item_EntradaAfterScroll(db::Dataset& d)

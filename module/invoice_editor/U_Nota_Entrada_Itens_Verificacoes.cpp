@@ -1,20 +1,25 @@
 #include "module/framework/U_RotinasGlobais.h"
+#include "module/framework/U_RotinasGlobais_Controles.h"
 #include "module/framework/U_RotinasGlobais_FiscalBanco.h"
 #include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
 #include "module/invoice_editor/U_Nota_Entrada_Itens.h"
 #include "module/invoice_entry/U_Nota_Entrada_SQL.h"
 #include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_Importacao.h"
 #include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_Novo.h"
+#include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_Quantidade.h"
 #include "module/invoice_items/U_ValidaImpostoItem.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/rtl/Abort.h"
 #include "platform/rtl/FormatFloat.h"
+#include "platform/ui/Colors.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/DataChoice.h"
 #include "platform/ui/DataEdit.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QLocale>
+#include <QToolButton>
 
 #include <iterator>
 
@@ -90,8 +95,19 @@ void TNota_Entrada_Itens::Q_Item_EntradaBeforePost(db::Dataset& d)
         VerificaCodigoPais();
     if (!m_item->validaSomaParcelaCIAPBem())
         rtl::Abort();
-    if (Item("UF_DESEMBARACO").AsString() == u"EX")
-        Falha(u"UF do desembaraço deve ser diferente de EX!"_s, Alerta);
+    if (Item("UF_DESEMBARACO").AsString() == u"EX") {
+        if (EmBatch())
+            throw std::runtime_error(MensagemImportacaoMultiCTe);
+        TItem_Importacao& aba = *m_item->Importacao;
+        aba.MostraCampo(nullptr, false);
+        ui::MessageDlg(u"UF do desembaraço deve ser diferente de EX!"_s, ui::mtWarning, ui::mbOK);
+        aba.MostraCampo(aba.DBEdit66, false);
+        rtl::Abort();
+    }
+    // The average unit cost follows the values typed.
+    if (!m_item->MainTable)
+        m_item->MainTable = &Editor.Q_Item_Entrada;
+    m_item->Valor_Unitario();
     if ((Categoria("OBJETO_CUSTO_ITEM_NOTA_ENTRADA").toInt() == 1 ||
          Item("APLICACAO_DIRETA").AsInteger() == 1) &&
         !Verifica_RateioItem()) {
@@ -140,7 +156,7 @@ void TNota_Entrada_Itens::VerificaQuantidadeEstoque()
         u"Quantidade de estoque deve ser maior que ZERO!\rVerifique a quantidade de compra ou o fator de "
         "conversão(Cadastro do Material) da unidade de medida informada!"_s,
         ui::mtError, ui::mbOK);
-    foca(m_item->DBTxtQdtEstoque);
+    foca(m_item->DBEdit13);
     rtl::Abort();
 }
 
@@ -299,6 +315,7 @@ void TNota_Entrada_Itens::VerificaIntermediadorENotaRemessa()
         ui::MessageDlg(
             u"Campo Intermediador não informado.(Aba Importação / Intermediador) \rPor favor, verifique!"_s,
             ui::mtWarning, ui::mbOK);
+        foca(m_item->Importacao->DBIntermediador);
         rtl::Abort();
     }
     if (Editor.vRealizaApontamentoRetornoNotaRemessa != 1) {
@@ -311,6 +328,8 @@ void TNota_Entrada_Itens::VerificaIntermediadorENotaRemessa()
             "de Retorno por Nota de Remessa, portanto, torna-se obrigatório o preenchimento da Nota "
             "Remessa!"_s,
             ui::mtError, ui::mbOK);
+        if (m_item->Quantidade)
+            FocaCampo(m_item->Quantidade->edtNotaRemessa);
         rtl::Abort();
     }
 }
@@ -410,6 +429,14 @@ void TNota_Entrada_Itens::BeforePostItemEntrada()
                                {{u"CODIGO"_s, Item("CODIGO_MODELO_BEM").Value()},
                                 {u"MARCA"_s, Item("ID_MARCA_BEM").Value()}}));
     if (m_item->controle_patrimonial == 1) {
+        // The asset code is typed or looked up once only.
+        const bool semBem = Item("CODIGO_BEM").IsNull() || Item("CODIGO_BEM").AsString().isEmpty();
+        if (ui::DataEdit* codigo = m_item->DBEdit29) {
+            codigo->setEnabled(semBem);
+            ui::setControlColor(codigo, semBem ? ui::clWindow : ui::clMenu);
+        }
+        if (auto* busca = m_item->findChild<QToolButton*>(u"SpeedButton8"_s))
+            busca->setEnabled(semBem);
         if (!Item("ID_CATEGORIA_BEM").IsNull())
             Item("CALCULAR_DEPRECIACAO")
                 .SetValue(ValorSQL(Banco(),

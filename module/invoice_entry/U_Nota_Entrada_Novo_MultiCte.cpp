@@ -4,6 +4,8 @@
 #include "module/invoice_entry/U_Nota_Entrada_Novo_Importacao.h"
 
 #include "module/framework/Excecao.h"
+#include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
+#include "module/invoice_editor/U_Nota_Entrada_Itens.h"
 #include "module/invoice_entry/U_Nota_Entrada_Novo.h"
 #include "module/invoice_entry/U_Nota_Entrada_Pesquisa.h"
 #include "module/invoice_entry/U_Nota_Entrada_SQL.h"
@@ -20,8 +22,10 @@
 #include "platform/ui/PageControl.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QToolButton>
 
 #include <cmath>
@@ -53,6 +57,52 @@ struct FlagImportacao {
     ~FlagImportacao() { ImportacaoMultiCte = false; }
     FlagImportacao(const FlagImportacao&) = delete;
     FlagImportacao& operator=(const FlagImportacao&) = delete;
+};
+
+// The save's closing of the new invoice runs the editor's item checks (the
+// unit costs of an imported invoice's items are recomputed and posted):
+// while the batch saves the document, the checks raise their batch text and
+// a lot total that differs goes to the row's log. Once the invoice editor is
+// shown to the user at the end of the save, its checks speak to the user
+// again; they go back to the batch when it is hidden.
+class ItensEmLote : public QObject {
+public:
+    ItensEmLote(std::function<void(const QString&)> log)
+        : m_editor(F_Nota_Entrada_Detalhe_Novo)
+        , m_itens(m_editor ? m_editor->Itens : nullptr)
+    {
+        if (!m_itens)
+            return;
+        m_flag = m_itens->vImportacaoMultiCTe;
+        m_log = std::move(m_itens->LogImportacaoMultiCTe);
+        m_itens->LogImportacaoMultiCTe = std::move(log);
+        m_itens->vImportacaoMultiCTe = !m_editor->isVisible();
+        m_editor->installEventFilter(this);
+    }
+    ~ItensEmLote() override
+    {
+        if (!m_itens || !m_editor)
+            return;
+        m_editor->removeEventFilter(this);
+        m_itens->vImportacaoMultiCTe = m_flag;
+        m_itens->LogImportacaoMultiCTe = std::move(m_log);
+    }
+    ItensEmLote(const ItensEmLote&) = delete;
+    ItensEmLote& operator=(const ItensEmLote&) = delete;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show || event->type() == QEvent::Hide)
+            m_itens->vImportacaoMultiCTe = event->type() == QEvent::Hide;
+        return false;
+    }
+
+private:
+    QPointer<TF_Nota_Entrada_Detalhe_Novo> m_editor;
+    QPointer<TNota_Entrada_Itens> m_itens;
+    bool m_flag = false;
+    std::function<void(const QString&)> m_log;
 };
 
 } // namespace
@@ -258,6 +308,9 @@ void TNota_Entrada_Novo_Importacao::PreparaAutomatico(TF_Nota_Entrada_DE_PARA_Pr
     m.nChaveAcesso = Chave;
     m.nEspecie = u"CTE"_s;
     const FlagImportacao flag;
+    const int protocolo = int(F.Q_MultiCTE.FieldByName(u"PROTOCOLO_INTEGRACAO"_s).AsInteger());
+    const ItensEmLote itens(
+        [this, protocolo](const QString& texto) { GravaLogErroMultiCTE(protocolo, texto); });
     m.XMLDocument1 = QString::fromUtf8(Texto.toUtf8());
     m.ExecutaWS(u"CTE"_s);
     m.HabilitaDesabilitaImpostoEntradaAutomatico();

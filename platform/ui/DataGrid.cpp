@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -177,6 +178,11 @@ DataGrid::DataGrid(QWidget* parent)
 
     QHeaderView* header = m_view->horizontalHeader();
     connect(header, &QHeaderView::sectionClicked, this, [this](int c) { clickTitle(c); });
+    connect(header, &QWidget::customContextMenuRequested, this, [this, header](const QPoint& p) {
+        const int column = header->logicalIndexAt(p);
+        if (m_groupingEnabled && column >= 0)
+            headerMenu(column)->popup(header->mapToGlobal(p));
+    });
     connect(header, &QHeaderView::sectionResized, this, &DataGrid::updateBars);
     connect(header, &QHeaderView::sectionMoved, this, &DataGrid::updateBars);
     connect(header, &QHeaderView::geometriesChanged, this, &DataGrid::updateBars);
@@ -189,7 +195,16 @@ DataGrid::DataGrid(QWidget* parent)
         if (m_detail)
             m_detail->hide();
         applyColumns();
+        placeGroupSpans();
     });
+    // A group expanded or collapsed moves the rows under it.
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(m_model, signal, this, [this] {
+            collapse();
+            placeGroupSpans();
+        });
+    connect(m_model, &DatasetModel::groupCollapsed, this,
+            [this](int group) { guard([&] { OnGroupCollapsed(this, group); }); });
     connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 if (m_syncing || !current.isValid())
@@ -288,6 +303,56 @@ void DataGrid::clickTitle(int column)
         m_view->horizontalHeader()->setSortIndicatorShown(true);
         m_view->horizontalHeader()->setSortIndicator(column, m_model->sortOrder());
     });
+}
+
+void DataGrid::setGroupingEnabled(bool on)
+{
+    m_groupingEnabled = on;
+    m_view->horizontalHeader()->setContextMenuPolicy(on ? Qt::CustomContextMenu : Qt::DefaultContextMenu);
+}
+
+void DataGrid::groupBy(int column)
+{
+    guard([&] {
+        collapse();
+        m_model->setGroupColumn(column);
+    });
+}
+
+void DataGrid::ungroup()
+{
+    groupBy(-1);
+}
+
+QMenu* DataGrid::headerMenu(int column)
+{
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QAction* agrupa = menu->addAction(QStringLiteral("Agrupar por esta coluna"));
+    agrupa->setEnabled(m_model->groupColumn() != column);
+    connect(agrupa, &QAction::triggered, this, [this, column] { groupBy(column); });
+    QAction* desagrupa = menu->addAction(QStringLiteral("Desagrupar"));
+    desagrupa->setEnabled(m_model->grouped());
+    connect(desagrupa, &QAction::triggered, this, [this] { ungroup(); });
+    return menu;
+}
+
+void DataGrid::toggleGroup(int row)
+{
+    const int group = m_model->groupOfRow(row);
+    if (!m_model->isGroupRow(row) || group < 0)
+        return;
+    guard([&] { m_model->setGroupExpanded(group, !m_model->isGroupExpanded(group)); });
+}
+
+// Each group row shows its text across the row.
+void DataGrid::placeGroupSpans()
+{
+    m_view->clearSpans();
+    if (!m_model->grouped() || ColumnCount() < 2)
+        return;
+    for (int g = 0; g < m_model->groupCount(); ++g)
+        m_view->setSpan(m_model->groupRow(g), 0, 1, ColumnCount());
 }
 
 void DataGrid::ApplyBestFit()
@@ -491,9 +556,37 @@ bool DataGrid::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_view->viewport() && event->type() == QEvent::Resize)
         placeDetail();
+    // A press on a group row opens or closes it; a double click there is
+    // not the double click of a record.
+    if (watched == m_view->viewport() &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const int row = m_view->rowAt(int(mouse->position().y()));
+        if (mouse->button() != Qt::LeftButton || !m_model->isGroupRow(row))
+            return false;
+        if (event->type() == QEvent::MouseButtonPress)
+            toggleGroup(row);
+        return true;
+    }
     if (watched != m_view || event->type() != QEvent::KeyPress)
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
+    const QModelIndex current = m_view->currentIndex();
+    if (current.isValid() && m_model->isGroupRow(current.row())) {
+        const int group = m_model->groupOfRow(current.row());
+        switch (key->key()) {
+        case Qt::Key_Plus:
+        case Qt::Key_Right:
+            guard([&] { m_model->setGroupExpanded(group, true); });
+            return true;
+        case Qt::Key_Minus:
+        case Qt::Key_Left:
+            guard([&] { m_model->setGroupExpanded(group, false); });
+            return true;
+        default:
+            break;
+        }
+    }
     switch (key->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+class QMenu;
 class QTimer;
 
 namespace ui {
@@ -32,6 +33,10 @@ class GridBar;
 //   the current row over a detail data source that follows the master.
 // - The current row follows the dataset's cursor and moves it. Enter moves
 //   to the next column, wrapping to the first.
+// - Grouping, where the screen allows it: the column header's context menu
+//   groups the rows by that column ("Agrupar por esta coluna") or ends the
+//   grouping ("Desagrupar"); a click on a group row, or + and - on it,
+//   expands and collapses it (the model keeps the groups).
 class DataGrid : public QWidget {
     Q_OBJECT
 public:
@@ -95,6 +100,18 @@ public:
     int currentColumn() const;
     void setCurrentColumn(int column);
 
+    // Grouping by the user through the header's context menu.
+    void setGroupingEnabled(bool on);
+    bool groupingEnabled() const { return m_groupingEnabled; }
+    void groupBy(int column);
+    void ungroup();
+    // The header's context menu for a column (the caller shows or runs it;
+    // it goes when closed).
+    QMenu* headerMenu(int column);
+    // A click on a group row: expands or collapses it.
+    void toggleGroup(int row);
+    Event<DataGrid*, int> OnGroupCollapsed; // group
+
     // The columns shown, in view order (for export and printing).
     std::vector<int> visibleColumns() const;
 
@@ -107,6 +124,7 @@ private:
     bool searchKey(QChar ch);
     void placeDetail();
     void updateBars();
+    void placeGroupSpans();
 
     DatasetModel* m_model;
     QTableView* m_view;
@@ -122,6 +140,7 @@ private:
     int m_expanded = -1;
     int m_detailHeight = 150;
     bool m_syncing = false;
+    bool m_groupingEnabled = false;
 };
 
 } // namespace ui

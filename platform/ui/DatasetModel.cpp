@@ -7,8 +7,13 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/FieldText.h"
 
+#include <QApplication>
 #include <QBrush>
 #include <QFont>
+#include <QHash>
+#include <QStyle>
+
+#include <algorithm>
 
 namespace ui {
 
@@ -25,6 +30,23 @@ bool inValueList(const QString& values, const QString& text)
         if (v.compare(text, Qt::CaseInsensitive) == 0)
             return true;
     return false;
+}
+
+// The order of group values: empty first, numbers and dates by value, the
+// rest as text ignoring case.
+int compareValues(const rtl::Variant& a, const rtl::Variant& b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull() ? 0 : (a.isNull() ? -1 : 1);
+    const auto byValue = [](const rtl::Variant& v) {
+        return v.isNumeric() || v.type() == rtl::Variant::Type::DateTime ||
+               v.type() == rtl::Variant::Type::Bool;
+    };
+    if (byValue(a) && byValue(b)) {
+        const double x = a.toFloat(), y = b.toFloat();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    return a.toString().compare(b.toString(), Qt::CaseInsensitive);
 }
 
 } // namespace
@@ -60,6 +82,7 @@ int DatasetModel::addColumn(const GridColumn& column)
     beginResetModel();
     m_columns.push_back(column);
     resolveFields();
+    buildGroups(true);
     endResetModel();
     return int(m_columns.size()) - 1;
 }
@@ -68,7 +91,10 @@ void DatasetModel::setColumns(std::vector<GridColumn> columns)
 {
     beginResetModel();
     m_columns = std::move(columns);
+    if (m_groupColumn >= int(m_columns.size()))
+        m_groupColumn = -1;
     resolveFields();
+    buildGroups(true);
     endResetModel();
 }
 
@@ -76,8 +102,8 @@ void DatasetModel::columnsChanged()
 {
     resolveFields();
     m_footer.assign(m_columns.size(), std::nullopt);
-    if (!m_columns.empty() && m_rows > 0)
-        Q_EMIT dataChanged(index(0, 0), index(m_rows - 1, int(m_columns.size()) - 1));
+    if (!m_columns.empty() && viewRows() > 0)
+        Q_EMIT dataChanged(index(0, 0), index(viewRows() - 1, int(m_columns.size()) - 1));
     Q_EMIT headerDataChanged(Qt::Horizontal, 0, std::max(0, int(m_columns.size()) - 1));
     Q_EMIT footerChanged();
 }
@@ -119,6 +145,7 @@ void DatasetModel::reset()
 {
     beginResetModel();
     resolveFields();
+    buildGroups(true);
     endResetModel();
     Q_EMIT footerChanged();
     Q_EMIT currentRowChanged(currentRow());
@@ -126,11 +153,15 @@ void DatasetModel::reset()
 
 int DatasetModel::recordOfRow(int row) const
 {
+    if (grouped())
+        return row >= 0 && row < int(m_layout.size()) ? std::max(-1, m_layout[std::size_t(row)]) : -1;
     return m_descending ? m_rows - 1 - row : row;
 }
 
 int DatasetModel::rowOfRecord(int record) const
 {
+    if (grouped())
+        return record >= 0 && record < int(m_rowOf.size()) ? m_rowOf[std::size_t(record)] : -1;
     return m_descending ? m_rows - 1 - record : record;
 }
 
@@ -139,32 +170,199 @@ int DatasetModel::currentRow() const
     db::Dataset* d = dataset();
     if (!d || !d->Active() || m_rows == 0)
         return -1;
-    return rowOfRecord(d->RecNo() - 1);
+    const int record = d->RecNo() - 1;
+    if (!grouped())
+        return rowOfRecord(record);
+    if (record < 0 || record >= int(m_groupOf.size()))
+        return -1;
+    const int row = rowOfRecord(record);
+    return row >= 0 ? row : groupRow(m_groupOf[std::size_t(record)]);
 }
 
 void DatasetModel::setCurrentRow(int row)
 {
     db::Dataset* d = dataset();
-    if (!d || !d->Active() || row < 0 || row >= m_rows || row == currentRow())
+    if (!d || !d->Active() || m_regrouping || row < 0 || row >= viewRows() || row == currentRow())
         return;
-    d->SetRecNo(recordOfRow(row) + 1);
+    const int record = recordOfRow(row);
+    if (record >= 0)
+        d->SetRecNo(record + 1);
+}
+
+void DatasetModel::setGroupColumn(int column)
+{
+    if (column < -1 || column >= int(m_columns.size()))
+        column = -1;
+    if (column == m_groupColumn)
+        return;
+    beginResetModel();
+    m_groupColumn = column;
+    buildGroups(false);
+    endResetModel();
+    Q_EMIT currentRowChanged(currentRow());
+}
+
+int DatasetModel::groupOfRow(int row) const
+{
+    if (!grouped() || row < 0 || row >= int(m_layout.size()))
+        return -1;
+    const int entry = m_layout[std::size_t(row)];
+    return entry < 0 ? -entry - 1 : m_groupOf[std::size_t(entry)];
+}
+
+bool DatasetModel::isGroupRow(int row) const
+{
+    return grouped() && row >= 0 && row < int(m_layout.size()) && m_layout[std::size_t(row)] < 0;
+}
+
+int DatasetModel::groupRow(int group) const
+{
+    return group >= 0 && group < int(m_groupRows.size()) ? m_groupRows[std::size_t(group)] : -1;
+}
+
+int DatasetModel::groupRecordCount(int group) const
+{
+    return group >= 0 && group < groupCount() ? int(m_groups[std::size_t(group)].Records.size()) : 0;
+}
+
+bool DatasetModel::isGroupExpanded(int group) const
+{
+    return group >= 0 && group < groupCount() && m_groups[std::size_t(group)].Expanded;
+}
+
+QString DatasetModel::groupText(int group) const
+{
+    if (group < 0 || group >= groupCount())
+        return {};
+    const Group& g = m_groups[std::size_t(group)];
+    const GridColumn& c = m_columns[std::size_t(m_groupColumn)];
+    db::Field* f = field(m_groupColumn);
+    QString value =
+        f && c.Kind != ColumnKind::CheckBox ? displayText(*f, g.Value, c.DisplayFormat) : g.Value.toString();
+    return caption(m_groupColumn) + QStringLiteral(" : ") + value;
+}
+
+void DatasetModel::setGroupExpanded(int group, bool expanded)
+{
+    if (group < 0 || group >= groupCount() || m_groups[std::size_t(group)].Expanded == expanded)
+        return;
+    Group& g = m_groups[std::size_t(group)];
+    const int first = groupRow(group) + 1;
+    const int last = first + int(g.Records.size()) - 1;
+    if (expanded) {
+        beginInsertRows({}, first, last);
+        g.Expanded = true;
+        layoutRows();
+        endInsertRows();
+        Q_EMIT groupExpanded(group);
+        return;
+    }
+    // The view moves its current row off the rows that go: that must not
+    // move the dataset.
+    m_regrouping = true;
+    beginRemoveRows({}, first, last);
+    g.Expanded = false;
+    layoutRows();
+    endRemoveRows();
+    m_regrouping = false;
+    Q_EMIT groupCollapsed(group);
+}
+
+void DatasetModel::collapseAllGroups()
+{
+    for (int g = 0; g < groupCount(); ++g)
+        setGroupExpanded(g, false);
+}
+
+void DatasetModel::buildGroups(bool keep)
+{
+    QHash<QString, bool> expanded;
+    if (keep)
+        for (const Group& g : m_groups)
+            if (g.Expanded)
+                expanded.insert(g.Key, true);
+    m_groups.clear();
+    m_layout.clear();
+    m_rowOf.clear();
+    m_groupOf.clear();
+    m_groupRows.clear();
+    db::Field* f = grouped() ? field(m_groupColumn) : nullptr;
+    if (!f)
+        return;
+    db::Dataset* d = dataset();
+    QHash<QString, int> byKey;
+    for (int row = 0; row < m_rows; ++row) {
+        const int record = m_descending ? m_rows - 1 - row : row;
+        const rtl::Variant v = d->ValueAt(record, *f);
+        const QString key = v.isNull() ? QString() : v.toString();
+        auto it = byKey.constFind(key);
+        if (it == byKey.cend()) {
+            it = byKey.insert(key, int(m_groups.size()));
+            m_groups.push_back({v, key, {}, false});
+        }
+        m_groups[std::size_t(*it)].Records.push_back(record);
+    }
+    const bool reverse = m_descending && m_sortColumn == m_groupColumn;
+    std::stable_sort(m_groups.begin(), m_groups.end(), [reverse](const Group& a, const Group& b) {
+        const int c = compareValues(a.Value, b.Value);
+        return reverse ? c > 0 : c < 0;
+    });
+    m_groupOf.assign(std::size_t(m_rows), -1);
+    for (std::size_t g = 0; g < m_groups.size(); ++g) {
+        m_groups[g].Expanded = expanded.contains(m_groups[g].Key);
+        for (int record : m_groups[g].Records)
+            m_groupOf[std::size_t(record)] = int(g);
+    }
+    const int current = d->Active() && d->State() != db::DataSetState::Insert ? d->RecNo() - 1 : -1;
+    if (current >= 0 && current < m_rows)
+        m_groups[std::size_t(m_groupOf[std::size_t(current)])].Expanded = true;
+    layoutRows();
+}
+
+void DatasetModel::layoutRows()
+{
+    m_layout.clear();
+    m_groupRows.assign(m_groups.size(), -1);
+    m_rowOf.assign(std::size_t(m_rows), -1);
+    for (std::size_t g = 0; g < m_groups.size(); ++g) {
+        m_groupRows[g] = int(m_layout.size());
+        m_layout.push_back(-int(g) - 1);
+        if (!m_groups[g].Expanded)
+            continue;
+        for (int record : m_groups[g].Records) {
+            m_rowOf[std::size_t(record)] = int(m_layout.size());
+            m_layout.push_back(record);
+        }
+    }
+}
+
+void DatasetModel::showCurrent()
+{
+    db::Dataset* d = dataset();
+    if (!grouped() || !d || !d->Active())
+        return;
+    const int record = d->RecNo() - 1;
+    if (record >= 0 && record < int(m_groupOf.size()))
+        setGroupExpanded(m_groupOf[std::size_t(record)], true);
 }
 
 rtl::Variant DatasetModel::value(int row, int column) const
 {
     db::Field* f = field(column);
-    if (!f || row < 0 || row >= m_rows)
+    const int record = recordOfRow(row);
+    if (!f || record < 0 || record >= m_rows)
         return {};
-    return dataset()->ValueAt(recordOfRow(row), *f);
+    return dataset()->ValueAt(record, *f);
 }
 
 rtl::Variant DatasetModel::valueAt(int row, const QString& fieldName) const
 {
     db::Dataset* d = dataset();
     db::Field* f = d && d->Active() ? d->FindField(fieldName) : nullptr;
-    if (!f || row < 0 || row >= m_rows)
+    const int record = recordOfRow(row);
+    if (!f || record < 0 || record >= m_rows)
         return {};
-    return d->ValueAt(recordOfRow(row), *f);
+    return d->ValueAt(record, *f);
 }
 
 QString DatasetModel::text(int row, int column) const
@@ -199,7 +397,7 @@ CellStyle DatasetModel::cellStyle(int row, int column) const
 
 int DatasetModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : m_rows;
+    return parent.isValid() ? 0 : viewRows();
 }
 
 int DatasetModel::columnCount(const QModelIndex& parent) const
@@ -211,11 +409,13 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const
 {
     // Views ask an empty model about the invalid index (an empty grid's
     // delegate): that is no misuse, so it gets an empty answer, not a warning.
-    if (!index.isValid() || index.model() != this || index.row() >= m_rows ||
+    if (!index.isValid() || index.model() != this || index.row() >= viewRows() ||
         index.column() >= int(m_columns.size()))
         return {};
     const int row = index.row();
     const int col = index.column();
+    if (isGroupRow(row))
+        return groupData(row, col, role);
     const GridColumn& c = m_columns[std::size_t(col)];
     switch (role) {
     case Qt::DisplayRole:
@@ -267,6 +467,33 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const
     }
 }
 
+// A group row shows its text in its first cell (the grid spans it over the
+// row), bold on the button colour, with the expand mark.
+QVariant DatasetModel::groupData(int row, int column, int role) const
+{
+    const int group = groupOfRow(row);
+    switch (role) {
+    case Qt::DisplayRole:
+        return column == 0 ? QVariant(groupText(group)) : QVariant();
+    case Qt::DecorationRole:
+        if (column != 0)
+            return {};
+        return QApplication::style()->standardIcon(isGroupExpanded(group) ? QStyle::SP_ArrowDown
+                                                                          : QStyle::SP_ArrowRight);
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+    case Qt::FontRole: {
+        QFont font;
+        font.setBold(true);
+        return font;
+    }
+    case Qt::BackgroundRole:
+        return QApplication::palette().button();
+    default:
+        return {};
+    }
+}
+
 QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation != Qt::Horizontal || section < 0 || section >= int(m_columns.size()))
@@ -281,6 +508,8 @@ Qt::ItemFlags DatasetModel::flags(const QModelIndex& index) const
     if (!index.isValid())
         return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (isGroupRow(index.row()))
+        return f;
     const GridColumn& c = m_columns[std::size_t(index.column())];
     db::Dataset* d = dataset();
     if (c.Kind == ColumnKind::CheckBox && !c.ReadOnly && d && d->CanModify() && field(index.column()) &&
@@ -410,6 +639,7 @@ void DatasetModel::sort(int column, Qt::SortOrder order)
         if (descending != m_descending) {
             beginResetModel();
             m_descending = descending;
+            buildGroups(true);
             endResetModel();
             Q_EMIT currentRowChanged(currentRow());
         }
@@ -423,13 +653,14 @@ void DatasetModel::dataEvent(db::Dataset&, db::DataEvent event, db::Field* chang
 {
     switch (event) {
     case db::DataEvent::Scroll:
+        showCurrent();
         Q_EMIT currentRowChanged(currentRow());
         break;
     case db::DataEvent::StateChange:
         break;
     case db::DataEvent::FieldChange: {
         const int row = currentRow();
-        if (row >= 0 && row < m_rows && !m_columns.empty())
+        if (row >= 0 && row < viewRows() && !m_columns.empty())
             Q_EMIT dataChanged(index(row, 0), index(row, int(m_columns.size()) - 1));
         m_footer.assign(m_columns.size(), std::nullopt);
         Q_EMIT footerChanged();

@@ -19,6 +19,14 @@ namespace ui {
 // sort over the dataset's ascending IndexFieldNames); rowOfRecord() and
 // recordOfRow() translate. Footer values (sum, count, ...) are computed over
 // all rows when first asked after a change.
+//
+// Grouping: with a group column the records are grouped by that column's
+// value (groups in ascending order, records in the view's order within each)
+// and every group starts with a group row, which has no record
+// (recordOfRow() is -1). A collapsed group lists only its group row. The
+// dataset's current record stays in sight: when the dataset moves to a
+// record of a collapsed group, that group is expanded; while the current
+// record's group is collapsed by hand, currentRow() is its group row.
 class DatasetModel : public QAbstractTableModel, public db::DatasetListener {
     Q_OBJECT
 public:
@@ -62,6 +70,24 @@ public:
     int sortColumn() const { return m_sortColumn; }
     Qt::SortOrder sortOrder() const { return m_descending ? Qt::DescendingOrder : Qt::AscendingOrder; }
 
+    // Grouping by a column (-1: none). Groups start collapsed, except the
+    // current record's; a regrouping after a dataset change keeps the
+    // expanded groups that still exist.
+    void setGroupColumn(int column);
+    int groupColumn() const { return m_groupColumn; }
+    bool grouped() const { return m_groupColumn >= 0; }
+    int groupCount() const { return int(m_groups.size()); }
+    // The group of a view row (group or record row), -1 when none.
+    int groupOfRow(int row) const;
+    bool isGroupRow(int row) const;
+    // The view row of a group's own row.
+    int groupRow(int group) const;
+    int groupRecordCount(int group) const;
+    QString groupText(int group) const;
+    bool isGroupExpanded(int group) const;
+    void setGroupExpanded(int group, bool expanded);
+    void collapseAllGroups();
+
     // Footer of a column: Null when it has none or no rows to sum.
     rtl::Variant footerValue(int column) const;
     QString footerText(int column) const;
@@ -87,19 +113,46 @@ public:
 Q_SIGNALS:
     void currentRowChanged(int row);
     void footerChanged();
+    void groupExpanded(int group);
+    void groupCollapsed(int group);
 
 private:
     void resolveFields();
     void reset();
     rtl::Variant computeFooter(int column) const;
+    // Builds the groups from the records; `keep` keeps the expanded state
+    // of the groups whose value still exists.
+    void buildGroups(bool keep);
+    // The rows from the groups and their states.
+    void layoutRows();
+    // Expands the group of the current record when it is collapsed.
+    void showCurrent();
+    int viewRows() const { return grouped() ? int(m_layout.size()) : m_rows; }
+    QVariant groupData(int row, int column, int role) const;
 
     db::DataSource* m_source = nullptr;
     std::vector<GridColumn> m_columns;
     std::vector<db::Field*> m_fields;
-    int m_rows = 0;
+    int m_rows = 0; // records
     int m_sortColumn = -1;
     bool m_descending = false;
     mutable std::vector<std::optional<rtl::Variant>> m_footer;
+
+    struct Group {
+        rtl::Variant Value;
+        QString Key;
+        std::vector<int> Records;
+        bool Expanded = false;
+    };
+    int m_groupColumn = -1;
+    std::vector<Group> m_groups;
+    std::vector<int> m_layout;    // view row: record (>= 0) or -(group + 1)
+    std::vector<int> m_rowOf;     // record: view row, -1 while its group is collapsed
+    std::vector<int> m_groupOf;   // record: group
+    std::vector<int> m_groupRows; // group: view row of its group row
+    // Rows are coming or going: the view's moves of its current row then
+    // do not move the dataset.
+    bool m_regrouping = false;
 };
 
 } // namespace ui

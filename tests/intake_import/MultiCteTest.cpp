@@ -1,6 +1,8 @@
 #include "ImportacaoFixture.h"
 
 #include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
+#include "module/invoice_editor/U_Nota_Entrada_Impostos.h"
+#include "module/invoice_editor/U_Nota_Entrada_Itens.h"
 #include "module/xml_import/U_ImportacaoXml.h"
 
 #include <QComboBox>
@@ -220,6 +222,62 @@ TEST_F(MultiCteTest, FalhaNaGravacaoVaiParaOErroDaLinha)
     EXPECT_EQ(errors, QStringList()) << "nothing reached the error dialog during the import";
     ui::Application::handleException(std::make_exception_ptr(std::runtime_error("depois")));
     EXPECT_EQ(errors, QStringList{u"depois"_s});
+}
+
+// The save's closing recomputes the unit costs of the new invoice's items
+// through the editor's item rules: inside the batch an item whose lot total
+// differs is written into the row's log and the item is stored.
+TEST_F(MultiCteTest, LoteDivergenteNoFechamentoVaiParaOErroDaLinha)
+{
+    Item(1, kChave, documentos::CTe());
+    bool lote = false, usuario = false;
+    grava = [&, anterior = grava](FormGravaTeste& g) {
+        anterior(g);
+        // The demo's open invoice 2 lends its supplier (of another state) and category.
+        exec(
+            u"UPDATE KORDA_MAT.NOTA_ENTRADA SET IMPORTADA = 1, (SEQUENCIAL_CATEGORIA_ENTRADA, "
+            u"CODIGO_FORNECEDOR) = (SELECT SEQUENCIAL_CATEGORIA_ENTRADA, CODIGO_FORNECEDOR FROM "
+            u"KORDA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 2) WHERE SEQUENCIAL_NOTA_ENTRADA = 99001"_s);
+        // The demo's steel-sheet item, its taxes as the rules give them.
+        exec(u"INSERT INTO KORDA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, "
+             u"CODIGO_MATERIAL, CODIGO_ALMOXARIFADO, QUANTIDADE, QUANTIDADE_UND, QUANTIDADE_CONVERSAO, "
+             u"VALOR_UNITARIO_ITEM, VALOR_MERCADORIA, VALOR_TOTAL, UTILIZACAO, CODIGO_NATUREZA_OPERACAO, "
+             u"CODIGO_SITUACAO_TRIBUTARIA, SITUACAO_TRIBUTARIA_IPI, SITUACAO_TRIBUTARIA_PIS, "
+             u"SITUACAO_TRIBUTARIA_COFINS, CODIGO_BASE_CREDITO, CODIGO_TIPO_CREDITO, ICMS, VALOR_ICMS_NFE, "
+             u"IPI, VALOR_IPI_NFE, ALIQUOTA_PERCENTUAL_PIS, VALOR_PIS_NFE, ALIQUOTA_PERCENTUAL_COFINS, "
+             u"VALOR_COFINS_NFE) SELECT 99101, 99001, 1001, 20, 200, 200, 200, 1, 200, 200, 'C', "
+             u"CODIGO_NATUREZA_OPERACAO, CODIGO_SITUACAO_TRIBUTARIA, SITUACAO_TRIBUTARIA_IPI, "
+             u"SITUACAO_TRIBUTARIA_PIS, SITUACAO_TRIBUTARIA_COFINS, 2, 101, 18, 36, 5, 10, 1.65, 3.3, 7.6, "
+             u"15.2 FROM KORDA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_ITEM_ENTRADA = 800002"_s);
+        exec(u"UPDATE KORDA_MAT.MATERIAL SET UTILIZA_LOTE_VALIDADE = 'S' WHERE CODIGO_MATERIAL = 1001"_s);
+        exec(u"INSERT INTO KORDA_MAT.LOTE_VALIDADE (ID_LOTE_VALIDADE, SEQUENCIAL_ITEM_ENTRADA, QUANTIDADE) "
+             u"VALUES (99201, 99101, 150)"_s);
+        // The save's hand-over puts the workspace and the editor on the new
+        // invoice; the editor's closing then refreshes the imported items'
+        // unit costs, each item edited and posted through the item rules.
+        g.LigaEntrega();
+        g.Motor.Entrega.Abre(99001);
+        lote = F_Nota_Entrada_Detalhe_Novo->Itens->vImportacaoMultiCTe;
+        F_Nota_Entrada_Detalhe_Novo->Impostos->atualizaDadosCustoMedioUnitario();
+        // The editor shown to the user at the end of the save: its checks
+        // are the user's while it is on screen.
+        F_Nota_Entrada_Detalhe_Novo->show();
+        usuario = !F_Nota_Entrada_Detalhe_Novo->Itens->vImportacaoMultiCTe;
+        F_Nota_Entrada_Detalhe_Novo->hide();
+        usuario = usuario && F_Nota_Entrada_Detalhe_Novo->Itens->vImportacaoMultiCTe;
+    };
+    Posiciona(1);
+    imp->btnImportarMultiCTE->click();
+    EXPECT_TRUE(lote) << "the editor's item checks run as the batch's";
+    EXPECT_TRUE(usuario) << "the shown editor's checks are the user's";
+    EXPECT_EQ(Erro(1), u"Deruv UVa importado com inconsistências."_s);
+    EXPECT_EQ(scalar(u"SELECT ALIQUOTA_PIS || '/' || QUANTIDADE_UND FROM KORDA_MAT.ITEM_ENTRADA WHERE "
+                     u"SEQUENCIAL_ITEM_ENTRADA = 99101"_s),
+              u"1,65/200"_s)
+        << "the rules went on and the item was stored";
+    ASSERT_NE(F_Nota_Entrada_Detalhe_Novo, nullptr);
+    EXPECT_FALSE(F_Nota_Entrada_Detalhe_Novo->Itens->vImportacaoMultiCTe) << "the user's editor again";
+    EXPECT_FALSE(static_cast<bool>(F_Nota_Entrada_Detalhe_Novo->Itens->LogImportacaoMultiCTe));
 }
 
 TEST_F(MultiCteTest, SemXmlOutraEmpresaEComplementar)

@@ -4,19 +4,23 @@
 #include "hostdb/SecaoItensDemoData.h"
 #include "hostdb/standins/SecaoItensStandIns.h"
 #include "module/invoice_editor/U_Nota_Entrada_Itens.h"
+#include "module/invoice_editor/U_Nota_Entrada_Ordem_Compra.h"
 #include "module/invoice_editor/U_Nota_Entrada_Totais.h"
 #include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_BemCiap.h"
 #include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_Importacao.h"
 #include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "platform/db/Routines.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/DataChoice.h"
 #include "platform/ui/DataEdit.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/DatasetModel.h"
 #include "platform/ui/PageControl.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QToolButton>
 
 #include <stdexcept>
@@ -261,6 +265,28 @@ TEST_F(ItensTest, VerificacoesDeQuantidadeEDiferimento)
     }
 }
 
+// A clearance state "EX" is refused on the import tab, its state edit to hand.
+TEST_F(ItensTest, DesembaracoEmEXRecusadoNaAbaImportacao)
+{
+    ui::testing::DialogScript script;
+    NaNota(2, script, [&](TF_Nota_Entrada_Detalhe_Novo& f, TNota_Entrada_Itens& itens) {
+        db::Query& q = f.Q_Item_Entrada;
+        ASSERT_TRUE(Localiza(q, 800002));
+        q.Edit();
+        q.FieldByName(u"UF_DESEMBARACO"_s).SetAsString(u"EX"_s);
+        script.expect(u"UF do desembaraço deve ser diferente de EX!"_s)
+            .ofType(ui::mtWarning)
+            .answer(ui::mrOk);
+        EXPECT_FALSE(ui::guard([&] { q.Post(); }));
+        EXPECT_EQ(q.State(), db::DataSetState::Edit);
+        EXPECT_EQ(itens.ItemForm()->PageControl1->activePageName(), u"TS_Importacao"_s);
+        itens.vImportacaoMultiCTe = true;
+        EXPECT_THROW(q.Post(), std::runtime_error);
+        itens.vImportacaoMultiCTe = false;
+        q.Cancel();
+    });
+}
+
 // An import invoice: a new item starts on the first declaration kind, and the
 // declaration is asked for field by field on its tab, the values on their page.
 TEST_F(ItensTest, NotaDeImportacaoPedeADeclaracaoCampoACampo)
@@ -455,6 +481,34 @@ TEST_F(ItensTest, NaoNaConfirmacaoMantemItemEDependentes)
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORDA_MAT.ITEM_ENTRADA_BEM").toInt(), 1);
 }
 
+// An item and its dependants go as one: a delete the database refuses
+// keeps the item with its additions and locations.
+TEST_F(ItensTest, ExclusaoRecusadaMantemItemEDependentes)
+{
+    Executa("INSERT INTO KORDA_MAT.ITEM_ENTRADA_ADICAO (ID_ITEM_ENTRADA_ADICAO, SEQUENCIAL_ITEM_ENTRADA) "
+            "VALUES (1, 800001)");
+    Executa("INSERT INTO KORDA_FIS.LOCALIZACAO_BEM (ID_LOCALIZACAO_BEM, SEQUENCIAL_ITEM_ENTRADA) VALUES (1, "
+            "800001)");
+    banco->Execute(u"CREATE TRIGGER RECUSA_EXCLUSAO BEFORE DELETE ON KORDA_MAT__ITEM_ENTRADA "
+                   "BEGIN SELECT RAISE(ABORT, 'item em uso'); END"_s);
+    ui::testing::DialogScript script;
+    NaNota(2, script, [&](TF_Nota_Entrada_Detalhe_Novo& f, TNota_Entrada_Itens& itens) {
+        db::Query& q = f.Q_Item_Entrada;
+        ASSERT_TRUE(Localiza(q, 800001));
+        q.Edit();
+        q.FieldByName(u"SELECIONADO"_s).SetAsInteger(1);
+        q.Post();
+        script.expect(u"Deseja excluir todos os registros selecionados?"_s).answer(ui::mrYes);
+        EXPECT_THROW(itens.b_exclui_itemClick(), std::exception);
+    });
+    EXPECT_EQ(Itens(2), 2);
+    EXPECT_EQ(
+        Valor("SELECT (SELECT COUNT(*) FROM KORDA_MAT.ITEM_ENTRADA_ADICAO) || '/' || (SELECT COUNT(*) FROM "
+              "KORDA_FIS.LOCALIZACAO_BEM) FROM DUAL")
+            .toString(),
+        u"1/1"_s);
+}
+
 TEST_F(ItensTest, UltimoItemExcluidoLevaOsTitulosDifalNaoPagos)
 {
     Executa("DELETE FROM KORDA_MAT.PARAMETRO_MATERIAIS WHERE CODIGO_EMPRESA = 1");
@@ -538,6 +592,141 @@ TEST_F(ItensTest, ItensCompostos)
                 "VALUES (1, 61, 62)");
         EXPECT_TRUE(itens.existemItensCompostos());
     });
+}
+
+// The user groups the items by a column from its header; before the list
+// leaves a row every group closes, and the reached row's group opens again.
+TEST_F(ItensTest, GradeAgrupadaFechaOsGruposAntesDeMudarDeItem)
+{
+    ui::testing::DialogScript script;
+    NaNota(2, script, [&](TF_Nota_Entrada_Detalhe_Novo& f, TNota_Entrada_Itens& itens) {
+        db::Query& q = f.Q_Item_Entrada;
+        ui::DataGrid& grade = *itens.grd_ItensEntrada;
+        ui::DatasetModel& m = *grade.model();
+        ASSERT_TRUE(Localiza(q, 800001));
+        QMenu* menu = grade.headerMenu(m.columnOf(u"CODIGO_MATERIAL"_s));
+        ASSERT_EQ(menu->actions().value(0)->text(), u"Agrupar por esta coluna"_s);
+        menu->actions().value(0)->trigger();
+        delete menu;
+        ASSERT_EQ(m.groupCount(), 2);
+        EXPECT_EQ(m.groupText(0), u"Código : 1001"_s);
+        EXPECT_EQ(m.groupText(1), u"Código : 1004"_s);
+        EXPECT_FALSE(m.isGroupExpanded(0));
+        EXPECT_TRUE(m.isGroupExpanded(1)) << "the current item's group is open";
+        m.setGroupExpanded(0, true);
+
+        ASSERT_TRUE(Localiza(q, 800002));
+        EXPECT_FALSE(m.isGroupExpanded(1)) << "the group of the row left is closed";
+        EXPECT_TRUE(m.isGroupExpanded(0)) << "the reached row's group shows it";
+        EXPECT_EQ(m.valueAt(m.currentRow(), u"SEQUENCIAL_ITEM_ENTRADA"_s).toInt(), 800002);
+
+        // A group closed by the user hides the purchase-order history button.
+        QToolButton* historico = f.OrdemCompra ? f.OrdemCompra->b_Historico_OC : nullptr;
+        ASSERT_NE(historico, nullptr);
+        ui::setShown(historico, true);
+        grade.toggleGroup(m.groupRow(0));
+        EXPECT_TRUE(historico->isHidden());
+        EXPECT_EQ(q.FieldByName(u"SEQUENCIAL_ITEM_ENTRADA"_s).AsInteger(), 800002);
+
+        // A record row under a group still moves the list.
+        m.setGroupExpanded(1, true);
+        m.setCurrentRow(m.groupRow(1) + 1);
+        EXPECT_EQ(q.FieldByName(u"SEQUENCIAL_ITEM_ENTRADA"_s).AsInteger(), 800001);
+        EXPECT_FALSE(m.isGroupExpanded(0));
+    });
+}
+
+// A checked post recomputes the item's average unit cost from its values:
+// a cost typed over it does not survive.
+TEST_F(ItensTest, PostRecalculaOCustoMedioUnitario)
+{
+    ui::testing::DialogScript script;
+    NaNota(2, script, [&](TF_Nota_Entrada_Detalhe_Novo& f, TNota_Entrada_Itens&) {
+        db::Query& q = f.Q_Item_Entrada;
+        ASSERT_TRUE(Localiza(q, 800002));
+        q.Edit();
+        q.FieldByName(u"DETALHES"_s).SetAsString(u"primeiro"_s);
+        q.Post();
+        const double custo = q.FieldByName(u"VALOR_UNITARIO"_s).AsFloat();
+        ASSERT_GT(custo, 0);
+        q.Edit();
+        q.FieldByName(u"VALOR_UNITARIO"_s).SetAsFloat(999);
+        q.Post();
+        EXPECT_DOUBLE_EQ(q.FieldByName(u"VALOR_UNITARIO"_s).AsFloat(), custo);
+    });
+    EXPECT_NE(
+        Valor("SELECT VALOR_UNITARIO FROM KORDA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_ITEM_ENTRADA = 800002")
+            .toFloat(),
+        999);
+}
+
+// Changing an item never lets its material change.
+TEST_F(ItensTest, AlteracaoMantemOMaterialDoItem)
+{
+    ui::testing::DialogScript script;
+    NaNota(2, script, [&](TF_Nota_Entrada_Detalhe_Novo& f, TNota_Entrada_Itens& itens) {
+        ASSERT_TRUE(Localiza(f.Q_Item_Entrada, 800002));
+        bool visto = false;
+        script.expectForm<TF_Nota_Entrada_Detalhe_Item_Novo>([&](TF_Nota_Entrada_Detalhe_Item_Novo& item) {
+            visto = true;
+            EXPECT_TRUE(f.Q_Item_Entrada.FieldByName(u"CODIGO_MATERIAL"_s).ReadOnly);
+            EXPECT_EQ(item.MainTable, &f.Q_Item_Entrada);
+            return ui::mrCancel;
+        });
+        script.expect(u"Dados alterados. Deseja gravar o registro?"_s).answer(ui::mrNo);
+        itens.b_modifica_item->click();
+        EXPECT_TRUE(visto);
+        f.Q_Item_Entrada.Append();
+        EXPECT_FALSE(f.Q_Item_Entrada.FieldByName(u"CODIGO_MATERIAL"_s).ReadOnly) << "a new item takes one";
+        EXPECT_TRUE(itens.ItemForm()->b_fornecedor->isEnabled());
+        f.Q_Item_Entrada.Cancel();
+    });
+}
+
+// With asset control, an item whose asset code is set keeps it: the code's
+// edit and lookup are locked.
+TEST_F(ItensTest, CodigoDoBemInformadoFicaTravado)
+{
+    ui::testing::DialogScript script;
+    NaNota(2, script, [&](TF_Nota_Entrada_Detalhe_Novo& f, TNota_Entrada_Itens& itens) {
+        TF_Nota_Entrada_Detalhe_Item_Novo& item = *itens.ItemForm();
+        item.controle_patrimonial = 1;
+        db::Query& q = f.Q_Item_Entrada;
+        ASSERT_TRUE(Localiza(q, 800002));
+        q.Edit();
+        itens.BeforePostItemEntrada();
+        EXPECT_TRUE(item.DBEdit29->isEnabled());
+        q.FieldByName(u"CODIGO_BEM"_s).SetAsString(u"77"_s);
+        itens.BeforePostItemEntrada();
+        EXPECT_FALSE(item.DBEdit29->isEnabled());
+        EXPECT_FALSE(item.findChild<QToolButton*>(u"SpeedButton8"_s)->isEnabled());
+        q.Cancel();
+        item.controle_patrimonial = 0;
+    });
+}
+
+// An invoice whose items all went opens again in the editor.
+TEST_F(ItensTest, NotaSemItensAbreDeNovo)
+{
+    ui::testing::DialogScript script;
+    NaNota(2, script, [&](TF_Nota_Entrada_Detalhe_Novo&, TNota_Entrada_Itens& itens) {
+        itens.MarcaTodosItens(1);
+        script.expect(u"Deseja excluir todos os registros selecionados?"_s).answer(ui::mrYes);
+        itens.b_exclui_item->click();
+    });
+    ASSERT_EQ(Itens(2), 0);
+    for (int vez = 0; vez < 2; ++vez) {
+        SCOPED_TRACE(vez);
+        ui::testing::DialogScript outra;
+        bool aberta = false;
+        NaNota(2, outra, [&](TF_Nota_Entrada_Detalhe_Novo& f, TNota_Entrada_Itens& itens) {
+            aberta = true;
+            EXPECT_TRUE(f.Q_Item_Entrada.Active());
+            EXPECT_EQ(f.Q_Item_Entrada.RecordCount(), 0);
+            EXPECT_EQ(itens.grd_ItensEntrada->model()->rowCount(), 0);
+        });
+        EXPECT_TRUE(aberta);
+    }
 }
 
 // One line per tax, nature and kind: the two items' IPI situations differ.
