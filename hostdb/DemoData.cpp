@@ -1,28 +1,28 @@
 #include "hostdb/DemoData.h"
 
+#include "hostdb/AdiantamentoDemoData.h"
 #include "hostdb/CategoriaDemoData.h"
-#include "hostdb/CustoDemoData.h"
 #include "hostdb/CodBarDemoData.h"
+#include "hostdb/CustoDemoData.h"
 #include "hostdb/DivergenciaDemoData.h"
+#include "hostdb/DocumentosDemoData.h"
 #include "hostdb/ImportacaoXmlDemoData.h"
 #include "hostdb/ImpostosDemoData.h"
-#include "hostdb/DocumentosDemoData.h"
 #include "hostdb/InvoiceDemoData.h"
+#include "hostdb/ItemFormDemoData.h"
 #include "hostdb/ItensDemoData.h"
-#include "hostdb/SecaoItensDemoData.h"
-#include "hostdb/SubRegistrosDemoData.h"
 #include "hostdb/ItensPeriferiaDemoData.h"
 #include "hostdb/ModalidadeBancosDemoData.h"
 #include "hostdb/ModalidadeDemoData.h"
 #include "hostdb/OrdemCompraDemoData.h"
-#include "hostdb/CategoriaDemoData.h"
 #include "hostdb/PartesDemoData.h"
+#include "hostdb/SecaoItensDemoData.h"
+#include "hostdb/SubRegistrosDemoData.h"
 #include "hostdb/TituloEditorDemoData.h"
 #include "hostdb/TitulosDemoData.h"
-#include "hostdb/XmlSaidasDemoData.h"
 #include "hostdb/TitulosNotaDemoData.h"
-#include "hostdb/AdiantamentoDemoData.h"
 #include "hostdb/VinculosDemoData.h"
+#include "hostdb/XmlSaidasDemoData.h"
 
 #include "hostdb/HostDb.h"
 #include "platform/db/Database.h"
@@ -119,6 +119,7 @@ void registerDemoData()
     registerDocumentosDemoData();
     registerCustoDemoData();
     registerItensPeriferiaDemoData();
+    registerItemFormDemoData();
 }
 
 } // namespace hostdb

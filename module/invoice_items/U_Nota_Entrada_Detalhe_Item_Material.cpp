@@ -17,6 +17,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/DataChoice.h"
 #include "platform/ui/DataEdit.h"
+#include "platform/ui/DataLookupCombo.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/PageControl.h"
 
@@ -141,7 +142,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::AplicaRegraICMS(const TRetornaRegra& r)
         Recalculo nada;
         VerificaSituacao(nada);
         DbEdtValorSAproveitamentoICMSSTExit(DbEdtValorSAproveitamentoICMSST);
-        Habilita(DBEditFormatoICMSST, false);
+        Habilita(DBLCBFormatoICMSST, false);
     }
     if (Numero(Coluna(r, 26)) != 0) {
         Item("ALIQUOTA_ESTADO_ORIGEM").SetAsFloat(Numero(Coluna(r, 26)));
@@ -199,7 +200,7 @@ QList<QWidget*> TF_Nota_Entrada_Detalhe_Item_Novo::CamposRegras() const
             DbEdtAliquotaAproveitamentoICMSST,
             DbEdtAliquotaRedAproveitamentoICMSST,
             Edt_AliquotaEstadoOrigem,
-            DBEditFormatoICMSST,
+            DBLCBFormatoICMSST,
             DBEdit38,
             SpeedButton11,
             DBEdit5,

@@ -22,6 +22,7 @@
 #include "platform/ui/DataChoice.h"
 #include "platform/ui/DataEdit.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/DataLookupCombo.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/PageControl.h"
 
@@ -128,6 +129,7 @@ TF_Nota_Entrada_Detalhe_Item_Novo::~TF_Nota_Entrada_Detalhe_Item_Novo()
             dados->setDataSource(nullptr);
     for (ui::DataGrid* grade : findChildren<ui::DataGrid*>())
         grade->setDataSource(nullptr);
+    DBLCBFormatoICMSST->setListSource(nullptr);
     if (F_Nota_Entrada_Detalhe_Item_Novo == this)
         F_Nota_Entrada_Detalhe_Item_Novo = nullptr;
 }
