@@ -10,9 +10,6 @@ namespace hostdb {
 // retained ICMS-ST and the commitment group of each ledger account (the
 // group of the commitment with the account's number).
 void fillItemFormDemoData(db::Database& d);
-// The demo's return from repair: invoice 1777 of category 41 "RETORNO DE
-// CONSERTO DE ATIVO", whose item 800041 brings back the asset 5001.
-void fillItemFormDemoInvoice(db::Database& d);
 void registerItemFormDemoData();
 
 } // namespace hostdb

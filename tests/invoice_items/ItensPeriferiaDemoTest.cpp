@@ -26,25 +26,13 @@ TEST(ItensPeriferiaDemo, DemoItemsCarryARetentionAndCiapInstalments)
               QStringLiteral("48/4,8"));
 }
 
-// The demo's return from repair brings back the steel sheet's asset, and its
-// ledger accounts carry their commitments' groups.
-TEST(ItensPeriferiaDemo, DemoReturnFromRepairAndAccountGroups)
+// The demo's ledger accounts carry their commitments' groups, and the
+// retained ICMS-ST formats are there to choose.
+TEST(ItensPeriferiaDemo, DemoAccountGroupsAndRetainedStFormats)
 {
     hostdb::registerDemoData();
     auto banco = hostdb::createDatabase(QStringLiteral(":memory:"));
     hostdb::fillDemoData(*banco);
-    EXPECT_EQ(
-        ValorSQL(*banco, QStringLiteral(
-                             "SELECT N.NOTA_ENTRADA || '/' || C.OPERACAO_CONTROLE_PATRIMONIAL || '/' || "
-                             "B.CODIGO_BEM FROM KORDA_MAT.ITEM_ENTRADA I "
-                             "JOIN KORDA_MAT.NOTA_ENTRADA N ON N.SEQUENCIAL_NOTA_ENTRADA = "
-                             "I.SEQUENCIAL_NOTA_ENTRADA "
-                             "JOIN KORDA_MAT.CATEGORIA_NOTA_ENTRADA C ON C.SEQUENCIAL_CATEGORIA_ENTRADA = "
-                             "N.SEQUENCIAL_CATEGORIA_ENTRADA "
-                             "JOIN KORDA_FIS.BEM B ON B.ID_BEM = I.ID_BEM WHERE I.SEQUENCIAL_ITEM_ENTRADA = "
-                             "800041"))
-            .toString(),
-        QStringLiteral("1777/R/5001"));
     EXPECT_EQ(
         ValorSQL(*banco, QStringLiteral("SELECT COUNT(*) FROM KORDA_FIS.CONTA_CONTABIL C "
                                         "JOIN KORDA_GER.EMPENHO E ON E.CODIGO_EMPENHO = C.CONTA "
