@@ -142,6 +142,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaCamposImpostos()
     DBEdit50 = Edit(pis, "DBEdit50", "CODIGO_TIPO_CREDITO", "Tipo Crédito");
     DBText14 = Edit(pis, "DBText14", "DESCRICAO_BASE_CREDITO", "");
     DBText15 = Edit(pis, "DBText15", "DESCRICAO_TIPO_CREDITO", "");
+    DBEdit55 = Edit(pis, "DBEdit55", "CREDITO_PRESUMIDO_PIS_COFINS", "Crédito Presumido");
     DBEdit52 = Edit(pis, "DBEdit52", "BASE_CALCULO_PIS", "Base PIS");
     Edt_BaseCalculoCofins = Edit(pis, "Edt_BaseCalculoCofins", "BASE_CALCULO_COFINS", "Base COFINS");
     DBEdit56 = Edit(pis, "DBEdit56", "VALOR_PIS_NFE", "Valor PIS");

@@ -205,11 +205,14 @@ QList<QWidget*> TF_Nota_Entrada_Detalhe_Item_Novo::CamposRegras() const
             SpeedButton11,
             DBEdit5,
             DBEdit49,
+            b_base_credito,
             DBEdit50,
+            b_tipo_credito,
             DBEdit51,
             b_sit_pis_cofins,
             DBEdit53,
-            DBEdit54};
+            DBEdit54,
+            DBEdit55};
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::BloqueiaTributacaoRegras()
@@ -248,7 +251,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::LimpaTributacaoRegras()
                                  "SITUACAO_TRIBUTARIA_COFINS",
                                  "DESCRICAO_SITUACAO_PIS_COFINS",
                                  "ALIQUOTA_PERCENTUAL_PIS",
-                                 "ALIQUOTA_PERCENTUAL_COFINS"})
+                                 "ALIQUOTA_PERCENTUAL_COFINS",
+                                 "CREDITO_PRESUMIDO_PIS_COFINS"})
             Item(nome).Clear();
     for (QWidget* w : CamposRegras())
         Habilita(w, false);

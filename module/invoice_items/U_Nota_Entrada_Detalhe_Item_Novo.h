@@ -453,6 +453,7 @@ public:
     ui::DataEdit* DBEdit51 = nullptr;        // SITUACAO_TRIBUTARIA_PIS
     ui::DataEdit* DBEdit53 = nullptr;        // ALIQUOTA_PERCENTUAL_PIS
     ui::DataEdit* DBEdit54 = nullptr;        // ALIQUOTA_PERCENTUAL_COFINS
+    ui::DataEdit* DBEdit55 = nullptr;        // CREDITO_PRESUMIDO_PIS_COFINS
     ui::DataEdit* DBEdit43 = nullptr;        // BASE_CALCULO_ICMS
     ui::DataEdit* DBEdit44 = nullptr;        // VALOR_ICMS_NFE
     ui::DataEdit* edtIcmsDiferido = nullptr; // ICMS_DIFERIDO

@@ -487,6 +487,27 @@ TEST_F(ItemImpostosTest, AutomaticTaxesLockTheItemFromTheirStartDayAtAnyHour)
     }
 }
 
+// Every control the rules fill is locked, the credit lookups and the presumed
+// credit among them (the retained ST format is the situation check's, which
+// runs after the lock).
+TEST_F(ItemImpostosTest, AutomaticTaxesLockEveryRuleFilledControl)
+{
+    Executa("UPDATE KORDA.CONFIG_KORDA SET INICIO_IMPOSTO_ENTRADA_AUTO = (SELECT TRUNC(DATA_ENTRADA) FROM "
+            "KORDA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 2)");
+    ui::testing::DialogScript script;
+    AbreItem(2, 800001, script, [&](Item& f) {
+        ASSERT_TRUE(f.vImpostoEntradaAutomatico);
+        for (QWidget* w : std::initializer_list<QWidget*>{f.DBEdit49, f.b_base_credito, f.DBEdit50,
+                                                          f.b_tipo_credito, f.DBEdit55, f.DBEdit51,
+                                                          f.b_sit_pis_cofins, f.DBEdit53, f.DBEdit54}) {
+            SCOPED_TRACE(w->objectName().toStdString());
+            EXPECT_FALSE(w->isEnabled());
+        }
+        Descarta(f, script);
+    });
+    EXPECT_EQ(script.pending(), 0u);
+}
+
 } // namespace
 
 namespace {
