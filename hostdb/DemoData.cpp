@@ -11,6 +11,7 @@
 #include "hostdb/ImportacaoXmlDemoData.h"
 #include "hostdb/ImpostosDemoData.h"
 #include "hostdb/InvoiceDemoData.h"
+#include "hostdb/ItemFormDemoData.h"
 #include "hostdb/ItensDemoData.h"
 #include "hostdb/ItensPeriferiaDemoData.h"
 #include "hostdb/ModalidadeBancosDemoData.h"
@@ -125,6 +126,7 @@ void registerDemoData()
     registerItensPeriferiaDemoData();
     registerTituloCustoDemoData();
     registerDeParaGradeDemoData();
+    registerItemFormDemoData();
 }
 
 } // namespace hostdb

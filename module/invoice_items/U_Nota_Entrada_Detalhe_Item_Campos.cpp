@@ -121,8 +121,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaCamposImpostos()
     DbEdtValorAproveitamentoICMSST =
         Edit(GB_AproveitamentoICMSST, "DbEdtValorAproveitamentoICMSST", "VALOR_ICMS_ST", "Valor");
     GB_SAproveitamentoICMSST = grupo(st, "GB_SAproveitamentoICMSST", "Sem Aproveitamento de Crédito");
-    DBEditFormatoICMSST =
-        Edit(GB_SAproveitamentoICMSST, "DBLCBFormatoICMSST", "FORMATO_ICMS_ST_RETIDO", "Formato");
+    CriaFormatoIcmsSt(GB_SAproveitamentoICMSST);
     DbEdtBaseSAproveitamentoICMSST = Edit(GB_SAproveitamentoICMSST, "DbEdtBaseSAproveitamentoICMSST",
                                           "BASE_CALCULO_ICMS_ST_RETIDO", "Base");
     DbEdtAliquotaSAproveitamentoICMSST = Edit(GB_SAproveitamentoICMSST, "DbEdtAliquotaSAproveitamentoICMSST",
@@ -143,6 +142,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaCamposImpostos()
     DBEdit50 = Edit(pis, "DBEdit50", "CODIGO_TIPO_CREDITO", "Tipo Crédito");
     DBText14 = Edit(pis, "DBText14", "DESCRICAO_BASE_CREDITO", "");
     DBText15 = Edit(pis, "DBText15", "DESCRICAO_TIPO_CREDITO", "");
+    DBEdit55 = Edit(pis, "DBEdit55", "CREDITO_PRESUMIDO_PIS_COFINS", "Crédito Presumido");
     DBEdit52 = Edit(pis, "DBEdit52", "BASE_CALCULO_PIS", "Base PIS");
     Edt_BaseCalculoCofins = Edit(pis, "Edt_BaseCalculoCofins", "BASE_CALCULO_COFINS", "Base COFINS");
     DBEdit56 = Edit(pis, "DBEdit56", "VALOR_PIS_NFE", "Valor PIS");
@@ -162,6 +162,12 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaCamposImpostos()
         ui::setReadOnly(e, true);
     cbNaoConsideraDesconto = Check(pnlValores, "cbNaoConsideraDesconto", "NAO_CONSIDERA_DESCONTO",
                                    "Não Considerar Desconto nos Impostos");
+
+    chkLiberadaBaseICMS->setToolTip(QStringLiteral("Alterar o valor da base de cálculo"));
+    for (ui::DataCheckBox* box :
+         {chkLiberadoICMS, chkLiberadoIPI, chkLiberadoPIS, chkLiberadoCOFINS, chkLiberadoISS})
+        box->setToolTip(QStringLiteral("Alterar o valor do imposto"));
+    chkLiberadaValorDesoneracao->setToolTip(QStringLiteral("Alterar o valor da Desoneração"));
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::LigaEventos()
@@ -198,6 +204,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::LigaEventos()
     saida(DBEdit38, &T::DBEdit38Exit, this);
     saida(DBEdit43, &T::DBEdit43Exit, this);
     saida(DBEdit44, &T::DBEdit44Exit, this);
+    ui::events(DBEdit44).OnChange = [this](QObject* s) { DBEdit44Change(s); };
     saida(DBEdit45, &T::DBEdit45Exit, this);
     saida(DBEdit46, &T::DBEdit46Exit, this);
     saida(DBEdit47, &T::DBEdit47Exit, this);

@@ -48,16 +48,9 @@ double TF_Nota_Entrada_Detalhe_Item_Novo::AbreCategoriaBem(db::Query& categoria,
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::MostraDepreciacao()
 {
-    // A return from repair brings back an asset of the register: its data
-    // and depreciation are not the item's to set. Other operations keep the
-    // layout the form had.
-    const QString& op = vOperacaoControlePatrimonial;
-    if (controle_patrimonial == 1 && (op == u"A" || op == u"T" || op == u"R")) {
-        PainelGeralBem = op != u"R";
-        BemCiap->pcPatrimonio->setTabVisible(u"TS_Depreciacao"_s, PainelGeralBem);
-        ui::setShown(pnlDepreciacao, PainelGeralBem);
-    }
-    if (!PainelGeralBem)
+    // Only the asset's own data depreciates: without the general panel (a
+    // return from repair) the page stays as the operation left it.
+    if (!ui::isShown(pnlGeralBem))
         return;
     if (Item("CALCULAR_DEPRECIACAO").AsInteger() != 1) {
         BemCiap->pcPatrimonio->setTabVisible(u"TS_Depreciacao"_s, false);
@@ -65,6 +58,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::MostraDepreciacao()
         return;
     }
     BemCiap->pcPatrimonio->setTabVisible(u"TS_Depreciacao"_s, true);
+    ui::setShown(pnlDepreciacao, true);
     db::Query c;
     TravaDepreciacao(AbreCategoriaBem(c, u"SELECT TAXA_DEPRECIACAO, VIDA_UTIL FROM KORDA_FIS.CATEGORIA\n"
                                          u" WHERE ID_CATEGORIA = :ID_CATEGORIA"_s) != 0);

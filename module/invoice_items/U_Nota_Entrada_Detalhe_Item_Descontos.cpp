@@ -7,6 +7,7 @@
 #include "module/framework/U_RotinasGlobais.h"
 #include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
 #include "module/invoice_editor/U_Nota_Entrada_Totais.h"
+#include "module/invoice_items/U_CalculoImpostosItem.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Colors.h"
@@ -67,15 +68,16 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::AplicaExclusaoBasePisCofins(double Merca
             fecpCofins = int(q.Fields(3).AsInteger());
         }
     }
-    const double o = Mercadoria + Despesas - Desconto + Frete;
-    const double icms = ItemValor("VALOR_ICMS_DESTACADO_NFE");
-    const double pobreza = ItemValor("DIFAL_VALOR_COMBATE_POBREZA");
-    const auto base = [&](int deduzIcms, int deduzFecp) {
-        const double b = o - (deduzIcms == 1 ? icms : 0) - (deduzFecp == 1 ? pobreza : 0);
-        return b < 0 ? 0 : b;
-    };
-    Item("BASE_CALCULO_PIS").SetAsFloat(base(icmsPis, fecpPis));
-    Item("BASE_CALCULO_COFINS").SetAsFloat(base(icmsCofins, fecpCofins));
+    TBaseImpostosItem v;
+    v.Mercadoria = Mercadoria;
+    v.Despesas = Despesas;
+    v.Desconto = Desconto;
+    v.Frete = Frete;
+    const TBasesPisCofins b = BasesPisCofinsLiminar(
+        BasePisCofinsItem(v), ItemValor("VALOR_ICMS_DESTACADO_NFE"), ItemValor("DIFAL_VALOR_COMBATE_POBREZA"),
+        {icmsPis == 1, icmsCofins == 1, fecpPis == 1, fecpCofins == 1});
+    Item("BASE_CALCULO_PIS").SetAsFloat(b.Pis);
+    Item("BASE_CALCULO_COFINS").SetAsFloat(b.Cofins);
 }
 
 // Only the user's click: loading an item with the mark must not drop its

@@ -6,9 +6,9 @@
 #include "module/framework/U_DataModule_Library.h"
 #include "module/framework/U_RotinasGlobais.h"
 #include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
+#include "module/invoice_items/U_CalculoImpostosItem.h"
 #include "module/invoice_items/U_ValidaImpostoItem.h"
 #include "platform/db/Database.h"
-#include "platform/rtl/Rounding.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ControlEvents.h"
 #include "platform/ui/Controls.h"
@@ -30,11 +30,6 @@ std::unique_ptr<db::Query> Consulta(const QString& sql)
     auto q = std::make_unique<db::Query>(&BancoPorAlias(QString::fromUtf16(AliasBancoDados)));
     q->SQL.SetText(sql);
     return q;
-}
-
-double R2(double v)
-{
-    return rtl::RoundTiesToEven(v, 2);
 }
 
 bool PodeFocar(const QWidget* w)
@@ -187,39 +182,21 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CalculaDifalPartilha()
     if (ItemValor("VALOR_MERCADORIA") <= 0)
         return;
     const double d = std::fabs(Rd - Ri);
-    double r = CalculaBaseDifal(forma, B0, d, Ri, Rd, 0, 0);
-    const double t = CalculaValorDifal(forma, B0, d, Ri, Rd, r);
-    const double w = R2(Ri * B0 / 100);
-    double D = t;
-    if (forma != u"U") {
-        if (Red <= 0 && Pf <= 0)
-            Item("DIFAL_BASE_ICMS_DESTINO").SetAsFloat(r);
-        else {
-            double G = RedondaValores(2, B0 - w);
-            if (Red > 0)
-                G = RedondaValores(2, G - Red * G / 100);
-            double J = (Pf + Rd) / 100;
-            if (J >= 1 && Rd < 100)
-                J = Rd / 100;
-            const double L = RedondaValores(2, G / (1 - J));
-            Item("DIFAL_BASE_ICMS_DESTINO").SetAsFloat(L);
-            D = RedondaValores(2, J * L) - w;
-        }
-        const double pobreza = Pf <= 0 ? 0 : RedondaValores(2, Pf / 100 * B0);
-        Item("DIFAL_VALOR_COMBATE_POBREZA").SetAsFloat(pobreza);
-        const double destino = RedondaValores(2, (D - pobreza) * P / 100);
-        Item("DIFAL_VALOR_ICMS_DESTINO").SetAsFloat(destino);
-        Item("DIFAL_VALOR_ICMS_INICIO").SetAsFloat(RedondaValores(2, D - pobreza - destino));
-        return;
-    }
-    Item("DIFAL_BASE_ICMS_DESTINO").SetAsFloat(r);
-    if (Red > 0) {
-        r = Redonda(2, r - Red * r / 100);
-        D = R2(Rd / 100 * r) - w;
-    }
-    Item("DIFAL_VALOR_ICMS_DESTINO").SetAsFloat(R2(P / 100 * D));
-    Item("DIFAL_VALOR_ICMS_INICIO").SetAsFloat(R2(D * (100 - P) / 100));
-    Item("DIFAL_VALOR_COMBATE_POBREZA").SetAsFloat(Pf <= 0 ? 0 : R2(Pf / 100 * r));
+    TDifalPartilhaEntrada e;
+    e.Forma = forma;
+    e.Base = B0;
+    e.AliquotaDestino = Rd;
+    e.AliquotaInterestadual = Ri;
+    e.ReducaoDestino = Red;
+    e.Partilha = P;
+    e.Pobreza = Pf;
+    e.BaseDifal = CalculaBaseDifal(forma, B0, d, Ri, Rd, 0, 0);
+    e.ValorDifal = CalculaValorDifal(forma, B0, d, Ri, Rd, e.BaseDifal);
+    const TDifalPartilha p = CalculaDifalPartilhaItem(e);
+    Item("DIFAL_BASE_ICMS_DESTINO").SetAsFloat(p.BaseDestino);
+    Item("DIFAL_VALOR_COMBATE_POBREZA").SetAsFloat(p.CombatePobreza);
+    Item("DIFAL_VALOR_ICMS_DESTINO").SetAsFloat(p.Destino);
+    Item("DIFAL_VALOR_ICMS_INICIO").SetAsFloat(p.Inicio);
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::ReaplicaLiminarPisCofins()

@@ -17,6 +17,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QMenu>
 #include <QToolButton>
 
 #include <cmath>
@@ -136,6 +137,29 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaAbaLote()
     connect(b_ExcluiLote, &QToolButton::clicked, this,
             [this] { ui::guard([this] { b_ExcluiLoteClick(); }); });
     PageControl1->OnChange = [this](QObject*) { PageControl1Change(); };
+
+    // The grid's pop-up "Adiciona" and "Exclui" are its buttons, while enabled.
+    PopupMenuLote = new QMenu(DBGrid2);
+    PopupMenuLote->setObjectName(u"PopupMenuLote"_s);
+    Adiciona2 = PopupMenuLote->addAction(u"Adiciona"_s);
+    Adiciona2->setObjectName(u"Adiciona2"_s);
+    Exclui2 = PopupMenuLote->addAction(u"Exclui"_s);
+    Exclui2->setObjectName(u"Exclui2"_s);
+    LigaMenuGrade(DBGrid2, PopupMenuLote);
+    connect(Adiciona2, &QAction::triggered, this, [this] { Adiciona2Click(); });
+    connect(Exclui2, &QAction::triggered, this, [this] { Exclui2Click(); });
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::Adiciona2Click()
+{
+    if (b_AdicionaLote->isEnabled())
+        b_AdicionaLote->click();
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::Exclui2Click()
+{
+    if (b_ExcluiLote->isEnabled())
+        b_ExcluiLote->click();
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::ReabreLotes()

@@ -17,6 +17,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/DataChoice.h"
 #include "platform/ui/DataEdit.h"
+#include "platform/ui/DataLookupCombo.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/PageControl.h"
 
@@ -141,7 +142,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::AplicaRegraICMS(const TRetornaRegra& r)
         Recalculo nada;
         VerificaSituacao(nada);
         DbEdtValorSAproveitamentoICMSSTExit(DbEdtValorSAproveitamentoICMSST);
-        Habilita(DBEditFormatoICMSST, false);
+        Habilita(DBLCBFormatoICMSST, false);
     }
     if (Numero(Coluna(r, 26)) != 0) {
         Item("ALIQUOTA_ESTADO_ORIGEM").SetAsFloat(Numero(Coluna(r, 26)));
@@ -199,16 +200,19 @@ QList<QWidget*> TF_Nota_Entrada_Detalhe_Item_Novo::CamposRegras() const
             DbEdtAliquotaAproveitamentoICMSST,
             DbEdtAliquotaRedAproveitamentoICMSST,
             Edt_AliquotaEstadoOrigem,
-            DBEditFormatoICMSST,
+            DBLCBFormatoICMSST,
             DBEdit38,
             SpeedButton11,
             DBEdit5,
             DBEdit49,
+            b_base_credito,
             DBEdit50,
+            b_tipo_credito,
             DBEdit51,
             b_sit_pis_cofins,
             DBEdit53,
-            DBEdit54};
+            DBEdit54,
+            DBEdit55};
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::BloqueiaTributacaoRegras()
@@ -247,7 +251,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::LimpaTributacaoRegras()
                                  "SITUACAO_TRIBUTARIA_COFINS",
                                  "DESCRICAO_SITUACAO_PIS_COFINS",
                                  "ALIQUOTA_PERCENTUAL_PIS",
-                                 "ALIQUOTA_PERCENTUAL_COFINS"})
+                                 "ALIQUOTA_PERCENTUAL_COFINS",
+                                 "CREDITO_PRESUMIDO_PIS_COFINS"})
             Item(nome).Clear();
     for (QWidget* w : CamposRegras())
         Habilita(w, false);

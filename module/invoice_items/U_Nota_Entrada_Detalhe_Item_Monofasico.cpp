@@ -7,8 +7,11 @@
 #include "module/framework/U_DataModule_Library.h"
 #include "module/framework/U_RotinasGlobais.h"
 #include "module/framework/U_RotinasGlobais_FiscalBanco.h"
+#include "module/invoice_items/U_CalculoImpostosItem.h"
 #include "platform/db/Database.h"
 #include "platform/ui/DataChoice.h"
+
+#include <optional>
 
 namespace {
 
@@ -46,54 +49,41 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CalculaICMSMonofasico()
     if (!ItemEditando() || !SituacaoTributariaMonofasica(situacao) ||
         Item("CODIGO_MATERIAL").AsString().trimmed().isEmpty())
         return;
-    const QString s = situacao.right(2);
     ConfiguraTributacaoMonofasica(MaterialMonofasico());
-    const double q = QuantidadeUnidadeTributavel(ItemValor("CODIGO_MATERIAL"));
-    const bool baseLivre = Livre(chkLiberadaBaseICMS);
-    const bool valorLivre = Livre(chkLiberadoICMS);
-    const auto livre = [this](const char* liberacao) { return ItemValor(liberacao) != 1; };
-    const auto poe = [this](const char* nome, double valor) { Item(nome).SetAsFloat(valor); };
+    const auto liberado = [this](const char* liberacao) { return ItemValor(liberacao) == 1; };
+    TMonofasicoEntrada e;
+    e.Sufixo = situacao.right(2);
+    e.Quantidade = QuantidadeUnidadeTributavel(ItemValor("CODIGO_MATERIAL"));
+    e.AdRem = ItemValor("ICMS");
+    e.IndiceMistura = ItemValor("PERCENTUAL_INDICE_MISTURA");
+    e.AdRemReten = ItemValor("ADREMICMSRETEN");
+    e.AdRemRet = ItemValor("ADREMICMSRET");
+    e.PercentualDestino = ItemValor("PERCENTUAL_DESTINO");
+    e.ProdutoAnp = Item("CODIGO_PRODUTO_ANP").AsString();
+    e.IcmsDiferido = ItemValor("ICMS_DIFERIDO");
+    e.Base = ItemValor("BASE_CALCULO_ICMS");
+    e.QbcMonoReten = ItemValor("QBCMONORETEN");
+    e.QbcMonoRet = ItemValor("QBCMONORET");
+    e.BaseLiberada = !Livre(chkLiberadaBaseICMS);
+    e.ValorLiberado = !Livre(chkLiberadoICMS);
+    e.QbcRetenLiberada = liberado("LIBERA_QBCMONORETEN");
+    e.VicmsRetenLiberado = liberado("LIBERA_VICMSMONORETEN");
+    e.QbcRetLiberada = liberado("LIBERA_QBCMONORET");
+    e.VicmsRetLiberado = liberado("LIBERA_VICMSMONORET");
+    const TMonofasicoItem r = CalculaIcmsMonofasicoItem(e);
 
-    poe("BASE_DIFERENCIAL_ALIQUOTA", 0);
-    poe("VALOR_ICMS_DESTACADO_NFE", 0);
-    if (s == u"02") {
-        if (baseLivre)
-            poe("BASE_CALCULO_ICMS", q);
-        if (valorLivre)
-            poe("VALOR_ICMS_NFE", Redonda(2, ItemValor("ICMS") * ItemValor("BASE_CALCULO_ICMS")));
-    } else if (s == u"15") {
-        const double mistura = ItemValor("PERCENTUAL_INDICE_MISTURA");
-        if (baseLivre)
-            poe("BASE_CALCULO_ICMS", Redonda(4, q - q * mistura / 100));
-        if (valorLivre)
-            poe("VALOR_ICMS_NFE", Redonda(2, ItemValor("ICMS") * ItemValor("BASE_CALCULO_ICMS")));
-        if (livre("LIBERA_QBCMONORETEN"))
-            poe("QBCMONORETEN",
-                Redonda(2, mistura / 100 * (ItemValor("BASE_CALCULO_ICMS") / (1 - mistura / 100))));
-        if (livre("LIBERA_VICMSMONORETEN"))
-            poe("VICMSMONORETEN", Redonda(2, ItemValor("ADREMICMSRETEN") * ItemValor("QBCMONORETEN")));
-        const double destino = ItemValor("PERCENTUAL_DESTINO");
-        const QString anp = Item("CODIGO_PRODUTO_ANP").AsString().trimmed();
-        if (destino > 0 && (anp == u"420102004" || anp == u"420102005" || anp == u"420105001") &&
-            livre("LIBERA_VICMSMONORETEN")) {
-            // Up to 2 the share is a fraction, above it a percentage.
-            const double k = destino > 2 ? 100 : 1;
-            poe("VICMSMONORETEN", Redonda(2, destino / k * ItemValor("VICMSMONORETEN")));
-        }
-    } else if (s == u"53") {
-        if (baseLivre)
-            poe("BASE_CALCULO_ICMS", q);
-        poe("VICMSMONOOP", Redonda(2, ItemValor("ICMS") * ItemValor("BASE_CALCULO_ICMS")));
-        const double diferido = ItemValor("ICMS_DIFERIDO");
-        poe("VICMSMONODIF", diferido <= 0 ? 0 : Redonda(2, ItemValor("VICMSMONOOP") * diferido / 100));
-        if (valorLivre)
-            poe("VALOR_ICMS_NFE", Redonda(2, ItemValor("VICMSMONOOP") - ItemValor("VICMSMONODIF")));
-    } else if (s == u"61") {
-        poe("BASE_CALCULO_ICMS", 0);
-        poe("VALOR_ICMS_NFE", 0);
-        if (livre("LIBERA_QBCMONORET"))
-            poe("QBCMONORET", q);
-        if (livre("LIBERA_VICMSMONORET"))
-            poe("VICMSMONORET", Redonda(2, ItemValor("ADREMICMSRET") * ItemValor("QBCMONORET")));
-    }
+    const auto poe = [this](const char* nome, const std::optional<double>& valor) {
+        if (valor)
+            Item(nome).SetAsFloat(*valor);
+    };
+    poe("BASE_DIFERENCIAL_ALIQUOTA", 0.0);
+    poe("VALOR_ICMS_DESTACADO_NFE", 0.0);
+    poe("BASE_CALCULO_ICMS", r.Base);
+    poe("VALOR_ICMS_NFE", r.ValorIcms);
+    poe("QBCMONORETEN", r.QbcMonoReten);
+    poe("VICMSMONORETEN", r.VicmsMonoReten);
+    poe("VICMSMONOOP", r.VicmsMonoOp);
+    poe("VICMSMONODIF", r.VicmsMonoDif);
+    poe("QBCMONORET", r.QbcMonoRet);
+    poe("VICMSMONORET", r.VicmsMonoRet);
 }

@@ -22,6 +22,7 @@
 #include "platform/ui/DataChoice.h"
 #include "platform/ui/DataEdit.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/DataLookupCombo.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/PageControl.h"
 
@@ -128,6 +129,7 @@ TF_Nota_Entrada_Detalhe_Item_Novo::~TF_Nota_Entrada_Detalhe_Item_Novo()
             dados->setDataSource(nullptr);
     for (ui::DataGrid* grade : findChildren<ui::DataGrid*>())
         grade->setDataSource(nullptr);
+    DBLCBFormatoICMSST->setListSource(nullptr);
     if (F_Nota_Entrada_Detalhe_Item_Novo == this)
         F_Nota_Entrada_Detalhe_Item_Novo = nullptr;
 }
@@ -170,9 +172,18 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaConsultas()
         " WHERE SEQUENCIAL_CATEGORIA_ENTRADA = :SEQUENCIAL_CATEGORIA_ENTRADA"));
     // The stock-unit total of the item's batches.
     Q_TotalLote.Name = QStringLiteral("Q_TotalLote");
-    Q_TotalLote.SQL.SetText(QStringLiteral("SELECT NVL(SUM(QUANTIDADE), 0) QUANTIDADE\n"
-                                           "  FROM KORDA_MAT.LOTE_VALIDADE\n"
-                                           " WHERE SEQUENCIAL_ITEM_ENTRADA = :SEQUENCIAL_ITEM_ENTRADA"));
+    // Its own batches and those moved in from another item (a batch of its
+    // own that was also moved in counts once).
+    Q_TotalLote.SQL.SetText(QStringLiteral(
+        "SELECT NVL(SUM(Q), 0) QUANTIDADE\n"
+        "  FROM (SELECT LV.QUANTIDADE Q FROM KORDA_MAT.LOTE_VALIDADE LV\n"
+        "         WHERE LV.SEQUENCIAL_ITEM_ENTRADA = :SEQUENCIAL_ITEM_ENTRADA\n"
+        "           AND NOT EXISTS (SELECT 1 FROM KORDA_MAT.LOTE_VALIDADE_TRANSFERENCIA T\n"
+        "                            WHERE T.ID_LOTE_VALIDADE = LV.ID_LOTE_VALIDADE\n"
+        "                              AND T.SEQUENCIAL_ITEM_ENTRADA = :SEQUENCIAL_ITEM_ENTRADA)\n"
+        "        UNION ALL\n"
+        "        SELECT T.QUANTIDADE FROM KORDA_MAT.LOTE_VALIDADE_TRANSFERENCIA T\n"
+        "         WHERE T.SEQUENCIAL_ITEM_ENTRADA = :SEQUENCIAL_ITEM_ENTRADA)"));
     Q_Unidade.Name = QStringLiteral("Q_Unidade");
     Q_Unidade.SQL.SetText(QStringLiteral("SELECT U.CODIGO_UNIDADE_MEDIDA, U.DESCRICAO\n"
                                          "  FROM KORDA_MAT.UNIDADE_MEDIDA U, KORDA_MAT.CONVERSAO_UNIDADE C\n"

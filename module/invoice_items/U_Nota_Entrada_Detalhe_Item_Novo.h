@@ -37,6 +37,7 @@ struct CellStyle;
 class DataCheckBox;
 class DataEdit;
 class DataGrid;
+class DataLookupCombo;
 class DataRadioGroup;
 class PageControl;
 } // namespace ui
@@ -143,6 +144,19 @@ public:
     void Edt_AliquotaDesoneracaoExit(QObject* Sender);
     void Edt_AliquotaEstadoOrigemExit(QObject* Sender);
     void DbEdtValorSAproveitamentoICMSSTExit(QObject* Sender);
+    // The retained ICMS-ST format: the list of formats (an empty first row
+    // clears it) and the choice, which rechecks the item's taxes.
+    void CriaFormatoIcmsSt(QWidget* grupo);
+    void ReabreFormatoIcmsSt();
+    void DBLCBFormatoICMSSTCloseUp(QObject* Sender);
+    db::Query Q_FormatoICMSSTRetido;
+    db::DataSource DS_FormatoICMSSTRetido;
+    // The invoice ICMS changed by a computation: the ICMS shown on the
+    // invoice follows it and an injunction supplier's PIS/COFINS bases are
+    // rebuilt (a typed value is the exit's to handle).
+    void DBEdit44Change(QObject* Sender);
+    bool Mostrando = false;
+    bool SincronizandoIcmsNfe = false;
     void edtIcmsDiferidoExit(QObject* Sender);
     void DBEdit45Exit(QObject* Sender);
     void CreditoClick(QObject* Sender);
@@ -309,12 +323,21 @@ public:
     ui::DataEdit* edtNumeroParcelaCiap = nullptr;
     ui::DataGrid* grdCiap = nullptr;
     db::DataSource DS_CiapBem;
+    ui::DataEdit* DBEdit32 = nullptr;  // VALOR_DEPRECIACAO_ACUMULADA, "Acumulada"
     QWidget* TS_Depreciacao = nullptr; // on the asset tab's own pages
     QWidget* pnlDepreciacao = nullptr;
-    // Whether the asset's own data shows: a return from repair hides it.
-    bool PainelGeralBem = true;
+    // The asset's own data (category, brand, model), the place a returned
+    // asset goes to (cost object, location, responsible) and the CIAP credit.
+    QWidget* pnlGeralBem = nullptr;
+    QWidget* pnlLocalizacaoBem = nullptr;
+    QWidget* TS_LocalizacaoBem = nullptr;
+    QWidget* pnlCiap = nullptr;
     void CriaAbaDepreciacao();
+    void CriaAbaLocalizacaoBem();
     void MostraDepreciacao();
+    // The asset tab by the category's operation: an acquisition or a transfer
+    // makes new assets; a return from repair brings back one of the register.
+    void MostraPatrimonioOperacao();
     // A category's own rate locks the rate and the life; without one they are typed.
     void TravaDepreciacao(bool taxaDaCategoria);
     double AbreCategoriaBem(db::Query& categoria, const QString& sql);
@@ -350,6 +373,11 @@ public:
     QToolButton* b_AdicionaLote = nullptr;
     QToolButton* b_ModificaLote = nullptr;
     QToolButton* b_ExcluiLote = nullptr;
+    QMenu* PopupMenuLote = nullptr;
+    QAction* Adiciona2 = nullptr;
+    QAction* Exclui2 = nullptr;
+    void Adiciona2Click();
+    void Exclui2Click();
 
     TF_Nota_Entrada_Detalhe_Novo& Editor;
 
@@ -425,6 +453,7 @@ public:
     ui::DataEdit* DBEdit51 = nullptr;        // SITUACAO_TRIBUTARIA_PIS
     ui::DataEdit* DBEdit53 = nullptr;        // ALIQUOTA_PERCENTUAL_PIS
     ui::DataEdit* DBEdit54 = nullptr;        // ALIQUOTA_PERCENTUAL_COFINS
+    ui::DataEdit* DBEdit55 = nullptr;        // CREDITO_PRESUMIDO_PIS_COFINS
     ui::DataEdit* DBEdit43 = nullptr;        // BASE_CALCULO_ICMS
     ui::DataEdit* DBEdit44 = nullptr;        // VALOR_ICMS_NFE
     ui::DataEdit* edtIcmsDiferido = nullptr; // ICMS_DIFERIDO
@@ -443,7 +472,7 @@ public:
     ui::DataEdit* DbEdtAliquotaSAproveitamentoICMSST = nullptr;
     ui::DataEdit* DbEdtAliquotaRedSAproveitamentoICMSST = nullptr;
     ui::DataEdit* DbEdtValorSAproveitamentoICMSST = nullptr; // VALOR_ICMS_ST_RETIDO
-    ui::DataEdit* DBEditFormatoICMSST = nullptr;             // FORMATO_ICMS_ST_RETIDO
+    ui::DataLookupCombo* DBLCBFormatoICMSST = nullptr;       // FORMATO_ICMS_ST_RETIDO
     ui::DataEdit* DBEdit46 = nullptr;                        // VALOR_FRETE
     ui::DataEdit* DBEditValorTotal = nullptr;                // VALOR_TOTAL
     ui::DataEdit* DBEditCustoMedio = nullptr;                // VALOR_UNITARIO, "Custo Médio Unitário"

@@ -76,6 +76,12 @@ const char* const kSnapshots[] = {
 void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow(QObject* Sender)
 {
     F_Nota_Entrada_Detalhe_Item_Novo = this;
+    Mostrando = true;
+    struct FimMostra {
+        bool& mostrando;
+        ~FimMostra() { mostrando = false; }
+    } fimMostra{Mostrando};
+    ReabreFormatoIcmsSt();
     DS_Item_Entrada.SetDataSet(MainTable);
     DS_Nota_Entrada.SetDataSet(Editor.MainTable);
     db::Field& item = MainTable->FieldByName(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"));
@@ -268,13 +274,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::MostraPaginas()
         PageControl1->setTabVisible(QStringLiteral("TS_Patrimonio"), true);
         vOperacaoControlePatrimonial =
             Q_Categoria.FieldByName(QStringLiteral("OPERACAO_CONTROLE_PATRIMONIAL")).AsString();
-        const QString& op = vOperacaoControlePatrimonial;
-        if (op == u"A" || op == u"T" || op == u"R") {
-            PageControl1->setTabVisible(
-                QStringLiteral("TS_Agregado"),
-                op == u"A" && MainTable->FieldByName(QStringLiteral("QUANTIDADE_CONVERSAO")).AsFloat() == 1);
-            PageControl1->setTabVisible(QStringLiteral("TS_ObjetoCusto"), op != u"R");
-        }
+        MostraPatrimonioOperacao();
     }
     MostraDepreciacao();
     if (PageControl1->isTabVisible(QStringLiteral("TS_ObjetoCusto")))
@@ -432,8 +432,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormClose(QObject*, ui::CloseAction& Act
     } else
         ExecutaTrabalhoFechamento();
     cbGerarCIAP->setProperty("tag", 0);
-    for (db::Query* q :
-         {&Q_Categoria, &Q_TotalLote, &Q_Unidade, &Q_Adicao, &Q_CiapBem, &Q_Bem, &Q_LoteValidade,
-          &Q_Objeto_Custo_Empenho, &Q_Total_Custo, &Q_Viagem_Despesa, &Q_Localizacao_Bem})
+    for (db::Query* q : {&Q_Categoria, &Q_TotalLote, &Q_Unidade, &Q_Adicao, &Q_CiapBem, &Q_Bem,
+                         &Q_LoteValidade, &Q_Objeto_Custo_Empenho, &Q_Total_Custo, &Q_Viagem_Despesa,
+                         &Q_Localizacao_Bem, &Q_FormatoICMSSTRetido})
         q->Close();
 }

@@ -128,7 +128,8 @@ QString TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::SQLEmpenho(bool 
                u"Contábil\"\n"
                u"  FROM KORDA_GER.EMPENHO E\n"
                u"  JOIN KORDA_GER.GRUPO_EMPENHO G ON G.ID_GRUPO_EMPENHO = E.ID_GRUPO_EMPENHO\n"
-               u"  JOIN KORDA_FIS.CONTA_CONTABIL C ON C.CONTA = E.CODIGO_EMPENHO\n"
+               u"  JOIN KORDA_FIS.CONTA_CONTABIL C\n"
+               u"    ON C.CONTA = E.CODIGO_EMPENHO AND C.ID_GRUPO_EMPENHO = E.ID_GRUPO_EMPENHO\n"
                u" WHERE E.ATIVO = 1 AND E.TIPO_EMPENHO_FINANCEIRO = 1 AND G.TIPO IN ('D', 'I')\n"
                u"   AND "_s +
                CondicaoEmpresaConta(u"C"_s) + u"\n   AND "_s + CondicaoContaAnalitica(u"C"_s) + u"\n"_s +
@@ -228,8 +229,10 @@ void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::ValidaContaContabil
     if (rtl::VarIsNull(empenho))
         return;
     db::Query valida(&banco);
+    // The account of the commitment's number must be of the commitment's own group.
     valida.SQL.SetText(u"SELECT 1 FROM KORDA_GER.EMPENHO E\n"
-                       u"  JOIN KORDA_FIS.CONTA_CONTABIL C ON C.CONTA = E.CODIGO_EMPENHO\n"
+                       u"  JOIN KORDA_FIS.CONTA_CONTABIL C\n"
+                       u"    ON C.CONTA = E.CODIGO_EMPENHO AND C.ID_GRUPO_EMPENHO = E.ID_GRUPO_EMPENHO\n"
                        u" WHERE E.CODIGO_EMPENHO = :EMPENHO AND "_s +
                        CondicaoEmpenhoPermitido(u"E"_s) + u"\n   AND "_s + CondicaoEmpresaConta(u"C"_s) +
                        u"\n   AND "_s + CondicaoContaAnalitica(u"C"_s) + u"\n"_s +

@@ -57,6 +57,17 @@ rtl::Variant pesquisa2(const QString& sql, int resultado)
     return p->Open(sql, resultado, 1, 1, pgWordSearch);
 }
 
+QWidget* painelBem(QWidget* aba, const char* nome)
+{
+    auto* painel = new QWidget(aba);
+    painel->setObjectName(QString::fromUtf8(nome));
+    auto* grade = new QGridLayout(painel);
+    grade->setContentsMargins(0, 0, 0, 0);
+    auto* abaGrade = static_cast<QGridLayout*>(aba->layout());
+    abaGrade->addWidget(painel, abaGrade->rowCount(), 0, 1, 3);
+    return painel;
+}
+
 // Numbers with thousands separators, two decimals and at most eight significant digits.
 QString valorCiap(double v)
 {
@@ -104,16 +115,23 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaAbaPatrimonio()
     DBEdit34 = Edit(aba, "DBEdit34", "CODIGO_BEM_INICIAL", "Código Inicial");
     DBEdit29 = Edit(aba, "DBEdit29", "CODIGO_BEM", "Bem");
     DBEdit21 = Edit(aba, "DBEdit21", "DESCRICAO_BEM", "Descrição");
-    DBEdit22 = Edit(aba, "DBEdit22", "ID_CATEGORIA_BEM", "Categoria");
-    DBEdit25 = Edit(aba, "DBEdit25", "CODIGO_MARCA_BEM", "Marca");
-    DBEdit24 = Edit(aba, "DBEdit24", "CODIGO_MODELO_BEM", "Modelo");
-    DBEdit23 = Edit(aba, "DBEdit23", "CODIGO_OBJETO_CUSTO_BEM", "Objeto Custo");
-    DBEdit28 = Edit(aba, "DBEdit28", "ID_LOCAL_BEM", "Local");
-    cbGerarCIAP = Check(aba, "cbGerarCIAP", "GERAR_CIAP_BEM", "Gerar CIAP");
-    edtValorBaseCiap = Edit(aba, "edtValorBaseCiap", "VALOR_BASE_CIAP_BEM", "Valor ICMS Unitário");
+    DBEdit32 = Edit(aba, "DBEdit32", "VALOR_DEPRECIACAO_ACUMULADA", "Acumulada");
+    // The asset's own data, the place it goes to and its CIAP credit each
+    // have a panel: the category's operation shows or hides them whole.
+    pnlGeralBem = painelBem(aba, "pnlGeralBem");
+    DBEdit22 = Edit(pnlGeralBem, "DBEdit22", "ID_CATEGORIA_BEM", "Categoria");
+    DBEdit25 = Edit(pnlGeralBem, "DBEdit25", "CODIGO_MARCA_BEM", "Marca");
+    DBEdit24 = Edit(pnlGeralBem, "DBEdit24", "CODIGO_MODELO_BEM", "Modelo");
+    pnlLocalizacaoBem = painelBem(aba, "pnlLocalizacaoBem");
+    DBEdit23 = Edit(pnlLocalizacaoBem, "DBEdit23", "CODIGO_OBJETO_CUSTO_BEM", "Objeto Custo");
+    DBEdit28 = Edit(pnlLocalizacaoBem, "DBEdit28", "ID_LOCAL_BEM", "Local");
+    pnlCiap = painelBem(aba, "pnlCiap");
+    cbGerarCIAP = Check(pnlCiap, "cbGerarCIAP", "GERAR_CIAP_BEM", "Gerar CIAP");
+    edtValorBaseCiap = Edit(pnlCiap, "edtValorBaseCiap", "VALOR_BASE_CIAP_BEM", "Valor ICMS Unitário");
     edtValorOriginalCiap =
-        Edit(aba, "edtValorOriginalCiap", "VALOR_ORIGINAL_CIAP_BEM", "Valor Original CIAP");
-    edtNumeroParcelaCiap = Edit(aba, "edtNumeroParcelaCiap", "NUMERO_PARCELA_CIAP_BEM", "Número Parcela(s)");
+        Edit(pnlCiap, "edtValorOriginalCiap", "VALOR_ORIGINAL_CIAP_BEM", "Valor Original CIAP");
+    edtNumeroParcelaCiap =
+        Edit(pnlCiap, "edtNumeroParcelaCiap", "NUMERO_PARCELA_CIAP_BEM", "Número Parcela(s)");
     grdCiap = ui::create<ui::DataGrid>(aba, u"grdCiap"_s);
     grdCiap->setDataSource(&DS_CiapBem);
     grdCiap->addColumn(u"NUMERO_PARCELA"_s, u"Parcela"_s);

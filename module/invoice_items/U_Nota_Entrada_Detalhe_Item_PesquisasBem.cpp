@@ -81,8 +81,7 @@ const char16_t SQLBensAtivos[] = u"SELECT DESCRICAO \"Descrição\", CODIGO_BEM 
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::CriaPesquisasBem()
 {
-    QWidget* aba = PageControl1->findChild<QWidget*>(u"TS_Patrimonio"_s);
-    DBEdit33 = Edit(aba, "DBEdit33", "RESPONSAVEL_BEM", "Responsável");
+    DBEdit33 = Edit(pnlLocalizacaoBem, "DBEdit33", "RESPONSAVEL_BEM", "Responsável");
     using Clique = void (TF_Nota_Entrada_Detalhe_Item_Novo::*)();
     const std::pair<ui::DataEdit*, std::pair<const char*, Clique>> botoes[] = {
         {DBEdit35, {"SpeedButton9", &TF_Nota_Entrada_Detalhe_Item_Novo::SpeedButton9Click}},

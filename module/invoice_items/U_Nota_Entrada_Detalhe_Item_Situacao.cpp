@@ -10,6 +10,7 @@
 #include "module/framework/U_RotinasGlobais_FiscalBanco.h"
 #include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
 #include "module/invoice_editor/U_Nota_Entrada_Totais.h"
+#include "module/invoice_items/U_CalculoImpostosItem.h"
 #include "module/invoice_items/U_ValidaImpostoItem.h"
 #include "platform/db/Database.h"
 #include "platform/rtl/Rounding.h"
@@ -17,6 +18,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/DataChoice.h"
 #include "platform/ui/DataEdit.h"
+#include "platform/ui/DataLookupCombo.h"
 #include "platform/ui/PageControl.h"
 
 #include <QGroupBox>
@@ -171,7 +173,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::verifica_situacao(
             for (QWidget* w : creditoAliquotas)
                 Habilita(w, true);
         for (QWidget* w :
-             {static_cast<QWidget*>(GB_SAproveitamentoICMSST), static_cast<QWidget*>(DBEditFormatoICMSST),
+             {static_cast<QWidget*>(GB_SAproveitamentoICMSST), static_cast<QWidget*>(DBLCBFormatoICMSST),
               static_cast<QWidget*>(DbEdtValorSAproveitamentoICMSST)})
             Habilita(w, false);
         for (QWidget* w : retidos)
@@ -192,7 +194,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::verifica_situacao(
         poe("ALIQUOTA_ICMS_ST", 0);
         poe("ALIQUOTA_REDUCAO_ICMS_ST", 0);
         for (QWidget* w :
-             {static_cast<QWidget*>(GB_SAproveitamentoICMSST), static_cast<QWidget*>(DBEditFormatoICMSST),
+             {static_cast<QWidget*>(GB_SAproveitamentoICMSST), static_cast<QWidget*>(DBLCBFormatoICMSST),
               static_cast<QWidget*>(DbEdtValorSAproveitamentoICMSST)})
             Habilita(w, true);
         const double formato = ItemValor("FORMATO_ICMS_ST_RETIDO");
@@ -241,41 +243,38 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::verifica_situacao(
         poe("DESCONTO_NOTA", desconto);
         poe("CODIGO_TIPO_TRIBUTACAO", s.tipoIcms);
     }
-    const double E = semCiap ? ItemValor("DESPESAS_ACESSORIAS") : 0;
-    const double D = semCiap ? ItemValor("DESCONTO_NOTA") : 0;
-    const bool consideraDesconto = !cbNaoConsideraDesconto->isChecked();
-    const double mercadoria = ItemValor("VALOR_MERCADORIA");
-    const double frete = ItemValor("VALOR_FRETE");
+    TBaseImpostosItem v;
+    v.Despesas = semCiap ? ItemValor("DESPESAS_ACESSORIAS") : 0;
+    v.Desconto = semCiap ? ItemValor("DESCONTO_NOTA") : 0;
+    v.ConsideraDesconto = !cbNaoConsideraDesconto->isChecked();
+    v.Mercadoria = ItemValor("VALOR_MERCADORIA");
+    v.Frete = ItemValor("VALOR_FRETE");
+    v.ValorIpi = ItemValor("VALOR_IPI");
 
-    if (s.tipoIpi == 1) {
-        if (atualiza_base_ipi)
-            poe("BASE_CALCULO_IPI", mercadoria + E + frete - (consideraDesconto ? D : 0));
-        if (atualiza_valor_ipi)
-            poe("VALOR_IPI_NFE", ItemValor("IPI") * ItemValor("BASE_CALCULO_IPI") / 100);
-    } else {
+    if (s.tipoIpi != 1)
         poe("IPI", 0);
-        if (atualiza_base_ipi)
-            poe("BASE_CALCULO_IPI",
-                E + mercadoria + ItemValor("VALOR_IPI") + frete - (consideraDesconto ? D : 0));
-        if (atualiza_valor_ipi)
-            poe("VALOR_IPI_NFE", 0);
-    }
+    if (atualiza_base_ipi)
+        poe("BASE_CALCULO_IPI", BaseIpiItem(v, s.tipoIpi));
+    if (atualiza_valor_ipi)
+        poe("VALOR_IPI_NFE",
+            s.tipoIpi == 1 ? ValorPercentualItem(ItemValor("IPI"), ItemValor("BASE_CALCULO_IPI")) : 0);
 
     if (atualiza_base_pis_cofins && Cabecalho("CATEGORIA_NOTA_COMPLEMENTO").AsFloat() == 0) {
-        poe("BASE_CALCULO_PIS", E + mercadoria - D + frete);
-        poe("BASE_CALCULO_COFINS", E + mercadoria - D + frete);
+        poe("BASE_CALCULO_PIS", BasePisCofinsItem(v));
+        poe("BASE_CALCULO_COFINS", BasePisCofinsItem(v));
         if (editando && ItemValor("VALOR_ICMS_DESTACADO_NFE") > 0)
-            AplicaExclusaoBasePisCofins(mercadoria, E, D, frete);
+            AplicaExclusaoBasePisCofins(v.Mercadoria, v.Despesas, v.Desconto, v.Frete);
     }
 
-    if (s.tipoPisCofins == 1 || s.tipoPisCofins == 3) {
+    if (TributaPisCofins(s.tipoPisCofins)) {
         if (atualiza_valor_pis)
-            poe("VALOR_PIS_NFE", ItemValor("ALIQUOTA_PERCENTUAL_PIS") * ItemValor("BASE_CALCULO_PIS") / 100);
+            poe("VALOR_PIS_NFE",
+                ValorPercentualItem(ItemValor("ALIQUOTA_PERCENTUAL_PIS"), ItemValor("BASE_CALCULO_PIS")));
         if (atualiza_valor_cofins) {
             if (ItemValor("VALOR_ICMS_DESTACADO_NFE") == 0)
                 poe("BASE_CALCULO_COFINS", ItemValor("BASE_CALCULO_PIS"));
-            poe("VALOR_COFINS_NFE",
-                ItemValor("ALIQUOTA_PERCENTUAL_COFINS") * ItemValor("BASE_CALCULO_COFINS") / 100);
+            poe("VALOR_COFINS_NFE", ValorPercentualItem(ItemValor("ALIQUOTA_PERCENTUAL_COFINS"),
+                                                        ItemValor("BASE_CALCULO_COFINS")));
         }
     } else
         for (const char* nome :
@@ -283,9 +282,9 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::verifica_situacao(
             poe(nome, 0);
 
     if (atualiza_base_iss)
-        poe("BASE_CALCULO_ISS", E + mercadoria - (consideraDesconto ? D : 0));
+        poe("BASE_CALCULO_ISS", BaseIssItem(v));
     if (atualiza_valor_iss)
-        poe("VALOR_ISS", ItemValor("ALIQUOTA_ISS") * ItemValor("BASE_CALCULO_ISS") / 100);
+        poe("VALOR_ISS", ValorPercentualItem(ItemValor("ALIQUOTA_ISS"), ItemValor("BASE_CALCULO_ISS")));
 
     Snapshot& icms = Par(QStringLiteral("CODIGO_SITUACAO_TRIBUTARIA"));
     Snapshot& pis = Par(QStringLiteral("SITUACAO_TRIBUTARIA_PIS"));

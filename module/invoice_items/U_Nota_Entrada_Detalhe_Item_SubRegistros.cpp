@@ -41,6 +41,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaSubRegistros()
     Previdencia = new TItem_Previdencia(*this);
     BemCiap = new TItem_BemCiap(*this);
     CriaAbaDepreciacao();
+    CriaAbaLocalizacaoBem();
     Importacao = new TItem_Importacao(*this);
     CriaPesquisasBem();
 }
@@ -71,7 +72,9 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::MostraSubRegistros()
     DBGrid2->applyColumns();
     if (ItemComLote())
         ReabreLotes();
-    if (ui::isShown(PageControl1) && PageControl1->isTabVisible(u"TS_Patrimonio"_s)) {
+    // The CIAP belongs to the asset's own data: a return from repair has none.
+    if (ui::isShown(PageControl1) && PageControl1->isTabVisible(u"TS_Patrimonio"_s) &&
+        ui::isShown(pnlGeralBem)) {
         cbGerarCIAP->setProperty("tag", 0);
         cbGerarCIAPClick();
         cbGerarCIAP->setProperty("tag", 1);

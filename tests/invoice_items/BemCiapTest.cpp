@@ -1,5 +1,6 @@
 #include "tests/invoice_items/ItemFormFixture.h"
 
+#include "hostdb/ItemFormDemoData.h"
 #include "hostdb/SubRegistrosDemoData.h"
 #include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_BemCiap.h"
 #include "platform/rtl/Abort.h"
@@ -24,6 +25,7 @@ protected:
         Executa("INSERT INTO KORDA_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, NOME, USERNAME) VALUES (1, 'DEMO', "
                 "'DEMO')");
         hostdb::fillSubRegistrosDemoData(*banco);
+        hostdb::fillItemFormDemoData(*banco);
         Executa("UPDATE KORDA.CONFIG_KORDA SET INICIO_IMPOSTO_ENTRADA_AUTO = NULL");
         Executa("DELETE FROM KORDA_MAT.ITEM_ENTRADA_BEM_CIAP");
     }

@@ -1,5 +1,6 @@
 #include "tests/invoice_items/ItemFormFixture.h"
 
+#include "hostdb/ItemFormDemoData.h"
 #include "hostdb/SubRegistrosDemoData.h"
 #include "module/framework/U_PesquisaGlobal.h"
 #include "module/framework/U_PesquisaGlobal2.h"
@@ -53,6 +54,7 @@ protected:
         Executa("INSERT INTO KORDA_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, NOME, USERNAME) VALUES (1, 'DEMO', "
                 "'DEMO')");
         hostdb::fillSubRegistrosDemoData(*banco);
+        hostdb::fillItemFormDemoData(*banco);
         Executa(
             "UPDATE KORDA_MAT.OBJETO_CUSTO_ITEM_ENTRADA SET VALOR = 660 WHERE ID_OBJETO_CUSTO_ITEM_ENTRADA "
             "= 940001");
@@ -160,6 +162,8 @@ TEST_F(ItemContasOrdensTest, AssetDataLookupsWriteTheItemAndRunTheirExits)
 // cost objects its location rows hold; models follow the brand.
 TEST_F(ItemContasOrdensTest, LocationAndModelLookupsAreRestrictedByTheItem)
 {
+    // A return from repair types the asset's cost object.
+    Executa("UPDATE KORDA_MAT.CATEGORIA_NOTA_ENTRADA SET OPERACAO_CONTROLE_PATRIMONIAL = 'R'");
     ui::testing::DialogScript script;
     AbreItem(2, 800002, script, [&](Item& f) {
         // No brand: there are no models to offer, and no lookup opens.
@@ -330,6 +334,49 @@ TEST_F(ItemContasOrdensTest, ReferencedInvoiceRestrictsTheAccounts)
             }
         });
     }
+}
+
+// Under the unified chart a commitment takes only the account of its number
+// in its own commitment group: an account of another group is neither
+// offered, accepted when typed nor stored.
+TEST_F(ItemContasOrdensTest, AccountOfAnotherCommitmentGroupIsRefused)
+{
+    SemAplicacaoDireta();
+    Executa("UPDATE KORDA.CONFIG_KORDA SET PLANO_CONTAS_UNIFICADO = 1");
+    Executa("INSERT INTO KORDA_GER.GRUPO_EMPENHO (ID_GRUPO_EMPENHO, DESCRICAO, TIPO) VALUES "
+            "(94041, 'INVESTIMENTOS', 'I')");
+    Executa("UPDATE KORDA_FIS.CONTA_CONTABIL SET ID_GRUPO_EMPENHO = 94041 WHERE CODIGO_CONTA_CONTABIL = 41");
+    ui::testing::DialogScript script;
+    NovaLinha(script, [&](Item& f, Detalhe& d) {
+        script.expectForm<TF_PesquisaGlobal>([&](TF_PesquisaGlobal& p) {
+            EXPECT_EQ(Oferecidos(p.Query, 1), QStringList{u"4101"_s});
+            return ui::mrCancel;
+        });
+        d.b_empenho->click();
+        db::Query& linha = f.Q_Objeto_Custo_Empenho;
+        linha.FieldByName(u"CODIGO_EMPENHO"_s).SetAsInteger(4102);
+        script
+            .expect(u"Esta conta contábil pode não estar cadastrada, pode não estar ativa ou não estar "
+                    u"marcada como visível para o módulo financeiro! Verifique o cadastro de Conta "
+                    u"Contábil!"_s)
+            .ofType(ui::mtWarning);
+        EXPECT_THROW(d.DBEdit2Exit(d.DBEdit2), rtl::AbortException);
+        script
+            .expect(
+                u"Conta Contábil inválida, não pertencente á empresa ou não visível no Módulo Financeiro! "
+                u"É necessário configurá-la no cadastro de Plano de Contas! "_s)
+            .ofType(ui::mtError);
+        EXPECT_THROW(d.ValidaContaContabil(linha), rtl::AbortException);
+        // Back in the commitment's group the same account is stored.
+        Executa("UPDATE KORDA_FIS.CONTA_CONTABIL SET ID_GRUPO_EMPENHO = 40 WHERE CODIGO_CONTA_CONTABIL = 41");
+        d.DBEdit2Exit(d.DBEdit2);
+        d.B_Grava->click();
+        EXPECT_TRUE(d.modalEnded());
+    });
+    EXPECT_EQ(
+        Linhas("SELECT COUNT(*) FROM KORDA_MAT.OBJETO_CUSTO_ITEM_ENTRADA WHERE SEQUENCIAL_ITEM_ENTRADA = "
+               "800002 AND CODIGO_EMPENHO = 4102"),
+        1);
 }
 
 // An item applied at once is charged to the commitments its material's group allows.

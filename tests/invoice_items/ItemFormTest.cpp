@@ -91,6 +91,24 @@ TEST_F(ItemFormTest, BatchMismatchKeepsTheFormOpenInEdit)
     EXPECT_EQ(script.pending(), 0u);
 }
 
+// Batches moved in from another item count towards the item's quantity: 1000
+// of its own and 500 moved in close without a word.
+TEST_F(ItemFormTest, BatchesMovedInCountTowardsTheQuantity)
+{
+    ComLotes();
+    Executa("INSERT INTO KORDA_MAT.LOTE_VALIDADE (ID_LOTE_VALIDADE, SEQUENCIAL_ITEM_ENTRADA, QUANTIDADE) "
+            "VALUES (3, 800099, 900)");
+    Executa("INSERT INTO KORDA_MAT.LOTE_VALIDADE_TRANSFERENCIA (ID_LOTE_VALIDADE_TRANSFERENCIA, "
+            "ID_LOTE_VALIDADE, SEQUENCIAL_ITEM_ENTRADA, QUANTIDADE) VALUES (1, 3, 800001, 500)");
+    ui::testing::DialogScript script;
+    AbreItem(2, 800001, script, [&](Item& f) {
+        EXPECT_DOUBLE_EQ(f.Q_TotalLote.FieldByName(u"QUANTIDADE"_s).AsFloat(), 1500);
+        script.expect(u"Dados alterados. Deseja gravar o registro?"_s).answer(ui::mrNo);
+        f.B_Sair->click();
+    });
+    EXPECT_EQ(script.pending(), 0u);
+}
+
 // The emptied batch rows go only with a stored item: No and Cancel keep them.
 TEST_F(ItemFormTest, CloseWorkDoesNotSurviveNoOrCancel)
 {

@@ -1,5 +1,6 @@
 #include "tests/invoice_items/ItemFormFixture.h"
 
+#include "hostdb/ItemFormDemoData.h"
 #include "module/framework/C_ToolBarStrip.h"
 #include "module/invoice_editor/U_Nota_Entrada_Totais.h"
 #include "module/invoice_items/U_ValidaImpostoItem.h"
@@ -7,6 +8,7 @@
 #include "platform/ui/ControlEvents.h"
 #include "platform/ui/DataChoice.h"
 #include "platform/ui/DataEdit.h"
+#include "platform/ui/DataLookupCombo.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -359,6 +361,76 @@ TEST_F(ItemImpostosTest, PovertyFundExitRebuildsTheInjunctionSupplierBases)
                 1e-9);
 }
 
+// ---- Retained ICMS-ST format and the invoice ICMS
+
+// The formats start with an empty row that clears the item's; a choice
+// rechecks the item's taxes and, for a format with the retained value, takes
+// that value as the item's ST.
+TEST_F(ItemImpostosTest, RetainedStFormatListAndChoice)
+{
+    ui::testing::DialogScript script;
+    AbreItem(2, 800001, script, [&](Item& f) {
+        ui::DataLookupCombo* formato = f.DBLCBFormatoICMSST;
+        ASSERT_EQ(formato->count(), 3);
+        EXPECT_EQ(formato->itemText(0), QString());
+        EXPECT_EQ(formato->itemText(1), u"ICMS Retido por ST"_s);
+        EXPECT_EQ(formato->itemText(2), u"ICMS/ST Apurado no Momento da Entrada no Estabelecimento"_s);
+        EXPECT_TRUE(formato->isEnabled());
+        Campo(f, "VALOR_ICMS_ST_RETIDO").SetAsFloat(12.5);
+        Campo(f, "VALOR_ICMS_ST").SetAsFloat(0);
+        const double total = Campo(f, "VALOR_TOTAL").AsFloat();
+        Q_EMIT formato->activated(1);
+        EXPECT_EQ(Campo(f, "FORMATO_ICMS_ST_RETIDO").AsInteger(), 1);
+        EXPECT_TRUE(f.DbEdtBaseSAproveitamentoICMSST->isEnabled());
+        EXPECT_DOUBLE_EQ(Campo(f, "VALOR_ICMS_ST").AsFloat(), 12.5);
+        EXPECT_DOUBLE_EQ(Campo(f, "VALOR_TOTAL").AsFloat(), total + 12.5);
+        // Without a format the retained base and rates are locked.
+        Q_EMIT formato->activated(0);
+        EXPECT_TRUE(Campo(f, "FORMATO_ICMS_ST_RETIDO").IsNull());
+        EXPECT_FALSE(f.DbEdtBaseSAproveitamentoICMSST->isEnabled());
+        Q_EMIT formato->activated(1);
+        Grava(f, script);
+    });
+    EXPECT_EQ(script.pending(), 0u);
+    EXPECT_EQ(Gravado("FORMATO_ICMS_ST_RETIDO").toInt(), 1);
+}
+
+// A computed ICMS value is the invoice's ICMS of a taxed situation, and an
+// injunction supplier's PIS base follows it; in monophasic mode it does not.
+TEST_F(ItemImpostosTest, ComputedIcmsValueCarriesToTheInvoiceIcms)
+{
+    const QString fornecedor =
+        Valor("SELECT CODIGO_FORNECEDOR FROM KORDA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 2")
+            .toString();
+    Executa(
+        u"UPDATE KORDA_MAT.FORNECEDOR SET LIMINAR_EXCLUIR_ICMS_BASE_PIS = 1 WHERE CODIGO_FORNECEDOR = "_s +
+        fornecedor);
+    Executa(
+        "UPDATE KORDA_FIS.EMPRESA SET DEDUZ_ICMS_PIS = 1, DEDUZ_ICMS_COFINS = 0, DEDUZ_FECP_BASE_PIS = 0, "
+        "DEDUZ_FECP_BASE_COFINS = 0 WHERE CODIGO_EMPRESA = 1");
+    for (const bool monofasico : {false, true}) {
+        SCOPED_TRACE(monofasico);
+        ui::testing::DialogScript script;
+        AbreItem(2, 800001, script, [&](Item& f) {
+            ASSERT_EQ(f.V_CodigoTipoTributacao, 1);
+            f.V_TributacaoMonofasica = monofasico;
+            const double destacado = Campo(f, "VALOR_ICMS_DESTACADO_NFE").AsFloat();
+            Campo(f, "VALOR_ICMS_NFE").SetAsFloat(77.7);
+            if (monofasico) {
+                EXPECT_DOUBLE_EQ(Campo(f, "VALOR_ICMS_DESTACADO_NFE").AsFloat(), destacado);
+            } else {
+                EXPECT_DOUBLE_EQ(Campo(f, "VALOR_ICMS_DESTACADO_NFE").AsFloat(), 77.7);
+                // The COFINS base keeps the invoice ICMS, the PIS base not.
+                EXPECT_GT(Campo(f, "BASE_CALCULO_COFINS").AsFloat(), 77.7);
+                EXPECT_NEAR(Campo(f, "BASE_CALCULO_PIS").AsFloat(),
+                            Campo(f, "BASE_CALCULO_COFINS").AsFloat() - 77.7, 1e-9);
+            }
+            Descarta(f, script);
+        });
+        EXPECT_EQ(script.pending(), 0u);
+    }
+}
+
 // ---- Item discounts and the header discount
 
 TEST_F(ItemImpostosTest, ItemDiscountsReplaceTheHeaderDiscount)
@@ -410,6 +482,27 @@ TEST_F(ItemImpostosTest, AutomaticTaxesLockTheItemFromTheirStartDayAtAnyHour)
         });
         EXPECT_EQ(script.pending(), 0u);
     }
+}
+
+// Every control the rules fill is locked, the credit lookups and the presumed
+// credit among them (the retained ST format is the situation check's, which
+// runs after the lock).
+TEST_F(ItemImpostosTest, AutomaticTaxesLockEveryRuleFilledControl)
+{
+    Executa("UPDATE KORDA.CONFIG_KORDA SET INICIO_IMPOSTO_ENTRADA_AUTO = (SELECT TRUNC(DATA_ENTRADA) FROM "
+            "KORDA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 2)");
+    ui::testing::DialogScript script;
+    AbreItem(2, 800001, script, [&](Item& f) {
+        ASSERT_TRUE(f.vImpostoEntradaAutomatico);
+        for (QWidget* w : std::initializer_list<QWidget*>{f.DBEdit49, f.b_base_credito, f.DBEdit50,
+                                                          f.b_tipo_credito, f.DBEdit55, f.DBEdit51,
+                                                          f.b_sit_pis_cofins, f.DBEdit53, f.DBEdit54}) {
+            SCOPED_TRACE(w->objectName().toStdString());
+            EXPECT_FALSE(w->isEnabled());
+        }
+        Descarta(f, script);
+    });
+    EXPECT_EQ(script.pending(), 0u);
 }
 
 } // namespace

@@ -26,4 +26,22 @@ TEST(ItensPeriferiaDemo, DemoItemsCarryARetentionAndCiapInstalments)
               QStringLiteral("48/4,8"));
 }
 
+// The demo's ledger accounts carry their commitments' groups, and the
+// retained ICMS-ST formats are there to choose.
+TEST(ItensPeriferiaDemo, DemoAccountGroupsAndRetainedStFormats)
+{
+    hostdb::registerDemoData();
+    auto banco = hostdb::createDatabase(QStringLiteral(":memory:"));
+    hostdb::fillDemoData(*banco);
+    EXPECT_EQ(
+        ValorSQL(*banco, QStringLiteral("SELECT COUNT(*) FROM KORDA_FIS.CONTA_CONTABIL C "
+                                        "JOIN KORDA_GER.EMPENHO E ON E.CODIGO_EMPENHO = C.CONTA "
+                                        "WHERE NVL(C.ID_GRUPO_EMPENHO, -1) <> NVL(E.ID_GRUPO_EMPENHO, -1)"))
+            .toInt(),
+        0);
+    EXPECT_EQ(
+        ValorSQL(*banco, QStringLiteral("SELECT COUNT(*) FROM KORDA_FIS.VW_FORMATO_ICMS_ST_RETIDO")).toInt(),
+        2);
+}
+
 } // namespace

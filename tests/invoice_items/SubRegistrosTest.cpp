@@ -1,5 +1,6 @@
 #include "tests/invoice_items/ItemFormFixture.h"
 
+#include "hostdb/ItemFormDemoData.h"
 #include "hostdb/SubRegistrosDemoData.h"
 #include "module/framework/U_PesquisaGlobal5.h"
 #include "module/invoice_items/U_NotaEntradaDetalheItemAdicao_Novo.h"
@@ -39,6 +40,7 @@ protected:
         Executa("INSERT INTO KORDA_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, NOME, USERNAME) VALUES (1, 'DEMO', "
                 "'DEMO')");
         hostdb::fillSubRegistrosDemoData(*banco);
+        hostdb::fillItemFormDemoData(*banco);
         // Half of the steel sheet is left to distribute.
         Executa(
             "UPDATE KORDA_MAT.OBJETO_CUSTO_ITEM_ENTRADA SET VALOR = 660 WHERE ID_OBJETO_CUSTO_ITEM_ENTRADA = "
@@ -508,6 +510,67 @@ TEST_F(DepreciacaoTest, PageHiddenWithoutDepreciationOrOnAReturnFromRepair)
             EXPECT_FALSE(ui::isShown(f.pnlDepreciacao));
             EXPECT_EQ(f.MainTable->FieldByName(u"CALCULAR_DEPRECIACAO"_s).AsInteger(), calcula);
         });
+}
+
+// The asset tab by the category's operation: new assets of an acquisition or
+// a transfer, or an asset of the register back from repair.
+TEST_F(DepreciacaoTest, AssetTabFollowsTheOperation)
+{
+    struct Caso {
+        const char* operacao;
+        const char* ajuste; // the item before it opens
+        bool novos, inicialLivre, bemLivre, acumulada, agregado;
+    };
+    const Caso casos[] = {
+        {"A", "CODIGO_BEM_INICIAL = '5001', QUANTIDADE_CONVERSAO = 200", true, false, false, false, false},
+        {"A", "CODIGO_BEM_INICIAL = NULL, QUANTIDADE_CONVERSAO = 1", true, true, false, false, true},
+        {"T", "CODIGO_BEM_INICIAL = NULL, QUANTIDADE_CONVERSAO = 1", true, true, false, true, false},
+        {"R", "ID_BEM = NULL", false, false, true, true, false},
+        {"R", "ID_BEM = 940001", false, false, false, true, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.ajuste);
+        // Not applied at once: the item's state does not unlock the whole page afterwards.
+        banco->Execute(QStringLiteral("UPDATE KORDA_MAT.ITEM_ENTRADA SET APLICACAO_DIRETA = 0, %1 "
+                                      "WHERE SEQUENCIAL_ITEM_ENTRADA = 800002")
+                           .arg(QString::fromUtf8(c.ajuste)));
+        // The locations hold the whole purchase quantity, so the close asks nothing of them.
+        Executa(
+            "UPDATE KORDA_FIS.LOCALIZACAO_BEM SET QUANTIDADE = (SELECT QUANTIDADE_CONVERSAO FROM "
+            "KORDA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_ITEM_ENTRADA = 800002) WHERE SEQUENCIAL_ITEM_ENTRADA = "
+            "800002");
+        Mostra(c.operacao, 1, 10, [&](Item& f) {
+            ui::PageControl* paginas = f.BemCiap->pcPatrimonio;
+            const auto botao = [&f](const char* nome) {
+                return f.findChild<QToolButton*>(QString::fromUtf8(nome));
+            };
+            EXPECT_EQ(ui::isShown(f.DBEdit34), c.novos);
+            EXPECT_EQ(ui::isShown(f.findChild<QLabel*>(u"lblDBEdit34"_s)), c.novos);
+            EXPECT_EQ(f.DBEdit34->isEnabled(), c.inicialLivre);
+            EXPECT_EQ(ui::isShown(f.DBEdit29), !c.novos);
+            EXPECT_EQ(ui::isShown(botao("SpeedButton8")), !c.novos);
+            EXPECT_EQ(f.DBEdit29->isEnabled(), c.bemLivre);
+            EXPECT_EQ(botao("SpeedButton8")->isEnabled(), c.bemLivre);
+            EXPECT_EQ(ui::isReadOnly(f.DBEdit21), !c.novos);
+            EXPECT_EQ(ui::controlColor(f.DBEdit21), c.novos ? ui::clWindow : ui::clMenu);
+            EXPECT_EQ(ui::isShown(f.pnlGeralBem), c.novos);
+            EXPECT_EQ(paginas->isTabVisible(u"TS_Depreciacao"_s), c.novos);
+            EXPECT_EQ(ui::isShown(f.pnlDepreciacao), c.novos);
+            EXPECT_EQ(ui::isShown(f.DBEdit32), c.acumulada);
+            EXPECT_EQ(ui::isShown(f.findChild<QLabel*>(u"lblDBEdit32"_s)), c.acumulada);
+            EXPECT_EQ(f.PageControl1->isTabVisible(u"TS_Agregado"_s), c.agregado);
+            EXPECT_EQ(f.PageControl1->isTabVisible(u"TS_ObjetoCusto"_s), c.novos);
+            EXPECT_EQ(ui::isShown(f.pnlLocalizacaoBem), !c.novos);
+            EXPECT_EQ(paginas->isTabVisible(u"TS_LocalizacaoBem"_s), !c.novos);
+            EXPECT_EQ(f.DBEdit23->isEnabled(), !c.novos);
+            EXPECT_EQ(botao("SpeedButton7")->isEnabled(), !c.novos);
+            EXPECT_EQ(paginas->isTabVisible(u"tsSeriePlaca"_s), c.novos);
+            EXPECT_EQ(paginas->isTabVisible(u"tsCiap"_s), c.novos);
+            EXPECT_EQ(ui::isShown(f.pnlCiap), c.novos);
+            EXPECT_EQ(paginas->currentIndex(), c.novos ? 0 : 3);
+            EXPECT_EQ(paginas->currentWidget() == f.TS_LocalizacaoBem, !c.novos);
+        });
+    }
 }
 
 // Storing a changed item carries its asset data to its first asset.

@@ -1,5 +1,6 @@
 #include "tests/invoice_items/ItemFormFixture.h"
 
+#include "hostdb/ItemFormDemoData.h"
 #include "hostdb/SubRegistrosDemoData.h"
 #include "module/framework/U_PesquisaGlobal2.h"
 #include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_Importacao.h"
@@ -24,6 +25,7 @@ protected:
         Executa("INSERT INTO KORDA_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, NOME, USERNAME) VALUES (1, 'DEMO', "
                 "'DEMO')");
         hostdb::fillSubRegistrosDemoData(*banco);
+        hostdb::fillItemFormDemoData(*banco);
         Executa(
             "UPDATE KORDA_MAT.OBJETO_CUSTO_ITEM_ENTRADA SET VALOR = 660 WHERE ID_OBJETO_CUSTO_ITEM_ENTRADA = "
             "940001");
