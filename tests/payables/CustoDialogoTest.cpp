@@ -66,15 +66,7 @@ public:
     }
 
     // "ALUGUEL-12" (500.00, company 1, no invoice) shown in edit.
-    TF_Titulo_Pagar_Detalhe& Abre()
-    {
-        AbreChave(rtl::Variant(Chave(u"ALUGUEL-12"_s)));
-        Q().Edit();
-        TF_Titulo_Pagar_Detalhe& e = *lista->Detalhe();
-        e.AtivaOuDesativa = true;
-        e.FormShow(nullptr);
-        return e;
-    }
+    TF_Titulo_Pagar_Detalhe& Abre() { return TituloTest::Abre(u"ALUGUEL-12"_s); }
 
     // The row dialog of a new row of the title, worked by `acao`; what is
     // left unstored (alterada: the row was changed) is dropped on closing.

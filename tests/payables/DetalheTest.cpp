@@ -14,16 +14,6 @@ namespace {
 // The editor opened for change on one stored title, shown as its opener shows it.
 class DetalheTest : public TituloTest {
 public:
-    TF_Titulo_Pagar_Detalhe& Abre(const QString& numero)
-    {
-        AbreChave(rtl::Variant(Chave(numero)));
-        Q().Edit();
-        TF_Titulo_Pagar_Detalhe& e = *lista->Detalhe();
-        e.AtivaOuDesativa = true;
-        e.FormShow(nullptr);
-        return e;
-    }
-
     ui::CloseAction Fecha(TF_Titulo_Pagar_Detalhe& e)
     {
         ui::CloseAction acao = ui::CloseAction::caHide;

@@ -17,16 +17,6 @@ namespace {
 // The editor shown on one stored title, as the invoice editor shows it.
 class HistoricosTest : public TituloTest {
 public:
-    TF_Titulo_Pagar_Detalhe& Abre(const QString& numero, bool ativa = true)
-    {
-        AbreChave(rtl::Variant(Chave(numero)));
-        Q().Edit();
-        TF_Titulo_Pagar_Detalhe& e = *lista->Detalhe();
-        e.AtivaOuDesativa = ativa;
-        e.FormShow(nullptr);
-        return e;
-    }
-
     void Fecha(TF_Titulo_Pagar_Detalhe& e)
     {
         ui::CloseAction acao = ui::CloseAction::caHide;

@@ -27,16 +27,6 @@ namespace {
 // shows it, with the attachments, occurrences and payments the tests add.
 class PaginasTituloTest : public TituloTest {
 public:
-    TF_Titulo_Pagar_Detalhe& Abre(const QString& numero)
-    {
-        AbreChave(rtl::Variant(Chave(numero)));
-        Q().Edit();
-        TF_Titulo_Pagar_Detalhe& e = *lista->Detalhe();
-        e.AtivaOuDesativa = true;
-        e.FormShow(nullptr);
-        return e;
-    }
-
     QString NotaDe(const QString& numero)
     {
         return Valor(u"SELECT SEQUENCIAL_NOTA_ENTRADA FROM KORDA_FIN.TITULO_PAGAR WHERE NUMERO_TITULO = '"_s +

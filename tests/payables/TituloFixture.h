@@ -86,6 +86,17 @@ public:
         Q().Open();
     }
 
+    // The editor shown in edit on one stored title, as the invoice editor shows it.
+    TF_Titulo_Pagar_Detalhe& Abre(const QString& numero, bool ativa = true)
+    {
+        AbreChave(rtl::Variant(Chave(numero)));
+        Q().Edit();
+        TF_Titulo_Pagar_Detalhe& e = *lista->Detalhe();
+        e.AtivaOuDesativa = ativa;
+        e.FormShow(nullptr);
+        return e;
+    }
+
     double Chave(const QString& numero)
     {
         return Valor(u"SELECT SEQUENCIAL_TITULO_PAGAR FROM KORDA_FIN.TITULO_PAGAR WHERE NUMERO_TITULO = '"_s +
