@@ -16,7 +16,9 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/DataChoice.h"
 #include "platform/ui/DataEdit.h"
+#include "platform/ui/DataLookupCombo.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/PageControl.h"
 
 #include <QLocale>
 #include <QToolButton>
@@ -460,8 +462,11 @@ void TNota_Entrada_Itens::BeforePostItemEntrada()
 void TNota_Entrada_Itens::VerificaIcmsSt()
 {
     const auto falta = [](const db::Field& f) { return f.IsNull() || f.AsFloat() == 0; };
-    const auto erro = [](const QString& texto) {
+    // Every refusal is shown with the form on its ICMS ST page, the edit at fault to hand.
+    const auto erro = [this](const QString& texto, QWidget* edit) {
         ui::MessageDlg(texto, ui::mtError, ui::mbOK);
+        m_item->PageControl2->setActivePage(u"TSICMSST"_s);
+        foca(edit);
         rtl::Abort();
     };
     const rtl::Variant substituicao =
@@ -471,11 +476,11 @@ void TNota_Entrada_Itens::VerificaIcmsSt()
                  {{u"CST"_s, Item("CODIGO_SITUACAO_TRIBUTARIA").Value()}});
     if (substituicao.toInt() == 1) {
         if (falta(Item("BASE_CALCULO_ICMS_ST")))
-            erro(u"Informe Base Calculo ICMS ST "_s);
+            erro(u"Informe Base Calculo ICMS ST "_s, m_item->DbEdtBaseAproveitamentoICMSST);
         if (falta(Item("ALIQUOTA_ICMS_ST")))
-            erro(u"Informe Aliquota ICMS ST "_s);
+            erro(u"Informe Aliquota ICMS ST "_s, m_item->DbEdtAliquotaAproveitamentoICMSST);
         if (falta(Item("VALOR_ICMS_ST")))
-            erro(u"Informe Valor ICMS ST "_s);
+            erro(u"Informe Valor ICMS ST "_s, m_item->DbEdtValorAproveitamentoICMSST);
         Item("FORMATO_ICMS_ST_RETIDO").Clear();
         for (const char* campo :
              {"BASE_CALCULO_ICMS_ST_RETIDO", "ALIQUOTA_ICMS_ST_RETIDO", "ALIQUOTA_RED_ICMS_ST_RETIDO"})
@@ -490,16 +495,19 @@ void TNota_Entrada_Itens::VerificaIcmsSt()
     if (Item("VALOR_ICMS_ST").AsFloat() > 0 && formato != 1 && formato != 2)
         erro(
             u"Quando ICMS ST Sem Aproveitamento de Crédito e for informado o valor de ICMS ST, é Obrigatório "
-            "Informar o Formato!"_s);
+            "Informar o Formato!"_s,
+            m_item->DBLCBFormatoICMSST);
     if (formato == 2 &&
         (falta(Item("BASE_CALCULO_ICMS_ST_RETIDO")) || falta(Item("ALIQUOTA_ICMS_ST_RETIDO"))))
         erro(u"Quando ICMS ST Sem Aproveitamento de Crédito e Formato ICMS/ST Apurado no Momento da Entrada "
              u"no "
-             "Estabecimento, é Obrigatório Informar Base de Calculo, Aliquota e Valor!"_s);
+             "Estabecimento, é Obrigatório Informar Base de Calculo, Aliquota e Valor!"_s,
+             m_item->DBLCBFormatoICMSST);
     if ((formato == 1 || formato == 2) && falta(Item("VALOR_ICMS_ST_RETIDO")))
         erro(u"Quando ICMS ST Sem Aproveitamento de Crédito e for informado o Formato, é Obrigatório "
              u"Informar o "
-             "valor de ICMS ST!"_s);
+             "valor de ICMS ST!"_s,
+             m_item->DBLCBFormatoICMSST);
 }
 
 bool TNota_Entrada_Itens::Verifica_RateioItem()

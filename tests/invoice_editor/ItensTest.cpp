@@ -15,6 +15,7 @@
 #include "platform/ui/DataChoice.h"
 #include "platform/ui/DataEdit.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/DataLookupCombo.h"
 #include "platform/ui/DatasetModel.h"
 #include "platform/ui/PageControl.h"
 
@@ -747,3 +748,80 @@ TEST_F(ItensTest, GeracaoDaTributacaoSubstituiAsLinhasAutomaticas)
 }
 
 } // namespace
+
+// The ICMS ST refusals are shown with the item form on its ICMS ST page and the
+// edit at fault to hand; with substitution and a value the retained data go.
+TEST_F(ItensTest, RecusasDoIcmsStNaAbaIcmsSt)
+{
+    Executa("INSERT INTO KORDA_FIS.SITUACAO_TRIBUTARIA (CODIGO_SITUACAO_TRIBUTARIA, DESCRICAO, "
+            "SUBSTITUICAO_TRIBUTARIA) VALUES ('010', 'TRIBUTADA COM ST', 1)");
+    ui::testing::DialogScript script;
+    NaNota(2, script, [&](TF_Nota_Entrada_Detalhe_Novo& f, TNota_Entrada_Itens& itens) {
+        TF_Nota_Entrada_Detalhe_Item_Novo& item = *itens.ItemForm();
+        db::Query& q = f.Q_Item_Entrada;
+        // fields set before the check, its message
+        const struct {
+            std::vector<std::pair<const char*, rtl::Variant>> campos;
+            const char* mensagem;
+        } casos[] = {
+            {{{"CODIGO_SITUACAO_TRIBUTARIA", rtl::Variant(u"010"_s)},
+              {"BASE_CALCULO_ICMS_ST", rtl::Variant(0.0)},
+              {"ALIQUOTA_ICMS_ST", rtl::Variant(0.0)},
+              {"VALOR_ICMS_ST", rtl::Variant()}},
+             "Informe Base Calculo ICMS ST "},
+            {{{"BASE_CALCULO_ICMS_ST", rtl::Variant(100.0)}}, "Informe Aliquota ICMS ST "},
+            {{{"ALIQUOTA_ICMS_ST", rtl::Variant(18.0)}}, "Informe Valor ICMS ST "},
+            {{{"CODIGO_SITUACAO_TRIBUTARIA", rtl::Variant(u"000"_s)},
+              {"VALOR_ICMS_ST", rtl::Variant(10.0)},
+              {"FORMATO_ICMS_ST_RETIDO", rtl::Variant()}},
+             "Quando ICMS ST Sem Aproveitamento de Crédito e for informado o valor de ICMS ST, é Obrigatório "
+             "Informar o Formato!"},
+            {{{"FORMATO_ICMS_ST_RETIDO", rtl::Variant(2)},
+              {"BASE_CALCULO_ICMS_ST_RETIDO", rtl::Variant(0.0)},
+              {"ALIQUOTA_ICMS_ST_RETIDO", rtl::Variant(17.0)}},
+             "Quando ICMS ST Sem Aproveitamento de Crédito e Formato ICMS/ST Apurado no Momento da Entrada "
+             "no "
+             "Estabecimento, é Obrigatório Informar Base de Calculo, Aliquota e Valor!"},
+            {{{"FORMATO_ICMS_ST_RETIDO", rtl::Variant(1)}, {"VALOR_ICMS_ST_RETIDO", rtl::Variant(0.0)}},
+             "Quando ICMS ST Sem Aproveitamento de Crédito e for informado o Formato, é Obrigatório Informar "
+             "o "
+             "valor de ICMS ST!"},
+        };
+        ASSERT_TRUE(Localiza(q, 800002));
+        bool visto = false;
+        // On the shown form, as its own save runs them.
+        script.expectForm<TF_Nota_Entrada_Detalhe_Item_Novo>([&](TF_Nota_Entrada_Detalhe_Item_Novo&) {
+            visto = true;
+            if (q.State() == db::DataSetState::Browse)
+                q.Edit();
+            for (const auto& c : casos) {
+                SCOPED_TRACE(c.mensagem);
+                for (const auto& [campo, valor] : c.campos)
+                    q.FieldByName(QString::fromUtf8(campo)).SetValue(valor);
+                item.PageControl2->setActivePage(u"TSICMS"_s);
+                script.expect(QString::fromUtf8(c.mensagem)).ofType(ui::mtError).answer(ui::mrOk);
+                EXPECT_FALSE(ui::guard([&] { itens.BeforePostItemEntrada(); }));
+                EXPECT_EQ(script.pending(), 0u);
+                EXPECT_EQ(q.State(), db::DataSetState::Edit);
+                EXPECT_EQ(item.PageControl2->activePageName(), u"TSICMSST"_s);
+            }
+            q.FieldByName(u"VALOR_ICMS_ST_RETIDO"_s).SetAsFloat(5);
+            EXPECT_TRUE(ui::guard([&] { itens.BeforePostItemEntrada(); })) << "a complete retained ST passes";
+
+            q.FieldByName(u"CODIGO_SITUACAO_TRIBUTARIA"_s).SetAsString(u"010"_s);
+            q.FieldByName(u"VALOR_ICMS_ST"_s).SetAsFloat(12);
+            q.FieldByName(u"BASE_CALCULO_ICMS_ST"_s).SetAsFloat(100);
+            q.FieldByName(u"ALIQUOTA_ICMS_ST"_s).SetAsFloat(18);
+            q.FieldByName(u"ALIQUOTA_RED_ICMS_ST_RETIDO"_s).SetAsFloat(3);
+            EXPECT_TRUE(ui::guard([&] { itens.BeforePostItemEntrada(); }));
+            EXPECT_TRUE(q.FieldByName(u"FORMATO_ICMS_ST_RETIDO"_s).IsNull());
+            for (const char* campo :
+                 {"BASE_CALCULO_ICMS_ST_RETIDO", "ALIQUOTA_ICMS_ST_RETIDO", "ALIQUOTA_RED_ICMS_ST_RETIDO"})
+                EXPECT_EQ(q.FieldByName(QString::fromUtf8(campo)).AsFloat(), 0) << campo;
+            q.Cancel();
+            return ui::mrCancel;
+        });
+        itens.b_modifica_item->click();
+        EXPECT_TRUE(visto);
+    });
+}
