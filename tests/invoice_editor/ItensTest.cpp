@@ -825,3 +825,33 @@ TEST_F(ItensTest, RecusasDoIcmsStNaAbaIcmsSt)
         EXPECT_TRUE(visto);
     });
 }
+
+// A new item buys on its own account: the intermediary's label, edit, lookup
+// and name are hidden even when the item before named one.
+TEST_F(ItensTest, ItemNovoEscondeOIntermediador)
+{
+    ui::testing::DialogScript script;
+    NaNota(2, script, [&](TF_Nota_Entrada_Detalhe_Novo& f, TNota_Entrada_Itens& itens) {
+        TItem_Importacao& aba = *itens.ItemForm()->Importacao;
+        QWidget* const controles[] = {
+            aba.DBIntermediador, aba.b_Intermediador, aba.DBTxtIntermediador,
+            aba.DBIntermediador->parentWidget()->findChild<QWidget*>(u"lblDBIntermediador"_s)};
+        db::Query& q = f.Q_Item_Entrada;
+        ASSERT_TRUE(Localiza(q, 800002));
+        q.Edit();
+        q.FieldByName(u"IMPORT_TIPO_INTERMEDIADOR"_s).SetAsInteger(2);
+        aba.rgTipoIntermediadorClick();
+        for (QWidget* w : controles) {
+            ASSERT_NE(w, nullptr);
+            EXPECT_FALSE(w->isHidden()) << w->objectName().toStdString();
+        }
+        q.Cancel();
+
+        q.Append();
+        EXPECT_EQ(q.FieldByName(u"IMPORT_TIPO_INTERMEDIADOR"_s).AsInteger(), 1);
+        EXPECT_EQ(aba.rgTipoIntermediador->ItemIndex(), 0);
+        for (QWidget* w : controles)
+            EXPECT_TRUE(w->isHidden()) << w->objectName().toStdString();
+        q.Cancel();
+    });
+}
