@@ -515,20 +515,29 @@ bool TNota_Entrada_Itens::Verifica_RateioItem()
     const QString mascara = u"##,###,###,##0.00"_s;
     db::Query rateio(&Banco());
     rateio.SQL.SetText(u"SELECT NVL(SUM(NVL(VALOR, 0)), 0) VALOR,\n"
-                       "       NVL(SUM(NVL(QUANTIDADE_OS_MANUTENCAO, 0)), 0) QUANTIDADE, COUNT(*) LINHAS\n"
+                       "       NVL(SUM(NVL(QUANTIDADE_OS_MANUTENCAO, 0)), 0) QUANTIDADE\n"
                        "  FROM KORDA_MAT.OBJETO_CUSTO_ITEM_ENTRADA\n"
                        " WHERE CODIGO_MATERIAL = :MATERIAL AND CODIGO_ALMOXARIFADO = :ALMOXARIFADO\n"
                        "   AND SEQUENCIAL_NOTA_ENTRADA = :NOTA"_s);
-    rateio.ParamByName(u"MATERIAL"_s).SetValue(Item("CODIGO_MATERIAL").Value());
-    rateio.ParamByName(u"ALMOXARIFADO"_s).SetValue(Item("CODIGO_ALMOXARIFADO").Value());
-    rateio.ParamByName(u"NOTA"_s).SetValue(Item("SEQUENCIAL_NOTA_ENTRADA").Value());
+    // The distribution open in the item form keeps the key it was read with,
+    // which a material or stock room typed since then does not move.
+    db::Query& distribuicao = m_item->Q_Objeto_Custo_Empenho;
+    const bool aberta = distribuicao.Active();
+    rateio.ParamByName(u"MATERIAL"_s)
+        .SetValue(aberta ? distribuicao.ParamByName(u"MATERIAL"_s).Value() : Item("CODIGO_MATERIAL").Value());
+    rateio.ParamByName(u"ALMOXARIFADO"_s)
+        .SetValue(aberta ? distribuicao.ParamByName(u"ALMOXARIFADO"_s).Value()
+                         : Item("CODIGO_ALMOXARIFADO").Value());
+    rateio.ParamByName(u"NOTA"_s).SetValue(
+        aberta ? distribuicao.ParamByName(u"SEQUENCIAL_NOTA_ENTRADA"_s).Value()
+               : Item("SEQUENCIAL_NOTA_ENTRADA").Value());
     rateio.Open();
     const double soma = rateio.FieldByName(u"VALOR"_s).AsFloat();
     const double quantidadeOs = rateio.FieldByName(u"QUANTIDADE"_s).AsFloat();
     const QString somaTexto = rtl::FormatFloat(mascara, soma);
 
     if (Item("VALOR_MERCADORIA").AsFloat() == 0) {
-        if (rateio.FieldByName(u"LINHAS"_s).AsInteger() > 0)
+        if (aberta && !distribuicao.IsEmpty())
             ui::MessageDlg(u"O total do rateio custo ( " % somaTexto %
                                u" ) não confere com o \nvalor da nota ( 0,00 ) !",
                            ui::mtWarning, ui::mbOK);

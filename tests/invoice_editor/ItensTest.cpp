@@ -855,3 +855,61 @@ TEST_F(ItensTest, ItemNovoEscondeOIntermediador)
         q.Cancel();
     });
 }
+
+// The distribution open in the item form keeps the key it was read with: a
+// stock room typed since then still finds its rows; closed, the item's own
+// key is used, and with no goods value the warning needs the form's rows.
+TEST_F(ItensTest, RateioDoItemPelaDistribuicaoAbertaNoFormulario)
+{
+    Executa("DELETE FROM KORDA_MAT.OBJETO_CUSTO_ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 2");
+    Executa(
+        "INSERT INTO KORDA_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, ATIVO) VALUES (9701, 'MANUTENCAO', 1)");
+    Executa("INSERT INTO KORDA_MAT.OBJETO_CUSTO_ITEM_ENTRADA (ID_OBJETO_CUSTO_ITEM_ENTRADA, CODIGO_MATERIAL, "
+            "CODIGO_ALMOXARIFADO, SEQUENCIAL_NOTA_ENTRADA, SEQUENCIAL_ITEM_ENTRADA, CODIGO_EMPENHO, VALOR) "
+            "VALUES "
+            "(970001, 1001, 20, 2, 800002, 9701, 600), (970002, 1001, 20, 2, 800002, 9701, 400)");
+    const QString diverge =
+        u"O total do rateio custo ( 0,00 ) não confere com o \nvalor da nota ( 1.000,00 ) !"_s;
+    const QString semValor =
+        u"O total do rateio custo ( 1.000,00 ) não confere com o \nvalor da nota ( 0,00 ) !"_s;
+    ui::testing::DialogScript script;
+    NaNota(2, script, [&](TF_Nota_Entrada_Detalhe_Novo& f, TNota_Entrada_Itens& itens) {
+        db::Query& q = f.Q_Item_Entrada;
+        ASSERT_TRUE(Localiza(q, 800002));
+        bool visto = false;
+        script.expectForm<TF_Nota_Entrada_Detalhe_Item_Novo>([&](TF_Nota_Entrada_Detalhe_Item_Novo& item) {
+            visto = true;
+            if (q.State() == db::DataSetState::Browse)
+                q.Edit();
+            db::Query& distribuicao = item.Q_Objeto_Custo_Empenho;
+            item.ReabreDistribuicao();
+            EXPECT_EQ(distribuicao.RecordCount(), 2);
+            for (const char* campo : {"DESCONTO_NOTA", "VALOR_FRETE", "DESPESAS_ACESSORIAS", "VALOR_ICMS_ST",
+                                      "VALOR_ICMS_ST_RETIDO"})
+                q.FieldByName(QString::fromUtf8(campo)).SetAsFloat(0);
+            q.FieldByName(u"VALOR_TOTAL"_s).SetAsFloat(1000);
+            q.FieldByName(u"VALOR_MERCADORIA"_s).SetAsFloat(1000);
+            q.FieldByName(u"CODIGO_ALMOXARIFADO"_s).SetAsInteger(21);
+            EXPECT_TRUE(itens.Verifica_RateioItem()) << "the open distribution's rows add up";
+            EXPECT_EQ(script.pending(), 0u);
+
+            distribuicao.Close();
+            script.expect(diverge).ofType(ui::mtWarning).answer(ui::mrOk);
+            EXPECT_TRUE(itens.Verifica_RateioItem());
+            EXPECT_EQ(script.pending(), 0u) << "closed, the item's stock room 21 has no rows";
+
+            q.FieldByName(u"CODIGO_ALMOXARIFADO"_s).SetAsInteger(20);
+            q.FieldByName(u"VALOR_MERCADORIA"_s).SetAsFloat(0);
+            EXPECT_TRUE(itens.Verifica_RateioItem()) << "closed, no rows of the form: no warning";
+            EXPECT_EQ(script.pending(), 0u);
+            item.ReabreDistribuicao();
+            script.expect(semValor).ofType(ui::mtWarning).answer(ui::mrOk);
+            EXPECT_TRUE(itens.Verifica_RateioItem());
+            EXPECT_EQ(script.pending(), 0u);
+            q.Cancel();
+            return ui::mrCancel;
+        });
+        itens.b_modifica_item->click();
+        EXPECT_TRUE(visto);
+    });
+}
