@@ -19,7 +19,9 @@
 #include "platform/xml/Document.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 bool ImportacaoMultiCte = false;
 
@@ -113,12 +115,14 @@ QString TDeParaMotor::DataXml(const QString& texto)
 
 db::Field& TDeParaMotor::Campo(const char* campo) const
 {
-    const auto achado = m_campos.constFind(QByteArray::fromRawData(campo, qsizetype(qstrlen(campo))));
-    if (achado != m_campos.cend())
-        return **achado;
-    db::Field& f = RxMemoryData.FieldByName(QString::fromUtf8(campo));
-    m_campos.insert(QByteArray(campo), &f);
-    return f;
+    CampoRecente& recente = m_camposRecentes[(reinterpret_cast<std::uintptr_t>(campo) >> 3) % 64];
+    if (recente.endereco == campo && std::strcmp(recente.nome, campo) == 0)
+        return *recente.campo;
+    auto achado = m_campos.constFind(QByteArray::fromRawData(campo, qsizetype(qstrlen(campo))));
+    if (achado == m_campos.cend())
+        achado = m_campos.insert(QByteArray(campo), &RxMemoryData.FieldByName(QString::fromUtf8(campo)));
+    recente = {campo, achado.key().constData(), achado.value()};
+    return *achado.value();
 }
 
 void TDeParaMotor::Atribui(const char* campo, const rtl::Variant& valor)

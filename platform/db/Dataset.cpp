@@ -135,6 +135,17 @@ bool Dataset::hasPersistentDataFields() const
 
 void Dataset::keepDynamicFields(const QStringList& names)
 {
+    // A query reopened on the same statement has its fields in the order
+    // the columns come: nothing to drop or move.
+    qsizetype seen = 0;
+    bool inOrder = true;
+    for (const auto& f : m_fields)
+        if (f->m_dynamic && (seen >= names.size() || f->FieldName() != names[seen++])) {
+            inOrder = false;
+            break;
+        }
+    if (inOrder && seen == names.size())
+        return;
     std::erase_if(m_fields, [&](const auto& f) { return f->m_dynamic && !names.contains(f->FieldName()); });
     fieldsChanged();
     // A statement that names the same columns in another order, or adds new
