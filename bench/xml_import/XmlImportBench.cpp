@@ -206,6 +206,10 @@ void Grava(TDeParaMotor& m)
 
 // Every statement our mapping runs, with its values, for the replay.
 std::vector<std::string> g_comandos;
+// How many statements each replay ran: the mapping with manual and with
+// automatic taxes, and the save.
+std::size_t g_comandosMapeamento[2] = {0, 0};
+std::size_t g_comandosGravacao = 0;
 int Rastreia(unsigned, void*, void* p, void*)
 {
     char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(p));
@@ -274,6 +278,7 @@ void BM_SqliteReplay(benchmark::State& state)
     Mapeia();
     sqlite3_trace_v2(handle, 0, nullptr, nullptr);
     state.counters["statements"] = double(g_comandos.size());
+    g_comandosMapeamento[state.range(0) == 1 ? 1 : 0] = g_comandos.size();
     const std::string utf8 = Texto().toStdString();
     for (auto _ : state) {
         benchmark::DoNotOptimize(PugiParseWalk(utf8));
@@ -325,7 +330,7 @@ void BM_GravacaoReplay(benchmark::State& state)
     }
     sqlite3_trace_v2(handle, 0, nullptr, nullptr);
     state.counters["statements"] = double(g_comandos.size());
-    std::printf("save of %d items: %zu statements\n", kItens, g_comandos.size());
+    g_comandosGravacao = g_comandos.size();
     // The replay writes the same invoice again, each time rolled back.
     const std::string nota = std::to_string(std::llround(m.NotaGravada));
     for (const char* t : {"KORDA_MAT__ITEM_ENTRADA", "KORDA_MAT__NOTA_ENTRADA"})
@@ -366,13 +371,19 @@ int main(int argc, char** argv)
     benchmark::Initialize(&repeat.argc, repeat.argv.data());
     bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("supplier side / pugixml parse and walk: %.2f\n",
-                reporter.ratio("BM_LadoFornecedor", "BM_PugixmlParseWalk"));
-    std::printf("mapping, manual taxes / replay: %.2f\n",
-                reporter.ratio("BM_Mapeamento/0", "BM_SqliteReplay/0"));
-    std::printf("mapping, automatic taxes / replay: %.2f\n",
-                reporter.ratio("BM_Mapeamento/1", "BM_SqliteReplay/1"));
-    std::printf("save / its statements replayed: %.2f\n", reporter.ratio("BM_Gravacao", "BM_GravacaoReplay"));
+    std::printf("supplier side / pugixml parse and walk: %.2f (%.2f ms / %.2f ms)\n",
+                reporter.ratio("BM_LadoFornecedor", "BM_PugixmlParseWalk"), reporter.ms("BM_LadoFornecedor"),
+                reporter.ms("BM_PugixmlParseWalk"));
+    for (int automatico = 0; automatico < 2; ++automatico) {
+        const std::string nosso = "BM_Mapeamento/" + std::to_string(automatico);
+        const std::string cru = "BM_SqliteReplay/" + std::to_string(automatico);
+        std::printf("mapping, %s taxes / replay: %.2f (%.1f ms / %.1f ms, %zu statements)\n",
+                    automatico ? "automatic" : "manual", reporter.ratio(nosso, cru), reporter.ms(nosso),
+                    reporter.ms(cru), g_comandosMapeamento[automatico]);
+    }
+    std::printf("save / its statements replayed: %.2f (%.1f ms / %.1f ms, %d items, %zu statements)\n",
+                reporter.ratio("BM_Gravacao", "BM_GravacaoReplay"), reporter.ms("BM_Gravacao"),
+                reporter.ms("BM_GravacaoReplay"), kItens, g_comandosGravacao);
     // The ratios are the point of the run: out before the teardown.
     std::fflush(stdout);
     return 0;

@@ -18,6 +18,11 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/xml/Document.h"
 
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
 bool ImportacaoMultiCte = false;
 
 TDeParaMotor::TDeParaMotor()
@@ -60,10 +65,45 @@ xml::Node TDeParaMotor::Informacoes() const
     return m_documento && m_layout ? m_layout->Informacoes(m_documento->root()) : xml::Node();
 }
 
+namespace {
+
+// An XML decimal as the documents write it ("-12.3400"): read as the general
+// path below would (the same C text to strtod), without its copies; false
+// for anything else.
+bool DecimalXmlSimples(const QString& texto, double& valor)
+{
+    const qsizetype n = texto.size();
+    if (n > 40)
+        return false;
+    char c[48];
+    qsizetype i = 0;
+    if (texto[0] == u'-')
+        c[i++] = '-';
+    const qsizetype inicio = i;
+    qsizetype ponto = -1;
+    for (; i < n; ++i) {
+        const char16_t u = texto[i].unicode();
+        if (u == u'.' && ponto < 0)
+            ponto = i;
+        else if (u < u'0' || u > u'9')
+            return false;
+        c[i] = char(u);
+    }
+    if (ponto == inicio || ponto == n - 1 || i == inicio)
+        return false;
+    c[n] = '\0';
+    valor = std::strtod(c, nullptr);
+    return std::isfinite(valor);
+}
+
+} // namespace
+
 rtl::Variant TDeParaMotor::NumeroXml(const QString& texto)
 {
     if (texto.isEmpty())
         return rtl::Null;
+    if (double valor = 0; DecimalXmlSimples(texto, valor))
+        return rtl::Variant(valor);
     QString t = texto;
     return rtl::Variant(rtl::StrToFloat(t.replace(u'.', u',')));
 }
@@ -75,12 +115,14 @@ QString TDeParaMotor::DataXml(const QString& texto)
 
 db::Field& TDeParaMotor::Campo(const char* campo) const
 {
-    const auto achado = m_campos.constFind(QByteArray::fromRawData(campo, qsizetype(qstrlen(campo))));
-    if (achado != m_campos.cend())
-        return **achado;
-    db::Field& f = RxMemoryData.FieldByName(QString::fromUtf8(campo));
-    m_campos.insert(QByteArray(campo), &f);
-    return f;
+    CampoRecente& recente = m_camposRecentes[(reinterpret_cast<std::uintptr_t>(campo) >> 3) % 64];
+    if (recente.endereco == campo && std::strcmp(recente.nome, campo) == 0)
+        return *recente.campo;
+    auto achado = m_campos.constFind(QByteArray::fromRawData(campo, qsizetype(qstrlen(campo))));
+    if (achado == m_campos.cend())
+        achado = m_campos.insert(QByteArray(campo), &RxMemoryData.FieldByName(QString::fromUtf8(campo)));
+    recente = {campo, achado.key().constData(), achado.value()};
+    return *achado.value();
 }
 
 void TDeParaMotor::Atribui(const char* campo, const rtl::Variant& valor)

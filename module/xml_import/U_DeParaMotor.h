@@ -27,6 +27,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -408,6 +409,14 @@ private:
     // its fields are defined once, with the table, and every item row sets
     // a score of them.
     mutable QHash<QByteArray, db::Field*> m_campos;
+    // The names are literals: the last field found through each address is
+    // kept beside its name, checked before use, so most look-ups hash nothing.
+    struct CampoRecente {
+        const char* endereco = nullptr;
+        const char* nome = nullptr; // the key's bytes in m_campos
+        db::Field* campo = nullptr;
+    };
+    mutable std::array<CampoRecente, 64> m_camposRecentes{};
 
     // Declared first so the queries below go back to it before it goes.
     std::shared_ptr<TConsultasDePara> m_consultas = ConsultasDaThread();

@@ -28,10 +28,12 @@ public:
         return q;
     }
 
-    void Devolve(std::unique_ptr<db::Query> q)
+    // Kept under the text it was taken with: the query's own SQL.Text() ends
+    // every line with a break, so it never finds that text again.
+    void Devolve(std::unique_ptr<db::Query> q, const QString& sql)
     {
         q->Close();
-        m_livres[q->SQL.Text()].push_back(std::move(q));
+        m_livres[sql].push_back(std::move(q));
     }
 
 private:
@@ -47,7 +49,7 @@ void DevolveConsulta::operator()(db::Query* q) const
     std::unique_ptr<db::Query> dono(q);
     if (const auto p = pool.lock()) {
         try {
-            p->Devolve(std::move(dono));
+            p->Devolve(std::move(dono), sql);
         } catch (...) {
             // A query that cannot be closed is simply not kept.
         }
@@ -77,7 +79,7 @@ ConsultaDePara Prepara(const QString& sql)
         q = std::make_unique<db::Query>(&banco);
         q->SQL.SetText(sql);
     }
-    return ConsultaDePara(q.release(), DevolveConsulta{pool});
+    return ConsultaDePara(q.release(), DevolveConsulta{pool, sql});
 }
 
 } // namespace
@@ -102,7 +104,7 @@ ConsultaDePara AbreSQL(const QString& sql, ParametrosSQL parametros)
         q = std::make_unique<db::Query>(&banco);
         q->SQL.SetText(sql);
     }
-    ConsultaDePara consulta(q.release(), DevolveConsulta{pool});
+    ConsultaDePara consulta(q.release(), DevolveConsulta{pool, sql});
     for (const auto& [nome, valor] : parametros)
         consulta->ParamByName(QString::fromUtf8(nome)).SetValue(valor);
     consulta->Open();

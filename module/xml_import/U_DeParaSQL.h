@@ -22,6 +22,7 @@ class TConsultasDePara;
 // Gives a query back to its pool, or deletes it once the pool is gone.
 struct DevolveConsulta {
     std::weak_ptr<TConsultasDePara> pool;
+    QString sql; // the text the query was taken with
     void operator()(db::Query* q) const;
 };
 using ConsultaDePara = std::unique_ptr<db::Query, DevolveConsulta>;

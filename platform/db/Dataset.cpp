@@ -4,62 +4,150 @@
 #include "platform/db/FilterExpression.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace db {
 
 Dataset::Dataset() = default;
 
-Dataset::~Dataset() {
+Dataset::~Dataset()
+{
     const std::vector<DatasetListener*> copy = m_listeners;
     m_listeners.clear();
     for (DatasetListener* l : copy)
         l->datasetDestroyed(*this);
 }
 
-Field* Dataset::FindField(const QString& name) const {
+namespace {
+
+// Names equal under a case-insensitive comparison have the same length, so
+// the comparison is skipped for any other.
+bool sameName(const QString& a, QStringView b)
+{
+    return a.size() == b.size() && QStringView(a).compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// FNV-1a of the name in upper case; false for a name that is not plain ASCII
+// (whose case folding is left to QString).
+bool foldedHash(QStringView name, std::size_t& hash)
+{
+    std::size_t h = 1469598103934665603ull;
+    for (QChar c : name) {
+        char16_t u = c.unicode();
+        if (u >= 0x80)
+            return false;
+        if (u >= u'a' && u <= u'z')
+            u = char16_t(u - (u'a' - u'A'));
+        h = (h ^ u) * 1099511628211ull;
+    }
+    hash = h;
+    return true;
+}
+
+} // namespace
+
+Field* Dataset::findIndexed(QStringView name) const
+{
+    if (!m_fieldIndexValid) {
+        std::size_t slots = 16;
+        while (slots < m_fields.size() * 2)
+            slots *= 2;
+        m_fieldIndex.assign(slots, {0, nullptr});
+        m_fieldIndexAscii = true;
+        for (const auto& f : m_fields) {
+            std::size_t h = 0;
+            if (!foldedHash(f->FieldName(), h)) {
+                m_fieldIndexAscii = false;
+                break;
+            }
+            std::size_t at = h & (slots - 1);
+            bool repeated = false;
+            while (m_fieldIndex[at].second && !repeated) {
+                repeated = m_fieldIndex[at].first == h &&
+                           sameName(m_fieldIndex[at].second->FieldName(), f->FieldName());
+                at = (at + 1) & (slots - 1);
+            }
+            // The first of two fields of one name is the one found.
+            if (!repeated)
+                m_fieldIndex[at] = {h, f.get()};
+        }
+        m_fieldIndexValid = true;
+    }
+    std::size_t h = 0;
+    if (m_fieldIndexAscii && foldedHash(name, h)) {
+        const std::size_t mask = m_fieldIndex.size() - 1;
+        for (std::size_t at = h & mask; m_fieldIndex[at].second; at = (at + 1) & mask)
+            if (m_fieldIndex[at].first == h && sameName(m_fieldIndex[at].second->FieldName(), name))
+                return m_fieldIndex[at].second;
+        return nullptr;
+    }
     for (const auto& f : m_fields)
-        if (f->FieldName().compare(name, Qt::CaseInsensitive) == 0)
+        if (sameName(f->FieldName(), name))
             return f.get();
     return nullptr;
 }
 
-Field& Dataset::FieldByName(const QString& name) const {
+Field* Dataset::FindField(const QString& name) const
+{
+    if (m_fields.size() <= 4) {
+        for (const auto& f : m_fields)
+            if (sameName(f->FieldName(), name))
+                return f.get();
+        return nullptr;
+    }
+    return findIndexed(name);
+}
+
+Field& Dataset::FieldByName(const QString& name) const
+{
     if (Field* f = FindField(name))
         return *f;
     throw DbError(0, QStringLiteral("%1: Campo '%2' não encontrado").arg(Name, name));
 }
 
-Field& Dataset::AddField(const QString& name, FieldType type, int size, FieldKind kind) {
+Field& Dataset::AddField(const QString& name, FieldType type, int size, FieldKind kind)
+{
     if (Active())
         throw DbError(
             0, QStringLiteral("%1: não é possível criar campos com o conjunto de dados aberto").arg(Name));
     if (FindField(name))
         throw DbError(0, QStringLiteral("%1: campo '%2' duplicado").arg(Name, name));
     m_fields.push_back(std::make_unique<Field>(*this, name.toUpper(), type, size, kind));
-    if (kind == FieldKind::Calculated) {
-        int slot = 0;
-        for (const auto& f : m_fields)
-            if (f->IsCalculated() && f.get() != m_fields.back().get())
-                ++slot;
-        m_fields.back()->m_column = slot;
-    }
+    fieldsChanged();
+    if (kind == FieldKind::Calculated)
+        m_fields.back()->m_column = m_calcCount++;
     return *m_fields.back();
 }
 
-QStringList Dataset::FieldNames() const {
+QStringList Dataset::FieldNames() const
+{
     QStringList names;
     for (const auto& f : m_fields)
         names.append(f->FieldName());
     return names;
 }
 
-bool Dataset::hasPersistentDataFields() const {
+bool Dataset::hasPersistentDataFields() const
+{
     return std::any_of(m_fields.begin(), m_fields.end(),
                        [](const auto& f) { return !f->IsCalculated() && !f->m_dynamic; });
 }
 
-void Dataset::keepDynamicFields(const QStringList& names) {
+void Dataset::keepDynamicFields(const QStringList& names)
+{
+    // A query reopened on the same statement has its fields in the order
+    // the columns come: nothing to drop or move.
+    qsizetype seen = 0;
+    bool inOrder = true;
+    for (const auto& f : m_fields)
+        if (f->m_dynamic && (seen >= names.size() || f->FieldName() != names[seen++])) {
+            inOrder = false;
+            break;
+        }
+    if (inOrder && seen == names.size())
+        return;
     std::erase_if(m_fields, [&](const auto& f) { return f->m_dynamic && !names.contains(f->FieldName()); });
+    fieldsChanged();
     // A statement that names the same columns in another order, or adds new
     // ones, must still give Fields(i) as column i: the dynamic fields take the
     // statement's order in the places they hold.
@@ -76,7 +164,8 @@ void Dataset::keepDynamicFields(const QStringList& names) {
             f = std::move(*proximo++);
 }
 
-Field& Dataset::dynamicField(const QString& name, FieldType type, int size) {
+Field& Dataset::dynamicField(const QString& name, FieldType type, int size)
+{
     if (Field* f = FindField(name); f && f->m_dynamic) {
         f->m_type = type;
         f->m_size = size;
@@ -84,10 +173,12 @@ Field& Dataset::dynamicField(const QString& name, FieldType type, int size) {
     }
     m_fields.push_back(std::make_unique<Field>(*this, name, type, size, FieldKind::Data));
     m_fields.back()->m_dynamic = true;
+    fieldsChanged();
     return *m_fields.back();
 }
 
-void Dataset::Open() {
+void Dataset::Open()
+{
     if (Active())
         return;
     if (BeforeOpen)
@@ -107,7 +198,8 @@ void Dataset::Open() {
         AfterScroll(*this);
 }
 
-void Dataset::Close() {
+void Dataset::Close()
+{
     if (!Active())
         return;
     if (BeforeClose)
@@ -123,14 +215,16 @@ void Dataset::Close() {
         AfterClose(*this);
 }
 
-void Dataset::requireActive() const {
+void Dataset::requireActive() const
+{
     if (!Active())
         throw DbError(
             0, QStringLiteral("%1: Não é possível executar esta operação em um conjunto de dados fechado")
                    .arg(Name));
 }
 
-void Dataset::clearRecords() {
+void Dataset::clearRecords()
+{
     m_records.clear();
     m_deleted.clear();
     m_view.clear();
@@ -164,7 +258,8 @@ void Dataset::addFetchedRow(const RowWriter& row)
     m_records.push_back(std::move(r));
 }
 
-rtl::Variant Dataset::recordValue(const Record& record, const Field& field) const {
+rtl::Variant Dataset::recordValue(const Record& record, const Field& field) const
+{
     if (record.current)
         return (*record.current)[std::size_t(field.m_column)];
     if (!record.packed)
@@ -172,7 +267,8 @@ rtl::Variant Dataset::recordValue(const Record& record, const Field& field) cons
     return RowStore::value(record.packed, field.m_column, field.DataType());
 }
 
-std::vector<rtl::Variant> Dataset::valuesOf(const Record& record) const {
+std::vector<rtl::Variant> Dataset::valuesOf(const Record& record) const
+{
     std::vector<rtl::Variant> values(static_cast<std::size_t>(m_storageColumns));
     for (const auto& f : m_fields)
         if (!f->IsCalculated() && f->m_column >= 0)
@@ -180,7 +276,8 @@ std::vector<rtl::Variant> Dataset::valuesOf(const Record& record) const {
     return values;
 }
 
-rtl::Variant Dataset::readField(const Field& field) {
+rtl::Variant Dataset::readField(const Field& field)
+{
     if (field.IsCalculated())
         return calcValue(field);
     if (m_applying)
@@ -193,7 +290,8 @@ rtl::Variant Dataset::readField(const Field& field) {
     return index < 0 ? rtl::Variant() : recordValue(m_records[std::size_t(index)], field);
 }
 
-const char* Dataset::packedRowFor(const Field& field) const {
+const char* Dataset::packedRowFor(const Field& field) const
+{
     if (field.IsCalculated() || m_applying || m_readRecord >= 0 || m_editing)
         return nullptr;
     const int index = currentIndex();
@@ -203,7 +301,8 @@ const char* Dataset::packedRowFor(const Field& field) const {
     return record.current ? nullptr : record.packed;
 }
 
-rtl::Variant Dataset::readOldValue(const Field& field) const {
+rtl::Variant Dataset::readOldValue(const Field& field) const
+{
     if (field.IsCalculated())
         return {};
     const Record* record = m_applying;
@@ -221,7 +320,8 @@ rtl::Variant Dataset::readOldValue(const Field& field) const {
                           : rtl::Variant();
 }
 
-rtl::Variant Dataset::calcValue(const Field& field) {
+rtl::Variant Dataset::calcValue(const Field& field)
+{
     const auto slot = std::size_t(field.m_column);
     if (m_state == DataSetState::CalcFields && m_calcOut)
         return (*m_calcOut)[slot];
@@ -244,27 +344,35 @@ rtl::Variant Dataset::calcValue(const Field& field) {
     return slot < record.calc->size() ? (*record.calc)[slot] : rtl::Variant();
 }
 
-void Dataset::computeCalc(std::vector<rtl::Variant>& out, int recordIndex) {
-    const auto slots =
-        std::count_if(m_fields.begin(), m_fields.end(), [](const auto& f) { return f->IsCalculated(); });
-    out.assign(std::size_t(slots), rtl::Variant());
-    if (!OnCalcFields || slots == 0)
+void Dataset::computeCalc(std::vector<rtl::Variant>& out, int recordIndex)
+{
+    out.assign(std::size_t(m_calcCount), rtl::Variant());
+    if (!OnCalcFields || m_calcCount == 0)
         return;
     ReadScope scope(*this, recordIndex, DataSetState::CalcFields, &out);
     OnCalcFields(*this);
 }
 
-void Dataset::refreshBufferCalc() {
+// Every write of a field recounts the calculated ones of the edit buffer; a
+// table without any has nothing to recount.
+void Dataset::refreshBufferCalc()
+{
+    if (m_calcCount == 0) {
+        m_bufferCalc.clear();
+        return;
+    }
     computeCalc(m_bufferCalc, -1);
 }
 
-void Dataset::checkEditing() const {
+void Dataset::checkEditing() const
+{
     if (!m_editing)
         throw DbError(
             0, QStringLiteral("%1: Conjunto de dados não está em modo de edição ou inserção").arg(Name));
 }
 
-void Dataset::writeField(Field& field, const rtl::Variant& value) {
+void Dataset::writeField(Field& field, const rtl::Variant& value)
+{
     if (field.IsCalculated()) {
         if (m_state != DataSetState::CalcFields || !m_calcOut)
             throw DbError(0, QStringLiteral("Campo '%1' não pode ser modificado").arg(field.FieldName()));
@@ -276,17 +384,17 @@ void Dataset::writeField(Field& field, const rtl::Variant& value) {
     checkEditing();
     if (field.ReadOnly)
         throw DbError(0, QStringLiteral("Campo '%1' não pode ser modificado").arg(field.FieldName()));
-    rtl::Variant coerced = field.coerce(value);
     auto& slot = m_buffer[std::size_t(field.m_column)];
-    rtl::Variant previous = slot;
-    slot = coerced;
     if (field.OnValidate) {
+        rtl::Variant previous = std::exchange(slot, field.coerce(value));
         try {
             field.OnValidate(field);
         } catch (...) {
-            slot = previous;
+            slot = std::move(previous);
             throw;
         }
+    } else {
+        slot = field.coerce(value);
     }
     m_modified = true;
     field.m_modified = true;
@@ -296,23 +404,31 @@ void Dataset::writeField(Field& field, const rtl::Variant& value) {
         field.OnChange(field);
 }
 
-void Dataset::EnableControls() {
+void Dataset::EnableControls()
+{
     if (m_disableCount > 0 && --m_disableCount == 0)
         notify(DataEvent::DataSetChange);
 }
 
-void Dataset::addListener(DatasetListener* listener) {
+void Dataset::addListener(DatasetListener* listener)
+{
     if (std::find(m_listeners.begin(), m_listeners.end(), listener) == m_listeners.end())
         m_listeners.push_back(listener);
 }
 
-void Dataset::removeListener(DatasetListener* listener) {
+void Dataset::removeListener(DatasetListener* listener)
+{
     std::erase(m_listeners, listener);
 }
 
-void Dataset::notify(DataEvent event, Field* field) {
+void Dataset::notify(DataEvent event, Field* field)
+{
     if (m_disableCount > 0)
         return;
+    if (m_listeners.empty()) {
+        afterNotify(event);
+        return;
+    }
     const std::vector<DatasetListener*> copy = m_listeners;
     for (DatasetListener* l : copy)
         if (std::find(m_listeners.begin(), m_listeners.end(), l) != m_listeners.end())
@@ -320,7 +436,8 @@ void Dataset::notify(DataEvent event, Field* field) {
     afterNotify(event);
 }
 
-rtl::Variant Dataset::ValueAt(int row, const Field& field) {
+rtl::Variant Dataset::ValueAt(int row, const Field& field)
+{
     if (row < 0 || row >= visibleCount())
         return {};
     if (m_editing && row == m_cursor && m_state == DataSetState::Edit)

@@ -205,12 +205,14 @@ private:
             : m_d(d)
             , m_record(d.m_readRecord)
             , m_state(d.m_state)
-            , m_calc(d.m_calcOut) {
+            , m_calc(d.m_calcOut)
+        {
             d.m_readRecord = record;
             d.m_state = state;
             d.m_calcOut = calcOut;
         }
-        ~ReadScope() {
+        ~ReadScope()
+        {
             m_d.m_readRecord = m_record;
             m_d.m_state = m_state;
             m_d.m_calcOut = m_calc;
@@ -238,10 +240,22 @@ private:
     void finishPost();
     void applyOne(Record& record, UpdateKind kind);
     void packCurrent(Record& record);
+    const char* packValues(const std::vector<rtl::Variant>& values);
     std::vector<rtl::Variant> valuesOf(const Record& record) const;
     void checkEditing() const;
 
+    // Finds fields by name without comparing against every field: an
+    // open-addressed table of the names folded to upper case (ASCII names;
+    // a dataset with any other name is searched field by field).
+    Field* findIndexed(QStringView name) const;
+    void fieldsChanged() { m_fieldIndexValid = false; }
+
     std::vector<std::unique_ptr<Field>> m_fields;
+    int m_calcCount = 0;
+    mutable std::vector<std::pair<std::size_t, Field*>> m_fieldIndex;
+    mutable bool m_fieldIndexValid = false;
+    mutable bool m_fieldIndexAscii = true;
+    RowWriter m_packer; // reused by packCurrent
     std::vector<Record> m_records;
     std::vector<Record> m_deleted;
     RowStore m_store;

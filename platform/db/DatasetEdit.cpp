@@ -7,7 +7,8 @@
 
 namespace db {
 
-void Dataset::CheckBrowseMode() {
+void Dataset::CheckBrowseMode()
+{
     requireActive();
     if (!m_editing)
         return;
@@ -17,7 +18,8 @@ void Dataset::CheckBrowseMode() {
         Cancel();
 }
 
-void Dataset::Insert() {
+void Dataset::Insert()
+{
     requireActive();
     CheckBrowseMode();
     if (!canModify())
@@ -51,7 +53,8 @@ void Dataset::Insert() {
         AfterScroll(*this);
 }
 
-void Dataset::Append() {
+void Dataset::Append()
+{
     requireActive();
     CheckBrowseMode();
     const int end = visibleCount();
@@ -59,7 +62,8 @@ void Dataset::Append() {
     m_insertPosition = end;
 }
 
-void Dataset::Edit() {
+void Dataset::Edit()
+{
     requireActive();
     if (m_editing)
         return;
@@ -84,18 +88,24 @@ void Dataset::Edit() {
         AfterEdit(*this);
 }
 
-void Dataset::packCurrent(Record& record) {
+const char* Dataset::packValues(const std::vector<rtl::Variant>& values)
+{
+    m_packer.begin(m_storageColumns);
+    for (const rtl::Variant& v : values)
+        m_packer.putVariant(v);
+    return m_store.add(m_packer);
+}
+
+void Dataset::packCurrent(Record& record)
+{
     if (!record.current)
         return;
-    RowWriter row;
-    row.begin(m_storageColumns);
-    for (const rtl::Variant& v : *record.current)
-        row.putVariant(v);
-    record.packed = m_store.add(row);
+    record.packed = packValues(*record.current);
     record.current.reset();
 }
 
-void Dataset::Post() {
+void Dataset::Post()
+{
     requireActive();
     if (!m_editing)
         return;
@@ -113,12 +123,14 @@ void Dataset::Post() {
     if (inserting) {
         Record record;
         record.id = id = m_nextId++;
-        record.current = std::make_unique<std::vector<rtl::Variant>>(std::move(m_buffer));
         if (m_cachedUpdates) {
+            record.current = std::make_unique<std::vector<rtl::Variant>>(std::move(m_buffer));
             record.status = UpdateStatus::Inserted;
             record.changeSeq = ++m_changeSeq;
         } else {
-            packCurrent(record);
+            // Packed straight from the buffer, which keeps its room for the
+            // next insert.
+            record.packed = packValues(m_buffer);
         }
         int at = int(m_records.size());
         if (m_useView)
@@ -133,12 +145,14 @@ void Dataset::Post() {
         posted = currentIndex();
         Record& record = m_records[std::size_t(posted)];
         id = record.id;
-        if (m_modified) {
+        if (m_modified && !m_cachedUpdates) {
+            record.packed = packValues(m_buffer);
+            record.current.reset();
+            record.calc.reset();
+        } else if (m_modified) {
             record.current = std::make_unique<std::vector<rtl::Variant>>(std::move(m_buffer));
             record.calc.reset();
-            if (!m_cachedUpdates) {
-                packCurrent(record);
-            } else if (record.status == UpdateStatus::Unmodified) {
+            if (record.status == UpdateStatus::Unmodified) {
                 record.status = UpdateStatus::Modified;
                 record.changeSeq = ++m_changeSeq;
             }
@@ -178,7 +192,8 @@ void Dataset::Post() {
         AfterPost(*this);
 }
 
-void Dataset::Cancel() {
+void Dataset::Cancel()
+{
     requireActive();
     if (!m_editing)
         return;
@@ -193,7 +208,8 @@ void Dataset::Cancel() {
         AfterCancel(*this);
 }
 
-void Dataset::Delete() {
+void Dataset::Delete()
+{
     requireActive();
     if (m_state == DataSetState::Insert) {
         Cancel();

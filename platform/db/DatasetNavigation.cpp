@@ -13,7 +13,8 @@ using order::splitFieldList;
 
 namespace {
 
-bool locateMatch(const rtl::Variant& value, const rtl::Variant& wanted, int options) {
+bool locateMatch(const rtl::Variant& value, const rtl::Variant& wanted, int options)
+{
     if (value.isNull() || wanted.isNull())
         return value.isNull() && wanted.isNull();
     using T = rtl::Variant::Type;
@@ -31,31 +32,37 @@ bool locateMatch(const rtl::Variant& value, const rtl::Variant& wanted, int opti
 
 } // namespace
 
-int Dataset::visibleCount() const {
+int Dataset::visibleCount() const
+{
     return m_useView ? int(m_view.size()) : int(m_records.size());
 }
 
-int Dataset::recordIndexAt(int position) const {
+int Dataset::recordIndexAt(int position) const
+{
     return m_useView ? m_view[std::size_t(position)] : position;
 }
 
-int Dataset::currentIndex() const {
+int Dataset::currentIndex() const
+{
     if (!Active() || m_cursor < 0 || m_cursor >= visibleCount())
         return -1;
     return recordIndexAt(m_cursor);
 }
 
-int Dataset::RecordCount() const {
+int Dataset::RecordCount() const
+{
     return Active() ? visibleCount() : 0;
 }
 
-int Dataset::RecNo() const {
+int Dataset::RecNo() const
+{
     if (!Active() || m_state == DataSetState::Insert || visibleCount() == 0)
         return m_state == DataSetState::Insert ? -1 : 0;
     return m_cursor + 1;
 }
 
-void Dataset::SetRecNo(int recNo) {
+void Dataset::SetRecNo(int recNo)
+{
     requireActive();
     CheckBrowseMode();
     const int position = std::clamp(recNo - 1, 0, std::max(0, visibleCount() - 1));
@@ -66,13 +73,15 @@ void Dataset::SetRecNo(int recNo) {
         AfterScroll(*this);
 }
 
-void Dataset::moveTo(int position) {
+void Dataset::moveTo(int position)
+{
     m_cursor = position;
     m_bof = m_eof = false;
     notify(DataEvent::Scroll);
 }
 
-void Dataset::First() {
+void Dataset::First()
+{
     requireActive();
     CheckBrowseMode();
     if (BeforeScroll)
@@ -85,7 +94,8 @@ void Dataset::First() {
         AfterScroll(*this);
 }
 
-void Dataset::Last() {
+void Dataset::Last()
+{
     requireActive();
     CheckBrowseMode();
     if (BeforeScroll)
@@ -98,7 +108,8 @@ void Dataset::Last() {
         AfterScroll(*this);
 }
 
-int Dataset::MoveBy(int distance) {
+int Dataset::MoveBy(int distance)
+{
     requireActive();
     CheckBrowseMode();
     if (BeforeScroll)
@@ -118,7 +129,8 @@ int Dataset::MoveBy(int distance) {
     return moved;
 }
 
-bool Dataset::Locate(const QString& fields, const std::vector<rtl::Variant>& values, int options) {
+bool Dataset::Locate(const QString& fields, const std::vector<rtl::Variant>& values, int options)
+{
     requireActive();
     CheckBrowseMode();
     const QStringList names = splitFieldList(fields);
@@ -155,23 +167,27 @@ bool Dataset::Locate(const QString& fields, const std::vector<rtl::Variant>& val
     return false;
 }
 
-Bookmark Dataset::GetBookmark() const {
+Bookmark Dataset::GetBookmark() const
+{
     const int index = currentIndex();
     return index < 0 ? Bookmark{} : Bookmark{m_records[std::size_t(index)].id};
 }
 
-int Dataset::positionOfId(std::uint64_t id) const {
+int Dataset::positionOfId(std::uint64_t id) const
+{
     for (int pos = 0; pos < visibleCount(); ++pos)
         if (m_records[std::size_t(recordIndexAt(pos))].id == id)
             return pos;
     return -1;
 }
 
-bool Dataset::BookmarkValid(const Bookmark& bookmark) const {
+bool Dataset::BookmarkValid(const Bookmark& bookmark) const
+{
     return Active() && bookmark.id != 0 && positionOfId(bookmark.id) >= 0;
 }
 
-void Dataset::GotoBookmark(const Bookmark& bookmark) {
+void Dataset::GotoBookmark(const Bookmark& bookmark)
+{
     requireActive();
     CheckBrowseMode();
     const int pos = bookmark.id == 0 ? -1 : positionOfId(bookmark.id);
@@ -184,7 +200,8 @@ void Dataset::GotoBookmark(const Bookmark& bookmark) {
         AfterScroll(*this);
 }
 
-void Dataset::SetFilter(const QString& text) {
+void Dataset::SetFilter(const QString& text)
+{
     if (text == m_filterText)
         return;
     std::unique_ptr<FilterExpression> expr;
@@ -196,25 +213,29 @@ void Dataset::SetFilter(const QString& text) {
         Refilter();
 }
 
-void Dataset::SetFiltered(bool on) {
+void Dataset::SetFiltered(bool on)
+{
     if (on == m_filtered)
         return;
     m_filtered = on;
     Refilter();
 }
 
-void Dataset::SetFilterOptions(int options) {
+void Dataset::SetFilterOptions(int options)
+{
     m_filterOptions = options;
     if (m_filtered)
         Refilter();
 }
 
-void Dataset::SetIndexFieldNames(const QString& fields) {
+void Dataset::SetIndexFieldNames(const QString& fields)
+{
     m_indexFields = fields;
     Refilter();
 }
 
-void Dataset::Refilter() {
+void Dataset::Refilter()
+{
     if (!Active())
         return;
     CheckBrowseMode();
@@ -222,7 +243,8 @@ void Dataset::Refilter() {
     notify(DataEvent::DataSetChange);
 }
 
-bool Dataset::accepts(int recordIndex) {
+bool Dataset::accepts(int recordIndex)
+{
     if (!m_filtered)
         return true;
     ReadScope scope(*this, recordIndex, DataSetState::Filter, nullptr);
@@ -239,7 +261,8 @@ bool Dataset::accepts(int recordIndex) {
     return accept;
 }
 
-void Dataset::rebuildView(std::uint64_t keepId) {
+void Dataset::rebuildView(std::uint64_t keepId)
+{
     const QStringList sortNames = splitFieldList(m_indexFields);
     const bool filtering = m_filtered && (m_filterExpr || OnFilterRecord);
     m_useView = filtering || !sortNames.isEmpty();
@@ -252,10 +275,17 @@ void Dataset::rebuildView(std::uint64_t keepId) {
             std::vector<Field*> keys;
             for (const QString& n : sortNames)
                 keys.push_back(&FieldByName(n));
+            // Each record's keys are read once, not once per comparison: a
+            // packed text is decoded on every read.
+            const std::size_t nk = keys.size();
+            std::vector<rtl::Variant> values(m_records.size() * nk);
+            for (int i : m_view)
+                for (std::size_t k = 0; k < nk; ++k)
+                    values[std::size_t(i) * nk + k] = recordValue(m_records[std::size_t(i)], *keys[k]);
             std::stable_sort(m_view.begin(), m_view.end(), [&](int a, int b) {
-                for (Field* k : keys) {
-                    const int c = compareValues(recordValue(m_records[std::size_t(a)], *k),
-                                                recordValue(m_records[std::size_t(b)], *k));
+                for (std::size_t k = 0; k < nk; ++k) {
+                    const int c =
+                        compareValues(values[std::size_t(a) * nk + k], values[std::size_t(b) * nk + k]);
                     if (c != 0)
                         return c < 0;
                 }
@@ -271,7 +301,8 @@ void Dataset::rebuildView(std::uint64_t keepId) {
 
 namespace order {
 
-int compareValues(const rtl::Variant& a, const rtl::Variant& b) {
+int compareValues(const rtl::Variant& a, const rtl::Variant& b)
+{
     if (a.isNull() || b.isNull())
         return int(!a.isNull()) - int(!b.isNull());
     using T = rtl::Variant::Type;
@@ -284,7 +315,8 @@ int compareValues(const rtl::Variant& a, const rtl::Variant& b) {
     return x < y ? -1 : (x > y ? 1 : 0);
 }
 
-QStringList splitFieldList(const QString& fields) {
+QStringList splitFieldList(const QString& fields)
+{
     QStringList names;
     for (const QString& part : fields.split(u';', Qt::SkipEmptyParts))
         if (!part.trimmed().isEmpty())

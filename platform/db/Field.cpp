@@ -19,7 +19,8 @@ namespace {
 
 const QDate kDayZero(1899, 12, 30);
 
-double parseDecimal(const QString& text, bool* ok) {
+double parseDecimal(const QString& text, bool* ok)
+{
     QString t = text.trimmed();
     double v = t.toDouble(ok);
     if (!*ok && !t.contains(u'.'))
@@ -28,7 +29,8 @@ double parseDecimal(const QString& text, bool* ok) {
 }
 
 // dd/mm/yyyy [hh:nn[:ss]] as the workstation types dates.
-bool parseDateText(const QString& text, double* days) {
+bool parseDateText(const QString& text, double* days)
+{
     static const QRegularExpression re(
         QStringLiteral(R"(^\s*(\d{1,2})/(\d{1,2})/(\d{2,4})(?:\s+(\d{1,2}):(\d{2})(?::(\d{2}))?)?\s*$)"));
     const auto m = re.match(text);
@@ -48,7 +50,8 @@ bool parseDateText(const QString& text, double* days) {
 
 } // namespace
 
-QString valueText(const rtl::Variant& value, FieldType type) {
+QString valueText(const rtl::Variant& value, FieldType type)
+{
     if (value.isNull())
         return {};
     if (type == FieldType::DateTime || value.type() == rtl::Variant::Type::DateTime)
@@ -63,42 +66,51 @@ Field::Field(Dataset& dataset, QString name, FieldType type, int size, FieldKind
     , m_name(std::move(name))
     , m_type(type)
     , m_size(size)
-    , m_kind(kind) {}
+    , m_kind(kind)
+{
+}
 
-int Field::Index() const {
+int Field::Index() const
+{
     for (int i = 0; i < m_dataset.FieldCount(); ++i)
         if (&m_dataset.Fields(i) == this)
             return i;
     return -1;
 }
 
-rtl::Variant Field::Value() const {
+rtl::Variant Field::Value() const
+{
     return m_dataset.readField(*this);
 }
 
-void Field::SetValue(const rtl::Variant& value) {
+void Field::SetValue(const rtl::Variant& value)
+{
     m_dataset.writeField(*this, value);
 }
 
-double Field::AsFloat() const {
+double Field::AsFloat() const
+{
     double v = 0;
     if (const char* row = m_dataset.packedRowFor(*this); row && RowStore::readFloat(row, m_column, &v))
         return v;
     return Value().toFloat();
 }
 
-std::int64_t Field::AsInteger() const {
+std::int64_t Field::AsInteger() const
+{
     std::int64_t v = 0;
     if (const char* row = m_dataset.packedRowFor(*this); row && RowStore::readInt(row, m_column, &v))
         return v;
     return Value().toInt();
 }
 
-rtl::Variant Field::OldValue() const {
+rtl::Variant Field::OldValue() const
+{
     return m_dataset.readOldValue(*this);
 }
 
-QString Field::AsString() const {
+QString Field::AsString() const
+{
     // Texts are read straight from the fetched row: lists read most of
     // their values this way.
     if (m_type != FieldType::DateTime && m_type != FieldType::Blob)
@@ -110,11 +122,13 @@ QString Field::AsString() const {
     return valueText(Value(), m_type);
 }
 
-void Field::SetAsString(const QString& value) {
+void Field::SetAsString(const QString& value)
+{
     SetValue(rtl::Variant(value));
 }
 
-void Field::LoadFromFile(const QString& path) {
+void Field::LoadFromFile(const QString& path)
+{
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw DbError(0,
@@ -123,7 +137,8 @@ void Field::LoadFromFile(const QString& path) {
                                        : rtl::Variant(file.readAll()));
 }
 
-rtl::Variant Field::coerce(const rtl::Variant& value) const {
+rtl::Variant Field::coerce(const rtl::Variant& value) const
+{
     using T = rtl::Variant::Type;
     if (value.isNull())
         return value;
@@ -132,6 +147,8 @@ rtl::Variant Field::coerce(const rtl::Variant& value) const {
     case FieldType::String:
     case FieldType::Memo: {
         // Oracle keeps no empty strings.
+        if (text)
+            return value.stringValue().isEmpty() ? rtl::Variant() : value;
         QString s =
             value.type() == T::Bytes ? QString::fromUtf8(value.bytesValue()) : valueText(value, m_type);
         return s.isEmpty() ? rtl::Variant() : rtl::Variant(s);

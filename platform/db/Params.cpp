@@ -3,17 +3,20 @@
 #include "platform/db/DbError.h"
 
 #include <QFile>
+#include <QHash>
 
 namespace db {
 
-void Param::set(const rtl::Variant& value, FieldType type) {
+void Param::set(const rtl::Variant& value, FieldType type)
+{
     m_value = value;
     if (type != FieldType::Unknown)
         m_dataType = type;
     m_bound = true;
 }
 
-void Param::SetValue(const rtl::Variant& value) {
+void Param::SetValue(const rtl::Variant& value)
+{
     using T = rtl::Variant::Type;
     FieldType type = FieldType::Unknown;
     switch (value.type()) {
@@ -41,40 +44,49 @@ void Param::SetValue(const rtl::Variant& value) {
     set(value, type);
 }
 
-void Param::Clear() {
+void Param::Clear()
+{
     m_value = rtl::Variant();
     m_bound = true;
 }
 
-void Param::SetAsString(const QString& v) {
+void Param::SetAsString(const QString& v)
+{
     set(rtl::Variant(v), FieldType::String);
 }
 
-void Param::SetAsFloat(double v) {
+void Param::SetAsFloat(double v)
+{
     set(rtl::Variant(v), FieldType::Float);
 }
 
-void Param::SetAsInteger(std::int64_t v) {
+void Param::SetAsInteger(std::int64_t v)
+{
     set(rtl::Variant(v), FieldType::Integer);
 }
 
-void Param::SetAsDateTime(double days) {
+void Param::SetAsDateTime(double days)
+{
     set(rtl::Variant::fromDateTime(days), FieldType::DateTime);
 }
 
-void Param::SetAsBoolean(bool v) {
+void Param::SetAsBoolean(bool v)
+{
     set(rtl::Variant(v), FieldType::Boolean);
 }
 
-void Param::SetAsMemo(const QString& v) {
+void Param::SetAsMemo(const QString& v)
+{
     set(rtl::Variant(v.toUtf8()), FieldType::Memo);
 }
 
-void Param::SetAsBlob(const QByteArray& v) {
+void Param::SetAsBlob(const QByteArray& v)
+{
     set(rtl::Variant(v), FieldType::Blob);
 }
 
-void Param::LoadFromFile(const QString& path, FieldType blobType) {
+void Param::LoadFromFile(const QString& path, FieldType blobType)
+{
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw DbError(0,
@@ -82,34 +94,42 @@ void Param::LoadFromFile(const QString& path, FieldType blobType) {
     set(rtl::Variant(file.readAll()), blobType == FieldType::Memo ? FieldType::Memo : FieldType::Blob);
 }
 
-Param* Params::FindParam(const QString& name) {
+// Names equal but for case have the same length: the comparison is left
+// out for any other (a statement binds each of its names from the list).
+Param* Params::FindParam(const QString& name)
+{
     for (Param& p : m_items)
-        if (p.Name().compare(name, Qt::CaseInsensitive) == 0)
+        if (p.Name().size() == name.size() && p.Name().compare(name, Qt::CaseInsensitive) == 0)
             return &p;
     return nullptr;
 }
 
-const Param* Params::FindParam(const QString& name) const {
+const Param* Params::FindParam(const QString& name) const
+{
     return const_cast<Params*>(this)->FindParam(name);
 }
 
-Param& Params::ParamByName(const QString& name) {
+Param& Params::ParamByName(const QString& name)
+{
     if (Param* p = FindParam(name))
         return *p;
     throw DbError(0, QStringLiteral("Parâmetro '%1' não encontrado").arg(name));
 }
 
-const Param& Params::ParamByName(const QString& name) const {
+const Param& Params::ParamByName(const QString& name) const
+{
     return const_cast<Params*>(this)->ParamByName(name);
 }
 
-Param& Params::CreateParam(const QString& name, ParamType type, FieldType dataType) {
+Param& Params::CreateParam(const QString& name, ParamType type, FieldType dataType)
+{
     m_items.emplace_back(name, type);
     m_items.back().SetDataType(dataType);
     return m_items.back();
 }
 
-void Params::ParseSQL(const QString& sql) {
+void Params::ParseSQL(const QString& sql)
+{
     const QStringList names = parameterNames(sql);
     std::deque<Param> fresh;
     for (const QString& name : names) {
@@ -121,7 +141,8 @@ void Params::ParseSQL(const QString& sql) {
     m_items = std::move(fresh);
 }
 
-void Params::AssignValues(const Params& other) {
+void Params::AssignValues(const Params& other)
+{
     for (const Param& p : other.m_items)
         if (Param* mine = FindParam(p.Name())) {
             const ParamType keep = mine->GetParamType();
@@ -130,7 +151,10 @@ void Params::AssignValues(const Params& other) {
         }
 }
 
-QStringList parameterNames(const QString& sql) {
+namespace {
+
+QStringList scanParameterNames(const QString& sql)
+{
     QStringList names;
     const qsizetype n = sql.size();
     auto isNameChar = [](QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#'; };
@@ -161,6 +185,35 @@ QStringList parameterNames(const QString& sql) {
             i = j - 1;
         }
     }
+    return names;
+}
+
+} // namespace
+
+// Queries are built over and over from the same few texts (a look-up per
+// row of a document): their names are read once per text.
+QStringList parameterNames(const QString& sql)
+{
+    struct Cache {
+        QString last;
+        QStringList lastNames;
+        QHash<QString, QStringList> byText;
+    };
+    thread_local Cache cache;
+    if (!cache.last.isNull() && cache.last.constData() == sql.constData() && cache.last.size() == sql.size())
+        return cache.lastNames;
+    auto it = cache.byText.constFind(sql);
+    QStringList names;
+    if (it != cache.byText.constEnd()) {
+        names = it.value();
+    } else {
+        names = scanParameterNames(sql);
+        if (cache.byText.size() >= 512)
+            cache.byText.clear();
+        cache.byText.insert(sql, names);
+    }
+    cache.last = sql;
+    cache.lastNames = names;
     return names;
 }
 

@@ -16,7 +16,8 @@ constexpr std::size_t kPooledChunks = 64;
 
 class ChunkPool {
 public:
-    std::unique_ptr<char[]> take() {
+    std::unique_ptr<char[]> take()
+    {
         std::lock_guard lock(m_mutex);
         if (m_free.empty())
             return std::make_unique_for_overwrite<char[]>(kChunk);
@@ -24,7 +25,8 @@ public:
         m_free.pop_back();
         return chunk;
     }
-    void give(std::unique_ptr<char[]> chunk) {
+    void give(std::unique_ptr<char[]> chunk)
+    {
         std::lock_guard lock(m_mutex);
         if (m_free.size() < kPooledChunks)
             m_free.push_back(std::move(chunk));
@@ -37,24 +39,28 @@ private:
 
 // Never destroyed: datasets held by other statics give their chunks back
 // during the process's exit.
-ChunkPool& pool() {
+ChunkPool& pool()
+{
     static auto* instance = new ChunkPool;
     return *instance;
 }
 
-template <typename T> T readAt(const char* p) {
+template <typename T> T readAt(const char* p)
+{
     T v;
     std::memcpy(&v, p, sizeof v);
     return v;
 }
 
-const char* cell(const char* row, int column) {
+const char* cell(const char* row, int column)
+{
     return row + readAt<std::uint32_t>(row + column * sizeof(std::uint32_t));
 }
 
 } // namespace
 
-void RowWriter::putVariant(const rtl::Variant& value) {
+void RowWriter::putVariant(const rtl::Variant& value)
+{
     using T = rtl::Variant::Type;
     switch (value.type()) {
     case T::Null:
@@ -72,18 +78,39 @@ void RowWriter::putVariant(const rtl::Variant& value) {
     case T::DateTime:
         putFloat(value.dateTimeValue());
         return;
-    case T::String: {
-        const QByteArray utf8 = value.stringValue().toUtf8();
-        putText(utf8.constData(), std::uint32_t(utf8.size()));
+    case T::String:
+        putString(value.stringValue());
         return;
-    }
     case T::Bytes:
         putBlob(value.bytesValue().constData(), std::uint32_t(value.bytesValue().size()));
         return;
     }
 }
 
-const char* RowStore::add(const RowWriter& row) {
+// Most texts posted are plain ASCII: those are narrowed in place, without
+// the UTF-8 copy a conversion makes.
+void RowWriter::putString(QStringView text)
+{
+    const char16_t* chars = text.utf16();
+    const auto size = std::uint32_t(text.size());
+    for (std::uint32_t i = 0; i < size; ++i)
+        if (chars[i] >= 0x80) {
+            const QByteArray utf8 = text.toUtf8();
+            putText(utf8.constData(), std::uint32_t(utf8.size()));
+            return;
+        }
+    reserve(m_used + 5 + size + std::size_t(m_columns - m_next) * 9 + 16);
+    mark(TagText);
+    std::memcpy(m_buffer.data() + m_used, &size, sizeof size);
+    m_used += sizeof size;
+    char* out = m_buffer.data() + m_used;
+    for (std::uint32_t i = 0; i < size; ++i)
+        out[i] = static_cast<char>(chars[i]);
+    m_used += size;
+}
+
+const char* RowStore::add(const RowWriter& row)
+{
     const std::size_t size = row.size();
     while (m_current < m_chunks.size() && m_chunkUsed + size > m_sizes[m_current]) {
         ++m_current;
@@ -101,7 +128,8 @@ const char* RowStore::add(const RowWriter& row) {
     return dest;
 }
 
-void RowStore::clear() {
+void RowStore::clear()
+{
     m_current = 0;
     m_chunkUsed = 0;
 }
@@ -129,7 +157,8 @@ bool RowStore::isNull(const char* row, int column)
     return *cell(row, column) == RowWriter::TagNull;
 }
 
-bool RowStore::readFloat(const char* row, int column, double* value) {
+bool RowStore::readFloat(const char* row, int column, double* value)
+{
     const char* p = cell(row, column);
     switch (*p) {
     case RowWriter::TagNull:
@@ -146,7 +175,8 @@ bool RowStore::readFloat(const char* row, int column, double* value) {
     }
 }
 
-bool RowStore::readInt(const char* row, int column, std::int64_t* value) {
+bool RowStore::readInt(const char* row, int column, std::int64_t* value)
+{
     const char* p = cell(row, column);
     if (*p == RowWriter::TagInt) {
         *value = readAt<std::int64_t>(p + 1);
@@ -159,7 +189,8 @@ bool RowStore::readInt(const char* row, int column, std::int64_t* value) {
     return false;
 }
 
-bool RowStore::readText(const char* row, int column, QString* value) {
+bool RowStore::readText(const char* row, int column, QString* value)
+{
     const char* p = cell(row, column);
     if (*p != RowWriter::TagText)
         return false;
@@ -167,7 +198,8 @@ bool RowStore::readText(const char* row, int column, QString* value) {
     return true;
 }
 
-rtl::Variant RowStore::value(const char* row, int column, FieldType type) {
+rtl::Variant RowStore::value(const char* row, int column, FieldType type)
+{
     const char* p = cell(row, column);
     switch (*p) {
     case RowWriter::TagInt: {

@@ -3,6 +3,8 @@
 #include "platform/db/FieldType.h"
 #include "platform/rtl/Variant.h"
 
+#include <QStringView>
+
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -21,24 +23,28 @@ public:
 
     // Room for the offsets and every fixed-size value is made here, so the
     // numeric puts below need no checks.
-    void begin(int columns) {
+    void begin(int columns)
+    {
         m_columns = columns;
         m_next = 0;
         m_used = std::size_t(columns) * sizeof(std::uint32_t);
         reserve(m_used + std::size_t(columns) * 9 + 16);
     }
     void putNull() { mark(TagNull); }
-    void putInt(std::int64_t v) {
+    void putInt(std::int64_t v)
+    {
         mark(TagInt);
         std::memcpy(m_buffer.data() + m_used, &v, sizeof v);
         m_used += sizeof v;
     }
-    void putFloat(double v) {
+    void putFloat(double v)
+    {
         mark(TagFloat);
         std::memcpy(m_buffer.data() + m_used, &v, sizeof v);
         m_used += sizeof v;
     }
     void putText(const char* data, std::uint32_t size) { putBytes(TagText, data, size); }
+    void putString(QStringView text);
     void putBlob(const void* data, std::uint32_t size) { putBytes(TagBlob, data, size); }
     void putVariant(const rtl::Variant& value);
 
@@ -46,13 +52,15 @@ public:
     std::size_t size() const { return m_used; }
 
 private:
-    void mark(Tag tag) {
+    void mark(Tag tag)
+    {
         const auto offset = static_cast<std::uint32_t>(m_used);
         std::memcpy(m_buffer.data() + std::size_t(m_next) * sizeof offset, &offset, sizeof offset);
         ++m_next;
         m_buffer[m_used++] = tag;
     }
-    void putBytes(Tag tag, const void* data, std::uint32_t size) {
+    void putBytes(Tag tag, const void* data, std::uint32_t size)
+    {
         // Keep the room begin() promised for the columns still to come.
         reserve(m_used + 5 + size + std::size_t(m_columns - m_next) * 9 + 16);
         mark(tag);
@@ -62,7 +70,8 @@ private:
             std::memcpy(m_buffer.data() + m_used, data, size);
         m_used += size;
     }
-    void reserve(std::size_t bytes) {
+    void reserve(std::size_t bytes)
+    {
         if (bytes > m_buffer.size())
             m_buffer.resize(bytes * 2);
     }

@@ -7,6 +7,9 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
+#include <vector>
+
 namespace db {
 
 namespace {
@@ -37,10 +40,20 @@ public:
     SqliteStatement& operator=(const SqliteStatement&) = delete;
 
     int parameterCount() const override { return sqlite3_bind_parameter_count(m_stmt); }
+    // A kept statement is bound again for every run: its names are read
+    // from the engine once.
     QString parameterName(int index) const override
     {
-        const char* name = sqlite3_bind_parameter_name(m_stmt, index);
-        return name ? QString::fromUtf8(name + 1) : QString();
+        if (m_parameterNames.empty()) {
+            const int n = sqlite3_bind_parameter_count(m_stmt);
+            m_parameterNames.reserve(std::size_t(n));
+            for (int i = 1; i <= n; ++i) {
+                const char* name = sqlite3_bind_parameter_name(m_stmt, i);
+                m_parameterNames.push_back(name ? QString::fromUtf8(name + 1) : QString());
+            }
+        }
+        return index >= 1 && index <= int(m_parameterNames.size()) ? m_parameterNames[std::size_t(index - 1)]
+                                                                   : QString();
     }
 
     void bind(int index, const rtl::Variant& value, FieldType type) override
@@ -118,21 +131,18 @@ public:
         const char* decl = sqlite3_column_decltype(m_stmt, column);
         if (!decl)
             return FieldType::Unknown;
-        const QByteArray t = QByteArray(decl).toUpper();
-        if (t.startsWith("DATE") || t.startsWith("TIMESTAMP"))
-            return FieldType::DateTime;
-        if (t.contains("CLOB"))
-            return FieldType::Memo;
-        if (t.contains("BLOB") || t.contains("RAW"))
-            return FieldType::Blob;
-        if (t.contains("CHAR") || t.contains("TEXT"))
-            return FieldType::String;
-        if (t.contains("INT"))
-            return FieldType::Integer;
-        if (t.contains("NUM") || t.contains("DEC") || t.contains("FLOA") || t.contains("REAL") ||
-            t.contains("DOUB"))
-            return FieldType::Float;
-        return FieldType::Unknown;
+        // Upper case in a small buffer: declared types are short, and every
+        // query's first row asks for each of its columns.
+        char t[64];
+        std::size_t n = 0;
+        for (; decl[n] && n < sizeof t - 1; ++n)
+            t[n] = (decl[n] >= 'a' && decl[n] <= 'z') ? char(decl[n] - ('a' - 'A')) : decl[n];
+        t[n] = '\0';
+        if (decl[n]) {
+            const QByteArray longer = QByteArray(decl).toUpper();
+            return typeOf(longer.constData());
+        }
+        return typeOf(t);
     }
 
     rtl::Variant columnValue(int column) const override
@@ -185,9 +195,28 @@ public:
     }
 
 private:
+    static FieldType typeOf(const char* t)
+    {
+        const auto has = [t](const char* part) { return std::strstr(t, part) != nullptr; };
+        if (std::strncmp(t, "DATE", 4) == 0 || std::strncmp(t, "TIMESTAMP", 9) == 0)
+            return FieldType::DateTime;
+        if (has("CLOB"))
+            return FieldType::Memo;
+        if (has("BLOB") || has("RAW"))
+            return FieldType::Blob;
+        if (has("CHAR") || has("TEXT"))
+            return FieldType::String;
+        if (has("INT"))
+            return FieldType::Integer;
+        if (has("NUM") || has("DEC") || has("FLOA") || has("REAL") || has("DOUB"))
+            return FieldType::Float;
+        return FieldType::Unknown;
+    }
+
     sqlite3* m_db;
     sqlite3_stmt* m_stmt;
     QString m_sql;
+    mutable std::vector<QString> m_parameterNames;
 };
 
 } // namespace

@@ -2,89 +2,139 @@
 
 namespace db {
 
-StringList& StringList::operator=(const StringList& other) {
+StringList& StringList::operator=(const StringList& other)
+{
     if (this != &other) {
-        m_lines = other.m_lines;
+        m_lines = other.lines();
+        m_linesValid = true;
+        m_text = other.m_text;
+        m_textValid = other.m_textValid;
         changed();
     }
     return *this;
 }
 
-void StringList::Clear() {
+const QStringList& StringList::lines() const
+{
+    if (!m_linesValid) {
+        m_lines = m_text.split(u'\n');
+        // The text ends with a break (see SetText): no line after it.
+        if (!m_lines.isEmpty() && m_lines.last().isEmpty())
+            m_lines.removeLast();
+        m_linesValid = true;
+    }
+    return m_lines;
+}
+
+QStringList& StringList::editLines()
+{
+    lines();
+    m_textValid = false;
+    m_text.clear();
+    return m_lines;
+}
+
+void StringList::Clear()
+{
     m_lines.clear();
+    m_linesValid = true;
+    m_text.clear();
+    m_textValid = true;
     changed();
 }
 
-void StringList::Add(const QString& line) {
+void StringList::Add(const QString& line)
+{
     // A text with line breaks becomes several lines, as TStrings.Text would.
+    QStringList& lines = editLines();
     if (line.contains(u'\n')) {
         QString t = line;
         t.remove(u'\r');
-        m_lines.append(t.split(u'\n'));
+        lines.append(t.split(u'\n'));
     } else {
-        m_lines.append(line);
+        lines.append(line);
     }
     changed();
 }
 
-void StringList::Insert(int index, const QString& line) {
-    m_lines.insert(index, line);
+void StringList::Insert(int index, const QString& line)
+{
+    editLines().insert(index, line);
     changed();
 }
 
-void StringList::Delete(int index) {
-    m_lines.removeAt(index);
+void StringList::Delete(int index)
+{
+    editLines().removeAt(index);
     changed();
 }
 
-void StringList::SetString(int index, const QString& line) {
-    m_lines[index] = line;
+void StringList::SetString(int index, const QString& line)
+{
+    editLines()[index] = line;
     changed();
 }
 
-QString StringList::Text() const {
-    QString out;
-    for (const QString& line : m_lines) {
-        out += line;
-        out += u'\n';
+QString StringList::Text() const
+{
+    if (!m_textValid) {
+        QString out;
+        for (const QString& line : m_lines) {
+            out += line;
+            out += u'\n';
+        }
+        m_text = out;
+        m_textValid = true;
     }
-    return out;
+    return m_text;
 }
 
-void StringList::SetText(const QString& text) {
+// The text the lines of `text` give back: carriage returns dropped, every
+// line ended by one break (a final break adds no empty line).
+void StringList::SetText(const QString& text)
+{
     QString t = text;
     t.remove(u'\r');
-    m_lines = t.split(u'\n');
-    if (!m_lines.isEmpty() && m_lines.last().isEmpty())
-        m_lines.removeLast();
+    if (!t.isEmpty() && !t.endsWith(u'\n'))
+        t += u'\n';
+    m_text = t;
+    m_textValid = true;
+    m_lines.clear();
+    m_linesValid = t.isEmpty();
     changed();
 }
 
-int StringList::IndexOfName(const QString& name) const {
-    for (int i = 0; i < m_lines.size(); ++i) {
-        const int eq = m_lines[i].indexOf(u'=');
+int StringList::IndexOfName(const QString& name) const
+{
+    const QStringList& all = lines();
+    for (int i = 0; i < all.size(); ++i) {
+        const int eq = all[i].indexOf(u'=');
         if (eq >= 0 &&
-            QStringView(m_lines[i]).left(eq).trimmed().compare(name.trimmed(), Qt::CaseInsensitive) == 0)
+            QStringView(all[i]).left(eq).trimmed().compare(name.trimmed(), Qt::CaseInsensitive) == 0)
             return i;
     }
     return -1;
 }
 
-QString StringList::Value(const QString& name) const {
+QString StringList::Value(const QString& name) const
+{
     const int i = IndexOfName(name);
-    return i < 0 ? QString() : m_lines[i].mid(m_lines[i].indexOf(u'=') + 1);
+    return i < 0 ? QString() : lines()[i].mid(lines()[i].indexOf(u'=') + 1);
 }
 
-void StringList::SetValue(const QString& name, const QString& value) {
+void StringList::SetValue(const QString& name, const QString& value)
+{
     const int i = IndexOfName(name);
+    QStringList& all = editLines();
     if (i >= 0)
-        m_lines[i] = name + u'=' + value;
+        all[i] = name + u'=' + value;
     else
-        m_lines.append(name + u'=' + value);
+        all.append(name + u'=' + value);
     changed();
 }
 
-void StringList::changed() {
+void StringList::changed()
+{
     if (m_onChange)
         m_onChange();
 }

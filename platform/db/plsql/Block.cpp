@@ -17,12 +17,14 @@ namespace {
 // small; the cap only guards against a caller that builds texts with values.
 constexpr qsizetype kCacheLimit = 1024;
 
-std::mutex& cacheMutex() {
+std::mutex& cacheMutex()
+{
     static std::mutex m;
     return m;
 }
 
-QHash<QString, std::shared_ptr<const Block>>& cache() {
+QHash<QString, std::shared_ptr<const Block>>& cache()
+{
     static QHash<QString, std::shared_ptr<const Block>> c;
     return c;
 }
@@ -30,11 +32,14 @@ QHash<QString, std::shared_ptr<const Block>>& cache() {
 } // namespace
 
 Block::Block(std::unique_ptr<ast::BlockNode> root)
-    : m_root(std::move(root)) {}
+    : m_root(std::move(root))
+{
+}
 
 Block::~Block() = default;
 
-std::shared_ptr<const Block> Block::parse(const QString& text) {
+std::shared_ptr<const Block> Block::parse(const QString& text)
+{
     {
         std::lock_guard lock(cacheMutex());
         if (auto it = cache().constFind(text); it != cache().constEnd())
@@ -48,32 +53,37 @@ std::shared_ptr<const Block> Block::parse(const QString& text) {
     return block;
 }
 
-bool isBlock(const QString& text) {
+bool isBlock(const QString& text)
+{
     static const QRegularExpression start(QStringLiteral(R"(^(\s|--[^\n]*\n|/\*.*?\*/)*(BEGIN|DECLARE)\b)"),
                                           QRegularExpression::CaseInsensitiveOption |
                                               QRegularExpression::DotMatchesEverythingOption);
     return start.match(text).hasMatch();
 }
 
-void run(Executor& executor, const QString& text, Binds& params) {
+void run(Executor& executor, const QString& text, Binds& params)
+{
     run(executor, *Block::parse(text), params);
 }
 
-void run(Executor& executor, const Block& block, Binds& params) {
+void run(Executor& executor, const Block& block, Binds& params)
+{
     execute(block.root(), executor, params);
 }
 
-Bind* findBind(Binds& binds, const QString& name) {
+Bind* findBind(Binds& binds, const QString& name)
+{
     for (Bind& b : binds) {
-        if (b.name.compare(name, Qt::CaseInsensitive) == 0)
+        if (b.name.size() == name.size() && b.name.compare(name, Qt::CaseInsensitive) == 0)
             return &b;
     }
     return nullptr;
 }
 
-const Bind* findBind(const Binds& binds, const QString& name) {
+const Bind* findBind(const Binds& binds, const QString& name)
+{
     for (const Bind& b : binds) {
-        if (b.name.compare(name, Qt::CaseInsensitive) == 0)
+        if (b.name.size() == name.size() && b.name.compare(name, Qt::CaseInsensitive) == 0)
             return &b;
     }
     return nullptr;
