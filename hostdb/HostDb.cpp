@@ -8,10 +8,18 @@
 #include "platform/db/DbError.h"
 #include "platform/db/SqliteDriver.h"
 
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
 #include <sqlite3.h>
+
+#include <cstdio>
+
+#include <unistd.h>
 
 namespace hostdb {
 
@@ -132,6 +140,83 @@ QString wholeSchemaText()
     return text;
 }
 
+void copyDatabase(sqlite3* from, sqlite3* to, const char* into = "main")
+{
+    sqlite3_backup* backup = sqlite3_backup_init(to, into, from, "main");
+    if (!backup)
+        db::raiseSqliteError(to, sqlite3_errcode(to));
+    sqlite3_backup_step(backup, -1);
+    const int rc = sqlite3_backup_finish(backup);
+    if (rc != SQLITE_OK)
+        db::raiseSqliteError(to, rc);
+}
+
+// Test programs start by the thousand and each would build the same schema
+// through the dialect. With KORDA_SCHEMA_CACHE naming a folder the built
+// pages are kept there, one file per program and schema text; the program's
+// own date is in the name so a rebuilt dialect never reads older pages.
+QString schemaCacheFile(const QString& text)
+{
+    const QString folder = qEnvironmentVariable("KORDA_SCHEMA_CACHE");
+    if (folder.isEmpty())
+        return {};
+    const QFileInfo program(QStringLiteral("/proc/self/exe"));
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    hash.addData(text.toUtf8());
+    hash.addData(QByteArray(sqlite3_libversion()));
+    hash.addData(program.symLinkTarget().toUtf8());
+    hash.addData(QByteArray::number(program.lastModified().toMSecsSinceEpoch()));
+    QDir().mkpath(folder);
+    return folder + u'/' + QFileInfo(program.symLinkTarget()).fileName() + u'-' +
+           QString::fromLatin1(hash.result().toHex()) + QStringLiteral(".db");
+}
+
+bool loadCachedSchema(sqlite3* into, const QString& file)
+{
+    if (file.isEmpty() || !QFileInfo::exists(file))
+        return false;
+    sqlite3* from = nullptr;
+    bool loaded =
+        sqlite3_open_v2(file.toUtf8().constData(), &from, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK;
+    try {
+        if (loaded)
+            copyDatabase(from, into);
+    } catch (const db::DbError&) {
+        loaded = false;
+    }
+    sqlite3_close(from);
+    return loaded;
+}
+
+// Written aside and renamed, so a program starting meanwhile never reads half
+// a file; the same program's files of older builds go.
+void storeCachedSchema(sqlite3* from, const QString& file)
+{
+    if (file.isEmpty())
+        return;
+    const QString part = file + u'.' + QString::number(::getpid());
+    sqlite3* to = nullptr;
+    bool stored = sqlite3_open_v2(part.toUtf8().constData(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                                  nullptr) == SQLITE_OK;
+    try {
+        if (stored)
+            copyDatabase(from, to);
+    } catch (const db::DbError&) {
+        stored = false;
+    }
+    sqlite3_close(to);
+    if (!stored) {
+        QFile::remove(part);
+        return;
+    }
+    const QFileInfo kept(file);
+    const QString program = kept.fileName().left(kept.fileName().lastIndexOf(u'-') + 1);
+    for (const QFileInfo& old : QDir(kept.path()).entryInfoList({program + u'*'}, QDir::Files))
+        if (old.fileName() != kept.fileName() && old.suffix() == u"db")
+            QFile::remove(old.filePath());
+    std::rename(part.toUtf8().constData(), file.toUtf8().constData());
+}
+
 // The schema built once per process in a database of its own; every new
 // database is a page copy of it (the statements run through the dialect
 // cost far more than copying the pages they make).
@@ -148,7 +233,12 @@ sqlite3* schemaTemplate()
         auto database = std::make_unique<db::Database>();
         database->Params.SetValue(QStringLiteral("PATH"), QStringLiteral(":memory:"));
         database->Open();
-        runSchema(*database);
+        auto* handle = static_cast<sqlite3*>(database->Handle());
+        const QString cached = schemaCacheFile(text);
+        if (!loadCachedSchema(handle, cached)) {
+            runSchema(*database);
+            storeCachedSchema(handle, cached);
+        }
         kept.database = std::move(database);
         kept.text = std::move(text);
     }
@@ -173,17 +263,6 @@ bool emptyDatabase(sqlite3* handle, const QByteArray& schema = QByteArrayLiteral
         empty && (noSequences || (st && sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int(st, 0) == 0));
     sqlite3_finalize(st);
     return empty;
-}
-
-void copyDatabase(sqlite3* from, sqlite3* to, const char* into = "main")
-{
-    sqlite3_backup* backup = sqlite3_backup_init(to, into, from, "main");
-    if (!backup)
-        db::raiseSqliteError(to, sqlite3_errcode(to));
-    sqlite3_backup_step(backup, -1);
-    const int rc = sqlite3_backup_finish(backup);
-    if (rc != SQLITE_OK)
-        db::raiseSqliteError(to, rc);
 }
 
 } // namespace
