@@ -14,6 +14,9 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         listing = listing || std::strcmp(argv[i], "--gtest_list_tests") == 0;
     qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
+    // Every program of the build shares one folder of built host schemas.
+    if (!qEnvironmentVariableIsSet("KORDA_SCHEMA_CACHE"))
+        qputenv("KORDA_SCHEMA_CACHE", QByteArrayLiteral(KORDA_TEST_SCHEMA_CACHE));
     std::unique_ptr<QApplication> app;
     if (!listing)
         app = std::make_unique<QApplication>(argc, argv);
