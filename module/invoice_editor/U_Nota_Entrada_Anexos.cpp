@@ -1,5 +1,6 @@
 #include "module/invoice_editor/U_Nota_Entrada_Anexos.h"
 
+#include "module/framework/C_MenuGrade.h"
 #include "module/framework/C_ToolBarStrip.h"
 #include "module/framework/U_RotinasGlobais.h"
 #include "module/invoice_editor/U_Nota_Entrada_Detalhe_Anexos_Novo.h"
@@ -126,18 +127,11 @@ void TNota_Entrada_Anexos::CriaControles()
     grd_Anexos->view()->setObjectName(u"view_Anexos"_s);
     m_grade = grd_Anexos;
 
-    const auto item = [&](const char* nome, const char* texto, const QKeySequence& atalho) {
-        auto* a = new QAction(QString::fromUtf8(texto), grd_Anexos);
-        a->setObjectName(QString::fromUtf8(nome));
-        a->setShortcut(atalho);
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        grd_Anexos->addAction(a);
-        return a;
-    };
-    MenuItem18 = item("MenuItem18", "Adiciona", QKeySequence(Qt::Key_Insert));
-    MenuItem19 = item("MenuItem19", "Modifica", QKeySequence(Qt::ALT | Qt::Key_Return));
-    MenuItem20 = item("MenuItem20", "Exclui", QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    grd_Anexos->setContextMenuPolicy(Qt::ActionsContextMenu);
+    MenuItem18 = AdicionaItemGrade(grd_Anexos, u"MenuItem18"_s, u"Adiciona"_s, QKeySequence(Qt::Key_Insert));
+    MenuItem19 =
+        AdicionaItemGrade(grd_Anexos, u"MenuItem19"_s, u"Modifica"_s, QKeySequence(Qt::ALT | Qt::Key_Return));
+    MenuItem20 =
+        AdicionaItemGrade(grd_Anexos, u"MenuItem20"_s, u"Exclui"_s, QKeySequence(Qt::CTRL | Qt::Key_Delete));
 
     for (QObject* o : {static_cast<QObject*>(B_AdicionaAnexos), static_cast<QObject*>(MenuItem18)})
         LigaClique(o, [this](QObject*) { B_AdicionaAnexosClick(); });

@@ -1,5 +1,6 @@
 #include "module/invoice_editor/U_Nota_Entrada_BO.h"
 
+#include "module/framework/C_MenuGrade.h"
 #include "module/framework/C_ToolBarStrip.h"
 #include "module/framework/U_PesquisaGlobal5.h"
 #include "module/framework/U_RotinasGlobais.h"
@@ -107,13 +108,9 @@ void TNota_Entrada_BO::CriaControles()
     SpeedButton9 = ui::create<QToolButton>(GroupBox6, QStringLiteral("SpeedButton9"));
     SpeedButton9->setText(QStringLiteral("-"));
     SpeedButton9->setToolTip(QStringLiteral("Exclui registro "));
-    Adiciona1 = new QAction(QStringLiteral("Adiciona"), GroupBox6);
-    Adiciona1->setObjectName(QStringLiteral("Adiciona1"));
-    Exclui1 = new QAction(QStringLiteral("Exclui"), GroupBox6);
-    Exclui1->setObjectName(QStringLiteral("Exclui1"));
-    grd_BoletimOcorrencia->addAction(Adiciona1);
-    grd_BoletimOcorrencia->addAction(Exclui1);
-    grd_BoletimOcorrencia->setContextMenuPolicy(Qt::ActionsContextMenu);
+    Adiciona1 =
+        AdicionaItemGrade(grd_BoletimOcorrencia, QStringLiteral("Adiciona1"), QStringLiteral("Adiciona"));
+    Exclui1 = AdicionaItemGrade(grd_BoletimOcorrencia, QStringLiteral("Exclui1"), QStringLiteral("Exclui"));
     LigaClique(SpeedButton8, [this](QObject*) { SpeedButton8Click(); });
     LigaClique(Adiciona1, [this](QObject*) { SpeedButton8Click(); });
     LigaClique(SpeedButton9, [this](QObject*) { SpeedButton9Click(); });

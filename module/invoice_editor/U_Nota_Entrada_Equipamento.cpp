@@ -1,5 +1,6 @@
 #include "module/invoice_editor/U_Nota_Entrada_Equipamento.h"
 
+#include "module/framework/C_MenuGrade.h"
 #include "module/framework/C_ToolBarStrip.h"
 #include "module/framework/U_RotinasGlobais.h"
 #include "module/invoice_editor/U_Nota_Entrada_Detalhe_Historico_Equipamento_Novo.h"
@@ -112,16 +113,9 @@ void TNota_Entrada_Equipamento::CriaControles()
     grd_HistoricoEquip->view()->setObjectName(u"view_HistoricoEquip"_s);
     m_grade = grd_HistoricoEquip;
 
-    const auto item = [&](const char* nome, const char* texto) {
-        auto* a = new QAction(QString::fromUtf8(texto), grd_HistoricoEquip);
-        a->setObjectName(QString::fromUtf8(nome));
-        grd_HistoricoEquip->addAction(a);
-        return a;
-    };
-    MenuItem6 = item("MenuItem6", "Adiciona");
-    MenuItem7 = item("MenuItem7", "Modifica");
-    MenuItem8 = item("MenuItem8", "Exclui");
-    grd_HistoricoEquip->setContextMenuPolicy(Qt::ActionsContextMenu);
+    MenuItem6 = AdicionaItemGrade(grd_HistoricoEquip, u"MenuItem6"_s, u"Adiciona"_s);
+    MenuItem7 = AdicionaItemGrade(grd_HistoricoEquip, u"MenuItem7"_s, u"Modifica"_s);
+    MenuItem8 = AdicionaItemGrade(grd_HistoricoEquip, u"MenuItem8"_s, u"Exclui"_s);
 
     for (QObject* o : {static_cast<QObject*>(b_AdicionaHistorico), static_cast<QObject*>(MenuItem6)})
         LigaClique(o, [this](QObject*) { b_AdicionaHistoricoClick(); });

@@ -1,5 +1,6 @@
 #include "module/invoice_editor/U_Nota_Entrada_Frete.h"
 
+#include "module/framework/C_MenuGrade.h"
 #include "module/framework/C_ToolBarStrip.h"
 #include "module/framework/U_RotinasGlobais.h"
 #include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
@@ -104,13 +105,8 @@ void TNota_Entrada_Frete::CriaControles()
     grd_FreteNota->setDataSource(&DS_Frete_Nota);
     m_grade = grd_FreteNota;
 
-    Adiciona4 = new QAction(u"Adiciona"_s, grd_FreteNota);
-    Adiciona4->setObjectName(u"Adiciona4"_s);
-    Exclui4 = new QAction(u"Exclui"_s, grd_FreteNota);
-    Exclui4->setObjectName(u"Exclui4"_s);
-    grd_FreteNota->addAction(Adiciona4);
-    grd_FreteNota->addAction(Exclui4);
-    grd_FreteNota->setContextMenuPolicy(Qt::ActionsContextMenu);
+    Adiciona4 = AdicionaItemGrade(grd_FreteNota, u"Adiciona4"_s, u"Adiciona"_s);
+    Exclui4 = AdicionaItemGrade(grd_FreteNota, u"Exclui4"_s, u"Exclui"_s);
 
     LigaClique(B_Adiciona_Nota, [this](QObject*) { B_Adiciona_NotaClick(); });
     LigaClique(B_Exclui_Nota, [this](QObject*) { B_Exclui_NotaClick(); });

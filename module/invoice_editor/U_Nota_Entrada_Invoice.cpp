@@ -1,5 +1,6 @@
 #include "module/invoice_editor/U_Nota_Entrada_Invoice.h"
 
+#include "module/framework/C_MenuGrade.h"
 #include "module/framework/C_ToolBarStrip.h"
 #include "module/framework/U_RotinasGlobais.h"
 #include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
@@ -140,17 +141,10 @@ void TNota_Entrada_Invoice::CriaControles()
     g.setDataSource(&DS_NotaEntradaInvoice);
     m_grade = grd_NotaEntradaInvoice;
 
-    MenuItem12 = new QAction(u"Adiciona"_s, grd_NotaEntradaInvoice);
-    MenuItem12->setObjectName(u"MenuItem12"_s);
-    MenuItem12->setShortcut(QKeySequence(Qt::Key_Insert));
-    MenuItem12->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    MenuItem14 = new QAction(u"Exclui"_s, grd_NotaEntradaInvoice);
-    MenuItem14->setObjectName(u"MenuItem14"_s);
-    MenuItem14->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    MenuItem14->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    g.addAction(MenuItem12);
-    g.addAction(MenuItem14);
-    g.setContextMenuPolicy(Qt::ActionsContextMenu);
+    MenuItem12 = AdicionaItemGrade(grd_NotaEntradaInvoice, u"MenuItem12"_s, u"Adiciona"_s,
+                                   QKeySequence(Qt::Key_Insert));
+    MenuItem14 = AdicionaItemGrade(grd_NotaEntradaInvoice, u"MenuItem14"_s, u"Exclui"_s,
+                                   QKeySequence(Qt::CTRL | Qt::Key_Delete));
 
     for (QObject* o : {static_cast<QObject*>(SpeedButton4), static_cast<QObject*>(MenuItem12)})
         LigaClique(o, [this](QObject*) { SpeedButton4Click(); });

@@ -1,5 +1,6 @@
 #include "module/invoice_editor/U_Nota_Entrada_Vinculos.h"
 
+#include "module/framework/C_MenuGrade.h"
 #include "module/framework/C_ToolBarStrip.h"
 #include "module/framework/U_RotinasGlobais.h"
 #include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
@@ -129,15 +130,6 @@ QToolButton* botao(QWidget* pai, QGridLayout* grade, const char* nome, const cha
     return b;
 }
 
-QAction* item(ui::DataGrid* grade, const char* nome, const char* texto)
-{
-    auto* a = new QAction(QString::fromUtf8(texto), grade);
-    a->setObjectName(QString::fromUtf8(nome));
-    grade->addAction(a);
-    grade->setContextMenuPolicy(Qt::ActionsContextMenu);
-    return a;
-}
-
 } // namespace
 
 void TNota_Entrada_Vinculos::CriaControles()
@@ -168,8 +160,8 @@ void TNota_Entrada_Vinculos::CriaAnimais(QWidget* pai)
     grade->addWidget(grd_OrdCompAnimais, 0, 0, 3, 1);
     btnAdicionaOc = botao(groupOrdemCompraAnimais, grade, "btnAdicionaOc", "+", "Adiciona registro ", 0);
     btnExcluiOc = botao(groupOrdemCompraAnimais, grade, "btnExcluiOc", "-", "Exclui registro ", 1);
-    MenuItem21 = item(grd_OrdCompAnimais, "MenuItem21", "Adiciona");
-    MenuItem23 = item(grd_OrdCompAnimais, "MenuItem23", "Exclui");
+    MenuItem21 = AdicionaItemGrade(grd_OrdCompAnimais, u"MenuItem21"_s, u"Adiciona"_s);
+    MenuItem23 = AdicionaItemGrade(grd_OrdCompAnimais, u"MenuItem23"_s, u"Exclui"_s);
     for (QObject* o : {static_cast<QObject*>(btnAdicionaOc), static_cast<QObject*>(MenuItem21)})
         LigaClique(o, [this](QObject*) { btnAdicionaOcClick(); });
     for (QObject* o : {static_cast<QObject*>(btnExcluiOc), static_cast<QObject*>(MenuItem23)})
@@ -193,8 +185,8 @@ void TNota_Entrada_Vinculos::CriaAbastecimento(QWidget* pai)
         botao(gbOrdemAbastecimento, grade, "btnAdicionaOrdemAbastecimento", "+", "Adiciona registro ", 0);
     btnExcluiOrdemAbastecimento =
         botao(gbOrdemAbastecimento, grade, "btnExcluiOrdemAbastecimento", "-", "Exclui registro ", 1);
-    MenuItem13 = item(grd_OrdemAbastecimento, "MenuItem13", "Adiciona");
-    MenuItem15 = item(grd_OrdemAbastecimento, "MenuItem15", "Exclui");
+    MenuItem13 = AdicionaItemGrade(grd_OrdemAbastecimento, u"MenuItem13"_s, u"Adiciona"_s);
+    MenuItem15 = AdicionaItemGrade(grd_OrdemAbastecimento, u"MenuItem15"_s, u"Exclui"_s);
     for (QObject* o :
          {static_cast<QObject*>(btnAdicionaOrdemAbastecimento), static_cast<QObject*>(MenuItem13)})
         LigaClique(o, [this](QObject*) { btnAdicionaOrdemAbastecimentoClick(); });

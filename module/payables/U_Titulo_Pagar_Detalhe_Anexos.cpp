@@ -2,6 +2,7 @@
 // opening of a stored file through the desktop.
 #include "module/payables/U_Titulo_Pagar_Detalhe_Anexos.h"
 
+#include "module/framework/C_MenuGrade.h"
 #include "module/framework/C_ToolBarStrip.h"
 #include "module/framework/U_DataModule_Library.h"
 #include "module/framework/U_RotinasGlobais.h"
@@ -109,18 +110,12 @@ void TF_Titulo_Pagar_Detalhe::CriaPaginaAnexos()
     arquivo.Kind = ui::ColumnKind::HyperLink;
     cxGridAnexos->addColumn(arquivo);
     coluna->addWidget(cxGridAnexos, 1);
-    const auto item = [this](const char* nome, const QString& caption, const QKeySequence& atalho) {
-        auto* a = new QAction(caption, cxGridAnexos);
-        a->setObjectName(QString::fromUtf8(nome));
-        a->setShortcut(atalho);
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        cxGridAnexos->addAction(a);
-        return a;
-    };
-    Adiciona_Anexo = item("Adiciona_Anexo", u"&Adiciona"_s, QKeySequence(Qt::Key_Insert));
-    Modifica_Anexo = item("Modifica_Anexo", u"&Modifica"_s, QKeySequence(Qt::ALT | Qt::Key_Return));
-    Exclui_Anexo = item("Exclui_Anexo", u"E&xclui"_s, QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    cxGridAnexos->setContextMenuPolicy(Qt::ActionsContextMenu);
+    Adiciona_Anexo =
+        AdicionaItemGrade(cxGridAnexos, u"Adiciona_Anexo"_s, u"&Adiciona"_s, QKeySequence(Qt::Key_Insert));
+    Modifica_Anexo = AdicionaItemGrade(cxGridAnexos, u"Modifica_Anexo"_s, u"&Modifica"_s,
+                                       QKeySequence(Qt::ALT | Qt::Key_Return));
+    Exclui_Anexo = AdicionaItemGrade(cxGridAnexos, u"Exclui_Anexo"_s, u"E&xclui"_s,
+                                     QKeySequence(Qt::CTRL | Qt::Key_Delete));
     for (QObject* o : {static_cast<QObject*>(B_AdicionaAnexos), static_cast<QObject*>(Adiciona_Anexo)})
         LigaClique(o, [this](QObject*) { B_AdicionaAnexosClick(); });
     for (QObject* o : {static_cast<QObject*>(B_ModificaAnexos), static_cast<QObject*>(Modifica_Anexo)})
@@ -207,12 +202,8 @@ void TF_Titulo_Pagar_Detalhe::CriaBotoesNotaEntrada(QWidget* Barra)
     B_AnexosNotaEntrada->setText(u" &Anexos"_s);
     Barra->layout()->addWidget(B_AnexosNotaEntrada);
     LigaClique(B_AnexosNotaEntrada, [this](QObject*) { B_AnexosNotaEntradaClick(); });
-    Vencimentos1 = new QAction(u"&Vencimentos"_s, cxGrid2);
-    Vencimentos1->setObjectName(u"Vencimentos1"_s);
-    Vencimentos1->setShortcut(QKeySequence(Qt::ALT | Qt::Key_V));
-    Vencimentos1->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    cxGrid2->addAction(Vencimentos1);
-    cxGrid2->setContextMenuPolicy(Qt::ActionsContextMenu);
+    Vencimentos1 =
+        AdicionaItemGrade(cxGrid2, u"Vencimentos1"_s, u"&Vencimentos"_s, QKeySequence(Qt::ALT | Qt::Key_V));
     LigaClique(Vencimentos1, [this](QObject*) { Vencimentos1Click(); });
     const auto habilita = [this](db::Dataset::Event base) {
         return [this, base = std::move(base)](db::Dataset& d) {

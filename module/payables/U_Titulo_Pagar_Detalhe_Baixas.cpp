@@ -1,5 +1,6 @@
 // The title editor's payments: the payment history query and the two sums
 // the modality rows use.
+#include "module/framework/C_MenuGrade.h"
 #include "module/framework/C_ToolBarStrip.h"
 #include "module/framework/U_DataModule_Library.h"
 #include "module/framework/U_RotinasGlobais.h"
@@ -166,12 +167,7 @@ void TF_Titulo_Pagar_Detalhe::LigaGradeBaixa()
         estilo.FontColor =
             DBGrid1->model()->valueAt(row, u"ESTORNO"_s).toInt() == 1 ? ui::clRed : ui::clBlack;
     };
-    MenuItem6 = new QAction(u"Imprime"_s, DBGrid1);
-    MenuItem6->setObjectName(u"MenuItem6"_s);
-    MenuItem6->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
-    MenuItem6->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    DBGrid1->addAction(MenuItem6);
-    DBGrid1->setContextMenuPolicy(Qt::ActionsContextMenu);
+    MenuItem6 = AdicionaItemGrade(DBGrid1, u"MenuItem6"_s, u"Imprime"_s, QKeySequence(Qt::CTRL | Qt::Key_P));
     LigaClique(MenuItem6, [this](QObject*) { MenuItem6Click(); });
 }
 

@@ -2,6 +2,7 @@
 // a delete and the reload of the title the database may have changed.
 #include "module/payables/U_Titulo_Pagar_Detalhe_Ocorrencia.h"
 
+#include "module/framework/C_MenuGrade.h"
 #include "module/framework/U_PesquisaGlobal.h"
 #include "module/framework/U_RotinasGlobais.h"
 #include "module/payables/U_Titulo_Pagar.h"
@@ -141,11 +142,7 @@ void TF_Titulo_Pagar_Detalhe::CriaPaginaOcorrencias()
     coluna->addWidget(DBGrid4, 1);
     const auto item = [this](const char* nome, const QString& caption, const QKeySequence& atalho,
                              QToolButton* botao, void (TF_Titulo_Pagar_Detalhe::*handler)()) {
-        auto* a = new QAction(caption, DBGrid4);
-        a->setObjectName(QString::fromUtf8(nome));
-        a->setShortcut(atalho);
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        DBGrid4->addAction(a);
+        QAction* a = AdicionaItemGrade(DBGrid4, QString::fromUtf8(nome), caption, atalho);
         // The menu acts only while its button may.
         connect(a, &QAction::triggered, this, [this, botao, handler] {
             ui::guard([&] {
@@ -159,7 +156,6 @@ void TF_Titulo_Pagar_Detalhe::CriaPaginaOcorrencias()
                               b_add_ocorrencia, &TF_Titulo_Pagar_Detalhe::b_add_ocorrenciaClick);
     PopupMenu4Exclui = item("PopupMenu4Exclui", u"Exclui"_s, QKeySequence(Qt::CTRL | Qt::Key_Delete),
                             b_del_ocorrencia, &TF_Titulo_Pagar_Detalhe::b_del_ocorrenciaClick);
-    DBGrid4->setContextMenuPolicy(Qt::ActionsContextMenu);
     connect(DBGrid4->view(), &QTableView::clicked, this,
             [this](const QModelIndex& celula) { ui::guard([&] { DBGrid4CellClick(celula.column()); }); });
     connect(b_add_ocorrencia, &QToolButton::clicked, this,
