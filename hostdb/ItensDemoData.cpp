@@ -120,11 +120,10 @@ void fillRules(db::Database& d)
         "NULL, 1, 1)");
 }
 
-// One item: its material, warehouse, units and quantities, and the codes and
-// rates of the rules it was entered with (ICMS rule, IPI rule, the
-// PIS/COFINS rule 1).
-void fillItem(db::Database& d, int item, int nota, int material, const char* unidade, double quantidade,
-              double unitario, int regraIcms, int regraIpi)
+} // namespace
+
+void fillDemoItem(db::Database& d, int item, int nota, int material, const char* unidade, double quantidade,
+                  double unitario, int regraIcms, int regraIpi)
 {
     db::Params p;
     p.CreateParam(QStringLiteral("I")).SetAsInteger(item);
@@ -174,18 +173,16 @@ void fillItem(db::Database& d, int item, int nota, int material, const char* uni
         p);
 }
 
-} // namespace
-
 void fillItensDemoData(db::Database& d)
 {
     fillRegisters(d);
     fillRules(d);
     // Invoice 2 (open, RS): the polypropylene takes the reduced rule of its
     // classification, the steel sheet the general one and the steel IPI.
-    fillItem(d, 800001, 2, 1004, "KG", 1500, 1.2, 2, 2);
-    fillItem(d, 800002, 2, 1001, "KG", 200, 6.6, 1, 1);
+    fillDemoItem(d, 800001, 2, 1004, "KG", 1500, 1.2, 2, 2);
+    fillDemoItem(d, 800002, 2, 1001, "KG", 200, 6.6, 1, 1);
     // Invoice 7 (closed, SP): the screws in boxes.
-    fillItem(d, 800003, 7, 1003, "UN", 5000, 0.35, 3, 2);
+    fillDemoItem(d, 800003, 7, 1003, "UN", 5000, 0.35, 3, 2);
 }
 
 void registerItensDemoData()

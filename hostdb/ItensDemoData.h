@@ -17,4 +17,10 @@ void registerItensDemoData();
 // The filler itself.
 void fillItensDemoData(db::Database& database);
 
+// One item of an invoice: its material, warehouse 20, unit and quantity,
+// unit price, and the codes and rates of the rules it was entered with (ICMS
+// rule, IPI rule, the PIS/COFINS rule 1).
+void fillDemoItem(db::Database& database, int item, int nota, int material, const char* unidade,
+                  double quantidade, double unitario, int regraIcms, int regraIpi);
+
 } // namespace hostdb

@@ -3,6 +3,8 @@
 #include "hostdb/HostDb.h"
 #include "hostdb/ItensDemoData.h"
 #include "platform/db/Database.h"
+#include "platform/db/Params.h"
+#include "platform/db/Query.h"
 
 namespace hostdb {
 
@@ -11,6 +13,17 @@ namespace {
 void run(db::Database& d, const char* sql)
 {
     d.Execute(QString::fromUtf8(sql));
+}
+
+// The invoice of company 1 with that number; 0 when it is not there.
+int notaDaEmpresa1(db::Database& d, int numero)
+{
+    db::Query q(&d);
+    q.SQL.Add(QStringLiteral("SELECT SEQUENCIAL_NOTA_ENTRADA FROM KORDA_MAT.NOTA_ENTRADA "
+                             "WHERE CODIGO_EMPRESA = 1 AND NOTA_ENTRADA = :N"));
+    q.ParamByName(QStringLiteral("N")).SetAsInteger(numero);
+    q.Open();
+    return q.Eof() ? 0 : q.Fields(0).AsInteger();
 }
 
 } // namespace
@@ -107,6 +120,38 @@ void fillSubRegistrosDemoData(db::Database& d)
            "(940001, 940001, '1', '01', TRUNC(SYSDATE) - 60)");
 }
 
+void fillPatrimonioOperacaoDemoData(db::Database& d)
+{
+    const int transferencia = notaDaEmpresa1(d, 88300);
+    const int retorno = notaDaEmpresa1(d, 380);
+    if (!transferencia || !retorno)
+        return;
+    run(d, "INSERT INTO KORDA_MAT.CATEGORIA_NOTA_ENTRADA (SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO, ATIVA, "
+           "DEVOLUCAO, ID_MODELO_DOCUMENTO_EFD, LIVRO_FISCAL, ESTOQUE, OBRIGATORIO_ORDEM_COMPRA, "
+           "CONTROLE_PATRIMONIAL, OPERACAO_CONTROLE_PATRIMONIAL) VALUES "
+           "(70, 'TRANSFERENCIA DE ATIVO ENTRE FILIAIS', 1, 0, 1, 1, 0, 0, 1, 'T'), "
+           "(71, 'RETORNO DE CONSERTO DE ATIVO', 1, 0, 1, 1, 0, 0, 1, 'R')");
+    db::Params p;
+    p.CreateParam(QStringLiteral("T")).SetAsInteger(transferencia);
+    p.CreateParam(QStringLiteral("R")).SetAsInteger(retorno);
+    d.Execute(QStringLiteral("UPDATE KORDA_MAT.NOTA_ENTRADA SET SEQUENCIAL_CATEGORIA_ENTRADA = "
+                             "CASE SEQUENCIAL_NOTA_ENTRADA WHEN :T THEN 70 ELSE 71 END "
+                             "WHERE SEQUENCIAL_NOTA_ENTRADA IN (:T, :R)"),
+              p);
+    // Two round bars come from another branch as assets, with what they
+    // have already depreciated there.
+    fillDemoItem(d, 800004, transferencia, 1002, "BR", 2, 95, 1, 1);
+    run(d,
+        "UPDATE KORDA_MAT.ITEM_ENTRADA SET DESCRICAO_BEM = 'BARRA REDONDA DE AÇO - ESTRUTURA DO MEZANINO', "
+        "ID_CATEGORIA_BEM = 40, CODIGO_OBJETO_CUSTO_BEM = 40, VALOR_DEPRECIACAO_ACUMULADA = 12.5 "
+        "WHERE SEQUENCIAL_ITEM_ENTRADA = 800004");
+    // The asset 5001 comes back from repair to the workshop.
+    fillDemoItem(d, 800005, retorno, 1001, "KG", 1, 6.6, 1, 1);
+    run(d, "UPDATE KORDA_MAT.ITEM_ENTRADA SET ID_BEM = 940001, "
+           "DESCRICAO_BEM = 'CHAPA DE AÇO - REFORÇO DA ESTRUTURA DA CÂMARA FRIA', ID_CATEGORIA_BEM = 40, "
+           "CODIGO_OBJETO_CUSTO_BEM = 40, ID_LOCAL_BEM = 2 WHERE SEQUENCIAL_ITEM_ENTRADA = 800005");
+}
+
 void registerSubRegistrosDemoData()
 {
     static bool registered = false;
@@ -115,6 +160,7 @@ void registerSubRegistrosDemoData()
     registered = true;
     registerItensDemoData();
     addDemoDataFiller(fillSubRegistrosDemoData);
+    addDemoDataFiller(fillPatrimonioOperacaoDemoData);
 }
 
 } // namespace hostdb

@@ -112,17 +112,24 @@ void registerSecaoItensStandIns()
                                            " WHERE CODIGO_MATERIAL = :1 AND CODIGO_UNIDADE_MEDIDA = :2",
                                            a);
                      }});
-    registerRoutine({QStringLiteral("KORDA_VEN.PKG_CONTA_CORRENTE_PRODUTO.QUANTIDADE_CONVERTIDA"),
-                     {Mode::In, Mode::In, Mode::In},
-                     true,
-                     [](sqlite3* handle, std::vector<Variant>& a) -> Variant {
-                         return convertida(
-                             handle,
-                             "SELECT MAX(C.FATOR_CONVERSAO) FROM KORDA_MAT.CONVERSAO_UNIDADE C"
-                             "  JOIN KORDA_VEN.PRODUTO P ON P.CODIGO_MATERIAL = C.CODIGO_MATERIAL"
-                             " WHERE P.SEQUENCIAL_PRODUTO = :1 AND C.CODIGO_UNIDADE_MEDIDA = :2",
-                             a);
-                     }});
+    registerRoutine(
+        {QStringLiteral("KORDA_VEN.PKG_CONTA_CORRENTE_PRODUTO.QUANTIDADE_CONVERTIDA"),
+         {Mode::In, Mode::In},
+         true,
+         [](sqlite3* handle, std::vector<Variant>& a) -> Variant {
+             if (a[1].isNull())
+                 return rtl::Null;
+             const Variant fator = scalar(
+                 handle,
+                 "SELECT C.FATOR_CONVERSAO FROM KORDA_VEN.PRODUTO P"
+                 "  JOIN KORDA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = P.CODIGO_MATERIAL"
+                 "  JOIN KORDA_MAT.CONVERSAO_UNIDADE C ON C.CODIGO_MATERIAL = P.CODIGO_MATERIAL"
+                 "   AND C.CODIGO_UNIDADE_MEDIDA = P.CODIGO_UNIDADE_MEDIDA"
+                 "   AND C.UNIDADE_MEDIDA_CONVERSAO = M.CODIGO_UNIDADE_MEDIDA"
+                 " WHERE P.SEQUENCIAL_PRODUTO = :1 AND P.CODIGO_UNIDADE_MEDIDA <> M.CODIGO_UNIDADE_MEDIDA",
+                 {a[0]});
+             return Variant(fator.isNull() ? a[1].toFloat() : a[1].toFloat() * fator.toFloat());
+         }});
 }
 
 } // namespace hostdb

@@ -14,9 +14,14 @@ namespace hostdb {
 //       the quantity-weighted unit cost of the material's items in the
 //       company's invoices entered up to the date; null when there is none
 //   KORDA_MAT.PKG_CONTA_CORRENTE_ESTOQUE.QUANTIDADE_CONVERTIDA(material, quantidade, unidade)
-//   KORDA_VEN.PKG_CONTA_CORRENTE_PRODUTO.QUANTIDADE_CONVERTIDA(produto, quantidade, unidade)
 //       the quantity in the stock unit: times the material's conversion
 //       factor of the unit; 0 when the material has no conversion for it
+//   KORDA_VEN.PKG_CONTA_CORRENTE_PRODUTO.QUANTIDADE_CONVERTIDA(produto, quantidade)
+//       a quantity of the product (a packaging of a material) in its
+//       material's stock unit: times the material's conversion factor from
+//       the product's unit to the stock unit; as it stands when the product
+//       is in the stock unit, or has no such conversion, or is unknown;
+//       null for a null quantity
 // Registering twice is harmless.
 void registerSecaoItensStandIns();
 

@@ -114,8 +114,14 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaAbaLote()
         g.FieldName = QString::fromUtf16(c.campo);
         g.Caption = QString::fromUtf16(c.titulo);
         g.ReadOnly = c.somenteLeitura;
+        g.Editable = true;
         DBGrid2->addColumn(g);
     }
+    // The batch is typed in its cells.
+    DBGrid2->setIncSearch(false);
+    DBGrid2->view()->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                     QAbstractItemView::AnyKeyPressed);
+    DBGrid2->OnColExit = [this](ui::DataGrid*, const QString& campo) { DBGrid2ColExit(campo); };
     grade->addWidget(DBGrid2, 0, 0);
     auto* barra = new QWidget(aba);
     auto* linha = new QHBoxLayout(barra);
@@ -317,6 +323,30 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::b_ExcluiLoteClick()
     ReabreLotes();
 }
 
+// The batch is typed in the grid: leaving the last columns of the manufacturer's
+// data stores the row; leaving the quantity or the validity of a changed row
+// stores it once the three required values are there.
+void TF_Nota_Entrada_Detalhe_Item_Novo::DBGrid2ColExit(const QString& campo)
+{
+    if (!Q_LoteValidade.Active() || Q_LoteValidade.IsEmpty())
+        rtl::Abort();
+    const db::DataSetState estado = Q_LoteValidade.State();
+    if (campo == u"NUMERO_LOTE_FABRICA" || campo == u"REFERENCIA2") {
+        if (Q_LoteValidade.FieldByName(u"CODIGO_PRODUTO"_s).IsNull()) {
+            Q_LoteValidade.Delete();
+            rtl::Abort();
+        }
+        if (estado == db::DataSetState::Insert || estado == db::DataSetState::Edit)
+            Q_LoteValidade.Post();
+    } else if ((campo == u"QUANTIDADE" || campo == u"DATA_VALIDADE") && estado == db::DataSetState::Edit) {
+        const auto preenchido = [this](const char16_t* nome) {
+            return !Q_LoteValidade.FieldByName(QString::fromUtf16(nome)).AsString().isEmpty();
+        };
+        if (preenchido(u"DATA_VALIDADE") && preenchido(u"QUANTIDADE") && preenchido(u"NUMERO_LOTE_FABRICA"))
+            Q_LoteValidade.Post();
+    }
+}
+
 void TF_Nota_Entrada_Detalhe_Item_Novo::Q_LoteValidadeBeforeInsert(db::Dataset&)
 {
     if (Q_LoteValidadeTag != 1)
@@ -344,19 +374,30 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::Q_LoteValidadeBeforePost(db::Dataset& d)
         ui::MessageDlg(u"Sequencial Item Entrada não pode ser nulo !"_s, ui::mtError, ui::mbOK);
         rtl::Abort();
     }
-    // The item's batches with this row as it would be stored: a total above
-    // the stock quantity is refused before anything is written.
-    const rtl::Variant outros =
-        ValorSQL(banco(),
-                 u"SELECT NVL(SUM(Q), 0) FROM (\n"
-                 u"  SELECT QUANTIDADE Q FROM KORDA_MAT.LOTE_VALIDADE\n"
-                 u"   WHERE SEQUENCIAL_ITEM_ENTRADA = :ITEM AND ID_LOTE_VALIDADE <> :ID\n"
-                 u"  UNION ALL\n"
-                 u"  SELECT QUANTIDADE FROM KORDA_MAT.LOTE_VALIDADE_TRANSFERENCIA\n"
-                 u"   WHERE SEQUENCIAL_ITEM_ENTRADA = :ITEM AND ID_LOTE_VALIDADE <> :ID)"_s,
-                 {{u"ITEM"_s, d.FieldByName(u"SEQUENCIAL_ITEM_ENTRADA"_s).Value()},
-                  {u"ID"_s, d.FieldByName(u"ID_LOTE_VALIDADE"_s).Value()}});
-    if (outros.toFloat() + d.FieldByName(u"QUANTIDADE"_s).AsFloat() > ItemValor("QUANTIDADE_UND"))
+    // The item's batches with this row as it would be stored, in the stock
+    // unit: a total above the stock quantity is refused before anything is
+    // written.
+    const rtl::Variant outros = ValorSQL(
+        banco(),
+        u"SELECT NVL(SUM(KORDA_VEN.PKG_CONTA_CORRENTE_PRODUTO.QUANTIDADE_CONVERTIDA(L.P, L.Q)), 0)\n"
+        u"  FROM (SELECT LV.SEQUENCIAL_PRODUTO P, LV.QUANTIDADE Q FROM KORDA_MAT.LOTE_VALIDADE LV\n"
+        u"         WHERE LV.SEQUENCIAL_ITEM_ENTRADA = :ITEM AND LV.ID_LOTE_VALIDADE <> :ID\n"
+        u"           AND NOT EXISTS (SELECT 1 FROM KORDA_MAT.LOTE_VALIDADE_TRANSFERENCIA T\n"
+        u"                            WHERE T.ID_LOTE_VALIDADE = LV.ID_LOTE_VALIDADE\n"
+        u"                              AND T.SEQUENCIAL_ITEM_ENTRADA = :ITEM)\n"
+        u"        UNION ALL\n"
+        u"        SELECT LV.SEQUENCIAL_PRODUTO, T.QUANTIDADE FROM KORDA_MAT.LOTE_VALIDADE_TRANSFERENCIA T\n"
+        u"          LEFT JOIN KORDA_MAT.LOTE_VALIDADE LV ON LV.ID_LOTE_VALIDADE = T.ID_LOTE_VALIDADE\n"
+        u"         WHERE T.SEQUENCIAL_ITEM_ENTRADA = :ITEM AND T.ID_LOTE_VALIDADE <> :ID) L"_s,
+        {{u"ITEM"_s, d.FieldByName(u"SEQUENCIAL_ITEM_ENTRADA"_s).Value()},
+         {u"ID"_s, d.FieldByName(u"ID_LOTE_VALIDADE"_s).Value()}});
+    const rtl::Variant esta = ValorSQL(
+        banco(),
+        u"SELECT NVL(KORDA_VEN.PKG_CONTA_CORRENTE_PRODUTO.QUANTIDADE_CONVERTIDA(:PRODUTO, :QUANTIDADE), "
+        u"0) FROM DUAL"_s,
+        {{u"PRODUTO"_s, d.FieldByName(u"SEQUENCIAL_PRODUTO"_s).Value()},
+         {u"QUANTIDADE"_s, d.FieldByName(u"QUANTIDADE"_s).Value()}});
+    if (outros.toFloat() + esta.toFloat() > ItemValor("QUANTIDADE_UND"))
         erro(u"Quantidade do Lote não pode ser maior que a Quantidade da Nota !"_s, 4);
 }
 

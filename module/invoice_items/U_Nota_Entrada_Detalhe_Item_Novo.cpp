@@ -170,20 +170,23 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaConsultas()
         "       NVL(CREDITA_IPI, 0) CREDITA_IPI, UTILIZA_QUANTIDADE_CAIXA, DEVOLUCAO\n"
         "  FROM KORDA_MAT.CATEGORIA_NOTA_ENTRADA\n"
         " WHERE SEQUENCIAL_CATEGORIA_ENTRADA = :SEQUENCIAL_CATEGORIA_ENTRADA"));
-    // The stock-unit total of the item's batches.
+    // The stock-unit total of the item's batches: its own and those moved in
+    // from another item (a batch of its own that was also moved in counts
+    // once), each converted from its product's packaging.
     Q_TotalLote.Name = QStringLiteral("Q_TotalLote");
-    // Its own batches and those moved in from another item (a batch of its
-    // own that was also moved in counts once).
     Q_TotalLote.SQL.SetText(QStringLiteral(
-        "SELECT NVL(SUM(Q), 0) QUANTIDADE\n"
-        "  FROM (SELECT LV.QUANTIDADE Q FROM KORDA_MAT.LOTE_VALIDADE LV\n"
+        "SELECT NVL(SUM(KORDA_VEN.PKG_CONTA_CORRENTE_PRODUTO.QUANTIDADE_CONVERTIDA(L.SEQUENCIAL_PRODUTO, "
+        "L.QUANTIDADE)), 0) QUANTIDADE\n"
+        "  FROM (SELECT LV.SEQUENCIAL_PRODUTO, LV.QUANTIDADE FROM KORDA_MAT.LOTE_VALIDADE LV\n"
         "         WHERE LV.SEQUENCIAL_ITEM_ENTRADA = :SEQUENCIAL_ITEM_ENTRADA\n"
         "           AND NOT EXISTS (SELECT 1 FROM KORDA_MAT.LOTE_VALIDADE_TRANSFERENCIA T\n"
         "                            WHERE T.ID_LOTE_VALIDADE = LV.ID_LOTE_VALIDADE\n"
         "                              AND T.SEQUENCIAL_ITEM_ENTRADA = :SEQUENCIAL_ITEM_ENTRADA)\n"
         "        UNION ALL\n"
-        "        SELECT T.QUANTIDADE FROM KORDA_MAT.LOTE_VALIDADE_TRANSFERENCIA T\n"
-        "         WHERE T.SEQUENCIAL_ITEM_ENTRADA = :SEQUENCIAL_ITEM_ENTRADA)"));
+        "        SELECT LV.SEQUENCIAL_PRODUTO, T.QUANTIDADE\n"
+        "          FROM KORDA_MAT.LOTE_VALIDADE_TRANSFERENCIA T\n"
+        "          LEFT JOIN KORDA_MAT.LOTE_VALIDADE LV ON LV.ID_LOTE_VALIDADE = T.ID_LOTE_VALIDADE\n"
+        "         WHERE T.SEQUENCIAL_ITEM_ENTRADA = :SEQUENCIAL_ITEM_ENTRADA) L"));
     Q_Unidade.Name = QStringLiteral("Q_Unidade");
     Q_Unidade.SQL.SetText(QStringLiteral("SELECT U.CODIGO_UNIDADE_MEDIDA, U.DESCRICAO\n"
                                          "  FROM KORDA_MAT.UNIDADE_MEDIDA U, KORDA_MAT.CONVERSAO_UNIDADE C\n"

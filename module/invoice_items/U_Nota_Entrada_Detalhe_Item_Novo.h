@@ -364,6 +364,8 @@ public:
     void Q_LoteValidadeBeforePost(db::Dataset& DataSet);
     void Q_LoteValidadeAfterPost(db::Dataset& DataSet);
     void Q_LoteValidadeAfterDelete(db::Dataset& DataSet);
+    // Leaving a column of the batch grid (its field name).
+    void DBGrid2ColExit(const QString& campo);
     double QuantidadeProdutosUnidadeMaterial();
     db::Query Q_LoteValidade;
     int Q_LoteValidadeTag = 0; // 1 once batch inserts are allowed

@@ -190,6 +190,13 @@ DataGrid::DataGrid(QWidget* parent)
     connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, this, &DataGrid::placeDetail);
     connect(m_model, &DatasetModel::footerChanged, m_footerBar, qOverload<>(&QWidget::update));
     connect(m_model, &DatasetModel::currentRowChanged, this, &DataGrid::syncCurrent);
+    // A post or a reopen resets the model: the current cell comes back on
+    // the column it was on.
+    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        const QModelIndex current = m_view->currentIndex();
+        if (current.isValid())
+            m_keptColumn = current.column();
+    });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         m_expanded = -1;
         if (m_detail)
@@ -213,7 +220,22 @@ DataGrid::DataGrid(QWidget* parent)
                     collapse();
                 guard([&] { m_model->setCurrentRow(current.row()); });
             });
+    // Connected after the view's own slot, so an open cell editor has
+    // written its value when the column is reported left.
+    connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this, &DataGrid::columnExited);
     connect(m_view, &QAbstractItemView::doubleClicked, this, [this] { guard([&] { OnDblClick(this); }); });
+}
+
+void DataGrid::columnExited(const QModelIndex& current, const QModelIndex& previous)
+{
+    if (m_colExiting || !OnColExit || !previous.isValid() || !current.isValid() ||
+        current.column() == previous.column())
+        return;
+    const QString fieldName = Columns(previous.column()).FieldName;
+    m_colExiting = true;
+    if (!guard([&] { OnColExit(this, fieldName); }) && m_view->currentIndex().column() == current.column())
+        moveToColumn(previous.column());
+    m_colExiting = false;
 }
 
 DataGrid::~DataGrid()
@@ -419,6 +441,14 @@ int DataGrid::currentColumn() const
 
 void DataGrid::setCurrentColumn(int column)
 {
+    const bool reporting = m_colExiting;
+    m_colExiting = true;
+    moveToColumn(column);
+    m_colExiting = reporting;
+}
+
+void DataGrid::moveToColumn(int column)
+{
     const int row = std::max(0, m_model->currentRow());
     if (m_model->rowCount() == 0)
         return;
@@ -448,7 +478,11 @@ void DataGrid::syncCurrent(int row)
     if (current.isValid() && current.row() == row)
         return;
     m_syncing = true;
-    const int column = current.isValid() ? current.column() : currentColumn();
+    int column = current.isValid() ? current.column() : currentColumn();
+    if (!current.isValid() && m_keptColumn >= 0 && m_keptColumn < ColumnCount() &&
+        !m_view->isColumnHidden(m_keptColumn))
+        column = m_keptColumn;
+    m_keptColumn = -1;
     m_view->selectionModel()->setCurrentIndex(m_model->index(row, std::max(0, column)),
                                               m_multiSelect ? QItemSelectionModel::NoUpdate
                                                             : QItemSelectionModel::ClearAndSelect |
@@ -465,7 +499,7 @@ void DataGrid::nextColumn()
         return;
     auto it = std::find(shown.begin(), shown.end(), currentColumn());
     const int next = (it == shown.end() || std::next(it) == shown.end()) ? shown.front() : *std::next(it);
-    setCurrentColumn(next);
+    moveToColumn(next);
 }
 
 bool DataGrid::searchText(const QString& text)

@@ -31,8 +31,9 @@ class GridBar;
 // - ApplyBestFit, multi-select (SelectedRows), incremental search by typing
 //   on a column, and a master-detail expand that shows a detail grid under
 //   the current row over a detail data source that follows the master.
-// - The current row follows the dataset's cursor and moves it. Enter moves
-//   to the next column, wrapping to the first.
+// - The current row follows the dataset's cursor and moves it; the current
+//   column stays through the dataset's changes (a post, a reopen). Enter
+//   moves to the next column, wrapping to the first.
 // - Grouping, where the screen allows it: the column header's context menu
 //   groups the rows by that column ("Agrupar por esta coluna") or ends the
 //   grouping ("Desagrupar"); a click on a group row, or + and - on it,
@@ -71,6 +72,13 @@ public:
     Event<DataGrid*, int, int> OnButtonClick; // row, column
     Event<DataGrid*, int, int> OnLinkClick;
     Event<DataGrid*> OnDblClick;
+    // The user moved the current cell off a column (keys, clicks, Enter,
+    // Tab out of a cell editor): the field name of the column left. It runs
+    // after the cell's editor wrote its value. A handler that fails (the
+    // silent abort, or an error, which is shown) sends the current cell back
+    // to that column, unless it moved the cell itself. Moves made by code
+    // (setCurrentColumn, also from within the handler) are not reported.
+    Event<DataGrid*, const QString&> OnColExit;
 
     void ApplyBestFit();
 
@@ -120,6 +128,8 @@ protected:
 
 private:
     void syncCurrent(int row);
+    void moveToColumn(int column);
+    void columnExited(const QModelIndex& current, const QModelIndex& previous);
     void nextColumn();
     bool searchKey(QChar ch);
     void placeDetail();
@@ -140,6 +150,8 @@ private:
     int m_expanded = -1;
     int m_detailHeight = 150;
     bool m_syncing = false;
+    bool m_colExiting = false; // no column exit is reported
+    int m_keptColumn = -1;     // the current column across a model reset
     bool m_groupingEnabled = false;
 };
 

@@ -44,4 +44,26 @@ TEST(ItensPeriferiaDemo, DemoAccountGroupsAndRetainedStFormats)
         2);
 }
 
+// The asset tab's transfer and return-from-repair layouts each have an
+// invoice of company 1 with an item to open.
+TEST(ItensPeriferiaDemo, DemoInvoicesOfEachAssetOperation)
+{
+    hostdb::registerDemoData();
+    auto banco = hostdb::createDatabase(QStringLiteral(":memory:"));
+    hostdb::fillDemoData(*banco);
+    EXPECT_EQ(
+        ValorSQL(*banco, QStringLiteral(
+                             "SELECT LISTAGG(N.NOTA_ENTRADA || ':' || C.CONTROLE_PATRIMONIAL || "
+                             "C.OPERACAO_CONTROLE_PATRIMONIAL || ':' || I.SEQUENCIAL_ITEM_ENTRADA || ':' || "
+                             "NVL(I.ID_BEM, 0), ' ') WITHIN GROUP (ORDER BY N.NOTA_ENTRADA) "
+                             "FROM KORDA_MAT.NOTA_ENTRADA N "
+                             "JOIN KORDA_MAT.CATEGORIA_NOTA_ENTRADA C "
+                             "  ON C.SEQUENCIAL_CATEGORIA_ENTRADA = N.SEQUENCIAL_CATEGORIA_ENTRADA "
+                             "JOIN KORDA_MAT.ITEM_ENTRADA I ON I.SEQUENCIAL_NOTA_ENTRADA = "
+                             "N.SEQUENCIAL_NOTA_ENTRADA "
+                             "WHERE N.CODIGO_EMPRESA = 1 AND C.OPERACAO_CONTROLE_PATRIMONIAL IN ('T', 'R')"))
+            .toString(),
+        QStringLiteral("380:1R:800005:940001 88300:1T:800004:0"));
+}
+
 } // namespace

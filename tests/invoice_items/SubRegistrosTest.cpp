@@ -19,6 +19,8 @@
 #include "platform/ui/DataGrid.h"
 
 #include <QLabel>
+#include <QTableView>
+#include <QTest>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -684,3 +686,122 @@ TEST_F(SubRegistrosTest, LocationsHandTheAssetsToTheirCostObjects)
 }
 
 } // namespace
+
+// Typing a batch in the grid: leaving the manufacturer's batch (or the last
+// column) stores the row; leaving the validity stores a changed row only with
+// its quantity, validity and manufacturer's batch filled.
+TEST_F(SubRegistrosTest, LeavingTheBatchGridsColumnsStoresTheRow)
+{
+    struct Caso {
+        const char* nome;
+        int coluna;      // the column the cell leaves
+        int destino;     // for this one
+        bool semLote;    // the manufacturer's batch cleared
+        bool semProduto; // the row lost its product
+        bool gravado;    // the new validity reached the table
+    };
+    const Caso casos[] = {
+        {"manufacturer's batch", 6, 7, false, false, true},
+        {"germination, the last column", 9, 8, false, false, true},
+        {"validity with everything filled", 5, 6, false, false, true},
+        {"validity without the manufacturer's batch", 5, 4, true, false, false},
+        {"quantity without the manufacturer's batch", 4, 5, true, false, false},
+        {"a row without product", 6, 7, false, true, false},
+        {"a column that stores nothing", 7, 8, false, false, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Executa("UPDATE KORDA_MAT.LOTE_VALIDADE SET DATA_VALIDADE = TRUNC(SYSDATE) + 180, "
+                "NUMERO_LOTE_FABRICA = 'PP-2026-118' WHERE ID_LOTE_VALIDADE = 940001");
+        // The row that goes leaves the other batch, of the whole quantity.
+        if (c.semProduto)
+            Executa("INSERT INTO KORDA_MAT.LOTE_VALIDADE (ID_LOTE_VALIDADE, SEQUENCIAL_ITEM_ENTRADA, "
+                    "SEQUENCIAL_PRODUTO, QUANTIDADE, DATA_VALIDADE, NUMERO_LOTE_FABRICA) VALUES (940003, "
+                    "800001, 940001, 1500, TRUNC(SYSDATE) + 90, 'PP-2026-119')");
+        const double validade = std::floor(DataHoraServidor()) + 200;
+        ui::testing::DialogScript script;
+        AbreItem(2, 800001, script, [&](Item& f) {
+            ASSERT_TRUE(f.Q_LoteValidade.Locate(u"ID_LOTE_VALIDADE"_s, {rtl::Variant(940001)}));
+            f.DBGrid2->setCurrentColumn(c.coluna);
+            f.b_ModificaLote->click();
+            f.Q_LoteValidade.FieldByName(u"DATA_VALIDADE"_s).SetAsDateTime(validade);
+            if (c.semLote)
+                f.Q_LoteValidade.FieldByName(u"NUMERO_LOTE_FABRICA"_s).Clear();
+            if (c.semProduto)
+                f.Q_LoteValidade.FieldByName(u"CODIGO_PRODUTO"_s).Clear();
+            // The user leaves the cell with the arrow key.
+            QTest::keyClick(f.DBGrid2->view(), c.destino > c.coluna ? Qt::Key_Right : Qt::Key_Left);
+            const bool emEdicao = !c.gravado && !c.semProduto;
+            EXPECT_EQ(f.Q_LoteValidade.State(), emEdicao ? db::DataSetState::Edit : db::DataSetState::Browse);
+            EXPECT_EQ(f.DBGrid2->currentColumn(), c.semProduto ? c.coluna : c.destino);
+            if (emEdicao)
+                f.Q_LoteValidade.Cancel();
+            FechaSemGravar(f, script);
+        });
+        EXPECT_EQ(script.pending(), 0u);
+        EXPECT_EQ(Linhas("SELECT COUNT(*) FROM KORDA_MAT.LOTE_VALIDADE WHERE ID_LOTE_VALIDADE = 940001"),
+                  c.semProduto ? 0 : 1);
+        EXPECT_EQ(Linhas("SELECT COUNT(*) FROM KORDA_MAT.LOTE_VALIDADE WHERE ID_LOTE_VALIDADE = 940001 "
+                         "AND DATA_VALIDADE = TRUNC(SYSDATE) + 200"),
+                  c.gravado ? 1 : 0);
+        if (c.semProduto)
+            Executa("UPDATE KORDA_MAT.LOTE_VALIDADE SET ID_LOTE_VALIDADE = 940001 WHERE ID_LOTE_VALIDADE = "
+                    "940003");
+    }
+}
+
+TEST_F(SubRegistrosTest, LeavingAColumnOfAnEmptyBatchGridStaysPut)
+{
+    Executa("DELETE FROM KORDA_MAT.LOTE_VALIDADE");
+    ui::testing::DialogScript script;
+    AbreItem(2, 800001, script, [&](Item& f) {
+        ASSERT_TRUE(f.Q_LoteValidade.IsEmpty());
+        EXPECT_THROW(f.DBGrid2ColExit(u"NUMERO_LOTE_FABRICA"_s), rtl::AbortException);
+        EXPECT_THROW(f.DBGrid2ColExit(u"QUANTIDADE"_s), rtl::AbortException);
+        // The batch the close asks for.
+        Executa("INSERT INTO KORDA_MAT.LOTE_VALIDADE (ID_LOTE_VALIDADE, SEQUENCIAL_ITEM_ENTRADA, "
+                "SEQUENCIAL_PRODUTO, QUANTIDADE) VALUES (940001, 800001, 940001, 1500)");
+        FechaSemGravar(f, script);
+    });
+    EXPECT_EQ(script.pending(), 0u);
+}
+
+// Batches of a packaging in another unit count in the material's stock unit:
+// 1000 kg and 20 bags of 25 kg make the item's 1500 kg.
+TEST_F(SubRegistrosTest, BatchesInAnotherUnitCountConverted)
+{
+    Executa("INSERT INTO KORDA_MAT.UNIDADE_MEDIDA (CODIGO_UNIDADE_MEDIDA, DESCRICAO) VALUES ('SC', 'SACO 25 "
+            "KG')");
+    Executa("INSERT INTO KORDA_MAT.CONVERSAO_UNIDADE (CODIGO_MATERIAL, CODIGO_UNIDADE_MEDIDA, "
+            "UNIDADE_MEDIDA_CONVERSAO, FATOR_CONVERSAO) VALUES (1004, 'SC', 'KG', 25)");
+    Executa("INSERT INTO KORDA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_MATERIAL, CODIGO_UNIDADE_MEDIDA, "
+            "CODIGO_PRODUTO, DESCRICAO, QUANTIDADE_CAIXA) VALUES (940002, 1004, 'SC', 'PP-SC25', "
+            "'POLIPROPILENO SACO 25 KG', 1)");
+    Executa("UPDATE KORDA_MAT.LOTE_VALIDADE SET QUANTIDADE = 1000 WHERE ID_LOTE_VALIDADE = 940001");
+    Executa(
+        "INSERT INTO KORDA_MAT.LOTE_VALIDADE (ID_LOTE_VALIDADE, SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_PRODUTO, "
+        "QUANTIDADE, DATA_VALIDADE, NUMERO_LOTE_FABRICA) VALUES (940002, 800001, 940002, 20, "
+        "TRUNC(SYSDATE) + 90, 'PP-SC-7')");
+    ui::testing::DialogScript script;
+    AbreItem(2, 800001, script, [&](Item& f) {
+        EXPECT_DOUBLE_EQ(f.Q_TotalLote.FieldByName(u"QUANTIDADE"_s).AsFloat(), 1500);
+        // One bag more is 25 kg above the item.
+        ASSERT_TRUE(f.Q_LoteValidade.Locate(u"ID_LOTE_VALIDADE"_s, {rtl::Variant(940002)}));
+        f.b_ModificaLote->click();
+        f.Q_LoteValidade.FieldByName(u"QUANTIDADE"_s).SetAsFloat(21);
+        script.expect(u"Quantidade do Lote não pode ser maior que a Quantidade da Nota !"_s)
+            .ofType(ui::mtError);
+        EXPECT_THROW(f.Q_LoteValidade.Post(), rtl::AbortException);
+        f.Q_LoteValidade.FieldByName(u"QUANTIDADE"_s).SetAsFloat(19);
+        f.Q_LoteValidade.Post();
+        EXPECT_DOUBLE_EQ(f.Q_TotalLote.FieldByName(u"QUANTIDADE"_s).AsFloat(), 1475);
+        f.b_ModificaLote->click();
+        f.Q_LoteValidade.FieldByName(u"QUANTIDADE"_s).SetAsFloat(20);
+        f.Q_LoteValidade.Post();
+        FechaSemGravar(f, script);
+    });
+    EXPECT_EQ(script.pending(), 0u) << "the converted total matches: no divergence at the close";
+    EXPECT_EQ(
+        Valor("SELECT QUANTIDADE FROM KORDA_MAT.LOTE_VALIDADE WHERE ID_LOTE_VALIDADE = 940002").toFloat(),
+        20);
+}

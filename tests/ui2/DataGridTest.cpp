@@ -1,5 +1,6 @@
 #include "Ui2Test.h"
 
+#include "platform/rtl/Abort.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/GridExport.h"
 #include "tests/export/SheetCells.h"
@@ -338,4 +339,81 @@ TEST_F(GridTest, EditableColumnsAndButtonsThatShowTheirValue)
     EXPECT_FALSE(m->setData(m->index(1, 1), u"Outro"_s, Qt::EditRole));
     table.Post();
     EXPECT_EQ(cell(1, 2), u"7,25"_s);
+}
+
+// The column left is reported with its field name, after the cell editor
+// wrote its value; a failing handler keeps the current cell on it.
+TEST_F(GridTest, LeavingAColumnReportsItsFieldName)
+{
+    grid.Columns(2).Editable = true;
+    grid.applyColumns();
+    grid.view()->setEditTriggers(QAbstractItemView::EditKeyPressed);
+    QStringList deixadas;
+    double valorAoSair = 0;
+    grid.OnColExit = [&](ui::DataGrid* g, const QString& campo) {
+        EXPECT_EQ(g, &grid);
+        deixadas << campo;
+        if (campo == u"VALOR")
+            valorAoSair = field("VALOR").AsFloat();
+    };
+    showActive(&grid);
+    grid.view()->setFocus();
+    grid.setCurrentColumn(3);
+    grid.setCurrentColumn(0);
+    EXPECT_TRUE(deixadas.isEmpty()) << "moves made by code are not reported";
+
+    QTest::keyClick(grid.view(), Qt::Key_Right);
+    QTest::keyClick(grid.view(), Qt::Key_Down);
+    EXPECT_EQ(deixadas, QStringList{u"ID"_s}) << "a move within the column reports nothing";
+    QTest::keyClick(grid.view(), Qt::Key_Return);
+    EXPECT_EQ(deixadas, (QStringList{u"ID"_s, u"NOME"_s}));
+
+    // Typing a value in the cell and leaving it with Tab.
+    QTest::keyClick(grid.view(), Qt::Key_F2);
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(editor, grid.view());
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, u"9,5"_s);
+    QTest::keyClick(editor, Qt::Key_Tab);
+    EXPECT_EQ(deixadas.last(), u"VALOR"_s);
+    EXPECT_DOUBLE_EQ(valorAoSair, 9.5);
+    EXPECT_EQ(grid.currentColumn(), 3);
+
+    // A click on another row and column: the row typed in is posted, and
+    // the cell stays where it was clicked.
+    const QRect celula = grid.view()->visualRect(grid.model()->index(0, 1));
+    QTest::mouseClick(grid.view()->viewport(), Qt::LeftButton, {}, celula.center());
+    EXPECT_EQ(deixadas.last(), u"ATIVO"_s);
+    EXPECT_EQ(grid.currentColumn(), 1);
+    EXPECT_EQ(table.RecNo(), 1);
+    EXPECT_EQ(table.State(), db::DataSetState::Browse);
+
+    // An abort, or an error, keeps the cell on the column; moves the handler
+    // makes itself are not reported.
+    const struct {
+        bool erro;
+    } casos[] = {{false}, {true}};
+    for (const auto& c : casos) {
+        deixadas.clear();
+        errors.clear();
+        grid.OnColExit = [&](ui::DataGrid*, const QString& campo) {
+            deixadas << campo;
+            if (c.erro)
+                throw std::runtime_error("falhou");
+            rtl::Abort();
+        };
+        QTest::keyClick(grid.view(), Qt::Key_Right);
+        EXPECT_EQ(deixadas, QStringList{u"NOME"_s});
+        EXPECT_EQ(grid.currentColumn(), 1);
+        EXPECT_EQ(errors.size(), c.erro ? 1 : 0);
+    }
+    grid.OnColExit = [&](ui::DataGrid* g, const QString& campo) {
+        deixadas << campo;
+        g->setCurrentColumn(0);
+        rtl::Abort();
+    };
+    deixadas.clear();
+    QTest::keyClick(grid.view(), Qt::Key_Right);
+    EXPECT_EQ(deixadas, QStringList{u"NOME"_s});
+    EXPECT_EQ(grid.currentColumn(), 0) << "the handler's own move stands";
 }
