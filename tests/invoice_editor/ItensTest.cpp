@@ -661,6 +661,34 @@ TEST_F(ItensTest, PostRecalculaOCustoMedioUnitario)
         999);
 }
 
+// The post applies what the item's situations mean without recomputing a
+// base or value: an untaxed IPI situation takes the IPI rate off and leaves
+// the IPI value as typed.
+TEST_F(ItensTest, PostAplicaAsSituacoesSemRecalcularValores)
+{
+    Executa("UPDATE KORDA_MAT.ITEM_ENTRADA SET SITUACAO_TRIBUTARIA_IPI = '03', IPI = 5, VALOR_IPI_NFE = 50, "
+            "BASE_CALCULO_IPI = 1000 WHERE SEQUENCIAL_ITEM_ENTRADA = 800002");
+    ui::testing::DialogScript script;
+    NaNota(2, script, [&](TF_Nota_Entrada_Detalhe_Novo& f, TNota_Entrada_Itens& itens) {
+        // The item form has been shown once, on the other item.
+        ASSERT_TRUE(Localiza(f.Q_Item_Entrada, 800001));
+        script.expectForm<TF_Nota_Entrada_Detalhe_Item_Novo>(
+            [](TF_Nota_Entrada_Detalhe_Item_Novo&) { return ui::mrCancel; });
+        script.expect(u"Dados alterados. Deseja gravar o registro?"_s).answer(ui::mrNo);
+        itens.b_modifica_item->click();
+        db::Query& q = f.Q_Item_Entrada;
+        ASSERT_TRUE(Localiza(q, 800002));
+        q.Edit();
+        q.FieldByName(u"DETALHES"_s).SetAsString(u"conferido"_s);
+        q.Post();
+    });
+    EXPECT_EQ(
+        Valor("SELECT IPI || '/' || VALOR_IPI_NFE || '/' || BASE_CALCULO_IPI FROM KORDA_MAT.ITEM_ENTRADA "
+              "WHERE SEQUENCIAL_ITEM_ENTRADA = 800002")
+            .toString(),
+        u"0/50/1000"_s);
+}
+
 // Changing an item never lets its material change.
 TEST_F(ItensTest, AlteracaoMantemOMaterialDoItem)
 {
