@@ -712,6 +712,32 @@ TEST_F(ItensTest, AlteracaoMantemOMaterialDoItem)
     });
 }
 
+// The change command's code controls are those the user gets in the item
+// form: the stock room open with its lookup, the material's lookup off.
+TEST_F(ItensTest, AlteracaoAbreOAlmoxarifadoEFechaAPesquisaDoMaterial)
+{
+    ui::testing::DialogScript script;
+    NaNota(2, script, [&](TF_Nota_Entrada_Detalhe_Novo& f, TNota_Entrada_Itens& itens) {
+        // A new item first leaves the material's lookup open.
+        f.Q_Item_Entrada.Append();
+        ASSERT_TRUE(itens.ItemForm()->b_fornecedor->isEnabled());
+        f.Q_Item_Entrada.Cancel();
+        ASSERT_TRUE(Localiza(f.Q_Item_Entrada, 800002));
+        int vistos = 0;
+        script.expectForm<TF_Nota_Entrada_Detalhe_Item_Novo>([&](TF_Nota_Entrada_Detalhe_Item_Novo& item) {
+            ++vistos;
+            EXPECT_TRUE(item.DBEdit11->isEnabled());
+            EXPECT_TRUE(item.b_almoxarifado->isEnabled());
+            EXPECT_FALSE(item.b_fornecedor->isEnabled());
+            EXPECT_TRUE(f.Q_Item_Entrada.FieldByName(u"CODIGO_MATERIAL"_s).ReadOnly);
+            return ui::mrCancel;
+        });
+        script.expect(u"Dados alterados. Deseja gravar o registro?"_s).answer(ui::mrNo);
+        itens.b_modifica_item->click();
+        EXPECT_EQ(vistos, 1);
+    });
+}
+
 // With asset control, an item whose asset code is set keeps it: the code's
 // edit and lookup are locked.
 TEST_F(ItensTest, CodigoDoBemInformadoFicaTravado)
