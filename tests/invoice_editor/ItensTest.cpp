@@ -107,7 +107,8 @@ TEST_F(ItensTest, ListaLeOsItensComOsDadosDoMaterialEDaNota)
 
 TEST_F(ItensTest, ItemNovoCopiaNaturezaESituacaoDoUltimoItemEPisCofins70)
 {
-    Executa("UPDATE KORDA_MAT.ITEM_ENTRADA SET CODIGO_NATUREZA_OPERACAO = 1102, CODIGO_SITUACAO_TRIBUTARIA = "
+    // A nature this invoice (SP into MS) can take: the new item runs its exit.
+    Executa("UPDATE KORDA_MAT.ITEM_ENTRADA SET CODIGO_NATUREZA_OPERACAO = 2101, CODIGO_SITUACAO_TRIBUTARIA = "
             "'000' "
             "WHERE SEQUENCIAL_ITEM_ENTRADA = 800002");
     // country of the invoice, country of the company, IPI situation of the new item
@@ -127,13 +128,61 @@ TEST_F(ItensTest, ItemNovoCopiaNaturezaESituacaoDoUltimoItemEPisCofins70)
             dados->Q_Nota_Entrada.FieldByName(u"CODIGO_PAIS"_s).SetAsInteger(c.paisNota);
             db::Query& q = f.Q_Item_Entrada;
             q.Append();
-            EXPECT_EQ(q.FieldByName(u"CODIGO_NATUREZA_OPERACAO"_s).AsInteger(), 1102);
+            EXPECT_EQ(q.FieldByName(u"CODIGO_NATUREZA_OPERACAO"_s).AsInteger(), 2101);
             EXPECT_EQ(q.FieldByName(u"CODIGO_SITUACAO_TRIBUTARIA"_s).AsString(), u"000"_s);
             EXPECT_EQ(q.FieldByName(u"SITUACAO_TRIBUTARIA_PIS"_s).AsString(), u"70"_s);
             EXPECT_EQ(q.FieldByName(u"SITUACAO_TRIBUTARIA_COFINS"_s).AsString(), u"70"_s);
             EXPECT_EQ(q.FieldByName(u"SEQUENCIAL_ITEM_ENTRADA"_s).AsFloat(), proximo);
             EXPECT_EQ(q.FieldByName(u"SITUACAO_TRIBUTARIA_IPI"_s).AsString(), QString::fromUtf8(c.ipi));
             EXPECT_EQ(q.FieldByName(u"MOTREDADREM"_s).AsInteger(), 9);
+            q.Cancel();
+        });
+    }
+}
+
+// The nature a new item takes from the last one goes through the nature's
+// exit: its credit base and kind come with it, and a nature the invoice
+// cannot take is told at once while the item keeps its other defaults.
+// Invoice 2 comes from another state (SP into MS).
+TEST_F(ItensTest, ItemNovoPassaANaturezaDoUltimoItemPelaSaidaDoCfop)
+{
+    const struct {
+        int cfop;
+        const char* mensagem;
+        const char* credito; // credit base / kind
+        const char* descricao;
+    } casos[] = {
+        {2101, nullptr, "2/101", "COMPRA INTERESTADUAL PARA INDUSTRIALIZAÇÃO"},
+        {2556,
+         "É necessário parametrizar a Base de Crédito e o Tipo de Crédito no cadastro de Natureza de "
+         "Operação, para o CFOP 2556! Por favor, verifique!",
+         "/", ""},
+        {1101, "Não pode utilizar este CFOP, pois não é Fora do Estado!", "2/101", ""},
+    };
+    Executa("UPDATE KORDA_MAT.NATUREZA_OPERACAO SET NOME = 'COMPRA INTERESTADUAL PARA INDUSTRIALIZAÇÃO' "
+            "WHERE CODIGO_NATUREZA_OPERACAO = 2101");
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.cfop);
+        Executa(QStringLiteral("UPDATE KORDA_MAT.ITEM_ENTRADA SET CODIGO_NATUREZA_OPERACAO = %1 "
+                               "WHERE SEQUENCIAL_ITEM_ENTRADA = 800002")
+                    .arg(c.cfop)
+                    .toUtf8()
+                    .constData());
+        ui::testing::DialogScript script;
+        NaNota(2, script, [&](TF_Nota_Entrada_Detalhe_Novo& f, TNota_Entrada_Itens&) {
+            if (c.mensagem)
+                script.expect(QString::fromUtf8(c.mensagem)).ofType(ui::mtError).answer(ui::mrOk);
+            db::Query& q = f.Q_Item_Entrada;
+            q.Append();
+            EXPECT_EQ(script.pending(), 0u);
+            EXPECT_EQ(q.FieldByName(u"CODIGO_NATUREZA_OPERACAO"_s).AsInteger(), c.cfop);
+            EXPECT_EQ(q.FieldByName(u"CODIGO_BASE_CREDITO"_s).AsString() + u'/' +
+                          q.FieldByName(u"CODIGO_TIPO_CREDITO"_s).AsString(),
+                      QString::fromUtf8(c.credito));
+            EXPECT_EQ(q.FieldByName(u"DESCRICAO_NATUREZA_OPERACAO"_s).AsString(),
+                      QString::fromUtf8(c.descricao));
+            EXPECT_EQ(q.FieldByName(u"SITUACAO_TRIBUTARIA_PIS"_s).AsString(), u"70"_s);
+            EXPECT_EQ(q.State(), db::DataSetState::Insert);
             q.Cancel();
         });
     }
