@@ -11,6 +11,7 @@
 #include "platform/db/Database.h"
 #include "platform/rtl/Abort.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Colors.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DataEdit.h"
 #include "platform/ui/DataGrid.h"
@@ -351,13 +352,30 @@ void TNota_Entrada_Itens::b_modifica_itemClick()
 {
     if (!b_modifica_item->isEnabled() || !Editor.Q_Item_Entrada.Active() || Editor.Q_Item_Entrada.IsEmpty())
         return;
-    m_item->DBEdit11->setEnabled(true);
-    Item("CODIGO_MATERIAL").ReadOnly = true;
+    HabilitaCodigoAlteracao();
     vNotaImportadaXML = false;
+    // The item form's show lays out the code controls for any item; the
+    // change command's are laid over them.
+    m_item->CodigoDaAlteracao = [this] { HabilitaCodigoAlteracao(); };
+    struct Solta {
+        TF_Nota_Entrada_Detalhe_Item_Novo& item;
+        ~Solta() { item.CodigoDaAlteracao = nullptr; }
+    } solta{*m_item};
     m_item->AlteraRegistro(Editor.Q_Item_Entrada);
     if (m_notaPendente)
         AtualizaNotaAposItem();
     ReabreItens();
+}
+
+// A stored item keeps its material: its stock room may change, the material
+// lookup is off.
+void TNota_Entrada_Itens::HabilitaCodigoAlteracao()
+{
+    m_item->DBEdit11->setEnabled(true);
+    ui::setControlColor(m_item->DBEdit11, ui::clWindow);
+    m_item->b_almoxarifado->setEnabled(true);
+    m_item->b_fornecedor->setEnabled(false);
+    Item("CODIGO_MATERIAL").ReadOnly = true;
 }
 
 void TNota_Entrada_Itens::b_exclui_itemClick()

@@ -121,6 +121,7 @@ private:
     void CriaPesquisa();
     void CriaGrade();
     void ReabreItens();
+    void HabilitaCodigoAlteracao();
     void LigaEventos();
 
     // Before-post steps.

@@ -229,8 +229,18 @@ void TNota_Entrada_Itens::Q_Item_EntradaAfterInsert(db::Dataset& d)
                             {{u"ITEM"_s, ultimo}});
         };
         const rtl::Variant natureza = doUltimo("CODIGO_NATUREZA_OPERACAO");
-        if (!natureza.isNull())
+        if (!natureza.isNull()) {
             d.FieldByName(u"CODIGO_NATUREZA_OPERACAO"_s).SetValue(natureza);
+            // The nature's exit checks it against this invoice and brings its
+            // credit base and kind, as when it is typed. A refusal has told
+            // the user why; the new item still takes the rest of its defaults.
+            if (!m_item->MainTable)
+                m_item->MainTable = &Editor.Q_Item_Entrada;
+            try {
+                m_item->DBEdit18Exit(m_item->DBEdit18);
+            } catch (const rtl::AbortException&) {
+            }
+        }
         const rtl::Variant situacao = doUltimo("CODIGO_SITUACAO_TRIBUTARIA");
         if (!situacao.isNull())
             d.FieldByName(u"CODIGO_SITUACAO_TRIBUTARIA"_s).SetValue(situacao);

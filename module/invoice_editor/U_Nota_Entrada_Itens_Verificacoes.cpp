@@ -106,10 +106,12 @@ void TNota_Entrada_Itens::Q_Item_EntradaBeforePost(db::Dataset& d)
         aba.MostraCampo(aba.DBEdit66, false);
         rtl::Abort();
     }
-    // The average unit cost follows the values typed.
+    // The average unit cost follows the values typed, and the situations'
+    // meanings are applied with no base or value recomputed on request.
     if (!m_item->MainTable)
         m_item->MainTable = &Editor.Q_Item_Entrada;
     m_item->Valor_Unitario();
+    m_item->VerificaSituacao({});
     if ((Categoria("OBJETO_CUSTO_ITEM_NOTA_ENTRADA").toInt() == 1 ||
          Item("APLICACAO_DIRETA").AsInteger() == 1) &&
         !Verifica_RateioItem()) {

@@ -386,6 +386,10 @@ public:
     // Form state.
     bool Novo = false;
     bool ClickAdiciona = false;
+    // Set by the items tab while it opens a stored item for change: the code
+    // controls as the change command leaves them, laid over the show's own
+    // so that they are what the user gets.
+    std::function<void()> CodigoDaAlteracao;
     int controle_patrimonial = 0;
     QString vOperacaoControlePatrimonial;
     int plano_contas_unificado = 0;

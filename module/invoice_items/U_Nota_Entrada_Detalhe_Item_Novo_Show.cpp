@@ -170,6 +170,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow(QObject* Sender)
     if (DBEdit1->isEnabled() && DBEdit1->isVisible())
         DBEdit1->setFocus();
     Quantidade->Mostra();
+    if (CodigoDaAlteracao && MainTable->State() == db::DataSetState::Edit)
+        CodigoDaAlteracao();
 }
 
 // The code exits set which tax edits take a value, as when the codes are typed.

@@ -107,7 +107,8 @@ TEST_F(ItensTest, ListaLeOsItensComOsDadosDoMaterialEDaNota)
 
 TEST_F(ItensTest, ItemNovoCopiaNaturezaESituacaoDoUltimoItemEPisCofins70)
 {
-    Executa("UPDATE KORDA_MAT.ITEM_ENTRADA SET CODIGO_NATUREZA_OPERACAO = 1102, CODIGO_SITUACAO_TRIBUTARIA = "
+    // A nature this invoice (SP into MS) can take: the new item runs its exit.
+    Executa("UPDATE KORDA_MAT.ITEM_ENTRADA SET CODIGO_NATUREZA_OPERACAO = 2101, CODIGO_SITUACAO_TRIBUTARIA = "
             "'000' "
             "WHERE SEQUENCIAL_ITEM_ENTRADA = 800002");
     // country of the invoice, country of the company, IPI situation of the new item
@@ -127,13 +128,61 @@ TEST_F(ItensTest, ItemNovoCopiaNaturezaESituacaoDoUltimoItemEPisCofins70)
             dados->Q_Nota_Entrada.FieldByName(u"CODIGO_PAIS"_s).SetAsInteger(c.paisNota);
             db::Query& q = f.Q_Item_Entrada;
             q.Append();
-            EXPECT_EQ(q.FieldByName(u"CODIGO_NATUREZA_OPERACAO"_s).AsInteger(), 1102);
+            EXPECT_EQ(q.FieldByName(u"CODIGO_NATUREZA_OPERACAO"_s).AsInteger(), 2101);
             EXPECT_EQ(q.FieldByName(u"CODIGO_SITUACAO_TRIBUTARIA"_s).AsString(), u"000"_s);
             EXPECT_EQ(q.FieldByName(u"SITUACAO_TRIBUTARIA_PIS"_s).AsString(), u"70"_s);
             EXPECT_EQ(q.FieldByName(u"SITUACAO_TRIBUTARIA_COFINS"_s).AsString(), u"70"_s);
             EXPECT_EQ(q.FieldByName(u"SEQUENCIAL_ITEM_ENTRADA"_s).AsFloat(), proximo);
             EXPECT_EQ(q.FieldByName(u"SITUACAO_TRIBUTARIA_IPI"_s).AsString(), QString::fromUtf8(c.ipi));
             EXPECT_EQ(q.FieldByName(u"MOTREDADREM"_s).AsInteger(), 9);
+            q.Cancel();
+        });
+    }
+}
+
+// The nature a new item takes from the last one goes through the nature's
+// exit: its credit base and kind come with it, and a nature the invoice
+// cannot take is told at once while the item keeps its other defaults.
+// Invoice 2 comes from another state (SP into MS).
+TEST_F(ItensTest, ItemNovoPassaANaturezaDoUltimoItemPelaSaidaDoCfop)
+{
+    const struct {
+        int cfop;
+        const char* mensagem;
+        const char* credito; // credit base / kind
+        const char* descricao;
+    } casos[] = {
+        {2101, nullptr, "2/101", "COMPRA INTERESTADUAL PARA INDUSTRIALIZAÇÃO"},
+        {2556,
+         "É necessário parametrizar a Base de Crédito e o Tipo de Crédito no cadastro de Natureza de "
+         "Operação, para o CFOP 2556! Por favor, verifique!",
+         "/", ""},
+        {1101, "Não pode utilizar este CFOP, pois não é Fora do Estado!", "2/101", ""},
+    };
+    Executa("UPDATE KORDA_MAT.NATUREZA_OPERACAO SET NOME = 'COMPRA INTERESTADUAL PARA INDUSTRIALIZAÇÃO' "
+            "WHERE CODIGO_NATUREZA_OPERACAO = 2101");
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.cfop);
+        Executa(QStringLiteral("UPDATE KORDA_MAT.ITEM_ENTRADA SET CODIGO_NATUREZA_OPERACAO = %1 "
+                               "WHERE SEQUENCIAL_ITEM_ENTRADA = 800002")
+                    .arg(c.cfop)
+                    .toUtf8()
+                    .constData());
+        ui::testing::DialogScript script;
+        NaNota(2, script, [&](TF_Nota_Entrada_Detalhe_Novo& f, TNota_Entrada_Itens&) {
+            if (c.mensagem)
+                script.expect(QString::fromUtf8(c.mensagem)).ofType(ui::mtError).answer(ui::mrOk);
+            db::Query& q = f.Q_Item_Entrada;
+            q.Append();
+            EXPECT_EQ(script.pending(), 0u);
+            EXPECT_EQ(q.FieldByName(u"CODIGO_NATUREZA_OPERACAO"_s).AsInteger(), c.cfop);
+            EXPECT_EQ(q.FieldByName(u"CODIGO_BASE_CREDITO"_s).AsString() + u'/' +
+                          q.FieldByName(u"CODIGO_TIPO_CREDITO"_s).AsString(),
+                      QString::fromUtf8(c.credito));
+            EXPECT_EQ(q.FieldByName(u"DESCRICAO_NATUREZA_OPERACAO"_s).AsString(),
+                      QString::fromUtf8(c.descricao));
+            EXPECT_EQ(q.FieldByName(u"SITUACAO_TRIBUTARIA_PIS"_s).AsString(), u"70"_s);
+            EXPECT_EQ(q.State(), db::DataSetState::Insert);
             q.Cancel();
         });
     }
@@ -661,6 +710,34 @@ TEST_F(ItensTest, PostRecalculaOCustoMedioUnitario)
         999);
 }
 
+// The post applies what the item's situations mean without recomputing a
+// base or value: an untaxed IPI situation takes the IPI rate off and leaves
+// the IPI value as typed.
+TEST_F(ItensTest, PostAplicaAsSituacoesSemRecalcularValores)
+{
+    Executa("UPDATE KORDA_MAT.ITEM_ENTRADA SET SITUACAO_TRIBUTARIA_IPI = '03', IPI = 5, VALOR_IPI_NFE = 50, "
+            "BASE_CALCULO_IPI = 1000 WHERE SEQUENCIAL_ITEM_ENTRADA = 800002");
+    ui::testing::DialogScript script;
+    NaNota(2, script, [&](TF_Nota_Entrada_Detalhe_Novo& f, TNota_Entrada_Itens& itens) {
+        // The item form has been shown once, on the other item.
+        ASSERT_TRUE(Localiza(f.Q_Item_Entrada, 800001));
+        script.expectForm<TF_Nota_Entrada_Detalhe_Item_Novo>(
+            [](TF_Nota_Entrada_Detalhe_Item_Novo&) { return ui::mrCancel; });
+        script.expect(u"Dados alterados. Deseja gravar o registro?"_s).answer(ui::mrNo);
+        itens.b_modifica_item->click();
+        db::Query& q = f.Q_Item_Entrada;
+        ASSERT_TRUE(Localiza(q, 800002));
+        q.Edit();
+        q.FieldByName(u"DETALHES"_s).SetAsString(u"conferido"_s);
+        q.Post();
+    });
+    EXPECT_EQ(
+        Valor("SELECT IPI || '/' || VALOR_IPI_NFE || '/' || BASE_CALCULO_IPI FROM KORDA_MAT.ITEM_ENTRADA "
+              "WHERE SEQUENCIAL_ITEM_ENTRADA = 800002")
+            .toString(),
+        u"0/50/1000"_s);
+}
+
 // Changing an item never lets its material change.
 TEST_F(ItensTest, AlteracaoMantemOMaterialDoItem)
 {
@@ -681,6 +758,32 @@ TEST_F(ItensTest, AlteracaoMantemOMaterialDoItem)
         EXPECT_FALSE(f.Q_Item_Entrada.FieldByName(u"CODIGO_MATERIAL"_s).ReadOnly) << "a new item takes one";
         EXPECT_TRUE(itens.ItemForm()->b_fornecedor->isEnabled());
         f.Q_Item_Entrada.Cancel();
+    });
+}
+
+// The change command's code controls are those the user gets in the item
+// form: the stock room open with its lookup, the material's lookup off.
+TEST_F(ItensTest, AlteracaoAbreOAlmoxarifadoEFechaAPesquisaDoMaterial)
+{
+    ui::testing::DialogScript script;
+    NaNota(2, script, [&](TF_Nota_Entrada_Detalhe_Novo& f, TNota_Entrada_Itens& itens) {
+        // A new item first leaves the material's lookup open.
+        f.Q_Item_Entrada.Append();
+        ASSERT_TRUE(itens.ItemForm()->b_fornecedor->isEnabled());
+        f.Q_Item_Entrada.Cancel();
+        ASSERT_TRUE(Localiza(f.Q_Item_Entrada, 800002));
+        int vistos = 0;
+        script.expectForm<TF_Nota_Entrada_Detalhe_Item_Novo>([&](TF_Nota_Entrada_Detalhe_Item_Novo& item) {
+            ++vistos;
+            EXPECT_TRUE(item.DBEdit11->isEnabled());
+            EXPECT_TRUE(item.b_almoxarifado->isEnabled());
+            EXPECT_FALSE(item.b_fornecedor->isEnabled());
+            EXPECT_TRUE(f.Q_Item_Entrada.FieldByName(u"CODIGO_MATERIAL"_s).ReadOnly);
+            return ui::mrCancel;
+        });
+        script.expect(u"Dados alterados. Deseja gravar o registro?"_s).answer(ui::mrNo);
+        itens.b_modifica_item->click();
+        EXPECT_EQ(vistos, 1);
     });
 }
 

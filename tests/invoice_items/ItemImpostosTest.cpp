@@ -95,10 +95,14 @@ TEST_F(ItemImpostosTest, DifalTabSplitsTheDifferentialBetweenTheStates)
     };
     for (const CasoPartilha& c : casos) {
         SCOPED_TRACE(c.forma + QString::fromUtf8(c.destino).toStdString() + c.pobreza);
+        // The supplier's form: the one the item's situation check finds again
+        // when the item is stored.
+        Executa(QStringLiteral("UPDATE KORDA_MAT.FORNECEDOR SET FORMA_CALCULO_DIFAL = '%1' WHERE "
+                               "CODIGO_FORNECEDOR = (SELECT CODIGO_FORNECEDOR FROM KORDA_MAT.NOTA_ENTRADA "
+                               "WHERE SEQUENCIAL_NOTA_ENTRADA = 2)")
+                    .arg(QString::fromUtf8(c.forma)));
         ui::testing::DialogScript script;
         AbreItem(2, 800001, script, [&](Item& f) {
-            f.Editor.solicita_boletim_ocorrencia = 1; // the item's own form stands
-            Campo(f, "FORMA_CALCULO_DIFAL").SetAsString(QString::fromUtf8(c.forma));
             Campo(f, "BASE_CALCULO_ICMS").SetAsFloat(500);
             Digita(f.edtDifaAliquotaUFDestino, QString::fromUtf8(c.destino));
             Digita(f.edtDifaPercentualPobreza, QString::fromUtf8(c.pobreza));
@@ -106,9 +110,6 @@ TEST_F(ItemImpostosTest, DifalTabSplitsTheDifferentialBetweenTheStates)
             Digita(f.edtAliquotaReducaoUfDest, QString::fromUtf8(c.reducao));
             Digita(f.edtDifaPercentualPartilha, QString::fromUtf8(c.partilha));
             f.btnCalculoDifal->click();
-            // Stored as an invoice without an occurrence bulletin, whose items
-            // the save would look for there.
-            f.Editor.solicita_boletim_ocorrencia = 0;
             Grava(f, script);
         });
         EXPECT_EQ(script.pending(), 0u);
@@ -239,6 +240,9 @@ TEST_F(MonofasicoTest, TaxableQuantityConvertsTheItemUnitAndKeepsItWhenTheUnitsA
 
 TEST_F(MonofasicoTest, Situation15ChargesTheBlendedBaseAndTheRetainedAdRem)
 {
+    // The product's blend index, which the material's data bring back when
+    // the item is stored, is the fuel rate's.
+    Executa("UPDATE KORDA_VEN.PRODUTO SET INDICE_MISTURA = 25 WHERE SEQUENCIAL_PRODUTO = 71");
     Executa(
         "UPDATE KORDA_MAT.ITEM_ENTRADA SET CODIGO_SITUACAO_TRIBUTARIA = '015', REDUCAO_ICMS = 0, ICMS = 0, "
         "CODIGO_UNIDADE_MEDIDA = 'KG', QUANTIDADE_UND = 100, ADREMICMSRETEN = 1.2, "
