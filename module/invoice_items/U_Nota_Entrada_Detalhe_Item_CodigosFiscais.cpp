@@ -16,6 +16,8 @@
 #include "platform/ui/DataEdit.h"
 #include "platform/ui/Dialogs.h"
 
+#include <QScopeGuard>
+
 #include <memory>
 
 namespace {
@@ -58,6 +60,8 @@ rtl::Variant Pesquisa(const QString& sql)
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit18Exit(QObject*)
 {
+    // The DIFAL tab follows the CFOP typed even when the exit refuses it.
+    const auto difal = qScopeGuard([this] { ConfiguraAbaDifal(); });
     const bool brasil = PaisEmpresa() != 5860;
     db::Field& cfop = Item("CODIGO_NATUREZA_OPERACAO");
     CFOP_new = cfop.Value();
@@ -129,7 +133,6 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit18Exit(QObject*)
             Item("DESCRICAO_NATUREZA_OPERACAO").SetValue(natureza.Fields(1).Value());
     }
     Valor_Unitario();
-    ConfiguraAbaDifal();
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit20Exit(QObject*)

@@ -307,6 +307,8 @@ TEST_F(ItemValoresTest, CfopMustMatchTheStatesAndHaveItsCreditBaseAndType)
             if (*c.mensagem)
                 script.expect(QString::fromUtf8(c.mensagem)).ofType(ui::mtError);
             EXPECT_EQ(Digita(f.DBEdit18, QString::fromUtf8(c.cfop)), !*c.mensagem);
+            EXPECT_EQ(f.PageControl2->isTabVisible(u"tbDifal"_s), c.cfop[0] == '2')
+                << "the DIFAL tab follows the typed CFOP, refused or not";
             if (!*c.mensagem) {
                 EXPECT_EQ(f.MainTable->FieldByName(u"DESCRICAO_NATUREZA_OPERACAO"_s).AsString(),
                           u"COMPRA PARA INDUSTRIALIZAÇÃO"_s);
