@@ -171,21 +171,25 @@ QString schemaCacheFile(const QString& text)
            QString::fromLatin1(hash.result().toHex()) + QStringLiteral(".db");
 }
 
+// A page copy between an open database and a file; false when either fails.
+bool copyWithFile(sqlite3* handle, const QString& file, bool intoFile)
+{
+    sqlite3* other = nullptr;
+    const int flags = intoFile ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
+    bool copied = sqlite3_open_v2(file.toUtf8().constData(), &other, flags, nullptr) == SQLITE_OK;
+    try {
+        if (copied)
+            intoFile ? copyDatabase(handle, other) : copyDatabase(other, handle);
+    } catch (const db::DbError&) {
+        copied = false;
+    }
+    sqlite3_close(other);
+    return copied;
+}
+
 bool loadCachedSchema(sqlite3* into, const QString& file)
 {
-    if (file.isEmpty() || !QFileInfo::exists(file))
-        return false;
-    sqlite3* from = nullptr;
-    bool loaded =
-        sqlite3_open_v2(file.toUtf8().constData(), &from, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK;
-    try {
-        if (loaded)
-            copyDatabase(from, into);
-    } catch (const db::DbError&) {
-        loaded = false;
-    }
-    sqlite3_close(from);
-    return loaded;
+    return !file.isEmpty() && QFileInfo::exists(file) && copyWithFile(into, file, false);
 }
 
 // Written aside and renamed, so a program starting meanwhile never reads half
@@ -195,17 +199,7 @@ void storeCachedSchema(sqlite3* from, const QString& file)
     if (file.isEmpty())
         return;
     const QString part = file + u'.' + QString::number(::getpid());
-    sqlite3* to = nullptr;
-    bool stored = sqlite3_open_v2(part.toUtf8().constData(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                                  nullptr) == SQLITE_OK;
-    try {
-        if (stored)
-            copyDatabase(from, to);
-    } catch (const db::DbError&) {
-        stored = false;
-    }
-    sqlite3_close(to);
-    if (!stored) {
+    if (!copyWithFile(from, part, true)) {
         QFile::remove(part);
         return;
     }
