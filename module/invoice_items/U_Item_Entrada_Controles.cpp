@@ -34,10 +34,15 @@ ui::DataEdit* Campo(TF_Nota_Entrada_Detalhe_Item_Novo& form, QWidget* parent, co
     auto* edit = ui::create<ui::DataEdit>(parent, QString::fromUtf8(nome));
     edit->setDataSource(&form.DS_Item_Entrada);
     edit->setDataField(QString::fromUtf8(campo));
-    auto* label = new QLabel(QString::fromUtf8(rotulo), parent);
-    label->setObjectName(QStringLiteral("lbl") + edit->objectName());
-    adiciona(parent, label, edit);
+    Rotulado(parent, edit, QString::fromUtf8(rotulo));
     return edit;
+}
+
+void Rotulado(QWidget* parent, QWidget* controle, const QString& rotulo)
+{
+    auto* label = new QLabel(rotulo, parent);
+    label->setObjectName(QStringLiteral("lbl") + controle->objectName());
+    adiciona(parent, label, controle);
 }
 
 ui::DataCheckBox* Caixa(TF_Nota_Entrada_Detalhe_Item_Novo& form, QWidget* parent, const char* nome,

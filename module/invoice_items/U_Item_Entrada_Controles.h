@@ -27,6 +27,9 @@ ui::DataEdit* Campo(TF_Nota_Entrada_Detalhe_Item_Novo& form, QWidget* parent, co
                     const char* campo, const char* rotulo);
 ui::DataCheckBox* Caixa(TF_Nota_Entrada_Detalhe_Item_Novo& form, QWidget* parent, const char* nome,
                         const char* campo, const char* rotulo);
+// A control on the next line of the container's grid, its caption (a label
+// named "lbl" + the control's name) before it.
+void Rotulado(QWidget* parent, QWidget* controle, const QString& rotulo);
 // A lookup button beside the edit's line; F3 in the edit clicks it when enabled.
 QToolButton* BotaoPesquisa(QWidget* parent, QWidget* edit, const char* nome);
 // A page of the given page control, laid out as a grid.

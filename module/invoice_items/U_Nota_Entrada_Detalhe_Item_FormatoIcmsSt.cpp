@@ -3,14 +3,12 @@
 #include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 
 #include "module/framework/U_DataModule_Library.h"
+#include "module/invoice_items/U_Item_Entrada_Controles.h"
 #include "platform/db/Database.h"
 #include "platform/ui/ControlEvents.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DataEdit.h"
 #include "platform/ui/DataLookupCombo.h"
-
-#include <QGridLayout>
-#include <QLabel>
 
 using namespace Qt::StringLiterals;
 
@@ -31,12 +29,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaFormatoIcmsSt(QWidget* grupo)
     DBLCBFormatoICMSST->setListSource(&DS_FormatoICMSSTRetido);
     DBLCBFormatoICMSST->setKeyField(u"CODIGO"_s);
     DBLCBFormatoICMSST->setListField(u"DESCRICAO"_s);
-    auto* rotulo = new QLabel(u"Formato"_s, grupo);
-    rotulo->setObjectName(u"lblDBLCBFormatoICMSST"_s);
-    auto* grade = static_cast<QGridLayout*>(grupo->layout());
-    const int linha = grade->rowCount();
-    grade->addWidget(rotulo, linha, 0);
-    grade->addWidget(DBLCBFormatoICMSST, linha, 1);
+    item_entrada::Rotulado(grupo, DBLCBFormatoICMSST, u"Formato"_s);
     // The combo's click comes after the user's choice, as its close-up does.
     ui::events(DBLCBFormatoICMSST).OnClick = [this](QObject* s) { DBLCBFormatoICMSSTCloseUp(s); };
 }

@@ -9,6 +9,7 @@
 #include "module/framework/U_PesquisaGlobal2.h"
 #include "module/framework/U_RotinasGlobais.h"
 #include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
+#include "module/invoice_items/U_Item_Entrada_Controles.h"
 #include "platform/db/Database.h"
 #include "platform/rtl/Abort.h"
 #include "platform/ui/Application.h"
@@ -20,8 +21,6 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/GridColumn.h"
 
-#include <QGridLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -73,12 +72,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaPesquisas()
     b_tipo_credito = Botao(pis, DBEdit50, "b_tipo_credito");
 
     Edit1 = ui::create<QLineEdit>(pnlCodigo, u"Edit1"_s);
-    auto* rotulo = new QLabel(u"Código Fabricante"_s, pnlCodigo);
-    rotulo->setObjectName(u"lblEdit1"_s);
-    auto* grade = static_cast<QGridLayout*>(pnlCodigo->layout());
-    const int linha = grade->rowCount();
-    grade->addWidget(rotulo, linha, 0);
-    grade->addWidget(Edit1, linha, 1);
+    item_entrada::Rotulado(pnlCodigo, Edit1, u"Código Fabricante"_s);
     ui::events(Edit1).OnExit = [this](QObject* s) { Edit1Exit(s); };
 
     using T = TF_Nota_Entrada_Detalhe_Item_Novo;

@@ -68,18 +68,13 @@ void TItem_Quantidade::CriaUnidadeCompra()
 {
     DS_Unidade.SetDataSet(&Form.Q_Unidade);
     QWidget* estoque = Form.GroupBox2;
-    auto* grade = static_cast<QGridLayout*>(estoque->layout());
     DBLookupComboBox1 = ui::create<ui::DataLookupCombo>(estoque, u"DBLookupComboBox1"_s);
     DBLookupComboBox1->setDataSource(&Form.DS_Item_Entrada);
     DBLookupComboBox1->setDataField(u"CODIGO_UNIDADE_MEDIDA"_s);
     DBLookupComboBox1->setListSource(&DS_Unidade);
     DBLookupComboBox1->setKeyField(u"CODIGO_UNIDADE_MEDIDA"_s);
     DBLookupComboBox1->setListField(u"DESCRICAO"_s);
-    auto* rotulo = new QLabel(u"Unidade Compra"_s, estoque);
-    rotulo->setObjectName(u"lblDBLookupComboBox1"_s);
-    const int linha = grade->rowCount();
-    grade->addWidget(rotulo, linha, 0);
-    grade->addWidget(DBLookupComboBox1, linha, 1);
+    item_entrada::Rotulado(estoque, DBLookupComboBox1, u"Unidade Compra"_s);
     // The combo writes the chosen unit first; the quantity follows it.
     connect(DBLookupComboBox1, &QComboBox::activated, this,
             [this] { ui::guard([this] { DBEdit13Exit(); }); });
