@@ -72,6 +72,17 @@ protected:
         return q.Locate(u"SEQUENCIAL_ITEM_ENTRADA"_s, {rtl::Variant(item)});
     }
 
+    // Marks the item in the list's selection column, as a click on it does.
+    static bool Seleciona(db::Query& q, int item)
+    {
+        if (!Localiza(q, item))
+            return false;
+        q.Edit();
+        q.FieldByName(u"SELECIONADO"_s).SetAsInteger(1);
+        q.Post();
+        return true;
+    }
+
     int Linhas(const char* origem)
     {
         return Valor(QStringLiteral("SELECT COUNT(*) FROM KORDA_MAT.TRIBUTACAO_ENTRADA WHERE "
@@ -225,10 +236,7 @@ TEST_F(ItensTest, PostQueSoMarcaOItemNaoVerificaNemGrava)
     ui::testing::DialogScript script;
     NaNota(2, script, [&](TF_Nota_Entrada_Detalhe_Novo& f, TNota_Entrada_Itens& itens) {
         db::Query& q = f.Q_Item_Entrada;
-        ASSERT_TRUE(Localiza(q, 800001));
-        q.Edit();
-        q.FieldByName(u"SELECIONADO"_s).SetAsInteger(1);
-        q.Post();
+        ASSERT_TRUE(Seleciona(q, 800001));
         EXPECT_EQ(itens.Regeneracoes, 0);
         itens.MarcaTodosItens(1);
         itens.MarcaTodosItens(0);
@@ -480,12 +488,8 @@ TEST_F(ItensTest, NotaImportadaSoExcluiTodosOsItens)
     NaNota(2, script, [&](TF_Nota_Entrada_Detalhe_Novo& f, TNota_Entrada_Itens& itens) {
         db::Query& q = f.Q_Item_Entrada;
         ASSERT_EQ(q.RecordCount(), 3);
-        for (int item : {800001, 800002}) {
-            ASSERT_TRUE(Localiza(q, item));
-            q.Edit();
-            q.FieldByName(u"SELECIONADO"_s).SetAsInteger(1);
-            q.Post();
-        }
+        for (int item : {800001, 800002})
+            ASSERT_TRUE(Seleciona(q, item));
         script
             .expect(u"Atenção! \nSelecione Todos os itens para realizar a exclusão.\nNão é permitido excluir "
                     u"itens "
@@ -515,10 +519,7 @@ TEST_F(ItensTest, NaoNaConfirmacaoMantemItemEDependentes)
     ui::testing::DialogScript script;
     NaNota(2, script, [&](TF_Nota_Entrada_Detalhe_Novo& f, TNota_Entrada_Itens& itens) {
         db::Query& q = f.Q_Item_Entrada;
-        ASSERT_TRUE(Localiza(q, 800001));
-        q.Edit();
-        q.FieldByName(u"SELECIONADO"_s).SetAsInteger(1);
-        q.Post();
+        ASSERT_TRUE(Seleciona(q, 800001));
         script.expect(u"Deseja excluir todos os registros selecionados?"_s).answer(ui::mrYes);
         script
             .expect(u"Atenção!Existem etiquetas impressas para o lote de validade!Se confirmar a exclusão as "
@@ -544,10 +545,7 @@ TEST_F(ItensTest, ExclusaoRecusadaMantemItemEDependentes)
     ui::testing::DialogScript script;
     NaNota(2, script, [&](TF_Nota_Entrada_Detalhe_Novo& f, TNota_Entrada_Itens& itens) {
         db::Query& q = f.Q_Item_Entrada;
-        ASSERT_TRUE(Localiza(q, 800001));
-        q.Edit();
-        q.FieldByName(u"SELECIONADO"_s).SetAsInteger(1);
-        q.Post();
+        ASSERT_TRUE(Seleciona(q, 800001));
         script.expect(u"Deseja excluir todos os registros selecionados?"_s).answer(ui::mrYes);
         EXPECT_THROW(itens.b_exclui_itemClick(), std::exception);
     });
