@@ -47,6 +47,25 @@ protected:
     using ItemFormTest::Executa;
     void Executa(const QString& sql) { banco->Execute(sql); }
 
+    // Invoice 2's supplier under an injunction that takes ICMS out of the
+    // PIS/COFINS bases; the company's four deductions as given.
+    void FornecedorComLiminar(int icmsPis, int icmsCofins, int fecpPis, int fecpCofins)
+    {
+        const QString fornecedor =
+            Valor("SELECT CODIGO_FORNECEDOR FROM KORDA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 2")
+                .toString();
+        Executa(
+            u"UPDATE KORDA_MAT.FORNECEDOR SET LIMINAR_EXCLUIR_ICMS_BASE_PIS = 1 WHERE CODIGO_FORNECEDOR = "_s +
+            fornecedor);
+        Executa(
+            QStringLiteral("UPDATE KORDA_FIS.EMPRESA SET DEDUZ_ICMS_PIS = %1, DEDUZ_ICMS_COFINS = %2, "
+                           "DEDUZ_FECP_BASE_PIS = %3, DEDUZ_FECP_BASE_COFINS = %4 WHERE CODIGO_EMPRESA = 1")
+                .arg(icmsPis)
+                .arg(icmsCofins)
+                .arg(fecpPis)
+                .arg(fecpCofins));
+    }
+
     static db::Field& Campo(Item& f, const char* nome)
     {
         return f.MainTable->FieldByName(QString::fromUtf8(nome));
@@ -298,15 +317,7 @@ TEST_F(MonofasicoTest, ReleasedRetainedValueAndDestinationShareOfTheListedProduc
 
 TEST_F(ItemImpostosTest, InjunctionSupplierTakesTheInvoiceIcmsAndPovertyFundOutOfThePisCofinsBases)
 {
-    const QString fornecedor =
-        Valor("SELECT CODIGO_FORNECEDOR FROM KORDA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 2")
-            .toString();
-    Executa(
-        u"UPDATE KORDA_MAT.FORNECEDOR SET LIMINAR_EXCLUIR_ICMS_BASE_PIS = 1 WHERE CODIGO_FORNECEDOR = "_s +
-        fornecedor);
-    Executa(
-        "UPDATE KORDA_FIS.EMPRESA SET DEDUZ_ICMS_PIS = 1, DEDUZ_ICMS_COFINS = 0, DEDUZ_FECP_BASE_PIS = 0, "
-        "DEDUZ_FECP_BASE_COFINS = 0 WHERE CODIGO_EMPRESA = 1");
+    FornecedorComLiminar(1, 0, 0, 0);
     const struct {
         int excecao, icmsPis, icmsCofins, fecpPis, fecpCofins;
         double mercadoria, pis, cofins;
@@ -337,15 +348,7 @@ TEST_F(ItemImpostosTest, InjunctionSupplierTakesTheInvoiceIcmsAndPovertyFundOutO
 
 TEST_F(ItemImpostosTest, PovertyFundExitRebuildsTheInjunctionSupplierBases)
 {
-    const QString fornecedor =
-        Valor("SELECT CODIGO_FORNECEDOR FROM KORDA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 2")
-            .toString();
-    Executa(
-        u"UPDATE KORDA_MAT.FORNECEDOR SET LIMINAR_EXCLUIR_ICMS_BASE_PIS = 1 WHERE CODIGO_FORNECEDOR = "_s +
-        fornecedor);
-    Executa(
-        "UPDATE KORDA_FIS.EMPRESA SET DEDUZ_ICMS_PIS = 0, DEDUZ_ICMS_COFINS = 0, DEDUZ_FECP_BASE_PIS = 1, "
-        "DEDUZ_FECP_BASE_COFINS = 1 WHERE CODIGO_EMPRESA = 1");
+    FornecedorComLiminar(0, 0, 1, 1);
     Executa("UPDATE KORDA_MAT.ITEM_ENTRADA SET VALOR_ICMS_DESTACADO_NFE = 60 WHERE SEQUENCIAL_ITEM_ENTRADA = "
             "800001");
     double antes = 0;
@@ -403,15 +406,7 @@ TEST_F(ItemImpostosTest, RetainedStFormatListAndChoice)
 // injunction supplier's PIS base follows it; in monophasic mode it does not.
 TEST_F(ItemImpostosTest, ComputedIcmsValueCarriesToTheInvoiceIcms)
 {
-    const QString fornecedor =
-        Valor("SELECT CODIGO_FORNECEDOR FROM KORDA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 2")
-            .toString();
-    Executa(
-        u"UPDATE KORDA_MAT.FORNECEDOR SET LIMINAR_EXCLUIR_ICMS_BASE_PIS = 1 WHERE CODIGO_FORNECEDOR = "_s +
-        fornecedor);
-    Executa(
-        "UPDATE KORDA_FIS.EMPRESA SET DEDUZ_ICMS_PIS = 1, DEDUZ_ICMS_COFINS = 0, DEDUZ_FECP_BASE_PIS = 0, "
-        "DEDUZ_FECP_BASE_COFINS = 0 WHERE CODIGO_EMPRESA = 1");
+    FornecedorComLiminar(1, 0, 0, 0);
     for (const bool monofasico : {false, true}) {
         SCOPED_TRACE(monofasico);
         ui::testing::DialogScript script;
