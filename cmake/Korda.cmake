@@ -6,6 +6,7 @@ target_compile_options(korda_options INTERFACE
   -Wall -Wextra -Wpedantic -Werror -Wno-unused-parameter)
 target_compile_definitions(korda_options INTERFACE
   QT_NO_CAST_FROM_ASCII QT_USE_QSTRINGBUILDER QT_NO_KEYWORDS)
+target_link_libraries(korda_options INTERFACE korda_qt)
 if(KORDA_SANITIZE)
   target_compile_options(korda_options INTERFACE
     -fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=undefined,float-cast-overflow
@@ -45,22 +46,56 @@ function(korda_library name)
   endif()
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_LIBS} PRIVATE korda_options)
+  korda_speed_up(${name} LIB)
 endfunction()
 
 # korda_test(NAME LIBS ...): one GoogleTest program of the calling folder's
-# .cpp files; each test case becomes its own CTest test so the suite runs in
-# parallel. Qt runs offscreen.
+# .cpp files. Qt runs offscreen. A process pays Qt, the schema and the demo
+# rows before its first case, so CTest runs the program in shards of about
+# KORDA_TESTS_PER_PROCESS cases (GoogleTest's own sharding), enough to keep
+# every core busy; KORDA_TEST_PER_CASE makes each case a test of its own.
+option(KORDA_TEST_PER_CASE "One CTest test per test case instead of per shard" OFF)
+set(KORDA_TESTS_PER_PROCESS 12 CACHE STRING "Test cases a CTest shard runs in one process")
 function(korda_test name)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} korda_test_main korda_options)
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 120
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} korda_test_main korda_options GTest::gmock Qt6::Test)
+  korda_speed_up(${name} TEST)
+  if(KORDA_TEST_PER_CASE)
+    gtest_discover_tests(${name}
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 120
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    return()
+  endif()
+  korda_count_test_cases(cases ${sources})
+  math(EXPR shards "(${cases} + ${KORDA_TESTS_PER_PROCESS} - 1) / ${KORDA_TESTS_PER_PROCESS}")
+  if(shards LESS 1)
+    set(shards 1)
+  endif()
+  math(EXPR last "${shards} - 1")
+  math(EXPR cost "(${cases} + ${shards} - 1) / ${shards}")
+  foreach(shard RANGE ${last})
+    add_test(NAME ${name}/${shard} COMMAND ${name})
+    set_tests_properties(${name}/${shard} PROPERTIES
+      COST ${cost}
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard}")
+  endforeach()
+endfunction()
+
+# The test cases the sources declare, counted from their macros; a
+# parameterised case counts once, which is close enough to share the work.
+function(korda_count_test_cases out)
+  set(count 0)
+  foreach(source ${ARGN})
+    file(STRINGS ${source} lines REGEX "^(TEST|TEST_F|TEST_P|TYPED_TEST)\\(")
+    list(LENGTH lines n)
+    math(EXPR count "${count} + ${n}")
+  endforeach()
+  set(${out} ${count} PARENT_SCOPE)
 endfunction()
 
 # korda_bench(NAME LIBS ...): one Google Benchmark program.

@@ -2,6 +2,7 @@
 
 #include "platform/edoc/Error.h"
 #include "platform/edoc/Protocol.h"
+#include "platform/edoc/XmlBytes.h"
 
 #include <QEventLoop>
 #include <QFileInfo>
@@ -13,8 +14,6 @@
 
 #include <pugixml.hpp>
 
-#include <sstream>
-
 namespace edoc {
 
 namespace {
@@ -22,13 +21,6 @@ namespace {
 void addText(pugi::xml_node parent, const char* name, const QString& value)
 {
     parent.append_child(name).text().set(value.toUtf8().constData());
-}
-
-QByteArray toBytes(const pugi::xml_document& document)
-{
-    std::ostringstream out;
-    document.save(out, "", pugi::format_raw, pugi::encoding_utf8);
-    return QByteArray::fromStdString(out.str());
 }
 
 QString kindName(DocumentKind kind)
@@ -110,7 +102,7 @@ QString DocumentComponent::queryByKey(const QString& accessKey) const
     addText(root, "cnpj", cnpj);
     addText(root, "uf", uf);
     return post(m_kind == DocumentKind::Cte ? protocol::cteQueryPath : protocol::nfeQueryPath,
-                toBytes(document));
+                xmlBytes(document));
 }
 
 QString DocumentComponent::sendRecipientEvent(const RecipientEvent& event) const
@@ -127,7 +119,7 @@ QString DocumentComponent::sendRecipientEvent(const RecipientEvent& event) const
     addText(root, "sequencia", QString::number(event.sequence));
     addText(root, "fusoHorario", event.timeZone);
     addText(root, "orgao", event.authority);
-    return post(protocol::nfeEventPath, toBytes(document));
+    return post(protocol::nfeEventPath, xmlBytes(document));
 }
 
 QString DocumentComponent::sendDisagreement(const QString& accessKey, const QString& dateTime,
@@ -142,7 +134,7 @@ QString DocumentComponent::sendDisagreement(const QString& accessKey, const QStr
     addText(root, "dataHora", dateTime);
     addText(root, "observacao", observation);
     addText(root, "sequencia", sequence);
-    return post(protocol::cteEventPath, toBytes(document));
+    return post(protocol::cteEventPath, xmlBytes(document));
 }
 
 QString DocumentComponent::voidRange(const QString& id, const QString& year, const QString& issuer,
@@ -161,7 +153,7 @@ QString DocumentComponent::voidRange(const QString& id, const QString& year, con
     addText(root, "numeroInicial", first);
     addText(root, "numeroFinal", last);
     addText(root, "justificativa", justification);
-    return post(protocol::nfeVoidPath, toBytes(document));
+    return post(protocol::nfeVoidPath, xmlBytes(document));
 }
 
 QString DocumentComponent::post(const char* path, const QByteArray& body) const

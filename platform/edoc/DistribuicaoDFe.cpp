@@ -3,24 +3,16 @@
 #include "platform/edoc/Component.h"
 #include "platform/edoc/Error.h"
 #include "platform/edoc/Protocol.h"
+#include "platform/edoc/XmlBytes.h"
 
 #include <QByteArray>
 
 #include <pugixml.hpp>
 #include <zlib.h>
 
-#include <sstream>
-
 namespace edoc {
 
 namespace {
-
-QByteArray toBytes(const pugi::xml_document& document)
-{
-    std::ostringstream out;
-    document.save(out, "", pugi::format_raw, pugi::encoding_utf8);
-    return QByteArray::fromStdString(out.str());
-}
 
 pugi::xml_node request(pugi::xml_document& document, DocumentKind kind, const QString& authorityCode,
                        const QString& cnpjCpf)
@@ -57,7 +49,7 @@ QString DocumentComponent::distributionByKey(const QString& authorityCode, const
         .append_child("chave")
         .text()
         .set(accessKey.toUtf8().constData());
-    return post(protocol::nfeDistributionPath, toBytes(document));
+    return post(protocol::nfeDistributionPath, xmlBytes(document));
 }
 
 QString DocumentComponent::distributionByNsu(const QString& authorityCode, const QString& cnpjCpf,
@@ -70,7 +62,7 @@ QString DocumentComponent::distributionByNsu(const QString& authorityCode, const
     n.append_attribute("tipo").set_value(nsuKindName(kind));
     n.text().set(nsu.toUtf8().constData());
     return post(m_kind == DocumentKind::Cte ? protocol::cteDistributionPath : protocol::nfeDistributionPath,
-                toBytes(document));
+                xmlBytes(document));
 }
 
 QString unpackDocZip(const QString& base64)

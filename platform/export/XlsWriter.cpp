@@ -35,9 +35,9 @@ QString styleOfColumn(int column)
     return QStringLiteral("n%1").arg(column);
 }
 
-class SheetWriter {
+class XlsSheetWriter {
 public:
-    SheetWriter(const TableSource& source, QIODevice* device)
+    XlsSheetWriter(const TableSource& source, QIODevice* device)
         : m_source(source)
         , m_xml(device)
     {
@@ -174,7 +174,7 @@ void writeXls(const TableSource& source, const QString& fileName)
     QFile file(staged.path());
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw ExportError(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(fileName));
-    SheetWriter(source, &file).write();
+    XlsSheetWriter(source, &file).write();
     file.close();
     if (file.error() != QFileDevice::NoError)
         throw ExportError(

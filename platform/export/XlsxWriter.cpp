@@ -49,10 +49,10 @@ lxw_format* newNumberFormat(lxw_workbook* book, const QString& format)
     return result;
 }
 
-class SheetWriter {
+class XlsxSheetWriter {
 public:
-    SheetWriter(const TableSource& source, lxw_workbook* book, const QString& fileName,
-                const QByteArray& sheetName)
+    XlsxSheetWriter(const TableSource& source, lxw_workbook* book, const QString& fileName,
+                    const QByteArray& sheetName)
         : m_source(source)
         , m_sheet(workbook_add_worksheet(book, sheetName.isEmpty() ? nullptr : sheetName.constData()))
         , m_fileName(fileName)
@@ -142,7 +142,7 @@ void writeXlsx(const TableSource& source, const QString& fileName, const XlsxOpt
     Workbook book(path, bookOptions);
     if (!book.get())
         fail(fileName, LXW_ERROR_CREATING_XLSX_FILE);
-    SheetWriter(source, book.get(), fileName, sheetName.toUtf8()).write();
+    XlsxSheetWriter(source, book.get(), fileName, sheetName.toUtf8()).write();
     const lxw_error closed = book.close();
     if (closed != LXW_NO_ERROR)
         fail(fileName, closed);

@@ -22,6 +22,17 @@ double parseNumber(const QString& text)
 
 } // namespace
 
+Variant::Variant(Variant&& other) noexcept
+    : m_value(std::move(other.m_value))
+{
+}
+
+Variant& Variant::operator=(Variant&& other) noexcept
+{
+    m_value = std::move(other.m_value);
+    return *this;
+}
+
 QString Variant::toString() const
 {
     switch (type()) {

@@ -31,6 +31,16 @@ public:
     Variant(const char16_t* v) : m_value(QString::fromUtf16(v)) {}
     Variant(const QByteArray& v) : m_value(v) {}
 
+    // Moves are out of line: inlined, the move of the underlying variant
+    // visits every alternative, and GCC's flow analysis at -O2 then warns
+    // that the alternative not held "may be used uninitialized" wherever a
+    // temporary built in two branches is moved.
+    Variant(const Variant&) = default;
+    Variant(Variant&& other) noexcept;
+    Variant& operator=(const Variant&) = default;
+    Variant& operator=(Variant&& other) noexcept;
+    ~Variant() = default;
+
     static Variant fromDateTime(double days) { return Variant(DateTimeValue{days}); }
     // Plain ASCII / UTF-8 literal; spelled out because QT_NO_CAST_FROM_ASCII is on.
     static Variant fromUtf8(const char* text) { return Variant(QString::fromUtf8(text)); }

@@ -1,0 +1,99 @@
+# What keeps a build of the whole tree short: the compiler cache, the mold
+# linker, precompiled headers and unity translation units. Each has its
+# option, so a fault can be told apart from the code by switching it off.
+
+option(KORDA_CCACHE "Compile through ccache when it is installed" ON)
+option(KORDA_MOLD "Link with mold when it is installed" ON)
+option(KORDA_PCH "Precompile the Qt, standard-library and GoogleTest headers" ON)
+option(KORDA_UNITY "Compile the files of a folder in unity batches" OFF)
+set(KORDA_UNITY_BATCH 8 CACHE STRING "Files of one folder compiled as one unity translation unit")
+
+if(KORDA_CCACHE)
+  find_program(KORDA_CCACHE_PROGRAM ccache)
+  if(KORDA_CCACHE_PROGRAM)
+    # Paths relative to the checkout and no working directory in the key:
+    # a clone in another folder finds what this machine compiled already.
+    # The precompiled header is rebuilt by every tree, so its time stamp
+    # and defines may not take part in the key either.
+    set(launcher env CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=1
+        CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+        ${KORDA_CCACHE_PROGRAM})
+    set(CMAKE_C_COMPILER_LAUNCHER ${launcher})
+    set(CMAKE_CXX_COMPILER_LAUNCHER ${launcher})
+  endif()
+endif()
+
+if(KORDA_MOLD)
+  find_program(KORDA_MOLD_PROGRAM mold)
+  if(KORDA_MOLD_PROGRAM)
+    add_link_options(-fuse-ld=mold)
+  endif()
+endif()
+
+# Every target of the tree compiles against the same Qt modules, so one
+# precompiled header serves them all (the compiler refuses a header built
+# with other defines).
+add_library(korda_qt INTERFACE)
+target_link_libraries(korda_qt INTERFACE Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network Qt6::PrintSupport
+  Qt6::SerialPort)
+# The headers are named in angle brackets through this folder, so the
+# generated wrapper holds no absolute path and two clones share the cache.
+target_include_directories(korda_qt INTERFACE ${PROJECT_SOURCE_DIR}/cmake/pch)
+
+# The header is built once in a target of its own for libraries (position-
+# independent code) and once for programs (position-independent executables),
+# since the compiler takes a header only with the code model it was built for.
+if(KORDA_PCH)
+  file(WRITE ${CMAKE_BINARY_DIR}/korda_pch_anchor.cpp "// Builds the precompiled header.\n")
+  add_library(korda_pch_lib STATIC ${CMAKE_BINARY_DIR}/korda_pch_anchor.cpp)
+  target_link_libraries(korda_pch_lib PRIVATE korda_options)
+  target_precompile_headers(korda_pch_lib PRIVATE <korda_pch.h>)
+  if(KORDA_TESTS)
+    file(WRITE ${CMAKE_BINARY_DIR}/korda_pch_main.cpp "int main() { return 0; }\n")
+    add_executable(korda_pch_test ${CMAKE_BINARY_DIR}/korda_pch_main.cpp)
+    target_link_libraries(korda_pch_test PRIVATE korda_options GTest::gtest GTest::gmock Qt6::Test)
+    target_precompile_headers(korda_pch_test PRIVATE <korda_test_pch.h>)
+  endif()
+endif()
+
+# korda_speed_up(TARGET KIND): KIND is LIB or TEST; gives the target the
+# shared precompiled header and its unity batches.
+function(korda_speed_up target kind)
+  if(KORDA_PCH)
+    if(kind STREQUAL "TEST")
+      target_precompile_headers(${target} REUSE_FROM korda_pch_test)
+    else()
+      target_precompile_headers(${target} REUSE_FROM korda_pch_lib)
+    endif()
+  endif()
+  if(KORDA_UNITY)
+    korda_unity_batches(${target})
+  endif()
+endfunction()
+
+# Batches of at most KORDA_UNITY_BATCH files, each from one folder, so that
+# a change rebuilds a few neighbours and not a whole library.
+function(korda_unity_batches target)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  foreach(source ${sources})
+    if(NOT source MATCHES "\\.cpp$")
+      continue()
+    endif()
+    get_source_file_property(skip ${source} SKIP_UNITY_BUILD_INCLUSION)
+    if(skip)
+      continue()
+    endif()
+    get_filename_component(dir ${source} DIRECTORY)
+    file(RELATIVE_PATH dir ${PROJECT_SOURCE_DIR} ${dir})
+    string(MAKE_C_IDENTIFIER "${dir}" key)
+    if(NOT DEFINED count_${key})
+      set(count_${key} 0)
+    endif()
+    math(EXPR batch "${count_${key}} / ${KORDA_UNITY_BATCH}")
+    math(EXPR count_${key} "${count_${key}} + 1")
+    set_source_files_properties(${source} TARGET_DIRECTORY ${target}
+      PROPERTIES UNITY_GROUP "${key}_${batch}")
+  endforeach()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+endfunction()
