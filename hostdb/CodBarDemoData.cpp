@@ -1,5 +1,6 @@
 #include "hostdb/CodBarDemoData.h"
 
+#include "hostdb/DemoSql.h"
 #include "hostdb/HostDb.h"
 #include "hostdb/ModalidadeDemoData.h"
 #include "platform/db/Database.h"
@@ -7,11 +8,6 @@
 namespace hostdb {
 
 namespace {
-
-void run(db::Database& database, const char* sql)
-{
-    database.Execute(QString::fromUtf8(sql));
-}
 
 // The FEBRABAN boleto layout of a barcode type, in the barcode (TIPO 0) and
 // in the typed line (TIPO 1, the free field in its three pieces).

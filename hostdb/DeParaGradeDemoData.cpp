@@ -1,5 +1,6 @@
 #include "hostdb/DeParaGradeDemoData.h"
 
+#include "hostdb/DemoSql.h"
 #include "hostdb/HostDb.h"
 #include "hostdb/ImportacaoXmlDemoData.h"
 #include "platform/db/Database.h"
@@ -8,11 +9,6 @@
 namespace hostdb {
 
 namespace {
-
-void run(db::Database& d, const char* sql)
-{
-    d.Execute(QString::fromUtf8(sql));
-}
 
 struct Item {
     const char* codigo;

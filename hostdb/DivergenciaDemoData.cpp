@@ -1,5 +1,6 @@
 #include "hostdb/DivergenciaDemoData.h"
 
+#include "hostdb/DemoSql.h"
 #include "hostdb/HostDb.h"
 #include "hostdb/standins/DivergenciaStandIns.h"
 #include "platform/db/Database.h"
@@ -11,17 +12,6 @@
 namespace hostdb {
 
 namespace {
-
-void run(db::Database& d, const char* sql, std::initializer_list<rtl::Variant> values = {})
-{
-    db::Params params;
-    const QString text = QString::fromUtf8(sql);
-    params.ParseSQL(text);
-    int i = 0;
-    for (const rtl::Variant& v : values)
-        params[i++].SetValue(v);
-    d.Execute(text, params);
-}
 
 // The invoice of a company and number; 0 when the invoice demo is not there.
 std::int64_t nota(db::Database& d, int empresa, int numero)

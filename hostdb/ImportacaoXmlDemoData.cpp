@@ -8,7 +8,7 @@ namespace hostdb {
 
 namespace {
 
-void run(db::Database& d, const QString& sql,
+void runNamed(db::Database& d, const QString& sql,
          std::initializer_list<std::pair<const char*, rtl::Variant>> values = {})
 {
     db::Params params;
@@ -69,7 +69,7 @@ QString chaveDemoImportacaoXml(const QString& cnpj, int modelo, int numero)
 void fillImportacaoXmlDemoData(db::Database& d)
 {
     // The documents listed before the intake had its retrieval columns.
-    run(d,
+    runNamed(d,
         QStringLiteral("UPDATE KORDA_FIS.MDE_CONSULTARETORNO SET DHEMI = DATA_EMISSAO,\n"
                        "       SITUACAO_NFE = 'AUTORIZADA', NSU = ID_MDECONSULTARETORNO, HANDLE = '1',\n"
                        "       CIENCIAOPERACAO_CONFIRMADA = 'N', XML_DOWNLOAD = 'N', XML_EXPORTADO = 'N',\n"
@@ -98,7 +98,7 @@ void fillImportacaoXmlDemoData(db::Database& d)
         const bool cte = QStringView(u"CTE") == QString::fromUtf8(m.especie);
         const QString cnpj = QString::fromUtf8(m.cnpj);
         const QString chave = chaveDemoImportacaoXml(cnpj, cte ? 57 : 55, m.numero);
-        run(d,
+        runNamed(d,
             QStringLiteral("INSERT INTO KORDA_FIS.MDE_CONSULTARETORNO (ID_MDECONSULTARETORNO, "
                            "CODIGO_EMPRESA, NSU, CHAVE,\n"
                            "  HANDLE, DHEMI, TIPO_CONSULTA, SERIE, NNF, SITUACAO_NFE, VALOR_TOTAL, "
@@ -127,7 +127,7 @@ void fillImportacaoXmlDemoData(db::Database& d)
                 cte ? cteXml(chave, cnpj, QStringLiteral("TRANSPORTES D'AVILA LTDA"),
                              QStringLiteral("%1.00").arg(1000 + m.numero % 1000))
                     : nfeXml(chave, cnpj, QString::fromUtf8(m.nome), QString::number(m.valor, 'f', 2));
-            run(d,
+            runNamed(d,
                 QStringLiteral(
                     "INSERT INTO KORDA_FIS.MDE_XMLNFE (ID_XMLNFE, CHAVE, ID_MDECONSULTARETORNO,\n"
                     "  TIPO_CONSULTA, ARQUIVO_XML) VALUES (:IDX, :CHAVE, :ID, :ESPECIE, :XML)"),
@@ -138,7 +138,7 @@ void fillImportacaoXmlDemoData(db::Database& d)
                  {"XML", rtl::Variant(xml)}});
         }
         if (m.evento[0] != '\0')
-            run(d,
+            runNamed(d,
                 QStringLiteral(
                     "INSERT INTO KORDA_NFE.HISTORICO_MANIFESTO (ID_HISTORICO_MANIFESTO, CHAVE_ACESSO,\n"
                     "  DATA_EVENTO, EVENTO, JUSTIFICATIVA, USUARIO, WEBSERVICE_RETORNO)\n"

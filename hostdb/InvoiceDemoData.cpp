@@ -1,5 +1,6 @@
 #include "hostdb/InvoiceDemoData.h"
 
+#include "hostdb/DemoSql.h"
 #include "hostdb/HostDb.h"
 #include "hostdb/InvoiceRoutines.h"
 #include "platform/db/Database.h"
@@ -10,11 +11,6 @@
 namespace hostdb {
 
 namespace {
-
-void run(db::Database& database, const char* sql)
-{
-    database.Execute(QString::fromUtf8(sql));
-}
 
 // A 44-digit NF-e key whose check digit (modulo 11, weights 2..9) is right.
 QString chave(int uf, const QString& aamm, const QString& cnpj, int modelo, int serie, int numero)

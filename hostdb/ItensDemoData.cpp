@@ -1,5 +1,6 @@
 #include "hostdb/ItensDemoData.h"
 
+#include "hostdb/DemoSql.h"
 #include "hostdb/HostDb.h"
 #include "hostdb/InvoiceDemoData.h"
 #include "platform/db/Database.h"
@@ -9,12 +10,7 @@ namespace hostdb {
 
 namespace {
 
-void run(db::Database& d, const char* sql)
-{
-    d.Execute(QString::fromUtf8(sql));
-}
-
-void fillRegisters(db::Database& d)
+void fillItemRegisters(db::Database& d)
 {
     run(d, "INSERT INTO KORDA_MAT.UNIDADE_MEDIDA (CODIGO_UNIDADE_MEDIDA, DESCRICAO) VALUES "
            "('KG', 'QUILOGRAMA'), ('BR', 'BARRA'), ('UN', 'UNIDADE'), ('CX', 'CAIXA COM 100')");
@@ -175,7 +171,7 @@ void fillDemoItem(db::Database& d, int item, int nota, int material, const char*
 
 void fillItensDemoData(db::Database& d)
 {
-    fillRegisters(d);
+    fillItemRegisters(d);
     fillRules(d);
     // Invoice 2 (open, RS): the polypropylene takes the reduced rule of its
     // classification, the steel sheet the general one and the steel IPI.

@@ -1,19 +1,11 @@
 #include "hostdb/ItensPeriferiaDemoData.h"
 
+#include "hostdb/DemoSql.h"
 #include "hostdb/HostDb.h"
 #include "hostdb/SubRegistrosDemoData.h"
 #include "platform/db/Database.h"
 
 namespace hostdb {
-
-namespace {
-
-void run(db::Database& d, const char* sql)
-{
-    d.Execute(QString::fromUtf8(sql));
-}
-
-} // namespace
 
 void fillItensPeriferiaDemoData(db::Database& d)
 {

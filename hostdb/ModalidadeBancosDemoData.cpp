@@ -1,19 +1,11 @@
 #include "hostdb/ModalidadeBancosDemoData.h"
 
+#include "hostdb/DemoSql.h"
 #include "hostdb/CodBarDemoData.h"
 #include "hostdb/HostDb.h"
 #include "platform/db/Database.h"
 
 namespace hostdb {
-
-namespace {
-
-void run(db::Database& database, const char* sql)
-{
-    database.Execute(QString::fromUtf8(sql));
-}
-
-} // namespace
 
 void fillModalidadeBancosDemoData(db::Database& d)
 {

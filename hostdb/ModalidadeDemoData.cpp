@@ -1,5 +1,6 @@
 #include "hostdb/ModalidadeDemoData.h"
 
+#include "hostdb/DemoSql.h"
 #include "hostdb/HostDb.h"
 #include "hostdb/TitulosDemoData.h"
 #include "platform/db/Database.h"
@@ -9,12 +10,7 @@ namespace hostdb {
 
 namespace {
 
-void run(db::Database& database, const char* sql)
-{
-    database.Execute(QString::fromUtf8(sql));
-}
-
-struct Linha {
+struct LinhaModalidade {
     int banco;
     const char* modalidade;
     const char* descricao;
@@ -24,7 +20,7 @@ struct Linha {
     const char* chave;
 };
 
-void linha(db::Database& d, const Linha& l)
+void linha(db::Database& d, const LinhaModalidade& l)
 {
     db::Params p;
     p.CreateParam(QStringLiteral("BANCO")).SetAsInteger(l.banco);

@@ -1,5 +1,6 @@
 #include "hostdb/OrdemCompraDemoData.h"
 
+#include "hostdb/DemoSql.h"
 #include "hostdb/HostDb.h"
 #include "hostdb/InvoiceDemoData.h"
 #include "hostdb/TitulosDemoData.h"
@@ -9,11 +10,6 @@
 namespace hostdb {
 
 namespace {
-
-void run(db::Database& database, const char* sql)
-{
-    database.Execute(QString::fromUtf8(sql));
-}
 
 struct Ordem {
     int numero;
@@ -25,7 +21,7 @@ struct Ordem {
     double descontos, ipi, acrescimos;
 };
 
-struct Linha {
+struct LinhaOrdem {
     int numero;
     int id;
     int material;
@@ -53,7 +49,7 @@ void fillOrdemCompraDemoData(db::Database& d)
     run(d, "INSERT INTO KORDA_MAT.COTACAO_COMPRA_FORNECEDOR (ID_COTACAO_COMPRA_FORNECEDOR, "
            "ID_COTACAO_COMPRA, CODIGO_FORNECEDOR, ID_CONDICAO_PAGAMENTO_COMPRA) VALUES (1, 1, 102, 1)");
 
-    const Linha linhas[] = {
+    const LinhaOrdem linhas[] = {
         {7001, 1, 1004, 500, 0, 9.80}, {7001, 2, 1005, 200, 50, 3.25}, {7002, 3, 1901, 1, 0, 1850.00},
         {7003, 4, 1004, 100, 0, 9.50}, {7004, 5, 1003, 1000, 0, 0.12}, {7005, 6, 1004, 80, 80, 9.90},
         {7006, 7, 1005, 300, 0, 3.10},
@@ -86,7 +82,7 @@ void fillOrdemCompraDemoData(db::Database& d)
         param("PROC", processo);
         param("NIMBI", QStringLiteral("NB-%1").arg(o.numero));
         double total = 0;
-        for (const Linha& l : linhas)
+        for (const LinhaOrdem& l : linhas)
             if (l.numero == o.numero)
                 total += l.quantidade * l.unitario;
         param("TOTAL", total);
@@ -101,7 +97,7 @@ void fillOrdemCompraDemoData(db::Database& d)
             p);
     }
 
-    for (const Linha& l : linhas) {
+    for (const LinhaOrdem& l : linhas) {
         db::Params p;
         p.CreateParam(QStringLiteral("N")).SetAsInteger(l.numero);
         p.CreateParam(QStringLiteral("ID")).SetAsInteger(l.id);

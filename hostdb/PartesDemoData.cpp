@@ -1,5 +1,6 @@
 #include "hostdb/PartesDemoData.h"
 
+#include "hostdb/DemoSql.h"
 #include "hostdb/HostDb.h"
 #include "hostdb/standins/PartesStandIns.h"
 #include "platform/db/Database.h"
@@ -7,11 +8,6 @@
 namespace hostdb {
 
 namespace {
-
-void run(db::Database& database, const char* sql)
-{
-    database.Execute(QString::fromUtf8(sql));
-}
 
 void fillPartners(db::Database& d)
 {

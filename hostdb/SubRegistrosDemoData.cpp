@@ -1,5 +1,6 @@
 #include "hostdb/SubRegistrosDemoData.h"
 
+#include "hostdb/DemoSql.h"
 #include "hostdb/HostDb.h"
 #include "hostdb/ItensDemoData.h"
 #include "platform/db/Database.h"
@@ -9,11 +10,6 @@
 namespace hostdb {
 
 namespace {
-
-void run(db::Database& d, const char* sql)
-{
-    d.Execute(QString::fromUtf8(sql));
-}
 
 // The invoice of company 1 with that number; 0 when it is not there.
 int notaDaEmpresa1(db::Database& d, int numero)

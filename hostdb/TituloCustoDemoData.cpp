@@ -1,18 +1,10 @@
 #include "hostdb/TituloCustoDemoData.h"
 
+#include "hostdb/DemoSql.h"
 #include "hostdb/HostDb.h"
 #include "platform/db/Database.h"
 
 namespace hostdb {
-
-namespace {
-
-void run(db::Database& database, const char* sql)
-{
-    database.Execute(QString::fromUtf8(sql));
-}
-
-} // namespace
 
 void fillTituloCustoDemoData(db::Database& d)
 {

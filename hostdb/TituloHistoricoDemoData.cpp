@@ -1,5 +1,6 @@
 #include "hostdb/TituloHistoricoDemoData.h"
 
+#include "hostdb/DemoSql.h"
 #include "hostdb/HostDb.h"
 #include "hostdb/TituloEditorDemoData.h"
 #include "hostdb/VinculosDemoData.h"
@@ -10,12 +11,7 @@ namespace hostdb {
 
 namespace {
 
-void run(db::Database& d, const char* sql)
-{
-    d.Execute(QString::fromUtf8(sql));
-}
-
-void fillAnexos(db::Database& d)
+void fillAnexosTitulos(db::Database& d)
 {
     insertDemoAttachment(d, "KORDA_MAT.NOTA_ENTRADA_ANEXOS", "ID_NOTA_ENTRADA_ANEXOS",
                          "KORDA_MAT.SQ_NOTA_ENTRADA_ANEXOS", "SEQUENCIAL_NOTA_ENTRADA",
@@ -89,7 +85,7 @@ void fillMoedaEstrangeira(db::Database& d)
 
 void fillTituloHistoricoDemoData(db::Database& d)
 {
-    fillAnexos(d);
+    fillAnexosTitulos(d);
     fillOcorrencia(d);
     fillMoedaEstrangeira(d);
 }

@@ -1,5 +1,6 @@
 #include "hostdb/TitulosDemoData.h"
 
+#include "hostdb/DemoSql.h"
 #include "hostdb/HostDb.h"
 #include "platform/db/Database.h"
 #include "platform/db/Params.h"
@@ -8,12 +9,7 @@ namespace hostdb {
 
 namespace {
 
-void run(db::Database& database, const char* sql)
-{
-    database.Execute(QString::fromUtf8(sql));
-}
-
-void fillRegisters(db::Database& d)
+void fillTituloRegisters(db::Database& d)
 {
     // The national currency is named by its index code, as the titles compare it.
     run(d, "UPDATE KORDA.CONFIG_KORDA SET MOEDA_NACIONAL = '1', MOEDA_ESTRANGEIRA1 = 2, "
@@ -124,7 +120,7 @@ void fillTitles(db::Database& d)
 
 void fillTitulosDemoData(db::Database& database)
 {
-    fillRegisters(database);
+    fillTituloRegisters(database);
     fillTitles(database);
 }
 

@@ -1,5 +1,6 @@
 #include "hostdb/TitulosNotaDemoData.h"
 
+#include "hostdb/DemoSql.h"
 #include "hostdb/HostDb.h"
 #include "platform/db/Database.h"
 #include "platform/db/Params.h"
@@ -7,11 +8,6 @@
 namespace hostdb {
 
 namespace {
-
-void run(db::Database& database, const char* sql)
-{
-    database.Execute(QString::fromUtf8(sql));
-}
 
 struct Titulo {
     const char* numero;

@@ -1,5 +1,6 @@
 #include "hostdb/VinculosDemoData.h"
 
+#include "hostdb/DemoSql.h"
 #include "hostdb/HostDb.h"
 #include "hostdb/ItensDemoData.h"
 #include "hostdb/TitulosDemoData.h"
@@ -11,11 +12,6 @@
 namespace hostdb {
 
 namespace {
-
-void run(db::Database& d, const char* sql)
-{
-    d.Execute(QString::fromUtf8(sql));
-}
 
 // A small one-page PDF whose page reads the text.
 QByteArray pdf(const char* texto)
@@ -138,7 +134,7 @@ void fillFrete(db::Database& d)
     run(d, "UPDATE KORDA_MAT.NOTA_ENTRADA SET SEQUENCIAL_CARTA_FRETE = 1 WHERE SEQUENCIAL_NOTA_ENTRADA = 9");
 }
 
-void fillAnexos(db::Database& d)
+void fillAnexosVinculos(db::Database& d)
 {
     insertDemoAttachment(d, "KORDA_MAT.NOTA_ENTRADA_ANEXOS", "ID_NOTA_ENTRADA_ANEXOS",
                          "KORDA_MAT.SQ_NOTA_ENTRADA_ANEXOS", "SEQUENCIAL_NOTA_ENTRADA", "SELECT 7 FROM DUAL",
@@ -177,7 +173,7 @@ void fillVinculosDemoData(db::Database& d)
     fillInvoices(d);
     fillOrdens(d);
     fillFrete(d);
-    fillAnexos(d);
+    fillAnexosVinculos(d);
 }
 
 void registerVinculosDemoData()

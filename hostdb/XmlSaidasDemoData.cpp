@@ -1,5 +1,6 @@
 #include "hostdb/XmlSaidasDemoData.h"
 
+#include "hostdb/DemoSql.h"
 #include "hostdb/HostDb.h"
 #include "platform/db/Database.h"
 #include "platform/db/Params.h"
@@ -8,21 +9,6 @@
 #include <QString>
 
 namespace hostdb {
-
-namespace {
-
-void run(db::Database& d, const char* sql, std::initializer_list<rtl::Variant> values = {})
-{
-    db::Params params;
-    const QString text = QString::fromUtf8(sql);
-    params.ParseSQL(text);
-    int i = 0;
-    for (const rtl::Variant& v : values)
-        params[i++].SetValue(v);
-    d.Execute(text, params);
-}
-
-} // namespace
 
 void fillXmlSaidasDemoData(db::Database& d)
 {

@@ -12,11 +12,6 @@ namespace {
 
 using rtl::Variant;
 
-double centavos(double valor)
-{
-    return std::round(valor * 100) / 100;
-}
-
 // A receivable's open value: nothing once settled; else its value less
 // what it records as received and the receipts booked on it.
 Variant valorAberto(sqlite3* handle, std::vector<Variant>& args)

@@ -48,11 +48,6 @@ std::vector<Parte> partes(sqlite3* handle, const Variant& tabela)
     return lidas;
 }
 
-double centavos(double valor)
-{
-    return std::round(valor * 100.0) / 100.0;
-}
-
 Variant verificaNotaReferenciada(sqlite3* h, std::vector<Variant>& a)
 {
     const auto existe = [&](const char* coluna) {

@@ -21,24 +21,24 @@ using db::routines::Mode;
 using rtl::Variant;
 using Row = std::vector<Variant>;
 
-struct ConnectionState {
+struct DivergenciaState {
     bool replication = false;
     std::vector<std::int64_t> concatenated;
 };
 
-std::mutex& stateMutex()
+std::mutex& divergenciaMutex()
 {
     static std::mutex m;
     return m;
 }
 
-std::map<sqlite3*, ConnectionState>& states()
+std::map<sqlite3*, DivergenciaState>& divergenciaStates()
 {
-    static std::map<sqlite3*, ConnectionState> map;
+    static std::map<sqlite3*, DivergenciaState> map;
     return map;
 }
 
-void bind(sqlite3_stmt* stmt, int index, const Variant& v)
+void bindDivergencia(sqlite3_stmt* stmt, int index, const Variant& v)
 {
     if (v.isNull())
         sqlite3_bind_null(stmt, index);
@@ -73,7 +73,7 @@ std::vector<Row> query(sqlite3* handle, const QString& oracleSql, const Row& val
     if (sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK)
         throw db::DbError(20000, QString::fromUtf8(sqlite3_errmsg(handle)));
     for (std::size_t i = 0; i < values.size(); ++i)
-        bind(stmt, int(i) + 1, values[i]);
+        bindDivergencia(stmt, int(i) + 1, values[i]);
     std::vector<Row> rows;
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
@@ -91,7 +91,7 @@ std::vector<Row> query(sqlite3* handle, const QString& oracleSql, const Row& val
     return rows;
 }
 
-Variant scalar(sqlite3* handle, const QString& sql, const Row& values = {})
+Variant scalarDivergencia(sqlite3* handle, const QString& sql, const Row& values = {})
 {
     const std::vector<Row> rows = query(handle, sql, values);
     return rows.empty() || rows.front().empty() ? Variant() : rows.front().front();
@@ -188,7 +188,7 @@ std::optional<std::map<std::int64_t, std::pair<double, double>>> received(sqlite
 
 double tolerance(sqlite3* h, const Variant& nota)
 {
-    return scalar(h,
+    return scalarDivergencia(h,
                   QStringLiteral("SELECT NVL(P.TOLERANCIA_RECEPCAO, 0) FROM KORDA_MAT.PARAMETRO_MATERIAIS P, "
                                  "KORDA_MAT.NOTA_ENTRADA N WHERE N.SEQUENCIAL_NOTA_ENTRADA = :1 "
                                  "AND P.CODIGO_EMPRESA = N.CODIGO_EMPRESA"),
@@ -374,8 +374,8 @@ db::routines::Rows pplDivergenciaNota(sqlite3* h, const std::vector<Variant>& ar
 
 void setReplication(sqlite3* h, bool on)
 {
-    std::lock_guard lock(stateMutex());
-    states()[h].replication = on;
+    std::lock_guard lock(divergenciaMutex());
+    divergenciaStates()[h].replication = on;
 }
 
 } // namespace
@@ -405,24 +405,24 @@ void registerDivergenciaStandIns()
                      {Mode::In},
                      false,
                      [](sqlite3* h, std::vector<Variant>& args) -> Variant {
-                         std::lock_guard lock(stateMutex());
-                         states()[h].concatenated.push_back(args[0].toInt());
+                         std::lock_guard lock(divergenciaMutex());
+                         divergenciaStates()[h].concatenated.push_back(args[0].toInt());
                          return {};
                      }});
 }
 
 bool replicationMode(sqlite3* handle)
 {
-    std::lock_guard lock(stateMutex());
-    const auto it = states().find(handle);
-    return it != states().end() && it->second.replication;
+    std::lock_guard lock(divergenciaMutex());
+    const auto it = divergenciaStates().find(handle);
+    return it != divergenciaStates().end() && it->second.replication;
 }
 
 std::vector<std::int64_t> concatenatedInvoices(sqlite3* handle)
 {
-    std::lock_guard lock(stateMutex());
-    const auto it = states().find(handle);
-    return it == states().end() ? std::vector<std::int64_t>{} : it->second.concatenated;
+    std::lock_guard lock(divergenciaMutex());
+    const auto it = divergenciaStates().find(handle);
+    return it == divergenciaStates().end() ? std::vector<std::int64_t>{} : it->second.concatenated;
 }
 
 } // namespace hostdb

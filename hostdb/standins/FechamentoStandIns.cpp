@@ -19,13 +19,13 @@ struct Recorded {
     std::vector<std::int64_t> obsApagadas;
 };
 
-std::mutex& stateMutex()
+std::mutex& fechamentoMutex()
 {
     static std::mutex m;
     return m;
 }
 
-std::map<sqlite3*, Recorded>& states()
+std::map<sqlite3*, Recorded>& fechamentoStates()
 {
     static std::map<sqlite3*, Recorded> map;
     return map;
@@ -72,32 +72,32 @@ void registerFechamentoStandIns()
                      {Mode::In, Mode::In},
                      false,
                      [](sqlite3* handle, std::vector<Variant>& args) -> Variant {
-                         std::lock_guard lock(stateMutex());
-                         states()[handle].vinculos.emplace_back(args[0].toInt(), args[1].toInt());
+                         std::lock_guard lock(fechamentoMutex());
+                         fechamentoStates()[handle].vinculos.emplace_back(args[0].toInt(), args[1].toInt());
                          return rtl::Null;
                      }});
     registerRoutine({QStringLiteral("KORDA_FIN.PKG_TITULO_PAGAR.APAGAR_ITENS_OBS_TITULO"),
                      {Mode::In},
                      false,
                      [](sqlite3* handle, std::vector<Variant>& args) -> Variant {
-                         std::lock_guard lock(stateMutex());
-                         states()[handle].obsApagadas.push_back(args[0].toInt());
+                         std::lock_guard lock(fechamentoMutex());
+                         fechamentoStates()[handle].obsApagadas.push_back(args[0].toInt());
                          return rtl::Null;
                      }});
 }
 
 std::vector<std::pair<std::int64_t, std::int64_t>> vinculosOcorrencia(sqlite3* handle)
 {
-    std::lock_guard lock(stateMutex());
-    const auto it = states().find(handle);
-    return it == states().end() ? decltype(it->second.vinculos){} : it->second.vinculos;
+    std::lock_guard lock(fechamentoMutex());
+    const auto it = fechamentoStates().find(handle);
+    return it == fechamentoStates().end() ? decltype(it->second.vinculos){} : it->second.vinculos;
 }
 
 std::vector<std::int64_t> obsTitulosApagadas(sqlite3* handle)
 {
-    std::lock_guard lock(stateMutex());
-    const auto it = states().find(handle);
-    return it == states().end() ? std::vector<std::int64_t>{} : it->second.obsApagadas;
+    std::lock_guard lock(fechamentoMutex());
+    const auto it = fechamentoStates().find(handle);
+    return it == fechamentoStates().end() ? std::vector<std::int64_t>{} : it->second.obsApagadas;
 }
 
 } // namespace hostdb

@@ -11,7 +11,7 @@ namespace hostdb {
 
 namespace {
 
-void bind(sqlite3_stmt* statement, int index, const rtl::Variant& value)
+void bindFiscal(sqlite3_stmt* statement, int index, const rtl::Variant& value)
 {
     using T = rtl::Variant::Type;
     switch (value.type()) {
@@ -39,7 +39,7 @@ bool hasRow(sqlite3* handle, const char* sql, const std::vector<rtl::Variant>& v
         throw db::DbError(20000, QStringLiteral("ORA-20000: ") + message);
     }
     for (std::size_t i = 0; i < values.size(); ++i)
-        bind(statement, int(i + 1), values[i]);
+        bindFiscal(statement, int(i + 1), values[i]);
     const int step = sqlite3_step(statement);
     sqlite3_finalize(statement);
     if (step != SQLITE_ROW && step != SQLITE_DONE)

@@ -11,23 +11,23 @@ namespace {
 
 using rtl::Variant;
 
-std::mutex& callsMutex()
+std::mutex& gravacaoMutex()
 {
     static std::mutex m;
     return m;
 }
 
-std::map<sqlite3*, std::vector<GravacaoXmlCall>>& calls()
+std::map<sqlite3*, std::vector<GravacaoXmlCall>>& gravacaoCalls()
 {
     static std::map<sqlite3*, std::vector<GravacaoXmlCall>> map;
     return map;
 }
 
-db::routines::Body recorder(const QString& routine)
+db::routines::Body gravacaoRecorder(const QString& routine)
 {
     return [routine](sqlite3* h, std::vector<Variant>& args) -> Variant {
-        std::lock_guard lock(callsMutex());
-        calls()[h].push_back({routine, args.empty() ? 0 : args[0].toInt()});
+        std::lock_guard lock(gravacaoMutex());
+        gravacaoCalls()[h].push_back({routine, args.empty() ? 0 : args[0].toInt()});
         return {};
     };
 }
@@ -41,20 +41,20 @@ void registerGravacaoXmlStandIns()
     for (const QString& name :
          {QStringLiteral("KORDA_MAT.PKG_NOTA_ENTRADA.ATUALIZAORDEMCOMPRA"),
           QStringLiteral("KORDA_PCP.PKG_ORDEM_TRANSFERENCIA.ATUALIZA_QTDE_CX_NOTA_ENTRADA")})
-        registerRoutine({name, {Mode::In}, false, recorder(name)});
+        registerRoutine({name, {Mode::In}, false, gravacaoRecorder(name)});
 }
 
 std::vector<GravacaoXmlCall> gravacaoXmlCalls(sqlite3* handle)
 {
-    std::lock_guard lock(callsMutex());
-    const auto it = calls().find(handle);
-    return it == calls().end() ? std::vector<GravacaoXmlCall>{} : it->second;
+    std::lock_guard lock(gravacaoMutex());
+    const auto it = gravacaoCalls().find(handle);
+    return it == gravacaoCalls().end() ? std::vector<GravacaoXmlCall>{} : it->second;
 }
 
 void clearGravacaoXmlCalls(sqlite3* handle)
 {
-    std::lock_guard lock(callsMutex());
-    calls().erase(handle);
+    std::lock_guard lock(gravacaoMutex());
+    gravacaoCalls().erase(handle);
 }
 
 } // namespace hostdb

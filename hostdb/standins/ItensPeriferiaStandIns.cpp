@@ -12,11 +12,6 @@ namespace {
 using db::routines::Mode;
 using rtl::Variant;
 
-double numero(const Variant& v)
-{
-    return v.isNull() ? 0 : v.toFloat();
-}
-
 Variant calcularImpostosPrevidencia(sqlite3*, std::vector<Variant>& a)
 {
     const auto parte = [&](int base, int aliquota) {

@@ -9,22 +9,22 @@ namespace hostdb {
 
 namespace {
 
-struct ConnectionState {
+struct KordaState {
     rtl::Variant company;
     bool noInsert = false;
     bool noUpdate = false;
     bool noDelete = false;
 };
 
-QHash<sqlite3*, ConnectionState>& states()
+QHash<sqlite3*, KordaState>& kordaStates()
 {
-    static QHash<sqlite3*, ConnectionState> map;
+    static QHash<sqlite3*, KordaState> map;
     return map;
 }
 
 using db::routines::Mode;
 
-void procedure(const char* name, std::vector<Mode> params, db::routines::Body body)
+void kordaProcedure(const char* name, std::vector<Mode> params, db::routines::Body body)
 {
     db::routines::registerRoutine({QString::fromUtf8(name), std::move(params), false, std::move(body)});
 }
@@ -51,7 +51,7 @@ QString userMessage(const QString& text)
 
 void setRights(sqlite3* handle, bool noInsert, bool noUpdate, bool noDelete)
 {
-    ConnectionState& s = states()[handle];
+    KordaState& s = kordaStates()[handle];
     s.noInsert = noInsert;
     s.noUpdate = noUpdate;
     s.noDelete = noDelete;
@@ -59,24 +59,24 @@ void setRights(sqlite3* handle, bool noInsert, bool noUpdate, bool noDelete)
 
 double currentCompany(sqlite3* handle)
 {
-    return states().value(handle).company.toFloat();
+    return kordaStates().value(handle).company.toFloat();
 }
 
 void registerKordaStandIns()
 {
-    procedure("KORDA.PKG_KORDA.SET_EMPRESA", {Mode::In}, [](sqlite3* h, std::vector<rtl::Variant>& args) {
-        states()[h].company = args.at(0).isNull() ? rtl::Null : rtl::Variant(args.at(0).toInt());
+    kordaProcedure("KORDA.PKG_KORDA.SET_EMPRESA", {Mode::In}, [](sqlite3* h, std::vector<rtl::Variant>& args) {
+        kordaStates()[h].company = args.at(0).isNull() ? rtl::Null : rtl::Variant(args.at(0).toInt());
         return rtl::Variant();
     });
     function("KORDA.PKG_KORDA.GET_EMPRESA", {},
-             [](sqlite3* h, std::vector<rtl::Variant>&) { return states().value(h).company; });
+             [](sqlite3* h, std::vector<rtl::Variant>&) { return kordaStates().value(h).company; });
     function("KORDA.PKG_KORDA.GET_NO_INSERT", {},
-             [](sqlite3* h, std::vector<rtl::Variant>&) { return flag(states().value(h).noInsert); });
+             [](sqlite3* h, std::vector<rtl::Variant>&) { return flag(kordaStates().value(h).noInsert); });
     function("KORDA.PKG_KORDA.GET_NO_UPDATE", {},
-             [](sqlite3* h, std::vector<rtl::Variant>&) { return flag(states().value(h).noUpdate); });
+             [](sqlite3* h, std::vector<rtl::Variant>&) { return flag(kordaStates().value(h).noUpdate); });
     function("KORDA.PKG_KORDA.GET_NO_DELETE", {},
-             [](sqlite3* h, std::vector<rtl::Variant>&) { return flag(states().value(h).noDelete); });
-    procedure("KORDA.SET_NLS_PARAMETERS", {},
+             [](sqlite3* h, std::vector<rtl::Variant>&) { return flag(kordaStates().value(h).noDelete); });
+    kordaProcedure("KORDA.SET_NLS_PARAMETERS", {},
               [](sqlite3*, std::vector<rtl::Variant>&) { return rtl::Variant(); });
     function("KORDA.PKG_ERRO.MENSAGEM_PKG", {Mode::In}, [](sqlite3*, std::vector<rtl::Variant>& args) {
         const QString message = userMessage(args.at(0).toString());

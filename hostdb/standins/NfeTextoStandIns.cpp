@@ -55,7 +55,7 @@ std::vector<Variant> row(sqlite3* handle, const char* sql, const std::vector<Var
     return result;
 }
 
-Variant scalar(sqlite3* handle, const char* sql, const std::vector<Variant>& values)
+Variant rawScalar(sqlite3* handle, const char* sql, const std::vector<Variant>& values)
 {
     const auto r = row(handle, sql, values);
     return r.empty() ? Variant() : r.front();
@@ -146,7 +146,7 @@ void registerTotal(const char* name, const char* sql)
                                    {Mode::In},
                                    true,
                                    [sql](sqlite3* handle, std::vector<Variant>& args) -> Variant {
-                                       const Variant v = scalar(handle, sql, {args[0]});
+                                       const Variant v = rawScalar(handle, sql, {args[0]});
                                        return v.isNull() ? Variant(0.0) : v;
                                    }});
 }
@@ -157,7 +157,7 @@ void registerCfops(const char* name, const char* sql)
                                    {Mode::In},
                                    true,
                                    [sql](sqlite3* handle, std::vector<Variant>& args) -> Variant {
-                                       return scalar(handle, sql, {args[0]});
+                                       return rawScalar(handle, sql, {args[0]});
                                    }});
 }
 

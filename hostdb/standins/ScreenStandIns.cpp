@@ -10,7 +10,7 @@ namespace {
 
 using db::routines::Mode;
 
-void procedure(const char* name, db::routines::Body body)
+void screenProcedure(const char* name, db::routines::Body body)
 {
     db::routines::registerRoutine({QString::fromUtf8(name), {}, false, std::move(body)});
 }
@@ -36,9 +36,9 @@ void registerScreenStandIns()
                                        const QString text = errorUserText(args.at(0).toString());
                                        return text.isEmpty() ? rtl::Variant() : rtl::Variant(text);
                                    }});
-    procedure("KORDA_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA",
+    screenProcedure("KORDA_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA",
               [](sqlite3*, std::vector<rtl::Variant>&) { return rtl::Variant(); });
-    procedure("KORDA_FIS.PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA",
+    screenProcedure("KORDA_FIS.PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA",
               [](sqlite3*, std::vector<rtl::Variant>&) { return rtl::Variant(); });
 }
 

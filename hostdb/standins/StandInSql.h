@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <cmath>
 #include <vector>
 
 struct sqlite3;
@@ -22,6 +23,18 @@ inline rtl::Variant scalar(sqlite3* handle, const char* oracleSql,
                            const std::vector<rtl::Variant>& values = {})
 {
     return scalar(handle, QString::fromUtf8(oracleSql), values);
+}
+
+// A money value rounded to cents, as the stored packages store it.
+inline double centavos(double valor)
+{
+    return std::round(valor * 100.0) / 100.0;
+}
+
+// A number column read as the packages' NVL(x, 0) does.
+inline double numero(const rtl::Variant& v)
+{
+    return v.isNull() ? 0.0 : v.toFloat();
 }
 
 } // namespace hostdb

@@ -13,11 +13,6 @@ namespace {
 using db::routines::Mode;
 using rtl::Variant;
 
-double centavos(double valor)
-{
-    return std::round(valor * 100.0) / 100.0;
-}
-
 Variant incluirCustoTituloPagar(sqlite3* h, std::vector<Variant>& a)
 {
     const Variant tabela = a[0], titulo = a[1];

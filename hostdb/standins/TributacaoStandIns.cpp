@@ -12,11 +12,6 @@ namespace {
 using db::routines::Mode;
 using rtl::Variant;
 
-double numero(const Variant& v)
-{
-    return v.isNull() ? 0.0 : v.toFloat();
-}
-
 double r2(double v)
 {
     return std::round(v * 100.0) / 100.0;

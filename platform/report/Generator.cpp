@@ -30,6 +30,12 @@ const QPaintDevice* measureDevice() {
     return &device;
 }
 
+} // namespace
+
+// The engine's members, outside the anonymous namespace because the engine is
+// the bands' friend and so has linkage.
+namespace generation {
+
 // The last record read, kept for the group footers and the summary, which
 // print after the source has moved on.
 class SnapshotRow : public RowSource {
@@ -64,6 +70,10 @@ struct Accumulator {
     rtl::Variant min, max;
 };
 
+} // namespace generation
+
+namespace {
+
 bool lessThan(const rtl::Variant& a, const rtl::Variant& b) {
     if ((a.isNumeric() || a.type() == rtl::Variant::Type::DateTime) &&
         (b.isNumeric() || b.type() == rtl::Variant::Type::DateTime))
@@ -84,6 +94,9 @@ void collectBands(Report& report, std::vector<Band*>& out) {
 } // namespace
 
 class Engine {
+    using SnapshotRow = generation::SnapshotRow;
+    using Accumulator = generation::Accumulator;
+
 public:
     Engine(Report& root, const GenerateOptions& options)
         : m_root(root)
