@@ -188,11 +188,12 @@ std::optional<std::map<std::int64_t, std::pair<double, double>>> received(sqlite
 
 double tolerance(sqlite3* h, const Variant& nota)
 {
-    return scalarDivergencia(h,
-                  QStringLiteral("SELECT NVL(P.TOLERANCIA_RECEPCAO, 0) FROM KORDA_MAT.PARAMETRO_MATERIAIS P, "
-                                 "KORDA_MAT.NOTA_ENTRADA N WHERE N.SEQUENCIAL_NOTA_ENTRADA = :1 "
-                                 "AND P.CODIGO_EMPRESA = N.CODIGO_EMPRESA"),
-                  {nota})
+    return scalarDivergencia(
+               h,
+               QStringLiteral("SELECT NVL(P.TOLERANCIA_RECEPCAO, 0) FROM KORDA_MAT.PARAMETRO_MATERIAIS P, "
+                              "KORDA_MAT.NOTA_ENTRADA N WHERE N.SEQUENCIAL_NOTA_ENTRADA = :1 "
+                              "AND P.CODIGO_EMPRESA = N.CODIGO_EMPRESA"),
+               {nota})
         .toFloat();
 }
 

@@ -64,10 +64,11 @@ double currentCompany(sqlite3* handle)
 
 void registerKordaStandIns()
 {
-    kordaProcedure("KORDA.PKG_KORDA.SET_EMPRESA", {Mode::In}, [](sqlite3* h, std::vector<rtl::Variant>& args) {
-        kordaStates()[h].company = args.at(0).isNull() ? rtl::Null : rtl::Variant(args.at(0).toInt());
-        return rtl::Variant();
-    });
+    kordaProcedure(
+        "KORDA.PKG_KORDA.SET_EMPRESA", {Mode::In}, [](sqlite3* h, std::vector<rtl::Variant>& args) {
+            kordaStates()[h].company = args.at(0).isNull() ? rtl::Null : rtl::Variant(args.at(0).toInt());
+            return rtl::Variant();
+        });
     function("KORDA.PKG_KORDA.GET_EMPRESA", {},
              [](sqlite3* h, std::vector<rtl::Variant>&) { return kordaStates().value(h).company; });
     function("KORDA.PKG_KORDA.GET_NO_INSERT", {},
@@ -77,7 +78,7 @@ void registerKordaStandIns()
     function("KORDA.PKG_KORDA.GET_NO_DELETE", {},
              [](sqlite3* h, std::vector<rtl::Variant>&) { return flag(kordaStates().value(h).noDelete); });
     kordaProcedure("KORDA.SET_NLS_PARAMETERS", {},
-              [](sqlite3*, std::vector<rtl::Variant>&) { return rtl::Variant(); });
+                   [](sqlite3*, std::vector<rtl::Variant>&) { return rtl::Variant(); });
     function("KORDA.PKG_ERRO.MENSAGEM_PKG", {Mode::In}, [](sqlite3*, std::vector<rtl::Variant>& args) {
         const QString message = userMessage(args.at(0).toString());
         return message.isEmpty() ? rtl::Variant() : rtl::Variant(message);

@@ -37,9 +37,9 @@ void registerScreenStandIns()
                                        return text.isEmpty() ? rtl::Variant() : rtl::Variant(text);
                                    }});
     screenProcedure("KORDA_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA",
-              [](sqlite3*, std::vector<rtl::Variant>&) { return rtl::Variant(); });
+                    [](sqlite3*, std::vector<rtl::Variant>&) { return rtl::Variant(); });
     screenProcedure("KORDA_FIS.PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA",
-              [](sqlite3*, std::vector<rtl::Variant>&) { return rtl::Variant(); });
+                    [](sqlite3*, std::vector<rtl::Variant>&) { return rtl::Variant(); });
 }
 
 } // namespace hostdb
