@@ -1,6 +1,7 @@
 #pragma once
 
 // Helpers the electronic-document units share.
+#include "module/framework/U_Auxiliares.h"
 #include "module/framework/U_DataModule_Library.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
@@ -11,12 +12,6 @@
 #include <QRegularExpressionValidator>
 #include <QSettings>
 #include <QString>
-
-// The company database of the module's data module.
-inline db::Database& Banco()
-{
-    return BancoPorAlias(QString::fromUtf16(AliasBancoDados));
-}
 
 // An edit that takes up to `digitos` digits.
 inline QLineEdit* NumeroEdit(QWidget* parent, const QString& nome, int digitos)

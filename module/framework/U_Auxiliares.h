@@ -1,6 +1,7 @@
 #pragma once
 
-// Small checks the screens of several folders make the same way.
+// Small helpers the screens of several folders share.
+#include "module/framework/U_DataModule_Library.h"
 #include "platform/db/Dataset.h"
 
 #include <QString>
@@ -18,4 +19,10 @@ inline bool SoDigitos(const QString& texto)
         if (c < u'0' || c > u'9')
             return false;
     return true;
+}
+
+// The company database of the module's data module.
+inline db::Database& Banco()
+{
+    return BancoPorAlias(QString::fromUtf16(AliasBancoDados));
 }
