@@ -1,6 +1,7 @@
 #include "module/fiscal_docs/U_ExportacaoProdutosExpedidos.h"
 
 #include "module/fiscal_docs/U_ExportacaoProdutosExpedidos_SQL.h"
+#include "module/fiscal_docs/U_eDoc_Auxiliares.h"
 #include "module/framework/C_ToolBarStrip.h"
 #include "module/framework/U_DataModule_Library.h"
 #include "module/framework/U_PesquisaGlobal2.h"
@@ -24,11 +25,6 @@
 TF_ExportacaoProdutosExpedidos* F_ExportacaoProdutosExpedidos = nullptr;
 
 namespace {
-
-db::Database& Banco()
-{
-    return BancoPorAlias(QString::fromUtf16(AliasBancoDados));
-}
 
 [[noreturn]] void Recusa(QWidget* campo, const QString& mensagem)
 {

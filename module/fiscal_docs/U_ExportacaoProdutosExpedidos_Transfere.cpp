@@ -3,6 +3,7 @@
 #include "module/fiscal_docs/U_ExportacaoProdutosExpedidos.h"
 
 #include "module/fiscal_docs/U_ExportacaoProdutosExpedidos_SQL.h"
+#include "module/fiscal_docs/U_eDoc_Auxiliares.h"
 #include "module/framework/Excecao.h"
 #include "module/framework/U_DataModule_Library.h"
 #include "module/framework/U_RotinasGlobais.h"
@@ -21,12 +22,7 @@
 
 namespace {
 
-db::Database& Banco()
-{
-    return BancoPorAlias(QString::fromUtf16(AliasBancoDados));
-}
-
-[[noreturn]] void Erro(const QString& mensagem)
+[[noreturn]] void Interrompe(const QString& mensagem)
 {
     ui::MessageDlg(mensagem, ui::mtError, ui::mbOK);
     rtl::Abort();
@@ -204,10 +200,10 @@ void TF_ExportacaoProdutosExpedidos::TransfereCaixas(ui::DataGrid& envio, ui::Da
     if (!caixas.Active() || caixas.IsEmpty()) {
         if (vDesfazerTransferenciaPedido)
             return;
-        Erro(QStringLiteral("Nenhum Registro encontrado para transferir !"));
+        Interrompe(QStringLiteral("Nenhum Registro encontrado para transferir !"));
     }
     if (Edt_ItemOrigem->Value() != 0 && Edt_ItemDestino->Value() == 0)
-        Erro(QStringLiteral("Selecione o item de destino!"));
+        Interrompe(QStringLiteral("Selecione o item de destino!"));
     if (todos) {
         std::vector<int> linhas(std::size_t(caixas.RecordCount()));
         std::iota(linhas.begin(), linhas.end(), 0);
@@ -215,13 +211,13 @@ void TF_ExportacaoProdutosExpedidos::TransfereCaixas(ui::DataGrid& envio, ui::Da
     }
     const std::vector<int> linhas = envio.SelectedRows();
     if (linhas.empty())
-        Erro(
+        Interrompe(
             QStringLiteral("Selecione a(s) etiqueta(s) mantendo a tecla CTRL pressionada e clicando na linha "
                            "desejada !"));
     if (pedidoEnvio == 0)
-        Erro(QStringLiteral("É necessário selecionar o pedido onde se encontram as etiquetas !"));
+        Interrompe(QStringLiteral("É necessário selecionar o pedido onde se encontram as etiquetas !"));
     if (pedidoRecebe == 0)
-        Erro(QStringLiteral("É necessário selecionar o pedido para onde serão movidas as etiquetas !"));
+        Interrompe(QStringLiteral("É necessário selecionar o pedido para onde serão movidas as etiquetas !"));
 
     caixas.DisableControls();
     const auto reabre = [this, &caixas] {

@@ -1,5 +1,6 @@
 #include "module/fiscal_docs/U_F_SAT.h"
 
+#include "module/fiscal_docs/U_eDoc_Auxiliares.h"
 #include "module/framework/U_DataModule_Library.h"
 #include "module/framework/U_RotinasGlobais_SQL.h"
 #include "platform/db/Field.h"
@@ -16,14 +17,6 @@ std::optional<TLoginSAT>& LoginDefinido()
 {
     static std::optional<TLoginSAT> login;
     return login;
-}
-
-QString Configuracao(const char* ambiente, const QString& chave)
-{
-    const QByteArray valor = qgetenv(ambiente);
-    if (!valor.isEmpty())
-        return QString::fromLocal8Bit(valor);
-    return QSettings(QStringLiteral("Korda"), QStringLiteral("NotaEntrada")).value(chave).toString();
 }
 
 constexpr char16_t De[] = u"áçéíóúàèìòùâêîôûãõëüÁÇÉÍÓÚÀÈÌÒÙÂÊÎÔÛÃÕËÜºª";

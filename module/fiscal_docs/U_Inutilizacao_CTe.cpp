@@ -1,6 +1,7 @@
 #include "module/fiscal_docs/U_Inutilizacao_CTe.h"
 
 #include "module/fiscal_docs/U_Inutilizacao_Servico.h"
+#include "module/fiscal_docs/U_eDoc_Auxiliares.h"
 #include "module/fiscal_docs/U_eDoc_Parametros.h"
 #include "module/framework/Excecao.h"
 #include "module/framework/U_DataModule_Library.h"
@@ -37,18 +38,13 @@ double& EmitenteDefault()
     return emitente;
 }
 
-db::Database& Banco()
-{
-    return BancoPorAlias(QString::fromUtf16(AliasBancoDados));
-}
-
 constexpr char16_t SQLTransportadoras[] =
     u"SELECT E.ID_ENTIDADE, E.CODIGO_ENTIDADE, E.NOME, KORDA.SO_NUMERO(E.CNPJ_CPF) CNPJ\n"
     u"  FROM KORDA_VEN.ENTIDADE E\n"
     u" WHERE EXISTS (SELECT 1 FROM KORDA_VEN.TRANSPORTADORA T\n"
     u"                WHERE T.ID_ENTIDADE = E.ID_ENTIDADE AND T.GERAR_CONHECIMENTO_TRANSPORTE = 1)\n";
 
-constexpr char16_t SQLHistorico[] =
+constexpr char16_t SQLHistoricoCTe[] =
     u"SELECT I.SERIE, I.NUMERO_INICIAL, I.NUMERO_FINAL, SUBSTR(I.MOTIVO, 1, 250) MOTIVO, I.DATA_CRIACAO,\n"
     u"       I.NUMERO_PROTOCOLO, I.USUARIO_CRIACAO, I.ID_CTE_INUTILIZACAO\n"
     u"  FROM KORDA_FIS.CTE_INUTILIZACAO I\n"
@@ -56,24 +52,11 @@ constexpr char16_t SQLHistorico[] =
     u"   AND I.NUMERO_PROTOCOLO IS NOT NULL\n"
     u" ORDER BY I.DATA_CRIACAO DESC, I.ID_CTE_INUTILIZACAO DESC";
 
-constexpr char16_t SQLGrava[] =
+constexpr char16_t SQLGravaCTe[] =
     u"INSERT INTO KORDA_FIS.CTE_INUTILIZACAO (ID_CTE_INUTILIZACAO, SERIE, NUMERO_INICIAL, NUMERO_FINAL,\n"
     u"       DATA_CRIACAO, USUARIO_CRIACAO, MOTIVO, CODIGO_EMPRESA, NUMERO_PROTOCOLO, ID_ENTIDADE_EMIT)\n"
     u"VALUES (:ID_CTE_INUTILIZACAO, :SERIE, :NUMERO_INICIAL, :NUMERO_FINAL, SYSDATE, USER, :MOTIVO,\n"
     u"        :CODIGO_EMPRESA, :NUMERO_PROTOCOLO, :ID_ENTIDADE_EMIT)";
-
-QLineEdit* NumeroEdit(QWidget* parent, const QString& nome, int digitos)
-{
-    auto* edit = ui::create<QLineEdit>(parent, nome);
-    edit->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,%1}").arg(digitos)), edit));
-    return edit;
-}
-
-void Erro(const QString& texto)
-{
-    ui::MessageDlg(texto, ui::mtError, ui::mbOK);
-}
 
 } // namespace
 
@@ -92,7 +75,7 @@ TF_Inutilizacao_CTe::TF_Inutilizacao_CTe(QWidget* AOwner)
     MostraBotao(B_Novo, false);
     B_Grava->setText(QStringLiteral("&Inutilizar"));
     B_Grava->setToolTip(QStringLiteral("Inutiliza faixa de numeração"));
-    _Q_Historico->SQL.SetText(QString::fromUtf16(SQLHistorico));
+    _Q_Historico->SQL.SetText(QString::fromUtf16(SQLHistoricoCTe));
 
     auto* caixa = new QVBoxLayout(Panel_Client);
     auto* campos = new QFormLayout;
@@ -393,7 +376,7 @@ void TF_Inutilizacao_CTe::GravaLinha(const QString& protocolo)
     banco.StartTransaction();
     try {
         db::Query q(&banco);
-        q.SQL.SetText(QString::fromUtf16(SQLGrava));
+        q.SQL.SetText(QString::fromUtf16(SQLGravaCTe));
         q.ParamByName(QStringLiteral("ID_CTE_INUTILIZACAO")).SetAsFloat(_idInutilizacao);
         q.ParamByName(QStringLiteral("SERIE")).SetAsInteger(Edt_Serie->text().toInt());
         q.ParamByName(QStringLiteral("NUMERO_INICIAL")).SetAsFloat(Edt_FaixaInicial->text().toDouble());

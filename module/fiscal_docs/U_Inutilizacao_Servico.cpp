@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr char16_t SQLParametros[] =
+constexpr char16_t SQLParametrosInutilizacao[] =
     u"SELECT TO_CHAR(SYSDATE, 'YY') ANO, P.EDOC_USUARIO, P.EDOC_HOST, P.EDOC_PORTA, P.EDOC_GRUPO,\n"
     u"       P.EDOC_SENHA, KORDA.SO_NUMERO(E.CGC) CNPJ_EMPRESA,\n"
     u"       (SELECT KORDA.SO_NUMERO(NVL(EN.CNPJ_CPF, EN.CPF_CNPJ)) FROM KORDA_VEN.ENTIDADE EN\n"
@@ -20,7 +20,7 @@ constexpr char16_t SQLParametros[] =
 TParametrosInutilizacao LeParametrosInutilizacao(double codigoEmpresa, double idEntidade)
 {
     db::Query q(&BancoPorAlias(QString::fromUtf16(AliasBancoDados)));
-    q.SQL.SetText(QString::fromUtf16(SQLParametros));
+    q.SQL.SetText(QString::fromUtf16(SQLParametrosInutilizacao));
     q.ParamByName(QStringLiteral("CODIGO_EMPRESA")).SetAsFloat(codigoEmpresa);
     q.ParamByName(QStringLiteral("ID_ENTIDADE")).SetAsFloat(idEntidade);
     q.Open();

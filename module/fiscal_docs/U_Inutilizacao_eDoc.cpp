@@ -2,6 +2,7 @@
 
 #include "module/fiscal_docs/U_Inutilizacao_Servico.h"
 #include "module/fiscal_docs/U_InutilizarNFe.h"
+#include "module/fiscal_docs/U_eDoc_Auxiliares.h"
 #include "module/fiscal_docs/U_eDoc_Parametros.h"
 #include "module/framework/Excecao.h"
 #include "module/framework/U_DataModule_Library.h"
@@ -62,19 +63,6 @@ constexpr char16_t SQLGrava[] =
     u"       DATA_CRIACAO, USUARIO_CRIACAO, MOTIVO, CODIGO_EMPRESA, NUMERO_PROTOCOLO, INDICADOR_OPERACAO)\n"
     u"VALUES (:ID_INUTILIZACAO_NFE, :SERIE, :NUMERO_INICIAL, :NUMERO_FINAL, SYSDATE, USER, :MOTIVO,\n"
     u"        :CODIGO_EMPRESA, :NUMERO_PROTOCOLO, :INDICADOR_OPERACAO)";
-
-QLineEdit* NumeroEdit(QWidget* parent, const QString& nome, int digitos)
-{
-    auto* edit = ui::create<QLineEdit>(parent, nome);
-    edit->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,%1}").arg(digitos)), edit));
-    return edit;
-}
-
-void Erro(const QString& texto)
-{
-    ui::MessageDlg(texto, ui::mtError, ui::mbOK);
-}
 
 } // namespace
 

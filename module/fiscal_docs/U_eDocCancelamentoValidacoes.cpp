@@ -3,6 +3,7 @@
 #include "module/fiscal_docs/U_eDocCancelamentoCorpo.h"
 
 #include "module/fiscal_docs/U_ExportacaoProdutosExpedidos_SQL.h"
+#include "module/fiscal_docs/U_eDoc_Auxiliares.h"
 #include "module/framework/U_DataModule_Library.h"
 #include "module/framework/U_RotinasGlobais_SQL.h"
 #include "platform/db/Field.h"
@@ -21,11 +22,6 @@ namespace {
 // The lookups read the document's invoice and company from key lists of their own.
 constexpr int kChaveNotaPesquisa = 6177;
 constexpr int kChaveEmpresaPesquisa = 6178;
-
-db::Database& Banco()
-{
-    return BancoPorAlias(QString::fromUtf16(AliasBancoDados));
-}
 
 [[noreturn]] void Recusa(const QString& mensagem)
 {

@@ -1,5 +1,6 @@
 #include "module/fiscal_docs/U_eDocSetaChaveNFSe.h"
 
+#include "module/fiscal_docs/U_eDoc_Auxiliares.h"
 #include "module/framework/Excecao.h"
 #include "platform/rtl/Abort.h"
 #include "platform/rtl/Clock.h"
@@ -13,18 +14,6 @@
 #include <QSettings>
 
 #include <cmath>
-
-namespace {
-
-QString Configuracao(const char* variavel, const QString& chave)
-{
-    const QByteArray ambiente = qgetenv(variavel);
-    if (!ambiente.isEmpty())
-        return QString::fromLocal8Bit(ambiente);
-    return QSettings(QStringLiteral("Korda"), QStringLiteral("NotaEntrada")).value(chave).toString();
-}
-
-} // namespace
 
 QString CodigoMunicipioNFSe()
 {

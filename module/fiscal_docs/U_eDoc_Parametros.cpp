@@ -41,7 +41,7 @@ void AbreParametros(db::Query& q, double codigoEmpresa)
     q.Open();
 }
 
-db::Database& Banco()
+db::Database& BancoDosParametros()
 {
     return BancoPorAlias(QStringLiteral("data_base"));
 }
@@ -74,7 +74,7 @@ std::unique_ptr<edoc::DocumentComponent> Cria(edoc::DocumentKind kind, int codig
 
 void CarregaParametrosEmpresa(double codigoEmpresa)
 {
-    db::Query q(&Banco());
+    db::Query q(&BancoDosParametros());
     AbreParametros(q, codigoEmpresa);
     TParametrosEdoc p;
     if (!q.IsEmpty()) {
@@ -100,7 +100,7 @@ void LimpaParametrosEmpresa()
 
 QString RetornaMensageiro(int codigoEmpresa)
 {
-    db::Query q(&Banco());
+    db::Query q(&BancoDosParametros());
     AbreParametros(q, codigoEmpresa);
     return q.IsEmpty() ? QString() : q.FieldByName(QStringLiteral("MENSAGEIRO")).AsString();
 }

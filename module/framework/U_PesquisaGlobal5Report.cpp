@@ -26,7 +26,7 @@ namespace {
 
 constexpr ui::TColor AzulSelecionado = 0x6A240A; // RGB(10, 36, 106)
 
-QToolButton* Botao(QWidget* parent, const QString& nome, const QString& dica)
+QToolButton* BotaoComDica(QWidget* parent, const QString& nome, const QString& dica)
 {
     auto* b = ui::create<QToolButton>(parent, nome);
     b->setToolTip(dica);
@@ -81,12 +81,12 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* AOwner)
 
     pnlMultiplasSelecao = ui::create<QWidget>(Panel_Client, QStringLiteral("pnlMultiplasSelecao"));
     auto* selecao = new QHBoxLayout(pnlMultiplasSelecao);
-    b_SelecionarTodos =
-        Botao(pnlMultiplasSelecao, QStringLiteral("b_SelecionarTodos"), QStringLiteral("Selecionar Todos"));
-    b_DesmarcarTodos =
-        Botao(pnlMultiplasSelecao, QStringLiteral("b_DesmarcarTodos"), QStringLiteral("Desmarcar Todos"));
-    b_InverterSelecao =
-        Botao(pnlMultiplasSelecao, QStringLiteral("b_InverterSelecao"), QStringLiteral("Inverter Seleção"));
+    b_SelecionarTodos = BotaoComDica(pnlMultiplasSelecao, QStringLiteral("b_SelecionarTodos"),
+                                     QStringLiteral("Selecionar Todos"));
+    b_DesmarcarTodos = BotaoComDica(pnlMultiplasSelecao, QStringLiteral("b_DesmarcarTodos"),
+                                    QStringLiteral("Desmarcar Todos"));
+    b_InverterSelecao = BotaoComDica(pnlMultiplasSelecao, QStringLiteral("b_InverterSelecao"),
+                                     QStringLiteral("Inverter Seleção"));
     selecao->addWidget(b_SelecionarTodos);
     selecao->addWidget(b_DesmarcarTodos);
     selecao->addWidget(b_InverterSelecao);

@@ -9,7 +9,7 @@ namespace {
 
 db::Database* bancoAtual = nullptr;
 
-rtl::Variant primeiroValor(db::Query& q)
+rtl::Variant primeiroValorDaConsulta(db::Query& q)
 {
     q.Open();
     return q.Eof() ? rtl::Null : q.Fields(0).Value();
@@ -39,12 +39,12 @@ rtl::Variant ValorCampoRotinas(const QString& Tabela, const QString& Campo, cons
         q.SQL.Add(QStringLiteral("AND (") + Condicao + QStringLiteral(")"));
     // The key goes as its text, as the shared routine binds it.
     q.ParamByName(QStringLiteral("1")).SetAsString(rtl::VarToStr(Chave));
-    return primeiroValor(q);
+    return primeiroValorDaConsulta(q);
 }
 
 rtl::Variant ConfiguracaoRotinas(const QString& Coluna)
 {
     db::Query q(&BancoDadosRotinas());
     q.SQL.Add(QStringLiteral("SELECT ") + Coluna + QStringLiteral(" FROM KORDA.CONFIG_KORDA"));
-    return primeiroValor(q);
+    return primeiroValorDaConsulta(q);
 }

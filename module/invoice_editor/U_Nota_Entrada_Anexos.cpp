@@ -3,6 +3,7 @@
 #include "module/framework/C_MenuGrade.h"
 #include "module/framework/C_ToolBarStrip.h"
 #include "module/framework/U_RotinasGlobais.h"
+#include "module/invoice_editor/U_Nota_Entrada_Auxiliares.h"
 #include "module/invoice_editor/U_Nota_Entrada_Detalhe_Anexos_Novo.h"
 #include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
 #include "module/invoice_editor/U_Nota_Entrada_Vinculos_Apoio.h"
@@ -17,15 +18,6 @@
 
 using namespace Qt::StringLiterals;
 using vinculos::Editando;
-
-namespace {
-
-bool fechadaCanceladaNegada(const QString& situacao)
-{
-    return situacao == u"F" || situacao == u"C" || situacao == u"R";
-}
-
-} // namespace
 
 TNota_Entrada_Anexos::TNota_Entrada_Anexos(TF_Nota_Entrada_Detalhe_Novo& editor)
     : QObject(&editor)

@@ -3,6 +3,7 @@
 #include "module/framework/U_InstanciasGlobais.h"
 #include "module/framework/U_PesquisaGlobal.h"
 #include "module/framework/U_RotinasGlobais.h"
+#include "module/invoice_editor/U_Nota_Entrada_Auxiliares.h"
 #include "module/invoice_editor/U_Nota_Entrada_Categoria_Regras.h"
 #include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
 #include "module/invoice_editor/U_Nota_Entrada_Totais.h"
@@ -106,13 +107,6 @@ QToolButton* botao(QWidget* pai, QGridLayout* grade, const char* nome, int linha
     if (edit)
         ui::attachLookupButton(edit, b);
     return b;
-}
-
-QGridLayout* gradeDe(QWidget* painel)
-{
-    if (auto* g = qobject_cast<QGridLayout*>(painel->layout()))
-        return g;
-    return new QGridLayout(painel);
 }
 
 int inteiro(const rtl::Variant& v)

@@ -1,5 +1,6 @@
 #include "module/invoice_editor/U_Nota_Entrada_ConsultaChave.h"
 
+#include "module/framework/U_Auxiliares.h"
 #include "module/invoice_editor/U_Nota_Entrada_Categoria.h"
 #include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
 #include "module/invoice_editor/WS_MDE.h"
@@ -42,14 +43,6 @@ constexpr Configuracao Configuracoes[] = {
     {"XML_SENHA", u"Atenção! Senha não configurada!"},
     {"EDOC_DELIMITADOR", u"Atenção! Delimitador não configurado!"},
 };
-
-bool SoDigitos(const QString& texto)
-{
-    for (const QChar c : texto)
-        if (c < u'0' || c > u'9')
-            return false;
-    return true;
-}
 
 // Starts the timer again when the scope ends, however it ends.
 class ReligaTimer {

@@ -1,7 +1,9 @@
 #include "module/invoice_editor/U_Nota_Entrada_Custo.h"
 
 #include "module/framework/C_ToolBarStrip.h"
+#include "module/framework/U_Auxiliares.h"
 #include "module/framework/U_RotinasGlobais.h"
+#include "module/invoice_editor/U_Nota_Entrada_Auxiliares.h"
 #include "module/invoice_editor/U_Nota_Entrada_Custo_Novo.h"
 #include "module/invoice_editor/U_Nota_Entrada_Custo_SQL.h"
 #include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
@@ -38,16 +40,6 @@ using namespace Qt::StringLiterals;
 using rtl::Variant;
 
 namespace {
-
-void Informa(const QString& texto)
-{
-    ui::MessageDlg(texto, ui::mtInformation, ui::mbOK);
-}
-
-bool Editando(const db::Dataset& d)
-{
-    return d.State() == db::DataSetState::Edit || d.State() == db::DataSetState::Insert;
-}
 
 QToolButton* Botao(QWidget* pai, QBoxLayout* linha, const QString& nome, const QString& texto,
                    const QString& dica = QString())

@@ -7,12 +7,14 @@
 #include "module/invoice_editor/U_Nota_Entrada_Referencias.h"
 #include "module/invoice_editor/U_Nota_Entrada_Transporte.h"
 
+#include "module/framework/U_Auxiliares.h"
 #include "module/framework/U_PesquisaGlobal5.h"
 #include "module/framework/U_RotinasGlobais.h"
 #include "module/framework/U_RotinasGlobais_Controles.h"
 #include "module/framework/U_RotinasGlobais_SQL.h"
 #include "module/integration/Webhooks_API_Reclassificacao.h"
 #include "module/invoice_editor/U_Nota_Entrada_Anexos.h"
+#include "module/invoice_editor/U_Nota_Entrada_Auxiliares.h"
 #include "module/invoice_editor/U_Nota_Entrada_Divergencia.h"
 #include "module/invoice_entry/U_Nota_Entrada_SQL.h"
 #include "platform/db/Database.h"
@@ -34,16 +36,6 @@ namespace {
 
 // Key list of the supplier choice by CNPJ.
 constexpr int kChaveCNPJ = 4517;
-
-bool fechadaCanceladaNegada(const QString& situacao)
-{
-    return situacao == u"F" || situacao == u"C" || situacao == u"R";
-}
-
-bool editando(const db::Dataset& d)
-{
-    return d.State() == db::DataSetState::Edit || d.State() == db::DataSetState::Insert;
-}
 
 } // namespace
 
@@ -191,7 +183,7 @@ void TF_Nota_Entrada_Detalhe_Novo::B_NovoClick(QObject* Sender)
             edit->clear();
         ExecutaFechamento();
         if (Situacao() == u"D") {
-            if (!editando(*MainTable))
+            if (!Editando(*MainTable))
                 MainTable->Edit();
             rtl::Abort();
         }
@@ -218,7 +210,7 @@ void TF_Nota_Entrada_Detalhe_Novo::FormClose(QObject* Sender, ui::CloseAction& A
             QStringLiteral("Ainda possue(m) divergência(s) para esta nota. Deseja realmente sair?"),
             ui::mtConfirmation, ui::mbYesNo) == ui::mrNo) {
         Action = ui::CloseAction::caNone;
-        if (!editando(*MainTable))
+        if (!Editando(*MainTable))
             MainTable->Edit();
         return;
     }
@@ -228,7 +220,7 @@ void TF_Nota_Entrada_Detalhe_Novo::FormClose(QObject* Sender, ui::CloseAction& A
         FechaConsultas();
         if (DocumentosRelacionados)
             DocumentosRelacionados->Fecha();
-        if (editando(*MainTable))
+        if (Editando(*MainTable))
             MainTable->Cancel();
         MainTable->Close();
         MainTable->Open();

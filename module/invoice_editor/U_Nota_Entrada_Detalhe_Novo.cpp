@@ -1,7 +1,9 @@
 #include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
+#include "module/invoice_editor/U_Nota_Entrada_Auxiliares.h"
 #include "module/invoice_editor/U_Nota_Entrada_Categoria.h"
 #include "module/invoice_editor/U_Nota_Entrada_Compensacao.h"
 #include "module/invoice_editor/U_Nota_Entrada_ConsultaChave.h"
+#include "module/invoice_editor/U_Nota_Entrada_Custo.h"
 #include "module/invoice_editor/U_Nota_Entrada_Documentos.h"
 #include "module/invoice_editor/U_Nota_Entrada_Fechamento.h"
 #include "module/invoice_editor/U_Nota_Entrada_Impostos.h"
@@ -13,7 +15,6 @@
 #include "module/invoice_editor/U_Nota_Entrada_Titulos.h"
 #include "module/invoice_editor/U_Nota_Entrada_Totais.h"
 #include "module/invoice_editor/U_Nota_Entrada_Transporte.h"
-#include "module/invoice_editor/U_Nota_Entrada_Custo.h"
 
 #include "module/framework/C_ToolBarStrip.h"
 #include "module/framework/U_RotinasGlobais.h"
@@ -55,15 +56,6 @@ QWidget* subPainel(QWidget* parent, const char* nome)
     grade->setContentsMargins(2, 2, 2, 2);
     grade->setSpacing(4);
     return painel;
-}
-
-QWidget* pagina(ui::PageControl* controle, const char* nome, const char* titulo)
-{
-    auto* sheet = new QWidget(controle);
-    sheet->setObjectName(QString::fromUtf8(nome));
-    new QVBoxLayout(sheet);
-    controle->addPage(sheet, QString::fromUtf8(titulo));
-    return sheet;
 }
 
 ui::PageControl* controlePaginas(QWidget* parent, const char* nome)

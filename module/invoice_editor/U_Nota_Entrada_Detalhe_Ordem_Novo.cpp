@@ -1,5 +1,6 @@
 #include "module/invoice_editor/U_Nota_Entrada_Detalhe_Ordem_Novo.h"
 
+#include "module/framework/U_Auxiliares.h"
 #include "module/framework/U_PesquisaGlobal.h"
 #include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
 #include "module/invoice_editor/U_Nota_Entrada_Ordem_Compra.h"
@@ -25,11 +26,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-bool editando(const db::Dataset& d)
-{
-    return d.State() == db::DataSetState::Edit || d.State() == db::DataSetState::Insert;
-}
 
 QLineEdit* rotulo(QWidget* pai, const char* nome, Qt::Alignment alinhamento = Qt::AlignLeft)
 {
@@ -150,7 +146,7 @@ void TF_Nota_Entrada_Detalhe_Ordem_Novo::b_pesquisaClick(QObject*)
     const rtl::Variant escolhido = p->Open();
     if (escolhido.isNull())
         return;
-    if (!editando(*MainTable))
+    if (!Editando(*MainTable))
         MainTable->Edit();
     Link("NUMERO_ORDEM").SetValue(escolhido);
     DBEdit1Exit(DBEdit1);
@@ -169,7 +165,7 @@ void TF_Nota_Entrada_Detalhe_Ordem_Novo::DBEdit1Exit(QObject*)
         return;
     const QString texto = DBEdit1->text();
     if (!texto.isEmpty()) {
-        if (!editando(*MainTable))
+        if (!Editando(*MainTable))
             MainTable->Edit();
         Link("NUMERO_ORDEM").SetAsString(texto);
     }
@@ -182,7 +178,7 @@ void TF_Nota_Entrada_Detalhe_Ordem_Novo::DBEdit1Exit(QObject*)
     q.Open();
     if (q.IsEmpty()) {
         ui::MessageDlg(u"Ordem de Compra não cadastrada ou já baixada!"_s, ui::mtWarning, ui::mbOK);
-        if (!editando(*MainTable))
+        if (!Editando(*MainTable))
             MainTable->Edit();
         Link("NUMERO_ORDEM").Clear();
         return;
@@ -190,7 +186,7 @@ void TF_Nota_Entrada_Detalhe_Ordem_Novo::DBEdit1Exit(QObject*)
     Edit1->setText(q.Fields(0).AsString());
     Edit2->setText(q.Fields(3).AsString());
     Edit4->setText(q.Fields(4).AsString().trimmed());
-    if (!editando(*MainTable))
+    if (!Editando(*MainTable))
         MainTable->Edit();
     Link("ANO_ORDEM_COMPRA").SetValue(q.FieldByName(u"ANO_ORDEM_COMPRA"_s).Value());
     Link("NUMERO_ORDEM_COMPRA").SetValue(q.FieldByName(u"NUMERO_ORDEM_COMPRA"_s).Value());
@@ -254,7 +250,7 @@ void TF_Nota_Entrada_Detalhe_Ordem_Novo::GeraItemEntrada()
     if (Editor.GERAR_ITEM_ENTRADA != 1 || !Editor.PageControl1->isTabVisible(u"TabSheetItens"_s))
         return;
     db::Query& links = *MainTable;
-    if (editando(links)) {
+    if (Editando(links)) {
         // A link the editor's check refused (it has shown why) generates nothing.
         try {
             Grava();
@@ -277,7 +273,7 @@ void TF_Nota_Entrada_Detalhe_Ordem_Novo::B_NovoClick(QObject* Sender)
     const rtl::Variant ordem = Link("NUMERO_ORDEM_COMPRA").Value();
     TF_DetailGrid2::B_NovoClick(Sender);
     db::Query& links = *MainTable;
-    if (editando(links) && Link("NUMERO_ORDEM").IsNull())
+    if (Editando(links) && Link("NUMERO_ORDEM").IsNull())
         ExecutaGeracao(sequencial, ano, ordem, false);
     links.Close();
     links.Open();
@@ -306,7 +302,7 @@ void TF_Nota_Entrada_Detalhe_Ordem_Novo::atualizaDados()
     }
 
     db::Query& nota = *Editor.MainTable;
-    if (!editando(nota))
+    if (!Editando(nota))
         nota.Edit();
     Nota("TOTAL_PRODUTOS").SetAsFloat(produtos);
     Nota("VALOR_SERVICO").SetAsFloat(servico);

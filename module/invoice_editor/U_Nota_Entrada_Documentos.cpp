@@ -1,5 +1,6 @@
 #include "module/invoice_editor/U_Nota_Entrada_Documentos.h"
 
+#include "module/framework/U_Auxiliares.h"
 #include "module/framework/U_RotinasGlobais.h"
 #include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
 #include "module/invoice_editor/U_Nota_Entrada_Documentos_SQL.h"
@@ -30,11 +31,6 @@ using namespace Qt::StringLiterals;
 namespace sql = documentos_sql;
 
 namespace {
-
-bool editando(const db::Dataset& d)
-{
-    return d.State() == db::DataSetState::Edit || d.State() == db::DataSetState::Insert;
-}
 
 double centavos(double valor)
 {
@@ -352,7 +348,7 @@ void TNota_Entrada_Documentos::b_addDocumentosRelacionadosClick(QObject*)
 {
     if (!b_addDocumentosRelacionados->isEnabled())
         return;
-    if (editando(*Editor.MainTable))
+    if (Editando(*Editor.MainTable))
         GravaNotaEmEdicao();
     if (!q_DocumentosRelacionados.Active())
         Reabre();
@@ -375,7 +371,7 @@ void TNota_Entrada_Documentos::B_modificaRefClick(QObject*)
             ui::mtWarning, ui::mbOK);
         return;
     }
-    if (!editando(nota))
+    if (!Editando(nota))
         nota.Edit();
     const rtl::Variant id = Doc("ID_NOTA_ENTRADA_DOCUMENTOS").Value();
     GravaNotaEmEdicao();
@@ -408,7 +404,7 @@ void TNota_Entrada_Documentos::dbcomboTipoCloseUp(QObject*)
         ui::setShown(checkRateioManual, false);
         checkRateioManual->setEnabled(false);
         if (Nota("RATEIO_MANUAL").AsInteger() != 0) {
-            if (!editando(nota))
+            if (!Editando(nota))
                 nota.Edit();
             Nota("RATEIO_MANUAL").SetAsInteger(0);
         }

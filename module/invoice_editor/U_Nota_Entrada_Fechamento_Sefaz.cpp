@@ -47,7 +47,7 @@ SituacaoSefaz LeSituacao(const QString& retorno)
     return s;
 }
 
-QString SoDigitos(const QString& texto)
+QString ApenasDigitos(const QString& texto)
 {
     QString digitos;
     for (const QChar c : texto)
@@ -160,11 +160,11 @@ void TNota_Entrada_Fechamento::EnviaManifesto(const Manifesto& manifesto)
     const int empresa = int(Nota().FieldByName(QStringLiteral("CODIGO_EMPRESA")).AsInteger());
     // The recipient is the invoice's own company (the workspace's company
     // list may stand on "<Todas>").
-    const QString cnpj = SoDigitos(ValorSQL(Banco(),
-                                            QStringLiteral("SELECT CGC FROM KORDA_FIS.EMPRESA "
-                                                           "WHERE CODIGO_EMPRESA = :EMPRESA"),
-                                            {{QStringLiteral("EMPRESA"), rtl::Variant(empresa)}})
-                                       .toString());
+    const QString cnpj = ApenasDigitos(ValorSQL(Banco(),
+                                                QStringLiteral("SELECT CGC FROM KORDA_FIS.EMPRESA "
+                                                               "WHERE CODIGO_EMPRESA = :EMPRESA"),
+                                                {{QStringLiteral("EMPRESA"), rtl::Variant(empresa)}})
+                                           .toString());
     const QString dataHora = ValorSQL(Banco(), QStringLiteral("SELECT TO_CHAR(SYSDATE, 'YYYY-MM-DD') "
                                                               "|| 'T' || TO_CHAR(SYSDATE, "
                                                               "'HH24:MI:SS') FROM DUAL"))

@@ -2,6 +2,7 @@
 #include "module/invoice_editor/U_Nota_Entrada_Impostos_Controles.h"
 
 #include "module/framework/C_DetailGrid2.h"
+#include "module/framework/U_Auxiliares.h"
 #include "module/framework/U_PesquisaGlobal5.h"
 #include "module/framework/U_RotinasGlobais.h"
 #include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
@@ -40,11 +41,6 @@ using namespace Qt::StringLiterals;
 using rtl::Variant;
 
 namespace {
-
-bool editando(const db::Dataset& d)
-{
-    return d.State() == db::DataSetState::Edit || d.State() == db::DataSetState::Insert;
-}
 
 // Delphi's CanFocus: shown on a showing window and enabled.
 bool podeFocar(const QWidget* w)
@@ -221,16 +217,16 @@ db::Field& TNota_Entrada_Impostos::Nota(const char* nome) const
 
 bool TNota_Entrada_Impostos::NotaEditando() const
 {
-    return Editor.MainTable && editando(*Editor.MainTable);
+    return Editor.MainTable && Editando(*Editor.MainTable);
 }
 
 void TNota_Entrada_Impostos::GravaNota()
 {
     db::Query& nota = *Editor.MainTable;
-    if (!editando(nota))
+    if (!Editando(nota))
         nota.Edit();
     Editor.Grava();
-    if (!editando(nota))
+    if (!Editando(nota))
         nota.Edit();
 }
 

@@ -1,5 +1,6 @@
 #include "module/invoice_editor/U_Nota_Entrada_Itens.h"
 
+#include "module/framework/U_Auxiliares.h"
 #include "module/framework/U_RotinasGlobais.h"
 #include "module/invoice_editor/U_Nota_Entrada_Categoria.h"
 #include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
@@ -33,11 +34,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-bool editando(const db::Dataset& d)
-{
-    return d.State() == db::DataSetState::Edit || d.State() == db::DataSetState::Insert;
-}
 
 // The search's field choice cannot be typed: only clicked.
 class EngoleTeclas : public QObject {
@@ -125,7 +121,7 @@ void TNota_Entrada_Itens::LigaEventos()
         if (!grd_ItensEntrada)
             return;
         if (ui::GridColumn* marca = grd_ItensEntrada->ColumnByFieldName(u"SELECIONADO"_s)) {
-            marca->ReadOnly = editando(Editor.Q_Item_Entrada);
+            marca->ReadOnly = Editando(Editor.Q_Item_Entrada);
             grd_ItensEntrada->applyColumns();
         }
     };
@@ -335,7 +331,7 @@ void TNota_Entrada_Itens::b_add_itemClick()
     if (!b_add_item->isEnabled())
         return;
     db::Query& nota = *Editor.MainTable;
-    if (!editando(nota))
+    if (!Editando(nota))
         nota.Edit();
     Editor.Grava();
     nota.Edit();

@@ -40,7 +40,7 @@ QString numero(double v)
     return QString::number(v, 'g', QLocale::FloatingPointShortest);
 }
 
-void foca(QWidget* edit)
+void focaSeVisivel(QWidget* edit)
 {
     if (edit && edit->isVisible() && edit->isEnabled())
         edit->setFocus();
@@ -160,7 +160,7 @@ void TNota_Entrada_Itens::VerificaQuantidadeEstoque()
         u"Quantidade de estoque deve ser maior que ZERO!\rVerifique a quantidade de compra ou o fator de "
         "conversão(Cadastro do Material) da unidade de medida informada!"_s,
         ui::mtError, ui::mbOK);
-    foca(m_item->DBEdit13);
+    focaSeVisivel(m_item->DBEdit13);
     rtl::Abort();
 }
 
@@ -319,7 +319,7 @@ void TNota_Entrada_Itens::VerificaIntermediadorENotaRemessa()
         ui::MessageDlg(
             u"Campo Intermediador não informado.(Aba Importação / Intermediador) \rPor favor, verifique!"_s,
             ui::mtWarning, ui::mbOK);
-        foca(m_item->Importacao->DBIntermediador);
+        focaSeVisivel(m_item->Importacao->DBIntermediador);
         rtl::Abort();
     }
     if (Editor.vRealizaApontamentoRetornoNotaRemessa != 1) {
@@ -370,7 +370,7 @@ void TNota_Entrada_Itens::VerificaSituacaoEDifal()
                 u"Atenção! Para CST de ICMS que utilize Redução da Base de Cálculo, é necessário informar a "
                 "Aliquota de Redução."_s,
                 ui::mtError, ui::mbOK);
-            foca(m_item->DBEdit16);
+            focaSeVisivel(m_item->DBEdit16);
             rtl::Abort();
         }
     }
@@ -468,7 +468,7 @@ void TNota_Entrada_Itens::VerificaIcmsSt()
     const auto erro = [this](const QString& texto, QWidget* edit) {
         ui::MessageDlg(texto, ui::mtError, ui::mbOK);
         m_item->PageControl2->setActivePage(u"TSICMSST"_s);
-        foca(edit);
+        focaSeVisivel(edit);
         rtl::Abort();
     };
     const rtl::Variant substituicao =

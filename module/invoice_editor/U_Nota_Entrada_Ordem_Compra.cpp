@@ -1,6 +1,7 @@
 #include "module/invoice_editor/U_Nota_Entrada_Ordem_Compra.h"
 
 #include "module/framework/C_ToolBarStrip.h"
+#include "module/framework/U_Auxiliares.h"
 #include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
 #include "module/invoice_editor/U_Nota_Entrada_Detalhe_OC_Novo.h"
 #include "module/invoice_editor/U_Nota_Entrada_Detalhe_Ordem_Novo.h"
@@ -31,11 +32,6 @@ namespace {
 const QString kVariasOrdens =
     u"Operação não permitida! Está configurado nos Parâmetros Nota Entrada que não permite Várias Ordens "
     u"de Compra para a mesma nota fiscal. Por favor verifique."_s;
-
-bool editando(const db::Dataset& d)
-{
-    return d.State() == db::DataSetState::Edit || d.State() == db::DataSetState::Insert;
-}
 
 } // namespace
 
@@ -252,7 +248,7 @@ void TNota_Entrada_Ordem_Compra::Q_Ordem_Compra_EntregueBeforePost(db::Dataset& 
 void TNota_Entrada_Ordem_Compra::GravaNota()
 {
     db::Query& nota = *Editor.MainTable;
-    if (!editando(nota))
+    if (!Editando(nota))
         nota.Edit();
     Editor.Grava();
     nota.Edit();

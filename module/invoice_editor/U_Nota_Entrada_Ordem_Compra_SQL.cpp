@@ -66,7 +66,7 @@ const QString processo =
     u"SUBSTR(DECODE(O.NUMERO_PROCESSO, NULL, NULL,\n"
     u"              TO_CHAR(O.ANO_PROCESSO) || '/' || TO_CHAR(O.NUMERO_PROCESSO)), 1, 12)"_s;
 
-const QString valor = u"TO_CHAR(O.VALOR_TOTAL * "_s + fator + u", '999G999G999G999D99')"_s;
+const QString valorFormatado = u"TO_CHAR(O.VALOR_TOTAL * "_s + fator + u", '999G999G999G999D99')"_s;
 
 } // namespace
 
@@ -200,7 +200,7 @@ QString SQLPesquisaOrdemCompra()
            u"       O.PREVISAO_ENTREGA \"Previsão Entrega\",\n"
            u"       GREATEST(TRUNC(SYSDATE) - O.PREVISAO_ENTREGA, 0) \"Atraso\",\n"
            u"       "_s +
-           valor +
+           valorFormatado +
            u" \"Valor\",\n"
            u"       TO_CHAR(SUM((I.QUANTIDADE - I.QUANTIDADE_RECEBIDA) * I.VALOR_UNITARIO) * "_s +
            fator +
@@ -228,7 +228,7 @@ QString SQLVerificaNumeroOrdem()
            processo +
            u" \"Processo Compra\",\n"
            u"       "_s +
-           valor +
+           valorFormatado +
            u" \"Valor\"\n"
            u"  FROM KORDA_MAT.ORDEM_COMPRA O\n"_s +
            linhas +

@@ -3,6 +3,7 @@
 #include "module/framework/U_PesquisaGlobal.h"
 #include "module/framework/U_PesquisaGlobal5.h"
 #include "module/framework/U_RotinasGlobais.h"
+#include "module/invoice_editor/U_Nota_Entrada_Auxiliares.h"
 #include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
 #include "module/invoice_editor/U_Nota_Entrada_Partes.h"
 #include "platform/db/Database.h"
@@ -55,13 +56,6 @@ const char16_t* const kSqlContaContabil =
 QString Literal(double n)
 {
     return QString::number(qint64(n));
-}
-
-QLabel* Rotulo(QWidget* pai, const QString& nome, const QString& texto)
-{
-    auto* l = ui::create<QLabel>(pai, nome);
-    l->setText(texto);
-    return l;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "module/framework/C_ToolBarStrip.h"
 #include "module/framework/U_RotinasGlobais.h"
+#include "module/invoice_editor/U_Nota_Entrada_Auxiliares.h"
 #include "module/invoice_editor/U_Nota_Entrada_Compensacao.h"
 #include "module/invoice_editor/U_Nota_Entrada_Contrato.h"
 #include "module/invoice_editor/U_Nota_Entrada_Custo.h"
@@ -56,11 +57,6 @@ public:
 private:
     std::unique_ptr<TF_Titulo_Pagar> m_lista;
 };
-
-void Informa(const QString& texto)
-{
-    ui::MessageDlg(texto, ui::mtInformation, ui::mbOK);
-}
 
 } // namespace
 

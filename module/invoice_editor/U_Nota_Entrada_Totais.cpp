@@ -1,5 +1,6 @@
 #include "module/invoice_editor/U_Nota_Entrada_Totais.h"
 
+#include "module/invoice_editor/U_Nota_Entrada_Auxiliares.h"
 #include "module/invoice_editor/U_Nota_Entrada_Categoria.h"
 #include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
 #include "module/invoice_editor/U_Nota_Entrada_Totais_Calculo.h"
@@ -14,13 +15,6 @@
 #include <QLabel>
 
 namespace {
-
-QGridLayout* gradeDe(QWidget* painel)
-{
-    if (auto* g = qobject_cast<QGridLayout*>(painel->layout()))
-        return g;
-    return new QGridLayout(painel);
-}
 
 template <class T>
 T* campo(QWidget* pai, QGridLayout* g, const char* nome, const char* field, const char* caption, int linha,

@@ -4,6 +4,7 @@
 #include "module/framework/U_PesquisaGlobal5.h"
 #include "module/framework/U_RotinasGlobais.h"
 #include "module/framework/U_RotinasGlobais_Controles.h"
+#include "module/invoice_editor/U_Nota_Entrada_Auxiliares.h"
 #include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
 #include "module/invoice_editor/U_Nota_Entrada_Partes.h"
 #include "platform/db/Database.h"
@@ -64,13 +65,6 @@ const char16_t* const kSqlTransportadoraCliente =
 
 const QString kTransportadoraInativa =
     u"Atenção! Essa Transportadora encontra-se inativada no Sistema. Verificar o Cadastro de Entidades! "_s;
-
-QLabel* Rotulo(QWidget* pai, const QString& nome, const QString& texto)
-{
-    auto* l = ui::create<QLabel>(pai, nome);
-    l->setText(texto);
-    return l;
-}
 
 } // namespace
 

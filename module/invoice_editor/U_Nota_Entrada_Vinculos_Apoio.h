@@ -1,5 +1,6 @@
 #pragma once
 
+#include "module/framework/U_Auxiliares.h"
 #include "module/framework/U_PesquisaGlobal.h"
 #include "module/framework/U_PesquisaGlobal2.h"
 #include "module/framework/U_PesquisaGlobal5.h"
@@ -19,10 +20,7 @@
 // export invoices, orders, attachments) share.
 namespace vinculos {
 
-inline bool Editando(const db::Dataset& d)
-{
-    return d.State() == db::DataSetState::Edit || d.State() == db::DataSetState::Insert;
-}
+using ::Editando;
 
 // A button or its pop-up item acts only while the button can be pressed
 // (an ancestor disabled by the editor's screen state counts).

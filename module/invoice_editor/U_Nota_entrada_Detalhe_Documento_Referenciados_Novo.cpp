@@ -1,10 +1,12 @@
 #include "module/invoice_editor/U_Nota_entrada_Detalhe_Documento_Referenciados_Novo.h"
 
+#include "module/framework/U_Auxiliares.h"
 #include "module/framework/U_BancoFramework.h"
 #include "module/framework/U_PesquisaGlobal2.h"
 #include "module/framework/U_PesquisaGlobal_Busca.h"
 #include "module/framework/U_RotinasGlobais.h"
 #include "module/framework/U_RotinasGlobais_Controles.h"
+#include "module/invoice_editor/U_Nota_Entrada_Auxiliares.h"
 #include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
 #include "module/invoice_editor/U_Nota_Entrada_Documentos.h"
 #include "module/invoice_editor/U_Nota_Entrada_Documentos_SQL.h"
@@ -95,15 +97,6 @@ private:
     int m_linha = 0;
 };
 
-QWidget* pagina(ui::PageControl* controle, const char* nome, const char* titulo)
-{
-    auto* sheet = new QWidget(controle);
-    sheet->setObjectName(QString::fromUtf8(nome));
-    new QVBoxLayout(sheet);
-    controle->addPage(sheet, QString::fromUtf8(titulo));
-    return sheet;
-}
-
 // The framework's look-up over a statement whose values are bound: they are
 // given to its query once the statement is wrapped, and kept by the search.
 class TPesquisaDocumento : public TF_PesquisaGlobal2 {
@@ -124,12 +117,7 @@ public:
     }
 };
 
-bool editando(const db::Dataset& d)
-{
-    return d.State() == db::DataSetState::Edit || d.State() == db::DataSetState::Insert;
-}
-
-void foca(QWidget* controle)
+void focaSeVisivelNaJanela(QWidget* controle)
 {
     if (controle && controle->isEnabled() && controle->isVisibleTo(controle->window()) &&
         controle->focusPolicy() != Qt::NoFocus)
@@ -442,7 +430,7 @@ void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::MostraPaginaDoTipo()
         Campo("ESPECIE").SetAsString(u"NFP"_s);
     } else {
         AjustaChaveProdutor(Campo("ESPECIE").AsString() == u"NFe");
-        if (!editando(Doc()))
+        if (!Editando(Doc()))
             Doc().Edit();
     }
 }
@@ -450,11 +438,11 @@ void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::MostraPaginaDoTipo()
 void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::FocaPrimeiroCampo()
 {
     if (pc_Notas->isTabVisible(u"ts_nota_entrada"_s))
-        foca(edt_fornecedor_cliente_ne);
+        focaSeVisivelNaJanela(edt_fornecedor_cliente_ne);
     if (pc_Notas->isTabVisible(u"ts_nota_saida"_s))
-        foca(edt_romaneio_ns);
+        focaSeVisivelNaJanela(edt_romaneio_ns);
     if (pc_Notas->isTabVisible(u"TabNFP"_s))
-        foca(edtforn);
+        focaSeVisivelNaJanela(edtforn);
 }
 
 void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::Grava()
@@ -473,11 +461,11 @@ void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::B_NovoClick(QObject* 
 {
     QWidget* ativa = PaginaAtiva();
     if (ativa == ts_nota_entrada)
-        foca(edt_fornecedor_cliente_ne);
+        focaSeVisivelNaJanela(edt_fornecedor_cliente_ne);
     else if (ativa == ts_nota_saida)
-        foca(edt_romaneio_ns);
+        focaSeVisivelNaJanela(edt_romaneio_ns);
     else if (ativa == TabNFP)
-        foca(edtforn);
+        focaSeVisivelNaJanela(edtforn);
     ExecutaOnExit();
     Grava();
     if (FechaAposGravar) {
@@ -497,7 +485,7 @@ void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::pc_NotasChange(QObjec
 
 void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::limparCampos()
 {
-    if (!editando(Doc()))
+    if (!Editando(Doc()))
         return;
     for (const char* c :
          {"ID_NOTA_FISCAL_PRODUTOR", "NUMERO_DOCUMENTO", "SEQUENCIAL_ROMANEIO", "CODIGO_FORNECEDOR", "SERIE",
@@ -521,7 +509,7 @@ void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::b_pesquisaClick(QWidg
     db::Field* campo = alvo ? alvo->Field() : nullptr;
     if (!campo)
         return;
-    if (!editando(Doc()))
+    if (!Editando(Doc()))
         Doc().Edit();
     if (result.isNull()) {
         campo->Clear();

@@ -30,7 +30,7 @@ db::Params parametros(std::initializer_list<std::pair<QString, rtl::Variant>> va
     return p;
 }
 
-rtl::Variant textoOuNulo(const db::Field& campo)
+rtl::Variant textoAparadoOuNulo(const db::Field& campo)
 {
     const QString texto = campo.AsString().trimmed();
     return texto.isEmpty() ? rtl::Variant() : rtl::Variant(texto);
@@ -183,7 +183,7 @@ void Tela::edt_numero_nota_nsExit(QObject* Sender)
     if (seq_atual == seq_anterior && !peloBotao)
         return;
     if (!peloBotao)
-        result = textoOuNulo(Campo("NUMERO_DOCUMENTO"));
+        result = textoAparadoOuNulo(Campo("NUMERO_DOCUMENTO"));
     if (result.isNull()) {
         Campo("SERIE").Clear();
         Campo("ESPECIE").Clear();

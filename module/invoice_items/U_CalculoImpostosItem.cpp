@@ -10,7 +10,7 @@ double Redonda(int casas, double v)
     return rtl::RoundHalfAwayFromZero(v, casas);
 }
 
-double R2(double v)
+double R2Par(double v)
 {
     return rtl::RoundTiesToEven(v, 2);
 }
@@ -109,36 +109,36 @@ TDifalPartilha CalculaDifalPartilhaItem(const TDifalPartilhaEntrada& e)
     TDifalPartilha p;
     const double B0 = e.Base, Rd = e.AliquotaDestino, Ri = e.AliquotaInterestadual;
     const double Red = e.ReducaoDestino, P = e.Partilha, Pf = e.Pobreza;
-    const double w = R2(Ri * B0 / 100);
+    const double w = R2Par(Ri * B0 / 100);
     double D = e.ValorDifal;
     if (e.Forma != u"U") {
         if (Red <= 0 && Pf <= 0)
             p.BaseDestino = e.BaseDifal;
         else {
             // The base grossed up by the destination's rate and the fund.
-            double G = R2(B0 - w);
+            double G = R2Par(B0 - w);
             if (Red > 0)
-                G = R2(G - Red * G / 100);
+                G = R2Par(G - Red * G / 100);
             double J = (Pf + Rd) / 100;
             if (J >= 1 && Rd < 100)
                 J = Rd / 100;
-            const double L = R2(G / (1 - J));
+            const double L = R2Par(G / (1 - J));
             p.BaseDestino = L;
-            D = R2(J * L) - w;
+            D = R2Par(J * L) - w;
         }
-        p.CombatePobreza = Pf <= 0 ? 0 : R2(Pf / 100 * B0);
-        p.Destino = R2((D - p.CombatePobreza) * P / 100);
-        p.Inicio = R2(D - p.CombatePobreza - p.Destino);
+        p.CombatePobreza = Pf <= 0 ? 0 : R2Par(Pf / 100 * B0);
+        p.Destino = R2Par((D - p.CombatePobreza) * P / 100);
+        p.Inicio = R2Par(D - p.CombatePobreza - p.Destino);
         return p;
     }
     double r = e.BaseDifal;
     p.BaseDestino = r;
     if (Red > 0) {
         r = Redonda(2, r - Red * r / 100);
-        D = R2(Rd / 100 * r) - w;
+        D = R2Par(Rd / 100 * r) - w;
     }
-    p.Destino = R2(P / 100 * D);
-    p.Inicio = R2(D * (100 - P) / 100);
-    p.CombatePobreza = Pf <= 0 ? 0 : R2(Pf / 100 * r);
+    p.Destino = R2Par(P / 100 * D);
+    p.Inicio = R2Par(D * (100 - P) / 100);
+    p.CombatePobreza = Pf <= 0 ? 0 : R2Par(Pf / 100 * r);
     return p;
 }

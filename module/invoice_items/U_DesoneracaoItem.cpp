@@ -1,18 +1,12 @@
 #include "module/invoice_items/U_DesoneracaoItem.h"
 
 #include "module/framework/U_DataModule_Library.h"
+#include "module/invoice_items/U_Item_Entrada_Auxiliares.h"
 #include "platform/db/Query.h"
 
 #include <memory>
 
 namespace {
-
-std::unique_ptr<db::Query> Consulta(const QString& sql)
-{
-    auto q = std::make_unique<db::Query>(&BancoPorAlias(QString::fromUtf16(AliasBancoDados)));
-    q->SQL.SetText(sql);
-    return q;
-}
 
 double FormulaBase(const TDesoneracaoEntrada& e)
 {

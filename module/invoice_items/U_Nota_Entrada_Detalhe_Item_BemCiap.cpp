@@ -3,6 +3,7 @@
 
 #include "module/framework/U_DataModule_Library.h"
 #include "module/invoice_entry/U_Nota_Entrada_SQL.h"
+#include "module/invoice_items/U_Item_Entrada_Auxiliares.h"
 #include "module/invoice_items/U_Item_Entrada_Controles.h"
 #include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "platform/db/Database.h"
@@ -25,15 +26,6 @@
 
 using namespace Qt::StringLiterals;
 using namespace item_entrada;
-
-namespace {
-
-db::Database& banco()
-{
-    return DataModule_Library->Database1;
-}
-
-} // namespace
 
 TItem_BemCiap::TItem_BemCiap(TF_Nota_Entrada_Detalhe_Item_Novo& form)
     : QObject(&form)

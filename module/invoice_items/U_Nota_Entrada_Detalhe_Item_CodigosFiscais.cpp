@@ -7,6 +7,7 @@
 #include "module/framework/U_PesquisaGlobal2.h"
 #include "module/framework/U_RotinasGlobais.h"
 #include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
+#include "module/invoice_items/U_Item_Entrada_Auxiliares.h"
 #include "module/invoice_items/U_ValidaImpostoItem.h"
 #include "platform/db/Database.h"
 #include "platform/rtl/Abort.h"
@@ -21,11 +22,6 @@
 #include <memory>
 
 namespace {
-
-void Erro(const QString& texto)
-{
-    ui::MessageDlg(texto, ui::mtError, ui::mbOK);
-}
 
 QString SQLBaseCreditoCFOP()
 {

@@ -43,11 +43,11 @@ const char16_t SQLViagemDespesa[] =
 
 const char16_t NomePesquisa[] = u"PESQUISA";
 
-struct Coluna {
+struct ColunaDespesa {
     const char16_t* campo;
     const char16_t* titulo;
 };
-constexpr Coluna kColunas[] = {
+constexpr ColunaDespesa kColunasDespesa[] = {
     {u"SELECIONADO", u"Selecionado"},
     {u"ID_CTE_VIAGEM", u"Viagem"},
     {u"CODIGO_BEM", u"Cód. Veiculo"},
@@ -112,7 +112,7 @@ TF_Nota_Entrada_Detalhe_Item_Despesa_Novo::TF_Nota_Entrada_Detalhe_Item_Despesa_
 
     grdClientes = ui::create<ui::DataGrid>(Panel_Client, u"grdClientes"_s);
     grdClientes->setDataSource(&ds_ViagemDespesa);
-    for (const Coluna& c : kColunas) {
+    for (const ColunaDespesa& c : kColunasDespesa) {
         ui::GridColumn g;
         g.FieldName = QString::fromUtf16(c.campo);
         g.Caption = QString::fromUtf16(c.titulo);
@@ -184,7 +184,7 @@ void TF_Nota_Entrada_Detalhe_Item_Despesa_Novo::FormShow(QObject* Sender)
 {
     TF_EntryGrid2::FormShow(Sender);
     ComboCampo->clear();
-    for (const Coluna& c : kColunas)
+    for (const ColunaDespesa& c : kColunasDespesa)
         ComboCampo->addItem(QString::fromUtf16(c.titulo));
     ComboCampo->setCurrentIndex(2);
     ComboBox2->setCurrentIndex(0);
@@ -219,7 +219,7 @@ QString TF_Nota_Entrada_Detalhe_Item_Despesa_Novo::Predicado(const QString& oper
 void TF_Nota_Entrada_Detalhe_Item_Despesa_Novo::btnLocalizarClick()
 {
     QString campo;
-    for (const Coluna& c : kColunas)
+    for (const ColunaDespesa& c : kColunasDespesa)
         if (ComboCampo->currentText() == QString::fromUtf16(c.titulo))
             campo = QString::fromUtf16(c.campo);
     if (campo.isEmpty())

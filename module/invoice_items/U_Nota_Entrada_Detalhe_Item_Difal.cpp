@@ -7,6 +7,8 @@
 #include "module/framework/U_RotinasGlobais.h"
 #include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
 #include "module/invoice_items/U_CalculoImpostosItem.h"
+#include "module/invoice_items/U_Item_Entrada_Auxiliares.h"
+#include "module/invoice_items/U_Item_Entrada_Controles.h"
 #include "module/invoice_items/U_ValidaImpostoItem.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Application.h"
@@ -25,17 +27,7 @@
 
 namespace {
 
-std::unique_ptr<db::Query> Consulta(const QString& sql)
-{
-    auto q = std::make_unique<db::Query>(&BancoPorAlias(QString::fromUtf16(AliasBancoDados)));
-    q->SQL.SetText(sql);
-    return q;
-}
-
-bool PodeFocar(const QWidget* w)
-{
-    return w && w->isEnabled() && w->isVisible();
-}
+using item_entrada::PodeFocar;
 
 } // namespace
 

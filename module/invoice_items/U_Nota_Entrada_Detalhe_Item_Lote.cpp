@@ -5,6 +5,7 @@
 #include "module/framework/U_RotinasGlobais.h"
 #include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
 #include "module/invoice_entry/U_Nota_Entrada_SQL.h"
+#include "module/invoice_items/U_Item_Entrada_Auxiliares.h"
 #include "module/invoice_items/U_Item_Entrada_Controles.h"
 #include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "platform/db/Database.h"
@@ -52,12 +53,12 @@ const char16_t SQLLoteValidade[] =
     u" WHERE T.SEQUENCIAL_ITEM_ENTRADA = :SEQUENCIAL_ITEM_ENTRADA\n"
     u" ORDER BY 4";
 
-struct Coluna {
+struct ColunaLote {
     const char16_t* campo;
     const char16_t* titulo;
     bool somenteLeitura;
 };
-constexpr Coluna kColunasLote[] = {
+constexpr ColunaLote kColunasLote[] = {
     {u"ID_LOTE_VALIDADE", u"Nº Lote", true},
     {u"CODIGO_PRODUTO", u"Código", true},
     {u"DESCRICAO", u"Produto", true},
@@ -69,11 +70,6 @@ constexpr Coluna kColunasLote[] = {
     {u"REFERENCIA", u"Pureza", false},
     {u"REFERENCIA2", u"Germinação", false},
 };
-
-db::Database& banco()
-{
-    return DataModule_Library->Database1;
-}
 
 } // namespace
 
@@ -109,7 +105,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaAbaLote()
     auto* grade = static_cast<QGridLayout*>(aba->layout());
     DBGrid2 = ui::create<ui::DataGrid>(aba, u"DBGrid2"_s);
     DBGrid2->setDataSource(&DS_LoteValidade);
-    for (const Coluna& c : kColunasLote) {
+    for (const ColunaLote& c : kColunasLote) {
         ui::GridColumn g;
         g.FieldName = QString::fromUtf16(c.campo);
         g.Caption = QString::fromUtf16(c.titulo);

@@ -9,6 +9,7 @@
 #include "module/framework/U_RotinasGlobais_FiscalBanco.h"
 #include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
 #include "module/invoice_editor/U_Nota_Entrada_Itens.h"
+#include "module/invoice_items/U_Item_Entrada_Auxiliares.h"
 #include "module/invoice_items/U_MsgRegraNaoLocalizada.h"
 #include "module/invoice_items/U_RegraImpostoEntrada.h"
 #include "platform/db/Database.h"
@@ -27,18 +28,6 @@
 #include <memory>
 
 namespace {
-
-std::unique_ptr<db::Query> Consulta(const QString& sql)
-{
-    auto q = std::make_unique<db::Query>(&BancoPorAlias(QString::fromUtf16(AliasBancoDados)));
-    q->SQL.SetText(sql);
-    return q;
-}
-
-void Erro(const QString& texto)
-{
-    ui::MessageDlg(texto, ui::mtError, ui::mbOK);
-}
 
 // A rule's column as an integer; 0 when it is not a number.
 int Inteiro(const rtl::Variant& v)

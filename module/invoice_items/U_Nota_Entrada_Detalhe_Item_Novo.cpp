@@ -42,11 +42,11 @@ TF_Nota_Entrada_Detalhe_Item_Novo* F_Nota_Entrada_Detalhe_Item_Novo = nullptr;
 namespace {
 
 // Item pages and the tax pages, by object name and caption.
-struct Pagina {
+struct PaginaItem {
     const char* nome;
     const char* titulo;
 };
-constexpr Pagina kPaginasItem[] = {
+constexpr PaginaItem kPaginasItem[] = {
     {"TS_DistribuicaoFinanceira", "Distribuição Financeira"},
     {"TS_LoteValidade", "Lote Validade"},
     {"TS_Patrimonio", "Patrimônio"},
@@ -54,12 +54,12 @@ constexpr Pagina kPaginasItem[] = {
     {"TS_ObjetoCusto", "Objeto Custo"},
     {"TS_Importacao", "Importação"},
 };
-constexpr Pagina kPaginasImposto[] = {
+constexpr PaginaItem kPaginasImposto[] = {
     {"TSICMS", "ICMS"}, {"TSICMSST", "ICMS ST"}, {"TSIPI", "IPI"}, {"TSPISCOFINS", "PIS/COFINS"},
     {"TSISS", "ISS"},   {"TSIVA", "IVA"},
 };
 
-QWidget* novaPagina(ui::PageControl* controle, const Pagina& p)
+QWidget* novaPagina(ui::PageControl* controle, const PaginaItem& p)
 {
     auto* sheet = new QWidget(controle);
     sheet->setObjectName(QString::fromUtf8(p.nome));
@@ -76,7 +76,7 @@ QWidget* painel(QWidget* parent, const char* nome)
     return w;
 }
 
-void adiciona(QWidget* container, QWidget* rotulo, QWidget* controle)
+void adicionaLinha(QWidget* container, QWidget* rotulo, QWidget* controle)
 {
     auto* grade = static_cast<QGridLayout*>(container->layout());
     const int linha = grade->rowCount();
@@ -142,7 +142,7 @@ ui::DataEdit* TF_Nota_Entrada_Detalhe_Item_Novo::Edit(QWidget* parent, const cha
     edit->setDataField(QString::fromUtf8(campo));
     auto* label = new QLabel(QString::fromUtf8(rotulo), parent);
     label->setObjectName(QStringLiteral("lbl") + edit->objectName());
-    adiciona(parent, label, edit);
+    adicionaLinha(parent, label, edit);
     return edit;
 }
 
@@ -155,7 +155,7 @@ ui::DataCheckBox* TF_Nota_Entrada_Detalhe_Item_Novo::Check(QWidget* parent, cons
     box->setValueUnchecked(QStringLiteral("0"));
     box->setDataSource(&DS_Item_Entrada);
     box->setDataField(QString::fromUtf8(campo));
-    adiciona(parent, nullptr, box);
+    adicionaLinha(parent, nullptr, box);
     return box;
 }
 
@@ -263,7 +263,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaPaginas()
     CriaAbaDifal();
 
     PageControl1 = ui::create<ui::PageControl>(Panel_Client, QStringLiteral("PageControl1"));
-    for (const Pagina& p : kPaginasItem)
+    for (const PaginaItem& p : kPaginasItem)
         novaPagina(PageControl1, p);
     cliente->addWidget(PageControl1, 1);
 }

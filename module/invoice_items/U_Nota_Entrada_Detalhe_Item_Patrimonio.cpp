@@ -7,6 +7,7 @@
 #include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
 #include "module/invoice_editor/U_Nota_Entrada_Itens.h"
 #include "module/invoice_entry/U_Nota_Entrada_SQL.h"
+#include "module/invoice_items/U_Item_Entrada_Auxiliares.h"
 #include "module/invoice_items/U_Item_Entrada_Controles.h"
 #include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "platform/db/Database.h"
@@ -32,11 +33,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-db::Database& banco()
-{
-    return DataModule_Library->Database1;
-}
-
 void executa(const QString& sql, std::initializer_list<std::pair<QString, rtl::Variant>> valores)
 {
     db::Query q(&banco());
@@ -44,17 +40,6 @@ void executa(const QString& sql, std::initializer_list<std::pair<QString, rtl::V
     for (const auto& [nome, valor] : valores)
         q.ParamByName(nome).SetValue(valor);
     q.ExecSQL();
-}
-
-rtl::Variant pesquisa2(const QString& sql, int resultado)
-{
-    std::unique_ptr<TF_PesquisaGlobal2> proprio;
-    TF_PesquisaGlobal2* p = F_PesquisaGlobal2;
-    if (!p) {
-        proprio = std::make_unique<TF_PesquisaGlobal2>();
-        p = proprio.get();
-    }
-    return p->Open(sql, resultado, 1, 1, pgWordSearch);
 }
 
 QWidget* painelBem(QWidget* aba, const char* nome)

@@ -9,6 +9,7 @@
 #include "module/framework/U_PesquisaGlobal2.h"
 #include "module/framework/U_RotinasGlobais.h"
 #include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
+#include "module/invoice_items/U_Item_Entrada_Auxiliares.h"
 #include "module/invoice_items/U_Item_Entrada_Controles.h"
 #include "platform/db/Database.h"
 #include "platform/rtl/Abort.h"
@@ -30,13 +31,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-std::unique_ptr<db::Query> Consulta(const QString& sql)
-{
-    auto q = std::make_unique<db::Query>(&BancoPorAlias(QString::fromUtf16(AliasBancoDados)));
-    q->SQL.SetText(sql);
-    return q;
-}
 
 template <class T> class Dialogo {
 public:

@@ -4,6 +4,7 @@
 #include "module/framework/U_DataModule_Library.h"
 #include "module/framework/U_PesquisaGlobal.h"
 #include "module/framework/U_PesquisaGlobal2.h"
+#include "module/invoice_items/U_Item_Entrada_Auxiliares.h"
 #include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Application.h"
@@ -22,17 +23,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-rtl::Variant pesquisa2(const QString& sql, int resultado)
-{
-    std::unique_ptr<TF_PesquisaGlobal2> proprio;
-    TF_PesquisaGlobal2* p = F_PesquisaGlobal2;
-    if (!p) {
-        proprio = std::make_unique<TF_PesquisaGlobal2>();
-        p = proprio.get();
-    }
-    return p->Open(sql, resultado, 1, 1, pgWordSearch);
-}
 
 // The lookups whose rows depend on the item's values take them bound.
 rtl::Variant pesquisaVinculada(const QString& sql, int resultado,

@@ -26,7 +26,7 @@ namespace {
 
 const QString kAbaMonofasica = u"TS_TributacaoMonofasica"_s;
 
-QGroupBox* Grupo(QWidget* aba, const char* nome, const QString& titulo)
+QGroupBox* GrupoDuasColunas(QWidget* aba, const char* nome, const QString& titulo)
 {
     auto* g = ui::create<QGroupBox>(aba, QString::fromUtf8(nome));
     g->setTitle(titulo);
@@ -51,7 +51,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaAbaMonofasica()
     new QGridLayout(aba);
     PageControl2->addPage(aba, u"Tributação Monofásica"_s);
 
-    QGroupBox* retencao = Grupo(aba, "GB_ICMSRetencao", u"ICMS sujeito a Retenção"_s);
+    QGroupBox* retencao = GrupoDuasColunas(aba, "GB_ICMSRetencao", u"ICMS sujeito a Retenção"_s);
     BEdt_qBCMonoReten = Edit(retencao, "BEdt_qBCMonoReten", "QBCMONORETEN", "Base Cálculo");
     CkB_Libera_qBCMonoReten = Check(retencao, "CkB_Libera_qBCMonoReten", "LIBERA_QBCMONORETEN",
                                     "Alterar o valor da base de cálculo");
@@ -70,7 +70,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaAbaMonofasica()
     auto* grade = static_cast<QGridLayout*>(retencao->layout());
     grade->addWidget(RdG_MotivoReducaoAdRem, grade->rowCount(), 0, 1, 2);
 
-    QGroupBox* retido = Grupo(aba, "GB_ICMSRetido", u"ICMS Retido Anteriormente"_s);
+    QGroupBox* retido = GrupoDuasColunas(aba, "GB_ICMSRetido", u"ICMS Retido Anteriormente"_s);
     Edt_qBCMonoRet = Edit(retido, "Edt_qBCMonoRet", "QBCMONORET", "Base Cálculo");
     CkB_LiberaqBCMonoRet =
         Check(retido, "CkB_LiberaqBCMonoRet", "LIBERA_QBCMONORET", "Alterar o valor da base de cálculo");

@@ -41,7 +41,7 @@ bool textosDiferem(const rtl::Variant& a, const rtl::Variant& b)
 
 // The invoices of a complement chain: who complements (or is complemented
 // by) an invoice of the company for the same counterparty.
-QString SQLCadeia(bool complementar)
+QString SQLCadeiaNotas(bool complementar)
 {
     const QString liga = complementar ? QStringLiteral("   AND C.NOTA_COMPLEMENTO = N.NOTA_ENTRADA\n"
                                                        "   AND C.SERIE_COMPLEMENTO = N.SERIE\n")
@@ -63,12 +63,12 @@ QString SQLCadeia(bool complementar)
                " ORDER BY C.SEQUENCIAL_NOTA_ENTRADA");
 }
 
-struct Elo {
+struct EloNota {
     double nota = 0, empresa = 0, contraparte = 0, devolucao = 0;
 };
 
 // The next invoice of the chain; false at its end.
-bool Proximo(db::Query& q, Elo& elo)
+bool Proximo(db::Query& q, EloNota& elo)
 {
     q.Close();
     q.ParamByName(QStringLiteral("CODIGO_EMPRESA")).SetAsFloat(elo.empresa);
@@ -226,7 +226,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::Valor_Unitario(QObject*)
     if (!ItemEditando())
         return;
     const double inicio = Cabecalho("SEQUENCIAL_NOTA_ENTRADA").AsFloat();
-    Elo elo;
+    EloNota elo;
     elo.nota = inicio;
     elo.empresa = Cabecalho("CODIGO_EMPRESA").AsFloat();
     elo.devolucao = inicio == 0 || !Q_Categoria.Active()
@@ -236,9 +236,9 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::Valor_Unitario(QObject*)
         elo.devolucao != 0 ? Cabecalho("CODIGO_CLIENTE").AsFloat() : Cabecalho("CODIGO_FORNECEDOR").AsFloat();
 
     db::Query complementar(&BancoPorAlias(QString::fromUtf16(AliasBancoDados)));
-    complementar.SQL.SetText(SQLCadeia(true));
+    complementar.SQL.SetText(SQLCadeiaNotas(true));
     db::Query origem(&BancoPorAlias(QString::fromUtf16(AliasBancoDados)));
-    origem.SQL.SetText(SQLCadeia(false));
+    origem.SQL.SetText(SQLCadeiaNotas(false));
     db::Query itens(&BancoPorAlias(QString::fromUtf16(AliasBancoDados)));
     itens.SQL.SetText(
         QStringLiteral("SELECT I.*, N.TOTAL_PRODUTOS TOTAL_PRODUTOS_NOTA, N.DESCONTOS DESCONTOS_NOTA,\n"
@@ -252,7 +252,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::Valor_Unitario(QObject*)
     // Complement links are typed by users: a chain that leads back to an
     // invoice already seen ends there.
     std::set<double> vistas{elo.nota};
-    for (Elo proximo = elo; Proximo(complementar, proximo) && vistas.insert(proximo.nota).second;)
+    for (EloNota proximo = elo; Proximo(complementar, proximo) && vistas.insert(proximo.nota).second;)
         elo = proximo;
 
     double soma = 0, quantidade = 0;
@@ -274,7 +274,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::Valor_Unitario(QObject*)
             Item("FRETE_NOTA").SetValue(Cabecalho("FRETE").Value());
             soma = r2(ValorLiquidoItem(*MainTable, quantidade) + soma);
         }
-        Elo anterior = elo;
+        EloNota anterior = elo;
         if (!Proximo(origem, anterior) || vistas.count(anterior.nota))
             break;
         elo = anterior;

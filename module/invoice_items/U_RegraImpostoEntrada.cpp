@@ -1,5 +1,6 @@
 #include "module/invoice_items/U_RegraImpostoEntrada.h"
 
+#include "module/framework/U_Auxiliares.h"
 #include "module/framework/U_DataModule_Library.h"
 #include "platform/db/Query.h"
 
@@ -8,11 +9,6 @@
 #include <functional>
 
 namespace {
-
-db::Database& Banco()
-{
-    return BancoPorAlias(QString::fromUtf16(AliasBancoDados));
-}
 
 // Every level shares the category and the validity on the entry day.
 const QString kCategoriaEVigencia =

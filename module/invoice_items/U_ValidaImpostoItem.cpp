@@ -1,6 +1,7 @@
 #include "module/invoice_items/U_ValidaImpostoItem.h"
 
 #include "module/framework/U_DataModule_Library.h"
+#include "module/invoice_items/U_Item_Entrada_Auxiliares.h"
 #include "platform/db/Query.h"
 #include "platform/rtl/FormatFloat.h"
 #include "platform/rtl/Rounding.h"
@@ -15,18 +16,6 @@
 #include <memory>
 
 namespace {
-
-std::unique_ptr<db::Query> Consulta(const QString& sql)
-{
-    auto q = std::make_unique<db::Query>(&BancoPorAlias(QString::fromUtf16(AliasBancoDados)));
-    q->SQL.SetText(sql);
-    return q;
-}
-
-void Erro(const QString& texto)
-{
-    ui::MessageDlg(texto, ui::mtError, ui::mbOK);
-}
 
 double ValorDe(ui::DataEdit* edit)
 {

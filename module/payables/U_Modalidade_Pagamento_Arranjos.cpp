@@ -2,15 +2,11 @@
 // Citibank and HSBC arrange their tabs, with the panels and groups the
 // arrangements show, hide or enable.
 #include "module/payables/U_Modalidade_Pagamento_Bancos.h"
+#include "module/payables/U_Titulo_Pagar_Auxiliares.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QStringList Codigos(const QString& lista)
-{
-    return lista.split(u' ', Qt::SkipEmptyParts);
-}
 
 // The sheet of some codes, the only one shown, and the payee panels.
 TArranjoModalidade Folha(const QString& codigos, const QString& folha, int nome, int documento,

@@ -1,13 +1,10 @@
 #include "module/payables/U_Modalidade_Pagamento_Bancos.h"
 
+#include "module/payables/U_Titulo_Pagar_Auxiliares.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QStringList Codigos(const QString& lista)
-{
-    return lista.split(u' ', Qt::SkipEmptyParts);
-}
 
 // The sheets of a tab, named with their captions.
 QList<std::pair<QString, QString>>

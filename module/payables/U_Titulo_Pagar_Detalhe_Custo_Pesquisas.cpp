@@ -6,6 +6,7 @@
 #include "module/invoice_editor/U_Nota_Entrada_Custo_SQL.h"
 #include "module/payables/U_Titulo_Pagar.h"
 #include "module/payables/U_Titulo_Pagar_Apoio.h"
+#include "module/payables/U_Titulo_Pagar_Auxiliares.h"
 #include "module/payables/U_Titulo_Pagar_Detalhe.h"
 #include "module/payables/U_Titulo_Pagar_Detalhe_Custo.h"
 #include "platform/ui/DataEdit.h"
@@ -63,11 +64,6 @@ rtl::Variant Escolhe(const QString& sql, int resultado, bool palavra, const Valo
     ui::MessageDlg(texto, ui::mtWarning, ui::mbOK);
     Foca(foco);
     rtl::Abort();
-}
-
-bool Vazio(const db::Field& f)
-{
-    return f.IsNull() || f.AsString().trimmed().isEmpty();
 }
 
 // The cost objects a row may take (alias O): the user's active ones; under
@@ -129,7 +125,7 @@ void TF_Titulo_Pagar_Detalhe_Custo::b_empenhoClick(QObject*)
 
 void TF_Titulo_Pagar_Detalhe_Custo::DBEdit3Exit(QObject*)
 {
-    if (!DBEdit3->isEnabled() || Vazio(Campo("CODIGO_EMPENHO")))
+    if (!DBEdit3->isEnabled() || EmBranco(Campo("CODIGO_EMPENHO")))
         return;
     const rtl::Variant empenho = Campo("CODIGO_EMPENHO").Value();
     if (Unificado())
@@ -183,7 +179,7 @@ void TF_Titulo_Pagar_Detalhe_Custo::DBEdit2Exit(QObject*)
         MostraContaContabil(true);
         return;
     }
-    if (Vazio(Campo("CODIGO_OBJETO_CUSTO")))
+    if (EmBranco(Campo("CODIGO_OBJETO_CUSTO")))
         return;
     // The account's cost objects as they are now, not as a former row left them.
     if (Unificado())
@@ -256,7 +252,7 @@ void TF_Titulo_Pagar_Detalhe_Custo::DBEdit4Exit(QObject*)
 {
     const db::Field& codigo = Campo("CODIGO_HISTORICO");
     rtl::Variant descricao;
-    if (!Vazio(codigo)) {
+    if (!EmBranco(codigo)) {
         const auto h = Abre(u"SELECT DESCRICAO FROM KORDA_FIS.HISTORICO WHERE CODIGO_HISTORICO = :CODIGO"_s,
                             {{u"CODIGO"_s, codigo.Value()}});
         if (!h->IsEmpty())

@@ -6,6 +6,7 @@
 #include "module/invoice_editor/U_Nota_Entrada_Titulos.h"
 #include "module/payables/U_Titulo_Pagar.h"
 #include "module/payables/U_Titulo_Pagar_Apoio.h"
+#include "module/payables/U_Titulo_Pagar_Auxiliares.h"
 #include "module/payables/U_Titulo_Pagar_Detalhe.h"
 #include "platform/rtl/Clock.h"
 #include "platform/ui/Colors.h"
@@ -33,13 +34,6 @@ void Habilita(std::initializer_list<QWidget*> controles, bool habilita)
     for (QWidget* w : controles)
         if (w)
             w->setEnabled(habilita);
-}
-
-void Reabre(db::Query& q, const char* parametro, const rtl::Variant& valor)
-{
-    q.Close();
-    q.ParamByName(QString::fromUtf8(parametro)).SetValue(valor);
-    q.Open();
 }
 
 void Colore(std::initializer_list<QWidget*> controles)

@@ -6,6 +6,7 @@
 #include "module/framework/U_RotinasGlobais.h"
 #include "module/payables/U_Titulo_Pagar.h"
 #include "module/payables/U_Titulo_Pagar_Apoio.h"
+#include "module/payables/U_Titulo_Pagar_Auxiliares.h"
 #include "module/payables/U_Titulo_Pagar_Detalhe.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/DataEdit.h"
@@ -176,7 +177,7 @@ const char16_t SQLTitulosCompensados[] =
     u"   AND TB.TIPO = 'CD' AND CL.CODIGO_CLIENTE = T.CODIGO_FORNECEDOR\n"
     u" GROUP BY TTP.SEQUENCIAL_TITULO_PAGAR, TTP.ID_TRANSACAO, I.CODIGO_INDICE) X";
 
-struct Coluna {
+struct ColunaGrade {
     const char16_t* campo;
     const char16_t* caption;
 };
@@ -200,12 +201,12 @@ void Formata(db::Dataset& d, std::initializer_list<const char*> campos, const QS
 }
 
 ui::DataGrid* Grade(QWidget* dono, const char* nome, db::DataSource* ds,
-                    std::initializer_list<Coluna> colunas)
+                    std::initializer_list<ColunaGrade> colunas)
 {
     auto* g = new ui::DataGrid(dono);
     g->setObjectName(QString::fromUtf8(nome));
     g->setDataSource(ds);
-    for (const Coluna& c : colunas)
+    for (const ColunaGrade& c : colunas)
         g->addColumn(QString::fromUtf16(c.campo), QString::fromUtf16(c.caption));
     return g;
 }
@@ -228,13 +229,6 @@ QWidget* NovaPagina(ui::PageControl* dono, const char* nome, const QString& capt
     p->setObjectName(QString::fromUtf8(nome));
     dono->addPage(p, caption);
     return p;
-}
-
-void Reabre(db::Query& q, const char* parametro, const rtl::Variant& valor)
-{
-    q.Close();
-    q.ParamByName(QString::fromUtf8(parametro)).SetValue(valor);
-    q.Open();
 }
 
 } // namespace
@@ -356,7 +350,7 @@ void TF_Titulo_Pagar_Detalhe::CriaPaginaConversao()
         linha->addWidget(Texto(painel, c.nome, &DS_ConversaoDestino, c.campo));
     }
     coluna->addWidget(painel);
-    const std::initializer_list<Coluna> colunas{
+    const std::initializer_list<ColunaGrade> colunas{
         {u"Chave", u"Chave"},           {u"Esp", u"Esp"},         {u"Número Título", u"Número Título"},
         {u"Fornecedor", u"Fornecedor"}, {u"Emissão", u"Emissão"}, {u"Vencimento", u"Vencimento"},
         {u"Valor", u"Valor"},           {u"Local", u"Local"},     {u"Empresa", u"Empresa"}};

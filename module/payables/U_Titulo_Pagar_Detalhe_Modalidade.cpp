@@ -1,5 +1,6 @@
 #include "module/payables/U_Titulo_Pagar_Detalhe_Modalidade.h"
 
+#include "module/framework/U_Auxiliares.h"
 #include "module/framework/U_DataModule_Library.h"
 #include "module/framework/U_RotinasGlobais.h"
 #include "module/framework/U_RotinasGlobais_Controles.h"
@@ -93,15 +94,10 @@ const TPainelTributo PaineisTributoCampos[] = {
     {u"FINALIDADE_DOC", u"Tipo do Serviço / Tipo do Pagamento"},
 };
 
-const QStringList CamposConta{u"CODIGO_BANCO_FORNECEDOR"_s, u"CODIGO_AGENCIA_FORNECEDOR"_s,
-                              u"DIGITO_AGENCIA_FORNECEDOR"_s, u"CONTA_CORRENTE_FORNECEDOR"_s,
-                              u"DIGITO_CONTA_FORNECEDOR"_s};
+const QStringList CamposBancoConta{u"CODIGO_BANCO_FORNECEDOR"_s, u"CODIGO_AGENCIA_FORNECEDOR"_s,
+                                   u"DIGITO_AGENCIA_FORNECEDOR"_s, u"CONTA_CORRENTE_FORNECEDOR"_s,
+                                   u"DIGITO_CONTA_FORNECEDOR"_s};
 const QStringList RotulosConta{u"Banco"_s, u"Agência"_s, u"Dígito"_s, u"Conta Corrente"_s, u"Dígito"_s};
-
-bool Editando(const db::Dataset& d)
-{
-    return d.State() == db::DataSetState::Edit || d.State() == db::DataSetState::Insert;
-}
 
 } // namespace
 
@@ -273,7 +269,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::CriaFavorecido(const TBancoModalidade& 
     Aba->layout()->addWidget(nome);
     // The payee's account.
     auto* c = qobject_cast<QGridLayout*>(Cabecalho->layout());
-    for (int i = 0; i < int(CamposConta.size()); ++i) {
+    for (int i = 0; i < int(CamposBancoConta.size()); ++i) {
         const QString edit = i < int(Banco.contaFornecedor.size())
                                  ? Banco.contaFornecedor[i]
                                  : QStringList{u"dbBancoForn"_s, u"dbAgForn"_s, u"dbDigAgForn"_s,
@@ -283,7 +279,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::CriaFavorecido(const TBancoModalidade& 
         const QString rotulo =
             i > 0 && i - 1 < int(Banco.rotulosConta.size()) ? Banco.rotulosConta[i - 1] : u"lbl"_s + edit;
         c->addWidget(Rotulo(Cabecalho, rotulo, RotulosConta[i]), l, 0);
-        c->addWidget(Edit(Cabecalho, edit, ds, CamposConta[i]), l, 1);
+        c->addWidget(Edit(Cabecalho, edit, ds, CamposBancoConta[i]), l, 1);
     }
     ui::DataEdit* nomeBanco = Edit(Cabecalho, u"dbBancoCredito"_s + Banco.sufixo, ds, u"BANCO_CREDITO"_s);
     ui::setReadOnly(nomeBanco, true);

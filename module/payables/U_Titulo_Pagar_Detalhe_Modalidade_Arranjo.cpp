@@ -1,5 +1,6 @@
 // Controls that only some banks' arrangements show: the Citibank branch with
 // its list and lookup, and the HSBC account sheet's account-kind rule.
+#include "module/framework/U_Auxiliares.h"
 #include "module/framework/U_DataModule_Library.h"
 #include "module/framework/U_PesquisaGlobal.h"
 #include "module/payables/U_Modalidade_Pagamento_Bancos.h"
@@ -19,11 +20,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-bool Editando(const db::Dataset& d)
-{
-    return d.State() == db::DataSetState::Edit || d.State() == db::DataSetState::Insert;
-}
 
 const std::pair<const char16_t*, const char16_t*> FiliaisCitiBank[] = {
     {u"001", u"SÃO PAULO"},      {u"003", u"RIO DE JANEIRO"}, {u"004", u"CAMPINAS"},

@@ -2,12 +2,14 @@
 // of a third party's boleto, cut into the row's fields by the configuration
 // of its barcode type, and the grid of those fields.
 #include "module/framework/ErroConversao.h"
+#include "module/framework/U_Auxiliares.h"
 #include "module/framework/U_DataModule_Library.h"
 #include "module/framework/U_PesquisaGlobal.h"
 #include "module/framework/U_RotinasGlobais.h"
 #include "module/framework/U_Utilitarios_Digitos.h"
 #include "module/payables/U_Modalidade_Pagamento_Bancos.h"
 #include "module/payables/U_Modalidade_Pagamento_CodBarra.h"
+#include "module/payables/U_Titulo_Pagar_Auxiliares.h"
 #include "module/payables/U_Titulo_Pagar_Detalhe_Modalidade.h"
 #include "module/payables/U_Titulo_Pagar_Modalidade.h"
 #include "platform/db/Field.h"
@@ -33,16 +35,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-bool Editando(const db::Dataset& d)
-{
-    return d.State() == db::DataSetState::Edit || d.State() == db::DataSetState::Insert;
-}
-
-bool Vazio(const db::Field& f)
-{
-    return f.IsNull() || f.AsString().isEmpty();
-}
-
 // FormatFloat("0.##") without thousands, with a point: the text a float
 // field takes back.
 QString NumeroTexto(double v)
@@ -60,20 +52,6 @@ QToolButton* Botao(QWidget* pai, const QString& nome, const QString& texto, cons
     b->setToolTip(dica);
     b->setFocusPolicy(Qt::NoFocus);
     return b;
-}
-
-rtl::Variant Pesquisa(const QString& sql, int resultado, bool palavra,
-                      const std::vector<std::pair<QString, rtl::Variant>>& parametros = {})
-{
-    TF_PesquisaGlobal& p = *F_PesquisaGlobal;
-    p.Query.Close();
-    p.Query.SQL.Clear();
-    p.Query.SQL.Add(sql);
-    for (const auto& [nome, valor] : parametros)
-        p.Query.ParamByName(nome).SetValue(valor);
-    p.ResultField = resultado;
-    p.WordSearch = palavra;
-    return p.Open();
 }
 
 [[noreturn]] void Refusa(QWidget* foco, const QString& texto)
@@ -521,7 +499,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::PesquisaTipoCodBar(const TBoletoModalid
                  u"  from KORDA_FIN.TIPO_CODBAR\n"
                  u" where CODIGO_BANCO = :codigo_banco\n"
                  u"   and DESCRICAO like :wordsearch"_s,
-                 2, true, {{u"codigo_banco"_s, Campo("CODIGO_BANCO_FORNECEDOR").Value()}});
+                 2, true, {{"codigo_banco", Campo("CODIGO_BANCO_FORNECEDOR").Value()}});
     if (escolha.isNull() || !Editando(Linha()))
         return;
     Campo("ID_TIPO_CODBAR").SetAsFloat(escolha.toFloat());

@@ -3,12 +3,14 @@
 // pages with their lookups and names, the default barcode type of a boleto's
 // bank, and the supplier update from the row's account or PIX key.
 #include "module/framework/C_ToolBarStrip.h"
+#include "module/framework/U_Auxiliares.h"
 #include "module/framework/U_DataModule_Library.h"
 #include "module/framework/U_PesquisaGlobal.h"
 #include "module/framework/U_RotinasGlobais.h"
 #include "module/payables/U_Modalidade_Pagamento_Bancos.h"
 #include "module/payables/U_Modalidade_Pagamento_CodBarra.h"
 #include "module/payables/U_Titulo_Pagar.h"
+#include "module/payables/U_Titulo_Pagar_Auxiliares.h"
 #include "module/payables/U_Titulo_Pagar_Detalhe.h"
 #include "module/payables/U_Titulo_Pagar_Detalhe_Modalidade.h"
 #include "module/payables/U_Titulo_Pagar_Modalidade.h"
@@ -27,24 +29,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-bool Editando(const db::Dataset& d)
-{
-    return d.State() == db::DataSetState::Edit || d.State() == db::DataSetState::Insert;
-}
-
-bool Vazio(const db::Field& f)
-{
-    return f.IsNull() || f.AsString().trimmed().isEmpty();
-}
-
-bool SoDigitos(const QString& t)
-{
-    for (const QChar c : t)
-        if (c < u'0' || c > u'9')
-            return false;
-    return true;
-}
 
 // The name of a bank; empty when there is none.
 QString NomeBanco(const rtl::Variant& Codigo, bool Remessa = false)
@@ -163,7 +147,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::CriaFavorecidoBancos()
     for (ui::DataEdit* e : findChildren<ui::DataEdit*>())
         if (e->DataField() == u"RAZAO_SOCIAL_FAVORECIDO")
             ui::events(e).OnExit = [this](QObject*) {
-                if (Editando(Linha()) && !Vazio(Campo("RAZAO_SOCIAL_FAVORECIDO")))
+                if (Editando(Linha()) && !EmBranco(Campo("RAZAO_SOCIAL_FAVORECIDO")))
                     Campo("TIPO_PESSOA_FAVORECIDO").SetAsString(u"F"_s);
             };
     if (auto* cnpj = Controle<ui::DataEdit>(u"dbCnpjFavorecidoHSBC"_s))
@@ -235,7 +219,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::BancoContaExit(QWidget* Edit, int Saida
         return;
     }
     case TSaidaConta::BHsbc:
-        if (Vazio(codigo) || codigo.AsFloat() == 0)
+        if (EmBranco(codigo) || codigo.AsFloat() == 0)
             return;
         [[fallthrough]];
     case TSaidaConta::B:
@@ -245,14 +229,14 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::BancoContaExit(QWidget* Edit, int Saida
         }
         return;
     case TSaidaConta::BB:
-        if (!Vazio(codigo))
+        if (!EmBranco(codigo))
             escreve(nome());
-        if (!Vazio(codigo) && codigo.AsInteger() == 1 && Editando(Linha()))
+        if (!EmBranco(codigo) && codigo.AsInteger() == 1 && Editando(Linha()))
             Campo("CODIGO_COMPENSACAO").Clear();
         return;
     case TSaidaConta::C:
     case TSaidaConta::D: {
-        if (Vazio(codigo)) {
+        if (EmBranco(codigo)) {
             if (Editando(Linha()))
                 Campo("BANCO_CREDITO").Clear();
             return;
@@ -295,17 +279,17 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::BancoBoletoExit(const TBoletoModalidade
     const db::Field& codigo = Campo("CODIGO_BANCO_FORNECEDOR");
     const QString nome = NomeBanco(codigo.Value());
     Controle<QLabel>(B.rotuloBanco)->setText(nome);
-    if (B.bancoNaoEncontrado && nome.isEmpty() && !Vazio(codigo)) {
+    if (B.bancoNaoEncontrado && nome.isEmpty() && !EmBranco(codigo)) {
         ui::MessageDlg(u"Banco não encontrado. Verifique!"_s, ui::mtError, ui::mbOK);
         Controle<QWidget>(B.bancoEdit)->setFocus();
     }
     const bool outroBanco = !Controle<ui::DataEdit>(B.bancoEdit)->text().trimmed().isEmpty() &&
                             (codigo.IsNull() ? 0 : int(codigo.AsInteger())) != NovoCodBanco;
-    if (!outroBanco && !Vazio(Campo("ID_TIPO_CODBAR"))) {
+    if (!outroBanco && !EmBranco(Campo("ID_TIPO_CODBAR"))) {
         TipoCodBarExit(B);
         return;
     }
-    const double padrao = Vazio(codigo) ? 0 : TipoCodBarPadrao(codigo.AsFloat());
+    const double padrao = EmBranco(codigo) ? 0 : TipoCodBarPadrao(codigo.AsFloat());
     NovoCodBanco = codigo.IsNull() ? 0 : int(codigo.AsInteger());
     if (padrao > 0 && Editando(Linha()))
         Campo("ID_TIPO_CODBAR").SetAsFloat(padrao);

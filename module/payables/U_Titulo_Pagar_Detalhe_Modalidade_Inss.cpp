@@ -1,10 +1,12 @@
 // The tax payments of a payment: the INSS payment code with its lookup and
 // check, the GPS codes of the Unibanco tax page and the FGTS flag of the
 // Banco do Brasil boleto page.
+#include "module/framework/U_Auxiliares.h"
 #include "module/framework/U_DataModule_Library.h"
 #include "module/framework/U_PesquisaGlobal.h"
 #include "module/framework/U_RotinasGlobais.h"
 #include "module/payables/U_Modalidade_Pagamento_Bancos.h"
+#include "module/payables/U_Titulo_Pagar_Auxiliares.h"
 #include "module/payables/U_Titulo_Pagar_Detalhe_Modalidade.h"
 #include "module/payables/U_Titulo_Pagar_Modalidade.h"
 #include "platform/db/Field.h"
@@ -23,11 +25,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-bool Editando(const db::Dataset& d)
-{
-    return d.State() == db::DataSetState::Edit || d.State() == db::DataSetState::Insert;
-}
 
 struct TCodigoGps {
     int codigo;
@@ -163,17 +160,6 @@ QToolButton* BotaoJunto(QWidget* edit, const QString& nome)
     g->getItemPosition(g->indexOf(edit), &linha, &coluna, &l2, &c2);
     g->addWidget(b, linha, 3);
     return b;
-}
-
-rtl::Variant Pesquisa(const QString& sql, int resultado, bool palavra)
-{
-    TF_PesquisaGlobal& p = *F_PesquisaGlobal;
-    p.Query.Close();
-    p.Query.SQL.Clear();
-    p.Query.SQL.Add(sql);
-    p.ResultField = resultado;
-    p.WordSearch = palavra;
-    return p.Open();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The database lists of Banrisul, Safra, Sofisa and Sicoob: their payment
 // forms, purposes, service-type complements and TED purposes, reloaded for
 // the paying bank, and the lookup combos that show them.
+#include "module/framework/U_Auxiliares.h"
 #include "module/framework/U_DataModule_Library.h"
 #include "module/payables/U_Modalidade_Pagamento_Bancos.h"
 #include "module/payables/U_Titulo_Pagar_Detalhe_Modalidade.h"
@@ -16,11 +17,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-bool Editando(const db::Dataset& d)
-{
-    return d.State() == db::DataSetState::Edit || d.State() == db::DataSetState::Insert;
-}
 
 // Which list a lookup combo shows.
 enum class TLista { Finalidade, Complemento, FinalidadeTed };

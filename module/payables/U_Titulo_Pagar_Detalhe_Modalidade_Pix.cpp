@@ -1,6 +1,7 @@
 // The PIX keys of a payment: what a key kind lets be typed, its maximum
 // length, and at Banrisul the account fields that a key kind makes
 // unnecessary. The key's check on exit is DBM_chave_pixExit.
+#include "module/framework/U_Auxiliares.h"
 #include "module/framework/U_RotinasGlobais_Controles.h"
 #include "module/payables/U_Modalidade_Pagamento_Bancos.h"
 #include "module/payables/U_Titulo_Pagar_Detalhe_Modalidade.h"
@@ -17,11 +18,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-bool Editando(const db::Dataset& d)
-{
-    return d.State() == db::DataSetState::Edit || d.State() == db::DataSetState::Insert;
-}
 
 // Telephone ("+55" and 11 digits), e-mail, CPF/CNPJ, anything else.
 int TamanhoChave(int Posicao)

@@ -1,6 +1,8 @@
+#include "module/framework/U_Auxiliares.h"
 #include "module/framework/U_RotinasGlobais_Controles.h"
 #include "module/payables/U_Modalidade_Pagamento_Bancos.h"
 #include "module/payables/U_Modalidade_Pagamento_CodBarra.h"
+#include "module/payables/U_Titulo_Pagar_Auxiliares.h"
 #include "module/payables/U_Titulo_Pagar_Detalhe_Modalidade.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
@@ -15,16 +17,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-bool Vazio(const db::Field& f)
-{
-    return f.IsNull() || f.AsString().isEmpty();
-}
-
-bool Editando(const db::Dataset& d)
-{
-    return d.State() == db::DataSetState::Edit || d.State() == db::DataSetState::Insert;
-}
 
 // An edit made editable or read-only with its look; a group only takes or
 // refuses clicks.

@@ -1,6 +1,7 @@
 // The pages for bills and taxes with a collection barcode (barcodes that
 // begin with 8): the barcode or its typed line in four blocks, their check
 // digits, and the due date and value read from the barcode.
+#include "module/framework/U_Auxiliares.h"
 #include "module/framework/U_Utilitarios_Digitos.h"
 #include "module/payables/U_Modalidade_Pagamento_CodBarra.h"
 #include "module/payables/U_Titulo_Pagar.h"
@@ -26,23 +27,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-bool Editando(const db::Dataset& d)
-{
-    return d.State() == db::DataSetState::Edit || d.State() == db::DataSetState::Insert;
-}
-
 int Modulo(const QString& CodBar)
 {
     const QChar c = CodBar.size() > 2 ? CodBar.at(2) : QChar();
     return c == u'6' || c == u'7' ? 10 : 11;
-}
-
-bool SoDigitos(const QString& t)
-{
-    for (const QChar c : t)
-        if (c < u'0' || c > u'9')
-            return false;
-    return true;
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "module/framework/U_RotinasGlobais.h"
 #include "module/payables/U_Titulo_Pagar.h"
 #include "module/payables/U_Titulo_Pagar_Apoio.h"
+#include "module/payables/U_Titulo_Pagar_Auxiliares.h"
 #include "module/payables/U_Titulo_Pagar_Detalhe.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ControlEvents.h"
@@ -19,20 +20,6 @@ using namespace Qt::StringLiterals;
 using namespace titulo_pagar;
 
 namespace {
-
-// One classic lookup over `sql` with its values bound; Null when cancelled.
-rtl::Variant Pesquisa(const QString& sql, int resultado, bool palavra, Parametros parametros = {})
-{
-    TF_PesquisaGlobal& p = *F_PesquisaGlobal;
-    p.Query.Close();
-    p.Query.SQL.Clear();
-    p.Query.SQL.Add(sql);
-    for (const auto& [nome, valor] : parametros)
-        p.Query.ParamByName(QString::fromUtf8(nome)).SetValue(valor);
-    p.ResultField = resultado;
-    p.WordSearch = palavra;
-    return p.Open();
-}
 
 const QString kEmpresas =
     u"select /*PRG #4044*/ codigo_empresa \"Código Empresa\", razao_social \"Razão Social\"\n"

@@ -4,6 +4,7 @@
 #include "module/framework/U_DataModule_Library.h"
 #include "module/framework/U_RotinasGlobais.h"
 #include "module/payables/U_Titulo_Pagar.h"
+#include "module/payables/U_Titulo_Pagar_Apoio.h"
 #include "module/payables/U_Titulo_Pagar_Detalhe.h"
 #include "platform/rtl/Abort.h"
 #include "platform/ui/Colors.h"
@@ -140,11 +141,7 @@ namespace {
 const QString kDescontoAposVencimento =
     u"ATENÇÃO: A Data Limite para o Desconto não pode ser maior que a Data de Vencimento do Título!"_s;
 
-void Foca(QWidget* controle)
-{
-    if (controle && controle->isVisible() && controle->isEnabled())
-        controle->setFocus();
-}
+using titulo_pagar::Foca;
 
 } // namespace
 

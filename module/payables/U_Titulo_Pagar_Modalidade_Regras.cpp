@@ -3,6 +3,7 @@
 #include "module/framework/U_Utilitarios_Digitos.h"
 #include "module/payables/U_Modalidade_Pagamento_Bancos.h"
 #include "module/payables/U_Titulo_Pagar.h"
+#include "module/payables/U_Titulo_Pagar_Apoio.h"
 #include "module/payables/U_Titulo_Pagar_Detalhe.h"
 #include "module/payables/U_Titulo_Pagar_Detalhe_Modalidade.h"
 #include "module/payables/U_Titulo_Pagar_Modalidade.h"
@@ -43,11 +44,7 @@ int DigitoDocumento(const QString& base, int pesoInicial, int pesoMaximo)
     return resto < 2 ? 0 : 11 - resto;
 }
 
-[[noreturn]] void Recusa(const QString& texto, ui::MsgDlgType tipo)
-{
-    ui::MessageDlg(texto, tipo, ui::mbOK);
-    rtl::Abort();
-}
+using titulo_pagar::Recusa;
 
 bool Vazio(db::Dataset& d, const char* campo)
 {
@@ -70,7 +67,7 @@ double Centavos(double valor)
     return rtl::RoundByFormat(valor, 2);
 }
 
-void Foca(QWidget* controle)
+void FocaNaPagina(QWidget* controle)
 {
     if (controle && controle->isEnabled() && controle->isVisible())
         FocaCampo(controle);
@@ -211,7 +208,7 @@ void TTitulo_Pagar_Modalidade::ChecaSoma(db::Dataset& D)
         ui::MessageDlg(u"O valor a pagar não pode ser maior que o valor do título!"_s, ui::mtWarning,
                        ui::mbOK);
         if (F_Titulo_Pagar_Detalhe_Modalidade)
-            Foca(F_Titulo_Pagar_Detalhe_Modalidade->DBEdit1);
+            FocaNaPagina(F_Titulo_Pagar_Detalhe_Modalidade->DBEdit1);
         rtl::Abort();
     }
 }
@@ -230,7 +227,7 @@ void TTitulo_Pagar_Modalidade::ChecaValorBoleto(db::Dataset& D)
                    u"Boleto. Verifique!"_s,
                    ui::mtWarning, ui::mbOK);
     if (F_Titulo_Pagar_Detalhe_Modalidade)
-        Foca(F_Titulo_Pagar_Detalhe_Modalidade->DBComboBox1);
+        FocaNaPagina(F_Titulo_Pagar_Detalhe_Modalidade->DBComboBox1);
     rtl::Abort();
 }
 

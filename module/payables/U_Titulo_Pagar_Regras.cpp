@@ -4,6 +4,7 @@
 #include "module/framework/U_RotinasGlobais_SQL.h"
 #include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
 #include "module/payables/U_Titulo_Pagar.h"
+#include "module/payables/U_Titulo_Pagar_Apoio.h"
 #include "module/payables/U_Titulo_Pagar_Detalhe.h"
 #include "platform/rtl/Abort.h"
 #include "platform/rtl/Clock.h"
@@ -26,39 +27,18 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-using Parametros = std::initializer_list<std::pair<const char*, rtl::Variant>>;
-
-// A query on the shared database, opened with its values bound.
-std::unique_ptr<db::Query> Consulta(const QString& sql, Parametros parametros = {})
-{
-    auto q = std::make_unique<db::Query>(&DataModule_Library->Database1);
-    q->SQL.SetText(sql);
-    for (const auto& [nome, valor] : parametros)
-        q->ParamByName(QString::fromUtf8(nome)).SetValue(valor);
-    q->Open();
-    return q;
-}
-
-[[noreturn]] void Recusa(const QString& texto, ui::MsgDlgType tipo)
-{
-    ui::MessageDlg(texto, tipo, ui::mbOK);
-    rtl::Abort();
-}
-
-void Foca(QWidget* controle)
-{
-    if (controle && controle->isVisible() && controle->isEnabled())
-        controle->setFocus();
-}
+using titulo_pagar::Consulta;
+using titulo_pagar::Foca;
+using titulo_pagar::Recusa;
 
 QString UsuarioMaiusculo()
 {
     return UsuarioBanco().trimmed().toUpper();
 }
 
-const QStringList Blocos = {u"CRITERIO-A"_s, u"CRITERIO-B"_s, u"CRITERIO-C"_s, u"CRITERIO-D"_s,
-                            u"CRITERIO-E"_s, u"CRITERIO-F"_s, u"CRITERIO-U"_s, u"CRITERIO-U2"_s,
-                            u"CRITERIO-R"_s, u"CRITERIO-01"_s};
+const QStringList BlocosCriterio = {u"CRITERIO-A"_s, u"CRITERIO-B"_s, u"CRITERIO-C"_s, u"CRITERIO-D"_s,
+                                    u"CRITERIO-E"_s, u"CRITERIO-F"_s, u"CRITERIO-U"_s, u"CRITERIO-U2"_s,
+                                    u"CRITERIO-R"_s, u"CRITERIO-01"_s};
 
 // The blocks each combination of the status parameters switches on.
 QStringList BlocosDoStatus(bool aberto, bool liquidado, bool vencido)
@@ -91,7 +71,7 @@ void TF_Titulo_Pagar::Q_TituloPagarBeforeOpen(db::Dataset&)
     };
     const bool aberto = sim("ABERTO"), liquidado = sim("LIQUIDADO"), vencido = sim("VENCIDO");
 
-    AtivaBlocosSQL(Q, Blocos, false);
+    AtivaBlocosSQL(Q, BlocosCriterio, false);
     Q.ParamByName(u"HOJE"_s).SetAsDateTime(std::floor(DataHoraServidor()));
     const QString usuario = UsuarioBanco().trimmed();
     Q.ParamByName(u"USUARIO"_s).SetAsString(usuario);

@@ -1,8 +1,10 @@
 #include "module/xml_import/U_Dados_XML_Novo.h"
 
 #include "module/framework/Excecao.h"
+#include "module/framework/U_Auxiliares.h"
 #include "module/framework/U_DataModule_Library.h"
 #include "module/framework/U_Utilitarios.h"
+#include "module/xml_import/U_DePara_Auxiliares.h"
 #include "module/xml_import/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
 #include "platform/rtl/Abort.h"
 #include "platform/ui/Application.h"
@@ -36,25 +38,12 @@ namespace {
 
 constexpr char16_t Titulo[] = u"Dados XML";
 
-db::Database& Banco()
-{
-    return BancoPorAlias(QString::fromUtf16(AliasBancoDados));
-}
-
 // The per-user key of the last folders, as the registry key
 // Software\Kolvarin\preferencias\NotaEntradaImportacaoXML.
 constexpr char16_t GrupoRegistro[] = u"NotaEntradaImportacaoXML/";
 QSettings Registro()
 {
     return QSettings(u"Kolvarin"_s, u"preferencias"_s);
-}
-
-[[noreturn]] void Recusa(const QString& Texto, QWidget* Foco = nullptr)
-{
-    ui::MessageDlg(Texto, ui::mtWarning, ui::mbOK);
-    if (Foco)
-        Foco->setFocus();
-    rtl::Abort();
 }
 
 QString ComXml(const QString& Nome)

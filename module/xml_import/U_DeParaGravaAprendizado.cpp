@@ -6,6 +6,7 @@
 #include "module/xml_import/U_DeParaGrava.h"
 #include "module/xml_import/U_DeParaMotor.h"
 #include "module/xml_import/U_DeParaSQL.h"
+#include "module/xml_import/U_DePara_Auxiliares.h"
 #include "platform/db/Query.h"
 #include "platform/rtl/Conversions.h"
 
@@ -82,11 +83,6 @@ void AprendeMapeamento(const char* tabela, const char* colunaDe, const char* col
                             QStringLiteral(" (SEQUENCIAL_CATEGORIA_ENTRADA, ") + cde + QStringLiteral(", ") +
                             cpara + QStringLiteral(") VALUES (:SEQUENCIAL_CATEGORIA_ENTRADA, :DE, :PARA)"),
                         {{"SEQUENCIAL_CATEGORIA_ENTRADA", categoria}, {"DE", de}, {"PARA", para}});
-}
-
-QString Preenche3(const QString& codigo)
-{
-    return codigo.trimmed().rightJustified(3, u'0');
 }
 
 } // namespace

@@ -6,17 +6,9 @@
 #include "module/xml_import/U_DeParaGrava.h"
 #include "module/xml_import/U_DeParaMotor.h"
 #include "module/xml_import/U_DeParaSQL.h"
+#include "module/xml_import/U_DePara_Auxiliares.h"
 #include "platform/db/Query.h"
 #include "platform/rtl/Rounding.h"
-
-namespace {
-
-QString Preenche3(const QString& codigo)
-{
-    return codigo.trimmed().rightJustified(3, u'0');
-}
-
-} // namespace
 
 double TDeParaMotor::BaseCalculada()
 {

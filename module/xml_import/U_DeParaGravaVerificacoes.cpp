@@ -20,7 +20,7 @@ namespace {
 
 const QString kInformacao = QStringLiteral(".:: Informação ::.");
 
-[[noreturn]] void Recusa(const QString& texto, unsigned icone = ui::MB_ICONINFORMATION)
+[[noreturn]] void RecusaInformando(const QString& texto, unsigned icone = ui::MB_ICONINFORMATION)
 {
     ui::MessageBox(texto, kInformacao, icone);
     rtl::Abort();
@@ -68,46 +68,49 @@ void TDeParaMotor::VerificaAntesDeGravar()
         SetSeqCategoriaEntrada(CategoriaEdit());
     // 2 to 4: the server's date decides what "today" is.
     if (DataEntrada.isNull())
-        Recusa(QStringLiteral("Operação não realizada! Data Entrada deve ser informada"));
+        RecusaInformando(QStringLiteral("Operação não realizada! Data Entrada deve ser informada"));
     const double hoje = DataServidor();
     const double entrada = std::floor(DataEntrada.toDateTime());
     if (entrada > hoje)
-        Recusa(QStringLiteral("Operação não realizada! Data Entrada não pode ser superior a data atual."));
+        RecusaInformando(
+            QStringLiteral("Operação não realizada! Data Entrada não pode ser superior a data atual."));
     double emissao = 0;
     if (!TemData(DataEmissaoEdit, emissao) || emissao > hoje)
-        Recusa(
+        RecusaInformando(
             QStringLiteral("Operação não realizada! Data Emissão não pode ser superior a data atual ou Data "
                            "Emissão não informada."));
     // 5
     if (CategoriaEdit() == 0)
-        Recusa(QStringLiteral("Operação não realizada! Categoria de Entrada deve ser informada."));
+        RecusaInformando(QStringLiteral("Operação não realizada! Categoria de Entrada deve ser informada."));
     // 6
     if (tela.gbOrdemCompra && RxMemoryOrdemCompra.IsEmpty() &&
         PrimeiroValor(QStringLiteral("SELECT OBRIGATORIO_ORDEM_COMPRA FROM KORDA_MAT.CATEGORIA_NOTA_ENTRADA\n"
                                      " WHERE SEQUENCIAL_CATEGORIA_ENTRADA = :CATEGORIA_ENTRADA"),
                       {{"CATEGORIA_ENTRADA", CategoriaEdit()}})
                 .toInt() == 1)
-        Recusa(
+        RecusaInformando(
             QStringLiteral("Operação não realizada! Ordem de Compra deve ser preenchida, pois na Categoria "
                            "Informada é Obrigatório."));
     // 7
     if (contrato_despesa == 1) {
         if (rtl::StrToIntDef(this->contrato.edtContrato.trimmed(), 0) == 0)
-            Recusa(QStringLiteral("Operação não realizada! Contrato de Despesa deve ser preenchido, pois na "
-                                  "Categoria Informada é Obrigatório."));
+            RecusaInformando(
+                QStringLiteral("Operação não realizada! Contrato de Despesa deve ser preenchido, pois na "
+                               "Categoria Informada é Obrigatório."));
         if (!this->contrato.edtDataVencimento.isNull() && std::floor(this->contrato.edtDataVencimento.toDateTime()) < entrada)
-            Recusa(
+            RecusaInformando(
                 QStringLiteral("Operação não realizada! A data de entrada da nota não pode ser maior que a "
                                "data de vencimento da parcela do título do contrato"));
     }
     // 8, 9
     if (ordem_compra_animais == 1 && RxMemoryOcAnimais.IsEmpty())
-        Recusa(
+        RecusaInformando(
             QStringLiteral("Operação não realizada! Uma Ordem de Compra de Animais deve ser informada, pois "
                            "na Categoria Informada é Obrigatório."));
     if (solicita_boletim_ocorrencia == 1 && RxMemoryBO.IsEmpty())
-        Recusa(QStringLiteral("Operação não realizada! Um Boletim de Ocorrência deve ser informado, pois na "
-                              "Categoria Informada é Obrigatório."));
+        RecusaInformando(
+            QStringLiteral("Operação não realizada! Um Boletim de Ocorrência deve ser informado, pois na "
+                           "Categoria Informada é Obrigatório."));
     // 10: every title, not only the one the grid stands on.
     bool outroFornecedor = false;
     for (RxMTitulos.First(); !RxMTitulos.Eof(); RxMTitulos.Next())
@@ -119,7 +122,7 @@ void TDeParaMotor::VerificaAntesDeGravar()
             "Entrada.\rDeseja realmente importar a nota, sendo o fornecedor do título diferente "
             "do fornecedor da nota?");
         if (ui::MessageDlg(pergunta, ui::mtConfirmation, ui::mbYes | ui::mbNo) != ui::mrYes)
-            Recusa(QStringLiteral("Operação não realizada!"));
+            RecusaInformando(QStringLiteral("Operação não realizada!"));
     }
     // 11
     if (EhCTe())

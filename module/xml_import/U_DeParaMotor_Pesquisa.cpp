@@ -1,5 +1,6 @@
 #include "module/xml_import/U_DeParaMotor.h"
 #include "module/xml_import/U_DeParaSQL.h"
+#include "module/xml_import/U_DePara_Auxiliares.h"
 #include "platform/rtl/Conversions.h"
 
 #include <cmath>
@@ -8,15 +9,6 @@
 // enter it only as whole numbers formatted here (codes of the company,
 // supplier, material, report); no text of the document or of the user is
 // ever written into it.
-namespace {
-
-QString Inteiro(double valor)
-{
-    return QString::number(std::llround(valor));
-}
-
-} // namespace
-
 TDeParaMotor::Pesquisa TDeParaMotor::SQLPesquisaCodigo(int Tipo)
 {
     const QString material = Inteiro(rtl::StrToFloatDef(Campo("ProdutoPara").AsString().trimmed(), 0));

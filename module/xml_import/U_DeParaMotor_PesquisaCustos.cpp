@@ -1,5 +1,6 @@
 #include "module/framework/U_RotinasGlobais_SQL.h"
 #include "module/xml_import/U_DeParaMotor.h"
+#include "module/xml_import/U_DePara_Auxiliares.h"
 #include "platform/rtl/Conversions.h"
 
 #include <cmath>
@@ -13,11 +14,6 @@ namespace {
 
 // The key list of the linked orders ("year/number") read by the material lookup.
 constexpr int kChaveOrdens = 41;
-
-QString Inteiro(double valor)
-{
-    return QString::number(std::llround(valor));
-}
 
 } // namespace
 

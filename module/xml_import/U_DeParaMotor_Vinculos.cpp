@@ -1,6 +1,7 @@
 #include "module/framework/U_RotinasGlobais.h"
 #include "module/xml_import/U_DeParaMotor.h"
 #include "module/xml_import/U_DeParaSQL.h"
+#include "module/xml_import/U_DePara_Auxiliares.h"
 #include "platform/db/Query.h"
 #include "platform/rtl/Abort.h"
 #include "platform/rtl/Conversions.h"
@@ -10,12 +11,6 @@
 // Incident reports, cattle orders and the expense-contract instalment.
 
 namespace {
-
-[[noreturn]] void Recusa(const QString& texto)
-{
-    ui::MessageDlg(texto, ui::mtWarning, ui::mbOK);
-    rtl::Abort();
-}
 
 bool Confirma()
 {

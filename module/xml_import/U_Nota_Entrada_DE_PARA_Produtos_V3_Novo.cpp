@@ -27,13 +27,13 @@ namespace {
 // The item grid's columns: field, caption, the lookup its button runs, and
 // how its cell is drawn; the bands start at the fields named below.
 enum class Celula { Texto, Marca, Lista };
-struct Coluna {
+struct ColunaDePara {
     const char* campo;
     const char16_t* titulo;
     int botao; // -1 none; lookup kinds 0-4, 5 (warehouse), 7 (unit), 10 (remittance note)
     Celula celula = Celula::Texto;
 };
-constexpr Coluna kColunas[] = {
+constexpr ColunaDePara kColunasDePara[] = {
     {"ProdutoDe", u"Código", -1},
     {"ProdutoDescricao", u"Descrição", -1},
     {"ProdutoQtde", u"Qtde", -1},
@@ -146,7 +146,7 @@ TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::TF_Nota_Entrada_DE_PARA_Produtos_V3_No
     caixa->addWidget(lbPreenchimento);
 
     cxGrid1 = ui::create<ui::DataGrid>(Panel_Client, QStringLiteral("cxGrid1"));
-    for (const Coluna& c : kColunas) {
+    for (const ColunaDePara& c : kColunasDePara) {
         ui::GridColumn coluna;
         coluna.FieldName = QString::fromUtf8(c.campo);
         coluna.Caption = QString::fromUtf16(c.titulo);
@@ -322,7 +322,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::cxGrid1ButtonClick(int Linha, int
 {
     cxGrid1->model()->setCurrentRow(Linha);
     const QString campo = cxGrid1->Columns(Coluna).FieldName;
-    for (const ::Coluna& c : kColunas) {
+    for (const ColunaDePara& c : kColunasDePara) {
         if (campo != QString::fromUtf8(c.campo) || c.botao < 0)
             continue;
         switch (c.botao) {

@@ -14,11 +14,11 @@
 
 namespace {
 
-struct Coluna {
+struct ColunaAdiantamento {
     const char* campo;
     const char16_t* titulo;
 };
-constexpr Coluna kColunas[] = {
+constexpr ColunaAdiantamento kColunasAdiantamento[] = {
     {"CODIGO_EMPRESA", u"Empresa"},
     {"DATA_EMISSAO", u"Data Emissão"},
     {"NUMERO_TITULO", u"Número Título"},
@@ -49,7 +49,7 @@ TF_Nota_Entrada_Detalhe_Titulo_Adiantamento_V3::TF_Nota_Entrada_Detalhe_Titulo_A
     auto* grade = new QGridLayout(Panel_Client);
     DBGrid1 = new ui::DataGrid(Panel_Client);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    for (const Coluna& c : kColunas)
+    for (const ColunaAdiantamento& c : kColunasAdiantamento)
         DBGrid1->addColumn(QString::fromUtf8(c.campo), QString::fromUtf16(c.titulo));
     DBGrid1->setMultiSelect(true);
     DBGrid1->setDataSource(&DS_Titulo_Adiantamento);

@@ -1,6 +1,7 @@
 #include "module/xml_import/U_Nota_Entrada_ExportarXml.h"
 
 #include "module/framework/Excecao.h"
+#include "module/framework/U_Auxiliares.h"
 #include "module/framework/U_DataModule_Library.h"
 #include "module/framework/U_RotinasGlobais.h"
 #include "module/framework/U_RotinasGlobais_Controles.h"
@@ -93,11 +94,6 @@ constexpr char16_t SQLNotas[] =
     u"                    WHERE DC.SEQUENCIAL_NOTA_ENTRADA = N.SEQUENCIAL_NOTA_ENTRADA)\n"
     u"   AND TRUNC(N.DATA_ENTRADA) BETWEEN TRUNC(:DATA_INICIAL) AND TRUNC(:DATA_FINAL)\n"
     u" ORDER BY N.DATA_ENTRADA, N.SEQUENCIAL_NOTA_ENTRADA";
-
-db::Database& Banco()
-{
-    return BancoPorAlias(QString::fromUtf16(AliasBancoDados));
-}
 
 QLabel* Legenda(QWidget* Pai, QLayout* Caixa, const QString& Nome, const QString& Texto, const QColor& Cor)
 {

@@ -31,7 +31,7 @@ QString stringItem(QXmlStreamReader& xml)
     return text;
 }
 
-struct Style {
+struct XlsxStyle {
     QString format;
     bool bold = false;
 };
@@ -60,11 +60,11 @@ QString builtinFormat(int id)
     }
 }
 
-std::vector<Style> readStyles(const QByteArray& data)
+std::vector<XlsxStyle> readStyles(const QByteArray& data)
 {
     std::map<int, QString> formats;
     std::vector<bool> fontBold;
-    std::vector<Style> styles;
+    std::vector<XlsxStyle> styles;
     QXmlStreamReader xml(data);
     bool inCellXfs = false;
     while (!xml.atEnd()) {
@@ -86,7 +86,7 @@ std::vector<Style> readStyles(const QByteArray& data)
         } else if (xml.name() == u"xf" && inCellXfs) {
             const int formatId = attrs.value(QStringLiteral("numFmtId")).toInt();
             const auto font = std::size_t(attrs.value(QStringLiteral("fontId")).toInt());
-            Style style;
+            XlsxStyle style;
             style.format = formats.count(formatId) ? formats[formatId] : builtinFormat(formatId);
             style.bold = font < fontBold.size() && fontBold[font];
             styles.push_back(style);
@@ -126,7 +126,7 @@ std::pair<int, int> cellPosition(QStringView ref)
 
 SheetCells readXlsx(const QString& fileName)
 {
-    const std::vector<Style> styles = readStyles(member(fileName, QStringLiteral("xl/styles.xml")));
+    const std::vector<XlsxStyle> styles = readStyles(member(fileName, QStringLiteral("xl/styles.xml")));
     const std::vector<QString> strings = readSharedStrings(fileName);
     SheetCells cells;
     QXmlStreamReader xml(member(fileName, QStringLiteral("xl/worksheets/sheet1.xml")));

@@ -4,15 +4,11 @@
 #include <QDate>
 
 #include "tests/framework_utils/QtPrint.h"
+#include "tests/framework_utils/Utf8.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-QString u8(const char* s)
-{
-    return QString::fromUtf8(s);
-}
 
 double diaDelphi(int ano, int mes, int dia)
 {

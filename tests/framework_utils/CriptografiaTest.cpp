@@ -5,15 +5,11 @@
 #include <QTemporaryDir>
 
 #include "tests/framework_utils/QtPrint.h"
+#include "tests/framework_utils/Utf8.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-QString u8(const char* s)
-{
-    return QString::fromUtf8(s);
-}
 
 QString cifra(const QString& texto, const QString& chave)
 {

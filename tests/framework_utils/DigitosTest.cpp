@@ -4,15 +4,11 @@
 #include "platform/rtl/ConvertError.h"
 
 #include "tests/framework_utils/QtPrint.h"
+#include "tests/framework_utils/Utf8.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-QString u8(const char* s)
-{
-    return QString::fromUtf8(s);
-}
 
 // A published Banco do Brasil example: barcode and its typeable line.
 const char* const codigoBB = "00193373700000001000500940144816060680935031";

@@ -4,17 +4,13 @@
 #include <QRandomGenerator>
 
 #include "tests/framework_utils/QtPrint.h"
+#include "tests/framework_utils/Utf8.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 namespace {
-
-QString u8(const char* s)
-{
-    return QString::fromUtf8(s);
-}
 
 QString hexOf(const QString& text)
 {

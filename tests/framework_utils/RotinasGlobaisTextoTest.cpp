@@ -3,17 +3,13 @@
 #include <QSysInfo>
 
 #include "tests/framework_utils/QtPrint.h"
+#include "tests/framework_utils/Utf8.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 
 namespace {
-
-QString u8(const char* s)
-{
-    return QString::fromUtf8(s);
-}
 
 TEST(RotinasGlobaisTexto, NomeMes)
 {

@@ -1,6 +1,7 @@
 #include "module/framework/U_Utilitarios.h"
 
 #include "tests/framework_utils/QtPrint.h"
+#include "tests/framework_utils/Utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -20,11 +21,6 @@ void expectAll(std::initializer_list<TextCase> cases)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.got, c.expected);
     }
-}
-
-QString u8(const char* s)
-{
-    return QString::fromUtf8(s);
 }
 
 TEST(Utilitarios, DigitsAndPadding)

@@ -4,20 +4,20 @@
 
 namespace {
 
-const QString kChave = u"35251122222222000122550010000123451000012345"_s;
+const QString kChaveNota = u"35251122222222000122550010000123451000012345"_s;
 const QString kChavePessoa = u"35251100011122233344550010000123451000012345"_s;
 
 } // namespace
 
 TEST_F(ImportacaoTest, NenhumaOuDuasSelecionadasRecusam)
 {
-    Retorno(1, kChave);
+    Retorno(1, kChaveNota);
     Retorno(2, kChavePessoa);
     Seleciona({});
     imp->b_importa_nota->click();
     EXPECT_EQ(Log(), u"Nenhuma nota foi selecionada para gerar a entrada!"_s);
 
-    Seleciona({kChave, kChavePessoa});
+    Seleciona({kChaveNota, kChavePessoa});
     ui::testing::DialogScript script;
     script.expect(u"Não é permitido selecionar mais que 1 nota simultaneamente!"_s).ofType(ui::mtWarning);
     imp->b_importa_nota->click();
@@ -40,7 +40,7 @@ TEST_F(ImportacaoTest, CanceladaNaSefazMarcaARetornoEGuardaALinha)
     const struct {
         QString chave;
         QString documento;
-    } casos[] = {{kChave, u"22222222000122"_s}, {kChavePessoa, u"11122233344"_s}};
+    } casos[] = {{kChaveNota, u"22222222000122"_s}, {kChavePessoa, u"11122233344"_s}};
     int id = 0;
     for (const auto& c : casos) {
         ++id;
@@ -70,10 +70,10 @@ TEST_F(ImportacaoTest, CanceladaNaSefazMarcaARetornoEGuardaALinha)
 
 TEST_F(ImportacaoTest, RespostaNaoAutorizadaRecusaComOMotivo)
 {
-    Retorno(1, kChave);
-    Xml(1, kChave,
-        NFeComChave(kChave, scalar(u"SELECT CGC FROM KORDA_FIS.EMPRESA WHERE CODIGO_EMPRESA = 1"_s)));
-    Seleciona({kChave});
+    Retorno(1, kChaveNota);
+    Xml(1, kChaveNota,
+        NFeComChave(kChaveNota, scalar(u"SELECT CGC FROM KORDA_FIS.EMPRESA WHERE CODIGO_EMPRESA = 1"_s)));
+    Seleciona({kChaveNota});
     sefaz.answer(
         fakes::FakeSefaz::NfeQuery,
         fakes::FakeSefaz::Answer::status(217, u"Rejeição: NF-e não consta na base de dados da SEFAZ"_s));
@@ -83,18 +83,18 @@ TEST_F(ImportacaoTest, RespostaNaoAutorizadaRecusaComOMotivo)
     EXPECT_TRUE(
         Log().endsWith(u"Documento não autorizado na SEFAZ (217 - Rejeição: NF-e não consta na base de dados "
                        u"da SEFAZ)! Chave de acesso: "_s +
-                       kChave));
+                       kChaveNota));
     EXPECT_EQ(errors, QStringList());
 }
 
 TEST_F(ImportacaoTest, EventoDoManifestoDecide)
 {
     const QString cgc = scalar(u"SELECT CGC FROM KORDA_FIS.EMPRESA WHERE CODIGO_EMPRESA = 1"_s);
-    Retorno(1, kChave);
-    Xml(1, kChave, NFeComChave(kChave, cgc));
+    Retorno(1, kChaveNota);
+    Xml(1, kChaveNota, NFeComChave(kChaveNota, cgc));
     for (const QString& e : {u"3"_s, u"4"_s, u"DO"_s, u"OR"_s, u"X"_s}) {
-        Evento(kChave, e);
-        Seleciona({kChave});
+        Evento(kChaveNota, e);
+        Seleciona({kChaveNota});
         ui::testing::DialogScript script;
         imp->b_importa_nota->click();
         EXPECT_EQ(script.forms(), QStringList()) << e.toStdString();
@@ -102,19 +102,19 @@ TEST_F(ImportacaoTest, EventoDoManifestoDecide)
             Log().endsWith(u"Não é permitido gerar entrada quando o evento do Manifesto é \"Desconhecimento "
                            u"da Operação\", \"Operação não realizada\" ou \"Desacordo(CTe)\"! Chave de "
                            u"acesso: "_s +
-                           kChave))
+                           kChaveNota))
             << e.toStdString();
     }
     // Awareness proceeds to the mapping form with what it needs.
-    Evento(kChave, u"2"_s);
-    Seleciona({kChave});
+    Evento(kChaveNota, u"2"_s);
+    Seleciona({kChaveNota});
     ui::testing::DialogScript script;
     bool mostrado = false;
     script.expectForm<TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo>(
         [&](TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo& f) {
             mostrado = true;
             EXPECT_EQ(F_Nota_Entrada_DE_PARA_Produtos_V3_Novo, &f);
-            EXPECT_EQ(f.Motor.nChaveAcesso, kChave);
+            EXPECT_EQ(f.Motor.nChaveAcesso, kChaveNota);
             EXPECT_EQ(f.Motor.nEspecie, u"NFE"_s);
             EXPECT_EQ(f.Motor.CodigoEmpresa, 1);
             EXPECT_EQ(f.Motor.codigo_fornecedor, 9500);
@@ -135,16 +135,16 @@ TEST_F(ImportacaoTest, VersaoGTVeFornecedorEDestinatario)
     for (const QString& versao : {u"3.10"_s, u"2.00"_s}) {
         exec(u"DELETE FROM KORDA_FIS.MDE_CONSULTARETORNO"_s);
         exec(u"DELETE FROM KORDA_FIS.MDE_XMLNFE"_s);
-        Retorno(1, kChave);
-        Xml(1, kChave,
-            NFeComChave(kChave, cgc).replace(u"versao=\"4.00\""_s, u"versao=\""_s + versao + u'"'));
-        Seleciona({kChave});
+        Retorno(1, kChaveNota);
+        Xml(1, kChaveNota,
+            NFeComChave(kChaveNota, cgc).replace(u"versao=\"4.00\""_s, u"versao=\""_s + versao + u'"'));
+        Seleciona({kChaveNota});
         ui::testing::DialogScript script;
         imp->b_importa_nota->click();
         EXPECT_TRUE(
             Log().contains(u"Versão de XML não suportada! Apenas permitida versão 4.00 do layout da NFe! "
                            u"Chave de Acesso: "_s +
-                           kChave))
+                           kChaveNota))
             << Log().toStdString();
         EXPECT_EQ(script.forms(), QStringList());
     }
@@ -165,12 +165,12 @@ TEST_F(ImportacaoTest, VersaoGTVeFornecedorEDestinatario)
 
     // An issuer that is no supplier.
     exec(u"DELETE FROM KORDA_FIS.MDE_XMLNFE"_s);
-    Retorno(3, kChave);
-    Xml(3, kChave, NFeComChave(kChave, cgc));
+    Retorno(3, kChaveNota);
+    Xml(3, kChaveNota, NFeComChave(kChaveNota, cgc));
     exec(u"UPDATE KORDA_VEN.ENTIDADE SET CPF_CNPJ = '99999999000199' WHERE ID_ENTIDADE = 9500"_s);
-    Seleciona({kChave});
+    Seleciona({kChaveNota});
     imp->b_importa_nota->click();
-    EXPECT_TRUE(Log().endsWith(u"Fornecedor não cadastrado! Chave de Acesso: "_s + kChave))
+    EXPECT_TRUE(Log().endsWith(u"Fornecedor não cadastrado! Chave de Acesso: "_s + kChaveNota))
         << Log().toStdString();
     exec(u"UPDATE KORDA_VEN.ENTIDADE SET CPF_CNPJ = '22222222000122' WHERE ID_ENTIDADE = 9500"_s);
 
@@ -178,30 +178,30 @@ TEST_F(ImportacaoTest, VersaoGTVeFornecedorEDestinatario)
     exec(u"DELETE FROM KORDA_NFE.PARAMETROS WHERE CODIGO_EMPRESA = 1"_s);
     exec(u"INSERT INTO KORDA_NFE.PARAMETROS (CODIGO_EMPRESA, IDENTIFICACAO_AMBIENTE_NFE) VALUES (1, '1')"_s);
     exec(u"DELETE FROM KORDA_FIS.MDE_XMLNFE"_s);
-    Xml(3, kChave, NFeComChave(kChave, u"33333333000133"_s));
-    Seleciona({kChave});
+    Xml(3, kChaveNota, NFeComChave(kChaveNota, u"33333333000133"_s));
+    Seleciona({kChaveNota});
     ui::testing::DialogScript script;
     imp->b_importa_nota->click();
     EXPECT_EQ(script.forms(), QStringList());
     EXPECT_TRUE(
         Log().endsWith(u"CNPJ do Destinatário da Nota não confere com a Empresa selecionada. Chave de "
                        u"Acesso: "_s +
-                       kChave))
+                       kChaveNota))
         << Log().toStdString();
 
     // No stored XML at all.
     exec(u"DELETE FROM KORDA_FIS.MDE_XMLNFE"_s);
-    Seleciona({kChave});
+    Seleciona({kChaveNota});
     imp->b_importa_nota->click();
-    EXPECT_TRUE(Log().endsWith(u"Erro ao importar XML: Operation aborted - Chave de Acesso: "_s + kChave))
+    EXPECT_TRUE(Log().endsWith(u"Erro ao importar XML: Operation aborted - Chave de Acesso: "_s + kChaveNota))
         << Log().toStdString();
     EXPECT_EQ(errors, QStringList());
 }
 
 TEST_F(ImportacaoTest, FalhaDaSefazTerminaNoDialogoDeErro)
 {
-    Retorno(1, kChave);
-    Seleciona({kChave});
+    Retorno(1, kChaveNota);
+    Seleciona({kChaveNota});
     sefaz.answer(fakes::FakeSefaz::NfeQuery, fakes::FakeSefaz::Answer::http(500, u"fora do ar"_s));
     imp->b_importa_nota->click();
     ASSERT_EQ(errors.size(), 1);
@@ -217,5 +217,5 @@ TEST(ImportacaoSituacao, TextosDeSituacao)
     EXPECT_EQ(TNota_Entrada_Novo_Importacao::DescricaoSituacaoConsulta(u"C"_s), u"CANCELADA"_s);
     EXPECT_EQ(TNota_Entrada_Novo_Importacao::DescricaoSituacaoConsulta(u"G"_s), u"DENEGADA"_s);
     EXPECT_EQ(TNota_Entrada_Novo_Importacao::DocumentoEmitenteDaChave(kChavePessoa), u"11122233344"_s);
-    EXPECT_EQ(TNota_Entrada_Novo_Importacao::DocumentoEmitenteDaChave(kChave), u"22222222000122"_s);
+    EXPECT_EQ(TNota_Entrada_Novo_Importacao::DocumentoEmitenteDaChave(kChaveNota), u"22222222000122"_s);
 }

@@ -12,7 +12,7 @@
 
 namespace {
 
-const QString kChave = u"35251122222222000122570010000003211000003210"_s;
+const QString kChaveConhecimento = u"35251122222222000122570010000003211000003210"_s;
 
 // The real mapping form; its save is the test's, so that what the import
 // hands it can be seen and a saved invoice written.
@@ -22,8 +22,6 @@ public:
     std::function<void(FormGravaTeste&)> grava;
     void B_GravaClick(QObject*) override { grava(*this); }
 };
-
-} // namespace
 
 class MultiCteTest : public ImportacaoTest {
 protected:
@@ -84,7 +82,7 @@ protected:
 
 TEST_F(MultiCteTest, ListaAsDuasTabelasEPesquisa)
 {
-    Item(1, kChave, documentos::CTe());
+    Item(1, kChaveConhecimento, documentos::CTe());
     Item(2, u"35251122222222000122570010000003221000003220"_s, documentos::CTe(), u"TRUNC(SYSDATE)"_s,
          "MULTICTE_COMPLEMENTAR", "ID_MULTICTE_COMPLEMENTAR");
     Retorno(7, u"35251122222222000122570010000003221000003220"_s, u"CTE"_s);
@@ -146,7 +144,7 @@ TEST_F(MultiCteTest, RecusasDeConfiguracaoVaoParaOErro)
          u"Não foi configurado uma \"Categoria de Entrada\" para a importação do Deruv Uva!\r"_s + onde +
              u"\"Categoria CTe\"."_s},
     };
-    Item(1, kChave, documentos::CTe());
+    Item(1, kChaveConhecimento, documentos::CTe());
     for (const auto& c : casos) {
         for (const QString& s : c.preparo.split(u"; "_s))
             exec(s);
@@ -154,7 +152,7 @@ TEST_F(MultiCteTest, RecusasDeConfiguracaoVaoParaOErro)
         imp->btnImportarMultiCTE->click();
         EXPECT_EQ(Erro(1), c.erro) << c.nome;
         EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM KORDA_MAT.NOTA_ENTRADA WHERE CHAVE_ACESSO_NFE = '"_s +
-                         kChave + u"'"_s),
+                         kChaveConhecimento + u"'"_s),
                   u"0"_s)
             << c.nome;
         EXPECT_EQ(ws->Q_MultiCTE.FieldByName(u"CTE_LOG_ERROS"_s).AsString(), c.erro) << "the list shows it";
@@ -167,7 +165,7 @@ TEST_F(MultiCteTest, RecusasDeConfiguracaoVaoParaOErro)
 
 TEST_F(MultiCteTest, ImportacaoLimpaPreencheANotaEDevolveOManipulador)
 {
-    Item(1, kChave, documentos::CTe());
+    Item(1, kChaveConhecimento, documentos::CTe());
     exec(u"UPDATE KORDA_VEN.ITEM_MULTICTE SET CTE_LOG_ERROS = 'antigo'"_s);
     bool sinal = false;
     QString categoria, entrada, conta;
@@ -196,10 +194,10 @@ TEST_F(MultiCteTest, ImportacaoLimpaPreencheANotaEDevolveOManipulador)
     EXPECT_TRUE(Erro(1).startsWith(u"Uma nota de entrada com esta chave de acesso já existe cadastrada no "
                                    u"sistema\r\rDocumento: 321\rData de Entrada: "_s))
         << Erro(1).toStdString();
-    EXPECT_TRUE(Erro(1).endsWith(u"\rChave de Acesso: "_s + kChave));
-    EXPECT_EQ(
-        scalar(u"SELECT COUNT(*) FROM KORDA_MAT.NOTA_ENTRADA WHERE CHAVE_ACESSO_NFE = '"_s + kChave + u"'"_s),
-        u"1"_s);
+    EXPECT_TRUE(Erro(1).endsWith(u"\rChave de Acesso: "_s + kChaveConhecimento));
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM KORDA_MAT.NOTA_ENTRADA WHERE CHAVE_ACESSO_NFE = '"_s +
+                     kChaveConhecimento + u"'"_s),
+              u"1"_s);
 
     // The error dialog handles other screens again.
     ui::Application::handleException(std::make_exception_ptr(std::runtime_error("outra tela")));
@@ -208,7 +206,7 @@ TEST_F(MultiCteTest, ImportacaoLimpaPreencheANotaEDevolveOManipulador)
 
 TEST_F(MultiCteTest, FalhaNaGravacaoVaiParaOErroDaLinha)
 {
-    Item(1, kChave, documentos::CTe());
+    Item(1, kChaveConhecimento, documentos::CTe());
     grava = [this](FormGravaTeste&) {
         // One failure that reaches the application (a guarded handler of the
         // form), one that ends the save.
@@ -229,7 +227,7 @@ TEST_F(MultiCteTest, FalhaNaGravacaoVaiParaOErroDaLinha)
 // differs is written into the row's log and the item is stored.
 TEST_F(MultiCteTest, LoteDivergenteNoFechamentoVaiParaOErroDaLinha)
 {
-    Item(1, kChave, documentos::CTe());
+    Item(1, kChaveConhecimento, documentos::CTe());
     bool lote = false, usuario = false;
     grava = [&, anterior = grava](FormGravaTeste& g) {
         anterior(g);
@@ -282,24 +280,25 @@ TEST_F(MultiCteTest, LoteDivergenteNoFechamentoVaiParaOErroDaLinha)
 
 TEST_F(MultiCteTest, SemXmlOutraEmpresaEComplementar)
 {
-    Item(1, kChave, QString());
+    Item(1, kChaveConhecimento, QString());
     Posiciona(1);
     imp->btnImportarMultiCTE->click();
-    EXPECT_EQ(Erro(1), u"Erro ao importar XML do CTe: Chave de Acesso: "_s + kChave + u" não encontrada!"_s);
+    EXPECT_EQ(Erro(1), u"Erro ao importar XML do CTe: Chave de Acesso: "_s + kChaveConhecimento +
+                           u" não encontrada!"_s);
 
     // The retrieval row of the key is another company's.
     exec(u"UPDATE KORDA_VEN.ITEM_MULTICTE SET CTE_XML = CTE_LOG_ERROS"_s);
     db::Params p;
     p.CreateParam(u"X"_s).SetAsMemo(documentos::CTe());
     banco->Execute(u"UPDATE KORDA_VEN.ITEM_MULTICTE SET CTE_XML = :X"_s, p);
-    Retorno(5, kChave, u"CTE"_s, u"S"_s, 2);
+    Retorno(5, kChaveConhecimento, u"CTE"_s, u"S"_s, 2);
     Posiciona(1);
     imp->btnImportarMultiCTE->click();
-    EXPECT_EQ(Erro(1), u"O CTe da Chave de Acesso "_s + kChave +
+    EXPECT_EQ(Erro(1), u"O CTe da Chave de Acesso "_s + kChaveConhecimento +
                            u" pertence à empresa 2, não à empresa selecionada."_s);
-    EXPECT_EQ(
-        scalar(u"SELECT COUNT(*) FROM KORDA_MAT.NOTA_ENTRADA WHERE CHAVE_ACESSO_NFE = '"_s + kChave + u"'"_s),
-        u"0"_s);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM KORDA_MAT.NOTA_ENTRADA WHERE CHAVE_ACESSO_NFE = '"_s +
+                     kChaveConhecimento + u"'"_s),
+              u"0"_s);
 
     // A layout the form does not read.
     exec(u"DELETE FROM KORDA_FIS.MDE_CONSULTARETORNO"_s);
@@ -309,7 +308,7 @@ TEST_F(MultiCteTest, SemXmlOutraEmpresaEComplementar)
     banco->Execute(u"UPDATE KORDA_VEN.ITEM_MULTICTE SET CTE_XML = :X"_s, p);
     Posiciona(1);
     imp->btnImportarMultiCTE->click();
-    EXPECT_EQ(Erro(1), u"Erro ao importar XML: Operation aborted - Chave de Acesso: "_s + kChave);
+    EXPECT_EQ(Erro(1), u"Erro ao importar XML: Operation aborted - Chave de Acesso: "_s + kChaveConhecimento);
 
     // A complementary CT-e, its type in any case, logs into its own table.
     exec(u"UPDATE KORDA.CONFIG_KORDA SET INICIO_IMPOSTO_ENTRADA_AUTO = NULL"_s);
@@ -329,8 +328,8 @@ TEST_F(MultiCteTest, SemXmlOutraEmpresaEComplementar)
 
 TEST_F(MultiCteTest, PosicionarNaInconsistencia)
 {
-    Item(1, kChave, documentos::CTe());
-    Retorno(5, kChave, u"CTE"_s);
+    Item(1, kChaveConhecimento, documentos::CTe());
+    Retorno(5, kChaveConhecimento, u"CTE"_s);
     Posiciona(1);
     ws->ComboCampo->setCurrentIndex(4);
     ws->ComboOperador->setCurrentText(u"Contendo"_s);
@@ -338,7 +337,7 @@ TEST_F(MultiCteTest, PosicionarNaInconsistencia)
     imp->btnPosicinarInconcistencia->click();
     EXPECT_EQ(ws->pgPrincipal->activePage(), ws->tsImportacaoXML);
     ASSERT_EQ(ws->Q_ImportaXML.RecordCount(), 1);
-    EXPECT_EQ(ws->Q_ImportaXML.FieldByName(u"CHAVE"_s).AsString(), kChave);
+    EXPECT_EQ(ws->Q_ImportaXML.FieldByName(u"CHAVE"_s).AsString(), kChaveConhecimento);
     EXPECT_EQ(ws->ComboCampo->currentIndex(), 4) << "the search line comes back";
     EXPECT_EQ(ws->ComboOperador->currentText(), u"Contendo"_s);
     EXPECT_EQ(ws->Word_Search->text(), u"ABC"_s);
@@ -348,7 +347,7 @@ TEST_F(MultiCteTest, PosicionarNaInconsistencia)
     const QString fechada = scalar(u"SELECT MIN(SEQUENCIAL_NOTA_ENTRADA) FROM KORDA_MAT.NOTA_ENTRADA WHERE "
                                    u"SITUACAO = 'F' AND CODIGO_EMPRESA = 1"_s);
     ASSERT_FALSE(fechada.isEmpty());
-    exec(u"UPDATE KORDA_MAT.NOTA_ENTRADA SET CHAVE_ACESSO_NFE = '"_s + kChave +
+    exec(u"UPDATE KORDA_MAT.NOTA_ENTRADA SET CHAVE_ACESSO_NFE = '"_s + kChaveConhecimento +
          u"' WHERE SEQUENCIAL_NOTA_ENTRADA = "_s + fechada);
     ws->Word_Search->clear();
     ws->pgPrincipal->setActivePage(ws->tsMultiCte);
@@ -368,7 +367,7 @@ TEST_F(MultiCteTest, PosicionarNaInconsistencia)
 // save, which refuses a row without a mapped product, and the row says why.
 TEST_F(MultiCteTest, FormularioDeMapeamentoRecusaEDizPorque)
 {
-    Item(1, kChave, documentos::CTe());
+    Item(1, kChaveConhecimento, documentos::CTe());
     imp->CriaFormMapeamento = [](QWidget* dono) {
         return new TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo(dono);
     };
@@ -379,3 +378,5 @@ TEST_F(MultiCteTest, FormularioDeMapeamentoRecusaEDizPorque)
     EXPECT_EQ(F_Nota_Entrada_DE_PARA_Produtos_V3_Novo, nullptr);
     EXPECT_EQ(errors, QStringList());
 }
+
+} // namespace

@@ -848,8 +848,6 @@ TEST_F(ItensTest, GeracaoDaTributacaoSubstituiAsLinhasAutomaticas)
     EXPECT_EQ(linhas(), esperadas);
 }
 
-} // namespace
-
 // The ICMS ST refusals are shown with the item form on its ICMS ST page and the
 // edit at fault to hand; with substitution and a value the retained data go.
 TEST_F(ItensTest, RecusasDoIcmsStNaAbaIcmsSt)
@@ -1014,3 +1012,5 @@ TEST_F(ItensTest, RateioDoItemPelaDistribuicaoAbertaNoFormulario)
         EXPECT_TRUE(visto);
     });
 }
+
+} // namespace

@@ -29,6 +29,12 @@
 #include <cmath>
 #include <memory>
 
+// Invoice 88231 of supplier 102 (series 2): open, typed, an NF-e with an
+// access key. Invoice 1490 of supplier 101 (series 1): closed, typed,
+// entered 25 days ago.
+inline constexpr int kNotaAberta = 88231;
+inline constexpr int kNotaFechada = 1490;
+
 // The demo database for the user DEMO with the editor on one invoice of
 // company 1 and the fiscal authority answered by the fake.
 class FechamentoTest : public ::testing::Test {

@@ -9,9 +9,6 @@ using ui::testing::DialogScript;
 
 namespace {
 
-// Invoice 88231 of supplier 102: open, typed, an NF-e with an access key.
-constexpr int kNotaAberta = 88231;
-
 TEST_F(FechamentoTest, CancelledAtTheAuthorityRefusesAndMarksTheDownloadedDocument)
 {
     LigaValidacaoSefaz();

@@ -7,11 +7,6 @@ using ui::testing::DialogScript;
 
 namespace {
 
-// Invoice 88231 of supplier 102 (series 2, open) and 1490 of supplier 101
-// (series 1, closed).
-constexpr int kNotaAberta = 88231;
-constexpr int kNotaFechada = 1490;
-
 class GravacaoTest : public FechamentoTest {
 protected:
     // A finished inventory, counted after today, of the product of material

@@ -6,9 +6,6 @@ using ui::testing::DialogScript;
 
 namespace {
 
-// Invoice 1490 of supplier 101: closed, typed, entered 25 days ago.
-constexpr int kNotaFechada = 1490;
-
 class ReaberturaTest : public FechamentoTest {
 protected:
     void SetUp() override

@@ -685,8 +685,6 @@ TEST_F(SubRegistrosTest, LocationsHandTheAssetsToTheirCostObjects)
               3);
 }
 
-} // namespace
-
 // Typing a batch in the grid: leaving the manufacturer's batch (or the last
 // column) stores the row; leaving the validity stores a changed row only with
 // its quantity, validity and manufacturer's batch filled.
@@ -805,3 +803,5 @@ TEST_F(SubRegistrosTest, BatchesInAnotherUnitCountConverted)
         Valor("SELECT QUANTIDADE FROM KORDA_MAT.LOTE_VALIDADE WHERE ID_LOTE_VALIDADE = 940002").toFloat(),
         20);
 }
+
+} // namespace

@@ -11,7 +11,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The records of a text, each without its carriage return.
-QStringList registros(const QString& texto)
+QStringList registrosTerminados(const QString& texto)
 {
     QStringList r = texto.split(u'\r');
     EXPECT_TRUE(r.last().isEmpty()) << "the text ends with a carriage return";
@@ -152,7 +152,7 @@ TEST_P(TributosTest, GroupRecordsFollowTheTaxSituations)
     ui::testing::DialogScript script;
     script.next().answer(ui::mrOk);
     gera({1}, u"ES"_s);
-    const QString texto = registros(logEntrada(1)).join(u'\n');
+    const QString texto = registrosTerminados(logEntrada(1)).join(u'\n');
     EXPECT_TRUE(texto.contains(GetParam().esperados.join(u'\n'))) << texto.toStdString();
 }
 

@@ -121,8 +121,6 @@ void Tecla(QWidget* w, int tecla)
     QCoreApplication::sendEvent(w, &e);
 }
 
-} // namespace
-
 // Each action on the rows asks for its own right: one right alone lets
 // only its action through.
 TEST_F(CustoDialogoTest, CadaAcaoPedeSeuProprioDireito)
@@ -579,8 +577,6 @@ TEST_F(CustoDialogoTest, TituloDeNotaComCustoDaNota)
     EXPECT_EQ(Linhas(), 1);
 }
 
-namespace {
-
 // The demo database whole, as the host builds it: the unified chart, the
 // demo user's cost objects, the histories and title 88231/1 with its row.
 class CustoDemoTest : public ::testing::Test {
@@ -611,8 +607,6 @@ public:
     std::unique_ptr<db::Database> banco;
     std::unique_ptr<TF_Titulo_Pagar> lista;
 };
-
-} // namespace
 
 // The demo's title 88231/1 (invoice 88231, "Vencimentos", "Modifica"): its
 // stored row shows its destination and history, and the lookups offer the
@@ -676,3 +670,5 @@ TEST_F(CustoDemoTest, TituloDaNotaMostraSuaDistribuicao)
     EXPECT_EQ(contas, (QStringList{u"31010"_s, u"31030"_s, u"4101"_s, u"4102"_s}));
     EXPECT_EQ(objetos, (QStringList{u"ADMINISTRACAO"_s, u"PRODUCAO"_s}));
 }
+
+} // namespace

@@ -22,8 +22,6 @@ public:
     }
 };
 
-} // namespace
-
 TEST_F(DetalheTest, ExibicaoSegueAOrigem)
 {
     const struct {
@@ -275,3 +273,5 @@ TEST_F(DetalheTest, OcorrenciaSemComplementoNaoGrava)
               u"51|.|DEMO"_s);
     EXPECT_EQ(e.Q_HistoricoOcorrencia.RecordCount(), 1);
 }
+
+} // namespace

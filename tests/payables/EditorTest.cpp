@@ -1,18 +1,10 @@
 #include "TituloFixture.h"
 
+#include "Datas.h"
 #include "module/payables/U_Titulo_Pagar_Valor.h"
 #include "platform/rtl/DateTime.h"
 
 #include <QToolButton>
-
-namespace {
-
-double Dia(int ano, int mes, int dia)
-{
-    return rtl::EncodeDate(ano, mes, dia);
-}
-
-} // namespace
 
 // The value due today, on Monday 11/03/2024.
 TEST(ValorAtualizadoHojeTest, MultaJurosEDescontos)

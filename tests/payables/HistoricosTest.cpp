@@ -37,8 +37,6 @@ public:
     }
 };
 
-} // namespace
-
 // An advance's totals: each compensation and refund with its own rule; a
 // refused advance, a trip advance or one without a commitment shows none.
 TEST_F(HistoricosTest, TotaisDoAdiantamento)
@@ -565,3 +563,5 @@ TEST_F(HistoricosTest, VencimentosDaNota)
     EXPECT_EQ(script.pending(), 0u);
     EXPECT_EQ(linhas, QStringList{u"Notas de Entradas|1490|0,00|15.999,90"_s});
 }
+
+} // namespace

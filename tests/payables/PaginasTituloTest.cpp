@@ -81,8 +81,6 @@ public:
     }
 };
 
-} // namespace
-
 // The invoice's own files and those of all its titles, each opened through
 // a temporary copy that lives as long as the editor; a program is refused.
 TEST_F(PaginasTituloTest, AnexosDaNotaEDosSeusTitulos)
@@ -520,3 +518,5 @@ TEST_F(PaginasTituloTest, OrigemDeContratoVaiAoContrato)
     EXPECT_EQ(QApplication::focusWidget(), e.DBEdit18);
     e.hide();
 }
+
+} // namespace

@@ -1,5 +1,6 @@
 #include "TituloFixture.h"
 
+#include "Datas.h"
 #include "module/payables/U_GerarParcelasContasPagar.h"
 #include "module/payables/U_Titulo_Pagar_Detalhe_Anexos.h"
 #include "module/payables/U_Titulo_Pagar_Detalhe_Custo.h"
@@ -13,11 +14,6 @@
 #include <QToolButton>
 
 namespace {
-
-double Dia(int ano, int mes, int dia)
-{
-    return rtl::EncodeDate(ano, mes, dia);
-}
 
 class ParcelasTest : public TituloTest {
 public:
@@ -53,8 +49,6 @@ public:
         return Valor(u"SELECT COUNT(*) FROM KORDA_FIN.TITULO_PAGAR WHERE "_s + condicao).toInt();
     }
 };
-
-} // namespace
 
 TEST(NumeroParcelaTest, NumerosDasNovasParcelas)
 {
@@ -334,3 +328,5 @@ TEST_F(ParcelasTest, LinhaDeDistribuicaoNova)
               u"7|200"_s);
     EXPECT_EQ(e.lblADistribuir->text(), u"300,00"_s);
 }
+
+} // namespace

@@ -1,16 +1,8 @@
 #include "TituloFixture.h"
 
+#include "Datas.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/DateTime.h"
-
-namespace {
-
-double Dia(int ano, int mes, int dia)
-{
-    return rtl::EncodeDate(ano, mes, dia);
-}
-
-} // namespace
 
 // A new title while the invoice editor is open is that invoice's.
 TEST_F(TituloTest, NovoTituloComEditorDeNotaAbertoVemDaNota)

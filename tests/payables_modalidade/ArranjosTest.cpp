@@ -107,8 +107,6 @@ public:
     }
 };
 
-} // namespace
-
 // The cases run in order on one form: what a code leaves unchanged is what
 // the case before it left.
 TEST_F(ArranjoTest, SantanderPorCodigo)
@@ -812,3 +810,5 @@ TEST_F(ArranjoTest, SeletoresPorLista)
         QM().Cancel();
     }
 }
+
+} // namespace

@@ -61,8 +61,6 @@ public:
     QString S(const char* campo) { return FM(campo).AsString(); }
 };
 
-} // namespace
-
 // A valid barcode passes the exit and Enter cuts it by the type's barcode
 // positions; the field grid follows.
 TEST_F(CodBarTest, BoletoCortadoPeloEnter)
@@ -264,3 +262,5 @@ TEST_F(CodBarTest, LinhaDigitavelEmBlocos)
     EXPECT_DOUBLE_EQ(FM("VALOR").AsFloat(), 123.45);
     EXPECT_EQ(S("LINHA_DIGITAVEL_BOLETO"), valores.join(QString()));
 }
+
+} // namespace

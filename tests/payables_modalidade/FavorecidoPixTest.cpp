@@ -48,8 +48,6 @@ public:
     }
 };
 
-} // namespace
-
 // A paying bank without electronic remittance is not found and no tab shows.
 TEST_F(FavorecidoPixTest, BancoSemRemessa)
 {
@@ -337,3 +335,5 @@ TEST_F(FavorecidoPixTest, ConteudoDasFolhasDeTributo)
     NovaLinha(409, "05");
     EXPECT_FALSE(W("dbeReferenciaTributoUnb")->isEnabled());
 }
+
+} // namespace

@@ -71,8 +71,6 @@ public:
     }
 };
 
-} // namespace
-
 // Each reading goes, trimmed, to the barcode edit of the paying bank, its
 // payment form and layout; a second one replaces the first.
 TEST_F(LeitorTest, Roteamento)
@@ -200,3 +198,5 @@ TEST_F(LeitorTest, ParametrosDaPorta)
     Form().AbreLeitorCodBar();
     EXPECT_FALSE(Form().ComPortLeitor->Connected());
 }
+
+} // namespace

@@ -4,22 +4,22 @@ namespace plsql::testing {
 
 namespace {
 
-struct Case {
+struct StatementCase {
     const char* name;
     const char* block;
     const char* query; // what the block leaves, one column joined by ','
     const char* expected;
 };
 
-class BlockEffects : public PlsqlTest, public ::testing::WithParamInterface<Case> {};
+class BlockEffects : public PlsqlTest, public ::testing::WithParamInterface<StatementCase> {};
 
 TEST_P(BlockEffects, LeavesRows) {
-    const Case& c = GetParam();
+    const StatementCase& c = GetParam();
     runBlock(str(c.block), {{str("p"), rtl::Variant(7)}});
     EXPECT_EQ(column(str(c.query)), str(c.expected));
 }
 
-const Case kCases[] = {
+const StatementCase kStatementCases[] = {
     {"ForQueryInsertsOneRowPerSourceRow",
      "BEGIN FOR r IN (SELECT id, nome FROM src ORDER BY id) LOOP INSERT INTO dst (id, nome) VALUES (r.id * "
      "10, UPPER(r.nome)); END LOOP; END;",
@@ -82,7 +82,7 @@ const Case kCases[] = {
      "SELECT id FROM dst ORDER BY id", "1,2"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Blocks, BlockEffects, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Blocks, BlockEffects, ::testing::ValuesIn(kStatementCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PlsqlTest, OutputBindsAreWrittenBack) {

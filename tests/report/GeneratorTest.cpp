@@ -1,5 +1,6 @@
 #include "Fixtures.h"
 
+#include "Text.h"
 #include "platform/report/Generator.h"
 #include "platform/report/ReportError.h"
 
@@ -13,10 +14,6 @@ using report::test::textsByPage;
 using report::test::textsOf;
 
 namespace {
-
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 // Rows that fit one page of the listing: the body between the page header,
 // column header and footer, over the detail height.

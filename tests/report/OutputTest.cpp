@@ -1,5 +1,6 @@
 #include "Fixtures.h"
 
+#include "Text.h"
 #include "platform/report/Generator.h"
 #include "platform/report/Render.h"
 #include "platform/report/ReportError.h"
@@ -16,10 +17,6 @@ using namespace report;
 using report::test::Listing;
 
 namespace {
-
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 QString run(const QString& program, const QStringList& args) {
     QProcess p;

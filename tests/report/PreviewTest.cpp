@@ -29,8 +29,6 @@ struct PreviewFixture : ::testing::Test {
     std::vector<int> pages;
 };
 
-} // namespace
-
 TEST_F(PreviewFixture, MovesBetweenPagesWithinTheReport) {
     ASSERT_EQ(doc->pageCount(), 3);
     EXPECT_EQ(view.currentPage(), 1);
@@ -90,3 +88,5 @@ TEST_F(PreviewFixture, PageDownScrollsTenIncrementsThenMovesToTheNextPageTop) {
     EXPECT_EQ(view.currentPage(), 3);
     EXPECT_TRUE(view.atBottom());
 }
+
+} // namespace

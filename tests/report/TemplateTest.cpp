@@ -1,5 +1,6 @@
 #include "Fixtures.h"
 
+#include "Text.h"
 #include "platform/report/Generator.h"
 #include "platform/report/ReportError.h"
 #include "platform/report/Template.h"
@@ -11,10 +12,6 @@ using report::test::Listing;
 using report::test::textsByPage;
 
 namespace {
-
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 // A report with one control of every kind and every option set away from its default.
 std::unique_ptr<Report> everything() {

@@ -33,8 +33,6 @@ protected:
     EditorPlanoUnificado plano;
 };
 
-} // namespace
-
 TEST_F(RegrasFechamento, FecharComEquipamentoExigeOPatrimonioDeCadaRateio)
 {
     banco->Execute(u"UPDATE KORDA_MAT.CATEGORIA_NOTA_ENTRADA SET INFORMAR_EQUIPAMENTO_ITEM = 1 "
@@ -149,3 +147,5 @@ TEST_F(RegrasFechamento, PlanoDeContasUnificadoConfereEmpenhoEObjetoDeCusto)
     }
     EXPECT_EQ(plano.verificadas, (QList<double>{3101, 3101, 3102, 3101}));
 }
+
+} // namespace

@@ -12,16 +12,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-QStringList Ordenadas(QStringList l)
-{
-    std::sort(l.begin(), l.end(), [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
-    return l;
-}
-
-} // namespace
-
 // Enter typed in the search text runs the search and keeps the focus there.
 TEST_F(WorkspaceTest, EnterNoConteudoPesquisa)
 {

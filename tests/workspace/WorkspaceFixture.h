@@ -22,7 +22,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+
+// Numbers in a text list, in ascending order.
+inline QStringList Ordenadas(QStringList l)
+{
+    std::sort(l.begin(), l.end(), [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
+    return l;
+}
 
 // The host's side: the demo database (companies 1 and 2, invoices in every
 // situation) handed to the module by DBSync, the user DEMO in company 1;

@@ -28,12 +28,6 @@ const QString MensagemConfiguracao =
     u"Entrada Unificada\" nas Configurações do Sistema!\" "_s;
 const QString MensagemRelogio = u"Data/hora do servidor é muito diferente do computador local."_s;
 
-QStringList Ordenadas(QStringList l)
-{
-    std::sort(l.begin(), l.end(), [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
-    return l;
-}
-
 } // namespace
 
 TEST_F(WorkspaceTest, ConfiguracaoZeroRecusaEFechaVazioAbre)

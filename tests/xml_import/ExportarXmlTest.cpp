@@ -16,7 +16,7 @@
 
 namespace {
 
-const QString kChave = u"35240212345678000195550010000012341000012340"_s;
+const QString kChaveExportada = u"35240212345678000195550010000012341000012340"_s;
 const QString kCnpj = u"12345678000195"_s; // the demo company's CGC, digits only
 
 // Invoice 1 of company 1 entered on 05/02/2024 with key K and its stored
@@ -30,9 +30,9 @@ protected:
                 {rtl::Variant(base.path())});
         Executa("UPDATE KORDA_MAT.NOTA_ENTRADA SET DATA_ENTRADA = TO_DATE('05/02/2024', 'DD/MM/YYYY'), "
                 "CHAVE_ACESSO_NFE = :K WHERE SEQUENCIAL_NOTA_ENTRADA = 1",
-                {rtl::Variant(kChave)});
+                {rtl::Variant(kChaveExportada)});
         Executa("INSERT INTO KORDA_FIS.MDE_XMLNFE (ID_XMLNFE, CHAVE, ARQUIVO_XML) VALUES (9001, :K, :X)",
-                {rtl::Variant(kChave), rtl::Variant(u"<nfeProc versao=\"4.00\">ação</nfeProc>"_s)});
+                {rtl::Variant(kChaveExportada), rtl::Variant(u"<nfeProc versao=\"4.00\">ação</nfeProc>"_s)});
         f = std::make_unique<TF_Nota_Entrada_ExportarXml>();
         Periodo(rtl::EncodeDate(2024, 2, 1), rtl::EncodeDate(2024, 2, 5));
     }
@@ -60,7 +60,10 @@ protected:
         }
     }
 
-    QString Arquivo() const { return base.path() + u'/' + kCnpj + u"/2024-02/NF"_s + kChave + u".xml"_s; }
+    QString Arquivo() const
+    {
+        return base.path() + u'/' + kCnpj + u"/2024-02/NF"_s + kChaveExportada + u".xml"_s;
+    }
 
     QTemporaryDir base;
     std::unique_ptr<TF_Nota_Entrada_ExportarXml> f;
@@ -72,7 +75,7 @@ TEST_F(ExportarXmlTest, TheMarkedInvoiceGoesUnderTheTaxNumberAndMonthOfEntry)
     EXPECT_EQ(f->B_Grava->text(), u"&Exportar"_s);
     EXPECT_EQ(f->lbCaminho->text(), base.path());
     ASSERT_EQ(Linhas(), 1);
-    EXPECT_EQ(f->view_NotasEntrada->model()->valueAt(0, u"CHAVE"_s).toString(), kChave);
+    EXPECT_EQ(f->view_NotasEntrada->model()->valueAt(0, u"CHAVE"_s).toString(), kChaveExportada);
     EXPECT_EQ(f->ContaNotasSelecionadas(), 0);
 
     ui::testing::DialogScript script;

@@ -22,7 +22,7 @@
 
 namespace {
 
-const QString kChave = u"35251122222222000122550010000123451000012345"_s;
+const QString kChaveSaidas = u"35251122222222000122550010000123451000012345"_s;
 const QByteArray kPdf = "%PDF-1.4\n% danfe\n%%EOF\n";
 
 // The workspace open on the demo database, company 1's document-manager
@@ -43,7 +43,7 @@ protected:
         QApplication::processEvents();
         form = std::make_unique<TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo>();
         form->Motor.XMLDocument1 = documentos::NFe({documentos::Item{}});
-        form->Motor.nChaveAcesso = kChave;
+        form->Motor.nChaveAcesso = kChaveSaidas;
         form->Motor.nEspecie = u"NFE"_s;
         form->Motor.CodigoEmpresa = 1;
         form->Motor.ExecutaWS(u"NFE"_s);
@@ -106,9 +106,9 @@ protected:
 
 TEST_F(SaidasTest, TheDanfeIsFetchedThroughTheWorkspaceAndOpened)
 {
-    gerenciador.serveDanfe(kChave, kPdf);
+    gerenciador.serveDanfe(kChaveSaidas, kPdf);
     EXPECT_EQ(Preview(), QString());
-    const QString arquivo = shell.tempFolder() + u'/' + kChave + u".pdf"_s;
+    const QString arquivo = shell.tempFolder() + u'/' + kChaveSaidas + u".pdf"_s;
     EXPECT_EQ(shell.opened(), QStringList{arquivo});
     QFile f(arquivo);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -117,7 +117,7 @@ TEST_F(SaidasTest, TheDanfeIsFetchedThroughTheWorkspaceAndOpened)
     const QList<fakes::HttpRequest> pedidos = gerenciador.requests("GET", fakes::FakeDocManager::nfeImprime);
     ASSERT_EQ(pedidos.size(), 1);
     const fakes::HttpRequest& r = pedidos.at(0);
-    EXPECT_EQ(r.target, "/ManagerAPIWeb/nfe/imprime?ChaveNota=" + kChave.toUtf8() + "&Url=1");
+    EXPECT_EQ(r.target, "/ManagerAPIWeb/nfe/imprime?ChaveNota=" + kChaveSaidas.toUtf8() + "&Url=1");
     EXPECT_EQ(r.header("encode"), "true");
     EXPECT_EQ(r.header("cnpj"), "12345678000195");
     EXPECT_EQ(r.header("grupo"), "7");
@@ -134,16 +134,17 @@ TEST_F(SaidasTest, AFailedDownloadIsReportedAndNothingIsOpened)
 {
     // The service answers its exception instead of an address.
     gerenciador.serveDanfe(u"35000000000000000000000000000000000000000000"_s, kPdf);
-    EXPECT_EQ(Preview(), u"Não foi possível obter o DANFE da chave "_s + kChave +
-                             u": EXCEPTION,EspdManNFeHandleNotFoundException,Nota "_s + kChave +
+    EXPECT_EQ(Preview(), u"Não foi possível obter o DANFE da chave "_s + kChaveSaidas +
+                             u": EXCEPTION,EspdManNFeHandleNotFoundException,Nota "_s + kChaveSaidas +
                              u" não encontrada"_s);
     // The address serves something that is no PDF.
-    gerenciador.serveDanfe(kChave, "<html>erro</html>");
-    EXPECT_EQ(Preview(), u"Não foi possível obter o DANFE da chave "_s + kChave +
+    gerenciador.serveDanfe(kChaveSaidas, "<html>erro</html>");
+    EXPECT_EQ(Preview(), u"Não foi possível obter o DANFE da chave "_s + kChaveSaidas +
                              u": o serviço não devolveu um arquivo PDF."_s);
-    EXPECT_FALSE(QFile::exists(shell.tempFolder() + u'/' + kChave + u".pdf"_s));
+    EXPECT_FALSE(QFile::exists(shell.tempFolder() + u'/' + kChaveSaidas + u".pdf"_s));
     // The address answers an error status.
-    gerenciador.route("GET", "/danfe/" + kChave.toUtf8() + ".pdf", fakes::HttpAnswer::text(u"falhou"_s, 500));
+    gerenciador.route("GET", "/danfe/" + kChaveSaidas.toUtf8() + ".pdf",
+                      fakes::HttpAnswer::text(u"falhou"_s, 500));
     EXPECT_FALSE(Preview().isEmpty());
     EXPECT_TRUE(shell.opened().isEmpty());
 }
