@@ -2,10 +2,9 @@
 
 #include "hostdb/AdiantamentoDemoData.h"
 #include "hostdb/CategoriaDemoData.h"
-#include "hostdb/CustoDemoData.h"
-#include "hostdb/DeParaGradeDemoData.h"
 #include "hostdb/CodBarDemoData.h"
 #include "hostdb/CustoDemoData.h"
+#include "hostdb/DeParaGradeDemoData.h"
 #include "hostdb/DivergenciaDemoData.h"
 #include "hostdb/DocumentosDemoData.h"
 #include "hostdb/ImportacaoXmlDemoData.h"
@@ -18,9 +17,9 @@
 #include "hostdb/ModalidadeDemoData.h"
 #include "hostdb/OrdemCompraDemoData.h"
 #include "hostdb/PartesDemoData.h"
-#include "hostdb/TituloCustoDemoData.h"
 #include "hostdb/SecaoItensDemoData.h"
 #include "hostdb/SubRegistrosDemoData.h"
+#include "hostdb/TituloCustoDemoData.h"
 #include "hostdb/TituloEditorDemoData.h"
 #include "hostdb/TituloHistoricoDemoData.h"
 #include "hostdb/TitulosDemoData.h"
@@ -28,24 +27,13 @@
 #include "hostdb/VinculosDemoData.h"
 #include "hostdb/XmlSaidasDemoData.h"
 
+#include "hostdb/DemoSql.h"
 #include "hostdb/HostDb.h"
 #include "platform/db/Database.h"
-#include "platform/db/Params.h"
 
 namespace hostdb {
 
 namespace {
-
-void insert(db::Database& database, const char* sql, std::initializer_list<rtl::Variant> values)
-{
-    db::Params params;
-    const QString text = QString::fromUtf8(sql);
-    params.ParseSQL(text);
-    int i = 0;
-    for (const rtl::Variant& v : values)
-        params[i++].SetValue(v);
-    database.Execute(text, params);
-}
 
 void fillCompanyAndRegisters(db::Database& d)
 {
@@ -58,38 +46,37 @@ void fillCompanyAndRegisters(db::Database& d)
     const char* company = "INSERT INTO KORDA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, NOME_FANTASIA, CGC, "
                           "INSCRICAO_ESTADUAL, UF, CIDADE, ID_PAIS, RAMO_ATIVIDADE) "
                           "VALUES (:c, :r, :f, :cgc, :ie, :uf, :cid, 1058, :ramo)";
-    insert(d, company,
-           {DemoCompany, u"Korda Demonstração Indústria e Comércio Ltda", u"Korda Demo",
-            u"12.345.678/0001-95", u"110.042.490.114", u"SP", u"Campinas", u"Indústria"});
+    run(d, company,
+        {DemoCompany, u"Korda Demonstração Indústria e Comércio Ltda", u"Korda Demo", u"12.345.678/0001-95",
+         u"110.042.490.114", u"SP", u"Campinas", u"Indústria"});
 
     const char* entity =
         "INSERT INTO KORDA_VEN.ENTIDADE (ID_ENTIDADE, NOME, NOME_FANTASIA, CNPJ_CPF, UF, CIDADE, "
         "FORNECEDOR, ATIVA) VALUES (:id, :nome, :fantasia, :cnpj, :uf, :cidade, :forn, :ativa)";
-    insert(d, entity,
-           {101, u"Aço Forte Distribuidora de Metais Ltda", u"Aço Forte", u"04.252.011/0001-10", u"SP",
-            u"São Paulo", 1, 1});
-    insert(
-        d, entity,
+    run(d, entity,
+        {101, u"Aço Forte Distribuidora de Metais Ltda", u"Aço Forte", u"04.252.011/0001-10", u"SP",
+         u"São Paulo", 1, 1});
+    run(d, entity,
         {102, u"Plásticos Serrano S.A.", u"Serrano", u"33.000.167/0001-01", u"RS", u"Caxias do Sul", 1, 1});
-    insert(d, entity,
-           {103, u"Transportes Rota Sul Ltda", u"Rota Sul", u"60.701.190/0001-04", u"PR", u"Curitiba", 1, 1});
-    insert(d, entity,
-           {104, u"Embalagens Vale Verde Ltda (inativa)", u"Vale Verde", u"17.184.037/0001-10", u"MG",
-            u"Uberlândia", 1, 0});
-    insert(d, entity, {201, u"Maria Demonstração", u"Maria", u"123.456.789-09", u"SP", u"Campinas", 0, 1});
+    run(d, entity,
+        {103, u"Transportes Rota Sul Ltda", u"Rota Sul", u"60.701.190/0001-04", u"PR", u"Curitiba", 1, 1});
+    run(d, entity,
+        {104, u"Embalagens Vale Verde Ltda (inativa)", u"Vale Verde", u"17.184.037/0001-10", u"MG",
+         u"Uberlândia", 1, 0});
+    run(d, entity, {201, u"Maria Demonstração", u"Maria", u"123.456.789-09", u"SP", u"Campinas", 0, 1});
 
-    insert(d,
-           "INSERT INTO KORDA_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, ID_ENTIDADE, NOME, USERNAME, "
-           "CTE_PERMITIR_FATURAR, VISUALIZAR_TITULO_PAGAR) VALUES (:c, :e, :n, :u, 1, 1)",
-           {1, 201, u"Maria Demonstração", QString::fromUtf16(DemoUser)});
+    run(d,
+        "INSERT INTO KORDA_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, ID_ENTIDADE, NOME, USERNAME, "
+        "CTE_PERMITIR_FATURAR, VISUALIZAR_TITULO_PAGAR) VALUES (:c, :e, :n, :u, 1, 1)",
+        {1, 201, u"Maria Demonstração", QString::fromUtf16(DemoUser)});
 
     const char* material = "INSERT INTO KORDA_MAT.MATERIAL (CODIGO_MATERIAL, NOME, CODIGO_UNIDADE_MEDIDA) "
                            "VALUES (:c, :d, :u)";
-    insert(d, material, {1001, u"Chapa de aço carbono 3 mm", u"KG"});
-    insert(d, material, {1002, u"Barra redonda de aço 1/2\"", u"BR"});
-    insert(d, material, {1003, u"Parafuso sextavado M8 x 30", u"UN"});
-    insert(d, material, {1004, u"Grânulo de polipropileno", u"KG"});
-    insert(d, material, {1005, u"Caixa de papelão ondulado 40x30x20", u"UN"});
+    run(d, material, {1001, u"Chapa de aço carbono 3 mm", u"KG"});
+    run(d, material, {1002, u"Barra redonda de aço 1/2\"", u"BR"});
+    run(d, material, {1003, u"Parafuso sextavado M8 x 30", u"UN"});
+    run(d, material, {1004, u"Grânulo de polipropileno", u"KG"});
+    run(d, material, {1005, u"Caixa de papelão ondulado 40x30x20", u"UN"});
 }
 
 } // namespace
