@@ -64,7 +64,7 @@ function(korda_test name)
     ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} korda_test_main korda_options GTest::gmock Qt6::Test)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} korda_test_main korda_options)
   korda_speed_up(${name} TEST)
   if(KORDA_TEST_PER_CASE)
     gtest_discover_tests(${name}

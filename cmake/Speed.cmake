@@ -36,26 +36,21 @@ if(KORDA_MOLD)
   endif()
 endif()
 
-# With the precompiled header, every target compiles against the same Qt
-# modules, so one header serves them all (the compiler refuses a header
-# built with other defines). The headers are named in angle brackets through
-# cmake/pch, so the generated wrapper holds no absolute path and two clones
-# share the cache.
+# The shared precompiled header. Off by default: measured in the sanitizer
+# tree, a file compiled with the whole header set costs about 45 % more than
+# with its own includes (loading the 210 MB header outweighs the parsing it
+# saves) unless unity batches share it.
+# With it, every target compiles against the same Qt modules, since the
+# compiler refuses a header built with other defines. It is built once for
+# libraries (position-independent code) and once for programs (position-
+# independent executables), the code model it must match. The headers are
+# named in angle brackets through cmake/pch, so the generated wrapper holds
+# no absolute path and two clones share the cache.
 add_library(korda_qt INTERFACE)
 if(KORDA_PCH)
   target_link_libraries(korda_qt INTERFACE Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network Qt6::PrintSupport
     Qt6::SerialPort)
   target_include_directories(korda_qt INTERFACE ${PROJECT_SOURCE_DIR}/cmake/pch)
-endif()
-
-# Off by default: measured in the sanitizer tree, a file compiled with the
-# whole header set costs about 45 % more than with its own includes (loading
-# the 210 MB header outweighs the parsing it saves) unless unity batches
-# share it.
-# The header is built once in a target of its own for libraries (position-
-# independent code) and once for programs (position-independent executables),
-# since the compiler takes a header only with the code model it was built for.
-if(KORDA_PCH)
   file(WRITE ${CMAKE_BINARY_DIR}/korda_pch_anchor.cpp "// Builds the precompiled header.\n")
   add_library(korda_pch_lib STATIC ${CMAKE_BINARY_DIR}/korda_pch_anchor.cpp)
   target_link_libraries(korda_pch_lib PRIVATE korda_options)
@@ -87,7 +82,6 @@ endfunction()
 # a change rebuilds a few neighbours and not a whole library.
 function(korda_unity_batches target)
   get_target_property(sources ${target} SOURCES)
-  get_target_property(source_dir ${target} SOURCE_DIR)
   foreach(source ${sources})
     if(NOT source MATCHES "\\.cpp$")
       continue()
