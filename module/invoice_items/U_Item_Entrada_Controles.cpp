@@ -1,5 +1,6 @@
 #include "module/invoice_items/U_Item_Entrada_Controles.h"
 
+#include "module/framework/U_Auxiliares.h"
 #include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/ControlEvents.h"
@@ -110,7 +111,7 @@ bool Editando(const TF_Nota_Entrada_Detalhe_Item_Novo& form)
 
 bool EmEdicao(const db::Dataset& d)
 {
-    return d.State() == db::DataSetState::Edit || d.State() == db::DataSetState::Insert;
+    return ::Editando(d);
 }
 
 void Habilita(QWidget* w, bool habilita, ui::TColor desligado)
