@@ -114,6 +114,30 @@ void fillImpressaoDemoData(db::Database& d)
     invoice(d, kMurdesa, 1, 4410, "CODIGO_FORNECEDOR", 9502, remarks);
     for (int key : {kQuibrera, kPelmora, kCastruna, kMurdesa})
         itemsAndInstalments(d, key);
+
+    // The sanitary certificate and transit guide of outgoing note 88001.
+    runPrintDemo(d, "UPDATE KORDA_FIS.EMPRESA SET SIF = '2543', ESTABELECIMENTO_ORIGEM = 'FRIGORIFICO KORDA' "
+                    "WHERE CODIGO_EMPRESA = 1");
+    runPrintDemo(d, "UPDATE KORDA_FIN.CLIENTE SET CIDADE = 'CAMPO GRANDE', ENDERECO = 'RODOVIA MS 080', "
+                    "NUMERO = 'KM 12' WHERE CODIGO_CLIENTE = 9501");
+    runPrintDemo(d, "UPDATE KORDA_VEN.PARAMETROS SET SERIE_CERTIFICADO = 'A', GRAUS_CERTIFICADO = '4', "
+                    "VIAS_CERTIFICADO = 3, INFORMAR_NUMERO_SIF = 1, IMPRIME_DADOS_CERTIFICADO = 1 "
+                    "WHERE CODIGO_EMPRESA = 1");
+    runPrintDemo(
+        d, "UPDATE KORDA.CONFIG_KORDA SET IMPRIME_GUIA_TRANSITO = 'ex_impressao_guia_transito_dravessa', "
+           "IMPRIME_CERTIFICADO_INSPECAO = 'ex_impressao_certificado_sanitario_vintelo'");
+    runPrintDemo(d, "INSERT INTO KORDA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, NOTA_SAIDA, CODIGO_EMPRESA, "
+                    "CODIGO_CLIENTE, SITUACAO, DATA_EMISSAO) VALUES (95101, 88001, 1, 9501, 'I', "
+                    "TO_DATE('04/12/2026', 'DD/MM/YYYY'))");
+    runPrintDemo(d,
+                 "INSERT INTO KORDA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO_CERTIFICADO, "
+                 "ESPECIE_VOLUME, COMESTIVEL) VALUES (95101, 'CERT-01', 'CARNE BOVINA DESOSSADA RESFRIADA', "
+                 "'CAIXAS', 1), (95102, 'CERT-02', 'SEBO BOVINO INDUSTRIAL', 'FARDOS', 0)");
+    runPrintDemo(
+        d, "INSERT INTO KORDA_MAT.ITEM_NOTA_SERVICO (SEQUENCIAL_ITEM_NOTA_SERVICO, SEQUENCIAL_NOTA_SAIDA, "
+           "CODIGO_PRODUTO, DESCRICAO, CODIGO_UNIDADE_MEDIDA, QUANTIDADE, PESO) VALUES "
+           "(951011, 95101, 'CERT-01', 'CARNE DESOSSADA', 'KG', 120, 2400.5), "
+           "(951012, 95101, 'CERT-02', 'SEBO', 'KG', 30, 900)");
 }
 
 void registerImpressaoDemoData()
