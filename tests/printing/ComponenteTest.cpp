@@ -1,3 +1,4 @@
+#include "module/framework/U_Preview.h"
 #include "module/printing/U_Layout_Nota_Entrada.h"
 #include "module/printing/U_RDprint.h"
 #include "platform/charprint/Error.h"
@@ -5,6 +6,7 @@
 #include "platform/charprint/Printer.h"
 #include "platform/os/RecordingShell.h"
 #include "platform/report/Document.h"
+#include "platform/report/PreviewWidget.h"
 #include "platform/rtl/Abort.h"
 #include "platform/rtl/AmountInWords.h"
 #include "platform/ui/testing/DialogScript.h"
@@ -12,6 +14,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -178,6 +181,29 @@ TEST(PrintComponent, APreviewShowsTheJobAndPrintsItOnRequest)
     EXPECT_TRUE(shell.printed().isEmpty());
     print();
     EXPECT_EQ(shell.printed().size(), 1);
+}
+
+// The module's preview window shows the job; its print button sends it raw.
+TEST(PrintComponent, ThePreviewWindowPrintsTheJob)
+{
+    os::RecordingShell shell;
+    ui::testing::DialogScript script;
+    charprint::Printer p;
+    TRDprint rd(p);
+    rd.SetPreview(true);
+    rd.Abrir();
+    rd.Imp(1, 1, u"X"_s);
+    int paginas = 0;
+    script.expectForm<TF_Preview>([&](TF_Preview& f) {
+        f.NumEdit1Enter(nullptr);
+        paginas = f.ppViewer1->pageCount();
+        f.B_Imprime->click();
+        return ui::mrOk;
+    });
+    rd.Fechar();
+    EXPECT_EQ(paginas, 1);
+    ASSERT_EQ(shell.printedContents().size(), 1);
+    EXPECT_TRUE(shell.printedContents()[0].contains("X\r\n\f"));
 }
 
 TEST(PrintComponent, ASetupCancelledDiscardsTheJob)

@@ -53,9 +53,10 @@ protected:
             "'ISENTO', 'SITIO B', 'S/N', 'RURAL', '79100-000', 'DOURADOS', 'MS')"));
         exec(QStringLiteral("INSERT INTO KORDA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, ID_ENTIDADE, TIPO_PESSOA) "
                             "VALUES (20, 20, 'F')"));
-        exec(
-            QStringLiteral("INSERT INTO KORDA_FIN.ESPECIE_TITULO (SEQUENCIAL_ESPECIE_TITULO, CODIGO_ESPECIE) "
-                           "VALUES (1, 'DUP'), (2, 'TIT')"));
+        exec(QStringLiteral(
+            "INSERT INTO KORDA_FIN.ESPECIE_TITULO (ID_ESPECIE_TITULO, SEQUENCIAL_ESPECIE_TITULO, "
+            "CODIGO_ESPECIE) "
+            "VALUES (1, 1, 'DUP'), (2, 2, 'TIT')"));
         for (int m = 1; m <= 30; ++m)
             exec(QStringLiteral("INSERT INTO KORDA_MAT.MATERIAL (CODIGO_MATERIAL, NOME) VALUES (%1, "
                                 "'MATERIAL %2')")
