@@ -94,24 +94,24 @@ void fillImpressaoDemoData(db::Database& d)
                          "RG_INSCRICAO, ENDERECO, NUMERO, BAIRRO, CEP, CIDADE, UF, TELEFONE, ATIVA) "
                          "VALUES (:I, :C, :N, :D, :R, :E, :NU, :B, :CEP, :CI, :UF, :T, 1)";
     runPrintDemo(d, entity,
-                 {9501, 9501, u"AGROPECUARIA VALE DO CORRENTE LTDA", u"04.252.011/0001-10", u"283.441.019",
+                 {9601, 9601, u"AGROPECUARIA VALE DO CORRENTE LTDA", u"04.252.011/0001-10", u"283.441.019",
                   u"RODOVIA MS 080", u"KM 12", u"ZONA RURAL", u"79100-000", u"CAMPO GRANDE", u"MS",
                   u"(67) 3321-4455"});
     runPrintDemo(d, entity,
-                 {9502, 9502, u"JOSE ANTONIO DE MORAES", u"123.456.789-01", u"ISENTO", u"RUA DAS PALMEIRAS",
+                 {9602, 9602, u"JOSE ANTONIO DE MORAES", u"123.456.789-01", u"ISENTO", u"RUA DAS PALMEIRAS",
                   u"450", u"CENTRO", u"79002-120", u"CAMPO GRANDE", u"MS", u"(67) 99812-3344"});
     runPrintDemo(d,
                  "INSERT INTO KORDA_FIN.CLIENTE (CODIGO_CLIENTE, NOME, RAZAO_SOCIAL, CGC, UF, ID_ENTIDADE, "
-                 "TIPO_PESSOA) VALUES (9501, 'VALE DO CORRENTE', 'AGROPECUARIA VALE DO CORRENTE LTDA', "
-                 "'04252011000110', 'MS', 9501, 'J')");
+                 "TIPO_PESSOA) VALUES (9601, 'VALE DO CORRENTE', 'AGROPECUARIA VALE DO CORRENTE LTDA', "
+                 "'04252011000110', 'MS', 9601, 'J')");
     runPrintDemo(d,
                  "INSERT INTO KORDA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL, CGC, UF, ID_ENTIDADE, "
-                 "TIPO_PESSOA) VALUES (9502, 'JOSE ANTONIO DE MORAES', '12345678901', 'MS', 9502, 'F')");
+                 "TIPO_PESSOA) VALUES (9602, 'JOSE ANTONIO DE MORAES', '12345678901', 'MS', 9602, 'F')");
     const char* remarks = "Gado recebido conforme romaneio 5521.\nPesagem na balanca da unidade.";
-    invoice(d, kQuibrera, 1, 1234, "CODIGO_CLIENTE", 9501, remarks);
-    invoice(d, kPelmora, 4, 2201, "CODIGO_CLIENTE", 9501, remarks);
-    invoice(d, kCastruna, 5, 3307, "CODIGO_CLIENTE", 9501, remarks);
-    invoice(d, kMurdesa, 1, 4410, "CODIGO_FORNECEDOR", 9502, remarks);
+    invoice(d, kQuibrera, 1, 1234, "CODIGO_CLIENTE", 9601, remarks);
+    invoice(d, kPelmora, 4, 2201, "CODIGO_CLIENTE", 9601, remarks);
+    invoice(d, kCastruna, 5, 3307, "CODIGO_CLIENTE", 9601, remarks);
+    invoice(d, kMurdesa, 1, 4410, "CODIGO_FORNECEDOR", 9602, remarks);
     for (int key : {kQuibrera, kPelmora, kCastruna, kMurdesa})
         itemsAndInstalments(d, key);
 
@@ -119,7 +119,7 @@ void fillImpressaoDemoData(db::Database& d)
     runPrintDemo(d, "UPDATE KORDA_FIS.EMPRESA SET SIF = '2543', ESTABELECIMENTO_ORIGEM = 'FRIGORIFICO KORDA' "
                     "WHERE CODIGO_EMPRESA = 1");
     runPrintDemo(d, "UPDATE KORDA_FIN.CLIENTE SET CIDADE = 'CAMPO GRANDE', ENDERECO = 'RODOVIA MS 080', "
-                    "NUMERO = 'KM 12' WHERE CODIGO_CLIENTE = 9501");
+                    "NUMERO = 'KM 12' WHERE CODIGO_CLIENTE = 9601");
     runPrintDemo(d, "UPDATE KORDA_VEN.PARAMETROS SET SERIE_CERTIFICADO = 'A', GRAUS_CERTIFICADO = '4', "
                     "VIAS_CERTIFICADO = 3, INFORMAR_NUMERO_SIF = 1, IMPRIME_DADOS_CERTIFICADO = 1 "
                     "WHERE CODIGO_EMPRESA = 1");
@@ -127,7 +127,7 @@ void fillImpressaoDemoData(db::Database& d)
         d, "UPDATE KORDA.CONFIG_KORDA SET IMPRIME_GUIA_TRANSITO = 'ex_impressao_guia_transito_dravessa', "
            "IMPRIME_CERTIFICADO_INSPECAO = 'ex_impressao_certificado_sanitario_vintelo'");
     runPrintDemo(d, "INSERT INTO KORDA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, NOTA_SAIDA, CODIGO_EMPRESA, "
-                    "CODIGO_CLIENTE, SITUACAO, DATA_EMISSAO) VALUES (95101, 88001, 1, 9501, 'I', "
+                    "CODIGO_CLIENTE, SITUACAO, DATA_EMISSAO) VALUES (95101, 88001, 1, 9601, 'I', "
                     "TO_DATE('04/12/2026', 'DD/MM/YYYY'))");
     runPrintDemo(d,
                  "INSERT INTO KORDA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO_CERTIFICADO, "
