@@ -136,8 +136,8 @@ TEST_F(CertificadoTest, VisualizaPreviewsAndImprimePrints)
     EXPECT_EQ(p.spacing, charprint::LineSpacing::EightPerInch);
     EXPECT_EQ(p.pitch, charprint::Pitch::Cpi17);
     // The body from LinIni and the totals page.
-    EXPECT_EQ(Em(p, 10, 3, 22), u"CARNE BOVINA RESFRIADA");
-    EXPECT_EQ(Em(p, 11, 3, 6), u"ITEM 2");
+    EXPECT_EQ(Em(p, 10, 2, 22), u"CARNE BOVINA RESFRIADA");
+    EXPECT_EQ(Em(p, 11, 2, 6), u"ITEM 2");
     EXPECT_EQ(Em(p, 38, 25, 4), u"7001");
     EXPECT_EQ(Em(p, 42, 103, 17), u"ATACADO BOI GORDO");
     EXPECT_EQ(Em(p, 44, 98, 14), u"SAO PAULO - SP");

@@ -41,7 +41,13 @@ TEST_F(QuibreraTest, HeaderNumberMarkTaxNumbersAndCarrier)
     EXPECT_EQ(At(63, 2, 7), u"O Mesmo");
     EXPECT_EQ(At(63, 95, 1), u"2");
     EXPECT_EQ(At(63, 100, 3), u"DVS");
-    EXPECT_EQ(rd.pages()[0].runs(63).back().styles, charprint::Styles(charprint::Style::Cpi12));
+    const auto placa = rd.pages()[0].runs(63);
+    ASSERT_EQ(placa.size(), 4u);
+    EXPECT_EQ(placa[2].column, 100);
+    EXPECT_EQ(placa[2].styles, charprint::Styles(charprint::Style::Cpi12));
+    // No carrier's tax number: the form of an empty text.
+    EXPECT_EQ(placa[3].column, 126);
+    EXPECT_EQ(placa[3].text, u"..-");
     // Tax block and volumes.
     EXPECT_EQ(At(56, 19, 4), u"0,00");
     EXPECT_EQ(At(56, 145, 10), u"  1.810,50");
@@ -101,7 +107,7 @@ TEST_F(QuibreraTest, WordsAndInstalmentsShareTheRunningRow)
             EsperaSetup();
         Imprime(seq);
         if (c.palavras1)
-            EXPECT_EQ(Linha(27), u"             "_s + QString::fromUtf16(c.palavras1));
+            EXPECT_EQ(At(27, 1, 13 + 65 + 1), u"             "_s + QString::fromUtf16(c.palavras1) + u' ');
         else {
             EXPECT_EQ(At(27, 14, 80), u"SETECENTOS E OITENTA E SETE MILHOES SETECENTOS E SETENTA E SETE MIL "
                                       u"SETECENTOS E");
@@ -110,7 +116,7 @@ TEST_F(QuibreraTest, WordsAndInstalmentsShareTheRunningRow)
         }
         // Five titles: only three print, in due-date order.
         for (int i = 0; i < 3; ++i) {
-            EXPECT_EQ(At(c.primeiraParcela + i, 101, 6), u"T%1/%2"_s.arg(seq).arg(i + 1));
+            EXPECT_EQ(At(c.primeiraParcela + i, 101, 6), u"T%1/%2  "_s.arg(seq).arg(i + 1));
             EXPECT_EQ(At(c.primeiraParcela + i, 123, 10),
                       u"%1/01/2027"_s.arg(i + 1, 2, 10, QLatin1Char('0')));
             EXPECT_EQ(At(c.primeiraParcela + i, 145, 10), u"    %1,00"_s.arg((i + 1) * 100));
