@@ -31,7 +31,7 @@ void invoice(db::Database& d, int key, int company, int number, const char* coun
         QStringLiteral("INSERT INTO KORDA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, %1, "
                        "NOTA_ENTRADA, SERIE, ESPECIE, DATA_EMISSAO, DATA_ENTRADA, TOTAL_PRODUTOS, "
                        "VALOR_TOTAL, FRETE, OBSERVACOES, SEQUENCIAL_CATEGORIA_ENTRADA, ESPECIE_VOLUMES, "
-                       "PESO_BRUTO, PESO_LIQUIDO, SITUACAO) VALUES (:K, :E, :C, :N, '1', 'NF', "
+                       "PESO_BRUTO, PESO_LIQUIDO) VALUES (:K, :E, :C, :N, '1', 'NF', "
                        "TO_DATE('02/12/2026', 'DD/MM/YYYY'), TO_DATE('03/12/2026', 'DD/MM/YYYY'), "
                        "1810.5, 1890.5, 80, :O, 1, 'CAIXAS', 1250.4, 1200)")
             .arg(QString::fromUtf8(counterpart));
