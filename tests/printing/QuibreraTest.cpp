@@ -263,6 +263,21 @@ TEST_F(QuibreraTest, TheMarkJoinsAnOpenTransactionWithoutCommittingIt)
     EXPECT_EQ(Uso(1), u"I");
 }
 
+TEST_F(QuibreraTest, TaxBlockTakesTheInvoicesIcmsAndIpi)
+{
+    Nota(1, 1234);
+    exec(
+        u"INSERT INTO KORDA_MAT.TRIBUTACAO_ENTRADA (SEQUENCIAL_TRIBUTACAO_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, "
+        "CODIGO_TIPO_IMPOSTO, BASE_CALCULO, IMPOSTO_CREDITADO) VALUES (1, 1, 1, 1000, 120), (2, 1, 2, 500, 55.5)"_s);
+    EsperaSetup();
+    Imprime(1);
+    EXPECT_EQ(At(56, 19, 8), u"1.000,00");
+    EXPECT_EQ(At(56, 50, 6), u"120,00");
+    EXPECT_EQ(At(59, 115, 5), u"55,50");
+    EXPECT_EQ(Valor(u"SELECT KORDA.EXTENSO(1234.56) FROM DUAL"_s),
+              u"mil duzentos e trinta e quatro reais e cinquenta e seis centavos");
+}
+
 TEST_F(QuibreraTest, QueriesCarryTheProgramNumberAndBindTheKey)
 {
     const QString cabecalho = SqlCabecalhoNotaEntrada(u"/*PRG#7783*/"_s, true, true);
