@@ -10,6 +10,7 @@
 #include "hostdb/DocumentosDemoData.h"
 #include "hostdb/ImportacaoXmlDemoData.h"
 #include "hostdb/ImpostosDemoData.h"
+#include "hostdb/ImpressaoDemoData.h"
 #include "hostdb/InvoiceDemoData.h"
 #include "hostdb/ItemFormDemoData.h"
 #include "hostdb/ItensDemoData.h"
@@ -127,6 +128,7 @@ void registerDemoData()
     registerTituloCustoDemoData();
     registerDeParaGradeDemoData();
     registerItemFormDemoData();
+    registerImpressaoDemoData();
 }
 
 } // namespace hostdb
