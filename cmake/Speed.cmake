@@ -8,6 +8,12 @@ option(KORDA_PCH "Precompile the Qt, standard-library and GoogleTest headers" ON
 option(KORDA_UNITY "Compile the files of a folder in unity batches" OFF)
 set(KORDA_UNITY_BATCH 8 CACHE STRING "Files of one folder compiled as one unity translation unit")
 
+# No folder generates a header that another folder's moc reads, so a
+# target's moc need not wait for the libraries it links to be built, nor a
+# static library's objects for the libraries it merely passes on.
+set(CMAKE_AUTOGEN_ORIGIN_DEPENDS OFF)
+set(CMAKE_OPTIMIZE_DEPENDENCIES ON)
+
 if(KORDA_CCACHE)
   find_program(KORDA_CCACHE_PROGRAM ccache)
   if(KORDA_CCACHE_PROGRAM)
