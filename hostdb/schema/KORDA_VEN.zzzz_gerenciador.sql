@@ -1,0 +1,7 @@
+-- KORDA_VEN additions of the e-document manager: the company's integrations
+-- after invoicing and the sales order of a returned item.
+-- Oracle DDL; statements end with ';' at the end of a line, blocks with a line holding '/'.
+
+ALTER TABLE KORDA_VEN.PARAMETROS ADD UTILIZA_MONITORAMENTO_VIAGEM NUMBER(1);
+ALTER TABLE KORDA_VEN.PARAMETROS ADD INTEGRA_SAFE_TRACE NUMBER(1);
+ALTER TABLE KORDA_VEN.BOLETIM_OCORRENCIA_DEV_ITEM ADD SEQUENCIAL_PEDIDO NUMBER(10);
