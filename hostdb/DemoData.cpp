@@ -2,12 +2,12 @@
 
 #include "hostdb/AdiantamentoDemoData.h"
 #include "hostdb/CategoriaDemoData.h"
-#include "hostdb/CustoDemoData.h"
-#include "hostdb/DeParaGradeDemoData.h"
 #include "hostdb/CodBarDemoData.h"
 #include "hostdb/CustoDemoData.h"
+#include "hostdb/DeParaGradeDemoData.h"
 #include "hostdb/DivergenciaDemoData.h"
 #include "hostdb/DocumentosDemoData.h"
+#include "hostdb/GerenciadorDemoData.h"
 #include "hostdb/ImportacaoXmlDemoData.h"
 #include "hostdb/ImpostosDemoData.h"
 #include "hostdb/InvoiceDemoData.h"
@@ -18,9 +18,9 @@
 #include "hostdb/ModalidadeDemoData.h"
 #include "hostdb/OrdemCompraDemoData.h"
 #include "hostdb/PartesDemoData.h"
-#include "hostdb/TituloCustoDemoData.h"
 #include "hostdb/SecaoItensDemoData.h"
 #include "hostdb/SubRegistrosDemoData.h"
+#include "hostdb/TituloCustoDemoData.h"
 #include "hostdb/TituloEditorDemoData.h"
 #include "hostdb/TituloHistoricoDemoData.h"
 #include "hostdb/TitulosDemoData.h"
@@ -127,6 +127,7 @@ void registerDemoData()
     registerTituloCustoDemoData();
     registerDeParaGradeDemoData();
     registerItemFormDemoData();
+    registerGerenciadorDemoData();
 }
 
 } // namespace hostdb
