@@ -1,5 +1,6 @@
 #include "module/fiscal_docs/U_eDoc.h"
 
+#include "module/fiscal_docs/U_eDoc_Certificado.h"
 #include "module/fiscal_docs/U_eDoc_Cliente.h"
 #include "module/framework/Excecao.h"
 #include "module/framework/U_DataModule_Library.h"
@@ -10,6 +11,7 @@
 #include "platform/db/Field.h"
 #include "platform/db/Params.h"
 #include "platform/db/Query.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DataEdit.h"
 #include "platform/ui/DataGrid.h"
@@ -398,6 +400,11 @@ TF_eDoc::TF_eDoc(db::Database* banco, std::unique_ptr<DocumentTransport> transpo
         g->addWidget(CheckUtilizaImpressaoEdoc, linha++, 1);
         ComboBoxImpressoras = ui::create<QComboBox>(GroupBoxEdoc, QStringLiteral("ComboBoxImpressoras"));
         ComboBoxImpressoras->addItem(QStringLiteral("Impressora Padrão eDoc"));
+        connect(CheckUtilizaImpressaoEdoc, &QCheckBox::toggled, this, [this](bool) {
+            ui::guard([this] { CheckUtilizaImpressaoEdocClick(CheckUtilizaImpressaoEdoc); });
+        });
+        connect(ComboBoxImpressoras, &QComboBox::activated, this,
+                [this](int) { ui::guard([this] { ComboBoxImpressorasCloseUp(ComboBoxImpressoras); }); });
         g->addWidget(ComboBoxImpressoras, linha++, 1);
         btnAtualizaStatus =
             botaoEdoc(GroupBoxEdoc, QStringLiteral("btnAtualizaStatus"), QStringLiteral("Atualiza"));
@@ -515,6 +522,7 @@ void TF_eDoc::FormShow(QObject*)
 {
     ui::setShown(pnlAlerta, false);
     pnlAlerta->setEnabled(false);
+    carregarPreferenciasImpressao();
     if (visualizadorDocumentoRecebido()) {
         ui::setShown(GroupBoxEdoc, false);
         return;
@@ -528,6 +536,7 @@ void TF_eDoc::FormShow(QObject*)
     ui::setShown(btnDocumentos, aba == TAbaEdoc::NFe || aba == TAbaEdoc::Romaneio ||
                                     aba == TAbaEdoc::Viagem || aba == TAbaEdoc::CTe || aba == TAbaEdoc::NFSe);
     ui::setShown(btnTermoCompromisso, aba == TAbaEdoc::Romaneio);
+    carregarPreferenciasImpressao();
     ui::setShown(BtnMonitoramento, m_nucleo->utilizaSistemaMonitoramento);
     for (auto it = m_botoes.cbegin(); it != m_botoes.cend(); ++it)
         atualizaBotao(it.key());
@@ -535,7 +544,74 @@ void TF_eDoc::FormShow(QObject*)
 
 void TF_eDoc::FormCloseQuery(QObject*, bool& CanClose)
 {
+    gravarPreferenciasImpressao();
     CanClose = true;
+}
+
+void TF_eDoc::carregarPreferenciasImpressao()
+{
+    ComboBoxImpressoras->clear();
+    m_preferencia = carregarPreferenciaImpressao(m_nucleo->banco());
+    const bool marcar = m_preferencia.existe && m_preferencia.utiliza != 0;
+    if (CheckUtilizaImpressaoEdoc->isChecked() == marcar) {
+        // No change of state, so no click handling: the list is filled here
+        // (a box already ticked would otherwise show an empty list).
+        CheckUtilizaImpressaoEdocClick(CheckUtilizaImpressaoEdoc);
+        return;
+    }
+    CheckUtilizaImpressaoEdoc->setChecked(marcar);
+}
+
+void TF_eDoc::CheckUtilizaImpressaoEdocClick(QObject*)
+{
+    if (CheckUtilizaImpressaoEdoc->isChecked()) {
+        ui::setShown(ComboBoxImpressoras, true);
+        m_preferencia.utiliza = 1;
+        db::Query& p = m_nucleo->Q_Parametros();
+        const QString impressoras = p.Active() && !p.IsEmpty()
+                                        ? p.FieldByName(QStringLiteral("IMPRESSORAS_EDOC")).AsString()
+                                        : QString();
+        carregarImpressorasEdoc(impressoras, m_preferencia.impressora);
+    } else {
+        ComboBoxImpressoras->clear();
+        ui::setShown(ComboBoxImpressoras, false);
+        m_preferencia.utiliza = 0;
+    }
+}
+
+void TF_eDoc::carregarImpressorasEdoc(const QString& impressoras, const QString& salva)
+{
+    ComboBoxImpressoras->clear();
+    const QStringList lista = listaImpressorasEdoc(impressoras);
+    ComboBoxImpressoras->addItems(lista);
+    ComboBoxImpressoras->setCurrentIndex(indiceImpressoraEdoc(lista, salva));
+}
+
+void TF_eDoc::ComboBoxImpressorasCloseUp(QObject*)
+{
+    m_preferencia.impressora = ComboBoxImpressoras->currentText();
+}
+
+void TF_eDoc::gravarPreferenciasImpressao()
+{
+    if (CheckUtilizaImpressaoEdoc->isChecked()) {
+        m_preferencia.utiliza = 1;
+        if (!ComboBoxImpressoras->currentText().isEmpty())
+            m_preferencia.impressora = ComboBoxImpressoras->currentText();
+    } else {
+        m_preferencia.utiliza = 0;
+        m_preferencia.impressora.clear();
+    }
+    gravarPreferenciaImpressao(m_nucleo->banco(), m_preferencia);
+}
+
+void TF_eDoc::VerificaVencimentoCertificado(const QString& tipo)
+{
+    lblInfoCertificado->clear();
+    const TAvisoCertificado aviso = ::VerificaVencimentoCertificado(*m_nucleo, tipo);
+    lblInfoCertificado->setText(aviso.texto);
+    lblInfoDataCertificado->setText(aviso.data);
+    lblInfoDataCertificado->setStyleSheet(aviso.vermelho ? QStringLiteral("color: red;") : QString());
 }
 
 void TF_eDoc::FormClose(QObject*, ui::CloseAction&)
@@ -568,6 +644,7 @@ void TF_eDoc::mostraOperacoes(int alturaOperacoes)
 {
     if (m_nucleo->empresaUtilizaNFe()) {
         m_nucleo->setarParametrosEDoc();
+        VerificaVencimentoCertificado(QStringLiteral("nfe"));
         ui::setShown(pnlVerificaCertificado, true);
         ui::setShown(Panel1, true);
         ui::setShown(Pnl_Impressao, false);

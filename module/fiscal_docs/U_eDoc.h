@@ -3,6 +3,7 @@
 #include "module/fiscal_docs/U_ImplementsEdoc.h"
 #include "module/fiscal_docs/U_eDocCancelamento.h"
 #include "module/fiscal_docs/U_eDoc_Nucleo.h"
+#include "module/fiscal_docs/U_eDoc_Preferencias.h"
 #include "module/framework/C_Single_Form.h"
 
 #include <QMap>
@@ -86,6 +87,7 @@ public:
     QPushButton* BtnCancelaFormulario = nullptr;
     QPushButton* btnComprovantePy = nullptr;
     QPushButton* btnDocumentosPy = nullptr;
+    QLabel* lblInfoDataCertificado = nullptr;
 
     QWidget* pnlGerenciador = nullptr;
     QGroupBox* GroupBoxProgresso = nullptr;
@@ -149,6 +151,15 @@ public:
     void b_InverterSelecaoClick(QObject* Sender);
     void btnExportaRomaneioExcelClick(QObject* Sender);
     void Q_NFeAfterOpen();
+    // Printing through the service.
+    void carregarPreferenciasImpressao();
+    void CheckUtilizaImpressaoEdocClick(QObject* Sender);
+    void carregarImpressorasEdoc(const QString& impressoras, const QString& salva);
+    void ComboBoxImpressorasCloseUp(QObject* Sender);
+    void gravarPreferenciasImpressao();
+    const TPreferenciaImpressao& preferenciaImpressao() const { return m_preferencia; }
+    // The certificate notice of a kind of document.
+    void VerificaVencimentoCertificado(const QString& tipo);
 
     // Whether the window is the viewer of a document another party issued.
     bool visualizadorDocumentoRecebido() const { return m_nucleo->nfeImportada(); }
@@ -169,6 +180,7 @@ private:
     std::unique_ptr<EdocManagerCore> m_nucleo;
     std::unique_ptr<db::DataSource> m_DS_NFe, m_DS_Romaneio, m_DS_NotasDestinadas;
     QMap<TBotaoEdoc, QPushButton*> m_botoes;
+    TPreferenciaImpressao m_preferencia;
 };
 
 // The web-API manager offered to the factory (DBSync registers it).

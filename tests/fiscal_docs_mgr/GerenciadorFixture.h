@@ -118,5 +118,6 @@ protected:
     }
 
     fakes::FakeDocManager servico;
+    fakes::ManagerStore store{servico};
     std::unique_ptr<db::Database> banco;
 };

@@ -26,7 +26,6 @@ protected:
 TEST_F(NucleoGerenciadorTest, ParametrosLevamOLoginDaEmpresaDoDocumento)
 {
     Nota(10, QStringLiteral("A"), 123);
-    fakes::ManagerStore store(servico);
     fakes::StoredDocument d;
     d.kind = QStringLiteral("nfe");
     d.key = Chave(123);
@@ -127,7 +126,6 @@ TEST_F(NucleoGerenciadorTest, ParametrosDaEmpresaComPadroes)
 TEST_F(NucleoGerenciadorTest, RetornoDeCancelamentoConsultaAChave)
 {
     Nota(10, QStringLiteral("P"), 123);
-    fakes::ManagerStore store(servico);
     fakes::StoredDocument d;
     d.kind = QStringLiteral("nfe");
     d.key = Chave(123);
