@@ -567,14 +567,41 @@ bool EdocManagerCore::existeGuiaRecolhimentoOrdemCompra(double idOrdemCompra, do
     return g.Fields(0).AsInteger() > 0;
 }
 
-double EdocManagerCore::empresaNotaFiscal(double idNotaFiscal) const
+rtl::Variant EdocManagerCore::valorConsulta(const QString& sql, double id) const
 {
     db::Query q(m_banco);
-    q.SQL.SetText(
-        QStringLiteral("SELECT CODIGO_EMPRESA FROM KORDA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :ID"));
-    q.ParamByName(QStringLiteral("ID")).SetAsFloat(idNotaFiscal);
+    q.SQL.SetText(sql);
+    q.ParamByName(QStringLiteral("ID")).SetAsFloat(id);
     q.Open();
-    return q.IsEmpty() ? 0 : q.Fields(0).AsFloat();
+    return q.IsEmpty() ? rtl::Variant() : q.Fields(0).Value();
+}
+
+double EdocManagerCore::empresaNotaFiscal(double idNotaFiscal) const
+{
+    return valorConsulta(
+               QStringLiteral("SELECT CODIGO_EMPRESA FROM KORDA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :ID"),
+               idNotaFiscal)
+        .toFloat();
+}
+
+QString EdocManagerCore::cnpjIntermediadorNFe(double idNotaFiscal) const
+{
+    return valorConsulta(QStringLiteral(
+                             "SELECT C.CNPJ_INTERMEDIADOR FROM KORDA_NFE.NOTA_FISCAL N, "
+                             "KORDA_VEN.CATEGORIA_PEDIDO C\n"
+                             " WHERE C.SEQUENCIAL_CATEGORIA_PEDIDO = N.CATEGORIA AND N.ID_NOTA_FISCAL = :ID"),
+                         idNotaFiscal)
+        .toString();
+}
+
+QString EdocManagerCore::perfilCategoriaNFe(double idNotaFiscal) const
+{
+    return valorConsulta(QStringLiteral(
+                             "SELECT C.IDENTIFICACAO_PERFIL FROM KORDA_NFE.NOTA_FISCAL N, "
+                             "KORDA_VEN.CATEGORIA_PEDIDO C\n"
+                             " WHERE C.SEQUENCIAL_CATEGORIA_PEDIDO = N.CATEGORIA AND N.ID_NOTA_FISCAL = :ID"),
+                         idNotaFiscal)
+        .toString();
 }
 
 void validarDataFaturamento(const QString& dataFaturamento, const QString& dataSaida, double codigoEmpresa)

@@ -188,10 +188,15 @@ public:
     void validarDataFaturamentoRomaneio();
     bool existeGuiaRecolhimentoOrdemCompra(double idOrdemCompra, double codigoEmpresa) const;
     double empresaNotaFiscal(double idNotaFiscal) const;
+    // Of the order category that is the NF-e's CATEGORIA.
+    QString cnpjIntermediadorNFe(double idNotaFiscal) const;
+    QString perfilCategoriaNFe(double idNotaFiscal) const;
 
 private:
     void marcar(int modo); // 1 all, 0 none, -1 invert
     double empresaDoDocumentoAtual() const;
+    // The first column of the first row; Null without a row.
+    rtl::Variant valorConsulta(const QString& sql, double id) const;
 
     db::Database* m_banco;
     std::unique_ptr<DocumentTransport> m_transporte;

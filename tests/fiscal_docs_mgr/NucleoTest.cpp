@@ -267,6 +267,14 @@ TEST_F(NucleoGerenciadorTest, ConsultasDosDocumentosSelecionados)
 
     Nota(10, QStringLiteral("A"), 1);
     EXPECT_EQ(nucleo->empresaNotaFiscal(10), 1);
+    EXPECT_EQ(nucleo->empresaNotaFiscal(11), 0);
+    EXPECT_TRUE(nucleo->cnpjIntermediadorNFe(10).isEmpty());
+    exec(QStringLiteral(
+        "INSERT INTO KORDA_VEN.CATEGORIA_PEDIDO (SEQUENCIAL_CATEGORIA_PEDIDO, DESCRICAO, "
+        "CNPJ_INTERMEDIADOR, IDENTIFICACAO_PERFIL) VALUES (3, 'MARKETPLACE', '99888777000166', 'LOJA')"));
+    exec(QStringLiteral("UPDATE KORDA_NFE.NOTA_FISCAL SET CATEGORIA = 3 WHERE ID_NOTA_FISCAL = 10"));
+    EXPECT_EQ(nucleo->cnpjIntermediadorNFe(10), u"99888777000166");
+    EXPECT_EQ(nucleo->perfilCategoriaNFe(10), u"LOJA");
 }
 
 TEST_F(NucleoGerenciadorTest, TitulosEmAbertoDaListaNove)
