@@ -4,13 +4,17 @@
 #include "module/fiscal_docs/U_eDoc_Cliente.h"
 #include "module/framework/Excecao.h"
 #include "module/framework/U_DataModule_Library.h"
+#include "module/framework/U_RotinasGlobais_Acesso.h"
 #include "module/framework/U_RotinasGlobais_Arquivos.h"
+#include "module/framework/U_RotinasGlobais_Fiscal.h"
 #include "module/framework/U_RotinasGlobais_SQL.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "platform/db/Params.h"
 #include "platform/db/Query.h"
+#include "platform/net/HttpClient.h"
+#include "platform/rtl/Abort.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DataEdit.h"
@@ -18,6 +22,7 @@
 #include "platform/ui/DatasetModel.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/PageControl.h"
+#include "platform/ui/Timer.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -28,6 +33,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QStandardItemModel>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -374,6 +381,12 @@ TF_eDoc::TF_eDoc(db::Database* banco, std::unique_ptr<DocumentTransport> transpo
         g->addWidget(rotuloEdoc(GroupBoxEdoc, QStringLiteral("LblModoTitulo"), QStringLiteral("Modo")), linha,
                      0);
         comboModo = ui::create<QComboBox>(GroupBoxEdoc, QStringLiteral("comboModo"));
+        comboModo->addItems({QStringLiteral("Normal"), QStringLiteral("FS-DA"), QStringLiteral("SCAN"),
+                             QStringLiteral("EPEC")});
+        connect(comboModo, &QComboBox::currentIndexChanged, this,
+                [this](int) { ui::guard([this] { comboModoChange(comboModo); }); });
+        connect(comboModo, &QComboBox::activated, this,
+                [this](int) { ui::guard([this] { comboModoCloseUp(comboModo); }); });
         g->addWidget(comboModo, linha++, 1);
         g->addWidget(
             rotuloEdoc(GroupBoxEdoc, QStringLiteral("LblSefazTitulo"), QStringLiteral("Situação SEFAZ")),
@@ -385,12 +398,15 @@ TF_eDoc::TF_eDoc(db::Database* banco, std::unique_ptr<DocumentTransport> transpo
             0);
         lblScan = rotuloEdoc(GroupBoxEdoc, QStringLiteral("lblScan"), QString());
         g->addWidget(lblScan, linha++, 1);
-        g->addWidget(rotuloEdoc(GroupBoxEdoc, QStringLiteral("LblMotivoTitulo"),
-                                QStringLiteral("Motivo Contingência")),
-                     linha, 0);
+        GroupBoxMotivoContingencia =
+            ui::create<QGroupBox>(GroupBoxEdoc, QStringLiteral("GroupBoxMotivoContingencia"));
+        GroupBoxMotivoContingencia->setTitle(QStringLiteral("Motivo Contingência"));
+        auto* motivo = new QVBoxLayout(GroupBoxMotivoContingencia);
         ComboBoxMotivoContingencia =
-            ui::create<QComboBox>(GroupBoxEdoc, QStringLiteral("ComboBoxMotivoContingencia"));
-        g->addWidget(ComboBoxMotivoContingencia, linha++, 1);
+            ui::create<QComboBox>(GroupBoxMotivoContingencia, QStringLiteral("ComboBoxMotivoContingencia"));
+        motivo->addWidget(ComboBoxMotivoContingencia);
+        ui::setShown(GroupBoxMotivoContingencia, false);
+        g->addWidget(GroupBoxMotivoContingencia, linha++, 0, 1, 2);
         g->addWidget(
             rotuloEdoc(GroupBoxEdoc, QStringLiteral("LblImpressaoTitulo"), QStringLiteral("Impressão")),
             linha, 0);
@@ -408,8 +424,8 @@ TF_eDoc::TF_eDoc(db::Database* banco, std::unique_ptr<DocumentTransport> transpo
         g->addWidget(ComboBoxImpressoras, linha++, 1);
         btnAtualizaStatus =
             botaoEdoc(GroupBoxEdoc, QStringLiteral("btnAtualizaStatus"), QStringLiteral("Atualiza"));
-        m_botoes.insert(TBotaoEdoc::Atualiza, btnAtualizaStatus);
-        LigaClique(btnAtualizaStatus, [this](QObject*) { operacao(TOperacaoEdoc::Status); });
+        btnAtualizaStatus->setToolTip(QStringLiteral("Consulta e Atualiza Status Serviço"));
+        LigaClique(btnAtualizaStatus, [this](QObject*) { consultarStatusFacade(); });
         g->addWidget(btnAtualizaStatus, linha++, 1);
         c->addWidget(GroupBoxEdoc, 1);
 
@@ -424,6 +440,16 @@ TF_eDoc::TF_eDoc(db::Database* banco, std::unique_ptr<DocumentTransport> transpo
         c->addWidget(pnlStatusComunicacaoManager, 1);
     }
     caixa->addWidget(pnlGerenciador);
+
+    TimerAtualizaStatus = new ui::Timer(this);
+    TimerAtualizaStatus->setObjectName(QStringLiteral("TimerAtualizaStatus"));
+    TimerAtualizaStatus->setInterval(180000);
+    TimerAtualizaStatus->OnTimer = [this](QObject* s) { TimerAtualizaStatusTimer(s); };
+    TimerAtualizaStatus->setEnabled(true);
+    TimerStandBy = new ui::Timer(this);
+    TimerStandBy->setObjectName(QStringLiteral("TimerStandBy"));
+    TimerStandBy->setInterval(60000);
+    TimerStandBy->OnTimer = [this](QObject* s) { TimerStandByTimer(s); };
 
     // Their operations come with the kinds of document that use them.
     for (QPushButton* b : {BtnCertificados, BtnMonitoramento, btnImprimeNota, BtnCancelaIntegral,
@@ -523,6 +549,7 @@ void TF_eDoc::FormShow(QObject*)
     ui::setShown(pnlAlerta, false);
     pnlAlerta->setEnabled(false);
     carregarPreferenciasImpressao();
+    atualizarModoEmissao();
     if (visualizadorDocumentoRecebido()) {
         ui::setShown(GroupBoxEdoc, false);
         return;
@@ -538,6 +565,11 @@ void TF_eDoc::FormShow(QObject*)
     ui::setShown(btnTermoCompromisso, aba == TAbaEdoc::Romaneio);
     carregarPreferenciasImpressao();
     ui::setShown(BtnMonitoramento, m_nucleo->utilizaSistemaMonitoramento);
+    HabilitarControleContingenciaEPEC(true);
+    TrataIndicadoresContingencia(formaEmissaoSelecionada());
+    m_nucleo->vPermiteContigenciaFSDA = m_nucleo->permiteContingenciaFSDA(m_nucleo->empresaAtual());
+    if (!m_nucleo->vPermiteContigenciaFSDA)
+        desabilitaFSDA();
     for (auto it = m_botoes.cbegin(); it != m_botoes.cend(); ++it)
         atualizaBotao(it.key());
 }
@@ -645,6 +677,11 @@ void TF_eDoc::mostraOperacoes(int alturaOperacoes)
     if (m_nucleo->empresaUtilizaNFe()) {
         m_nucleo->setarParametrosEDoc();
         VerificaVencimentoCertificado(QStringLiteral("nfe"));
+        configurarModosNFe();
+        db::Query& p = m_nucleo->Q_Parametros();
+        carregarMotivosContingencia(
+            p.Active() && !p.IsEmpty() ? p.FieldByName(QStringLiteral("EDOC_MOTIVOS_CONTINGENCIA")).AsString()
+                                       : QString());
         ui::setShown(pnlVerificaCertificado, true);
         ui::setShown(Panel1, true);
         ui::setShown(Pnl_Impressao, false);
@@ -936,6 +973,266 @@ void TF_eDoc::btnExportaRomaneioExcelClick(QObject*)
     db::Query& q = m_nucleo->Q_Romaneio();
     if (q.Active() && !q.IsEmpty())
         ExportaGridExcel(*DBTVRomaneio);
+}
+
+void TF_eDoc::configurarModosNFe()
+{
+    const QSignalBlocker bloqueio(comboModo);
+    comboModo->clear();
+    db::Query& p = m_nucleo->Q_Parametros();
+    p.Close();
+    p.ParamByName(QStringLiteral("CODIGO_EMPRESA")).SetAsFloat(m_nucleo->empresaAtual());
+    p.Open();
+    comboModo->addItems(modosNFe(p.IsEmpty() ? QString() : p.FieldByName(QStringLiteral("SVC")).AsString()));
+    comboModo->setCurrentIndex(0);
+    m_ultimoModoPermitido = 0;
+    if (!m_nucleo->vPermiteContigenciaFSDA)
+        desabilitaFSDA();
+}
+
+void TF_eDoc::desabilitaFSDA()
+{
+    if (comboModo->count() < 2 || comboModo->itemData(1, Qt::UserRole).toInt() == 1)
+        return;
+    if (comboModo->currentIndex() == 1)
+        m_ultimoModoPermitido = 0;
+    comboModo->setItemText(1, desabilitarItemModo(comboModo->itemText(1)));
+    comboModo->setItemData(1, 1, Qt::UserRole);
+    // Drawn greyed and never chosen from the list.
+    if (auto* modelo = qobject_cast<QStandardItemModel*>(comboModo->model()))
+        modelo->item(1)->setEnabled(false);
+}
+
+TFormaEmissao TF_eDoc::formaEmissaoSelecionada() const
+{
+    TFormaEmissao f = ::formaEmissaoSelecionada(comboModo->currentIndex(), comboModo->currentText());
+    f.MotivoContingencia = motivoContingenciaSelecionado();
+    return f;
+}
+
+QString TF_eDoc::motivoContingenciaSelecionado() const
+{
+    return ComboBoxMotivoContingencia->currentText();
+}
+
+void TF_eDoc::carregarMotivosContingencia(const QString& texto)
+{
+    ComboBoxMotivoContingencia->clear();
+    ComboBoxMotivoContingencia->addItems(motivosContingencia(texto));
+    ComboBoxMotivoContingencia->setCurrentIndex(-1);
+}
+
+void TF_eDoc::consultarStatusFacade()
+{
+    if (ConfiguracaoRotinas(QStringLiteral("CODIGO_PAIS_EMPRESA")).toInt() == CodigoPaisIvaIncluso)
+        return;
+    try {
+        atualizarStatusServicoNFe();
+    } catch (const rtl::AbortException&) {
+        throw;
+    } catch (const std::exception& e) {
+        m_nucleo->exibirLog(MensagemDe(e), Qt::red);
+    }
+}
+
+void TF_eDoc::atualizarStatusServicoNFe()
+{
+    if (ConfiguracaoRotinas(QStringLiteral("CODIGO_PAIS_EMPRESA")).toInt() == CodigoPaisIvaIncluso ||
+        !btnAtualizaStatus->isEnabled())
+        return;
+    const int escolhido = formaEmissaoSelecionada().codigo;
+    if (escolhido == 5 || escolhido == 4)
+        return;
+    btnAtualizaStatus->setEnabled(false);
+    m_nucleo->exibirLog(QStringLiteral("Consultando Status do Serviço..."), Qt::black);
+    const QString retorno = m_nucleo->transporte().get(QStringLiteral("/ManagerAPIWeb/nfe/status"));
+    QString vencido;
+    if (verificarCertificadoVencido(retorno, vencido)) {
+        exibirFalhaComunicacao(true, vencido);
+        btnAtualizaStatus->setEnabled(false);
+        return;
+    }
+    exibirFalhaComunicacao(false, QString());
+    configurarModosNFe();
+    const TStatusServico status = validarStatus(retorno);
+    lblAmbiente->setText(status.ambiente);
+    lblScan->setText(status.scan);
+    lblSefaz->setText(status.sefaz);
+    const int indice = status.modo == u"Normal" ? 0 : indiceModoServico(status.modo);
+    if (indice >= 0) {
+        const QSignalBlocker bloqueio(comboModo);
+        comboModo->setCurrentIndex(indice);
+        if (indice != 1 || m_nucleo->vPermiteContigenciaFSDA)
+            m_ultimoModoPermitido = indice;
+        ui::setShown(GroupBoxMotivoContingencia, indice != 0);
+    }
+    if (status.modo != u"EPEC") {
+        m_nucleo->validaException(retorno);
+        TimerAtualizaStatus->setEnabled(true);
+    } else {
+        TimerAtualizaStatus->setEnabled(false);
+    }
+    m_nucleo->limpaLog();
+}
+
+void TF_eDoc::atualizarModoEmissao()
+{
+    try {
+        const QString retorno =
+            m_nucleo->transporte().get(QStringLiteral("/ManagerAPIWeb/nfe/modo?getconfig"));
+        const int indice =
+            indiceModoServico(valorConfiguracaoServico(retorno, QStringLiteral("ModoOperacao")));
+        if (indice >= 0) {
+            const QSignalBlocker bloqueio(comboModo);
+            comboModo->setCurrentIndex(indice);
+            m_ultimoModoPermitido = indice;
+            ui::setShown(GroupBoxMotivoContingencia, indice != 0);
+        }
+        exibirFalhaComunicacao(false, QString());
+    } catch (const std::exception& e) {
+        m_nucleo->FSemControle = true;
+        exibirFalhaComunicacao(
+            true, QStringLiteral("Atenção! Falha de comunicação com o Manager eDoc! Verifique se "
+                                 "ele está ativo. [") +
+                      MensagemDe(e) + u']');
+    }
+}
+
+void TF_eDoc::exibirFalhaComunicacao(bool mostrar, const QString& texto)
+{
+    QFont fonte = MemoMensagemFalhaComunicacao->font();
+    if (texto.size() > 99) {
+        MemoMensagemFalhaComunicacao->setPlainText(texto);
+        fonte.setPointSize(8);
+        fonte.setBold(false);
+    } else {
+        MemoMensagemFalhaComunicacao->setPlainText(QStringLiteral("\n\n") + texto);
+        fonte.setPointSize(12);
+        fonte.setBold(true);
+    }
+    MemoMensagemFalhaComunicacao->setFont(fonte);
+    ui::setShown(pnlStatusComunicacaoManager, mostrar);
+    ui::setShown(GroupBoxProgresso, !mostrar);
+    ui::setShown(GroupBoxEdoc, !mostrar && !visualizadorDocumentoRecebido());
+    m_nucleo->habilitarBotoes(!mostrar, true);
+    btnAtualizaStatus->setEnabled(!mostrar);
+}
+
+void TF_eDoc::comboModoChange(QObject*)
+{
+    if (m_nucleo->vPermiteContigenciaFSDA)
+        return;
+    const int escolhido = comboModo->currentIndex();
+    if (escolhido >= 0 && comboModo->itemData(escolhido, Qt::UserRole).toInt() == 1) {
+        const QSignalBlocker bloqueio(comboModo);
+        comboModo->setCurrentIndex(m_ultimoModoPermitido);
+        return;
+    }
+    m_ultimoModoPermitido = escolhido;
+}
+
+void TF_eDoc::comboModoCloseUp(QObject*)
+{
+    if (!m_nucleo->vPermiteContigenciaFSDA && comboModo->currentIndex() == 1) {
+        const QSignalBlocker bloqueio(comboModo);
+        comboModo->setCurrentIndex(0);
+        m_ultimoModoPermitido = 0;
+        ui::MessageDlg(QStringLiteral("O Modo \"FS-DA\" está desabilitado nos Parâmetros Comerciais."),
+                       ui::mtWarning, ui::mbOK);
+        rtl::Abort();
+    }
+    if (ui::MessageDlg(QStringLiteral("Deseja realmente mudar o Modo de Transmissão?"), ui::mtConfirmation,
+                       ui::mbYesNo) != ui::mrYes)
+        return;
+    alterarModoNFe(formaEmissaoSelecionada().descricao);
+    HabilitarControleContingenciaEPEC(true);
+}
+
+void TF_eDoc::alterarModoNFe(const QString& descricao)
+{
+    try {
+        m_nucleo->limpaLog();
+        m_nucleo->exibirLog(QStringLiteral("Solicitando alteração de modo ..."), Qt::black);
+        const QString retorno = m_nucleo->transporte().get(
+            QStringLiteral("/ManagerAPIWeb/nfe/modo?Modo=") +
+            QString::fromLatin1(net::managerQueryValue(nomeModoServicoNFe(descricao))));
+        m_nucleo->exibirLog(QStringLiteral("recuperando retorno ..."), Qt::black);
+        m_nucleo->validaException(retorno);
+        m_nucleo->validarModo(retorno);
+        if (descricao.toUpper() != u"NORMAL") {
+            ui::setShown(GroupBoxMotivoContingencia, true);
+            ui::MessageDlg(QStringLiteral("Modo de Emissão alterado com sucesso para Contingência ") +
+                               descricao + u'\r' + QStringLiteral("Informe o Motivo da Contingência."),
+                           ui::mtInformation, ui::mbOK);
+        } else {
+            ui::setShown(GroupBoxMotivoContingencia, false);
+            ui::MessageDlg(QStringLiteral("Modo de Emissão alterado com sucesso para ") + descricao,
+                           ui::mtInformation, ui::mbOK);
+        }
+    } catch (const rtl::AbortException&) {
+        throw;
+    } catch (const std::exception& e) {
+        m_nucleo->exibirLog(MensagemDe(e), Qt::red);
+        ui::MessageDlg(
+            QStringLiteral(
+                "Problemas ao alterar Modo! Verifique a mensagem em vermelho no campo Progresso!") +
+                u'\r' + MensagemDe(e),
+            ui::mtError, ui::mbOK);
+        consultarStatusFacade();
+    }
+}
+
+void TF_eDoc::HabilitarControleContingenciaEPEC(bool Habilitar)
+{
+    db::Query& p = m_nucleo->Q_Parametros();
+    if (!p.Active()) {
+        p.ParamByName(QStringLiteral("CODIGO_EMPRESA")).SetAsFloat(m_nucleo->empresaAtual());
+        p.Open();
+    }
+    const bool ativo = !p.IsEmpty() && p.FieldByName(QStringLiteral("ATIVA_CONTROLE_EPEC")).AsInteger() == 1;
+    if (ativo) {
+        const int intervalo = int(p.FieldByName(QStringLiteral("CONTROLE_EPEC_INTERVALO")).AsInteger());
+        if (intervalo == 0) {
+            TimerStandBy->setEnabled(false);
+            ui::MessageDlg(
+                QStringLiteral("Intervalo para o Controle de Contingência EPEC não configurado nos "
+                               "Parametros da NFe. Por favor Verique!"),
+                ui::mtWarning, ui::mbOK);
+            rtl::Abort();
+        }
+        TimerStandBy->setInterval(intervalo * 60000);
+    } else {
+        Habilitar = false;
+    }
+    TimerStandBy->setEnabled(Habilitar);
+}
+
+void TF_eDoc::TrataIndicadoresContingencia(const TFormaEmissao& Forma_Emissao)
+{
+    db::Query& p = m_nucleo->Q_Parametros();
+    if (!p.Active()) {
+        p.ParamByName(QStringLiteral("CODIGO_EMPRESA")).SetAsFloat(m_nucleo->empresaAtual());
+        p.Open();
+    }
+    if (Forma_Emissao.codigo != 1 || p.IsEmpty() ||
+        p.FieldByName(QStringLiteral("ATIVA_CONTROLE_EPEC")).AsInteger() != 1)
+        return;
+    const int pendentes = m_nucleo->pendentesEpec(m_nucleo->empresaAtual());
+    lblTextoDocumentosPendentes->setText(
+        QStringLiteral("Documentos em Contingência não Autorizados: %1 (Transmitir)").arg(pendentes));
+    ui::setShown(pnlAlerta, pendentes > 0);
+    pnlAlerta->setEnabled(pendentes > 0);
+}
+
+void TF_eDoc::TimerAtualizaStatusTimer(QObject*)
+{
+    btnAtualizaStatus->setEnabled(true);
+    TimerAtualizaStatus->setEnabled(false);
+}
+
+void TF_eDoc::TimerStandByTimer(QObject*)
+{
+    TrataIndicadoresContingencia(formaEmissaoSelecionada());
 }
 
 void RegistraGerenciadorEdocWeb()

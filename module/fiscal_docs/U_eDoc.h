@@ -2,6 +2,7 @@
 
 #include "module/fiscal_docs/U_ImplementsEdoc.h"
 #include "module/fiscal_docs/U_eDocCancelamento.h"
+#include "module/fiscal_docs/U_eDoc_Modos.h"
 #include "module/fiscal_docs/U_eDoc_Nucleo.h"
 #include "module/fiscal_docs/U_eDoc_Preferencias.h"
 #include "module/framework/C_Single_Form.h"
@@ -26,6 +27,7 @@ namespace ui {
 class DataEdit;
 class DataGrid;
 class PageControl;
+class Timer;
 } // namespace ui
 
 // The e-document manager window over the document-manager web API: one tab
@@ -97,6 +99,7 @@ public:
     QComboBox* comboModo = nullptr;
     QLabel* lblSefaz = nullptr;
     QLabel* lblScan = nullptr;
+    QGroupBox* GroupBoxMotivoContingencia = nullptr;
     QComboBox* ComboBoxMotivoContingencia = nullptr;
     QCheckBox* CheckUtilizaImpressaoEdoc = nullptr;
     QComboBox* ComboBoxImpressoras = nullptr;
@@ -108,6 +111,8 @@ public:
     QWidget* pnlAlerta = nullptr;
     QPushButton* btnContingencia = nullptr;
     QLabel* lblTextoDocumentosPendentes = nullptr;
+    ui::Timer* TimerAtualizaStatus = nullptr;
+    ui::Timer* TimerStandBy = nullptr;
 
     // IImplementsEdoc
     void parametroControleDataFaturamento(int pParametroDataFaturamento, const QString& pDataFaturamento,
@@ -158,6 +163,22 @@ public:
     void ComboBoxImpressorasCloseUp(QObject* Sender);
     void gravarPreferenciasImpressao();
     const TPreferenciaImpressao& preferenciaImpressao() const { return m_preferencia; }
+    // Emission modes and the service's status (NF-e screens).
+    void configurarModosNFe();
+    TFormaEmissao formaEmissaoSelecionada() const;
+    QString motivoContingenciaSelecionado() const;
+    void carregarMotivosContingencia(const QString& texto);
+    void consultarStatusFacade();
+    void atualizarStatusServicoNFe();
+    void atualizarModoEmissao();
+    void exibirFalhaComunicacao(bool mostrar, const QString& texto);
+    void comboModoChange(QObject* Sender);
+    void comboModoCloseUp(QObject* Sender);
+    void alterarModoNFe(const QString& descricao);
+    void HabilitarControleContingenciaEPEC(bool Habilitar);
+    void TrataIndicadoresContingencia(const TFormaEmissao& Forma_Emissao);
+    void TimerAtualizaStatusTimer(QObject* Sender);
+    void TimerStandByTimer(QObject* Sender);
     // The certificate notice of a kind of document.
     void VerificaVencimentoCertificado(const QString& tipo);
 
@@ -176,11 +197,14 @@ private:
     void preparaVisualizador();
     std::vector<int> ordemDaGrade(TAbaEdoc aba) const;
     void fechaQuerys();
+    // Marks the FS-DA entry disabled (once).
+    void desabilitaFSDA();
 
     std::unique_ptr<EdocManagerCore> m_nucleo;
     std::unique_ptr<db::DataSource> m_DS_NFe, m_DS_Romaneio, m_DS_NotasDestinadas;
     QMap<TBotaoEdoc, QPushButton*> m_botoes;
     TPreferenciaImpressao m_preferencia;
+    int m_ultimoModoPermitido = 0; // the box's last choice that FS-DA rules allow
 };
 
 // The web-API manager offered to the factory (DBSync registers it).

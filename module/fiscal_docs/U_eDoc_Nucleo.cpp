@@ -604,6 +604,25 @@ QString EdocManagerCore::perfilCategoriaNFe(double idNotaFiscal) const
         .toString();
 }
 
+bool EdocManagerCore::permiteContingenciaFSDA(double codigoEmpresa) const
+{
+    const rtl::Variant v = valorConsulta(
+        QStringLiteral(
+            "SELECT NVL(PERMITE_CONTIGENCIA_FSDA, 1) FROM KORDA_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :ID"),
+        codigoEmpresa);
+    return v.isNull() || v.toInt() == 1;
+}
+
+int EdocManagerCore::pendentesEpec(double codigoEmpresa) const
+{
+    return int(valorConsulta(QStringLiteral("SELECT COUNT(*) FROM KORDA_NFE.NOTA_FISCAL\n"
+                                            " WHERE CODIGO_EMPRESA = :ID AND CHAVE_ACESSO IS NOT NULL\n"
+                                            "   AND SUBSTR(CHAVE_ACESSO, 21, 2) = '55' AND SITUACAO = 'P'\n"
+                                            "   AND FORMA_EMISSAO = 4"),
+                             codigoEmpresa)
+                   .toInt());
+}
+
 void validarDataFaturamento(const QString& dataFaturamento, const QString& dataSaida, double codigoEmpresa)
 {
     auto recusa = [](const QString& texto) {

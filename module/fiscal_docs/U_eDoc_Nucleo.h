@@ -191,6 +191,12 @@ public:
     // Of the order category that is the NF-e's CATEGORIA.
     QString cnpjIntermediadorNFe(double idNotaFiscal) const;
     QString perfilCategoriaNFe(double idNotaFiscal) const;
+    // PERMITE_CONTIGENCIA_FSDA of the company's sales parameters (null allows).
+    bool permiteContingenciaFSDA(double codigoEmpresa) const;
+    // The company's NF-e (model 55) registered in EPEC (form 4) still in state P.
+    int pendentesEpec(double codigoEmpresa) const;
+    // The company of the list shown (0 without one).
+    double empresaAtual() const { return empresaDoDocumentoAtual(); }
 
 private:
     void marcar(int modo); // 1 all, 0 none, -1 invert

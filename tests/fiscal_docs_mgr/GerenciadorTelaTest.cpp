@@ -198,7 +198,7 @@ TEST_F(TelaGerenciadorTest, OperacoesQueNenhumTipoOfereceFicamDesabilitadas)
     auto f = Tela();
     script.expectForm<TF_eDoc>([](TF_eDoc& t) {
         for (QPushButton* b : {t.btnEnvia, t.btnResolve, t.btnCancela, t.btnImprime, t.btnInutiliza,
-                               t.btnDocumentos, t.BtnCertificados, t.btnAtualizaStatus})
+                               t.btnDocumentos, t.BtnCertificados})
             EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
         return ui::mrOk;
     });
