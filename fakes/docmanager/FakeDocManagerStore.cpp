@@ -361,7 +361,7 @@ HttpAnswer ManagerStore::serve(const QString& kind, const QByteArray& route, con
     if (route == nfeStatus)
         return HttpAnswer::text(
             m_status.value(kind, QStringLiteral("AMBIENTE=Homologação|MODOATUAL=") + mode(kind) +
-                                     QStringLiteral("|SCAN=Desativado|NORMAL=Em operação|")));
+                                     QStringLiteral("|SCAN=    Desativado|NORMAL=    Em operação|[Estatística]")));
     // The mode route: change, configuration or certificate.
     if (storeHasQueryName(request.target, QStringLiteral("GETVENCIMENTOCERTIFICADO")))
         return HttpAnswer::text(m_certificate.value(kind));
