@@ -880,52 +880,43 @@ void TF_eDoc::operacao(TOperacaoEdoc op)
     m_nucleo->executaOperacao(abaMostrada(), op);
 }
 
-void TF_eDoc::btnEnviaClick(QObject*)
+bool TF_eDoc::liberaOperacaoControlada(const QString& acao)
 {
     m_nucleo->validarDataFaturamentoRomaneio();
-    if (m_nucleo->FSemControle) {
-        ui::MessageDlg(
-            QStringLiteral("Atenção! \"Não poder ser efetuado o Envio do Documento Fiscal\"! Processo sem "
-                           "Controle."),
-            ui::mtWarning, ui::mbOK);
-        return;
-    }
+    if (!m_nucleo->FSemControle)
+        return true;
+    ui::MessageDlg(QStringLiteral("Atenção! \"Não poder ser efetuado ") + acao +
+                       QStringLiteral("\"! Processo sem Controle."),
+                   ui::mtWarning, ui::mbOK);
+    return false;
+}
+
+void TF_eDoc::operacaoComBotoesDesabilitados(TOperacaoEdoc op)
+{
     m_nucleo->habilitarBotoes(false);
     struct Reabilita {
         EdocManagerCore& n;
         ~Reabilita() { n.habilitarBotoes(true); }
     } reabilita{*m_nucleo};
-    operacao(TOperacaoEdoc::Envia);
+    operacao(op);
+}
+
+void TF_eDoc::btnEnviaClick(QObject*)
+{
+    if (liberaOperacaoControlada(QStringLiteral("o Envio do Documento Fiscal")))
+        operacaoComBotoesDesabilitados(TOperacaoEdoc::Envia);
 }
 
 void TF_eDoc::btnResolveClick(QObject*)
 {
-    m_nucleo->validarDataFaturamentoRomaneio();
-    if (m_nucleo->FSemControle) {
-        ui::MessageDlg(
-            QStringLiteral("Atenção! \"Não poder ser efetuado o Evento de Resolver\"! Processo sem "
-                           "Controle."),
-            ui::mtWarning, ui::mbOK);
-        return;
-    }
-    m_nucleo->habilitarBotoes(false);
-    struct Reabilita {
-        EdocManagerCore& n;
-        ~Reabilita() { n.habilitarBotoes(true); }
-    } reabilita{*m_nucleo};
-    operacao(TOperacaoEdoc::Resolve);
+    if (liberaOperacaoControlada(QStringLiteral("o Evento de Resolver")))
+        operacaoComBotoesDesabilitados(TOperacaoEdoc::Resolve);
 }
 
 void TF_eDoc::btnCancelaClick(QObject*)
 {
-    m_nucleo->validarDataFaturamentoRomaneio();
-    if (m_nucleo->FSemControle) {
-        ui::MessageDlg(
-            QStringLiteral("Atenção! \"Não poder ser efetuado o Cancelamento do Documento Fiscal\"! "
-                           "Processo sem Controle."),
-            ui::mtWarning, ui::mbOK);
+    if (!liberaOperacaoControlada(QStringLiteral("o Cancelamento do Documento Fiscal")))
         return;
-    }
     GerenciadorCancelamentoWeb = this;
     operacao(TOperacaoEdoc::Cancela);
 }

@@ -189,6 +189,9 @@ private:
     QPushButton* botao(TBotaoEdoc b) const;
     // The operation a button runs on the tab shown.
     void operacao(TOperacaoEdoc operacao);
+    // The invoicing-date check, then the refusal while the service is out of reach.
+    bool liberaOperacaoControlada(const QString& acao);
+    void operacaoComBotoesDesabilitados(TOperacaoEdoc op);
     void atualizaBotao(TBotaoEdoc b);
     bool botaoDisponivel(TBotaoEdoc b) const;
     QString nomeAba(TAbaEdoc aba) const;

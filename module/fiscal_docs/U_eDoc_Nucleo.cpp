@@ -584,24 +584,24 @@ double EdocManagerCore::empresaNotaFiscal(double idNotaFiscal) const
         .toFloat();
 }
 
-QString EdocManagerCore::cnpjIntermediadorNFe(double idNotaFiscal) const
+QString EdocManagerCore::colunaCategoriaNFe(double idNotaFiscal, const QString& coluna) const
 {
-    return valorConsulta(QStringLiteral(
-                             "SELECT C.CNPJ_INTERMEDIADOR FROM KORDA_NFE.NOTA_FISCAL N, "
-                             "KORDA_VEN.CATEGORIA_PEDIDO C\n"
-                             " WHERE C.SEQUENCIAL_CATEGORIA_PEDIDO = N.CATEGORIA AND N.ID_NOTA_FISCAL = :ID"),
+    return valorConsulta(QStringLiteral("SELECT C.") + coluna +
+                             QStringLiteral(" FROM KORDA_NFE.NOTA_FISCAL N, KORDA_VEN.CATEGORIA_PEDIDO C\n"
+                                            " WHERE C.SEQUENCIAL_CATEGORIA_PEDIDO = N.CATEGORIA\n"
+                                            "   AND N.ID_NOTA_FISCAL = :ID"),
                          idNotaFiscal)
         .toString();
 }
 
+QString EdocManagerCore::cnpjIntermediadorNFe(double idNotaFiscal) const
+{
+    return colunaCategoriaNFe(idNotaFiscal, QStringLiteral("CNPJ_INTERMEDIADOR"));
+}
+
 QString EdocManagerCore::perfilCategoriaNFe(double idNotaFiscal) const
 {
-    return valorConsulta(QStringLiteral(
-                             "SELECT C.IDENTIFICACAO_PERFIL FROM KORDA_NFE.NOTA_FISCAL N, "
-                             "KORDA_VEN.CATEGORIA_PEDIDO C\n"
-                             " WHERE C.SEQUENCIAL_CATEGORIA_PEDIDO = N.CATEGORIA AND N.ID_NOTA_FISCAL = :ID"),
-                         idNotaFiscal)
-        .toString();
+    return colunaCategoriaNFe(idNotaFiscal, QStringLiteral("IDENTIFICACAO_PERFIL"));
 }
 
 bool EdocManagerCore::permiteContingenciaFSDA(double codigoEmpresa) const

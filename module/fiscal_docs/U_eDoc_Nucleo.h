@@ -203,6 +203,8 @@ private:
     double empresaDoDocumentoAtual() const;
     // The first column of the first row; Null without a row.
     rtl::Variant valorConsulta(const QString& sql, double id) const;
+    // A column (named by the code) of the NF-e's order category.
+    QString colunaCategoriaNFe(double idNotaFiscal, const QString& coluna) const;
 
     db::Database* m_banco;
     std::unique_ptr<DocumentTransport> m_transporte;
