@@ -490,6 +490,11 @@ TF_eDoc::TF_eDoc(db::Database* banco, std::unique_ptr<DocumentTransport> transpo
 
 TF_eDoc::~TF_eDoc()
 {
+    // The controls outlive the data sources (members go before the children).
+    DBTVRomaneio->setDataSource(nullptr);
+    DBTVNotasDestinadas->setDataSource(nullptr);
+    for (ui::DataEdit* e : findChildren<ui::DataEdit*>())
+        e->setDataSource(nullptr);
     if (GerenciadorCancelamentoWeb == this)
         GerenciadorCancelamentoWeb = nullptr;
 }
