@@ -623,6 +623,47 @@ int EdocManagerCore::pendentesEpec(double codigoEmpresa) const
                    .toInt());
 }
 
+bool EdocManagerCore::verificarServicoParalisado(const QString& retorno)
+{
+    const bool paralisado = retorno.toUpper().contains(u"PARALISADO");
+    if (paralisado && retorno.contains(u"108")) {
+        exibirLog(QStringLiteral("SEFAZ: Serviço paralizado Momentaneamente"), Qt::red);
+        return true;
+    }
+    if (paralisado && retorno.contains(u"109")) {
+        exibirLog(QStringLiteral("SEFAZ: Serviço paralizado sem Previsão"), Qt::red);
+        return true;
+    }
+    return false;
+}
+
+QString EdocManagerCore::modeloDocumentoNFe(double idNotaFiscal) const
+{
+    const QString modelo =
+        valorConsulta(QStringLiteral("SELECT NVL(M.CODIGO, '55') FROM KORDA_FIS.MODELO_DOCUMENTO_EFD M, "
+                                     "KORDA_NFE.NOTA_FISCAL N\n"
+                                     " WHERE N.ID_MODELO_DOCUMENTO_EFD = M.ID_MODELO_DOCUMENTO_EFD(+)\n"
+                                     "   AND N.ID_NOTA_FISCAL = :ID"),
+                      idNotaFiscal)
+            .toString();
+    return modelo.isEmpty() ? QStringLiteral("55") : modelo;
+}
+
+QString EdocManagerCore::buscarXMLCancelamentoNFe(const QString& chave)
+{
+    try {
+        const QString retorno = m_transporte->get(
+            QStringLiteral("/ManagerAPIWeb/nfe/"
+                           "consulta?limite=1&Campos=xmlcancdestinatario&Visao=TspdNFe&Filtro=chave=") +
+            QString::fromLatin1(net::managerQueryValue(chave)));
+        validaException(retorno);
+        return extrairXMLProc(retorno, u"</procCancNFe>");
+    } catch (const std::exception&) {
+        // No cancellation XML is stored then; the cancellation itself stands.
+        return {};
+    }
+}
+
 void validarDataFaturamento(const QString& dataFaturamento, const QString& dataSaida, double codigoEmpresa)
 {
     auto recusa = [](const QString& texto) {

@@ -195,6 +195,13 @@ public:
     bool permiteContingenciaFSDA(double codigoEmpresa) const;
     // The company's NF-e (model 55) registered in EPEC (form 4) still in state P.
     int pendentesEpec(double codigoEmpresa) const;
+    // A reply of the authority's stopped service ("108"/"109" and "Paralisado"):
+    // logged in red.
+    bool verificarServicoParalisado(const QString& retorno);
+    // The NF-e's model code, "55" without one.
+    QString modeloDocumentoNFe(double idNotaFiscal) const;
+    // The service's cancellation XML of the key; empty on any failure.
+    QString buscarXMLCancelamentoNFe(const QString& chave);
     // The company of the list shown (0 without one).
     double empresaAtual() const { return empresaDoDocumentoAtual(); }
 

@@ -277,6 +277,35 @@ TEST_F(NucleoGerenciadorTest, ConsultasDosDocumentosSelecionados)
     EXPECT_EQ(nucleo->perfilCategoriaNFe(10), u"LOJA");
 }
 
+TEST_F(NucleoGerenciadorTest, ServicoParalisadoNoLogEmVermelho)
+{
+    EXPECT_TRUE(
+        nucleo->verificarServicoParalisado(QStringLiteral("x|108|Servico Paralisado Momentaneamente")));
+    ASSERT_EQ(nucleo->log().size(), 1u);
+    EXPECT_EQ(nucleo->log()[0].texto, u"SEFAZ: Serviço paralizado Momentaneamente");
+    EXPECT_EQ(nucleo->log()[0].cor, QColor(Qt::red));
+    EXPECT_TRUE(nucleo->verificarServicoParalisado(QStringLiteral("109 paralisado")));
+    EXPECT_EQ(nucleo->log()[1].texto, u"SEFAZ: Serviço paralizado sem Previsão");
+    EXPECT_FALSE(nucleo->verificarServicoParalisado(QStringLiteral("x|108|Outro motivo")));
+    EXPECT_EQ(nucleo->log().size(), 2u);
+}
+
+TEST_F(NucleoGerenciadorTest, ModeloEXmlDeCancelamento)
+{
+    Nota(10, QStringLiteral("C"), 123);
+    EXPECT_EQ(nucleo->modeloDocumentoNFe(10), u"55");
+    fakes::StoredDocument d;
+    d.kind = QStringLiteral("nfe");
+    d.key = Chave(123);
+    d.cancelXml = QStringLiteral("<procCancNFe><x/></procCancNFe>");
+    store.add(QStringLiteral("12345678000199"), d);
+    EXPECT_TRUE(nucleo->buscarXMLCancelamentoNFe(Chave(123)).isEmpty()) << "no service configured: nothing";
+    ASSERT_TRUE(nucleo->abreNFe(10));
+    nucleo->setarParametrosEDoc();
+    EXPECT_EQ(nucleo->buscarXMLCancelamentoNFe(Chave(123)), u"<procCancNFe><x/></procCancNFe>");
+    EXPECT_TRUE(nucleo->buscarXMLCancelamentoNFe(Chave(124)).isEmpty());
+}
+
 TEST_F(NucleoGerenciadorTest, TitulosEmAbertoDaListaNove)
 {
     exec(QStringLiteral("INSERT INTO KORDA_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER) VALUES (1)"));
