@@ -329,6 +329,12 @@ TF_eDoc::TF_eDoc(db::Database* banco, std::unique_ptr<DocumentTransport> transpo
         for (QPushButton* b :
              {btnImprimeNota, BtnCancelaIntegral, BtnCancelaFormulario, btnComprovantePy, btnDocumentosPy})
             g->addWidget(b, 1, coluna++);
+        g->addWidget(rotuloEdoc(Pnl_Impressao, QStringLiteral("LblDataCertificado"),
+                                QStringLiteral("Data Certificado")),
+                     0, coluna);
+        lblInfoDataCertificado =
+            rotuloEdoc(Pnl_Impressao, QStringLiteral("lblInfoDataCertificado"), QString());
+        g->addWidget(lblInfoDataCertificado, 1, coluna);
     }
     ui::setShown(Pnl_Impressao, false);
     caixa->addWidget(Pnl_Impressao);
@@ -682,6 +688,7 @@ void TF_eDoc::mostraOperacoes(int alturaOperacoes)
     if (m_nucleo->empresaUtilizaNFe()) {
         m_nucleo->setarParametrosEDoc();
         VerificaVencimentoCertificado(QStringLiteral("nfe"));
+        m_nucleo->vPermiteContigenciaFSDA = m_nucleo->permiteContingenciaFSDA(m_nucleo->empresaAtual());
         configurarModosNFe();
         db::Query& p = m_nucleo->Q_Parametros();
         carregarMotivosContingencia(
@@ -1043,12 +1050,12 @@ void TF_eDoc::atualizarStatusServicoNFe()
     m_nucleo->exibirLog(QStringLiteral("Consultando Status do Serviço..."), Qt::black);
     const QString retorno = m_nucleo->transporte().get(QStringLiteral("/ManagerAPIWeb/nfe/status"));
     QString vencido;
-    if (verificarCertificadoVencido(retorno, vencido)) {
-        exibirFalhaComunicacao(true, vencido);
-        btnAtualizaStatus->setEnabled(false);
+    const bool certificadoVencido = verificarCertificadoVencido(retorno, vencido);
+    exibirFalhaComunicacao(certificadoVencido, vencido);
+    // Queried at most once a period: the timer gives the button back.
+    btnAtualizaStatus->setEnabled(false);
+    if (certificadoVencido)
         return;
-    }
-    exibirFalhaComunicacao(false, QString());
     configurarModosNFe();
     const TStatusServico status = validarStatus(retorno);
     lblAmbiente->setText(status.ambiente);

@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTextEdit>
 
 namespace {
@@ -364,10 +365,12 @@ TEST_F(TelaGerenciadorTest, Pais5860MostraCadaLinhaNumaCaixa)
 TEST_F(TelaGerenciadorTest, ImpressoraSoQuandoMarcadoENaoAPrimeira)
 {
     auto f = Tela();
-    f->ComboBoxImpressoras->addItem(QStringLiteral("P2"));
-    f->ComboBoxImpressoras->setCurrentIndex(1);
+    f->carregarImpressorasEdoc(QStringLiteral("P1;P2"), QStringLiteral("P2"));
     EXPECT_TRUE(f->impressoraSelecionada().isEmpty()) << "box not ticked";
-    f->CheckUtilizaImpressaoEdoc->setChecked(true);
+    {
+        const QSignalBlocker semClique(f->CheckUtilizaImpressaoEdoc);
+        f->CheckUtilizaImpressaoEdoc->setChecked(true);
+    }
     EXPECT_EQ(f->impressoraSelecionada(), u"P2");
     f->ComboBoxImpressoras->setCurrentIndex(0);
     EXPECT_TRUE(f->impressoraSelecionada().isEmpty());

@@ -1,6 +1,7 @@
 #include "GerenciadorFixture.h"
 
 #include "module/fiscal_docs/U_eDoc_Modos.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Timer.h"
 
@@ -14,8 +15,8 @@ namespace {
 
 using Script = ui::testing::DialogScript;
 
-const QString StatusFS = QStringLiteral(
-    "AMBIENTE=Homologação|MODOATUAL=FS|SCAN=   Desativado|NORMAL=   Em operação|[Estatística] 12 documentos");
+const QString StatusFS = QStringLiteral("AMBIENTE=Homologação|MODOATUAL=FS|SCAN=    Desativado|NORMAL=    Em "
+                                        "operação|[Estatística] 12 documentos");
 
 TEST(StatusServico, LeAmbienteModoEServicos)
 {
@@ -204,7 +205,7 @@ TEST_F(ModosTelaTest, FSDARecusadoPelosParametrosComerciais)
 {
     exec(QStringLiteral("UPDATE KORDA_VEN.PARAMETROS SET PERMITE_CONTIGENCIA_FSDA = 0"));
     Script script;
-    Abre(script, [](TF_eDoc& t) {
+    script.expectForm<TF_eDoc>([](TF_eDoc& t) {
         EXPECT_EQ(t.comboModo->itemText(1), u"FS-DA (Desabilitado)");
         t.comboModo->setCurrentIndex(3);
         t.comboModo->setCurrentIndex(1);
@@ -213,11 +214,16 @@ TEST_F(ModosTelaTest, FSDARecusadoPelosParametrosComerciais)
             const QSignalBlocker b(t.comboModo);
             t.comboModo->setCurrentIndex(1);
         }
-        t.comboModoCloseUp(t.comboModo);
+        // The handler aborts silently after its warning, as under the guard of the list's close-up.
+        ui::guard([&t] { t.comboModoCloseUp(t.comboModo); });
+        EXPECT_EQ(t.comboModo->currentIndex(), 0);
+        return ui::mrOk;
     });
-    // comboModoCloseUp aborts silently after its warning.
-    EXPECT_EQ(script.texts(),
-              QStringList{QStringLiteral("O Modo \"FS-DA\" está desabilitado nos Parâmetros Comerciais.")});
+    script.expect(QStringLiteral("O Modo \"FS-DA\" está desabilitado nos Parâmetros Comerciais."))
+        .ofType(ui::mtWarning);
+    TF_eDoc f(banco.get());
+    f.gerenciarNFe(10);
+    EXPECT_EQ(script.pending(), 0u);
 }
 
 TEST_F(ModosTelaTest, MudancaDeModoConfirmadaPedeAoServico)

@@ -21,7 +21,7 @@ QString linhaRetorno(const QString& chave, const QString& motivo, const QString&
                      const QString& cauda = QString())
 {
     return QStringLiteral("135|") + chave + u'|' + QStringLiteral("100|") + motivo + u'|' + situacao +
-           QStringLiteral("|S|a@b.c|||123|1|") + cauda;
+           QStringLiteral("|S|a@b.c|||123|1||") + cauda;
 }
 
 struct CasoSituacao {
