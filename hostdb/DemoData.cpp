@@ -8,6 +8,7 @@
 #include "hostdb/CustoDemoData.h"
 #include "hostdb/DivergenciaDemoData.h"
 #include "hostdb/DocumentosDemoData.h"
+#include "hostdb/GerenciadorDemoData.h"
 #include "hostdb/ImportacaoXmlDemoData.h"
 #include "hostdb/ImpostosDemoData.h"
 #include "hostdb/ImpressaoDemoData.h"
@@ -129,6 +130,7 @@ void registerDemoData()
     registerDeParaGradeDemoData();
     registerItemFormDemoData();
     registerImpressaoDemoData();
+    registerGerenciadorDemoData();
 }
 
 } // namespace hostdb

@@ -108,6 +108,79 @@ QByteArray formEncode(const FormFields& fields)
     return body;
 }
 
+namespace {
+
+enum class ManagerByte : char { Keep, Blank, Hex };
+
+// One table per encoding, built once: the hot path is a lookup per byte.
+struct ManagerTable {
+    ManagerByte of[256];
+};
+
+ManagerTable makeManagerTable(const char* kept, bool blankAsPlus, bool keepPrintable, const char* escaped)
+{
+    ManagerTable t{};
+    for (int b = 0; b < 256; ++b) {
+        const bool alnum = (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9');
+        const bool printable = b > 0x20 && b < 0x7F;
+        t.of[b] = alnum || (keepPrintable && printable) ? ManagerByte::Keep : ManagerByte::Hex;
+    }
+    for (const char* c = kept; *c; ++c)
+        t.of[static_cast<unsigned char>(*c)] = ManagerByte::Keep;
+    for (const char* c = escaped; *c; ++c)
+        t.of[static_cast<unsigned char>(*c)] = ManagerByte::Hex;
+    if (blankAsPlus)
+        t.of[static_cast<unsigned char>(' ')] = ManagerByte::Blank;
+    return t;
+}
+
+QByteArray managerEncodeWith(const ManagerTable& table, const QString& text)
+{
+    static constexpr char hex[] = "0123456789ABCDEF";
+    const QByteArray utf8 = text.toUtf8();
+    QByteArray out;
+    out.resize(utf8.size() * 3);
+    char* o = out.data();
+    for (const char ch : utf8) {
+        const auto b = static_cast<unsigned char>(ch);
+        switch (table.of[b]) {
+        case ManagerByte::Keep:
+            *o++ = ch;
+            break;
+        case ManagerByte::Blank:
+            *o++ = '+';
+            break;
+        case ManagerByte::Hex:
+            *o++ = '%';
+            *o++ = hex[b >> 4];
+            *o++ = hex[b & 0xF];
+            break;
+        }
+    }
+    out.resize(o - out.data());
+    return out;
+}
+
+} // namespace
+
+QByteArray managerEncode(const QString& text)
+{
+    static const ManagerTable table = makeManagerTable("!$'()*-.@_", true, false, "");
+    return managerEncodeWith(table, text);
+}
+
+QByteArray managerQueryValue(const QString& text)
+{
+    static const ManagerTable table = makeManagerTable("", false, true, "&#%+?\"'<>\\^`{|}");
+    return managerEncodeWith(table, text);
+}
+
+QByteArray managerTarget(const QString& text)
+{
+    static const ManagerTable table = makeManagerTable("", false, true, "#\"<>\\^`{|}");
+    return managerEncodeWith(table, text);
+}
+
 QByteArray HttpResponse::header(const QByteArray& name) const
 {
     return headerValue(headers, name);

@@ -17,6 +17,19 @@ QByteArray urlEncode(const QString& text);
 // name=value pairs joined by "&", each name and value URL-encoded, in order.
 QByteArray formEncode(const FormFields& fields);
 
+// The document manager's form encoding: letters, digits and "!$'()*-.@_"
+// stay, a blank becomes "+", every other character "%XX" (upper-case hex)
+// for each byte of its UTF-8 form.
+QByteArray managerEncode(const QString& text);
+// A value for the query string of a manager GET: what a URL cannot carry raw
+// (blanks, non-ASCII, "&", "#", "%", "+", "?", quotes) as "%XX" of its UTF-8
+// bytes; "=", "," and the rest of the printable ASCII stay.
+QByteArray managerQueryValue(const QString& text);
+// A whole manager address (path and query) written by hand: blanks,
+// non-ASCII and "#" as "%XX"; the separators "?", "&", "=" and "%" of
+// values already encoded stay.
+QByteArray managerTarget(const QString& text);
+
 // One answer: its status, headers (names as sent) and body.
 struct HttpResponse {
     int status = 0;
