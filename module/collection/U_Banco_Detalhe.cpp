@@ -39,15 +39,6 @@ TF_Banco_Detalhe* F_Banco_Detalhe = nullptr;
 
 namespace u_banco_detalhe {
 
-ui::DataEdit* Edit(QWidget* dono, const char* nome, db::DataSource* ds, const char* campo)
-{
-    auto* e = new ui::DataEdit(dono);
-    e->setObjectName(QString::fromUtf8(nome));
-    e->setDataSource(ds);
-    e->setDataField(QString::fromUtf8(campo));
-    return e;
-}
-
 QToolButton* Botao(QWidget* dono, const char* nome, const QString& caption)
 {
     auto* b = new QToolButton(dono);
@@ -201,20 +192,16 @@ void TF_Banco_Detalhe::CriaCabecalho()
     cabecalho->setObjectName(u"Panel1"_s);
     auto* g = new QGridLayout(cabecalho);
     g->addWidget(new QLabel(u"Banco"_s, cabecalho), 0, 0);
-    DBEdit1 = u_banco_detalhe::Edit(cabecalho, "DBEdit1", ds, "CODIGO_BANCO");
+    DBEdit1 = banco_apoio::EditCampo(cabecalho, "DBEdit1", ds, "CODIGO_BANCO");
     g->addWidget(DBEdit1, 0, 1);
     g->addWidget(new QLabel(u"Nome"_s, cabecalho), 0, 2);
-    DBEdit2 = u_banco_detalhe::Edit(cabecalho, "DBEdit2", ds, "NOME");
+    DBEdit2 = banco_apoio::EditCampo(cabecalho, "DBEdit2", ds, "NOME");
     g->addWidget(DBEdit2, 0, 3);
     g->addWidget(new QLabel(u"Página Web"_s, cabecalho), 1, 0);
-    DBEdit3 = u_banco_detalhe::Edit(cabecalho, "DBEdit3", ds, "HOME_PAGE");
+    DBEdit3 = banco_apoio::EditCampo(cabecalho, "DBEdit3", ds, "HOME_PAGE");
     g->addWidget(DBEdit3, 1, 1, 1, 3);
-    DBCheckBox1 = ui::create<ui::DataCheckBox>(cabecalho, u"DBCheckBox1"_s);
-    DBCheckBox1->setText(u"Banco Correspondente"_s);
-    DBCheckBox1->setValueChecked(u"1"_s);
-    DBCheckBox1->setValueUnchecked(u"0"_s);
-    DBCheckBox1->setDataSource(ds);
-    DBCheckBox1->setDataField(u"BANCO_CORRESPONDENTE"_s);
+    DBCheckBox1 = banco_apoio::CheckCampo(cabecalho, "DBCheckBox1", u"Banco Correspondente"_s, ds,
+                                          "BANCO_CORRESPONDENTE");
     g->addWidget(DBCheckBox1, 2, 1, 1, 3);
     g->setColumnStretch(3, 1);
     Panel_Client->layout()->addWidget(cabecalho);
@@ -227,12 +214,12 @@ void TF_Banco_Detalhe::CriaPagamento()
     TabPagamento = ui::create<QWidget>(PageControl1, u"TabPagamento"_s);
     PageControl1->addPage(TabPagamento, u"Pagamento Eletrônico"_s);
     auto* g = new QGridLayout(TabPagamento);
-    using u_banco_detalhe::Edit;
+    using banco_apoio::EditCampo;
     using u_banco_detalhe::Linha;
-    edtRemessa =
-        Linha(g, u"Gera Remessa"_s, Edit(TabPagamento, "edtRemessa", ds, "REMESSA_PAGAMENTO_ELETRONICO"));
-    edtRetorno =
-        Linha(g, u"Processa Retorno"_s, Edit(TabPagamento, "edtRetorno", ds, "RETORNO_PAGAMENTO_ELETRONICO"));
+    edtRemessa = Linha(g, u"Gera Remessa"_s,
+                       EditCampo(TabPagamento, "edtRemessa", ds, "REMESSA_PAGAMENTO_ELETRONICO"));
+    edtRetorno = Linha(g, u"Processa Retorno"_s,
+                       EditCampo(TabPagamento, "edtRetorno", ds, "RETORNO_PAGAMENTO_ELETRONICO"));
     const int linha = g->rowCount();
     g->addWidget(new QLabel(u"Leiaute"_s, TabPagamento), linha, 0);
     cbLeiaute = ui::create<ui::DataComboBox>(TabPagamento, u"cbLeiaute"_s);
@@ -240,14 +227,15 @@ void TF_Banco_Detalhe::CriaPagamento()
     cbLeiaute->setDataSource(ds);
     cbLeiaute->setDataField(u"LEIAUTE_PAGFOR"_s);
     g->addWidget(cbLeiaute, linha, 1);
-    edtCodigoISPB = Linha(g, u"Codigo ISPB"_s, Edit(TabPagamento, "edtCodigoISPB", ds, "CODIGO_ISPB"));
-    edtVersaoLeiaute = Linha(g, u"Versão Layout Arquivo"_s,
-                             Edit(TabPagamento, "edtVersaoLeiaute", ds, "VERSAO_LEIAUTE_ARQUIVO_PAGFOR"));
+    edtCodigoISPB = Linha(g, u"Codigo ISPB"_s, EditCampo(TabPagamento, "edtCodigoISPB", ds, "CODIGO_ISPB"));
+    edtVersaoLeiaute =
+        Linha(g, u"Versão Layout Arquivo"_s,
+              EditCampo(TabPagamento, "edtVersaoLeiaute", ds, "VERSAO_LEIAUTE_ARQUIVO_PAGFOR"));
     edtDensidade = Linha(g, u"Densidade Gravação Remessa"_s,
-                         Edit(TabPagamento, "edtDensidade", ds, "DENSIDADE_GRAVACAO_PAGFOR"));
+                         EditCampo(TabPagamento, "edtDensidade", ds, "DENSIDADE_GRAVACAO_PAGFOR"));
     edtNumeroInicialRemessa =
         Linha(g, u"Número Inícial Remessa"_s,
-              Edit(TabPagamento, "edtNumeroInicialRemessa", ds, "NUMERO_INICIAL_REMESSA_PAGFOR"));
+              EditCampo(TabPagamento, "edtNumeroInicialRemessa", ds, "NUMERO_INICIAL_REMESSA_PAGFOR"));
     g->setRowStretch(g->rowCount(), 1);
     g->setColumnStretch(2, 1);
     for (ui::DataEdit* e : {edtRemessa, edtRetorno, edtVersaoLeiaute, edtDensidade})
@@ -306,10 +294,10 @@ void TF_Banco_Detalhe::CriaCheque()
 
     auto* folha = new QWidget(TabCheque);
     auto* f = new QGridLayout(folha);
-    using u_banco_detalhe::Edit;
+    using banco_apoio::EditCampo;
     const auto campo = [&](int col, const QString& caption, const char* nome, const char* field) {
         f->addWidget(new QLabel(caption, folha), 0, col);
-        auto* e = Edit(folha, nome, ds, field);
+        auto* e = EditCampo(folha, nome, ds, field);
         f->addWidget(e, 1, col);
         return e;
     };
@@ -495,7 +483,7 @@ void TF_Banco_Detalhe::Q_HistConcBancoAfterInsert(db::Dataset& d)
 {
     d.FieldByName(u"ID_HISTOR_CONCILIACAO_EXTRATO"_s)
         .SetAsFloat(ProximoSequencial(u"KORDA_FIN.SQ_HISTOR_CONCILIACAO_EXTRATO"_s));
-    d.FieldByName(u"CODIGO_BANCO"_s).SetValue(F_Banco->Q_Banco.FieldByName(u"CODIGO_BANCO"_s).Value());
+    d.FieldByName(u"CODIGO_BANCO"_s).SetValue(m_lista.Q_Banco.FieldByName(u"CODIGO_BANCO"_s).Value());
     d.FieldByName(u"ATUALIZA_EXTRATO"_s).SetAsInteger(1);
     d.FieldByName(u"FORMA_BUSCA_HIST_BANCARIO"_s).SetAsInteger(0);
 }

@@ -13,25 +13,18 @@
 #include <QLabel>
 #include <QToolButton>
 
+#include <tuple>
+
 using namespace Qt::StringLiterals;
 
 TF_Banco_Detalhe_Extrato_Bancario* F_Banco_Detalhe_Extrato_Bancario = nullptr;
 
 namespace u_banco_detalhe_extrato {
 
-ui::DataEdit* Campo(QWidget* dono, const char* nome, db::DataSource* ds, const char* campo)
-{
-    auto* e = new ui::DataEdit(dono);
-    e->setObjectName(QString::fromUtf8(nome));
-    e->setDataSource(ds);
-    e->setDataField(QString::fromUtf8(campo));
-    return e;
-}
-
 // The history's description beside its code: shown, never typed into.
 ui::DataEdit* Descricao(QWidget* dono, const char* nome, db::DataSource* ds, const char* campo)
 {
-    auto* e = Campo(dono, nome, ds, campo);
+    auto* e = banco_apoio::EditCampo(dono, nome, ds, campo);
     e->setReadOnly(true);
     e->setFocusPolicy(Qt::NoFocus);
     e->dataLink().ReadOnly = true;
@@ -48,36 +41,34 @@ TF_Banco_Detalhe_Extrato_Bancario::TF_Banco_Detalhe_Extrato_Bancario(TF_Banco_De
     setWindowTitle(u"Banco Extrato Bancário"_s);
     db::DataSource* ds = &Detalhe.DS_HistConcBanco;
     auto* g = new QGridLayout(Panel_Client);
-    using u_banco_detalhe_extrato::Campo;
+    using banco_apoio::EditCampo;
     using u_banco_detalhe_extrato::Descricao;
     g->addWidget(new QLabel(u"Descrição"_s, Panel_Client), 0, 0);
-    DBEdit1 = Campo(Panel_Client, "DBEdit1", ds, "HISTORICO_CORRESPONDENTE");
+    DBEdit1 = EditCampo(Panel_Client, "DBEdit1", ds, "HISTORICO_CORRESPONDENTE");
     DBEdit1->setCharCase(ui::CharCase::ecUpperCase);
     g->addWidget(DBEdit1, 0, 1, 1, 3);
-    g->addWidget(new QLabel(u"Histórico Bancário Crédito"_s, Panel_Client), 1, 0);
-    DBEdit2 = Campo(Panel_Client, "DBEdit2", ds, "CODIGO_HISTORICO_BANCARIO");
-    g->addWidget(DBEdit2, 1, 1);
-    SpeedButton1 = ui::create<QToolButton>(Panel_Client, u"SpeedButton1"_s);
-    SpeedButton1->setText(u"..."_s);
-    SpeedButton1->setFocusPolicy(Qt::NoFocus);
-    g->addWidget(SpeedButton1, 1, 2);
-    DBText1 = Descricao(Panel_Client, "DBText1", ds, "DESC_HIST_CRE");
-    g->addWidget(DBText1, 1, 3);
-    g->addWidget(new QLabel(u"Histórico Bancário Débito"_s, Panel_Client), 2, 0);
-    DBEdit3 = Campo(Panel_Client, "DBEdit3", ds, "CODIGO_HISTORICO_BANCARIO_DEB");
-    g->addWidget(DBEdit3, 2, 1);
-    SpeedButton2 = ui::create<QToolButton>(Panel_Client, u"SpeedButton2"_s);
-    SpeedButton2->setText(u"..."_s);
-    SpeedButton2->setFocusPolicy(Qt::NoFocus);
-    g->addWidget(SpeedButton2, 2, 2);
-    DBText2 = Descricao(Panel_Client, "DBText2", ds, "DESC_HIST_DEB");
-    g->addWidget(DBText2, 2, 3);
-    DBCheckBox1 = ui::create<ui::DataCheckBox>(Panel_Client, u"DBCheckBox1"_s);
-    DBCheckBox1->setText(u"Atualiza Extrato"_s);
-    DBCheckBox1->setValueChecked(u"1"_s);
-    DBCheckBox1->setValueUnchecked(u"0"_s);
-    DBCheckBox1->setDataSource(ds);
-    DBCheckBox1->setDataField(u"ATUALIZA_EXTRATO"_s);
+    // The credit and the debit history: code, its search and its description.
+    const auto historico = [&](int linha, const QString& caption, const char* edit, const char* campo,
+                               const char* botao, const char* texto, const char* descricao) {
+        g->addWidget(new QLabel(caption, Panel_Client), linha, 0);
+        auto* e = EditCampo(Panel_Client, edit, ds, campo);
+        g->addWidget(e, linha, 1);
+        auto* b = ui::create<QToolButton>(Panel_Client, QString::fromUtf8(botao));
+        b->setText(u"..."_s);
+        b->setFocusPolicy(Qt::NoFocus);
+        g->addWidget(b, linha, 2);
+        auto* t = Descricao(Panel_Client, texto, ds, descricao);
+        g->addWidget(t, linha, 3);
+        return std::tuple{e, b, t};
+    };
+    std::tie(DBEdit2, SpeedButton1, DBText1) =
+        historico(1, u"Histórico Bancário Crédito"_s, "DBEdit2", "CODIGO_HISTORICO_BANCARIO", "SpeedButton1",
+                  "DBText1", "DESC_HIST_CRE");
+    std::tie(DBEdit3, SpeedButton2, DBText2) =
+        historico(2, u"Histórico Bancário Débito"_s, "DBEdit3", "CODIGO_HISTORICO_BANCARIO_DEB",
+                  "SpeedButton2", "DBText2", "DESC_HIST_DEB");
+    DBCheckBox1 =
+        banco_apoio::CheckCampo(Panel_Client, "DBCheckBox1", u"Atualiza Extrato"_s, ds, "ATUALIZA_EXTRATO");
     g->addWidget(DBCheckBox1, 3, 1, 1, 3);
     DBRadioGroup1 = ui::create<ui::DataRadioGroup>(Panel_Client, u"DBRadioGroup1"_s);
     DBRadioGroup1->setTitle(u"Forma Busca"_s);

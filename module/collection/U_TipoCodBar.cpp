@@ -97,12 +97,7 @@ TF_TipoCodBar::TF_TipoCodBar(TF_Banco_Detalhe& Detalhe)
     DBEdit2->setDataSource(ds);
     DBEdit2->setDataField(u"DESCRICAO"_s);
     g->addWidget(DBEdit2, 1, 1, 1, 2);
-    Chk_Padrao = ui::create<ui::DataCheckBox>(topo, u"Chk_Padrao"_s);
-    Chk_Padrao->setText(u"Padrão"_s);
-    Chk_Padrao->setValueChecked(u"1"_s);
-    Chk_Padrao->setValueUnchecked(u"0"_s);
-    Chk_Padrao->setDataSource(ds);
-    Chk_Padrao->setDataField(u"CODIGO_BARRA_PADRAO"_s);
+    Chk_Padrao = banco_apoio::CheckCampo(topo, "Chk_Padrao", u"Padrão"_s, ds, "CODIGO_BARRA_PADRAO");
     g->addWidget(Chk_Padrao, 1, 3);
     g->setColumnStretch(2, 1);
     coluna->addWidget(topo);
