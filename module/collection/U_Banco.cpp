@@ -176,6 +176,9 @@ TF_Banco::~TF_Banco()
     Q_Banco.Close();
     delete std::exchange(m_detalhe, nullptr);
     F_Banco_Detalhe = nullptr;
+    // The grid lists DS_Banco, a member that goes before the widget's children.
+    Grid = nullptr;
+    delete std::exchange(DBGrid1, nullptr);
     if (F_Banco == this)
         F_Banco = nullptr;
 }

@@ -92,6 +92,10 @@ TF_Banco_Detalhe::~TF_Banco_Detalhe()
     F_TipoCodBar = nullptr;
     delete std::exchange(m_extrato, nullptr);
     F_Banco_Detalhe_Extrato_Bancario = nullptr;
+    // The grids list data sources that are members, which go before the
+    // widget's children.
+    for (ui::DataGrid** g : {&DBGrid1, &DBGrid2, &DBGrid3})
+        delete std::exchange(*g, nullptr);
     if (F_Banco_Detalhe == this)
         F_Banco_Detalhe = nullptr;
 }

@@ -148,6 +148,8 @@ TF_TipoCodBar::~TF_TipoCodBar()
 {
     delete std::exchange(m_config, nullptr);
     F_Config_Boleto = nullptr;
+    // The grid lists DS_Config_Boleto, a member that goes before the widget's children.
+    delete std::exchange(DBTVCfgBoleto, nullptr);
     if (F_TipoCodBar == this)
         F_TipoCodBar = nullptr;
 }

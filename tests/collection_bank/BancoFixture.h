@@ -17,6 +17,7 @@
 #include "platform/ui/testing/GTest.h"
 
 #include <QStringList>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 

@@ -7,6 +7,7 @@
 #include "platform/ui/DataChoice.h"
 #include "platform/ui/DataEdit.h"
 #include "platform/ui/DataLookupCombo.h"
+#include "platform/ui/PageControl.h"
 
 #include <QTest>
 #include <QToolButton>
@@ -35,9 +36,10 @@ TEST_F(BancoTest, NovoBancoMostraOsPadroesEGravaAsNumeracoesDoBoleto)
         EXPECT_EQ(FB("ANO_QUANTIDADE_CASAS").AsInteger(), 4);
         EXPECT_EQ(f.PageControl1->activePage(), f.TabExtrato) << "the first showing opens the statement tab";
         FB("CODIGO_BANCO").SetAsInteger(104);
+        // Leaving the code of a bank not stored yet empties the name.
+        f.setActiveControl(f.DBEdit2);
         f.DBEdit1Exit(f.DBEdit1);
         FB("NOME").SetAsString(u"CAIXA ECONOMICA FEDERAL"_s);
-        f.setActiveControl(f.DBEdit2);
         f.B_Grava->click();
     });
     EXPECT_EQ(script.pending(), 0u);
@@ -57,10 +59,10 @@ TEST_P(RemessaTest, NumeroInicialDaRemessaNuncaAbaixoDeUm)
     ui::testing::DialogScript script;
     Detalhe(0, script, [&](TF_Banco_Detalhe& f) {
         FB("CODIGO_BANCO").SetAsInteger(104);
+        f.setActiveControl(f.DBEdit2);
         f.DBEdit1Exit(f.DBEdit1);
         FB("NOME").SetAsString(u"CAIXA"_s);
         FB("NUMERO_INICIAL_REMESSA_PAGFOR").SetAsString(QString::fromUtf16(c.digitado));
-        f.setActiveControl(f.DBEdit2);
         f.B_Grava->click();
     });
     EXPECT_EQ(erros, QStringList());
@@ -127,10 +129,12 @@ TEST_F(BancoTest, CodigoIspbSoAceitaOitoDigitos)
     ui::testing::DialogScript script;
     Detalhe(1, script, [&](TF_Banco_Detalhe& f) {
         f.PageControl1->setActivePage(f.TabPagamento);
-        f.edtCodigoISPB->clear();
         f.edtCodigoISPB->setFocus();
+        f.edtCodigoISPB->selectAll();
         QTest::keyClicks(f.edtCodigoISPB, u"12ab3x456789012"_s);
         EXPECT_EQ(f.edtCodigoISPB->text(), u"12345678"_s);
+        f.setActiveControl(nullptr);
+        EXPECT_EQ(FB("CODIGO_ISPB").AsString(), u"12345678"_s);
     });
     EXPECT_EQ(erros, QStringList());
 }

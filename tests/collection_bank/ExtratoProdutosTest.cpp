@@ -78,7 +78,9 @@ TEST_F(ExtratoTest, HistoricoDoTipoErradoOuInexistenteERecusadoNaSaida)
                     EXPECT_THROW(e.DBEdit2Exit(e.DBEdit2), rtl::AbortException);
                 else
                     EXPECT_THROW(e.DBEdit3Exit(e.DBEdit3), rtl::AbortException);
-                EXPECT_EQ(script.pending(), 1u);
+                EXPECT_EQ(script.pending(), 0u);
+                // Emptied, the code leaves nothing for the next exit to refuse.
+                FH(c.campo).Clear();
             }
             // An emptied code clears its description.
             FH("CODIGO_HISTORICO_BANCARIO").SetAsInteger(10);

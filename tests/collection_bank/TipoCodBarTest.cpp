@@ -204,7 +204,8 @@ namespace {
 
 // The copy of the current type of bank 341 to `destino`, typed into the
 // dialog and confirmed with OK.
-void Copia(ui::testing::DialogScript& script, TF_Banco_Detalhe& f, const QString& destino)
+void Copia(ui::testing::DialogScript& script, TF_Banco_Detalhe& f, const QString& destino,
+           const std::function<void()>& antesDoOk = {})
 {
     script.expectForm<TF_Copia_Config_Boleto>([&](TF_Copia_Config_Boleto& c) {
         EXPECT_EQ(F_Copia_Config_Boleto, &c);
@@ -212,6 +213,8 @@ void Copia(ui::testing::DialogScript& script, TF_Banco_Detalhe& f, const QString
         EXPECT_EQ(c.lblTipoCodBar->text(), u"2 - BOLETO ITAÚ"_s);
         c.edtBancoDestino->setText(destino);
         c.edtBancoDestinoExit(c.edtBancoDestino);
+        if (antesDoOk)
+            antesDoOk();
         c.B_OK->click();
         return ui::mrNone;
     });
@@ -253,9 +256,10 @@ TEST_F(TipoTest, CopiaParaBancoInexistenteNaoCopiaNada)
     ui::testing::DialogScript script;
     Detalhe(341, script, [&](TF_Banco_Detalhe& f) {
         ASSERT_TRUE(QT().Locate(u"ID_TIPO_CODBAR"_s, {rtl::Variant(2)}));
-        script.expect(u"Banco Destino informado (999) não encontrado !\rInforme um Banco válido!"_s)
-            .withTitle(u".:: Advertência ::."_s);
-        Copia(script, f, u"999"_s);
+        Copia(script, f, u"999"_s, [&] {
+            script.expect(u"Banco Destino informado (999) não encontrado !\rInforme um Banco válido!"_s)
+                .withTitle(u".:: Advertência ::."_s);
+        });
     });
     EXPECT_EQ(script.pending(), 0u);
     EXPECT_EQ(Conta(u"SELECT COUNT(*) FROM KORDA_FIN.TIPO_CODBAR"_s), 5);
@@ -268,8 +272,7 @@ TEST_F(TipoTest, CopiaQueFalhaDesfazTudo)
     ui::testing::DialogScript script;
     Detalhe(341, script, [&](TF_Banco_Detalhe& f) {
         ASSERT_TRUE(QT().Locate(u"ID_TIPO_CODBAR"_s, {rtl::Variant(2)}));
-        script.next().withTitle(u".:: Advertência ::."_s);
-        Copia(script, f, u"1"_s);
+        Copia(script, f, u"1"_s, [&] { script.next().withTitle(u".:: Advertência ::."_s); });
     });
     EXPECT_EQ(script.pending(), 0u);
     ASSERT_EQ(script.texts().size(), 1);
