@@ -1,6 +1,7 @@
 #include "hostdb/DemoData.h"
 
 #include "hostdb/AdiantamentoDemoData.h"
+#include "hostdb/BancoCadastroDemoData.h"
 #include "hostdb/CategoriaDemoData.h"
 #include "hostdb/CustoDemoData.h"
 #include "hostdb/DeParaGradeDemoData.h"
@@ -115,6 +116,7 @@ void registerDemoData()
     registerSubRegistrosDemoData();
     registerCodBarDemoData();
     registerModalidadeBancosDemoData();
+    registerBancoCadastroDemoData();
     registerXmlSaidasDemoData();
     registerImportacaoXmlDemoData();
     registerTitulosNotaDemoData();

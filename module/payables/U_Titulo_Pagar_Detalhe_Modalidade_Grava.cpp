@@ -64,6 +64,8 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::FormShow(QObject* Sender)
     HabilitaControles(PageControl1, !fechado);
     for (QWidget* w : std::initializer_list<QWidget*>{DBEdit2, B_Novo, B_Grava})
         w->setEnabled(!fechado);
+    if (auto* cadastraBancos = Controle<QToolButton>(u"SpeedButton7"_s))
+        cadastraBancos->setEnabled(!fechado);
     if (Titulo().FieldByName(u"CODIGO_FAVORECIDO"_s).AsInteger() > 0)
         TravaFavorecido();
     const db::Field& banco = Campo("CODIGO_BANCO_FORNECEDOR");
