@@ -2,6 +2,7 @@
 #include "module/invoice_editor/U_Nota_Entrada_Categoria.h"
 #include "module/invoice_editor/U_Nota_Entrada_Compensacao.h"
 #include "module/invoice_editor/U_Nota_Entrada_ConsultaChave.h"
+#include "module/invoice_editor/U_Nota_Entrada_Custo.h"
 #include "module/invoice_editor/U_Nota_Entrada_Documentos.h"
 #include "module/invoice_editor/U_Nota_Entrada_Fechamento.h"
 #include "module/invoice_editor/U_Nota_Entrada_Impostos.h"
@@ -13,7 +14,6 @@
 #include "module/invoice_editor/U_Nota_Entrada_Titulos.h"
 #include "module/invoice_editor/U_Nota_Entrada_Totais.h"
 #include "module/invoice_editor/U_Nota_Entrada_Transporte.h"
-#include "module/invoice_editor/U_Nota_Entrada_Custo.h"
 
 #include "module/framework/C_ToolBarStrip.h"
 #include "module/framework/U_RotinasGlobais.h"
@@ -307,8 +307,10 @@ void TF_Nota_Entrada_Detalhe_Novo::FechaConsultas()
 
 bool TF_Nota_Entrada_Detalhe_Novo::PaginaConstruida(const QWidget* pagina)
 {
-    // The taxes, financial and attachments pages wait for their sections;
-    // the other pages' visibility is read by the save and the close rules.
+    // The taxes, financial and attachments pages show only with the
+    // controls their sections built on them (a nested page control alone is
+    // no content); the other pages' visibility is read by the save and the
+    // close rules.
     static const QStringList aguardam{QStringLiteral("TabSheetImpostos"), QStringLiteral("TabSheetCusto"),
                                       QStringLiteral("tabAnexos")};
     return !aguardam.contains(pagina->objectName()) || TemControles(pagina);

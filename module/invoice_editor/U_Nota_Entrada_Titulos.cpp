@@ -403,6 +403,9 @@ void TNota_Entrada_Titulos::b_exclui_vencimentoClick()
         throw;
     }
     HabilitaExclusaoAoFim();
+    // A receivable compensated against the title left with it.
+    if (Editor.Compensacao)
+        Editor.Compensacao->ReabreSeVisivel();
 }
 
 void TNota_Entrada_Titulos::ExcluiTitulo()

@@ -7,7 +7,9 @@
 #include "module/framework/U_RotinasGlobais.h"
 #include "module/framework/U_RotinasGlobais_Controles.h"
 #include "module/invoice_editor/U_Nota_Entrada_BO.h"
+#include "module/invoice_editor/U_Nota_Entrada_Custo.h"
 #include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
+#include "module/invoice_editor/U_Nota_Entrada_Itens.h"
 #include "platform/db/Database.h"
 #include "platform/rtl/Abort.h"
 #include "platform/ui/Colors.h"
@@ -94,9 +96,12 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow(QObject* Sender)
     v_aliquota_adrem_icms = v_indice_mistura = 0;
     V_Categoria_CreditaICMS = V_Categoria_CreditaIPI = 0;
 
-    // Without a typed auxiliary stock quantity the purchase-order occurrence
-    // list counts as having rows.
-    const bool pedidosComLinhas = true;
+    // Without a typed auxiliary stock quantity the occurrence items count as
+    // having rows.
+    const bool pedidosComLinhas =
+        Editor.vInformarQtdeAuxMovEstoque != 1 || (Editor.BO && Editor.BO->ItemPedidoBOTemLinhas());
+    if (!pedidosComLinhas)
+        vCalculaQtdeEstoque = false;
 
     MostraEstadoNota();
     MostraPais();
@@ -335,6 +340,12 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::MostraQuantidadeEstoque(bool pedidosComL
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::B_GravaClick(QObject* Sender)
 {
+    if (ItemEditando()) {
+        Valor_Total();
+        Valor_Unitario();
+    }
+    if (Editor.Custo)
+        Editor.Custo->ReabreTotais();
     if (chkPossuiContribuicao->isChecked() &&
         (MainTable->FieldByName(QStringLiteral("CODIGO_TIPO_IMPOSTO")).AsFloat() == 0 ||
          MainTable->FieldByName(QStringLiteral("CODIGO_TIPO_SERVICO")).AsFloat() == 0)) {
@@ -394,6 +405,16 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::ExecutaTrabalhoFechamento()
         passo();
 }
 
+bool TF_Nota_Entrada_Detalhe_Item_Novo::DistribuicaoObrigatoria()
+{
+    const rtl::Variant objeto = BuscaValorCampo(QStringLiteral("KORDA_MAT.CATEGORIA_NOTA_ENTRADA"),
+                                                QStringLiteral("objeto_custo_item_nota_entrada"),
+                                                QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"), QString(),
+                                                Cabecalho("SEQUENCIAL_CATEGORIA_ENTRADA").Value());
+    return (!objeto.isNull() && objeto.toFloat() == 1) ||
+           MainTable->FieldByName(QStringLiteral("APLICACAO_DIRETA")).AsFloat() == 1;
+}
+
 void TF_Nota_Entrada_Detalhe_Item_Novo::FormClose(QObject*, ui::CloseAction& Action)
 {
     m_trabalhoFechamento.clear();
@@ -426,6 +447,14 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormClose(QObject*, ui::CloseAction& Act
         default:
             // What the close prepared belongs to the item being dropped.
             m_trabalhoFechamento.clear();
+            // A changed item whose cost is distributed leaves only with its distribution in order.
+            if ((MainTable->UpdatesPending() || MainTable->State() == db::DataSetState::Edit) &&
+                DistribuicaoObrigatoria() && Editor.Itens && !Editor.Itens->Verifica_RateioItem()) {
+                if (!item_entrada::EmEdicao(*MainTable))
+                    MainTable->Edit();
+                Action = ui::CloseAction::caNone;
+                return;
+            }
             if (MainTable->State() == db::DataSetState::Insert && !MainTable->UpdatesPending())
                 MainTable->FieldByName(QStringLiteral("CODIGO_MATERIAL")).Clear();
             Cancela();

@@ -7,6 +7,7 @@
 #include "module/payables/U_Titulo_Pagar.h"
 #include "module/payables/U_Titulo_Pagar_Apoio.h"
 #include "module/payables/U_Titulo_Pagar_Detalhe.h"
+#include "module/payables/U_Titulo_Pagar_Modalidade.h"
 #include "platform/rtl/Clock.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/DataChoice.h"
@@ -22,6 +23,7 @@
 #include <QToolButton>
 
 #include <cmath>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 using namespace titulo_pagar;
@@ -205,9 +207,13 @@ void TF_Titulo_Pagar_Detalhe::ExibeAcordoNota()
 {
     if (!F_Nota_Entrada_Detalhe_Novo || !F_Nota_Entrada_Detalhe_Novo->Titulos)
         return;
-    // The add action has already proposed the due dates (the company's
-    // minimum term, or a later suggestion): they are kept for the user.
-    const QString flag = F_Nota_Entrada_Detalhe_Novo->Titulos->flag;
+    const TNota_Entrada_Titulos& titulos = *F_Nota_Entrada_Detalhe_Novo->Titulos;
+    const QString flag = titulos.flag;
+    // Without a suggested due date the user types the dates of the new title.
+    if (flag == u"Adiciona" && titulos.InsereDataVencimentoTitulo.isEmpty()) {
+        Campo("DATA_VENCIMENTO_ORIGINAL").Clear();
+        Campo("DATA_VENCIMENTO").Clear();
+    }
     if (flag != u"Adiciona" && flag != u"AdicionaImpostoRetido")
         return;
     DBEdit13Exit(DBEdit13);
@@ -278,14 +284,15 @@ void TF_Titulo_Pagar_Detalhe::ExibeTravado()
         return;
     HabilitaControles(Panel1, false);
     HabilitaControles(PageControl1, false);
-    Habilita({b_modifica}, true);
-    Habilita({b_adiciona, b_parcela, b_exclui}, false);
+    Habilita({b_modifica, Modalidades->SpeedButton2}, true);
+    Habilita({b_adiciona, b_parcela, Modalidades->SpeedButton3, b_exclui}, false);
     if (v_nota_entrada_fechado) {
         Habilita({AdrockDBCalcEdit4, DBComboBox1}, false);
         return;
     }
     edmObservacao->setReadOnly(false);
     edmObservacaoPagEletronico->setReadOnly(false);
+    Modalidades->SpeedButton3->setEnabled(true);
     TabSheet5->setEnabled(true);
     HabilitaOcorrencias(true);
 }
@@ -342,6 +349,10 @@ void TF_Titulo_Pagar_Detalhe::AtivaDesativaControle()
 void TF_Titulo_Pagar_Detalhe::PageControl1Change(QObject*)
 {
     const QString pagina = PageControl1->activePageName();
+    if (pagina == u"TabSheet4") {
+        Modalidades->Q_Titulo_Modalidade.Close();
+        Modalidades->Q_Titulo_Modalidade.Open();
+    }
     if (pagina == u"TabSheet2")
         GeraCustoTituloPagar();
     desabilita_origem_avulso();
@@ -457,8 +468,16 @@ void TF_Titulo_Pagar_Detalhe::FormClose(QObject*, ui::CloseAction& Action)
 
 void TF_Titulo_Pagar_Detalhe::Grava()
 {
-    TF_DetailGrid2::Grava();
+    m_custoAposGravar = false;
+    try {
+        TF_DetailGrid2::Grava();
+    } catch (...) {
+        m_custoAposGravar = false;
+        throw;
+    }
     desvincula_notas = false;
+    if (std::exchange(m_custoAposGravar, false))
+        ExecutaGeraCusto();
 }
 
 void TF_Titulo_Pagar_Detalhe::ReativaCabecalho()
