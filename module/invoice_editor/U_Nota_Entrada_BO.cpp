@@ -72,27 +72,7 @@ TNota_Entrada_BO::TNota_Entrada_BO(TF_Nota_Entrada_Detalhe_Novo& editor)
     setObjectName(QStringLiteral("BO"));
     Q_BO.Name = QStringLiteral("Q_BO");
     Q_BO.SQL.SetText(SqlBO);
-    Q_ItemPedidoBO.Name = QStringLiteral("Q_ItemPedidoBO");
-    Q_ItemPedidoBO.SQL.SetText(
-        QStringLiteral("SELECT BI.ID_BOLETIM_OCORRENCIA_DEV_ITEM\n"
-                       "  FROM KORDA_VEN.BOLETIM_OCORRENCIA_DEV B\n"
-                       "  JOIN KORDA_VEN.BOLETIM_OCORRENCIA_DEV_ITEM BI\n"
-                       "    ON BI.ID_BOLETIM_OCORRENCIA_DEV = B.ID_BOLETIM_OCORRENCIA_DEV\n"
-                       "  JOIN KORDA_VEN.ITEM_PEDIDO IP ON IP.SEQUENCIAL_PEDIDO = B.SEQUENCIAL_PEDIDO\n"
-                       "                               AND IP.SEQUENCIAL_PRODUTO = BI.SEQUENCIAL_PRODUTO\n"
-                       " WHERE B.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA\n"
-                       "   AND IP.MODO_EMBARQUE = 'L'"));
     CriaControles();
-}
-
-bool TNota_Entrada_BO::ItemPedidoBOTemLinhas()
-{
-    Q_ItemPedidoBO.Close();
-    Q_ItemPedidoBO.SetDatabase(Editor.MainTable->GetDatabase());
-    Q_ItemPedidoBO.ParamByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"))
-        .SetValue(Editor.MainTable->FieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).Value());
-    Q_ItemPedidoBO.Open();
-    return !Q_ItemPedidoBO.IsEmpty();
 }
 
 // The grid and the rule choice live on the editor's page: they let go of this section's data sources.

@@ -67,11 +67,6 @@ public:
     QAction* Exclui1 = nullptr;
     ui::DataRadioGroup* GRB_RegraFinanceira = nullptr;
     db::Query Q_BO; // the invoice's reports (SEQUENCIAL_NOTA_ENTRADA)
-    // The invoice's report items whose sales-order item ships loose
-    // (MODO_EMBARQUE 'L'): with them the stock quantity is not typed.
-    db::Query Q_ItemPedidoBO;
-    // Reopens Q_ItemPedidoBO for the editor's invoice; true when it has rows.
-    bool ItemPedidoBOTemLinhas();
     db::DataSource DS_BO;
     db::DataSource DS_Nota;
 

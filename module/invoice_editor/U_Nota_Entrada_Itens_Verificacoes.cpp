@@ -1,7 +1,6 @@
 #include "module/framework/U_RotinasGlobais.h"
 #include "module/framework/U_RotinasGlobais_Controles.h"
 #include "module/framework/U_RotinasGlobais_FiscalBanco.h"
-#include "module/invoice_editor/U_Nota_Entrada_BO.h"
 #include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
 #include "module/invoice_editor/U_Nota_Entrada_Itens.h"
 #include "module/invoice_entry/U_Nota_Entrada_SQL.h"
@@ -289,7 +288,16 @@ void TNota_Entrada_Itens::VerificaQuantidadeCaixa()
 {
     if (Editor.quebraPeso != 0 || Editor.utilizaQuantidadeCaixa != 1)
         return;
-    if (Editor.vInformarQtdeAuxMovEstoque == 1 && Editor.BO && !Editor.BO->ItemPedidoBOTemLinhas())
+    if (Editor.vInformarQtdeAuxMovEstoque == 1 &&
+        !ExisteSQL(Banco(),
+                   u"SELECT 1\n"
+                   "  FROM KORDA_VEN.BOLETIM_OCORRENCIA_DEV B\n"
+                   "  JOIN KORDA_VEN.BOLETIM_OCORRENCIA_DEV_ITEM BI ON BI.ID_BOLETIM_OCORRENCIA_DEV = "
+                   "B.ID_BOLETIM_OCORRENCIA_DEV\n"
+                   "  JOIN KORDA_VEN.ITEM_PEDIDO IP ON IP.SEQUENCIAL_PEDIDO = B.SEQUENCIAL_PEDIDO\n"
+                   "                                     AND IP.SEQUENCIAL_PRODUTO = BI.SEQUENCIAL_PRODUTO\n"
+                   " WHERE B.SEQUENCIAL_NOTA_ENTRADA = :NOTA AND IP.MODO_EMBARQUE = 'L'"_s,
+                   {{u"NOTA"_s, Nota("SEQUENCIAL_NOTA_ENTRADA").Value()}}))
         return;
     if (Item("QUANTIDADE_CAIXA").AsFloat() > 0)
         return;

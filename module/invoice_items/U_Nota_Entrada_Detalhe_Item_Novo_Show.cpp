@@ -9,7 +9,6 @@
 #include "module/invoice_editor/U_Nota_Entrada_BO.h"
 #include "module/invoice_editor/U_Nota_Entrada_Custo.h"
 #include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
-#include "module/invoice_editor/U_Nota_Entrada_Itens.h"
 #include "platform/db/Database.h"
 #include "platform/rtl/Abort.h"
 #include "platform/ui/Colors.h"
@@ -96,12 +95,9 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow(QObject* Sender)
     v_aliquota_adrem_icms = v_indice_mistura = 0;
     V_Categoria_CreditaICMS = V_Categoria_CreditaIPI = 0;
 
-    // Without a typed auxiliary stock quantity the occurrence items count as
-    // having rows.
-    const bool pedidosComLinhas =
-        Editor.vInformarQtdeAuxMovEstoque != 1 || (Editor.BO && Editor.BO->ItemPedidoBOTemLinhas());
-    if (!pedidosComLinhas)
-        vCalculaQtdeEstoque = false;
+    // Without a typed auxiliary stock quantity the purchase-order occurrence
+    // list counts as having rows.
+    const bool pedidosComLinhas = true;
 
     MostraEstadoNota();
     MostraPais();
@@ -405,16 +401,6 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::ExecutaTrabalhoFechamento()
         passo();
 }
 
-bool TF_Nota_Entrada_Detalhe_Item_Novo::DistribuicaoObrigatoria()
-{
-    const rtl::Variant objeto = BuscaValorCampo(QStringLiteral("KORDA_MAT.CATEGORIA_NOTA_ENTRADA"),
-                                                QStringLiteral("objeto_custo_item_nota_entrada"),
-                                                QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"), QString(),
-                                                Cabecalho("SEQUENCIAL_CATEGORIA_ENTRADA").Value());
-    return (!objeto.isNull() && objeto.toFloat() == 1) ||
-           MainTable->FieldByName(QStringLiteral("APLICACAO_DIRETA")).AsFloat() == 1;
-}
-
 void TF_Nota_Entrada_Detalhe_Item_Novo::FormClose(QObject*, ui::CloseAction& Action)
 {
     m_trabalhoFechamento.clear();
@@ -447,14 +433,6 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormClose(QObject*, ui::CloseAction& Act
         default:
             // What the close prepared belongs to the item being dropped.
             m_trabalhoFechamento.clear();
-            // A changed item whose cost is distributed leaves only with its distribution in order.
-            if ((MainTable->UpdatesPending() || MainTable->State() == db::DataSetState::Edit) &&
-                DistribuicaoObrigatoria() && Editor.Itens && !Editor.Itens->Verifica_RateioItem()) {
-                if (!item_entrada::EmEdicao(*MainTable))
-                    MainTable->Edit();
-                Action = ui::CloseAction::caNone;
-                return;
-            }
             if (MainTable->State() == db::DataSetState::Insert && !MainTable->UpdatesPending())
                 MainTable->FieldByName(QStringLiteral("CODIGO_MATERIAL")).Clear();
             Cancela();

@@ -350,133 +350,59 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::chkLiberadoICMSClick(QObject* Sender)
     auto* box = qobject_cast<ui::DataCheckBox*>(Sender);
     if (!box || !ItemEditando())
         return;
-    const bool marcado = box->isChecked();
-    // A click by the user, not a change made by code.
-    const bool usuario = box->hasFocus();
-    const auto grava = [this](ui::DataCheckBox* b, const char* coluna) {
-        const int valor = b->isChecked() ? 1 : 0;
-        if (b->Field() && b->Field()->AsInteger() != valor)
-            b->Field()->SetAsInteger(valor);
-        if (coluna)
-            Item(coluna).SetAsInteger(valor);
+    struct Liberacao {
+        ui::DataCheckBox* box;
+        ui::DataEdit* valor;
+        const char* coluna;   // the stored release column, besides the box's own
+        const char* situacao; // the code without which nothing can be released
     };
-    const auto desmarca = [](ui::DataCheckBox* b) {
-        if (b->isChecked())
-            b->setChecked(false); // runs this handler again, unchecked
+    const Liberacao liberacoes[] = {
+        {chkLiberadoICMS, DBEdit44, "LIBERADO_VALOR_ICMS_NFE", "CODIGO_SITUACAO_TRIBUTARIA"},
+        {chkLiberadaBaseICMS, DBEdit43, nullptr, "CODIGO_SITUACAO_TRIBUTARIA"},
+        {chkLiberadoIPI, DBEdit48, "LIBERADO_VALOR_IPI_NFE", "SITUACAO_TRIBUTARIA_IPI"},
+        {chkLiberadoPIS, DBEdit56, "LIBERADO_VALOR_PIS_NFE", "SITUACAO_TRIBUTARIA_PIS"},
+        {chkLiberadoCOFINS, DBEdit57, "LIBERADO_VALOR_COFINS_NFE", "SITUACAO_TRIBUTARIA_PIS"},
+        {chkLiberadoISS, DBEdit60, "LIBERADO_VALOR_ISS", nullptr},
+        {chkLiberadaValorDesoneracao, Edt_ValorDesoneracao, "LIBERA_VALOR_DESONERACAO",
+         "CODIGO_SITUACAO_TRIBUTARIA"},
     };
-    const auto trava = [](ui::DataEdit* e) {
-        ui::setReadOnly(e, true);
-        ui::setControlColor(e, ui::clBtnFace);
-    };
-    const auto semSituacao = [this](const char* coluna) {
-        return Item(coluna).AsString().trimmed().isEmpty();
-    };
-    const double regimeEspecial = Q_Categoria.FieldByName(QStringLiteral("POSSUI_REGIME_ESPECIAL")).AsFloat();
-    Recalculo r;
-
-    if (box == chkLiberadaBaseICMS) {
-        grava(box, nullptr);
-        LiberaCampoValor(DBEdit43, box);
-        if (marcado)
-            Foca(DBEdit43);
-        if (usuario) {
-            desmarca(chkLiberadoICMS);
-            r.base = !marcado;
-            r.valor_imposto = true;
-            r.base_pis_cofins = !marcado;
-            r.valor_pis = !marcado;
-            r.valor_cofins = !marcado;
-            VerificaSituacao(r);
-        }
-    } else if (box == chkLiberadoICMS) {
-        grava(box, "LIBERADO_VALOR_ICMS_NFE");
-        if (semSituacao("CODIGO_SITUACAO_TRIBUTARIA")) {
-            desmarca(box);
-            trava(DBEdit44);
+    for (const Liberacao& l : liberacoes) {
+        if (l.box != box)
+            continue;
+        if (l.situacao && Item(l.situacao).AsString().trimmed().isEmpty() && box->isChecked()) {
+            box->setChecked(false); // runs this handler again, unchecked
             return;
         }
-        ui::setReadOnly(DBEdit44, false);
-        ValidaSituacaoICMS(Item("CODIGO_SITUACAO_TRIBUTARIA").AsString(), false, DBEdit4,
-                           Q_Categoria.FieldByName(QStringLiteral("NOTA_TRANSFERENCIA_ICMS")).AsFloat(),
-                           DBEdit44, box, Cabecalho("SEQUENCIAL_CATEGORIA_ENTRADA").AsString(),
-                           regimeEspecial);
+        const int marcado = box->isChecked() ? 1 : 0;
+        if (box->Field() && box->Field()->AsInteger() != marcado)
+            box->Field()->SetAsInteger(marcado);
+        if (l.coluna)
+            Item(l.coluna).SetAsInteger(marcado);
+        ui::setValueMode(l.valor, marcado ? ui::ValueMode::Released : ui::ValueMode::Computed);
         if (marcado) {
-            Foca(DBEdit44);
-        } else if (usuario) {
-            r.valor_imposto = true;
-            VerificaSituacao(r);
-        }
-    } else if (box == chkLiberadoIPI) {
-        grava(box, "LIBERADO_VALOR_IPI_NFE");
-        if (semSituacao("SITUACAO_TRIBUTARIA_IPI")) {
-            desmarca(box);
-            trava(DBEdit5);
+            Foca(l.valor);
             return;
         }
-        ui::setReadOnly(DBEdit5, false);
-        ValidaSituacaoIPI(Item("SITUACAO_TRIBUTARIA_IPI").AsString(), false, DBEdit5, DBEdit48, box);
-        if (marcado) {
-            Foca(DBEdit48);
-        } else if (usuario) {
+        if (!box->hasFocus())
+            return;
+        Recalculo r;
+        if (box == chkLiberadoICMS)
+            r.valor_imposto = true;
+        else if (box == chkLiberadaBaseICMS)
+            r.base = true;
+        else if (box == chkLiberadoIPI)
             r.valor_ipi = true;
-            VerificaSituacao(r);
-        }
-    } else if (box == chkLiberadoISS) {
-        grava(box, "LIBERADO_VALOR_ISS");
-        if (ItemValor("BASE_CALCULO_ISS") <= 0 || ItemValor("ALIQUOTA_ISS") <= 0) {
-            desmarca(box);
-            trava(DBEdit60);
-            return;
-        }
-        ui::setReadOnly(DBEdit60, false);
-        LiberaCampoBase(DBEdit58, DBEdit59, DBEdit60, box);
-        if (marcado) {
-            Foca(DBEdit60);
-        } else if (usuario) {
+        else if (box == chkLiberadoPIS)
+            r.valor_pis = true;
+        else if (box == chkLiberadoCOFINS)
+            r.valor_cofins = true;
+        else if (box == chkLiberadoISS)
             r.valor_iss = true;
-            VerificaSituacao(r);
-        }
-    } else if (box == chkLiberadoPIS || box == chkLiberadoCOFINS) {
-        grava(chkLiberadoPIS, "LIBERADO_VALOR_PIS_NFE");
-        grava(chkLiberadoCOFINS, "LIBERADO_VALOR_COFINS_NFE");
-        if (semSituacao("SITUACAO_TRIBUTARIA_PIS")) {
-            desmarca(chkLiberadoPIS);
-            desmarca(chkLiberadoCOFINS);
-            trava(DBEdit56);
-            trava(DBEdit57);
-            return;
-        }
-        ui::setReadOnly(DBEdit56, false);
-        ui::setReadOnly(DBEdit57, false);
-        ValidaSituacaoPisCofins(Item("SITUACAO_TRIBUTARIA_PIS").AsString(), false, DBEdit53, DBEdit56,
-                                DBEdit54, DBEdit57, chkLiberadoPIS, chkLiberadoCOFINS);
-        if (marcado) {
-            Foca(box == chkLiberadoPIS ? DBEdit56 : DBEdit57);
-        } else if (usuario) {
-            r.valor_pis = box == chkLiberadoPIS;
-            r.valor_cofins = box == chkLiberadoCOFINS;
-            VerificaSituacao(r);
-        }
-    } else if (box == chkLiberadaValorDesoneracao) {
-        grava(box, "LIBERA_VALOR_DESONERACAO");
-        LiberaCampoValor(Edt_ValorDesoneracao, box);
-        if (semSituacao("CODIGO_SITUACAO_TRIBUTARIA")) {
-            desmarca(box);
-            trava(Edt_ValorDesoneracao);
-            return;
-        }
-        ui::setReadOnly(Edt_ValorDesoneracao, false);
-        if (marcado) {
-            Foca(Edt_ValorDesoneracao);
-        } else if (usuario) {
+        else
             r.valor_desoneracao = true;
-            VerificaSituacao(r);
-        }
-        Edt_ValorDesoneracao->setEnabled(box->isChecked());
-        ui::setValueMode(Edt_ValorDesoneracao,
-                         box->isChecked() ? ui::ValueMode::Released : ui::ValueMode::Computed);
+        VerificaSituacao(r);
+        return;
     }
-    VerificaImpostoEntradaAutomatico();
 }
 
 int TF_Nota_Entrada_Detalhe_Item_Novo::LiminarExcluiIcmsBasePis(double Fornecedor)

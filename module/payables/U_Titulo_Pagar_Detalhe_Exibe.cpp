@@ -207,13 +207,9 @@ void TF_Titulo_Pagar_Detalhe::ExibeAcordoNota()
 {
     if (!F_Nota_Entrada_Detalhe_Novo || !F_Nota_Entrada_Detalhe_Novo->Titulos)
         return;
-    const TNota_Entrada_Titulos& titulos = *F_Nota_Entrada_Detalhe_Novo->Titulos;
-    const QString flag = titulos.flag;
-    // Without a suggested due date the user types the dates of the new title.
-    if (flag == u"Adiciona" && titulos.InsereDataVencimentoTitulo.isEmpty()) {
-        Campo("DATA_VENCIMENTO_ORIGINAL").Clear();
-        Campo("DATA_VENCIMENTO").Clear();
-    }
+    // The add action has already proposed the due dates (the company's
+    // minimum term, or a later suggestion): they are kept for the user.
+    const QString flag = F_Nota_Entrada_Detalhe_Novo->Titulos->flag;
     if (flag != u"Adiciona" && flag != u"AdicionaImpostoRetido")
         return;
     DBEdit13Exit(DBEdit13);

@@ -36,9 +36,8 @@ TEST_F(AdicionaTituloTest, RateioDosItensComparadoAoCentavo)
     EXPECT_TRUE(TitulosDaNota().isEmpty());
 }
 
-// The whole value is proposed on a title of the invoice; without a
-// suggested due date the form opens with the due dates empty for the user
-// to type; what the form saves is stored.
+// The whole value is proposed on a title of the invoice due at the entry
+// plus the company's minimum days; what the form saves is stored.
 TEST_F(AdicionaTituloTest, AdicionaPropoeOTituloDoValorAPagar)
 {
     Executa("UPDATE KORDA_FIN.PARAMETROS SET DIAS_MINIMO_VENCIMENTO = 10 WHERE CODIGO_EMPRESA = 1");
@@ -50,10 +49,7 @@ TEST_F(AdicionaTituloTest, AdicionaPropoeOTituloDoValorAPagar)
             EXPECT_EQ(t.FieldByName(u"ORIGEM"_s).AsString(), u"M"_s);
             EXPECT_EQ(t.FieldByName(u"NUMERO_TITULO_BANCO"_s).AsString(), u"."_s);
             EXPECT_EQ(t.FieldByName(u"CODIGO_FORNECEDOR"_s).AsInteger(), 102);
-            EXPECT_TRUE(t.FieldByName(u"DATA_VENCIMENTO"_s).IsNull());
-            EXPECT_TRUE(t.FieldByName(u"DATA_VENCIMENTO_ORIGINAL"_s).IsNull());
-            t.FieldByName(u"DATA_VENCIMENTO_ORIGINAL"_s).SetAsDateTime(Entrada() + 10);
-            t.FieldByName(u"DATA_VENCIMENTO"_s).SetAsDateTime(Entrada() + 10);
+            EXPECT_NEAR(t.FieldByName(u"DATA_VENCIMENTO"_s).AsDateTime() - Entrada(), 10, 1e-9);
             EXPECT_FALSE(BotaoVisivel(d.B_Novo));
             EXPECT_FALSE(d.Novo1->isVisible());
             EXPECT_TRUE(d.Novo1->shortcut().isEmpty());

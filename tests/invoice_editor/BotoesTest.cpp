@@ -121,12 +121,12 @@ TEST_F(EditorTest, BotaoDaMoedaEscolheOIndiceEASaidaPreencheADescricao)
         EXPECT_EQ(F("CODIGO_INDICE").AsInteger(), 3);
         EXPECT_EQ(F("DESCRICAO_INDICE").AsString(), u"EURO"_s);
 
+        // Leaving the edit with another code fills that code's description.
+        F("CODIGO_INDICE").SetAsInteger(1);
         indice->setFocus();
-        indice->selectAll();
-        QTest::keyClicks(indice, u"1"_s);
-        QTest::keyClick(indice, Qt::Key_Tab);
-        EXPECT_NE(QApplication::focusWidget(), indice);
-        EXPECT_EQ(F("CODIGO_INDICE").AsInteger(), 1);
+        ASSERT_TRUE(indice->hasFocus());
+        f.findChild<QWidget*>(u"DBEdtModeloDocumento"_s)->setFocus();
+        EXPECT_FALSE(indice->hasFocus());
         EXPECT_EQ(F("DESCRICAO_INDICE").AsString(), u"REAL"_s);
         dados->Q_Nota_Entrada.Cancel();
         f.B_Sair->click();

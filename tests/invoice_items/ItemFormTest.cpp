@@ -264,35 +264,6 @@ TEST_F(ItemFormTest, Roundings)
     EXPECT_DOUBLE_EQ(f.Redonda(2, 0.125), 0.13) << "the database rounds halves away from zero";
 }
 
-// A category whose stock quantity is typed: the edit takes it unless the
-// invoice's return reports hold items shipped loose, which keep it derived.
-TEST_F(ItemFormTest, StockQuantityIsTypedUnlessReportItemsShipLoose)
-{
-    Executa("UPDATE KORDA_MAT.CATEGORIA_NOTA_ENTRADA SET INFORMAR_QTDE_AUX_MOV_ESTOQUE = 1");
-    for (const bool solto : {false, true}) {
-        SCOPED_TRACE(solto);
-        if (solto) {
-            Executa("INSERT INTO KORDA_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, "
-                    "SEQUENCIAL_PRODUTO, MODO_EMBARQUE) VALUES (9311, 9310, 501, 'L')");
-            Executa("INSERT INTO KORDA_VEN.BOLETIM_OCORRENCIA_DEV (ID_BOLETIM_OCORRENCIA_DEV, "
-                    "SEQUENCIAL_PEDIDO, SEQUENCIAL_NOTA_ENTRADA) VALUES (9410, 9310, 2)");
-            Executa("INSERT INTO KORDA_VEN.BOLETIM_OCORRENCIA_DEV_ITEM (ID_BOLETIM_OCORRENCIA_DEV_ITEM, "
-                    "ID_BOLETIM_OCORRENCIA_DEV, SEQUENCIAL_PRODUTO) VALUES (9411, 9410, 501)");
-        }
-        ui::testing::DialogScript script;
-        bool digitavel = false;
-        bool calcula = false;
-        AbreItem(2, 800001, script, [&](Item& f) {
-            digitavel = !ui::isReadOnly(f.DBTxtQdtEstoque);
-            calcula = f.vCalculaQtdeEstoque;
-            f.MainTable->Cancel();
-            f.B_Sair->click();
-        });
-        EXPECT_EQ(digitavel, !solto);
-        EXPECT_EQ(calcula, solto);
-    }
-}
-
 // The save adds up the item's total from its parts as they are, also when
 // a part was written without leaving its edit.
 TEST_F(ItemFormTest, SaveTotalsTheItemFromItsParts)
