@@ -4,7 +4,7 @@
 
 option(KORDA_CCACHE "Compile through ccache when it is installed" ON)
 option(KORDA_MOLD "Link with mold when it is installed" ON)
-option(KORDA_PCH "Precompile the Qt, standard-library and GoogleTest headers" ON)
+option(KORDA_PCH "Precompile the Qt, standard-library and GoogleTest headers" OFF)
 option(KORDA_UNITY "Compile the files of a folder in unity batches" OFF)
 set(KORDA_UNITY_BATCH 8 CACHE STRING "Files of one folder compiled as one unity translation unit")
 
@@ -36,16 +36,22 @@ if(KORDA_MOLD)
   endif()
 endif()
 
-# Every target of the tree compiles against the same Qt modules, so one
-# precompiled header serves them all (the compiler refuses a header built
-# with other defines).
+# With the precompiled header, every target compiles against the same Qt
+# modules, so one header serves them all (the compiler refuses a header
+# built with other defines). The headers are named in angle brackets through
+# cmake/pch, so the generated wrapper holds no absolute path and two clones
+# share the cache.
 add_library(korda_qt INTERFACE)
-target_link_libraries(korda_qt INTERFACE Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network Qt6::PrintSupport
-  Qt6::SerialPort)
-# The headers are named in angle brackets through this folder, so the
-# generated wrapper holds no absolute path and two clones share the cache.
-target_include_directories(korda_qt INTERFACE ${PROJECT_SOURCE_DIR}/cmake/pch)
+if(KORDA_PCH)
+  target_link_libraries(korda_qt INTERFACE Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network Qt6::PrintSupport
+    Qt6::SerialPort)
+  target_include_directories(korda_qt INTERFACE ${PROJECT_SOURCE_DIR}/cmake/pch)
+endif()
 
+# Off by default: measured in the sanitizer tree, a file compiled with the
+# whole header set costs about 45 % more than with its own includes (loading
+# the 210 MB header outweighs the parsing it saves) unless unity batches
+# share it.
 # The header is built once in a target of its own for libraries (position-
 # independent code) and once for programs (position-independent executables),
 # since the compiler takes a header only with the code model it was built for.
@@ -57,7 +63,7 @@ if(KORDA_PCH)
   if(KORDA_TESTS)
     file(WRITE ${CMAKE_BINARY_DIR}/korda_pch_main.cpp "int main() { return 0; }\n")
     add_executable(korda_pch_test ${CMAKE_BINARY_DIR}/korda_pch_main.cpp)
-    target_link_libraries(korda_pch_test PRIVATE korda_options GTest::gtest GTest::gmock Qt6::Test)
+    target_link_libraries(korda_pch_test PRIVATE korda_options GTest::gtest GTest::gmock)
     target_precompile_headers(korda_pch_test PRIVATE <korda_test_pch.h>)
   endif()
 endif()

@@ -1,10 +1,10 @@
-// The library headers plus what the test programs add: GoogleTest and QTest.
+// The library headers plus GoogleTest. QTest stays out: its header reads
+// QT_TESTCASE_BUILDDIR, which each test program defines to its own folder.
 #pragma once
 
 #include "korda_pch.h"
 
 #include <QTemporaryDir>
-#include <QTest>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
