@@ -49,6 +49,11 @@ long long Centavos(double valor)
     return rtl::Round(valor * 100);
 }
 
+double ImpostoEmCentavos(double base, double aliquota)
+{
+    return rtl::RoundHalfAwayFromZero(base * aliquota / 100, 2);
+}
+
 void TDeParaMotor::B_GravaClick()
 {
     VerificaAntesDeGravar();

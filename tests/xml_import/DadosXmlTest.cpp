@@ -324,7 +324,7 @@ TEST_F(DadosXmlTest, EmptyFieldsAreRefusedByKindAndSource)
 TEST_F(DadosXmlTest, FolderImportTakesTheLastFileOfTheKeyAndMovesIt)
 {
     QTemporaryDir origem, destino;
-    const QString chave = u"35251122222222000122570010000003211000003210"_s;
+    const QString chave = u"35251122222222000122570010000003211000003217"_s;
     const auto grava = [](const QString& caminho, const QString& texto) {
         QFile f(caminho);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));

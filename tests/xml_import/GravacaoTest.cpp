@@ -232,7 +232,7 @@ TEST_F(GravacaoTest, AFailureWhileWritingItemsUndoesHeaderAndLearning)
         Valor("SELECT CODIGO_MATERIAL_FORNECEDOR FROM KORDA_MAT.MATERIAL_FORNECEDOR WHERE CODIGO_MATERIAL = "
               "100")
             .toString(),
-        u"12"_s);
+        u"AB-12"_s);
 }
 
 TEST_F(GravacaoTest, RowsOfOneMaterialFoldIntoOneItem)
@@ -383,7 +383,7 @@ TEST_F(GravacaoTest, TheSaveLearnsTheSupplierMappings)
         Valor("SELECT CODIGO_MATERIAL_FORNECEDOR FROM KORDA_MAT.MATERIAL_FORNECEDOR WHERE CODIGO_MATERIAL = "
               "100 AND CODIGO_FORNECEDOR = 500")
             .toString(),
-        u"12"_s);
+        u"AB-12"_s);
     EXPECT_EQ(
         Valor(
             "SELECT CODIGO_ST_PARA FROM KORDA_MAT.DEPARA_SITUACAO_TRIBUTARIA WHERE CODIGO_ST_DE = '000' AND "
@@ -399,7 +399,7 @@ TEST_F(GravacaoTest, TheSaveLearnsTheSupplierMappings)
         Valor("SELECT CODIGO_MATERIAL_FORNECEDOR FROM KORDA_MAT.MATERIAL_FORNECEDOR WHERE CODIGO_MATERIAL = "
               "1001")
             .toString(),
-        u"77"_s);
+        u"ZZ-77"_s);
     EXPECT_EQ(
         Valor("SELECT FATOR_CONVERSAO FROM KORDA_MAT.CONVERSAO_UNIDADE WHERE CODIGO_MATERIAL = 1001 AND "
               "UNIDADE_MEDIDA_CONVERSAO = 'CX'")
@@ -676,7 +676,7 @@ TEST_F(GravacaoTest, ACteWhoseReferencedInvoiceIsNotClosedIsRefused)
     Executa("INSERT INTO KORDA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, CHAVE_ACESSO_NFE, "
             "SITUACAO) VALUES (900, 1, :1, 'D')",
             {chave});
-    Carrega(documentos::CTe({}, u"100.01"_s, u"CTe35251122222222000122570010000003211000003210"_s,
+    Carrega(documentos::CTe({}, u"100.01"_s, u"CTe35251122222222000122570010000003211000003217"_s,
                             u"<infNFe><chave>%1</chave></infNFe>"_s.arg(chave)),
             u"CTE"_s);
     Categoria(1);
