@@ -125,6 +125,10 @@ void TDeParaMotor::GravaNotaEmTransacao()
     GravaTitulos();
     gravaDocumentosReferenciados(NotaGravada);
     AtualizaCaixasTransferencia();
+    // The document goes in with the invoice: written after the commit, a
+    // failure would leave the invoice without it and a retry refused by the
+    // key already saved.
+    gravaXMLNotaEntrada(NotaGravada);
     // Step 26.
     ImportadoComInconsistencias = false;
     NotaGeradaPorXML = true;

@@ -96,6 +96,13 @@ TEST_F(RotinasGlobaisTest, ProximoSequencialTrimsTheNameAndNamesAMissingSequence
     } catch (const Excecao& e) {
         EXPECT_EQ(e.mensagem(), u"Sequence SQ_X não existe!");
     }
+    // Any other failure is not hidden behind that text.
+    try {
+        ProximoSequencial(QStringLiteral("KORDA.SQ_TESTE@LIGACAO_DESCONHECIDA"));
+        ADD_FAILURE() << "no error";
+    } catch (const Excecao& e) {
+        EXPECT_EQ(e.mensagem(), u"ORA-02019: connection description for remote database not found");
+    }
 }
 
 TEST_F(RotinasGlobaisTest, SessionRoutines)
