@@ -98,7 +98,7 @@ TEST_F(RotinasGlobaisTest, ProximoSequencialTrimsTheNameAndNamesAMissingSequence
     }
     // Any other failure is not hidden behind that text.
     try {
-        ProximoSequencial(QStringLiteral("KORDA.SQ_TESTE@LIGACAO_DESCONHECIDA"));
+        ProximoSequencial(QStringLiteral("KORDA.SQ_TESTE@1LIGACAO"));
         ADD_FAILURE() << "no error";
     } catch (const Excecao& e) {
         EXPECT_EQ(e.mensagem(), u"ORA-02019: connection description for remote database not found");
