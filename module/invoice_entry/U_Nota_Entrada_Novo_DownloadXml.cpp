@@ -17,6 +17,7 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/xml/Document.h"
+#include "platform/xml/Error.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -210,6 +211,15 @@ void TNota_Entrada_Novo_Importacao::GuardaDownload(const QString& Resposta, cons
     }
     if (situacao == u"138" && documento) {
         const QString xml = edoc::unpackDocZip(documento->conteudo);
+        // Parsed before it is stored: a document that does not parse is kept
+        // marked invalid, so that the intake list never reads it as XML.
+        QString falha;
+        try {
+            if (!xml::Document::parse(xml).hasRoot())
+                falha = u"documento vazio"_s;
+        } catch (const xml::ParseError& e) {
+            falha = e.message();
+        }
         EmUmaTransacao(F.Data_Base, [&] {
             db::Params p;
             p.CreateParam(u"chave"_s).SetAsString(Chave);
@@ -235,7 +245,13 @@ void TNota_Entrada_Novo_Importacao::GuardaDownload(const QString& Resposta, cons
                       u"xml_download "
                       u"= 'S', xml_exportado = 'S' where id_mdeconsultaretorno = :id_mdeconsultaretorno"_s,
                 u);
+            if (!falha.isEmpty())
+                F.Data_Base.Execute(u"update korda_fis.mde_consultaretorno set arquivo_xml_invalido = 'S' "
+                                    u"where id_mdeconsultaretorno = :id_mdeconsultaretorno"_s,
+                                    u);
         });
+        if (!falha.isEmpty())
+            Registra(u"XML baixado inválido (%1)! Chave de acesso: %2"_s.arg(falha, Chave), Qt::red);
         Registra((NFe ? u"Download da NFe"_s : u"Download da CTe"_s) + Especie + u" concluído."_s,
                  Qt::darkGreen);
         return;
