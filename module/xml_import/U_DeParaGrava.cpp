@@ -49,6 +49,17 @@ long long Centavos(double valor)
     return rtl::Round(valor * 100);
 }
 
+QString CodigoIpi(const QString& codigo)
+{
+    QString c = codigo.trimmed();
+    for (QChar ch : c)
+        if (!ch.isDigit())
+            return c;
+    while (c.size() > 2 && c.front() == u'0')
+        c.remove(0, 1);
+    return c.rightJustified(2, u'0');
+}
+
 double ImpostoEmCentavos(double base, double aliquota)
 {
     return rtl::RoundHalfAwayFromZero(base * aliquota / 100, 2);

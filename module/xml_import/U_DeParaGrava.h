@@ -32,6 +32,11 @@ double ValorDocumento(const QString& texto);
 // raises the numeric-overflow error.
 long long Centavos(double valor);
 
+// An IPI situation code in the one form the situation table and the stored
+// items hold, the document's two digits ("049" and "49" are "49"); any
+// other text is returned trimmed.
+QString CodigoIpi(const QString& codigo);
+
 // A tax worked out at the save, base x rate / 100, in cents (halves away
 // from zero, as the issuers' documents round each item).
 double ImpostoEmCentavos(double base, double aliquota);

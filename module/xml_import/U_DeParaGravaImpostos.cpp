@@ -69,7 +69,7 @@ void TDeParaMotor::RegrasImpostoItem(db::Params& p)
     const rtl::Variant tipoIpi = PrimeiroValor(
         QStringLiteral("SELECT CODIGO_TIPO_TRIBUTACAO FROM KORDA_FIS.SITUACAO_TRIBUTARIA_IPI WHERE "
                        "CODIGO_SITUACAO_IPI = :CODIGO"),
-        {{"CODIGO", Preenche3(g("IpiPara").AsString())}});
+        {{"CODIGO", CodigoIpi(g("IpiPara").AsString())}});
     double baseIpi = 0, aliquotaIpi = 0;
     const bool ipiTributado = tipoIpi.isNull() || tipoIpi.toInt() == 1;
     if (ipiTributado) {

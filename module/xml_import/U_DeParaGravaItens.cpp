@@ -245,7 +245,8 @@ void TDeParaMotor::GravaItens()
         Liga(p, "QUANTIDADE_CAIXA", g("QtdeCxPc").Value());
         Liga(p, "CODIGO_NATUREZA_OPERACAO", g("CfopPara").Value());
         Liga(p, "CODIGO_SITUACAO_TRIBUTARIA", g("IcmsPara").Value());
-        Liga(p, "SITUACAO_TRIBUTARIA_IPI", g("IpiPara").Value());
+        Liga(p, "SITUACAO_TRIBUTARIA_IPI",
+             g("IpiPara").IsNull() ? rtl::Null : rtl::Variant(CodigoIpi(g("IpiPara").AsString())));
         Liga(p, "SITUACAO_TRIBUTARIA_PIS", g("CofinsPara").Value());
         Liga(p, "SITUACAO_TRIBUTARIA_COFINS", g("CofinsPara").Value());
         Liga(p, "REDUCAO_ICMS", g("ReducaoIcms").AsFloat());
