@@ -549,7 +549,8 @@ void TF_Dados_XML_Novo::VerificaRetornoErro(const QString& Retorno)
         if (p >= 0)
             resto = resto.mid(p + delimitador.size());
     }
-    throw Excecao(resto);
+    // The manager's text may echo the request's password.
+    throw Excecao(IdHTTP1.masked(resto));
 }
 
 void TF_Dados_XML_Novo::moverXML()
