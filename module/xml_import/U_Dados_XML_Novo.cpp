@@ -226,6 +226,9 @@ void TF_Dados_XML_Novo::ImportaXML(QObject*, const rtl::Variant& CodigoEmpresa)
                        {"cnpj", valor("CNPJ").toUtf8()},
                        {"grupo", valor("XML_GRUPO").toUtf8()}};
     IdHTTP1.setBasicAuth(valor("XML_USUARIO"), valor("XML_SENHA"));
+    // The manager answers one document (or its DANFE) per request; the
+    // schema's documents are far below this, a longer answer is refused.
+    IdHTTP1.maxResponseBytes = 10 * 1024 * 1024;
     RGPTIPO->setItemIndex(FNotaEntradaNovo ? 1 : 0);
     RGPTIPO->setEnabled(!FNotaEntradaNovo);
     RGPTIPOClick();
