@@ -42,14 +42,14 @@ bool CTeLegivel(const QString& Texto)
 void MarcaXmlsCTeInvalidos(db::Database& Banco, double Empresa)
 {
     db::Query q(&Banco);
-    q.SQL.SetText(QStringLiteral(
-        "SELECT MDE.ID_MDECONSULTARETORNO, X.ARQUIVO_XML\n"
-        "  FROM KORDA_FIS.MDE_CONSULTARETORNO MDE\n"
-        "  JOIN KORDA_FIS.MDE_XMLNFE X ON X.ID_XMLNFE =\n"
-        "       (SELECT MIN(X2.ID_XMLNFE) FROM KORDA_FIS.MDE_XMLNFE X2\n"
-        "         WHERE X2.CHAVE = MDE.CHAVE AND NVL(LENGTH(X2.ARQUIVO_XML), 0) > 0)\n"
-        " WHERE MDE.CODIGO_EMPRESA = :CODIGO_EMPRESA AND MDE.TIPO_CONSULTA = 'CTE'\n"
-        "   AND MDE.ARQUIVO_XML_INVALIDO IS NULL"));
+    q.SQL.SetText(
+        QStringLiteral("SELECT MDE.ID_MDECONSULTARETORNO, X.ARQUIVO_XML\n"
+                       "  FROM KORDA_FIS.MDE_CONSULTARETORNO MDE\n"
+                       "  JOIN KORDA_FIS.MDE_XMLNFE X ON X.ID_XMLNFE =\n"
+                       "       (SELECT MIN(X2.ID_XMLNFE) FROM KORDA_FIS.MDE_XMLNFE X2\n"
+                       "         WHERE X2.CHAVE = MDE.CHAVE AND NVL(LENGTH(X2.ARQUIVO_XML), 0) > 0)\n"
+                       " WHERE MDE.CODIGO_EMPRESA = :CODIGO_EMPRESA AND MDE.TIPO_CONSULTA = 'CTE'\n"
+                       "   AND MDE.ARQUIVO_XML_INVALIDO IS NULL"));
     q.ParamByName(QStringLiteral("CODIGO_EMPRESA")).SetAsFloat(Empresa);
     q.Open();
     QList<std::pair<rtl::Variant, bool>> marcas;
@@ -58,11 +58,13 @@ void MarcaXmlsCTeInvalidos(db::Database& Banco, double Empresa)
     q.Close();
     for (const auto& [id, legivel] : marcas) {
         db::Params p;
-        p.CreateParam(QStringLiteral("INVALIDO")).SetAsString(legivel ? QStringLiteral("N") : QStringLiteral("S"));
+        p.CreateParam(QStringLiteral("INVALIDO"))
+            .SetAsString(legivel ? QStringLiteral("N") : QStringLiteral("S"));
         p.CreateParam(QStringLiteral("ID_MDECONSULTARETORNO")).SetValue(id);
-        Banco.Execute(QStringLiteral("UPDATE KORDA_FIS.MDE_CONSULTARETORNO SET ARQUIVO_XML_INVALIDO = :INVALIDO\n"
-                                     " WHERE ID_MDECONSULTARETORNO = :ID_MDECONSULTARETORNO"),
-                      p);
+        Banco.Execute(
+            QStringLiteral("UPDATE KORDA_FIS.MDE_CONSULTARETORNO SET ARQUIVO_XML_INVALIDO = :INVALIDO\n"
+                           " WHERE ID_MDECONSULTARETORNO = :ID_MDECONSULTARETORNO"),
+            p);
     }
 }
 

@@ -94,10 +94,10 @@ void ConfereItensNFe(const xml::Node& inf)
     // the two disagree.
     const QString total = inf.textAt("total/ICMSTot/vProd");
     if (std::fabs(Numero(total) - soma) >= 0.005)
-        throw Excecao(QStringLiteral("O total dos produtos do XML (vProd %1) não confere com a soma dos itens "
-                                     "(%2).")
-                          .arg(total.isEmpty() ? QStringLiteral("ausente") : total,
-                               QString::number(soma, 'f', 2)));
+        throw Excecao(
+            QStringLiteral("O total dos produtos do XML (vProd %1) não confere com a soma dos itens "
+                           "(%2).")
+                .arg(total.isEmpty() ? QStringLiteral("ausente") : total, QString::number(soma, 'f', 2)));
 }
 
 } // namespace

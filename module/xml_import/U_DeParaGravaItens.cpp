@@ -197,10 +197,12 @@ void TDeParaMotor::AgrupaItens()
             g(kSomas[i]).SetAsFloat(somas[i]);
         // A contribution the document left without value takes rate x base.
         if (g("ValorPIS").AsFloat() == 0 && g("AliquotaPis").AsFloat() > 0)
-            g("ValorPIS").SetAsFloat(ImpostoEmCentavos(g("BaseCalculoPIS").AsFloat(), g("AliquotaPis").AsFloat()));
+            g("ValorPIS")
+                .SetAsFloat(ImpostoEmCentavos(g("BaseCalculoPIS").AsFloat(), g("AliquotaPis").AsFloat()));
         if (g("ValorCofins").AsFloat() == 0 && g("AliquotaCofins").AsFloat() > 0)
             g("ValorCofins")
-                .SetAsFloat(ImpostoEmCentavos(g("BaseCalculoCofins").AsFloat(), g("AliquotaCofins").AsFloat()));
+                .SetAsFloat(
+                    ImpostoEmCentavos(g("BaseCalculoCofins").AsFloat(), g("AliquotaCofins").AsFloat()));
         if (vImpostoEntradaAutomatico)
             g("FORMATO_ICMS_ST_RETIDO").SetValue(formato);
         else

@@ -98,7 +98,8 @@ void TDeParaMotor::VerificaAntesDeGravar()
         if (rtl::StrToIntDef(this->contrato.edtContrato.trimmed(), 0) == 0)
             Recusa(QStringLiteral("Operação não realizada! Contrato de Despesa deve ser preenchido, pois na "
                                   "Categoria Informada é Obrigatório."));
-        if (!this->contrato.edtDataVencimento.isNull() && std::floor(this->contrato.edtDataVencimento.toDateTime()) < entrada)
+        if (!this->contrato.edtDataVencimento.isNull() &&
+            std::floor(this->contrato.edtDataVencimento.toDateTime()) < entrada)
             Recusa(
                 QStringLiteral("Operação não realizada! A data de entrada da nota não pode ser maior que a "
                                "data de vencimento da parcela do título do contrato"));

@@ -1,6 +1,6 @@
 #include "module/xml_import/U_DeParaMotor.h"
-#include "module/xml_import/U_DeParaGrava.h"
 #include "module/xml_import/U_DeParaConfereXml.h"
+#include "module/xml_import/U_DeParaGrava.h"
 
 #include "module/framework/Excecao.h"
 #include "module/framework/U_PesquisaGlobal2.h"

@@ -126,7 +126,9 @@ TGrupoICMS leGrupoICMSCTe(const xml::Node& imp)
         {"ICMS90", "pRedBC", "vBC", "pICMS", "vICMS"},
         {"ICMSOutraUF", "pRedBCOutraUF", "vBCOutraUF", "pICMSOutraUF", "vICMSOutraUF"},
     };
-    const auto texto = [](const xml::Node& g, const char* tag) { return tag ? g.child(tag).text() : QString(); };
+    const auto texto = [](const xml::Node& g, const char* tag) {
+        return tag ? g.child(tag).text() : QString();
+    };
     for (const Grupo& c : kGrupos) {
         const xml::Node g = icms.child(c.nome);
         if (!g || g.child("CST").text().isEmpty())

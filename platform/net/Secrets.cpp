@@ -62,7 +62,8 @@ QString maskSecrets(QString text, const QStringList& secrets)
             patterns.append(jsonPattern(s));
     }
     // A longer form may hold a shorter one: it goes first, whole.
-    std::sort(forms.begin(), forms.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    std::sort(forms.begin(), forms.end(),
+              [](const QString& a, const QString& b) { return a.size() > b.size(); });
     for (const QString& f : forms)
         text.replace(f, mask);
     for (const QString& p : patterns)

@@ -246,7 +246,8 @@ QString Document::decodeText(const QByteArray& bytes)
         raise(bytes, 0, QStringLiteral("codificação %1 não suportada").arg(QString::fromLatin1(encoding)));
     QString text = decoder.decode(bytes);
     if (decoder.hasError())
-        raise(bytes, 0, QStringLiteral("bytes inválidos na codificação %1").arg(QString::fromLatin1(encoding)));
+        raise(bytes, 0,
+              QStringLiteral("bytes inválidos na codificação %1").arg(QString::fromLatin1(encoding)));
     return text;
 }
 

@@ -1,8 +1,8 @@
 // The conversions of typed and read text: numbers with the decimal comma,
 // integers, dates and times, and the roundings applied to what they give.
 
-#include "platform/rtl/ConvertError.h"
 #include "platform/rtl/Conversions.h"
+#include "platform/rtl/ConvertError.h"
 #include "platform/rtl/ParseDateTime.h"
 #include "platform/rtl/Rounding.h"
 

@@ -40,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             return 0;
         walk(d.root(), 0);
         const bool cte = d.root().is("cteProc");
-        const xml::Node inf = cte ? d.root().child("CTe").child("infCte") : d.root().child("NFe").child("infNFe");
+        const xml::Node inf =
+            cte ? d.root().child("CTe").child("infCte") : d.root().child("NFe").child("infNFe");
         confere_xml::ConfereDocumento(d.root(), inf, cte);
     } catch (const xml::ParseError&) {
     } catch (const Excecao&) {

@@ -11,10 +11,10 @@
 #include "platform/ui/MaskEdit.h"
 
 #include <QAbstractItemModelTester>
-#include <QRegularExpression>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QToolButton>
 
 #include <cmath>

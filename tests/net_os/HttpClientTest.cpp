@@ -176,10 +176,11 @@ TEST(HttpClientTest, AReplyEchoingTheRequestShowsNoFormOfItsSecrets)
     net::HttpClient http;
     http.setBasicAuth(QStringLiteral("admin"), senha);
     const QString message = errorOf([&] { http.get(at(peer, QStringLiteral("/x"))); });
-    EXPECT_EQ(message, QStringLiteral("O serviço http://127.0.0.1:%1/x respondeu com o erro HTTP 401: negado: "
-                                      "senha=****** json=\"******\" url=****** form=****** Authorization: "
-                                      "Basic ******")
-                           .arg(peer.port()));
+    EXPECT_EQ(message,
+              QStringLiteral("O serviço http://127.0.0.1:%1/x respondeu com o erro HTTP 401: negado: "
+                             "senha=****** json=\"******\" url=****** form=****** Authorization: "
+                             "Basic ******")
+                  .arg(peer.port()));
 }
 
 TEST(HttpClientTest, AReplyBeyondTheOperationsCapIsRefused)
@@ -188,9 +189,10 @@ TEST(HttpClientTest, AReplyBeyondTheOperationsCapIsRefused)
     peer.route("GET", "/grande", HttpAnswer::bytes(QByteArray(10 * 1024 * 1024, 'x'), "text/plain"));
     net::HttpClient http;
     http.maxResponseBytes = 64 * 1024;
-    EXPECT_EQ(errorOf([&] { http.get(at(peer, QStringLiteral("/grande"))); }),
-              QStringLiteral("A resposta do serviço http://127.0.0.1:%1/grande excede o limite de 65536 bytes.")
-                  .arg(peer.port()));
+    EXPECT_EQ(
+        errorOf([&] { http.get(at(peer, QStringLiteral("/grande"))); }),
+        QStringLiteral("A resposta do serviço http://127.0.0.1:%1/grande excede o limite de 65536 bytes.")
+            .arg(peer.port()));
     // Within the cap it is read whole.
     peer.route("GET", "/pequena", HttpAnswer::text(QStringLiteral("ok")));
     EXPECT_EQ(http.get(at(peer, QStringLiteral("/pequena"))).text(), u"ok");

@@ -458,10 +458,9 @@ TEST_F(DadosXmlTest, AFilesDeclaredEncodingIsReadAndItsBytesKept)
 {
     QTemporaryDir origem, destino;
     const QString chave = u"35251122222222000122570010000003211000003217"_s;
-    const QString texto =
-        documentos::CTe()
-            .replace(u"encoding=\"UTF-8\""_s, u"encoding=\"ISO-8859-1\""_s)
-            .replace(u"</ide>"_s, u"</ide><compl><xObs>PEDÁGIO SÃO JOÃO</xObs></compl>"_s);
+    const QString texto = documentos::CTe()
+                              .replace(u"encoding=\"UTF-8\""_s, u"encoding=\"ISO-8859-1\""_s)
+                              .replace(u"</ide>"_s, u"</ide><compl><xObs>PEDÁGIO SÃO JOÃO</xObs></compl>"_s);
     const QByteArray latin1 = texto.toLatin1();
     const QString arquivo = origem.filePath(u"a_"_s + chave + u".xml"_s);
     {

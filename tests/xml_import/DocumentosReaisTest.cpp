@@ -29,12 +29,12 @@ protected:
     }
     static QString ComIcms(const QString& grupo, const QString& vTPrest, const QString& cobr = {})
     {
-        return documentos::CTe(cobr, vTPrest)
-            .replace(QRegularExpression(u"<ICMS00>.*</ICMS00>"_s), grupo);
+        return documentos::CTe(cobr, vTPrest).replace(QRegularExpression(u"<ICMS00>.*</ICMS00>"_s), grupo);
     }
     rtl::Variant Item1(const char* coluna)
     {
-        return Valor(QStringLiteral("SELECT %1 FROM KORDA_MAT.ITEM_ENTRADA").arg(QString::fromUtf8(coluna))
+        return Valor(QStringLiteral("SELECT %1 FROM KORDA_MAT.ITEM_ENTRADA")
+                         .arg(QString::fromUtf8(coluna))
                          .toUtf8()
                          .constData());
     }
@@ -198,7 +198,7 @@ TEST_F(DocumentosReaisTest, TheDocumentsOwnProtocolMustAuthoriseItsKey)
 TEST_F(DocumentosReaisTest, AKeyWithAWrongCheckDigitIsRefusedAtTheSave)
 {
     Prepara(documentos::NFe({Item{}}).replace(u"NFe35251122222222000122550010000123451000012345"_s,
-                                               u"NFe35251122222222000122550010000123451000012346"_s));
+                                              u"NFe35251122222222000122550010000123451000012346"_s));
     EXPECT_EQ(ErroAoGravar(), u"Chave de Acesso Inválida!\r\n"_s);
     // A key whose parts contradict the document.
     Prepara(documentos::NFe({Item{}}).replace(u"<nNF>12345</nNF>"_s, u"<nNF>12346</nNF>"_s));
