@@ -90,10 +90,10 @@ void ConfereItensNFe(const xml::Node& inf)
     }
     if (itens == 0)
         throw Excecao(QStringLiteral("O XML informado não possui itens (det)."));
-    // The schema writes the total with the items' cents: beyond half a cent
-    // the two disagree.
+    // The schema writes the total in cents and the items with up to ten
+    // decimals: beyond one cent the two disagree.
     const QString total = inf.textAt("total/ICMSTot/vProd");
-    if (std::fabs(Numero(total) - soma) >= 0.005)
+    if (std::fabs(Numero(total) - soma) > 0.01 + 1e-9)
         throw Excecao(
             QStringLiteral("O total dos produtos do XML (vProd %1) não confere com a soma dos itens "
                            "(%2).")
