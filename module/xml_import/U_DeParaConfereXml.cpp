@@ -67,17 +67,9 @@ double Numero(const QString& texto)
 void ConfereProtocolo(const xml::Node& raiz, const xml::Node& inf, bool cte)
 {
     const xml::Node protocolo = raiz.child(cte ? "protCTe" : "protNFe").child("infProt");
-    const QString chave = ChaveDoId(inf.attribute("Id"));
-    if (!protocolo)
-        return;
-    const QString cStat = protocolo.child("cStat").text().trimmed();
-    if (cStat != u"100" && cStat != u"150")
-        throw Excecao(QStringLiteral("Documento não autorizado na SEFAZ (") + cStat + QStringLiteral(" - ") +
-                      protocolo.child("xMotivo").text() + QStringLiteral(")! Chave de acesso: ") + chave);
-    const QString chaveProtocolo = protocolo.child(cte ? "chCTe" : "chNFe").text().trimmed();
-    if (chaveProtocolo != chave)
-        throw Excecao(QStringLiteral("A chave de acesso do protocolo (%1) difere da chave do documento (%2).")
-                          .arg(chaveProtocolo, chave));
+    const QString recusa = RecusaDoProtocolo(protocolo, cte, ChaveDoId(inf.attribute("Id")));
+    if (!recusa.isEmpty())
+        throw Excecao(recusa);
 }
 
 void ConfereItensNFe(const xml::Node& inf)
@@ -101,6 +93,22 @@ void ConfereItensNFe(const xml::Node& inf)
 }
 
 } // namespace
+
+QString RecusaDoProtocolo(const xml::Node& protocolo, bool cte, const QString& chave)
+{
+    if (!protocolo)
+        return {};
+    // A protocol stating no status says nothing against the document.
+    const QString cStat = protocolo.child("cStat").text().trimmed();
+    if (!cStat.isEmpty() && cStat != u"100" && cStat != u"150")
+        return QStringLiteral("Documento não autorizado na SEFAZ (") + cStat + QStringLiteral(" - ") +
+               protocolo.child("xMotivo").text() + QStringLiteral(")! Chave de acesso: ") + chave;
+    const QString chaveProtocolo = protocolo.child(cte ? "chCTe" : "chNFe").text().trimmed();
+    if (chaveProtocolo != chave)
+        return QStringLiteral("A chave de acesso do protocolo (%1) difere da chave do documento (%2).")
+            .arg(chaveProtocolo, chave);
+    return {};
+}
 
 QString ChaveDoId(const QString& id)
 {

@@ -16,6 +16,11 @@ namespace confere_xml {
 // information element; `cte` tells which layout's elements to read.
 void ConfereDocumento(const xml::Node& raiz, const xml::Node& inf, bool cte);
 
+// The refusal of a document whose own protocol (infProt) states a status
+// other than authorised (100, 150) or names another key than `chave`;
+// empty when it does neither or has no protocol.
+QString RecusaDoProtocolo(const xml::Node& protocolo, bool cte, const QString& chave);
+
 // The key of the information element's Id ("NFe3525..." -> "3525...").
 QString ChaveDoId(const QString& id);
 
