@@ -41,7 +41,7 @@ QStringList secretForms(const QString& secret)
     if (secret.isEmpty())
         return forms;
     addForm(forms, secret);
-    addForm(forms, QString(secret).replace(u'/', u"\\/"));
+    addForm(forms, QString(secret).replace(u'/', QStringLiteral("\\/")));
     const QByteArray url = QUrl::toPercentEncoding(secret);
     addForm(forms, QString::fromLatin1(url));
     addForm(forms, QString::fromLatin1(url).toLower());
