@@ -8,10 +8,10 @@ namespace db {
 class Database;
 }
 
-// Marks ARQUIVO_XML_INVALIDO of the company's CT-e rows not checked yet:
-// "S" when the stored XML does not parse as a CT-e or its vTPrest is not a
-// number, "N" otherwise. The list reads a CT-e's issuer and value from its
-// XML; one broken document would otherwise fail the whole list.
+// Marks ARQUIVO_XML_INVALIDO "S" on the company's CT-e rows whose stored XML
+// does not parse as a CT-e or whose vTPrest is not a number. The list reads
+// a CT-e's issuer and value from its XML: one broken document would
+// otherwise fail the whole list.
 void MarcaXmlsCTeInvalidos(db::Database& Banco, double Empresa);
 
 // Q_ImportaXML's design-time text: the documents of :codigo_empresa that

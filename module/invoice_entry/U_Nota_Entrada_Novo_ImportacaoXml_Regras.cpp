@@ -49,17 +49,17 @@ void MarcaXmlsCTeInvalidos(db::Database& Banco, double Empresa)
                        "       (SELECT MIN(X2.ID_XMLNFE) FROM KORDA_FIS.MDE_XMLNFE X2\n"
                        "         WHERE X2.CHAVE = MDE.CHAVE AND NVL(LENGTH(X2.ARQUIVO_XML), 0) > 0)\n"
                        " WHERE MDE.CODIGO_EMPRESA = :CODIGO_EMPRESA AND MDE.TIPO_CONSULTA = 'CTE'\n"
-                       "   AND MDE.ARQUIVO_XML_INVALIDO IS NULL"));
+                       "   AND NVL(MDE.ARQUIVO_XML_INVALIDO, 'N') <> 'S'"));
     q.ParamByName(QStringLiteral("CODIGO_EMPRESA")).SetAsFloat(Empresa);
     q.Open();
-    QList<std::pair<rtl::Variant, bool>> marcas;
+    QList<rtl::Variant> ilegiveis;
     for (q.First(); !q.Eof(); q.Next())
-        marcas.append({q.Fields(0).Value(), importacao_xml_regras::CTeLegivel(q.Fields(1).AsString())});
+        if (!importacao_xml_regras::CTeLegivel(q.Fields(1).AsString()))
+            ilegiveis.append(q.Fields(0).Value());
     q.Close();
-    for (const auto& [id, legivel] : marcas) {
+    for (const rtl::Variant& id : ilegiveis) {
         db::Params p;
-        p.CreateParam(QStringLiteral("INVALIDO"))
-            .SetAsString(legivel ? QStringLiteral("N") : QStringLiteral("S"));
+        p.CreateParam(QStringLiteral("INVALIDO")).SetAsString(QStringLiteral("S"));
         p.CreateParam(QStringLiteral("ID_MDECONSULTARETORNO")).SetValue(id);
         Banco.Execute(
             QStringLiteral("UPDATE KORDA_FIS.MDE_CONSULTARETORNO SET ARQUIVO_XML_INVALIDO = :INVALIDO\n"

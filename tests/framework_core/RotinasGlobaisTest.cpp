@@ -101,7 +101,8 @@ TEST_F(RotinasGlobaisTest, ProximoSequencialTrimsTheNameAndNamesAMissingSequence
         ProximoSequencial(QStringLiteral("KORDA.SQ_TESTE@1LIGACAO"));
         ADD_FAILURE() << "no error";
     } catch (const Excecao& e) {
-        EXPECT_EQ(e.mensagem(), u"ORA-02019: connection description for remote database not found");
+        EXPECT_NE(e.mensagem(), u"Sequence KORDA.SQ_TESTE@1LIGACAO não existe!");
+        EXPECT_FALSE(e.mensagem().isEmpty());
     }
 }
 

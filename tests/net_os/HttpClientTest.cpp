@@ -168,10 +168,11 @@ TEST(HttpClientTest, AReplyEchoingTheRequestShowsNoFormOfItsSecrets)
 {
     FakeHttpServer peer;
     const QString senha = QStringLiteral("p/ss-w0rd é");
-    const QString eco =
-        QStringLiteral("negado: senha=%1 json=\"p\\/ss\\u002dw0rd \\u00e9\" url=p%2Fss-w0rd%20%C3%A9 "
-                       "form=p%2Fss-w0rd+%C3%A9 Authorization: Basic %2")
-            .arg(senha, QString::fromLatin1(QStringLiteral("admin:%1").arg(senha).toUtf8().toBase64()));
+    // Built by parts: the percent signs of the encoded forms are no arg() markers.
+    const QString eco = QStringLiteral("negado: senha=") + senha +
+                        QStringLiteral(" json=\"p\\/ss\\u002dw0rd \\u00e9\" url=p%2Fss-w0rd%20%C3%A9 "
+                                       "form=p%2Fss-w0rd+%C3%A9 Authorization: Basic ") +
+                        QString::fromLatin1(QStringLiteral("admin:%1").arg(senha).toUtf8().toBase64());
     peer.route("GET", "/x", HttpAnswer::text(eco, 401));
     net::HttpClient http;
     http.setBasicAuth(QStringLiteral("admin"), senha);
@@ -180,7 +181,8 @@ TEST(HttpClientTest, AReplyEchoingTheRequestShowsNoFormOfItsSecrets)
               QStringLiteral("O serviço http://127.0.0.1:%1/x respondeu com o erro HTTP 401: negado: "
                              "senha=****** json=\"******\" url=****** form=****** Authorization: "
                              "Basic ******")
-                  .arg(peer.port()));
+                  .arg(peer.port()))
+        << message.toStdString();
 }
 
 TEST(HttpClientTest, AReplyBeyondTheOperationsCapIsRefused)
