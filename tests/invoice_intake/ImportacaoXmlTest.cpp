@@ -411,7 +411,7 @@ TEST_F(IntakeTest, AStoredCteThatDoesNotReadIsMarkedAndTheListStaysUsable)
         EXPECT_TRUE(m->valueAt(linha, u"VALORTOTAL"_s).isNull());
     }
     // The good ones read as before.
-    EXPECT_EQ(m->valueAt(Linha(ws, Chave(30101)), u"ARQUIVO_XML_INVALIDO"_s).toString(), QString());
+    EXPECT_EQ(m->valueAt(Linha(ws, Chave(30101)), u"ARQUIVO_XML_INVALIDO"_s).toString(), u"N"_s);
     EXPECT_FALSE(m->cellStyle(Linha(ws, Chave(30101)), 2).StrikeOut);
     // A refresh finds them marked and reads no XML of theirs again.
     ws.btnLocaliza->click();
