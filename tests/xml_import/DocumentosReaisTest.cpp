@@ -11,14 +11,15 @@ using documentos::Item;
 
 class DocumentosReaisTest : public GravacaoTest {
 protected:
-    // The freight row of a CT-e mapped to service 300 and saved.
+    // The freight row of a CT-e mapped to material 100 (stocked, no direct
+    // application) and saved.
     void PreparaCTe(const QString& xml)
     {
         Carrega(xml, u"CTE"_s);
         Categoria(1);
         ASSERT_EQ(motor->RxMemoryData.RecordCount(), 1);
         motor->RxMemoryData.First();
-        motor->Atribui("ProdutoPara", u"300"_s);
+        motor->Atribui("ProdutoPara", u"100"_s);
         motor->Atribui("CfopPara", u"2353"_s);
         motor->Atribui("IcmsPara", u"000"_s);
         motor->Atribui("IpiPara", u"49"_s);
