@@ -1,4 +1,5 @@
 #include "platform/net/HttpClient.h"
+#include "platform/net/Secrets.h"
 
 #include "platform/net/NetError.h"
 
@@ -197,11 +198,27 @@ QString HttpResponse::text() const
 void HttpClient::setBasicAuth(const QString& user, const QString& password)
 {
     m_authorization = user.isEmpty() ? QByteArray() : "Basic " + (user + u':' + password).toUtf8().toBase64();
+    if (!user.isEmpty()) {
+        addSecret(password);
+        addSecret(user + u':' + password);
+    }
+}
+
+void HttpClient::addSecret(const QString& secret)
+{
+    if (!secret.isEmpty() && !m_secrets.contains(secret))
+        m_secrets.append(secret);
+}
+
+QString HttpClient::masked(const QString& text) const
+{
+    return maskSecrets(text, m_secrets);
 }
 
 void HttpClient::setManagerCookie(const QString& cnpj, const QString& grupo, const QString& usuario,
                                   const QString& senha)
 {
+    addSecret(senha);
     const QByteArray cookie = QStringLiteral("ManagerAPIWeb=cnpj=%1&grupo=%2&usuario=%3&senha=%4;")
                                   .arg(cnpj, grupo, usuario, senha)
                                   .toUtf8();
@@ -265,10 +282,15 @@ HttpResponse HttpClient::send(const QByteArray& method, const QUrl& url, const Q
         timedOut = true;
         loop.quit();
     });
+    bool tooLong = false;
     QObject::connect(socket.get(), &QTcpSocket::readyRead, &loop, [&] {
         received += socket->readAll();
-        if (complete(received))
+        if (received.size() > maxResponseBytes) {
+            tooLong = true;
             loop.quit();
+        } else if (complete(received)) {
+            loop.quit();
+        }
     });
     QObject::connect(socket.get(), &QTcpSocket::disconnected, &loop, &QEventLoop::quit);
     QObject::connect(socket.get(), &QAbstractSocket::errorOccurred, &loop,
@@ -289,9 +311,14 @@ HttpResponse HttpClient::send(const QByteArray& method, const QUrl& url, const Q
     timer.start(timeoutMs);
     loop.exec();
     timer.stop();
-    received += socket->readAll();
+    if (!tooLong)
+        received += socket->readAll();
     socket->disconnect();
     socket->abort();
+    if (tooLong || received.size() > maxResponseBytes)
+        throw Error(QStringLiteral("A resposta do serviço %1 excede o limite de %2 bytes.")
+                        .arg(shown(url))
+                        .arg(maxResponseBytes));
 
     if (timedOut && !complete(received))
         throw Error(QStringLiteral("O serviço %1 não respondeu em %2 segundos.")
@@ -307,7 +334,7 @@ HttpResponse HttpClient::send(const QByteArray& method, const QUrl& url, const Q
         throw Error(QStringLiteral("O serviço %1 respondeu com o erro HTTP %2: %3")
                         .arg(shown(url))
                         .arg(response.status)
-                        .arg(response.text().trimmed().left(500)),
+                        .arg(masked(response.text()).trimmed().left(500)),
                     response.status, response.body);
     return response;
 }
