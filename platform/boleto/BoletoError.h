@@ -13,7 +13,9 @@ class BoletoError : public std::runtime_error {
 public:
     explicit BoletoError(const QString& message)
         : std::runtime_error(message.toStdString())
-        , m_message(message) {}
+        , m_message(message)
+    {
+    }
     const QString& message() const { return m_message; }
 
 private:

@@ -127,8 +127,8 @@ QString digit033(const FreeFieldInput& in)
 }
 QString field033(const FreeFieldInput& in)
 {
-    return u'9' + fit(in.code, 7, "código do beneficiário") + fit(in.number, 12, "nosso número") + digit033(in) +
-           u'0' + fit(in.portfolio, 3, "carteira");
+    return u'9' + fit(in.code, 7, "código do beneficiário") + fit(in.number, 12, "nosso número") +
+           digit033(in) + u'0' + fit(in.portfolio, 3, "carteira");
 }
 
 // 104: code (6 and its digit, or 7), the number's three stretches each
@@ -152,8 +152,8 @@ QString notation104(const FreeFieldInput& in, const QString&)
 // number (11), account (7), "0".
 QString field237(const FreeFieldInput& in)
 {
-    return fit(in.agency, 4, "agência") + fit(in.portfolio, 2, "carteira") + fit(in.number, 11, "nosso número") +
-           fit(in.account, 7, "conta") + u'0';
+    return fit(in.agency, 4, "agência") + fit(in.portfolio, 2, "carteira") +
+           fit(in.number, 11, "nosso número") + fit(in.account, 7, "conta") + u'0';
 }
 QString digit237(const FreeFieldInput& in)
 {
@@ -177,8 +177,8 @@ QString field341(const FreeFieldInput& in)
 {
     const QString agency = fit(in.agency, 4, "agência");
     const QString account = fit(in.account, 5, "conta");
-    return fit(in.portfolio, 3, "carteira") + fit(in.number, 8, "nosso número") + digit341(in) + agency + account +
-           QString::number(rtl::collectionDigit(agency + account, 10)) + QStringLiteral("000");
+    return fit(in.portfolio, 3, "carteira") + fit(in.number, 8, "nosso número") + digit341(in) + agency +
+           account + QString::number(rtl::collectionDigit(agency + account, 10)) + QStringLiteral("000");
 }
 QString notation341(const FreeFieldInput& in, const QString& number)
 {
@@ -223,8 +223,8 @@ QString digitOperation(const FreeFieldInput& in)
 }
 QString fieldOperation(const FreeFieldInput& in)
 {
-    return fit(in.agency, 4, "agência") + fit(in.portfolio, 3, "carteira") + fit(in.agreement, 7, "operação") +
-           fit(in.number, 10, "nosso número") + digitOperation(in);
+    return fit(in.agency, 4, "agência") + fit(in.portfolio, 3, "carteira") +
+           fit(in.agreement, 7, "operação") + fit(in.number, 10, "nosso número") + digitOperation(in);
 }
 
 // 756: portfolio (1), agency (4), modality "01", code (7), number (7) and its
@@ -343,8 +343,8 @@ QString printedNumber(const FreeFieldInput& in, bool withDigit, bool bankNotatio
 QString agencyAndCode(const FreeFieldInput& in)
 {
     const QString agency = free_field::withDigit(in.agency, in.agencyDigit);
-    const bool byCode = in.bank == u"033" || in.bank == u"104" || in.bank == u"756" ||
-                        (in.bank == u"399" && !in.registered);
+    const bool byCode =
+        in.bank == u"033" || in.bank == u"104" || in.bank == u"756" || (in.bank == u"399" && !in.registered);
     const QString code = byCode ? free_field::withDigit(in.code, in.sevenDigitCode ? QString() : in.codeDigit)
                                 : free_field::withDigit(in.account, in.accountDigit);
     return agency + QStringLiteral(" / ") + code;

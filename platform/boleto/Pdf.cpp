@@ -75,7 +75,9 @@ QString addressLine(const Address& a)
 class Sheet {
 public:
     explicit Sheet(report::Band& band)
-        : m_band(band) {}
+        : m_band(band)
+    {
+    }
 
     void box(double x, double y, double w, double h, const QString& caption, const QString& value,
              report::Alignment align = report::Alignment::Left, bool bold = false)
@@ -87,7 +89,8 @@ public:
     }
 
     report::Label& text(double x, double y, double w, double h, const QString& value, double points,
-                        report::Alignment align = report::Alignment::Left, bool bold = false, bool wrap = false)
+                        report::Alignment align = report::Alignment::Left, bool bold = false,
+                        bool wrap = false)
     {
         auto& label = m_band.add<report::Label>(name(), rect(x, y, w, h));
         label.text = value;
@@ -124,8 +127,8 @@ private:
     int m_count = 0;
 };
 
-constexpr double kWidth = 190;  // printable width, mm
-constexpr double kRight = 45;   // the right column of values
+constexpr double kWidth = 190; // printable width, mm
+constexpr double kRight = 45;  // the right column of values
 
 // Bank name, code with digit and the typeable line over a full-width line.
 void header(Sheet& s, double y, const QString& bank, const QString& line, bool bold)
@@ -142,8 +145,9 @@ double deliveryReceipt(Sheet& s, double y, const Title& t, const FreeFieldInput&
     s.text(0, y, kWidth, 5, QStringLiteral("Comprovante de Entrega"), 9, report::Alignment::Left, true);
     y += 5;
     s.box(0, y, 110, 8, QStringLiteral("Beneficiário"), t.beneficiary.name);
-    s.box(110, y, 35, 8, QStringLiteral("Nosso Número"),
-          printedNumber(in, t.beneficiary.account.printNumberDigit, t.beneficiary.account.standardNumberRule));
+    s.box(
+        110, y, 35, 8, QStringLiteral("Nosso Número"),
+        printedNumber(in, t.beneficiary.account.printNumberDigit, t.beneficiary.account.standardNumberRule));
     s.box(145, y, 45, 8, QStringLiteral("Vencimento"), date(t.dueDate), report::Alignment::Right);
     y += 8;
     s.box(0, y, 110, 8, QStringLiteral("Pagador"), t.payer.name);
@@ -173,7 +177,8 @@ double payerReceipt(Sheet& s, double y, const Title& t, const FreeFieldInput& in
     s.box(0, y, 110, 9, QStringLiteral("Pagador"), t.payer.name + QStringLiteral("  ") + taxNumber(t.payer));
     s.box(110, y, 35, 9, QStringLiteral("Nosso Número"),
           printedNumber(in, b.account.printNumberDigit, b.account.standardNumberRule));
-    s.box(145, y, 45, 9, QStringLiteral("(=) Valor do Documento"), money(t.value), report::Alignment::Right, true);
+    s.box(145, y, 45, 9, QStringLiteral("(=) Valor do Documento"), money(t.value), report::Alignment::Right,
+          true);
     y += 9;
     s.box(0, y, 55, 9, QStringLiteral("Nº do Documento"), t.documentNumber);
     s.box(55, y, 55, 9, QStringLiteral("Data do Documento"), date(t.documentDate));
@@ -216,10 +221,12 @@ void compensationSlip(Sheet& s, double y, const Title& t, const FreeFieldInput& 
     s.box(0, y, w6, 8, QStringLiteral("Data do Documento"), date(t.documentDate));
     s.box(w6, y, 2 * w6, 8, QStringLiteral("Nº do Documento"), t.documentNumber);
     s.box(3 * w6, y, w6, 8, QStringLiteral("Espécie Doc."), kindCode(t.kind));
-    s.box(4 * w6, y, w6 / 2, 8, QStringLiteral("Aceite"), t.accepted ? QStringLiteral("S") : QStringLiteral("N"));
+    s.box(4 * w6, y, w6 / 2, 8, QStringLiteral("Aceite"),
+          t.accepted ? QStringLiteral("S") : QStringLiteral("N"));
     s.box(4.5 * w6, y, 1.5 * w6, 8, QStringLiteral("Data Processamento"), date(t.processingDate));
     s.box(left, y, kRight, 8, QStringLiteral("Nosso Número"),
-          printedNumber(in, b.account.printNumberDigit, b.account.standardNumberRule), report::Alignment::Right);
+          printedNumber(in, b.account.printNumberDigit, b.account.standardNumberRule),
+          report::Alignment::Right);
     y += 8;
     s.box(0, y, w6, 8, QStringLiteral("Uso do Banco"), b.account.bankUse);
     s.box(w6, y, w6, 8, QStringLiteral("CIP"), b.account.cip);
@@ -227,19 +234,20 @@ void compensationSlip(Sheet& s, double y, const Title& t, const FreeFieldInput& 
     s.box(3 * w6, y, w6, 8, QStringLiteral("Espécie"), QStringLiteral("R$"));
     s.box(4 * w6, y, w6, 8, QStringLiteral("Quantidade"), QString());
     s.box(5 * w6, y, w6, 8, QStringLiteral("Valor"), QString());
-    s.box(left, y, kRight, 8, QStringLiteral("(=) Valor do Documento"), money(t.value), report::Alignment::Right,
-          true);
+    s.box(left, y, kRight, 8, QStringLiteral("(=) Valor do Documento"), money(t.value),
+          report::Alignment::Right, true);
     y += 8;
     s.box(0, y, left, 40, QStringLiteral("Instruções (texto de responsabilidade do beneficiário)"),
           instructions.join(u'\n'));
-    const QStringList right{QStringLiteral("(-) Desconto / Abatimento"), QStringLiteral("(-) Outras Deduções"),
-                            QStringLiteral("(+) Mora / Multa"), QStringLiteral("(+) Outros Acréscimos"),
-                            QStringLiteral("(=) Valor Cobrado")};
+    const QStringList right{QStringLiteral("(-) Desconto / Abatimento"),
+                            QStringLiteral("(-) Outras Deduções"), QStringLiteral("(+) Mora / Multa"),
+                            QStringLiteral("(+) Outros Acréscimos"), QStringLiteral("(=) Valor Cobrado")};
     for (int i = 0; i < right.size(); ++i)
-        s.box(left, y + 8 * i, kRight, 8, right.at(i), i == 0 && t.deduction > 0 ? money(t.deduction) : QString(),
-              report::Alignment::Right);
+        s.box(left, y + 8 * i, kRight, 8, right.at(i),
+              i == 0 && t.deduction > 0 ? money(t.deduction) : QString(), report::Alignment::Right);
     y += 40;
-    QString payer = t.payer.name + QStringLiteral("  ") + taxNumber(t.payer) + u'\n' + addressLine(t.payer.address);
+    QString payer =
+        t.payer.name + QStringLiteral("  ") + taxNumber(t.payer) + u'\n' + addressLine(t.payer.address);
     if (!t.guarantor.name.isEmpty())
         payer += QStringLiteral("\nSacador/Avalista: ") + t.guarantor.name + QStringLiteral("  ") +
                  taxNumber(t.guarantor);
@@ -259,10 +267,12 @@ QStringList printedInstructions(const Title& title)
     QStringList lines;
     if (!title.sentencesInInstructions) {
         if (title.dailyInterest > 0)
-            lines << QStringLiteral("Após o vencimento cobrar mora diária de R$ ") + money(title.dailyInterest);
+            lines << QStringLiteral("Após o vencimento cobrar mora diária de R$ ") +
+                         money(title.dailyInterest);
         if (title.discount > 0)
             lines << QStringLiteral("Conceder desconto de R$ ") + money(title.discount) +
-                         (title.discountDate == 0 ? QString() : QStringLiteral(" até ") + date(title.discountDate));
+                         (title.discountDate == 0 ? QString()
+                                                  : QStringLiteral(" até ") + date(title.discountDate));
         if (title.abatement > 0)
             lines << QStringLiteral("Conceder abatimento de R$ ") + money(title.abatement) +
                          (title.abatementDate == 0 ? QString()
@@ -280,7 +290,8 @@ void layOut(report::Report& report, const Title& title)
     report.title = QStringLiteral("Boleto ") + title.documentNumber;
     report.page.leftMargin = report.page.rightMargin = report::mmToUnits(10);
     report.page.topMargin = report.page.bottomMargin = report::mmToUnits(8);
-    report::Band& band = report.addBand(report::BandType::Title, QStringLiteral("Boleto"), report::mmToUnits(280));
+    report::Band& band =
+        report.addBand(report::BandType::Title, QStringLiteral("Boleto"), report::mmToUnits(280));
     boleto_pdf::Sheet sheet(band);
     double y = 0;
     if (title.deliveryReceipt)

@@ -36,7 +36,7 @@ struct BankAccount {
     QString cip, accountType, bankUse;
     QString contractType, contractNumber, contractDigit;
     QString responsibility;
-    bool printNumberDigit = false;  // prints the boleto number with its check digit
+    bool printNumberDigit = false;   // prints the boleto number with its check digit
     bool standardNumberRule = false; // prints the boleto number in the bank's own notation
 };
 
@@ -57,11 +57,11 @@ struct Title {
     Beneficiary beneficiary;
     Person payer;
     Person guarantor;
-    QString number;         // the boleto number the bank knows the title by
+    QString number; // the boleto number the bank knows the title by
     QString documentNumber;
     QString portfolio;
     QString instalment;
-    QString julianDate;     // day of the year and last digit of the year
+    QString julianDate; // day of the year and last digit of the year
     bool accepted = false;
     bool deliveryReceipt = false;
     DocumentKind kind = DocumentKind::Receipt;

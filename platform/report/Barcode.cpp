@@ -37,8 +37,8 @@ std::vector<QRectF> barcodeBars(BarcodeSymbology symbology, const QString& data,
     symbol->show_hrt = 0;
     symbol->output_options |= BARCODE_NO_QUIET_ZONES;
     const QByteArray bytes = data.toUtf8();
-    const int encoded = ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char*>(bytes.constData()),
-                                        int(bytes.size()));
+    const int encoded = ZBarcode_Encode(
+        symbol.get(), reinterpret_cast<const unsigned char*>(bytes.constData()), int(bytes.size()));
     if (encoded >= ZINT_ERROR || ZBarcode_Buffer_Vector(symbol.get(), 0) >= ZINT_ERROR || !symbol->vector)
         throw ReportError(QStringLiteral("Código de barras inválido \"%1\": %2")
                               .arg(data, QString::fromLatin1(symbol->errtxt)));

@@ -33,7 +33,9 @@ struct Frame {
 class Control {
 public:
     explicit Control(ControlKind kind)
-        : m_kind(kind) {}
+        : m_kind(kind)
+    {
+    }
     virtual ~Control() = default;
     Control(const Control&) = delete;
     Control& operator=(const Control&) = delete;
@@ -41,7 +43,8 @@ public:
     ControlKind kind() const { return m_kind; }
     Band* band() const { return m_band; }
     QRectF geometry() const { return {left, top, width, height}; }
-    void setGeometry(const QRectF& r) {
+    void setGeometry(const QRectF& r)
+    {
         left = r.left(), top = r.top(), width = r.width(), height = r.height();
     }
     double right() const { return left + width; }
@@ -71,7 +74,9 @@ class Label : public Control {
 public:
     static constexpr ControlKind Kind = ControlKind::Label;
     Label()
-        : Control(Kind) {}
+        : Control(Kind)
+    {
+    }
     QString text;
 };
 
@@ -81,7 +86,9 @@ class DataText : public Control {
 public:
     static constexpr ControlKind Kind = ControlKind::DataText;
     DataText()
-        : Control(Kind) {}
+        : Control(Kind)
+    {
+    }
     QString field;
     QString mask;
 };
@@ -94,7 +101,9 @@ class SysData : public Control {
 public:
     static constexpr ControlKind Kind = ControlKind::SysData;
     SysData()
-        : Control(Kind) {}
+        : Control(Kind)
+    {
+    }
     SysDataKind data = SysDataKind::Date;
     QString text;
     QString mask; // dates only; empty: dd/mm/yyyy, hh:nn:ss
@@ -110,7 +119,9 @@ class CalcText : public Control {
 public:
     static constexpr ControlKind Kind = ControlKind::Calc;
     CalcText()
-        : Control(Kind) {}
+        : Control(Kind)
+    {
+    }
     QString field;
     CalcFunction function = CalcFunction::Sum;
     QString resetGroup;
@@ -124,7 +135,9 @@ class ImageControl : public Control {
 public:
     static constexpr ControlKind Kind = ControlKind::Image;
     ImageControl()
-        : Control(Kind) {}
+        : Control(Kind)
+    {
+    }
     // Decodes PNG, JPEG or BMP bytes; false (picture unchanged) when they are not an image.
     bool loadData(const QByteArray& bytes);
     QImage picture;
@@ -139,7 +152,9 @@ class ShapeControl : public Control {
 public:
     static constexpr ControlKind Kind = ControlKind::Shape;
     ShapeControl()
-        : Control(Kind) {}
+        : Control(Kind)
+    {
+    }
     ShapeKind shape = ShapeKind::Rectangle;
     double penWidth = 1;
     Qt::PenStyle penStyle = Qt::SolidLine;
@@ -155,7 +170,9 @@ class BarcodeControl : public Control {
 public:
     static constexpr ControlKind Kind = ControlKind::Barcode;
     BarcodeControl()
-        : Control(Kind) {}
+        : Control(Kind)
+    {
+    }
     BarcodeSymbology symbology = BarcodeSymbology::Interleaved2of5;
     QString data;
     QString field;

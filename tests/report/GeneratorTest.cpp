@@ -14,13 +14,15 @@ using report::test::textsOf;
 
 namespace {
 
-QString s(const char* text) {
+QString s(const char* text)
+{
     return QString::fromUtf8(text);
 }
 
 // Rows that fit one page of the listing: the body between the page header,
 // column header and footer, over the detail height.
-int rowsPerPage(const Report& r) {
+int rowsPerPage(const Report& r)
+{
     const double body = r.page.sizeUnits().height() - r.page.topMargin - r.page.bottomMargin -
                         r.band(BandType::PageHeader)->height - r.band(BandType::ColumnHeader)->height -
                         r.band(BandType::PageFooter)->height;
@@ -29,7 +31,8 @@ int rowsPerPage(const Report& r) {
 
 } // namespace
 
-TEST(Generator, ThreePagesNumberedInTheFooterWithHeadersOnEveryPage) {
+TEST(Generator, ThreePagesNumberedInTheFooterWithHeadersOnEveryPage)
+{
     Listing probe(0);
     const int perPage = rowsPerPage(*probe.report);
     Listing listing(2 * perPage + 5);
@@ -55,7 +58,8 @@ TEST(Generator, ThreePagesNumberedInTheFooterWithHeadersOnEveryPage) {
     EXPECT_EQ(listing.detail().count(), 2 * perPage + 5);
 }
 
-TEST(Generator, FooterStaysAtTheBottomAndDetailNeverOverlapsIt) {
+TEST(Generator, FooterStaysAtTheBottomAndDetailNeverOverlapsIt)
+{
     Listing probe(0);
     Listing listing(rowsPerPage(*probe.report) + 1);
     const Document doc = generate(*listing.report);
@@ -73,7 +77,8 @@ TEST(Generator, FooterStaysAtTheBottomAndDetailNeverOverlapsIt) {
     }
 }
 
-TEST(Generator, GroupFooterSumsAndCountsEachGroupAndSummaryTheWholeReport) {
+TEST(Generator, GroupFooterSumsAndCountsEachGroupAndSummaryTheWholeReport)
+{
     MemoryRowSource rows({{s("FORNECEDOR"), false}, {s("VALOR"), true}});
     rows.appendRow({s("A"), 1000.25});
     rows.appendRow({s("A"), 234.25});
@@ -110,7 +115,8 @@ TEST(Generator, GroupFooterSumsAndCountsEachGroupAndSummaryTheWholeReport) {
     EXPECT_EQ(texts, expected);
 }
 
-TEST(Generator, BeforePrintHidesABandOrChangesItsTexts) {
+TEST(Generator, BeforePrintHidesABandOrChangesItsTexts)
+{
     Listing listing(6);
     int calls = 0;
     listing.detail().beforePrint = [&](BandEvent& e) {
@@ -142,7 +148,8 @@ TEST(Generator, BeforePrintHidesABandOrChangesItsTexts) {
     EXPECT_DOUBLE_EQ(y3 - y1, 14);
 }
 
-TEST(Generator, CountOnPageLetsTheThirdBandOfAPageDropItsSeparator) {
+TEST(Generator, CountOnPageLetsTheThirdBandOfAPageDropItsSeparator)
+{
     MemoryRowSource rows({{s("CHAVE"), true}});
     for (int i = 1; i <= 5; ++i)
         rows.appendRow({i});
@@ -165,7 +172,8 @@ TEST(Generator, CountOnPageLetsTheThirdBandOfAPageDropItsSeparator) {
     EXPECT_EQ(doc.pages[0].items.size(), 3u + 2u);
 }
 
-TEST(Generator, GroupWithNewPageStartsEachGroupOnItsOwnPage) {
+TEST(Generator, GroupWithNewPageStartsEachGroupOnItsOwnPage)
+{
     MemoryRowSource rows({{s("ID_NOTA_FISCAL"), true}, {s("ITEM"), false}});
     for (int nota : {7, 7, 8, 9})
         rows.appendRow({nota, QStringLiteral("item de %1").arg(nota)});
@@ -181,7 +189,8 @@ TEST(Generator, GroupWithNewPageStartsEachGroupOnItsOwnPage) {
     EXPECT_EQ(textsOf(doc.pages[2]), (QStringList{s("9"), s("item de 9")}));
 }
 
-TEST(Generator, SubReportPrintsTheDetailRowsOfEachMasterBelowItAndShiftsWhatFollows) {
+TEST(Generator, SubReportPrintsTheDetailRowsOfEachMasterBelowItAndShiftsWhatFollows)
+{
     MemoryRowSource notas({{s("ID_NOTA"), true}});
     notas.appendRow({1});
     notas.appendRow({2});
@@ -229,7 +238,8 @@ TEST(Generator, SubReportPrintsTheDetailRowsOfEachMasterBelowItAndShiftsWhatFoll
     EXPECT_DOUBLE_EQ(fim.rect.top(), r.page.topMargin + 20 + 4 * 14 + 45 - 40);
 }
 
-TEST(Generator, StretchingMemoGrowsTheBandAndPushesControlsBelowIt) {
+TEST(Generator, StretchingMemoGrowsTheBandAndPushesControlsBelowIt)
+{
     MemoryRowSource rows({{s("OBS"), false}});
     rows.appendRow(
         {s("uma observação bem longa que não cabe numa linha só e precisa quebrar em várias linhas")});
@@ -259,7 +269,8 @@ TEST(Generator, StretchingMemoGrowsTheBandAndPushesControlsBelowIt) {
     EXPECT_DOUBLE_EQ(side[1], r.page.topMargin + 40 + growth) << "band grew by the memo's growth";
 }
 
-TEST(Generator, RunTimeListingPlacesColumnsAndTurnsLandscapeWhenWide) {
+TEST(Generator, RunTimeListingPlacesColumnsAndTurnsLandscapeWhenWide)
+{
     Listing listing(1);
     Band& columns = *listing.report->band(BandType::ColumnHeader);
     EXPECT_DOUBLE_EQ(columns.controls()[1]->left, 130);
@@ -280,7 +291,8 @@ TEST(Generator, RunTimeListingPlacesColumnsAndTurnsLandscapeWhenWide) {
     EXPECT_GT(doc.pageSizeUnits().width(), doc.pageSizeUnits().height());
 }
 
-TEST(Generator, WithoutSourceOnlyThePageFramePrints) {
+TEST(Generator, WithoutSourceOnlyThePageFramePrints)
+{
     Listing listing(3);
     listing.report->setSource(nullptr);
     const Document doc = generate(*listing.report);
@@ -289,7 +301,8 @@ TEST(Generator, WithoutSourceOnlyThePageFramePrints) {
                                                   s("Valor"), s("Página:"), s("1")}));
 }
 
-TEST(Generator, PrintDateAndTimeComeFromTheOptions) {
+TEST(Generator, PrintDateAndTimeComeFromTheOptions)
+{
     Report r;
     Band& title = r.addBand(BandType::Title, s("T"), 20);
     title.add<SysData>(s("Emissao"), {0, 0, 200, 14}).data = SysDataKind::DateTime;
@@ -303,7 +316,8 @@ TEST(Generator, PrintDateAndTimeComeFromTheOptions) {
               (QStringList{s("09/03/2024 14:05:07"), s("Emissão: 09/03/2024"), s("14:05")}));
 }
 
-TEST(Generator, UnknownFieldIsReportedByName) {
+TEST(Generator, UnknownFieldIsReportedByName)
+{
     Listing listing(1);
     static_cast<DataText&>(*listing.detail().controls()[1]).field = s("DESCRICAO");
     try {
@@ -315,7 +329,8 @@ TEST(Generator, UnknownFieldIsReportedByName) {
     }
 }
 
-TEST(Generator, ReportEventsRunOncePerGenerationAndCountsRestart) {
+TEST(Generator, ReportEventsRunOncePerGenerationAndCountsRestart)
+{
     Listing listing(4);
     int before = 0, after = 0;
     listing.report->beforePrint = [&](Report&) { ++before; };
@@ -327,7 +342,8 @@ TEST(Generator, ReportEventsRunOncePerGenerationAndCountsRestart) {
     EXPECT_EQ(listing.detail().count(), 4);
 }
 
-TEST(Generator, SubReportFlowsOverPagesWithItsColumnHeaderOnEachPage) {
+TEST(Generator, SubReportFlowsOverPagesWithItsColumnHeaderOnEachPage)
+{
     MemoryRowSource master({{s("ID"), true}});
     master.appendRow({1});
     MemoryRowSource items({{s("N"), true}});
@@ -351,4 +367,29 @@ TEST(Generator, SubReportFlowsOverPagesWithItsColumnHeaderOnEachPage) {
     EXPECT_EQ(page2.first(), s("N")) << "column header repeated at the top";
     EXPECT_EQ(page2.last(), s("2")) << "page footer";
     EXPECT_EQ(textsByPage(doc).filter(QRegularExpression(s("^\\d\\|\\d+$"))).size(), 100 + 2);
+}
+
+TEST(Generator, BarcodeOfEachRowFillsItsBox)
+{
+    Report r;
+    MemoryRowSource rows({{QStringLiteral("CODIGO")}});
+    rows.appendRow({QStringLiteral("12")});
+    rows.appendRow({QStringLiteral("1234")});
+    rows.appendRow({rtl::Variant()});
+    r.setSource(&rows);
+    Band& detail = r.addBand(BandType::Detail, QStringLiteral("Detalhe"), 30);
+    detail.add<BarcodeControl>(QStringLiteral("Codigo"), {10, 5, 200, 20}).field = QStringLiteral("CODIGO");
+    const Document doc = generate(r);
+    std::vector<const BarcodeItem*> codes;
+    for (const PageItem& item : doc.pages.front().items)
+        if (const auto* b = std::get_if<BarcodeItem>(&item))
+            codes.push_back(b);
+    ASSERT_EQ(codes.size(), 3u);
+    // Two start bars, five bars per pair of digits, two stop bars.
+    EXPECT_EQ(codes[0]->bars.size(), 9u);
+    EXPECT_EQ(codes[1]->bars.size(), 14u);
+    EXPECT_TRUE(codes[2]->bars.empty()) << "a null value draws no bars";
+    EXPECT_NEAR(codes[1]->bars.back().right(), 200, 1e-3);
+    EXPECT_NEAR(codes[1]->bars.front().height(), 20, 1e-3);
+    EXPECT_DOUBLE_EQ(codes[1]->rect.top() - codes[0]->rect.top(), 30);
 }

@@ -12,12 +12,14 @@ using report::test::textsByPage;
 
 namespace {
 
-QString s(const char* text) {
+QString s(const char* text)
+{
     return QString::fromUtf8(text);
 }
 
 // A report with one control of every kind and every option set away from its default.
-std::unique_ptr<Report> everything() {
+std::unique_ptr<Report> everything()
+{
     auto r = std::make_unique<Report>();
     r->name = s("ppRelatorio");
     r->title = s("Conferência");
@@ -45,7 +47,9 @@ std::unique_ptr<Report> everything() {
     box.penStyle = Qt::DashLine;
     box.penWidth = 2;
     box.brush = QColor(Qt::yellow);
+    header.add<BarcodeControl>(s("CodigoFixo"), {0, 50, 300, 18}).data = s("0123456789");
     Band& detail = r->addBand(BandType::Detail, s("Detalhe"), 20);
+    detail.add<BarcodeControl>(s("CodigoLinha"), {260, 0, 200, 20}).field = s("CODIGO_BARRA");
     auto& obs = detail.add<DataText>(s("Obs"), {0, 0, 200, 14});
     obs.field = s("OBS");
     obs.wordWrap = obs.stretch = true;
@@ -77,7 +81,8 @@ std::unique_ptr<Report> everything() {
 
 } // namespace
 
-TEST(Template, EveryOptionRoundTripsIntoTheSameModel) {
+TEST(Template, EveryOptionRoundTripsIntoTheSameModel)
+{
     const auto original = everything();
     const QByteArray text = saveTemplate(*original);
     const auto loaded = loadTemplate(text);
@@ -95,6 +100,14 @@ TEST(Template, EveryOptionRoundTripsIntoTheSameModel) {
     ASSERT_TRUE(logo);
     EXPECT_EQ(logo->picture.size(), QSize(4, 3));
     EXPECT_EQ(logo->picture.pixelColor(1, 1), QColor(Qt::red));
+    auto* fixo = loaded->find<BarcodeControl>(s("CodigoFixo"));
+    ASSERT_TRUE(fixo);
+    EXPECT_EQ(fixo->data, s("0123456789"));
+    EXPECT_EQ(fixo->symbology, BarcodeSymbology::Interleaved2of5);
+    auto* linha = loaded->find<BarcodeControl>(s("CodigoLinha"));
+    ASSERT_TRUE(linha);
+    EXPECT_EQ(linha->field, s("CODIGO_BARRA"));
+    EXPECT_TRUE(linha->data.isEmpty());
     auto* obs = loaded->find<DataText>(s("Obs"));
     ASSERT_TRUE(obs);
     EXPECT_EQ(obs->frame, original->find<DataText>(s("Obs"))->frame);
@@ -107,7 +120,8 @@ TEST(Template, EveryOptionRoundTripsIntoTheSameModel) {
     EXPECT_EQ(loaded->groups()[0]->footer().height, 18);
 }
 
-TEST(Template, LoadedListingPrintsLikeTheOneBuiltInCode) {
+TEST(Template, LoadedListingPrintsLikeTheOneBuiltInCode)
+{
     Listing listing(90);
     const QDateTime when(QDate(2024, 1, 2), QTime(3, 4, 5));
     const auto loaded = loadTemplate(saveTemplate(*listing.report));
@@ -117,7 +131,8 @@ TEST(Template, LoadedListingPrintsLikeTheOneBuiltInCode) {
     EXPECT_TRUE(fromTemplate.contains(s("2|2")));
 }
 
-TEST(Template, MillimetreTemplatesConvertToUnits) {
+TEST(Template, MillimetreTemplatesConvertToUnits)
+{
     const QByteArray text = R"({"format": "korda-report", "version": 1, "units": "mm",
         "page": {"paper": "A4", "orientation": "portrait", "margins": [6.35, 6.35, 6.35, 6.35]},
         "bands": [{"type": "detail", "name": "ppDetailBand1", "height": 94.742,
@@ -130,7 +145,8 @@ TEST(Template, MillimetreTemplatesConvertToUnits) {
     EXPECT_NEAR(r->findControl(s("L"))->width, 192, 1e-9);
 }
 
-TEST(Template, InvalidTextsAreRefusedWithTheReason) {
+TEST(Template, InvalidTextsAreRefusedWithTheReason)
+{
     const std::pair<const char*, const char*> cases[] = {
         {"{", "Modelo de relatório inválido: unterminated object (posição 1)."},
         {R"({"format": "outro", "version": 1})",
