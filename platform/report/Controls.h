@@ -33,9 +33,7 @@ struct Frame {
 class Control {
 public:
     explicit Control(ControlKind kind)
-        : m_kind(kind)
-    {
-    }
+        : m_kind(kind) {}
     virtual ~Control() = default;
     Control(const Control&) = delete;
     Control& operator=(const Control&) = delete;
@@ -43,8 +41,7 @@ public:
     ControlKind kind() const { return m_kind; }
     Band* band() const { return m_band; }
     QRectF geometry() const { return {left, top, width, height}; }
-    void setGeometry(const QRectF& r)
-    {
+    void setGeometry(const QRectF& r) {
         left = r.left(), top = r.top(), width = r.width(), height = r.height();
     }
     double right() const { return left + width; }
@@ -74,9 +71,7 @@ class Label : public Control {
 public:
     static constexpr ControlKind Kind = ControlKind::Label;
     Label()
-        : Control(Kind)
-    {
-    }
+        : Control(Kind) {}
     QString text;
 };
 
@@ -86,9 +81,7 @@ class DataText : public Control {
 public:
     static constexpr ControlKind Kind = ControlKind::DataText;
     DataText()
-        : Control(Kind)
-    {
-    }
+        : Control(Kind) {}
     QString field;
     QString mask;
 };
@@ -101,9 +94,7 @@ class SysData : public Control {
 public:
     static constexpr ControlKind Kind = ControlKind::SysData;
     SysData()
-        : Control(Kind)
-    {
-    }
+        : Control(Kind) {}
     SysDataKind data = SysDataKind::Date;
     QString text;
     QString mask; // dates only; empty: dd/mm/yyyy, hh:nn:ss
@@ -119,9 +110,7 @@ class CalcText : public Control {
 public:
     static constexpr ControlKind Kind = ControlKind::Calc;
     CalcText()
-        : Control(Kind)
-    {
-    }
+        : Control(Kind) {}
     QString field;
     CalcFunction function = CalcFunction::Sum;
     QString resetGroup;
@@ -135,9 +124,7 @@ class ImageControl : public Control {
 public:
     static constexpr ControlKind Kind = ControlKind::Image;
     ImageControl()
-        : Control(Kind)
-    {
-    }
+        : Control(Kind) {}
     // Decodes PNG, JPEG or BMP bytes; false (picture unchanged) when they are not an image.
     bool loadData(const QByteArray& bytes);
     QImage picture;
@@ -152,9 +139,7 @@ class ShapeControl : public Control {
 public:
     static constexpr ControlKind Kind = ControlKind::Shape;
     ShapeControl()
-        : Control(Kind)
-    {
-    }
+        : Control(Kind) {}
     ShapeKind shape = ShapeKind::Rectangle;
     double penWidth = 1;
     Qt::PenStyle penStyle = Qt::SolidLine;
@@ -170,9 +155,7 @@ class BarcodeControl : public Control {
 public:
     static constexpr ControlKind Kind = ControlKind::Barcode;
     BarcodeControl()
-        : Control(Kind)
-    {
-    }
+        : Control(Kind) {}
     BarcodeSymbology symbology = BarcodeSymbology::Interleaved2of5;
     QString data;
     QString field;

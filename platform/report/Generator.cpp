@@ -22,8 +22,7 @@ const QChar kPageToken(0xE000);
 const QChar kCountToken(0xE001);
 
 // Texts are measured as on a 96-dpi screen, the unit of every layout.
-const QPaintDevice* measureDevice()
-{
+const QPaintDevice* measureDevice() {
     static const QImage device = [] {
         QImage image(1, 1, QImage::Format_ARGB32);
         image.setDotsPerMeterX(3780);
@@ -37,8 +36,7 @@ const QPaintDevice* measureDevice()
 // print after the source has moved on.
 class SnapshotRow : public RowSource {
 public:
-    explicit SnapshotRow(const RowSource& row)
-    {
+    explicit SnapshotRow(const RowSource& row) {
         for (int i = 0; i < row.fieldCount(); ++i)
             m_fields.push_back({row.fieldName(i), row.isNumeric(i), row.value(i), row.displayText(i)});
     }
@@ -68,16 +66,14 @@ struct Accumulator {
     rtl::Variant min, max;
 };
 
-bool lessThan(const rtl::Variant& a, const rtl::Variant& b)
-{
+bool lessThan(const rtl::Variant& a, const rtl::Variant& b) {
     if ((a.isNumeric() || a.type() == rtl::Variant::Type::DateTime) &&
         (b.isNumeric() || b.type() == rtl::Variant::Type::DateTime))
         return a.toFloat() < b.toFloat();
     return a.toString() < b.toString();
 }
 
-void collectBands(Report& report, std::vector<Band*>& out)
-{
+void collectBands(Report& report, std::vector<Band*>& out) {
     for (Band* band : report.bands()) {
         out.push_back(band);
         for (const auto& c : band->controls()) {
@@ -93,9 +89,8 @@ class Engine {
 public:
     Engine(Report& root, const GenerateOptions& options)
         : m_root(root)
-        , m_printTime(options.printDateTime.isValid() ? options.printDateTime : QDateTime::currentDateTime())
-    {
-    }
+        , m_printTime(options.printDateTime.isValid() ? options.printDateTime
+                                                      : QDateTime::currentDateTime()) {}
 
     Document run();
 
@@ -143,8 +138,7 @@ private:
     QHash<QString, QFontMetricsF> m_metrics;
 };
 
-Document Engine::run()
-{
+Document Engine::run() {
     std::vector<Band*> all;
     collectBands(m_root, all);
     for (Band* b : all)
@@ -166,16 +160,14 @@ Document Engine::run()
     return std::move(m_doc);
 }
 
-const RowSource* Engine::rootRow() const
-{
+const RowSource* Engine::rootRow() const {
     const RowSource* live = m_root.source();
     if (live && !live->eof())
         return live;
     return m_rootLast.get();
 }
 
-void Engine::startPage()
-{
+void Engine::startPage() {
     for (Band* b : m_countedOnPage)
         b->m_countOnPage = 0;
     m_countedOnPage.clear();
@@ -198,8 +190,7 @@ void Engine::startPage()
     m_fresh = true;
 }
 
-void Engine::endPage()
-{
+void Engine::endPage() {
     if (Band* footer = m_root.band(BandType::PageFooter); footer && footer->visible) {
         m_inPageBands = true;
         m_y = m_root.page.sizeUnits().height() - m_root.page.bottomMargin - footer->height;
@@ -208,14 +199,12 @@ void Engine::endPage()
     }
 }
 
-void Engine::newPage()
-{
+void Engine::newPage() {
     endPage();
     startPage();
 }
 
-void Engine::emitBand(Band& band, const RowSource* row, double indent)
-{
+void Engine::emitBand(Band& band, const RowSource* row, double indent) {
     if (!band.visible)
         return;
     // The break comes before the event, so the handler sees the page the band lands on.
@@ -253,8 +242,8 @@ void Engine::emitBand(Band& band, const RowSource* row, double indent)
         band.afterPrint(band);
 }
 
-void Engine::placeSegment(Band& band, const RowSource* row, double indent, double from, double to, bool last)
-{
+void Engine::placeSegment(Band& band, const RowSource* row, double indent, double from, double to,
+                          bool last) {
     Built built = build(band, row, from, std::max(0.0, to - from), last);
     if (built.items.empty() && built.height <= 0)
         return;
@@ -277,8 +266,7 @@ void Engine::placeSegment(Band& band, const RowSource* row, double indent, doubl
 // Lays out the band's controls between `from` and `from + height` (for the
 // last segment: every control below `from`). Stretching texts grow and push
 // the controls below them down.
-Engine::Built Engine::build(Band& band, const RowSource* row, double from, double height, bool last)
-{
+Engine::Built Engine::build(Band& band, const RowSource* row, double from, double height, bool last) {
     struct Placed {
         const Control* control;
         PageItem item;
@@ -353,8 +341,7 @@ Engine::Built Engine::build(Band& band, const RowSource* row, double from, doubl
     return built;
 }
 
-const QFontMetricsF& Engine::metrics(const QFont& font)
-{
+const QFontMetricsF& Engine::metrics(const QFont& font) {
     const QString key = font.key();
     auto it = m_metrics.find(key);
     if (it == m_metrics.end())
@@ -363,8 +350,7 @@ const QFontMetricsF& Engine::metrics(const QFont& font)
 }
 
 TextItem Engine::textItem(const Control& c, const QFont& font, const QString& text, QRectF rect,
-                          double& growth)
-{
+                          double& growth) {
     TextItem item{rect, text, font, c.color, c.alignment, c.wordWrap, false, c.background, c.frame};
     const QFontMetricsF& fm = metrics(font);
     if (c.autoSize && !c.wordWrap) {
@@ -387,8 +373,7 @@ TextItem Engine::textItem(const Control& c, const QFont& font, const QString& te
     return item;
 }
 
-QString Engine::textOf(const Control& c, const RowSource* row)
-{
+QString Engine::textOf(const Control& c, const RowSource* row) {
     switch (c.kind()) {
     case ControlKind::Label:
         return static_cast<const Label&>(c).text;
@@ -436,8 +421,7 @@ QString Engine::textOf(const Control& c, const RowSource* row)
     }
 }
 
-rtl::Variant Engine::calcValue(const CalcText& c) const
-{
+rtl::Variant Engine::calcValue(const CalcText& c) const {
     static const Accumulator none;
     auto it = m_acc.find(&c);
     const Accumulator& a = it == m_acc.end() ? none : it->second;
@@ -456,8 +440,7 @@ rtl::Variant Engine::calcValue(const CalcText& c) const
     return rtl::Null;
 }
 
-void Engine::body(Report& report, RowSource* source, double indent, bool isRoot)
-{
+void Engine::body(Report& report, RowSource* source, double indent, bool isRoot) {
     struct Calc {
         const CalcText* control;
         int group; // -1: whole report
@@ -564,8 +547,7 @@ void Engine::body(Report& report, RowSource* source, double indent, bool isRoot)
     m_repeats.resize(repeatBase);
 }
 
-Document generate(Report& report, const GenerateOptions& options)
-{
+Document generate(Report& report, const GenerateOptions& options) {
     return Engine(report, options).run();
 }
 

@@ -16,15 +16,13 @@ namespace report {
 
 namespace {
 
-QPageLayout layoutOf(const Document& document)
-{
+QPageLayout layoutOf(const Document& document) {
     const auto orientation =
         document.page.orientation == Orientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
     return QPageLayout(document.page.pageSize(), orientation, QMarginsF(0, 0, 0, 0));
 }
 
-Qt::Alignment qtAlignment(Alignment a)
-{
+Qt::Alignment qtAlignment(Alignment a) {
     switch (a) {
     case Alignment::Center:
         return Qt::AlignHCenter;
@@ -36,20 +34,17 @@ Qt::Alignment qtAlignment(Alignment a)
     return Qt::AlignLeft;
 }
 
-QPen penOf(double width, Qt::PenStyle style, const QColor& color, double scale)
-{
+QPen penOf(double width, Qt::PenStyle style, const QColor& color, double scale) {
     QPen pen(color, std::max(width * scale, 1.0), style);
     pen.setCapStyle(Qt::FlatCap);
     return pen;
 }
 
-QRectF scaled(const QRectF& r, double s)
-{
+QRectF scaled(const QRectF& r, double s) {
     return {r.x() * s, r.y() * s, r.width() * s, r.height() * s};
 }
 
-void paintFrame(QPainter& p, const QRectF& r, const Frame& f, double s)
-{
+void paintFrame(QPainter& p, const QRectF& r, const Frame& f, double s) {
     if (!f.any())
         return;
     p.setPen(penOf(f.width, Qt::SolidLine, f.color, s));
@@ -63,8 +58,7 @@ void paintFrame(QPainter& p, const QRectF& r, const Frame& f, double s)
         p.drawLine(r.topRight(), r.bottomRight());
 }
 
-void paintItem(QPainter& p, const TextItem& t, double s)
-{
+void paintItem(QPainter& p, const TextItem& t, double s) {
     const QRectF r = scaled(t.rect, s);
     if (t.background)
         p.fillRect(r, *t.background);
@@ -86,8 +80,7 @@ void paintItem(QPainter& p, const TextItem& t, double s)
     paintFrame(p, r, t.frame, s);
 }
 
-void paintItem(QPainter& p, const ShapeItem& shape, double s)
-{
+void paintItem(QPainter& p, const ShapeItem& shape, double s) {
     const QRectF r = scaled(shape.rect, s);
     p.setPen(penOf(shape.penWidth, shape.penStyle, shape.penColor, s));
     p.setBrush(shape.brush ? QBrush(*shape.brush) : QBrush(Qt::NoBrush));
@@ -116,8 +109,7 @@ void paintItem(QPainter& p, const ShapeItem& shape, double s)
     }
 }
 
-void paintItem(QPainter& p, const ImageItem& item, double s)
-{
+void paintItem(QPainter& p, const ImageItem& item, double s) {
     if (item.image.isNull())
         return;
     const QRectF box = scaled(item.rect, s);
@@ -147,16 +139,14 @@ void paintItem(QPainter& p, const ImageItem& item, double s)
     p.restore();
 }
 
-void paintItem(QPainter& p, const BarcodeItem& item, double s)
-{
+void paintItem(QPainter& p, const BarcodeItem& item, double s) {
     p.setPen(Qt::NoPen);
     p.setBrush(item.color);
     for (const QRectF& bar : item.bars)
         p.drawRect(scaled(bar.translated(item.rect.topLeft()), s));
 }
 
-void paintAll(QPainter& painter, const Document& document, int from, int to, QPagedPaintDevice& device)
-{
+void paintAll(QPainter& painter, const Document& document, int from, int to, QPagedPaintDevice& device) {
     for (int i = from; i <= to; ++i) {
         if (i > from)
             device.newPage();
@@ -166,8 +156,7 @@ void paintAll(QPainter& painter, const Document& document, int from, int to, QPa
 
 } // namespace
 
-void paintPage(QPainter& painter, const Document& document, int index)
-{
+void paintPage(QPainter& painter, const Document& document, int index) {
     const double s = painter.device()->logicalDpiX() / 96.0;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -177,8 +166,7 @@ void paintPage(QPainter& painter, const Document& document, int index)
     painter.restore();
 }
 
-QImage renderPage(const Document& document, int index, double dpi, const QColor& paper)
-{
+QImage renderPage(const Document& document, int index, double dpi, const QColor& paper) {
     const QSizeF size = document.pageSizeUnits() * (dpi / 96.0);
     QImage image(std::max(1, int(std::ceil(size.width()))), std::max(1, int(std::ceil(size.height()))),
                  QImage::Format_ARGB32_Premultiplied);
@@ -191,8 +179,7 @@ QImage renderPage(const Document& document, int index, double dpi, const QColor&
     return image;
 }
 
-void writePdf(const Document& document, const QString& fileName)
-{
+void writePdf(const Document& document, const QString& fileName) {
     QFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         throw ReportError(
@@ -214,8 +201,7 @@ void writePdf(const Document& document, const QString& fileName)
             QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(fileName, file.errorString()));
 }
 
-void print(const Document& document, QPrinter& printer)
-{
+void print(const Document& document, QPrinter& printer) {
     if (document.pageCount() == 0)
         return;
     printer.setFullPage(true);
@@ -234,8 +220,7 @@ void print(const Document& document, QPrinter& printer)
     painter.end();
 }
 
-bool printWithDialog(const Document& document, QWidget* parent)
-{
+bool printWithDialog(const Document& document, QWidget* parent) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageLayout(layoutOf(document));
     printer.setFromTo(1, std::max(1, document.pageCount()));

@@ -14,15 +14,13 @@ using report::test::textsOf;
 
 namespace {
 
-QString s(const char* text)
-{
+QString s(const char* text) {
     return QString::fromUtf8(text);
 }
 
 // Rows that fit one page of the listing: the body between the page header,
 // column header and footer, over the detail height.
-int rowsPerPage(const Report& r)
-{
+int rowsPerPage(const Report& r) {
     const double body = r.page.sizeUnits().height() - r.page.topMargin - r.page.bottomMargin -
                         r.band(BandType::PageHeader)->height - r.band(BandType::ColumnHeader)->height -
                         r.band(BandType::PageFooter)->height;
@@ -31,8 +29,7 @@ int rowsPerPage(const Report& r)
 
 } // namespace
 
-TEST(Generator, ThreePagesNumberedInTheFooterWithHeadersOnEveryPage)
-{
+TEST(Generator, ThreePagesNumberedInTheFooterWithHeadersOnEveryPage) {
     Listing probe(0);
     const int perPage = rowsPerPage(*probe.report);
     Listing listing(2 * perPage + 5);
@@ -58,8 +55,7 @@ TEST(Generator, ThreePagesNumberedInTheFooterWithHeadersOnEveryPage)
     EXPECT_EQ(listing.detail().count(), 2 * perPage + 5);
 }
 
-TEST(Generator, FooterStaysAtTheBottomAndDetailNeverOverlapsIt)
-{
+TEST(Generator, FooterStaysAtTheBottomAndDetailNeverOverlapsIt) {
     Listing probe(0);
     Listing listing(rowsPerPage(*probe.report) + 1);
     const Document doc = generate(*listing.report);
@@ -77,8 +73,7 @@ TEST(Generator, FooterStaysAtTheBottomAndDetailNeverOverlapsIt)
     }
 }
 
-TEST(Generator, GroupFooterSumsAndCountsEachGroupAndSummaryTheWholeReport)
-{
+TEST(Generator, GroupFooterSumsAndCountsEachGroupAndSummaryTheWholeReport) {
     MemoryRowSource rows({{s("FORNECEDOR"), false}, {s("VALOR"), true}});
     rows.appendRow({s("A"), 1000.25});
     rows.appendRow({s("A"), 234.25});
@@ -115,8 +110,7 @@ TEST(Generator, GroupFooterSumsAndCountsEachGroupAndSummaryTheWholeReport)
     EXPECT_EQ(texts, expected);
 }
 
-TEST(Generator, BeforePrintHidesABandOrChangesItsTexts)
-{
+TEST(Generator, BeforePrintHidesABandOrChangesItsTexts) {
     Listing listing(6);
     int calls = 0;
     listing.detail().beforePrint = [&](BandEvent& e) {
@@ -148,8 +142,7 @@ TEST(Generator, BeforePrintHidesABandOrChangesItsTexts)
     EXPECT_DOUBLE_EQ(y3 - y1, 14);
 }
 
-TEST(Generator, CountOnPageLetsTheThirdBandOfAPageDropItsSeparator)
-{
+TEST(Generator, CountOnPageLetsTheThirdBandOfAPageDropItsSeparator) {
     MemoryRowSource rows({{s("CHAVE"), true}});
     for (int i = 1; i <= 5; ++i)
         rows.appendRow({i});
@@ -172,8 +165,7 @@ TEST(Generator, CountOnPageLetsTheThirdBandOfAPageDropItsSeparator)
     EXPECT_EQ(doc.pages[0].items.size(), 3u + 2u);
 }
 
-TEST(Generator, GroupWithNewPageStartsEachGroupOnItsOwnPage)
-{
+TEST(Generator, GroupWithNewPageStartsEachGroupOnItsOwnPage) {
     MemoryRowSource rows({{s("ID_NOTA_FISCAL"), true}, {s("ITEM"), false}});
     for (int nota : {7, 7, 8, 9})
         rows.appendRow({nota, QStringLiteral("item de %1").arg(nota)});
@@ -189,8 +181,7 @@ TEST(Generator, GroupWithNewPageStartsEachGroupOnItsOwnPage)
     EXPECT_EQ(textsOf(doc.pages[2]), (QStringList{s("9"), s("item de 9")}));
 }
 
-TEST(Generator, SubReportPrintsTheDetailRowsOfEachMasterBelowItAndShiftsWhatFollows)
-{
+TEST(Generator, SubReportPrintsTheDetailRowsOfEachMasterBelowItAndShiftsWhatFollows) {
     MemoryRowSource notas({{s("ID_NOTA"), true}});
     notas.appendRow({1});
     notas.appendRow({2});
@@ -238,8 +229,7 @@ TEST(Generator, SubReportPrintsTheDetailRowsOfEachMasterBelowItAndShiftsWhatFoll
     EXPECT_DOUBLE_EQ(fim.rect.top(), r.page.topMargin + 20 + 4 * 14 + 45 - 40);
 }
 
-TEST(Generator, StretchingMemoGrowsTheBandAndPushesControlsBelowIt)
-{
+TEST(Generator, StretchingMemoGrowsTheBandAndPushesControlsBelowIt) {
     MemoryRowSource rows({{s("OBS"), false}});
     rows.appendRow(
         {s("uma observação bem longa que não cabe numa linha só e precisa quebrar em várias linhas")});
@@ -269,8 +259,7 @@ TEST(Generator, StretchingMemoGrowsTheBandAndPushesControlsBelowIt)
     EXPECT_DOUBLE_EQ(side[1], r.page.topMargin + 40 + growth) << "band grew by the memo's growth";
 }
 
-TEST(Generator, RunTimeListingPlacesColumnsAndTurnsLandscapeWhenWide)
-{
+TEST(Generator, RunTimeListingPlacesColumnsAndTurnsLandscapeWhenWide) {
     Listing listing(1);
     Band& columns = *listing.report->band(BandType::ColumnHeader);
     EXPECT_DOUBLE_EQ(columns.controls()[1]->left, 130);
@@ -291,8 +280,7 @@ TEST(Generator, RunTimeListingPlacesColumnsAndTurnsLandscapeWhenWide)
     EXPECT_GT(doc.pageSizeUnits().width(), doc.pageSizeUnits().height());
 }
 
-TEST(Generator, WithoutSourceOnlyThePageFramePrints)
-{
+TEST(Generator, WithoutSourceOnlyThePageFramePrints) {
     Listing listing(3);
     listing.report->setSource(nullptr);
     const Document doc = generate(*listing.report);
@@ -301,8 +289,7 @@ TEST(Generator, WithoutSourceOnlyThePageFramePrints)
                                                   s("Valor"), s("Página:"), s("1")}));
 }
 
-TEST(Generator, PrintDateAndTimeComeFromTheOptions)
-{
+TEST(Generator, PrintDateAndTimeComeFromTheOptions) {
     Report r;
     Band& title = r.addBand(BandType::Title, s("T"), 20);
     title.add<SysData>(s("Emissao"), {0, 0, 200, 14}).data = SysDataKind::DateTime;
@@ -316,8 +303,7 @@ TEST(Generator, PrintDateAndTimeComeFromTheOptions)
               (QStringList{s("09/03/2024 14:05:07"), s("Emissão: 09/03/2024"), s("14:05")}));
 }
 
-TEST(Generator, UnknownFieldIsReportedByName)
-{
+TEST(Generator, UnknownFieldIsReportedByName) {
     Listing listing(1);
     static_cast<DataText&>(*listing.detail().controls()[1]).field = s("DESCRICAO");
     try {
@@ -329,8 +315,7 @@ TEST(Generator, UnknownFieldIsReportedByName)
     }
 }
 
-TEST(Generator, ReportEventsRunOncePerGenerationAndCountsRestart)
-{
+TEST(Generator, ReportEventsRunOncePerGenerationAndCountsRestart) {
     Listing listing(4);
     int before = 0, after = 0;
     listing.report->beforePrint = [&](Report&) { ++before; };
@@ -342,8 +327,7 @@ TEST(Generator, ReportEventsRunOncePerGenerationAndCountsRestart)
     EXPECT_EQ(listing.detail().count(), 4);
 }
 
-TEST(Generator, SubReportFlowsOverPagesWithItsColumnHeaderOnEachPage)
-{
+TEST(Generator, SubReportFlowsOverPagesWithItsColumnHeaderOnEachPage) {
     MemoryRowSource master({{s("ID"), true}});
     master.appendRow({1});
     MemoryRowSource items({{s("N"), true}});
@@ -369,16 +353,15 @@ TEST(Generator, SubReportFlowsOverPagesWithItsColumnHeaderOnEachPage)
     EXPECT_EQ(textsByPage(doc).filter(QRegularExpression(s("^\\d\\|\\d+$"))).size(), 100 + 2);
 }
 
-TEST(Generator, BarcodeOfEachRowFillsItsBox)
-{
+TEST(Generator, BarcodeOfEachRowFillsItsBox) {
     Report r;
-    MemoryRowSource rows({{QStringLiteral("CODIGO")}});
-    rows.appendRow({QStringLiteral("12")});
-    rows.appendRow({QStringLiteral("1234")});
+    MemoryRowSource rows({{s("CODIGO")}});
+    rows.appendRow({s("12")});
+    rows.appendRow({s("1234")});
     rows.appendRow({rtl::Variant()});
     r.setSource(&rows);
-    Band& detail = r.addBand(BandType::Detail, QStringLiteral("Detalhe"), 30);
-    detail.add<BarcodeControl>(QStringLiteral("Codigo"), {10, 5, 200, 20}).field = QStringLiteral("CODIGO");
+    Band& detail = r.addBand(BandType::Detail, s("Detalhe"), 30);
+    detail.add<BarcodeControl>(s("Codigo"), {10, 5, 200, 20}).field = s("CODIGO");
     const Document doc = generate(r);
     std::vector<const BarcodeItem*> codes;
     for (const PageItem& item : doc.pages.front().items)
