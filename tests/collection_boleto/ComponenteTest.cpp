@@ -8,6 +8,7 @@
 #include "platform/report/Barcode.h"
 #include "platform/report/Generator.h"
 #include "platform/report/Report.h"
+#include "platform/report/ReportError.h"
 #include "platform/rtl/DateTime.h"
 
 #include <QDir>

@@ -219,8 +219,8 @@ TEST_F(InstrucoesTest, MethodHBank107ChargesTheFineAsAPercentage)
 TEST_F(InstrucoesTest, StoredLinesAreTheSentencesOfTheText)
 {
     const QString noventa =
-        s("Nao receber apos o vencimento sem a cobranca da multa e dos juros previstos no "
-          "contrato ok.");
+        s("Nao receber apos o vencimento sem cobranca da multa e dos juros previstos no "
+          "contrato, ok.");
     ASSERT_EQ(noventa.size(), 90);
     struct Caso {
         QString texto;

@@ -39,23 +39,18 @@ QString primeiroValor(const QString& sql, const rtl::Variant& titulo)
     return q.Eof() ? QString() : rtl::VarToStr(q.Fields(0).Value());
 }
 
-QString numeroNota(const db::Dataset& f)
+// A column of the first row of a table the title is related to through
+// KORDA_FIN.RELACIONAMENTO_TITULO_RECEBER by the table's key.
+QString relacionado(const db::Dataset& f, const char* tabela, const char* coluna, const char* chave)
 {
+    const QString t = QString::fromLatin1(tabela), c = QString::fromLatin1(coluna),
+                  k = QString::fromLatin1(chave);
     return primeiroValor(
-        QStringLiteral("SELECT /*PRG# 9070*/ NS.NOTA_SAIDA\n"
-                       "  FROM KORDA_FIN.RELACIONAMENTO_TITULO_RECEBER R, KORDA_MAT.NOTA_SAIDA NS\n"
-                       " WHERE R.SEQUENCIAL_TITULO_RECEBER = :SEQUENCIAL_TITULO_RECEBER\n"
-                       "   AND NS.SEQUENCIAL_NOTA_SAIDA = R.SEQUENCIAL_NOTA_SAIDA"),
-        campo(f, u"SEQUENCIAL_TITULO_RECEBER").Value());
-}
-
-QString numeroPedido(const db::Dataset& f)
-{
-    return primeiroValor(
-        QStringLiteral("SELECT /*PRG# 9070*/ P.NUMERO_PEDIDO\n"
-                       "  FROM KORDA_FIN.RELACIONAMENTO_TITULO_RECEBER R, KORDA_VEN.PEDIDO P\n"
-                       " WHERE R.SEQUENCIAL_TITULO_RECEBER = :SEQUENCIAL_TITULO_RECEBER\n"
-                       "   AND P.SEQUENCIAL_PEDIDO = R.SEQUENCIAL_PEDIDO"),
+        QStringLiteral("SELECT /*PRG# 9070*/ X.") + c +
+            QStringLiteral("\n  FROM KORDA_FIN.RELACIONAMENTO_TITULO_RECEBER R, ") + t +
+            QStringLiteral(" X\n WHERE R.SEQUENCIAL_TITULO_RECEBER = :SEQUENCIAL_TITULO_RECEBER\n"
+                           "   AND X.") +
+            k + QStringLiteral(" = R.") + k,
         campo(f, u"SEQUENCIAL_TITULO_RECEBER").Value());
 }
 
@@ -130,8 +125,14 @@ QString SubstituiVariaveisObservacao(const QString& Texto, const db::Dataset& F,
     using U_EdocImpressaoBoleto_Instrucoes::substitui;
     const bool frases = GerarObsPadraoVariaveis == 1;
     QString t = Texto;
-    substitui(t, u"<numero nota>", [&] { return U_EdocImpressaoBoleto_Instrucoes::numeroNota(F); });
-    substitui(t, u"<numero pedido>", [&] { return U_EdocImpressaoBoleto_Instrucoes::numeroPedido(F); });
+    substitui(t, u"<numero nota>", [&] {
+        return U_EdocImpressaoBoleto_Instrucoes::relacionado(F, "KORDA_MAT.NOTA_SAIDA", "NOTA_SAIDA",
+                                                             "SEQUENCIAL_NOTA_SAIDA");
+    });
+    substitui(t, u"<numero pedido>", [&] {
+        return U_EdocImpressaoBoleto_Instrucoes::relacionado(F, "KORDA_VEN.PEDIDO", "NUMERO_PEDIDO",
+                                                             "SEQUENCIAL_PEDIDO");
+    });
     substitui(t, u"<codigo cliente>",
               [&] { return U_EdocImpressaoBoleto_Instrucoes::colunaTitulo(F, "CODIGO_CLIENTE"); });
     substitui(t, u"<codigo agente>",
