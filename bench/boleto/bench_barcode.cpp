@@ -149,7 +149,7 @@ int main(int argc, char** argv)
     bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nBoleto_makeBarcode / Bare_barcode_loop (target <= 1.50): %.2f\n",
-                reporter.ratio("Boleto_makeBarcode", "Bare_barcode_loop"));
+                reporter.ratio("Boleto_makeBarcode/iterations:1000", "Bare_barcode_loop/iterations:1000"));
     benchmark::Shutdown();
     return 0;
 }
