@@ -135,13 +135,14 @@ Fixture& fixture()
                         "VALUES (" +
                             tab + ", " + tab + ", '1234', 46350)");
             }
-            for (int c = 0; c < kCaixas; ++c)
+            for (int c = 0; c < kCaixas; ++c) {
+                const std::string caixa = std::to_string(++caixaId);
                 exec(h,
                      "INSERT INTO KORDA_VEN__ITEM_PEDIDO_LOTE (ID_ITEM_PEDIDO_LOTE, SEQUENCIAL_ITEM_PEDIDO, "
                      "ID_LOTE_ENTRADA, PESO, NUMERO_CAIXA, DATA_PRODUCAO) VALUES (" +
-                         std::to_string(++caixaId) + ", " + ped + ", " +
-                         std::to_string(p * 10 + c % kTabelas) + ", 25.5, 'CX" + std::to_string(caixaId) +
-                         "', 46352.4)");
+                         caixa + ", " + ped + ", " + std::to_string(p * 10 + c % kTabelas) + ", 25.5, 'CX" +
+                         caixa + "', 46352.4)");
+            }
         }
         exec(h, "COMMIT");
         exec(h, "ANALYZE");
@@ -319,6 +320,11 @@ int main(int argc, char** argv)
     benchmark::Initialize(&repeat.argc, repeat.argv.data());
     bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("SafeTrace ours/sqlite3: %.2f\n", reporter.ratio("BM_SafeTrace_Ours", "BM_SafeTrace_Sqlite"));
+    std::printf("SafeTrace (30 orders x 1,000 boxes) median: ours %.2f ms, sqlite3 %.2f ms, ratio %.2f\n",
+                reporter.ms("BM_SafeTrace_Ours"), reporter.ms("BM_SafeTrace_Sqlite"),
+                reporter.ratio("BM_SafeTrace_Ours", "BM_SafeTrace_Sqlite"));
+    fixture().database.reset();
+    LibExit();
+    benchmark::Shutdown();
     return 0;
 }

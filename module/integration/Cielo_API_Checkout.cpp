@@ -68,6 +68,16 @@ struct ItemPedido {
     }
 };
 
+QString verificaLink(const TCieloCheckout::TPedido& p)
+{
+    return p.ID_LINK.trimmed().isEmpty() ? SemLink : QString();
+}
+
+QString parametroLink(const TCieloCheckout::TPedido& p)
+{
+    return segmento(p.ID_LINK);
+}
+
 } // namespace cielocheckout
 
 QString TCieloCheckout::getCamposJsonString(const QString& json, const QString& value)
@@ -253,10 +263,8 @@ QString TCieloCheckout::AtualizarLinkPagamento(const QString& AIdPedido, QString
     TOperacao op;
     op.Recurso = QStringLiteral("AtualizarLinkPagamento");
     op.Letra = QStringLiteral("U");
-    op.Verifica = [](const TPedido& p) -> QString {
-        return p.ID_LINK.trimmed().isEmpty() ? cielocheckout::SemLink : QString();
-    };
-    op.Parametro = [](const TPedido& p) -> QString { return cielocheckout::segmento(p.ID_LINK); };
+    op.Verifica = cielocheckout::verificaLink;
+    op.Parametro = cielocheckout::parametroLink;
     op.Corpo = [](const TPedido& p) { return CorpoLink(p, false); };
     op.Grava = [](const TPedido& p, const QString& r) { GravaRetornoLink(p, QStringLiteral("U"), r); };
     return Executa(AIdPedido, AJsonRetorno, op);
@@ -267,10 +275,8 @@ QString TCieloCheckout::ConsultarLinkPagamento(const QString& AIdPedido, QString
     TOperacao op;
     op.Recurso = QStringLiteral("ConsultarLinkPagamento");
     op.Letra = QStringLiteral("G");
-    op.Verifica = [](const TPedido& p) -> QString {
-        return p.ID_LINK.trimmed().isEmpty() ? cielocheckout::SemLink : QString();
-    };
-    op.Parametro = [](const TPedido& p) -> QString { return cielocheckout::segmento(p.ID_LINK); };
+    op.Verifica = cielocheckout::verificaLink;
+    op.Parametro = cielocheckout::parametroLink;
     op.Grava = [](const TPedido& p, const QString& r) { GravaRetornoLink(p, QStringLiteral("G"), r); };
     return Executa(AIdPedido, AJsonRetorno, op);
 }
@@ -283,10 +289,8 @@ QString TCieloCheckout::ExcluirLinkPagamento(const QString& AIdPedido, QString& 
     // A link not deleted at the checkout stays payable there: the order
     // keeps it until the deletion has been sent.
     op.GravaSemRequisicao = false;
-    op.Verifica = [](const TPedido& p) -> QString {
-        return p.ID_LINK.trimmed().isEmpty() ? cielocheckout::SemLink : QString();
-    };
-    op.Parametro = [](const TPedido& p) -> QString { return cielocheckout::segmento(p.ID_LINK); };
+    op.Verifica = cielocheckout::verificaLink;
+    op.Parametro = cielocheckout::parametroLink;
     op.Grava = [](const TPedido& p, const QString& r) { GravaRetornoLink(p, QStringLiteral("D"), r); };
     return Executa(AIdPedido, AJsonRetorno, op);
 }
@@ -297,9 +301,7 @@ QString TCieloCheckout::ConsultarPagamentoIDLink(const QString& AIdPedido, QStri
     op.Recurso = QStringLiteral("ConsultarPagamentoIDLink");
     op.Letra = QStringLiteral("G");
     op.VerificaVigencia = true;
-    op.Verifica = [](const TPedido& p) -> QString {
-        return p.ID_LINK.trimmed().isEmpty() ? cielocheckout::SemLink : QString();
-    };
+    op.Verifica = cielocheckout::verificaLink;
     op.Parametro = [](const TPedido& p) -> QString {
         return cielocheckout::segmento(p.ID_LINK) + QStringLiteral("/payments");
     };

@@ -1,9 +1,6 @@
 #pragma once
 
-#include "PrintQt.h"
-
-#include "module/framework/NotaEntrada.h"
-#include "module/framework/U_DataModule_Library.h"
+#include "BancoFixture.h"
 
 #include "fakes/checkout/FakeCheckout.h"
 #include "hostdb/HostDb.h"
@@ -24,19 +21,16 @@
 // the checkout API 7 with every resource and a token valid for a day, and
 // order 500 (number 77) of a checkout charge species with one item:
 // 12.5 kg of a product priced 98.76, pre-authorised for 1,234.50.
-class CheckoutTest : public ::testing::Test {
+class CheckoutTest : public BancoTest {
 protected:
     static constexpr char Senha[] = "segredo-cielo";
     static constexpr char TokenGuardado[] = "tok-guardado-0123";
 
     void SetUp() override
     {
-        run([&] { banco = hostdb::createDatabase(QStringLiteral(":memory:")); });
-        ASSERT_TRUE(banco);
-        if (!DataModule_Library)
-            IniciaBiblioteca();
-        run([&] { DBSync(nullptr, banco->Handle(), nullptr); });
-        db::dialect::setSessionUser(static_cast<sqlite3*>(banco->Handle()), QStringLiteral("DEMO"), 100);
+        BancoTest::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(fake.start());
         exec(QStringLiteral(
                  "INSERT INTO KORDA_MAT.INTEGRACAO_API (ID_INTEGRACAO_API, NOME, URL, USUARIO, SENHA, "
@@ -79,28 +73,9 @@ protected:
     void TearDown() override
     {
         fake.stop();
-        LibExit();
+        BancoTest::TearDown();
     }
 
-    void exec(const QString& sql)
-    {
-        run([&] { banco->Execute(sql); });
-    }
-    void exec(const char* sql) { exec(QString::fromUtf8(sql)); }
-
-    // The first column of the first row ("" when none).
-    QString scalar(const QString& sql)
-    {
-        QString valor;
-        run([&] {
-            db::Query q(banco.get());
-            q.SQL.Add(sql);
-            q.Open();
-            valor = q.IsEmpty() ? QString() : q.Fields(0).AsString();
-        });
-        return valor;
-    }
-    QString scalar(const char* sql) { return scalar(QString::fromUtf8(sql)); }
     double numero(const char* sql)
     {
         double valor = 0;
@@ -125,7 +100,8 @@ protected:
             q.Open();
             for (q.First(); !q.Eof(); q.Next())
                 linhas << q.Fields(0).AsString() + u' ' + q.Fields(1).AsString() + u' ' +
-                              (q.Fields(2).IsNull() ? QStringLiteral("NULL") : QString::number(q.Fields(2).AsFloat()));
+                              (q.Fields(2).IsNull() ? QStringLiteral("NULL")
+                                                    : QString::number(q.Fields(2).AsFloat()));
         });
         return linhas;
     }
@@ -143,21 +119,7 @@ protected:
                  .arg(QString::fromUtf8(recurso)));
     }
 
-    // The module's database object: its transaction is the one the
-    // autonomous writes wait on.
-    static db::Database& modulo() { return BancoPorAlias(QStringLiteral("Data_Base")); }
-
     static QJsonObject json(const QByteArray& texto) { return QJsonDocument::fromJson(texto).object(); }
 
-    static void run(const std::function<void()>& work)
-    {
-        try {
-            work();
-        } catch (const db::DbError& e) {
-            FAIL() << e.text().toStdString() << " | " << e.detail().toStdString();
-        }
-    }
-
-    std::unique_ptr<db::Database> banco;
     fakes::FakeCheckout fake;
 };

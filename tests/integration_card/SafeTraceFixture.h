@@ -1,9 +1,7 @@
 #pragma once
 
-#include "PrintQt.h"
+#include "BancoFixture.h"
 
-#include "module/framework/NotaEntrada.h"
-#include "module/framework/U_DataModule_Library.h"
 #include "module/integration/SafeTrace_Envio.h"
 
 #include "hostdb/HostDb.h"
@@ -28,22 +26,20 @@
 // and order 13 of customer 11, enrolled only through its head office. The
 // stand-in library is copied into a folder of its own, which plays the
 // program's folder, and is held loaded so the test can script it.
-class SafeTraceTest : public ::testing::Test {
+class SafeTraceTest : public BancoTest {
 protected:
     void SetUp() override
     {
-        run([&] { banco = hostdb::createDatabase(QStringLiteral(":memory:")); });
-        ASSERT_TRUE(banco);
-        if (!DataModule_Library)
-            IniciaBiblioteca();
-        run([&] { DBSync(nullptr, banco->Handle(), nullptr); });
-        db::dialect::setSessionUser(static_cast<sqlite3*>(banco->Handle()), QStringLiteral("DEMO"), 100);
+        BancoTest::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(pasta.isValid());
         ASSERT_TRUE(QFile::copy(QStringLiteral(KORDA_FAKE_SAFETRACE),
                                 pasta.filePath(QStringLiteral("DLLSafeTrace.so"))));
         // A handle of our own keeps the library (and what it recorded) in
         // memory while the module loads and unloads it per order.
-        biblioteca = dlopen(pasta.filePath(QStringLiteral("DLLSafeTrace.so")).toLocal8Bit().constData(), RTLD_NOW);
+        biblioteca =
+            dlopen(pasta.filePath(QStringLiteral("DLLSafeTrace.so")).toLocal8Bit().constData(), RTLD_NOW);
         ASSERT_TRUE(biblioteca) << dlerror();
         script = reinterpret_cast<void (*)(const char*)>(dlsym(biblioteca, "safetraceFakeScript"));
         chamadas = reinterpret_cast<int (*)()>(dlsym(biblioteca, "safetraceFakeCallCount"));
@@ -61,7 +57,7 @@ protected:
             reset();
         if (biblioteca)
             dlclose(biblioteca);
-        LibExit();
+        BancoTest::TearDown();
     }
 
     void dados()
@@ -157,25 +153,6 @@ protected:
             exec(sql);
     }
 
-    void exec(const QString& sql)
-    {
-        run([&] { banco->Execute(sql); });
-    }
-    void exec(const char* sql) { exec(QString::fromUtf8(sql)); }
-
-    QString scalar(const QString& sql)
-    {
-        QString valor;
-        run([&] {
-            db::Query q(banco.get());
-            q.SQL.Add(sql);
-            q.Open();
-            valor = q.IsEmpty() ? QString() : q.Fields(0).AsString();
-        });
-        return valor;
-    }
-    QString scalar(const char* sql) { return scalar(QString::fromUtf8(sql)); }
-
     // EnviaRomaneioSafeTrace as the managers call it; the raised text, "" when none.
     QString envia(double romaneio = 900)
     {
@@ -188,18 +165,6 @@ protected:
         return {};
     }
 
-    static db::Database& modulo() { return BancoPorAlias(QStringLiteral("Data_Base")); }
-
-    static void run(const std::function<void()>& work)
-    {
-        try {
-            work();
-        } catch (const db::DbError& e) {
-            FAIL() << e.text().toStdString() << " | " << e.detail().toStdString();
-        }
-    }
-
-    std::unique_ptr<db::Database> banco;
     QTemporaryDir pasta;
     void* biblioteca = nullptr;
     TEnvioSafeTrace envio;
