@@ -14,6 +14,14 @@ if(KORDA_SANITIZE)
   target_link_options(korda_options INTERFACE -fsanitize=address,undefined,float-cast-overflow)
 endif()
 
+# The fuzz targets' build (clang only): every library is instrumented for
+# libFuzzer's coverage, with the sanitizers.
+if(KORDA_FUZZ)
+  target_compile_options(korda_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined
+    -fno-omit-frame-pointer)
+  target_link_options(korda_options INTERFACE -fsanitize=address,undefined)
+endif()
+
 # Adds DIR/*/ for every sub-folder of DIR that has a CMakeLists.txt, and DIR
 # itself when it has one.
 function(korda_add_subdirectories dir)

@@ -1,6 +1,8 @@
 #include "host/DemoPeers.h"
 
+#include "fakes/docmanager/FakeDocManagerStore.h"
 #include "fakes/sefaz/FakeSefaz.h"
+#include "hostdb/GerenciadorDemoData.h"
 
 #include <QTextStream>
 
@@ -10,10 +12,42 @@ DemoPeers::~DemoPeers() = default;
 
 void DemoPeers::start()
 {
+    startDocumentManager();
     if (!qEnvironmentVariableIsEmpty("KORDA_SEFAZ_URL"))
         return;
     m_sefaz = std::make_unique<fakes::FakeSefaz>();
     // The module reads the address when it first talks to the authority.
     qputenv("KORDA_SEFAZ_URL", m_sefaz->url().toString().toUtf8());
     QTextStream(stderr) << "korda-host: SEFAZ de demonstração em " << m_sefaz->url().toString() << Qt::endl;
+}
+
+void DemoPeers::startDocumentManager()
+{
+    m_docManager = std::make_unique<fakes::FakeDocManager>();
+    m_store = std::make_unique<fakes::ManagerStore>(*m_docManager);
+    const QString cnpj = QString::fromUtf16(hostdb::DemoEdocCnpj);
+    m_store->setLogin(cnpj, QString::fromUtf16(hostdb::DemoEdocGrupo),
+                      QString::fromUtf16(hostdb::DemoEdocUsuario), QString::fromUtf16(hostdb::DemoEdocSenha));
+    for (const hostdb::DemoEdocDocumento& d : hostdb::demoEdocDocumentos()) {
+        fakes::StoredDocument s;
+        s.kind = QStringLiteral("nfe");
+        s.key = d.chave;
+        s.situation = d.situacao;
+        s.number = QString::number(d.numero);
+        s.series = QStringLiteral("1");
+        if (d.situacao == u"REJEITADA") {
+            s.code = QStringLiteral("225");
+            s.reason = QStringLiteral("Rejeicao: Falha no Schema XML da NFe");
+        } else {
+            s.code = QStringLiteral("100");
+            s.reason = QStringLiteral("Autorizado o uso da NF-e");
+            s.xml = QStringLiteral("<nfeProc versao=\"4.00\"><NFe><infNFe Id=\"NFe%1\"/></NFe></nfeProc>")
+                        .arg(d.chave);
+        }
+        m_store->add(cnpj, s);
+    }
+    // The demo rows take the port when the database is built, after this.
+    qputenv("KORDA_EDOC_DEMO_PORTA", m_docManager->portText().toUtf8());
+    QTextStream(stderr) << "korda-host: Manager eDoc de demonstração em " << m_docManager->baseUrl()
+                        << Qt::endl;
 }

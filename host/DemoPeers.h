@@ -3,12 +3,16 @@
 #include <memory>
 
 namespace fakes {
+class FakeDocManager;
 class FakeSefaz;
-}
+class ManagerStore;
+} // namespace fakes
 
 // The demo has no fiscal authority to ask. Unless KORDA_SEFAZ_URL names one,
 // the loopback stand-in of the tests answers in its place (every document
 // authorised), so the screens behind an authority check can be reached.
+// The demo company's document-manager service is a loopback fake with a
+// memory, holding the demo's NF-e; the demo rows name its port.
 class DemoPeers {
 public:
     DemoPeers();
@@ -17,5 +21,9 @@ public:
     void start();
 
 private:
+    void startDocumentManager();
+
     std::unique_ptr<fakes::FakeSefaz> m_sefaz;
+    std::unique_ptr<fakes::FakeDocManager> m_docManager;
+    std::unique_ptr<fakes::ManagerStore> m_store;
 };

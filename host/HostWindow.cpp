@@ -5,6 +5,7 @@
 
 #include <QFormLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -28,4 +29,36 @@ HostWindow::HostWindow(ModuleLibrary& module, const QStringList& handOver)
         workspace->setToolTip(QStringLiteral("O módulo carregado ainda não exporta Ex_F_Nota_Entrada_Novo."));
     }
     layout->addWidget(workspace);
+
+    // The e-document manager on the demo's documents.
+    auto* manager = new QPushButton(QStringLiteral("Gerenciador e-Doc"));
+    manager->setObjectName(QStringLiteral("B_GerenciadorEdoc"));
+    using ManagerFn = void (*)(int, int);
+    auto openManager = reinterpret_cast<ManagerFn>(module.symbol("Ex_Gerenciador_eDoc"));
+    if (openManager) {
+        auto* menu = new QMenu(manager);
+        menu->setObjectName(QStringLiteral("MenuGerenciadorEdoc"));
+        const struct {
+            const char16_t* caption;
+            int entry;
+            int id;
+        } entries[] = {
+            {u"NF-e 5501 (autorizada)", 1, 9001},
+            {u"NF-e 5502 (em digitação)", 1, 9002},
+            {u"NF-e 5503 (cancelada)", 1, 9003},
+            {u"Romaneio 9050 (NF-e 5501 a 5503)", 2, 9050},
+        };
+        for (const auto& e : entries) {
+            QAction* action = menu->addAction(QString::fromUtf16(e.caption));
+            const int entry = e.entry;
+            const int id = e.id;
+            ui::connectGuarded(action, &QAction::triggered, this,
+                               [openManager, entry, id](bool) { openManager(entry, id); });
+        }
+        manager->setMenu(menu);
+    } else {
+        manager->setEnabled(false);
+        manager->setToolTip(QStringLiteral("O módulo carregado ainda não exporta Ex_Gerenciador_eDoc."));
+    }
+    layout->addWidget(manager);
 }

@@ -2,13 +2,16 @@
 //
 //   korda-host [DATABASE] [--user NAME] [--company N] [--language N]
 //              [--module LIB] [--workspace [--edit-first]] [--screenshot FILE]
+//              [--print EXPORT [--invoice KEY] [--print-to FILE.pdf|.txt|.prn]]
 //
 // Without DATABASE it runs on a new in-memory demo database.
 #include "host/DemoPeers.h"
+#include "host/HostPrint.h"
 #include "host/HostSession.h"
 #include "host/HostWindow.h"
 #include "host/LeaveWithoutStoring.h"
 #include "host/ModuleLibrary.h"
+#include "platform/charprint/Printer.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ReadOnlyLook.h"
@@ -31,14 +34,16 @@ int fail(const QString& message)
     return 1;
 }
 
-// A screenshot needs no display; without one, a window cannot be shown.
+// Without a display, a window cannot be shown.
 void choosePlatform(int argc, char** argv)
 {
     if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         return;
+    // A screenshot and a print into a file need no display.
     bool screenshot = false;
     for (int i = 1; i < argc; ++i)
-        screenshot = screenshot || std::strncmp(argv[i], "--screenshot", 12) == 0;
+        screenshot = screenshot || std::strncmp(argv[i], "--screenshot", 12) == 0 ||
+                     std::strncmp(argv[i], "--print-to", 10) == 0;
     const bool display = qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
     if (screenshot || !display)
         qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
@@ -99,7 +104,17 @@ int main(int argc, char** argv)
     const QCommandLineOption screenshot(QStringLiteral("screenshot"),
                                         QStringLiteral("grava a janela em PNG e sai"),
                                         QStringLiteral("arquivo"));
-    parser.addOptions({user, company, language, module, workspace, editFirst, screenshot});
+    const QCommandLineOption print(QStringLiteral("print"),
+                                   QStringLiteral("imprime a nota no layout do cliente (nome da exportação)"),
+                                   QStringLiteral("exportação"));
+    const QCommandLineOption invoice(QStringLiteral("invoice"),
+                                     QStringLiteral("com --print: a nota (padrão: a nota de demonstração)"),
+                                     QStringLiteral("sequencial"));
+    const QCommandLineOption printTo(QStringLiteral("print-to"),
+                                     QStringLiteral("com --print: grava em arquivo (.pdf, .txt ou .prn)"),
+                                     QStringLiteral("arquivo"));
+    parser.addOptions(
+        {user, company, language, module, workspace, editFirst, screenshot, print, invoice, printTo});
     parser.process(app);
 
     HostOptions options;
@@ -130,6 +145,8 @@ int main(int argc, char** argv)
     }
 
     int status = 0;
+    // The host's character-mode print component, handed to the print entries.
+    charprint::Printer printer;
     {
         HostWindow window(library, session.handOverLines());
         if (parser.isSet(workspace)) {
@@ -143,7 +160,16 @@ int main(int argc, char** argv)
         } else {
             window.show();
         }
-        if (parser.isSet(workspace) && parser.isSet(editFirst)) {
+        if (parser.isSet(print)) {
+            // The workspace, when open, owns the print.
+            QString error;
+            status =
+                runHostPrint(library, printer,
+                             {parser.value(print), parser.value(invoice).toDouble(), parser.value(printTo)},
+                             parser.isSet(workspace) ? moduleWindow(window) : nullptr, error);
+            if (status != 0)
+                fail(error);
+        } else if (parser.isSet(workspace) && parser.isSet(editFirst)) {
             // The editor runs modally: the picture is taken from inside its
             // loop, then the editor is closed and the program goes on.
             QWidget* list = moduleWindow(window);

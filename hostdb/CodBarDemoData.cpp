@@ -14,7 +14,7 @@ namespace {
 void leiauteFebraban(db::Database& d, int tipo, int primeiro)
 {
     const QString sql = QStringLiteral(
-        "INSERT INTO KORDA_FIN.CONFIG_BOLETO (ID_CONFIG_BOLETO, ID_TIPO_CODBAR, TIPO, ORDEM, NOME_CAMPO, "
+        "INSERT INTO KORDA_FIN.CONFIG_BOLETO (SEQUENCIAL_CONFIG_BOLETO, ID_TIPO_CODBAR, TIPO, ORDEM, NOME_CAMPO, "
         "DESCRICAO, POSICAO, TAMANHO) VALUES "
         "(%1, %2, 0, 1, 'CODIGO_BANCO', 'Banco', 1, 3), "
         "(%1 + 1, %2, 0, 2, 'MOEDA', 'Moeda', 4, 1), "

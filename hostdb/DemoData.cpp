@@ -1,14 +1,17 @@
 #include "hostdb/DemoData.h"
 
 #include "hostdb/AdiantamentoDemoData.h"
+#include "hostdb/BancoCadastroDemoData.h"
 #include "hostdb/CategoriaDemoData.h"
 #include "hostdb/CodBarDemoData.h"
 #include "hostdb/CustoDemoData.h"
 #include "hostdb/DeParaGradeDemoData.h"
 #include "hostdb/DivergenciaDemoData.h"
 #include "hostdb/DocumentosDemoData.h"
+#include "hostdb/GerenciadorDemoData.h"
 #include "hostdb/ImportacaoXmlDemoData.h"
 #include "hostdb/ImpostosDemoData.h"
+#include "hostdb/ImpressaoDemoData.h"
 #include "hostdb/InvoiceDemoData.h"
 #include "hostdb/ItemFormDemoData.h"
 #include "hostdb/ItensDemoData.h"
@@ -100,6 +103,7 @@ void registerDemoData()
     registerSubRegistrosDemoData();
     registerCodBarDemoData();
     registerModalidadeBancosDemoData();
+    registerBancoCadastroDemoData();
     registerXmlSaidasDemoData();
     registerImportacaoXmlDemoData();
     registerTitulosNotaDemoData();
@@ -114,6 +118,8 @@ void registerDemoData()
     registerTituloCustoDemoData();
     registerDeParaGradeDemoData();
     registerItemFormDemoData();
+    registerImpressaoDemoData();
+    registerGerenciadorDemoData();
 }
 
 } // namespace hostdb

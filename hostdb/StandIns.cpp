@@ -3,6 +3,7 @@
 #include "hostdb/InvoiceRoutines.h"
 #include "hostdb/standins/AdiantamentoStandIns.h"
 #include "hostdb/standins/CancelamentoStandIns.h"
+#include "hostdb/standins/CartaoStandIns.h"
 #include "hostdb/standins/CustoStandIns.h"
 #include "hostdb/standins/DivergenciaStandIns.h"
 #include "hostdb/standins/EpecStandIns.h"
@@ -65,6 +66,7 @@ void registerStandIns()
     registerTituloPagoStandIns();
     registerTituloCustoStandIns();
     registerTituloNotaEntradaStandIns();
+    registerCartaoStandIns();
 }
 
 } // namespace hostdb

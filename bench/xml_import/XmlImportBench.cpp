@@ -51,11 +51,13 @@ QString Documento()
                     .arg(i)
                     .arg(i % kCodigos);
     return QStringLiteral(
-               "<nfeProc versao=\"4.00\"><NFe><infNFe versao=\"4.00\" Id=\"NFe1\"><ide><mod>55</mod>"
+               "<nfeProc versao=\"4.00\"><NFe><infNFe versao=\"4.00\" "
+               "Id=\"NFe35251122222222000122550010000000011000000017\"><ide><mod>55</mod>"
                "<serie>1</serie><nNF>1</nNF><dhEmi>2025-11-03T10:00:00-03:00</dhEmi></ide>"
                "<emit><CNPJ>22222222000122</CNPJ></emit><dest><CNPJ>11111111000111</CNPJ></dest>") +
            dets +
-           QStringLiteral("<total><ICMSTot><vNF>9900.00</vNF></ICMSTot></total></infNFe></NFe></nfeProc>");
+           QStringLiteral("<total><ICMSTot><vProd>9900.00</vProd><vNF>9900.00</vNF></ICMSTot></total></"
+                          "infNFe></NFe></nfeProc>");
 }
 
 const QString& Texto()
@@ -197,11 +199,10 @@ void Completa(TDeParaMotor& m)
     m.DataEmissaoEdit = QStringLiteral("03/11/2025");
 }
 
-// The save's writes: the transaction and the XML stored after it.
+// The save's writes: one transaction, the XML stored inside it.
 void Grava(TDeParaMotor& m)
 {
     m.GravaNotaEmTransacao();
-    m.gravaXMLNotaEntrada(m.NotaGravada);
 }
 
 // Every statement our mapping runs, with its values, for the replay.

@@ -1,6 +1,7 @@
 #include "hostdb/standins/KordaStandIns.h"
 
 #include "platform/db/Routines.h"
+#include "platform/rtl/AmountInWords.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -64,6 +65,10 @@ double currentCompany(sqlite3* handle)
 
 void registerKordaStandIns()
 {
+    // The amount in words of the printed forms.
+    function("KORDA.EXTENSO", {Mode::In}, [](sqlite3*, std::vector<rtl::Variant>& args) {
+        return args.at(0).isNull() ? rtl::Variant() : rtl::Variant(rtl::amountInWords(args.at(0).toFloat()));
+    });
     kordaProcedure(
         "KORDA.PKG_KORDA.SET_EMPRESA", {Mode::In}, [](sqlite3* h, std::vector<rtl::Variant>& args) {
             kordaStates()[h].company = args.at(0).isNull() ? rtl::Null : rtl::Variant(args.at(0).toInt());

@@ -1,5 +1,6 @@
 #include "module/framework/NotaEntrada.h"
 
+#include "module/fiscal_docs/U_eDoc.h"
 #include "module/fiscal_docs/U_eDoc_Parametros.h"
 #include "module/framework/Excecao.h"
 #include "module/framework/U_DataModule_Library.h"
@@ -121,6 +122,8 @@ extern "C" void DBSync(void* /*Reservado1*/, void* Handle, void* /*Reservado2*/)
     database.SetHandle(Handle);
     // The fiscal and boleto routines query the same shared database.
     DefineBancoDadosRotinas(&database);
+    // Companies of messenger "M" issue through the document-manager service.
+    RegistraGerenciadorEdocWeb();
 
     int idioma = 1;
     if (!rtl::TryStrToInt(database.Params.Value(QStringLiteral("LANGUAGE")).trimmed(), idioma))
@@ -133,6 +136,7 @@ extern "C" void LibExit()
     // Dialogs first, then the data module (creation order); the adopted
     // connection is released, not closed.
     DefineBancoDadosRotinas(nullptr);
+    RemoveGerenciadoresEdoc();
     LimpaParametrosEmpresa();
     AplicacaoModulo().LiberaTudo();
     restauraTratadorExcecoes();

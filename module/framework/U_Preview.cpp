@@ -205,6 +205,19 @@ void TF_Preview::BuildMenu()
 void TF_Preview::Execute(report::Report& Report)
 {
     m_report = &Report;
+    m_pronto.reset();
+    m_imprime = nullptr;
+    m_document.reset();
+    ppViewer1->setDocument(nullptr);
+    setWindowState(windowState() | Qt::WindowMaximized);
+    ShowModal();
+}
+
+void TF_Preview::Execute(std::shared_ptr<const report::Document> Documento, std::function<void()> Imprime)
+{
+    m_report = nullptr;
+    m_pronto = std::move(Documento);
+    m_imprime = std::move(Imprime);
     m_document.reset();
     ppViewer1->setDocument(nullptr);
     setWindowState(windowState() | Qt::WindowMaximized);
@@ -221,9 +234,10 @@ void TF_Preview::FormShow(QObject*)
 
 void TF_Preview::NumEdit1Enter(QObject*)
 {
-    if (Executed || !m_report)
+    if (Executed || (!m_report && !m_pronto))
         return;
-    auto document = std::make_shared<report::Document>(report::generate(*m_report));
+    std::shared_ptr<const report::Document> document =
+        m_report ? std::make_shared<report::Document>(report::generate(*m_report)) : m_pronto;
     m_document = document;
     ++m_generations;
     Executed = true;
@@ -324,7 +338,9 @@ void TF_Preview::SpeedButton6Click(QObject*)
 
 void TF_Preview::B_ImprimeClick(QObject*)
 {
-    if (m_document)
+    if (m_imprime)
+        m_imprime();
+    else if (m_document)
         ImprimeDocumento(*m_document, this);
 }
 

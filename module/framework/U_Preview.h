@@ -30,6 +30,9 @@ public:
 
     // Shows the report modally; returns when the window closes.
     void Execute(report::Report& Report);
+    // Shows pages made elsewhere (a character-mode job) modally; the print
+    // button runs Imprime, when given, instead of the print dialog.
+    void Execute(std::shared_ptr<const report::Document> Documento, std::function<void()> Imprime = {});
 
     report::PreviewWidget* ppViewer1 = nullptr;
     QFrame* Panel1 = nullptr;
@@ -80,6 +83,8 @@ private:
 
     report::Report* m_report = nullptr;
     std::shared_ptr<const report::Document> m_document;
+    std::shared_ptr<const report::Document> m_pronto;
+    std::function<void()> m_imprime;
     int m_generations = 0;
 };
 

@@ -86,8 +86,12 @@ double ProximoSequencial(const QString& Sequencia)
         query->SQL.Add(QStringLiteral("SELECT ") + nome + QStringLiteral(".NEXTVAL SEQUENCIAL FROM DUAL"));
         query->Open();
         return query->FieldByName(QStringLiteral("SEQUENCIAL")).AsFloat();
-    } catch (const std::exception&) {
-        throw Excecao(QStringLiteral("Sequence ") + nome + QStringLiteral(" não existe!"));
+    } catch (const db::DbError& e) {
+        // Only a missing sequence is named as such; any other failure shows
+        // what the database said, which is what the user has to act on.
+        if (e.oraCode() == 2289)
+            throw Excecao(QStringLiteral("Sequence ") + nome + QStringLiteral(" não existe!"));
+        throw Excecao(e.text());
     }
 }
 

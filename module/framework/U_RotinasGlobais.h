@@ -37,8 +37,8 @@ std::unique_ptr<db::Params> BuscaValoresCampos(const QString& Tabela, const QStr
                                                const rtl::Variant& Chave);
 // One column of KORDA.CONFIG_KORDA; Null when the table is empty.
 rtl::Variant BuscaConfiguracao(const QString& Coluna);
-// The next value of a sequence; any failure raises
-// "Sequence <name> não existe!".
+// The next value of a sequence; a missing sequence raises
+// "Sequence <name> não existe!", any other failure the database's message.
 double ProximoSequencial(const QString& Sequencia);
 // The server's clock (TDateTime).
 double DataHoraServidor();

@@ -4,6 +4,7 @@
 #include "platform/export/TableSource.h"
 #include "platform/export/XlsWriter.h"
 #include "platform/export/XlsxWriter.h"
+#include "platform/os/Shell.h"
 #include "platform/report/PdfMerge.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Dialogs.h"
@@ -12,7 +13,6 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -22,10 +22,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// Printing goes through the one spooler client of the system shell.
 void executaPadrao(const QString& verbo, const QString& arquivo)
 {
     if (verbo == u"print"_s)
-        QProcess::startDetached(u"lp"_s, {arquivo});
+        os::shell().print(arquivo);
     else if (const QUrl url(arquivo); url.scheme() == u"http"_s || url.scheme() == u"https"_s)
         QDesktopServices::openUrl(url);
     else

@@ -81,6 +81,15 @@ public:
     // "INCLUSÃO", "ALTERAÇÃO", "CONSULTA", "EXCLUSÃO" or "PATCH" by letter.
     static QString RotuloOperacao(const QString& ALetra);
 
+    // The log row's situation, the resource's last message and the pending
+    // flag for the HTTP status of an exchange.
+    struct EstadoLog {
+        QString situacao;
+        QString ultimaMensagem;
+        int resolve;
+    };
+    static EstadoLog EstadoPorStatus(int status);
+
     void GravaLogIntegracao(const QString& AServico, const QString& AMetodoLog, int AStatusCode,
                             const QString& AChave, const QString& AJsonEnvio, const QString& AJsonRetorno,
                             const QString& APrefixo, const QString& ANomeApi, const QString& AMensagem);

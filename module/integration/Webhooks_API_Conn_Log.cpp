@@ -6,15 +6,7 @@
 #include "platform/db/Query.h"
 #include "platform/rtl/Clock.h"
 
-namespace {
-
-struct EstadoLog {
-    QString situacao;
-    QString ultimaMensagem;
-    int resolve;
-};
-
-EstadoLog estadoPorStatus(int status)
+TConexao::EstadoLog TConexao::EstadoPorStatus(int status)
 {
     if (status >= 200 && status <= 299)
         return {QStringLiteral("Integração Concluida"), QStringLiteral("Integração OK"), 0};
@@ -30,8 +22,6 @@ EstadoLog estadoPorStatus(int status)
     return {QStringLiteral("ERRO DESCONHECIDO"), QStringLiteral("Integração com pendências"), 1};
 }
 
-} // namespace
-
 // The three writes are autonomous and run in this order on the shared
 // connection's session: the new row takes its id from the sequence when it
 // is written (a value drawn inside the caller's transaction would be handed
@@ -45,7 +35,7 @@ void TConexao::GravaLogIntegracao(const QString& AServico, const QString& AMetod
     QString rotulo = RotuloOperacao(AMetodoLog);
     if (!APrefixo.isEmpty())
         rotulo = APrefixo + u' ' + rotulo;
-    const EstadoLog estado = estadoPorStatus(AStatusCode);
+    const EstadoLog estado = EstadoPorStatus(AStatusCode);
     const QString retorno = OcultaCredenciais(AJsonRetorno);
     const QString mensagem = AMensagem.isEmpty() ? retorno : OcultaCredenciais(AMensagem);
 

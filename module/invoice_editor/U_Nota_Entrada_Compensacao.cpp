@@ -10,6 +10,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/PageControl.h"
 
 #include <QLayout>
 #include <QTableView>
@@ -98,6 +99,12 @@ void TNota_Entrada_Compensacao::ReabreCompensados()
     q.ParamByName(u"SEQUENCIAL_NOTA_ENTRADA"_s)
         .SetValue(Nota().FieldByName(u"SEQUENCIAL_NOTA_ENTRADA"_s).Value());
     q.Open();
+}
+
+void TNota_Entrada_Compensacao::ReabreSeVisivel()
+{
+    if (Editor.pgcTitulos && Editor.pgcTitulos->isTabVisible(u"tbsTituloReceber"_s))
+        ReabreCompensados();
 }
 
 void TNota_Entrada_Compensacao::Q_Titulo_CompensacaoAfterOpen(db::Dataset& D)

@@ -31,6 +31,9 @@ public:
     // The editor's show: the company's reimbursement parameter and the list.
     void MostraNota();
     void ReabreCompensados();
+    // After a payable leaves or the invoice is closed or reopened: the list
+    // is read again only while its tab is shown.
+    void ReabreSeVisivel();
 
     // RESSARCIMENTO_AUTOMATICO of the invoice's company; "N" without a row.
     void CarregaParametroRessarcimento(QString& Valor);

@@ -299,8 +299,10 @@ void TF_Nota_Entrada_Detalhe_Novo::FechaConsultas()
 
 bool TF_Nota_Entrada_Detalhe_Novo::PaginaConstruida(const QWidget* pagina)
 {
-    // The taxes, financial and attachments pages wait for their sections;
-    // the other pages' visibility is read by the save and the close rules.
+    // The taxes, financial and attachments pages show only with the
+    // controls their sections built on them (a nested page control alone is
+    // no content); the other pages' visibility is read by the save and the
+    // close rules.
     static const QStringList aguardam{QStringLiteral("TabSheetImpostos"), QStringLiteral("TabSheetCusto"),
                                       QStringLiteral("tabAnexos")};
     return !aguardam.contains(pagina->objectName()) || TemControles(pagina);

@@ -2,6 +2,7 @@
 
 #include "module/fiscal_docs/U_eDoc_Parametros.h"
 #include "module/invoice_editor/U_Nota_Entrada_Categoria.h"
+#include "module/invoice_editor/U_Nota_Entrada_Compensacao.h"
 #include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
 #include "module/invoice_editor/U_Nota_Entrada_Divergencia.h"
 #include "module/invoice_editor/U_Nota_Entrada_Partes.h"
@@ -206,6 +207,8 @@ void TNota_Entrada_Fechamento::AtualizaTela()
             Editor.Q_Titulo_Pagar.Close();
             Editor.Q_Titulo_Pagar.Open();
         }
+        if (Editor.Compensacao)
+            Editor.Compensacao->ReabreSeVisivel();
         Editor.PageControl1Change(nullptr);
     }
     if (Editor.Divergencia && Editor.PageControl1 && Editor.TabSheetConferencia &&

@@ -160,6 +160,14 @@ void TNota_Entrada_Referencias::LigaEventos()
     ui::events(DBE_ComissaoEntidade).OnExit =
         ui::method(this, &TNota_Entrada_Referencias::DBE_ComissaoEntidadeExit);
     ui::events(b_NF_Origem).OnClick = ui::method(this, &TNota_Entrada_Referencias::b_NF_OrigemClick);
+    // The currency index sits on the document panel, built before this section.
+    if (auto* moeda = Editor.Controle<QToolButton>(u"b_moeda"))
+        ui::events(moeda).OnClick = ui::method(this, &TNota_Entrada_Referencias::b_moedaClick);
+    if (auto* indice = Editor.Controle<QWidget>(u"DBEdit31")) {
+        ui::events(indice).OnExit = ui::method(this, &TNota_Entrada_Referencias::DBEdit31Exit);
+        if (auto* moeda = Editor.Controle<QToolButton>(u"b_moeda"))
+            ui::attachLookupButton(indice, moeda);
+    }
     // F3 on the commission edits runs their lookups whether or not the buttons are enabled.
     ui::events(DBContaCorrente).OnKeyDown = [this](QObject*, int& Key, Qt::KeyboardModifiers) {
         if (Key == Qt::Key_F3) {

@@ -399,6 +399,9 @@ void TNota_Entrada_Titulos::b_exclui_vencimentoClick()
         throw;
     }
     HabilitaExclusaoAoFim();
+    // A receivable compensated against the title left with it.
+    if (Editor.Compensacao)
+        Editor.Compensacao->ReabreSeVisivel();
 }
 
 void TNota_Entrada_Titulos::ExcluiTitulo()

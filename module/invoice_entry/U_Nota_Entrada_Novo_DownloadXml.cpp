@@ -8,6 +8,7 @@
 #include "module/framework/U_Utilitarios.h"
 #include "module/invoice_entry/U_Nota_Entrada_Novo.h"
 #include "module/invoice_entry/U_Nota_Entrada_SQL.h"
+#include "module/xml_import/U_DeParaConfereXml.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/edoc/Component.h"
@@ -17,6 +18,7 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/xml/Document.h"
+#include "platform/xml/Error.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -210,6 +212,15 @@ void TNota_Entrada_Novo_Importacao::GuardaDownload(const QString& Resposta, cons
     }
     if (situacao == u"138" && documento) {
         const QString xml = edoc::unpackDocZip(documento->conteudo);
+        // Parsed before it is stored: a document that does not parse is kept
+        // marked invalid, so that the intake list never reads it as XML.
+        QString falha;
+        try {
+            if (!xml::Document::parse(xml).hasRoot())
+                falha = u"documento vazio"_s;
+        } catch (const xml::ParseError& e) {
+            falha = e.message();
+        }
         EmUmaTransacao(F.Data_Base, [&] {
             db::Params p;
             p.CreateParam(u"chave"_s).SetAsString(Chave);
@@ -235,7 +246,13 @@ void TNota_Entrada_Novo_Importacao::GuardaDownload(const QString& Resposta, cons
                       u"xml_download "
                       u"= 'S', xml_exportado = 'S' where id_mdeconsultaretorno = :id_mdeconsultaretorno"_s,
                 u);
+            if (!falha.isEmpty())
+                F.Data_Base.Execute(u"update korda_fis.mde_consultaretorno set arquivo_xml_invalido = 'S' "
+                                    u"where id_mdeconsultaretorno = :id_mdeconsultaretorno"_s,
+                                    u);
         });
+        if (!falha.isEmpty())
+            Registra(u"XML baixado inválido (%1)! Chave de acesso: %2"_s.arg(falha, Chave), Qt::red);
         Registra((NFe ? u"Download da NFe"_s : u"Download da CTe"_s) + Especie + u" concluído."_s,
                  Qt::darkGreen);
         return;
@@ -279,7 +296,14 @@ bool TNota_Entrada_Novo_Importacao::LeXmlImportacaoManual(const QString& Arquivo
     QFile f(Arquivo);
     if (!f.open(QIODevice::ReadOnly))
         throw Excecao(u"Não foi possível ler o arquivo "_s + Arquivo + u": "_s + f.errorString());
-    V.Texto = QString::fromUtf8(f.readAll());
+    // Read in the encoding the file declares; a file that does not read
+    // is refused, the next one goes on.
+    try {
+        V.Texto = xml::Document::decodeText(f.readAll());
+    } catch (const xml::ParseError& e) {
+        Registra(u"O arquivo "_s + Arquivo + u" não pode ser lido: "_s + e.message(), Qt::red);
+        return false;
+    }
     const xml::Document d = xml::Document::parse(V.Texto);
     const bool cte = d.hasRoot() && d.root().is("cteProc");
     V.Especie = cte ? u"CTe"_s : u"NFe"_s;
@@ -295,6 +319,14 @@ bool TNota_Entrada_Novo_Importacao::LeXmlImportacaoManual(const QString& Arquivo
     if (!prot)
         throw Excecao(u"Protocolo de autorização não encontrado no arquivo "_s + Arquivo);
     V.Chave = prot.textAt(cte ? "chCTe" : "chNFe");
+    // Listed as authorised only when its own protocol says so, under the
+    // key the document carries.
+    if (const QString recusa =
+            confere_xml::RecusaDoProtocolo(prot, cte, confere_xml::ChaveDoId(inf.attribute("Id")));
+        !recusa.isEmpty()) {
+        Registra(recusa, Qt::red);
+        return false;
+    }
     V.Emissao = rtl::Variant();
     const QDateTime emissao = QDateTime::fromString(inf.textAt("ide/dhEmi").left(19), Qt::ISODate);
     if (emissao.isValid())

@@ -71,6 +71,9 @@ void TF_Nota_Entrada_Novo::ConectaEDoc()
                 valor("XML_PORTA");
     IdHTTP1.headers = {{"encode", "true"}, {"cnpj", cnpj.toUtf8()}, {"grupo", valor("XML_GRUPO").toUtf8()}};
     IdHTTP1.setBasicAuth(valor("XML_USUARIO"), valor("XML_SENHA"));
+    // The manager answers one document (or its DANFE) per request; the
+    // schema's documents are far below this, a longer answer is refused.
+    IdHTTP1.maxResponseBytes = 10 * 1024 * 1024;
     RegistraResultadoImportacao(
         QStringLiteral("Conectado no e-Doc (") + ServerURL + QStringLiteral("). CNPJ: ") + cnpj, Qt::black);
 }

@@ -203,7 +203,8 @@ void TF_Nota_Entrada_Novo::LigaEventosImportacaoXml()
         };
         const TEstiloImportacaoXml e = EstiloLinhaImportacaoXml(
             {texto("MDE"), texto("XML"), texto("CADASTRADO"), texto("EVENTO"),
-             texto("CIENCIAOPERACAO_CONFIRMADA"), texto("ORIGEM_XML"), texto("SITUACAO")});
+             texto("CIENCIAOPERACAO_CONFIRMADA"), texto("ORIGEM_XML"), texto("SITUACAO")},
+            texto("ARQUIVO_XML_INVALIDO"));
         const std::pair<TLegendaImportacaoXml, QLabel*> legendas[] = {
             {TLegendaImportacaoXml::Pendente, lbPendente},
             {TLegendaImportacaoXml::Manifestado, lbManifestado},

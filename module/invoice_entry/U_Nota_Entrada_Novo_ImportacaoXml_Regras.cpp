@@ -1,6 +1,13 @@
 // The intake list's query and its row colours.
 #include "module/invoice_entry/U_Nota_Entrada_Novo_ImportacaoXml.h"
 
+#include "module/xml_import/U_DeParaConfereXml.h"
+#include "platform/db/Database.h"
+#include "platform/db/Params.h"
+#include "platform/db/Query.h"
+#include "platform/xml/Document.h"
+#include "platform/xml/Error.h"
+
 #include <QStringList>
 
 namespace {
@@ -14,6 +21,52 @@ QString ValorXmlCTe(const char* Caminho)
 }
 
 } // namespace
+
+namespace importacao_xml_regras {
+
+bool CTeLegivel(const QString& Texto)
+{
+    try {
+        const xml::Document d = xml::Document::parse(Texto);
+        if (!d.hasRoot() || !d.root().is("cteProc"))
+            return false;
+        const QString valor = d.root().child("CTe").child("infCte").textAt("vPrest/vTPrest");
+        return valor.isEmpty() || confere_xml::DecimalValido(valor);
+    } catch (const xml::ParseError&) {
+        return false;
+    }
+}
+
+} // namespace importacao_xml_regras
+
+void MarcaXmlsCTeInvalidos(db::Database& Banco, double Empresa)
+{
+    db::Query q(&Banco);
+    q.SQL.SetText(
+        QStringLiteral("SELECT MDE.ID_MDECONSULTARETORNO, X.ARQUIVO_XML\n"
+                       "  FROM KORDA_FIS.MDE_CONSULTARETORNO MDE\n"
+                       "  JOIN KORDA_FIS.MDE_XMLNFE X ON X.ID_XMLNFE =\n"
+                       "       (SELECT MIN(X2.ID_XMLNFE) FROM KORDA_FIS.MDE_XMLNFE X2\n"
+                       "         WHERE X2.CHAVE = MDE.CHAVE AND NVL(LENGTH(X2.ARQUIVO_XML), 0) > 0)\n"
+                       " WHERE MDE.CODIGO_EMPRESA = :CODIGO_EMPRESA AND MDE.TIPO_CONSULTA = 'CTE'\n"
+                       "   AND NVL(MDE.ARQUIVO_XML_INVALIDO, 'N') <> 'S'"));
+    q.ParamByName(QStringLiteral("CODIGO_EMPRESA")).SetAsFloat(Empresa);
+    q.Open();
+    QList<rtl::Variant> ilegiveis;
+    for (q.First(); !q.Eof(); q.Next())
+        if (!importacao_xml_regras::CTeLegivel(q.Fields(1).AsString()))
+            ilegiveis.append(q.Fields(0).Value());
+    q.Close();
+    for (const rtl::Variant& id : ilegiveis) {
+        db::Params p;
+        p.CreateParam(QStringLiteral("INVALIDO")).SetAsString(QStringLiteral("S"));
+        p.CreateParam(QStringLiteral("ID_MDECONSULTARETORNO")).SetValue(id);
+        Banco.Execute(
+            QStringLiteral("UPDATE KORDA_FIS.MDE_CONSULTARETORNO SET ARQUIVO_XML_INVALIDO = :INVALIDO\n"
+                           " WHERE ID_MDECONSULTARETORNO = :ID_MDECONSULTARETORNO"),
+            p);
+    }
+}
 
 QString SQLImportaXML()
 {
@@ -72,10 +125,10 @@ QString SQLImportaXML()
         .arg(ValorXmlCTe("emit/CNPJ"), ValorXmlCTe("emit/xNome"), ValorXmlCTe("vPrest/vTPrest"));
 }
 
-TEstiloImportacaoXml EstiloLinhaImportacaoXml(const TLinhaImportacaoXml& L)
+TEstiloImportacaoXml EstiloLinhaImportacaoXml(const TLinhaImportacaoXml& L, const QString& ArquivoInvalido)
 {
     using L_ = TLegendaImportacaoXml;
-    if (L.situacao.toUpper() != u"AUTORIZADA")
+    if (L.situacao.toUpper() != u"AUTORIZADA" || ArquivoInvalido == u"S")
         return {L_::Nenhuma, true};
     const auto um = [](const QString& v, std::initializer_list<const char16_t*> valores) {
         for (const char16_t* x : valores)

@@ -3,6 +3,7 @@
 
 #include "module/framework/U_PesquisaGlobal5Report.h"
 #include "module/framework/U_RotinasGlobais.h"
+#include "module/invoice_entry/U_Nota_Entrada_Novo_ImportacaoXml.h"
 #include "module/invoice_entry/U_Nota_Entrada_Pesquisa.h"
 #include "platform/db/Query.h"
 #include "platform/rtl/Abort.h"
@@ -112,6 +113,8 @@ void TF_Nota_Entrada_Novo::PesquisaAbaIntake(db::Query& Query, const QString& SQ
     if (aba == TAbaPesquisa::ImportacaoXML && vLimpaMemo && Sender)
         redtResultado->clear();
     Query.Close();
+    if (aba == TAbaPesquisa::ImportacaoXML)
+        MarcaXmlsCTeInvalidos(Data_Base, empresa);
     Query.SQL.SetText(SQLOriginal);
     if (aba == TAbaPesquisa::ImportacaoXML)
         Query.ParamByName(QStringLiteral("codigo_empresa")).SetAsFloat(empresa);

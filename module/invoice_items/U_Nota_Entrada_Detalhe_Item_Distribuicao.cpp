@@ -177,7 +177,10 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaAbaDistribuicao()
         botao("b_modify_obj_custo_empenho", u"Modifica"_s, u"Edita o registro corrente"_s);
     b_exc_obj_custo_empenho =
         botao("b_exc_obj_custo_empenho", u"Exclui   "_s, u"Exclui o registro corrente"_s);
-    btnDespesa = botao("btnDespesa", u"Despesa"_s, u"Distribuição Financiera de Despesa"_s);
+    btnDespesa = botao("btnDespesa", u"Despesa"_s, u"Incluir despesas de viagem"_s);
+    Despesa1 = new QAction(u"Despesa"_s, PopupMenu2);
+    Despesa1->setObjectName(u"Despesa1"_s);
+    PopupMenu2->addAction(Despesa1);
     linha->addStretch(1);
     grade->addWidget(barra, 0, 0);
     cxGridDistribuicao = ui::create<ui::DataGrid>(aba, u"cxGridDistribuicao"_s);
@@ -212,6 +215,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaAbaDistribuicao()
     connect(b_exc_obj_custo_empenho, &QToolButton::clicked, this,
             [this] { ui::guard([this] { b_exc_obj_custo_empenhoClick(); }); });
     connect(btnDespesa, &QToolButton::clicked, this, [this] { ui::guard([this] { btnDespesaClick(); }); });
+    connect(Despesa1, &QAction::triggered, this, [this] { ui::guard([this] { Despesa1Click(); }); });
     connect(Adiciona1, &QAction::triggered, b_add_obj_custo_empenho, &QToolButton::click);
     connect(Modifica1, &QAction::triggered, b_modify_obj_custo_empenho, &QToolButton::click);
     connect(Exclui1, &QAction::triggered, b_exc_obj_custo_empenho, &QToolButton::click);
@@ -488,6 +492,11 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::Q_Objeto_Custo_EmpenhoBeforeDelete(db::D
     bloco.ParamByName(u"ID_CTE_VIAGEM_DESPESA"_s)
         .SetValue(Q_Viagem_Despesa.FieldByName(u"ID_CTE_VIAGEM_DESPESA"_s).Value());
     bloco.ExecSQL();
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::Despesa1Click()
+{
+    btnDespesa->click();
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::btnDespesaClick()

@@ -326,6 +326,7 @@ bool TF_Nota_Entrada_Detalhe_Item_Novo::ExisteOrdemCompraMaterial(double materia
     q.SQL.SetText(QStringLiteral("SELECT 1\n"
                                  "  FROM KORDA_MAT.V_ORDEM_COMPRA_ENTREGUE V, KORDA_MAT.ITEM_COMPRA I\n"
                                  " WHERE I.NUMERO_ORDEM_COMPRA = V.NUMERO_ORDEM_COMPRA\n"
+                                 "   AND I.ANO_ORDEM_COMPRA = V.ANO_ORDEM_COMPRA\n"
                                  "   AND I.APROVADO = 1\n"
                                  "   AND I.CODIGO_MATERIAL = :CODIGO_MATERIAL\n"
                                  "   AND V.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA"));

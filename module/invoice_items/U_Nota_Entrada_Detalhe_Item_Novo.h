@@ -70,6 +70,8 @@ public:
     static double RedondaValores(unsigned char Casas, double Vr);
     void VerificaAplicacaoDireta();
     bool ExisteOrdemCompraMaterial(double material, double nota);
+    // The category distributes the items' cost, or the item is of direct application.
+    bool DistribuicaoObrigatoria();
     void ValidaTrocaCSTMonofasica();
     void AjustaForm();
     static bool SituacaoMonofasica(const QString& situacao);
@@ -224,6 +226,8 @@ public:
     void b_modify_obj_custo_empenhoClick();
     void b_exc_obj_custo_empenhoClick();
     void btnDespesaClick();
+    // The distribution grid's menu entry "Despesa": the button's action.
+    void Despesa1Click();
     void TabSheet2Show();
     void ReabreDistribuicao();
     void ReabreTotalCusto();
@@ -254,6 +258,7 @@ public:
     QToolButton* b_modify_obj_custo_empenho = nullptr;
     QToolButton* b_exc_obj_custo_empenho = nullptr;
     QToolButton* btnDespesa = nullptr;
+    QAction* Despesa1 = nullptr;
 
     // Import additions (tab "Importação").
     void Q_AdicaoAfterInsert(db::Dataset& DataSet);

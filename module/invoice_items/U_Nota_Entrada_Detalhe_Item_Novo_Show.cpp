@@ -7,6 +7,7 @@
 #include "module/framework/U_RotinasGlobais.h"
 #include "module/framework/U_RotinasGlobais_Controles.h"
 #include "module/invoice_editor/U_Nota_Entrada_BO.h"
+#include "module/invoice_editor/U_Nota_Entrada_Custo.h"
 #include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
 #include "platform/db/Database.h"
 #include "platform/rtl/Abort.h"
@@ -335,6 +336,12 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::MostraQuantidadeEstoque(bool pedidosComL
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::B_GravaClick(QObject* Sender)
 {
+    if (ItemEditando()) {
+        Valor_Total();
+        Valor_Unitario();
+    }
+    if (Editor.Custo)
+        Editor.Custo->ReabreTotais();
     if (chkPossuiContribuicao->isChecked() &&
         (MainTable->FieldByName(QStringLiteral("CODIGO_TIPO_IMPOSTO")).AsFloat() == 0 ||
          MainTable->FieldByName(QStringLiteral("CODIGO_TIPO_SERVICO")).AsFloat() == 0)) {

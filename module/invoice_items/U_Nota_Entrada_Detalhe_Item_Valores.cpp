@@ -216,6 +216,8 @@ double TF_Nota_Entrada_Detalhe_Item_Novo::ValorLiquidoItem(db::Dataset& row, dou
         creditaSt && campo(row, "VALOR_ICMS_ST_RETIDO") > 0 && campo(row, "VALOR_ICMS_ST") == 0
             ? r2(campo(row, "VALOR_ICMS_ST_RETIDO"))
             : 0;
+    // The DIFAL of the item being edited follows its values first.
+    CalculaDifalItem();
     const double difal = r2(campo(row, "VALOR_DIFERENCIAL_ALIQUOTA"));
     return r2(r2(mercadoria) + r2(campo(row, "VALOR_IPI")) - ipi - icms - pis - cofins - desconto + despesas +
               frete + st + retido + difal);
@@ -229,9 +231,15 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::Valor_Unitario(QObject*)
     EloNota elo;
     elo.nota = inicio;
     elo.empresa = Cabecalho("CODIGO_EMPRESA").AsFloat();
-    elo.devolucao = inicio == 0 || !Q_Categoria.Active()
-                        ? 0
-                        : Q_Categoria.FieldByName(QStringLiteral("DEVOLUCAO")).AsFloat();
+    // A return invoice's chain walks the client: its category says so,
+    // whether or not the category query is open.
+    const rtl::Variant devolucao =
+        inicio == 0
+            ? rtl::Variant()
+            : BuscaValorCampo(QStringLiteral("KORDA_MAT.CATEGORIA_NOTA_ENTRADA"), QStringLiteral("DEVOLUCAO"),
+                              QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"), QString(),
+                              Cabecalho("SEQUENCIAL_CATEGORIA_ENTRADA").Value());
+    elo.devolucao = devolucao.isNull() ? 0 : devolucao.toFloat();
     elo.contraparte =
         elo.devolucao != 0 ? Cabecalho("CODIGO_CLIENTE").AsFloat() : Cabecalho("CODIGO_FORNECEDOR").AsFloat();
 
@@ -284,6 +292,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::Valor_Unitario(QObject*)
     Custo_medio_unit_old = ItemValor("VALOR_UNITARIO");
     Item("VALOR_UNITARIO").SetAsFloat(soma / quantidade);
     Custo_medio_unit_new = ItemValor("VALOR_UNITARIO");
+    if (Custo_medio_unit_new > 0)
+        Base_Depreciacao_Bem();
 }
 
 // ---- Exits of the value edits
@@ -384,13 +394,13 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit17Exit(QObject*)
         return;
     const bool mudou = Mudou(QStringLiteral("VALOR_DESCONTO_ITEM"));
     if (mudou) {
+        configurarCampoDesconto(ItemValor("SEQUENCIAL_ITEM_ENTRADA"), ItemValor("VALOR_DESCONTO_ITEM"),
+                                QStringLiteral("S"));
         Valor_Total_Item();
         Valor_Total();
         Valor_Unitario();
         CancelaLiberacoes({chkLiberadaBaseICMS, chkLiberadoICMS, chkLiberadoIPI, chkLiberadoCOFINS,
                            chkLiberadoPIS, chkLiberadoISS});
-        configurarCampoDesconto(ItemValor("SEQUENCIAL_ITEM_ENTRADA"), ItemValor("VALOR_DESCONTO_ITEM"),
-                                QStringLiteral("S"));
     }
     VerificaSituacao(RecalculoValores(mudou));
 }

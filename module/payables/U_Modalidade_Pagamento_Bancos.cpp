@@ -99,6 +99,29 @@ const QStringList TiposChave{u"Telefone"_s, u"E-mail"_s, u"CPF/CNPJ"_s, u"Chave 
                              u"Dados Bancários"_s};
 const QStringList ValoresChave{u"01"_s, u"02"_s, u"03"_s, u"04"_s, u"05"_s};
 
+// The purpose of a PIX payment at Bradesco (CNAB 240) and Sofisa, captions
+// as the banks' layouts give them, blanks included.
+const QStringList FinalidadesPix{u" Crédito em Conta"_s,
+                                 u"Pagamento de Aluguel/Condomínio"_s,
+                                 u"Pagamento de Duplicata/Títulos"_s,
+                                 u"Pagamento de Dividendos"_s,
+                                 u"Pagamento de Mensalidade Escolar"_s,
+                                 u"Pagamento de Salários"_s,
+                                 u"Pagamento a Fornecedores"_s,
+                                 u"Operações de Câmbios/Fundos/Bolsa de Valores"_s,
+                                 u"Repasse de Arrecadação/Pagamento de Tributos"_s,
+                                 u"Transferência Internacional em Real"_s,
+                                 u"DOC para Poupança"_s,
+                                 u"DOC para Depósito Judicial"_s,
+                                 u"Outros"_s,
+                                 u"Pagamento de bolsa auxílio"_s,
+                                 u"Remuneração à cooperado"_s,
+                                 u"Pagamento de honorários"_s,
+                                 u"Pagamento de prebenda (Remuneração a padres e sacerdotes)"_s};
+const QStringList ValoresFinalidadePix{u"01"_s, u"02"_s, u"03"_s, u"04"_s, u"05"_s, u"06"_s,
+                                       u"07"_s, u"08"_s, u"09"_s, u"10"_s, u"11"_s, u"12"_s,
+                                       u"13"_s, u"16"_s, u"17"_s, u"18"_s, u"19"_s};
+
 // Bradesco, layout CNAB 240. Every text but four ends with a tab (three with
 // a blank and a tab): it is part of what the row stores.
 TBancoModalidade BradescoCNAB240()
@@ -204,7 +227,8 @@ TBancoModalidade BradescoCNAB240()
          {u"Pagamento Fornecedores"_s, u"Pagamentos Diversos"_s, u"Tributos"_s},
          Codigos(u"20 98 22"_s)},
         {u"TabPix"_s, u"cxDBRG_tipo_chave_pix"_s, u"TIPO_CHAVE"_s, TiposChave, ValoresChave},
-        {u"TabPix"_s, u"cxDBRG_tipo_do_pagamento"_s, u"FINALIDADE_DOC"_s, servicos, valores}};
+        {u"TabPix"_s, u"cxDBRG_tipo_do_pagamento"_s, u"FINALIDADE_DOC"_s, FinalidadesPix,
+         ValoresFinalidadePix}};
     b.folhaTributo = u"TabTributoBradesco"_s;
     b.paineisTributo = {u"pnlDataExercicioBradesco"_s,  u"pnlParcelaTributoBradesco"_s,
                         u"pnlReceitaTributoBradesco"_s, u"pnlValorOutrasEntidadesBradesco"_s,
@@ -740,29 +764,24 @@ void FormasSofisa(TBancoModalidade& b)
         a.item = 0;
         b.arranjos.append(a);
     }
-    b.grupos = {
-        {u"tabSofisaContaCorrente"_s,
-         u"rgpSofisaCamaraCompensacao"_s,
-         u"CODIGO_COMPENSACAO"_s,
-         {u"DOC"_s, u"TED"_s},
-         Codigos(u"700 018"_s),
-         {}},
-        {u"tabSofisaPIX"_s,
-         u"ckb_Sofisa_tipo_chave_pix"_s,
-         u"TIPO_CHAVE"_s,
-         TiposChave.mid(0, 4),
-         ValoresChave.mid(0, 4),
-         {}},
-        {u"tabSofisaPIX"_s,
-         u"ckb_sofisa_tipo_do_pagamento"_s,
-         u"FINALIDADE_DOC"_s,
-         {u" Crédito em Conta"_s, u"Pagamento de Aluguel/Condomínio"_s, u"Pagamento de Duplicata/Títulos"_s,
-          u"Pagamento de Dividendos"_s, u"Pagamento de Mensalidade Escolar"_s, u"Pagamento de Salários"_s,
-          u"Pagamento a Fornecedores"_s, u"Operações de Câmbios/Fundos/Bolsa de Valores"_s,
-          u"Repasse de Arrecadação/Pagamento de Tributos"_s, u"Transferência Internacional em Real"_s,
-          u"DOC para Poupança"_s, u"DOC para Depósito Judicial"_s},
-         Codigos(u"01 02 03 04 05 06 07 08 09 10 11 12"_s),
-         {}}};
+    b.grupos = {{u"tabSofisaContaCorrente"_s,
+                 u"rgpSofisaCamaraCompensacao"_s,
+                 u"CODIGO_COMPENSACAO"_s,
+                 {u"DOC"_s, u"TED"_s},
+                 Codigos(u"700 018"_s),
+                 {}},
+                {u"tabSofisaPIX"_s,
+                 u"ckb_Sofisa_tipo_chave_pix"_s,
+                 u"TIPO_CHAVE"_s,
+                 TiposChave.mid(0, 4),
+                 ValoresChave.mid(0, 4),
+                 {}},
+                {u"tabSofisaPIX"_s,
+                 u"ckb_sofisa_tipo_do_pagamento"_s,
+                 u"FINALIDADE_DOC"_s,
+                 FinalidadesPix,
+                 ValoresFinalidadePix,
+                 {}}};
 }
 
 void FormasSicoob(TBancoModalidade& b)

@@ -111,6 +111,10 @@ public:
     // The distribution of a title taken from its incoming invoice, and the
     // check that the rows add up to the title's value.
     void GeraCustoTituloPagar();
+    // The title list's after-post: the same generation, once the save that
+    // posted the title has stored it (the package reads the stored title
+    // and commits).
+    void GeraCustoAposPost();
     void Verifica_Rateio();
     db::UpdateSql Upd_Custo_Titulo_Pagar;
     db::DataSource DS_Custo_Titulo_Pagar;
@@ -377,6 +381,12 @@ private:
     void ReabreTotalCusto();
     double ADistribuir() const;
     bool ValorAlterado() const;
+    // The title comes from an invoice entered since cost accounting of
+    // invoices began, and has no distribution yet or a changed value.
+    bool CustoAGerar();
+    void ExecutaGeraCusto();
+    bool m_custoAposGravar = false;
+    bool m_custoGerado = false;
     // A title of an invoice entered since cost accounting of invoices began
     // takes its destinations from the invoice.
     bool CustoVemDaNota();

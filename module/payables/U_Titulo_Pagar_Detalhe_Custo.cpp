@@ -296,21 +296,48 @@ void TF_Titulo_Pagar_Detalhe::Q_Custo_Titulo_PagarBeforePost(db::Dataset& d)
     d.FieldByName(u"ID_HISTORICO"_s).SetValue(id);
 }
 
+bool TF_Titulo_Pagar_Detalhe::CustoAGerar()
+{
+    if (Campo("SEQUENCIAL_NOTA_ENTRADA").IsNull())
+        return false;
+    const bool semLinhas = !Q_Custo_Titulo_Pagar.Active() || Q_Custo_Titulo_Pagar.IsEmpty();
+    if (!semLinhas && !ValorAlterado())
+        return false;
+    const rtl::Variant inicio = BuscaConfiguracao(u"Data_Sistema_Custo_NE"_s);
+    return !inicio.isNull() && !Campo("DATA_EMISSAO").IsNull() &&
+           std::floor(inicio.toDateTime()) <= std::floor(Campo("DATA_EMISSAO").AsDateTime());
+}
+
 void TF_Titulo_Pagar_Detalhe::GeraCustoTituloPagar()
 {
     if (focusWidget() == DBEdit7)
         Foca(dbMultaPerc);
-    if (Campo("SEQUENCIAL_NOTA_ENTRADA").IsNull())
+    if (!CustoAGerar())
         return;
-    const bool semLinhas = !Q_Custo_Titulo_Pagar.Active() || Q_Custo_Titulo_Pagar.IsEmpty();
-    if (!semLinhas && !ValorAlterado())
-        return;
-    const rtl::Variant inicio = BuscaConfiguracao(u"Data_Sistema_Custo_NE"_s);
-    if (inicio.isNull() || Campo("DATA_EMISSAO").IsNull() ||
-        std::floor(inicio.toDateTime()) > std::floor(Campo("DATA_EMISSAO").AsDateTime()))
-        return;
+    m_custoGerado = false;
     if (m_lista.Q_TituloPagar.State() == db::DataSetState::Edit)
         GravaEEdita();
+    // The save's own after-post may have generated it already.
+    if (!m_custoGerado)
+        ExecutaGeraCusto();
+}
+
+void TF_Titulo_Pagar_Detalhe::GeraCustoAposPost()
+{
+    if (focusWidget() == DBEdit7)
+        Foca(dbMultaPerc);
+    if (!CustoAGerar())
+        return;
+    // Run inside the save, the package's COMMIT would end the save's
+    // transaction before the title is written, and it would find no title.
+    if (DataModule_Library->Database1.InTransaction())
+        m_custoAposGravar = true;
+    else
+        ExecutaGeraCusto();
+}
+
+void TF_Titulo_Pagar_Detalhe::ExecutaGeraCusto()
+{
     db::Query bloco(&DataModule_Library->Database1);
     bloco.SQL.SetText(
         u"BEGIN\n"
@@ -322,6 +349,7 @@ void TF_Titulo_Pagar_Detalhe::GeraCustoTituloPagar()
     bloco.ParamByName(u"SEQUENCIAL_TITULO_PAGAR"_s).SetValue(Campo("SEQUENCIAL_TITULO_PAGAR").Value());
     bloco.ParamByName(u"DATA_VENCIMENTO"_s).SetValue(Campo("DATA_VENCIMENTO").Value());
     bloco.ExecSQL();
+    m_custoGerado = true;
     ReabreCusto();
 }
 

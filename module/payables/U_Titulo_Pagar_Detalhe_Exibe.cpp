@@ -8,6 +8,7 @@
 #include "module/payables/U_Titulo_Pagar_Apoio.h"
 #include "module/payables/U_Titulo_Pagar_Auxiliares.h"
 #include "module/payables/U_Titulo_Pagar_Detalhe.h"
+#include "module/payables/U_Titulo_Pagar_Modalidade.h"
 #include "platform/rtl/Clock.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/DataChoice.h"
@@ -23,6 +24,7 @@
 #include <QToolButton>
 
 #include <cmath>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 using namespace titulo_pagar;
@@ -272,14 +274,15 @@ void TF_Titulo_Pagar_Detalhe::ExibeTravado()
         return;
     HabilitaControles(Panel1, false);
     HabilitaControles(PageControl1, false);
-    Habilita({b_modifica}, true);
-    Habilita({b_adiciona, b_parcela, b_exclui}, false);
+    Habilita({b_modifica, Modalidades->SpeedButton2}, true);
+    Habilita({b_adiciona, b_parcela, Modalidades->SpeedButton3, b_exclui}, false);
     if (v_nota_entrada_fechado) {
         Habilita({AdrockDBCalcEdit4, DBComboBox1}, false);
         return;
     }
     edmObservacao->setReadOnly(false);
     edmObservacaoPagEletronico->setReadOnly(false);
+    Modalidades->SpeedButton3->setEnabled(true);
     TabSheet5->setEnabled(true);
     HabilitaOcorrencias(true);
 }
@@ -336,6 +339,10 @@ void TF_Titulo_Pagar_Detalhe::AtivaDesativaControle()
 void TF_Titulo_Pagar_Detalhe::PageControl1Change(QObject*)
 {
     const QString pagina = PageControl1->activePageName();
+    if (pagina == u"TabSheet4") {
+        Modalidades->Q_Titulo_Modalidade.Close();
+        Modalidades->Q_Titulo_Modalidade.Open();
+    }
     if (pagina == u"TabSheet2")
         GeraCustoTituloPagar();
     desabilita_origem_avulso();
@@ -451,8 +458,16 @@ void TF_Titulo_Pagar_Detalhe::FormClose(QObject*, ui::CloseAction& Action)
 
 void TF_Titulo_Pagar_Detalhe::Grava()
 {
-    TF_DetailGrid2::Grava();
+    m_custoAposGravar = false;
+    try {
+        TF_DetailGrid2::Grava();
+    } catch (...) {
+        m_custoAposGravar = false;
+        throw;
+    }
     desvincula_notas = false;
+    if (std::exchange(m_custoAposGravar, false))
+        ExecutaGeraCusto();
 }
 
 void TF_Titulo_Pagar_Detalhe::ReativaCabecalho()

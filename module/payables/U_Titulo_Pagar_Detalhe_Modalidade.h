@@ -217,6 +217,8 @@ private:
     bool IndicadorVisivel(const QString& Nome) const;
     void CopiaFornecedor();
     void LimpaContaPix();
+    void LimpaCodBarAoMostrar();
+    void AplicaFormaLancamentoBB();
     void TravaFavorecido();
     void DBM_chave_pixExit();
     void ChecaBanrisul();

@@ -2,6 +2,7 @@
 // payee bank it proposes, the payee-bank edits of the account and boleto
 // pages with their lookups and names, the default barcode type of a boleto's
 // bank, and the supplier update from the row's account or PIX key.
+#include "module/collection/U_Banco.h"
 #include "module/framework/C_ToolBarStrip.h"
 #include "module/framework/U_Auxiliares.h"
 #include "module/framework/U_DataModule_Library.h"
@@ -109,6 +110,16 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::CriaFavorecidoBancos()
         if (Key == Qt::Key_F3)
             pagador->click();
     };
+    // The bank register, for a bank the lookups do not list yet.
+    const auto cadastraBancos = [this](QWidget* dono, const QString& nome) {
+        auto* b = ui::create<QToolButton>(dono, nome);
+        b->setText(u"Cadastrar Bancos"_s);
+        b->setToolTip(u"Cadastrar Bancos"_s);
+        b->setFocusPolicy(Qt::NoFocus);
+        ui::events(b).OnClick = [this](QObject*) { TF_Banco::Cadastra(this); };
+        return b;
+    };
+    qobject_cast<QGridLayout*>(Panel1->layout())->addWidget(cadastraBancos(Panel1, u"SpeedButton7"_s), 0, 4);
     for (const TContaFavorecido& c : ContasFavorecido) {
         const TBancoModalidade* banco = BancoModalidade(c.banco, QString::fromUtf16(c.leiaute).remove(u'-'));
         if (QString::fromUtf16(c.leiaute).startsWith(u'-'))
@@ -125,6 +136,8 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::CriaFavorecidoBancos()
         int linha = 0, coluna = 0, l2 = 0, c2 = 0;
         g->getItemPosition(i, &linha, &coluna, &l2, &c2);
         g->addWidget(botao, linha, coluna + 1);
+        if (QStringView(c.pesquisa) == u"btnSafraBancoFornecedor")
+            g->addWidget(cadastraBancos(edit->parentWidget(), u"btnCadastraBancoSafra"_s), linha, coluna + 2);
         const TSaidaConta saida = c.saida;
         ui::events(edit).OnExit = [this, edit, saida](QObject*) { BancoContaExit(edit, int(saida)); };
         ui::events(botao).OnClick = [this, edit, saida](QObject*) {

@@ -15,6 +15,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/PageControl.h"
 
+#include <QLineEdit>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -44,6 +45,26 @@ void AvisoBanrisul(const QString& texto)
     rtl::Abort();
 }
 
+// The barcode edits and layout groups emptied at every showing: a form
+// shown before keeps what its last row had in them. Sofisa's, Banrisul's
+// and Safra's are left as they are.
+const char* const GravaCodBarAoMostrar[] = {"ed_Codigo_Barra", "edtCodBarHSBC",      "edtCodBarBB",
+                                            "edtCodBarReal",   "edtCodBarUnb",       "edtCodBarCtb",
+                                            "edtCodBarItau",   "edtCodBarSantander", "edtCodBarBradesco"};
+const char* const GravaLayoutAoMostrar[] = {"rg_Linha_Barra",
+                                            "rgTipoLayoutHSBC",
+                                            "rgTipoLayoutBB",
+                                            "rgTipoLayoutReal",
+                                            "rgTipoLayoutUnb",
+                                            "rgTipoLayoutCtb",
+                                            "rgTipoLayoutItau",
+                                            "rgTipoLayoutSantander",
+                                            "rgTipoLayoutBradesco",
+                                            "RdGTipoLayoutSicoob",
+                                            "RdGTipoLayoutTributosSicoob",
+                                            "rgTipoLayoutSantanderCtaTriComCodigoBarra",
+                                            "rgTipoLayoutBradescoCtaTriComCodigoBarra"};
+
 } // namespace
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::FormShow(QObject* Sender)
@@ -56,6 +77,8 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::FormShow(QObject* Sender)
         ui::setShown(pnlPagadorItau, false);
     MostraTabBanco();
     TF_DetailGrid2::FormShow(Sender);
+    LimpaCodBarAoMostrar();
+    AplicaFormaLancamentoBB();
     AjustaTelaModalidade();
     if (Novo())
         CopiaFornecedor();
@@ -64,6 +87,8 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::FormShow(QObject* Sender)
     HabilitaControles(PageControl1, !fechado);
     for (QWidget* w : std::initializer_list<QWidget*>{DBEdit2, B_Novo, B_Grava})
         w->setEnabled(!fechado);
+    if (auto* cadastraBancos = Controle<QToolButton>(u"SpeedButton7"_s))
+        cadastraBancos->setEnabled(!fechado);
     if (Titulo().FieldByName(u"CODIGO_FAVORECIDO"_s).AsInteger() > 0)
         TravaFavorecido();
     const db::Field& banco = Campo("CODIGO_BANCO_FORNECEDOR");
@@ -72,6 +97,33 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::FormShow(QObject* Sender)
     B_AtualizaCadForn->setEnabled(!fechado && Titulo().FieldByName(u"CODIGO_FAVORECIDO"_s).AsInteger() == 0);
     MostraPaginasCodBarra();
     AbreLeitorCodBar();
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::LimpaCodBarAoMostrar()
+{
+    for (const char* nome : GravaCodBarAoMostrar)
+        if (auto* e = Controle<QLineEdit>(QString::fromUtf8(nome)))
+            e->clear();
+    for (const char* nome : GravaLayoutAoMostrar)
+        if (auto* g = Controle<ui::DataRadioGroup>(QString::fromUtf8(nome)))
+            g->setItemIndex(0);
+}
+
+// A stored Banco do Brasil row takes the code of the payment form its
+// description names, on every showing.
+void TF_Titulo_Pagar_Detalhe_Modalidade::AplicaFormaLancamentoBB()
+{
+    if (!Linha().Active() || Campo("CODIGO_BANCO_MODALIDADE").AsInteger() != 1)
+        return;
+    const TBancoModalidade* bb = BancoModalidade(1, leiaute_pagfor);
+    if (!bb)
+        return;
+    const QString descricao = Campo("DESCRICAO_MODALIDADE").AsString();
+    for (int i = 0; i < int(bb->itens.size()); ++i)
+        if (bb->itens[i].texto == descricao) {
+            FormaLancamentoChange(*bb, i);
+            return;
+        }
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::CopiaFornecedor()
@@ -142,9 +194,11 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::DBM_chave_pixExit()
     const QString tipo = Campo("TIPO_CHAVE").AsString();
     db::Field& chave = Campo("CHAVE_PIX");
     const QString texto = chave.AsString();
-    if (tipo == u"02" && !texto.isEmpty() && !texto.contains(u'@'))
+    // A key of blanks only counts as no key.
+    const bool vazia = texto.trimmed().isEmpty();
+    if (tipo == u"02" && !vazia && !texto.contains(u'@'))
         Recusa(u"O padrão do Tipo Chave E-mail está incorreto\r\nFavor verificar."_s);
-    if (tipo == u"03" && !texto.isEmpty() && texto.trimmed().size() != 11 && texto.trimmed().size() != 14)
+    if (tipo == u"03" && !vazia && texto.trimmed().size() != 11 && texto.trimmed().size() != 14)
         Recusa(u"Tipo Chave CPF/CNPJ precisa conter 11 ou 14 caracteres!\r\nFavor verificar."_s);
     // E-mail and random keys are case-sensitive: they are stored as typed.
     if (tipo != u"02" && tipo != u"04" && texto != texto.toUpper())

@@ -441,6 +441,7 @@ void TF_Titulo_Pagar::AtualizaFavorecido(db::Dataset& D)
 
 void TF_Titulo_Pagar::Q_TituloPagarAfterPost(db::Dataset& D)
 {
+    m_detalhe->GeraCustoAposPost();
     if (BuscaConfiguracao(u"utiliza_replicacao_dados"_s).toFloat() == 1 &&
         !D.FieldByName(u"CODIGO_EMPRESA"_s).IsNull()) {
         m_detalhe->DBEdit20->setReadOnly(true);

@@ -13,6 +13,7 @@
 #include "platform/ui/DataChoice.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/xml/Document.h"
+#include "platform/xml/Error.h"
 #include "platform/xml/Node.h"
 
 #include <QDir>
@@ -214,6 +215,9 @@ void TF_Dados_XML_Novo::ImportaXML(QObject*, const rtl::Variant& CodigoEmpresa)
                        {"cnpj", valor("CNPJ").toUtf8()},
                        {"grupo", valor("XML_GRUPO").toUtf8()}};
     IdHTTP1.setBasicAuth(valor("XML_USUARIO"), valor("XML_SENHA"));
+    // The manager answers one document (or its DANFE) per request; the
+    // schema's documents are far below this, a longer answer is refused.
+    IdHTTP1.maxResponseBytes = 10 * 1024 * 1024;
     RGPTIPO->setItemIndex(FNotaEntradaNovo ? 1 : 0);
     RGPTIPO->setEnabled(!FNotaEntradaNovo);
     RGPTIPOClick();
@@ -337,7 +341,14 @@ QString TF_Dados_XML_Novo::LeArquivo(const QString& Caminho) const
     QFile f(Caminho);
     if (!f.open(QIODevice::ReadOnly))
         throw Excecao(u"Não foi possível ler o arquivo "_s + Caminho + u": "_s + f.errorString());
-    return QString::fromUtf8(f.readAll());
+    // Read in the encoding the document declares, and kept as read: a
+    // Latin-1 file keeps its accents, an invalid UTF-8 one is refused.
+    const QByteArray bytes = f.readAll();
+    try {
+        return xml::Document::decodeText(bytes);
+    } catch (const xml::ParseError& e) {
+        throw Excecao(u"O arquivo "_s + Caminho + u" não pode ser lido: "_s + e.message());
+    }
 }
 
 void TF_Dados_XML_Novo::B_ImportaClick(QObject*)
@@ -538,7 +549,8 @@ void TF_Dados_XML_Novo::VerificaRetornoErro(const QString& Retorno)
         if (p >= 0)
             resto = resto.mid(p + delimitador.size());
     }
-    throw Excecao(resto);
+    // The manager's text may echo the request's password.
+    throw Excecao(IdHTTP1.masked(resto));
 }
 
 void TF_Dados_XML_Novo::moverXML()
@@ -548,8 +560,14 @@ void TF_Dados_XML_Novo::moverXML()
     const QString origem = CaminhoChaveAcesso + u'/' + R;
     if (!QFileInfo(origem).isFile())
         return;
+    // The file moves as it was received, byte for byte, whatever its encoding.
+    QFile lido(origem);
+    if (!lido.open(QIODevice::ReadOnly))
+        throw Excecao(u"Não foi possível ler "_s + origem + u": "_s + lido.errorString());
+    const QByteArray bytes = lido.readAll();
+    lido.close();
     QFile destino(CaminhoChaveAcessoBackup + u'/' + R);
-    if (!destino.open(QIODevice::WriteOnly | QIODevice::Truncate) || destino.write(sXML.toUtf8()) < 0)
+    if (!destino.open(QIODevice::WriteOnly | QIODevice::Truncate) || destino.write(bytes) < 0)
         throw Excecao(u"Não foi possível gravar "_s + destino.fileName() + u": "_s + destino.errorString());
     destino.close();
     QFile::remove(origem);

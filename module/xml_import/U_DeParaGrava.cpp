@@ -49,6 +49,22 @@ long long Centavos(double valor)
     return rtl::Round(valor * 100);
 }
 
+QString CodigoIpi(const QString& codigo)
+{
+    QString c = codigo.trimmed();
+    for (QChar ch : c)
+        if (!ch.isDigit())
+            return c;
+    while (c.size() > 2 && c.front() == u'0')
+        c.remove(0, 1);
+    return c.rightJustified(2, u'0');
+}
+
+double ImpostoEmCentavos(double base, double aliquota)
+{
+    return rtl::RoundHalfAwayFromZero(base * aliquota / 100, 2);
+}
+
 void TDeParaMotor::B_GravaClick()
 {
     VerificaAntesDeGravar();
@@ -120,6 +136,10 @@ void TDeParaMotor::GravaNotaEmTransacao()
     GravaTitulos();
     gravaDocumentosReferenciados(NotaGravada);
     AtualizaCaixasTransferencia();
+    // The document goes in with the invoice: written after the commit, a
+    // failure would leave the invoice without it and a retry refused by the
+    // key already saved.
+    gravaXMLNotaEntrada(NotaGravada);
     // Step 26.
     ImportadoComInconsistencias = false;
     NotaGeradaPorXML = true;

@@ -28,8 +28,18 @@ void Liga(db::Params& p, const char* nome, const rtl::Variant& valor);
 // the decimal comma: 0 when empty.
 double ValorDocumento(const QString& texto);
 
-// Cents of an amount, halves to even.
+// Cents of an amount, halves to even; an amount no cent count can hold
+// raises the numeric-overflow error.
 long long Centavos(double valor);
+
+// An IPI situation code in the one form the situation table and the stored
+// items hold, the document's two digits ("049" and "49" are "49"); any
+// other text is returned trimmed.
+QString CodigoIpi(const QString& codigo);
+
+// A tax worked out at the save, base x rate / 100, in cents (halves away
+// from zero, as the issuers' documents round each item).
+double ImpostoEmCentavos(double base, double aliquota);
 
 // The company's incoming and outgoing invoices of an access key
 // (:CODIGO_EMPRESA, :CHAVE), as the referenced documents are looked up.

@@ -15,8 +15,10 @@ void TDeParaMotor::GravaMaterialFornecedor()
     db::MemDataset& d = RxMemoryData;
     d.SetIndexFieldNames(QStringLiteral("ProdutoPara"));
     for (d.First(); !d.Eof(); d.Next()) {
+        // The code is learnt as the document writes it ("AB-12"), the form
+        // the loading looks it up in: digits only would never match again.
         const QString de = Campo("ProdutoDe").AsString();
-        if (SoNumeros(de).isEmpty())
+        if (de.trimmed().isEmpty())
             continue;
         const QString para = Campo("ProdutoPara").AsString().trimmed();
         const auto q = AbreSQL(
@@ -30,14 +32,13 @@ void TDeParaMotor::GravaMaterialFornecedor()
                 ExecutaGravacao(
                     QStringLiteral(
                         "UPDATE KORDA_MAT.MATERIAL_FORNECEDOR SET CODIGO_MATERIAL_FORNECEDOR = "
-                        "korda.so_numero(:CODIGO_MATERIAL)\n"
+                        ":CODIGO_MATERIAL\n"
                         " WHERE CODIGO_FORNECEDOR = :CODIGO_FORNECEDOR AND CODIGO_MATERIAL = :MATERIAL\n"
                         "   AND CODIGO_MATERIAL_FORNECEDOR = :ATUAL\n"
                         "   AND NOT EXISTS (SELECT 1 FROM KORDA_MAT.MATERIAL_FORNECEDOR O\n"
                         "                    WHERE O.CODIGO_FORNECEDOR = :CODIGO_FORNECEDOR\n"
                         "                      AND O.CODIGO_MATERIAL = :MATERIAL\n"
-                        "                      AND O.CODIGO_MATERIAL_FORNECEDOR = "
-                        "korda.so_numero(:CODIGO_MATERIAL))"),
+                        "                      AND O.CODIGO_MATERIAL_FORNECEDOR = :CODIGO_MATERIAL)"),
                     {{"CODIGO_MATERIAL", de},
                      {"CODIGO_FORNECEDOR", codFornec},
                      {"MATERIAL", rtl::StrToFloatDef(para, 0)},
@@ -49,7 +50,7 @@ void TDeParaMotor::GravaMaterialFornecedor()
                     "  CODIGO_FORNECEDOR, CODIGO_MATERIAL, DESCRICAO, CODIGO_MATERIAL_FORNECEDOR,\n"
                     "  CODIGO_UNIDADE_MEDIDA)\n"
                     "SELECT KORDA_MAT.SQ_MATERIAL_FORNECEDOR.NEXTVAL, :CODIGO_FORNECEDOR,\n"
-                    "       M.CODIGO_MATERIAL, :DESCRICAO, korda.so_numero(:CODIGO_MATERIAL_FORNECEDOR),\n"
+                    "       M.CODIGO_MATERIAL, :DESCRICAO, :CODIGO_MATERIAL_FORNECEDOR,\n"
                     "       M.CODIGO_UNIDADE_MEDIDA\n"
                     "  FROM KORDA_MAT.MATERIAL M WHERE M.CODIGO_MATERIAL = :CODIGO_MATERIAL"),
                 {{"CODIGO_FORNECEDOR", codFornec},

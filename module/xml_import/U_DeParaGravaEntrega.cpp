@@ -90,7 +90,6 @@ void TDeParaMotor::AposGravar()
             Entrega.Painel(true);
         Entrega.Abre(NotaGravada);
     }
-    gravaXMLNotaEntrada(NotaGravada);
     if (temWorkspace) {
         try {
             if (Entrega.Fecha)

@@ -61,7 +61,7 @@ void TDeParaMotor::RegrasImpostoItem(db::Params& p)
     const rtl::Variant tipoIpi = PrimeiroValor(
         QStringLiteral("SELECT CODIGO_TIPO_TRIBUTACAO FROM KORDA_FIS.SITUACAO_TRIBUTARIA_IPI WHERE "
                        "CODIGO_SITUACAO_IPI = :CODIGO"),
-        {{"CODIGO", Preenche3(g("IpiPara").AsString())}});
+        {{"CODIGO", CodigoIpi(g("IpiPara").AsString())}});
     double baseIpi = 0, aliquotaIpi = 0;
     const bool ipiTributado = tipoIpi.isNull() || tipoIpi.toInt() == 1;
     if (ipiTributado) {
@@ -79,8 +79,10 @@ void TDeParaMotor::RegrasImpostoItem(db::Params& p)
     Liga(p, "BASE_CALCULO_IPI", baseIpi);
     Liga(p, "CREDITA_IPI", V_Categoria_CreditaIPI);
     Liga(p, "IPI", g("AliquotaIPI").AsFloat());
+    // Each computed tax is kept in cents per item, as the document's own
+    // arithmetic does: the invoice's sums then match its totals.
     if (aliquotaIpi > 0)
-        g("ValorIPI").SetAsFloat(baseIpi * aliquotaIpi / 100);
+        g("ValorIPI").SetAsFloat(ImpostoEmCentavos(baseIpi, aliquotaIpi));
     Liga(p, "VALOR_IPI_NFE", g("ValorIPI").AsFloat());
 
     // ICMS.
@@ -91,7 +93,10 @@ void TDeParaMotor::RegrasImpostoItem(db::Params& p)
     Liga(p, "CREDITA_ICMS_ST", substituicao ? 1 : 0);
     if (!cte && g("BaseCalculoIcms").AsFloat() == 0)
         g("BaseCalculoIcms").SetAsFloat(BaseCalculada());
-    Liga(p, "BASE_CALCULO_ICMS", cte ? totalNota : g("BaseCalculoIcms").AsFloat());
+    // A CT-e's base is the one it states (reduced under ICMS20); only a
+    // CT-e that states none takes the service value.
+    const double baseIcms = g("BaseCalculoIcms").AsFloat();
+    Liga(p, "BASE_CALCULO_ICMS", cte && baseIcms == 0 ? totalNota : baseIcms);
 
     // PIS/COFINS.
     const auto pc = AbreSQL(QStringLiteral("SELECT CODIGO_TIPO_TRIBUTACAO, TRIBUTADO_ALIQUOTA_ZERO\n"
@@ -120,9 +125,9 @@ void TDeParaMotor::RegrasImpostoItem(db::Params& p)
     Liga(p, "BASE_CALCULO_PIS", basePis);
     Liga(p, "BASE_CALCULO_COFINS", baseCofins);
     if (aliqPis > 0)
-        g("ValorPIS").SetAsFloat(basePis * aliqPis / 100);
+        g("ValorPIS").SetAsFloat(ImpostoEmCentavos(basePis, aliqPis));
     if (aliqCofins > 0)
-        g("ValorCofins").SetAsFloat(baseCofins * aliqCofins / 100);
+        g("ValorCofins").SetAsFloat(ImpostoEmCentavos(baseCofins, aliqCofins));
     Liga(p, "VALOR_PIS_NFE", pcTributado ? g("ValorPIS").AsFloat() : 0.0);
     Liga(p, "VALOR_COFINS_NFE", pcTributado ? g("ValorCofins").AsFloat() : 0.0);
     a.Post();

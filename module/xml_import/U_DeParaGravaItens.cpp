@@ -197,10 +197,12 @@ void TDeParaMotor::AgrupaItens()
             g(kSomas[i]).SetAsFloat(somas[i]);
         // A contribution the document left without value takes rate x base.
         if (g("ValorPIS").AsFloat() == 0 && g("AliquotaPis").AsFloat() > 0)
-            g("ValorPIS").SetAsFloat(g("AliquotaPis").AsFloat() * g("BaseCalculoPIS").AsFloat() / 100);
+            g("ValorPIS")
+                .SetAsFloat(ImpostoEmCentavos(g("BaseCalculoPIS").AsFloat(), g("AliquotaPis").AsFloat()));
         if (g("ValorCofins").AsFloat() == 0 && g("AliquotaCofins").AsFloat() > 0)
             g("ValorCofins")
-                .SetAsFloat(g("AliquotaCofins").AsFloat() * g("BaseCalculoCofins").AsFloat() / 100);
+                .SetAsFloat(
+                    ImpostoEmCentavos(g("BaseCalculoCofins").AsFloat(), g("AliquotaCofins").AsFloat()));
         if (vImpostoEntradaAutomatico)
             g("FORMATO_ICMS_ST_RETIDO").SetValue(formato);
         else
@@ -245,7 +247,8 @@ void TDeParaMotor::GravaItens()
         Liga(p, "QUANTIDADE_CAIXA", g("QtdeCxPc").Value());
         Liga(p, "CODIGO_NATUREZA_OPERACAO", g("CfopPara").Value());
         Liga(p, "CODIGO_SITUACAO_TRIBUTARIA", g("IcmsPara").Value());
-        Liga(p, "SITUACAO_TRIBUTARIA_IPI", g("IpiPara").Value());
+        Liga(p, "SITUACAO_TRIBUTARIA_IPI",
+             g("IpiPara").IsNull() ? rtl::Null : rtl::Variant(CodigoIpi(g("IpiPara").AsString())));
         Liga(p, "SITUACAO_TRIBUTARIA_PIS", g("CofinsPara").Value());
         Liga(p, "SITUACAO_TRIBUTARIA_COFINS", g("CofinsPara").Value());
         Liga(p, "REDUCAO_ICMS", g("ReducaoIcms").AsFloat());

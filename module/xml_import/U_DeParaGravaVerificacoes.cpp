@@ -4,6 +4,8 @@
 
 #include "module/framework/Excecao.h"
 #include "module/framework/U_RotinasGlobais.h"
+#include "module/framework/U_RotinasGlobais_Fiscal.h"
+#include "module/framework/U_Utilitarios.h"
 #include "module/xml_import/U_DeParaGrava.h"
 #include "module/xml_import/U_DeParaMotor.h"
 #include "module/xml_import/U_DeParaSQL.h"
@@ -13,6 +15,7 @@
 #include "platform/rtl/FormatDateTime.h"
 #include "platform/rtl/ParseDateTime.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/xml/Node.h"
 
 #include <cmath>
 
@@ -97,7 +100,8 @@ void TDeParaMotor::VerificaAntesDeGravar()
             RecusaInformando(
                 QStringLiteral("Operação não realizada! Contrato de Despesa deve ser preenchido, pois na "
                                "Categoria Informada é Obrigatório."));
-        if (!this->contrato.edtDataVencimento.isNull() && std::floor(this->contrato.edtDataVencimento.toDateTime()) < entrada)
+        if (!this->contrato.edtDataVencimento.isNull() &&
+            std::floor(this->contrato.edtDataVencimento.toDateTime()) < entrada)
             RecusaInformando(
                 QStringLiteral("Operação não realizada! A data de entrada da nota não pode ser maior que a "
                                "data de vencimento da parcela do título do contrato"));
@@ -149,6 +153,7 @@ void TDeParaMotor::VerificaAntesDeGravar()
                            kReferenciados + QStringLiteral(" não está \"AUTORIZADA\"") + rodape +
                            QStringLiteral("É necessário verificar a situação da nota primeiro."));
         }
+    ConfereChaveDocumento();
     // The document saved once (by this form or another import) is not saved
     // again: the refusal of the intake list, before anything is written.
     const auto existente =
@@ -166,6 +171,27 @@ void TDeParaMotor::VerificaAntesDeGravar()
             rtl::FormatDateTime(QStringLiteral("dd/mm/yyyy"),
                                 existente->FieldByName(QStringLiteral("DATA_ENTRADA")).AsDateTime()) +
             QStringLiteral("\rChave de Acesso: ") + QString(ChaveAcessoNFe).remove(QStringLiteral("NFe")));
+}
+
+// The key is checked against the document's own fields as the editor checks
+// a typed one: a wrong check digit or a part that contradicts the document
+// would otherwise be stored as it came.
+void TDeParaMotor::ConfereChaveDocumento()
+{
+    const QString chave = QString(ChaveAcessoNFe).remove(QStringLiteral("NFe"));
+    const xml::Node ide = Informacoes().child("ide");
+    const QString cUF = ide.child("cUF").text();
+    const QString modelo = ide.child("mod").text();
+    double emissao = 0;
+    if (!TemData(DataEmissao, emissao))
+        TemData(DataEmissaoEdit, emissao);
+    const QString cnpj = SoNumeros(CNPJEmitente);
+    const QString mensagem =
+        ValidaChaveAcesso(chave, cUF.isEmpty() ? chave.left(2).toInt() : cUF.toInt(), cnpj, emissao,
+                          modelo.isEmpty() ? (EhCTe() ? 57 : 55) : modelo.toInt(), Serie.trimmed().toInt(),
+                          NumeroNota.trimmed().toInt(), cnpj);
+    if (!mensagem.isEmpty())
+        throw Excecao(mensagem);
 }
 
 void TDeParaMotor::VerificaCamposPara()

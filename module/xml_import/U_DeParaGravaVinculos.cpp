@@ -162,14 +162,14 @@ void TDeParaMotor::GravaTitulos()
                     "    VALOR_PAGO, ABATIMENTO, DESPESAS, DESCONTO_DIARIO, JUROS_MULTA, JUROS_MORA,\n"
                     "    SEQUENCIAL_ESPECIE_TITULO, ORIGEM, CODIGO_EMPRESA, CODIGO_INDICE, "
                     "NUMERO_TITULO_BANCO,\n"
-                    "    SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA_LOCAL)\n"
+                    "    SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA_LOCAL, OBSERVACAO)\n"
                     "  VALUES (:SEQUENCIAL_TITULO_PAGAR, :CODIGO_FORNECEDOR, :DATA_EMISSAO, "
                     ":DATA_VENCIMENTO,\n"
                     "    :DATA_VENCIMENTO, :VALOR, :NUMERO_TITULO, 0, 0, 0, 0, 0, 0, 0, 0, 0, "
                     ":SEQUENCIAL_ESPECIE_TITULO,\n"
                     "    'M', :CODIGO_EMPRESA, (SELECT CODIGO_INDICE FROM KORDA_MAT.NOTA_ENTRADA\n"
                     "                            WHERE SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA),\n"
-                    "    '.', :SEQUENCIAL_NOTA_ENTRADA, :CODIGO_EMPRESA_LOCAL);\n"
+                    "    '.', :SEQUENCIAL_NOTA_ENTRADA, :CODIGO_EMPRESA_LOCAL, :OBSERVACAO);\n"
                     "END;"),
                 {{"SEQUENCIAL_TITULO_PAGAR", titulo},
                  {"CODIGO_FORNECEDOR", f("Fornecedor").AsFloat()},
@@ -180,7 +180,10 @@ void TDeParaMotor::GravaTitulos()
                  {"SEQUENCIAL_ESPECIE_TITULO", especie},
                  {"CODIGO_EMPRESA", CodigoEmpresa},
                  {"SEQUENCIAL_NOTA_ENTRADA", NotaGravada},
-                 {"CODIGO_EMPRESA_LOCAL", m_localCobranca}});
+                 {"CODIGO_EMPRESA_LOCAL", m_localCobranca},
+                 // The document's duplicate number, whole: the title number
+                 // is the invoice's and the position.
+                 {"OBSERVACAO", f("NumeroDuplicata").AsString()}});
         }
         QString bloco = QStringLiteral("BEGIN \nKORDA_MAT.PKG_NOTA_ENTRADA_CUSTO.GERA_CUSTO_TITULO_PAGAR("
                                        ":SEQUENCIAL_NOTA_ENTRADA,:SEQUENCIAL_TITULO_PAGAR);\n");

@@ -72,13 +72,8 @@ public:
             m.AdicionaTitulo(valor, m.NumeroNota, Emissao(m), 0);
         };
         double restante = adiantamentos;
-        const xml::Node dup = cobr.child("dup");
-        if (dup) {
-            for (xml::Node d = dup; d; d = d.nextSibling("dup"))
-                titulo(d.child("vDup").text(), restante);
-        } else if (const xml::Node fat = cobr.child("fat")) {
-            titulo(fat.child("vOrig").text(), restante);
-        }
+        for (const QString& valor : TDeParaMotor::ValoresTitulosCTe(cobr))
+            titulo(valor, restante);
     }
 
     void CarregaDocumentosReferenciados(const xml::Node& inf, TDeParaMotor& m) const override

@@ -1,4 +1,5 @@
 #include "module/xml_import/U_DeParaMotor.h"
+#include "module/xml_import/U_DeParaConfereXml.h"
 #include "module/xml_import/U_DeParaGrava.h"
 
 #include "module/framework/Excecao.h"
@@ -165,6 +166,8 @@ void TDeParaMotor::ExecutaWS(std::unique_ptr<TDeParaLayout> layout)
         throw Excecao(QStringLiteral("O XML informado não é um documento %1 autorizado: o elemento raiz "
                                      "deve ser \"%2\".")
                           .arg(layout->Especie(), QString::fromUtf8(raiz)));
+    confere_xml::ConfereDocumento(documento->root(), layout->Informacoes(documento->root()),
+                                  layout->Especie() == u"CTe");
     m_documento = std::move(documento);
     m_layout = std::move(layout);
     const xml::Node inf = Informacoes();
@@ -314,7 +317,7 @@ void TDeParaMotor::AdicionaTitulo(const rtl::Variant& Valor, const QString& Nume
     RxMTitulos.Append();
     RxMTitulos.FieldByName(QStringLiteral("Fornecedor")).SetAsFloat(codFornec);
     RxMTitulos.FieldByName(QStringLiteral("RazaoSocial")).SetAsString(NomeEmitente);
-    RxMTitulos.FieldByName(QStringLiteral("NumeroDuplicata")).SetAsString(Numero.left(7));
+    RxMTitulos.FieldByName(QStringLiteral("NumeroDuplicata")).SetAsString(Numero);
     RxMTitulos.FieldByName(QStringLiteral("Valor")).SetValue(Valor);
     RxMTitulos.FieldByName(QStringLiteral("Sequencial")).SetAsInteger(m_proximoTitulo++);
     RxMTitulos.FieldByName(QStringLiteral("DataVencimento")).SetValue(Vencimento);

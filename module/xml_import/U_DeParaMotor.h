@@ -187,6 +187,10 @@ public:
     void LadoFornecedorNFe(const xml::Node& det);
     void MapeiaItemNFe(const xml::Node& det);
     void MapeiaFreteCTe(const xml::Node& inf);
+    // The title values a CT-e's cobr states, one rule for the loading and
+    // the category step: each dup's vDup, or the fat's vOrig when it has no dup.
+    static QStringList ValoresTitulosCTe(const xml::Node& cobr);
+    void IcmsDoDocumentoCTe();
     // Automatic freight titles of a CT-e (the carrier's parcel rules).
     bool CarregaTitulosFreteAutomatico(double adiantamentos);
 
@@ -324,6 +328,7 @@ public:
     void VerificaAntesDeGravar(); // checks 1 to 11 and the key already imported
     void GravaNotaEmTransacao();  // steps 12 to 26
     void AposGravar();            // steps 27 to 29
+    void ConfereChaveDocumento(); // the key against the document's fields
     void VerificaCamposPara();    // step 13
     void VerificaDistribuicaoCusto();
     void VerificaTitulos();

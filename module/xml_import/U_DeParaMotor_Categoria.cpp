@@ -581,15 +581,28 @@ void TDeParaMotor::MapeiaItemNFe(const xml::Node& det)
             const double ipi = NumeroXml(Ipi.Valor).toFloat();
             Atribui("ValorIPI", ipi);
             Atribui("ProdutoValorLiquido", Campo("ProdutoValorLiquido").AsFloat() + ipi);
-            // A manual IPI enters both contribution bases alike.
-            for (const char* base : {"BaseCalculoPIS", "BaseCalculoCofins"})
-                if (Campo(base).AsFloat() != 0)
-                    Atribui(base, Campo(base).AsFloat() + ipi);
+            // A manual IPI enters the PIS base only; the COFINS base stays
+            // the document's.
+            if (Campo("BaseCalculoPIS").AsFloat() != 0)
+                Atribui("BaseCalculoPIS", Campo("BaseCalculoPIS").AsFloat() + ipi);
         }
         tela.btnVisualizaRegrasImpostos = false;
     }
     if (RxMemoryData.State() != db::DataSetState::Browse)
         RxMemoryData.Post();
+}
+
+// The ICMS the CT-e states wins over the import parameters: its base (the
+// reduced one under ICMS20), rate, value and base reduction are stored.
+void TDeParaMotor::IcmsDoDocumentoCTe()
+{
+    const std::pair<const char*, const QString*> textos[] = {{"AliquotaIcms", &Icms.Aliquota},
+                                                             {"BaseCalculoIcms", &Icms.Base},
+                                                             {"ValorIcms", &Icms.Valor},
+                                                             {"ReducaoIcms", &Icms.Reducao}};
+    for (const auto& [campo, texto] : textos)
+        if (!texto->isEmpty())
+            Atribui(campo, NumeroXml(*texto));
 }
 
 void TDeParaMotor::MapeiaFreteCTe(const xml::Node& inf)
@@ -640,6 +653,7 @@ void TDeParaMotor::MapeiaFreteCTe(const xml::Node& inf)
             Atribui("CfopPara", Codigo(Primeiro(*natOperacao, "CODIGO_NATUREZA_OPERACAO_PARA")));
             if (!stIcms->IsEmpty())
                 Atribui("IcmsPara", Codigo(col(*stIcms, "CODIGO_ST_PARA")));
+            IcmsDoDocumentoCTe();
             tela.btnVisualizaRegrasImpostos = false;
         }
     } else {
@@ -684,7 +698,10 @@ void TDeParaMotor::MapeiaFreteCTe(const xml::Node& inf)
                 Atribui("IcmsPara", Codigo(col(*stIcms, "CODIGO_ST_PARA")));
             } else if (temParametro) {
                 Atribui("IcmsPara", Codigo(col(p, "CST_ICMS")));
-                Icms.Aliquota = col(p, "ALIQUOTA_ICMS").toString();
+                // The parameter's rate stands in only for a document that
+                // states none.
+                if (Icms.Aliquota.isEmpty())
+                    Icms.Aliquota = col(p, "ALIQUOTA_ICMS").toString();
             } else {
                 Atribui("IcmsPara", rtl::Null);
             }
@@ -720,6 +737,7 @@ void TDeParaMotor::MapeiaFreteCTe(const xml::Node& inf)
             for (const auto& [campo, texto] : textos)
                 if (!texto->isEmpty())
                     Atribui(campo, NumeroXml(*texto));
+            IcmsDoDocumentoCTe();
             tela.btnVisualizaRegrasImpostos = false;
         }
     }

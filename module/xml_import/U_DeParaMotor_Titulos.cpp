@@ -68,6 +68,17 @@ void TDeParaMotor::AdicionaTituloGerado(const rtl::Variant& Valor, const rtl::Va
     t.Post();
 }
 
+QStringList TDeParaMotor::ValoresTitulosCTe(const xml::Node& cobr)
+{
+    QStringList valores;
+    for (xml::Node d = cobr.child("dup"); d; d = d.nextSibling("dup"))
+        valores << d.child("vDup").text();
+    if (valores.isEmpty())
+        if (const xml::Node fat = cobr.child("fat"))
+            valores << fat.child("vOrig").text();
+    return valores;
+}
+
 void TDeParaMotor::geraTitulosAutomaticos()
 {
     if (!EhCTe())
@@ -92,9 +103,6 @@ void TDeParaMotor::geraTitulosAutomaticos()
     int sequencial = 0;
     if (q->IsEmpty() || q->FieldByName(QStringLiteral("GERA_TITULO_FRETE_AUTO")).AsInteger() != 1) {
         const xml::Node cobr = Informacoes().child("infCTeNorm").child("cobr");
-        const xml::Node fat = cobr.child("fat");
-        if (!fat)
-            return;
         double restante = adiantamentos;
         const auto titulo = [&](const QString& texto) {
             rtl::Variant valor = NumeroXml(texto);
@@ -107,14 +115,8 @@ void TDeParaMotor::geraTitulosAutomaticos()
             }
             AdicionaTituloGerado(valor, Emissao(DataEmissao), razao, sequencial++, 0);
         };
-        // Each duplicate takes its own vDup; the invoice element is a title
-        // of its own only when no duplicate follows it.
-        if (const xml::Node dup = fat.nextSibling("dup")) {
-            for (xml::Node d = dup; d; d = d.nextSibling("dup"))
-                titulo(d.child("vDup").text());
-        } else {
-            titulo(fat.child("vOrig").text());
-        }
+        for (const QString& valor : ValoresTitulosCTe(cobr))
+            titulo(valor);
         return;
     }
     tela.sbTitulos = false;

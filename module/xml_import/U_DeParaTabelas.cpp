@@ -130,7 +130,7 @@ void CriaTabelaTitulos(db::MemDataset& tabela)
     Cria(tabela,
          {{u"Fornecedor", F},
           {u"RazaoSocial", S, 100},
-          {u"NumeroDuplicata", S, 7},
+          {u"NumeroDuplicata", S, 60},
           {u"Valor", F, 0, kValor},
           {u"Sequencial", I},
           {u"DataVencimento", D},

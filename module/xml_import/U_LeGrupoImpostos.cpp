@@ -113,26 +113,48 @@ TGrupoICMS leGrupoICMSCTe(const xml::Node& imp)
 {
     TGrupoICMS r;
     const xml::Node icms = imp.child("ICMS");
-    for (const char* nome : {"ICMS00", "ICMS20", "ICMS45", "ICMS60", "ICMS90"}) {
-        const xml::Node g = icms.child(nome);
+    // Base, rate, value and base reduction of each group that has them: a
+    // reduced base (ICMS20) is the document's vBC, not the service value.
+    struct Grupo {
+        const char *nome, *reducao, *base, *aliquota, *valor;
+    };
+    static constexpr Grupo kGrupos[] = {
+        {"ICMS00", nullptr, "vBC", "pICMS", "vICMS"},
+        {"ICMS20", "pRedBC", "vBC", "pICMS", "vICMS"},
+        {"ICMS45", nullptr, nullptr, nullptr, nullptr},
+        {"ICMS60", nullptr, nullptr, nullptr, nullptr},
+        {"ICMS90", "pRedBC", "vBC", "pICMS", "vICMS"},
+        {"ICMSOutraUF", "pRedBCOutraUF", "vBCOutraUF", "pICMSOutraUF", "vICMSOutraUF"},
+    };
+    const auto texto = [](const xml::Node& g, const char* tag) {
+        return tag ? g.child(tag).text() : QString();
+    };
+    for (const Grupo& c : kGrupos) {
+        const xml::Node g = icms.child(c.nome);
         if (!g || g.child("CST").text().isEmpty())
             continue;
         r.CST = g.child("CST").text();
-        const QByteArray n(nome);
-        if (n == "ICMS00" || n == "ICMS20") {
-            r.Aliquota = g.child("pICMS").text();
-            r.Base = g.child("vBC").text();
-            r.Valor = g.child("vICMS").text();
+        r.Reducao = texto(g, c.reducao);
+        r.Base = texto(g, c.base);
+        r.Aliquota = texto(g, c.aliquota);
+        r.Valor = texto(g, c.valor);
+        const QByteArray n(c.nome);
+        if (n == "ICMS60") {
+            // The tax withheld by substitution: base, rate and value of it.
+            r.BaseST = g.child("vBCSTRet").text();
+            r.AliquotaST = g.child("pICMSSTRet").text();
+            r.ValorST = g.child("vICMSSTRet").text();
         } else if (n == "ICMS90") {
-            r.Aliquota = g.child("pICMS").text();
-            r.AliquotaST = g.child("pRedBC").text();
-            r.Base = g.child("vBC").text();
+            r.AliquotaST = r.Reducao;
             r.BaseST = r.Base;
-            r.Valor = g.child("vICMS").text();
             r.ValorST = g.child("vCred").text();
         }
         return r;
     }
+    // A Simples Nacional carrier writes no values, only the group and its
+    // own situation (90).
+    if (const xml::Node sn = icms.child("ICMSSN"); sn && !sn.child("CST").text().isEmpty())
+        r.CST = sn.child("CST").text();
     return r;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/db/Dialect.h"
 
 #include "platform/db/Routines.h"
+#include "platform/db/dialect/Catalogue.h"
 #include "platform/db/dialect/Functions.h"
 #include "platform/db/dialect/Lexer.h"
 #include "platform/db/dialect/Sequences.h"
@@ -103,6 +104,7 @@ void install(sqlite3* handle) {
     installTableFunctions(handle);
     installTemporaryFunctions(handle);
     createConnectionTables(handle);
+    createCatalogueViews(handle);
 }
 
 void setSessionUser(sqlite3* handle, const QString& user, std::int64_t uid) {

@@ -1,4 +1,5 @@
 #include "platform/edoc/Component.h"
+#include "platform/net/Secrets.h"
 
 #include "platform/edoc/Error.h"
 #include "platform/edoc/Protocol.h"
@@ -182,6 +183,15 @@ QString DocumentComponent::post(const char* path, const QByteArray& body) const
         reply->abort();
     });
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    // A distribution reply holds at most fifty compressed documents: a
+    // longer answer is not the authority's and is refused as it passes the cap.
+    bool tooLong = false;
+    QObject::connect(reply, &QNetworkReply::downloadProgress, &loop, [&](qint64 received, qint64) {
+        if (received > maxReplyBytes && !tooLong) {
+            tooLong = true;
+            reply->abort();
+        }
+    });
     guard.start(m_settings.timeoutMs + 1000);
     if (!reply->isFinished())
         loop.exec();
@@ -193,6 +203,8 @@ QString DocumentComponent::post(const char* path, const QByteArray& body) const
     const QByteArray answer = reply->isOpen() ? reply->readAll() : QByteArray();
     delete reply;
 
+    if (tooLong)
+        throw Error(QStringLiteral("A resposta da SEFAZ excede o limite de %1 bytes.").arg(maxReplyBytes));
     if (timedOut || error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError)
         throw Error(QStringLiteral("A SEFAZ não respondeu em %1 segundos (%2).")
                         .arg(m_settings.timeoutMs / 1000.0)
@@ -200,9 +212,10 @@ QString DocumentComponent::post(const char* path, const QByteArray& body) const
     if (status != 200) {
         if (status == 0)
             throw Error(QStringLiteral("Falha de comunicação com a SEFAZ: %1").arg(errorText));
-        throw Error(QStringLiteral("A SEFAZ respondeu com o erro HTTP %1: %2")
-                        .arg(status)
-                        .arg(QString::fromUtf8(answer).trimmed().left(500)));
+        throw Error(
+            QStringLiteral("A SEFAZ respondeu com o erro HTTP %1: %2")
+                .arg(status)
+                .arg(net::maskSecrets(QString::fromUtf8(answer), {certificatePassword}).trimmed().left(500)));
     }
     return QString::fromUtf8(answer);
 }

@@ -46,6 +46,10 @@ class DocumentComponent {
 public:
     DocumentComponent(DocumentKind kind, int companyCode, Settings settings = defaultSettings());
 
+    // The longest answer of the authority taken (a distribution reply holds
+    // at most fifty compressed documents).
+    static constexpr qint64 maxReplyBytes = 32 * 1024 * 1024;
+
     DocumentKind kind() const { return m_kind; }
     int companyCode() const { return m_companyCode; }
     QString cnpj;

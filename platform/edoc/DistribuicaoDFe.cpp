@@ -10,6 +10,8 @@
 #include <pugixml.hpp>
 #include <zlib.h>
 
+#include <algorithm>
+
 namespace edoc {
 
 namespace {
@@ -79,7 +81,7 @@ QString unpackDocZip(const QString& base64)
     z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.constData()));
     z.avail_in = uInt(in.size());
     QByteArray out;
-    out.reserve(in.size() * 8);
+    out.reserve(std::min<qsizetype>(in.size() * 8, maxUnpackedDocZip));
     char buffer[65536];
     int rc = Z_OK;
     do {
@@ -89,6 +91,13 @@ QString unpackDocZip(const QString& base64)
         if (rc != Z_OK && rc != Z_STREAM_END)
             break;
         out.append(buffer, qsizetype(sizeof buffer - z.avail_out));
+        // A few hundred bytes can inflate to gigabytes: the schema's
+        // documents are far below the cap, anything beyond it is refused.
+        if (out.size() > maxUnpackedDocZip) {
+            inflateEnd(&z);
+            throw Error(QStringLiteral("O conteúdo do docZip excede %1 MB descompactado.")
+                            .arg(maxUnpackedDocZip / (1024 * 1024)));
+        }
     } while (rc != Z_STREAM_END && (z.avail_in > 0 || z.avail_out == 0));
     inflateEnd(&z);
     if (rc != Z_STREAM_END)

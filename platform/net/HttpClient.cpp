@@ -1,4 +1,5 @@
 #include "platform/net/HttpClient.h"
+#include "platform/net/Secrets.h"
 
 #include "platform/net/NetError.h"
 
@@ -108,6 +109,79 @@ QByteArray formEncode(const FormFields& fields)
     return body;
 }
 
+namespace {
+
+enum class ManagerByte : char { Keep, Blank, Hex };
+
+// One table per encoding, built once: the hot path is a lookup per byte.
+struct ManagerTable {
+    ManagerByte of[256];
+};
+
+ManagerTable makeManagerTable(const char* kept, bool blankAsPlus, bool keepPrintable, const char* escaped)
+{
+    ManagerTable t{};
+    for (int b = 0; b < 256; ++b) {
+        const bool alnum = (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9');
+        const bool printable = b > 0x20 && b < 0x7F;
+        t.of[b] = alnum || (keepPrintable && printable) ? ManagerByte::Keep : ManagerByte::Hex;
+    }
+    for (const char* c = kept; *c; ++c)
+        t.of[static_cast<unsigned char>(*c)] = ManagerByte::Keep;
+    for (const char* c = escaped; *c; ++c)
+        t.of[static_cast<unsigned char>(*c)] = ManagerByte::Hex;
+    if (blankAsPlus)
+        t.of[static_cast<unsigned char>(' ')] = ManagerByte::Blank;
+    return t;
+}
+
+QByteArray managerEncodeWith(const ManagerTable& table, const QString& text)
+{
+    static constexpr char hex[] = "0123456789ABCDEF";
+    const QByteArray utf8 = text.toUtf8();
+    QByteArray out;
+    out.resize(utf8.size() * 3);
+    char* o = out.data();
+    for (const char ch : utf8) {
+        const auto b = static_cast<unsigned char>(ch);
+        switch (table.of[b]) {
+        case ManagerByte::Keep:
+            *o++ = ch;
+            break;
+        case ManagerByte::Blank:
+            *o++ = '+';
+            break;
+        case ManagerByte::Hex:
+            *o++ = '%';
+            *o++ = hex[b >> 4];
+            *o++ = hex[b & 0xF];
+            break;
+        }
+    }
+    out.resize(o - out.data());
+    return out;
+}
+
+} // namespace
+
+QByteArray managerEncode(const QString& text)
+{
+    static const ManagerTable table = makeManagerTable("!$'()*-.@_", true, false, "");
+    return managerEncodeWith(table, text);
+}
+
+QByteArray managerQueryValue(const QString& text)
+{
+    static const ManagerTable table = makeManagerTable("", false, true, "&#%+?\"'<>\\^`{|}");
+    return managerEncodeWith(table, text);
+}
+
+QByteArray managerTarget(const QString& text)
+{
+    static const ManagerTable table = makeManagerTable("", false, true, "#\"<>\\^`{|}");
+    return managerEncodeWith(table, text);
+}
+
 QByteArray HttpResponse::header(const QByteArray& name) const
 {
     return headerValue(headers, name);
@@ -124,11 +198,27 @@ QString HttpResponse::text() const
 void HttpClient::setBasicAuth(const QString& user, const QString& password)
 {
     m_authorization = user.isEmpty() ? QByteArray() : "Basic " + (user + u':' + password).toUtf8().toBase64();
+    if (!user.isEmpty()) {
+        addSecret(password);
+        addSecret(user + u':' + password);
+    }
+}
+
+void HttpClient::addSecret(const QString& secret)
+{
+    if (!secret.isEmpty() && !m_secrets.contains(secret))
+        m_secrets.append(secret);
+}
+
+QString HttpClient::masked(const QString& text) const
+{
+    return maskSecrets(text, m_secrets);
 }
 
 void HttpClient::setManagerCookie(const QString& cnpj, const QString& grupo, const QString& usuario,
                                   const QString& senha)
 {
+    addSecret(senha);
     const QByteArray cookie = QStringLiteral("ManagerAPIWeb=cnpj=%1&grupo=%2&usuario=%3&senha=%4;")
                                   .arg(cnpj, grupo, usuario, senha)
                                   .toUtf8();
@@ -192,10 +282,15 @@ HttpResponse HttpClient::send(const QByteArray& method, const QUrl& url, const Q
         timedOut = true;
         loop.quit();
     });
+    bool tooLong = false;
     QObject::connect(socket.get(), &QTcpSocket::readyRead, &loop, [&] {
         received += socket->readAll();
-        if (complete(received))
+        if (received.size() > maxResponseBytes) {
+            tooLong = true;
             loop.quit();
+        } else if (complete(received)) {
+            loop.quit();
+        }
     });
     QObject::connect(socket.get(), &QTcpSocket::disconnected, &loop, &QEventLoop::quit);
     QObject::connect(socket.get(), &QAbstractSocket::errorOccurred, &loop,
@@ -216,9 +311,14 @@ HttpResponse HttpClient::send(const QByteArray& method, const QUrl& url, const Q
     timer.start(timeoutMs);
     loop.exec();
     timer.stop();
-    received += socket->readAll();
+    if (!tooLong)
+        received += socket->readAll();
     socket->disconnect();
     socket->abort();
+    if (tooLong || received.size() > maxResponseBytes)
+        throw Error(QStringLiteral("A resposta do serviço %1 excede o limite de %2 bytes.")
+                        .arg(shown(url))
+                        .arg(maxResponseBytes));
 
     if (timedOut && !complete(received))
         throw Error(QStringLiteral("O serviço %1 não respondeu em %2 segundos.")
@@ -234,7 +334,7 @@ HttpResponse HttpClient::send(const QByteArray& method, const QUrl& url, const Q
         throw Error(QStringLiteral("O serviço %1 respondeu com o erro HTTP %2: %3")
                         .arg(shown(url))
                         .arg(response.status)
-                        .arg(response.text().trimmed().left(500)),
+                        .arg(masked(response.text()).trimmed().left(500)),
                     response.status, response.body);
     return response;
 }

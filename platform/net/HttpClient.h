@@ -4,6 +4,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 namespace net {
@@ -16,6 +17,19 @@ using FormFields = QList<QPair<QString, QString>>;
 QByteArray urlEncode(const QString& text);
 // name=value pairs joined by "&", each name and value URL-encoded, in order.
 QByteArray formEncode(const FormFields& fields);
+
+// The document manager's form encoding: letters, digits and "!$'()*-.@_"
+// stay, a blank becomes "+", every other character "%XX" (upper-case hex)
+// for each byte of its UTF-8 form.
+QByteArray managerEncode(const QString& text);
+// A value for the query string of a manager GET: what a URL cannot carry raw
+// (blanks, non-ASCII, "&", "#", "%", "+", "?", quotes) as "%XX" of its UTF-8
+// bytes; "=", "," and the rest of the printable ASCII stay.
+QByteArray managerQueryValue(const QString& text);
+// A whole manager address (path and query) written by hand: blanks,
+// non-ASCII and "#" as "%XX"; the separators "?", "&", "=" and "%" of
+// values already encoded stay.
+QByteArray managerTarget(const QString& text);
 
 // One answer: its status, headers (names as sent) and body.
 struct HttpResponse {
@@ -38,6 +52,9 @@ struct HttpResponse {
 class HttpClient {
 public:
     int timeoutMs = 30000;
+    // The largest answer taken (headers and body), set per operation; a
+    // longer one is refused as soon as it passes the cap.
+    qsizetype maxResponseBytes = 16 * 1024 * 1024;
     // Headers sent with every request (Cookie among them), in order.
     QList<Header> headers;
 
@@ -58,12 +75,21 @@ public:
     // the file is removed and net::Error raised.
     void download(const QUrl& url, const QString& path) const;
 
+    // A secret of the requests (a password, a token) that the peer may echo:
+    // no message of the client shows it in any of its forms. The Basic
+    // credentials and the manager cookie's password are added by their setters.
+    void addSecret(const QString& secret);
+    const QStringList& secrets() const { return m_secrets; }
+    // A peer's text with the client's secrets masked (net::maskSecrets).
+    QString masked(const QString& text) const;
+
     // Any method; the extra headers follow the client's own.
     HttpResponse send(const QByteArray& method, const QUrl& url, const QByteArray& body = {},
                       const QList<Header>& extraHeaders = {}) const;
 
 private:
     QByteArray m_authorization;
+    QStringList m_secrets;
 };
 
 } // namespace net

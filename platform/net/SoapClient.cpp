@@ -1,4 +1,5 @@
 #include "platform/net/SoapClient.h"
+#include "platform/net/Secrets.h"
 
 #include "platform/net/NetError.h"
 
@@ -94,26 +95,55 @@ QByteArray SoapClient::envelope(const QString& operation, const QList<SoapArgume
     return xml;
 }
 
+namespace {
+
+// A fault's text may echo the call's password (an endorsement's, a login's):
+// the client's secrets and the arguments named as secrets are masked in
+// every message of a call.
+QStringList callSecrets(const HttpClient& http, const QList<SoapArgument>& arguments)
+{
+    QStringList secrets = http.secrets();
+    for (const SoapArgument& a : arguments) {
+        const QString name = a.name.toLower();
+        if (name.contains(u"senha") || name.contains(u"password") || name.contains(u"token") ||
+            name.contains(u"secret"))
+            secrets.append(a.value);
+    }
+    return secrets;
+}
+
+} // namespace
+
 QString SoapClient::call(const QString& operation, const QList<SoapArgument>& arguments) const
 {
-    return soapResult(callEnvelope(operation, arguments));
+    const QByteArray answer = callEnvelope(operation, arguments);
+    try {
+        return soapResult(answer);
+    } catch (const Error& e) {
+        throw Error(maskSecrets(e.message(), callSecrets(m_http, arguments)), e.status(), e.body());
+    }
 }
 
 QByteArray SoapClient::callEnvelope(const QString& operation, const QList<SoapArgument>& arguments) const
 {
     const QByteArray action = '"' + (m_namespace + u'#' + operation).toUtf8() + '"';
+    const QStringList secrets = callSecrets(m_http, arguments);
     QByteArray answer;
     try {
-        answer = m_http
-                     .send("POST", m_endpoint, envelope(operation, arguments),
-                           {{"Content-Type", "text/xml; charset=ISO-8859-1"}, {"SOAPAction", action}})
-                     .body;
-    } catch (const Error& e) {
-        // A fault comes with status 500 and an envelope holding it.
-        if (e.status() != 500 || !e.body().contains("Fault"))
+        try {
+            answer = m_http
+                         .send("POST", m_endpoint, envelope(operation, arguments),
+                               {{"Content-Type", "text/xml; charset=ISO-8859-1"}, {"SOAPAction", action}})
+                         .body;
+        } catch (const Error& e) {
+            // A fault comes with status 500 and an envelope holding it.
+            if (e.status() != 500 || !e.body().contains("Fault"))
+                throw;
+            soapResult(e.body());
             throw;
-        soapResult(e.body());
-        throw;
+        }
+    } catch (const Error& e) {
+        throw Error(maskSecrets(e.message(), secrets), e.status(), e.body());
     }
     return answer;
 }

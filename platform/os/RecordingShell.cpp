@@ -38,12 +38,13 @@ void RecordingShell::open(const QString& path)
     m_opened.append(check(path));
 }
 
-void RecordingShell::print(const QString& path)
+void RecordingShell::print(const QString& path, const PrintOptions& options)
 {
     const QString file = check(path);
     QFile in(file);
     m_printedContents.append(in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray());
     m_printed.append(file);
+    m_printOptions.append(options);
 }
 
 } // namespace os

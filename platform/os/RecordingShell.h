@@ -24,10 +24,15 @@ public:
 
     QString tempFolder() const override;
     void open(const QString& path) override;
-    void print(const QString& path) override;
+    void print(const QString& path, const PrintOptions& options = {}) override;
+    QStringList printers() const override { return m_printers; }
 
     const QStringList& opened() const { return m_opened; }
     const QStringList& printed() const { return m_printed; }
+    // The options of each print, in order.
+    const QList<PrintOptions>& printOptions() const { return m_printOptions; }
+    // The printers printers() names.
+    void setPrinters(const QStringList& names) { m_printers = names; }
     // The bytes each printed file held when it was printed, in order.
     const QList<QByteArray>& printedContents() const { return m_printedContents; }
     // Later calls of open and print throw os::Error with this text; an empty
@@ -41,6 +46,8 @@ private:
     QStringList m_opened;
     QStringList m_printed;
     QList<QByteArray> m_printedContents;
+    QList<PrintOptions> m_printOptions;
+    QStringList m_printers;
     QString m_failure;
 };
 

@@ -49,15 +49,40 @@ void SystemShell::open(const QString& path)
 }
 
 // The print spooler's client takes the file as its only operand, after "--",
-// and runs without a shell in between.
-void SystemShell::print(const QString& path)
+// and runs without a shell in between; the printer's name is one argument of
+// its own, so no name can add an option.
+void SystemShell::print(const QString& path, const PrintOptions& options)
 {
     const QString file = existingFile(path);
     const QString spooler = QStandardPaths::findExecutable(QStringLiteral("lp"));
     if (spooler.isEmpty())
         throw Error(QStringLiteral("Não há serviço de impressão instalado para imprimir %1.").arg(file));
-    if (!QProcess::startDetached(spooler, {QStringLiteral("--"), file}))
+    QStringList arguments;
+    if (!options.printer.isEmpty())
+        arguments << QStringLiteral("-d") << options.printer;
+    if (options.copies > 1)
+        arguments << QStringLiteral("-n") << QString::number(options.copies);
+    if (options.raw)
+        arguments << QStringLiteral("-o") << QStringLiteral("raw");
+    arguments << QStringLiteral("--") << file;
+    if (!QProcess::startDetached(spooler, arguments))
         throw Error(QStringLiteral("Não foi possível enviar %1 à impressora.").arg(file));
+}
+
+QStringList SystemShell::printers() const
+{
+    const QString status = QStandardPaths::findExecutable(QStringLiteral("lpstat"));
+    if (status.isEmpty())
+        return {};
+    QProcess lpstat;
+    lpstat.start(status, {QStringLiteral("-e")});
+    if (!lpstat.waitForFinished(5000) || lpstat.exitCode() != 0)
+        return {};
+    QStringList names;
+    for (const QString& line : QString::fromLocal8Bit(lpstat.readAllStandardOutput()).split(u'\n'))
+        if (!line.trimmed().isEmpty())
+            names << line.trimmed();
+    return names;
 }
 
 } // namespace os

@@ -1,8 +1,19 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace os {
+
+// How a file goes to the spooler: the printer (empty: the default one), the
+// copies and, for a job already in the printer's own language, raw mode, so
+// the spooler passes the bytes on unfiltered.
+struct PrintOptions {
+    QString printer;
+    int copies = 1;
+    bool raw = false;
+    bool operator==(const PrintOptions&) const = default;
+};
 
 // The desktop's services for a local file. Only existing local files are
 // handed over, as a file URL or as one argument of a fixed program, so no
@@ -17,9 +28,11 @@ public:
     // Opens the file with the program the desktop associates with it;
     // os::Error when the file is missing or nothing can open it.
     virtual void open(const QString& path) = 0;
-    // Sends the file to the default printer without showing it;
-    // os::Error when the file is missing or there is no print service.
-    virtual void print(const QString& path) = 0;
+    // Sends the file to a printer without showing it; os::Error when the
+    // file is missing or there is no print service.
+    virtual void print(const QString& path, const PrintOptions& options = {}) = 0;
+    // The printers the spooler knows, by name; empty without a spooler.
+    virtual QStringList printers() const = 0;
 };
 
 // The shell in use: the system's, unless a test installed another.
@@ -33,7 +46,8 @@ class SystemShell : public Shell {
 public:
     QString tempFolder() const override;
     void open(const QString& path) override;
-    void print(const QString& path) override;
+    void print(const QString& path, const PrintOptions& options = {}) override;
+    QStringList printers() const override;
 };
 
 } // namespace os

@@ -14,7 +14,7 @@ namespace report {
 class Band;
 class Report;
 
-enum class ControlKind { Label, DataText, SysData, Calc, Image, Shape, SubReport };
+enum class ControlKind { Label, DataText, SysData, Calc, Image, Shape, SubReport, Barcode };
 enum class Alignment { Left, Center, Right };
 
 // Border lines drawn around a control's box.
@@ -145,6 +145,20 @@ public:
     Qt::PenStyle penStyle = Qt::SolidLine;
     QColor penColor = Qt::black;
     std::optional<QColor> brush; // unset: not filled
+};
+
+enum class BarcodeSymbology { Interleaved2of5 };
+
+// Bars of a code drawn to fill the box: fixed data or, with `field`, the
+// current row's value. Data the symbology cannot encode is a ReportError.
+class BarcodeControl : public Control {
+public:
+    static constexpr ControlKind Kind = ControlKind::Barcode;
+    BarcodeControl()
+        : Control(Kind) {}
+    BarcodeSymbology symbology = BarcodeSymbology::Interleaved2of5;
+    QString data;
+    QString field;
 };
 
 // A report over a second row source printed inside a band (master-detail):

@@ -45,7 +45,14 @@ struct ImageItem {
     ImageMode mode = ImageMode::Stretch;
 };
 
-using PageItem = std::variant<TextItem, ShapeItem, ImageItem>;
+// Filled bars, each relative to the item's top-left corner.
+struct BarcodeItem {
+    QRectF rect;
+    std::vector<QRectF> bars;
+    QColor color = Qt::black;
+};
+
+using PageItem = std::variant<TextItem, ShapeItem, ImageItem, BarcodeItem>;
 
 struct Page {
     std::vector<PageItem> items;

@@ -1,5 +1,7 @@
 #include "platform/report/Generator.h"
 
+#include "platform/report/Barcode.h"
+
 #include "platform/report/ReportError.h"
 #include "platform/report/RowSource.h"
 #include "platform/report/ValueFormat.h"
@@ -313,6 +315,16 @@ Engine::Built Engine::build(Band& band, const RowSource* row, double from, doubl
         case ControlKind::Shape: {
             const auto& s = static_cast<const ShapeControl&>(c);
             p.item = ShapeItem{rect, s.shape, s.penWidth, s.penStyle, s.penColor, s.brush};
+            break;
+        }
+        case ControlKind::Barcode: {
+            const auto& b = static_cast<const BarcodeControl&>(c);
+            QString data = b.data;
+            if (!b.field.isEmpty() && row) {
+                const int index = row->fieldIndex(b.field);
+                data = index < 0 ? QString() : row->value(index).toString();
+            }
+            p.item = BarcodeItem{rect, barcodeBars(b.symbology, data, rect.size()), b.color};
             break;
         }
         case ControlKind::SubReport:

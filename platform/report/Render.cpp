@@ -139,6 +139,13 @@ void paintItem(QPainter& p, const ImageItem& item, double s) {
     p.restore();
 }
 
+void paintItem(QPainter& p, const BarcodeItem& item, double s) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(item.color);
+    for (const QRectF& bar : item.bars)
+        p.drawRect(scaled(bar.translated(item.rect.topLeft()), s));
+}
+
 void paintAll(QPainter& painter, const Document& document, int from, int to, QPagedPaintDevice& device) {
     for (int i = from; i <= to; ++i) {
         if (i > from)

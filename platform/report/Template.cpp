@@ -39,7 +39,7 @@ template <class E> struct Names {
 
 const Names<BandType> kBandTypes{"title",  "pageHeader",  "columnHeader", "groupHeader",
                                  "detail", "groupFooter", "summary",      "pageFooter"};
-const Names<ControlKind> kKinds{"label", "data", "sysdata", "calc", "image", "shape", "subreport"};
+const Names<ControlKind> kKinds{"label", "data", "sysdata", "calc", "image", "shape", "subreport", "barcode"};
 const Names<Alignment> kAlign{"left", "center", "right"};
 const Names<SysDataKind> kSys{"date",      "time",     "dateTime",    "pageNumber",
                               "pageCount", "pageNofM", "detailNumber"};
@@ -47,6 +47,7 @@ const Names<CalcFunction> kCalc{"sum", "count", "average", "minimum", "maximum"}
 const Names<ImageMode> kImage{"stretch", "proportional", "center", "clip"};
 const Names<ShapeKind> kShape{"rectangle",    "ellipse",      "horizontalLine",
                               "verticalLine", "topAndBottom", "leftAndRight"};
+const Names<BarcodeSymbology> kSymbology{"interleaved2of5"};
 const Names<Orientation> kOrientation{"portrait", "landscape"};
 
 const std::array<std::pair<Qt::PenStyle, const char*>, 5> kPenStyles{{{Qt::SolidLine, "solid"},
@@ -179,6 +180,15 @@ QJsonObject controlToJson(const Control& c) {
             set("penColor", colorName(s.penColor));
         if (s.brush)
             set("brush", colorName(*s.brush));
+        break;
+    }
+    case ControlKind::Barcode: {
+        const auto& b = static_cast<const BarcodeControl&>(c);
+        set("symbology", kSymbology.of(b.symbology));
+        if (!b.data.isEmpty())
+            set("data", b.data);
+        if (!b.field.isEmpty())
+            set("field", b.field);
         break;
     }
     case ControlKind::SubReport:
@@ -358,6 +368,15 @@ std::unique_ptr<Control> Reader::control(const QJsonObject& o) {
         if (o.contains(QStringLiteral("brush")))
             s->brush = color(o.value(QStringLiteral("brush")));
         c = std::move(s);
+        break;
+    }
+    case ControlKind::Barcode: {
+        auto b = std::make_unique<BarcodeControl>();
+        b->symbology = kSymbology.parse(o.value(QStringLiteral("symbology")),
+                                        BarcodeSymbology::Interleaved2of5, "simbologia");
+        b->data = str(o, "data");
+        b->field = str(o, "field");
+        c = std::move(b);
         break;
     }
     case ControlKind::SubReport: {

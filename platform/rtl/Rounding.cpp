@@ -64,9 +64,25 @@ double RoundTiesToEven(double value, int decimals)
     return std::nearbyint(value * p) / p;
 }
 
+ENumericOverflow::ENumericOverflow(double value)
+    : EConvertError(QStringLiteral("Estouro numérico: o valor %1 não cabe em um número inteiro.")
+                        .arg(value, 0, 'g', 17))
+{
+}
+
+long long TruncToInt64(double value)
+{
+    // 2^63 is exact in a double; the range test also refuses NaN.
+    constexpr double limite = 9223372036854775808.0;
+    const double t = std::trunc(value);
+    if (!(t >= -limite && t < limite))
+        throw ENumericOverflow(value);
+    return static_cast<long long>(t);
+}
+
 long long Round(double value)
 {
-    return static_cast<long long>(std::nearbyint(value));
+    return TruncToInt64(std::nearbyint(value));
 }
 
 } // namespace rtl

@@ -1,6 +1,19 @@
 #pragma once
 
+#include "platform/rtl/ConvertError.h"
+
 namespace rtl {
+
+// A value that the integer it is converted to cannot hold (Delphi raises its
+// floating-point error there; a plain cast would be undefined behaviour).
+class ENumericOverflow : public EConvertError {
+public:
+    explicit ENumericOverflow(double value);
+};
+
+// The value as a 64-bit integer after truncation; raises ENumericOverflow
+// for a value out of range, infinite or not a number.
+long long TruncToInt64(double value);
 
 // The three roundings the module uses. They give different results on the
 // same input and are never interchanged; each caller names the one it needs.
@@ -21,7 +34,8 @@ double RoundByFormat(double value, int decimals);
 // taken in binary floating point, so 1.005 at two decimals gives 1.00.
 double RoundTiesToEven(double value, int decimals);
 
-// Delphi's Round: to the nearest integer, ties to even.
+// Delphi's Round: to the nearest integer, ties to even; ENumericOverflow when
+// the result does not fit in 64 bits.
 long long Round(double value);
 
 } // namespace rtl

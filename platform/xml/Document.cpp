@@ -4,6 +4,7 @@
 
 #include <pugixml.hpp>
 
+#include <QStringDecoder>
 #include <QStringEncoder>
 
 #include <cstring>
@@ -71,6 +72,70 @@ bool declaresLatin1(const QByteArray& bytes)
         return false;
     const QByteArray rest = declaration.mid(at + 8);
     return rest.contains("iso-8859-1") || rest.contains("latin1") || rest.contains("iso8859-1");
+}
+
+// The encoding the declaration names, lower case; empty for none.
+QByteArray declaredEncoding(const QByteArray& bytes)
+{
+    if (!bytes.startsWith("<?xml"))
+        return {};
+    const qsizetype end = bytes.indexOf("?>");
+    const QByteArray declaration = bytes.left(end < 0 ? 200 : end).toLower();
+    const qsizetype at = declaration.indexOf("encoding");
+    if (at < 0)
+        return {};
+    const qsizetype open = declaration.indexOf('=', at);
+    qsizetype i = open + 1;
+    while (i < declaration.size() && (declaration[i] == ' ' || declaration[i] == '\t'))
+        ++i;
+    if (open < 0 || i >= declaration.size() || (declaration[i] != '"' && declaration[i] != '\''))
+        return {};
+    const qsizetype close = declaration.indexOf(declaration[i], i + 1);
+    return close < 0 ? QByteArray() : declaration.mid(i + 1, close - i - 1).trimmed();
+}
+
+// The offset of the first byte that does not belong to a well-formed UTF-8
+// sequence (overlong forms, surrogates and values beyond U+10FFFF included);
+// -1 when all do.
+qint64 invalidUtf8At(const QByteArray& bytes)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const qint64 n = bytes.size();
+    for (qint64 i = 0; i < n;) {
+        const unsigned char c = p[i];
+        int length = 0;
+        unsigned char low = 0x80, high = 0xBF;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        if (c >= 0xC2 && c <= 0xDF)
+            length = 2;
+        else if (c >= 0xE0 && c <= 0xEF) {
+            length = 3;
+            if (c == 0xE0)
+                low = 0xA0;
+            if (c == 0xED)
+                high = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            length = 4;
+            if (c == 0xF0)
+                low = 0x90;
+            if (c == 0xF4)
+                high = 0x8F;
+        } else {
+            return i;
+        }
+        if (i + length > n)
+            return i;
+        if (p[i + 1] < low || p[i + 1] > high)
+            return i;
+        for (int k = 2; k < length; ++k)
+            if (p[i + k] < 0x80 || p[i + k] > 0xBF)
+                return i;
+        i += length;
+    }
+    return -1;
 }
 
 // The parse buffer of the thread's last document. Replies are parsed one
@@ -158,6 +223,32 @@ Document Document::parseBytes(const QByteArray& bytes)
     if (!document.load(text, encoding))
         checkNoElement(text, encoding);
     return document;
+}
+
+QString Document::decodeText(const QByteArray& bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        const QByteArray rest = bytes.mid(3);
+        if (const qint64 at = invalidUtf8At(rest); at >= 0)
+            raise(rest, at, QStringLiteral("sequência UTF-8 inválida"));
+        return QString::fromUtf8(rest);
+    }
+    const QByteArray encoding = declaredEncoding(bytes);
+    if (encoding.isEmpty() || encoding == "utf-8" || encoding == "utf8") {
+        if (const qint64 at = invalidUtf8At(bytes); at >= 0)
+            raise(bytes, at, QStringLiteral("sequência UTF-8 inválida"));
+        return QString::fromUtf8(bytes);
+    }
+    if (encoding == "iso-8859-1" || encoding == "latin1" || encoding == "iso8859-1" || encoding == "latin-1")
+        return QString::fromLatin1(bytes);
+    QStringDecoder decoder(encoding.constData(), QStringDecoder::Flag::Stateless);
+    if (!decoder.isValid())
+        raise(bytes, 0, QStringLiteral("codificação %1 não suportada").arg(QString::fromLatin1(encoding)));
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        raise(bytes, 0,
+              QStringLiteral("bytes inválidos na codificação %1").arg(QString::fromLatin1(encoding)));
+    return text;
 }
 
 } // namespace xml

@@ -25,6 +25,12 @@ public:
     // Bytes as received: UTF-8 with or without its byte-order mark, or
     // ISO-8859-1 when the declaration says so.
     static Document parseBytes(const QByteArray& bytes);
+    // A file's bytes as the text they are in the encoding the declaration
+    // names (UTF-8 when it names none), a leading byte-order mark dropped:
+    // a Latin-1 document keeps its accents. A byte sequence that is not
+    // valid in that encoding, or an encoding not known, raises ParseError;
+    // nothing is replaced.
+    static QString decodeText(const QByteArray& bytes);
 
     Document(Document&&) noexcept;
     Document& operator=(Document&&) noexcept;

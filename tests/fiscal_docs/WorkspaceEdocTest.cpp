@@ -56,6 +56,9 @@ TEST_F(WorkspaceEdocTest, TheButtonStaysHiddenWithoutAManager)
 
 TEST_F(WorkspaceEdocTest, TheButtonOpensTheInvoicesNFeInTheCompanysManager)
 {
+    // The demo company issues through the web API; here it works in process.
+    banco->Execute(
+        QStringLiteral("UPDATE KORDA_NFE.PARAMETROS SET MENSAGEIRO = NULL WHERE CODIGO_EMPRESA = 1"));
     RegistraGerenciadorNativo(
         [this] { return std::make_unique<GerenciadorGravador>(chamadas, vivos, false); });
     TF_Nota_Entrada_Novo& ws = Abre();

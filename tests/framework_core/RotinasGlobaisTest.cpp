@@ -96,6 +96,14 @@ TEST_F(RotinasGlobaisTest, ProximoSequencialTrimsTheNameAndNamesAMissingSequence
     } catch (const Excecao& e) {
         EXPECT_EQ(e.mensagem(), u"Sequence SQ_X não existe!");
     }
+    // Any other failure is not hidden behind that text.
+    try {
+        ProximoSequencial(QStringLiteral("KORDA.SQ_TESTE@1LIGACAO"));
+        ADD_FAILURE() << "no error";
+    } catch (const Excecao& e) {
+        EXPECT_NE(e.mensagem(), u"Sequence KORDA.SQ_TESTE@1LIGACAO não existe!");
+        EXPECT_FALSE(e.mensagem().isEmpty());
+    }
 }
 
 TEST_F(RotinasGlobaisTest, SessionRoutines)

@@ -8,6 +8,7 @@
 #include "platform/db/Params.h"
 #include "platform/db/Query.h"
 
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -118,7 +119,9 @@ TEST(HostLoadsTheModule, ExportsCarryTheirExactNames)
     ASSERT_TRUE(nm.waitForFinished(30000));
     ASSERT_EQ(nm.exitCode(), 0) << nm.readAllStandardError().toStdString();
     const QString out = QString::fromLocal8Bit(nm.readAllStandardOutput());
-    for (const char* name : {"DBSync", "LibExit"}) {
+    for (const char* name :
+         {"DBSync", "LibExit", "ex_imprime_nota_entrada_quibrera", "ex_imprime_nota_entrada_quibrera_pelmora",
+          "ex_imprime_nota_entrada_quibrera_castruna", "ex_ImpressaoNotaEntradaMurdesa"}) {
         const QRegularExpression line(QStringLiteral(R"(^[0-9a-f]+ T %1$)").arg(QString::fromUtf8(name)),
                                       QRegularExpression::MultilineOption);
         EXPECT_TRUE(line.match(out).hasMatch()) << name;
@@ -168,6 +171,50 @@ TEST(HostLauncher, RunsOnADatabaseFileAndLeavesNoHandOverRows)
     const HostRun missing = runHost({dir.filePath(QStringLiteral("nao-existe.db"))});
     EXPECT_EQ(missing.status, 1);
     EXPECT_TRUE(missing.err.contains(u"não existe")) << missing.err.toStdString();
+}
+
+// Each customer's print entry, called by the host through the loaded library
+// with its own print component, prints its demo invoice into a file.
+TEST(HostLauncher, PrintsEachCustomerLayoutIntoAFile)
+{
+    struct Caso {
+        const char* entry;
+        int row;
+        int column;
+        const char* text;
+    };
+    const Caso casos[] = {
+        {"ex_imprime_nota_entrada_quibrera", 4, 117, "001234"},
+        {"ex_imprime_nota_entrada_quibrera_pelmora", 3, 120, "002201"},
+        {"ex_imprime_nota_entrada_quibrera_castruna", 2, 120, "003307"},
+        {"ex_ImpressaoNotaEntradaMurdesa", 4, 128, "004410"},
+    };
+    QTemporaryDir dir;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.entry);
+        const QString txt = dir.filePath(QString::fromUtf8(c.entry) + QStringLiteral(".txt"));
+        const HostRun r = runHost(
+            {QStringLiteral("--print"), QString::fromUtf8(c.entry), QStringLiteral("--print-to"), txt});
+        ASSERT_EQ(r.status, 0) << r.err.toStdString();
+        QFile file(txt);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+        ASSERT_GE(lines.size(), c.row);
+        EXPECT_EQ(lines[c.row - 1].mid(c.column - 1, 6), QString::fromUtf8(c.text))
+            << lines[c.row - 1].toStdString();
+    }
+    const HostRun pdf = runHost({QStringLiteral("--print"), QStringLiteral("ex_ImpressaoNotaEntradaMurdesa"),
+                                 QStringLiteral("--print-to"), dir.filePath(QStringLiteral("m.pdf"))});
+    ASSERT_EQ(pdf.status, 0) << pdf.err.toStdString();
+    QFile file(dir.filePath(QStringLiteral("m.pdf")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.read(4) == "%PDF");
+
+    const HostRun unknown = runHost({QStringLiteral("--print"), QStringLiteral("DBSync"),
+                                     QStringLiteral("--print-to"), dir.filePath(QStringLiteral("x.txt"))});
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_TRUE(unknown.err.contains(QStringLiteral("não exporta a impressão DBSync")))
+        << unknown.err.toStdString();
 }
 
 // The screenshot of the editor ends by itself: the editor's questions on the

@@ -10,7 +10,7 @@
 namespace {
 
 const QString kChave = u"35251122222222000122550010000123451000012345"_s;
-const QString kChaveCte = u"35251122222222000122570010000003211000003210"_s;
+const QString kChaveCte = u"35251122222222000122570010000003211000003217"_s;
 
 QString Resumo(const QString& chave)
 {
@@ -196,4 +196,52 @@ TEST_F(ImportacaoTest, ImportacaoManualDeArquivos)
                        u"já possui uma nota de entrada"_s))
         << Log().toStdString();
     EXPECT_EQ(errors, QStringList());
+}
+
+// A file whose own protocol says cancelled, or names another key than its
+// document's, is not listed as authorised: refused in red, nothing stored.
+// A docZip that inflates beyond the cap is refused.
+TEST_F(ImportacaoTest, AFileWhoseProtocolDoesNotAuthoriseItIsNotListed)
+{
+    QTemporaryDir pasta;
+    const QString chave = u"35251122222222000122550010000007771000000777"_s;
+    const auto arquivo = [&](const QString& nome, const QString& cStat, const QString& chProtocolo) {
+        QFile f(pasta.filePath(nome));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(
+            (u"<nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><NFe><infNFe Id=\"NFe"_s +
+             chave +
+             u"\" versao=\"4.00\"><ide><serie>1</serie><nNF>777</nNF></ide><emit><CNPJ>22222222000122</CNPJ>"
+             u"</emit></infNFe></NFe><protNFe><infProt><chNFe>"_s +
+             chProtocolo + u"</chNFe><cStat>"_s + cStat +
+             u"</cStat><xMotivo>Cancelamento de NF-e homologado</xMotivo></infProt></protNFe></nfeProc>"_s)
+                .toUtf8());
+        return f.fileName();
+    };
+    const QString cancelada = arquivo(u"a.xml"_s, u"101"_s, chave);
+    const QString outraChave =
+        arquivo(u"b.xml"_s, u"100"_s, u"35251122222222000122550010000007781000000778"_s);
+    ui::testing::DialogScript script;
+    script.next().ofKind(ui::DialogKind::OpenFile).answer(ui::mrOk, cancelada + u'\n' + outraChave);
+    imp->btnImportarManual->click();
+    EXPECT_EQ(script.pending(), 0u);
+    EXPECT_EQ(Log(), u"Documento não autorizado na SEFAZ (101 - Cancelamento de NF-e homologado)! Chave de "
+                     u"acesso: "_s +
+                         chave +
+                         u"\nA chave de acesso do protocolo (35251122222222000122550010000007781000000778) "
+                         u"difere da chave do documento ("_s +
+                         chave + u")."_s);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM KORDA_FIS.MDE_XMLNFE WHERE CHAVE IN ('"_s + chave +
+                     u"', '35251122222222000122550010000007781000000778')"_s),
+              u"0"_s);
+    EXPECT_EQ(errors, QStringList());
+
+    // 12 MB of zeros compress to a few kilobytes.
+    const QString bomba = fakes::FakeSefaz::packDocZip(QString(12 * 1024 * 1024, u'0'));
+    try {
+        edoc::unpackDocZip(bomba);
+        ADD_FAILURE() << "unpacked";
+    } catch (const edoc::Error& e) {
+        EXPECT_EQ(e.message(), u"O conteúdo do docZip excede 10 MB descompactado."_s);
+    }
 }

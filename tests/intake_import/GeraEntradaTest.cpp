@@ -149,7 +149,7 @@ TEST_F(ImportacaoTest, VersaoGTVeFornecedorEDestinatario)
         EXPECT_EQ(script.forms(), QStringList());
     }
     // A transport guide leaves the list for good.
-    const QString chaveCte = u"35251122222222000122570010000003211000003210"_s;
+    const QString chaveCte = u"35251122222222000122570010000003211000003217"_s;
     exec(u"DELETE FROM KORDA_FIS.MDE_CONSULTARETORNO"_s);
     Retorno(2, chaveCte, u"CTE"_s);
     Xml(2, chaveCte, u"<GTVeProc versao=\"4.00\"><GTVe/></GTVeProc>"_s);

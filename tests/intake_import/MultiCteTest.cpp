@@ -12,7 +12,7 @@
 
 namespace {
 
-const QString kChaveConhecimento = u"35251122222222000122570010000003211000003210"_s;
+const QString kChaveConhecimento = u"35251122222222000122570010000003211000003217"_s;
 
 // The real mapping form; its save is the test's, so that what the import
 // hands it can be seen and a saved invoice written.

@@ -26,8 +26,6 @@ protected:
         editor->b_conferir_nota->setText(QStringLiteral("&Fechar Nota"));
     }
     QPushButton* Botao(const char* nome) { return editor->Controle<QPushButton>(QString::fromUtf8(nome)); }
-    // Some header edit of another section, or one of the editor's own line edits.
-    QLineEdit* AlgumEdit() { return editor->findChild<QLineEdit*>(); }
 };
 
 TEST_F(WorkflowTest, WarningsGiveAPendingRequestAndLockTheEditorUntilRejected)
@@ -39,7 +37,8 @@ TEST_F(WorkflowTest, WarningsGiveAPendingRequestAndLockTheEditorUntilRejected)
         f.B_OK->click();
         return ui::mrNone;
     });
-    Divergencia().b_baixarClick();
+    ASSERT_TRUE(Botao("b_baixar")->isEnabled());
+    Botao("b_baixar")->click();
     EXPECT_EQ(script.pending(), 0u);
     EXPECT_EQ(
         Valor(QStringLiteral("SELECT SITUACAO || '|' || USUARIO || '|' || JUSTIFICATIVA FROM "
@@ -57,7 +56,11 @@ TEST_F(WorkflowTest, WarningsGiveAPendingRequestAndLockTheEditorUntilRejected)
     EXPECT_FALSE(editor->BaixarDivergencias1->isEnabled());
     EXPECT_TRUE(editor->ReabrirDivergencias1->isEnabled());
     EXPECT_TRUE(editor->B_Grava->isEnabled());
-    if (QLineEdit* e = AlgumEdit()) {
+    // Header edits of three sections: number, supplier, commitment.
+    for (const char* nome : {"DBEdit4", "DBEdit1", "DBEdit23"}) {
+        SCOPED_TRACE(nome);
+        auto* e = editor->Controle<QLineEdit>(QString::fromUtf8(nome));
+        ASSERT_NE(e, nullptr);
         EXPECT_FALSE(e->isEnabled());
         EXPECT_EQ(ui::controlColor(e), ui::clMenu);
     }
@@ -67,10 +70,10 @@ TEST_F(WorkflowTest, WarningsGiveAPendingRequestAndLockTheEditorUntilRejected)
 
     // Endorsed still locks; rejected unlocks.
     Executa(QStringLiteral("UPDATE KORDA_MAT.APROVACAO_DIVERGENCIA_WORKFLOW SET SITUACAO = 'V'"));
-    Workflow().b_reabrirClick();
+    Botao("b_reabrir")->click();
     EXPECT_TRUE(Botao("b_reabrir")->isEnabled());
     Executa(QStringLiteral("UPDATE KORDA_MAT.APROVACAO_DIVERGENCIA_WORKFLOW SET SITUACAO = 'R'"));
-    Workflow().b_reabrirClick();
+    Botao("b_reabrir")->click();
     EXPECT_FALSE(Botao("b_reabrir")->isEnabled());
     EXPECT_TRUE(Botao("b_baixar")->isEnabled()); // still V
     EXPECT_TRUE(editor->FecharNota1->isEnabled());

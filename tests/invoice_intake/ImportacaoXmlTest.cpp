@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QToolButton>
 
 #include <cmath>
@@ -377,6 +378,44 @@ TEST_F(IntakeTest, TheXmlExportOpensOnTodayWithTheWorkspacesColours)
     ws.btnExportarXML->click();
     EXPECT_EQ(script.pending(), 0u);
     EXPECT_EQ(F_Nota_Entrada_ExportarXml, nullptr);
+    EXPECT_EQ(errors, QStringList());
+}
+
+} // namespace
+
+namespace {
+
+// A stored CT-e that does not parse, and one whose value is not a number,
+// among good documents: the list keeps every row, the two struck out and
+// marked, and their issuer and value come from the retrieval row alone.
+TEST_F(IntakeTest, AStoredCteThatDoesNotReadIsMarkedAndTheListStaysUsable)
+{
+    const QString quebrado = Chave(7795, true);
+    const QString semValor = Chave(7796, true);
+    exec(u"UPDATE KORDA_FIS.MDE_XMLNFE SET ARQUIVO_XML = '<cteProc><CTe><infCte>' WHERE CHAVE = :1"_s,
+         {rtl::Variant(quebrado)});
+    QString xml = scalar(u"SELECT ARQUIVO_XML FROM KORDA_FIS.MDE_XMLNFE WHERE CHAVE = :1"_s, {semValor});
+    ASSERT_TRUE(xml.contains(u"<vTPrest>"_s));
+    xml.replace(QRegularExpression(u"<vTPrest>[^<]*</vTPrest>"_s), u"<vTPrest>NaN</vTPrest>"_s);
+    exec(u"UPDATE KORDA_FIS.MDE_XMLNFE SET ARQUIVO_XML = :1 WHERE CHAVE = :2"_s, {xml, semValor});
+
+    TF_Nota_Entrada_Novo& ws = Abre();
+    EXPECT_EQ(errors, QStringList());
+    EXPECT_EQ(ws.Q_ImportaXML.RecordCount(), 12);
+    ui::DatasetModel* m = ws.grd_ImportacaoXml->model();
+    for (const QString& chave : {quebrado, semValor}) {
+        const int linha = Linha(ws, chave);
+        ASSERT_GE(linha, 0);
+        EXPECT_EQ(m->valueAt(linha, u"ARQUIVO_XML_INVALIDO"_s).toString(), u"S"_s);
+        EXPECT_TRUE(m->cellStyle(linha, 2).StrikeOut);
+        EXPECT_TRUE(m->valueAt(linha, u"VALORTOTAL"_s).isNull());
+    }
+    // The good ones read as before.
+    EXPECT_EQ(m->valueAt(Linha(ws, Chave(30101)), u"ARQUIVO_XML_INVALIDO"_s).toString(), u"N"_s);
+    EXPECT_FALSE(m->cellStyle(Linha(ws, Chave(30101)), 2).StrikeOut);
+    // A refresh finds them marked and reads no XML of theirs again.
+    ws.btnLocaliza->click();
+    EXPECT_EQ(ws.Q_ImportaXML.RecordCount(), 12);
     EXPECT_EQ(errors, QStringList());
 }
 

@@ -3,7 +3,6 @@
 #include "hostdb/ItensDemoData.h"
 #include "module/framework/C_ToolBarStrip.h"
 #include "module/invoice_editor/U_Nota_Entrada_Itens.h"
-#include "module/invoice_items/U_Item_Entrada_SQL.h"
 #include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_RegrasImposto.h"
 #include "platform/ui/Controls.h"
@@ -243,8 +242,9 @@ TEST_F(ItemFormTest, OriginRateIsReadFromTheInternalRateAndTheDifferential)
             "ALIQUOTA_ESTADO_ORIGEM = NULL WHERE SEQUENCIAL_ITEM_ENTRADA = 800001");
     Executa("UPDATE KORDA_MAT.ITEM_ENTRADA SET DIFERENCIAL_ALIQUOTA = 4, ALIQUOTA_ICMS_INTERNO = 18, "
             "ALIQUOTA_ESTADO_ORIGEM = 12 WHERE SEQUENCIAL_ITEM_ENTRADA = 800002");
+    // The statement the editor's item list runs.
     db::Query q(banco.get());
-    q.SQL.SetText(SQLItemEntrada());
+    q.SQL.SetText(editor->Q_Item_Entrada.SQL.Text());
     q.ParamByName(u"SEQUENCIAL_NOTA_ENTRADA"_s).SetAsInteger(2);
     q.Open();
     ASSERT_TRUE(q.Locate(u"SEQUENCIAL_ITEM_ENTRADA"_s, {rtl::Variant(800001)}));
@@ -262,6 +262,25 @@ TEST_F(ItemFormTest, Roundings)
     EXPECT_DOUBLE_EQ(Item::RedondaValores(4, 1.23456), 1.2346);
     Item f(*editor);
     EXPECT_DOUBLE_EQ(f.Redonda(2, 0.125), 0.13) << "the database rounds halves away from zero";
+}
+
+// The save adds up the item's total from its parts as they are, also when
+// a part was written without leaving its edit.
+TEST_F(ItemFormTest, SaveTotalsTheItemFromItsParts)
+{
+    ui::testing::DialogScript script;
+    double esperado = 0;
+    AbreItem(2, 800001, script, [&](Item& f) {
+        f.MainTable->FieldByName(u"VALOR_IPI"_s).SetAsFloat(7);
+        esperado = f.MainTable->FieldByName(u"VALOR_MERCADORIA"_s).AsFloat() + 7 +
+                   f.MainTable->FieldByName(u"VALOR_ICMS_ST"_s).AsFloat();
+        f.B_Grava->click();
+    });
+    EXPECT_GT(esperado, 7);
+    EXPECT_DOUBLE_EQ(
+        Valor("SELECT VALOR_TOTAL FROM KORDA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_ITEM_ENTRADA = 800001")
+            .toFloat(),
+        esperado);
 }
 
 } // namespace

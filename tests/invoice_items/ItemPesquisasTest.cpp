@@ -316,4 +316,23 @@ TEST_F(ItemPesquisasTest, DroppingDirectApplicationOfANewItemDeletesItsDistribut
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORDA_MAT.OBJETO_CUSTO_ITEM_ENTRADA").toInt(), 1);
 }
 
+// A purchase order is the same order only with its number and its year:
+// an approved item of the order number of another year does not count.
+TEST_F(ItemPesquisasTest, DeliveredOrderMaterialMatchesNumberAndYear)
+{
+    Executa("INSERT INTO KORDA_MAT.ORDEM_COMPRA (NUMERO_ORDEM_COMPRA, ANO_ORDEM_COMPRA, CODIGO_EMPRESA) "
+            "VALUES (777002, 2025, 1)");
+    Executa("INSERT INTO KORDA_MAT.ORDEM_COMPRA_ENTREGUE (NUMERO_ORDEM_COMPRA, ANO_ORDEM_COMPRA, "
+            "SEQUENCIAL_NOTA_ENTRADA, QUANTIDADE) VALUES (777002, 2025, 2, 5)");
+    Executa("INSERT INTO KORDA_MAT.ITEM_COMPRA (NUMERO_ORDEM_COMPRA, ANO_ORDEM_COMPRA, CODIGO_MATERIAL, "
+            "QUANTIDADE, APROVADO) VALUES (777002, 2024, 1003, 5, 1)");
+    Item f(*editor);
+    EXPECT_FALSE(f.ExisteOrdemCompraMaterial(1003, 2));
+    Executa("UPDATE KORDA_MAT.ITEM_COMPRA SET ANO_ORDEM_COMPRA = 2025 WHERE NUMERO_ORDEM_COMPRA = 777002");
+    EXPECT_TRUE(f.ExisteOrdemCompraMaterial(1003, 2));
+    EXPECT_FALSE(f.ExisteOrdemCompraMaterial(1003, 3)) << "another invoice";
+    Executa("UPDATE KORDA_MAT.ITEM_COMPRA SET APROVADO = 0 WHERE NUMERO_ORDEM_COMPRA = 777002");
+    EXPECT_FALSE(f.ExisteOrdemCompraMaterial(1003, 2)) << "not approved";
+}
+
 } // namespace

@@ -18,6 +18,7 @@
 #include "module/framework/U_RotinasGlobais.h"
 #include "platform/ui/DataGrid.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QTableView>
 #include <QTest>
@@ -802,6 +803,27 @@ TEST_F(SubRegistrosTest, BatchesInAnotherUnitCountConverted)
     EXPECT_EQ(
         Valor("SELECT QUANTIDADE FROM KORDA_MAT.LOTE_VALIDADE WHERE ID_LOTE_VALIDADE = 940002").toFloat(),
         20);
+}
+
+// The grid's menu entry "Despesa" does what the button beside the grid does.
+TEST_F(SubRegistrosTest, TripExpensesFromTheGridMenu)
+{
+    ui::testing::DialogScript script;
+    AbreItem(2, 800002, script, [&](Item& f) {
+        EXPECT_EQ(f.btnDespesa->toolTip(), u"Incluir despesas de viagem"_s);
+        ASSERT_NE(f.Despesa1, nullptr);
+        EXPECT_EQ(f.Despesa1->text(), u"Despesa"_s);
+        script.expectForm<Despesa>([&](Despesa& d) {
+            EXPECT_EQ(d.Q_ViagemDespesa.RecordCount(), 2);
+            d.btnMarcarTodosImportar->click();
+            d.btnGravar->click();
+            return ui::mrNone;
+        });
+        f.Despesa1->trigger();
+        EXPECT_EQ(f.Q_Objeto_Custo_Empenho.RecordCount(), 3);
+        FechaSemGravar(f, script);
+    });
+    EXPECT_EQ(script.pending(), 0u);
 }
 
 } // namespace

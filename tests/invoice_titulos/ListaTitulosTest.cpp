@@ -1,6 +1,7 @@
 #include "TitulosFixture.h"
 
 #include "module/framework/C_ToolBarStrip.h"
+#include "module/invoice_editor/U_Nota_Entrada_Compensacao.h"
 #include "module/payables/U_Titulo_Pagar.h"
 #include "module/payables/U_Titulo_Pagar_Detalhe.h"
 #include "platform/ui/Controls.h"
@@ -294,4 +295,63 @@ TEST_F(TitulosTest, LinhaInseridaRecebeOsPadroesDaNota)
         q.CancelUpdates();
         f.B_Sair->click();
     });
+}
+
+namespace {
+
+// Compensation on for company 1 and one receivable of supplier 102's client
+// record, to be set against an invoice.
+void ListaCompensacaoLigada(db::Database& banco)
+{
+    banco.Execute(
+        u"UPDATE KORDA_VEN.PARAMETROS SET UTILIZA_COMPENSACAO_FINANCEIRA = 1 WHERE CODIGO_EMPRESA = 1"_s);
+    banco.Execute(
+        u"INSERT INTO KORDA_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, NUMERO_TITULO, "
+        u"CODIGO_CLIENTE, CODIGO_EMPRESA, CODIGO_INDICE, DATA_EMISSAO, DATA_VENCIMENTO, VALOR) VALUES "
+        u"(8001, 'R-1', 102, 1, 1, TRUNC(SYSDATE) - 10, TRUNC(SYSDATE) + 5, 300)"_s);
+}
+
+} // namespace
+
+// After a payable leaves the invoice, the compensated receivables' tab
+// shows what is stored, not what it showed before.
+TEST_F(TitulosTest, ExcluirTituloReabreOsTitulosCompensados)
+{
+    ListaCompensacaoLigada(*banco);
+    ui::testing::DialogScript script;
+    Altera(2, script, [&](TF_Nota_Entrada_Detalhe_Novo& f) {
+        NaAba(f, "ADT-0042");
+        ASSERT_TRUE(f.pgcTitulos->isTabVisible(u"tbsTituloReceber"_s));
+        EXPECT_EQ(f.Compensacao->Q_Titulo_Compensacao.RecordCount(), 0);
+        Executa("INSERT INTO KORDA_MAT.NOTA_ENTRADA_COMPENSACAO (SEQUENCIAL_NOTA_ENTRADA, "
+                "SEQUENCIAL_TITULO_RECEBER) VALUES (2, 8001)");
+        script.expect(u"Deseja DESVINCULAR o título de adiantamento da Nota?"_s).answer(ui::mrYes);
+        T(f).b_exclui_vencimento->click();
+        EXPECT_EQ(f.Q_Titulo_Pagar.RecordCount(), 2);
+        EXPECT_EQ(f.Compensacao->Q_Titulo_Compensacao.RecordCount(), 1);
+        f.B_Sair->click();
+    });
+    EXPECT_EQ(script.pending(), 0u);
+}
+
+// Reopening a closed invoice on its financial tab reads the compensated
+// receivables again with the payables.
+TEST_F(TitulosTest, ReabrirNotaNaAbaFinanceiraReabreOsCompensados)
+{
+    ListaCompensacaoLigada(*banco);
+    ui::testing::DialogScript script;
+    Altera(7, script, [&](TF_Nota_Entrada_Detalhe_Novo& f) {
+        NaAba(f);
+        ASSERT_TRUE(f.pgcTitulos->isTabVisible(u"tbsTituloReceber"_s));
+        ASSERT_EQ(f.b_conferir_nota->text(), u"&Reabrir Nota"_s);
+        EXPECT_EQ(f.Compensacao->Q_Titulo_Compensacao.RecordCount(), 0);
+        Executa("INSERT INTO KORDA_MAT.NOTA_ENTRADA_COMPENSACAO (SEQUENCIAL_NOTA_ENTRADA, "
+                "SEQUENCIAL_TITULO_RECEBER) VALUES (7, 8001)");
+        f.b_conferir_nota->click();
+        EXPECT_EQ(F("SITUACAO").AsString(), u"A"_s);
+        EXPECT_EQ(f.Compensacao->Q_Titulo_Compensacao.RecordCount(), 1);
+        dados->Q_Nota_Entrada.Cancel();
+        f.B_Sair->click();
+    });
+    EXPECT_TRUE(script.texts().isEmpty()) << script.texts().join(u'|').toStdString();
 }

@@ -161,3 +161,41 @@ TEST(HttpClientTest, DownloadWritesTheBodyAndAFailureLeavesNoFile)
                                   dir.filePath(QStringLiteral("no/x.pdf")));
                 }).startsWith(u"Não foi possível gravar o arquivo"));
 }
+
+// A 401 that echoes the request: its password, plain or in any form a peer
+// writes it, and the Basic credentials never reach the message.
+TEST(HttpClientTest, AReplyEchoingTheRequestShowsNoFormOfItsSecrets)
+{
+    FakeHttpServer peer;
+    const QString senha = QStringLiteral("p/ss-w0rd é");
+    // Built by parts: the percent signs of the encoded forms are no arg() markers.
+    const QString eco = QStringLiteral("negado: senha=") + senha +
+                        QStringLiteral(" json=\"p\\/ss\\u002dw0rd \\u00e9\" url=p%2Fss-w0rd%20%C3%A9 "
+                                       "form=p%2Fss-w0rd+%C3%A9 Authorization: Basic ") +
+                        QString::fromLatin1(QStringLiteral("admin:%1").arg(senha).toUtf8().toBase64());
+    peer.route("GET", "/x", HttpAnswer::text(eco, 401));
+    net::HttpClient http;
+    http.setBasicAuth(QStringLiteral("admin"), senha);
+    const QString message = errorOf([&] { http.get(at(peer, QStringLiteral("/x"))); });
+    EXPECT_EQ(message,
+              QStringLiteral("O serviço http://127.0.0.1:%1/x respondeu com o erro HTTP 401: negado: "
+                             "senha=****** json=\"******\" url=****** form=****** Authorization: "
+                             "Basic ******")
+                  .arg(peer.port()))
+        << message.toStdString();
+}
+
+TEST(HttpClientTest, AReplyBeyondTheOperationsCapIsRefused)
+{
+    FakeHttpServer peer;
+    peer.route("GET", "/grande", HttpAnswer::bytes(QByteArray(10 * 1024 * 1024, 'x'), "text/plain"));
+    net::HttpClient http;
+    http.maxResponseBytes = 64 * 1024;
+    EXPECT_EQ(
+        errorOf([&] { http.get(at(peer, QStringLiteral("/grande"))); }),
+        QStringLiteral("A resposta do serviço http://127.0.0.1:%1/grande excede o limite de 65536 bytes.")
+            .arg(peer.port()));
+    // Within the cap it is read whole.
+    peer.route("GET", "/pequena", HttpAnswer::text(QStringLiteral("ok")));
+    EXPECT_EQ(http.get(at(peer, QStringLiteral("/pequena"))).text(), u"ok");
+}

@@ -49,3 +49,19 @@ TEST(SoapClientTest, AFaultIsAnErrorWithItsText)
     }
     EXPECT_EQ(message, u"Usuário inválido");
 }
+
+// A fault that echoes the call's password is shown with it masked.
+TEST(SoapClientTest, AFaultEchoingThePasswordShowsItMasked)
+{
+    fakes::FakeInsurer insurer;
+    insurer.fault(QStringLiteral("Usuário ou senha inválidos: usuario=cliente senha=Av3rb@-2025"));
+    const net::SoapClient soap(QUrl(insurer.endpoint()), QStringLiteral("urn:ATMWebSvr"));
+    QString message;
+    try {
+        soap.call(QStringLiteral("averbaCTe20"), {{QStringLiteral("usuario"), QStringLiteral("cliente")},
+                                                  {QStringLiteral("senha"), QStringLiteral("Av3rb@-2025")}});
+    } catch (const net::Error& e) {
+        message = e.message();
+    }
+    EXPECT_EQ(message, u"Usuário ou senha inválidos: usuario=cliente senha=******");
+}

@@ -336,4 +336,72 @@ TEST_F(FavorecidoPixTest, ConteudoDasFolhasDeTributo)
     EXPECT_FALSE(W("dbeReferenciaTributoUnb")->isEnabled());
 }
 
+// A key of blanks only is no key: leaving it passes for the e-mail and the
+// CPF/CNPJ kinds and keeps it as typed; a filled wrong one is refused.
+TEST_F(FavorecidoPixTest, ChaveSoDeBrancosPassa)
+{
+    NovaLinha(237, "45", "CNAB 240");
+    const struct {
+        const char* tipo;
+        const char* chave;
+        const char* recusa; // empty: passes
+    } casos[] = {
+        {"02", "   ", ""},
+        {"03", "  ", ""},
+        {"02", "fornecedor.com", "O padrão do Tipo Chave E-mail está incorreto\r\nFavor verificar."},
+        {"03", "123", "Tipo Chave CPF/CNPJ precisa conter 11 ou 14 caracteres!\r\nFavor verificar."},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.chave);
+        FM("TIPO_CHAVE").SetAsString(QString::fromUtf8(c.tipo));
+        FM("CHAVE_PIX").SetAsString(QString::fromUtf8(c.chave));
+        ui::testing::DialogScript script;
+        const QString recusa = QString::fromUtf8(c.recusa);
+        if (!recusa.isEmpty())
+            script.expect(recusa).ofType(ui::mtError);
+        bool abortou = false;
+        try {
+            Sai("DBM_chave_pix");
+        } catch (const rtl::AbortException&) {
+            abortou = true;
+        }
+        EXPECT_EQ(abortou, !recusa.isEmpty());
+        EXPECT_EQ(script.pending(), 0u);
+        EXPECT_EQ(script.texts().size(), recusa.isEmpty() ? 0 : 1);
+        EXPECT_EQ(FM("CHAVE_PIX").AsString(), QString::fromUtf8(c.chave)) << "kept as typed";
+    }
+}
+
+// The purpose of a PIX payment offers the same seventeen entries at
+// Bradesco (CNAB 240) and Sofisa, each with its layout's code.
+TEST_F(FavorecidoPixTest, FinalidadesDoPixBradescoESofisa)
+{
+    const QStringList textos{u" Crédito em Conta"_s,
+                             u"Pagamento de Aluguel/Condomínio"_s,
+                             u"Pagamento de Duplicata/Títulos"_s,
+                             u"Pagamento de Dividendos"_s,
+                             u"Pagamento de Mensalidade Escolar"_s,
+                             u"Pagamento de Salários"_s,
+                             u"Pagamento a Fornecedores"_s,
+                             u"Operações de Câmbios/Fundos/Bolsa de Valores"_s,
+                             u"Repasse de Arrecadação/Pagamento de Tributos"_s,
+                             u"Transferência Internacional em Real"_s,
+                             u"DOC para Poupança"_s,
+                             u"DOC para Depósito Judicial"_s,
+                             u"Outros"_s,
+                             u"Pagamento de bolsa auxílio"_s,
+                             u"Remuneração à cooperado"_s,
+                             u"Pagamento de honorários"_s,
+                             u"Pagamento de prebenda (Remuneração a padres e sacerdotes)"_s};
+    const QStringList codigos{u"01"_s, u"02"_s, u"03"_s, u"04"_s, u"05"_s, u"06"_s, u"07"_s, u"08"_s, u"09"_s,
+                              u"10"_s, u"11"_s, u"12"_s, u"13"_s, u"16"_s, u"17"_s, u"18"_s, u"19"_s};
+    for (const char* nome : {"cxDBRG_tipo_do_pagamento", "ckb_sofisa_tipo_do_pagamento"}) {
+        SCOPED_TRACE(nome);
+        auto* grupo = W<ui::DataRadioGroup>(nome);
+        ASSERT_NE(grupo, nullptr);
+        EXPECT_EQ(grupo->Items(), textos);
+        EXPECT_EQ(grupo->Values(), codigos);
+    }
+}
+
 } // namespace

@@ -349,3 +349,27 @@ TEST(Generator, SubReportFlowsOverPagesWithItsColumnHeaderOnEachPage) {
     EXPECT_EQ(page2.last(), s("2")) << "page footer";
     EXPECT_EQ(textsByPage(doc).filter(QRegularExpression(s("^\\d\\|\\d+$"))).size(), 100 + 2);
 }
+
+TEST(Generator, BarcodeOfEachRowFillsItsBox) {
+    Report r;
+    MemoryRowSource rows({{s("CODIGO")}});
+    rows.appendRow({s("12")});
+    rows.appendRow({s("1234")});
+    rows.appendRow({rtl::Variant()});
+    r.setSource(&rows);
+    Band& detail = r.addBand(BandType::Detail, s("Detalhe"), 30);
+    detail.add<BarcodeControl>(s("Codigo"), {10, 5, 200, 20}).field = s("CODIGO");
+    const Document doc = generate(r);
+    std::vector<const BarcodeItem*> codes;
+    for (const PageItem& item : doc.pages.front().items)
+        if (const auto* b = std::get_if<BarcodeItem>(&item))
+            codes.push_back(b);
+    ASSERT_EQ(codes.size(), 3u);
+    // Two start bars, five bars per pair of digits, two stop bars.
+    EXPECT_EQ(codes[0]->bars.size(), 9u);
+    EXPECT_EQ(codes[1]->bars.size(), 14u);
+    EXPECT_TRUE(codes[2]->bars.empty()) << "a null value draws no bars";
+    EXPECT_NEAR(codes[1]->bars.back().right(), 200, 1e-3);
+    EXPECT_NEAR(codes[1]->bars.front().height(), 20, 1e-3);
+    EXPECT_DOUBLE_EQ(codes[1]->rect.top() - codes[0]->rect.top(), 30);
+}

@@ -42,7 +42,9 @@ std::unique_ptr<Report> everything() {
     box.penStyle = Qt::DashLine;
     box.penWidth = 2;
     box.brush = QColor(Qt::yellow);
+    header.add<BarcodeControl>(s("CodigoFixo"), {0, 50, 300, 18}).data = s("0123456789");
     Band& detail = r->addBand(BandType::Detail, s("Detalhe"), 20);
+    detail.add<BarcodeControl>(s("CodigoLinha"), {260, 0, 200, 20}).field = s("CODIGO_BARRA");
     auto& obs = detail.add<DataText>(s("Obs"), {0, 0, 200, 14});
     obs.field = s("OBS");
     obs.wordWrap = obs.stretch = true;
@@ -92,6 +94,14 @@ TEST(Template, EveryOptionRoundTripsIntoTheSameModel) {
     ASSERT_TRUE(logo);
     EXPECT_EQ(logo->picture.size(), QSize(4, 3));
     EXPECT_EQ(logo->picture.pixelColor(1, 1), QColor(Qt::red));
+    auto* fixo = loaded->find<BarcodeControl>(s("CodigoFixo"));
+    ASSERT_TRUE(fixo);
+    EXPECT_EQ(fixo->data, s("0123456789"));
+    EXPECT_EQ(fixo->symbology, BarcodeSymbology::Interleaved2of5);
+    auto* linha = loaded->find<BarcodeControl>(s("CodigoLinha"));
+    ASSERT_TRUE(linha);
+    EXPECT_EQ(linha->field, s("CODIGO_BARRA"));
+    EXPECT_TRUE(linha->data.isEmpty());
     auto* obs = loaded->find<DataText>(s("Obs"));
     ASSERT_TRUE(obs);
     EXPECT_EQ(obs->frame, original->find<DataText>(s("Obs"))->frame);

@@ -149,7 +149,7 @@ TEST_F(WorkspaceTest, PrimeiraExibicaoEmpresaPeriodoESituacoes)
     EXPECT_EQ(
         ws.grd_NotasEntrada->model()->cellStyle(ws.grd_NotasEntrada->model()->currentRow(), 4).FontColor,
         ui::clRed);
-    EXPECT_FALSE(ui::isShown(ws.BtneDoc)) << "the e-document manager is not part of the module yet";
+    EXPECT_TRUE(ui::isShown(ws.BtneDoc)) << "the module registers its web-API e-document manager at DBSync";
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM KORDA_MAT.NOTA_ENTRADA"_s), u"18"_s);
 
     // Only "Fechadas": the closed invoices and the one whose divergences were written off.

@@ -140,7 +140,7 @@ TEST_F(CarregaDadosTest, AProductionNFeAddressedToAnotherCompanyIsRefused)
 TEST_F(CarregaDadosTest, CTeKeyOfFortySevenCharactersLosesItsPrefix)
 {
     EXPECT_EQ(Carrega(documentos::CTe(), u"CTE"_s).ChaveAcessoNFe,
-              u"35251122222222000122570010000003211000003210"_s);
+              u"35251122222222000122570010000003211000003217"_s);
     EXPECT_EQ(Carrega(documentos::CTe({}, u"100.01"_s, u"CTe123"_s), u"CTE"_s).ChaveAcessoNFe, u"CTe123"_s);
     EXPECT_EQ(motor->Especie, u"57"_s);
     EXPECT_EQ(motor->valorServico, u"100.01"_s);
@@ -187,7 +187,7 @@ TEST_F(CarregaDadosTest, AReferencedNFeNotFoundIsCutFromItsKey)
         "ESPECIE, CHAVE_ACESSO_NFE, VALOR_TOTAL, SITUACAO) VALUES (90, 1, 777, '2', 'NFE', "
         "'35251199999999000199550020000007771000007770', 500, 'F')");
     Carrega(
-        documentos::CTe({}, u"100.01"_s, u"CTe35251122222222000122570010000003211000003210"_s,
+        documentos::CTe({}, u"100.01"_s, u"CTe35251122222222000122570010000003211000003217"_s,
                         u"<infNFe><chave>35251122222222000122550010000123451000012345</chave></infNFe>"
                         u"<infNFe><chave>35251199999999000199550020000007771000007770</chave></infNFe>"_s),
         u"CTE"_s);

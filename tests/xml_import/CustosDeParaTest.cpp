@@ -53,7 +53,7 @@ protected:
     }
     void CTe(const QString& infDoc, int categoria = 1)
     {
-        Carrega(documentos::CTe({}, u"50.00"_s, u"CTe35251122222222000122570010000003211000003210"_s, infDoc),
+        Carrega(documentos::CTe({}, u"50.00"_s, u"CTe35251122222222000122570010000003211000003217"_s, infDoc),
                 u"CTE"_s);
         Categoria(categoria);
     }

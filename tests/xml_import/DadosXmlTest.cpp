@@ -7,6 +7,8 @@
 #include "platform/rtl/Abort.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DataChoice.h"
+#include "platform/xml/Document.h"
+#include "platform/xml/Error.h"
 
 #include <QDir>
 #include <QFile>
@@ -324,7 +326,7 @@ TEST_F(DadosXmlTest, EmptyFieldsAreRefusedByKindAndSource)
 TEST_F(DadosXmlTest, FolderImportTakesTheLastFileOfTheKeyAndMovesIt)
 {
     QTemporaryDir origem, destino;
-    const QString chave = u"35251122222222000122570010000003211000003210"_s;
+    const QString chave = u"35251122222222000122570010000003211000003217"_s;
     const auto grava = [](const QString& caminho, const QString& texto) {
         QFile f(caminho);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -443,6 +445,61 @@ TEST_F(DadosXmlTest, TheSetterStoresTheRecipientInThatDialog)
     AtribuiCNPJDestinatario(dialogo.get(), u"123"_s);
     EXPECT_EQ(dialogo->CNPJDestinatario, u"123"_s);
     AtribuiCNPJDestinatario(nullptr, u"456"_s);
+}
+
+} // namespace
+
+namespace {
+
+// A file declared ISO-8859-1 is read in it: its accents reach the form and
+// the text the save stores; the file moves byte for byte. Invalid UTF-8 in
+// a UTF-8 file is refused, not altered.
+TEST_F(DadosXmlTest, AFilesDeclaredEncodingIsReadAndItsBytesKept)
+{
+    QTemporaryDir origem, destino;
+    const QString chave = u"35251122222222000122570010000003211000003217"_s;
+    const QString texto = documentos::CTe()
+                              .replace(u"encoding=\"UTF-8\""_s, u"encoding=\"ISO-8859-1\""_s)
+                              .replace(u"</ide>"_s, u"</ide><compl><xObs>PEDÁGIO SÃO JOÃO</xObs></compl>"_s);
+    const QByteArray latin1 = texto.toLatin1();
+    const QString arquivo = origem.filePath(u"a_"_s + chave + u".xml"_s);
+    {
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(latin1);
+    }
+    const QString pastaMover = destino.filePath(u"lidos"_s);
+    ui::testing::DialogScript script;
+    Abre(script, [&](TF_Dados_XML_Novo& f) {
+        f.RGPTIPO->setItemIndex(1);
+        f.RGPTIPOClick();
+        f.RGTipoImportacao->setItemIndex(1);
+        f.RGTipoImportacaoClick();
+        f.edtCaminhoBackup->setText(pastaMover);
+        f.edtChaveAcesso->setText(chave);
+        script.expectForm<TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo>(
+            [&](TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo& m) {
+                EXPECT_EQ(m.Motor.XMLDocument1, texto);
+                EXPECT_TRUE(m.Motor.XMLDocument1.contains(u"PEDÁGIO SÃO JOÃO"_s));
+                return ui::mrCancel;
+            });
+        Importa(f, origem.path());
+        f.moverXML();
+    });
+    EXPECT_EQ(script.pending(), 0u);
+    QFile movido(pastaMover + u"/a_"_s + chave + u".xml"_s);
+    ASSERT_TRUE(movido.open(QIODevice::ReadOnly));
+    EXPECT_EQ(movido.readAll(), latin1);
+
+    // The same bytes declared UTF-8 are not UTF-8: refused with where.
+    QByteArray quebrado = latin1;
+    quebrado.replace("ISO-8859-1", "UTF-8");
+    try {
+        xml::Document::decodeText(quebrado);
+        ADD_FAILURE() << "decoded";
+    } catch (const xml::ParseError& e) {
+        EXPECT_TRUE(e.message().endsWith(u": sequência UTF-8 inválida"_s)) << e.message().toStdString();
+    }
 }
 
 } // namespace

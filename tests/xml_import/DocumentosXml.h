@@ -29,7 +29,9 @@ inline QString NFe(const QList<Item>& itens, const QString& cobr = {},
 {
     QString dets;
     int n = 0;
+    double soma = 0;
     for (const Item& i : itens) {
+        soma += i.vProd.toDouble();
         dets += QStringLiteral("<det nItem=\"%1\"><prod><cProd>%2</cProd><xProd>%3</xProd><CFOP>%4</CFOP>"
                                "<uCom>%5</uCom><qCom>%6</qCom><vUnCom>50.00</vUnCom><vProd>%7</vProd></prod>"
                                "<imposto><ICMS>%8</ICMS>")
@@ -48,14 +50,14 @@ inline QString NFe(const QList<Item>& itens, const QString& cobr = {},
                "<ide><mod>55</mod><serie>1</serie><nNF>12345</nNF><dhEmi>2025-11-03T10:00:00-03:00</dhEmi></"
                "ide>"
                "<emit><CNPJ>%1</CNPJ><xNome>Fornecedor</xNome></emit><dest><CNPJ>%2</CNPJ></dest>%3"
-               "<total><ICMSTot><vProd>100.00</vProd><vFrete>0.00</vFrete><vDesc>0.00</vDesc><vIPI>0.00</"
+               "<total><ICMSTot><vProd>%6</vProd><vFrete>0.00</vFrete><vDesc>0.00</vDesc><vIPI>0.00</"
                "vIPI>"
                "<vST>0.00</vST><vOutro>0.00</vOutro><vNF>%4</vNF></ICMSTot></total>"
                "<transp><vol><esp>CAIXA</esp><pesoL>1.000</pesoL><pesoB>1.100</pesoB></vol>"
                "<vol><esp>FARDO</esp><pesoL>2.000</pesoL><pesoB>2.200</pesoB></vol>"
                "<vol><esp>PALETE</esp><pesoL>3.000</pesoL><pesoB>3.300</pesoB></vol></transp>"
                "<cobr>%5</cobr></infNFe></NFe></nfeProc>")
-        .arg(kEmitente, destinatario, dets, vNF, cobr);
+        .arg(kEmitente, destinatario, dets, vNF, cobr, QString::number(soma, 'f', 2));
 }
 
 inline QString Dup(const QString& numero, const QString& vencimento, const QString& valor)
@@ -65,7 +67,7 @@ inline QString Dup(const QString& numero, const QString& vencimento, const QStri
 }
 
 inline QString CTe(const QString& cobr = {}, const QString& vTPrest = QStringLiteral("100.01"),
-                   const QString& id = QStringLiteral("CTe35251122222222000122570010000003211000003210"),
+                   const QString& id = QStringLiteral("CTe35251122222222000122570010000003211000003217"),
                    const QString& infDoc = {})
 {
     return QStringLiteral(

@@ -60,7 +60,7 @@ TEST(LeGrupoImpostos, CTeIcms90SpreadsItsValuesOverTheStOutputs)
 {
     const xml::Document d = Xml(u"<imp><ICMS><ICMS90><CST>90</CST><pRedBC>10</pRedBC><vBC>50</vBC>"
                                 u"<pICMS>12</pICMS><vICMS>6</vICMS><vCred>1</vCred></ICMS90></ICMS></imp>"_s);
-    EXPECT_EQ(Linha(leGrupoICMSCTe(d.root())), u"90|12|50|6|10|50|1||"_s);
+    EXPECT_EQ(Linha(leGrupoICMSCTe(d.root())), u"90|12|50|6|10|50|1|10|"_s);
     const xml::Document s = Xml(u"<imp><ICMS><ICMS45><CST>40</CST><vBC>9</vBC></ICMS45></ICMS></imp>"_s);
     EXPECT_EQ(Linha(leGrupoICMSCTe(s.root())), u"40||||||||"_s);
 }

@@ -1,0 +1,379 @@
+#include "fakes/docmanager/FakeDocManagerStore.h"
+
+#include <QUrl>
+
+#include <algorithm>
+
+namespace fakes {
+
+namespace {
+
+QString storeDecoded(QByteArray bytes)
+{
+    bytes.replace('+', ' ');
+    return QUrl::fromPercentEncoding(bytes);
+}
+
+// The fields of a request body: a form, or a text of "name=value" lines
+// encoded as one run (no "=" left raw in the body).
+QList<QPair<QString, QString>> storeFields(const HttpRequest& request)
+{
+    if (request.body.isEmpty() || request.body.contains('='))
+        return request.form();
+    QList<QPair<QString, QString>> fields;
+    for (const QString& line : storeDecoded(request.body).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+        const qsizetype equals = line.indexOf(u'=');
+        fields.append({line.left(equals), equals < 0 ? QString() : line.mid(equals + 1)});
+    }
+    return fields;
+}
+
+QString storeField(const QList<QPair<QString, QString>>& fields, const QString& name)
+{
+    for (const auto& [key, value] : fields)
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    return {};
+}
+
+// A query item, whatever the case of its name.
+QString storeQuery(const QByteArray& target, const QString& name)
+{
+    const qsizetype mark = target.indexOf('?');
+    if (mark < 0)
+        return {};
+    for (const QByteArray& item : target.mid(mark + 1).split('&')) {
+        const qsizetype equals = item.indexOf('=');
+        if (storeDecoded(equals < 0 ? item : item.left(equals)).compare(name, Qt::CaseInsensitive) == 0)
+            return equals < 0 ? QString() : storeDecoded(item.mid(equals + 1));
+    }
+    return {};
+}
+
+bool storeHasQueryName(const QByteArray& target, const QString& name)
+{
+    const qsizetype mark = target.indexOf('?');
+    if (mark < 0)
+        return false;
+    for (const QByteArray& item : target.mid(mark + 1).split('&')) {
+        const qsizetype equals = item.indexOf('=');
+        if (storeDecoded(equals < 0 ? item : item.left(equals)).compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+// "Filtro=chave=K+and+situacao=AUTORIZADA": the conditions by name.
+QHash<QString, QString> storeFilter(const QString& filter)
+{
+    QHash<QString, QString> conditions;
+    for (const QString& part : filter.split(QStringLiteral(" and "), Qt::SkipEmptyParts)) {
+        const qsizetype equals = part.indexOf(u'=');
+        if (equals > 0)
+            conditions.insert(part.left(equals).trimmed().toLower(), part.mid(equals + 1).trimmed());
+    }
+    return conditions;
+}
+
+} // namespace
+
+QString managerCookieCnpj(const QByteArray& cookie)
+{
+    const QString text = QString::fromUtf8(cookie);
+    const qsizetype start = text.indexOf(QStringLiteral("cnpj="));
+    if (start < 0)
+        return {};
+    const qsizetype from = start + 5;
+    qsizetype end = text.indexOf(u'&', from);
+    if (end < 0)
+        end = text.indexOf(u';', from);
+    return text.mid(from, end < 0 ? -1 : end - from);
+}
+
+ManagerStore::ManagerStore(FakeDocManager& server, const QString& delimiter)
+    : m_server(server)
+    , m_delimiter(delimiter)
+{
+    const std::pair<QByteArray, QByteArray> routes[] = {
+        {"POST", nfeEnvia},   {"GET", nfeConsulta}, {"POST", nfeResolve}, {"POST", nfeDescarta},
+        {"POST", nfeCancela}, {"GET", nfeStatus},   {"GET", nfeModo},
+    };
+    for (const auto& [method, path] : routes)
+        m_server.handle(method, path,
+                        [this, path](const HttpRequest& r) { return serve(QStringLiteral("nfe"), path, r); });
+}
+
+void ManagerStore::setLogin(const QString& cnpj, const QString& group, const QString& user,
+                            const QString& password)
+{
+    m_login = {cnpj, group, user, password};
+}
+
+void ManagerStore::add(const QString& cnpj, const StoredDocument& document)
+{
+    Company& company = m_companies[cnpj];
+    const int index = int(company.documents.size());
+    company.documents.push_back(document);
+    company.byKey.insert(document.kind + u':' + document.key, index);
+    if (!document.batch.isEmpty())
+        company.byBatch[document.kind + u':' + document.batch].append(index);
+}
+
+const StoredDocument* ManagerStore::find(const QString& cnpj, const QString& kind, const QString& key) const
+{
+    const auto company = m_companies.constFind(cnpj);
+    if (company == m_companies.cend())
+        return nullptr;
+    const auto index = company->byKey.constFind(kind + u':' + key);
+    return index == company->byKey.cend() ? nullptr : &company->documents[std::size_t(*index)];
+}
+
+StoredDocument* ManagerStore::findMutable(const QString& cnpj, const QString& kind, const QString& key)
+{
+    return const_cast<StoredDocument*>(find(cnpj, kind, key));
+}
+
+int ManagerStore::count(const QString& cnpj) const
+{
+    const auto company = m_companies.constFind(cnpj);
+    return company == m_companies.cend() ? 0 : int(company->documents.size());
+}
+
+QString ManagerStore::nowText() const
+{
+    return (m_now.isValid() ? m_now : QDateTime::currentDateTime())
+        .toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+}
+
+bool ManagerStore::loginAccepted(const HttpRequest& request, QString& cnpj) const
+{
+    const QByteArray cookie = request.header("Cookie");
+    cnpj = managerCookieCnpj(cookie);
+    if (m_login.isEmpty())
+        return !cnpj.isEmpty();
+    const QString expected = QStringLiteral("ManagerAPIWeb=cnpj=%1&grupo=%2&usuario=%3&senha=%4;")
+                                 .arg(m_login[0], m_login[1], m_login[2], m_login[3]);
+    return QString::fromUtf8(cookie) == expected;
+}
+
+void ManagerStore::apply(StoredDocument& d, const DocumentScript& s)
+{
+    switch (s.outcome) {
+    case DocumentOutcome::Authorise:
+        d.situation = QStringLiteral("AUTORIZADA");
+        d.code = QStringLiteral("100");
+        d.reason = QStringLiteral("Autorizado o uso da NF-e");
+        d.protocol = QStringLiteral("1%1").arg(++m_protocols, 14, 10, QLatin1Char('0'));
+        d.authorisedAt = nowText();
+        d.xml = QStringLiteral("<nfeProc versao=\"4.00\"><NFe><infNFe Id=\"NFe%1\"/></NFe><protNFe><infProt>"
+                               "<chNFe>%1</chNFe><nProt>%2</nProt></infProt></protNFe></nfeProc>")
+                    .arg(d.key, d.protocol);
+        break;
+    case DocumentOutcome::Reject:
+        d.situation = QStringLiteral("REJEITADA");
+        d.code = s.code.isEmpty() ? QStringLiteral("225") : s.code;
+        d.reason = s.reason.isEmpty() ? QStringLiteral("Rejeicao: Falha no Schema XML da NFe") : s.reason;
+        break;
+    case DocumentOutcome::Deny:
+        d.situation = QStringLiteral("DENEGADA");
+        d.code = QStringLiteral("301");
+        d.reason = QStringLiteral("Uso Denegado: Irregularidade fiscal do emitente");
+        break;
+    case DocumentOutcome::Processing:
+        d.situation = QStringLiteral("RECEBIDA");
+        d.code = QStringLiteral("105");
+        d.reason = QStringLiteral("Lote em processamento");
+        break;
+    case DocumentOutcome::Epec:
+        d.situation = QStringLiteral("REGISTRADA");
+        d.code = QStringLiteral("124");
+        d.reason = QStringLiteral("EPEC RECEBIDO PELO SISTEMA DE CONTINGENCIA ELETRONICA");
+        break;
+    case DocumentOutcome::Exception:
+        break;
+    }
+}
+
+QString ManagerStore::send(Company& company, const QString& kind, const QString& tx2)
+{
+    QString batch;
+    QStringList keys;
+    for (const QString& raw : tx2.split(u'\n')) {
+        const QString line = raw.trimmed();
+        if (line.startsWith(u"NumLote=", Qt::CaseInsensitive))
+            batch = line.mid(8);
+        else if (line.startsWith(u"ID_A03=NFe", Qt::CaseInsensitive))
+            keys << line.mid(10);
+    }
+    QStringList lines;
+    for (const QString& key : keys) {
+        const DocumentScript s = m_scripts.value(key);
+        if (s.outcome == DocumentOutcome::Exception)
+            return QStringLiteral("EXCEPTION") + m_delimiter + s.kindOfException + m_delimiter + s.reason;
+        const QString id = kind + u':' + key;
+        auto known = company.byKey.constFind(id);
+        if (known == company.byKey.cend()) {
+            StoredDocument d;
+            d.kind = kind;
+            d.key = key;
+            d.series = key.mid(22, 3);
+            d.number = key.mid(25, 9);
+            const int index = int(company.documents.size());
+            company.documents.push_back(d);
+            company.byKey.insert(id, index);
+            known = company.byKey.constFind(id);
+        }
+        StoredDocument& d = company.documents[std::size_t(*known)];
+        if (!batch.isEmpty() && d.batch != batch) {
+            d.batch = batch;
+            company.byBatch[kind + u':' + batch].append(*known);
+        }
+        d.tx2 = tx2;
+        apply(d, s);
+        lines << QString::number(*known + 1) + m_delimiter + key + m_delimiter + d.code + m_delimiter +
+                     d.reason + m_delimiter + d.situation;
+    }
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+QString ManagerStore::field(const StoredDocument& d, const QString& name) const
+{
+    const QString n = name.trimmed().toLower();
+    if (n == u"nprotenvio")
+        return d.protocol;
+    if (n == u"chave")
+        return d.key;
+    if (n == u"cstat")
+        return d.code;
+    if (n == u"xmotivo" || n == u"motivo")
+        return d.reason;
+    if (n == u"situacao")
+        return d.situation;
+    if (n == u"dtcancelamento")
+        return d.cancelledAt;
+    if (n == u"dtautorizacao")
+        return d.authorisedAt;
+    if (n == u"nnf" || n == u"numero")
+        return d.number;
+    if (n == u"serie")
+        return d.series;
+    if (n == u"nprotcanc")
+        return d.cancelProtocol;
+    if (n == u"xmldestinatario")
+        return d.xml.isEmpty() ? QString() : QStringLiteral("<![CDATA[") + d.xml + QStringLiteral("]]>");
+    if (n == u"xmlcancdestinatario")
+        return d.cancelXml.isEmpty() ? QString()
+                                     : QStringLiteral("<![CDATA[") + d.cancelXml + QStringLiteral("]]>");
+    return {};
+}
+
+QString ManagerStore::consult(const QString& cnpj, const QString& kind, const QByteArray& target) const
+{
+    const auto company = m_companies.constFind(cnpj);
+    if (company == m_companies.cend())
+        return {};
+    const QHash<QString, QString> filter = storeFilter(storeQuery(target, QStringLiteral("Filtro")));
+    std::vector<int> found;
+    if (filter.contains(QStringLiteral("chave"))) {
+        const auto index = company->byKey.constFind(kind + u':' + filter.value(QStringLiteral("chave")));
+        if (index != company->byKey.cend())
+            found.push_back(*index);
+    } else if (filter.contains(QStringLiteral("lote"))) {
+        for (int index : company->byBatch.value(kind + u':' + filter.value(QStringLiteral("lote"))))
+            found.push_back(index);
+    }
+    if (filter.contains(QStringLiteral("situacao")))
+        found.erase(std::remove_if(found.begin(), found.end(),
+                                   [&](int i) {
+                                       return company->documents[std::size_t(i)].situation.compare(
+                                                  filter.value(QStringLiteral("situacao")),
+                                                  Qt::CaseInsensitive) != 0;
+                                   }),
+                    found.end());
+    if (storeQuery(target, QStringLiteral("Ordem")).contains(u"desc", Qt::CaseInsensitive))
+        std::reverse(found.begin(), found.end());
+    const int start = storeQuery(target, QStringLiteral("Inicio")).toInt();
+    const QString limitText = storeQuery(target, QStringLiteral("limite"));
+    const int limit = limitText.isEmpty() ? int(found.size()) : limitText.toInt();
+    const QStringList fields = storeQuery(target, QStringLiteral("Campos")).split(u',', Qt::SkipEmptyParts);
+    QStringList lines;
+    for (int i = start; i < int(found.size()) && lines.size() < limit; ++i) {
+        const StoredDocument& d = company->documents[std::size_t(found[std::size_t(i)])];
+        QStringList values;
+        for (const QString& name : fields)
+            values << field(d, name);
+        lines << values.join(m_delimiter);
+    }
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+HttpAnswer ManagerStore::serve(const QString& kind, const QByteArray& route, const HttpRequest& request)
+{
+    const QList<QPair<QString, QString>> fields = storeFields(request);
+    QString cnpj;
+    const bool accepted = loginAccepted(request, cnpj);
+    m_log.append({request.method, request.target, cnpj, fields});
+    if (route == nfeEnvia && storeField(fields, QStringLiteral("Documento")) == u"dfe")
+        return HttpAnswer::text(m_dfeReply);
+    if (!accepted)
+        return HttpAnswer::text(QStringLiteral("EXCEPTION") + m_delimiter +
+                                QStringLiteral("EspdAPIWebAuthenticationException") + m_delimiter +
+                                QStringLiteral("Usuário ou senha inválidos"));
+    const QString notFound = QStringLiteral("EXCEPTION") + m_delimiter +
+                             QStringLiteral("EspdManNFeHandleNotFoundException") + m_delimiter +
+                             QStringLiteral("Documento não encontrado");
+    Company& company = m_companies[cnpj];
+    if (route == nfeEnvia)
+        return HttpAnswer::text(send(company, kind, storeField(fields, QStringLiteral("arquivo"))));
+    if (route == nfeConsulta)
+        return HttpAnswer::text(consult(cnpj, kind, request.target));
+    if (route == nfeResolve || route == nfeDescarta) {
+        StoredDocument* d = findMutable(cnpj, kind, storeField(fields, QStringLiteral("chaveNota")));
+        if (!d)
+            return HttpAnswer::text(notFound);
+        if (route == nfeDescarta) {
+            d->situation.clear();
+            d->code.clear();
+            d->reason = QStringLiteral("Descartada");
+            return HttpAnswer::text(QStringLiteral("OK") + m_delimiter +
+                                    QStringLiteral("Descartada com sucesso"));
+        }
+        apply(*d, m_scripts.value(d->key));
+        return HttpAnswer::text(d->situation + m_delimiter + d->code + m_delimiter + d->reason);
+    }
+    if (route == nfeCancela) {
+        StoredDocument* d = findMutable(cnpj, kind, storeField(fields, QStringLiteral("ChaveNota")));
+        if (!d)
+            return HttpAnswer::text(notFound);
+        if (d->situation != u"AUTORIZADA")
+            return HttpAnswer::text(QStringLiteral("EXCEPTION") + m_delimiter +
+                                    QStringLiteral("EspdManNFeCancelamentoException") + m_delimiter +
+                                    QStringLiteral("Somente documentos autorizados podem ser cancelados"));
+        d->situation = QStringLiteral("CANCELADA");
+        d->code = QStringLiteral("135");
+        d->reason = QStringLiteral("Evento registrado e vinculado a NF-e");
+        d->cancelProtocol = QStringLiteral("2%1").arg(++m_protocols, 14, 10, QLatin1Char('0'));
+        d->cancelledAt = nowText();
+        d->cancelXml = QStringLiteral("<procCancNFe><chNFe>%1</chNFe><xJust>%2</xJust></procCancNFe>")
+                           .arg(d->key, storeField(fields, QStringLiteral("Justificativa")).toHtmlEscaped());
+        return HttpAnswer::text(d->cancelProtocol + m_delimiter + d->code + m_delimiter + d->reason);
+    }
+    if (route == nfeStatus)
+        return HttpAnswer::text(
+            m_status.value(kind, QStringLiteral("AMBIENTE=Homologação|MODOATUAL=") + mode(kind) +
+                                     QStringLiteral("|SCAN=    Desativado|NORMAL=    Em operação|[Estatística]")));
+    // The mode route: change, configuration or certificate.
+    if (storeHasQueryName(request.target, QStringLiteral("GETVENCIMENTOCERTIFICADO")))
+        return HttpAnswer::text(m_certificate.value(kind));
+    if (storeHasQueryName(request.target, QStringLiteral("getconfig")))
+        return HttpAnswer::text(QStringLiteral("ModoOperacao=") + mode(kind) +
+                                QStringLiteral("\r\nNumeroAutomatico=") +
+                                (m_automaticNumbering.value(kind) ? u'1' : u'0'));
+    const QString chosen = storeQuery(request.target, QStringLiteral("Modo"));
+    if (!chosen.isEmpty())
+        m_modes.insert(kind, chosen.toUpper());
+    return HttpAnswer::text(QStringLiteral("OK") + m_delimiter + QStringLiteral("Modo de operação: ") +
+                            mode(kind));
+}
+
+} // namespace fakes

@@ -1,0 +1,129 @@
+#pragma once
+
+#include "fakes/docmanager/FakeDocManagerDfe.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace fakes {
+
+// What the service does with a document it receives.
+enum class DocumentOutcome { Authorise, Reject, Deny, Processing, Epec, Exception };
+
+struct DocumentScript {
+    DocumentOutcome outcome = DocumentOutcome::Authorise;
+    QString code;   // cstat of a rejection (default 225)
+    QString reason; // xmotivo of a rejection, message of an exception
+    QString kindOfException = QStringLiteral("EspdManNFeException");
+};
+
+// One document the service keeps, per company (CNPJ) and kind ("nfe").
+struct StoredDocument {
+    QString kind;
+    QString key;
+    QString batch;
+    QString situation; // the service's word: AUTORIZADA, REJEITADA, ...
+    QString code;
+    QString reason;
+    QString protocol;
+    QString authorisedAt; // "dd/MM/yyyy hh:mm:ss"
+    QString cancelledAt;
+    QString cancelProtocol;
+    QString number;
+    QString series;
+    QString xml;       // the authorised document
+    QString cancelXml; // the cancellation event
+    QString tx2;       // the text received
+};
+
+// One request as the service understood it.
+struct LoggedManagerRequest {
+    QByteArray method;
+    QByteArray target;
+    QString cnpj;
+    QList<QPair<QString, QString>> fields; // decoded form fields, or the lines of an encoded text
+};
+
+// A document-manager service with a memory: installed on a FakeDocManager
+// it answers the NF-e routes from a store per CNPJ (the company's login
+// cookie), learning the documents from the TX2 it receives ("ID_A03=NFe<key>",
+// "NumLote=<n>"). The outcome of each key is scripted; without a script a
+// document is authorised. The DF-e distribution request of the same send
+// route ("Documento=dfe") is answered with `setDfeReply`.
+class ManagerStore {
+public:
+    static constexpr char nfeConsulta[] = "/ManagerAPIWeb/nfe/consulta";
+    static constexpr char nfeResolve[] = "/ManagerAPIWeb/nfe/resolve";
+    static constexpr char nfeDescarta[] = "/ManagerAPIWeb/nfe/descarta";
+    static constexpr char nfeCancela[] = "/ManagerAPIWeb/nfe/cancela";
+    static constexpr char nfeStatus[] = "/ManagerAPIWeb/nfe/status";
+    static constexpr char nfeModo[] = "/ManagerAPIWeb/nfe/modo";
+
+    explicit ManagerStore(FakeDocManager& server, const QString& delimiter = QStringLiteral("|"));
+
+    void setDelimiter(const QString& delimiter) { m_delimiter = delimiter; }
+    // Requests whose login differs are refused with the service's
+    // authentication exception; without a login every request is served.
+    void setLogin(const QString& cnpj, const QString& group, const QString& user, const QString& password);
+    void script(const QString& key, const DocumentScript& script) { m_scripts.insert(key, script); }
+    void setStatus(const QString& kind, const QString& text) { m_status.insert(kind, text); }
+    void setMode(const QString& kind, const QString& mode) { m_modes.insert(kind, mode); }
+    QString mode(const QString& kind) const { return m_modes.value(kind, QStringLiteral("NORMAL")); }
+    void setAutomaticNumbering(const QString& kind, bool on) { m_automaticNumbering.insert(kind, on); }
+    void setCertificateExpiry(const QString& kind, const QString& dateText)
+    {
+        m_certificate.insert(kind, dateText);
+    }
+    void setDfeReply(const QString& reply) { m_dfeReply = reply; }
+    // Dates the store writes ("dd/MM/yyyy hh:mm:ss"); the clock when unset.
+    void setNow(const QDateTime& now) { m_now = now; }
+
+    // A document known before any request (the demo's, a test's).
+    void add(const QString& cnpj, const StoredDocument& document);
+    const StoredDocument* find(const QString& cnpj, const QString& kind, const QString& key) const;
+    int count(const QString& cnpj) const;
+
+    const QList<LoggedManagerRequest>& log() const { return m_log; }
+    void clearLog() { m_log.clear(); }
+
+    // The consult reply for a request target, as served (for checks).
+    QString consult(const QString& cnpj, const QString& kind, const QByteArray& target) const;
+
+private:
+    struct Company {
+        std::vector<StoredDocument> documents; // in arrival order: the handle order
+        QHash<QString, int> byKey;             // kind + key
+        QHash<QString, QList<int>> byBatch;    // kind + batch
+    };
+
+    HttpAnswer serve(const QString& kind, const QByteArray& route, const HttpRequest& request);
+    bool loginAccepted(const HttpRequest& request, QString& cnpj) const;
+    QString send(Company& company, const QString& kind, const QString& tx2);
+    void apply(StoredDocument& document, const DocumentScript& script);
+    QString field(const StoredDocument& document, const QString& name) const;
+    QString nowText() const;
+    StoredDocument* findMutable(const QString& cnpj, const QString& kind, const QString& key);
+
+    FakeDocManager& m_server;
+    QString m_delimiter;
+    QStringList m_login; // cnpj, group, user, password
+    QHash<QString, DocumentScript> m_scripts;
+    QHash<QString, QString> m_status, m_modes, m_certificate;
+    QHash<QString, bool> m_automaticNumbering;
+    QHash<QString, Company> m_companies;
+    QList<LoggedManagerRequest> m_log;
+    QString m_dfeReply;
+    QDateTime m_now;
+    int m_protocols = 0;
+};
+
+// The company's tax number in a manager login cookie; empty when none.
+QString managerCookieCnpj(const QByteArray& cookie);
+
+} // namespace fakes

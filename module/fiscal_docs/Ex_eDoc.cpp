@@ -1,0 +1,46 @@
+#include "module/fiscal_docs/Ex_eDoc.h"
+
+#include "module/fiscal_docs/U_ImplementsEdoc.h"
+#include "module/framework/Excecao.h"
+#include "module/framework/U_DataModule_Library.h"
+#include "module/framework/U_RotinasGlobais_SQL.h"
+#include "platform/db/Field.h"
+#include "platform/db/Params.h"
+#include "platform/db/Query.h"
+
+namespace {
+
+double empresaDoDocumentoEdoc(const QString& sql, int id)
+{
+    db::Query q(&BancoPorAlias(QString::fromUtf16(AliasBancoDados)));
+    q.SQL.SetText(sql);
+    q.ParamByName(QStringLiteral("ID")).SetAsInteger(id);
+    q.Open();
+    return q.IsEmpty() || q.Fields(0).IsNull() ? 0 : q.Fields(0).AsFloat();
+}
+
+} // namespace
+
+extern "C" void Ex_Gerenciador_eDoc(int Entrada, int Id)
+{
+    if (Entrada == 1) {
+        const double empresa = empresaDoDocumentoEdoc(
+            QStringLiteral("SELECT CODIGO_EMPRESA FROM KORDA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :ID"),
+            Id);
+        const std::shared_ptr<IImplementsEdoc> tela = CriaTelaEdoc(0, empresa);
+        tela->gerenciarNFe(Id);
+        return;
+    }
+    if (Entrada == 2) {
+        const double empresa = empresaDoDocumentoEdoc(
+            QStringLiteral(
+                "SELECT MIN(CODIGO_EMPRESA) FROM KORDA_MAT.NOTA_SAIDA WHERE SEQUENCIAL_ROMANEIO = :ID"),
+            Id);
+        const std::shared_ptr<IImplementsEdoc> tela = CriaTelaEdoc(0, empresa);
+        LimpaClausulaIn(14);
+        InsereClausulaIn(14, rtl::Variant(Id));
+        tela->gerenciarRomaneio();
+        return;
+    }
+    throw Excecao(QStringLiteral("Entrada do gerenciador e-Doc desconhecida: %1").arg(Entrada));
+}

@@ -1,0 +1,214 @@
+#pragma once
+
+#include "module/fiscal_docs/U_ImplementsEdoc.h"
+#include "module/fiscal_docs/U_eDocCancelamento.h"
+#include "module/fiscal_docs/U_eDoc_Modos.h"
+#include "module/fiscal_docs/U_eDoc_Nucleo.h"
+#include "module/fiscal_docs/U_eDoc_Preferencias.h"
+#include "module/framework/C_Single_Form.h"
+
+#include <QMap>
+
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QTextEdit;
+class QWidget;
+namespace db {
+class DataSource;
+class Database;
+} // namespace db
+namespace ui {
+class DataEdit;
+class DataGrid;
+class PageControl;
+class Timer;
+} // namespace ui
+
+// The e-document manager window over the document-manager web API: one tab
+// per kind of work, the operations on the selected documents, the log and
+// the service's state. The engine (EdocManagerCore) holds the lists, the
+// log, the selection and the service client; this form shows it.
+class TF_eDoc : public TF_Single_Form5, public IImplementsEdoc, public IGerenciadorCancelamento {
+    Q_OBJECT
+public:
+    // Without a database the module's shared one; without a transport the
+    // document-manager HTTP client.
+    explicit TF_eDoc(db::Database* banco = nullptr, std::unique_ptr<DocumentTransport> transporte = nullptr,
+                     QWidget* AOwner = nullptr);
+    ~TF_eDoc() override;
+
+    EdocManagerCore& nucleo() { return *m_nucleo; }
+
+    ui::PageControl* PageControl1 = nullptr;
+    QWidget* TabSheetNFe = nullptr;
+    QWidget* TabSheetCTe = nullptr;
+    QWidget* TabSheetNFSe = nullptr;
+    QWidget* TabSheetRomaneio = nullptr;
+    QWidget* TabSheetOrdemCompra = nullptr;
+    QWidget* TabSheetViagem = nullptr;
+    QWidget* TabSheetMDFe = nullptr;
+    QWidget* TabSheetDFe = nullptr;
+    QGroupBox* GroupCancelamento = nullptr;
+    ui::DataGrid* DBTVRomaneio = nullptr;
+    ui::DataGrid* DBTVNotasDestinadas = nullptr;
+
+    QWidget* Panel4 = nullptr;
+    QPushButton* b_SelecionarTodos = nullptr;
+    QPushButton* b_DesmarcarTodos = nullptr;
+    QPushButton* b_InverterSelecao = nullptr;
+    QPushButton* btnExportaRomaneioExcel = nullptr;
+
+    QWidget* Panel1 = nullptr;
+    QLabel* LblOperacoes = nullptr;
+    QLabel* LblDanfeDacte = nullptr;
+    QLabel* LblExtras = nullptr;
+    QPushButton* btnEnvia = nullptr;
+    QPushButton* btnResolve = nullptr;
+    QPushButton* btnCancela = nullptr;
+    QPushButton* btnImprime = nullptr;
+    QPushButton* btnPreview = nullptr;
+    QPushButton* btnReenvia = nullptr;
+    QPushButton* btnExporta = nullptr;
+    QPushButton* btnInutiliza = nullptr;
+    QPushButton* btnDocumentos = nullptr;
+    QPushButton* BtnCertificados = nullptr;
+    QPushButton* btnComprovante = nullptr;
+    QPushButton* btnEncerra = nullptr;
+    QPushButton* BtnMonitoramento = nullptr;
+    QPushButton* btnTermoCompromisso = nullptr;
+
+    QWidget* Pnl_Impressao = nullptr;
+    QPushButton* btnImprimeNota = nullptr;
+    QPushButton* BtnCancelaIntegral = nullptr;
+    QPushButton* BtnCancelaFormulario = nullptr;
+    QPushButton* btnComprovantePy = nullptr;
+    QPushButton* btnDocumentosPy = nullptr;
+    QLabel* lblInfoDataCertificado = nullptr;
+
+    QWidget* pnlGerenciador = nullptr;
+    QGroupBox* GroupBoxProgresso = nullptr;
+    QTextEdit* RichProgresso_ = nullptr;
+    QGroupBox* GroupBoxEdoc = nullptr;
+    QLabel* lblAmbiente = nullptr;
+    QComboBox* comboModo = nullptr;
+    QLabel* lblSefaz = nullptr;
+    QLabel* lblScan = nullptr;
+    QGroupBox* GroupBoxMotivoContingencia = nullptr;
+    QComboBox* ComboBoxMotivoContingencia = nullptr;
+    QCheckBox* CheckUtilizaImpressaoEdoc = nullptr;
+    QComboBox* ComboBoxImpressoras = nullptr;
+    QPushButton* btnAtualizaStatus = nullptr;
+    QWidget* pnlStatusComunicacaoManager = nullptr;
+    QPlainTextEdit* MemoMensagemFalhaComunicacao = nullptr;
+    QWidget* pnlVerificaCertificado = nullptr;
+    QLabel* lblInfoCertificado = nullptr;
+    QWidget* pnlAlerta = nullptr;
+    QPushButton* btnContingencia = nullptr;
+    QLabel* lblTextoDocumentosPendentes = nullptr;
+    ui::Timer* TimerAtualizaStatus = nullptr;
+    ui::Timer* TimerStandBy = nullptr;
+
+    // IImplementsEdoc
+    void parametroControleDataFaturamento(int pParametroDataFaturamento, const QString& pDataFaturamento,
+                                          int pCodigoEmpresa) override;
+    void gerenciarRomaneio() override;
+    void gerenciarCTe() override;
+    void gerenciarMDFe() override;
+    void gerenciarViagem() override;
+    void gerenciarNFSe(int id_nota_fiscal) override;
+    void gerenciarOrdemCompra(int id_ordem_compra) override;
+    TNFe gerenciarNFe(int id_nota_fiscal) override;
+    void fncSetIdentificador(const QString& pIdentificador) override;
+    void fncSetEmitenteCTe(double pEmitente) override;
+    db::Query& selecionarNFe() override;
+    db::Query& selecionarCTe() override;
+    db::Query& Q_NFeSelecionada() override;
+    QTextEdit& RichProgresso() override { return *RichProgresso_; }
+    void resolverNFeFacade(db::Query& Q_Documentos) override;
+
+    // IGerenciadorCancelamento
+    db::Query& Q_ParametrosVendas() override { return m_nucleo->Q_ParametrosVendas(); }
+    bool TabSheetRomaneioVisivel() const override { return m_nucleo->abaVisivel(TAbaEdoc::Romaneio); }
+    void dadosCancelamento(const QString& justificativa, const QString& motivo, int reimprime,
+                           int id_recepcao_produto, int sequencial_pedido_destino,
+                           bool cancelamento_nota) override;
+
+    void parametroControleCTe(double vEmitente_CTe) { m_nucleo->FEmitente_CTe = vEmitente_CTe; }
+    void exibirLog(const QString& texto, const QColor& cor) { m_nucleo->exibirLog(texto, cor); }
+    void habilitarBotoes(bool on, bool keepExtras = false) { m_nucleo->habilitarBotoes(on, keepExtras); }
+    QString impressoraSelecionada() const;
+
+    void FormCreate();
+    void FormShow(QObject* Sender);
+    void FormCloseQuery(QObject* Sender, bool& CanClose);
+    void FormClose(QObject* Sender, ui::CloseAction& Action);
+    void btnEnviaClick(QObject* Sender);
+    void btnResolveClick(QObject* Sender);
+    void btnCancelaClick(QObject* Sender);
+    void b_SelecionarTodosClick(QObject* Sender);
+    void b_DesmarcarTodosClick(QObject* Sender);
+    void b_InverterSelecaoClick(QObject* Sender);
+    void btnExportaRomaneioExcelClick(QObject* Sender);
+    void Q_NFeAfterOpen();
+    // Printing through the service.
+    void carregarPreferenciasImpressao();
+    void CheckUtilizaImpressaoEdocClick(QObject* Sender);
+    void carregarImpressorasEdoc(const QString& impressoras, const QString& salva);
+    void ComboBoxImpressorasCloseUp(QObject* Sender);
+    void gravarPreferenciasImpressao();
+    const TPreferenciaImpressao& preferenciaImpressao() const { return m_preferencia; }
+    // Emission modes and the service's status (NF-e screens).
+    void configurarModosNFe();
+    TFormaEmissao formaEmissaoSelecionada() const;
+    QString motivoContingenciaSelecionado() const;
+    void carregarMotivosContingencia(const QString& texto);
+    void consultarStatusFacade();
+    void atualizarStatusServicoNFe();
+    void atualizarModoEmissao();
+    void exibirFalhaComunicacao(bool mostrar, const QString& texto);
+    void comboModoChange(QObject* Sender);
+    void comboModoCloseUp(QObject* Sender);
+    void alterarModoNFe(const QString& descricao);
+    void HabilitarControleContingenciaEPEC(bool Habilitar);
+    void TrataIndicadoresContingencia(const TFormaEmissao& Forma_Emissao);
+    void TimerAtualizaStatusTimer(QObject* Sender);
+    void TimerStandByTimer(QObject* Sender);
+    // The certificate notice of a kind of document.
+    void VerificaVencimentoCertificado(const QString& tipo);
+
+    // Whether the window is the viewer of a document another party issued.
+    bool visualizadorDocumentoRecebido() const { return m_nucleo->nfeImportada(); }
+
+private:
+    QPushButton* botao(TBotaoEdoc b) const;
+    // The operation a button runs on the tab shown.
+    void operacao(TOperacaoEdoc operacao);
+    // The invoicing-date check, then the refusal while the service is out of reach.
+    bool liberaOperacaoControlada(const QString& acao);
+    void operacaoComBotoesDesabilitados(TOperacaoEdoc op);
+    void atualizaBotao(TBotaoEdoc b);
+    bool botaoDisponivel(TBotaoEdoc b) const;
+    QString nomeAba(TAbaEdoc aba) const;
+    TAbaEdoc abaMostrada() const;
+    void mostraOperacoes(int alturaOperacoes);
+    void preparaVisualizador();
+    std::vector<int> ordemDaGrade(TAbaEdoc aba) const;
+    void fechaQuerys();
+    // Marks the FS-DA entry disabled (once).
+    void desabilitaFSDA();
+
+    std::unique_ptr<EdocManagerCore> m_nucleo;
+    std::unique_ptr<db::DataSource> m_DS_NFe, m_DS_Romaneio, m_DS_NotasDestinadas;
+    QMap<TBotaoEdoc, QPushButton*> m_botoes;
+    TPreferenciaImpressao m_preferencia;
+    int m_ultimoModoPermitido = 0; // the box's last choice that FS-DA rules allow
+};
+
+// The web-API manager offered to the factory (DBSync registers it).
+void RegistraGerenciadorEdocWeb();

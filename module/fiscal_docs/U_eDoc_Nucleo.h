@@ -1,0 +1,233 @@
+#pragma once
+
+#include "module/fiscal_docs/U_eDoc_Retorno.h"
+#include "module/fiscal_docs/U_eDoc_Transporte.h"
+#include "module/framework/U_RotinasGlobais_Retornos.h"
+#include "platform/rtl/Variant.h"
+
+#include <QColor>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace db {
+class Database;
+class Dataset;
+class Query;
+} // namespace db
+
+// The kinds of work of the e-document managers, one tab each.
+enum class TAbaEdoc { NFe, CTe, NFSe, Romaneio, OrdemCompra, Viagem, MDFe, DFe };
+inline constexpr int QuantidadeAbasEdoc = 8;
+
+// The operation buttons habilitarBotoes switches.
+enum class TBotaoEdoc {
+    Envia,
+    Resolve,
+    Cancela,
+    Imprime,
+    Preview,
+    Reenvia,
+    Exporta,
+    Inutiliza,
+    Encerra,
+    Atualiza,
+    ObservacoesRomaneio,
+    ObservacoesCompraGado,
+    Documentos,
+    TermoCompromisso,
+    Comprovante
+};
+inline constexpr int QuantidadeBotoesEdoc = 15;
+
+// What each kind of document does for each operation; a kind fills in the
+// operations it has. An operation left empty is not offered.
+enum class TOperacaoEdoc {
+    Envia,
+    Resolve,
+    Consulta,
+    Cancela,
+    Imprime,
+    Preview,
+    Email,
+    Exporta,
+    Status,
+    Modo
+};
+
+struct TLinhaLogEdoc {
+    QString texto;
+    QColor cor;
+    bool negrito = false;
+};
+
+// The answers of the cancellation dialog kept for the cancellation that
+// follows: one set for the whole module.
+struct TDadosCancelamentoEdoc {
+    QString justificativa;
+    QString motivo;
+    int reimprime = 0;
+    int id_recepcao_produto = 0;
+    int sequencial_pedido_destino = 0;
+    bool cancelamento_nota = false;
+};
+extern TDadosCancelamentoEdoc DadosCancelamentoEdoc;
+
+// The widget-free engine of an e-document manager window: the list
+// queries of each kind, the tabs shown, the log, the button states, the
+// selection, the service client's parameters and reply checks. A view
+// (TF_eDoc) shows it and forwards its events here.
+class EdocManagerCore {
+public:
+    EdocManagerCore(db::Database* banco, std::unique_ptr<DocumentTransport> transporte);
+    ~EdocManagerCore();
+    EdocManagerCore(const EdocManagerCore&) = delete;
+    EdocManagerCore& operator=(const EdocManagerCore&) = delete;
+
+    // State of the window.
+    QString vIdentificador;
+    int vParametroDataFaturamento = 0;
+    int vCodigoEmpresa = 0;
+    QString vDataFaturamento;
+    double FEmitente_CTe = 0;
+    bool FSemControle = false;
+    bool utilizaSistemaMonitoramento = false;
+    bool utilizaIntegracaoSafeTrace = false;
+    bool V_ValidaSigSifApuracaoFechamentoAbate = false;
+    bool V_ExistGuiaRecolhimento = false;
+    bool vPermiteContigenciaFSDA = false;
+
+    db::Database* banco() const { return m_banco; }
+    db::Query& Q_NFe() { return *m_Q_NFe; }
+    db::Query& Q_Romaneio() { return *m_Q_Romaneio; }
+    db::Query& Q_NotasDestinadas() { return *m_Q_NotasDestinadas; }
+    db::Query& Q_Parametros() { return *m_Q_Parametros; }
+    db::Query& Q_ParametrosVendas() { return *m_Q_ParametrosVendas; }
+    // The list query of a kind (nullptr for the kinds no list is built for yet).
+    db::Query* queryDaAba(TAbaEdoc aba) const;
+
+    // Tabs.
+    void mostraAba(TAbaEdoc aba, bool visivel);
+    bool abaVisivel(TAbaEdoc aba) const { return m_abas[std::size_t(aba)]; }
+    void mostraSomente(TAbaEdoc aba);
+    std::function<void(TAbaEdoc, bool)> OnAbaVisivel;
+
+    // The log: black for progress, green for success, red for errors; lines
+    // in a colour other than black are bold.
+    void exibirLog(const QString& texto, const QColor& cor);
+    void limpaLog();
+    const std::vector<TLinhaLogEdoc>& log() const { return m_log; }
+    std::function<void(const TLinhaLogEdoc&)> OnLog;
+    std::function<void()> OnLogLimpo;
+
+    // Buttons.
+    void habilitarBotoes(bool on, bool keepExtras = false);
+    bool botaoHabilitado(TBotaoEdoc botao) const { return m_botoes[std::size_t(botao)]; }
+    std::function<void(TBotaoEdoc, bool)> OnBotao;
+
+    // Operations per kind.
+    void defineOperacao(TAbaEdoc aba, TOperacaoEdoc operacao, std::function<void()> executa);
+    bool possuiOperacao(TAbaEdoc aba, TOperacaoEdoc operacao) const;
+    void executaOperacao(TAbaEdoc aba, TOperacaoEdoc operacao);
+
+    // The service.
+    DocumentTransport& transporte() { return *m_transporte; }
+    QString ServerURL() const { return m_transporte->servidor(); }
+    QString delimitador() const { return m_transporte->delimitador(); }
+    // Configures the client for the company of the current list row; a
+    // missing parameter shows the parameters error box and leaves the
+    // client without address and login.
+    void setarParametrosEDoc(const rtl::Variant& cnpj = {});
+    TContextoRetorno contextoRetorno() const;
+    TRetornoManager lerRetornoConsulta(const QString& linha, double id) const;
+    TRetornoManager consultarNFePorChave(const QString& chave, double id);
+    TRetornoManager interpretarRetornoManager(int id, const QString& chave, const QString& retorno,
+                                              const QString& modo, bool consultarPorChave);
+    void validaException(const QString& retorno) const;
+    bool validaExceptionSemRetornarExcecao(const QString& retorno) const;
+    void validarModo(const QString& retorno);
+    TRetornoManager validaRetornoCancelamento(const QString& retorno, const QString& chave_acesso,
+                                              double id_nota);
+    void dadosCancelamento(const QString& justificativa, const QString& motivo, int reimprime,
+                           int id_recepcao_produto, int sequencial_pedido_destino, bool cancelamento_nota);
+    // Consult by key of the tab shown; kinds other than NF-e plug theirs in.
+    std::function<TRetornoManager(const QString& chave, double id)> consultarDocumentoPorChave;
+
+    // Lists.
+    db::Query* queryDocumentoAtual() const;
+    // Re-opens the list of the kind shown and ticks the documents of the selection.
+    void remarcarSelecionados(db::Dataset& selecao);
+    // The record numbers of a list in the order its grid shows them; the
+    // list's own order when no view says otherwise.
+    std::function<std::vector<int>(TAbaEdoc)> OrdemVisao;
+    // The tab the selection buttons act on: the first visible of Ordem de
+    // Compra, Romaneio, Viagem, CTe, MDFe.
+    std::optional<TAbaEdoc> abaSelecao() const;
+    void b_SelecionarTodosClick();
+    void b_DesmarcarTodosClick();
+    void b_InverterSelecaoClick();
+
+    // Opens the lists of an entry point; false when they have no document.
+    bool abreNFe(int id_nota_fiscal);
+    bool abreRomaneio();
+    // The company's parameters and sales parameters for the company of the
+    // document shown; sets the two integration flags.
+    void abreParametros(double codigoEmpresa);
+    bool empresaUtilizaNFe() const;
+    bool nfeImportada() const;
+
+    // Checks and lookups of the selected documents.
+    bool VerificaBO(int AID_NFe) const;
+    bool titulosReceberBaixados() const;
+    bool empresaModeloMDFe(int id_mdfe, double& empresa, QString& modelo) const;
+    void validarDataFaturamentoRomaneio();
+    bool existeGuiaRecolhimentoOrdemCompra(double idOrdemCompra, double codigoEmpresa) const;
+    double empresaNotaFiscal(double idNotaFiscal) const;
+    // Of the order category that is the NF-e's CATEGORIA.
+    QString cnpjIntermediadorNFe(double idNotaFiscal) const;
+    QString perfilCategoriaNFe(double idNotaFiscal) const;
+    // PERMITE_CONTIGENCIA_FSDA of the company's sales parameters (null allows).
+    bool permiteContingenciaFSDA(double codigoEmpresa) const;
+    // The company's NF-e (model 55) registered in EPEC (form 4) still in state P.
+    int pendentesEpec(double codigoEmpresa) const;
+    // A reply of the authority's stopped service ("108"/"109" and "Paralisado"):
+    // logged in red.
+    bool verificarServicoParalisado(const QString& retorno);
+    // The NF-e's model code, "55" without one.
+    QString modeloDocumentoNFe(double idNotaFiscal) const;
+    // The service's cancellation XML of the key; empty on any failure.
+    QString buscarXMLCancelamentoNFe(const QString& chave);
+    // The company of the list shown (0 without one).
+    double empresaAtual() const { return empresaDoDocumentoAtual(); }
+
+private:
+    void marcar(int modo); // 1 all, 0 none, -1 invert
+    double empresaDoDocumentoAtual() const;
+    // The first column of the first row; Null without a row.
+    rtl::Variant valorConsulta(const QString& sql, double id) const;
+    // A column (named by the code) of the NF-e's order category.
+    QString colunaCategoriaNFe(double idNotaFiscal, const QString& coluna) const;
+
+    db::Database* m_banco;
+    std::unique_ptr<DocumentTransport> m_transporte;
+    std::unique_ptr<db::Query> m_Q_NFe, m_Q_Romaneio, m_Q_NotasDestinadas, m_Q_Parametros,
+        m_Q_ParametrosVendas;
+    std::array<bool, QuantidadeAbasEdoc> m_abas{};
+    std::array<bool, QuantidadeBotoesEdoc> m_botoes{};
+    std::vector<TLinhaLogEdoc> m_log;
+    std::map<std::pair<int, int>, std::function<void()>> m_operacoes;
+};
+
+// The invoicing-date check of a document: returns, or shows its refusal and
+// aborts silently.
+void validarDataFaturamento(const QString& dataFaturamento, const QString& dataSaida, double codigoEmpresa);
+
+// The printer the manager names to the service: the chosen entry when the
+// box is ticked and the entry is not the list's first (the service's
+// default printer); otherwise none.
+QString impressoraSelecionada(bool utilizaImpressaoEdoc, int indiceEscolhido, const QString& texto);

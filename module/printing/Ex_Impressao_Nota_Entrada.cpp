@@ -1,0 +1,28 @@
+#include "module/printing/Ex_Impressao_Nota_Entrada.h"
+
+#include "module/printing/U_Impressao_Murdesa.h"
+#include "module/printing/U_Impressao_Quibrera.h"
+
+extern "C" void ex_imprime_nota_entrada_quibrera(QObject* Owner, charprint::Printer* RDprint,
+                                                 double SEQUENCIAL_NOTA_ENTRADA)
+{
+    ImprimeNotaEntradaQuibrera(Owner, *RDprint, SEQUENCIAL_NOTA_ENTRADA);
+}
+
+extern "C" void ex_imprime_nota_entrada_quibrera_pelmora(QObject* Owner, charprint::Printer* RDprint,
+                                                         double SEQUENCIAL_NOTA_ENTRADA)
+{
+    ImprimeNotaEntradaQuibreraPelmora(Owner, *RDprint, SEQUENCIAL_NOTA_ENTRADA);
+}
+
+extern "C" void ex_imprime_nota_entrada_quibrera_castruna(QObject* Owner, charprint::Printer* RDprint,
+                                                          double SEQUENCIAL_NOTA_ENTRADA)
+{
+    ImprimeNotaEntradaQuibreraCastruna(Owner, *RDprint, SEQUENCIAL_NOTA_ENTRADA);
+}
+
+extern "C" void ex_ImpressaoNotaEntradaMurdesa(QObject* Owner, charprint::Printer* RDprint,
+                                               double SEQUENCIAL_NOTA_ENTRADA)
+{
+    ImprimeNotaEntradaMurdesa(Owner, *RDprint, SEQUENCIAL_NOTA_ENTRADA);
+}

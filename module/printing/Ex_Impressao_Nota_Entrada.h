@@ -1,0 +1,26 @@
+#pragma once
+
+#include "module/framework/NotaEntrada.h"
+
+class QObject;
+namespace charprint {
+class Printer;
+}
+
+// The customers' incoming-invoice print entries. Each takes the owner (the
+// workspace when it is open, else null), the host's character-mode print
+// component and the invoice's key, and runs its customer's layout. A print
+// that stops (the item-row limit, a cancelled set-up) ends with the silent
+// abort (rtl::AbortException); other errors reach the caller.
+extern "C" {
+
+KORDA_EXPORT void ex_imprime_nota_entrada_quibrera(QObject* Owner, charprint::Printer* RDprint,
+                                                   double SEQUENCIAL_NOTA_ENTRADA);
+KORDA_EXPORT void ex_imprime_nota_entrada_quibrera_pelmora(QObject* Owner, charprint::Printer* RDprint,
+                                                           double SEQUENCIAL_NOTA_ENTRADA);
+KORDA_EXPORT void ex_imprime_nota_entrada_quibrera_castruna(QObject* Owner, charprint::Printer* RDprint,
+                                                            double SEQUENCIAL_NOTA_ENTRADA);
+KORDA_EXPORT void ex_ImpressaoNotaEntradaMurdesa(QObject* Owner, charprint::Printer* RDprint,
+                                                 double SEQUENCIAL_NOTA_ENTRADA);
+
+} // extern "C"

@@ -1,0 +1,74 @@
+#include "platform/net/Secrets.h"
+
+#include <QByteArray>
+#include <QRegularExpression>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace net {
+
+namespace {
+
+void addForm(QStringList& forms, const QString& form)
+{
+    if (!form.isEmpty() && !forms.contains(form))
+        forms.append(form);
+}
+
+// The secret as a JSON writer may put it: each character as itself or as
+// "\uXXXX" (hex in either case), "/" also as "\/", in any mix.
+QString jsonPattern(const QString& secret)
+{
+    QString pattern;
+    for (QChar c : secret) {
+        QString hex;
+        for (QChar h : QString::number(c.unicode(), 16).rightJustified(4, u'0'))
+            hex += h.isLetter() ? u'[' + QString(h) + h.toUpper() + u']' : QString(h);
+        pattern += u"(?:" + QRegularExpression::escape(QString(c)) + u"|\\\\u" + hex;
+        if (c == u'/')
+            pattern += u"|\\\\/";
+        pattern += u')';
+    }
+    return pattern;
+}
+
+} // namespace
+
+QStringList secretForms(const QString& secret)
+{
+    QStringList forms;
+    if (secret.isEmpty())
+        return forms;
+    addForm(forms, secret);
+    addForm(forms, QString(secret).replace(u'/', QStringLiteral("\\/")));
+    const QByteArray url = QUrl::toPercentEncoding(secret);
+    addForm(forms, QString::fromLatin1(url));
+    addForm(forms, QString::fromLatin1(url).toLower());
+    addForm(forms, QString::fromLatin1(QUrl::toPercentEncoding(secret, " ")).replace(u' ', u'+'));
+    addForm(forms, QString::fromLatin1(secret.toUtf8().toBase64()));
+    return forms;
+}
+
+QString maskSecrets(QString text, const QStringList& secrets)
+{
+    const QString mask = QString::fromUtf16(maskedSecret);
+    QStringList forms;
+    QStringList patterns;
+    for (const QString& s : secrets) {
+        for (const QString& f : secretForms(s))
+            addForm(forms, f);
+        if (!s.isEmpty())
+            patterns.append(jsonPattern(s));
+    }
+    // A longer form may hold a shorter one: it goes first, whole.
+    std::sort(forms.begin(), forms.end(),
+              [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    for (const QString& f : forms)
+        text.replace(f, mask);
+    for (const QString& p : patterns)
+        text.replace(QRegularExpression(p), mask);
+    return text;
+}
+
+} // namespace net

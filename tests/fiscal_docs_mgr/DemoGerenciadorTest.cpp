@@ -1,0 +1,125 @@
+#include "fakes/docmanager/FakeDocManagerStore.h"
+#include "hostdb/DemoData.h"
+#include "hostdb/GerenciadorDemoData.h"
+#include "hostdb/HostDb.h"
+#include "hostdb/StandIns.h"
+#include "module/fiscal_docs/Ex_eDoc.h"
+#include "module/fiscal_docs/U_eDoc.h"
+#include "module/framework/C_ToolBarStrip.h"
+#include "module/framework/NotaEntrada.h"
+#include "module/framework/U_DataModule_Library.h"
+#include "module/invoice_entry/U_Nota_Entrada_Novo.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/Field.h"
+#include "platform/db/Query.h"
+#include "platform/db/Routines.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/testing/DialogScript.h"
+#include "platform/ui/testing/GTest.h"
+
+#include <QApplication>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Script = ui::testing::DialogScript;
+
+// The demo database as the host builds it, its company's service played by
+// a loopback store that holds the demo's NF-e.
+class DemoGerenciadorTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        hostdb::registerStandIns();
+        hostdb::registerDemoData();
+        banco = hostdb::createDatabase(QStringLiteral(":memory:"), true);
+        if (!DataModule_Library)
+            IniciaBiblioteca();
+        DBSync(nullptr, banco->Handle(), nullptr);
+        db::dialect::setSessionUser(static_cast<sqlite3*>(banco->Handle()), QStringLiteral("DEMO"), 100);
+        std::vector<rtl::Variant> args{rtl::Variant(1)};
+        db::routines::callRoutine(static_cast<sqlite3*>(banco->Handle()),
+                                  QStringLiteral("KORDA.PKG_KORDA.SET_EMPRESA"), args);
+        banco->Execute(
+            QStringLiteral("UPDATE KORDA_NFE.PARAMETROS SET EDOC_PORTA = '%1' WHERE CODIGO_EMPRESA = 1")
+                .arg(servico.portText()));
+        const QString cnpj = QString::fromUtf16(hostdb::DemoEdocCnpj);
+        store.setLogin(cnpj, QString::fromUtf16(hostdb::DemoEdocGrupo),
+                       QString::fromUtf16(hostdb::DemoEdocUsuario),
+                       QString::fromUtf16(hostdb::DemoEdocSenha));
+        for (const hostdb::DemoEdocDocumento& d : hostdb::demoEdocDocumentos()) {
+            fakes::StoredDocument s;
+            s.kind = QStringLiteral("nfe");
+            s.key = d.chave;
+            s.situation = d.situacao;
+            store.add(cnpj, s);
+        }
+    }
+    void TearDown() override
+    {
+        delete F_Nota_Entrada_Novo;
+        F_Nota_Entrada_Novo = nullptr;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        LibExit();
+    }
+
+    fakes::FakeDocManager servico;
+    fakes::ManagerStore store{servico};
+    std::unique_ptr<db::Database> banco;
+};
+
+TEST_F(DemoGerenciadorTest, RomaneioDaDemonstracaoPeloMenuDoHost)
+{
+    Script script;
+    script.expectForm<TF_eDoc>([](TF_eDoc& t) {
+        EXPECT_TRUE(t.PageControl1->isTabVisible(QStringLiteral("TabSheetRomaneio")));
+        EXPECT_EQ(t.nucleo().Q_Romaneio().RecordCount(), 3);
+        EXPECT_TRUE(t.nucleo().ServerURL().startsWith(u"http://127.0.0.1:"))
+            << t.nucleo().ServerURL().toStdString();
+        EXPECT_FALSE(t.nucleo().FSemControle) << "the demo service answers";
+        return ui::mrOk;
+    });
+    Ex_Gerenciador_eDoc(2, 9050);
+    EXPECT_EQ(script.pending(), 0u);
+    ASSERT_FALSE(store.log().isEmpty());
+    EXPECT_EQ(store.log().last().cnpj, QString::fromUtf16(hostdb::DemoEdocCnpj));
+}
+
+TEST_F(DemoGerenciadorTest, NFeAutorizadaConsultadaNoServico)
+{
+    Script script;
+    script.expectForm<TF_eDoc>([](TF_eDoc& t) {
+        EXPECT_EQ(t.nucleo().Q_NFe().FieldByName(QStringLiteral("NUMERO_DOCUMENTO")).AsInteger(), 5501);
+        const TRetornoManager r = t.nucleo().consultarNFePorChave(
+            t.nucleo().Q_NFe().FieldByName(QStringLiteral("CHAVE_ACESSO")).AsString(), 9001);
+        EXPECT_EQ(r.situacao, u"A");
+        return ui::mrOk;
+    });
+    Ex_Gerenciador_eDoc(1, 9001);
+    EXPECT_EQ(script.pending(), 0u);
+}
+
+TEST_F(DemoGerenciadorTest, BotaoEdocDaAreaDeTrabalhoNaNota1520)
+{
+    F_Nota_Entrada_Novo = new TF_Nota_Entrada_Novo();
+    TF_Nota_Entrada_Novo& ws = *F_Nota_Entrada_Novo;
+    ws.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(BotaoVisivel(ws.BtneDoc));
+    ASSERT_TRUE(ws.Q_Nota_Entrada.Locate(QStringLiteral("NOTA_ENTRADA"), {rtl::Variant(1520)}));
+    Script script;
+    script.expectForm<TF_eDoc>([](TF_eDoc& t) {
+        EXPECT_EQ(t.nucleo().vIdentificador, u"Ex_F_Nota_Entrada_Novo");
+        EXPECT_EQ(t.nucleo().Q_NFe().FieldByName(QStringLiteral("ID_NOTA_FISCAL")).AsInteger(), 9010);
+        EXPECT_EQ(t.nucleo().Q_NFe().FieldByName(QStringLiteral("TIPO")).AsString(), u"Entrada");
+        return ui::mrOk;
+    });
+    ws.BtneDoc->click();
+    EXPECT_EQ(script.pending(), 0u);
+}
+
+} // namespace

@@ -1,0 +1,392 @@
+#include "GerenciadorFixture.h"
+
+#include "module/fiscal_docs/U_eDoc_Cliente.h"
+#include "module/framework/U_RotinasGlobais_SQL.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/DatasetModel.h"
+#include "platform/ui/PageControl.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTextEdit>
+
+namespace {
+
+using Script = ui::testing::DialogScript;
+
+class TelaGerenciadorTest : public GerenciadorTest {
+protected:
+    std::unique_ptr<TF_eDoc> Tela() { return std::make_unique<TF_eDoc>(banco.get()); }
+
+    // The ids of the load list's rows ticked, in the grid's order.
+    static QStringList Marcadas(TF_eDoc& f)
+    {
+        QStringList ids;
+        db::Query& q = f.nucleo().Q_Romaneio();
+        ui::DatasetModel* m = f.DBTVRomaneio->model();
+        for (int linha = 0; linha < m->rowCount(); ++linha)
+            if (m->valueAt(linha, QStringLiteral("SEL")).toInt() == 1)
+                ids << m->valueAt(linha, QStringLiteral("ID_NOTA_FISCAL")).toString();
+        (void)q;
+        return ids;
+    }
+};
+
+TEST_F(TelaGerenciadorTest, FabricaAbreEsteGerenciadorParaMensageiroM)
+{
+    const std::shared_ptr<IImplementsEdoc> tela = CriaTelaEdoc(0, 1);
+    EXPECT_NE(dynamic_cast<TF_eDoc*>(tela.get()), nullptr);
+    EXPECT_EQ(F_eDoc.lock(), tela);
+}
+
+TEST_F(TelaGerenciadorTest, NotaInexistenteAvisaENaoAbre)
+{
+    Script script;
+    script.expect(QStringLiteral("Nenhum documento eletrônico (Próprio) a ser gerenciado"))
+        .ofType(ui::mtWarning);
+    auto f = Tela();
+    const TNFe r = f->gerenciarNFe(999);
+    EXPECT_EQ(r.id_nota, 0);
+    EXPECT_TRUE(r.situacao.isEmpty());
+    EXPECT_TRUE(script.forms().isEmpty());
+}
+
+TEST_F(TelaGerenciadorTest, NFeMostraSoSuaAbaEDevolveOEstado)
+{
+    Nota(10, QStringLiteral("A"), 123);
+    exec(QStringLiteral(
+        "UPDATE KORDA_NFE.NOTA_FISCAL SET NUMERO_PROTOCOLO = '135', USUARIO_TRANSMISSAO = 'DEMO', "
+        "DATA_AUTORIZACAO = TO_DATE('11/12/2026 10:20:30', 'DD/MM/YYYY HH24:MI:SS')"));
+    Script script;
+    auto f = Tela();
+    script.expectForm<TF_eDoc>([&](TF_eDoc& t) {
+        EXPECT_TRUE(t.PageControl1->isTabVisible(QStringLiteral("TabSheetNFe")));
+        for (const char* aba : {"TabSheetCTe", "TabSheetNFSe", "TabSheetRomaneio", "TabSheetOrdemCompra",
+                                "TabSheetViagem", "TabSheetMDFe", "TabSheetDFe"})
+            EXPECT_FALSE(t.PageControl1->isTabVisible(QString::fromUtf8(aba))) << aba;
+        EXPECT_FALSE(ui::isShown(t.Panel4));
+        EXPECT_FALSE(ui::isShown(t.GroupCancelamento));
+        EXPECT_TRUE(ui::isShown(t.Panel1));
+        EXPECT_FALSE(ui::isShown(t.Pnl_Impressao));
+        EXPECT_EQ(t.nucleo().ServerURL(), servico.baseUrl());
+        db::Query& q = t.nucleo().Q_NFe();
+        EXPECT_EQ(q.FieldByName(QStringLiteral("PROTOCOLO")).AsString(), u"135 - 11/12/2026 10:20:30");
+        EXPECT_EQ(q.FieldByName(QStringLiteral("TIPO")).AsString(), u"Saída");
+        EXPECT_EQ(q.FieldByName(QStringLiteral("VALOR_TOTAL")).DisplayFormat, u"#,0.00");
+        return ui::mrOk;
+    });
+    const TNFe r = f->gerenciarNFe(10);
+    EXPECT_EQ(r.id_nota, 10);
+    EXPECT_EQ(r.situacao, u"A");
+    EXPECT_FALSE(r.descricao_situacao.isEmpty());
+    EXPECT_EQ(script.pending(), 0u);
+}
+
+TEST_F(TelaGerenciadorTest, NFeCanceladaMostraOGrupoDeCancelamento)
+{
+    Nota(10, QStringLiteral("C"), 123);
+    Script script;
+    auto f = Tela();
+    script.expectForm<TF_eDoc>([](TF_eDoc& t) {
+        EXPECT_TRUE(ui::isShown(t.GroupCancelamento));
+        return ui::mrOk;
+    });
+    f->gerenciarNFe(10);
+}
+
+TEST_F(TelaGerenciadorTest, EmpresaSemNFeImprimeFormularios)
+{
+    exec(QStringLiteral("UPDATE KORDA_VEN.PARAMETROS SET UTILIZA_NFE = 0"));
+    Nota(10, QStringLiteral("D"), 123);
+    Script script;
+    auto f = Tela();
+    script.expectForm<TF_eDoc>([](TF_eDoc& t) {
+        EXPECT_TRUE(ui::isShown(t.Pnl_Impressao));
+        EXPECT_FALSE(ui::isShown(t.Panel1));
+        EXPECT_FALSE(t.BtnCancelaFormulario->isEnabled());
+        EXPECT_TRUE(t.nucleo().ServerURL().isEmpty()) << "no service for a company without NF-e";
+        return ui::mrOk;
+    });
+    f->gerenciarNFe(10);
+}
+
+TEST_F(TelaGerenciadorTest, DocumentoRecebidoAbreComoVisualizador)
+{
+    Nota(10, QStringLiteral("A"), 123);
+    exec(QStringLiteral(
+        "INSERT INTO KORDA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, NOTA_ENTRADA, "
+        "SERIE, ESPECIE, ID_NOTA_FISCAL, IMPORTADA) VALUES (700, 1, 123, '1', 'NFE', 10, 1)"));
+    Script script;
+    auto f = Tela();
+    f->fncSetIdentificador(QStringLiteral("Ex_F_Nota_Entrada_Novo"));
+    script.expectForm<TF_eDoc>([](TF_eDoc& t) {
+        EXPECT_FALSE(t.PageControl1->isTabVisible(QStringLiteral("TabSheetNFe")));
+        EXPECT_TRUE(t.PageControl1->isTabVisible(QStringLiteral("TabSheetDFe")));
+        EXPECT_EQ(t.PageControl1->caption(QStringLiteral("TabSheetDFe")), u" NFe ");
+        EXPECT_EQ(t.LblDanfeDacte->text(), u"DANFE");
+        EXPECT_FALSE(t.comboModo->isEnabled());
+        EXPECT_FALSE(ui::isShown(t.GroupBoxEdoc));
+        EXPECT_FALSE(ui::isShown(t.LblOperacoes));
+        for (QPushButton* b : t.Panel1->findChildren<QPushButton*>())
+            EXPECT_EQ(ui::isShown(b), b == t.btnPreview || b == t.btnImprime || b == t.btnExporta)
+                << b->objectName().toStdString();
+        return ui::mrOk;
+    });
+    f->gerenciarNFe(10);
+    EXPECT_EQ(script.pending(), 0u);
+}
+
+TEST_F(TelaGerenciadorTest, SemControleEnviaResolveECancelaRecusam)
+{
+    Nota(10, QStringLiteral("D"), 123);
+    int enviados = 0;
+    Script script;
+    auto f = Tela();
+    f->nucleo().defineOperacao(TAbaEdoc::NFe, TOperacaoEdoc::Envia, [&] { ++enviados; });
+    script.expectForm<TF_eDoc>([&](TF_eDoc& t) {
+        EXPECT_TRUE(t.btnEnvia->isEnabled());
+        t.nucleo().FSemControle = true;
+        t.btnEnvia->click();
+        t.btnResolveClick(nullptr);
+        t.btnCancelaClick(nullptr);
+        return ui::mrOk;
+    });
+    script
+        .expect(QStringLiteral(
+            "Atenção! \"Não poder ser efetuado o Envio do Documento Fiscal\"! Processo sem Controle."))
+        .ofType(ui::mtWarning);
+    script
+        .expect(QStringLiteral(
+            "Atenção! \"Não poder ser efetuado o Evento de Resolver\"! Processo sem Controle."))
+        .ofType(ui::mtWarning);
+    script
+        .expect(QStringLiteral(
+            "Atenção! \"Não poder ser efetuado o Cancelamento do Documento Fiscal\"! Processo sem Controle."))
+        .ofType(ui::mtWarning);
+    f->gerenciarNFe(10);
+    EXPECT_EQ(enviados, 0);
+    EXPECT_EQ(script.pending(), 0u);
+}
+
+TEST_F(TelaGerenciadorTest, EnviaDesabilitaOsBotoesDuranteAOperacaoEReabilita)
+{
+    Nota(10, QStringLiteral("D"), 123);
+    bool habilitadoDurante = true;
+    Script script;
+    auto f = Tela();
+    f->nucleo().defineOperacao(TAbaEdoc::NFe, TOperacaoEdoc::Envia, [&] {
+        habilitadoDurante = f->btnResolve->isEnabled() || f->nucleo().botaoHabilitado(TBotaoEdoc::Envia);
+    });
+    script.expectForm<TF_eDoc>([&](TF_eDoc& t) {
+        t.btnEnvia->click();
+        EXPECT_TRUE(t.nucleo().botaoHabilitado(TBotaoEdoc::Envia));
+        EXPECT_TRUE(t.btnEnvia->isEnabled());
+        return ui::mrOk;
+    });
+    f->gerenciarNFe(10);
+    EXPECT_FALSE(habilitadoDurante);
+}
+
+TEST_F(TelaGerenciadorTest, OperacoesQueNenhumTipoOfereceFicamDesabilitadas)
+{
+    Nota(10, QStringLiteral("A"), 123);
+    Script script;
+    auto f = Tela();
+    script.expectForm<TF_eDoc>([](TF_eDoc& t) {
+        for (QPushButton* b : {t.btnEnvia, t.btnResolve, t.btnCancela, t.btnImprime, t.btnInutiliza,
+                               t.btnDocumentos, t.BtnCertificados})
+            EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+        return ui::mrOk;
+    });
+    f->gerenciarNFe(10);
+}
+
+class RomaneioGerenciadorTest : public TelaGerenciadorTest {
+protected:
+    // n invoices of load list 77, numbered 1..n; the first `pendentes` in state P.
+    void Romaneio(int n, int pendentes)
+    {
+        banco->StartTransaction();
+        for (int i = 1; i <= n; ++i) {
+            Nota(1000 + i, i <= pendentes ? QStringLiteral("P") : QStringLiteral("A"), i);
+            NotaRomaneio(5000 + i, 1000 + i, 77);
+        }
+        banco->Commit();
+        InsereClausulaIn(14, rtl::Variant(77));
+    }
+};
+
+TEST_F(RomaneioGerenciadorTest, SessentaNotasSimSelecionaAsCinquentaPrimeiras)
+{
+    Romaneio(60, 55);
+    Script script;
+    auto f = Tela();
+    script.expectForm<TF_eDoc>([](TF_eDoc& t) {
+        EXPECT_TRUE(t.PageControl1->isTabVisible(QStringLiteral("TabSheetRomaneio")));
+        EXPECT_FALSE(t.PageControl1->isTabVisible(QStringLiteral("TabSheetNFe")));
+        EXPECT_TRUE(ui::isShown(t.Panel4));
+        EXPECT_TRUE(ui::isShown(t.btnExportaRomaneioExcel));
+        EXPECT_EQ(Marcadas(t).size(), 55) << "P and D come ticked";
+        t.b_SelecionarTodos->click();
+        const QStringList marcadas = Marcadas(t);
+        EXPECT_EQ(marcadas.size(), 50);
+        EXPECT_EQ(marcadas.first(), u"1001");
+        EXPECT_EQ(marcadas.last(), u"1050");
+        t.b_DesmarcarTodos->click();
+        EXPECT_TRUE(Marcadas(t).isEmpty());
+        return ui::mrOk;
+    });
+    script.expect(QStringLiteral("Deseja selecionar apenas as 50 primeiras NFe´s ?"))
+        .withTitle(QStringLiteral("Atenção"))
+        .answer(ui::mrYes);
+    f->gerenciarRomaneio();
+    EXPECT_EQ(script.pending(), 0u);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM KORDA.CLAUSULA_IN WHERE CHAVE = 14")), u"0");
+    EXPECT_FALSE(f->nucleo().Q_Romaneio().Active());
+}
+
+TEST_F(RomaneioGerenciadorTest, NaoSelecionaTodasAsSessenta)
+{
+    Romaneio(60, 0);
+    Script script;
+    auto f = Tela();
+    script.expectForm<TF_eDoc>([](TF_eDoc& t) {
+        t.b_SelecionarTodos->click();
+        EXPECT_EQ(Marcadas(t).size(), 60);
+        return ui::mrOk;
+    });
+    script.expect(QStringLiteral("Deseja selecionar apenas as 50 primeiras NFe´s ?")).answer(ui::mrNo);
+    f->gerenciarRomaneio();
+}
+
+TEST_F(RomaneioGerenciadorTest, SelecaoSegueAOrdemDaGrade)
+{
+    Romaneio(60, 0);
+    Script script;
+    auto f = Tela();
+    script.expectForm<TF_eDoc>([](TF_eDoc& t) {
+        // Newest number first: the 50 ticked are 60 down to 11.
+        t.DBTVRomaneio->model()->sort(5, Qt::DescendingOrder);
+        t.b_SelecionarTodos->click();
+        const QStringList marcadas = Marcadas(t);
+        EXPECT_EQ(marcadas.size(), 50);
+        EXPECT_TRUE(marcadas.contains(QStringLiteral("1060")));
+        EXPECT_FALSE(marcadas.contains(QStringLiteral("1010")));
+        return ui::mrOk;
+    });
+    script.expect(QStringLiteral("Deseja selecionar apenas as 50 primeiras NFe´s ?")).answer(ui::mrYes);
+    f->gerenciarRomaneio();
+}
+
+TEST_F(RomaneioGerenciadorTest, InverterAchaCadaNotaPeloId)
+{
+    // Number 5 in series 1 and in series 2: each row keeps its own mark.
+    Nota(1, QStringLiteral("P"), 5, QStringLiteral("1"));
+    Nota(2, QStringLiteral("A"), 5, QStringLiteral("2"));
+    NotaRomaneio(1, 1, 77);
+    NotaRomaneio(2, 2, 77);
+    InsereClausulaIn(14, rtl::Variant(77));
+    Script script;
+    auto f = Tela();
+    script.expectForm<TF_eDoc>([](TF_eDoc& t) {
+        EXPECT_EQ(Marcadas(t), QStringList{QStringLiteral("1")});
+        t.b_InverterSelecao->click();
+        EXPECT_EQ(Marcadas(t), QStringList{QStringLiteral("2")});
+        return ui::mrOk;
+    });
+    f->gerenciarRomaneio();
+}
+
+TEST_F(RomaneioGerenciadorTest, SemNotasNaoAbreELimpaALista)
+{
+    InsereClausulaIn(14, rtl::Variant(77));
+    Script script;
+    auto f = Tela();
+    f->gerenciarRomaneio();
+    EXPECT_TRUE(script.forms().isEmpty());
+    EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM KORDA.CLAUSULA_IN WHERE CHAVE = 14")), u"0");
+}
+
+TEST_F(RomaneioGerenciadorTest, DataDeFaturamentoConfereAsNotasEmEmissaoNormal)
+{
+    Romaneio(2, 2);
+    exec(QStringLiteral(
+        "INSERT INTO KORDA_FIS.CONTROLE_DATA_FATURAMENTO (CODIGO_EMPRESA, DATA_FATURAMENTO, SITUACAO) "
+        "VALUES (1, TO_DATE('09/12/2026', 'DD/MM/YYYY'), 'A')"));
+    int enviados = 0;
+    Script script;
+    auto f = Tela();
+    f->parametroControleDataFaturamento(1, QStringLiteral("09/12/2026"), 1);
+    f->nucleo().defineOperacao(TAbaEdoc::Romaneio, TOperacaoEdoc::Envia, [&] { ++enviados; });
+    script.expectForm<TF_eDoc>([](TF_eDoc& t) {
+        t.btnEnvia->click();
+        return ui::mrOk;
+    });
+    script.expect(QStringLiteral("A Data Movimento 10/12/2026 maior que a Data do Faturamento 09/12/2026"))
+        .ofType(ui::mtError);
+    f->gerenciarRomaneio();
+    EXPECT_EQ(enviados, 0);
+}
+
+TEST_F(TelaGerenciadorTest, LogColoreENegritaForaDoPreto)
+{
+    auto f = Tela();
+    f->exibirLog(QStringLiteral("andando"), Qt::black);
+    f->exibirLog(QStringLiteral("falhou"), Qt::red);
+    ASSERT_EQ(f->nucleo().log().size(), 2u);
+    EXPECT_FALSE(f->nucleo().log()[0].negrito);
+    EXPECT_TRUE(f->nucleo().log()[1].negrito);
+    EXPECT_EQ(f->RichProgresso().toPlainText(), u"andando\nfalhou");
+    ui::CloseAction a = ui::CloseAction::caHide;
+    f->FormClose(nullptr, a);
+    EXPECT_TRUE(f->RichProgresso().toPlainText().isEmpty());
+}
+
+TEST_F(TelaGerenciadorTest, Pais5860MostraCadaLinhaNumaCaixa)
+{
+    exec(QStringLiteral("INSERT INTO KORDA.CONFIG_KORDA (CODIGO_PAIS_EMPRESA) VALUES (5860)"));
+    Script script;
+    script
+        .expect(
+            QStringLiteral("Ocorreu um erro ao tentar executar o processo solicitado. Segue abaixo o erro "
+                           "retornado.\nfalhou"))
+        .ofType(ui::mtWarning);
+    auto f = Tela();
+    f->exibirLog(QStringLiteral("falhou"), Qt::red);
+    f->exibirLog(QString(), Qt::green);
+    EXPECT_EQ(script.pending(), 0u);
+}
+
+TEST_F(TelaGerenciadorTest, ImpressoraSoQuandoMarcadoENaoAPrimeira)
+{
+    auto f = Tela();
+    f->carregarImpressorasEdoc(QStringLiteral("P1;P2"), QStringLiteral("P2"));
+    EXPECT_TRUE(f->impressoraSelecionada().isEmpty()) << "box not ticked";
+    {
+        const QSignalBlocker semClique(f->CheckUtilizaImpressaoEdoc);
+        f->CheckUtilizaImpressaoEdoc->setChecked(true);
+    }
+    EXPECT_EQ(f->impressoraSelecionada(), u"P2");
+    f->ComboBoxImpressoras->setCurrentIndex(0);
+    EXPECT_TRUE(f->impressoraSelecionada().isEmpty());
+}
+
+TEST_F(TelaGerenciadorTest, DadosDoCancelamentoGuardados)
+{
+    auto f = Tela();
+    f->dadosCancelamento(QStringLiteral("just"), QStringLiteral("motivo"), 1, 2, 3, true);
+    EXPECT_EQ(DadosCancelamentoEdoc.justificativa, u"just");
+    EXPECT_EQ(DadosCancelamentoEdoc.motivo, u"motivo");
+    EXPECT_EQ(DadosCancelamentoEdoc.reimprime, 1);
+    EXPECT_EQ(DadosCancelamentoEdoc.id_recepcao_produto, 2);
+    EXPECT_EQ(DadosCancelamentoEdoc.sequencial_pedido_destino, 3);
+    EXPECT_TRUE(DadosCancelamentoEdoc.cancelamento_nota);
+    DadosCancelamentoEdoc = {};
+}
+
+} // namespace
