@@ -16,7 +16,6 @@
 #include <QJsonDocument>
 #include <QJsonValue>
 #include <QThread>
-#include <QUrlQuery>
 
 #include <exception>
 #include <stdexcept>
@@ -40,10 +39,15 @@ QJsonValue Dados(const QByteArray& resposta)
 QUrl EnderecoConsulta(const TServicosPlugBoleto& servicos, const QString& nome, const QString& id)
 {
     QUrl url(servicos.ConsultaBoleto());
-    QUrlQuery consulta;
-    consulta.addQueryItem(nome, QString::fromLatin1(QUrl::toPercentEncoding(id)));
-    url.setQuery(consulta.query(QUrl::FullyEncoded), QUrl::StrictMode);
+    url.setQuery(nome + u'=' + QString::fromLatin1(QUrl::toPercentEncoding(id)), QUrl::StrictMode);
     return url;
+}
+
+// The print's address: the protocol is one path segment, whatever it holds.
+QUrl EnderecoImpressao(const TServicosPlugBoleto& servicos, const QString& protocolo)
+{
+    return QUrl(servicos.ProtocoloPDF() + QString::fromLatin1(QUrl::toPercentEncoding(protocolo)),
+                QUrl::StrictMode);
 }
 
 QString ProtocoloImpressao(const QByteArray& resposta)
@@ -186,7 +190,7 @@ void ConsultaBoletosPlugBoleto(QWidget* /*Form*/, db::Dataset& Titulos, const QS
                 if (textoPedido.contains(u"PROCESSANDO"))
                     log.mensagem = QStringLiteral("Impressão em processamento");
                 const QByteArray pdf =
-                    BuscaImpressao(http, QUrl(servicos.ProtocoloPDF() + ProtocoloImpressao(pedido.body)));
+                    BuscaImpressao(http, EnderecoImpressao(servicos, ProtocoloImpressao(pedido.body)));
                 if (pdf.isEmpty()) {
                     // Nothing is stored, so the next consultation fetches it.
                     log.mensagem = QStringLiteral("Impressão em processamento");
