@@ -12,7 +12,9 @@
 #include <QJsonDocument>
 #include <QJsonValue>
 
+#include <cstddef>
 #include <exception>
+#include <vector>
 
 namespace u_plugboleto_json {
 
@@ -68,14 +70,25 @@ QJsonValue Valor(const db::Field& f, TJSONTipoCampo tipo)
     return QJsonValue::Undefined;
 }
 
-void Preenche(QJsonObject& objeto, const std::vector<TDeDadosParaJSON>& mapa, const db::Dataset& dados)
+// The data set's field of each item (nullptr: the data set lacks it), found once per walk.
+std::vector<const db::Field*> Campos(const std::vector<TDeDadosParaJSON>& mapa, const db::Dataset& dados)
 {
-    for (const TDeDadosParaJSON& item : mapa) {
-        const db::Field* f =
-            item.NomeColunaDataSet().isEmpty() ? nullptr : dados.FindField(item.NomeColunaDataSet());
-        const QJsonValue v = f ? Valor(*f, item.TipoDoCampoJSON()) : Padrao(item.TipoDoCampoJSON());
+    std::vector<const db::Field*> campos;
+    campos.reserve(mapa.size());
+    for (const TDeDadosParaJSON& item : mapa)
+        campos.push_back(item.NomeColunaDataSet().isEmpty() ? nullptr
+                                                            : dados.FindField(item.NomeColunaDataSet()));
+    return campos;
+}
+
+void Preenche(QJsonObject& objeto, const std::vector<TDeDadosParaJSON>& mapa,
+              const std::vector<const db::Field*>& campos)
+{
+    for (std::size_t i = 0; i < mapa.size(); ++i) {
+        const TJSONTipoCampo tipo = mapa[i].TipoDoCampoJSON();
+        const QJsonValue v = campos[i] ? Valor(*campos[i], tipo) : Padrao(tipo);
         if (!v.isUndefined())
-            objeto.insert(item.NomeColunaAPI(), v);
+            objeto.insert(mapa[i].NomeColunaAPI(), v);
     }
 }
 
@@ -84,7 +97,8 @@ void Preenche(QJsonObject& objeto, const std::vector<TDeDadosParaJSON>& mapa, co
 QJsonObject MontaBoletoJSON(const db::Dataset& Titulos)
 {
     QJsonObject boleto;
-    u_plugboleto_json::Preenche(boleto, ListaCamposBoleto(), Titulos);
+    u_plugboleto_json::Preenche(boleto, ListaCamposBoleto(),
+                                u_plugboleto_json::Campos(ListaCamposBoleto(), Titulos));
     return boleto;
 }
 
@@ -101,9 +115,11 @@ QStringList LinhasInstrucaoPlugBoleto(const QString& Observacao, const db::Datas
 QJsonArray MontaLoteBoletosJSON(db::Dataset& Titulos, db::Dataset& Observacao)
 {
     QJsonArray lote;
+    const std::vector<const db::Field*> campos = u_plugboleto_json::Campos(ListaCamposBoleto(), Titulos);
     Titulos.First();
     while (!Titulos.Eof()) {
-        QJsonObject boleto = MontaBoletoJSON(Titulos);
+        QJsonObject boleto;
+        u_plugboleto_json::Preenche(boleto, ListaCamposBoleto(), campos);
         Observacao.Close();
         Observacao.Open();
         const QString texto = Observacao.Eof()
@@ -125,7 +141,8 @@ QJsonArray MontaLoteBoletosJSON(db::Dataset& Titulos, db::Dataset& Observacao)
 QJsonObject MontaSolicitacaoImpressaoJSON(const db::Dataset& Titulos, const QString& IdIntegracao)
 {
     QJsonObject pedido;
-    u_plugboleto_json::Preenche(pedido, ListaCamposImpressao(), Titulos);
+    u_plugboleto_json::Preenche(pedido, ListaCamposImpressao(),
+                                u_plugboleto_json::Campos(ListaCamposImpressao(), Titulos));
     pedido.insert(QStringLiteral("Boletos"), QJsonArray{IdIntegracao});
     return pedido;
 }
