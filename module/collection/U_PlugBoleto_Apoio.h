@@ -14,6 +14,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <exception>
+
 // The boleto object of the titles' current row, without its instruction
 // lines: each field of the boleto map converted by its type.
 QJsonObject MontaBoletoJSON(const db::Dataset& Titulos);
@@ -46,6 +48,9 @@ net::HttpClient CriaClientePlugBoleto(const db::Dataset& Titulos);
 // One history row through KORDA_FIN.PKG_HISTORICO_PLUGBOLETO.INSERIR_LOG; a
 // failure of the history itself is ignored.
 void RegistraLogPlugBoleto(const tLogBoleto& Log);
+// The title's history row for an error that leaves the call: "Erro" with
+// the error's text, the client's secrets masked.
+void RegistraErroPlugBoleto(tLogBoleto& Log, const net::HttpClient& Http, const std::exception& Erro);
 // Stores the service's id on the title with the shipment kind of the account.
 void GravaIntegracaoTitulo(const rtl::Variant& Titulo, const QString& IdIntegracao,
                            const rtl::Variant& ContaCorrente);

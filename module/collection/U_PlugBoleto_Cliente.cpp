@@ -82,6 +82,13 @@ void RegistraLogPlugBoleto(const tLogBoleto& Log)
     }
 }
 
+void RegistraErroPlugBoleto(tLogBoleto& Log, const net::HttpClient& Http, const std::exception& Erro)
+{
+    Log.resultado = QStringLiteral("Erro");
+    Log.mensagem = Http.masked(QString::fromUtf8(Erro.what()));
+    RegistraLogPlugBoleto(Log);
+}
+
 void GravaIntegracaoTitulo(const rtl::Variant& Titulo, const QString& IdIntegracao,
                            const rtl::Variant& ContaCorrente)
 {

@@ -211,9 +211,7 @@ void ConsultaBoletosPlugBoleto(QWidget* /*Form*/, db::Dataset& Titulos, const QS
             }
             log.resultado = QStringLiteral("Sucesso");
         } catch (const std::exception& e) {
-            log.resultado = QStringLiteral("Erro");
-            log.mensagem = http.masked(QString::fromUtf8(e.what()));
-            RegistraLogPlugBoleto(log);
+            RegistraErroPlugBoleto(log, http, e);
             throw;
         }
         RegistraLogPlugBoleto(log);

@@ -133,9 +133,7 @@ void IncluiBoletosPlugBoleto(QWidget* /*Form*/, db::Dataset& Titulos, db::Datase
             }
         } catch (const net::Error& e) {
             if (e.status() == 0) {
-                log.resultado = QStringLiteral("Erro");
-                log.mensagem = e.message();
-                RegistraLogPlugBoleto(log);
+                RegistraErroPlugBoleto(log, http, e);
                 throw;
             }
             if (e.status() == 400 || e.status() == 403) {
@@ -166,9 +164,7 @@ void IncluiBoletosPlugBoleto(QWidget* /*Form*/, db::Dataset& Titulos, db::Datase
             log.mensagem = TextoLegivel(http.masked(QString::fromUtf8(e.body())));
             log.json_retorno = log.mensagem;
         } catch (const std::exception& e) {
-            log.resultado = QStringLiteral("Erro");
-            log.mensagem = http.masked(QString::fromUtf8(e.what()));
-            RegistraLogPlugBoleto(log);
+            RegistraErroPlugBoleto(log, http, e);
             throw;
         }
         RegistraLogPlugBoleto(log);

@@ -226,3 +226,17 @@ TEST_F(PlugBoletoTest, ConfiguracaoAusenteDaMensagemClara)
     }
     EXPECT_TRUE(homologacao.requests().isEmpty());
 }
+
+TEST_F(PlugBoletoTest, ServicoMudoEsgotaOTempo)
+{
+    QSettings(QStringLiteral("Korda"), QStringLiteral("NotaEntrada"))
+        .setValue(QStringLiteral("PlugBoleto/TempoLimiteMs"), 300);
+    titulo(501, QStringLiteral("0001"));
+    homologacao.mainHost().queue("POST", fakes::FakeBoletoService::includePath, fakes::HttpAnswer::silence());
+    EXPECT_THROW(IncluiBoletosPlugBoleto(nullptr, titulos(), Q_Observacao, nullptr), std::exception);
+    const QStringList h = historico();
+    ASSERT_EQ(h.size(), 1);
+    EXPECT_TRUE(h.at(0).startsWith(QStringLiteral("Erro|")) &&
+                h.at(0).contains(QStringLiteral("não respondeu")))
+        << h.at(0).toStdString();
+}
