@@ -11,6 +11,8 @@
 #include "platform/db/Field.h"
 #include "platform/rtl/DateTime.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 
 namespace {
@@ -19,11 +21,6 @@ QSettings configuracao()
 {
     return QSettings(QStringLiteral("Korda"), QStringLiteral("NotaEntrada"));
 }
-
-const char* const kChaves[] = {"PlugBoleto/Producao",          "PlugBoleto/ProducaoImpressao",
-                               "PlugBoleto/Homologacao",       "PlugBoleto/HomologacaoImpressao",
-                               "PlugBoleto/CnpjSoftwareHouse", "PlugBoleto/TokenSoftwareHouse",
-                               "PlugBoleto/CnpjCedente",       "PlugBoleto/TempoLimiteMs"};
 
 struct Coluna {
     const char* nome;
@@ -62,10 +59,15 @@ void PlugBoletoTest::SetUp()
     ASSERT_TRUE(producao.start());
     ASSERT_TRUE(homologacao.start());
 
+    // Settings of this test only: test programs run side by side, each with
+    // its own loopback ports.
+    const QFileInfo arquivo(configuracao().fileName());
+    m_pastaConfiguracao = arquivo.dir().absolutePath();
+    m_pastaConfiguracao.chop(arquivo.dir().dirName().size() + 1);
+    ASSERT_TRUE(m_configuracao.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_configuracao.path());
     QSettings s = configuracao();
-    for (const char* k : kChaves)
-        if (s.contains(QString::fromLatin1(k)))
-            m_antes[QString::fromLatin1(k)] = s.value(QString::fromLatin1(k));
+    ASSERT_TRUE(s.fileName().startsWith(m_configuracao.path())) << s.fileName().toStdString();
     s.setValue(QStringLiteral("PlugBoleto/Producao"), producao.mainUrl());
     s.setValue(QStringLiteral("PlugBoleto/ProducaoImpressao"), producao.printUrl());
     s.setValue(QStringLiteral("PlugBoleto/Homologacao"), homologacao.mainUrl());
@@ -89,15 +91,8 @@ void PlugBoletoTest::TearDown()
     Q_Observacao.Close();
     dsTitulos.SetDataSet(nullptr);
     m_titulos.reset();
-    QSettings s = configuracao();
-    for (const char* k : kChaves) {
-        const QString chave = QString::fromLatin1(k);
-        const auto antes = m_antes.find(chave);
-        if (antes == m_antes.end())
-            s.remove(chave);
-        else
-            s.setValue(chave, antes->second);
-    }
+    if (!m_pastaConfiguracao.isEmpty())
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_pastaConfiguracao);
     // The composer creates the search dialog it offers on first use: freed
     // with the test, while the application object still exists.
     AplicacaoModulo().LiberaTudo();

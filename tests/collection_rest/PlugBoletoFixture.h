@@ -12,12 +12,11 @@
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
-#include <QVariant>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <initializer_list>
-#include <map>
 #include <memory>
 #include <ostream>
 #include <utility>
@@ -33,8 +32,8 @@ inline void PrintTo(const QStringList& list, std::ostream* os)
 }
 
 // A fresh in-memory host database made the routines' database, the boleto
-// service's settings pointed at two loopback services (production and
-// homologation) and put back after the test, an account 10 ("CNAB240",
+// service's settings, in a folder of the test's own, pointed at two loopback
+// services (production and homologation), an account 10 ("CNAB240",
 // with an observation text) and titles to send.
 class PlugBoletoTest : public ::testing::Test {
 public:
@@ -69,6 +68,7 @@ protected:
 private:
     void criaTitulos();
     std::unique_ptr<db::MemDataset> m_titulos;
-    std::map<QString, QVariant> m_antes;
+    QTemporaryDir m_configuracao;
+    QString m_pastaConfiguracao;
     QStringList m_semColunas;
 };
