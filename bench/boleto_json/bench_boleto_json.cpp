@@ -1,11 +1,10 @@
 // The boleto service's batch: 500 titles with the 59 fields of the boleto
 // map, built as the include builds it (the map walked per row, the text
-// through ReplaceHexToString and parsed again), beside QJsonDocument
-// building the same array straight from the fields.
+// through ReplaceHexToString) and written, beside QJsonDocument building
+// the same array straight from the fields and writing it.
 #include "bench/MedianRatio.h"
 
 #include "module/collection/UDeDadosParaJSON.h"
-#include "module/collection/U_FMXUtils.h"
 #include "module/collection/U_PlugBoleto_Apoio.h"
 
 #include "platform/db/Field.h"
@@ -65,10 +64,9 @@ void BM_LoteDoServico(benchmark::State& state)
     db::MemDataset observacao;
     observacao.AddField(QStringLiteral("OBSERVACAO_BOLETO"), db::FieldType::String, 4000);
     for (auto _ : state) {
-        const QJsonArray lote = MontaLoteBoletosJSON(titulos, observacao);
-        const QString texto = TFMXUtils::ReplaceHexToString(QString::fromUtf8(TextoJSON(lote)));
-        const QJsonArray relido = QJsonDocument::fromJson(texto.toUtf8()).array();
-        benchmark::DoNotOptimize(relido.size());
+        const QJsonArray lote = MontaLoteEnvioPlugBoleto(titulos, observacao);
+        const QByteArray texto = TextoJSON(lote);
+        benchmark::DoNotOptimize(texto.size());
     }
 }
 BENCHMARK(BM_LoteDoServico)->Unit(benchmark::kMillisecond);

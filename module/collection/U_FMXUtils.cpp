@@ -19,6 +19,9 @@ int HexDigitos(const QString& digitos)
 
 QString TFMXUtils::ReplaceHexToString(const QString& Texto)
 {
+    // Most texts carry no escape: they go back untouched, without a copy.
+    if (!Texto.contains(u"\\u"))
+        return Texto;
     QString r;
     r.reserve(Texto.size());
     for (qsizetype i = 0; i < Texto.size(); ++i) {

@@ -25,6 +25,9 @@ QStringList LinhasInstrucaoPlugBoleto(const QString& Observacao, const db::Datas
 // Every row, from the first, as a boleto object with its instruction lines;
 // the observation data set is reopened for each row.
 QJsonArray MontaLoteBoletosJSON(db::Dataset& Titulos, db::Dataset& Observacao);
+// The batch as the include sends it: built, its text's escapes decoded and
+// read again (when there were any).
+QJsonArray MontaLoteEnvioPlugBoleto(db::Dataset& Titulos, db::Dataset& Observacao);
 // {"TipoImpressao": the row's TIPO_IMPRESSAO_PLUGBOLETO or 0, "Boletos": [id]}
 QJsonObject MontaSolicitacaoImpressaoJSON(const db::Dataset& Titulos, const QString& IdIntegracao);
 

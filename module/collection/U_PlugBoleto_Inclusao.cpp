@@ -75,9 +75,7 @@ void IncluiBoletosPlugBoleto(QWidget* /*Form*/, db::Dataset& Titulos, db::Datase
 {
     using u_plugboleto_inclusao::Texto;
     const net::HttpClient http = CriaClientePlugBoleto(Titulos);
-    QJsonArray lote = MontaLoteBoletosJSON(Titulos, Observacao);
-    lote = QJsonDocument::fromJson(TFMXUtils::ReplaceHexToString(QString::fromUtf8(TextoJSON(lote))).toUtf8())
-               .array();
+    const QJsonArray lote = MontaLoteEnvioPlugBoleto(Titulos, Observacao);
     QStringList sucessos, erros;
     Titulos.First();
     TServicosPlugBoleto servicos;

@@ -138,6 +138,16 @@ QJsonArray MontaLoteBoletosJSON(db::Dataset& Titulos, db::Dataset& Observacao)
     return lote;
 }
 
+QJsonArray MontaLoteEnvioPlugBoleto(db::Dataset& Titulos, db::Dataset& Observacao)
+{
+    const QJsonArray lote = MontaLoteBoletosJSON(Titulos, Observacao);
+    const QString texto = QString::fromUtf8(TextoJSON(lote));
+    const QString decodificado = TFMXUtils::ReplaceHexToString(texto);
+    if (decodificado == texto)
+        return lote;
+    return QJsonDocument::fromJson(decodificado.toUtf8()).array();
+}
+
 QJsonObject MontaSolicitacaoImpressaoJSON(const db::Dataset& Titulos, const QString& IdIntegracao)
 {
     QJsonObject pedido;
