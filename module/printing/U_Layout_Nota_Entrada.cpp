@@ -61,6 +61,9 @@ QString formata(const TPosicao& P, const db::Dataset& Q)
     case TFormato::DinheiroDireita:
         valor = FormataDinheiroDireita(numero(Q, P.Campo));
         break;
+    case TFormato::SemAcento:
+        valor = RemoveAcentos(texto(Q, P.Campo));
+        break;
     }
     return P.Tamanho > 0 ? valor.left(P.Tamanho) : valor;
 }
@@ -346,6 +349,22 @@ QStringList PedacosObservacao(const QString& Observacoes, int Largura)
             pedacos << pedaco;
     }
     return pedacos;
+}
+
+QString FormataPosicao(const TPosicao& Posicao, const db::Dataset& Cabecalho)
+{
+    return layout_nota_entrada::formata(Posicao, Cabecalho);
+}
+
+int EmpresaNotaEntrada(double SEQUENCIAL_NOTA_ENTRADA)
+{
+    db::Query q(&layout_nota_entrada::banco());
+    q.SQL.Add(u" SELECT codigo_empresa"_s);
+    q.SQL.Add(u"   FROM korda_mat.nota_entrada"_s);
+    q.SQL.Add(u"  WHERE sequencial_nota_entrada = :nota_entrada"_s);
+    q.ParamByName(u"nota_entrada"_s).SetAsFloat(SEQUENCIAL_NOTA_ENTRADA);
+    q.Open();
+    return q.IsEmpty() ? 0 : int(q.FieldByName(u"codigo_empresa"_s).AsInteger());
 }
 
 void ImprimeLayoutNotaEntrada(const TLayoutNotaEntrada& Layout, QObject* /*Owner*/,
