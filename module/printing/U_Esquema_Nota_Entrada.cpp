@@ -255,12 +255,7 @@ void ImprimeEsquemaNotaEntrada(const TEsquemaNotaEntrada& Layout, charprint::Pri
             for (const TPosicao& p : Layout.Rodape)
                 pagina.posicao(p);
         }
-        rd.Novapagina();
-        if (rd.Tag() == 0) {
-            rd.Setup();
-            rd.SetTag(1);
-        }
-        rd.Fechar();
+        EncerraImpressao(rd);
     } catch (...) {
         rd.Abortar();
         throw;

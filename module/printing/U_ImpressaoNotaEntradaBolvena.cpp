@@ -11,15 +11,8 @@ using F = TFormato;
 
 TEsquemaNotaEntrada bolvena()
 {
-    TEsquemaNotaEntrada l;
-    l.Familia = TFamiliaEsquema::Fornecedor;
-    l.Programa = l.ProgramaMarca = u"/*PRG#7873*/"_s;
-    l.ProgramaItens = u"/*PRG#7783*/"_s;
+    TEsquemaNotaEntrada l = EsquemaGemeasEmpresa3();
     l.Linhas = 100;
-    l.Colunas = 160;
-    l.LPP = Oito;
-    l.Fonte = S20cpp;
-    l.UsaGerenciadorImpr = true;
     l.Cabecalho = {
         {1, 127, F::Numero, u"NOTA_ENTRADA", 0, expandido, true},
         {11, 12, F::Texto, u"DESCRICAO_NATUREZA_OPERACAO", 40},
@@ -46,12 +39,6 @@ TEsquemaNotaEntrada bolvena()
         {145, u"VALOR_TOTAL", u"###,###,##0.00", 0, 10},
         {157, u"ALIQUOTA_ICMS", u"#0.0"},
     };
-    l.Observacao = TObservacaoEsquema::Pedacos;
-    l.ObservacaoColuna = 22;
-    l.ObservacaoLargura = 133;
-    l.ObservacaoBranco = true;
-    l.Limite = 20;
-    l.LimiteComObservacao = true;
     l.Rodape = {
         {58, 23, F::Dinheiro, u"BASE_CALCULO_ICMS"},
         {58, 52, F::Dinheiro, u"VALOR_ICMS"},
@@ -89,9 +76,5 @@ const TEsquemaNotaEntrada& LayoutBolvena()
 
 void ImprimeNotaEntradaBolvena(QObject* Owner, charprint::Printer& RDprint, double SEQUENCIAL_NOTA_ENTRADA)
 {
-    if (EmpresaNotaEntrada(SEQUENCIAL_NOTA_ENTRADA) == 3) {
-        ImprimeNotaEntradaEmpresa3(Owner, RDprint, SEQUENCIAL_NOTA_ENTRADA);
-        return;
-    }
-    ImprimeEsquemaNotaEntrada(LayoutBolvena(), RDprint, SEQUENCIAL_NOTA_ENTRADA);
+    ImprimeGemeaEmpresa3(LayoutBolvena(), Owner, RDprint, SEQUENCIAL_NOTA_ENTRADA);
 }

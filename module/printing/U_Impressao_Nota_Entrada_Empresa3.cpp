@@ -98,3 +98,34 @@ void ImprimeNotaEntradaEmpresa3(QObject* /*Owner*/, charprint::Printer& RDprint,
 {
     ImprimeEsquemaNotaEntrada(LayoutEmpresa3(), RDprint, SEQUENCIAL_NOTA_ENTRADA);
 }
+
+TEsquemaNotaEntrada EsquemaGemeasEmpresa3()
+{
+    TEsquemaNotaEntrada l;
+    l.Familia = TFamiliaEsquema::Fornecedor;
+    l.Programa = l.ProgramaMarca = u"/*PRG#7873*/"_s;
+    l.ProgramaItens = u"/*PRG#7783*/"_s;
+    l.Colunas = 160;
+    l.LPP = Oito;
+    l.Fonte = S20cpp;
+    l.UsaGerenciadorImpr = true;
+    l.Observacao = TObservacaoEsquema::Pedacos;
+    l.ObservacaoColuna = 22;
+    l.ObservacaoLargura = 133;
+    l.ObservacaoBranco = true;
+    l.Limite = 20;
+    l.LimiteComObservacao = true;
+    return l;
+}
+
+void ImprimeGemeaEmpresa3(const TEsquemaNotaEntrada& Layout, QObject* Owner, charprint::Printer& RDprint,
+                          double SEQUENCIAL_NOTA_ENTRADA)
+{
+    // The company-3 form's own stop (the limit, an error) reaches the caller
+    // as it is; after its print the call returns normally.
+    if (EmpresaNotaEntrada(SEQUENCIAL_NOTA_ENTRADA) == 3) {
+        ImprimeNotaEntradaEmpresa3(Owner, RDprint, SEQUENCIAL_NOTA_ENTRADA);
+        return;
+    }
+    ImprimeEsquemaNotaEntrada(Layout, RDprint, SEQUENCIAL_NOTA_ENTRADA);
+}

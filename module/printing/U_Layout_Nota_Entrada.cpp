@@ -356,6 +356,16 @@ QString FormataPosicao(const TPosicao& Posicao, const db::Dataset& Cabecalho)
     return layout_nota_entrada::formata(Posicao, Cabecalho);
 }
 
+void EncerraImpressao(TRDprint& RDprint)
+{
+    RDprint.Novapagina();
+    if (RDprint.Tag() == 0) {
+        RDprint.Setup();
+        RDprint.SetTag(1);
+    }
+    RDprint.Fechar();
+}
+
 int EmpresaNotaEntrada(double SEQUENCIAL_NOTA_ENTRADA)
 {
     db::Query q(&layout_nota_entrada::banco());
@@ -391,12 +401,7 @@ void ImprimeLayoutNotaEntrada(const TLayoutNotaEntrada& Layout, QObject* /*Owner
         }
         for (cabecalho->First(); !cabecalho->Eof(); cabecalho->Next())
             imprimePagina(Layout, rd, *cabecalho, *parcelas, *itens);
-        rd.Novapagina();
-        if (rd.Tag() == 0) {
-            rd.Setup();
-            rd.SetTag(1);
-        }
-        rd.Fechar();
+        EncerraImpressao(rd);
     } catch (...) {
         rd.Abortar();
         throw;

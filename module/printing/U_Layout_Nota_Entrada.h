@@ -148,5 +148,8 @@ QStringList PedacosObservacao(const QString& Observacoes, int Largura);
 
 // The text of a header or footer position on the header row.
 QString FormataPosicao(const TPosicao& Posicao, const db::Dataset& Cabecalho);
+// The end of a job: the page ends, the set-up on the component's first
+// print only (its Tag), and the job goes out.
+void EncerraImpressao(TRDprint& RDprint);
 // The company of an invoice; 0 when there is none.
 int EmpresaNotaEntrada(double SEQUENCIAL_NOTA_ENTRADA);
