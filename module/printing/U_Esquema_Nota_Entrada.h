@@ -33,8 +33,8 @@ struct TColunaEsquema {
 };
 
 enum class TObservacaoEsquema {
-    Fixa,    // three pieces on fixed rows, the third trimmed
-    Pedacos, // joined, pieces below the items, each counted as a line
+    Fixa,    // three slices on fixed rows, the third trimmed
+    Pedacos, // joined, slices below the items, each counted as a line
     Linhas,  // line by line below the items, as written
 };
 
@@ -84,7 +84,7 @@ struct TEsquemaNotaEntrada {
     bool ObservacaoBranco = false; // Pedacos: a blank row after the items
 
     int Limite = 20;
-    bool LimiteComObservacao = false; // Pedacos: the pieces count as lines
+    bool LimiteComObservacao = false; // Pedacos: the slices count as lines
 
     std::vector<TPosicao> Rodape;
 };

@@ -14,7 +14,7 @@ const TEsquemaNotaEntrada& LayoutEmpresa3();
 
 // What the Dorquesa and Bolvena forms share: supplier family, the header and
 // mark tags and the items' tag, eight lines per inch at 20 characters, 160
-// columns, the observations in pieces of 133 at column 22 after a blank row,
+// columns, the observations in slices of 133 at column 22 after a blank row,
 // 20 item and observation lines at most.
 TEsquemaNotaEntrada EsquemaGemeasEmpresa3();
 // A twin's print: an invoice of company 3 on the company-3 form (the call

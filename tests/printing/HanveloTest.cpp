@@ -137,7 +137,7 @@ TEST_F(HanveloTest, ObservationsOnThreeFixedRowsAndTheCarrierWithoutAccents)
     Itens(1, 1);
     EsperaSetup();
     ex_imprime_nota_entrada_hanveloCP(nullptr, &rd, 1);
-    // Joined: the line break is one blank; 240 characters, the third piece
+    // Joined: the line break is one blank; 240 characters, the third slice
     // trimmed; the rows stay where they are whatever the items.
     EXPECT_EQ(Linha(33), QString(6, u' ') + QString(80, u'A'));
     EXPECT_EQ(Linha(34), QString(6, u' ') + u" "_s + QString(79, u'B'));

@@ -87,8 +87,8 @@ TEST_F(VinteloTest, TitlesRunOnInOneLineAndEveryItemValuePrints)
     EsperaSetup();
     ex_imprime_nota_entrada_vintelo(nullptr, &rd, 2);
     EXPECT_EQ(Linha(24), QString());
-    // Not joined: the line break stays a character of the second piece; 240
-    // characters, the third piece trimmed.
+    // Not joined: the line break stays a character of the second slice; 240
+    // characters, the third slice trimmed.
     EXPECT_EQ(Linha(41), QString(6, u' ') + QString(80, u'A'));
     EXPECT_EQ(At(42, 8, 79), QString(79, u'B'));
     EXPECT_EQ(Linha(43), QString(6, u' ') + QString(80, u'B'));
