@@ -67,6 +67,10 @@ void fillImpressaoEsquemaDemoData(db::Database& d)
     run(d,
         "INSERT INTO KORDA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CGC, UF, CIDADE, ID_PAIS) "
         "VALUES (3, 'KORDA ALIMENTOS - UNIDADE TRES LAGOAS', '11.222.333/0003-43', 'MS', 'TRES LAGOAS', 1)");
+    // A company no demo user works in: its invoices stay out of the
+    // workspace's and the titles' lists.
+    run(d, "INSERT INTO KORDA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CGC, UF, CIDADE, ID_PAIS) "
+           "VALUES (6, 'KORDA ALIMENTOS - UNIDADE CORUMBA', '11.222.333/0006-96', 'MS', 'CORUMBA', 1)");
     // Company 3 numbers its NF series 1 and prints the entry mark.
     run(d, "INSERT INTO KORDA_VEN.PARAMETROS (CODIGO_EMPRESA, CONTROLA_NUMERACAO_NOTA, ESPECIE, SERIE, "
            "IMPRIME_TIPO_NOTA) VALUES (3, 1, 'NF', '1', 2)");
@@ -81,10 +85,10 @@ void fillImpressaoEsquemaDemoData(db::Database& d)
            "'JARDIM', 'CAMPO GRANDE', 'MS', 'HRT-4521')");
     schemeInvoice(d, kCompany3, 3, 5120, "M");
     schemeInvoice(d, kHanvelo, 3, 0, "M");
-    schemeInvoice(d, kDorquesa, 1, 5201, "M");
-    schemeInvoice(d, kBolvena, 1, 5202, "M");
-    schemeInvoice(d, kSuvrila, 1, 5301, "M");
-    schemeInvoice(d, kTarnicor, 1, 5302, "M");
+    schemeInvoice(d, kDorquesa, 6, 5201, "M");
+    schemeInvoice(d, kBolvena, 6, 5202, "M");
+    schemeInvoice(d, kSuvrila, 6, 5301, "M");
+    schemeInvoice(d, kTarnicor, 6, 5302, "M");
     schemeInvoice(d, kVintelo, 3, 5401, "D");
 }
 
