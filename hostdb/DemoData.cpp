@@ -12,6 +12,7 @@
 #include "hostdb/ImportacaoXmlDemoData.h"
 #include "hostdb/ImpostosDemoData.h"
 #include "hostdb/ImpressaoDemoData.h"
+#include "hostdb/ImpressaoEsquemaDemoData.h"
 #include "hostdb/InvoiceDemoData.h"
 #include "hostdb/ItemFormDemoData.h"
 #include "hostdb/ItensDemoData.h"
@@ -119,6 +120,7 @@ void registerDemoData()
     registerDeParaGradeDemoData();
     registerItemFormDemoData();
     registerImpressaoDemoData();
+    registerImpressaoEsquemaDemoData();
     registerGerenciadorDemoData();
 }
 

@@ -1,6 +1,7 @@
 #include "hostdb/ImpressaoDemoData.h"
 
 #include "hostdb/HostDb.h"
+#include "hostdb/ImpressaoEsquemaDemoData.h"
 #include "platform/db/Database.h"
 #include "platform/db/Params.h"
 
@@ -79,6 +80,8 @@ double demoInvoiceForPrint(const QString& entry)
         return kCastruna;
     if (entry == u"ex_ImpressaoNotaEntradaMurdesa")
         return kMurdesa;
+    if (const double key = demoInvoiceForSchemePrint(entry))
+        return key;
     return 0;
 }
 

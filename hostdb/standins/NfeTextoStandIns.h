@@ -21,7 +21,9 @@ namespace hostdb {
 //   KORDA_FIS.BASE_ICMS_SUBSTITUICAO_ENTR, KORDA_FIS.VALOR_ICMS_SUBSTITUICAO_ENTR
 //   (incoming) and KORDA_FIS.BASE_ICMS, KORDA_FIS.VALOR_ICMS,
 //   KORDA_FIS.BASE_ICMS_SUBSTITUICAO, KORDA_FIS.VALOR_ICMS_SUBSTITUICAO
-//   (outgoing); 0 without lines.
+//   (outgoing); 0 without lines;
+// - KORDA_MAT.F_ALIQUOTA_ICMS: the incoming invoice's highest ICMS rate, 0
+//   without lines.
 // KORDA_FIN.VALOR_INDICE, which the bill's titles use, is the titles' own.
 void registerNfeTextoStandIns();
 

@@ -12,6 +12,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Driver.h"
 #include "platform/db/Field.h"
+#include "platform/db/WorkUnit.h"
 #include "platform/rtl/Abort.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Dialogs.h"
@@ -35,57 +36,6 @@ bool Confirma()
                               "itens de pedido origem/destino ?"),
                QStringLiteral(".:: Confirmação ::."), ui::MB_YESNO | ui::MB_ICONQUESTION) == ui::IDYES;
 }
-
-// The move's unit of work: the transaction it started, or a savepoint inside
-// the caller's, so that a failure undoes the move alone and a move never
-// commits work that is not its own.
-class UnidadeMovimento {
-public:
-    explicit UnidadeMovimento(db::Database& banco)
-        : m_banco(banco)
-        , m_propria(!banco.InTransaction())
-    {
-        if (m_propria)
-            m_banco.StartTransaction();
-        else
-            m_banco.connection().execute(QStringLiteral("SAVEPOINT TRANSFERE_CAIXAS"));
-    }
-    ~UnidadeMovimento()
-    {
-        if (!m_concluida)
-            desfaz();
-    }
-    UnidadeMovimento(const UnidadeMovimento&) = delete;
-    UnidadeMovimento& operator=(const UnidadeMovimento&) = delete;
-
-    void conclui()
-    {
-        if (m_propria)
-            m_banco.Commit();
-        else
-            m_banco.connection().execute(QStringLiteral("RELEASE SAVEPOINT TRANSFERE_CAIXAS"));
-        m_concluida = true;
-    }
-    void desfaz() noexcept
-    {
-        m_concluida = true;
-        try {
-            if (m_propria) {
-                m_banco.Rollback();
-            } else {
-                m_banco.connection().execute(QStringLiteral("ROLLBACK TO SAVEPOINT TRANSFERE_CAIXAS"));
-                m_banco.connection().execute(QStringLiteral("RELEASE SAVEPOINT TRANSFERE_CAIXAS"));
-            }
-        } catch (...) {
-            // The error that brought us here is the one the user must see.
-        }
-    }
-
-private:
-    db::Database& m_banco;
-    bool m_propria;
-    bool m_concluida = false;
-};
 
 bool GeraConsistencia(double pedido)
 {
@@ -231,13 +181,13 @@ void TF_ExportacaoProdutosExpedidos::TransfereCaixas(ui::DataGrid& envio, ui::Da
     };
     QString relatorio;
     try {
-        UnidadeMovimento unidade(Banco());
+        db::WorkUnit unidade(Banco(), QStringLiteral("TRANSFERE_CAIXAS"));
         MoveCaixas(caixas, linhas, pedidoEnvio, pedidoRecebe, itemRecebe, tipoEnvio, tipoRecebe, relatorio);
         if (!relatorio.isEmpty())
             ui::MessageDlg(relatorio, ui::mtInformation, ui::mbOK);
         else
             GravaControles(caixas, todos ? std::vector<int>{} : linhas, pedidoEnvio, pedidoRecebe);
-        unidade.conclui();
+        unidade.commit();
     } catch (const rtl::AbortException&) {
         reabre();
         throw;

@@ -1,6 +1,12 @@
 #include "module/printing/Ex_Impressao_Nota_Entrada.h"
 
+#include "module/printing/U_ImpressaoNotaEntradaBolvena.h"
 #include "module/printing/U_Impressao_Murdesa.h"
+#include "module/printing/U_Impressao_Nota_Entrada_Dorquesa.h"
+#include "module/printing/U_Impressao_Nota_Entrada_HanveloCP.h"
+#include "module/printing/U_Impressao_Nota_Entrada_Suvrila.h"
+#include "module/printing/U_Impressao_Nota_Entrada_Tarnicor.h"
+#include "module/printing/U_Impressao_Nota_Entrada_Vintelo.h"
 #include "module/printing/U_Impressao_Quibrera.h"
 
 extern "C" void ex_imprime_nota_entrada_quibrera(QObject* Owner, charprint::Printer* RDprint,
@@ -25,4 +31,40 @@ extern "C" void ex_ImpressaoNotaEntradaMurdesa(QObject* Owner, charprint::Printe
                                                double SEQUENCIAL_NOTA_ENTRADA)
 {
     ImprimeNotaEntradaMurdesa(Owner, *RDprint, SEQUENCIAL_NOTA_ENTRADA);
+}
+
+extern "C" void ex_imprime_nota_entrada_hanveloCP(QObject* Owner, charprint::Printer* RDprint,
+                                                  double SEQUENCIAL_NOTA_ENTRADA)
+{
+    ImprimeNotaEntradaHanveloCP(Owner, *RDprint, SEQUENCIAL_NOTA_ENTRADA);
+}
+
+extern "C" void ex_imprime_nota_entrada_dorquesa(QObject* Owner, charprint::Printer* RDprint,
+                                                 double SEQUENCIAL_NOTA_ENTRADA)
+{
+    ImprimeNotaEntradaDorquesa(Owner, *RDprint, SEQUENCIAL_NOTA_ENTRADA);
+}
+
+extern "C" void ex_ImprimeNotaEntradaBolvena(QObject* Owner, charprint::Printer* RDprint,
+                                             double SEQUENCIAL_NOTA_ENTRADA)
+{
+    ImprimeNotaEntradaBolvena(Owner, *RDprint, SEQUENCIAL_NOTA_ENTRADA);
+}
+
+extern "C" void ex_imprime_nota_entrada_suvrila(QObject* Owner, charprint::Printer* RDprint,
+                                                double SEQUENCIAL_NOTA_ENTRADA)
+{
+    ImprimeNotaEntradaSuvrila(Owner, *RDprint, SEQUENCIAL_NOTA_ENTRADA);
+}
+
+extern "C" void ex_imprime_nota_entrada_tarnicor(QObject* Owner, charprint::Printer* RDprint,
+                                                 double SEQUENCIAL_NOTA_ENTRADA)
+{
+    ImprimeNotaEntradaTarnicor(Owner, *RDprint, SEQUENCIAL_NOTA_ENTRADA);
+}
+
+extern "C" void ex_imprime_nota_entrada_vintelo(QObject* Owner, charprint::Printer* RDprint,
+                                                double SEQUENCIAL_NOTA_ENTRADA)
+{
+    ImprimeNotaEntradaVintelo(Owner, *RDprint, SEQUENCIAL_NOTA_ENTRADA);
 }

@@ -22,5 +22,17 @@ KORDA_EXPORT void ex_imprime_nota_entrada_quibrera_castruna(QObject* Owner, char
                                                             double SEQUENCIAL_NOTA_ENTRADA);
 KORDA_EXPORT void ex_ImpressaoNotaEntradaMurdesa(QObject* Owner, charprint::Printer* RDprint,
                                                  double SEQUENCIAL_NOTA_ENTRADA);
+KORDA_EXPORT void ex_imprime_nota_entrada_hanveloCP(QObject* Owner, charprint::Printer* RDprint,
+                                                    double SEQUENCIAL_NOTA_ENTRADA);
+KORDA_EXPORT void ex_imprime_nota_entrada_dorquesa(QObject* Owner, charprint::Printer* RDprint,
+                                                   double SEQUENCIAL_NOTA_ENTRADA);
+KORDA_EXPORT void ex_ImprimeNotaEntradaBolvena(QObject* Owner, charprint::Printer* RDprint,
+                                               double SEQUENCIAL_NOTA_ENTRADA);
+KORDA_EXPORT void ex_imprime_nota_entrada_suvrila(QObject* Owner, charprint::Printer* RDprint,
+                                                  double SEQUENCIAL_NOTA_ENTRADA);
+KORDA_EXPORT void ex_imprime_nota_entrada_tarnicor(QObject* Owner, charprint::Printer* RDprint,
+                                                   double SEQUENCIAL_NOTA_ENTRADA);
+KORDA_EXPORT void ex_imprime_nota_entrada_vintelo(QObject* Owner, charprint::Printer* RDprint,
+                                                  double SEQUENCIAL_NOTA_ENTRADA);
 
 } // extern "C"

@@ -1,8 +1,6 @@
 #include "module/printing/U_Impressao_Quibrera.h"
 
-#include "module/framework/U_DataModule_Library.h"
 #include "module/printing/U_Layout_Nota_Entrada.h"
-#include "platform/db/Query.h"
 
 using namespace Qt::StringLiterals;
 
@@ -223,18 +221,6 @@ TLayoutNotaEntrada castruna()
     return l;
 }
 
-// The company of the invoice; 0 when there is none.
-int empresaDaNota(double Sequencial)
-{
-    db::Query q(&BancoPorAlias(QString::fromUtf16(AliasBancoDados)));
-    q.SQL.Add(u" SELECT codigo_empresa"_s);
-    q.SQL.Add(u"   FROM korda_mat.nota_entrada"_s);
-    q.SQL.Add(u"  WHERE sequencial_nota_entrada = :nota_entrada"_s);
-    q.ParamByName(u"nota_entrada"_s).SetAsFloat(Sequencial);
-    q.Open();
-    return q.IsEmpty() ? 0 : int(q.FieldByName(u"codigo_empresa"_s).AsInteger());
-}
-
 } // namespace impressao_quibrera
 
 const TLayoutNotaEntrada& LayoutQuibrera()
@@ -269,7 +255,7 @@ void ImprimeNotaEntradaQuibreraCastruna(QObject* Owner, charprint::Printer& RDpr
 
 void ImprimeNotaEntradaQuibrera(QObject* Owner, charprint::Printer& RDprint, double SEQUENCIAL_NOTA_ENTRADA)
 {
-    switch (impressao_quibrera::empresaDaNota(SEQUENCIAL_NOTA_ENTRADA)) {
+    switch (EmpresaNotaEntrada(SEQUENCIAL_NOTA_ENTRADA)) {
     case 4:
         ImprimeNotaEntradaQuibreraPelmora(Owner, RDprint, SEQUENCIAL_NOTA_ENTRADA);
         return;

@@ -61,6 +61,9 @@ QString formata(const TPosicao& P, const db::Dataset& Q)
     case TFormato::DinheiroDireita:
         valor = FormataDinheiroDireita(numero(Q, P.Campo));
         break;
+    case TFormato::SemAcento:
+        valor = RemoveAcentos(texto(Q, P.Campo));
+        break;
     }
     return P.Tamanho > 0 ? valor.left(P.Tamanho) : valor;
 }
@@ -348,6 +351,32 @@ QStringList PedacosObservacao(const QString& Observacoes, int Largura)
     return pedacos;
 }
 
+QString FormataPosicao(const TPosicao& Posicao, const db::Dataset& Cabecalho)
+{
+    return layout_nota_entrada::formata(Posicao, Cabecalho);
+}
+
+void EncerraImpressao(TRDprint& RDprint)
+{
+    RDprint.Novapagina();
+    if (RDprint.Tag() == 0) {
+        RDprint.Setup();
+        RDprint.SetTag(1);
+    }
+    RDprint.Fechar();
+}
+
+int EmpresaNotaEntrada(double SEQUENCIAL_NOTA_ENTRADA)
+{
+    db::Query q(&layout_nota_entrada::banco());
+    q.SQL.Add(u" SELECT codigo_empresa"_s);
+    q.SQL.Add(u"   FROM korda_mat.nota_entrada"_s);
+    q.SQL.Add(u"  WHERE sequencial_nota_entrada = :nota_entrada"_s);
+    q.ParamByName(u"nota_entrada"_s).SetAsFloat(SEQUENCIAL_NOTA_ENTRADA);
+    q.Open();
+    return q.IsEmpty() ? 0 : int(q.FieldByName(u"codigo_empresa"_s).AsInteger());
+}
+
 void ImprimeLayoutNotaEntrada(const TLayoutNotaEntrada& Layout, QObject* /*Owner*/,
                               charprint::Printer& RDprint, double SEQUENCIAL_NOTA_ENTRADA)
 {
@@ -372,12 +401,7 @@ void ImprimeLayoutNotaEntrada(const TLayoutNotaEntrada& Layout, QObject* /*Owner
         }
         for (cabecalho->First(); !cabecalho->Eof(); cabecalho->Next())
             imprimePagina(Layout, rd, *cabecalho, *parcelas, *itens);
-        rd.Novapagina();
-        if (rd.Tag() == 0) {
-            rd.Setup();
-            rd.SetTag(1);
-        }
-        rd.Fechar();
+        EncerraImpressao(rd);
     } catch (...) {
         rd.Abortar();
         throw;

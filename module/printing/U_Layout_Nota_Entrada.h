@@ -27,6 +27,7 @@ enum class TFormato {
     CpfCnpj,         // CPF or CNPJ form by length
     Dinheiro,        // "###,###,##0.00"
     DinheiroDireita, // the same right-aligned in 10
+    SemAcento,       // the field through RemoveAcentos
 };
 
 struct TPosicao {
@@ -144,3 +145,11 @@ QStringList PedacosExtenso(double Valor);
 // Observations joined into one line, in pieces of Largura (at most three,
 // empty ones left out).
 QStringList PedacosObservacao(const QString& Observacoes, int Largura);
+
+// The text of a header or footer position on the header row.
+QString FormataPosicao(const TPosicao& Posicao, const db::Dataset& Cabecalho);
+// The end of a job: the page ends, the set-up on the component's first
+// print only (its Tag), and the job goes out.
+void EncerraImpressao(TRDprint& RDprint);
+// The company of an invoice; 0 when there is none.
+int EmpresaNotaEntrada(double SEQUENCIAL_NOTA_ENTRADA);

@@ -123,7 +123,10 @@ TEST(HostLoadsTheModule, ExportsCarryTheirExactNames)
     const QString out = QString::fromLocal8Bit(nm.readAllStandardOutput());
     for (const char* name :
          {"DBSync", "LibExit", "ex_imprime_nota_entrada_quibrera", "ex_imprime_nota_entrada_quibrera_pelmora",
-          "ex_imprime_nota_entrada_quibrera_castruna", "ex_ImpressaoNotaEntradaMurdesa"}) {
+          "ex_imprime_nota_entrada_quibrera_castruna", "ex_ImpressaoNotaEntradaMurdesa",
+          "ex_imprime_nota_entrada_hanveloCP", "ex_imprime_nota_entrada_dorquesa",
+          "ex_ImprimeNotaEntradaBolvena", "ex_imprime_nota_entrada_suvrila",
+          "ex_imprime_nota_entrada_tarnicor", "ex_imprime_nota_entrada_vintelo"}) {
         const QRegularExpression line(QStringLiteral(R"(^[0-9a-f]+ T %1$)").arg(QString::fromUtf8(name)),
                                       QRegularExpression::MultilineOption);
         EXPECT_TRUE(line.match(out).hasMatch()) << name;
@@ -190,6 +193,12 @@ TEST(HostLauncher, PrintsEachCustomerLayoutIntoAFile)
         {"ex_imprime_nota_entrada_quibrera_pelmora", 3, 120, "002201"},
         {"ex_imprime_nota_entrada_quibrera_castruna", 2, 120, "003307"},
         {"ex_ImpressaoNotaEntradaMurdesa", 4, 128, "004410"},
+        {"ex_imprime_nota_entrada_hanveloCP", 4, 144, "005121"},
+        {"ex_imprime_nota_entrada_dorquesa", 6, 113, "005201"},
+        {"ex_ImprimeNotaEntradaBolvena", 1, 127, "005202"},
+        {"ex_imprime_nota_entrada_suvrila", 6, 70, "005301"},
+        {"ex_imprime_nota_entrada_tarnicor", 4, 155, "005302"},
+        {"ex_imprime_nota_entrada_vintelo", 7, 150, "005401"},
     };
     QTemporaryDir dir;
     for (const Caso& c : casos) {
@@ -205,6 +214,19 @@ TEST(HostLauncher, PrintsEachCustomerLayoutIntoAFile)
         EXPECT_EQ(lines[c.row - 1].mid(c.column - 1, 6), QString::fromUtf8(c.text))
             << lines[c.row - 1].toStdString();
     }
+    // Company 3's demo invoice through the Dorquesa entry: that company's form.
+    const QString empresa3 = dir.filePath(QStringLiteral("empresa3.txt"));
+    const HostRun e3 = runHost({QStringLiteral("--print"), QStringLiteral("ex_imprime_nota_entrada_dorquesa"),
+                                QStringLiteral("--invoice"), QStringLiteral("95204"),
+                                QStringLiteral("--print-to"), empresa3});
+    ASSERT_EQ(e3.status, 0) << e3.err.toStdString();
+    QFile e3file(empresa3);
+    ASSERT_TRUE(e3file.open(QIODevice::ReadOnly));
+    const QStringList e3lines = QString::fromUtf8(e3file.readAll()).split(u'\n');
+    ASSERT_GE(e3lines.size(), 7);
+    EXPECT_EQ(e3lines[4].mid(115, 6), QStringLiteral("005120")) << e3lines[4].toStdString();
+    EXPECT_EQ(e3lines[6].mid(115, 2), QStringLiteral("XX")) << e3lines[6].toStdString();
+
     const HostRun pdf = runHost({QStringLiteral("--print"), QStringLiteral("ex_ImpressaoNotaEntradaMurdesa"),
                                  QStringLiteral("--print-to"), dir.filePath(QStringLiteral("m.pdf"))});
     ASSERT_EQ(pdf.status, 0) << pdf.err.toStdString();
