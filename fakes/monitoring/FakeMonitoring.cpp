@@ -55,7 +55,7 @@ QList<FakeMonitoring::Call> FakeMonitoring::calls(const QByteArray& method, cons
 {
     QList<Call> found;
     for (const Call& c : m_calls)
-        if (c.method == method && matches(pattern, c.path))
+        if (c.method == method && matches(pattern, QString::fromLatin1(c.rawPath)))
             found.append(c);
     return found;
 }
@@ -64,7 +64,8 @@ HttpAnswer FakeMonitoring::respond(const HttpRequest& request)
 {
     Call call;
     call.method = request.method;
-    call.path = QUrl::fromPercentEncoding(request.path());
+    call.rawPath = request.path();
+    call.path = QUrl::fromPercentEncoding(call.rawPath);
     call.body = request.body;
     call.headers = request.headers;
     QJsonParseError erro{};
@@ -79,13 +80,14 @@ HttpAnswer FakeMonitoring::respond(const HttpRequest& request)
         return HttpAnswer::bytes(s.json, "application/json; charset=utf-8", s.status);
     };
     for (auto& [key, fila] : m_queued)
-        if (key.first == request.method && !fila.empty() && matches(key.second, call.path)) {
+        if (key.first == request.method && !fila.empty() &&
+            matches(key.second, QString::fromLatin1(call.rawPath))) {
             const Scripted s = fila.front();
             fila.pop_front();
             return json(s);
         }
     for (const auto& [key, s] : m_defaults)
-        if (key.first == request.method && matches(key.second, call.path))
+        if (key.first == request.method && matches(key.second, QString::fromLatin1(call.rawPath)))
             return json(s);
     return json({404, R"({"error":"rota desconhecida"})"});
 }

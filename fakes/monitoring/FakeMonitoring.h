@@ -16,7 +16,8 @@ namespace fakes {
 
 // The trip-monitoring providers' REST services (PathFind, Trafegus, Ravex)
 // on one loopback server. Answers are scripted by method and path pattern:
-// a pattern is a path whose "*" segments match any one segment
+// a pattern is a path whose "*" (or ":name") segments match any one
+// segment of the path as sent, still percent-encoded
 // ("/pathfind/rotas/*/liberacao"). Each pattern answers from its queue
 // first, then its default; a path no pattern matches answers 404 with
 // {"error":"rota desconhecida"}. Every request is recorded with its body
@@ -43,7 +44,8 @@ public:
 
     struct Call {
         QByteArray method;
-        QString path; // decoded
+        QString path;       // decoded
+        QByteArray rawPath; // as sent, percent-encoded
         QByteArray body;
         QJsonValue json;                     // the body parsed; Undefined when it is not JSON
         QList<QPair<QString, QString>> form; // fields of a form-encoded body
