@@ -13,6 +13,7 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/Params.h"
 #include "platform/db/Query.h"
+#include "platform/rtl/Abort.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/DateTime.h"
 
