@@ -99,7 +99,7 @@ void FakeMonitoring::servesDemo()
     setDefault("POST", QString::fromLatin1(PathFindLiberacao), 202, R"({"status":"PENDING"})");
     setDefault("GET", QString::fromLatin1(PathFindLiberacao), 200, R"({"status":"DONE"})");
     setDefault("POST", QString::fromLatin1(PathFindReversao), 200, R"({"status":"REVERTED"})");
-    const auto busca = [](const char* caminho) { return QString::fromLatin1(caminho) + u"/*"; };
+    const auto busca = [](const char* caminho) -> QString { return QString::fromLatin1(caminho) + u"/*"; };
     setDefault("GET", busca(TrafegusVeiculo), 200, R"({"veiculo":[{"codigo":"7001"}]})");
     setDefault("GET", busca(TrafegusMotorista), 200, R"({"motorista":[{"codigo":"8001"}]})");
     setDefault("GET", busca(TrafegusAjudante), 200, R"({"codigo":"8002"})");
