@@ -18,6 +18,7 @@
 #include "hostdb/ItensPeriferiaDemoData.h"
 #include "hostdb/ModalidadeBancosDemoData.h"
 #include "hostdb/ModalidadeDemoData.h"
+#include "hostdb/MonitoramentoDemoData.h"
 #include "hostdb/OrdemCompraDemoData.h"
 #include "hostdb/PartesDemoData.h"
 #include "hostdb/SecaoItensDemoData.h"
@@ -120,6 +121,7 @@ void registerDemoData()
     registerItemFormDemoData();
     registerImpressaoDemoData();
     registerGerenciadorDemoData();
+    registerMonitoramentoDemoData();
 }
 
 } // namespace hostdb
