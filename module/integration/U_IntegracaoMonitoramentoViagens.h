@@ -200,6 +200,9 @@ private:
     };
     bool CadastroTrafegus(double AIdAPI, const QString& ARecurso, const TCadastroTrafegus& ACadastro);
     QList<net::Header> CabecalhoTrafegus() const;
+    QString UrlViagemTrafegus(double AIdAPI, const QString& ARecurso, const QString& AInicio,
+                              const QString& ANome);
+    TResposta EnviaStatusViagem(const QString& AUrl, const QString& ACorpo);
     // The text of a member of the reply: a string as it is, anything else as JSON; "" when absent.
     static QString TextoMembro(const QString& AResposta, const QString& AChave);
     void GravaCodigoFuncionario(const QString& AIdEntidade, const QString& ACodigo);

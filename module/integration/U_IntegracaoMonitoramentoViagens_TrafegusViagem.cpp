@@ -246,10 +246,12 @@ const QString CorpoCancela = QStringLiteral(" {\"status_viagem\": {\"id_novo_sta
 
 } // namespace monitoramentoviagem
 
-bool TF_IntegracaoMonitoramentoViagens::AtualizarViagem(double AIdAPI, const QString& ARecurso)
+// The trip's address at the resource, for a state move.
+QString TF_IntegracaoMonitoramentoViagens::UrlViagemTrafegus(double AIdAPI, const QString& ARecurso,
+                                                             const QString& AInicio, const QString& ANome)
 {
-    exibirLog(QStringLiteral("Efetivando Viagem"), ui::clBlack);
-    if (!RecursoParametrizado(AIdAPI, ARecurso, QStringLiteral("AtualizarViagem")))
+    exibirLog(AInicio, ui::clBlack);
+    if (!RecursoParametrizado(AIdAPI, ARecurso, ANome))
         rtl::Abort();
     AbreRomaneio(Q_Romaneio);
     const QString viagem = Q_Romaneio->IsEmpty()
@@ -259,12 +261,25 @@ bool TF_IntegracaoMonitoramentoViagens::AtualizarViagem(double AIdAPI, const QSt
         Q_ParametrosIntegracao->FieldByName(QStringLiteral("RECURSO"))
             .AsString()
             .replace(QStringLiteral(":id_viagem"), QString::fromLatin1(net::urlEncode(viagem)));
+    return url;
+}
+
+TF_IntegracaoMonitoramentoViagens::TResposta
+TF_IntegracaoMonitoramentoViagens::EnviaStatusViagem(const QString& AUrl, const QString& ACorpo)
+{
+    const TResposta r = Envia("PUT", AUrl, ACorpo.toUtf8(), "application/json", CabecalhoTrafegus());
+    if (!QJsonDocument::fromJson(r.texto.toUtf8()).isObject())
+        throw Excecao(r.texto);
+    return r;
+}
+
+bool TF_IntegracaoMonitoramentoViagens::AtualizarViagem(double AIdAPI, const QString& ARecurso)
+{
+    const QString url = UrlViagemTrafegus(AIdAPI, ARecurso, QStringLiteral("Efetivando Viagem"),
+                                          QStringLiteral("AtualizarViagem"));
     vMsgRetorno.clear();
     try {
-        const TResposta r = Envia("PUT", url, monitoramentoviagem::CorpoEfetiva.toUtf8(), "application/json",
-                                  CabecalhoTrafegus());
-        if (!QJsonDocument::fromJson(r.texto.toUtf8()).isObject())
-            throw Excecao(r.texto);
+        const TResposta r = EnviaStatusViagem(url, monitoramentoviagem::CorpoEfetiva);
         if (r.status == 201) {
             vStatusCode = 201;
             GravaStatusRomaneio(QStringLiteral("2"));
@@ -294,22 +309,10 @@ bool TF_IntegracaoMonitoramentoViagens::AtualizarViagem(double AIdAPI, const QSt
 
 bool TF_IntegracaoMonitoramentoViagens::CancelarViagem(double AIdAPI, const QString& ARecurso)
 {
-    exibirLog(QStringLiteral("CancelarViagem"), ui::clBlack);
-    if (!RecursoParametrizado(AIdAPI, ARecurso, QStringLiteral("CancelarViagem")))
-        rtl::Abort();
-    AbreRomaneio(Q_Romaneio);
-    const QString viagem = Q_Romaneio->IsEmpty()
-                               ? QStringLiteral("0")
-                               : monitoramentoviagem::valor(Q_Romaneio, "ID_VIAGEM_TRAFEGUS");
-    const QString url =
-        Q_ParametrosIntegracao->FieldByName(QStringLiteral("RECURSO"))
-            .AsString()
-            .replace(QStringLiteral(":id_viagem"), QString::fromLatin1(net::urlEncode(viagem)));
+    const QString url = UrlViagemTrafegus(AIdAPI, ARecurso, QStringLiteral("CancelarViagem"),
+                                          QStringLiteral("CancelarViagem"));
     try {
-        const TResposta r = Envia("PUT", url, monitoramentoviagem::CorpoCancela.toUtf8(), "application/json",
-                                  CabecalhoTrafegus());
-        if (!QJsonDocument::fromJson(r.texto.toUtf8()).isObject())
-            throw Excecao(r.texto);
+        const TResposta r = EnviaStatusViagem(url, monitoramentoviagem::CorpoCancela);
         if (r.status == 201) {
             vStatusCode = 201;
             GravaStatusRomaneio(QStringLiteral("3"));
