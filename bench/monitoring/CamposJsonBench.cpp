@@ -28,7 +28,7 @@ const QString& resposta()
             t += QStringLiteral("{\"viag_codigo_externo\":\"%1\",\"viag_valor_carga\":%2.50,\"ativo\":true,"
                                 "\"locais\":[{\"vloc_descricao\":\"ACOUGUE SAO JOAO %1\",\"cep\":\"01001000\","
                                 "\"refe_latitude\":\"-23.55052\",\"conhecimentos\":[{\"vlco_numero\":\"%1\","
-                                "\"notas\":[1,2,3,null]}]}],\"obs\":\"linha \\\"%1\\\" \\u00e7\"}")
+                                "\"notas\":[{\"n\":1},{\"n\":null}]}]}],\"obs\":\"linha \\\"%1\\\" \\u00e7\"}")
                      .arg(i)
                      .arg(i % 9973);
             ++i;
