@@ -17,6 +17,7 @@
 #include "hostdb/standins/NfeTextoStandIns.h"
 #include "hostdb/standins/OrdemCompraStandIns.h"
 #include "hostdb/standins/PartesStandIns.h"
+#include "hostdb/standins/PlugBoletoStandIns.h"
 #include "hostdb/standins/SatStandIns.h"
 #include "hostdb/standins/ScreenStandIns.h"
 #include "hostdb/standins/SecaoItensStandIns.h"
@@ -67,6 +68,7 @@ void registerStandIns()
     registerTituloCustoStandIns();
     registerTituloNotaEntradaStandIns();
     registerCartaoStandIns();
+    registerPlugBoletoStandIns();
 }
 
 } // namespace hostdb

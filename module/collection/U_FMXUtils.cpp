@@ -19,15 +19,30 @@ int HexDigitos(const QString& digitos)
 
 QString TFMXUtils::ReplaceHexToString(const QString& Texto)
 {
+    // Most texts carry no escape: they go back untouched, without a copy.
+    if (!Texto.contains(u"\\u"))
+        return Texto;
     QString r;
     r.reserve(Texto.size());
     for (qsizetype i = 0; i < Texto.size(); ++i) {
-        if (Texto[i] != u'\\' || i + 1 >= Texto.size() || Texto[i + 1] != u'u') {
+        if (Texto[i] != u'\\' || i + 1 >= Texto.size()) {
             r += Texto[i];
             continue;
         }
+        // Any other escape (\\, \n, \") is copied whole, so the "u" after an
+        // escaped backslash starts none.
+        if (Texto[i + 1] != u'u') {
+            r += Texto[i];
+            r += Texto[i + 1];
+            ++i;
+            continue;
+        }
         const char16_t unidade = char16_t(u_fmxutils::HexDigitos(Texto.mid(i + 2, 4)));
-        r += QChar(unidade);
+        // What JSON must keep escaped stays an escape, so the text still parses.
+        if (unidade < 0x20 || unidade == u'"' || unidade == u'\\')
+            r += Texto.mid(i, 6);
+        else
+            r += QChar(unidade);
         i += 5;
     }
     return r;

@@ -7,7 +7,9 @@ class TFMXUtils {
 public:
     // Every "\u" escape of the text as the character it stands for; the four
     // hexadecimal digits are one UTF-16 unit, so a pair of surrogate escapes
-    // makes one character. Invalid digits raise a conversion error.
+    // makes one character. The text stays valid JSON: an escaped backslash
+    // starts no escape, and the escape of a quote, a backslash or a control
+    // character is kept. Invalid digits raise a conversion error.
     static QString ReplaceHexToString(const QString& Texto);
     // Every two hexadecimal digits as the character of that code, without the
     // first character, at most 100 characters.

@@ -80,7 +80,7 @@ public:
     TImprimeComprovante ImprimeComprovanteEntrega = aNao;
     TEspecieDocumento EspecieDocumento = edRecibo;
     rtl::TDateTime DataProcessamento = 0, DataDocumento = 0, DataVencimento = 0, DataAbatimento = 0,
-              DataDesconto = 0;
+                   DataDesconto = 0;
     // Currency: four decimals (Moeda).
     double ValorDocumento = 0, ValorAbatimento = 0, ValorDesconto = 0, ValorMoraJuros = 0,
            DescontoAbatimento = 0;

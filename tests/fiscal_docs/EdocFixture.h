@@ -148,6 +148,9 @@ protected:
                     const QString& logo = QString())
     {
         db::Query q(banco.get());
+        q.SQL.SetText(QStringLiteral("DELETE FROM KORDA_NFE.PARAMETROS WHERE CODIGO_EMPRESA = :E"));
+        q.ParamByName(QStringLiteral("E")).SetAsInteger(empresa);
+        q.ExecSQL();
         q.SQL.SetText(QStringLiteral("INSERT INTO KORDA_NFE.PARAMETROS (CODIGO_EMPRESA, MENSAGEIRO, "
                                      "CAMINHO_CERTIFICADO, SENHA_CERTIFICADO, ARQUIVO_LOGO) "
                                      "VALUES (:E, :M, :C, :S, :L)"));

@@ -68,6 +68,8 @@ protected:
             ini.setValue(u"Servico/TimeoutMs"_s, 3000);
         }
         DefinePastaConfiguracaoComponentes(pasta.path());
+        // The fixture's login of company 1 replaces the demo's.
+        exec(u"DELETE FROM KORDA_NFE.PARAMETROS WHERE CODIGO_EMPRESA = 1"_s);
         exec(
             u"INSERT INTO KORDA_NFE.PARAMETROS (CODIGO_EMPRESA, XML_HOST, XML_PORTA, XML_GRUPO, XML_USUARIO, "
             u"XML_SENHA, EDOC_DELIMITADOR, IDENTIFICACAO_AMBIENTE_NFE) "

@@ -30,6 +30,8 @@ protected:
         DefineEnderecoServicoIQPV(armazem.baseUrl());
         exec("UPDATE KORDA_MAT.NOTA_ENTRADA_PARAMETROS SET CONSULTA_CHAVE_ACESSO_SEFAZ = 1 "
              "WHERE CODIGO_EMPRESA = 1");
+        // The fixture's login of company 1 replaces the demo's.
+        exec("DELETE FROM KORDA_NFE.PARAMETROS WHERE CODIGO_EMPRESA = 1");
         run([&] {
             db::Query q(banco.get());
             q.SQL.SetText(

@@ -25,9 +25,15 @@
 #include <algorithm>
 #include <memory>
 
-// Numbers in a text list, in ascending order.
+// The demo's invoices of the customers' print layouts are numbered from
+// here on; the workspace's own cases are the invoices below.
+inline constexpr int kNotasDeImpressao = 95000;
+
+// Numbers in a text list, in ascending order, without the print layouts'
+// invoices.
 inline QStringList Ordenadas(QStringList l)
 {
+    l.removeIf([](const QString& n) { return n.toInt() >= kNotasDeImpressao; });
     std::sort(l.begin(), l.end(), [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
     return l;
 }

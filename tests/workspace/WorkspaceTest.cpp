@@ -79,7 +79,7 @@ TEST_F(WorkspaceTest, RelogioDoServidorDistanteAvisaENaoMostra)
         int linhas = -1;
         script.expectForm<TF_Nota_Entrada_Novo>([&](TF_Nota_Entrada_Novo& ws) {
             EXPECT_EQ(F_Nota_Entrada_Novo, &ws);
-            linhas = ws.Q_Nota_Entrada.RecordCount();
+            linhas = int(Ordenadas(Listadas(ws.Q_Nota_Entrada)).size());
             return ui::mrCancel;
         });
         Ex_F_Nota_Entrada_Novo(nullptr, 1);
@@ -150,7 +150,8 @@ TEST_F(WorkspaceTest, PrimeiraExibicaoEmpresaPeriodoESituacoes)
         ws.grd_NotasEntrada->model()->cellStyle(ws.grd_NotasEntrada->model()->currentRow(), 4).FontColor,
         ui::clRed);
     EXPECT_TRUE(ui::isShown(ws.BtneDoc)) << "the module registers its web-API e-document manager at DBSync";
-    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM KORDA_MAT.NOTA_ENTRADA"_s), u"18"_s);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM KORDA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA < 95000"_s),
+              u"18"_s);
 
     // Only "Fechadas": the closed invoices and the one whose divergences were written off.
     for (QCheckBox* c :
@@ -354,7 +355,8 @@ TEST_F(WorkspaceTest, NovoEAlteraPeloEditorUnico)
         EXPECT_EQ(script.pending(), 0u);
     }
     EXPECT_NE(ws.Q_Nota_Entrada.State(), db::DataSetState::Insert);
-    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM KORDA_MAT.NOTA_ENTRADA"_s), u"18"_s);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM KORDA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA < 95000"_s),
+              u"18"_s);
 
     // Change: the current row in edit, the editor's flags reset.
     ASSERT_TRUE(ws.Q_Nota_Entrada.Locate(u"SEQUENCIAL_NOTA_ENTRADA"_s, {rtl::Variant(4)}));

@@ -120,6 +120,7 @@ TEST_F(CarregaDadosTest, ADocumentOfAnotherRootIsRefusedNamingTheExpectedRoot)
 
 TEST_F(CarregaDadosTest, AProductionNFeAddressedToAnotherCompanyIsRefused)
 {
+    Executa("DELETE FROM KORDA_NFE.PARAMETROS WHERE CODIGO_EMPRESA = 1");
     Executa("INSERT INTO KORDA_NFE.PARAMETROS (CODIGO_EMPRESA, IDENTIFICACAO_AMBIENTE_NFE) VALUES (1, 1)");
     const QString outra = documentos::NFe({documentos::Item{}}, Dup(u"001"_s, u"2025-12-03"_s, u"30.00"_s),
                                           u"100.00"_s, u"99999999000199"_s);

@@ -116,14 +116,12 @@ QString SQLObservacaoBanco()
         " WHERE B.CODIGO_BANCO = :BANCO");
 }
 
-QString SubstituiVariaveisObservacao(const QString& Texto, const db::Dataset& F, int GerarObsPadraoVariaveis,
-                                     int OpcaoValor, int& ObservacaoValorAbatimento,
-                                     int& ObservacaoDiasProtesto)
+QString SubstituiVariaveisTitulo(const QString& Texto, const db::Dataset& F, bool frases, int OpcaoValor,
+                                 int& ObservacaoValorAbatimento, int& ObservacaoDiasProtesto)
 {
     using U_EdocImpressaoBoleto_Instrucoes::campo;
     using U_EdocImpressaoBoleto_Instrucoes::formato;
     using U_EdocImpressaoBoleto_Instrucoes::substitui;
-    const bool frases = GerarObsPadraoVariaveis == 1;
     QString t = Texto;
     substitui(t, u"<numero nota>", [&] {
         return U_EdocImpressaoBoleto_Instrucoes::relacionado(F, "KORDA_MAT.NOTA_SAIDA", "NOTA_SAIDA",
@@ -158,6 +156,17 @@ QString SubstituiVariaveisObservacao(const QString& Texto, const db::Dataset& F,
                    QStringLiteral(" dias do Vencimento");
         return QString();
     });
+    return t;
+}
+
+QString SubstituiVariaveisObservacao(const QString& Texto, const db::Dataset& F, int GerarObsPadraoVariaveis,
+                                     int OpcaoValor, int& ObservacaoValorAbatimento,
+                                     int& ObservacaoDiasProtesto)
+{
+    using U_EdocImpressaoBoleto_Instrucoes::formato;
+    using U_EdocImpressaoBoleto_Instrucoes::substitui;
+    QString t = SubstituiVariaveisTitulo(Texto, F, GerarObsPadraoVariaveis == 1, OpcaoValor,
+                                         ObservacaoValorAbatimento, ObservacaoDiasProtesto);
     substitui(t, u"<valor multa>", [&] { return formato(u"####0.00", F, u"VALOR_MULTA"); });
     substitui(t, u"<multa>", [&] { return formato(u"####0.00", F, u"MULTA"); });
     substitui(t, u"<percentual multa>", [&] { return formato(u"####0.00", F, u"MULTA"); });

@@ -13,6 +13,15 @@ class Dataset;
 // The SQL of Q_Observacao_Banco (parameters SEQUENCIAL_CONTA_CORRENTE, BANCO).
 QString SQLObservacaoBanco();
 
+// The placeholders of the title itself filled, in their fixed order:
+// "<numero nota>", "<numero pedido>", "<codigo cliente>", "<codigo agente>",
+// "<valor abatimento>", "<valor_multa>", "<dias protesto>". With Frases the
+// abatement and the protest days are whole sentences (or nothing). A
+// substitution that fails leaves the text as it was before it. Sets the two
+// flags of the abatement and protest placeholders.
+QString SubstituiVariaveisTitulo(const QString& Texto, const db::Dataset& Fonte, bool Frases, int OpcaoValor,
+                                 int& ObservacaoValorAbatimento, int& ObservacaoDiasProtesto);
+
 // The observation text with its placeholders filled from the boleto
 // source's current row, in their fixed order. A substitution that fails
 // leaves the text as it was before it. Sets the two flags of the abatement
