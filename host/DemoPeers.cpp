@@ -1,6 +1,7 @@
 #include "host/DemoPeers.h"
 
 #include "fakes/docmanager/FakeDocManagerStore.h"
+#include "fakes/monitoring/FakeMonitoring.h"
 #include "fakes/sefaz/FakeSefaz.h"
 #include "hostdb/GerenciadorDemoData.h"
 
@@ -13,6 +14,7 @@ DemoPeers::~DemoPeers() = default;
 void DemoPeers::start()
 {
     startDocumentManager();
+    startMonitoring();
     if (!qEnvironmentVariableIsEmpty("KORDA_SEFAZ_URL"))
         return;
     m_sefaz = std::make_unique<fakes::FakeSefaz>();
@@ -50,4 +52,15 @@ void DemoPeers::startDocumentManager()
     qputenv("KORDA_EDOC_DEMO_PORTA", m_docManager->portText().toUtf8());
     QTextStream(stderr) << "korda-host: Manager eDoc de demonstração em " << m_docManager->baseUrl()
                         << Qt::endl;
+}
+
+void DemoPeers::startMonitoring()
+{
+    m_monitoring = std::make_unique<fakes::FakeMonitoring>();
+    if (!m_monitoring->start())
+        return;
+    m_monitoring->servesDemo();
+    qputenv("KORDA_MONITORAMENTO_DEMO_PORTA", m_monitoring->baseUrl().section(u':', -1).toUtf8());
+    QTextStream(stderr) << "korda-host: monitoramento de viagens de demonstração em "
+                        << m_monitoring->baseUrl() << Qt::endl;
 }

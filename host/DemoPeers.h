@@ -4,6 +4,7 @@
 
 namespace fakes {
 class FakeDocManager;
+class FakeMonitoring;
 class FakeSefaz;
 class ManagerStore;
 } // namespace fakes
@@ -12,7 +13,9 @@ class ManagerStore;
 // the loopback stand-in of the tests answers in its place (every document
 // authorised), so the screens behind an authority check can be reached.
 // The demo company's document-manager service is a loopback fake with a
-// memory, holding the demo's NF-e; the demo rows name its port.
+// memory, holding the demo's NF-e; the demo rows name its port. The
+// trip-monitoring providers are a loopback fake answering as working
+// services, whose port the demo rows take likewise.
 class DemoPeers {
 public:
     DemoPeers();
@@ -22,8 +25,10 @@ public:
 
 private:
     void startDocumentManager();
+    void startMonitoring();
 
     std::unique_ptr<fakes::FakeSefaz> m_sefaz;
     std::unique_ptr<fakes::FakeDocManager> m_docManager;
     std::unique_ptr<fakes::ManagerStore> m_store;
+    std::unique_ptr<fakes::FakeMonitoring> m_monitoring;
 };

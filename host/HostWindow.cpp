@@ -1,6 +1,7 @@
 #include "host/HostWindow.h"
 
 #include "host/ModuleLibrary.h"
+#include "hostdb/MonitoramentoDemoData.h"
 #include "platform/ui/Application.h"
 
 #include <QFormLayout>
@@ -61,4 +62,19 @@ HostWindow::HostWindow(ModuleLibrary& module, const QStringList& handOver)
         manager->setToolTip(QStringLiteral("O módulo carregado ainda não exporta Ex_Gerenciador_eDoc."));
     }
     layout->addWidget(manager);
+
+    // The trip-monitoring form on the demo manifest.
+    auto* monitoramento = new QPushButton(QStringLiteral("Monitoramento de Viagem"));
+    monitoramento->setObjectName(QStringLiteral("B_MonitoramentoViagem"));
+    using MonitoringFn = void (*)(int, int);
+    auto openMonitoring = reinterpret_cast<MonitoringFn>(module.symbol("Ex_IntegracaoMonitoramentoViagens"));
+    if (openMonitoring) {
+        ui::connectGuarded(monitoramento, &QPushButton::clicked, this,
+                           [openMonitoring](bool) { openMonitoring(1, hostdb::DemoRomaneioMonitoramento); });
+    } else {
+        monitoramento->setEnabled(false);
+        monitoramento->setToolTip(
+            QStringLiteral("O módulo carregado ainda não exporta Ex_IntegracaoMonitoramentoViagens."));
+    }
+    layout->addWidget(monitoramento);
 }

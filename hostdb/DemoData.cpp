@@ -19,6 +19,7 @@
 #include "hostdb/ItensPeriferiaDemoData.h"
 #include "hostdb/ModalidadeBancosDemoData.h"
 #include "hostdb/ModalidadeDemoData.h"
+#include "hostdb/MonitoramentoDemoData.h"
 #include "hostdb/OrdemCompraDemoData.h"
 #include "hostdb/PartesDemoData.h"
 #include "hostdb/SecaoItensDemoData.h"
@@ -122,6 +123,7 @@ void registerDemoData()
     registerImpressaoDemoData();
     registerImpressaoEsquemaDemoData();
     registerGerenciadorDemoData();
+    registerMonitoramentoDemoData();
 }
 
 } // namespace hostdb

@@ -168,6 +168,8 @@ HttpAnswer FakeHttpServer::answerFor(const HttpRequest& request)
         return handler->second(request);
     if (auto fixed = m_defaults.find(key); fixed != m_defaults.end())
         return fixed->second;
+    if (m_fallback)
+        return m_fallback(request);
     return HttpAnswer::text(QStringLiteral("Rota desconhecida: ") + QString::fromUtf8(request.target), 404);
 }
 

@@ -82,6 +82,8 @@ public:
     void queue(const QByteArray& method, const QByteArray& path, const HttpAnswer& answer);
     // The route answers through the handler (queued answers still go first).
     void handle(const QByteArray& method, const QByteArray& path, Handler handler);
+    // Answers every request no route knows (instead of the 404).
+    void fallback(Handler handler) { m_fallback = std::move(handler); }
 
     const QList<HttpRequest>& requests() const { return m_requests; }
     // The requests of one route, in order.
@@ -101,6 +103,7 @@ private:
     std::map<Key, std::deque<HttpAnswer>> m_queued;
     std::map<Key, HttpAnswer> m_defaults;
     std::map<Key, Handler> m_handlers;
+    Handler m_fallback;
 };
 
 } // namespace fakes

@@ -16,6 +16,10 @@ TConexao::EstadoLog TConexao::EstadoPorStatus(int status)
     if (status >= 500 && status <= 511)
         return {QStringLiteral("Integração Pendente (Servidor)"), QStringLiteral("Integração com pendências"),
                 1};
+    // A failure found before or without a reply (the trip-monitoring calls).
+    if (status == 999)
+        return {QStringLiteral("Integração Pendente (Falha)"), QStringLiteral("Integração com pendências"),
+                1};
     if (status == 10061)
         return {QStringLiteral("Conexão Recusada (Servidor não está online)"),
                 QStringLiteral("Não Houve Integração"), 1};

@@ -28,6 +28,64 @@ QString JsonNumero(double Valor)
     return QString::number(Valor, 'g', QLocale::FloatingPointShortest);
 }
 
+QString JsonIndentado(const QString& ACompacto, int ASpaces)
+{
+    QString r;
+    r.reserve(ACompacto.size() * 2);
+    int nivel = 0;
+    bool emTexto = false;
+    const auto quebra = [&] {
+        r += u'\n';
+        r += QString(nivel * ASpaces, u' ');
+    };
+    for (qsizetype i = 0; i < ACompacto.size(); ++i) {
+        const QChar c = ACompacto.at(i);
+        if (emTexto) {
+            r += c;
+            if (c == u'\\' && i + 1 < ACompacto.size())
+                r += ACompacto.at(++i);
+            else if (c == u'"')
+                emTexto = false;
+            continue;
+        }
+        switch (c.unicode()) {
+        case u'"':
+            emTexto = true;
+            r += c;
+            break;
+        case u'{':
+        case u'[': {
+            const QChar fecho = c == u'{' ? u'}' : u']';
+            r += c;
+            if (i + 1 < ACompacto.size() && ACompacto.at(i + 1) == fecho) {
+                r += fecho;
+                ++i;
+                break;
+            }
+            ++nivel;
+            quebra();
+            break;
+        }
+        case u'}':
+        case u']':
+            --nivel;
+            quebra();
+            r += c;
+            break;
+        case u',':
+            r += c;
+            quebra();
+            break;
+        case u':':
+            r += QStringLiteral(": ");
+            break;
+        default:
+            r += c;
+        }
+    }
+    return r;
+}
+
 void TJsonOrdenado::AddString(const QString& Nome, const QString& Valor)
 {
     m_membros.append({Nome, JsonTexto(Valor)});

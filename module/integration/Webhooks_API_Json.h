@@ -28,6 +28,11 @@ private:
     QList<QPair<QString, QString>> m_membros;
 };
 
+// Compact JSON text written out indented, members in their order: each
+// member and element on a line of its own, ASpaces blanks per level, one
+// blank after each colon; empty objects and arrays stay "{}" and "[]".
+QString JsonIndentado(const QString& ACompacto, int ASpaces = 2);
+
 // A JSON string literal, quotes included.
 QString JsonTexto(const QString& Valor);
 // A number as JSON writes it (shortest text that reads back the same; 0 for

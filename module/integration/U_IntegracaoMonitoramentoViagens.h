@@ -1,0 +1,224 @@
+#pragma once
+
+#include "platform/net/HttpClient.h"
+#include "platform/ui/Colors.h"
+#include "platform/ui/Form.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QTextEdit;
+namespace db {
+class Database;
+class Query;
+} // namespace db
+
+// Hands a load manifest (KORDA_VEN.ROMANEIO) to the trip-monitoring
+// provider the company chose in KORDA_VEN.PARAMETROS.LAYOUT_INTEGRACAO
+// (P PathFind, T Trafegus, X Ravex, A ApisulLog) and follows the trip there.
+// The e-document managers create it unseen after invoicing, set the company
+// and the manifest, call FormShow and btn_EnviaClick, and read memoRetorno
+// and vViagemFaturada.
+//
+// Every remote call goes through one HTTP client whose request is rebuilt
+// from nothing for each call; the credentials Autenticacao attaches (Basic
+// for Trafegus, a bearer token for the others) stay on it for the rest of
+// the operation. Every step that fails reports in red in the log, sets
+// vErro and returns False or raises the silent abort; the button handlers
+// catch what escapes and write one integration-log row about it.
+class TF_IntegracaoMonitoramentoViagens : public ui::Form {
+    Q_OBJECT
+public:
+    // Without a database the module's shared one.
+    explicit TF_IntegracaoMonitoramentoViagens(QWidget* AOwner = nullptr, db::Database* banco = nullptr);
+    ~TF_IntegracaoMonitoramentoViagens() override;
+
+    int vCodigoEmpresa = 0;
+    int vIdApi = 0;
+    int vStatusCode = 0;
+    double vSequencialRomaneio = 0;
+    double vCodigoCliente = 0;
+    double vSequencialTipoCliente = 0;
+    double vSequencialPedido = 0;
+    double vSequencialProduto = 0;
+    double vSequencialItemPedido = 0;
+    double vidRetornoRoteirizador = 0;
+    double vSequencialNota = 0;
+    double vSequencialItemNota = 0;
+    QString accessToken;
+    QString actionButton;
+    QString vRecurso;
+    QString vJsonEnvio;
+    QString vJsonRetorno;
+    QString vIdentificador;
+    QString vIdRota;
+    QString vMsgRetorno;
+    bool vExisteTransportadora = false;
+    bool vErro = false;
+    bool vViagemFaturada = false;
+
+    QLabel* lblRomaneio = nullptr;
+    QLabel* lblPlaca = nullptr;
+    QLabel* lblTransportador = nullptr;
+    QGroupBox* gbProgresso = nullptr;
+    QTextEdit* memoRetorno = nullptr;
+    QPushButton* btn_Envia = nullptr;
+    QPushButton* btnCorrige = nullptr;
+    QPushButton* btnCancela = nullptr;
+
+    db::Query* Q_Parametros = nullptr;
+    db::Query* Q_ParametrosIntegracao = nullptr;
+    db::Query* Q_ValidaToken = nullptr;
+    db::Query* Q_ValidaStatusRomaneio = nullptr;
+    db::Query* Q_ValidaRotaIdRomaneio = nullptr;
+    db::Query* Q_ValidaRotaMonitoramentoPOI = nullptr;
+    db::Query* Q_Romaneio = nullptr;
+    db::Query* Q_BuscaAjudanteRomaneio = nullptr;
+    db::Query* Q_InserirViagemTrafegus = nullptr;
+    db::Query* Q_VeiculoTrafegus = nullptr;
+    db::Query* Q_MotoristaTrafegus = nullptr;
+    db::Query* Q_OrigemEmpresaTrafegus = nullptr;
+    db::Query* Q_LocalEntregaTrafegus = nullptr;
+    db::Query* Q_ConhecimentosTrafegus = nullptr;
+    db::Query* Q_NFeConhecimentosTrafegus = nullptr;
+    db::Query* Q_ClienteUltimaEntregaTrafegus = nullptr;
+    db::Query* Q_ConhecimentoUltimaEntregaTrafegus = nullptr;
+
+    void FormShow(QObject* Sender);
+    void CarregaDadosRomaneio(double CodigoEmpresa, double SequencialRomaneio);
+
+    void btn_EnviaClick(QObject* Sender);
+    void btnCorrigeClick(QObject* Sender);
+    void btnCancelaClick(QObject* Sender);
+
+    QString OperacaoEnvia(double AIdAPI, const QString& AIntegracao);
+    QString OperacaoResolve(double AIdAPI, const QString& AIntegracao);
+    QString OperacaoCancela(double AIdAPI, const QString& AIntegracao);
+
+    bool ValidaParametrizacao(double AIdAPI, const QString& AIntegracao);
+    bool Autenticacao(double AIdAPI, const QString& ARecurso);
+
+    // PathFind.
+    bool ConfirmarCarregamento(double AIdAPI, const QString& ARecurso);
+    bool LiberarViagem(double AIdAPI, const QString& ARecurso);
+    bool ConsultarLiberacaoViagem(double AIdAPI, const QString& ARecurso);
+    bool ReverterLiberacaoViagem(double AIdAPI, const QString& ARecurso);
+
+    // Trafegus.
+    bool BuscarVeiculoTrafegus(double AIdAPI, const QString& ARecurso);
+    bool EnviarVeiculoTrafegus(double AIdAPI, const QString& ARecurso);
+    bool BuscarMotorista(double AIdAPI, const QString& ARecurso);
+    bool EnviarMotorista(double AIdAPI, const QString& ARecurso);
+    bool BuscarAjudante(double AIdAPI, const QString& ARecurso);
+    bool EnviarAjudante(double AIdAPI, const QString& ARecurso);
+    bool BuscarTransportador(double AIdAPI, const QString& ARecurso);
+    bool EnviarTransportador(double AIdAPI, const QString& ARecurso);
+    bool InserirViagem(double AIdAPI, const QString& ARecurso);
+    bool AtualizarViagem(double AIdAPI, const QString& ARecurso);
+    bool CancelarViagem(double AIdAPI, const QString& ARecurso);
+    // The body InserirViagem sends, from the queries it opens.
+    QString CorpoInserirViagem();
+    // Raises the fixed messages of a 400 to 499 reply.
+    static void VerificaStatusHttp(int AStatus);
+
+    void exibirLog(const QString& texto, ui::TColor cor);
+    double Sequence(const QString& ANome_Sequence);
+    static QString getCamposJsonString(const QString& json, const QString& value);
+    // AOperacao 0 INCLUSÃO, 1 ALTERAÇÃO, 2 CONSULTA, 3 EXCLUSÃO, 4 PATCH.
+    void RegistraLogIntegracao(const QString& ARecurso, int AOperacao, const QString& APrefixo,
+                               const QString& AJsonRetorno, const QString& AJsonEnvio, const QString& AChave,
+                               int AStatus, double AIdAPI, bool AMovePonteiro = true);
+
+    bool PedidoForaDaEmpresa(double APedido, double AEmpresa, double ARomaneio);
+    bool PedidoVinculadoRomaneio(double APedido, double AEmpresa, double ARomaneio);
+    bool PedidoCancelado(double APedido, double AEmpresa, double ARomaneio);
+
+    // The value of the "X-App-Trafegus" header: the environment variable
+    // KORDA_TRAFEGUS_APP, else the module setting "Monitoramento/AppTrafegus";
+    // without either the header is not sent.
+    static QString AplicacaoTrafegus();
+
+    // The last reply the client received (kept across the calls of an operation).
+    int statusUltimaResposta() const { return m_statusResposta; }
+
+private:
+    // One remote call's reply; status 0 when none came.
+    struct TResposta {
+        int status = 0;
+        QString texto;
+    };
+    // Sends on the shared client with the attached credentials. A status of
+    // 500 or above and a connection failure are recorded and then raised.
+    TResposta Envia(const QByteArray& AMetodo, const QString& AUrl, const QByteArray& ACorpo,
+                    const QByteArray& ATipo, const QList<net::Header>& ACabecalhos = {});
+    void AbreParametrosIntegracao(double AIdAPI, const QString& ARecurso);
+    // The configuration checks of a resource call: false after reporting.
+    bool RecursoParametrizado(double AIdAPI, const QString& ARecurso, const QString& ANome);
+    QString LetraIntegracao() const;
+    QString RomaneioTexto() const;
+    int StatusRomaneio() const;
+    void GravaStatusRomaneio(const QString& AStatus);
+    void Falha(int AStatus, const QString& ARecurso, const QString& AJsonEnvio,
+               const QString& AIdentificador);
+    // The common frame of every button.
+    void ExecutaBotao(const QString& AAcao,
+                      QString (TF_IntegracaoMonitoramentoViagens::*AOperacao)(double, const QString&));
+    // Trafegus: what a lookup and a registration differ in; their frames.
+    struct TBuscaTrafegus {
+        QString Inicio;        // start line
+        QString Nome;          // vRecurso of its failures
+        QString Chave;         // the path's last segment
+        QString FalhaMensagem; // red text before the reply
+        QString FalhaIdentificador;
+        QString FalhaJsonEnvio;
+        bool DefineMsgRetorno = true;
+        bool ConfigLevanta = false; // an unknown resource is raised, not logged
+        // After the status check: the reply and its status; true when found.
+        std::function<bool(const QString&, int, const QString&)> Encontrado;
+        std::function<bool()> NaoEncontrado;
+    };
+    bool BuscaTrafegus(double AIdAPI, const QString& ARecurso, const TBuscaTrafegus& ABusca);
+    struct TCadastroTrafegus {
+        QString Inicio;
+        QString Nome;  // the configuration failures' vRecurso
+        QString Corpo; // the body sent
+        QString ChaveCodigo;
+        QString FalhaMensagem;
+        QString FalhaRecurso;
+        QString FalhaIdentificador;
+        bool DefineMsgRetorno = true;
+        // Every parsed reply (text, status), before deciding.
+        std::function<void(const QString&, int)> Recebido;
+        std::function<void(const QString&, const QString&, int)> Sucesso; // code, reply, status
+        std::function<void(const QString&, const QString&, int)> Recusa;  // error text, reply, status
+    };
+    bool CadastroTrafegus(double AIdAPI, const QString& ARecurso, const TCadastroTrafegus& ACadastro);
+    QList<net::Header> CabecalhoTrafegus() const;
+    QString UrlViagemTrafegus(double AIdAPI, const QString& ARecurso, const QString& AInicio,
+                              const QString& ANome);
+    TResposta EnviaStatusViagem(const QString& AUrl, const QString& ACorpo);
+    // The text of a member of the reply: a string as it is, anything else as JSON; "" when absent.
+    static QString TextoMembro(const QString& AResposta, const QString& AChave);
+    void GravaCodigoFuncionario(const QString& AIdEntidade, const QString& ACodigo);
+    QString RotaId();
+    QString ComRota(const QString& AUrl);
+    QString Mascara(const QString& ATexto) const;
+    db::Query* NovaConsulta(const char* ASql);
+    void AbreRomaneio(db::Query* AConsulta);
+
+    db::Database* m_banco;
+    std::vector<std::unique_ptr<db::Query>> m_consultas;
+    net::HttpClient restClient;
+    QString m_basicUsuario, m_basicSenha; // the Basic authenticator
+    bool m_bearer = false;                // the bearer authenticator, with accessToken
+    int m_statusResposta = 0;
+    QString m_textoResposta;
+};
+
+extern TF_IntegracaoMonitoramentoViagens* F_IntegracaoMonitoramentoViagens;
