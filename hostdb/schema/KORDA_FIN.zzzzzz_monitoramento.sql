@@ -1,8 +1,8 @@
 -- KORDA_FIN: the address and position of customers and delivery places the
 -- trip-monitoring providers are sent.
 -- Oracle DDL; statements end with ';' at the end of a line, blocks with a line holding '/'.
-ALTER TABLE KORDA_FIN.CLIENTE ADD BAIRRO VARCHAR2(60);
-ALTER TABLE KORDA_FIN.CLIENTE ADD CEP VARCHAR2(9);
+-- The customer's district and postal code come with the print layouts'
+-- columns (zzzz_impressao_esquema).
 ALTER TABLE KORDA_FIN.CLIENTE ADD ID_CIDADE NUMBER(10);
 ALTER TABLE KORDA_FIN.CLIENTE ADD LATITUDE VARCHAR2(20);
 ALTER TABLE KORDA_FIN.CLIENTE ADD LONGITUDE VARCHAR2(20);
