@@ -22,5 +22,15 @@ KORDA_EXPORT void ex_imprime_nota_entrada_quibrera_castruna(QObject* Owner, char
                                                             double SEQUENCIAL_NOTA_ENTRADA);
 KORDA_EXPORT void ex_ImpressaoNotaEntradaMurdesa(QObject* Owner, charprint::Printer* RDprint,
                                                  double SEQUENCIAL_NOTA_ENTRADA);
+KORDA_EXPORT void ex_imprime_nota_entrada_quibrera_continuo(QObject* Owner, charprint::Printer* RDprint,
+                                                            double SEQUENCIAL_NOTA_ENTRADA);
+KORDA_EXPORT void ex_imprime_nota_entrada_quibrera_sarquito(QObject* Owner, charprint::Printer* RDprint,
+                                                            double SEQUENCIAL_NOTA_ENTRADA);
+KORDA_EXPORT void ex_imprime_nota_entrada_quibrera_norvela(QObject* Owner, charprint::Printer* RDprint,
+                                                           double SEQUENCIAL_NOTA_ENTRADA);
+KORDA_EXPORT void ex_ImpressaoNotaEntradaTolvemar(QObject* Owner, charprint::Printer* RDprint,
+                                                  double SEQUENCIAL_NOTA_ENTRADA);
+KORDA_EXPORT void ex_imprime_nota_entrada_velquira(QObject* Owner, charprint::Printer* RDprint,
+                                                   double SEQUENCIAL_NOTA_ENTRADA);
 
 } // extern "C"

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -13,6 +14,7 @@ class Printer;
 }
 namespace db {
 class Dataset;
+class Query;
 }
 
 // A customer's incoming-invoice form as a table of positions: what the
@@ -144,3 +146,10 @@ QStringList PedacosExtenso(double Valor);
 // Observations joined into one line, in pieces of Largura (at most three,
 // empty ones left out).
 QStringList PedacosObservacao(const QString& Observacoes, int Largura);
+
+// The frame's writers, for the layouts that page on their own: a position's
+// value, and an item's column at a row.
+void ImprimePosicao(TRDprint& RDprint, const TPosicao& Posicao, const db::Dataset& Q);
+void ImprimeColunaItem(TRDprint& RDprint, int Linha, const TColunaItem& Coluna, const db::Dataset& Q);
+// A query of the shared database with the invoice key bound, opened.
+std::unique_ptr<db::Query> AbreConsultaNotaEntrada(const QString& Sql, double SEQUENCIAL_NOTA_ENTRADA);
