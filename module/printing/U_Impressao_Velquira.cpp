@@ -322,6 +322,21 @@ void imprimeTotaisServico(TRDprint& RD, double Sequencial)
 
 } // namespace impressao_velquira
 
+QString SqlItensVelquira(bool Servicos)
+{
+    return impressao_velquira::sqlItens(Servicos);
+}
+
+QString SqlTotalServicoVelquira()
+{
+    return impressao_velquira::sqlTotalServico();
+}
+
+QString SqlValorIssVelquira()
+{
+    return impressao_velquira::sqlValorIss();
+}
+
 QString PreencheEsquerda(const QString& Texto, int Tamanho)
 {
     const qsizetype falta = Tamanho - Texto.size();

@@ -18,3 +18,9 @@ void ImprimeNotaEntradaVelquira(QObject* Owner, charprint::Printer& RDprint, dou
 // Blanks before the text up to Tamanho characters; the text is kept as it is
 // and a longer one returned unchanged.
 QString PreencheEsquerda(const QString& Texto, int Tamanho);
+
+// The form's queries: the goods or the services of the invoice by the
+// material's name, and the services area's two totals.
+QString SqlItensVelquira(bool Servicos);
+QString SqlTotalServicoVelquira();
+QString SqlValorIssVelquira();

@@ -121,7 +121,10 @@ TEST(HostLoadsTheModule, ExportsCarryTheirExactNames)
     const QString out = QString::fromLocal8Bit(nm.readAllStandardOutput());
     for (const char* name :
          {"DBSync", "LibExit", "ex_imprime_nota_entrada_quibrera", "ex_imprime_nota_entrada_quibrera_pelmora",
-          "ex_imprime_nota_entrada_quibrera_castruna", "ex_ImpressaoNotaEntradaMurdesa"}) {
+          "ex_imprime_nota_entrada_quibrera_castruna", "ex_ImpressaoNotaEntradaMurdesa",
+          "ex_imprime_nota_entrada_quibrera_continuo", "ex_imprime_nota_entrada_quibrera_sarquito",
+          "ex_imprime_nota_entrada_quibrera_norvela", "ex_ImpressaoNotaEntradaTolvemar",
+          "ex_imprime_nota_entrada_velquira"}) {
         const QRegularExpression line(QStringLiteral(R"(^[0-9a-f]+ T %1$)").arg(QString::fromUtf8(name)),
                                       QRegularExpression::MultilineOption);
         EXPECT_TRUE(line.match(out).hasMatch()) << name;
@@ -188,6 +191,11 @@ TEST(HostLauncher, PrintsEachCustomerLayoutIntoAFile)
         {"ex_imprime_nota_entrada_quibrera_pelmora", 3, 120, "002201"},
         {"ex_imprime_nota_entrada_quibrera_castruna", 2, 120, "003307"},
         {"ex_ImpressaoNotaEntradaMurdesa", 4, 128, "004410"},
+        {"ex_imprime_nota_entrada_quibrera_continuo", 4, 147, "005501"},
+        {"ex_imprime_nota_entrada_quibrera_sarquito", 1, 147, "005502"},
+        {"ex_imprime_nota_entrada_quibrera_norvela", 3, 147, "005503"},
+        {"ex_ImpressaoNotaEntradaTolvemar", 2, 147, "005504"},
+        {"ex_imprime_nota_entrada_velquira", 3, 86, "005505"},
     };
     QTemporaryDir dir;
     for (const Caso& c : casos) {
