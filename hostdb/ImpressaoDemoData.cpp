@@ -32,6 +32,9 @@ constexpr int kNorvela = 95007;
 constexpr int kTolvemar = 95008;
 constexpr int kVelquira = 95009;
 
+// Dated early in the year, before the workspace's opening period (its last
+// 60 days): the layouts' invoices are printed with --print and stay out of
+// the workspace's own demo list.
 void invoice(db::Database& d, int key, int company, int number, const char* counterpart, int code,
              const char* remarks)
 {
@@ -40,7 +43,7 @@ void invoice(db::Database& d, int key, int company, int number, const char* coun
                        "NOTA_ENTRADA, SERIE, ESPECIE, DATA_EMISSAO, DATA_ENTRADA, TOTAL_PRODUTOS, "
                        "VALOR_TOTAL, FRETE, OBSERVACOES, SEQUENCIAL_CATEGORIA_ENTRADA, ESPECIE_VOLUMES, "
                        "PESO_BRUTO, PESO_LIQUIDO) VALUES (:K, :E, :C, :N, '1', 'NF', "
-                       "TO_DATE('02/12/2026', 'DD/MM/YYYY'), TO_DATE('03/12/2026', 'DD/MM/YYYY'), "
+                       "TO_DATE('05/01/2026', 'DD/MM/YYYY'), TO_DATE('06/01/2026', 'DD/MM/YYYY'), "
                        "1810.5, 1890.5, 80, :O, 1, 'CAIXAS', 1250.4, 1200)")
             .arg(QString::fromUtf8(counterpart));
     db::Params p;

@@ -10,7 +10,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-using Entrada = void (*)(QObject*, charprint::Printer*, double);
+using EntradaContinua = void (*)(QObject*, charprint::Printer*, double);
 
 // The continuous forms, with ten more materials so that a second page fills.
 class ContinuoTest : public ImpressaoTest {
@@ -41,9 +41,9 @@ protected:
 };
 
 // Where each form puts its items, its carry lines and its first masked box.
-struct Forma {
+struct FormaContinua {
     const char* nome;
-    Entrada entrada;
+    EntradaContinua entrada;
     int cabem;        // items of one page
     int primeira;     // the first item's row
     int colunaCodigo; // CODIGO_MATERIAL's column
@@ -51,7 +51,7 @@ struct Forma {
     int anulaLinha, anulaColuna;
 };
 
-const Forma formas[] = {
+const FormaContinua formasContinuas[] = {
     {"continuo", ex_imprime_nota_entrada_quibrera_continuo, 25, 28, 2, 28, 57, 17},
     {"sarquito", ex_imprime_nota_entrada_quibrera_sarquito, 24, 28, 1, 28, 53, 18},
     {"norvela", ex_imprime_nota_entrada_quibrera_norvela, 25, 26, 2, 26, 52, 19},
@@ -61,7 +61,7 @@ const Forma formas[] = {
 TEST_F(ContinuoTest, EachFormFillsItsPageAndCarriesTheRestToTheNext)
 {
     int seq = 0;
-    for (const Forma& f : formas) {
+    for (const FormaContinua& f : formasContinuas) {
         SCOPED_TRACE(f.nome);
         // Exactly full: one page, the last item on the last item row.
         Nota(++seq, 1234);
@@ -202,7 +202,8 @@ TEST_F(ContinuoTest, ANegativeTotalStaysBlankButLowersTheSum)
 
 TEST_F(ContinuoTest, AnInvoiceTheLookupDoesNotFindIsWarnedAbout)
 {
-    for (Entrada entrada : {ex_imprime_nota_entrada_quibrera_continuo, ex_ImpressaoNotaEntradaTolvemar}) {
+    for (EntradaContinua entrada :
+         {ex_imprime_nota_entrada_quibrera_continuo, ex_ImpressaoNotaEntradaTolvemar}) {
         script.expect(QString::fromUtf16(MensagemNotaNaoEncontrada))
             .withTitle(u".:: Advertência ::."_s)
             .ofType(ui::mtWarning)
@@ -221,7 +222,7 @@ TEST_F(ContinuoTest, AnInvoiceTheLookupDoesNotFindIsWarnedAbout)
 TEST_F(ContinuoTest, ThePlantsInvoicesGoToTheirOwnForms)
 {
     struct Caso {
-        Entrada entrada;
+        EntradaContinua entrada;
         int empresa;
         int linha, coluna, colunas;
     };
