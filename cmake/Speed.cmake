@@ -29,12 +29,26 @@ if(KORDA_CCACHE)
   endif()
 endif()
 
+set(KORDA_LINKS_WITH_MOLD OFF)
 if(KORDA_MOLD)
   find_program(KORDA_MOLD_PROGRAM mold)
   if(KORDA_MOLD_PROGRAM)
     add_link_options(-fuse-ld=mold)
+    set(KORDA_LINKS_WITH_MOLD ON)
   endif()
 endif()
+
+# A program whose symbols the module it loads shares. It links with the
+# system linker: mold takes archive members that ld.bfd leaves out, and a
+# member the module holds too puts a second copy of its globals in the
+# program, which the address sanitizer stops on (odr-violation) as soon as
+# the module is loaded.
+function(korda_exporting_program target)
+  set_target_properties(${target} PROPERTIES ENABLE_EXPORTS ON)
+  if(KORDA_LINKS_WITH_MOLD)
+    target_link_options(${target} PRIVATE -fuse-ld=bfd)
+  endif()
+endfunction()
 
 # The shared precompiled header. Off by default: measured in the sanitizer
 # tree, a file compiled with the whole header set costs about 45 % more than

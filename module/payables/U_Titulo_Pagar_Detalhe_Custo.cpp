@@ -300,7 +300,12 @@ bool TF_Titulo_Pagar_Detalhe::CustoAGerar()
 {
     if (Campo("SEQUENCIAL_NOTA_ENTRADA").IsNull())
         return false;
-    const bool semLinhas = !Q_Custo_Titulo_Pagar.Active() || Q_Custo_Titulo_Pagar.IsEmpty();
+    // The stored rows decide: the tab's dataset may be closed, or open on
+    // what it read before the last generation.
+    const bool semLinhas =
+        Consulta(u"SELECT 1 FROM KORDA_FIN.CUSTO_TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :CHAVE"_s,
+                 {{"CHAVE", Campo("SEQUENCIAL_TITULO_PAGAR").Value()}})
+            ->IsEmpty();
     if (!semLinhas && !ValorAlterado())
         return false;
     const rtl::Variant inicio = BuscaConfiguracao(u"Data_Sistema_Custo_NE"_s);

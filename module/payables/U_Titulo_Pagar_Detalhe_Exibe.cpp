@@ -339,10 +339,8 @@ void TF_Titulo_Pagar_Detalhe::AtivaDesativaControle()
 void TF_Titulo_Pagar_Detalhe::PageControl1Change(QObject*)
 {
     const QString pagina = PageControl1->activePageName();
-    if (pagina == u"TabSheet4") {
-        Modalidades->Q_Titulo_Modalidade.Close();
-        Modalidades->Q_Titulo_Modalidade.Open();
-    }
+    if (pagina == u"TabSheet4")
+        Modalidades->Abre();
     if (pagina == u"TabSheet2")
         GeraCustoTituloPagar();
     desabilita_origem_avulso();

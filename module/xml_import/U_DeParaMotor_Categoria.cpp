@@ -596,6 +596,10 @@ void TDeParaMotor::MapeiaItemNFe(const xml::Node& det)
 // reduced one under ICMS20), rate, value and base reduction are stored.
 void TDeParaMotor::IcmsDoDocumentoCTe()
 {
+    // The parameter's situation decides: one that is not taxed keeps the
+    // zero rate its rule set, whatever the document charged.
+    if (!tela.AliquotaIcmsEditavel)
+        return;
     const std::pair<const char*, const QString*> textos[] = {{"AliquotaIcms", &Icms.Aliquota},
                                                              {"BaseCalculoIcms", &Icms.Base},
                                                              {"ValorIcms", &Icms.Valor},

@@ -44,7 +44,9 @@ struct HostRun {
     QString out;
 };
 
-HostRun runHost(const QStringList& args, int limitMs = 60000)
+// A sanitizer build of the host takes half a minute to start on a busy
+// machine: the limit only catches a host that never ends.
+HostRun runHost(const QStringList& args, int limitMs = 240000)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -232,8 +234,7 @@ TEST(HostLauncher, EditorScreenshotEndsByItself)
     QTemporaryDir dir;
     const QString png = dir.filePath(QStringLiteral("editor.png"));
     const HostRun r = runHost(
-        {QStringLiteral("--workspace"), QStringLiteral("--edit-first"), QStringLiteral("--screenshot"), png},
-        120000);
+        {QStringLiteral("--workspace"), QStringLiteral("--edit-first"), QStringLiteral("--screenshot"), png});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     QImage image(png);
     EXPECT_FALSE(image.isNull());

@@ -123,6 +123,8 @@ TEST_F(EditorTest, BotaoDaMoedaEscolheOIndiceEASaidaPreencheADescricao)
 
         // Leaving the edit with another code fills that code's description.
         F("CODIGO_INDICE").SetAsInteger(1);
+        // The lookup's window took the activation with it.
+        QApplication::setActiveWindow(&f);
         indice->setFocus();
         ASSERT_TRUE(indice->hasFocus());
         f.findChild<QWidget*>(u"DBEdtModeloDocumento"_s)->setFocus();

@@ -11,8 +11,9 @@ protected:
     void SetUp() override
     {
         TituloTest::SetUp();
-        Executa(u"UPDATE KORDA.CONFIG_KORDA SET DATA_SISTEMA_CUSTO_NE = (SELECT DATA_ENTRADA FROM "
-                u"KORDA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 1)"_s);
+        // Costs are generated for titles issued from this date on.
+        Executa(u"UPDATE KORDA.CONFIG_KORDA SET DATA_SISTEMA_CUSTO_NE = (SELECT DATA_EMISSAO FROM "
+                u"KORDA_FIN.TITULO_PAGAR WHERE NUMERO_TITULO = '1520/1')"_s);
         Executa(u"INSERT INTO KORDA_MAT.NOTA_ENTRADA_CUSTO (ID_NOTA_ENTRADA_CUSTO, SEQUENCIAL_NOTA_ENTRADA, "
                 u"VALOR, ORIGEM, CODIGO_OBJETO_CUSTO, CODIGO_EMPENHO) VALUES "
                 u"(9601, 1, 600, 'M', 11, 7), (9602, 1, 400, 'M', 12, 7)"_s);

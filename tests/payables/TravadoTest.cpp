@@ -47,13 +47,18 @@ TEST_F(TituloTest, AbaDeModalidadesLeAsLinhasDeNovo)
 {
     TF_Titulo_Pagar_Detalhe& e = Abre(u"1520/1"_s);
     db::Query& linhas = e.Modalidades->Q_Titulo_Modalidade;
+    const auto vaiPara = [&e](const QString& aba) {
+        e.PageControl1->setActivePage(aba);
+        e.PageControl1Change(e.PageControl1);
+    };
+    vaiPara(u"TabSheet4"_s);
     ASSERT_TRUE(linhas.Active());
     const int antes = linhas.RecordCount();
     banco->Execute(u"INSERT INTO KORDA_FIN.TITULO_PAGAR_MODALIDADE (ID_TITULO_PAGAR_MODALIDADE, "
                    u"SEQUENCIAL_TITULO_PAGAR, DESCRICAO_MODALIDADE, VALOR) VALUES (9701, "_s +
                    QString::number(qint64(Chave(u"1520/1"_s))) + u", 'CREDITO EM CONTA', 10)"_s);
     EXPECT_EQ(linhas.RecordCount(), antes);
-    e.PageControl1->setActivePage(u"TabSheet4"_s);
-    e.PageControl1Change(e.PageControl1);
+    vaiPara(u"TabSheet1"_s);
+    vaiPara(u"TabSheet4"_s);
     EXPECT_EQ(linhas.RecordCount(), antes + 1);
 }

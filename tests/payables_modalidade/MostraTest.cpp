@@ -38,6 +38,7 @@ TEST_F(ModalidadeTest, CodigoDeBarrasEVoltaAoLayoutACadaExibicao)
                     if (preenche)
                         g->setItemIndex(1);
                 }
+                script.expect(u"Dados alterados. Deseja gravar o registro?"_s).answer(ui::mrNo);
                 return ui::mrCancel;
             });
         M().SpeedButton2->click();

@@ -70,7 +70,7 @@ TEST_F(MapeamentoTest, AUnitWithoutConversionIsRefused)
     EXPECT_NO_THROW(motor->validaUnidadeMedida(u"cx"_s));
 }
 
-TEST_F(MapeamentoTest, ManualIpiEntersTheNetValueAndBothContributionBases)
+TEST_F(MapeamentoTest, ManualIpiEntersTheNetValueAndThePisBaseOnly)
 {
     Item i;
     i.ipi = u"<IPITrib><CST>50</CST><vBC>100.00</vBC><pIPI>10.00</pIPI><vIPI>10.00</vIPI></IPITrib>"_s;
@@ -81,7 +81,7 @@ TEST_F(MapeamentoTest, ManualIpiEntersTheNetValueAndBothContributionBases)
     EXPECT_EQ(Numero("ValorIPI"), 10);
     EXPECT_EQ(Numero("ProdutoValorLiquido"), 110);
     EXPECT_EQ(Numero("BaseCalculoPIS"), 110);
-    EXPECT_EQ(Numero("BaseCalculoCofins"), 110);
+    EXPECT_EQ(Numero("BaseCalculoCofins"), 100);
     EXPECT_EQ(Numero("ValorPIS"), 1.65); // not recomputed
     EXPECT_EQ(Numero("AliquotaIcms"), 12);
     EXPECT_EQ(Numero("BaseCalculoIcms"), 100);

@@ -33,6 +33,8 @@ protected:
     {
         BancoDemoTest::SetUp();
         ASSERT_TRUE(gerenciador.start());
+        // The demo's own login of company 1 points at the demo's service.
+        Executa("DELETE FROM KORDA_NFE.PARAMETROS WHERE CODIGO_EMPRESA = 1");
         Executa(
             "INSERT INTO KORDA_NFE.PARAMETROS (CODIGO_EMPRESA, XML_HOST, XML_PORTA, XML_GRUPO, XML_USUARIO, "
             "XML_SENHA, EDOC_DELIMITADOR, IDENTIFICACAO_AMBIENTE_NFE) VALUES (1, :H, :P, '7', 'admin', "
