@@ -54,8 +54,10 @@ struct Fixture {
 
 Fixture& fixture()
 {
-    static Fixture f = [] {
-        Fixture x;
+    // Never destroyed: the database outlives the application object.
+    static Fixture& f = *[] {
+        auto* y = new Fixture;
+        Fixture& x = *y;
         hostdb::registerStandIns();
         x.database = hostdb::createDatabase(QStringLiteral(":memory:"));
         IniciaBiblioteca();
@@ -126,7 +128,7 @@ Fixture& fixture()
         }
         sqlite3_finalize(item);
         exec(h, "COMMIT");
-        return x;
+        return y;
     }();
     return f;
 }
@@ -459,6 +461,7 @@ int main(int argc, char** argv)
         "Velquira, 500 goods and 500 services: ours %.2f ms, raw %.2f ms, ratio %.2f (target <= 2.00)\n",
         reporter.ms("Velquira_Ours"), reporter.ms("Velquira_Sqlite"),
         reporter.ratio("Velquira_Ours", "Velquira_Sqlite"));
+    std::fflush(stdout);
     benchmark::Shutdown();
     return 0;
 }
