@@ -5,6 +5,8 @@
 #include "platform/db/Database.h"
 #include "platform/db/Params.h"
 
+#include <vector>
+
 namespace hostdb {
 
 namespace {
@@ -24,7 +26,16 @@ constexpr int kQuibrera = 95001;
 constexpr int kPelmora = 95002;
 constexpr int kCastruna = 95003;
 constexpr int kMurdesa = 95004;
+// The continuous forms and the goods-and-services form, each over two pages.
+constexpr int kQuibreraContinuo = 95005;
+constexpr int kSarquito = 95006;
+constexpr int kNorvela = 95007;
+constexpr int kTolvemar = 95008;
+constexpr int kVelquira = 95009;
 
+// Dated early in the year, before the workspace's opening period (its last
+// 60 days): the layouts' invoices are printed with --print and stay out of
+// the workspace's own demo list.
 void invoice(db::Database& d, int key, int company, int number, const char* counterpart, int code,
              const char* remarks)
 {
@@ -33,7 +44,7 @@ void invoice(db::Database& d, int key, int company, int number, const char* coun
                        "NOTA_ENTRADA, SERIE, ESPECIE, DATA_EMISSAO, DATA_ENTRADA, TOTAL_PRODUTOS, "
                        "VALOR_TOTAL, FRETE, OBSERVACOES, SEQUENCIAL_CATEGORIA_ENTRADA, ESPECIE_VOLUMES, "
                        "PESO_BRUTO, PESO_LIQUIDO) VALUES (:K, :E, :C, :N, '1', 'NF', "
-                       "TO_DATE('02/12/2026', 'DD/MM/YYYY'), TO_DATE('03/12/2026', 'DD/MM/YYYY'), "
+                       "TO_DATE('05/01/2026', 'DD/MM/YYYY'), TO_DATE('06/01/2026', 'DD/MM/YYYY'), "
                        "1810.5, 1890.5, 80, :O, 1, 'CAIXAS', 1250.4, 1200)")
             .arg(QString::fromUtf8(counterpart));
     db::Params p;
@@ -68,6 +79,49 @@ void itemsAndInstalments(db::Database& d, int key)
                  {key * 10 + 3, key, QString(number + QStringLiteral("/3")), u"03/03/2027", 630.16});
 }
 
+// `count` items of the demo materials in turn, so that the form pages.
+void manyItems(db::Database& d, int key, int count, std::initializer_list<int> materials)
+{
+    const char* item =
+        "INSERT INTO KORDA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, "
+        "CODIGO_MATERIAL, QUANTIDADE_UND, UNIDADE_ENTRADA, VALOR_UNITARIO_ITEM, VALOR_TOTAL, "
+        "ICMS, CODIGO_SITUACAO_TRIBUTARIA) VALUES (:I, :K, :M, :Q, 'KG', 12.5, :T, 12, '000')";
+    const std::vector<int> list(materials);
+    for (int i = 1; i <= count; ++i)
+        runPrintDemo(d, item, {key * 100 + i, key, list[std::size_t(i - 1) % list.size()], 10 * i, 125 * i});
+}
+
+void pagingInvoices(db::Database& d)
+{
+    runPrintDemo(d, "INSERT INTO KORDA_MAT.MATERIAL (CODIGO_MATERIAL, NOME, TIPO_MATERIAL) VALUES "
+                    "(95201, 'CARNE BOVINA RESFRIADA', 'P'), (95202, 'EMBALAGEM A VACUO', 'M'), "
+                    "(95203, 'FRETE DE GADO EM PE', 'S'), (95204, 'HIGIENIZACAO DE CAMARA FRIA', 'S')");
+    const char* remarks = "Carga conferida na plataforma 2.";
+    invoice(d, kQuibreraContinuo, 1, 5501, "CODIGO_CLIENTE", 9601, remarks);
+    invoice(d, kSarquito, 1, 5502, "CODIGO_CLIENTE", 9601, remarks);
+    invoice(d, kNorvela, 1, 5503, "CODIGO_CLIENTE", 9601, remarks);
+    invoice(d, kTolvemar, 1, 5504, "CODIGO_CLIENTE", 9601, remarks);
+    invoice(d, kVelquira, 1, 5505, "CODIGO_FORNECEDOR", 9602, remarks);
+    manyItems(d, kQuibreraContinuo, 26, {1001, 1003, 1005});
+    manyItems(d, kSarquito, 25, {1001, 1003, 1005});
+    manyItems(d, kNorvela, 26, {1001, 1003, 1005});
+    manyItems(d, kTolvemar, 33, {1001, 1003, 1005});
+    // 12 goods and 14 services: the second page takes the last goods and the
+    // last service.
+    manyItems(d, kVelquira, 12, {95201, 95202});
+    const char* service =
+        "INSERT INTO KORDA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, "
+        "CODIGO_MATERIAL, QUANTIDADE_UND, UNIDADE_ENTRADA, VALOR_UNITARIO_ITEM, VALOR_TOTAL, ICMS) "
+        "VALUES (:I, :K, :M, 1, 'UN', :V, :T, 0)";
+    for (int i = 1; i <= 14; ++i)
+        runPrintDemo(d, service,
+                     {kVelquira * 100 + 50 + i, kVelquira, i % 2 ? 95203 : 95204, 40 * i, 40 * i});
+    runPrintDemo(d,
+                 "INSERT INTO KORDA_MAT.TRIBUTACAO_ENTRADA (SEQUENCIAL_TRIBUTACAO_ENTRADA, "
+                 "SEQUENCIAL_NOTA_ENTRADA, CODIGO_TIPO_IMPOSTO, BASE_CALCULO, ALIQUOTA, IMPOSTO_CREDITADO) "
+                 "VALUES (952091, 95009, 11, 4200, 5, 210)");
+}
+
 } // namespace
 
 double demoInvoiceForPrint(const QString& entry)
@@ -82,6 +136,16 @@ double demoInvoiceForPrint(const QString& entry)
         return kMurdesa;
     if (const double key = demoInvoiceForSchemePrint(entry))
         return key;
+    if (entry == u"ex_imprime_nota_entrada_quibrera_continuo")
+        return kQuibreraContinuo;
+    if (entry == u"ex_imprime_nota_entrada_quibrera_sarquito")
+        return kSarquito;
+    if (entry == u"ex_imprime_nota_entrada_quibrera_norvela")
+        return kNorvela;
+    if (entry == u"ex_ImpressaoNotaEntradaTolvemar")
+        return kTolvemar;
+    if (entry == u"ex_imprime_nota_entrada_velquira")
+        return kVelquira;
     return 0;
 }
 
@@ -117,6 +181,7 @@ void fillImpressaoDemoData(db::Database& d)
     invoice(d, kMurdesa, 1, 4410, "CODIGO_FORNECEDOR", 9602, remarks);
     for (int key : {kQuibrera, kPelmora, kCastruna, kMurdesa})
         itemsAndInstalments(d, key);
+    pagingInvoices(d);
 
     // The sanitary certificate and transit guide of outgoing note 88001.
     runPrintDemo(d, "UPDATE KORDA_FIS.EMPRESA SET SIF = '2543', ESTABELECIMENTO_ORIGEM = 'FRIGORIFICO KORDA' "

@@ -8,6 +8,9 @@
 #include "module/printing/U_Impressao_Nota_Entrada_Tarnicor.h"
 #include "module/printing/U_Impressao_Nota_Entrada_Vintelo.h"
 #include "module/printing/U_Impressao_Quibrera.h"
+#include "module/printing/U_Impressao_Quibrera_Continuo.h"
+#include "module/printing/U_Impressao_Tolvemar.h"
+#include "module/printing/U_Impressao_Velquira.h"
 
 extern "C" void ex_imprime_nota_entrada_quibrera(QObject* Owner, charprint::Printer* RDprint,
                                                  double SEQUENCIAL_NOTA_ENTRADA)
@@ -67,4 +70,34 @@ extern "C" void ex_imprime_nota_entrada_vintelo(QObject* Owner, charprint::Print
                                                 double SEQUENCIAL_NOTA_ENTRADA)
 {
     ImprimeNotaEntradaVintelo(Owner, *RDprint, SEQUENCIAL_NOTA_ENTRADA);
+}
+
+extern "C" void ex_imprime_nota_entrada_quibrera_continuo(QObject* Owner, charprint::Printer* RDprint,
+                                                          double SEQUENCIAL_NOTA_ENTRADA)
+{
+    ImprimeNotaEntradaQuibreraContinuo(Owner, *RDprint, SEQUENCIAL_NOTA_ENTRADA);
+}
+
+extern "C" void ex_imprime_nota_entrada_quibrera_sarquito(QObject* Owner, charprint::Printer* RDprint,
+                                                          double SEQUENCIAL_NOTA_ENTRADA)
+{
+    ImprimeNotaEntradaQuibreraSarquito(Owner, *RDprint, SEQUENCIAL_NOTA_ENTRADA);
+}
+
+extern "C" void ex_imprime_nota_entrada_quibrera_norvela(QObject* Owner, charprint::Printer* RDprint,
+                                                         double SEQUENCIAL_NOTA_ENTRADA)
+{
+    ImprimeNotaEntradaQuibreraNorvela(Owner, *RDprint, SEQUENCIAL_NOTA_ENTRADA);
+}
+
+extern "C" void ex_ImpressaoNotaEntradaTolvemar(QObject* Owner, charprint::Printer* RDprint,
+                                                double SEQUENCIAL_NOTA_ENTRADA)
+{
+    ImprimeNotaEntradaTolvemar(Owner, *RDprint, SEQUENCIAL_NOTA_ENTRADA);
+}
+
+extern "C" void ex_imprime_nota_entrada_velquira(QObject* Owner, charprint::Printer* RDprint,
+                                                 double SEQUENCIAL_NOTA_ENTRADA)
+{
+    ImprimeNotaEntradaVelquira(Owner, *RDprint, SEQUENCIAL_NOTA_ENTRADA);
 }

@@ -34,5 +34,15 @@ KORDA_EXPORT void ex_imprime_nota_entrada_tarnicor(QObject* Owner, charprint::Pr
                                                    double SEQUENCIAL_NOTA_ENTRADA);
 KORDA_EXPORT void ex_imprime_nota_entrada_vintelo(QObject* Owner, charprint::Printer* RDprint,
                                                   double SEQUENCIAL_NOTA_ENTRADA);
+KORDA_EXPORT void ex_imprime_nota_entrada_quibrera_continuo(QObject* Owner, charprint::Printer* RDprint,
+                                                            double SEQUENCIAL_NOTA_ENTRADA);
+KORDA_EXPORT void ex_imprime_nota_entrada_quibrera_sarquito(QObject* Owner, charprint::Printer* RDprint,
+                                                            double SEQUENCIAL_NOTA_ENTRADA);
+KORDA_EXPORT void ex_imprime_nota_entrada_quibrera_norvela(QObject* Owner, charprint::Printer* RDprint,
+                                                           double SEQUENCIAL_NOTA_ENTRADA);
+KORDA_EXPORT void ex_ImpressaoNotaEntradaTolvemar(QObject* Owner, charprint::Printer* RDprint,
+                                                  double SEQUENCIAL_NOTA_ENTRADA);
+KORDA_EXPORT void ex_imprime_nota_entrada_velquira(QObject* Owner, charprint::Printer* RDprint,
+                                                   double SEQUENCIAL_NOTA_ENTRADA);
 
 } // extern "C"

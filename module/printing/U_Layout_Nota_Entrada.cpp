@@ -408,3 +408,18 @@ void ImprimeLayoutNotaEntrada(const TLayoutNotaEntrada& Layout, QObject* /*Owner
     }
     MarcaUsoInterno(SEQUENCIAL_NOTA_ENTRADA, Layout.Programa);
 }
+
+void ImprimePosicao(TRDprint& RDprint, const TPosicao& Posicao, const db::Dataset& Q)
+{
+    layout_nota_entrada::escreve(RDprint, Posicao, Q);
+}
+
+void ImprimeColunaItem(TRDprint& RDprint, int Linha, const TColunaItem& Coluna, const db::Dataset& Q)
+{
+    layout_nota_entrada::escreveItem(RDprint, Linha, Coluna, Q);
+}
+
+std::unique_ptr<db::Query> AbreConsultaNotaEntrada(const QString& Sql, double SEQUENCIAL_NOTA_ENTRADA)
+{
+    return layout_nota_entrada::abreConsulta(Sql, SEQUENCIAL_NOTA_ENTRADA);
+}

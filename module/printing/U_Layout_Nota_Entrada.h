@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -13,6 +14,7 @@ class Printer;
 }
 namespace db {
 class Dataset;
+class Query;
 }
 
 // A customer's incoming-invoice form as a table of positions: what the
@@ -153,3 +155,9 @@ QString FormataPosicao(const TPosicao& Posicao, const db::Dataset& Cabecalho);
 void EncerraImpressao(TRDprint& RDprint);
 // The company of an invoice; 0 when there is none.
 int EmpresaNotaEntrada(double SEQUENCIAL_NOTA_ENTRADA);
+// The frame's writers, for the layouts that page on their own: a position's
+// value, and an item's column at a row.
+void ImprimePosicao(TRDprint& RDprint, const TPosicao& Posicao, const db::Dataset& Q);
+void ImprimeColunaItem(TRDprint& RDprint, int Linha, const TColunaItem& Coluna, const db::Dataset& Q);
+// A query of the shared database with the invoice key bound, opened.
+std::unique_ptr<db::Query> AbreConsultaNotaEntrada(const QString& Sql, double SEQUENCIAL_NOTA_ENTRADA);

@@ -126,7 +126,10 @@ TEST(HostLoadsTheModule, ExportsCarryTheirExactNames)
           "ex_imprime_nota_entrada_quibrera_castruna", "ex_ImpressaoNotaEntradaMurdesa",
           "ex_imprime_nota_entrada_hanveloCP", "ex_imprime_nota_entrada_dorquesa",
           "ex_ImprimeNotaEntradaBolvena", "ex_imprime_nota_entrada_suvrila",
-          "ex_imprime_nota_entrada_tarnicor", "ex_imprime_nota_entrada_vintelo"}) {
+          "ex_imprime_nota_entrada_tarnicor", "ex_imprime_nota_entrada_vintelo",
+          "ex_imprime_nota_entrada_quibrera_continuo", "ex_imprime_nota_entrada_quibrera_sarquito",
+          "ex_imprime_nota_entrada_quibrera_norvela", "ex_ImpressaoNotaEntradaTolvemar",
+          "ex_imprime_nota_entrada_velquira"}) {
         const QRegularExpression line(QStringLiteral(R"(^[0-9a-f]+ T %1$)").arg(QString::fromUtf8(name)),
                                       QRegularExpression::MultilineOption);
         EXPECT_TRUE(line.match(out).hasMatch()) << name;
@@ -199,6 +202,11 @@ TEST(HostLauncher, PrintsEachCustomerLayoutIntoAFile)
         {"ex_imprime_nota_entrada_suvrila", 6, 70, "005301"},
         {"ex_imprime_nota_entrada_tarnicor", 4, 155, "005302"},
         {"ex_imprime_nota_entrada_vintelo", 7, 150, "005401"},
+        {"ex_imprime_nota_entrada_quibrera_continuo", 4, 147, "005501"},
+        {"ex_imprime_nota_entrada_quibrera_sarquito", 1, 147, "005502"},
+        {"ex_imprime_nota_entrada_quibrera_norvela", 3, 147, "005503"},
+        {"ex_ImpressaoNotaEntradaTolvemar", 2, 147, "005504"},
+        {"ex_imprime_nota_entrada_velquira", 3, 86, "005505"},
     };
     QTemporaryDir dir;
     for (const Caso& c : casos) {

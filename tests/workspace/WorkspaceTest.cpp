@@ -118,6 +118,8 @@ TEST(RelogiosDivergentes, ExatamenteUmOitavoDeDiaBasta)
 
 TEST_F(WorkspaceTest, PrimeiraExibicaoEmpresaPeriodoESituacoes)
 {
+    // The demo's invoices before the workspace opens: it inserts none of its own.
+    const QString notas = scalar(u"SELECT COUNT(*) FROM KORDA_MAT.NOTA_ENTRADA"_s);
     TF_Nota_Entrada_Novo& ws = Abre();
     const double hoje = std::floor(ws.Dados.DataHoraServidor());
     EXPECT_EQ(ws.Combo_Empresa->KeyValue().toInt(), 1);
@@ -150,8 +152,7 @@ TEST_F(WorkspaceTest, PrimeiraExibicaoEmpresaPeriodoESituacoes)
         ws.grd_NotasEntrada->model()->cellStyle(ws.grd_NotasEntrada->model()->currentRow(), 4).FontColor,
         ui::clRed);
     EXPECT_TRUE(ui::isShown(ws.BtneDoc)) << "the module registers its web-API e-document manager at DBSync";
-    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM KORDA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA < 95000"_s),
-              u"18"_s);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM KORDA_MAT.NOTA_ENTRADA"_s), notas);
 
     // Only "Fechadas": the closed invoices and the one whose divergences were written off.
     for (QCheckBox* c :
@@ -313,6 +314,8 @@ TEST_F(WorkspaceTest, ExclusaoComOrdemDeCompraERecusada)
 
 TEST_F(WorkspaceTest, NovoEAlteraPeloEditorUnico)
 {
+    // The demo's invoices before the workspace opens: it inserts none of its own.
+    const QString notas = scalar(u"SELECT COUNT(*) FROM KORDA_MAT.NOTA_ENTRADA"_s);
     TF_Nota_Entrada_Novo& ws = Abre();
     TF_Nota_Entrada_Detalhe_Novo* editor = F_Nota_Entrada_Detalhe_Novo;
     ASSERT_NE(editor, nullptr);
@@ -355,8 +358,7 @@ TEST_F(WorkspaceTest, NovoEAlteraPeloEditorUnico)
         EXPECT_EQ(script.pending(), 0u);
     }
     EXPECT_NE(ws.Q_Nota_Entrada.State(), db::DataSetState::Insert);
-    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM KORDA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA < 95000"_s),
-              u"18"_s);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM KORDA_MAT.NOTA_ENTRADA"_s), notas);
 
     // Change: the current row in edit, the editor's flags reset.
     ASSERT_TRUE(ws.Q_Nota_Entrada.Locate(u"SEQUENCIAL_NOTA_ENTRADA"_s, {rtl::Variant(4)}));
