@@ -1,3 +1,0 @@
--- The customers' print layouts: the fiscal classification's own code, read
--- beside the NCM code by the goods and services item queries.
-ALTER TABLE KORDA_FIS.CLASSIFICACAO_FISCAL ADD CODIGO_CLASSIFICACAO VARCHAR2(20);
