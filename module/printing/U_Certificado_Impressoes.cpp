@@ -1,7 +1,7 @@
 #include "module/printing/U_Certificado_Impressoes.h"
 
 #include "module/framework/U_Utilitarios.h"
-#include "module/printing/U_Rel_Nota_Avulsa_Certificado_Inspecao.h"
+#include "module/printing/U_Rel_Nota_Avulsa_Certificado_Sanitario.h"
 #include "platform/rtl/FormatFloat.h"
 
 #include <QHash>

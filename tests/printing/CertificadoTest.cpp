@@ -1,7 +1,7 @@
 #include "ImpressaoFixture.h"
 
 #include "module/printing/U_Certificado_Impressoes.h"
-#include "module/printing/U_Rel_Nota_Avulsa_Certificado_Inspecao.h"
+#include "module/printing/U_Rel_Nota_Avulsa_Certificado_Sanitario.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/FormatDateTime.h"
 #include "platform/ui/Controls.h"
