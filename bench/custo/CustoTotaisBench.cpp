@@ -6,6 +6,7 @@
 // cmake -DKORDA_BENCH=ON -DCMAKE_BUILD_TYPE=Release, then
 // build/bench/custo/bench_custo.
 #include "bench/MedianRatio.h"
+#include "bench/RawSql.h"
 #include "hostdb/HostDb.h"
 #include "module/framework/NotaEntrada.h"
 #include "module/framework/U_DataModule_Library.h"
@@ -29,14 +30,7 @@ namespace {
 constexpr int kLinhas = 200;
 constexpr int kNota = 1;
 
-void exec(sqlite3* h, const char* sql)
-{
-    char* error = nullptr;
-    if (sqlite3_exec(h, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-        std::fprintf(stderr, "%s\n%s\n", error ? error : "?", sql);
-        std::abort();
-    }
-}
+using bench::exec;
 
 struct Fixture {
     std::unique_ptr<db::Database> database;

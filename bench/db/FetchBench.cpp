@@ -25,7 +25,8 @@ constexpr int kRows = 100000;
 
 // Columns: 8 integers, 6 floats, 6 texts (as invoice rows are: keys,
 // quantities and values, codes and names).
-sqlite3* sharedHandle() {
+sqlite3* sharedHandle()
+{
     static sqlite3* handle = [] {
         sqlite3* h = nullptr;
         sqlite3_open_v2(":memory:", &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
@@ -66,7 +67,8 @@ sqlite3* sharedHandle() {
 }
 
 // The raw loop: every value of every row read by its type.
-void RawSqliteLoop(benchmark::State& state) {
+void RawSqliteLoop(benchmark::State& state)
+{
     sqlite3* h = sharedHandle();
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(h, "SELECT * FROM T", -1, &st, nullptr);
@@ -103,7 +105,8 @@ void RawSqliteLoop(benchmark::State& state) {
 
 // The dataset: open (every row fetched) and walk every record, reading each
 // value through its field as the module's code does.
-void DatasetFetch(benchmark::State& state) {
+void DatasetFetch(benchmark::State& state)
+{
     db::Database database;
     database.SetHandle(sharedHandle());
     db::Query q(&database);
@@ -137,7 +140,8 @@ void DatasetFetch(benchmark::State& state) {
 }
 
 // The fetch alone, for seeing where the time goes.
-void DatasetOpenOnly(benchmark::State& state) {
+void DatasetOpenOnly(benchmark::State& state)
+{
     db::Database database;
     database.SetHandle(sharedHandle());
     db::Query q(&database);
@@ -155,7 +159,8 @@ BENCHMARK(DatasetFetch)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     QCoreApplication app(argc, argv);
     bench::Repeat repeat(argc, argv);
     benchmark::Initialize(&repeat.argc, repeat.argv.data());

@@ -27,7 +27,8 @@ constexpr int kTables = 20;
 
 // A query of the module's shape: 20 tables joined, half of them with (+),
 // NVL/DECODE/TO_CHAR/|| in the select list, marker comments and binds.
-QString bigQuery() {
+QString bigQuery()
+{
     QStringList lines;
     lines << QStringLiteral("SELECT /*PRG #6174*/");
     for (int t = 1; t <= kTables; ++t) {
@@ -68,12 +69,14 @@ QString bigQuery() {
     return lines.join(u'\n');
 }
 
-const QString& query() {
+const QString& query()
+{
     static const QString q = bigQuery();
     return q;
 }
 
-sqlite3* schemaDatabase() {
+sqlite3* schemaDatabase()
+{
     sqlite3* db = nullptr;
     sqlite3_open(":memory:", &db);
     db::dialect::install(db);
@@ -90,7 +93,8 @@ sqlite3* schemaDatabase() {
     return db;
 }
 
-void BM_TranslateFirst(benchmark::State& state) {
+void BM_TranslateFirst(benchmark::State& state)
+{
     const QString& sql = query();
     for (auto _ : state)
         benchmark::DoNotOptimize(db::dialect::translateUncached(sql));
@@ -98,14 +102,16 @@ void BM_TranslateFirst(benchmark::State& state) {
         QStringLiteral("%1 lines, %2 joins").arg(sql.count(u'\n') + 1).arg(kTables - 1).toStdString());
 }
 
-void BM_TranslateCachedSameText(benchmark::State& state) {
+void BM_TranslateCachedSameText(benchmark::State& state)
+{
     const QString& sql = query();
     db::dialect::translate(sql);
     for (auto _ : state)
         benchmark::DoNotOptimize(db::dialect::translate(sql));
 }
 
-void BM_TranslateCachedEqualCopy(benchmark::State& state) {
+void BM_TranslateCachedEqualCopy(benchmark::State& state)
+{
     // A typical short statement rebuilt by the caller each time (hash look-up).
     const QString original = QStringLiteral("SELECT NVL(MAX(SEQUENCIAL_NOTA_ENTRADA), 0) FROM "
                                             "KORDA_MAT.NOTA_ENTRADA WHERE CODIGO_EMPRESA = :EMPRESA");
@@ -120,7 +126,8 @@ void BM_TranslateCachedEqualCopy(benchmark::State& state) {
     }
 }
 
-void BM_SqlitePrepare(benchmark::State& state) {
+void BM_SqlitePrepare(benchmark::State& state)
+{
     sqlite3* db = schemaDatabase();
     const QByteArray sql = db::dialect::translate(query()).toUtf8();
     for (auto _ : state) {

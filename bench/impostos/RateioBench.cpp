@@ -8,6 +8,7 @@
 // row every time. Prints the medians and their ratio. Run: scripts/bench
 // --benchmark_filter=Rateio.
 #include "bench/MedianRatio.h"
+#include "bench/RawSql.h"
 #include "hostdb/HostDb.h"
 #include "module/framework/NotaEntrada.h"
 #include "module/framework/U_DataModule_Library.h"
@@ -30,14 +31,7 @@ namespace {
 constexpr int kItens = 500;
 constexpr int kNota = 1;
 
-void exec(sqlite3* h, const char* sql)
-{
-    char* error = nullptr;
-    if (sqlite3_exec(h, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-        std::fprintf(stderr, "%s\n%s\n", error ? error : "?", sql);
-        std::abort();
-    }
-}
+using bench::exec;
 
 double valorItem(int i)
 {

@@ -9,6 +9,7 @@
 // memory (Pugixml). Prints the medians and the ratios Ours/Sqlite (target
 // <= 2) and Extract/Pugixml. Run: cmake -DKORDA_BENCH=ON
 // -DCMAKE_BUILD_TYPE=Release, then build/bench/intake/bench_intake.
+#include "bench/RawSql.h"
 #include "hostdb/HostDb.h"
 #include "module/invoice_entry/U_Nota_Entrada_Novo_ImportacaoXml.h"
 #include "platform/db/Database.h"
@@ -39,14 +40,7 @@ constexpr int kRows = 50000;
 constexpr int kSuppliers = 500;
 constexpr int kDays = 60;
 
-void exec(sqlite3* h, const char* sql)
-{
-    char* error = nullptr;
-    if (sqlite3_exec(h, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-        std::fprintf(stderr, "%s\n%s\n", error ? error : "?", sql);
-        std::abort();
-    }
-}
+using bench::exec;
 
 std::string cteXml(int i)
 {

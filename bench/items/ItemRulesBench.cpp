@@ -7,6 +7,7 @@
 // reading every column. Prints the medians against the 1 s target and their
 // ratio. Run: cmake -DKORDA_BENCH=ON -DCMAKE_BUILD_TYPE=Release, then
 // build/bench/items/bench_items.
+#include "bench/RawSql.h"
 #include "hostdb/HostDb.h"
 #include "module/framework/NotaEntrada.h"
 #include "module/framework/U_DataModule_Library.h"
@@ -31,14 +32,7 @@ constexpr int kClassificacoes = 1000;
 constexpr double kEntrada = 46000.5;
 const char* const kOrigens[] = {"RS", "MG", "PR", "SC"};
 
-void exec(sqlite3* h, const char* sql)
-{
-    char* error = nullptr;
-    if (sqlite3_exec(h, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-        std::fprintf(stderr, "%s\n%s\n", error ? error : "?", sql);
-        std::abort();
-    }
-}
+using bench::exec;
 
 struct Fixture {
     std::unique_ptr<db::Database> database;

@@ -10,6 +10,7 @@
 // Run: cmake -DKORDA_BENCH=ON -DCMAKE_BUILD_TYPE=Release, then
 // build/bench/itens_nota/bench_itens_nota.
 #include "bench/MedianRatio.h"
+#include "bench/RawSql.h"
 #include "hostdb/HostDb.h"
 #include "hostdb/InvoiceDemoData.h"
 #include "hostdb/InvoiceRoutines.h"
@@ -51,14 +52,7 @@ constexpr int kItens = 500;
 constexpr int kPosts = 300;
 constexpr int kNota = 2;
 
-void exec(sqlite3* h, const char* sql)
-{
-    char* error = nullptr;
-    if (sqlite3_exec(h, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-        std::fprintf(stderr, "%s\n%s\n", error ? error : "?", sql);
-        std::abort();
-    }
-}
+using bench::exec;
 
 // The demo's company, invoices and items, with 50,000 materials (each in
 // stock room 20) and invoice 2 holding 500 items of them.

@@ -25,12 +25,13 @@ const QString& resposta()
         while (t.size() < 2 * 1024 * 1024) {
             if (i)
                 t += u',';
-            t += QStringLiteral("{\"viag_codigo_externo\":\"%1\",\"viag_valor_carga\":%2.50,\"ativo\":true,"
-                                "\"locais\":[{\"vloc_descricao\":\"ACOUGUE SAO JOAO %1\",\"cep\":\"01001000\","
-                                "\"refe_latitude\":\"-23.55052\",\"conhecimentos\":[{\"vlco_numero\":\"%1\","
-                                "\"notas\":[{\"n\":1},{\"n\":null}]}]}],\"obs\":\"linha \\\"%1\\\" \\u00e7\"}")
-                     .arg(i)
-                     .arg(i % 9973);
+            t +=
+                QStringLiteral("{\"viag_codigo_externo\":\"%1\",\"viag_valor_carga\":%2.50,\"ativo\":true,"
+                               "\"locais\":[{\"vloc_descricao\":\"ACOUGUE SAO JOAO %1\",\"cep\":\"01001000\","
+                               "\"refe_latitude\":\"-23.55052\",\"conhecimentos\":[{\"vlco_numero\":\"%1\","
+                               "\"notas\":[{\"n\":1},{\"n\":null}]}]}],\"obs\":\"linha \\\"%1\\\" \\u00e7\"}")
+                    .arg(i)
+                    .arg(i % 9973);
             ++i;
         }
         t += QStringLiteral("],\"resultado\":{\"cod_viagem\":\"55501\"}}");

@@ -3,6 +3,7 @@
 // invoice of 990 items, each beside a raw write of the same bytes with
 // QFile. Prints the medians and their ratio. Run: cmake -DKORDA_BENCH=ON
 // -DCMAKE_BUILD_TYPE=Release, then build/bench/nfe_text/bench_nfe_text.
+#include "bench/RawSql.h"
 #include "hostdb/HostDb.h"
 #include "module/framework/NotaEntrada.h"
 #include "module/framework/U_DataModule_Library.h"
@@ -29,14 +30,7 @@
 
 namespace {
 
-void exec(sqlite3* h, const char* sql)
-{
-    char* error = nullptr;
-    if (sqlite3_exec(h, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-        std::fprintf(stderr, "%s\n%s\n", error ? error : "?", sql);
-        std::abort();
-    }
-}
+using bench::exec;
 
 // Answers the success message.
 class Ok : public ui::DialogService {

@@ -18,7 +18,8 @@ using plsql::testing::SqliteExecutor;
 
 constexpr int kRows = 10000;
 
-void prepare(SqliteExecutor& db) {
+void prepare(SqliteExecutor& db)
+{
     db.exec(QStringLiteral("CREATE TABLE SRC (ID INTEGER PRIMARY KEY, NOME TEXT, VALOR REAL);"
                            "CREATE TABLE DST (ID INTEGER PRIMARY KEY, NOME TEXT, VALOR REAL);"
                            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000) "
@@ -32,14 +33,16 @@ const QString kBlock =
                    "  END LOOP;\n"
                    "END;");
 
-double runBlock(SqliteExecutor& db) {
+double runBlock(SqliteExecutor& db)
+{
     plsql::Binds binds;
     const auto start = std::chrono::steady_clock::now();
     plsql::run(db, kBlock, binds);
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-double runOneByOne(SqliteExecutor& db) {
+double runOneByOne(SqliteExecutor& db)
+{
     const QString select = QStringLiteral("SELECT id, nome, valor FROM src");
     const QString insert = QStringLiteral("INSERT INTO dst (id, nome, valor) VALUES (:id, :nome, :valor)");
     const auto start = std::chrono::steady_clock::now();
@@ -56,7 +59,8 @@ double runOneByOne(SqliteExecutor& db) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-double runRaw(sqlite3* h) {
+double runRaw(sqlite3* h)
+{
     const auto start = std::chrono::steady_clock::now();
     sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt* sel = nullptr;
@@ -77,7 +81,8 @@ double runRaw(sqlite3* h) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-template <typename Run> void measure(benchmark::State& state, Run run) {
+template <typename Run> void measure(benchmark::State& state, Run run)
+{
     SqliteExecutor db;
     prepare(db);
     for (auto _ : state) {
@@ -89,13 +94,16 @@ template <typename Run> void measure(benchmark::State& state, Run run) {
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
-void BM_BlockLoopInsert(benchmark::State& state) {
+void BM_BlockLoopInsert(benchmark::State& state)
+{
     measure(state, runBlock);
 }
-void BM_OneByOneInsert(benchmark::State& state) {
+void BM_OneByOneInsert(benchmark::State& state)
+{
     measure(state, runOneByOne);
 }
-void BM_RawSqliteInsert(benchmark::State& state) {
+void BM_RawSqliteInsert(benchmark::State& state)
+{
     measure(state, [](SqliteExecutor& db) { return runRaw(db.handle()); });
 }
 
@@ -104,7 +112,8 @@ BENCHMARK(BM_OneByOneInsert)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawSqliteInsert)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The best of a few runs of each, side by side in one process.
-void printRatio() {
+void printRatio()
+{
     double block = 1e9, oneByOne = 1e9, raw = 1e9;
     for (int i = 0; i < 5; ++i) {
         SqliteExecutor a, b, c;
@@ -122,7 +131,8 @@ void printRatio() {
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     printRatio();

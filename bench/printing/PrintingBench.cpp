@@ -5,6 +5,7 @@
 // and their ratios. Run: cmake -DKORDA_BENCH=ON -DCMAKE_BUILD_TYPE=Release,
 // then build/bench/printing/bench_printing.
 #include "../MedianRatio.h"
+#include "bench/RawSql.h"
 
 #include "hostdb/HostDb.h"
 #include "hostdb/StandIns.h"
@@ -36,14 +37,7 @@ namespace {
 constexpr int kContinuo = 1;
 constexpr int kVelquira = 2;
 
-void exec(sqlite3* h, const char* sql)
-{
-    char* error = nullptr;
-    if (sqlite3_exec(h, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-        std::fprintf(stderr, "%s\n%s\n", error ? error : "?", sql);
-        std::abort();
-    }
-}
+using bench::exec;
 
 struct Fixture {
     std::unique_ptr<db::Database> database;

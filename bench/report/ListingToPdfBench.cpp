@@ -29,7 +29,8 @@ constexpr double kRow = 14;
 double g_oursMs = 0, g_rawMs = 0;
 int g_pages = 0;
 
-QString s(const char* text) {
+QString s(const char* text)
+{
     return QString::fromUtf8(text);
 }
 
@@ -38,7 +39,8 @@ struct Listing {
     Report report;
     int rowsPerPage = 0;
 
-    Listing() {
+    Listing()
+    {
         report.title = s("Listagem");
         Band& header = report.addBand(BandType::PageHeader, s("QRBand2"), 40);
         header.add<Label>(s("QRLabel1"), {300, 5, 300, 24}).text = s("Listagem de Títulos a Pagar");
@@ -78,7 +80,8 @@ struct Listing {
     }
 };
 
-void BM_ReportListingToPdf(benchmark::State& state) {
+void BM_ReportListingToPdf(benchmark::State& state)
+{
     Listing listing;
     QTemporaryDir dir;
     QElapsedTimer timer;
@@ -95,7 +98,8 @@ void BM_ReportListingToPdf(benchmark::State& state) {
 }
 
 // The same texts at the same places, drawn directly.
-void BM_RawQPdfWriter(benchmark::State& state) {
+void BM_RawQPdfWriter(benchmark::State& state)
+{
     Listing listing;
     QTemporaryDir dir;
     QElapsedTimer timer;
@@ -146,7 +150,8 @@ BENCHMARK(BM_ReportListingToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

@@ -14,7 +14,8 @@ namespace {
 
 constexpr int Count = 1'000'000;
 
-const std::vector<double>& values() {
+const std::vector<double>& values()
+{
     static const std::vector<double> v = [] {
         std::vector<double> out;
         out.reserve(Count);
@@ -30,13 +31,15 @@ const std::vector<double>& values() {
     return v;
 }
 
-double secondsOf(void (*pass)()) {
+double secondsOf(void (*pass)())
+{
     const auto start = std::chrono::steady_clock::now();
     pass();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void rawPass() {
+void rawPass()
+{
     char buf[64];
     for (double v : values()) {
         std::snprintf(buf, sizeof buf, "%.2f", v);
@@ -44,26 +47,30 @@ void rawPass() {
     }
 }
 
-void formatFloatPass() {
+void formatFloatPass()
+{
     for (double v : values()) {
         QString s = rtl::FormatFloat(u",0.00;-,0.00", v);
         benchmark::DoNotOptimize(s);
     }
 }
 
-void BM_RawSnprintf(benchmark::State& state) {
+void BM_RawSnprintf(benchmark::State& state)
+{
     for (auto _ : state)
         rawPass();
     state.SetItemsProcessed(state.iterations() * Count);
 }
 
-void BM_FormatFloat(benchmark::State& state) {
+void BM_FormatFloat(benchmark::State& state)
+{
     for (auto _ : state)
         formatFloatPass();
     state.SetItemsProcessed(state.iterations() * Count);
 }
 
-void BM_FormatFloatMixedMasks(benchmark::State& state) {
+void BM_FormatFloatMixedMasks(benchmark::State& state)
+{
     const char16_t* masks[] = {u"###,###,##0.00", u"0.00", u",0.0000", u"0.##", u"#0"};
     for (auto _ : state) {
         std::size_t i = 0;

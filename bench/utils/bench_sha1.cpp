@@ -19,7 +19,8 @@ namespace {
 
 constexpr int messageSize = 1 << 20;
 
-const QByteArray& messageBytes() {
+const QByteArray& messageBytes()
+{
     static const QByteArray bytes = [] {
         QByteArray b(messageSize, Qt::Uninitialized);
         std::uint32_t x = 2463534242u;
@@ -34,7 +35,8 @@ const QByteArray& messageBytes() {
     return bytes;
 }
 
-void openSslSha1(benchmark::State& state) {
+void openSslSha1(benchmark::State& state)
+{
     const QByteArray& msg = messageBytes();
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int size = 0;
@@ -45,7 +47,8 @@ void openSslSha1(benchmark::State& state) {
     state.SetBytesProcessed(std::int64_t(state.iterations()) * messageSize);
 }
 
-void calculaSha1Bytes(benchmark::State& state) {
+void calculaSha1Bytes(benchmark::State& state)
+{
     const QByteArray& msg = messageBytes();
     TDigestSHA1 digest{};
     for (auto _ : state) {
@@ -56,7 +59,8 @@ void calculaSha1Bytes(benchmark::State& state) {
     state.SetLabel(SHA1TemInstrucoes() ? "SHA instructions" : "portable");
 }
 
-void calculaSha1Portable(benchmark::State& state) {
+void calculaSha1Portable(benchmark::State& state)
+{
     const QByteArray& msg = messageBytes();
     for (auto _ : state) {
         std::uint32_t h[5] = {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476, 0xC3D2E1F0};
@@ -69,7 +73,8 @@ void calculaSha1Portable(benchmark::State& state) {
 
 // The text route the e-document managers take: 1 Mi characters of ASCII,
 // turned into their 8-bit bytes and digested.
-void calculaSha1Text(benchmark::State& state) {
+void calculaSha1Text(benchmark::State& state)
+{
     const QString text = QString::fromLatin1(QByteArray(messageSize, 'x'));
     TDigestSHA1 digest{};
     for (auto _ : state) {

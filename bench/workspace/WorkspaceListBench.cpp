@@ -8,6 +8,7 @@
 // (Sqlite). Prints the medians and the ratios Ours/Plain (target <= 1.5) and
 // Ours/Sqlite. Run: cmake -DKORDA_BENCH=ON -DCMAKE_BUILD_TYPE=Release, then
 // build/bench/workspace/bench_workspace.
+#include "bench/RawSql.h"
 #include "hostdb/HostDb.h"
 #include "hostdb/InvoiceRoutines.h"
 #include "module/invoice_entry/U_Nota_Entrada_Dados.h"
@@ -40,14 +41,7 @@ constexpr int kSuppliers = 2000;
 constexpr int kClients = 500;
 constexpr int kDays = 600; // entry dates spread over the last 600 days
 
-void exec(sqlite3* h, const char* sql)
-{
-    char* error = nullptr;
-    if (sqlite3_exec(h, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-        std::fprintf(stderr, "%s\n%s\n", error ? error : "?", sql);
-        std::abort();
-    }
-}
+using bench::exec;
 
 struct Fixture {
     int invoices = 0;
