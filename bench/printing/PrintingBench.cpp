@@ -11,6 +11,7 @@
 #include "hostdb/StandIns.h"
 #include "module/framework/NotaEntrada.h"
 #include "module/framework/U_DataModule_Library.h"
+#include "module/framework/U_Utilitarios.h"
 #include "module/printing/Ex_Impressao_Nota_Entrada.h"
 #include "module/printing/U_Impressao_Quibrera_Continuo.h"
 #include "module/printing/U_Impressao_Velquira.h"
@@ -223,6 +224,9 @@ QString formata(const TPosicao& p, sqlite3_stmt* s, const QHash<QString, int>& c
         break;
     case TFormato::DinheiroDireita:
         v = FormataDinheiroDireita(sqlite3_column_double(s, i));
+        break;
+    case TFormato::SemAcento:
+        v = RemoveAcentos(texto(s, i));
         break;
     }
     return p.Tamanho > 0 ? v.left(p.Tamanho) : v;
