@@ -178,6 +178,10 @@ void PesquisaNotasEntrada(db::Query& Q, const QString& SQLOriginal, double Codig
     flag("AG_ANALISE", S.AgAnalise);
     flag("ANALISADO", S.Analisado);
     Q.ParamByName(QStringLiteral("CHAVE")).SetAsFloat(0);
+    // The XML import opens the list on the one invoice it saved; a search
+    // lists by its own criteria again.
+    if (db::Param* importada = Q.Params.FindParam(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")))
+        importada->Clear();
     Q.ParamByName(QStringLiteral("DATA_INICIAL")).SetAsDateTime(std::floor(DataInicial));
     Q.ParamByName(QStringLiteral("DATA_FINAL")).SetAsDateTime(std::floor(DataFinal));
     Q.Open();

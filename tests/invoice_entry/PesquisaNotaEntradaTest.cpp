@@ -109,3 +109,20 @@ TEST(DemoNotaEntrada, DemoTemNotasEmCadaSituacaoEOrigem)
             .toString(),
         QStringLiteral("ADMR"));
 }
+
+TEST_F(NotaEntradaTest, PesquisaDepoisDaImportacaoListaComoAntes)
+{
+    Pesquisa(1, cpDocumento, u"="_s, {});
+    const int todas = dados->Q_Nota_Entrada.RecordCount();
+    ASSERT_GT(todas, 1);
+    // The XML import reopens the list on the invoice it has just saved.
+    dados->Q_Nota_Entrada.Close();
+    dados->Q_Nota_Entrada.ParamByName(u"ELIMINAR_FILTRO_DATA"_s).SetAsInteger(1);
+    for (const QString& s : {u"ABERTA"_s, u"DIVERGENTE"_s, u"FECHADA"_s, u"ADVERTENCIA"_s, u"CANCELADA"_s})
+        dados->Q_Nota_Entrada.ParamByName(s).SetAsString(u"S"_s);
+    dados->Q_Nota_Entrada.ParamByName(u"SEQUENCIAL_NOTA_ENTRADA"_s).SetAsFloat(7);
+    dados->Q_Nota_Entrada.Open();
+    ASSERT_EQ(dados->Q_Nota_Entrada.RecordCount(), 1);
+    Pesquisa(1, cpDocumento, u"="_s, {});
+    EXPECT_EQ(dados->Q_Nota_Entrada.RecordCount(), todas);
+}
