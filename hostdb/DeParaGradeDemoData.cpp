@@ -6,6 +6,8 @@
 #include "platform/db/Database.h"
 #include "platform/db/Params.h"
 
+#include <QDate>
+
 namespace hostdb {
 
 namespace {
@@ -63,7 +65,7 @@ QString nfeComItens(const QString& chave)
                "<nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><NFe>"
                "<infNFe Id=\"NFe%1\" versao=\"4.00\">"
                "<ide><cUF>35</cUF><mod>55</mod><serie>1</serie><nNF>30105</nNF>"
-               "<dhEmi>2026-05-04T09:30:00-03:00</dhEmi><tpNF>1</tpNF></ide>"
+               "<dhEmi>%3T09:36:00-04:00</dhEmi><tpNF>1</tpNF></ide>"
                "<emit><CNPJ>60746948000112</CNPJ><xNome>EMBALAGENS PANTANAL S/A</xNome>"
                "<enderEmit><UF>SP</UF></enderEmit></emit>"
                "<dest><CNPJ>12345678000195</CNPJ><xNome>Korda Demonstracao Industria e Comercio Ltda</xNome>"
@@ -76,7 +78,7 @@ QString nfeComItens(const QString& chave)
                "<cobr><dup><nDup>001</nDup><dVenc>2026-06-03</dVenc><vDup>1105.00</vDup></dup>"
                "<dup><nDup>002</nDup><dVenc>2026-07-03</dVenc><vDup>1105.00</vDup></dup></cobr>"
                "</infNFe></NFe></nfeProc>")
-        .arg(chave, dets);
+        .arg(chave, dets, QDate::currentDate().toString(Qt::ISODate));
 }
 
 } // namespace

@@ -4,12 +4,14 @@
 #include "platform/db/Database.h"
 #include "platform/db/Params.h"
 
+#include <QDate>
+
 namespace hostdb {
 
 namespace {
 
 void runNamed(db::Database& d, const QString& sql,
-         std::initializer_list<std::pair<const char*, rtl::Variant>> values = {})
+              std::initializer_list<std::pair<const char*, rtl::Variant>> values = {})
 {
     db::Params params;
     for (const auto& [name, value] : values)
@@ -49,13 +51,25 @@ struct Documento {
     const char* evento; // the latest manifest event, empty for none
 };
 
+// The issuer's state code, as the suppliers and clients of the demo are
+// registered; an issuer the demo does not register keeps the company's.
+int codigoUfDemo(const QString& cnpj)
+{
+    static const std::pair<const char*, int> estados[] = {
+        {"60746948000112", 35}, {"33000167000101", 41}, {"02558157000162", 52}};
+    for (const auto& [documento, uf] : estados)
+        if (cnpj == QLatin1StringView(documento))
+            return uf;
+    return 50;
+}
+
 } // namespace
 
 QString chaveDemoImportacaoXml(const QString& cnpj, int modelo, int numero)
 {
-    QString k = QStringLiteral("502605") + cnpj.rightJustified(14, u'0') +
-                QString::number(modelo).rightJustified(2, u'0') + QStringLiteral("001") +
-                QString::number(numero).rightJustified(9, u'0') + u'1' +
+    QString k = QString::number(codigoUfDemo(cnpj)) + QDate::currentDate().toString(QStringLiteral("yyMM")) +
+                cnpj.rightJustified(14, u'0') + QString::number(modelo).rightJustified(2, u'0') +
+                QStringLiteral("001") + QString::number(numero).rightJustified(9, u'0') + u'1' +
                 QString::number(numero * 3).rightJustified(8, u'0').right(8);
     int soma = 0, peso = 2;
     for (qsizetype i = k.size() - 1; i >= 0; --i) {
@@ -69,13 +83,13 @@ QString chaveDemoImportacaoXml(const QString& cnpj, int modelo, int numero)
 void fillImportacaoXmlDemoData(db::Database& d)
 {
     // The documents listed before the intake had its retrieval columns.
-    runNamed(d,
-        QStringLiteral("UPDATE KORDA_FIS.MDE_CONSULTARETORNO SET DHEMI = DATA_EMISSAO,\n"
-                       "       SITUACAO_NFE = 'AUTORIZADA', NSU = ID_MDECONSULTARETORNO, HANDLE = '1',\n"
-                       "       CIENCIAOPERACAO_CONFIRMADA = 'N', XML_DOWNLOAD = 'N', XML_EXPORTADO = 'N',\n"
-                       "       ARQUIVO_XML_INVALIDO = 'N', CHAVE_IMPORTADAMANUAL = 'N', ORIGEM_XML = 'A',\n"
-                       "       DATA_HORA_CRIACAO = DATA_EMISSAO, IGNORAR_IMPORTACAO = 0\n"
-                       " WHERE DHEMI IS NULL"));
+    runNamed(d, QStringLiteral(
+                    "UPDATE KORDA_FIS.MDE_CONSULTARETORNO SET DHEMI = DATA_EMISSAO,\n"
+                    "       SITUACAO_NFE = 'AUTORIZADA', NSU = ID_MDECONSULTARETORNO, HANDLE = '1',\n"
+                    "       CIENCIAOPERACAO_CONFIRMADA = 'N', XML_DOWNLOAD = 'N', XML_EXPORTADO = 'N',\n"
+                    "       ARQUIVO_XML_INVALIDO = 'N', CHAVE_IMPORTADAMANUAL = 'N', ORIGEM_XML = 'A',\n"
+                    "       DATA_HORA_CRIACAO = DATA_EMISSAO, IGNORAR_IMPORTACAO = 0\n"
+                    " WHERE DHEMI IS NULL"));
     const Documento documentos[] = {
         {20, "NFE", 30101, "60746948000112", "EMBALAGENS PANTANAL S/A", "AUTORIZADA", 1520.00, "N", "N", "A",
          ""},
@@ -98,7 +112,8 @@ void fillImportacaoXmlDemoData(db::Database& d)
         const bool cte = QStringView(u"CTE") == QString::fromUtf8(m.especie);
         const QString cnpj = QString::fromUtf8(m.cnpj);
         const QString chave = chaveDemoImportacaoXml(cnpj, cte ? 57 : 55, m.numero);
-        runNamed(d,
+        runNamed(
+            d,
             QStringLiteral("INSERT INTO KORDA_FIS.MDE_CONSULTARETORNO (ID_MDECONSULTARETORNO, "
                            "CODIGO_EMPRESA, NSU, CHAVE,\n"
                            "  HANDLE, DHEMI, TIPO_CONSULTA, SERIE, NNF, SITUACAO_NFE, VALOR_TOTAL, "
@@ -127,10 +142,10 @@ void fillImportacaoXmlDemoData(db::Database& d)
                 cte ? cteXml(chave, cnpj, QStringLiteral("TRANSPORTES D'AVILA LTDA"),
                              QStringLiteral("%1.00").arg(1000 + m.numero % 1000))
                     : nfeXml(chave, cnpj, QString::fromUtf8(m.nome), QString::number(m.valor, 'f', 2));
-            runNamed(d,
-                QStringLiteral(
-                    "INSERT INTO KORDA_FIS.MDE_XMLNFE (ID_XMLNFE, CHAVE, ID_MDECONSULTARETORNO,\n"
-                    "  TIPO_CONSULTA, ARQUIVO_XML) VALUES (:IDX, :CHAVE, :ID, :ESPECIE, :XML)"),
+            runNamed(
+                d,
+                QStringLiteral("INSERT INTO KORDA_FIS.MDE_XMLNFE (ID_XMLNFE, CHAVE, ID_MDECONSULTARETORNO,\n"
+                               "  TIPO_CONSULTA, ARQUIVO_XML) VALUES (:IDX, :CHAVE, :ID, :ESPECIE, :XML)"),
                 {{"IDX", rtl::Variant(9000 + m.id)},
                  {"CHAVE", rtl::Variant(chave)},
                  {"ID", rtl::Variant(m.id)},
@@ -139,15 +154,15 @@ void fillImportacaoXmlDemoData(db::Database& d)
         }
         if (m.evento[0] != '\0')
             runNamed(d,
-                QStringLiteral(
-                    "INSERT INTO KORDA_NFE.HISTORICO_MANIFESTO (ID_HISTORICO_MANIFESTO, CHAVE_ACESSO,\n"
-                    "  DATA_EVENTO, EVENTO, JUSTIFICATIVA, USUARIO, WEBSERVICE_RETORNO)\n"
-                    "VALUES (:ID, :CHAVE, SYSDATE - 0.1, :EVENTO, NULL, 'DEMO',\n"
-                    "  '<retEnvEvento><cStat>135</cStat><xMotivo>Evento "
-                    "registrado</xMotivo></retEnvEvento>')"),
-                {{"ID", rtl::Variant(evento++)},
-                 {"CHAVE", rtl::Variant(chave)},
-                 {"EVENTO", rtl::Variant(QString::fromUtf8(m.evento))}});
+                     QStringLiteral(
+                         "INSERT INTO KORDA_NFE.HISTORICO_MANIFESTO (ID_HISTORICO_MANIFESTO, CHAVE_ACESSO,\n"
+                         "  DATA_EVENTO, EVENTO, JUSTIFICATIVA, USUARIO, WEBSERVICE_RETORNO)\n"
+                         "VALUES (:ID, :CHAVE, SYSDATE - 0.1, :EVENTO, NULL, 'DEMO',\n"
+                         "  '<retEnvEvento><cStat>135</cStat><xMotivo>Evento "
+                         "registrado</xMotivo></retEnvEvento>')"),
+                     {{"ID", rtl::Variant(evento++)},
+                      {"CHAVE", rtl::Variant(chave)},
+                      {"EVENTO", rtl::Variant(QString::fromUtf8(m.evento))}});
     }
 }
 

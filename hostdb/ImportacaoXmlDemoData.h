@@ -17,7 +17,8 @@ void registerImportacaoXmlDemoData();
 
 void fillImportacaoXmlDemoData(db::Database& database);
 
-// A 44-digit access key (state 50, May 2026) with a right check digit.
+// A 44-digit access key of this month, in the issuer's state, with a right
+// check digit.
 QString chaveDemoImportacaoXml(const QString& cnpj, int modelo, int numero);
 
 } // namespace hostdb

@@ -1,7 +1,9 @@
 #include "BancoDemo.h"
 
 #include "hostdb/ImportacaoXmlDemoData.h"
+#include "module/framework/U_RotinasGlobais_Fiscal.h"
 #include "module/xml_import/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/ui/DataGrid.h"
 
 #include <QComboBox>
@@ -91,6 +93,37 @@ TEST_F(BancoDemoTest, TheDemoDocumentFillsTheMappingGridWithItsStAndTaxes)
     EXPECT_EQ(celula->displayText(g->index(linha, formato.column()).data(), QLocale()),
               u"ICMS Retido por ST"_s);
     f.reset();
+}
+
+// The demo's keys agree with what the documents and their issuers' records
+// say, so the invoices they become close without a key warning.
+TEST_F(BancoDemoTest, TheDemoKeysMatchTheIssuersStateAndTheIssueDate)
+{
+    const QString xml =
+        Valor("SELECT ARQUIVO_XML FROM KORDA_FIS.MDE_XMLNFE WHERE ID_MDECONSULTARETORNO = 24");
+    const QString hoje = QDate::currentDate().toString(Qt::ISODate);
+    EXPECT_TRUE(xml.contains(u"<cUF>35</cUF>"_s));
+    EXPECT_TRUE(xml.contains(u"<dhEmi>"_s + hoje)) << "issued when the intake lists it";
+    const double emissao = rtl::FromQDate(QDate::currentDate());
+    const struct {
+        int fornecedor;
+        const char* cnpj;
+        int modelo, numero;
+    } documentos[] = {{102, "60746948000112", 55, 30105}, {103, "33000167000101", 57, 7795}};
+    for (const auto& d : documentos) {
+        const QString cnpj = QString::fromUtf8(d.cnpj);
+        const int uf =
+            Valor(QStringLiteral("SELECT E.CODIGO_ORGAO_SEFAZ FROM KORDA_MAT.FORNECEDOR F, "
+                                 "KORDA_MAT.ESTADO E WHERE E.UF = F.UF AND F.CODIGO_FORNECEDOR = %1")
+                      .arg(d.fornecedor)
+                      .toUtf8()
+                      .constData())
+                .toInt();
+        EXPECT_EQ(ValidaChaveAcesso(hostdb::chaveDemoImportacaoXml(cnpj, d.modelo, d.numero), uf, cnpj,
+                                    emissao, d.modelo, 1, d.numero, cnpj),
+                  QString())
+            << d.numero;
+    }
 }
 
 } // namespace
