@@ -6,6 +6,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Params.h"
 
+#include <QDate>
 #include <QStringList>
 
 namespace hostdb {
@@ -27,6 +28,16 @@ QString chave(int uf, const QString& aamm, const QString& cnpj, int modelo, int 
     }
     const int resto = soma % 11;
     return k + QString::number(resto < 2 ? 0 : 11 - resto);
+}
+
+// The state codes of the keys, for the states the demo registers.
+int codigoUf(const QString& uf)
+{
+    static const std::pair<const char*, int> codigos[] = {{"MS", 50}, {"SP", 35}, {"PR", 41}, {"GO", 52}};
+    for (const auto& [sigla, codigo] : codigos)
+        if (uf == QLatin1StringView(sigla))
+            return codigo;
+    return 50;
 }
 
 struct Nota {
@@ -195,8 +206,14 @@ void fillInvoiceDemoData(db::Database& d)
                 ? QString::fromUtf8(porCodigo[n.fornecedor]->cgc).remove(u'.').remove(u'/').remove(u'-')
                 : QStringLiteral("45543915000181");
         const int modelo = n.modelo == 3 ? 57 : 55;
+        // The key of the issuer's state and of the month the invoice was issued,
+        // so that the header check finds it agrees.
+        const QString uf =
+            n.fornecedor ? QString::fromUtf8(porCodigo[n.fornecedor]->uf) : QStringLiteral("MS");
+        const QString emissao =
+            QDate::currentDate().addDays(-n.diasAtras - 1).toString(QStringLiteral("yyMM"));
         p.CreateParam(QStringLiteral("CHAVE"))
-            .SetValue(n.comChave ? rtl::Variant(chave(50, QStringLiteral("2612"), cnpj, modelo,
+            .SetValue(n.comChave ? rtl::Variant(chave(codigoUf(uf), emissao, cnpj, modelo,
                                                       QString::fromUtf8(n.serie).toInt(), n.numero))
                                  : rtl::Variant());
         p.CreateParam(QStringLiteral("IMPORTADA")).SetAsInteger(QString::fromUtf8(n.origem) == u"A" ? 1 : 0);
@@ -325,7 +342,8 @@ void fillInvoiceDemoData(db::Database& d)
         d.Execute(
             QStringLiteral("INSERT INTO KORDA_FIS.MDE_CONSULTARETORNO (ID_MDECONSULTARETORNO, "
                            "CODIGO_EMPRESA, CHAVE, NNF, SERIE, CNPJ_EMITENTE, NOME_EMITENTE, DATA_EMISSAO, "
-                           "DHEMI, SITUACAO_NFE, TIPO_CONSULTA, XML_DOWNLOAD, IGNORAR_IMPORTACAO) VALUES (90, 1, :CHAVE, 7791, "
+                           "DHEMI, SITUACAO_NFE, TIPO_CONSULTA, XML_DOWNLOAD, IGNORAR_IMPORTACAO) VALUES "
+                           "(90, 1, :CHAVE, 7791, "
                            "'1', '33000167000101', 'TRANSPORTES D''AVILA LTDA', TRUNC(SYSDATE), "
                            "TRUNC(SYSDATE), 'AUTORIZADA', 'CTE', 'S', 1)"),
             p);

@@ -1,7 +1,7 @@
 #include "hostdb/ModalidadeBancosDemoData.h"
 
-#include "hostdb/DemoSql.h"
 #include "hostdb/CodBarDemoData.h"
+#include "hostdb/DemoSql.h"
 #include "hostdb/HostDb.h"
 #include "platform/db/Database.h"
 
@@ -14,6 +14,9 @@ void fillModalidadeBancosDemoData(db::Database& d)
            "(409, 'UNIBANCO - UNIAO DE BANCOS BRASILEIROS S.A.', 'S'), (745, 'BANCO CITIBANK S.A.', 'S'), "
            "(41, 'BANCO DO ESTADO DO RIO GRANDE DO SUL S.A.', 'S'), (422, 'BANCO SAFRA S.A.', 'S'), "
            "(637, 'BANCO SOFISA S.A.', 'S'), (756, 'BANCO COOPERATIVO SICOOB S.A.', 'S')");
+    // A paying bank is found only with its remittance layout.
+    run(d, "UPDATE KORDA_FIN.BANCO SET LEIAUTE_PAGFOR = 'CNAB 240' "
+           "WHERE CODIGO_BANCO IN (356, 399, 409, 745, 41, 422, 637, 756)");
     run(d,
         "INSERT INTO KORDA_FIN.V_DESCRICAO_MODALIDADE_PAGTO (MODALIDADE_PAGAMENTO, DESCRICAO_MODALIDADE, "
         "CODIGO_BANCO) VALUES "

@@ -1,5 +1,7 @@
 #include "ModalidadeFixture.h"
 
+#include "hostdb/ModalidadeBancosDemoData.h"
+
 #include "module/framework/U_PesquisaGlobal.h"
 #include "platform/rtl/Abort.h"
 #include "platform/ui/ControlEvents.h"
@@ -65,6 +67,27 @@ TEST_F(FavorecidoPixTest, BancoSemRemessa)
     Form().DBEdit2Exit(Form().DBEdit2);
     EXPECT_EQ(FM("BANCO_MODALIDADE").AsString(), u"BANCO REAL"_s);
     EXPECT_EQ(AbasVisiveis(), QStringList{u"TabReal"_s});
+    EXPECT_EQ(script.pending(), 0u);
+}
+
+// The demo's HSBC row of title 1520/1: its paying bank is found, its tab
+// shows, and leaving the favoured party's CNPJ keeps every field.
+TEST_F(FavorecidoPixTest, DemoHsbcEncontraOBancoPagador)
+{
+    hostdb::fillModalidadeBancosDemoData(*banco);
+    hostdb::fillModalidadeBancosDemoRows(*banco);
+    AbreTitulo(u"1520/1"_s);
+    VaiPara(399, u"30"_s);
+    QM().Edit();
+    ui::testing::DialogScript script;
+    Form().DBEdit2Exit(Form().DBEdit2);
+    EXPECT_EQ(FM("BANCO_MODALIDADE").AsString(), u"HSBC BANK BRASIL S.A."_s);
+    EXPECT_EQ(AbasVisiveis(), QStringList{u"TabHSBC"_s});
+    FM("CNPJ_CPF_FAVORECIDO").SetAsString(u"60746948000112"_s);
+    Sai("dbCnpjFavorecidoHSBC");
+    Form().DBEdit2Exit(Form().DBEdit2);
+    EXPECT_EQ(AbasVisiveis(), QStringList{u"TabHSBC"_s});
+    EXPECT_EQ(FM("CNPJ_CPF_FAVORECIDO").AsString(), u"60746948000112"_s);
     EXPECT_EQ(script.pending(), 0u);
 }
 

@@ -23,9 +23,8 @@ TEST_F(WorkspaceTest, DemoAbreOsTitulosDaNotaPeloFinanceiro)
     QString titulo;
     script.expectForm<TF_Nota_Entrada_Detalhe_Novo>([&](TF_Nota_Entrada_Detalhe_Novo& f) {
         EXPECT_TRUE(f.PageControl1->isTabVisible(u"TabSheetCusto"_s));
-        // The tab stores the header first: the demo's access keys do not match
-        // their invoices, so the header check warns and the tab opens anyway.
-        script.next().ofType(ui::mtWarning);
+        // The tab stores the header first; the demo's access key agrees with
+        // the invoice, so no warning comes before the titles.
         f.PageControl1->setActivePage(f.TabSheetCusto);
         f.PageControl1Change(f.PageControl1);
         EXPECT_EQ(f.Q_Titulo_Pagar.RecordCount(), 3);
