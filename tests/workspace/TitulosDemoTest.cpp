@@ -42,3 +42,23 @@ TEST_F(WorkspaceTest, DemoAbreOsTitulosDaNotaPeloFinanceiro)
     EXPECT_EQ(titulo, u"88231/1"_s);
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
+
+// Invoice 1520 of the demo: its "Itens" tab lists the goods the closing weighs.
+TEST_F(WorkspaceTest, DemoListaOsItensDaPrimeiraNota)
+{
+    TF_Nota_Entrada_Novo& ws = Abre();
+    ASSERT_TRUE(ws.Q_Nota_Entrada.Locate(u"SEQUENCIAL_NOTA_ENTRADA"_s, {rtl::Variant(1)}));
+    ui::testing::DialogScript script;
+    QStringList materiais;
+    script.expectForm<TF_Nota_Entrada_Detalhe_Novo>([&](TF_Nota_Entrada_Detalhe_Novo& f) {
+        f.PageControl1->setActivePage(f.TabSheetItens);
+        f.PageControl1Change(f.PageControl1);
+        for (f.Q_Item_Entrada.First(); !f.Q_Item_Entrada.Eof(); f.Q_Item_Entrada.Next())
+            materiais << f.Q_Item_Entrada.FieldByName(u"NOME_MATERIAL"_s).AsString();
+        return ui::mrCancel;
+    });
+    ws.B_Altera->click();
+    EXPECT_EQ(script.pending(), 0u);
+    EXPECT_EQ(materiais, (QStringList{u"Carcaça bovina resfriada"_s, u"Miúdos bovinos congelados"_s}));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
