@@ -167,6 +167,11 @@ void Form::setModalResult(TModalResult result)
 
 bool Form::closeAllowed(CloseAction& action)
 {
+    // What the user typed in the focused control is written (or refused,
+    // keeping the form open) before the form asks whether anything changed.
+    if (QWidget* focused = ActiveControl())
+        if (ControlEvents* ev = findEvents(focused); ev && ev->commitValue)
+            ev->commitValue();
     bool canClose = true;
     OnCloseQuery(this, canClose);
     if (!canClose)

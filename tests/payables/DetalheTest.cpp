@@ -6,7 +6,10 @@
 #include "platform/ui/PageControl.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QTest>
 #include <QToolButton>
 
 namespace {
@@ -74,6 +77,28 @@ TEST_F(DetalheTest, FecharSemGravarMarcaNaoGravou)
     EXPECT_EQ(Q().State(), db::DataSetState::Browse);
     EXPECT_EQ(Valor(u"SELECT COUNT(*) FROM KORDA_FIN.TITULO_PAGAR WHERE OBSERVACAO = 'DESCARTADA'"_s).toInt(),
               0);
+}
+
+// A note typed and not yet left is a change: Esc asks before closing, and
+// "Não" drops it as any other change.
+TEST_F(DetalheTest, ObservacaoDigitadaPerguntaAoSair)
+{
+    TF_Titulo_Pagar_Detalhe& e = Abre(u"1520/2"_s);
+    e.show();
+    QApplication::setActiveWindow(&e);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&e));
+    e.edmObservacao->setFocus();
+    QTest::keyClicks(e.edmObservacao, u"LIGAR ANTES"_s);
+    ui::testing::DialogScript script;
+    script.expect(u"Dados alterados. Deseja gravar o registro?"_s).answer(ui::mrCancel);
+    QTest::keyClick(e.edmObservacao, Qt::Key_Escape);
+    EXPECT_EQ(script.pending(), 0u);
+    EXPECT_TRUE(e.isVisible());
+    EXPECT_EQ(e.edmObservacao->toPlainText(), u"LIGAR ANTES"_s);
+    script.expect(u"Dados alterados. Deseja gravar o registro?"_s).answer(ui::mrNo);
+    e.close();
+    EXPECT_EQ(script.pending(), 0u);
+    EXPECT_TRUE(e.nao_gravou);
 }
 
 // The minimum due period is checked on the answer that stores the title,
