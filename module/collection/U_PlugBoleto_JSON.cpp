@@ -138,9 +138,28 @@ QJsonArray MontaLoteBoletosJSON(db::Dataset& Titulos, db::Dataset& Observacao)
     return lote;
 }
 
+namespace u_plugboleto_json {
+
+// The writer escapes as \uXXXX only the control characters that have no
+// short escape; a batch without them reads back as it was built.
+bool TemEscapeHexadecimal(const QJsonArray& Lote)
+{
+    for (const QJsonValue& boleto : Lote)
+        for (const QJsonValue& v : boleto.toObject())
+            if (v.isString())
+                for (const QChar c : v.toString())
+                    if (c.unicode() < 0x20 && !QStringView(u"\b\f\n\r\t").contains(c))
+                        return true;
+    return false;
+}
+
+} // namespace u_plugboleto_json
+
 QJsonArray MontaLoteEnvioPlugBoleto(db::Dataset& Titulos, db::Dataset& Observacao)
 {
     const QJsonArray lote = MontaLoteBoletosJSON(Titulos, Observacao);
+    if (!u_plugboleto_json::TemEscapeHexadecimal(lote))
+        return lote;
     const QString texto = QString::fromUtf8(TextoJSON(lote));
     const QString decodificado = TFMXUtils::ReplaceHexToString(texto);
     if (decodificado == texto)

@@ -150,3 +150,18 @@ TEST(FMXUtilsJson, EscapesQueOJsonPrecisaFicam)
     const QString texto = TFMXUtils::ReplaceHexToString(QString::fromUtf8(TextoJSON(a)));
     EXPECT_EQ(QJsonDocument::fromJson(texto.toUtf8()).array(), a);
 }
+
+// The batch sent is the batch built: accents, quotes and a control character
+// in the payer's name read back unchanged.
+TEST_F(PlugBoletoTest, LoteEnviadoEOLoteMontado)
+{
+    titulo(501, QStringLiteral("0001"),
+           {{"NOME_CLIENTE", rtl::Variant(QStringLiteral("JOSÉ \"ZÉ\" \x01 \\u00e9"))}});
+    titulo(502, QStringLiteral("0002"));
+    const QJsonArray montado = MontaLoteBoletosJSON(titulos(), Q_Observacao);
+    const QJsonArray enviado = MontaLoteEnvioPlugBoleto(titulos(), Q_Observacao);
+    ASSERT_EQ(enviado.size(), 2);
+    EXPECT_EQ(enviado, montado);
+    EXPECT_EQ(enviado.at(0).toObject().value(QStringLiteral("SacadoNome")),
+              QStringLiteral("JOSÉ \"ZÉ\" \x01 \\u00e9"));
+}
