@@ -45,7 +45,11 @@ QString dueFactor(double dueDate)
 
 QString valueField(double value)
 {
-    const double cents = std::llround(rtl::RoundHalfAwayFromZero(value, 2) * 100);
+    // Only a value about half a cent away from a whole cent needs the
+    // decimal rounding; any other rounds the same in binary.
+    const double scaled = std::fabs(value) * 100;
+    const bool nearHalf = std::fabs(scaled - std::floor(scaled) - 0.5) < 1e-4;
+    const double cents = std::llround((nearHalf ? rtl::RoundHalfAwayFromZero(value, 2) : value) * 100);
     if (cents < 0 || cents > 9999999999.0)
         throw BoletoError(QStringLiteral("O valor do boleto está fora da faixa do código de barras."));
     const QString d = QString::number(static_cast<long long>(cents));

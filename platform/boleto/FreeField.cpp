@@ -5,6 +5,7 @@
 
 #include "platform/rtl/CheckDigits.h"
 
+#include <algorithm>
 #include <array>
 
 namespace boleto {
@@ -13,6 +14,9 @@ namespace free_field {
 
 QString onlyDigits(const QString& text)
 {
+    // Most fields already are digits: they are shared, not copied.
+    if (std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return text;
     QString out;
     out.reserve(text.size());
     for (const QChar c : text) {
@@ -27,14 +31,20 @@ QString onlyDigits(const QString& text)
 // error, never cut, for a cut number would pay another title.
 QString fit(const QString& value, int width, const char* what)
 {
-    QString d = onlyDigits(value);
-    while (d.size() > width && d.startsWith(u'0'))
-        d.remove(0, 1);
-    if (d.size() > width)
+    const QString d = onlyDigits(value);
+    qsizetype start = 0;
+    while (d.size() - start > width && d.at(start) == u'0')
+        ++start;
+    const qsizetype length = d.size() - start;
+    if (length > width)
         throw BoletoError(QStringLiteral("O campo %1 do boleto (%2) tem mais de %3 dígitos.")
                               .arg(QString::fromUtf8(what), value)
                               .arg(width));
-    return QString(width - d.size(), u'0') + d;
+    if (length == width)
+        return start == 0 ? d : d.mid(start);
+    QString out(width, u'0');
+    std::copy(d.cbegin() + start, d.cend(), out.begin() + (width - length));
+    return out;
 }
 
 QString bank3(const QString& code)
