@@ -1,15 +1,23 @@
 #include "module/printing/U_Folhas_Nota_Entrada.h"
 
+#include "module/framework/U_DataModule_Library.h"
 #include "module/printing/U_RDprint.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/Query.h"
 #include "platform/rtl/FormatFloat.h"
 
 #include <QStringList>
 
 using namespace Qt::StringLiterals;
 
-int ImprimeFolhasNotaEntrada(const TFolhasNotaEntrada& F, TRDprint& RDprint, db::Dataset& Itens)
+int ImprimeFolhasNotaEntrada(const TFolhasNotaEntrada& F, TRDprint& RDprint, const db::Dataset& Cabecalho)
 {
+    db::Query Itens(&BancoPorAlias(QString::fromUtf16(AliasBancoDados)));
+    Itens.SQL.SetText(SqlItensFolhasNotaEntrada(F.Programa, F.ComIpi));
+    Itens.ParamByName(u"SEQUENCIAL_NOTA_ENTRADA"_s)
+        .SetAsFloat(Cabecalho.FieldByName(u"SEQUENCIAL_NOTA_ENTRADA"_s).AsFloat());
+    Itens.ParamByName(u"UF"_s).SetAsString(Cabecalho.FieldByName(u"UF_CLIENTE"_s).AsString());
+    Itens.Open();
     int quantidade = 0;
     for (Itens.First(); !Itens.Eof(); Itens.Next())
         ++quantidade;
@@ -26,7 +34,8 @@ int ImprimeFolhasNotaEntrada(const TFolhasNotaEntrada& F, TRDprint& RDprint, db:
         ++linha;
         if (transportar && total != 0) {
             RDprint.Imp(linha, F.ColunaDeTransporte,
-                        QString::fromUtf16(TextoDeTransporte) + rtl::FormatFloat(u"###,###,##0.00", total));
+                        QString::fromUtf16(TextoDeTransporteFolhas) +
+                            rtl::FormatFloat(u"###,###,##0.00", total));
             marcaTransporte = 1;
             transportar = false;
             ++linha;
@@ -38,7 +47,8 @@ int ImprimeFolhasNotaEntrada(const TFolhasNotaEntrada& F, TRDprint& RDprint, db:
             transportar = true;
             ++linha;
             RDprint.Imp(linha, F.ColunaATransportar,
-                        QString::fromUtf16(TextoATransportar) + rtl::FormatFloat(u"##,###,##0.00", total));
+                        QString::fromUtf16(TextoATransportarFolhas) +
+                            rtl::FormatFloat(u"##,###,##0.00", total));
             // The form's own run stopped adding sheets after the item count
             // over the sheet size and printed the rest over the closing block;
             // here every full sheet is followed by another.
@@ -73,4 +83,29 @@ void ImpDireita(TRDprint& RDprint, int Linha, int Coluna, const QString& Texto, 
 {
     const int espacos = Texto.size() < Largura ? int(Largura - Texto.size()) : 0;
     RDprint.Imp(Linha, Coluna + espacos, Texto);
+}
+
+void ImprimeJobFolhasNotaEntrada(TRDprint& RDprint, db::Dataset& Cabecalho, bool ComSetup,
+                                 const std::function<void()>& Nota)
+{
+    RDprint.Abrir();
+    try {
+        if (ComSetup)
+            RDprint.Setup();
+        if (Cabecalho.IsEmpty()) {
+            RDprint.Abortar();
+            return;
+        }
+        for (Cabecalho.First(); !Cabecalho.Eof();) {
+            Nota();
+            Cabecalho.Next();
+            if (!Cabecalho.Eof())
+                RDprint.Novapagina();
+        }
+        Cabecalho.Close();
+        RDprint.Fechar();
+    } catch (...) {
+        RDprint.Abortar();
+        throw;
+    }
 }

@@ -22,6 +22,8 @@ struct TFolhasNotaEntrada {
     int LinhaContinuacao = 18;   // the row before the first line of a further sheet
     int ColunaDeTransporte = 32; // "DE TRANSPORTE .....  "
     int ColunaATransportar = 32; // "A TRANSPORTAR....    "
+    QString Programa;            // the item query's program-number comment
+    bool ComIpi = false;         // the items' IPI rate and value
 
     // The sheet header: on the first sheet, then on every further one.
     std::function<void(bool Continuacao)> Cabecalho;
@@ -31,14 +33,23 @@ struct TFolhasNotaEntrada {
     std::function<void()> Anula;
 };
 
-inline constexpr char16_t TextoDeTransporte[] = u"DE TRANSPORTE .....  ";
-inline constexpr char16_t TextoATransportar[] = u"A TRANSPORTAR....    ";
+inline constexpr char16_t TextoDeTransporteFolhas[] = u"DE TRANSPORTE .....  ";
+inline constexpr char16_t TextoATransportarFolhas[] = u"A TRANSPORTAR....    ";
 
-// Prints the header and the items of one invoice over as many sheets as they
-// need and returns the row of the last line printed (the last item, or the
-// row before the first line of an empty last sheet). VALOR_TOTAL of each item
-// makes the running total.
-int ImprimeFolhasNotaEntrada(const TFolhasNotaEntrada& Folhas, TRDprint& RDprint, db::Dataset& Itens);
+// Prints the header and the items of the invoice of a header row
+// (SEQUENCIAL_NOTA_ENTRADA, UF_CLIENTE) over as many sheets as they need and
+// returns the row of the last line printed (the last item, or the row before
+// the first line of an empty last sheet). VALOR_TOTAL of each item makes the
+// running total.
+int ImprimeFolhasNotaEntrada(const TFolhasNotaEntrada& Folhas, TRDprint& RDprint,
+                             const db::Dataset& Cabecalho);
+
+// The job of these forms over the open header query, the form already set:
+// opened, the set-up when asked (cancelled: the job is discarded and the
+// print ends silently), each invoice on sheets of its own, and out after the
+// last. Without a header row, or on an error, the job is discarded.
+void ImprimeJobFolhasNotaEntrada(TRDprint& RDprint, db::Dataset& Cabecalho, bool ComSetup,
+                                 const std::function<void()>& Nota);
 
 // The items of those forms: the invoice's rows with the material's name, its
 // fiscal classification and the recipient's state (outer, no column), by

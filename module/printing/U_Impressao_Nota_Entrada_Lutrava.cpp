@@ -2,7 +2,6 @@
 
 #include "module/framework/U_DataModule_Library.h"
 #include "module/framework/U_Utilitarios.h"
-#include "module/invoice_entry/U_Nota_Entrada_Novo.h"
 #include "module/printing/U_Folhas_Nota_Entrada.h"
 #include "module/printing/U_Numeracao_Nota_Entrada.h"
 #include "module/printing/U_RDprint.h"
@@ -64,8 +63,11 @@ std::optional<Propriedade> propriedade(double Sequencial)
                        q.FieldByName(u"ID_PROPRIEDADE_RURAL"_s).AsFloat()};
 }
 
-QString sqlCabecalho(bool ComPropriedade)
+} // namespace impressao_lutrava
+
+QString SqlCabecalhoNotaEntradaLutrava(bool ComPropriedade)
 {
+    using impressao_lutrava::kPrograma;
     QStringList sql;
     sql << u"SELECT "_s + kPrograma + u" NE.NOTA_ENTRADA, NE.CODIGO_FORNECEDOR, NE.CODIGO_EMPRESA,"_s
         << u"       NE.ESPECIE, NE.SERIE, NE.SEQUENCIAL_NOTA_ENTRADA, NE.USO_INTERNO, NE.DATA_EMISSAO,"_s
@@ -105,6 +107,8 @@ QString sqlCabecalho(bool ComPropriedade)
         << u"   AND T.SEQUENCIAL_TRANSPORTADORA(+) = NE.SEQUENCIAL_TRANSPORTADORA"_s;
     return sql.join(u'\n');
 }
+
+namespace impressao_lutrava {
 
 QString dinheiro(double Valor)
 {
@@ -248,18 +252,11 @@ private:
     bool m_novo;
 };
 
-// The incoming-invoice workspace's list, when the print runs from it.
-db::Dataset* listaDoOwner(QObject* Owner)
-{
-    auto* workspace = qobject_cast<TF_Nota_Entrada_Novo*>(Owner);
-    return workspace ? &workspace->Q_Nota_Entrada : nullptr;
-}
-
 void imprime(QObject* Owner, charprint::Printer& Componente, double Sequencial, bool Novo)
 {
     const std::optional<Propriedade> prop = propriedade(Sequencial);
     db::Query cab(&banco());
-    cab.SQL.SetText(sqlCabecalho(bool(prop)));
+    cab.SQL.SetText(SqlCabecalhoNotaEntradaLutrava(bool(prop)));
     cab.ParamByName(u"SEQUENCIAL_NOTA_ENTRADA"_s).SetAsFloat(Sequencial);
     if (prop) {
         cab.ParamByName(u"ENDERECO"_s).SetAsString(prop->Endereco);
@@ -278,48 +275,19 @@ void imprime(QObject* Owner, charprint::Printer& Componente, double Sequencial, 
     rd.SetTamanhoQteColunas(137);
     rd.SetTamanhoQteLinhas(68);
     rd.SetTamanhoQteLPP(Oito);
-    rd.Abrir();
-    try {
-        if (cab.IsEmpty()) {
-            rd.Abortar();
-            return;
-        }
-        for (cab.First(); !cab.Eof();) {
-            Lutrava folha(rd, cab, prop, Novo);
-            double numero = cab.FieldByName(u"NOTA_ENTRADA"_s).AsFloat();
-            if (cab.FieldByName(u"USO_INTERNO"_s).IsNull()) {
-                TNumeracaoNotaEntrada n;
-                n.CODIGO_EMPRESA = cab.FieldByName(u"CODIGO_EMPRESA"_s).AsFloat();
-                n.SEQUENCIAL_NOTA_ENTRADA = cab.FieldByName(u"SEQUENCIAL_NOTA_ENTRADA"_s).AsFloat();
-                n.ID_PROPRIEDADE_RURAL = prop ? prop->Id : 0;
-                n.Programa = kPrograma;
-                n.Lista = listaDoOwner(Owner);
-                numero = NumeraNotaEntrada(banco(), n);
-            }
-            folha.numero = NumeroImpressoNotaEntrada(numero);
-
-            db::Query itens(&banco());
-            itens.SQL.SetText(SqlItensFolhasNotaEntrada(kPrograma, Novo));
-            itens.ParamByName(u"SEQUENCIAL_NOTA_ENTRADA"_s)
-                .SetAsFloat(cab.FieldByName(u"SEQUENCIAL_NOTA_ENTRADA"_s).AsFloat());
-            itens.ParamByName(u"UF"_s).SetAsString(cab.FieldByName(u"UF_CLIENTE"_s).AsString());
-            itens.Open();
-            TFolhasNotaEntrada folhas;
-            folhas.Cabecalho = [&folha](bool Continuacao) { folha.cabecalho(Continuacao); };
-            folhas.Item = [&folha](int Linha, const db::Dataset& Item) { folha.item(Linha, Item); };
-            folhas.Anula = [&folha] { folha.anula(); };
-            ImprimeFolhasNotaEntrada(folhas, rd, itens);
-            folha.fechamento();
-            cab.Next();
-            if (!cab.Eof())
-                rd.Novapagina();
-        }
-        cab.Close();
-        rd.Fechar();
-    } catch (...) {
-        rd.Abortar();
-        throw;
-    }
+    ImprimeJobFolhasNotaEntrada(rd, cab, false, [&] {
+        Lutrava folha(rd, cab, prop, Novo);
+        folha.numero =
+            NumeroImpressoNotaEntrada(NumeroNotaEntradaImpressa(Owner, cab, prop ? prop->Id : 0, kPrograma));
+        TFolhasNotaEntrada folhas;
+        folhas.Programa = kPrograma;
+        folhas.ComIpi = Novo;
+        folhas.Cabecalho = [&folha](bool Continuacao) { folha.cabecalho(Continuacao); };
+        folhas.Item = [&folha](int Linha, const db::Dataset& Item) { folha.item(Linha, Item); };
+        folhas.Anula = [&folha] { folha.anula(); };
+        ImprimeFolhasNotaEntrada(folhas, rd, cab);
+        folha.fechamento();
+    });
 }
 
 } // namespace impressao_lutrava

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class QObject;
 namespace charprint {
 class Printer;
@@ -16,3 +18,8 @@ class Printer;
 void ImprimeNotaEntradaLutrava(QObject* Owner, charprint::Printer& RDprint, double SEQUENCIAL_NOTA_ENTRADA);
 void ImprimeNotaEntradaLutravaNovo(QObject* Owner, charprint::Printer& RDprint,
                                    double SEQUENCIAL_NOTA_ENTRADA);
+
+// The header query: the recipient from the property's values (the text
+// parameters ENDERECO, BAIRRO, INSCRICAO_PRODUTOR, CIDADE, CEP, UF, CNPJ)
+// or from the client. Parameter: SEQUENCIAL_NOTA_ENTRADA.
+QString SqlCabecalhoNotaEntradaLutrava(bool ComPropriedade);

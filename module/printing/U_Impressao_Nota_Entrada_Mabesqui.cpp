@@ -1,7 +1,6 @@
 #include "module/printing/U_Impressao_Nota_Entrada_Mabesqui.h"
 
 #include "module/framework/U_DataModule_Library.h"
-#include "module/invoice_entry/U_Nota_Entrada_Novo.h"
 #include "module/printing/U_Cabecalho_Cliente_Nota_Entrada.h"
 #include "module/printing/U_Esquema_Nota_Entrada.h"
 #include "module/printing/U_Folhas_Nota_Entrada.h"
@@ -130,19 +129,18 @@ private:
     const db::Dataset& m_cab;
 };
 
-db::Dataset* listaDoOwner(QObject* Owner)
-{
-    auto* workspace = qobject_cast<TF_Nota_Entrada_Novo*>(Owner);
-    return workspace ? &workspace->Q_Nota_Entrada : nullptr;
-}
-
 } // namespace impressao_mabesqui
+
+QString SqlCabecalhoNotaEntradaMabesqui()
+{
+    return SqlCabecalhoClienteNotaEntrada(QString(), impressao_mabesqui::kColunasMabesqui);
+}
 
 void ImprimeNotaEntradaMabesqui(QObject* Owner, charprint::Printer& RDprint, double SEQUENCIAL_NOTA_ENTRADA)
 {
     using namespace impressao_mabesqui;
     db::Query cab(&banco());
-    cab.SQL.SetText(SqlCabecalhoClienteNotaEntrada(QString(), kColunasMabesqui));
+    cab.SQL.SetText(SqlCabecalhoNotaEntradaMabesqui());
     cab.ParamByName(u"SEQUENCIAL_NOTA_ENTRADA"_s).SetAsFloat(SEQUENCIAL_NOTA_ENTRADA);
     cab.Open();
 
@@ -152,53 +150,24 @@ void ImprimeNotaEntradaMabesqui(QObject* Owner, charprint::Printer& RDprint, dou
     rd.SetTamanhoQteLPP(Seis);
     rd.SetFonteTamanhoPadrao(S12cpp);
     rd.SetUsaGerenciadorImpr(true);
-    rd.Abrir();
-    try {
-        // Cancelled, the job is discarded and the print ends silently.
-        rd.Setup();
-        if (cab.IsEmpty()) {
-            rd.Abortar();
-            return;
-        }
-        for (cab.First(); !cab.Eof();) {
-            if (cab.FieldByName(u"USO_INTERNO"_s).IsNull()) {
-                TNumeracaoNotaEntrada n;
-                n.CODIGO_EMPRESA = cab.FieldByName(u"CODIGO_EMPRESA"_s).AsFloat();
-                n.SEQUENCIAL_NOTA_ENTRADA = cab.FieldByName(u"SEQUENCIAL_NOTA_ENTRADA"_s).AsFloat();
-                n.Lista = listaDoOwner(Owner);
-                NumeraNotaEntrada(banco(), n);
-            }
-            db::Query itens(&banco());
-            itens.SQL.SetText(SqlItensFolhasNotaEntrada(QString(), false));
-            itens.ParamByName(u"SEQUENCIAL_NOTA_ENTRADA"_s)
-                .SetAsFloat(cab.FieldByName(u"SEQUENCIAL_NOTA_ENTRADA"_s).AsFloat());
-            itens.ParamByName(u"UF"_s).SetAsString(cab.FieldByName(u"UF_CLIENTE"_s).AsString());
-            itens.Open();
-
-            Pagina pagina(rd, cab);
-            TFolhasNotaEntrada folhas;
-            folhas.ItensPorFolha = 15;
-            folhas.Capacidade = 14;
-            folhas.LinhaInicial = 21;
-            folhas.LinhaContinuacao = 22;
-            folhas.ColunaDeTransporte = 1;
-            folhas.ColunaATransportar = 28;
-            folhas.Cabecalho = [&pagina](bool) { pagina.cabecalho(); };
-            folhas.Item = [&pagina](int Linha, const db::Dataset& Item) { pagina.item(Linha, Item); };
-            folhas.Anula = [&pagina] { pagina.anula(); };
-            int linha = ImprimeFolhasNotaEntrada(folhas, rd, itens);
-            // The observations start on the row after the last item line.
-            for (const QString& l : LinhasObservacao(pagina.texto(u"OBSERVACOES_CORPO")))
-                rd.Imp(++linha, 20, l);
-            pagina.totais();
-            cab.Next();
-            if (!cab.Eof())
-                rd.Novapagina();
-        }
-        cab.Close();
-        rd.Fechar();
-    } catch (...) {
-        rd.Abortar();
-        throw;
-    }
+    // A cancelled set-up discards the job and ends the print silently.
+    ImprimeJobFolhasNotaEntrada(rd, cab, true, [&] {
+        NumeroNotaEntradaImpressa(Owner, cab, 0, QString());
+        Pagina pagina(rd, cab);
+        TFolhasNotaEntrada folhas;
+        folhas.ItensPorFolha = 15;
+        folhas.Capacidade = 14;
+        folhas.LinhaInicial = 21;
+        folhas.LinhaContinuacao = 22;
+        folhas.ColunaDeTransporte = 1;
+        folhas.ColunaATransportar = 28;
+        folhas.Cabecalho = [&pagina](bool) { pagina.cabecalho(); };
+        folhas.Item = [&pagina](int Linha, const db::Dataset& Item) { pagina.item(Linha, Item); };
+        folhas.Anula = [&pagina] { pagina.anula(); };
+        int linha = ImprimeFolhasNotaEntrada(folhas, rd, cab);
+        // The observations start on the row after the last item line.
+        for (const QString& l : LinhasObservacao(pagina.texto(u"OBSERVACOES_CORPO")))
+            rd.Imp(++linha, 20, l);
+        pagina.totais();
+    });
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class QObject;
 namespace charprint {
 class Printer;
@@ -14,3 +16,7 @@ class Printer;
 // When the Owner is the incoming-invoice workspace its list row of the
 // invoice shows the number.
 void ImprimeNotaEntradaMabesqui(QObject* Owner, charprint::Printer& RDprint, double SEQUENCIAL_NOTA_ENTRADA);
+
+// The client-family header with the registrations, the ICMS value and the
+// IPI total under this form's names. Parameter: SEQUENCIAL_NOTA_ENTRADA.
+QString SqlCabecalhoNotaEntradaMabesqui();

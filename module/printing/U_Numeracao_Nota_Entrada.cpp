@@ -1,6 +1,8 @@
 #include "module/printing/U_Numeracao_Nota_Entrada.h"
 
 #include "module/framework/Excecao.h"
+#include "module/framework/U_DataModule_Library.h"
+#include "module/invoice_entry/U_Nota_Entrada_Novo.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Query.h"
@@ -146,4 +148,20 @@ double NumeraNotaEntrada(db::Database& Banco, const TNumeracaoNotaEntrada& N)
             lista->CancelUpdates();
         throw;
     }
+}
+
+double NumeroNotaEntradaImpressa(QObject* Owner, const db::Dataset& Cabecalho, double ID_PROPRIEDADE_RURAL,
+                                 const QString& Programa)
+{
+    if (!Cabecalho.FieldByName(u"USO_INTERNO"_s).IsNull())
+        return Cabecalho.FieldByName(u"NOTA_ENTRADA"_s).AsFloat();
+    TNumeracaoNotaEntrada n;
+    n.CODIGO_EMPRESA = Cabecalho.FieldByName(u"CODIGO_EMPRESA"_s).AsFloat();
+    n.SEQUENCIAL_NOTA_ENTRADA = Cabecalho.FieldByName(u"SEQUENCIAL_NOTA_ENTRADA"_s).AsFloat();
+    n.ID_PROPRIEDADE_RURAL = ID_PROPRIEDADE_RURAL;
+    n.Programa = Programa;
+    // The workspace's list shows the number on the printed invoice's row.
+    if (auto* workspace = qobject_cast<TF_Nota_Entrada_Novo*>(Owner))
+        n.Lista = &workspace->Q_Nota_Entrada;
+    return NumeraNotaEntrada(BancoPorAlias(QString::fromUtf16(AliasBancoDados)), n);
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QObject;
 namespace db {
 class Database;
 class Dataset;
@@ -42,3 +43,11 @@ struct TNumeracaoNotaEntrada {
 // its owner; otherwise it is committed here. On any error nothing of it
 // stays (sequence, invoice, movements, the list row) and the error goes on.
 double NumeraNotaEntrada(db::Database& Banco, const TNumeracaoNotaEntrada& Numeracao);
+
+// The number of the invoice of a header row (CODIGO_EMPRESA,
+// SEQUENCIAL_NOTA_ENTRADA, USO_INTERNO, NOTA_ENTRADA): one without the mark
+// is numbered on the shared database, with the list of the Owner when that
+// is the incoming-invoice workspace; a marked one keeps its stored number
+// and nothing is locked or written.
+double NumeroNotaEntradaImpressa(QObject* Owner, const db::Dataset& Cabecalho, double ID_PROPRIEDADE_RURAL,
+                                 const QString& Programa);
