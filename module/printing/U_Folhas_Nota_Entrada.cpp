@@ -8,10 +8,9 @@
 
 #include <QStringList>
 
-using namespace Qt::StringLiterals;
-
 int ImprimeFolhasNotaEntrada(const TFolhasNotaEntrada& F, TRDprint& RDprint, const db::Dataset& Cabecalho)
 {
+    using namespace Qt::StringLiterals;
     db::Query Itens(&BancoPorAlias(QString::fromUtf16(AliasBancoDados)));
     Itens.SQL.SetText(SqlItensFolhasNotaEntrada(F.Programa, F.ComIpi));
     Itens.ParamByName(u"SEQUENCIAL_NOTA_ENTRADA"_s)
@@ -64,6 +63,7 @@ int ImprimeFolhasNotaEntrada(const TFolhasNotaEntrada& F, TRDprint& RDprint, con
 
 QString SqlItensFolhasNotaEntrada(const QString& Programa, bool ComIpi)
 {
+    using namespace Qt::StringLiterals;
     QStringList sql;
     sql << u"SELECT "_s + Programa + u" I.QUANTIDADE_UND, I.UNIDADE_ENTRADA,"_s
         << u"       I.VALOR_UNITARIO_ITEM VALOR_UNITARIO, I.VALOR_TOTAL, I.CODIGO_MATERIAL, M.NOME,"_s

@@ -13,9 +13,9 @@
 #include <memory>
 #include <optional>
 
-using namespace Qt::StringLiterals;
-
 namespace impressao_lutrava {
+
+using namespace Qt::StringLiterals;
 
 const QString kPrograma = u"/*PRG# 1688*/"_s;
 
@@ -67,6 +67,7 @@ std::optional<Propriedade> propriedade(double Sequencial)
 
 QString SqlCabecalhoNotaEntradaLutrava(bool ComPropriedade)
 {
+    using namespace Qt::StringLiterals;
     using impressao_lutrava::kPrograma;
     QStringList sql;
     sql << u"SELECT "_s + kPrograma + u" NE.NOTA_ENTRADA, NE.CODIGO_FORNECEDOR, NE.CODIGO_EMPRESA,"_s
@@ -109,6 +110,8 @@ QString SqlCabecalhoNotaEntradaLutrava(bool ComPropriedade)
 }
 
 namespace impressao_lutrava {
+
+using namespace Qt::StringLiterals;
 
 QString dinheiro(double Valor)
 {

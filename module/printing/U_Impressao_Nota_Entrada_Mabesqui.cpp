@@ -9,9 +9,9 @@
 #include "platform/db/Query.h"
 #include "platform/rtl/FormatFloat.h"
 
-using namespace Qt::StringLiterals;
-
 namespace impressao_mabesqui {
+
+using namespace Qt::StringLiterals;
 
 db::Database& banco()
 {
@@ -138,6 +138,7 @@ QString SqlCabecalhoNotaEntradaMabesqui()
 
 void ImprimeNotaEntradaMabesqui(QObject* Owner, charprint::Printer& RDprint, double SEQUENCIAL_NOTA_ENTRADA)
 {
+    using namespace Qt::StringLiterals;
     using namespace impressao_mabesqui;
     db::Query cab(&banco());
     cab.SQL.SetText(SqlCabecalhoNotaEntradaMabesqui());

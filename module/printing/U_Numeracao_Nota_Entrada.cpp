@@ -11,9 +11,9 @@
 
 #include <utility>
 
-using namespace Qt::StringLiterals;
-
 namespace numeracao_nota_entrada {
+
+using namespace Qt::StringLiterals;
 
 // The list row takes the number as a display change only: the database row
 // is written by the writer block, so the invoice header's posting rules must
@@ -66,6 +66,7 @@ void mostraNaLista(db::Dataset& Lista, double Numero)
 
 QString MensagemSemSequenciaNota(double CODIGO_EMPRESA)
 {
+    using namespace Qt::StringLiterals;
     return u"A empresa %1 não possui sequência de notas cadastrada (KORDA_MAT.NOTA_SAIDA_SEQUENCIA). "
            u"A nota não foi numerada nem impressa."_s.arg(rtl::FloatToStr(CODIGO_EMPRESA));
 }
@@ -86,6 +87,7 @@ QString NumeroImpressoNotaEntrada(double Numero)
 
 double NumeraNotaEntrada(db::Database& Banco, const TNumeracaoNotaEntrada& N)
 {
+    using namespace Qt::StringLiterals;
     using namespace numeracao_nota_entrada;
     db::Dataset* lista = listaNaNota(N.Lista, N.SEQUENCIAL_NOTA_ENTRADA) ? N.Lista : nullptr;
     try {
@@ -153,6 +155,7 @@ double NumeraNotaEntrada(db::Database& Banco, const TNumeracaoNotaEntrada& N)
 double NumeroNotaEntradaImpressa(QObject* Owner, const db::Dataset& Cabecalho, double ID_PROPRIEDADE_RURAL,
                                  const QString& Programa)
 {
+    using namespace Qt::StringLiterals;
     if (!Cabecalho.FieldByName(u"USO_INTERNO"_s).IsNull())
         return Cabecalho.FieldByName(u"NOTA_ENTRADA"_s).AsFloat();
     TNumeracaoNotaEntrada n;

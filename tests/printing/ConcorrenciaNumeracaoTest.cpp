@@ -13,9 +13,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-using namespace Qt::StringLiterals;
-
 namespace {
+
+using namespace Qt::StringLiterals;
 
 // One database file that two workstations share: company 1's sequence at
 // 5000 and unnumbered invoices 101 to 120 and 201 to 220.

@@ -4,9 +4,9 @@
 #include "module/printing/Ex_Impressao_Nota_Entrada.h"
 #include "module/printing/U_Numeracao_Nota_Entrada.h"
 
-using namespace Qt::StringLiterals;
-
 namespace {
+
+using namespace Qt::StringLiterals;
 
 using LutravaTest = NumeracaoTest;
 

@@ -2,9 +2,9 @@
 
 #include "module/printing/Ex_Impressao_Nota_Entrada.h"
 
-using namespace Qt::StringLiterals;
-
 namespace {
+
+using namespace Qt::StringLiterals;
 
 class MabesquiTest : public NumeracaoTest {
 protected:
@@ -149,6 +149,15 @@ TEST_F(MabesquiTest, ACancelledSetupPrintsAndWritesNothing)
     EXPECT_TRUE(rd.pages().empty());
     EXPECT_EQ(rd.jobsSent(), 0);
     EXPECT_EQ(Uso(1), u"-");
+    EXPECT_EQ(Sequencia(), u"999999");
+}
+
+TEST_F(MabesquiTest, AnInvoiceThatIsNotThereDiscardsTheJobAfterTheSetup)
+{
+    Imprime(404);
+    EXPECT_TRUE(rd.pages().empty());
+    EXPECT_EQ(rd.jobsSent(), 0);
+    EXPECT_FALSE(rd.isOpen());
     EXPECT_EQ(Sequencia(), u"999999");
 }
 

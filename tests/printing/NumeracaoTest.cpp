@@ -2,9 +2,9 @@
 
 #include "module/printing/U_Numeracao_Nota_Entrada.h"
 
-using namespace Qt::StringLiterals;
-
 namespace {
+
+using namespace Qt::StringLiterals;
 
 // The incoming-invoice list on screen: invoices 1 and 2 with cached updates,
 // whose posting rules must not run for the number.

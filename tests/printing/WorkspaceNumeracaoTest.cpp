@@ -16,9 +16,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace Qt::StringLiterals;
-
 namespace {
+
+using namespace Qt::StringLiterals;
 
 // The demo database with the workspace open, as the host shows it; company
 // 1's invoice-number sequence at 41000.
