@@ -13,6 +13,7 @@
 #include "hostdb/ImpostosDemoData.h"
 #include "hostdb/ImpressaoDemoData.h"
 #include "hostdb/ImpressaoEsquemaDemoData.h"
+#include "hostdb/ImpressaoNumeracaoDemoData.h"
 #include "hostdb/InvoiceDemoData.h"
 #include "hostdb/ItemFormDemoData.h"
 #include "hostdb/ItensDemoData.h"
@@ -122,6 +123,7 @@ void registerDemoData()
     registerItemFormDemoData();
     registerImpressaoDemoData();
     registerImpressaoEsquemaDemoData();
+    registerImpressaoNumeracaoDemoData();
     registerGerenciadorDemoData();
     registerMonitoramentoDemoData();
 }

@@ -2,6 +2,7 @@
 
 #include "hostdb/HostDb.h"
 #include "hostdb/ImpressaoEsquemaDemoData.h"
+#include "hostdb/ImpressaoNumeracaoDemoData.h"
 #include "platform/db/Database.h"
 #include "platform/db/Params.h"
 
@@ -135,6 +136,8 @@ double demoInvoiceForPrint(const QString& entry)
     if (entry == u"ex_ImpressaoNotaEntradaMurdesa")
         return kMurdesa;
     if (const double key = demoInvoiceForSchemePrint(entry))
+        return key;
+    if (const double key = demoInvoiceForNumberingPrint(entry))
         return key;
     if (entry == u"ex_imprime_nota_entrada_quibrera_continuo")
         return kQuibreraContinuo;

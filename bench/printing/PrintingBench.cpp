@@ -1,5 +1,6 @@
-// The continuous form with 2,000 items and the Velquira form with 500 goods
-// and 500 services, each through its print entry into a page-text file,
+// The continuous form with 2,000 items, the Velquira form with 500 goods
+// and 500 services, and the Lutrava and Mabesqui forms with 300 items each
+// numbered on every run, each through its print entry into a page-text file,
 // beside the same queries through plain sqlite3 with the same texts written
 // into a bare row and column buffer and the same file. Prints the medians
 // and their ratios. Run: cmake -DKORDA_BENCH=ON -DCMAKE_BUILD_TYPE=Release,
@@ -13,9 +14,14 @@
 #include "module/framework/U_DataModule_Library.h"
 #include "module/framework/U_Utilitarios.h"
 #include "module/printing/Ex_Impressao_Nota_Entrada.h"
+#include "module/printing/U_Esquema_Nota_Entrada.h"
+#include "module/printing/U_Folhas_Nota_Entrada.h"
+#include "module/printing/U_Impressao_Nota_Entrada_Lutrava.h"
+#include "module/printing/U_Impressao_Nota_Entrada_Mabesqui.h"
 #include "module/printing/U_Impressao_Quibrera_Continuo.h"
 #include "module/printing/U_Impressao_Velquira.h"
 #include "module/printing/U_Layout_Continuo.h"
+#include "module/printing/U_Numeracao_Nota_Entrada.h"
 #include "platform/charprint/Printer.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
@@ -37,6 +43,8 @@ namespace {
 
 constexpr int kContinuo = 1;
 constexpr int kVelquira = 2;
+constexpr int kLutrava = 3;
+constexpr int kMabesqui = 4;
 
 using bench::exec;
 
@@ -84,7 +92,7 @@ Fixture& fixture()
                                        .toUtf8();
             exec(h, sql.constData());
         }
-        for (int n : {kContinuo, kVelquira}) {
+        for (int n : {kContinuo, kVelquira, kLutrava, kMabesqui}) {
             const QByteArray sql = QStringLiteral("INSERT INTO KORDA_MAT__NOTA_ENTRADA "
                                                   "(SEQUENCIAL_NOTA_ENTRADA, NOTA_ENTRADA, CODIGO_EMPRESA, "
                                                   "CODIGO_CLIENTE, CODIGO_FORNECEDOR, "
@@ -121,7 +129,19 @@ Fixture& fixture()
             add(kVelquira, 1 + i % 50, 1 + i % 97);
             add(kVelquira, 51 + i % 50, 1 + i % 89);
         }
+        for (int i = 0; i < 300; ++i) {
+            add(kLutrava, 1 + i % 97, 1 + i % 89);
+            add(kMabesqui, 1 + i % 97, 1 + i % 89);
+        }
         sqlite3_finalize(item);
+        // The numbering forms' invoices, their items' stock movements and
+        // the company's sequence.
+        exec(h, "UPDATE KORDA_MAT__ITEM_ENTRADA SET SEQUENCIAL_MATERIAL = SEQUENCIAL_ITEM_ENTRADA");
+        exec(h, "INSERT INTO KORDA_MAT__CONTA_CORRENTE_ESTOQUE (SEQUENCIAL_ESTOQUE, CODIGO_EMPRESA, "
+                "SEQUENCIAL_MATERIAL) SELECT SEQUENCIAL_ITEM_ENTRADA, 1, SEQUENCIAL_ITEM_ENTRADA FROM "
+                "KORDA_MAT__ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA IN (3, 4)");
+        exec(h,
+             "INSERT INTO KORDA_MAT__NOTA_SAIDA_SEQUENCIA (CODIGO_EMPRESA, SEQUENCIA_NOTA) VALUES (1, 5000)");
         exec(h, "COMMIT");
         return y;
     }();
@@ -403,6 +423,298 @@ void rawVelquira()
     b.grava(fixture().file("raw_velquira.txt"));
 }
 
+// Both sides start each run from an unnumbered invoice.
+void desnumera()
+{
+    sqlite3* h = fixture().handle();
+    exec(h, "UPDATE KORDA_MAT__NOTA_ENTRADA SET USO_INTERNO = NULL, NOTA_ENTRADA = NULL "
+            "WHERE SEQUENCIAL_NOTA_ENTRADA IN (3, 4)");
+    exec(h, "UPDATE KORDA_MAT__NOTA_SAIDA_SEQUENCIA SET SEQUENCIA_NOTA = 5000");
+    exec(h, "UPDATE KORDA_MAT__CONTA_CORRENTE_ESTOQUE SET DOCUMENTO = NULL WHERE DOCUMENTO IS NOT NULL");
+}
+
+// Binds the invoice key, and the state as text to a parameter named UF.
+void ligaNota(sqlite3_stmt* s, double nota, const QString& uf)
+{
+    for (int i = 1; i <= sqlite3_bind_parameter_count(s); ++i) {
+        const char* nome = sqlite3_bind_parameter_name(s, i);
+        if (nome && QByteArray(nome).toUpper().contains("UF"))
+            sqlite3_bind_text16(s, i, uf.utf16(), int(uf.size() * 2), SQLITE_TRANSIENT);
+        else
+            sqlite3_bind_double(s, i, nota);
+    }
+}
+
+double rawNumera(double nota, const QString& programa)
+{
+    using namespace Qt::StringLiterals;
+    sqlite3* h = fixture().handle();
+    exec(h, "BEGIN IMMEDIATE");
+    sqlite3_stmt* maximo =
+        prepara(u"Select "_s + programa +
+                u" Max(sequencia_nota) + 1 proxima_nota from KORDA_MAT.NOTA_SAIDA_SEQUENCIA "
+                u"where codigo_empresa = :empresa"_s);
+    sqlite3_bind_double(maximo, 1, 1);
+    sqlite3_step(maximo);
+    const double numero = ProximoNumeroNotaEntrada(sqlite3_column_double(maximo, 0));
+    sqlite3_finalize(maximo);
+    for (const char* sql :
+         {"UPDATE KORDA_MAT__NOTA_SAIDA_SEQUENCIA SET SEQUENCIA_NOTA = ?1 WHERE CODIGO_EMPRESA = ?2",
+          "UPDATE KORDA_MAT__NOTA_ENTRADA SET USO_INTERNO = 'I', NOTA_ENTRADA = ?1 "
+          "WHERE SEQUENCIAL_NOTA_ENTRADA = ?3 AND ?2 IS NOT NULL",
+          "UPDATE KORDA_MAT__CONTA_CORRENTE_ESTOQUE SET DOCUMENTO = ?1 WHERE ?2 IS NOT NULL AND "
+          "SEQUENCIAL_MATERIAL "
+          "IN (SELECT SEQUENCIAL_MATERIAL FROM KORDA_MAT__ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = "
+          "?3)"}) {
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(h, sql, -1, &s, nullptr);
+        sqlite3_bind_double(s, 1, numero);
+        sqlite3_bind_double(s, 2, 1);
+        sqlite3_bind_double(s, 3, nota);
+        sqlite3_step(s);
+        sqlite3_finalize(s);
+    }
+    exec(h, "COMMIT");
+    return numero;
+}
+
+// The sheets of both numbering forms over the bare buffer.
+template <class Cabecalho, class Item, class Anula>
+int rawFolhas(Buffer& b, sqlite3_stmt* itens, int porFolha, int capacidade, int inicial, int continuacao,
+              int colunaDe, int colunaA, Cabecalho cabecalho, Item item, Anula anula)
+{
+    using namespace Qt::StringLiterals;
+    int n = 0;
+    while (sqlite3_step(itens) == SQLITE_ROW)
+        ++n;
+    sqlite3_reset(itens);
+    cabecalho(false);
+    int linha = inicial, naFolha = 0, marca = 0;
+    double total = 0;
+    bool transportar = false;
+    while (sqlite3_step(itens) == SQLITE_ROW) {
+        ++linha;
+        if (transportar && total != 0) {
+            b.escreve(linha, colunaDe,
+                      u"DE TRANSPORTE .....  "_s + rtl::FormatFloat(u"###,###,##0.00", total));
+            marca = 1;
+            transportar = false;
+            ++linha;
+        }
+        ++naFolha;
+        item(linha);
+        total += sqlite3_column_double(itens, 3);
+        if (n > porFolha && naFolha >= capacidade - marca) {
+            transportar = true;
+            b.escreve(++linha, colunaA,
+                      u"A TRANSPORTAR....    "_s + rtl::FormatFloat(u"##,###,##0.00", total));
+            anula();
+            b.novaPagina();
+            cabecalho(true);
+            linha = continuacao;
+            naFolha = 0;
+        }
+    }
+    return linha;
+}
+
+void direita(Buffer& b, int linha, int coluna, const QString& t, int largura)
+{
+    b.escreve(linha, coluna + (t.size() < largura ? int(largura - t.size()) : 0), t);
+}
+
+void rawLutrava()
+{
+    using namespace Qt::StringLiterals;
+    const QString prog = u"/*PRG# 1688*/"_s;
+    const double numero = rawNumera(kLutrava, prog);
+    const QString impresso = NumeroImpressoNotaEntrada(numero);
+    sqlite3_stmt* prop =
+        prepara(u"SELECT "_s + prog +
+                u" P.ENDERECO, NVL(P.BAIRRO, 'null') BAIRRO FROM KORDA_COOP.PROPRIEDADE_RURAL P "
+                u"WHERE P.ID_PROPRIEDADE_RURAL = :ID"_s);
+    sqlite3_bind_double(prop, 1, 0);
+    benchmark::DoNotOptimize(sqlite3_step(prop));
+    sqlite3_finalize(prop);
+    sqlite3_stmt* cab = prepara(SqlCabecalhoNotaEntradaLutrava(false));
+    liga(cab, kLutrava);
+    sqlite3_step(cab);
+    const QHash<QString, int> c = colunas(cab);
+    const auto campo = [&](const char* nome) { return texto(cab, c.value(QString::fromLatin1(nome))); };
+    const auto valor = [&](const char* nome) {
+        return sqlite3_column_double(cab, c.value(QString::fromLatin1(nome)));
+    };
+    sqlite3_stmt* itens = prepara(SqlItensFolhasNotaEntrada(prog, false));
+    ligaNota(itens, kLutrava, campo("UF_CLIENTE"));
+    Buffer b(68, 137);
+    const auto cabecalho = [&](bool continuacao) {
+        b.escreve(3, 130, impresso);
+        b.escreve(3, 112, u"X"_s);
+        b.escreve(8, 24, campo("DESCRICAO_NATUREZA_OPERACAO").left(25));
+        b.escreve(8, 50, campo("CODIGO_NATUREZA_OPERACAO"));
+        b.escreve(11, 24, campo("CODIGO_CLIENTE") + u"- "_s + campo("RAZAO_SOCIAL_CLIENTE"));
+        b.escreve(11, 101, campo("CGC_CLIENTE"));
+        b.escreve(11, 126, campo("DATA_EMISSAO"));
+        b.escreve(13, 24, campo("ENDERECO_CLIENTE"));
+        b.escreve(13, 81, campo("BAIRRO_CLIENTE"));
+        const QString cep = campo("CEP_CLIENTE");
+        b.escreve(13, 109, continuacao ? cep.left(5) + u'-' + cep.mid(5, 3) : cep);
+        b.escreve(13, 126, campo("DATA_ENTRADA").left(10));
+        b.escreve(15, 24, campo("CIDADE_CLIENTE"));
+        b.escreve(15, 75, campo("FONE_CLIENTE"));
+        b.escreve(15, 92, campo("UF_CLIENTE"));
+        b.escreve(15, 102, campo("INSCRICAO_ESTADUAL_CLIENTE"));
+        b.escreve(15, 126, campo("DATA_ENTRADA").mid(10, 20));
+    };
+    const auto item = [&](int l) {
+        direita(b, l, 24, rtl::FormatFloat(u"######", sqlite3_column_double(itens, 4)), 7);
+        b.escreve(l, 33, texto(itens, 5).left(34));
+        b.escreve(l, 89, texto(itens, 7));
+        b.escreve(l, 93, texto(itens, 1));
+        direita(b, l, 95, rtl::FormatFloat(u"##0.000#", sqlite3_column_double(itens, 0)), 10);
+        direita(b, l, 107, rtl::FormatFloat(u"###,###,##0.00", sqlite3_column_double(itens, 2)), 10);
+        direita(b, l, 122, rtl::FormatFloat(u"###,###,##0.00", sqlite3_column_double(itens, 3)), 11);
+        direita(b, l, 133,
+                sqlite3_column_type(itens, 9) == SQLITE_NULL
+                    ? rtl::FormatFloat(u"###%", 0)
+                    : rtl::FormatFloat(u"0%", sqlite3_column_double(itens, 9)),
+                5);
+    };
+    const auto anula = [&] {
+        for (int k = 0; k < 25; ++k)
+            b.escreve(41 + k % 10, 24 + 4 * k, QStringLiteral("******"));
+        b.escreve(53, 78, u"CODIGO DO POSTO FISCAL: 521-6"_s);
+        b.escreve(64, 124, impresso);
+    };
+    rawFolhas(b, itens, 20, 19, 18, 18, 32, 32, cabecalho, item, anula);
+    const QString obs = campo("OBSERVACOES_CORPO");
+    b.escreve(36, 33, obs.mid(0, 80));
+    b.escreve(37, 33, obs.mid(80, 80));
+    b.escreve(38, 33, obs.mid(160, 80).trimmed());
+    for (const char* nome : {"BASE_ICMS", "IMPOSTO_ICMS", "TOTAL_PRODUTOS", "FRETE", "VALOR_TOTAL"})
+        direita(b, 41, 24, rtl::FormatFloat(u"###,###,##0.00", valor(nome)), 15);
+    for (const char* nome :
+         {"RAZAO_SOCIAL_TRANSPORTADORA", "TIPO_FRETE", "UF_TRANSPORTADORA", "CGC_TRANSPORTADORA",
+          "ENDERECO_TRANSPORTADORA", "CIDADE_TRANSPORTADORA", "QUANTIDADE_VOLUMES", "ESPECIE_VOLUMES"})
+        b.escreve(46, 24, campo(nome));
+    direita(b, 50, 102, rtl::FormatFloat(u"#,##0.000", valor("PESO_BRUTO")), 9);
+    direita(b, 50, 119, rtl::FormatFloat(u"#,##0.000", valor("PESO_LIQUIDO")), 9);
+    b.escreve(53, 78, u"CODIGO DO POSTO FISCAL: 521-6"_s);
+    b.escreve(64, 124, impresso);
+    sqlite3_finalize(itens);
+    sqlite3_finalize(cab);
+    b.grava(fixture().file("raw_lutrava.txt"));
+}
+
+void rawMabesqui()
+{
+    using namespace Qt::StringLiterals;
+    sqlite3_stmt* cab = prepara(SqlCabecalhoNotaEntradaMabesqui());
+    liga(cab, kMabesqui);
+    sqlite3_step(cab);
+    const QHash<QString, int> c = colunas(cab);
+    const auto campo = [&](const char* nome) { return texto(cab, c.value(QString::fromLatin1(nome))); };
+    const auto valor = [&](const char* nome) {
+        return sqlite3_column_double(cab, c.value(QString::fromLatin1(nome)));
+    };
+    benchmark::DoNotOptimize(rawNumera(kMabesqui, QString()));
+    sqlite3_stmt* itens = prepara(SqlItensFolhasNotaEntrada(QString(), false));
+    ligaNota(itens, kMabesqui, campo("UF_CLIENTE"));
+    Buffer b(66, 166);
+    const auto cabecalho = [&](bool) {
+        b.escreve(2, 75, u"XX"_s);
+        b.escreve(7, 1, campo("DESCRICAO_NATUREZA_OPERACAO").left(25));
+        for (const char* nome :
+             {"CODIGO_NATUREZA_OPERACAO", "RAZAO_SOCIAL_CLIENTE", "CGC_CLIENTE", "DATA_EMISSAO",
+              "ENDERECO_CLIENTE", "BAIRRO_CLIENTE", "CEP_CLIENTE", "CIDADE_CLIENTE", "FONE_CLIENTE",
+              "UF_CLIENTE", "INSCRICAO_ESTADUAL_CLIENTE"})
+            b.escreve(10, 2, campo(nome));
+        b.escreve(12, 86, campo("DATA_ENTRADA").left(10));
+    };
+    const auto item = [&](int l) {
+        direita(b, l, 1, texto(itens, 4), 5);
+        b.escreve(l, 7, texto(itens, 5).left(35));
+        b.escreve(l, 48, texto(itens, 7));
+        b.escreve(l, 52, texto(itens, 1));
+        direita(b, l, 55, rtl::FormatFloat(u"00#.###", sqlite3_column_double(itens, 0)), 6);
+        direita(b, l, 65, rtl::FormatFloat(u",##0.0000", sqlite3_column_double(itens, 2)), 10);
+        direita(b, l, 79, rtl::FormatFloat(u",##0.00", sqlite3_column_double(itens, 3)), 11);
+        direita(b, l, 91,
+                sqlite3_column_type(itens, 9) == SQLITE_NULL
+                    ? rtl::FormatFloat(u"#0%", 0)
+                    : rtl::FormatFloat(u"0%", sqlite3_column_double(itens, 9)),
+                6);
+    };
+    const auto anula = [&] {
+        for (int k = 0; k < 25; ++k)
+            b.escreve(42 + k % 10, 4 + 4 * k, QStringLiteral("******"));
+    };
+    int linha = rawFolhas(b, itens, 15, 14, 21, 22, 1, 28, cabecalho, item, anula);
+    for (const QString& l : LinhasObservacao(campo("OBSERVACOES_CORPO")))
+        b.escreve(++linha, 20, l);
+    for (const char* nome : {"BASE_ICMS", "IMPOSTO_ICMS", "TOTAL_PRODUTOS", "FRETE", "VALOR_TOTAL"})
+        direita(b, 42, 8, rtl::FormatFloat(u"###,###,##0.00", valor(nome)), 12);
+    for (const char* nome : {"RAZAO_SOCIAL_TRANSPORTADORA", "TIPO_FRETE", "CGC_TRANSPORTADORA",
+                             "ENDERECO_TRANSPORTADORA", "CIDADE_TRANSPORTADORA", "UF_TRANSPORTADORA",
+                             "INSCRICAO_ESTADUAL_TRANSP", "QUANTIDADE_VOLUMES", "ESPECIE_VOLUMES"})
+        b.escreve(47, 4, campo(nome));
+    direita(b, 51, 72, rtl::FormatFloat(u"#,##0.000", valor("PESO_BRUTO")), 11);
+    direita(b, 51, 85, rtl::FormatFloat(u"#,##0.000", valor("PESO_LIQUIDO")), 11);
+    sqlite3_finalize(itens);
+    sqlite3_finalize(cab);
+    b.grava(fixture().file("raw_mabesqui.txt"));
+}
+
+void Lutrava_Ours(benchmark::State& state)
+{
+    fixture();
+    charprint::Printer rd;
+    rd.outputFile = fixture().file("lutrava.txt");
+    for (auto _ : state) {
+        state.PauseTiming();
+        desnumera();
+        state.ResumeTiming();
+        ex_imprime_nota_entrada_lutrava(nullptr, &rd, kLutrava);
+    }
+    state.counters["pages"] = double(rd.pages().size());
+}
+
+void Lutrava_Sqlite(benchmark::State& state)
+{
+    fixture();
+    for (auto _ : state) {
+        state.PauseTiming();
+        desnumera();
+        state.ResumeTiming();
+        rawLutrava();
+    }
+}
+
+void Mabesqui_Ours(benchmark::State& state)
+{
+    fixture();
+    charprint::Printer rd;
+    rd.outputFile = fixture().file("mabesqui.txt");
+    for (auto _ : state) {
+        state.PauseTiming();
+        desnumera();
+        state.ResumeTiming();
+        ex_imprime_nota_entrada_mabesqui(nullptr, &rd, kMabesqui);
+    }
+    state.counters["pages"] = double(rd.pages().size());
+}
+
+void Mabesqui_Sqlite(benchmark::State& state)
+{
+    fixture();
+    for (auto _ : state) {
+        state.PauseTiming();
+        desnumera();
+        state.ResumeTiming();
+        rawMabesqui();
+    }
+}
+
 void Continuo_Ours(benchmark::State& state)
 {
     fixture();
@@ -442,6 +754,10 @@ BENCHMARK(Continuo_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(Continuo_Sqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(Velquira_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(Velquira_Sqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(Lutrava_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(Lutrava_Sqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(Mabesqui_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(Mabesqui_Sqlite)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -459,6 +775,12 @@ int main(int argc, char** argv)
         "Velquira, 500 goods and 500 services: ours %.2f ms, raw %.2f ms, ratio %.2f (target <= 2.00)\n",
         reporter.ms("Velquira_Ours"), reporter.ms("Velquira_Sqlite"),
         reporter.ratio("Velquira_Ours", "Velquira_Sqlite"));
+    std::printf("Lutrava, 300 items, numbered: ours %.2f ms, raw %.2f ms, ratio %.2f (target <= 2.00)\n",
+                reporter.ms("Lutrava_Ours"), reporter.ms("Lutrava_Sqlite"),
+                reporter.ratio("Lutrava_Ours", "Lutrava_Sqlite"));
+    std::printf("Mabesqui, 300 items, numbered: ours %.2f ms, raw %.2f ms, ratio %.2f (target <= 2.00)\n",
+                reporter.ms("Mabesqui_Ours"), reporter.ms("Mabesqui_Sqlite"),
+                reporter.ratio("Mabesqui_Ours", "Mabesqui_Sqlite"));
     std::fflush(stdout);
     benchmark::Shutdown();
     return 0;

@@ -4,6 +4,8 @@
 #include "module/printing/U_Impressao_Murdesa.h"
 #include "module/printing/U_Impressao_Nota_Entrada_Dorquesa.h"
 #include "module/printing/U_Impressao_Nota_Entrada_HanveloCP.h"
+#include "module/printing/U_Impressao_Nota_Entrada_Lutrava.h"
+#include "module/printing/U_Impressao_Nota_Entrada_Mabesqui.h"
 #include "module/printing/U_Impressao_Nota_Entrada_Suvrila.h"
 #include "module/printing/U_Impressao_Nota_Entrada_Tarnicor.h"
 #include "module/printing/U_Impressao_Nota_Entrada_Vintelo.h"
@@ -100,4 +102,22 @@ extern "C" void ex_imprime_nota_entrada_velquira(QObject* Owner, charprint::Prin
                                                  double SEQUENCIAL_NOTA_ENTRADA)
 {
     ImprimeNotaEntradaVelquira(Owner, *RDprint, SEQUENCIAL_NOTA_ENTRADA);
+}
+
+extern "C" void ex_imprime_nota_entrada_lutrava(QObject* Owner, charprint::Printer* RDprint,
+                                                double SEQUENCIAL_NOTA_ENTRADA)
+{
+    ImprimeNotaEntradaLutrava(Owner, *RDprint, SEQUENCIAL_NOTA_ENTRADA);
+}
+
+extern "C" void ex_ImprimeNotaEntradaLutravaNovo(QObject* Owner, charprint::Printer* RDprint,
+                                                 double SEQUENCIAL_NOTA_ENTRADA)
+{
+    ImprimeNotaEntradaLutravaNovo(Owner, *RDprint, SEQUENCIAL_NOTA_ENTRADA);
+}
+
+extern "C" void ex_imprime_nota_entrada_mabesqui(QObject* Owner, charprint::Printer* RDprint,
+                                                 double SEQUENCIAL_NOTA_ENTRADA)
+{
+    ImprimeNotaEntradaMabesqui(Owner, *RDprint, SEQUENCIAL_NOTA_ENTRADA);
 }

@@ -44,5 +44,13 @@ KORDA_EXPORT void ex_ImpressaoNotaEntradaTolvemar(QObject* Owner, charprint::Pri
                                                   double SEQUENCIAL_NOTA_ENTRADA);
 KORDA_EXPORT void ex_imprime_nota_entrada_velquira(QObject* Owner, charprint::Printer* RDprint,
                                                    double SEQUENCIAL_NOTA_ENTRADA);
+// The forms that number the invoice on its first print; the Owner may be
+// the incoming-invoice workspace, whose list row then shows the number.
+KORDA_EXPORT void ex_imprime_nota_entrada_lutrava(QObject* Owner, charprint::Printer* RDprint,
+                                                  double SEQUENCIAL_NOTA_ENTRADA);
+KORDA_EXPORT void ex_ImprimeNotaEntradaLutravaNovo(QObject* Owner, charprint::Printer* RDprint,
+                                                   double SEQUENCIAL_NOTA_ENTRADA);
+KORDA_EXPORT void ex_imprime_nota_entrada_mabesqui(QObject* Owner, charprint::Printer* RDprint,
+                                                   double SEQUENCIAL_NOTA_ENTRADA);
 
 } // extern "C"

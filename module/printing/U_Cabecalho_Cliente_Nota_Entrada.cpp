@@ -4,7 +4,7 @@
 
 using namespace Qt::StringLiterals;
 
-QString SqlCabecalhoClienteNotaEntrada(const QString& Programa)
+QString SqlCabecalhoClienteNotaEntrada(const QString& Programa, const QString& Colunas)
 {
     QStringList sql;
     sql << u"SELECT "_s + Programa + u" NOTA_ENTRADA.SEQUENCIAL_NOTA_ENTRADA,"_s
@@ -35,7 +35,8 @@ QString SqlCabecalhoClienteNotaEntrada(const QString& Programa)
         << u"       KORDA_MAT.F_ALIQUOTA_ICMS(NOTA_ENTRADA.SEQUENCIAL_NOTA_ENTRADA) ALIQUOTA_ICMS,"_s
         << u"       KORDA_MAT.F_BASE_ICMS(NOTA_ENTRADA.SEQUENCIAL_NOTA_ENTRADA) BASE_ICMS,"_s
         << u"       KORDA_MAT.F_VALOR_ICMS(NOTA_ENTRADA.SEQUENCIAL_NOTA_ENTRADA) VALOR_ICMS,"_s
-        << u"       KORDA_MAT.F_VALOR_IPI(NOTA_ENTRADA.SEQUENCIAL_NOTA_ENTRADA) VALOR_IPI"_s
+        << u"       KORDA_MAT.F_VALOR_IPI(NOTA_ENTRADA.SEQUENCIAL_NOTA_ENTRADA) VALOR_IPI"_s +
+               (Colunas.isEmpty() ? QString() : u",\n"_s + Colunas)
         << u"  FROM KORDA_MAT.NOTA_ENTRADA NOTA_ENTRADA, KORDA_FIN.CLIENTE C, KORDA_VEN.TRANSPORTADORA T"_s
         << u" WHERE NOTA_ENTRADA.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA"_s
         << u"   AND C.CODIGO_CLIENTE = NOTA_ENTRADA.CODIGO_CLIENTE"_s

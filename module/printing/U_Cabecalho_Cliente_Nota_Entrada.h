@@ -11,8 +11,8 @@
 // without that one the carrier prints as "O Mesmo": the invoice is printed
 // all the same. Registration, postal code and state of a customer in "EX"
 // are empty. DATA_EMISSAO and DATA_ENTRADA come as dates. Parameter:
-// SEQUENCIAL_NOTA_ENTRADA.
-QString SqlCabecalhoClienteNotaEntrada(const QString& Programa);
+// SEQUENCIAL_NOTA_ENTRADA. Colunas: further select columns of a layout.
+QString SqlCabecalhoClienteNotaEntrada(const QString& Programa, const QString& Colunas = QString());
 
 // The invoice's items through the material's product (outer) and its fiscal
 // classification (outer), by the material's name; a material with several

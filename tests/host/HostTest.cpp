@@ -121,15 +121,26 @@ TEST(HostLoadsTheModule, ExportsCarryTheirExactNames)
     ASSERT_TRUE(nm.waitForFinished(30000));
     ASSERT_EQ(nm.exitCode(), 0) << nm.readAllStandardError().toStdString();
     const QString out = QString::fromLocal8Bit(nm.readAllStandardOutput());
-    for (const char* name :
-         {"DBSync", "LibExit", "ex_imprime_nota_entrada_quibrera", "ex_imprime_nota_entrada_quibrera_pelmora",
-          "ex_imprime_nota_entrada_quibrera_castruna", "ex_ImpressaoNotaEntradaMurdesa",
-          "ex_imprime_nota_entrada_hanveloCP", "ex_imprime_nota_entrada_dorquesa",
-          "ex_ImprimeNotaEntradaBolvena", "ex_imprime_nota_entrada_suvrila",
-          "ex_imprime_nota_entrada_tarnicor", "ex_imprime_nota_entrada_vintelo",
-          "ex_imprime_nota_entrada_quibrera_continuo", "ex_imprime_nota_entrada_quibrera_sarquito",
-          "ex_imprime_nota_entrada_quibrera_norvela", "ex_ImpressaoNotaEntradaTolvemar",
-          "ex_imprime_nota_entrada_velquira"}) {
+    for (const char* name : {"DBSync",
+                             "LibExit",
+                             "ex_imprime_nota_entrada_quibrera",
+                             "ex_imprime_nota_entrada_quibrera_pelmora",
+                             "ex_imprime_nota_entrada_quibrera_castruna",
+                             "ex_ImpressaoNotaEntradaMurdesa",
+                             "ex_imprime_nota_entrada_hanveloCP",
+                             "ex_imprime_nota_entrada_dorquesa",
+                             "ex_ImprimeNotaEntradaBolvena",
+                             "ex_imprime_nota_entrada_suvrila",
+                             "ex_imprime_nota_entrada_tarnicor",
+                             "ex_imprime_nota_entrada_vintelo",
+                             "ex_imprime_nota_entrada_quibrera_continuo",
+                             "ex_imprime_nota_entrada_quibrera_sarquito",
+                             "ex_imprime_nota_entrada_quibrera_norvela",
+                             "ex_ImpressaoNotaEntradaTolvemar",
+                             "ex_imprime_nota_entrada_velquira",
+                             "ex_imprime_nota_entrada_lutrava",
+                             "ex_ImprimeNotaEntradaLutravaNovo",
+                             "ex_imprime_nota_entrada_mabesqui"}) {
         const QRegularExpression line(QStringLiteral(R"(^[0-9a-f]+ T %1$)").arg(QString::fromUtf8(name)),
                                       QRegularExpression::MultilineOption);
         EXPECT_TRUE(line.match(out).hasMatch()) << name;
@@ -207,6 +218,10 @@ TEST(HostLauncher, PrintsEachCustomerLayoutIntoAFile)
         {"ex_imprime_nota_entrada_quibrera_norvela", 3, 147, "005503"},
         {"ex_ImpressaoNotaEntradaTolvemar", 2, 147, "005504"},
         {"ex_imprime_nota_entrada_velquira", 3, 86, "005505"},
+        // Numbered on this first print from company 6's sequence.
+        {"ex_imprime_nota_entrada_lutrava", 3, 130, "6101"},
+        {"ex_ImprimeNotaEntradaLutravaNovo", 3, 130, "6101"},
+        {"ex_imprime_nota_entrada_mabesqui", 2, 75, "XX"},
     };
     QTemporaryDir dir;
     for (const Caso& c : casos) {
