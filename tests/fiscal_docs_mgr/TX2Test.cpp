@@ -1,0 +1,357 @@
+#include "GerenciadorFixture.h"
+
+#include "module/fiscal_docs/U_F_SAT.h"
+#include "module/fiscal_docs/U_eDoc_Cliente.h"
+#include "module/fiscal_docs/U_eDoc_NFeTX2.h"
+#include "module/fiscal_docs/U_eDoc_NotaTecnica.h"
+#include "module/fiscal_docs/U_eDoc_TX2.h"
+#include "module/framework/Excecao.h"
+#include "platform/rtl/Abort.h"
+
+namespace {
+
+// A transport that answers one text to every GET and records the paths.
+class TransporteTX2 : public DocumentTransport {
+public:
+    QString resposta;
+    QStringList caminhos;
+    void configure(const TLoginEdoc&) override {}
+    void clear() override {}
+    QString servidor() const override { return QStringLiteral("http://x"); }
+    QString delimitador() const override { return QStringLiteral("|"); }
+    QString get(const QString& caminho) override
+    {
+        caminhos << caminho;
+        return resposta;
+    }
+    QString postForm(const QString&, const TCamposEdoc&) override { return {}; }
+    QString postTx2(const QString&, const QStringList&, const TCamposEdoc&) override { return {}; }
+    QString postTextoCodificado(const QString&, const TCamposEdoc&) override { return {}; }
+};
+
+class TX2Test : public GerenciadorTest {
+protected:
+    void SetUp() override
+    {
+        GerenciadorTest::SetUp();
+        nucleo = std::make_unique<EdocManagerCore>(banco.get(), std::make_unique<TEdocClienteWeb>());
+        exec(QStringLiteral(
+            "UPDATE KORDA_NFE.PARAMETROS SET VERSAO_XML = '4.00', IDENTIFICACAO_AMBIENTE_NFE = 1, "
+            "VERSAO_PROCEDIMENTO = 'KORDA 1.0' WHERE CODIGO_EMPRESA = 1"));
+        exec(QStringLiteral("UPDATE KORDA_FIS.EMPRESA SET REGIME_TRIBUTARIO = 3, CODIGO_MUNICIPIO = 3170206 "
+                            "WHERE CODIGO_EMPRESA = 1"));
+        exec(QStringLiteral(
+            "UPDATE KORDA_VEN.ENTIDADE SET CPF_CNPJ = '98765432000110', UF = 'SP' WHERE ID_ENTIDADE = 50"));
+        Nota(700, QStringLiteral("P"), 4321);
+        exec(QStringLiteral(
+            "UPDATE KORDA_NFE.NOTA_FISCAL SET NATUREZA_OPERACAO = 'VENDA', FINALIDADE_EMISSAO = 1, "
+            "FORMA_PGTO_SEFAZ = '01' WHERE ID_NOTA_FISCAL = 700"));
+    }
+    void TearDown() override
+    {
+        nucleo.reset();
+        qunsetenv("KORDA_CSRT_EMPRESA_1");
+        GerenciadorTest::TearDown();
+    }
+    void Item(int id, int numero, const QString& cst = QStringLiteral("000"))
+    {
+        exec(QStringLiteral(
+                 "INSERT INTO KORDA_NFE.ITEM_NOTA (ID_ITEM_NOTA, ID_NOTA_FISCAL, NUMERO_ITEM, "
+                 "CODIGO_PRODUTO, DESCRICAO, CFOP, UNIDADE_MEDIDA, QUANTIDADE, VALOR_UNITARIO, "
+                 "TOTAL_ITEM, ORIGEM, CST_ICMS) VALUES (%1, 700, %2, 'P%2', 'CORTE %2', 5101, 'KG', "
+                 "10, 12.5, 125, 0, '%3')")
+                 .arg(id)
+                 .arg(numero)
+                 .arg(cst));
+    }
+    void Vigencia(const QString& nota, const QString& versao, int dias)
+    {
+        static int id = 9100;
+        exec(QStringLiteral(
+                 "INSERT INTO KORDA_PDV.NOTA_TECNICA_VIGENCIA (ID_NOTA_TECNICA_VIGENCIA, CODIGO_TECNICO, "
+                 "VERSAO, DATA_VIGENCIA) VALUES (%1, '%2', %3, TRUNC(SYSDATE) + (%4))")
+                 .arg(++id)
+                 .arg(nota, versao)
+                 .arg(dias));
+    }
+    TNFe gera(const QString& ambiente = QStringLiteral("Produção"))
+    {
+        TGeradorTX2NFe gerador(*nucleo, {ambiente, QString()});
+        TNFe nfe;
+        nfe.id_nota = 700;
+        gerador.gerarTX2NFe(nfe);
+        return nfe;
+    }
+    std::unique_ptr<EdocManagerCore> nucleo;
+};
+
+TEST_F(TX2Test, EscritorDeCamposPulaNuloJuntaLinhasENuncaEscreveAChave)
+{
+    db::Query q(banco.get());
+    q.SQL.Add(QStringLiteral(
+        "SELECT NULL nulo, :BRANCO branco, :LINHAS linhas, 'VENDA' natOp_B04, 7 id_nota FROM DUAL"));
+    q.ParamByName(QStringLiteral("BRANCO")).SetAsString(QStringLiteral("  "));
+    q.ParamByName(QStringLiteral("LINHAS")).SetAsString(QStringLiteral("a\r\n b"));
+    q.Open();
+    QStringList linhas;
+    gerarCamposTX2(linhas, q);
+    EXPECT_EQ(linhas, (QStringList{QStringLiteral("BRANCO="), QStringLiteral("LINHAS=a b"),
+                                   QStringLiteral("NATOP_B04=VENDA")}));
+
+    db::Query uma(banco.get());
+    uma.SQL.Add(QStringLiteral("SELECT 'x' so FROM DUAL"));
+    uma.Open();
+    QStringList nada;
+    gerarCamposTX2(nada, uma);
+    EXPECT_TRUE(nada.isEmpty());
+}
+
+TEST_F(TX2Test, PoliticaSATParaNoFimETiraAcentos)
+{
+    db::Query q(banco.get());
+    q.SQL.Add(QStringLiteral("SELECT :A xNome, 'FIM' FIM, 'depois' depois FROM DUAL"));
+    q.ParamByName(QStringLiteral("A")).SetAsString(QStringLiteral("AÇOUGUE SÃO JOÃO"));
+    q.Open();
+    QStringList linhas;
+    TF_SAT::GerarTags(linhas, q);
+    EXPECT_EQ(linhas, QStringList{QStringLiteral("XNOME=ACOUGUE SAO JOAO")});
+}
+
+TEST_F(TX2Test, HashDoResponsavelTecnicoEBase64DoSHA1)
+{
+    EXPECT_EQ(hashCSRT(QStringLiteral("G8063VRTNDMO886SFNK5LDUDEI24XJ22YIPO"),
+                       QStringLiteral("41180678393592000146558900000006041028190697")),
+              u"aWv6LeEM4X6u4+qBI2OYZ8grigw=");
+}
+
+TEST_F(TX2Test, SeriePessoaFisicaENumeracaoAutomatica)
+{
+    struct Caso {
+        int serie;
+        bool pf;
+        bool recusa;
+    };
+    for (const Caso& c : {Caso{919, true, true}, Caso{920, true, false}, Caso{969, true, false},
+                          Caso{970, true, true}, Caso{1, false, false}}) {
+        SCOPED_TRACE(c.serie);
+        if (c.recusa) {
+            try {
+                validarSeriePessoaFisica(c.serie, c.pf);
+                ADD_FAILURE() << "aceitou";
+            } catch (const Excecao& e) {
+                EXPECT_EQ(e.mensagem(),
+                          QStringLiteral("Atenção! Série %1 não permitida para emitente Pessoa Física. "
+                                         "Para este tipo de emitente utilize série entre 920 e 969")
+                              .arg(c.serie));
+            }
+        } else {
+            EXPECT_NO_THROW(validarSeriePessoaFisica(c.serie, c.pf));
+        }
+    }
+    TransporteTX2 t;
+    t.resposta = QStringLiteral("ModoOperacao=Normal\r\nNumeroAutomatico=1\r\n");
+    QString valor = QStringLiteral("x");
+    buscarNumeroAutomaticoManager(t, QStringLiteral("MDFE"), valor);
+    EXPECT_EQ(valor, u"1");
+    buscarNumeroAutomaticoManager(t, QStringLiteral("NFSE"), valor);
+    EXPECT_EQ(valor, u"");
+    EXPECT_EQ(t.caminhos, QStringList{QStringLiteral("/ManagerAPIWeb/mdfe/modo?GetConfig=1")});
+}
+
+TEST_F(TX2Test, NFeCompletaNaOrdemDosGruposEGravada)
+{
+    Item(801, 1);
+    Item(802, 2);
+    exec(QStringLiteral(
+        "INSERT INTO KORDA_NFE.ITEM_NOTA_DI (ID_ITEM_NOTA_DI, ID_ITEM_NOTA, NUMERO_DI, DATA_DI, "
+        "VIA_TRANSPORTE, TIPO_INTERMEDIO, CODIGO_EXPORTADOR) VALUES (810, 801, '2612345678', "
+        "TO_DATE('01/12/2026', 'DD/MM/YYYY'), 1, 1, 'EXP1')"));
+    exec(QStringLiteral("INSERT INTO KORDA_NFE.ITEM_NOTA_DI_ADICAO (ID_ITEM_NOTA_DI_ADICAO, ID_ITEM_NOTA_DI, "
+                        "NUMERO_ADICAO, CODIGO_FABRICANTE) VALUES (811, 810, 1, 'FAB')"));
+    exec(QStringLiteral("INSERT INTO KORDA_NFE.ITEM_NOTA_DI_ADICAO (ID_ITEM_NOTA_DI_ADICAO, ID_ITEM_NOTA_DI, "
+                        "NUMERO_ADICAO, CODIGO_FABRICANTE) VALUES (812, 810, 2, 'FAB')"));
+    for (int i = 1; i <= 3; ++i)
+        exec(QStringLiteral("INSERT INTO KORDA_NFE.DUPLICATA_NOTA_FISCAL (ID_NOTA_FISCAL, NDUP, DVENC, VDUP) "
+                            "VALUES (700, '%1', '2027-01-0%1', 100)")
+                 .arg(i));
+    exec(QStringLiteral(
+             "INSERT INTO KORDA_NFE.NOTA_FISCAL_DEVOLUCAO (ID_NOTA_FISCAL_DEVOLUCAO, ID_NOTA_FISCAL, "
+             "MODELO, CHAVE_ACESSO) VALUES (820, 700, '55', '%1')")
+             .arg(Chave(99)));
+    exec(QStringLiteral("INSERT INTO KORDA_NFE.NOTA_FISCAL_AUTORIZA_XML (ID_NOTA_FISCAL_AUTORIZA_XML, "
+                        "ID_NOTA_FISCAL, ID_ENTIDADE) VALUES (830, 700, 50)"));
+    exec(QStringLiteral(
+        "INSERT INTO KORDA_VEN.ENTIDADE_EMAIL (ID_ENTIDADE_EMAIL, ID_ENTIDADE, TIPO_MAIL, EMAIL) "
+        "VALUES (840, 50, 'FA', 'a@cliente.com')"));
+    exec(QStringLiteral(
+        "INSERT INTO KORDA_VEN.ENTIDADE_EMAIL (ID_ENTIDADE_EMAIL, ID_ENTIDADE, TIPO_MAIL, EMAIL) "
+        "VALUES (841, 50, 'FA', 'b@cliente.com')"));
+    exec(QStringLiteral(
+        "INSERT INTO KORDA_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME) VALUES (51, 501, 'TRANSP')"));
+    exec(QStringLiteral(
+        "INSERT INTO KORDA_VEN.ENTIDADE_EMAIL (ID_ENTIDADE_EMAIL, ID_ENTIDADE, TIPO_MAIL, EMAIL) "
+        "VALUES (842, 51, 'FA', 't@transp.com')"));
+    exec(QStringLiteral(
+        "INSERT INTO KORDA_VEN.TRANSPORTADORA (SEQUENCIAL_TRANSPORTADORA, RAZAO_SOCIAL, ID_ENTIDADE) "
+        "VALUES (850, 'TRANSP', 51)"));
+    exec(QStringLiteral(
+        "UPDATE KORDA_NFE.NOTA_FISCAL SET SEQUENCIAL_TRANSPORTADORA = 850 WHERE ID_NOTA_FISCAL = 700"));
+
+    const TNFe nfe = gera();
+    const QStringList& l = nfe.NFe;
+    EXPECT_EQ(nfe.chave_acesso, Chave(4321));
+    ASSERT_FALSE(l.isEmpty());
+    EXPECT_EQ(l.first(), u"INCLUIR");
+    EXPECT_EQ(l.last(), u"SALVAR");
+    EXPECT_EQ(l.at(1), u"VERSAO_A02=4.00");
+    EXPECT_EQ(l.at(2), QStringLiteral("ID_A03=NFe") + Chave(4321));
+    EXPECT_TRUE(l.contains(QStringLiteral("NATOP_B04=VENDA")));
+    EXPECT_TRUE(l.contains(QStringLiteral("CNPJ_E02=98765432000110")));
+    EXPECT_FALSE(l.contains(QStringLiteral("ID_NOTA=700")));
+
+    // The groups in their order.
+    const QStringList marcas{QStringLiteral("INCLUIRPARTE=Nref"),
+                             QStringLiteral("REFNFE_BA02=") + Chave(99),
+                             QStringLiteral("SALVARPARTE=Nref"),
+                             QStringLiteral("INCLUIRCOBRANCA"),
+                             QStringLiteral("VORIG_Y04=300.00"),
+                             QStringLiteral("NDUP_Y08=001"),
+                             QStringLiteral("NDUP_Y08=002"),
+                             QStringLiteral("NDUP_Y08=003"),
+                             QStringLiteral("INCLUIRPARTE=AUTXML"),
+                             QStringLiteral("CNPJ_GA02=98765432000110"),
+                             QStringLiteral("INCLUIRITEM"),
+                             QStringLiteral("NITEM_H02=1"),
+                             QStringLiteral("INCLUIRPARTE=DI"),
+                             QStringLiteral("NDI_I19=2612345678"),
+                             QStringLiteral("INCLUIRPARTE=ADI"),
+                             QStringLiteral("NSEQADIC_I27=1"),
+                             QStringLiteral("NSEQADIC_I27=2"),
+                             QStringLiteral("SALVARPARTE=DI"),
+                             QStringLiteral("SALVARITEM"),
+                             QStringLiteral("NITEM_H02=2"),
+                             QStringLiteral("INCLUIRPARTE=YA"),
+                             QStringLiteral("TPAG_YA02=01"),
+                             QStringLiteral("SALVARPARTE=YA"),
+                             QStringLiteral("EmailDestinatario=a@cliente.com,b@cliente.com"),
+                             QStringLiteral("EmailCCo=t@transp.com"),
+                             QStringLiteral("Assunto=NOTA FISCAL ELETRÔNICA : 4321"),
+                             QStringLiteral("Texto=Segue em anexo o XML e o PDF da Nota Fiscal Eletrônica "),
+                             QStringLiteral("AnexaPDF=1")};
+    qsizetype de = 0;
+    for (const QString& m : marcas) {
+        const qsizetype i = l.indexOf(m, de);
+        ASSERT_GE(i, 0) << m.toStdString() << "\n" << l.join(u'\n').toStdString();
+        de = i + 1;
+    }
+    EXPECT_EQ(l.count(QStringLiteral("INCLUIRCOBRANCA")), 4);
+    EXPECT_EQ(l.count(QStringLiteral("INCLUIRITEM")), 2);
+    EXPECT_EQ(l.count(QStringLiteral("INCLUIRPARTE=ADI")), 2);
+    EXPECT_EQ(
+        Valor(QStringLiteral("SELECT ARQUIVO_TX2 FROM KORDA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 700")),
+        l.join(QStringLiteral("\r\n")));
+}
+
+TEST_F(TX2Test, ChaveEmBrancoPara)
+{
+    exec(QStringLiteral("UPDATE KORDA_NFE.NOTA_FISCAL SET CHAVE_ACESSO = NULL WHERE ID_NOTA_FISCAL = 700"));
+    try {
+        gera();
+        ADD_FAILURE() << "gerou";
+    } catch (const Excecao& e) {
+        EXPECT_EQ(e.mensagem(), u"Atenção! A Chave de acesso não foi gerada corretamente!");
+    }
+    EXPECT_EQ(
+        Valor(QStringLiteral("SELECT ARQUIVO_TX2 FROM KORDA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 700")),
+        QString());
+}
+
+TEST_F(TX2Test, EmitentePessoaFisicaComSerieForaDaFaixa)
+{
+    exec(QStringLiteral("UPDATE KORDA_VEN.PARAMETROS SET TIPO_PESSOA = 'F' WHERE CODIGO_EMPRESA = 1"));
+    exec(QStringLiteral("UPDATE KORDA_NFE.NOTA_FISCAL SET SERIE = '919' WHERE ID_NOTA_FISCAL = 700"));
+    try {
+        gera();
+        ADD_FAILURE() << "gerou";
+    } catch (const Excecao& e) {
+        EXPECT_EQ(e.mensagem(),
+                  u"Atenção! Série 919 não permitida para emitente Pessoa Física. Para este tipo de "
+                  u"emitente utilize série entre 920 e 969");
+    }
+}
+
+TEST_F(TX2Test, HomologacaoCpfCst60EDrawback)
+{
+    exec(QStringLiteral(
+        "UPDATE KORDA_NFE.PARAMETROS SET IDENTIFICACAO_AMBIENTE_NFE = 2 WHERE CODIGO_EMPRESA = 1"));
+    exec(QStringLiteral("UPDATE KORDA_VEN.ENTIDADE SET CPF_CNPJ = '12345678901' WHERE ID_ENTIDADE = 50"));
+    Item(801, 1, QStringLiteral("060"));
+    exec(QStringLiteral(
+        "INSERT INTO KORDA_MAT.ITEM_NOTA_SERVICO (SEQUENCIAL_ITEM_NOTA_SERVICO, SEQUENCIAL_NOTA_SAIDA, "
+        "NUMERO_DRAWNBACK) VALUES (860, 1, '20269999')"));
+    exec(QStringLiteral(
+        "UPDATE KORDA_NFE.ITEM_NOTA SET SEQUENCIAL_ITEM_NOTA_SERVICO = 860 WHERE ID_ITEM_NOTA = 801"));
+    const QStringList l = gera(QStringLiteral("Homologação")).NFe;
+    EXPECT_TRUE(
+        l.contains(QStringLiteral("XNOME_E04=NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL")));
+    EXPECT_TRUE(l.contains(QStringLiteral("CPF_E03=12345678901")));
+    EXPECT_EQ(l.filter(QStringLiteral("CNPJ_E02=")).size(), 0);
+    EXPECT_TRUE(l.contains(QStringLiteral("VBCSTRET_N26=0.00")));
+    EXPECT_TRUE(l.contains(QStringLiteral("VICMSSTRET_N27=0.00")));
+    const qsizetype i = l.indexOf(QStringLiteral("INCLUIRPARTE=detExport"));
+    ASSERT_GE(i, 0);
+    EXPECT_EQ(l.mid(i, 3),
+              (QStringList{QStringLiteral("INCLUIRPARTE=detExport"), QStringLiteral("nDraw_I51=20269999"),
+                           QStringLiteral("SALVARPARTE=detExport")}));
+    EXPECT_EQ(l.count(QStringLiteral("INCLUIRPARTE=detExport")), 1);
+}
+
+TEST_F(TX2Test, HashLigadoSemCSRTParaEComCSRTVaiNoCabecalho)
+{
+    exec(QStringLiteral(
+        "UPDATE KORDA_NFE.PARAMETROS SET ENVIA_HASH_RESP_TECNICO = 1, ID_CSRT_RESP_TECNICO = 1 "
+        "WHERE CODIGO_EMPRESA = 1"));
+    Vigencia(QStringLiteral("2020.005"), QStringLiteral("1.20"), -10);
+    EXPECT_THROW(gera(), Excecao);
+    qputenv("KORDA_CSRT_EMPRESA_1", "G8063VRTNDMO886SFNK5LDUDEI24XJ22YIPO");
+    const QStringList l = gera().NFe;
+    EXPECT_TRUE(l.contains(QStringLiteral("IDCSRT_ZD08=1")));
+    EXPECT_TRUE(l.contains(QStringLiteral("HASHCSRT_ZD09=") +
+                           hashCSRT(QStringLiteral("G8063VRTNDMO886SFNK5LDUDEI24XJ22YIPO"), Chave(4321))));
+}
+
+TEST_F(TX2Test, CodigoDePagamento17AntesDaNotaVoltaADigitacao)
+{
+    Vigencia(QStringLiteral("2020.006"), QStringLiteral("1"), 5);
+    exec(QStringLiteral(
+        "UPDATE KORDA_NFE.NOTA_FISCAL SET FORMA_PGTO_SEFAZ = '17' WHERE ID_NOTA_FISCAL = 700"));
+    EXPECT_THROW(gera(), rtl::AbortException);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT SITUACAO FROM KORDA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 700")),
+              u"D");
+    ASSERT_FALSE(nucleo->log().empty());
+    EXPECT_TRUE(nucleo->log().back().texto.startsWith(QStringLiteral(
+        "Atenção! Os Códigos de Meio de Pagamento (16, 17, 18 e 19) só estarão válidos a partir do dia ")));
+    EXPECT_TRUE(nucleo->log().back().texto.endsWith(QStringLiteral(" para o ambiente de Produção.")));
+    EXPECT_EQ(nucleo->log().back().cor, QColor(Qt::red));
+    EXPECT_EQ(
+        Valor(QStringLiteral("SELECT ARQUIVO_TX2 FROM KORDA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 700")),
+        QString());
+}
+
+TEST_F(TX2Test, IntermediadorAntesDaNotaSemCartaoPerdeALinhaENaoTemYB)
+{
+    Vigencia(QStringLiteral("2020.006"), QStringLiteral("1.10"), -5);
+    Vigencia(QStringLiteral("2020.006"), QStringLiteral("1"), 5);
+    exec(QStringLiteral(
+        "UPDATE KORDA_NFE.NOTA_FISCAL SET UTILIZA_INTERMEDIADOR = 1 WHERE ID_NOTA_FISCAL = 700"));
+    const QStringList l = gera().NFe;
+    EXPECT_EQ(l.filter(QStringLiteral("INDINTERMED_B25C=")).size(), 0);
+    EXPECT_FALSE(l.contains(QStringLiteral("INCLUIRPARTE=YB")));
+    EXPECT_TRUE(l.contains(QStringLiteral("INCLUIRPARTE=YA")));
+
+    // Once the note is in force the line stays.
+    exec(QStringLiteral("UPDATE KORDA_PDV.NOTA_TECNICA_VIGENCIA SET DATA_VIGENCIA = TRUNC(SYSDATE) - 5"));
+    EXPECT_TRUE(gera().NFe.contains(QStringLiteral("INDINTERMED_B25C=1")));
+}
+
+} // namespace
