@@ -4,9 +4,11 @@
 #include "module/fiscal_docs/U_eDoc_Cliente.h"
 #include "module/fiscal_docs/U_eDoc_NFeTX2.h"
 #include "module/fiscal_docs/U_eDoc_NotaTecnica.h"
+#include "module/fiscal_docs/U_eDoc_SituacaoNFe.h"
 #include "module/fiscal_docs/U_eDoc_TX2.h"
 #include "module/framework/Excecao.h"
 #include "platform/rtl/Abort.h"
+#include "platform/rtl/FormatDateTime.h"
 
 namespace {
 
@@ -352,6 +354,137 @@ TEST_F(TX2Test, IntermediadorAntesDaNotaSemCartaoPerdeALinhaENaoTemYB)
     // Once the note is in force the line stays.
     exec(QStringLiteral("UPDATE KORDA_PDV.NOTA_TECNICA_VIGENCIA SET DATA_VIGENCIA = TRUNC(SYSDATE) - 5"));
     EXPECT_TRUE(gera().NFe.contains(QStringLiteral("INDINTERMED_B25C=1")));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TX2Test, NumeroDeLoteEEstadosDaNFe)
+{
+    TGeradorTX2NFe gerador(*nucleo, {QStringLiteral("Produção"), QString()});
+    QStringList lote;
+    const double primeiro = gerador.gerarNumeroLote(lote);
+    const double segundo = gerador.gerarNumeroLote(lote);
+    EXPECT_EQ(segundo, primeiro + 1);
+    EXPECT_EQ(lote, (QStringList{QStringLiteral("NumLote=") + QString::number(primeiro, 'f', 0),
+                                 QStringLiteral("NumLote=") + QString::number(segundo, 'f', 0)}));
+
+    setarSituacaoNFeProcessamento(banco.get(), 700);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT SITUACAO || '/' || USUARIO_TRANSMISSAO FROM KORDA_NFE.NOTA_FISCAL "
+                                   "WHERE ID_NOTA_FISCAL = 700")),
+              u"P/DEMO");
+    setarSituacaoNFeDigitacao(banco.get(), 700);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT SITUACAO FROM KORDA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 700")),
+              u"D");
+}
+
+TEST_F(TX2Test, NotaDeEntradaComCategoriaSemEstornoPara)
+{
+    exec(QStringLiteral(
+        "INSERT INTO KORDA_MAT.CATEGORIA_NOTA_ENTRADA (SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO, "
+        "ATUALIZA_ESTOQUE_ENTRADA) VALUES (9701, 'DEVOLUCAO SEM ESTOQUE', 'N')"));
+    exec(
+        QStringLiteral("UPDATE KORDA_NFE.NOTA_FISCAL SET TIPO_DOCUMENTO = 0, ORIGEM = 'ES', CATEGORIA = 9701 "
+                       "WHERE ID_NOTA_FISCAL = 700"));
+    try {
+        gera();
+        ADD_FAILURE() << "gerou";
+    } catch (const Excecao& e) {
+        EXPECT_EQ(e.mensagem(),
+                  u"Atenção! Operação não permitida! É necessário parametrizar o Tipo de Movimentação "
+                  u"de Estorno(Saída) na Categoria da Nota!\rCategoria de Entrada: 9701-DEVOLUCAO SEM "
+                  u"ESTOQUE");
+    }
+    ASSERT_FALSE(nucleo->log().empty());
+    EXPECT_EQ(nucleo->log().back().texto, u"Validando Categoria da Nota de Entrada");
+
+    exec(QStringLiteral("UPDATE KORDA_MAT.CATEGORIA_NOTA_ENTRADA SET TIPO_MOVIMENTACAO_CANCELAMENTO = 2 "
+                        "WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 9701"));
+    EXPECT_TRUE(gera().NFe.contains(QStringLiteral("TPNF_B11=0")));
+    EXPECT_EQ(nucleo->log().back().texto, u"Categoria da Nota de Entrada Validada!!");
+}
+
+TEST_F(TX2Test, DataDeVigenciaPrefereALinhaDaEmpresaEFuncoesDoCadastro)
+{
+    exec(QStringLiteral(
+        "INSERT INTO KORDA_PDV.NOTA_TECNICA_VIGENCIA (ID_NOTA_TECNICA_VIGENCIA, CODIGO_TECNICO, "
+        "VERSAO, DATA_VIGENCIA) VALUES (9201, '2023.004', 1.11, TO_DATE('01/04/2024', 'DD/MM/YYYY'))"));
+    exec(QStringLiteral(
+        "INSERT INTO KORDA_PDV.NOTA_TECNICA_VIGENCIA (ID_NOTA_TECNICA_VIGENCIA, CODIGO_TECNICO, "
+        "VERSAO, CODIGO_EMPRESA, MODELO_DOCUMENTO, AMBIENTE, DATA_VIGENCIA) VALUES (9202, '2023.004', "
+        "1.11, 1, '55', 'H', TO_DATE('01/02/2024', 'DD/MM/YYYY'))"));
+    const auto data = [this](double empresa, const char* ambiente, double versao) {
+        return rtl::DateToStr(dataVigenciaNotaTecnica(banco.get(), QStringLiteral("2023.004"),
+                                                      QStringLiteral("55"), QString::fromLatin1(ambiente),
+                                                      versao, empresa));
+    };
+    EXPECT_EQ(data(1, "H", 1.11), u"01/02/2024");
+    EXPECT_EQ(data(1, "P", 1.11), u"01/04/2024");
+    EXPECT_EQ(data(2, "H", 1.11), u"01/04/2024");
+    EXPECT_EQ(Valor(QStringLiteral("SELECT KORDA_PDV.DATAVIGENCIANOTATECNICA('2023.004', 1, '55', 1.2, 'P') "
+                                   "FROM DUAL")),
+              QString());
+
+    struct Caso {
+        const char* gtin;
+        const char* valido;
+    };
+    for (const Caso& c : {Caso{"7891000315507", "1"}, Caso{"7891000315508", "0"}, Caso{"17891000315504", "1"},
+                          Caso{"96385074", "1"}, Caso{"SEM GTIN", "0"}}) {
+        db::Query q(banco.get());
+        q.SQL.Add(QStringLiteral("SELECT KORDA.VALIDA_GTIN(:G) FROM DUAL"));
+        q.ParamByName(QStringLiteral("G")).SetAsString(QString::fromLatin1(c.gtin));
+        q.Open();
+        EXPECT_EQ(q.Fields(0).AsString(), QString::fromLatin1(c.valido)) << c.gtin;
+    }
+    exec(QStringLiteral("INSERT INTO KORDA_VEN.TRANSPORTADORA (SEQUENCIAL_TRANSPORTADORA, RAZAO_SOCIAL, "
+                        "PLACA_VEICULO, UF_PLACA) VALUES (9851, 'FROTA', 'QAB-1D23', 'PR')"));
+    EXPECT_EQ(Valor(QStringLiteral("SELECT KORDA_FRO.PKG_EQUIPAMENTO.UF_PLACA('qab1d23') FROM DUAL")), u"PR");
+    EXPECT_EQ(Valor(QStringLiteral("SELECT KORDA_FRO.PKG_EQUIPAMENTO.UF_PLACA('ZZZ9999') FROM DUAL")),
+              QString());
+}
+
+TEST_F(TX2Test, SemAmbienteNaTelaOPagamentoLeOStatusDoServico)
+{
+    ASSERT_TRUE(nucleo->abreNFe(700));
+    nucleo->setarParametrosEDoc();
+    servico.route(
+        "GET", "/ManagerAPIWeb/nfce/status",
+        fakes::HttpAnswer::text(QStringLiteral("[Status]\r\nAMBIENTE=Homologação\r\nMODOATUAL=Normal\r\n"
+                                               "SCAN=OK  \r\nNORMAL=OK  \r\n[Estatística]")));
+    exec(QStringLiteral(
+        "INSERT INTO KORDA_PDV.NOTA_TECNICA_VIGENCIA (ID_NOTA_TECNICA_VIGENCIA, CODIGO_TECNICO, "
+        "VERSAO, AMBIENTE, DATA_VIGENCIA) VALUES (9301, '2020.006', 1, 'H', TRUNC(SYSDATE) + 3)"));
+    exec(QStringLiteral(
+        "UPDATE KORDA_NFE.NOTA_FISCAL SET FORMA_PGTO_SEFAZ = '16' WHERE ID_NOTA_FISCAL = 700"));
+    EXPECT_THROW(gera(QString()), rtl::AbortException);
+    ASSERT_FALSE(nucleo->log().empty());
+    EXPECT_TRUE(nucleo->log().back().texto.endsWith(QStringLiteral(" para o ambiente de Homologação.")));
+    ASSERT_EQ(servico.requests().size(), 1);
+    EXPECT_EQ(servico.requests()[0].target, "/ManagerAPIWeb/nfce/status");
+}
+
+TEST_F(TX2Test, PagamentoComCartaoLevaABandeira)
+{
+    exec(QStringLiteral("UPDATE KORDA_NFE.NOTA_FISCAL SET SEQUENCIAL_PEDIDO = 9401, FORMA_PGTO_SEFAZ = NULL "
+                        "WHERE ID_NOTA_FISCAL = 700"));
+    exec(QStringLiteral(
+        "INSERT INTO KORDA_VEN.HISTORICO_TRANSACAO_CARTAO (ID_HISTORICO_TRANSACAO_CARTAO, "
+        "SEQUENCIAL_PEDIDO, OPERACAO, BANDEIRA, CODIGO_AUTORIZACAO) VALUES (9402, 9401, 'V', 'Visa', "
+        "'OLD')"));
+    exec(QStringLiteral("INSERT INTO KORDA_VEN.HISTORICO_TRANSACAO_CARTAO (ID_HISTORICO_TRANSACAO_CARTAO, "
+                        "SEQUENCIAL_PEDIDO, OPERACAO, BANDEIRA, CODIGO_AUTORIZACAO) VALUES (9403, 9401, 'V', "
+                        "'American Express', 'AUT77')"));
+    const QStringList l = gera().NFe;
+    const qsizetype i = l.indexOf(QStringLiteral("INCLUIRPARTE=YA"));
+    ASSERT_GE(i, 0);
+    EXPECT_EQ(l.mid(i, 8),
+              (QStringList{QStringLiteral("INCLUIRPARTE=YA"), QStringLiteral("TPAG_YA02=03"),
+                           QStringLiteral("VPAG_YA03=1234.50"), QStringLiteral("TPINTEGRA_YA04A=1"),
+                           QStringLiteral("TBAND_YA06=03"), QStringLiteral("CAUT_YA07=AUT77"),
+                           QStringLiteral("VTROCO_YA09=0.00"), QStringLiteral("SALVARPARTE=YA")}));
+    EXPECT_EQ(l.count(QStringLiteral("INCLUIRPARTE=YA")), 1);
 }
 
 } // namespace
