@@ -50,6 +50,15 @@ void registerTx2StandIns()
                          return rtl::Variant(a[0].isNull() ? 0
                                                            : (gtinValido(a[0].toString().trimmed()) ? 1 : 0));
                      }});
+    registerRoutine({QStringLiteral("KORDA_PEC.PKG_ACERTO.NUMERO_MAPA_INCENTIVO_PRECOCE"),
+                     {Mode::In, Mode::In, Mode::In},
+                     true,
+                     [](sqlite3* h, std::vector<rtl::Variant>& a) -> rtl::Variant {
+                         return scalar(h,
+                                       "SELECT NUMERO_MAPA FROM KORDA_PEC.MAPA_INCENTIVO_PRECOCE "
+                                       "WHERE CODIGO_EMPRESA = :1 AND ID_ACERTO = :2",
+                                       {a[0], a[1]});
+                     }});
     registerRoutine({QStringLiteral("KORDA_FRO.PKG_EQUIPAMENTO.UF_PLACA"),
                      {Mode::In},
                      true,

@@ -8,6 +8,8 @@ namespace hostdb {
 //       row naming the company, model and environment preferred over one
 //       that leaves them open; null when the note has no row
 //   KORDA.VALIDA_GTIN(codigo)        1 when the code is a GTIN-8/12/13/14 with a right check digit, else 0
+//   KORDA_PEC.PKG_ACERTO.NUMERO_MAPA_INCENTIVO_PRECOCE(empresa, acerto, opcao)
+//       the settlement's early-slaughter incentive map number; null without one
 //   KORDA_FRO.PKG_EQUIPAMENTO.UF_PLACA(placa)
 //       the plate's state as the carriers' vehicles record it; null when unknown
 void registerTx2StandIns();

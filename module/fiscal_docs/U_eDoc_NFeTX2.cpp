@@ -21,6 +21,10 @@ struct TGeradorTX2NFe::Consultas {
         , Q_TagsNFeItem(b)
         , Q_ExisteCST(b)
         , Q_TagsNFeRefDevolucao(b)
+        , Q_TagsNFeRefNotasProdutor(b)
+        , Q_ObsCont(b)
+        , Q_TagsNFeItemCredPresumido(b)
+        , Q_TagsNFeItemIndicadorOrigemCombustivel(b)
         , Q_TagsNFeFatura(b)
         , Q_TagsNFeDuplicatas(b)
         , Q_TagsNFeExportacao(b)
@@ -39,6 +43,11 @@ struct TGeradorTX2NFe::Consultas {
         Q_TagsNFeItem.SQL.SetText(nfe_tx2_sql::TagsNFeItem());
         Q_ExisteCST.SQL.SetText(QString::fromUtf16(nfe_tx2_sql::ExisteCST));
         Q_TagsNFeRefDevolucao.SQL.SetText(QString::fromUtf16(nfe_tx2_sql::TagsNFeRefDevolucao));
+        Q_TagsNFeRefNotasProdutor.SQL.SetText(QString::fromUtf16(nfe_tx2_sql::TagsNFeRefNotasProdutor));
+        Q_ObsCont.SQL.SetText(QString::fromUtf16(nfe_tx2_sql::ObsCont));
+        Q_TagsNFeItemCredPresumido.SQL.SetText(QString::fromUtf16(nfe_tx2_sql::TagsNFeItemCredPresumido));
+        Q_TagsNFeItemIndicadorOrigemCombustivel.SQL.SetText(
+            QString::fromUtf16(nfe_tx2_sql::TagsNFeItemIndicadorOrigemCombustivel));
         Q_TagsNFeFatura.SQL.SetText(QString::fromUtf16(nfe_tx2_sql::TagsNFeFatura));
         Q_TagsNFeDuplicatas.SQL.SetText(QString::fromUtf16(nfe_tx2_sql::TagsNFeDuplicatas));
         Q_TagsNFeExportacao.SQL.SetText(QString::fromUtf16(nfe_tx2_sql::TagsNFeExportacao));
@@ -63,11 +72,13 @@ struct TGeradorTX2NFe::Consultas {
             "N.SEQUENCIAL_TRANSPORTADORA\n"
             " WHERE N.ID_NOTA_FISCAL = :id_nota"));
     }
-    db::Query Q_TagsNFe, Q_TagsNFeItem, Q_ExisteCST, Q_TagsNFeRefDevolucao, Q_TagsNFeFatura,
+    db::Query Q_TagsNFe, Q_TagsNFeItem, Q_ExisteCST, Q_TagsNFeRefDevolucao, Q_TagsNFeRefNotasProdutor,
+        Q_ObsCont, Q_TagsNFeItemCredPresumido, Q_TagsNFeItemIndicadorOrigemCombustivel, Q_TagsNFeFatura,
         Q_TagsNFeDuplicatas, Q_TagsNFeExportacao, Q_TagsNFeAutorizaXML, Q_TagsNFeItemDI,
         Q_TagsNFeItemDIAdicoes, Q_DetExportIndireta, Q_buscaDrawBack, Q_TagsNFePagamentoCartao, Q_ParteNFe,
         Q_Parte_YB, Q_Emails, Q_Dados;
     int nt2023004 = 0;
+    int nt2019001 = 0;
 };
 
 namespace nfe_tx2 {
@@ -186,6 +197,7 @@ void TGeradorTX2NFe::gerarTX2NFe(TNFe& nfe)
     m_empresa = dados.FieldByName(QStringLiteral("CODIGO_EMPRESA")).AsFloat();
     m_modelo = m_nucleo.modeloDocumentoNFe(id);
     m_q->nt2023004 = notaVigente(QStringLiteral("2023.004"), 1.11) ? 1 : 0;
+    m_q->nt2019001 = notaVigente(QStringLiteral("2019.001"), 1.62) ? 1 : 0;
 
     db::Query& cst = m_q->Q_ExisteCST;
     cst.Close();
@@ -240,6 +252,7 @@ void TGeradorTX2NFe::gerarTX2NFe(TNFe& nfe)
         gerarCobrancaTX2NFe(lista, id,
                             dados.FieldByName(QStringLiteral("IDENTIFICACAO_AMBIENTE_NFE")).AsFloat());
         gerarExportacaoTX2NFe(lista, id);
+        gerarObsContTX2NFe(lista, id);
         gerarTX2NFeAutorizaXML(lista, id);
     }
     tags.Close();
@@ -260,6 +273,25 @@ void TGeradorTX2NFe::gerarReferenciasTX2NFe(QStringList& lista, double id_nota)
     q.ParamByName(QStringLiteral("id_nota")).SetAsFloat(id_nota);
     for (abre(q); !q.Eof(); q.Next())
         nfe_tx2::bloco(lista, QStringLiteral("Nref"), q);
+    q.Close();
+
+    db::Query& produtor = m_q->Q_TagsNFeRefNotasProdutor;
+    nfe_tx2::Fecha fechaProdutor(produtor);
+    produtor.Close();
+    produtor.ParamByName(QStringLiteral("id_nota")).SetAsFloat(id_nota);
+    for (abre(produtor); !produtor.Eof(); produtor.Next())
+        nfe_tx2::bloco(lista, QStringLiteral("Nref"), produtor);
+}
+
+void TGeradorTX2NFe::gerarObsContTX2NFe(QStringList& lista, double id_nota)
+{
+    db::Query& q = m_q->Q_ObsCont;
+    nfe_tx2::Fecha fecha(q);
+    q.Close();
+    q.ParamByName(QStringLiteral("id_nota")).SetAsFloat(id_nota);
+    abre(q);
+    if (!q.IsEmpty())
+        gerarCamposTX2(lista, q);
 }
 
 void TGeradorTX2NFe::gerarCobrancaTX2NFe(QStringList& lista, double id_nota, double ambiente)
@@ -322,7 +354,9 @@ void TGeradorTX2NFe::gerarItensTX2NFe(QStringList& lista, double id_nota, double
         const db::Field& chave = q.Fields(q.FieldCount() - 1);
         if (!chave.IsNull()) {
             gerarDITX2NFe(lista, chave.AsFloat());
+            gerarCreditoPresumidoTX2NFe(lista, chave.AsFloat());
             gerarDetExportTX2NFe(lista, chave.AsFloat());
+            gerarOrigemCombustivelTX2NFe(lista, chave.AsFloat());
         }
         lista.append(QStringLiteral("SALVARITEM"));
     }
@@ -347,6 +381,28 @@ void TGeradorTX2NFe::gerarDITX2NFe(QStringList& lista, double id_item_nota)
             nfe_tx2::bloco(lista, QStringLiteral("ADI"), adicoes);
         lista.append(QStringLiteral("SALVARPARTE=DI"));
     }
+}
+
+void TGeradorTX2NFe::gerarCreditoPresumidoTX2NFe(QStringList& lista, double id_item_nota)
+{
+    db::Query& q = m_q->Q_TagsNFeItemCredPresumido;
+    nfe_tx2::Fecha fecha(q);
+    q.Close();
+    q.ParamByName(QStringLiteral("id_item_nota")).SetAsFloat(id_item_nota);
+    q.ParamByName(QStringLiteral("NT_2019001")).SetAsInteger(m_q->nt2019001);
+    abre(q);
+    if (!q.IsEmpty())
+        nfe_tx2::bloco(lista, QStringLiteral("I05G"), q);
+}
+
+void TGeradorTX2NFe::gerarOrigemCombustivelTX2NFe(QStringList& lista, double id_item_nota)
+{
+    db::Query& q = m_q->Q_TagsNFeItemIndicadorOrigemCombustivel;
+    nfe_tx2::Fecha fecha(q);
+    q.Close();
+    q.ParamByName(QStringLiteral("id_item_nota")).SetAsFloat(id_item_nota);
+    for (abre(q); !q.Eof(); q.Next())
+        nfe_tx2::bloco(lista, QStringLiteral("LA18"), q);
 }
 
 void TGeradorTX2NFe::gerarDetExportTX2NFe(QStringList& lista, double id_item_nota)

@@ -42,10 +42,13 @@ public:
     void gerarReferenciasTX2NFe(QStringList& lista, double id_nota);
     void gerarCobrancaTX2NFe(QStringList& lista, double id_nota, double ambiente);
     void gerarExportacaoTX2NFe(QStringList& lista, double id_nota);
+    void gerarObsContTX2NFe(QStringList& lista, double id_nota);
     void gerarTX2NFeAutorizaXML(QStringList& lista, double id_nota);
     void gerarItensTX2NFe(QStringList& lista, double id_nota, double empresa);
     void gerarDITX2NFe(QStringList& lista, double id_item_nota);
+    void gerarCreditoPresumidoTX2NFe(QStringList& lista, double id_item_nota);
     void gerarDetExportTX2NFe(QStringList& lista, double id_item_nota);
+    void gerarOrigemCombustivelTX2NFe(QStringList& lista, double id_item_nota);
     void gerarPagamentoTX2NFe(QStringList& lista, double id_nota_fiscal);
     void gerarEmailTX2NFe(QStringList& lista, double id_nota);
 

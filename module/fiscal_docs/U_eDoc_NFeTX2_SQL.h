@@ -15,6 +15,10 @@ QString TagsNFeItem();
 
 extern const char16_t ExisteCST[];
 extern const char16_t TagsNFeRefDevolucao[];
+extern const char16_t TagsNFeRefNotasProdutor[];
+extern const char16_t ObsCont[];
+extern const char16_t TagsNFeItemCredPresumido[];
+extern const char16_t TagsNFeItemIndicadorOrigemCombustivel[];
 extern const char16_t TagsNFeFatura[];
 extern const char16_t TagsNFeDuplicatas[];
 extern const char16_t TagsNFeExportacao[];

@@ -488,3 +488,82 @@ TEST_F(TX2Test, PagamentoComCartaoLevaABandeira)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TX2Test, NotaDoProdutorObservacaoDoContribuinteCreditoPresumidoEOrigemDoCombustivel)
+{
+    exec(QStringLiteral(
+        "INSERT INTO KORDA_MAT.ESTADO (UF, NOME, CODIGO_ORGAO_SEFAZ) VALUES ('MS', 'MATO GROSSO DO "
+        "SUL', 50)"));
+    exec(QStringLiteral(
+        "INSERT INTO KORDA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, NOTA_ENTRADA, "
+        "SERIE, ID_NOTA_FISCAL) VALUES (9501, 1, 4321, '1', 700)"));
+    exec(QStringLiteral("INSERT INTO KORDA_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, CPF_CNPJ, UF) "
+                        "VALUES (9502, 9502, 'PECUARISTA', '12345678901', 'MS')"));
+    exec(QStringLiteral(
+        "INSERT INTO KORDA_MAT.NOTA_ENTRADA_DOCUMENTOS (ID_NOTA_ENTRADA_DOCUMENTOS, "
+        "SEQUENCIAL_NOTA_ENTRADA, TIPO, NP_MODELO_DOCUMENTO_FISCAL, NP_NUMERO_NOTA_FISCAL_PRODUTOR, "
+        "NP_SERIE, NP_ID_ENTIDADE, NP_DATA_EMISSAO) VALUES (9503, 9501, 'P', 6, '123', 'A1', 9502, "
+        "TO_DATE('15/11/2026', 'DD/MM/YYYY'))"));
+    exec(QStringLiteral("INSERT INTO KORDA_MAT.NOTA_ENTRADA_DOCUMENTOS (ID_NOTA_ENTRADA_DOCUMENTOS, "
+                        "SEQUENCIAL_NOTA_ENTRADA, TIPO, NP_CHAVE_ACESSO) VALUES (9504, 9501, 'P', '%1')")
+             .arg(Chave(77)));
+    exec(QStringLiteral(
+        "INSERT INTO KORDA_PEC.ACERTO_NOTA_FISCAL (ID_ACERTO, SEQUENCIAL_NOTA_ENTRADA) VALUES (9505, "
+        "9501)"));
+    exec(QStringLiteral(
+        "INSERT INTO KORDA_PEC.MAPA_INCENTIVO_PRECOCE (CODIGO_EMPRESA, ID_ACERTO, NUMERO_MAPA) "
+        "VALUES (1, 9505, 'MAPA-2026/17')"));
+    Item(801, 1);
+    Vigencia(QStringLiteral("2019.001"), QStringLiteral("1.62"), -1);
+    exec(QStringLiteral(
+        "UPDATE KORDA_NFE.ITEM_NOTA SET SEQUENCIAL_PRODUTO = 9506, CODIGO_CREDITO_PRESUMIDO = "
+        "'MG000001', PERC_CREDITO_PRESUMIDO = 3, VALOR_CREDITO_PRESUMIDO = 3.75 WHERE ID_ITEM_NOTA = 801"));
+    for (int i = 1; i <= 2; ++i)
+        exec(QStringLiteral(
+                 "INSERT INTO KORDA_VEN.PRODUTO_ORIGEM_COMBUSTIVEL (ID_PRODUTO_ORIGEM_COMBUSTIVEL, "
+                 "SEQUENCIAL_PRODUTO, UF_ORIGEM_PRODUTOR, PERCENTUAL_ORIGEM_UF) VALUES (%1, 9506, 'MS', %2)")
+                 .arg(9510 + i)
+                 .arg(i * 25));
+
+    const QStringList l = gera().NFe;
+    const QStringList produtor{QStringLiteral("INCLUIRPARTE=Nref"),
+                               QStringLiteral("CUF_BA11=50"),
+                               QStringLiteral("AAMM_BA12=2611"),
+                               QStringLiteral("CPF_BA14=12345678901"),
+                               QStringLiteral("IE_BA15=ISENTO"),
+                               QStringLiteral("MOD_BA16=4"),
+                               QStringLiteral("SERIE_BA17=0"),
+                               QStringLiteral("NNF_BA18=123"),
+                               QStringLiteral("SALVARPARTE=Nref"),
+                               QStringLiteral("INCLUIRPARTE=Nref"),
+                               QStringLiteral("REFNFE_BA02=") + Chave(77),
+                               QStringLiteral("SALVARPARTE=Nref")};
+    const qsizetype r = l.indexOf(QStringLiteral("INCLUIRPARTE=Nref"));
+    ASSERT_GE(r, 0);
+    EXPECT_EQ(l.mid(r, produtor.size()), produtor);
+    const qsizetype o = l.indexOf(QStringLiteral("XCAMPO_Z05=Precoce_MS"));
+    ASSERT_GE(o, 0);
+    EXPECT_EQ(l.at(o + 1), u"XTEXTO_Z06=MAPA-2026/17");
+    EXPECT_LT(o, l.indexOf(QStringLiteral("INCLUIRITEM")));
+
+    const qsizetype c = l.indexOf(QStringLiteral("INCLUIRPARTE=I05G"));
+    ASSERT_GE(c, 0);
+    EXPECT_EQ(
+        l.mid(c, 5),
+        (QStringList{QStringLiteral("INCLUIRPARTE=I05G"), QStringLiteral("CCREDPRESUMIDO_I05H=MG000001"),
+                     QStringLiteral("PCREDPRESUMIDO_I05I=3.0000"), QStringLiteral("VCREDPRESUMIDO_I05J=3.75"),
+                     QStringLiteral("SALVARPARTE=I05G")}));
+    const qsizetype f = l.indexOf(QStringLiteral("INCLUIRPARTE=LA18"));
+    ASSERT_GE(f, 0);
+    EXPECT_EQ(l.mid(f, 11),
+              (QStringList{QStringLiteral("INCLUIRPARTE=LA18"), QStringLiteral("INDIMPORT_LA19=0"),
+                           QStringLiteral("CUFORIG_LA20=50"), QStringLiteral("PORIG_LA21=25.0000"),
+                           QStringLiteral("SALVARPARTE=LA18"), QStringLiteral("INCLUIRPARTE=LA18"),
+                           QStringLiteral("INDIMPORT_LA19=0"), QStringLiteral("CUFORIG_LA20=50"),
+                           QStringLiteral("PORIG_LA21=50.0000"), QStringLiteral("SALVARPARTE=LA18"),
+                           QStringLiteral("SALVARITEM")}));
+}
+
+} // namespace
