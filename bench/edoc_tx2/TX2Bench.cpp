@@ -13,6 +13,7 @@
 #include "module/fiscal_docs/U_eDoc_NFeTX2.h"
 #include "module/fiscal_docs/U_eDoc_NFeTX2_SQL.h"
 #include "module/fiscal_docs/U_eDoc_Nucleo.h"
+#include "module/framework/NotaEntrada.h"
 #include "module/framework/U_DataModule_Library.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
@@ -206,17 +207,22 @@ void BM_TX2_sqlite(benchmark::State& state)
         bruto.roda(s(nfe_tx2_sql::ExisteCST), nota, textos, lixo);
         bruto.roda(TagsNFe(), nota, textos, l);
         bruto.roda(s(nfe_tx2_sql::TagsNFeRefDevolucao), nota, textos, l);
+        bruto.roda(s(nfe_tx2_sql::TagsNFeRefNotasProdutor), nota, textos, l);
         bruto.roda(s(nfe_tx2_sql::TagsNFeFatura), nota, textos, l);
         bruto.roda(s(nfe_tx2_sql::TagsNFeExportacao), nota, textos, l);
+        bruto.roda(s(nfe_tx2_sql::ObsCont), nota, textos, l);
         bruto.roda(s(nfe_tx2_sql::TagsNFeAutorizaXML), nota, textos, l);
         for (sqlite3_int64 item : bruto.roda(nfe_tx2_sql::TagsNFeItem(), nota, textos, l)) {
-            std::map<std::string, double> p{{"id_item_nota", double(item)}, {"NT_2023004", 0}};
+            std::map<std::string, double> p{
+                {"id_item_nota", double(item)}, {"NT_2023004", 0}, {"NT_2019001", 0}};
             for (sqlite3_int64 di : bruto.roda(s(nfe_tx2_sql::TagsNFeItemDI), p, textos, l))
                 bruto.roda(s(nfe_tx2_sql::TagsNFeItemDIAdicoes), {{"id_item_nota_di", double(di)}}, textos,
                            l);
+            bruto.roda(s(nfe_tx2_sql::TagsNFeItemCredPresumido), p, textos, l);
             const auto exportacoes = bruto.roda(s(nfe_tx2_sql::DetExportIndireta), p, textos, l);
             for (std::size_t e = 0; e < std::max<std::size_t>(exportacoes.size(), 1); ++e)
                 bruto.roda(s(nfe_tx2_sql::BuscaDrawBack), p, textos, l);
+            bruto.roda(s(nfe_tx2_sql::TagsNFeItemIndicadorOrigemCombustivel), p, textos, l);
             l.push_back("SALVARITEM");
         }
         bruto.roda(s(nfe_tx2_sql::TagsNFePagamentoCartao), nota, textos, l);
@@ -245,8 +251,9 @@ int main(int argc, char** argv)
     std::printf(
         "gerarTX2NFe, %d items: median %.1f ms (%d statements), plain sqlite3 %.1f ms (%d statements), "
         "ratio %.2f (bound 3, and under 2000 ms)\n",
-        kItens, reporter.ms("BM_TX2_modulo"), g_comandosModulo, reporter.ms("BM_TX2_sqlite"), g_comandosRaw,
-        reporter.ratio("BM_TX2_modulo", "BM_TX2_sqlite"));
+        kItens, reporter.ms("BM_TX2_modulo/iterations:3"), g_comandosModulo,
+        reporter.ms("BM_TX2_sqlite/iterations:3"), g_comandosRaw,
+        reporter.ratio("BM_TX2_modulo/iterations:3", "BM_TX2_sqlite/iterations:3"));
     LibExit();
     return 0;
 }
