@@ -1,8 +1,8 @@
 -- KORDA_NFE, for the TX2 text the web-API e-document manager sends: the
 -- document's own data where no incoming invoice names it, its items, import
 -- declarations, returns, authorised parties, and the document views the tag
--- queries read, extended from those of the conference print (their columns
--- kept first, in their order).
+-- queries and the conference print read (the print's columns first, in their
+-- order), over the document and the incoming invoice that names it.
 -- Oracle DDL; statements end with ';' at the end of a line, blocks with a line holding '/'.
 
 ALTER TABLE KORDA_NFE.NOTA_FISCAL ADD ARQUIVO_TX2 CLOB;
@@ -142,7 +142,6 @@ CREATE TABLE KORDA_NFE.NOTA_FISCAL_AUTORIZA_XML (
   ID_ENTIDADE                  NUMBER(10) NOT NULL
 );
 
-DROP VIEW KORDA_NFE.VW_NFE2;
 CREATE VIEW KORDA_NFE.VW_NFE2 AS
   SELECT NF.ID_NOTA_FISCAL ID_NOTA, NF.ID_NOTA_FISCAL, NVL(NF.TIPO_DOCUMENTO, 0) TIPO_DOCUMENTO,
          NVL(NE.NOTA_ENTRADA, NF.NUMERO_DOCUMENTO) NUMERO_DOCUMENTO, NVL(NE.SERIE, NF.SERIE) SERIE,
@@ -210,7 +209,6 @@ CREATE VIEW KORDA_NFE.VW_NFE2 AS
 
 -- An NF-e's items: its own when it has them, else those of the incoming
 -- invoice that names it (these carry no item id).
-DROP VIEW KORDA_NFE.VW_ITEM_NFE2;
 CREATE VIEW KORDA_NFE.VW_ITEM_NFE2 AS
   SELECT NE.ID_NOTA_FISCAL, IE.SEQUENCIAL_ITEM_ENTRADA, IE.CODIGO_MATERIAL CODIGO_PRODUTO,
          NVL(IE.DETALHES, M.NOME) DESCRICAO, CF.CODIGO_NCM NCM,
@@ -246,7 +244,6 @@ CREATE VIEW KORDA_NFE.VW_ITEM_NFE2 AS
     FROM KORDA_NFE.ITEM_NOTA I;
 
 -- The bill of each duplicate row: its number, original, discount and net value.
-DROP VIEW KORDA_NFE.VW_FATURA2;
 CREATE VIEW KORDA_NFE.VW_FATURA2 AS
   SELECT D.ID_NOTA_FISCAL, D.NDUP, D.DVENC, D.VDUP,
          NF.NUMERO_DOCUMENTO NFAT,

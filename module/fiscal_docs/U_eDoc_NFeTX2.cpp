@@ -189,9 +189,7 @@ void TGeradorTX2NFe::gerarTX2NFe(TNFe& nfe)
 
     db::Query& dados = m_q->Q_Dados;
     nfe_tx2::Fecha fechaDados(dados);
-    dados.Close();
-    dados.ParamByName(QStringLiteral("id_nota")).SetAsFloat(id);
-    abre(dados);
+    reabre(dados, "id_nota", id);
     if (dados.IsEmpty())
         throw Excecao(QStringLiteral("Atenção! A Chave de acesso não foi gerada corretamente!"));
     m_empresa = dados.FieldByName(QStringLiteral("CODIGO_EMPRESA")).AsFloat();
@@ -200,9 +198,7 @@ void TGeradorTX2NFe::gerarTX2NFe(TNFe& nfe)
     m_q->nt2019001 = notaVigente(QStringLiteral("2019.001"), 1.62) ? 1 : 0;
 
     db::Query& cst = m_q->Q_ExisteCST;
-    cst.Close();
-    cst.ParamByName(QStringLiteral("id_nota")).SetAsFloat(id);
-    abre(cst);
+    reabre(cst, "id_nota", id);
     const auto flag = [&cst](int i) { return cst.Fields(i).IsNull() ? 0 : int(cst.Fields(i).AsInteger()); };
     const int cst900 = flag(0), cst51 = flag(1), monofasica = flag(2);
     cst.Close();
@@ -265,33 +261,37 @@ void TGeradorTX2NFe::gerarTX2NFe(TNFe& nfe)
     gravarTX2NFe(m_banco, id, lista.join(QStringLiteral("\r\n")));
 }
 
+db::Query& TGeradorTX2NFe::reabre(db::Query& q, const char* parametro, double id)
+{
+    q.Close();
+    q.ParamByName(QString::fromLatin1(parametro)).SetAsFloat(id);
+    return abre(q);
+}
+
+void TGeradorTX2NFe::blocos(QStringList& lista, const QString& grupo, db::Query& q, const char* parametro,
+                            double id)
+{
+    nfe_tx2::Fecha fecha(q);
+    for (reabre(q, parametro, id); !q.Eof(); q.Next())
+        nfe_tx2::bloco(lista, grupo, q);
+}
+
+void TGeradorTX2NFe::camposPrimeiraLinha(QStringList& lista, db::Query& q, const char* parametro, double id)
+{
+    nfe_tx2::Fecha fecha(q);
+    if (!reabre(q, parametro, id).IsEmpty())
+        gerarCamposTX2(lista, q);
+}
+
 void TGeradorTX2NFe::gerarReferenciasTX2NFe(QStringList& lista, double id_nota)
 {
-    db::Query& q = m_q->Q_TagsNFeRefDevolucao;
-    nfe_tx2::Fecha fecha(q);
-    q.Close();
-    q.ParamByName(QStringLiteral("id_nota")).SetAsFloat(id_nota);
-    for (abre(q); !q.Eof(); q.Next())
-        nfe_tx2::bloco(lista, QStringLiteral("Nref"), q);
-    q.Close();
-
-    db::Query& produtor = m_q->Q_TagsNFeRefNotasProdutor;
-    nfe_tx2::Fecha fechaProdutor(produtor);
-    produtor.Close();
-    produtor.ParamByName(QStringLiteral("id_nota")).SetAsFloat(id_nota);
-    for (abre(produtor); !produtor.Eof(); produtor.Next())
-        nfe_tx2::bloco(lista, QStringLiteral("Nref"), produtor);
+    blocos(lista, QStringLiteral("Nref"), m_q->Q_TagsNFeRefDevolucao, "id_nota", id_nota);
+    blocos(lista, QStringLiteral("Nref"), m_q->Q_TagsNFeRefNotasProdutor, "id_nota", id_nota);
 }
 
 void TGeradorTX2NFe::gerarObsContTX2NFe(QStringList& lista, double id_nota)
 {
-    db::Query& q = m_q->Q_ObsCont;
-    nfe_tx2::Fecha fecha(q);
-    q.Close();
-    q.ParamByName(QStringLiteral("id_nota")).SetAsFloat(id_nota);
-    abre(q);
-    if (!q.IsEmpty())
-        gerarCamposTX2(lista, q);
+    camposPrimeiraLinha(lista, m_q->Q_ObsCont, "id_nota", id_nota);
 }
 
 void TGeradorTX2NFe::gerarCobrancaTX2NFe(QStringList& lista, double id_nota, double ambiente)
@@ -323,32 +323,19 @@ void TGeradorTX2NFe::gerarCobrancaTX2NFe(QStringList& lista, double id_nota, dou
 
 void TGeradorTX2NFe::gerarExportacaoTX2NFe(QStringList& lista, double id_nota)
 {
-    db::Query& q = m_q->Q_TagsNFeExportacao;
-    nfe_tx2::Fecha fecha(q);
-    q.Close();
-    q.ParamByName(QStringLiteral("id_nota")).SetAsFloat(id_nota);
-    abre(q);
-    if (!q.IsEmpty())
-        gerarCamposTX2(lista, q);
+    camposPrimeiraLinha(lista, m_q->Q_TagsNFeExportacao, "id_nota", id_nota);
 }
 
 void TGeradorTX2NFe::gerarTX2NFeAutorizaXML(QStringList& lista, double id_nota)
 {
-    db::Query& q = m_q->Q_TagsNFeAutorizaXML;
-    nfe_tx2::Fecha fecha(q);
-    q.Close();
-    q.ParamByName(QStringLiteral("id_nota")).SetAsFloat(id_nota);
-    for (abre(q); !q.Eof(); q.Next())
-        nfe_tx2::bloco(lista, QStringLiteral("AUTXML"), q);
+    blocos(lista, QStringLiteral("AUTXML"), m_q->Q_TagsNFeAutorizaXML, "id_nota", id_nota);
 }
 
 void TGeradorTX2NFe::gerarItensTX2NFe(QStringList& lista, double id_nota, double)
 {
     db::Query& q = m_q->Q_TagsNFeItem;
     nfe_tx2::Fecha fecha(q);
-    q.Close();
-    q.ParamByName(QStringLiteral("id_nota_fiscal")).SetAsFloat(id_nota);
-    for (abre(q); !q.Eof(); q.Next()) {
+    for (reabre(q, "id_nota_fiscal", id_nota); !q.Eof(); q.Next()) {
         lista.append(QStringLiteral("INCLUIRITEM"));
         gerarCamposTX2(lista, q);
         const db::Field& chave = q.Fields(q.FieldCount() - 1);
@@ -397,12 +384,8 @@ void TGeradorTX2NFe::gerarCreditoPresumidoTX2NFe(QStringList& lista, double id_i
 
 void TGeradorTX2NFe::gerarOrigemCombustivelTX2NFe(QStringList& lista, double id_item_nota)
 {
-    db::Query& q = m_q->Q_TagsNFeItemIndicadorOrigemCombustivel;
-    nfe_tx2::Fecha fecha(q);
-    q.Close();
-    q.ParamByName(QStringLiteral("id_item_nota")).SetAsFloat(id_item_nota);
-    for (abre(q); !q.Eof(); q.Next())
-        nfe_tx2::bloco(lista, QStringLiteral("LA18"), q);
+    blocos(lista, QStringLiteral("LA18"), m_q->Q_TagsNFeItemIndicadorOrigemCombustivel, "id_item_nota",
+           id_item_nota);
 }
 
 void TGeradorTX2NFe::gerarDetExportTX2NFe(QStringList& lista, double id_item_nota)
@@ -412,14 +395,10 @@ void TGeradorTX2NFe::gerarDetExportTX2NFe(QStringList& lista, double id_item_not
     nfe_tx2::Fecha fecha(exp);
     nfe_tx2::Fecha fechaDraw(draw);
     const auto drawback = [&]() {
-        draw.Close();
-        draw.ParamByName(QStringLiteral("id_item_nota")).SetAsFloat(id_item_nota);
-        abre(draw);
+        reabre(draw, "id_item_nota", id_item_nota);
         return draw.IsEmpty() ? QString() : draw.Fields(0).AsString();
     };
-    exp.Close();
-    exp.ParamByName(QStringLiteral("id_item_nota")).SetAsFloat(id_item_nota);
-    abre(exp);
+    reabre(exp, "id_item_nota", id_item_nota);
     if (exp.IsEmpty()) {
         const QString numero = drawback();
         if (!numero.isNull() && !numero.isEmpty()) {
@@ -552,9 +531,7 @@ void TGeradorTX2NFe::gerarPagamentoTX2NFe(QStringList& lista, double id_nota_fis
 void TGeradorTX2NFe::gerarEmailTX2NFe(QStringList& lista, double id_nota)
 {
     db::Query& dados = m_q->Q_Dados;
-    dados.Close();
-    dados.ParamByName(QStringLiteral("id_nota")).SetAsFloat(id_nota);
-    abre(dados);
+    reabre(dados, "id_nota", id_nota);
     const QString numero = dados.FieldByName(QStringLiteral("NUMERO_DOCUMENTO")).AsString();
     db::Query& q = m_q->Q_Emails;
     nfe_tx2::Fecha fecha(q);

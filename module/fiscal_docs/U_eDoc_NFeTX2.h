@@ -60,6 +60,11 @@ public:
 
 private:
     db::Query& abre(db::Query& q);
+    db::Query& reabre(db::Query& q, const char* parametro, double id);
+    // One group block per row; the query closed after.
+    void blocos(QStringList& lista, const QString& grupo, db::Query& q, const char* parametro, double id);
+    // The first row's fields as plain fields of the block open.
+    void camposPrimeiraLinha(QStringList& lista, db::Query& q, const char* parametro, double id);
     bool notaVigente(const QString& codigo, double versao) const;
     double vigencia(const QString& codigo, double versao) const;
     int tipoDocumentoNFe(double id_nota) const;

@@ -567,3 +567,28 @@ TEST_F(TX2Test, NotaDoProdutorObservacaoDoContribuinteCreditoPresumidoEOrigemDoC
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TX2Test, Layout310TemOsCamposDoSeuRamo)
+{
+    exec(QStringLiteral("UPDATE KORDA_NFE.PARAMETROS SET VERSAO_XML = '3.10', REPONSAVEL_TECNICO_CNPJ = "
+                        "'11222333000144' WHERE CODIGO_EMPRESA = 1"));
+    Item(801, 1, QStringLiteral("060"));
+    const QStringList l = gera().NFe;
+    EXPECT_EQ(l.at(1), u"VERSAO_A02=3.10");
+    EXPECT_TRUE(l.contains(QStringLiteral("INDPAG_B05=0")));
+    EXPECT_EQ(l.filter(QStringLiteral("VFCPST_W06A=")).size(), 0);
+    EXPECT_EQ(l.filter(QStringLiteral("CNPJ_ZD02=")).size(), 0);
+    EXPECT_TRUE(l.contains(QStringLiteral("VBCSTDEST_N31=0.00")));
+    // One blank, trimmed to nothing: the id goes with an empty value.
+    EXPECT_TRUE(l.contains(QStringLiteral("CEAN_I03=")));
+
+    exec(QStringLiteral("UPDATE KORDA_NFE.PARAMETROS SET VERSAO_XML = '4.00' WHERE CODIGO_EMPRESA = 1"));
+    const QStringList v4 = gera().NFe;
+    EXPECT_EQ(v4.filter(QStringLiteral("INDPAG_B05=")).size(), 0);
+    EXPECT_TRUE(v4.contains(QStringLiteral("CNPJ_ZD02=11222333000144")));
+    EXPECT_TRUE(v4.contains(QStringLiteral("CEAN_I03=SEM GTIN")));
+}
+
+} // namespace
