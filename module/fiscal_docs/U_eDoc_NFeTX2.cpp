@@ -21,6 +21,9 @@ struct TGeradorTX2NFe::Consultas {
         , Q_TagsNFeItem(b)
         , Q_ExisteCST(b)
         , Q_TagsNFeRefDevolucao(b)
+        , Q_TagsNFeRefEntradaDocumentos(b)
+        , Q_TagsNFeRefECF(b)
+        , Q_TagsNFeRefCupom(b)
         , Q_TagsNFeRefNotasProdutor(b)
         , Q_ObsCont(b)
         , Q_TagsNFeItemCredPresumido(b)
@@ -43,6 +46,10 @@ struct TGeradorTX2NFe::Consultas {
         Q_TagsNFeItem.SQL.SetText(nfe_tx2_sql::TagsNFeItem());
         Q_ExisteCST.SQL.SetText(QString::fromUtf16(nfe_tx2_sql::ExisteCST));
         Q_TagsNFeRefDevolucao.SQL.SetText(QString::fromUtf16(nfe_tx2_sql::TagsNFeRefDevolucao));
+        Q_TagsNFeRefEntradaDocumentos.SQL.SetText(
+            QString::fromUtf16(nfe_tx2_sql::TagsNFeRefEntradaDocumentos));
+        Q_TagsNFeRefECF.SQL.SetText(QString::fromUtf16(nfe_tx2_sql::TagsNFeRefECF));
+        Q_TagsNFeRefCupom.SQL.SetText(QString::fromUtf16(nfe_tx2_sql::TagsNFeRefCupom));
         Q_TagsNFeRefNotasProdutor.SQL.SetText(QString::fromUtf16(nfe_tx2_sql::TagsNFeRefNotasProdutor));
         Q_ObsCont.SQL.SetText(QString::fromUtf16(nfe_tx2_sql::ObsCont));
         Q_TagsNFeItemCredPresumido.SQL.SetText(QString::fromUtf16(nfe_tx2_sql::TagsNFeItemCredPresumido));
@@ -72,11 +79,11 @@ struct TGeradorTX2NFe::Consultas {
             "N.SEQUENCIAL_TRANSPORTADORA\n"
             " WHERE N.ID_NOTA_FISCAL = :id_nota"));
     }
-    db::Query Q_TagsNFe, Q_TagsNFeItem, Q_ExisteCST, Q_TagsNFeRefDevolucao, Q_TagsNFeRefNotasProdutor,
-        Q_ObsCont, Q_TagsNFeItemCredPresumido, Q_TagsNFeItemIndicadorOrigemCombustivel, Q_TagsNFeFatura,
-        Q_TagsNFeDuplicatas, Q_TagsNFeExportacao, Q_TagsNFeAutorizaXML, Q_TagsNFeItemDI,
-        Q_TagsNFeItemDIAdicoes, Q_DetExportIndireta, Q_buscaDrawBack, Q_TagsNFePagamentoCartao, Q_ParteNFe,
-        Q_Parte_YB, Q_Emails, Q_Dados;
+    db::Query Q_TagsNFe, Q_TagsNFeItem, Q_ExisteCST, Q_TagsNFeRefDevolucao, Q_TagsNFeRefEntradaDocumentos,
+        Q_TagsNFeRefECF, Q_TagsNFeRefCupom, Q_TagsNFeRefNotasProdutor, Q_ObsCont, Q_TagsNFeItemCredPresumido,
+        Q_TagsNFeItemIndicadorOrigemCombustivel, Q_TagsNFeFatura, Q_TagsNFeDuplicatas, Q_TagsNFeExportacao,
+        Q_TagsNFeAutorizaXML, Q_TagsNFeItemDI, Q_TagsNFeItemDIAdicoes, Q_DetExportIndireta, Q_buscaDrawBack,
+        Q_TagsNFePagamentoCartao, Q_ParteNFe, Q_Parte_YB, Q_Emails, Q_Dados;
     int nt2023004 = 0;
     int nt2019001 = 0;
 };
@@ -285,8 +292,10 @@ void TGeradorTX2NFe::camposPrimeiraLinha(QStringList& lista, db::Query& q, const
 
 void TGeradorTX2NFe::gerarReferenciasTX2NFe(QStringList& lista, double id_nota)
 {
-    blocos(lista, QStringLiteral("Nref"), m_q->Q_TagsNFeRefDevolucao, "id_nota", id_nota);
-    blocos(lista, QStringLiteral("Nref"), m_q->Q_TagsNFeRefNotasProdutor, "id_nota", id_nota);
+    // Returns, entry documents, coupons, producer invoices, in that order.
+    for (db::Query* q : {&m_q->Q_TagsNFeRefDevolucao, &m_q->Q_TagsNFeRefEntradaDocumentos,
+                         &m_q->Q_TagsNFeRefECF, &m_q->Q_TagsNFeRefCupom, &m_q->Q_TagsNFeRefNotasProdutor})
+        blocos(lista, QStringLiteral("Nref"), *q, "id_nota", id_nota);
 }
 
 void TGeradorTX2NFe::gerarObsContTX2NFe(QStringList& lista, double id_nota)

@@ -299,7 +299,11 @@ const std::vector<CampoTag>& camposItem()
     static const std::vector<CampoTag> c = {
         {"nItem_H02", "t.NITEM"},
         {"cProd_I02", "t.CODIGO_PRODUTO"},
-        {"cEAN_I03", "NVL(TRIM(t.EAN), 'SEM GTIN')", "NVL(TRIM(t.EAN), ' ')"},
+        {"cEAN_I03",
+         "CASE WHEN t.CAIXA = 1 AND KORDA.VALIDA_GTIN(t.EAN14) = 1 THEN TRIM(t.EAN14) ELSE NVL(TRIM(t.EAN), "
+         "'SEM "
+         "GTIN') END",
+         "NVL(TRIM(t.EAN), ' ')"},
         {"cBarra_I03a", "NULL"},
         {"xProd_I04", "t.DESCRICAO"},
         {"NCM_I05", "t.NCM"},
@@ -309,10 +313,16 @@ const std::vector<CampoTag>& camposItem()
         {"cBenef_I05f", "NULL"},
         {"EXTIPI_I06", "NULL"},
         {"CFOP_I08", "t.CFOP"},
-        {"uCom_I09", "t.UNIDADE_MEDIDA"},
+        {"uCom_I09", "CASE WHEN t.CAIXA = 1 THEN 'CX' ELSE t.UNIDADE_MEDIDA END", "t.UNIDADE_MEDIDA"},
         {"qCom_I10",
+         "CASE WHEN " TX2_DEVOL_VALOR
+         " THEN '0' WHEN t.CAIXA = 1 THEN TO_CHAR(t.QUANTIDADE / t.QUANTIDADE_EMBALAGEM, "
+         "'FM99999999990.0000') ELSE TO_CHAR(t.QUANTIDADE, 'FM99999999990.0000') END",
          "CASE WHEN " TX2_DEVOL_VALOR " THEN '0' ELSE TO_CHAR(t.QUANTIDADE, 'FM99999999990.0000') END"},
-        {"vUnCom_I10a", "t.VALOR_UNITARIO"},
+        {"vUnCom_I10a",
+         "CASE WHEN t.CAIXA = 1 THEN TO_CHAR(TO_NUMBER(t.VALOR_UNITARIO) * t.QUANTIDADE_EMBALAGEM, "
+         "'FM9999999990.0000000000') ELSE t.VALOR_UNITARIO END",
+         "t.VALOR_UNITARIO"},
         {"vProd_I11", TX2_V2("t.TOTAL_ITEM")},
         {"cEANTrib_I12", "NVL(TRIM(t.EAN), 'SEM GTIN')", "NVL(TRIM(t.EAN), ' ')"},
         {"cBarraTrib_I71", "NULL"},
@@ -446,8 +456,16 @@ const std::vector<CampoTag>& camposItem()
 }
 
 const char OrigemItem[] =
-    "(SELECT i.*, NVL(i.NUMERO_ITEM, 0) NITEM, n.UF_DEST, n.VERSAO_XML, e.REGIME_TRIBUTARIO\n"
+    "(SELECT i.*, NVL(i.NUMERO_ITEM, 0) NITEM, n.UF_DEST, n.VERSAO_XML, e.REGIME_TRIBUTARIO,\n"
+    "        pr.QUANTIDADE_EMBALAGEM,\n"
+    "        (SELECT MAX(pe.CODIGO_EAN) FROM KORDA_VEN.PRODUTO_EAN pe WHERE pe.SEQUENCIAL_PRODUTO = "
+    "pr.SEQUENCIAL_PRODUTO\n"
+    "            AND pe.CODIGO_EMPRESA = e.CODIGO_EMPRESA AND pe.PADRAO = '14') EAN14,\n"
+    "        CASE WHEN NVL(pr.APURACAO_QUANTIDADE_EXPEDIDA, 0) > 0 AND NVL(pr.QUANTIDADE_EMBALAGEM, 0) > 1\n"
+    "               AND (SELECT MAX(x.NAME) FROM KORDA.PARAMETERS x) = 'SORVANTA' THEN 1 ELSE 0 END CAIXA\n"
     "   FROM KORDA_NFE.VW_ITEM_NFE2 i\n"
+    "   LEFT JOIN KORDA_NFE.ITEM_NOTA it ON it.ID_ITEM_NOTA = i.ID_ITEM_NOTA\n"
+    "   LEFT JOIN KORDA_VEN.PRODUTO pr ON pr.SEQUENCIAL_PRODUTO = it.SEQUENCIAL_PRODUTO\n"
     "   JOIN (SELECT v.ID_NOTA, v.UF_DEST, v.CODIGO_EMPRESA, p.VERSAO_XML FROM KORDA_NFE.VW_NFE2 v\n"
     "           JOIN KORDA_NFE.PARAMETROS p ON p.CODIGO_EMPRESA = v.CODIGO_EMPRESA) n\n"
     "     ON n.ID_NOTA = i.ID_NOTA_FISCAL\n"
@@ -492,8 +510,40 @@ const char16_t TagsNFeRefDevolucao[] =
     u"          FROM KORDA_NFE.NOTA_FISCAL_DEVOLUCAO D\n"
     u"          JOIN KORDA_NFE.NOTA_FISCAL N ON N.ID_NOTA_FISCAL = D.ID_NOTA_FISCAL\n"
     u"          LEFT JOIN KORDA_NFE.PARAMETROS P ON P.CODIGO_EMPRESA = N.CODIGO_EMPRESA\n"
-    u"         WHERE D.ID_NOTA_FISCAL = :id_nota)\n"
+    u"         WHERE D.ID_NOTA_FISCAL = :id_nota AND D.MODELO IN ('55', '57', '01'))\n"
     u" ORDER BY ID_NOTA_FISCAL_DEVOLUCAO";
+
+// Fiscal-printer coupons (not for layout version 2): the series as three digits.
+const char16_t TagsNFeRefECF[] =
+    u"SELECT D.MODELO MOD_BA21, LPAD(D.SERIE, 3, '0') NECF_BA22, D.NUMERO NCOO_BA23, "
+    u"D.ID_NOTA_FISCAL_DEVOLUCAO\n"
+    u"  FROM KORDA_NFE.NOTA_FISCAL_DEVOLUCAO D\n"
+    u"  JOIN KORDA_NFE.NOTA_FISCAL N ON N.ID_NOTA_FISCAL = D.ID_NOTA_FISCAL\n"
+    u"  LEFT JOIN KORDA_NFE.PARAMETROS P ON P.CODIGO_EMPRESA = N.CODIGO_EMPRESA\n"
+    u" WHERE D.ID_NOTA_FISCAL = :id_nota AND D.MODELO IN ('2D', '2B') AND NVL(P.VERSAO_XML, ' ') NOT LIKE "
+    u"'2%'\n"
+    u" ORDER BY D.ID_NOTA_FISCAL_DEVOLUCAO";
+
+const char16_t TagsNFeRefCupom[] =
+    u"SELECT D.CHAVE_ACESSO REFNFE_BA02, D.ID_NOTA_FISCAL_DEVOLUCAO FROM KORDA_NFE.NOTA_FISCAL_DEVOLUCAO D\n"
+    u" WHERE D.ID_NOTA_FISCAL = :id_nota AND D.MODELO IN ('59', '65') ORDER BY D.ID_NOTA_FISCAL_DEVOLUCAO";
+
+// For an entry NF-e: the company's outgoing NF-e named as related documents
+// of the incoming invoice, unless cancelled, denied or already referenced
+// as returned.
+const char16_t TagsNFeRefEntradaDocumentos[] =
+    u"SELECT S.CHAVE_ACESSO REFNFE_BA02, D.ID_NOTA_ENTRADA_DOCUMENTOS\n"
+    u"  FROM KORDA_MAT.NOTA_ENTRADA NE\n"
+    u"  JOIN KORDA_NFE.NOTA_FISCAL N ON N.ID_NOTA_FISCAL = NE.ID_NOTA_FISCAL\n"
+    u"  JOIN KORDA_MAT.NOTA_ENTRADA_DOCUMENTOS D ON D.SEQUENCIAL_NOTA_ENTRADA = NE.SEQUENCIAL_NOTA_ENTRADA\n"
+    u"  JOIN KORDA_MAT.NOTA_SAIDA NS ON NS.SEQUENCIAL_NOTA_SAIDA = D.NOTA_SAIDA_RELACIONADA\n"
+    u"  JOIN KORDA_NFE.NOTA_FISCAL S ON S.ID_NOTA_FISCAL = NS.ID_NOTA_FISCAL\n"
+    u"  LEFT JOIN KORDA_FIS.MODELO_DOCUMENTO_EFD M ON M.ID_MODELO_DOCUMENTO_EFD = S.ID_MODELO_DOCUMENTO_EFD\n"
+    u" WHERE NE.ID_NOTA_FISCAL = :id_nota AND NVL(N.TIPO_DOCUMENTO, 0) = 0 AND NVL(M.CODIGO, '55') = '55'\n"
+    u"   AND NVL(S.SITUACAO, ' ') NOT IN ('C', 'R') AND S.CHAVE_ACESSO IS NOT NULL\n"
+    u"   AND NOT EXISTS (SELECT 1 FROM KORDA_NFE.NOTA_FISCAL_DEVOLUCAO X\n"
+    u"                    WHERE X.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL AND X.CHAVE_ACESSO = S.CHAVE_ACESSO)\n"
+    u" ORDER BY D.ID_NOTA_ENTRADA_DOCUMENTOS";
 
 // The key when known, else the producer invoice's fields (B20 names for
 // layout version 2, BA names otherwise).

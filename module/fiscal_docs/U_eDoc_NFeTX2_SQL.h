@@ -15,6 +15,9 @@ QString TagsNFeItem();
 
 extern const char16_t ExisteCST[];
 extern const char16_t TagsNFeRefDevolucao[];
+extern const char16_t TagsNFeRefEntradaDocumentos[];
+extern const char16_t TagsNFeRefECF[];
+extern const char16_t TagsNFeRefCupom[];
 extern const char16_t TagsNFeRefNotasProdutor[];
 extern const char16_t ObsCont[];
 extern const char16_t TagsNFeItemCredPresumido[];

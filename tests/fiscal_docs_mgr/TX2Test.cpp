@@ -592,3 +592,80 @@ TEST_F(TX2Test, Layout310TemOsCamposDoSeuRamo)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TX2Test, CuponsEDocumentosDaEntradaSaoReferenciadosUmaVezCada)
+{
+    const auto devolucao = [this](int id, const char* modelo, const QString& chave, const char* serie,
+                                  int numero) {
+        exec(QStringLiteral(
+                 "INSERT INTO KORDA_NFE.NOTA_FISCAL_DEVOLUCAO (ID_NOTA_FISCAL_DEVOLUCAO, ID_NOTA_FISCAL, "
+                 "MODELO, CHAVE_ACESSO, SERIE, NUMERO) VALUES (%1, 700, '%2', '%3', '%4', %5)")
+                 .arg(id)
+                 .arg(QString::fromLatin1(modelo), chave, QString::fromLatin1(serie))
+                 .arg(numero));
+    };
+    devolucao(9601, "2D", QString(), "7", 4455);
+    devolucao(9602, "65", Chave(65), "1", 1);
+    // An entry NF-e naming an outgoing NF-e of the company as related document.
+    exec(QStringLiteral("UPDATE KORDA_NFE.NOTA_FISCAL SET TIPO_DOCUMENTO = 0 WHERE ID_NOTA_FISCAL = 700"));
+    Nota(9603, QStringLiteral("A"), 555);
+    exec(
+        QStringLiteral("INSERT INTO KORDA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, "
+                       "ID_NOTA_FISCAL) VALUES (9604, 1, 555, 9603)"));
+    exec(QStringLiteral(
+        "INSERT INTO KORDA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, NOTA_ENTRADA, "
+        "SERIE, ID_NOTA_FISCAL) VALUES (9605, 1, 4321, '1', 700)"));
+    exec(QStringLiteral(
+        "INSERT INTO KORDA_MAT.NOTA_ENTRADA_DOCUMENTOS (ID_NOTA_ENTRADA_DOCUMENTOS, "
+        "SEQUENCIAL_NOTA_ENTRADA, TIPO, NOTA_SAIDA_RELACIONADA) VALUES (9606, 9605, 'S', 9604)"));
+
+    const QStringList l = gera().NFe;
+    const qsizetype r = l.indexOf(QStringLiteral("INCLUIRPARTE=Nref"));
+    ASSERT_GE(r, 0);
+    EXPECT_EQ(l.mid(r, 11),
+              (QStringList{QStringLiteral("INCLUIRPARTE=Nref"), QStringLiteral("REFNFE_BA02=") + Chave(555),
+                           QStringLiteral("SALVARPARTE=Nref"), QStringLiteral("INCLUIRPARTE=Nref"),
+                           QStringLiteral("MOD_BA21=2D"), QStringLiteral("NECF_BA22=007"),
+                           QStringLiteral("NCOO_BA23=4455"), QStringLiteral("SALVARPARTE=Nref"),
+                           QStringLiteral("INCLUIRPARTE=Nref"), QStringLiteral("REFNFE_BA02=") + Chave(65),
+                           QStringLiteral("SALVARPARTE=Nref")}));
+    EXPECT_EQ(l.count(QStringLiteral("INCLUIRPARTE=Nref")), 3);
+
+    // Once the outgoing NF-e is referenced as returned it is not named again.
+    devolucao(9607, "55", Chave(555), "1", 555);
+    const QStringList d = gera().NFe;
+    EXPECT_EQ(d.count(QStringLiteral("REFNFE_BA02=") + Chave(555)), 1);
+    EXPECT_EQ(d.count(QStringLiteral("INCLUIRPARTE=Nref")), 3);
+}
+
+TEST_F(TX2Test, FaturamentoEmCaixasNaInstalacaoQueOUsa)
+{
+    Item(801, 1);
+    exec(QStringLiteral("INSERT INTO KORDA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, QUANTIDADE_EMBALAGEM, "
+                        "APURACAO_QUANTIDADE_EXPEDIDA) VALUES (9701, 4, 1)"));
+    exec(QStringLiteral(
+        "INSERT INTO KORDA_VEN.PRODUTO_EAN (ID_PRODUTO_EAN, SEQUENCIAL_PRODUTO, CODIGO_EMPRESA, "
+        "PADRAO, CODIGO_EAN) VALUES (9702, 9701, 1, '14', '17891000315504')"));
+    exec(QStringLiteral("UPDATE KORDA_NFE.ITEM_NOTA SET SEQUENCIAL_PRODUTO = 9701, EAN = '7891000315507' "
+                        "WHERE ID_ITEM_NOTA = 801"));
+    const QStringList unidade = gera().NFe;
+    EXPECT_TRUE(unidade.contains(QStringLiteral("UCOM_I09=KG")));
+    EXPECT_TRUE(unidade.contains(QStringLiteral("CEAN_I03=7891000315507")));
+
+    exec(QStringLiteral("DELETE FROM KORDA.PARAMETERS"));
+    exec(QStringLiteral("INSERT INTO KORDA.PARAMETERS (NAME) VALUES ('SORVANTA')"));
+    const QStringList caixa = gera().NFe;
+    for (const char* linha :
+         {"CEAN_I03=17891000315504", "UCOM_I09=CX", "QCOM_I10=2.5000", "VUNCOM_I10A=50.0000000000",
+          "CEANTRIB_I12=7891000315507", "UTRIB_I13=KG", "QTRIB_I14=10.0000"})
+        EXPECT_TRUE(caixa.contains(QString::fromLatin1(linha))) << linha;
+
+    // A box code that is no GTIN gives way to the item's own.
+    exec(QStringLiteral(
+        "UPDATE KORDA_VEN.PRODUTO_EAN SET CODIGO_EAN = '17891000315505' WHERE ID_PRODUTO_EAN = 9702"));
+    EXPECT_TRUE(gera().NFe.contains(QStringLiteral("CEAN_I03=7891000315507")));
+}
+
+} // namespace
