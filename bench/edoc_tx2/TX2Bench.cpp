@@ -207,7 +207,9 @@ void BM_TX2_sqlite(benchmark::State& state)
         bruto.roda(s(nfe_tx2_sql::ExisteCST), nota, textos, lixo);
         bruto.roda(TagsNFe(), nota, textos, l);
         bruto.roda(s(nfe_tx2_sql::TagsNFeRefDevolucao), nota, textos, l);
-        bruto.roda(s(nfe_tx2_sql::TagsNFeRefNotasProdutor), nota, textos, l);
+        for (const char16_t* ref : {nfe_tx2_sql::TagsNFeRefEntradaDocumentos, nfe_tx2_sql::TagsNFeRefECF,
+                                    nfe_tx2_sql::TagsNFeRefCupom, nfe_tx2_sql::TagsNFeRefNotasProdutor})
+            bruto.roda(s(ref), nota, textos, l);
         bruto.roda(s(nfe_tx2_sql::TagsNFeFatura), nota, textos, l);
         bruto.roda(s(nfe_tx2_sql::TagsNFeExportacao), nota, textos, l);
         bruto.roda(s(nfe_tx2_sql::ObsCont), nota, textos, l);

@@ -669,3 +669,29 @@ TEST_F(TX2Test, FaturamentoEmCaixasNaInstalacaoQueOUsa)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TX2Test, PlacaDaCarretaDoRomaneioMestreNoTransporteDentroDoEstado)
+{
+    exec(QStringLiteral("UPDATE KORDA_VEN.ENTIDADE SET UF = 'MG' WHERE ID_ENTIDADE = 50"));
+    exec(QStringLiteral(
+        "INSERT INTO KORDA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, PLACA_CARRETA, PLACA_CARRETA2) VALUES "
+        "(9801, 'abc-1d23', NULL)"));
+    exec(QStringLiteral("INSERT INTO KORDA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, PLACA_CARRETA, "
+                        "SEQUENCIAL_ROMANEIO_MESTRE, TRANSBORDO_CARGA) VALUES (9802, 'ZZZ9Z99', 9801, 1)"));
+    exec(
+        QStringLiteral("INSERT INTO KORDA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, "
+                       "ID_NOTA_FISCAL, SEQUENCIAL_ROMANEIO) VALUES (9803, 1, 4321, 700, 9802)"));
+    exec(QStringLiteral("INSERT INTO KORDA_VEN.TRANSPORTADORA (SEQUENCIAL_TRANSPORTADORA, RAZAO_SOCIAL, "
+                        "PLACA_VEICULO, UF_PLACA) VALUES (9804, 'FROTA', 'ABC1D23', 'GO')"));
+    const QStringList l = gera().NFe;
+    EXPECT_TRUE(l.contains(QStringLiteral("PLACA_X23=ABC1D23")));
+    EXPECT_TRUE(l.contains(QStringLiteral("UF_X24=GO")));
+
+    // Another state: the transport fields stay out.
+    exec(QStringLiteral("UPDATE KORDA_VEN.ENTIDADE SET UF = 'SP' WHERE ID_ENTIDADE = 50"));
+    EXPECT_EQ(gera().NFe.filter(QStringLiteral("PLACA_X23=")).size(), 0);
+}
+
+} // namespace
