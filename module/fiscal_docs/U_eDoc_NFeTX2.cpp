@@ -260,7 +260,7 @@ void TGeradorTX2NFe::gerarTX2NFe(TNFe& nfe)
     }
     tags.Close();
 
-    gerarItensTX2NFe(lista, id, m_empresa);
+    gerarItensTX2NFe(lista, id);
     gerarPagamentoTX2NFe(lista, id);
     gerarEmailTX2NFe(lista, id);
     lista.append(QStringLiteral("SALVAR"));
@@ -340,7 +340,7 @@ void TGeradorTX2NFe::gerarTX2NFeAutorizaXML(QStringList& lista, double id_nota)
     blocos(lista, QStringLiteral("AUTXML"), m_q->Q_TagsNFeAutorizaXML, "id_nota", id_nota);
 }
 
-void TGeradorTX2NFe::gerarItensTX2NFe(QStringList& lista, double id_nota, double)
+void TGeradorTX2NFe::gerarItensTX2NFe(QStringList& lista, double id_nota)
 {
     db::Query& q = m_q->Q_TagsNFeItem;
     nfe_tx2::Fecha fecha(q);

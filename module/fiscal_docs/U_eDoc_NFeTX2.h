@@ -44,7 +44,7 @@ public:
     void gerarExportacaoTX2NFe(QStringList& lista, double id_nota);
     void gerarObsContTX2NFe(QStringList& lista, double id_nota);
     void gerarTX2NFeAutorizaXML(QStringList& lista, double id_nota);
-    void gerarItensTX2NFe(QStringList& lista, double id_nota, double empresa);
+    void gerarItensTX2NFe(QStringList& lista, double id_nota);
     void gerarDITX2NFe(QStringList& lista, double id_item_nota);
     void gerarCreditoPresumidoTX2NFe(QStringList& lista, double id_item_nota);
     void gerarDetExportTX2NFe(QStringList& lista, double id_item_nota);
