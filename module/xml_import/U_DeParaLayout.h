@@ -17,9 +17,9 @@ class TDeParaMotor;
 struct TRegrasGeracao {
     // An NF-e item's imposto/ICMS reader.
     TGrupoICMS (*LeICMSNFe)(const xml::Node& icms) = leGrupoICMSNFe;
-    // The current generation's additions to an item's lookup: the IPI of the
-    // material's last entry, the PIS/COFINS default rates, the retained ST
-    // and the IPI added to the net value.
+    // The current generation's additions to the item rules: the IPI of the
+    // material's last entry, the PIS/COFINS default rates, the retained ST,
+    // the IPI added to the net value and the check of the purchase unit.
     bool ComplementosItem = true;
     // A rule lookup that fails is shown (its warning, then its error) and
     // the lookup goes on with the next step; otherwise it stops the lookup.

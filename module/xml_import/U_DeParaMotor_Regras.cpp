@@ -530,8 +530,9 @@ void TDeParaMotor::RxMemoryDataFatorConversaoChange(db::Field& f)
 
 void TDeParaMotor::RxMemoryDataUnidadeMaterialValidate(db::Field& f)
 {
+    // The earlier generation takes the unit its lookups offer unchecked.
     const QString unidade = f.AsString().trimmed();
-    if (unidade.isEmpty())
+    if (unidade.isEmpty() || !m_regras.ComplementosItem)
         return;
     if (PrimeiroValor(QStringLiteral("SELECT COUNT(*) FROM KORDA_MAT.CONVERSAO_UNIDADE\n"
                                      " WHERE CODIGO_MATERIAL = :CODIGO_MATERIAL\n"
