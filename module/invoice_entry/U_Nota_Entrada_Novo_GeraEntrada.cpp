@@ -65,6 +65,8 @@ TNota_Entrada_Novo_Importacao::TNota_Entrada_Novo_Importacao(TF_Nota_Entrada_Nov
     : QObject(&Tela)
     , F(Tela)
     , CriaFormMapeamento([](QWidget* dono) { return new TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo(dono); })
+    , CriaFormMapeamentoSegundaGeracao(
+          [](QWidget* dono) { return new TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo(dono); })
 {
     CriaBotoes();
     CriaColunasMultiCTE();
@@ -387,7 +389,7 @@ TNota_Entrada_Novo_Importacao::ImportaXmlNFeV3(const QStringList& Texto, const Q
         rtl::Abort();
     }
     std::unique_ptr<TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo> form(
-        segunda ? new TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo(&F) : CriaFormMapeamento(&F));
+        segunda ? CriaFormMapeamentoSegundaGeracao(&F) : CriaFormMapeamento(&F));
     F_Nota_Entrada_DE_PARA_Produtos_V3_Novo = form.get();
     form->Motor.XMLDocument1 = QString::fromUtf8(Texto.join(u'\n').toUtf8());
     form->ExecutaWS(Especie);
