@@ -457,6 +457,38 @@ TEST_F(SegundaGeracaoTest, OrdersTheItemsNameAreLinkedOnceAtTheFirstCategory)
     EXPECT_EQ(motor->RxMemoryOrdemCompra.RecordCount(), 1);
 }
 
+TEST_F(SegundaGeracaoTest, ADirectApplicationMaterialTakesTheOrdersCostSplit)
+{
+    Executa("INSERT INTO KORDA_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, ATIVO) VALUES (10, 'Manutenção', 1), "
+            "(20, 'Obras', 1)");
+    Executa("INSERT INTO KORDA_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CODIGO_EMPRESA, CONTA, DESCRICAO) "
+            "VALUES (1, 1, 10, 'Manutenção'), (2, 1, 20, 'Obras')");
+    Executa(
+        "INSERT INTO KORDA_MAT.ORDEM_COMPRA (NUMERO_ORDEM_COMPRA, ANO_ORDEM_COMPRA, NUMERO_ORDEM, "
+        "CODIGO_EMPRESA, CODIGO_FORNECEDOR, ENVIADA, APROVADO) VALUES (15, 2025, '2025/15', 1, 500, 1, 'S'), "
+        "(16, 2025, '2025/16', 1, 500, 1, 'S')");
+    Executa("INSERT INTO KORDA_MAT.ITEM_COMPRA (NUMERO_ORDEM_COMPRA, ANO_ORDEM_COMPRA, ID_ITEM_COMPRA, "
+            "CODIGO_MATERIAL, QUANTIDADE, QUANTIDADE_RECEBIDA, VALOR_UNITARIO, VALOR_TOTAL, APROVADO, "
+            "APLICACAO_DIRETA) VALUES (15, 2025, 151, 1001, 1, 0, 300, 300, 1, 1), "
+            "(16, 2025, 161, 1001, 1, 0, 100, 100, 1, 1)");
+    Executa("INSERT INTO KORDA_MAT.ITEM_COMPRA_CUSTO (ID_ITEM_COMPRA_CUSTO, ID_ITEM_COMPRA, CODIGO_EMPENHO, "
+            "VALOR) VALUES (1, 151, 10, 300), (2, 161, 20, 100)");
+    CarregaV2(ComPedido(ComPedido(NFe310({Item{}, Item{}}), 0, u"2025/15"_s), 1, u"2025/16"_s));
+    Categoria(1);
+    EXPECT_EQ(motor->Memo_OrdemCompra, (QStringList{u"2025/15"_s, u"2025/16"_s}));
+    Executa("UPDATE KORDA_MAT.MATERIAL SET APLICACAO_DIRETA = 1");
+    motor->RxMemoryData.First();
+    motor->abrePesquisa = [](const QString&, int) { return u"1001"_s; };
+    motor->BotaoMaterial();
+    std::vector<std::pair<double, double>> linhas;
+    db::MemDataset& d = motor->RxMDistribuicaoCusto;
+    for (d.First(); !d.Eof(); d.Next())
+        linhas.emplace_back(d.FieldByName(u"CodigoContaContabil"_s).AsFloat(),
+                            d.FieldByName(u"Valor"_s).AsFloat());
+    EXPECT_EQ(linhas, (std::vector<std::pair<double, double>>{{10, 75}, {20, 25}}));
+    EXPECT_TRUE(motor->tela.GBDistribuicao);
+}
+
 TEST_F(SegundaGeracaoTest, RetornaQtdTakesTheTypedQuantityWhenTheCategorySaysSo)
 {
     CarregaV2(NFe310({Item{}}));
