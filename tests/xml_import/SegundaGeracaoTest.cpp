@@ -2,8 +2,16 @@
 
 #include "module/framework/Excecao.h"
 #include "module/xml_import/U_DeParaLayout.h"
+#include "module/xml_import/U_Nota_Entrada_DE_PARA_Produtos_V2_Novo.h"
 #include "platform/rtl/Abort.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/DataGrid.h"
 #include "platform/xml/Document.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
 
 namespace {
 
@@ -487,6 +495,37 @@ TEST_F(SegundaGeracaoTest, ADirectApplicationMaterialTakesTheOrdersCostSplit)
                             d.FieldByName(u"Valor"_s).AsFloat());
     EXPECT_EQ(linhas, (std::vector<std::pair<double, double>>{{10, 75}, {20, 25}}));
     EXPECT_TRUE(motor->tela.GBDistribuicao);
+}
+
+TEST_F(SegundaGeracaoTest, TheFormLoadsAtShowAndMapsAtTheCategoryExit)
+{
+    TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo f;
+    EXPECT_EQ(F_Nota_Entrada_DE_PARA_Produtos_V2_Novo, &f);
+    EXPECT_EQ(f.windowTitle(), u"Importação de XML CTe 2.00 e NFe 3.10"_s);
+    EXPECT_EQ(f.lbAgrupar->text(), u"*Agrupar Qtde: Não somar a quantidade ao fazer a importação"_s);
+    ASSERT_NE(f.cxGrid1->ColumnByFieldName(u"AgruparMaterial"_s), nullptr);
+    EXPECT_EQ(f.cxGrid1->ColumnByFieldName(u"AgruparMaterial"_s)->Caption, u"Agrupar Qtde*"_s);
+    EXPECT_EQ(f.cxGrid1->ColumnByFieldName(u"AplicacaoDireta"_s)->Caption, u"Ap.D"_s);
+    f.Motor.XMLDocument1 = NFe310({Item{}});
+    f.Motor.CodigoEmpresa = 1;
+    f.Motor.UfEmpresa = u"SP"_s;
+    f.Motor.nEspecie = u"NFE"_s;
+    f.ExecutaWS(u"NFE"_s);
+    f.FormShow(&f);
+    EXPECT_EQ(f.L_Documento->text(), u"12345"_s);
+    EXPECT_EQ(f.L_Remetente->text(), u"Fornecedor Teste"_s);
+    EXPECT_TRUE(ui::isShown(f.gbOrdemCompra));
+    EXPECT_FALSE(ui::isShown(f.gbBoletimOcorrencia));
+    EXPECT_FALSE(f.cxGrid1->ColumnByFieldName(u"NotaRemessa"_s)->Visible);
+    EXPECT_FALSE(f.cxGrid1->ColumnByFieldName(u"FORMATO_ICMS_ST_RETIDO"_s)->Visible);
+    EXPECT_TRUE(f.Motor.RxMemoryData.IsEmpty());
+    f.edt_Data->setText(u"09/12/2025"_s);
+    f.edt_DataExit(f.edt_Data);
+    f.edt_CategoriaEntrada->setText(u"1"_s);
+    f.edt_CategoriaEntradaExit(f.edt_CategoriaEntrada);
+    EXPECT_EQ(f.Motor.RxMemoryData.RecordCount(), 1);
+    EXPECT_EQ(f.lblCategoria->text(), u"Compras"_s);
+    EXPECT_FALSE(ui::isShown(f.lbPreenchimento));
 }
 
 TEST_F(SegundaGeracaoTest, RetornaQtdTakesTheTypedQuantityWhenTheCategorySaysSo)
