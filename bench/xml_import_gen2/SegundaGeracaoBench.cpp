@@ -74,7 +74,7 @@ const QString& Texto()
 struct Banco {
     std::unique_ptr<db::Database> banco;
     sqlite3* Handle() const { return static_cast<sqlite3*>(banco->Handle()); }
-    void Executa(const char* sql)
+    void Executa(const QByteArray& sql)
     {
         db::Params p;
         banco->Execute(QString::fromUtf8(sql), p);
@@ -112,8 +112,7 @@ struct Banco {
                         "NUMERO_ORDEM, CODIGO_EMPRESA, CODIGO_FORNECEDOR) VALUES (%1, 2025, '2025/%1', "
                         "1, 500)")
                         .arg(n)
-                        .toUtf8()
-                        .constData());
+                        .toUtf8());
         for (int i = 0; i < kMateriais; ++i) {
             const QByteArray m = QByteArray::number(1000 + i);
             Executa("INSERT INTO KORDA_MAT.ESTOQUE (CODIGO_ALMOXARIFADO, CODIGO_MATERIAL) VALUES (5, " + m +
@@ -186,14 +185,6 @@ void Mapeia()
 }
 
 std::vector<std::string> g_comandos;
-int Rastreia(unsigned, void*, void* p, void*)
-{
-    char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(p));
-    if (sql)
-        g_comandos.emplace_back(sql);
-    sqlite3_free(sql);
-    return 0;
-}
 
 // The bare walk of what the load and the lookup read from each item.
 std::size_t PugiParseWalk(const std::string& utf8)
@@ -237,22 +228,16 @@ void BM_CargaEPesquisa(benchmark::State& state)
 void BM_PugixmlMaisSqlite(benchmark::State& state)
 {
     sqlite3* handle = Base().Handle();
-    g_comandos.clear();
-    sqlite3_trace_v2(handle, SQLITE_TRACE_STMT, Rastreia, nullptr);
-    Mapeia();
-    sqlite3_trace_v2(handle, 0, nullptr, nullptr);
+    {
+        const bench::StatementTrace rastro(handle);
+        Mapeia();
+        g_comandos = rastro.statements();
+    }
     state.counters["statements"] = double(g_comandos.size());
     const std::string utf8 = Texto().toStdString();
     for (auto _ : state) {
         benchmark::DoNotOptimize(PugiParseWalk(utf8));
-        for (const std::string& sql : g_comandos) {
-            sqlite3_stmt* s = nullptr;
-            sqlite3_prepare_v2(handle, sql.c_str(), int(sql.size()), &s, nullptr);
-            while (sqlite3_step(s) == SQLITE_ROW)
-                for (int c = 0; c < sqlite3_column_count(s); ++c)
-                    benchmark::DoNotOptimize(sqlite3_column_text(s, c));
-            sqlite3_finalize(s);
-        }
+        bench::replay(handle, g_comandos, [](const unsigned char* v) { benchmark::DoNotOptimize(v); });
     }
 }
 

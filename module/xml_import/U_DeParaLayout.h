@@ -80,10 +80,43 @@ public:
     virtual TRegrasGeracao Regras() const { return {}; }
 };
 
+// A layout that reads what another one reads, but for the steps it states
+// again, under the second generation's rules.
+class TDeParaLayoutSegundaGeracao : public TDeParaLayout {
+public:
+    explicit TDeParaLayoutSegundaGeracao(std::unique_ptr<TDeParaLayout> base)
+        : m_base(std::move(base))
+    {
+    }
+    QString Especie() const override { return m_base->Especie(); }
+    const char* Raiz() const override { return m_base->Raiz(); }
+    xml::Node Informacoes(const xml::Node& raiz) const override;
+    QString CNPJEmitente(const xml::Node& inf) const override { return m_base->CNPJEmitente(inf); }
+    QString CNPJDestinatario(const xml::Node& inf) const override { return m_base->CNPJDestinatario(inf); }
+    bool ConfereDestinatario() const override { return m_base->ConfereDestinatario(); }
+    void LeCabecalho(const xml::Node& inf, TDeParaMotor& m) const override { m_base->LeCabecalho(inf, m); }
+    void LeVolumes(const xml::Node& inf, TDeParaMotor& m) const override { m_base->LeVolumes(inf, m); }
+    void CarregaTitulos(const xml::Node& inf, TDeParaMotor& m, double adiantamentos) const override
+    {
+        m_base->CarregaTitulos(inf, m, adiantamentos);
+    }
+    void CarregaDocumentosReferenciados(const xml::Node& inf, TDeParaMotor& m) const override
+    {
+        m_base->CarregaDocumentosReferenciados(inf, m);
+    }
+    void PreencheItens(const xml::Node& inf, TDeParaMotor& m) const override
+    {
+        m_base->PreencheItens(inf, m);
+    }
+    TRegrasGeracao Regras() const override;
+
+private:
+    std::unique_ptr<TDeParaLayout> m_base;
+};
+
 // NF-e 4.00 (nfeProc) and CT-e 3.00/4.00 (cteProc).
 std::unique_ptr<TDeParaLayout> LayoutNFe400();
 std::unique_ptr<TDeParaLayout> LayoutCTe();
 // NF-e 3.10 (nfeProc) and CT-e 2.00 (cteProc), the second-generation form's.
 std::unique_ptr<TDeParaLayout> LayoutNFe310();
 std::unique_ptr<TDeParaLayout> LayoutCTe200();
-TRegrasGeracao RegrasSegundaGeracao();

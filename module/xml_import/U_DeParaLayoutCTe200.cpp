@@ -10,16 +10,12 @@ namespace layout_cte200 {
 // CT-e 2.00: header, issuer and recipient as the current CT-e; the service
 // components are items of their own, the referenced documents include the
 // paper invoices (infNF).
-class TLayoutCTe200 : public TDeParaLayout {
+class TLayoutCTe200 : public TDeParaLayoutSegundaGeracao {
 public:
-    QString Especie() const override { return m_base->Especie(); }
-    const char* Raiz() const override { return m_base->Raiz(); }
-    xml::Node Informacoes(const xml::Node& raiz) const override { return m_base->Informacoes(raiz); }
-    QString CNPJEmitente(const xml::Node& inf) const override { return m_base->CNPJEmitente(inf); }
-    QString CNPJDestinatario(const xml::Node& inf) const override { return m_base->CNPJDestinatario(inf); }
-    bool ConfereDestinatario() const override { return m_base->ConfereDestinatario(); }
-    void LeCabecalho(const xml::Node& inf, TDeParaMotor& m) const override { m_base->LeCabecalho(inf, m); }
-    void LeVolumes(const xml::Node& inf, TDeParaMotor& m) const override { m_base->LeVolumes(inf, m); }
+    TLayoutCTe200()
+        : TDeParaLayoutSegundaGeracao(LayoutCTe())
+    {
+    }
 
     // The carrier's automatic instalments, else one title per stated value,
     // all under the CT-e's number and due on its issue date.
@@ -87,11 +83,6 @@ public:
         if (indice == 0)
             m.MapeiaComponenteCTe(inf, QStringLiteral("FRETE"), vPrest.child("vTPrest").text(), 0);
     }
-
-    TRegrasGeracao Regras() const override { return RegrasSegundaGeracao(); }
-
-private:
-    std::unique_ptr<TDeParaLayout> m_base = LayoutCTe();
 };
 
 } // namespace layout_cte200

@@ -2,8 +2,13 @@
 #include "module/xml_import/U_DeParaMotor.h"
 #include "platform/xml/Node.h"
 
+xml::Node TDeParaLayoutSegundaGeracao::Informacoes(const xml::Node& raiz) const
+{
+    return m_base->Informacoes(raiz);
+}
+
 // The second generation's rules (the form of NF-e 3.10 and CT-e 2.00).
-TRegrasGeracao RegrasSegundaGeracao()
+TRegrasGeracao TDeParaLayoutSegundaGeracao::Regras() const
 {
     TRegrasGeracao r;
     r.LeICMSNFe = leGrupoICMSNFe310;
@@ -20,33 +25,18 @@ TRegrasGeracao RegrasSegundaGeracao()
     return r;
 }
 
+// NF-e 3.10 keeps the 4.00 elements the mapping reads: header, volumes,
+// duplicates and items are the current layout's; the rules are its own and
+// it refers to no documents.
 namespace layout_nfe310 {
 
-// NF-e 3.10 keeps the 4.00 elements the mapping reads: the header, volumes,
-// duplicates and items are the current layout's; the rules are its own.
-class TLayoutNFe310 : public TDeParaLayout {
+class TLayoutNFe310 : public TDeParaLayoutSegundaGeracao {
 public:
-    QString Especie() const override { return m_base->Especie(); }
-    const char* Raiz() const override { return m_base->Raiz(); }
-    xml::Node Informacoes(const xml::Node& raiz) const override { return m_base->Informacoes(raiz); }
-    QString CNPJEmitente(const xml::Node& inf) const override { return m_base->CNPJEmitente(inf); }
-    QString CNPJDestinatario(const xml::Node& inf) const override { return m_base->CNPJDestinatario(inf); }
-    bool ConfereDestinatario() const override { return m_base->ConfereDestinatario(); }
-    void LeCabecalho(const xml::Node& inf, TDeParaMotor& m) const override { m_base->LeCabecalho(inf, m); }
-    void LeVolumes(const xml::Node& inf, TDeParaMotor& m) const override { m_base->LeVolumes(inf, m); }
-    void CarregaTitulos(const xml::Node& inf, TDeParaMotor& m, double adiantamentos) const override
+    TLayoutNFe310()
+        : TDeParaLayoutSegundaGeracao(LayoutNFe400())
     {
-        m_base->CarregaTitulos(inf, m, adiantamentos);
     }
     void CarregaDocumentosReferenciados(const xml::Node&, TDeParaMotor&) const override {}
-    void PreencheItens(const xml::Node& inf, TDeParaMotor& m) const override
-    {
-        m_base->PreencheItens(inf, m);
-    }
-    TRegrasGeracao Regras() const override { return RegrasSegundaGeracao(); }
-
-private:
-    std::unique_ptr<TDeParaLayout> m_base = LayoutNFe400();
 };
 
 } // namespace layout_nfe310

@@ -408,6 +408,7 @@ private:
     void AplicaRegraIPI();
     void AplicaRegraPISCOFINS();
     void AplicaRegras();
+    void AtribuiValoresLidos();
     [[noreturn]] void FalhaRegra(const QString& mensagem);
     QString MensagemRegraICMS() const;
     QString MensagemRegraIPI() const;

@@ -841,18 +841,7 @@ void TDeParaMotor::MapeiaFreteCTe(const xml::Node& inf)
             Atribui("AliquotaCofins", temParametro ? col(p, "ALIQUOTA_COFINS") : rtl::Variant(0.0));
             Atribui("AliquotaPis", temParametro ? col(p, "ALIQUOTA_PIS") : rtl::Variant(0.0));
             Atribui("CofinsPara", temParametro ? Codigo(col(p, "CST_PIS_COFINS")) : rtl::Null);
-            const std::pair<const char*, const QString*> textos[] = {{"AliquotaIcms", &Icms.Aliquota},
-                                                                     {"AliquotaIcmsST", &Icms.AliquotaST},
-                                                                     {"AliquotaIPI", &Ipi.Aliquota},
-                                                                     {"BaseCalculoIcms", &Icms.Base},
-                                                                     {"BaseCalculoIcmsST", &Icms.BaseST},
-                                                                     {"BaseCalculoIPI", &Ipi.Base},
-                                                                     {"ValorIcms", &Icms.Valor},
-                                                                     {"ValorIcmsST", &Icms.ValorST},
-                                                                     {"ValorIPI", &Ipi.Valor}};
-            for (const auto& [campo, texto] : textos)
-                if (!texto->isEmpty())
-                    Atribui(campo, NumeroXml(*texto));
+            AtribuiValoresLidos();
             IcmsDoDocumentoCTe();
             tela.btnVisualizaRegrasImpostos = false;
         }
@@ -862,6 +851,24 @@ void TDeParaMotor::MapeiaFreteCTe(const xml::Node& inf)
     Atribui("UnidadeMedida", rtl::Null);
     if (RxMemoryData.State() != db::DataSetState::Browse)
         RxMemoryData.Post();
+}
+
+// The rates, bases and values of ICMS, ST and IPI as the groups read them;
+// an output left empty leaves its column.
+void TDeParaMotor::AtribuiValoresLidos()
+{
+    const std::pair<const char*, const QString*> textos[] = {{"AliquotaIcms", &Icms.Aliquota},
+                                                             {"AliquotaIcmsST", &Icms.AliquotaST},
+                                                             {"AliquotaIPI", &Ipi.Aliquota},
+                                                             {"BaseCalculoIcms", &Icms.Base},
+                                                             {"BaseCalculoIcmsST", &Icms.BaseST},
+                                                             {"BaseCalculoIPI", &Ipi.Base},
+                                                             {"ValorIcms", &Icms.Valor},
+                                                             {"ValorIcmsST", &Icms.ValorST},
+                                                             {"ValorIPI", &Ipi.Valor}};
+    for (const auto& [campo, texto] : textos)
+        if (!texto->isEmpty())
+            Atribui(campo, NumeroXml(*texto));
 }
 
 // Second generation: one row per service component, its own side from the
@@ -898,20 +905,6 @@ void TDeParaMotor::MapeiaComponenteCTe(const xml::Node& inf, const QString& Desc
         {{"SEQUENCIAL_CATEGORIA_ENTRADA", categoria}, {"MATERIAL_DESCRICAO_DE", Descricao.toUpper()}});
     const auto natOperacao = NatOperacao(cfop, categoria);
     const auto cfopPara = [&] { return Codigo(Primeiro(*natOperacao, "CODIGO_NATUREZA_OPERACAO_PARA")); };
-    const auto lidos = [this] {
-        const std::pair<const char*, const QString*> textos[] = {{"AliquotaIcms", &Icms.Aliquota},
-                                                                 {"AliquotaIcmsST", &Icms.AliquotaST},
-                                                                 {"AliquotaIPI", &Ipi.Aliquota},
-                                                                 {"BaseCalculoIcms", &Icms.Base},
-                                                                 {"BaseCalculoIcmsST", &Icms.BaseST},
-                                                                 {"BaseCalculoIPI", &Ipi.Base},
-                                                                 {"ValorIcms", &Icms.Valor},
-                                                                 {"ValorIcmsST", &Icms.ValorST},
-                                                                 {"ValorIPI", &Ipi.Valor}};
-        for (const auto& [campo, texto] : textos)
-            if (!texto->isEmpty())
-                Atribui(campo, NumeroXml(*texto));
-    };
 
     if (!parametro->IsEmpty()) {
         db::Query& p = *parametro;
@@ -966,7 +959,7 @@ void TDeParaMotor::MapeiaComponenteCTe(const xml::Node& inf, const QString& Desc
         for (const char* c : {"AliquotaCofins", "AliquotaPis", "BaseCalculoCofins", "ValorCofins",
                               "BaseCalculoPIS", "ValorPIS"})
             Atribui(c, 0.0);
-        lidos();
+        AtribuiValoresLidos();
         tela.btnVisualizaRegrasImpostos = false;
     }
     for (const char* c : {"ValorFrete", "DescontoItem", "DespesasAcessorias"})
