@@ -374,8 +374,11 @@ void TDeParaMotor::AdicionaRateio(db::Query& q)
     const auto parte = [this, rateio](const char* campo) -> long double {
         return rtl::RoundTiesToEven(rateio * Campo(campo).AsFloat(), 2);
     };
+    // The earlier generation shares the goods, discount, expenses and freight only.
+    const long double impostos =
+        m_regras.ComplementosItem ? parte("ValorIPI") + parte("VALOR_ICMS_ST_RETIDO") : 0.0L;
     const long double valor = parte("ProdutoValor") - parte("DescontoItem") + parte("DespesasAcessorias") +
-                              parte("ValorFrete") + parte("ValorIPI") + parte("VALOR_ICMS_ST_RETIDO");
+                              parte("ValorFrete") + impostos;
     db::MemDataset& d = RxMDistribuicaoCusto;
     d.Append();
     d.FieldByName(QStringLiteral("id_item")).SetValue(Campo("id_item").Value());

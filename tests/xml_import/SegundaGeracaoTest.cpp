@@ -481,11 +481,16 @@ TEST_F(SegundaGeracaoTest, ADirectApplicationMaterialTakesTheOrdersCostSplit)
             "(16, 2025, 161, 1001, 1, 0, 100, 100, 1, 1)");
     Executa("INSERT INTO KORDA_MAT.ITEM_COMPRA_CUSTO (ID_ITEM_COMPRA_CUSTO, ID_ITEM_COMPRA, CODIGO_EMPENHO, "
             "VALOR) VALUES (1, 151, 10, 300), (2, 161, 20, 100)");
-    CarregaV2(ComPedido(ComPedido(NFe310({Item{}, Item{}}), 0, u"2025/15"_s), 1, u"2025/16"_s));
+    // The item's IPI is no part of the split.
+    Item comIpi;
+    comIpi.ipi = u"<IPITrib><CST>50</CST><vBC>100.00</vBC><pIPI>10.00</pIPI><vIPI>10.00</vIPI></IPITrib>"_s;
+    CarregaV2(ComPedido(ComPedido(NFe310({comIpi, Item{}}), 0, u"2025/15"_s), 1, u"2025/16"_s));
     Categoria(1);
     EXPECT_EQ(motor->Memo_OrdemCompra, (QStringList{u"2025/15"_s, u"2025/16"_s}));
     Executa("UPDATE KORDA_MAT.MATERIAL SET APLICACAO_DIRETA = 1");
+    motor->RxMemoryData.SetIndexFieldNames(QString());
     motor->RxMemoryData.First();
+    EXPECT_EQ(Numero("ValorIPI"), 10);
     motor->abrePesquisa = [](const QString&, int) { return u"1001"_s; };
     motor->BotaoMaterial();
     std::vector<std::pair<double, double>> linhas;
