@@ -20,18 +20,7 @@ protected:
         motor->HabilitaDesabilitaImpostoEntradaAutomatico();
         motor->CarregaDadosNotaFiscal();
         Categoria(categoria);
-        const int linhas = motor->RxMemoryData.RecordCount();
-        for (int i = 0; i < linhas; ++i) {
-            Linha(i + 1);
-            if (i < materiais.size())
-                motor->Atribui("ProdutoPara", materiais[i]);
-            motor->Atribui("CfopPara", u"1102"_s);
-            motor->Atribui("IcmsPara", u"000"_s);
-            motor->Atribui("IpiPara", u"49"_s);
-            motor->Atribui("CofinsPara", u"70"_s);
-            motor->Atribui("CodigoAlmoxarifado", 5);
-            motor->RxMemoryData.Post();
-        }
+        CompletaLinhas(materiais);
     }
 
     // Presses "&Importar" after the check's own message box.
@@ -245,6 +234,38 @@ TEST_F(GravacaoSegundaGeracaoTest, InsideACallersTransactionAFailureUndoesTheInv
     banco->Rollback();
     EXPECT_EQ(Conta("KORDA_MAT.NOTA_ENTRADA"), 0);
     EXPECT_EQ(Conta("KORDA_MAT.CATEGORIA_NOTA_ENTRADA WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 77"), 0);
+}
+
+TEST_F(GravacaoSegundaGeracaoTest, TheSituationsLearntArePaddedAndEmptyOnesTakeTheirDefaults)
+{
+    Item a;
+    a.cProd = u"A-1"_s;
+    Item b;
+    b.cProd = u"B-2"_s;
+    Prepara2(documentos::NFe({a, b}), {u"100"_s, u"1001"_s}, 2);
+    Muda(1, "IpiDe", u"2"_s);
+    Muda(1, "IcmsDe", u"10"_s);
+    Muda(1, "CofinsDe", u"01"_s);
+    Muda(2, "IpiDe", rtl::Null);
+    Muda(2, "IcmsDe", rtl::Null);
+    Muda(2, "CofinsDe", rtl::Null);
+    GravaComSucesso();
+    const auto aprendidos = [this](const char* sql) {
+        return Valor(QStringLiteral("SELECT GROUP_CONCAT(X, ',') FROM (%1 ORDER BY 1)")
+                         .arg(QString::fromUtf8(sql))
+                         .toUtf8()
+                         .constData())
+            .toString();
+    };
+    EXPECT_EQ(aprendidos("SELECT CODIGO_SITUACAO_IPI_DE || '>' || CODIGO_SITUACAO_IPI_PARA X FROM "
+                         "KORDA_MAT.DEPARA_SITUACAO_TRIBUTARIA_IPI WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 2"),
+              u"002>049,049>049"_s);
+    EXPECT_EQ(aprendidos("SELECT CODIGO_ST_DE || '>' || CODIGO_ST_PARA X FROM "
+                         "KORDA_MAT.DEPARA_SITUACAO_TRIBUTARIA WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 2"),
+              u"000>000,10>000"_s);
+    EXPECT_EQ(aprendidos("SELECT CODIGO_ST_PIS_COFINS_DE || '>' || CODIGO_ST_PIS_COFINS_PARA X FROM "
+                         "KORDA_MAT.DEPARA_ST_PIS_COFINS WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 2"),
+              u"01>70"_s);
 }
 
 } // namespace
