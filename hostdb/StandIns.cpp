@@ -30,6 +30,7 @@
 #include "hostdb/standins/TitulosNotaStandIns.h"
 #include "hostdb/standins/TitulosStandIns.h"
 #include "hostdb/standins/TributacaoStandIns.h"
+#include "hostdb/standins/Tx2StandIns.h"
 #include "hostdb/standins/UnidadeCompraStandIns.h"
 #include "hostdb/standins/VinculosStandIns.h"
 
@@ -69,6 +70,7 @@ void registerStandIns()
     registerTituloNotaEntradaStandIns();
     registerCartaoStandIns();
     registerPlugBoletoStandIns();
+    registerTx2StandIns();
 }
 
 } // namespace hostdb

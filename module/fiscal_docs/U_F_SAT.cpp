@@ -1,6 +1,7 @@
 #include "module/fiscal_docs/U_F_SAT.h"
 
 #include "module/fiscal_docs/U_eDoc_Auxiliares.h"
+#include "module/fiscal_docs/U_eDoc_TX2.h"
 #include "module/framework/U_DataModule_Library.h"
 #include "module/framework/U_RotinasGlobais_SQL.h"
 #include "platform/db/Field.h"
@@ -275,14 +276,7 @@ TF_SAT::TF_SAT()
 
 void TF_SAT::GerarTags(QStringList& arquivo, db::Dataset& Q_Tags)
 {
-    for (int i = 0; i < Q_Tags.FieldCount(); ++i) {
-        db::Field& campo = Q_Tags.Fields(i);
-        if (campo.FieldName().toUpper() == u"FIM")
-            return;
-        if (campo.IsNull())
-            continue;
-        arquivo.append(campo.FieldName() + u'=' + JuntaLinhas(ReplaceCaracteres(campo.AsString())).trimmed());
-    }
+    gerarCamposTX2(arquivo, Q_Tags, PoliticaTX2SAT());
 }
 
 QString TF_SAT::ReplaceCaracteres(const QString& value)

@@ -40,10 +40,8 @@ public:
     db::Query Q_PARAMETRO_PDV;
     net::HttpClient IdHTTP1;
 
-    // One line "<column>=<value>" per column of the current row, in query
-    // order, up to the column FIM; null values are skipped, values have
-    // their lines joined, the characters of ReplaceCaracteres replaced and
-    // blanks trimmed.
+    // The TX2 field writer with the SAT policy: the columns up to FIM, the
+    // characters of ReplaceCaracteres replaced.
     static void GerarTags(QStringList& arquivo, db::Dataset& Q_Tags);
     // Accented vowels, ç, ë and ü lose their marks (case kept), º and ª
     // become "."; everything else stays.

@@ -1,5 +1,6 @@
 #include "module/fiscal_docs/U_ImplementsEdoc.h"
 
+#include "module/collection/boleto_form/U_EdocImpressaoBoleto_Gravados.h"
 #include "module/fiscal_docs/U_eDoc_Parametros.h"
 #include "module/framework/Excecao.h"
 #include "platform/db/Query.h"
@@ -22,6 +23,26 @@ Gerenciadores& Registrados()
     return g;
 }
 
+// The boleto e-mail's view of the managers: whichever form lives, the
+// web-API manager's first.
+class LogGerenciadoresEdoc : public ILogGerenciadoresBoleto {
+public:
+    bool GerenciadorAberto() const override { return !F_eDoc.expired() || !F_eDoc_Nativo.expired(); }
+    void exibirLog(const QString& Texto, const QColor& Cor) override
+    {
+        if (const std::shared_ptr<IImplementsEdoc> web = F_eDoc.lock())
+            web->exibirLog(Texto, Cor);
+        else if (const std::shared_ptr<IImplementsEdoc> nativo = F_eDoc_Nativo.lock())
+            nativo->exibirLog(Texto, Cor);
+    }
+};
+
+LogGerenciadoresEdoc& LogDosGerenciadores()
+{
+    static LogGerenciadoresEdoc log;
+    return log;
+}
+
 [[noreturn]] void SemGerenciador(const QString& qual)
 {
     throw Excecao(QStringLiteral("O gerenciador e-Doc ") + qual +
@@ -33,16 +54,22 @@ Gerenciadores& Registrados()
 void RegistraGerenciadorWeb(TCriaGerenciadorWeb cria)
 {
     Registrados().web = std::move(cria);
+    DefineLogGerenciadoresBoleto(&LogDosGerenciadores());
 }
 
 void RegistraGerenciadorNativo(TCriaGerenciadorNativo cria)
 {
     Registrados().nativo = std::move(cria);
+    DefineLogGerenciadoresBoleto(&LogDosGerenciadores());
 }
 
 void RemoveGerenciadoresEdoc()
 {
     Registrados() = {};
+    ILogGerenciadoresBoleto* instalado = DefineLogGerenciadoresBoleto(nullptr);
+    // Another log installed over the managers' stays.
+    if (instalado != &LogDosGerenciadores())
+        DefineLogGerenciadoresBoleto(instalado);
 }
 
 bool GerenciadorEdocRegistrado()

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+class QColor;
 class QTextEdit;
 namespace db {
 class Query;
@@ -52,6 +53,8 @@ public:
     virtual db::Query& Q_NFeSelecionada() = 0;
     virtual QTextEdit& RichProgresso() = 0;
     virtual void resolverNFeFacade(db::Query& Q_Documentos) = 0;
+    // A line in the colour in the manager's log.
+    virtual void exibirLog(const QString& Texto, const QColor& Cor) = 0;
 };
 
 // The in-process manager also hands the factory its three components to configure.
@@ -68,7 +71,9 @@ using TCriaGerenciadorWeb = std::function<std::unique_ptr<IImplementsEdoc>()>;
 using TCriaGerenciadorNativo = std::function<std::unique_ptr<IImplementsEdocNativo>()>;
 void RegistraGerenciadorWeb(TCriaGerenciadorWeb cria);
 void RegistraGerenciadorNativo(TCriaGerenciadorNativo cria);
-// Both creators removed (module unload, tests).
+// Registering a manager also hands the boleto e-mail the managers' logs
+// (the web-API manager's first while its form lives); removing both takes
+// them back. Both creators removed (module unload, tests).
 void RemoveGerenciadoresEdoc();
 bool GerenciadorEdocRegistrado();
 

@@ -140,7 +140,7 @@ public:
                            bool cancelamento_nota) override;
 
     void parametroControleCTe(double vEmitente_CTe) { m_nucleo->FEmitente_CTe = vEmitente_CTe; }
-    void exibirLog(const QString& texto, const QColor& cor) { m_nucleo->exibirLog(texto, cor); }
+    void exibirLog(const QString& texto, const QColor& cor) override { m_nucleo->exibirLog(texto, cor); }
     void habilitarBotoes(bool on, bool keepExtras = false) { m_nucleo->habilitarBotoes(on, keepExtras); }
     QString impressoraSelecionada() const;
 

@@ -73,6 +73,7 @@ struct GerenciadorGravador : IImplementsEdocNativo {
         return selecionadasNFe;
     }
     QTextEdit& RichProgresso() override { return progresso; }
+    void exibirLog(const QString& texto, const QColor&) override { Grava(QStringLiteral("log ") + texto); }
     // Walks the documents from the first, as the managers do, and records them.
     void resolverNFeFacade(db::Query& documentos) override
     {

@@ -1,5 +1,6 @@
 #include "GerenciadorFixture.h"
 
+#include "module/collection/boleto_form/U_EdocImpressaoBoleto_Gravados.h"
 #include "module/fiscal_docs/U_eDoc_Cliente.h"
 #include "module/framework/U_RotinasGlobais_SQL.h"
 #include "platform/ui/Controls.h"
@@ -387,6 +388,33 @@ TEST_F(TelaGerenciadorTest, DadosDoCancelamentoGuardados)
     EXPECT_EQ(DadosCancelamentoEdoc.sequencial_pedido_destino, 3);
     EXPECT_TRUE(DadosCancelamentoEdoc.cancelamento_nota);
     DadosCancelamentoEdoc = {};
+}
+
+// The boleto e-mail writes its configuration gaps in the open manager's log
+// (red), and without a manager asks the warning dialog.
+TEST_F(TelaGerenciadorTest, AvisoDoEmailDeBoletoVaiParaOLogDoGerenciador)
+{
+    exec(QStringLiteral("DELETE FROM KORDA_FIN.PARAMETROS WHERE CODIGO_EMPRESA = 1"));
+    exec(QStringLiteral(
+        "INSERT INTO KORDA_FIN.PARAMETROS (CODIGO_EMPRESA, ENVIAR_EMAIL_BOLETO) VALUES (1, 1)"));
+    exec(QStringLiteral("INSERT INTO KORDA_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA) "
+                        "VALUES (700, 1)"));
+    const QString aviso = QStringLiteral("Esta empresa não está com parâmetros de Notificação configurados.");
+    {
+        const std::shared_ptr<IImplementsEdoc> tela = CriaTelaEdoc(0, 1);
+        auto* f = dynamic_cast<TF_eDoc*>(tela.get());
+        ASSERT_NE(f, nullptr);
+        TBoletosGravados boletos;
+        EXPECT_TRUE(boletos.GerarNotificacaoEnvioBoleto(700, true));
+        ASSERT_FALSE(f->nucleo().log().empty());
+        EXPECT_EQ(f->nucleo().log().back().texto, aviso);
+        EXPECT_EQ(f->nucleo().log().back().cor, QColor(Qt::red));
+    }
+    Script script;
+    script.expect(QStringLiteral("ATENÇÃO! ") + aviso).ofType(ui::mtWarning);
+    TBoletosGravados boletos;
+    EXPECT_TRUE(boletos.GerarNotificacaoEnvioBoleto(700, true));
+    EXPECT_EQ(script.pending(), 0u);
 }
 
 } // namespace

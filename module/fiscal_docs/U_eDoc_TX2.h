@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace db {
+class Dataset;
+} // namespace db
+
+// What tells one kind of TX2 text from another when its fields are written
+// from a tag query's row.
+struct TPoliticaTX2 {
+    // A column of this name ends the fields (the SAT queries mark it "FIM");
+    // empty: no such column.
+    QString colunaFim;
+    // The last column is the row's key (id_nota, id_item_nota, ...) and is
+    // never written.
+    bool ultimaColunaChave = true;
+    // Applied to each value before its lines are joined (the SAT text
+    // carries no accents).
+    std::function<QString(const QString&)> trataValor;
+};
+
+// The policies of the kinds built here.
+TPoliticaTX2 PoliticaTX2NFe();
+TPoliticaTX2 PoliticaTX2SAT();
+
+// One "<column>=<value>" line per non-null column of the query's current
+// row, in column order: the value's lines joined into one and trimmed, the
+// column name as the database reports it. The query is neither opened nor
+// moved.
+void gerarCamposTX2(QStringList& lista, db::Dataset& query, const TPoliticaTX2& politica = PoliticaTX2NFe());
+
+// The technical responsible's hash the fiscal schema asks for (hashCSRT):
+// Base64 of the SHA-1 digest of the CSRT code followed by the 44-digit
+// access key, 28 characters.
+QString hashCSRT(const QString& csrt, const QString& chaveAcesso);
+
+// The CSRT code of a company: a setting kept beside its CSRT id
+// (environment KORDA_CSRT_EMPRESA_<n>, else the setting "CSRT/Empresa<n>").
+// Never logged or shown.
+QString CSRTEmpresa(double codigoEmpresa);
