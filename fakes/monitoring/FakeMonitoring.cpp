@@ -65,6 +65,7 @@ HttpAnswer FakeMonitoring::respond(const HttpRequest& request)
     Call call;
     call.method = request.method;
     call.rawPath = request.path();
+    call.target = request.target;
     call.path = QUrl::fromPercentEncoding(call.rawPath);
     call.body = request.body;
     call.headers = request.headers;
