@@ -249,7 +249,7 @@ bool TF_IntegracaoMonitoramentoViagens::alterarPontoReferencia(double AIdAPI, co
     c.Inicio = QStringLiteral("Alterando Ponto de Referência...");
     c.Nome = QStringLiteral("AlterarPontoReferencia");
     c.Metodo = "PUT";
-    c.Caminho = [this](const QString& url) {
+    c.Caminho = [this](const QString& url) -> QString {
         return url + QString::fromLatin1(net::urlEncode(TextoRavex(Q_Pedido, "PONTOREFERENCIAID")));
     };
     c.Corpo = [this] { return CorpoPontoReferencia(false); };
@@ -283,7 +283,7 @@ bool TF_IntegracaoMonitoramentoViagens::ObterEstado(double AIdAPI, const QString
     c.Sinaliza = true;
     c.ParaSeErro = true;
     c.Metodo = "GET";
-    c.Caminho = [this](const QString& url) {
+    c.Caminho = [this](const QString& url) -> QString {
         return monitoramentoravex::comValor(
             monitoramentoravex::comValor(url, QStringLiteral(":sigla"), TextoRavex(Q_Pedido, "UF")),
             QStringLiteral(":pais"), QStringLiteral("Brasil"));
@@ -314,7 +314,7 @@ bool TF_IntegracaoMonitoramentoViagens::ObterCidade(double AIdAPI, const QString
     c.ParaSeErro = true;
     c.Metodo = "GET";
     c.Antes = [this] { exibirLog(QStringLiteral("Buscando Cidade..."), ui::clBlack); };
-    c.Caminho = [this](const QString& url) {
+    c.Caminho = [this](const QString& url) -> QString {
         return monitoramentoravex::comValor(monitoramentoravex::comValor(url, QStringLiteral(":estadoId"),
                                                                          TextoRavex(Q_Pedido, "ID_UF_RAVEX")),
                                             QStringLiteral(":nome"), TextoRavex(Q_Pedido, "CIDADE"));
@@ -408,7 +408,7 @@ bool TF_IntegracaoMonitoramentoViagens::enviarItensPedido(double AIdAPI, const Q
     TChamadaRavex c;
     c.Inicio = QStringLiteral("Enviando Item: ") + item;
     c.Nome = QStringLiteral("enviarItensPedido");
-    c.Caminho = [this](const QString& url) {
+    c.Caminho = [this](const QString& url) -> QString {
         return monitoramentoravex::comValor(url, QStringLiteral(":id_pedido"),
                                             TextoRavex(Q_ItemPedido, "PED_INTEGRACAO_RAVEX"));
     };
@@ -468,7 +468,7 @@ bool TF_IntegracaoMonitoramentoViagens::localizarTransportadora(double AIdAPI, c
     c.Inicio = QStringLiteral("Localizando Transportadora...");
     c.Nome = QStringLiteral("localizarTransportadora");
     c.Metodo = "GET";
-    c.Caminho = [this](const QString& url) {
+    c.Caminho = [this](const QString& url) -> QString {
         return url + QString::fromLatin1(net::urlEncode(TextoRavex(Q_TipoVeiculo, "CNPJ_CPF")));
     };
     c.CampoId = QStringLiteral("id");
@@ -528,7 +528,7 @@ bool TF_IntegracaoMonitoramentoViagens::alterarVeiculoRavex(double AIdAPI, const
     c.Inicio = QStringLiteral("Enviando Atualização Veículo...");
     c.Nome = QStringLiteral("alterarVeiculo");
     c.Metodo = "PUT";
-    c.Caminho = [this](const QString& url) {
+    c.Caminho = [this](const QString& url) -> QString {
         return url + QString::fromLatin1(net::urlEncode(TextoRavex(Q_Veiculo, "EQUIPAMENTOID")));
     };
     c.Corpo = [this] {

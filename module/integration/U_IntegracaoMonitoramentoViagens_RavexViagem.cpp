@@ -68,7 +68,7 @@ bool TF_IntegracaoMonitoramentoViagens::localizarViagemFaturadaIdentificador(dou
     c.Nome = QStringLiteral("localizarViagemFaturadaIdentificador");
     c.Sinaliza = true;
     c.Metodo = "GET";
-    c.Caminho = [this](const QString& url) {
+    c.Caminho = [this](const QString& url) -> QString {
         return url + QString::fromLatin1(net::urlEncode(TextoRavex(Q_ViagemFaturada, "IDENTIFICADOR")));
     };
     c.LinhaSucesso = QStringLiteral("Viagem Faturada encontrada");
@@ -113,7 +113,7 @@ bool TF_IntegracaoMonitoramentoViagens::localizarEntrega(double AIdAPI, const QS
     c.Nome = QStringLiteral("localizarEntrega");
     c.Sinaliza = true;
     c.Metodo = "GET";
-    c.Caminho = [this](const QString& url) {
+    c.Caminho = [this](const QString& url) -> QString {
         return ravexviagem::comValor(ravexviagem::comValor(url, QStringLiteral(":id_viagem_monitoramento"),
                                                            TextoRavex(Q_ViagemFaturada, "ID_MONITORAMENTO")),
                                      QStringLiteral(":id_integracao_ravex_pedido"),
@@ -138,7 +138,7 @@ bool TF_IntegracaoMonitoramentoViagens::enviarEntrega(double AIdAPI, const QStri
     TChamadaRavex c;
     c.Nome = QStringLiteral("enviarEntrega");
     c.Sinaliza = true;
-    c.Caminho = [this](const QString& url) {
+    c.Caminho = [this](const QString& url) -> QString {
         return ravexviagem::comValor(url, QStringLiteral(":id_viagem_monitoramento"),
                                      TextoRavex(Q_ViagemFaturada, "ID_MONITORAMENTO"));
     };
@@ -186,7 +186,7 @@ bool TF_IntegracaoMonitoramentoViagens::enviarNotasFiscais(double AIdAPI, const 
     m_idNota.clear();
     TChamadaRavex c;
     c.Nome = QStringLiteral("enviarNotasFiscais");
-    c.Caminho = [this](const QString& url) {
+    c.Caminho = [this](const QString& url) -> QString {
         return ravexviagem::comValor(
             ravexviagem::comValor(url, QStringLiteral(":id_viagem_monitoramento"), m_viagemNota),
             QStringLiteral(":id_entrega_monitoramento"), m_entregaNota);
@@ -279,7 +279,7 @@ bool TF_IntegracaoMonitoramentoViagens::enviarItensNotasFiscais(double AIdAPI, c
 {
     TChamadaRavex c;
     c.Nome = QStringLiteral("enviarItensNotasFiscais");
-    c.Caminho = [this](const QString& url) {
+    c.Caminho = [this](const QString& url) -> QString {
         return ravexviagem::comValor(
             ravexviagem::comValor(
                 ravexviagem::comValor(url, QStringLiteral(":id_viagem_monitoramento"), m_viagemNota),
@@ -325,7 +325,7 @@ bool TF_IntegracaoMonitoramentoViagens::cancelarViagemFaturada(double AIdAPI, co
     c.Inicio = QStringLiteral("Cancelando Viagem Faturada");
     c.Nome = QStringLiteral("cancelarViagemFaturada");
     c.Metodo = "PUT";
-    c.Caminho = [this](const QString& url) {
+    c.Caminho = [this](const QString& url) -> QString {
         return ravexviagem::comValor(url, QStringLiteral(":id_viagem_monitoramento"),
                                      TextoRavex(Q_ViagemFaturada, "ID_MONITORAMENTO"));
     };

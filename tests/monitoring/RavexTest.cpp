@@ -604,3 +604,66 @@ TEST_F(RavexRotasTest, CancelRouteUsesTheManifestsRavexId)
 }
 
 } // namespace
+
+namespace {
+
+class RavexCargaTest : public RavexTest {
+protected:
+    void SetUp() override
+    {
+        RavexTest::SetUp();
+        exec("INSERT INTO KORDA_FRO.TIPO_FROTA (CODIGO_TIPO, DESCRICAO, CAPACIDADE_KG, CAPACIDADE_M3) VALUES "
+             "(8601, 'TRUCK', 12000, 45.5)");
+        exec("INSERT INTO KORDA_FRO.PROPRIETARIO (CODIGO_PROPRIETARIO, DESCRICAO, CNPJ_CPF) VALUES "
+             "(8601, 'TRANSPORTES RAPIDOS', '11.222.333/0001-44')");
+        exec("UPDATE KORDA_FRO.EQUIPAMENTO SET CODIGO_TIPO = 8601, CODIGO_PROPRIETARIO = 8601, TARA_KG = "
+             "7250.5, "
+             "NUMERO_PATRIMONIO = 'F-12', TIPO_RODADO = '02' WHERE ID_EQUIPAMENTO = 8601");
+    }
+};
+
+TEST_F(RavexCargaTest, VehicleTypeCarrierAndVehicle)
+{
+    fake.answer("POST", QString::fromLatin1(F::RavexTipoVeiculo), 200, R"({"success":true,"data":"TV9"})");
+    fake.answer("GET", QStringLiteral("/ravex/transportadoras/*"), 200, R"({"success":false})");
+    fake.answer("POST", QString::fromLatin1(F::RavexVeiculo), 200, R"({"success":true,"data":"V5"})");
+    auto& f = abre();
+    f.CodigoEquipamentoRoteirizacao = 8601;
+    run([&] { f.btnEnviaCargaClick(nullptr); });
+    const QJsonObject tipo = corpo("POST", F::RavexTipoVeiculo);
+    EXPECT_EQ(tipo.value(u"peso").toString(), u"12000");
+    EXPECT_EQ(tipo.value(u"cubagem").toString(), u"45.5");
+    EXPECT_EQ(tipo.value(u"tara").toString(), u"7250.5");
+    EXPECT_EQ(tipo.value(u"ehCavalo"), QJsonValue(false));
+    const auto transportadora = fake.calls("GET", QStringLiteral("/ravex/transportadoras/*"));
+    ASSERT_EQ(transportadora.size(), 1);
+    EXPECT_EQ(transportadora[0].rawPath, "/ravex/transportadoras/11.222.333%2F0001-44");
+    EXPECT_TRUE(linhas().contains(u"Transportadora não localizada"));
+    const QJsonObject veiculo = corpo("POST", F::RavexVeiculo);
+    EXPECT_EQ(veiculo.value(u"tipoVeiculoId").toString(), u"TV9");
+    EXPECT_EQ(veiculo.value(u"placa").toString(), u"ABC 1D23");
+    EXPECT_EQ(veiculo.value(u"eixos").toString(), u"2");
+    EXPECT_EQ(veiculo.value(u"frota").toString(), u"F-12");
+    EXPECT_EQ(scalar("SELECT ID_INTEGRACAO_RAVEX FROM KORDA_FRO.EQUIPAMENTO WHERE ID_EQUIPAMENTO = 8601"),
+              u"V5");
+    EXPECT_EQ(scalar("SELECT ID_INTEGRACAO_RAVEX FROM KORDA_FRO.TIPO_FROTA"), u"TV9");
+}
+
+TEST_F(RavexCargaTest, RefusedVehicleTypeLeavesAPendingRowAndSendsNoVehicle)
+{
+    fake.answer("POST", QString::fromLatin1(F::RavexTipoVeiculo), 400, R"({"success":false,"message":"x"})");
+    auto& f = abre();
+    f.CodigoEquipamentoRoteirizacao = 8601;
+    run([&] { f.btnEnviaCargaClick(nullptr); });
+    const QStringList l = linhas();
+    ASSERT_GE(l.size(), 2);
+    EXPECT_EQ(l[l.size() - 2],
+              u"Atenção! Falha no Envio do Tipo Veículo - {\"success\":false,\"message\":\"x\"}, "
+              u"verifique no console de integração");
+    EXPECT_EQ(l.last(), u"Falha de Comunicação, verifique a URL no Cadastro de API");
+    EXPECT_EQ(logRow("enviarTipoVeiculo"),
+              u"Envio de Tipo Veículo Pendente INCLUSÃO|8601|Integração Pendente (Cliente)");
+    EXPECT_TRUE(fake.calls("POST", QString::fromLatin1(F::RavexVeiculo)).isEmpty());
+}
+
+} // namespace
