@@ -43,11 +43,6 @@ struct Fixture {
     sqlite3* handle() const { return static_cast<sqlite3*>(database->Handle()); }
 };
 
-std::string num(long long v)
-{
-    return std::to_string(v);
-}
-
 Fixture& fixture()
 {
     static Fixture f = [] {
@@ -60,15 +55,15 @@ Fixture& fixture()
         db::dialect::setSessionUser(h, QStringLiteral("DEMO"));
         x.fake = std::make_unique<fakes::FakeMonitoring>();
         x.fake->start();
-        const std::string url = x.fake->baseUrl().toStdString();
+        const QByteArray url = x.fake->baseUrl().toUtf8();
         bench::exec(h, "BEGIN");
         bench::exec(h, "INSERT INTO KORDA_VEN__PARAMETROS (CODIGO_EMPRESA, LAYOUT_INTEGRACAO, ID_API_RAVEX) "
                        "VALUES (1, 'X', 9)");
-        bench::exec(h,
-                    ("INSERT INTO KORDA_MAT__INTEGRACAO_API (ID_INTEGRACAO_API, NOME, URL, USUARIO, SENHA) "
-                     "VALUES (9, 'Ravex', '" +
-                     url + "', 'u', 'senha-1')")
-                        .c_str());
+        const QByteArray api =
+            "INSERT INTO KORDA_MAT__INTEGRACAO_API (ID_INTEGRACAO_API, NOME, URL, USUARIO, "
+            "SENHA) VALUES (9, 'Ravex', '" +
+            url + "', 'u', 'senha-1')";
+        bench::exec(h, api.constData());
         bench::exec(h, "INSERT INTO KORDA_MAT__INTEGRACAO_RECURSO (ID_INTEGRACAO_RECURSO, ID_INTEGRACAO_API, "
                        "NOME_RECURSO, STORED_PROCEDURE) VALUES (91, 9, 'Authenticate', '/ravex/token'), "
                        "(92, 9, 'obterRotas', '/ravex/rotas?'), (93, 9, 'obterItensRota', "
@@ -76,12 +71,12 @@ Fixture& fixture()
         bench::exec(h, "INSERT INTO KORDA_FIN__CLIENTE (CODIGO_CLIENTE, NOME) VALUES (1, 'C')");
         bench::exec(h, "INSERT INTO KORDA_FRO__EQUIPAMENTO (ID_EQUIPAMENTO, PLACA, ATIVO_INATIVO) VALUES "
                        "(1, 'ABC 1234', 'A')");
-        for (int p = 1; p <= kRotas * kPedidos; ++p)
-            bench::exec(h,
-                        ("INSERT INTO KORDA_VEN__PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_EMPRESA, CODIGO_CLIENTE, "
-                         "SITUACAO) VALUES (" +
-                         num(p) + ", 1, 1, 'A')")
-                            .c_str());
+        for (int p = 1; p <= kRotas * kPedidos; ++p) {
+            const QByteArray pedido = "INSERT INTO KORDA_VEN__PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_EMPRESA, "
+                                      "CODIGO_CLIENTE, SITUACAO) VALUES (" +
+                                      QByteArray::number(p) + ", 1, 1, 'A')";
+            bench::exec(h, pedido.constData());
+        }
         bench::exec(h, "COMMIT");
 
         QByteArray rotas = R"({"success":true,"data":[)";
@@ -249,15 +244,15 @@ void BM_Sqlite(benchmark::State& state)
         for (int r = 1; r <= kRotas; ++r) {
             const QByteArray& itens = f.itens[size_t(r - 1)];
             benchmark::DoNotOptimize(QJsonDocument::fromJson(itens));
-            const std::string rota = "R" + num(r);
-            sqlite3_bind_text(importada, 1, rota.c_str(), -1, SQLITE_TRANSIENT);
+            const QByteArray rota = "R" + QByteArray::number(r);
+            sqlite3_bind_text(importada, 1, rota.constData(), -1, SQLITE_TRANSIENT);
             step(importada);
             sqlite3_bind_text(veiculo, 1, "ABC1234", -1, SQLITE_STATIC);
             step(veiculo);
             bench::exec(h, "BEGIN");
             sqlite3_bind_int64(retorno, 1, r);
             step(retorno);
-            sqlite3_bind_text(romaneio, 1, rota.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(romaneio, 1, rota.constData(), -1, SQLITE_TRANSIENT);
             sqlite3_bind_int64(romaneio, 2, r);
             sqlite3_bind_int64(romaneio, 3, 900000 + r);
             step(romaneio);

@@ -524,7 +524,14 @@ QString TF_IntegracaoMonitoramentoViagens::getCamposJsonString(const QString& js
 
 QString TF_IntegracaoMonitoramentoViagens::Mascara(const QString& ATexto) const
 {
-    return restClient.masked(ATexto);
+    // The same reply is logged once per order of a route.
+    if (m_ultimosSegredos == restClient.secrets().size() &&
+        (ATexto.isSharedWith(m_ultimoTexto) || ATexto == m_ultimoTexto))
+        return m_ultimoMascarado;
+    m_ultimosSegredos = restClient.secrets().size();
+    m_ultimoTexto = ATexto;
+    m_ultimoMascarado = restClient.masked(ATexto);
+    return m_ultimoMascarado;
 }
 
 void TF_IntegracaoMonitoramentoViagens::RegistraLogIntegracao(
@@ -538,7 +545,11 @@ void TF_IntegracaoMonitoramentoViagens::RegistraLogIntegracao(
         identificador = APrefixo + u' ' + identificador;
     const TConexao::EstadoLog estado = TConexao::EstadoPorStatus(AStatus);
 
-    AbreParametrosIntegracao(AIdAPI, ARecurso);
+    // A run writes many rows for one resource: its row stays open between them.
+    if (!Q_ParametrosIntegracao->Active() ||
+        Q_ParametrosIntegracao->ParamByName(QStringLiteral("recurso")).AsString() != ARecurso ||
+        Q_ParametrosIntegracao->ParamByName(QStringLiteral("api")).AsFloat() != AIdAPI)
+        AbreParametrosIntegracao(AIdAPI, ARecurso);
     if (Q_ParametrosIntegracao->IsEmpty())
         return;
     const double recurso =

@@ -326,6 +326,8 @@ private:
     bool m_bearer = false;                // the bearer authenticator, with accessToken
     int m_statusResposta = 0;
     QString m_textoResposta;
+    mutable QString m_ultimoTexto, m_ultimoMascarado; // the last text Mascara masked
+    mutable qsizetype m_ultimosSegredos = -1;         // and the secrets known then
 };
 
 extern TF_IntegracaoMonitoramentoViagens* F_IntegracaoMonitoramentoViagens;

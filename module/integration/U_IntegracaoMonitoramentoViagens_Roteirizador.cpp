@@ -234,6 +234,9 @@ bool TF_IntegracaoMonitoramentoViagens::obterItensRota(double AIdAPI, const QStr
         const QString chave = getCamposJsonString(r.texto, QStringLiteral("id"));
         bool resultado = true;
         double ordem = 0;
+        // One reading for the route's orders.
+        const double agora = DataHoraServidor();
+        const QString usuario = UsuarioBanco();
         for (const QJsonValue& item : itens) {
             const QJsonValue pedidoValor = item.toObject().value(QStringLiteral("pedido"));
             if (!pedidoValor.isObject())
@@ -269,8 +272,8 @@ bool TF_IntegracaoMonitoramentoViagens::obterItensRota(double AIdAPI, const QStr
             m_banco->Execute(QString::fromUtf8(ravexsql::InsereRetornoPedido), p);
             db::Params v;
             v.CreateParam(QStringLiteral("romaneio")).SetAsFloat(vSequencialRomaneio);
-            v.CreateParam(QStringLiteral("usuario")).SetAsString(UsuarioBanco());
-            v.CreateParam(QStringLiteral("data")).SetAsDateTime(DataHoraServidor());
+            v.CreateParam(QStringLiteral("usuario")).SetAsString(usuario);
+            v.CreateParam(QStringLiteral("data")).SetAsDateTime(agora);
             v.CreateParam(QStringLiteral("pedido")).SetAsFloat(pedido);
             v.CreateParam(QStringLiteral("empresa")).SetAsInteger(vCodigoEmpresa);
             m_banco->Execute(QString::fromUtf8(ravexsql::VinculaPedido), v);
