@@ -300,6 +300,7 @@ private:
         QString FalhaFim;
     };
     bool ChamadaRavex(double AIdAPI, const QString& ARecurso, const TChamadaRavex& AChamada);
+    TChamadaRavex ChamadaVeiculoRavex(const QString& ATipoVeiculo, bool ASpot);
     // A column of a query's current row as Ravex is sent it: numbers with
     // '.', texts as they are, "" for null or no row.
     static QString TextoRavex(const db::Query* AConsulta, const char* ACampo);

@@ -1,5 +1,6 @@
 #include "module/framework/Excecao.h"
 #include "module/integration/U_IntegracaoMonitoramentoViagens.h"
+#include "module/integration/U_IntegracaoMonitoramentoViagens_RavexCampos.h"
 #include "module/integration/U_IntegracaoMonitoramentoViagens_RavexSql.h"
 #include "module/integration/Webhooks_API_Json.h"
 
@@ -27,14 +28,6 @@ void verificaObjeto(const QString& texto)
     if (erro.error == QJsonParseError::NoError && !doc.isObject())
         throw std::runtime_error("reply is JSON but not an object");
 }
-
-QString comValor(QString caminho, const QString& marcador, const QString& valor)
-{
-    return caminho.replace(marcador, QString::fromLatin1(net::urlEncode(valor)));
-}
-
-const QString VerifiqueConsole = QStringLiteral(", verifique no console de integração");
-const QString VeriqueConsole = QStringLiteral(", verique no console de integração");
 
 } // namespace monitoramentoravex
 
@@ -155,20 +148,6 @@ void TF_IntegracaoMonitoramentoViagens::openQuerys(const QString& vProcesso)
     }
 }
 
-namespace monitoramentoravex {
-
-bool nulo(const db::Query* q, const char* campo)
-{
-    return !q->Active() || q->IsEmpty() || q->FieldByName(QString::fromLatin1(campo)).IsNull();
-}
-
-rtl::Variant valor(const db::Query* q, const char* campo)
-{
-    return nulo(q, campo) ? rtl::Variant() : q->FieldByName(QString::fromLatin1(campo)).Value();
-}
-
-} // namespace monitoramentoravex
-
 bool TF_IntegracaoMonitoramentoViagens::enviarGrupoReferencia(double AIdAPI, const QString& ARecurso)
 {
     const QString anterior = TextoRavex(Q_ValidaClienteRavex, "TIPO_CLIENTE_INTEGRACAO_RAVEX");
@@ -188,7 +167,7 @@ bool TF_IntegracaoMonitoramentoViagens::enviarGrupoReferencia(double AIdAPI, con
     c.LogChave = [anterior](const QString&) { return anterior; };
     c.FalhaIdentificador = QStringLiteral("Envio de Grupo de Referência Pendente");
     c.FalhaInicio = QStringLiteral("Atenção! Falha no Envio do Grupo de Referência - ");
-    c.FalhaFim = monitoramentoravex::VerifiqueConsole;
+    c.FalhaFim = ravexcampos::Verifique;
     return ChamadaRavex(AIdAPI, ARecurso, c);
 }
 
@@ -225,7 +204,7 @@ bool TF_IntegracaoMonitoramentoViagens::enviarPontoReferencia(double AIdAPI, con
     c.Inicio = QStringLiteral("Enviando Ponto de Referencia...");
     c.Nome = QStringLiteral("enviarPontoReferencia");
     c.Antes = [this] {
-        if (!monitoramentoravex::nulo(Q_Pedido, "ID_CIDADE_RAVEX"))
+        if (!ravexcampos::nulo(Q_Pedido, "ID_CIDADE_RAVEX"))
             return;
         exibirLog(QStringLiteral("cidadeId não encontrada, verifique se a cidade informada do cliente possui "
                                  "cadastro na plataforma Ravex e envie novamente."),
@@ -239,7 +218,7 @@ bool TF_IntegracaoMonitoramentoViagens::enviarPontoReferencia(double AIdAPI, con
     c.LogChave = [](const QString& id) { return id; };
     c.FalhaIdentificador = QStringLiteral("Envio de Ponto de Referência Pendente");
     c.FalhaInicio = QStringLiteral("Atenção! Falha no Envio do Ponto de Referência - ");
-    c.FalhaFim = monitoramentoravex::VerifiqueConsole;
+    c.FalhaFim = ravexcampos::Verifique;
     return ChamadaRavex(AIdAPI, ARecurso, c);
 }
 
@@ -269,10 +248,10 @@ void TF_IntegracaoMonitoramentoViagens::GravaLocalidadeRavex(const char* ALocal,
                                                              const QString& AId)
 {
     if (TextoRavex(Q_Pedido, "IDENTIFICAUF") == u"localEntrega" &&
-        !monitoramentoravex::nulo(Q_Pedido, "SEQUENCIAL_LOCAL_ENTREGA"))
-        GravaRavex(ALocal, AId, monitoramentoravex::valor(Q_Pedido, "SEQUENCIAL_LOCAL_ENTREGA"));
+        !ravexcampos::nulo(Q_Pedido, "SEQUENCIAL_LOCAL_ENTREGA"))
+        GravaRavex(ALocal, AId, ravexcampos::valor(Q_Pedido, "SEQUENCIAL_LOCAL_ENTREGA"));
     else
-        GravaRavex(ACliente, AId, monitoramentoravex::valor(Q_Pedido, "CODIGO_CLIENTE"));
+        GravaRavex(ACliente, AId, ravexcampos::valor(Q_Pedido, "CODIGO_CLIENTE"));
 }
 
 bool TF_IntegracaoMonitoramentoViagens::ObterEstado(double AIdAPI, const QString& ARecurso)
@@ -284,8 +263,8 @@ bool TF_IntegracaoMonitoramentoViagens::ObterEstado(double AIdAPI, const QString
     c.ParaSeErro = true;
     c.Metodo = "GET";
     c.Caminho = [this](const QString& url) -> QString {
-        return monitoramentoravex::comValor(
-            monitoramentoravex::comValor(url, QStringLiteral(":sigla"), TextoRavex(Q_Pedido, "UF")),
+        return ravexcampos::comValor(
+            ravexcampos::comValor(url, QStringLiteral(":sigla"), TextoRavex(Q_Pedido, "UF")),
             QStringLiteral(":pais"), QStringLiteral("Brasil"));
     };
     c.CampoId = QStringLiteral("id");
@@ -302,7 +281,7 @@ bool TF_IntegracaoMonitoramentoViagens::ObterEstado(double AIdAPI, const QString
     c.Excecao = TChamadaRavex::FalsoErro;
     c.FalhaIdentificador = QStringLiteral("Localiza ObterEstado Pendente");
     c.FalhaInicio = QStringLiteral("Atenção! Falha no ObterEstado - ");
-    c.FalhaFim = monitoramentoravex::VerifiqueConsole;
+    c.FalhaFim = ravexcampos::Verifique;
     return ChamadaRavex(AIdAPI, ARecurso, c);
 }
 
@@ -315,9 +294,9 @@ bool TF_IntegracaoMonitoramentoViagens::ObterCidade(double AIdAPI, const QString
     c.Metodo = "GET";
     c.Antes = [this] { exibirLog(QStringLiteral("Buscando Cidade..."), ui::clBlack); };
     c.Caminho = [this](const QString& url) -> QString {
-        return monitoramentoravex::comValor(monitoramentoravex::comValor(url, QStringLiteral(":estadoId"),
-                                                                         TextoRavex(Q_Pedido, "ID_UF_RAVEX")),
-                                            QStringLiteral(":nome"), TextoRavex(Q_Pedido, "CIDADE"));
+        return ravexcampos::comValor(
+            ravexcampos::comValor(url, QStringLiteral(":estadoId"), TextoRavex(Q_Pedido, "ID_UF_RAVEX")),
+            QStringLiteral(":nome"), TextoRavex(Q_Pedido, "CIDADE"));
     };
     c.CampoId = QStringLiteral("id");
     c.Grava = [this](const QString& id) {
@@ -356,7 +335,7 @@ bool TF_IntegracaoMonitoramentoViagens::enviarProdutos(double AIdAPI, const QStr
     c.Excecao = TChamadaRavex::Falso;
     c.FalhaIdentificador = QStringLiteral("Envio de Produto Pendente");
     c.FalhaInicio = QStringLiteral("Atenção! Falha no Envio do Produto - ");
-    c.FalhaFim = monitoramentoravex::VerifiqueConsole;
+    c.FalhaFim = ravexcampos::Verifique;
     return ChamadaRavex(AIdAPI, ARecurso, c);
 }
 
@@ -376,7 +355,7 @@ bool TF_IntegracaoMonitoramentoViagens::enviarPedido(double AIdAPI, const QStrin
             peso += Q_Peso->FieldByName(QStringLiteral("PESO_BRUTO")).AsFloat();
         const QString pesoTexto = QString::number(peso, 'f', 2);
         const auto data = [this](const char* campo) {
-            return monitoramentoravex::nulo(Q_Pedido, campo)
+            return ravexcampos::nulo(Q_Pedido, campo)
                        ? QString()
                        : TextoIsoUtc(Q_Pedido->FieldByName(QString::fromLatin1(campo)).AsDateTime());
         };
@@ -398,7 +377,7 @@ bool TF_IntegracaoMonitoramentoViagens::enviarPedido(double AIdAPI, const QStrin
     c.Excecao = TChamadaRavex::Falso;
     c.FalhaIdentificador = QStringLiteral("Envio de Pedido Pendente");
     c.FalhaInicio = QStringLiteral("Atenção! Falha no Envio do Pedido - ");
-    c.FalhaFim = monitoramentoravex::VeriqueConsole;
+    c.FalhaFim = ravexcampos::Verique;
     return ChamadaRavex(AIdAPI, ARecurso, c);
 }
 
@@ -409,8 +388,8 @@ bool TF_IntegracaoMonitoramentoViagens::enviarItensPedido(double AIdAPI, const Q
     c.Inicio = QStringLiteral("Enviando Item: ") + item;
     c.Nome = QStringLiteral("enviarItensPedido");
     c.Caminho = [this](const QString& url) -> QString {
-        return monitoramentoravex::comValor(url, QStringLiteral(":id_pedido"),
-                                            TextoRavex(Q_ItemPedido, "PED_INTEGRACAO_RAVEX"));
+        return ravexcampos::comValor(url, QStringLiteral(":id_pedido"),
+                                     TextoRavex(Q_ItemPedido, "PED_INTEGRACAO_RAVEX"));
     };
     c.Corpo = [this] {
         TJsonOrdenado j;
@@ -431,7 +410,7 @@ bool TF_IntegracaoMonitoramentoViagens::enviarItensPedido(double AIdAPI, const Q
     c.Excecao = TChamadaRavex::Falso;
     c.FalhaIdentificador = QStringLiteral("Envio de Itens do Pedido Pendente");
     c.FalhaInicio = QStringLiteral("Atenção! Falha no Envio de Itens do Pedido - ");
-    c.FalhaFim = monitoramentoravex::VerifiqueConsole;
+    c.FalhaFim = ravexcampos::Verifique;
     return ChamadaRavex(AIdAPI, ARecurso, c);
 }
 
@@ -451,14 +430,14 @@ bool TF_IntegracaoMonitoramentoViagens::enviarTipoVeiculo(double AIdAPI, const Q
         return j.ToJson();
     };
     c.Grava = [this](const QString& id) {
-        GravaRavex(ravexsql::GravaTipoFrota, id, monitoramentoravex::valor(Q_TipoVeiculo, "CODIGO_TIPO"));
+        GravaRavex(ravexsql::GravaTipoFrota, id, ravexcampos::valor(Q_TipoVeiculo, "CODIGO_TIPO"));
     };
     c.LinhaSucesso = QStringLiteral("Tipo Veículo enviado com sucesso...");
     c.LogIdentificador = QStringLiteral("Envio de Tipo Veículo Concluído");
     c.LogChave = [this](const QString&) { return TextoRavex(Q_TipoVeiculo, "CODIGO_TIPO"); };
     c.FalhaIdentificador = QStringLiteral("Envio de Tipo Veículo Pendente");
     c.FalhaInicio = QStringLiteral("Atenção! Falha no Envio do Tipo Veículo - ");
-    c.FalhaFim = monitoramentoravex::VerifiqueConsole;
+    c.FalhaFim = ravexcampos::Verifique;
     return ChamadaRavex(AIdAPI, ARecurso, c);
 }
 
@@ -473,8 +452,7 @@ bool TF_IntegracaoMonitoramentoViagens::localizarTransportadora(double AIdAPI, c
     };
     c.CampoId = QStringLiteral("id");
     c.Grava = [this](const QString& id) {
-        GravaRavex(ravexsql::GravaProprietario, id,
-                   monitoramentoravex::valor(Q_TipoVeiculo, "CODIGO_PROPRIETARIO"));
+        GravaRavex(ravexsql::GravaProprietario, id, ravexcampos::valor(Q_TipoVeiculo, "CODIGO_PROPRIETARIO"));
         vExisteTransportadora = true;
     };
     c.LinhaSucesso = QStringLiteral("Atualização Transportadora enviado com sucesso...");
@@ -485,38 +463,50 @@ bool TF_IntegracaoMonitoramentoViagens::localizarTransportadora(double AIdAPI, c
     };
     c.FalhaIdentificador = QStringLiteral("Consulta de Transportadora Pendente");
     c.FalhaInicio = QStringLiteral("Atenção! Falha na Consulta da Transportadora - ");
-    c.FalhaFim = monitoramentoravex::VerifiqueConsole;
+    c.FalhaFim = ravexcampos::Verifique;
     return ChamadaRavex(AIdAPI, ARecurso, c);
+}
+
+// What registering and updating a vehicle share: its fleet data, where its
+// identifier goes and how it is logged.
+TF_IntegracaoMonitoramentoViagens::TChamadaRavex
+TF_IntegracaoMonitoramentoViagens::ChamadaVeiculoRavex(const QString& ATipoVeiculo, bool ASpot)
+{
+    TChamadaRavex c;
+    c.Corpo = [this, ATipoVeiculo, ASpot] {
+        TJsonOrdenado j;
+        if (!ASpot)
+            j.AddString(QStringLiteral("transportadoraId"), TextoRavex(Q_Veiculo, "TRANSPORTADORID"));
+        j.AddString(QStringLiteral("tipoVeiculoId"), ATipoVeiculo);
+        j.AddString(QStringLiteral("frota"), TextoRavex(Q_Veiculo, "FROTA"));
+        if (!ASpot)
+            j.AddString(QStringLiteral("placa"), TextoRavex(Q_Veiculo, "PLACA"));
+        j.AddString(QStringLiteral("peso"), TextoRavex(Q_Veiculo, "PESO"));
+        j.AddString(QStringLiteral("cubagem"), TextoRavex(Q_Veiculo, "CUBAGEM"));
+        j.AddString(QStringLiteral("tara"), TextoRavex(Q_Veiculo, "TARA"));
+        if (!ASpot)
+            j.AddString(QStringLiteral("eixos"), TextoRavex(Q_Veiculo, "TIPO_RODADO"));
+        j.AddNumeroTexto(QStringLiteral("spot"), ASpot ? QStringLiteral("true") : QStringLiteral("false"));
+        if (!ASpot)
+            j.AddNumeroTexto(QStringLiteral("estrangeiro"), QStringLiteral("false"));
+        return j.ToJson();
+    };
+    c.Grava = [this](const QString& id) {
+        GravaRavex(ravexsql::GravaEquipamento, id, ravexcampos::valor(Q_Veiculo, "CODIGO_EQUIPAMENTO"));
+    };
+    c.LinhaSucesso = QStringLiteral("Veículo enviado com sucesso...");
+    c.LogChave = [this](const QString&) { return TextoRavex(Q_Veiculo, "CODIGO_EQUIPAMENTO"); };
+    c.FalhaFim = ravexcampos::Verifique;
+    return c;
 }
 
 bool TF_IntegracaoMonitoramentoViagens::enviarVeiculoRavex(double AIdAPI, const QString& ARecurso)
 {
-    TChamadaRavex c;
+    TChamadaRavex c = ChamadaVeiculoRavex(TextoRavex(Q_Veiculo, "TIPOVEICULOID"), false);
     c.Inicio = QStringLiteral("Enviando Veículo");
     c.Nome = QStringLiteral("enviarVeiculo");
-    c.Corpo = [this] {
-        TJsonOrdenado j;
-        j.AddString(QStringLiteral("transportadoraId"), TextoRavex(Q_Veiculo, "TRANSPORTADORID"));
-        j.AddString(QStringLiteral("tipoVeiculoId"), TextoRavex(Q_Veiculo, "TIPOVEICULOID"));
-        j.AddString(QStringLiteral("frota"), TextoRavex(Q_Veiculo, "FROTA"));
-        j.AddString(QStringLiteral("placa"), TextoRavex(Q_Veiculo, "PLACA"));
-        j.AddString(QStringLiteral("peso"), TextoRavex(Q_Veiculo, "PESO"));
-        j.AddString(QStringLiteral("cubagem"), TextoRavex(Q_Veiculo, "CUBAGEM"));
-        j.AddString(QStringLiteral("tara"), TextoRavex(Q_Veiculo, "TARA"));
-        j.AddString(QStringLiteral("eixos"), TextoRavex(Q_Veiculo, "TIPO_RODADO"));
-        j.AddNumeroTexto(QStringLiteral("spot"), QStringLiteral("false"));
-        j.AddNumeroTexto(QStringLiteral("estrangeiro"), QStringLiteral("false"));
-        return j.ToJson();
-    };
-    c.Grava = [this](const QString& id) {
-        GravaRavex(ravexsql::GravaEquipamento, id,
-                   monitoramentoravex::valor(Q_Veiculo, "CODIGO_EQUIPAMENTO"));
-    };
-    c.LinhaSucesso = QStringLiteral("Veículo enviado com sucesso...");
-    c.LogChave = [this](const QString&) { return TextoRavex(Q_Veiculo, "CODIGO_EQUIPAMENTO"); };
     c.FalhaIdentificador = QStringLiteral("Envio de Veículo Pendente");
     c.FalhaInicio = QStringLiteral("Atenção! Falha no Envio do Veículo - ");
-    c.FalhaFim = monitoramentoravex::VerifiqueConsole;
     return ChamadaRavex(AIdAPI, ARecurso, c);
 }
 
@@ -524,32 +514,15 @@ bool TF_IntegracaoMonitoramentoViagens::enviarVeiculoRavex(double AIdAPI, const 
 // into the body.
 bool TF_IntegracaoMonitoramentoViagens::alterarVeiculoRavex(double AIdAPI, const QString& ARecurso)
 {
-    TChamadaRavex c;
+    TChamadaRavex c = ChamadaVeiculoRavex(TextoRavex(Q_Veiculo, "TIPOVEICULOID"), true);
     c.Inicio = QStringLiteral("Enviando Atualização Veículo...");
     c.Nome = QStringLiteral("alterarVeiculo");
     c.Metodo = "PUT";
     c.Caminho = [this](const QString& url) -> QString {
         return url + QString::fromLatin1(net::urlEncode(TextoRavex(Q_Veiculo, "EQUIPAMENTOID")));
     };
-    c.Corpo = [this] {
-        TJsonOrdenado j;
-        j.AddString(QStringLiteral("tipoVeiculoId"), TextoRavex(Q_Veiculo, "TIPOVEICULOID"));
-        j.AddString(QStringLiteral("frota"), TextoRavex(Q_Veiculo, "FROTA"));
-        j.AddString(QStringLiteral("peso"), TextoRavex(Q_Veiculo, "PESO"));
-        j.AddString(QStringLiteral("cubagem"), TextoRavex(Q_Veiculo, "CUBAGEM"));
-        j.AddString(QStringLiteral("tara"), TextoRavex(Q_Veiculo, "TARA"));
-        j.AddNumeroTexto(QStringLiteral("spot"), QStringLiteral("true"));
-        return j.ToJson();
-    };
-    c.Grava = [this](const QString& id) {
-        GravaRavex(ravexsql::GravaEquipamento, id,
-                   monitoramentoravex::valor(Q_Veiculo, "CODIGO_EQUIPAMENTO"));
-    };
-    c.LinhaSucesso = QStringLiteral("Veículo enviado com sucesso...");
-    c.LogChave = [this](const QString&) { return TextoRavex(Q_Veiculo, "CODIGO_EQUIPAMENTO"); };
     c.FalhaIdentificador = QStringLiteral("Atualização de Veículo Pendente");
     c.FalhaInicio = QStringLiteral("Atenção! Falha na Atualização do Veículo - ");
-    c.FalhaFim = monitoramentoravex::VerifiqueConsole;
     return ChamadaRavex(AIdAPI, ARecurso, c);
 }
 
@@ -572,11 +545,11 @@ QString TF_IntegracaoMonitoramentoViagens::OperacaoEnviaCarga(double AIdAPI, con
         throw Excecao(QStringLiteral("Atenção, nenhum veículo informado para o envio da carga"));
     monitoramentoravex::abreEquipamento(Q_TipoVeiculo, CodigoEquipamentoRoteirizacao);
     monitoramentoravex::abreEquipamento(Q_Veiculo, CodigoEquipamentoRoteirizacao);
-    if (!Q_TipoVeiculo->IsEmpty() && monitoramentoravex::nulo(Q_TipoVeiculo, "ID_INTEGRACAO_RAVEX") &&
+    if (!Q_TipoVeiculo->IsEmpty() && ravexcampos::nulo(Q_TipoVeiculo, "ID_INTEGRACAO_RAVEX") &&
         !enviarTipoVeiculo(AIdAPI, QStringLiteral("enviarTipoVeiculo")))
         return {};
     vExisteTransportadora = false;
-    if (!monitoramentoravex::nulo(Q_TipoVeiculo, "CNPJ_CPF")) {
+    if (!ravexcampos::nulo(Q_TipoVeiculo, "CNPJ_CPF")) {
         if (!localizarTransportadora(AIdAPI, QStringLiteral("localizarTransportadora")))
             return {};
         if (!vExisteTransportadora)
@@ -584,8 +557,7 @@ QString TF_IntegracaoMonitoramentoViagens::OperacaoEnviaCarga(double AIdAPI, con
     }
     // What the calls above stored is read again.
     monitoramentoravex::abreEquipamento(Q_Veiculo, CodigoEquipamentoRoteirizacao);
-    if (!vExisteTransportadora && !Q_Veiculo->IsEmpty() &&
-        monitoramentoravex::nulo(Q_Veiculo, "EQUIPAMENTOID"))
+    if (!vExisteTransportadora && !Q_Veiculo->IsEmpty() && ravexcampos::nulo(Q_Veiculo, "EQUIPAMENTOID"))
         enviarVeiculoRavex(AIdAPI, QStringLiteral("enviarVeiculo"));
     return {};
 }
@@ -607,23 +579,23 @@ QString TF_IntegracaoMonitoramentoViagens::OperacaoEnviaPedido(double AIdAPI, co
         const QString numero = JsonNumero(pedido);
         exibirLog(QStringLiteral("Integrando Pedido ") + numero + QStringLiteral("..."), ui::clBlack);
         openQuerys(QStringLiteral("EnviaPedidoRavex"));
-        if (monitoramentoravex::nulo(Q_ValidaClienteRavex, "TIPO_CLIENTE_INTEGRACAO_RAVEX") &&
+        if (ravexcampos::nulo(Q_ValidaClienteRavex, "TIPO_CLIENTE_INTEGRACAO_RAVEX") &&
             !enviarGrupoReferencia(AIdAPI, QStringLiteral("enviarGrupoReferencia")))
             return {};
         openQuerys(QStringLiteral("EnviaPedidoRavex"));
-        if (monitoramentoravex::nulo(Q_Pedido, "ID_CIDADE_RAVEX")) {
-            if (monitoramentoravex::nulo(Q_Pedido, "ID_UF_RAVEX")) {
+        if (ravexcampos::nulo(Q_Pedido, "ID_CIDADE_RAVEX")) {
+            if (ravexcampos::nulo(Q_Pedido, "ID_UF_RAVEX")) {
                 if (!ObterEstado(AIdAPI, QStringLiteral("obterEstado")))
                     return {};
                 openQuerys(QStringLiteral("EnviaPedidoRavex"));
             }
-            if (monitoramentoravex::nulo(Q_Pedido, "ID_CIDADE_RAVEX") &&
+            if (ravexcampos::nulo(Q_Pedido, "ID_CIDADE_RAVEX") &&
                 !ObterCidade(AIdAPI, QStringLiteral("obterCidade")))
                 return {};
         } else {
             exibirLog(QStringLiteral("Cidade e Estado já parametrizados..."), ui::clBlack);
         }
-        if (monitoramentoravex::nulo(Q_ValidaClienteRavex, "CLIENTE_INTEGRACAO_RAVEX")) {
+        if (ravexcampos::nulo(Q_ValidaClienteRavex, "CLIENTE_INTEGRACAO_RAVEX")) {
             openQuerys(QStringLiteral("EnviaPedidoRavex"));
             if (!enviarPontoReferencia(AIdAPI, QStringLiteral("enviarPontoReferencia")))
                 return {};
@@ -639,7 +611,7 @@ QString TF_IntegracaoMonitoramentoViagens::OperacaoEnviaPedido(double AIdAPI, co
         QSet<double> enviados;
         for (Q_ItemPedido->First(); !Q_ItemPedido->Eof(); Q_ItemPedido->Next()) {
             vSequencialProduto = Q_ItemPedido->FieldByName(QStringLiteral("SEQUENCIAL_PRODUTO")).AsFloat();
-            if (!monitoramentoravex::nulo(Q_ItemPedido, "PROD_INTEGRACAO_RAVEX") ||
+            if (!ravexcampos::nulo(Q_ItemPedido, "PROD_INTEGRACAO_RAVEX") ||
                 enviados.contains(vSequencialProduto))
                 continue;
             if (!enviarProdutos(AIdAPI, QStringLiteral("enviarProdutos")))
@@ -647,7 +619,7 @@ QString TF_IntegracaoMonitoramentoViagens::OperacaoEnviaPedido(double AIdAPI, co
             enviados.insert(vSequencialProduto);
         }
         openQuerys(QStringLiteral("EnviaPedidoRavex"));
-        if (monitoramentoravex::nulo(Q_Pedido, "PED_INTEGRACAO_RAVEX") &&
+        if (ravexcampos::nulo(Q_Pedido, "PED_INTEGRACAO_RAVEX") &&
             !enviarPedido(AIdAPI, QStringLiteral("enviarPedido")))
             return {};
         abreItens();
@@ -657,7 +629,7 @@ QString TF_IntegracaoMonitoramentoViagens::OperacaoEnviaPedido(double AIdAPI, co
             total = int(Q_ItemPedido->FieldByName(QStringLiteral("TOTAL_REGISTRO")).AsInteger());
             vSequencialItemPedido =
                 Q_ItemPedido->FieldByName(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO")).AsFloat();
-            if (monitoramentoravex::nulo(Q_ItemPedido, "ITEM_INTEGRACAO_RAVEX") &&
+            if (ravexcampos::nulo(Q_ItemPedido, "ITEM_INTEGRACAO_RAVEX") &&
                 !enviarItensPedido(AIdAPI, QStringLiteral("enviarItensPedido")))
                 return {};
             ++passados;

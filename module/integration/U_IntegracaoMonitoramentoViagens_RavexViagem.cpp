@@ -1,28 +1,12 @@
 #include "module/framework/U_RotinasGlobais.h"
 #include "module/integration/U_IntegracaoMonitoramentoViagens.h"
+#include "module/integration/U_IntegracaoMonitoramentoViagens_RavexCampos.h"
 #include "module/integration/U_IntegracaoMonitoramentoViagens_RavexSql.h"
 #include "module/integration/Webhooks_API_Json.h"
 
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
-
-namespace ravexviagem {
-
-QString comValor(QString caminho, const QString& marcador, const QString& valor)
-{
-    return caminho.replace(marcador, QString::fromLatin1(net::urlEncode(valor)));
-}
-
-bool nulo(const db::Query* q, const char* campo)
-{
-    return !q->Active() || q->IsEmpty() || q->FieldByName(QString::fromLatin1(campo)).IsNull();
-}
-
-const QString Verifique = QStringLiteral(", verifique no console de integração");
-const QString Verique = QStringLiteral(", verique no console de integração");
-
-} // namespace ravexviagem
 
 QString TF_IntegracaoMonitoramentoViagens::CorpoViagemFaturada()
 {
@@ -81,7 +65,7 @@ bool TF_IntegracaoMonitoramentoViagens::localizarViagemFaturadaIdentificador(dou
     c.Excecao = TChamadaRavex::FalsoErro;
     c.FalhaIdentificador = QStringLiteral("Localiza Viagem Faturada Pendente");
     c.FalhaInicio = QStringLiteral("Atenção! Falha no Localiza Viagem Faturada - ");
-    c.FalhaFim = ravexviagem::Verifique;
+    c.FalhaFim = ravexcampos::Verifique;
     return ChamadaRavex(AIdAPI, ARecurso, c);
 }
 
@@ -103,7 +87,7 @@ bool TF_IntegracaoMonitoramentoViagens::enviarViagemFaturada(double AIdAPI, cons
     c.Excecao = TChamadaRavex::FalsoErro;
     c.FalhaIdentificador = QStringLiteral("Envio de Viagem Faturada Pendente");
     c.FalhaInicio = QStringLiteral("Atenção! Falha no Envio de Viagem Faturada - ");
-    c.FalhaFim = ravexviagem::Verique;
+    c.FalhaFim = ravexcampos::Verique;
     return ChamadaRavex(AIdAPI, ARecurso, c);
 }
 
@@ -114,7 +98,7 @@ bool TF_IntegracaoMonitoramentoViagens::localizarEntrega(double AIdAPI, const QS
     c.Sinaliza = true;
     c.Metodo = "GET";
     c.Caminho = [this](const QString& url) -> QString {
-        return ravexviagem::comValor(ravexviagem::comValor(url, QStringLiteral(":id_viagem_monitoramento"),
+        return ravexcampos::comValor(ravexcampos::comValor(url, QStringLiteral(":id_viagem_monitoramento"),
                                                            TextoRavex(Q_ViagemFaturada, "ID_MONITORAMENTO")),
                                      QStringLiteral(":id_integracao_ravex_pedido"),
                                      TextoRavex(Q_Entregas, "PONTOREFERENCIAID"));
@@ -129,7 +113,7 @@ bool TF_IntegracaoMonitoramentoViagens::localizarEntrega(double AIdAPI, const QS
     c.Excecao = TChamadaRavex::FalsoErro;
     c.FalhaIdentificador = QStringLiteral("Localiza Entrega Pendente");
     c.FalhaInicio = QStringLiteral("Atenção! Falha no Localiza Entrega - ");
-    c.FalhaFim = ravexviagem::Verifique;
+    c.FalhaFim = ravexcampos::Verifique;
     return ChamadaRavex(AIdAPI, ARecurso, c);
 }
 
@@ -139,7 +123,7 @@ bool TF_IntegracaoMonitoramentoViagens::enviarEntrega(double AIdAPI, const QStri
     c.Nome = QStringLiteral("enviarEntrega");
     c.Sinaliza = true;
     c.Caminho = [this](const QString& url) -> QString {
-        return ravexviagem::comValor(url, QStringLiteral(":id_viagem_monitoramento"),
+        return ravexcampos::comValor(url, QStringLiteral(":id_viagem_monitoramento"),
                                      TextoRavex(Q_ViagemFaturada, "ID_MONITORAMENTO"));
     };
     c.Corpo = [this] {
@@ -173,7 +157,7 @@ bool TF_IntegracaoMonitoramentoViagens::enviarEntrega(double AIdAPI, const QStri
     c.Excecao = TChamadaRavex::FalsoErro;
     c.FalhaIdentificador = QStringLiteral("Envio de Entrega Pendente");
     c.FalhaInicio = QStringLiteral("Atenção! Falha no Envio de Entrega - ");
-    c.FalhaFim = ravexviagem::Verique;
+    c.FalhaFim = ravexcampos::Verique;
     return ChamadaRavex(AIdAPI, ARecurso, c);
 }
 
@@ -187,8 +171,8 @@ bool TF_IntegracaoMonitoramentoViagens::enviarNotasFiscais(double AIdAPI, const 
     TChamadaRavex c;
     c.Nome = QStringLiteral("enviarNotasFiscais");
     c.Caminho = [this](const QString& url) -> QString {
-        return ravexviagem::comValor(
-            ravexviagem::comValor(url, QStringLiteral(":id_viagem_monitoramento"), m_viagemNota),
+        return ravexcampos::comValor(
+            ravexcampos::comValor(url, QStringLiteral(":id_viagem_monitoramento"), m_viagemNota),
             QStringLiteral(":id_entrega_monitoramento"), m_entregaNota);
     };
     c.Corpo = [this] {
@@ -208,11 +192,11 @@ bool TF_IntegracaoMonitoramentoViagens::enviarNotasFiscais(double AIdAPI, const 
         j.AddNull(QStringLiteral("observacoes"));
         j.AddNull(QStringLiteral("numeroOrdem"));
         j.AddNumeroTexto(QStringLiteral("ordemEspecial"), QStringLiteral("false"));
-        if (!ravexviagem::nulo(Q_NotasFiscais, "NUMEROCTE")) {
+        if (!ravexcampos::nulo(Q_NotasFiscais, "NUMEROCTE")) {
             j.AddString(QStringLiteral("numeroCte"), s("NUMEROCTE"));
             j.AddString(
                 QStringLiteral("dataEmissaoCte"),
-                ravexviagem::nulo(Q_NotasFiscais, "DATAEMISSAOCTE")
+                ravexcampos::nulo(Q_NotasFiscais, "DATAEMISSAOCTE")
                     ? QString()
                     : TextoIsoUtc(
                           Q_NotasFiscais->FieldByName(QStringLiteral("DATAEMISSAOCTE")).AsDateTime()));
@@ -241,7 +225,7 @@ bool TF_IntegracaoMonitoramentoViagens::enviarNotasFiscais(double AIdAPI, const 
     c.Excecao = TChamadaRavex::Falso;
     c.FalhaIdentificador = QStringLiteral("Envio de Notas Fiscais Pendente");
     c.FalhaInicio = QStringLiteral("Atenção! Falha no Envio de Notas Fiscais - ");
-    c.FalhaFim = ravexviagem::Verique;
+    c.FalhaFim = ravexcampos::Verique;
     return ChamadaRavex(AIdAPI, ARecurso, c);
 }
 
@@ -261,7 +245,7 @@ bool TF_IntegracaoMonitoramentoViagens::EnviaItensPendentesNota(double AIdAPI)
 {
     for (Q_ItensNotasFiscais->First(); !Q_ItensNotasFiscais->Eof(); Q_ItensNotasFiscais->Next()) {
         const QString item = TextoRavex(Q_ItensNotasFiscais, "ID_ITEM_NOTA");
-        if (!ravexviagem::nulo(Q_ItensNotasFiscais, "ID_INTEGRACAO_MONITORAMENTO")) {
+        if (!ravexcampos::nulo(Q_ItensNotasFiscais, "ID_INTEGRACAO_MONITORAMENTO")) {
             exibirLog(QStringLiteral("Item Nota Fiscal: ") + item +
                           QStringLiteral(" já está integrado com Ravex"),
                       ui::clHighlight);
@@ -280,9 +264,9 @@ bool TF_IntegracaoMonitoramentoViagens::enviarItensNotasFiscais(double AIdAPI, c
     TChamadaRavex c;
     c.Nome = QStringLiteral("enviarItensNotasFiscais");
     c.Caminho = [this](const QString& url) -> QString {
-        return ravexviagem::comValor(
-            ravexviagem::comValor(
-                ravexviagem::comValor(url, QStringLiteral(":id_viagem_monitoramento"), m_viagemNota),
+        return ravexcampos::comValor(
+            ravexcampos::comValor(
+                ravexcampos::comValor(url, QStringLiteral(":id_viagem_monitoramento"), m_viagemNota),
                 QStringLiteral(":id_entrega_monitoramento"), m_entregaNota),
             QStringLiteral(":id_integracao_monitoramento_nota"), m_idNota);
     };
@@ -314,7 +298,7 @@ bool TF_IntegracaoMonitoramentoViagens::enviarItensNotasFiscais(double AIdAPI, c
     c.Excecao = TChamadaRavex::Falso;
     c.FalhaIdentificador = QStringLiteral("Envio de Itens da Nota Fiscal Pendente");
     c.FalhaInicio = QStringLiteral("Atenção! Falha no Envio de Itens da Nota Fiscal - ");
-    c.FalhaFim = ravexviagem::Verique;
+    c.FalhaFim = ravexcampos::Verique;
     return ChamadaRavex(AIdAPI, ARecurso, c);
 }
 
@@ -326,7 +310,7 @@ bool TF_IntegracaoMonitoramentoViagens::cancelarViagemFaturada(double AIdAPI, co
     c.Nome = QStringLiteral("cancelarViagemFaturada");
     c.Metodo = "PUT";
     c.Caminho = [this](const QString& url) -> QString {
-        return ravexviagem::comValor(url, QStringLiteral(":id_viagem_monitoramento"),
+        return ravexcampos::comValor(url, QStringLiteral(":id_viagem_monitoramento"),
                                      TextoRavex(Q_ViagemFaturada, "ID_MONITORAMENTO"));
     };
     c.Corpo = [] {
@@ -373,7 +357,7 @@ bool TF_IntegracaoMonitoramentoViagens::cancelarViagemFaturada(double AIdAPI, co
     };
     c.Excecao = TChamadaRavex::Falso;
     c.FalhaInicio = QStringLiteral("Atenção! Falha no Cancelamento da Viagem Faturada - ");
-    c.FalhaFim = ravexviagem::Verique;
+    c.FalhaFim = ravexcampos::Verique;
     return ChamadaRavex(AIdAPI, ARecurso, c);
 }
 
@@ -400,7 +384,7 @@ void TF_IntegracaoMonitoramentoViagens::EnviaViagemRavex(double AIdAPI)
         if (!localizarEntrega(AIdAPI, QStringLiteral("localizarEntrega")))
             return;
         exibirLog(QStringLiteral("Enviando Entrega"), ui::clBlack);
-        if (ravexviagem::nulo(Q_Entregas, "ID_ENTREGA_MONITORAMENTO") && !vErro) {
+        if (ravexcampos::nulo(Q_Entregas, "ID_ENTREGA_MONITORAMENTO") && !vErro) {
             exibirLog(QStringLiteral("Entrega do pedido: ") + pedido, ui::clBlack);
             if (!enviarEntrega(AIdAPI, QStringLiteral("enviarEntregas")))
                 return;
@@ -421,7 +405,7 @@ void TF_IntegracaoMonitoramentoViagens::EnviaViagemRavex(double AIdAPI)
                                   TextoRavex(Q_NotasFiscais, "NUMERO") + QStringLiteral(" Série: ") +
                                   TextoRavex(Q_NotasFiscais, "SERIE");
         vSequencialNota = Q_NotasFiscais->FieldByName(QStringLiteral("ID_NOTA_FISCAL")).AsFloat();
-        if (ravexviagem::nulo(Q_NotasFiscais, "ID_MONITORAMENTO_NOTA")) {
+        if (ravexcampos::nulo(Q_NotasFiscais, "ID_MONITORAMENTO_NOTA")) {
             exibirLog(documento, ui::clBlack);
             if (!enviarNotasFiscais(AIdAPI, QStringLiteral("enviarNotasFiscais")))
                 return;

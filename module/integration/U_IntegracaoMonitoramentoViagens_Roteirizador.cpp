@@ -1,6 +1,7 @@
 #include "module/framework/U_RotinasGlobais.h"
 #include "module/integration/Integracao_CamposJson.h"
 #include "module/integration/U_IntegracaoMonitoramentoViagens.h"
+#include "module/integration/U_IntegracaoMonitoramentoViagens_RavexCampos.h"
 #include "module/integration/U_IntegracaoMonitoramentoViagens_RavexSql.h"
 #include "module/integration/Webhooks_API_Json.h"
 
@@ -220,8 +221,9 @@ bool TF_IntegracaoMonitoramentoViagens::obterItensRota(double AIdAPI, const QStr
     exibirLog(QStringLiteral("Localizando Ítens Rotas..."), ui::clBlack);
     if (!RecursoParametrizado(AIdAPI, ARecurso, QStringLiteral("obterItensRotas")))
         rtl::Abort();
-    QString caminho = Q_ParametrosIntegracao->FieldByName(QStringLiteral("RECURSO")).AsString();
-    caminho.replace(QStringLiteral(":id_rota"), QString::fromLatin1(net::urlEncode(vIdRota)));
+    const QString caminho =
+        ravexcampos::comValor(Q_ParametrosIntegracao->FieldByName(QStringLiteral("RECURSO")).AsString(),
+                              QStringLiteral(":id_rota"), vIdRota);
     const QString corpo = QStringLiteral("{}");
     if (!m_banco->InTransaction())
         m_banco->StartTransaction();
@@ -287,7 +289,7 @@ bool TF_IntegracaoMonitoramentoViagens::obterItensRota(double AIdAPI, const QStr
     Falha(m_statusResposta, QStringLiteral("obterRotas"), corpo,
           QStringLiteral("Atualização de Ítens Rotas Pendente"));
     exibirLog(QStringLiteral("Atenção! Falha na Atualização de Ítens Rotas - ") + Mascara(m_textoResposta) +
-                  QStringLiteral(", verifique no console de integração"),
+                  ravexcampos::Verifique,
               ui::clRed);
     rtl::Abort();
 }
@@ -319,8 +321,9 @@ bool TF_IntegracaoMonitoramentoViagens::CancelaRoteirizacao(double AIdAPI, const
                   ui::clRed);
         rtl::Abort();
     }
-    QString caminho = Q_ParametrosIntegracao->FieldByName(QStringLiteral("RECURSO")).AsString();
-    caminho.replace(QStringLiteral(":roteiro_integracao_ravex"), QString::fromLatin1(net::urlEncode(rota)));
+    const QString caminho =
+        ravexcampos::comValor(Q_ParametrosIntegracao->FieldByName(QStringLiteral("RECURSO")).AsString(),
+                              QStringLiteral(":roteiro_integracao_ravex"), rota);
     bool aceito = false;
     TResposta r;
     try {
@@ -332,7 +335,7 @@ bool TF_IntegracaoMonitoramentoViagens::CancelaRoteirizacao(double AIdAPI, const
     if (!aceito) {
         Falha(m_statusResposta, ANome, corpo, identificadorFalha);
         exibirLog(QStringLiteral("Atenção! Falha no Cancelamento da Roteirização - ") +
-                      Mascara(m_textoResposta) + QStringLiteral(", verifique no console de integração"),
+                      Mascara(m_textoResposta) + ravexcampos::Verifique,
                   ui::clRed);
         rtl::Abort();
     }
