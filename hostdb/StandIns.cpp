@@ -17,6 +17,7 @@
 #include "hostdb/standins/NfeTextoStandIns.h"
 #include "hostdb/standins/OrdemCompraStandIns.h"
 #include "hostdb/standins/PartesStandIns.h"
+#include "hostdb/standins/BoletoGeracaoStandIns.h"
 #include "hostdb/standins/PlugBoletoStandIns.h"
 #include "hostdb/standins/SatStandIns.h"
 #include "hostdb/standins/ScreenStandIns.h"
@@ -69,6 +70,7 @@ void registerStandIns()
     registerTituloNotaEntradaStandIns();
     registerCartaoStandIns();
     registerPlugBoletoStandIns();
+    registerBoletoGeracaoStandIns();
 }
 
 } // namespace hostdb

@@ -13,7 +13,8 @@ namespace {
 using rtl::Variant;
 
 // A receivable's open value: nothing once settled; else its value less
-// what it records as received and the receipts booked on it.
+// what it records as received and the receipts booked on it (with a date,
+// those received up to that day).
 Variant valorAberto(sqlite3* handle, std::vector<Variant>& args)
 {
     if (args.empty() || args[0].isNull())
@@ -30,9 +31,10 @@ Variant valorAberto(sqlite3* handle, std::vector<Variant>& args)
     const double aberto = scalar(handle,
                                  "SELECT NVL(R.VALOR, 0) - NVL(R.VALOR_RECEBIDO, 0) - "
                                  "NVL((SELECT SUM(F.VALOR_LIQUIDO) FROM KORDA_FIN.RECEBIMENTO_FATURA F "
-                                 "WHERE F.SEQUENCIAL_TITULO_RECEBER = R.SEQUENCIAL_TITULO_RECEBER), 0) "
+                                 "WHERE F.SEQUENCIAL_TITULO_RECEBER = R.SEQUENCIAL_TITULO_RECEBER "
+                                 "AND (:2 IS NULL OR TRUNC(F.DATA_RECEBIMENTO) <= TRUNC(:2))), 0) "
                                  "FROM KORDA_FIN.TITULO_RECEBER R WHERE R.SEQUENCIAL_TITULO_RECEBER = :1",
-                                 {args[0]})
+                                 {args[0], args.size() > 1 ? args[1] : Variant()})
                               .toFloat();
     return Variant(centavos(std::max(0.0, aberto)));
 }
