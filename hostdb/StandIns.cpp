@@ -2,6 +2,7 @@
 
 #include "hostdb/InvoiceRoutines.h"
 #include "hostdb/standins/AdiantamentoStandIns.h"
+#include "hostdb/standins/BoletoGeracaoStandIns.h"
 #include "hostdb/standins/CancelamentoStandIns.h"
 #include "hostdb/standins/CartaoStandIns.h"
 #include "hostdb/standins/CustoStandIns.h"
@@ -17,7 +18,6 @@
 #include "hostdb/standins/NfeTextoStandIns.h"
 #include "hostdb/standins/OrdemCompraStandIns.h"
 #include "hostdb/standins/PartesStandIns.h"
-#include "hostdb/standins/BoletoGeracaoStandIns.h"
 #include "hostdb/standins/PlugBoletoStandIns.h"
 #include "hostdb/standins/SatStandIns.h"
 #include "hostdb/standins/ScreenStandIns.h"

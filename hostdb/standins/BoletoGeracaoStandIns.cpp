@@ -35,11 +35,10 @@ Issuer issuerOf(sqlite3* h, const Variant& title)
         h, "SELECT BANCO_CORRESPONDENTE FROM KORDA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :1",
         {title});
     if (!correspondent.isNull())
-        return {correspondent,
-                scalar(h,
-                       "SELECT SEQ_CONTA_CORRESPONDENTE FROM KORDA_FIN.TITULO_RECEBER "
-                       "WHERE SEQUENCIAL_TITULO_RECEBER = :1",
-                       {title})};
+        return {correspondent, scalar(h,
+                                      "SELECT SEQ_CONTA_CORRESPONDENTE FROM KORDA_FIN.TITULO_RECEBER "
+                                      "WHERE SEQUENCIAL_TITULO_RECEBER = :1",
+                                      {title})};
     return {scalar(h,
                    "SELECT B.CODIGO_BANCO FROM KORDA_FIN.TITULO_RECEBER T, KORDA_FIN.BANCO B "
                    "WHERE T.SEQUENCIAL_TITULO_RECEBER = :1 AND B.CODIGO_BANCO = T.CODIGO_BANCO",
@@ -66,11 +65,10 @@ Variant geraNossoNumero(sqlite3* h, std::vector<Variant>& args)
         scalar(h, "SELECT NVL(TRIM(TIPO_NUMERACAO_BOLETO), 'B') FROM KORDA_FIN.BANCO WHERE CODIGO_BANCO = :1",
                {issuer.bank})
             .toString();
-    const double start =
-        numero(scalar(h,
-                      "SELECT NVL(NOSSO_NUMERO_INI, 1) FROM KORDA_FIN.CONTA_CORRENTE "
-                      "WHERE SEQUENCIAL_CONTA_CORRENTE = :1",
-                      {issuer.account}));
+    const double start = numero(scalar(h,
+                                       "SELECT NVL(NOSSO_NUMERO_INI, 1) FROM KORDA_FIN.CONTA_CORRENTE "
+                                       "WHERE SEQUENCIAL_CONTA_CORRENTE = :1",
+                                       {issuer.account}));
     const double begin = start > 0 ? start : 1;
     double next = 0;
     if (kind == u"C") {
@@ -80,31 +78,34 @@ Variant geraNossoNumero(sqlite3* h, std::vector<Variant>& args)
                                       {issuer.account})) +
                             1,
                         begin);
-        scalar(h, "UPDATE KORDA_FIN.CONTA_CORRENTE SET NUMERO_BOLETO = :1 WHERE SEQUENCIAL_CONTA_CORRENTE = :2",
+        scalar(h,
+               "UPDATE KORDA_FIN.CONTA_CORRENTE SET NUMERO_BOLETO = :1 WHERE SEQUENCIAL_CONTA_CORRENTE = :2",
                {Variant(next), issuer.account});
     } else {
-        next = std::max(
-            numero(scalar(h, "SELECT NUMERO_BOLETO FROM KORDA_FIN.BANCO WHERE CODIGO_BANCO = :1", {issuer.bank})) +
-                1,
-            begin);
+        next = std::max(numero(scalar(h, "SELECT NUMERO_BOLETO FROM KORDA_FIN.BANCO WHERE CODIGO_BANCO = :1",
+                                      {issuer.bank})) +
+                            1,
+                        begin);
         scalar(h, "UPDATE KORDA_FIN.BANCO SET NUMERO_BOLETO = :1 WHERE CODIGO_BANCO = :2",
                {Variant(next), issuer.bank});
     }
     QString number = QString::number(qint64(next));
     if (issuer.bank.toInt() == 1) {
-        const QString agreement = digitsOnly(scalar(h,
-                                                    "SELECT CODIGO_CONVENIO_PAGAMENTO FROM KORDA_FIN.CONTA_CORRENTE "
-                                                    "WHERE SEQUENCIAL_CONTA_CORRENTE = :1",
-                                                    {issuer.account})
-                                                 .toString());
+        const QString agreement =
+            digitsOnly(scalar(h,
+                              "SELECT CODIGO_CONVENIO_PAGAMENTO FROM KORDA_FIN.CONTA_CORRENTE "
+                              "WHERE SEQUENCIAL_CONTA_CORRENTE = :1",
+                              {issuer.account})
+                           .toString());
         if (agreement.size() == 7)
             number = agreement + number.rightJustified(10, u'0');
         else if (agreement.size() == 6)
             number = agreement + number.rightJustified(5, u'0');
     }
-    scalar(h,
-           "UPDATE KORDA_FIN.TITULO_RECEBER SET NUMERO_TITULO_BANCO = :1 WHERE SEQUENCIAL_TITULO_RECEBER = :2",
-           {Variant(number), title});
+    scalar(
+        h,
+        "UPDATE KORDA_FIN.TITULO_RECEBER SET NUMERO_TITULO_BANCO = :1 WHERE SEQUENCIAL_TITULO_RECEBER = :2",
+        {Variant(number), title});
     return {};
 }
 
@@ -130,10 +131,11 @@ Variant valorAtualizado(sqlite3* h, std::vector<Variant>& args)
                                       {args[0], Variant(dayOf(date))}));
     if (late <= 0)
         return open;
-    const double charges = numero(scalar(h,
-                                         "SELECT NVL(VALOR, 0) * NVL(MULTA, 0) / 100 + NVL(MORA_DIARIA, 0) * :2 "
-                                         "FROM KORDA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :1",
-                                         {args[0], Variant(late)}));
+    const double charges =
+        numero(scalar(h,
+                      "SELECT NVL(VALOR, 0) * NVL(MULTA, 0) / 100 + NVL(MORA_DIARIA, 0) * :2 "
+                      "FROM KORDA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :1",
+                      {args[0], Variant(late)}));
     return Variant(centavos(open.toFloat() + charges));
 }
 
@@ -190,12 +192,14 @@ void registerBoletoGeracaoStandIns()
                      {Mode::In},
                      false,
                      s::geraNossoNumero});
-    registerRoutine({QStringLiteral("KORDA_FIN.PKG_TITULO_RECEBER.VALOR_ATUALIZADO"), {}, true, s::valorAtualizado});
+    registerRoutine(
+        {QStringLiteral("KORDA_FIN.PKG_TITULO_RECEBER.VALOR_ATUALIZADO"), {}, true, s::valorAtualizado});
     registerRoutine({QStringLiteral("KORDA_FIN.PARCELA"), {Mode::In}, true, s::parcela});
     registerRoutine({QStringLiteral("KORDA.RETIRA_ESPACOS"), {Mode::In}, true, s::retiraEspacos});
-    registerRoutine(
-        {QStringLiteral("KORDA_FIN.PKG_REMESSA.FORMATA_CODIGO_CEDENTE"), {Mode::In, Mode::In}, true,
-         s::formataCodigoCedente});
+    registerRoutine({QStringLiteral("KORDA_FIN.PKG_REMESSA.FORMATA_CODIGO_CEDENTE"),
+                     {Mode::In, Mode::In},
+                     true,
+                     s::formataCodigoCedente});
 }
 
 } // namespace hostdb

@@ -33,10 +33,10 @@ TF_MensagemNossoNumero::TF_MensagemNossoNumero(QWidget* AOwner)
     lblMensagem->setStyleSheet(QStringLiteral("color: red;"));
     lblObservacao = new QLabel(Panel_Client);
     lblObservacao->setObjectName(QStringLiteral("lblObservacao"));
-    lblObservacao->setText(
-        QStringLiteral("Observação: Caso não deseje visualizar esta mensagem até que se atualize \r\na Faixa de "
-                       "números válidos, acesse o cadastro de Contas Correntes \r\ne desmarque a opção de "
-                       "\"Exibir aviso de término da faixa\"."));
+    lblObservacao->setText(QStringLiteral(
+        "Observação: Caso não deseje visualizar esta mensagem até que se atualize \r\na Faixa de "
+        "números válidos, acesse o cadastro de Contas Correntes \r\ne desmarque a opção de "
+        "\"Exibir aviso de término da faixa\"."));
     B_Ok = new QPushButton(QStringLiteral("&Ok"), Panel_Client);
     B_Ok->setObjectName(QStringLiteral("B_Ok"));
     layout->addWidget(lblMensagem, 1);
@@ -68,11 +68,13 @@ bool LeFaixa(double CodigoBanco, double SequencialConta, Faixa& f)
                              " THEN B.TIPO_NUMERACAO_BOLETO ELSE 'B' END TIPO_NUMERACAO_BOLETO,"));
     q.SQL.Add(QStringLiteral("       CASE WHEN LENGTH(TRIM(B.TIPO_NUMERACAO_BOLETO)) > 0"
                              " AND B.TIPO_NUMERACAO_BOLETO <> 'B'"));
-    q.SQL.Add(QStringLiteral("            THEN DECODE(B.TIPO_NUMERACAO_BOLETO, 'C', NVL(C.NUMERO_BOLETO, 0), 0)"));
+    q.SQL.Add(
+        QStringLiteral("            THEN DECODE(B.TIPO_NUMERACAO_BOLETO, 'C', NVL(C.NUMERO_BOLETO, 0), 0)"));
     q.SQL.Add(QStringLiteral("            ELSE NVL(B.NUMERO_BOLETO, 0) END NUMERO_BOLETO,"));
     q.SQL.Add(QStringLiteral("       B.NOME NOME_BANCO,"));
     q.SQL.Add(QStringLiteral("       C.NUMERO_CONTA || '-' || C.DIGITO || '(' || C.NOME || ')' NOME_CONTA,"));
-    q.SQL.Add(QStringLiteral("       C.NOSSO_NUMERO_INI, C.NOSSO_NUMERO_FIM, C.QUANTIDADE_RESTA_MSG, C.FLAG_MENSAGEM"));
+    q.SQL.Add(QStringLiteral(
+        "       C.NOSSO_NUMERO_INI, C.NOSSO_NUMERO_FIM, C.QUANTIDADE_RESTA_MSG, C.FLAG_MENSAGEM"));
     q.SQL.Add(QStringLiteral("  FROM KORDA_FIN.BANCO B, KORDA_FIN.AGENCIA A, KORDA_FIN.CONTA_CORRENTE C"));
     q.SQL.Add(QStringLiteral(" WHERE B.CODIGO_BANCO = :CODIGO_BANCO"));
     q.SQL.Add(QStringLiteral("   AND A.CODIGO_BANCO = B.CODIGO_BANCO"));
@@ -103,19 +105,23 @@ QString Mensagem(const Faixa& f)
     const double resta = f.Resta.isNull() ? 0 : f.Resta.toFloat();
     const bool banco = f.Tipo == u"B";
     QString texto;
-    if (fim <= proximo)
+    // Used up once the next number lies beyond the end: the last one can
+    // still be issued.
+    if (fim < proximo)
         texto = QStringLiteral("A faixa de nosso-número ") +
                 (banco ? QStringLiteral("acabou!")
                        : QStringLiteral("da conta corrente ") + f.NomeConta + QStringLiteral(" acabou!"));
     else if (fim <= f.NumeroBoleto + resta && !f.Flag.isNull() && f.Flag.toInt() == 1)
-        texto = QStringLiteral("A faixa de nosso-número atual ") +
-                (banco ? QStringLiteral("está acabando!!")
-                       : QStringLiteral("da conta corrente ") + f.NomeConta + QStringLiteral(" está acabando!!"));
+        texto =
+            QStringLiteral("A faixa de nosso-número atual ") +
+            (banco ? QStringLiteral("está acabando!!")
+                   : QStringLiteral("da conta corrente ") + f.NomeConta + QStringLiteral(" está acabando!!"));
     else
         return {};
     return texto + QStringLiteral("\rNosso-Número: \r Atual  -> ") + rtl::FloatToStr(proximo) +
-           QStringLiteral("\r Limite -> ") + rtl::FloatToStr(fim) + QStringLiteral("\r\rEntre em contato com o Banco ") +
-           f.NomeBanco + QStringLiteral(", para obter uma nova faixa.");
+           QStringLiteral("\r Limite -> ") + rtl::FloatToStr(fim) +
+           QStringLiteral("\r\rEntre em contato com o Banco ") + f.NomeBanco +
+           QStringLiteral(", para obter uma nova faixa.");
 }
 
 } // namespace u_mensagemnossonumero

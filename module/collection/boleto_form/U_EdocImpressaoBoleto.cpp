@@ -85,8 +85,8 @@ TF_eDocImpressaoBoleto::TF_eDocImpressaoBoleto(QWidget* AOwner)
     B_Impressao = AdicionaBotao(ToolBar1, QStringLiteral("B_Impressao"), QStringLiteral("&Impressão"),
                                 QStringLiteral("Impressão"), 70, 26, nullptr);
     B_Impressao->setVisible(false);
-    B_Sair = AdicionaBotao(ToolBar1, QStringLiteral("B_Sair"), QStringLiteral("&Sair"), QStringLiteral("Sair"), 70,
-                           26, nullptr);
+    B_Sair = AdicionaBotao(ToolBar1, QStringLiteral("B_Sair"), QStringLiteral("&Sair"),
+                           QStringLiteral("Sair"), 70, 26, nullptr);
     ui::connectGuarded(B_Sair, &QToolButton::clicked, this, [this](auto&&...) { close(); });
 
     Q_Impressao_Boleto_Laser.Name = QStringLiteral("Q_Impressao_Boleto_Laser");
@@ -95,13 +95,15 @@ TF_eDocImpressaoBoleto::TF_eDocImpressaoBoleto(QWidget* AOwner)
     Q_Impressao_Boleto_Avulsa_Laser.SQL.SetText(SQLImpressaoBoletoAvulsaLaser());
 
     Q_Parametros.Name = QStringLiteral("Q_Parametros");
+    Q_Parametros.SQL.Add(QStringLiteral(
+        "SELECT /*PRG# 9070*/ valor_minimo_boleto, taxa_adicional, desconto_abatimento_boleto"));
     Q_Parametros.SQL.Add(
-        QStringLiteral("SELECT /*PRG# 9070*/ valor_minimo_boleto, taxa_adicional, desconto_abatimento_boleto"));
-    Q_Parametros.SQL.Add(QStringLiteral("  FROM KORDA_VEN.PARAMETROS WHERE codigo_empresa = :codigo_empresa"));
+        QStringLiteral("  FROM KORDA_VEN.PARAMETROS WHERE codigo_empresa = :codigo_empresa"));
     Q_ParametrosFinanceiro.Name = QStringLiteral("Q_ParametrosFinanceiro");
     Q_ParametrosFinanceiro.SQL.Add(
         QStringLiteral("SELECT /*PRG# 9070*/ IMPRIME_COMPROVANTE_ENTREGA, CAMINHO_IMAGENS_COBREBEMX"));
-    Q_ParametrosFinanceiro.SQL.Add(QStringLiteral("  FROM KORDA_FIN.PARAMETROS WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA"));
+    Q_ParametrosFinanceiro.SQL.Add(
+        QStringLiteral("  FROM KORDA_FIN.PARAMETROS WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA"));
     Q_DadosCedente.Name = QStringLiteral("Q_DadosCedente");
     Q_DadosCedente.SQL.Add(
         QStringLiteral("SELECT /*PRG# 9070*/ RAZAO_SOCIAL CEDENTE, CGC, ENDERECO, CEP, BAIRRO, CIDADE, UF"));
@@ -112,23 +114,28 @@ TF_eDocImpressaoBoleto::TF_eDocImpressaoBoleto(QWidget* AOwner)
     Q_AgenciaBoleto.Name = QStringLiteral("Q_AgenciaBoleto");
     Q_AgenciaBoleto.SQL.SetText(QStringLiteral(
         "SELECT /*PRG# 9070*/ MAX(CODIGO_AGENCIA_DEFAULT) CODIGO_AGENCIA_DEFAULT,\n"
-        "       MAX(DIGITO_AGENCIA_DEFAULT) DIGITO_AGENCIA_DEFAULT, MAX(NUMERO_CONTA_DEFAULT) NUMERO_CONTA_DEFAULT,\n"
-        "       MAX(DIGITO_CONTA_DEFAULT) DIGITO_CONTA_DEFAULT, MAX(PREFIXO_BOLETO_DEFAULT) PREFIXO_BOLETO_DEFAULT,\n"
+        "       MAX(DIGITO_AGENCIA_DEFAULT) DIGITO_AGENCIA_DEFAULT, MAX(NUMERO_CONTA_DEFAULT) "
+        "NUMERO_CONTA_DEFAULT,\n"
+        "       MAX(DIGITO_CONTA_DEFAULT) DIGITO_CONTA_DEFAULT, MAX(PREFIXO_BOLETO_DEFAULT) "
+        "PREFIXO_BOLETO_DEFAULT,\n"
         "       MAX(CODIGO_AGENCIA_CORRESPONDENTE) CODIGO_AGENCIA_CORRESPONDENTE,\n"
         "       MAX(DIGITO_AGENCIA_CORRESPONDENTE) DIGITO_AGENCIA_CORRESPONDENTE,\n"
         "       MAX(NUMERO_CONTA_CORRESPONDENTE) NUMERO_CONTA_CORRESPONDENTE,\n"
         "       MAX(DIGITO_CONTA_CORRESPONDENTE) DIGITO_CONTA_CORRESPONDENTE,\n"
-        "       MAX(PREFIXO_BOLETO_CORRESPONDENTE) PREFIXO_BOLETO_CORRESPONDENTE, MAX(POSTO_AGENCIA) POSTO_AGENCIA\n"
+        "       MAX(PREFIXO_BOLETO_CORRESPONDENTE) PREFIXO_BOLETO_CORRESPONDENTE, MAX(POSTO_AGENCIA) "
+        "POSTO_AGENCIA\n"
         "  FROM (SELECT A.CODIGO_AGENCIA CODIGO_AGENCIA_DEFAULT, A.DIGITO_AGENCIA DIGITO_AGENCIA_DEFAULT,\n"
         "               C.NUMERO_CONTA NUMERO_CONTA_DEFAULT, C.DIGITO DIGITO_CONTA_DEFAULT,\n"
         "               C.PREFIXO_BOLETO PREFIXO_BOLETO_DEFAULT, NULL CODIGO_AGENCIA_CORRESPONDENTE,\n"
         "               NULL DIGITO_AGENCIA_CORRESPONDENTE, NULL NUMERO_CONTA_CORRESPONDENTE,\n"
-        "               NULL DIGITO_CONTA_CORRESPONDENTE, NULL PREFIXO_BOLETO_CORRESPONDENTE, C.POSTO_AGENCIA\n"
+        "               NULL DIGITO_CONTA_CORRESPONDENTE, NULL PREFIXO_BOLETO_CORRESPONDENTE, "
+        "C.POSTO_AGENCIA\n"
         "          FROM KORDA_FIN.CONTA_CORRENTE C\n"
         "          LEFT JOIN KORDA_FIN.AGENCIA A ON A.SEQUENCIAL_AGENCIA = C.SEQUENCIAL_AGENCIA\n"
         "         WHERE C.SEQUENCIAL_CONTA_CORRENTE = :SEQUENCIAL_CONTA_CORRENTE\n"
         "        UNION ALL\n"
-        "        SELECT NULL, NULL, NULL, NULL, NULL, A.CODIGO_AGENCIA, A.DIGITO_AGENCIA, C.NUMERO_CONTA, C.DIGITO,\n"
+        "        SELECT NULL, NULL, NULL, NULL, NULL, A.CODIGO_AGENCIA, A.DIGITO_AGENCIA, C.NUMERO_CONTA, "
+        "C.DIGITO,\n"
         "               C.PREFIXO_BOLETO, C.POSTO_AGENCIA\n"
         "          FROM KORDA_FIN.CONTA_CORRENTE C\n"
         "          LEFT JOIN KORDA_FIN.AGENCIA A ON A.SEQUENCIAL_AGENCIA = C.SEQUENCIAL_AGENCIA\n"
@@ -190,7 +197,8 @@ void TF_eDocImpressaoBoleto::CarregaFonte(const QString& Origem, int OpcaoValor,
     fonte.Close();
     bool avulsa = false;
     if (const auto gerenciador = u_edocimpressaoboleto::GerenciadorExibido())
-        avulsa = gerenciador->PaginaVisivel(TPaginaEdoc::NFe) || gerenciador->PaginaVisivel(TPaginaEdoc::NFSe);
+        avulsa =
+            gerenciador->PaginaVisivel(TPaginaEdoc::NFe) || gerenciador->PaginaVisivel(TPaginaEdoc::NFSe);
     fonte.SQL.SetText(avulsa ? sql_boleto_avulso : sql_boleto_laser);
     AtivaBlocosSQL(fonte, {QStringLiteral("CRITERIO-00"), QStringLiteral("CRITERIO-01")}, false);
     if (Origem == u"A") {
@@ -218,7 +226,8 @@ void TF_eDocImpressaoBoleto::AbreParametros()
         .SetValue(f.FieldByName(QStringLiteral("CODIGO_EMPRESA")).Value());
     Q_Parametros.Open();
     Q_DadosCedente.Close();
-    Q_DadosCedente.ParamByName(QStringLiteral("EMPRESA")).SetValue(f.FieldByName(QStringLiteral("EMPRESA_LOCAL")).Value());
+    Q_DadosCedente.ParamByName(QStringLiteral("EMPRESA"))
+        .SetValue(f.FieldByName(QStringLiteral("EMPRESA_LOCAL")).Value());
     Q_DadosCedente.Open();
 }
 
@@ -253,14 +262,22 @@ void TF_eDocImpressaoBoleto::gravarBoletoGerado(const QString& Caminho, const QS
 {
     db::Query q(&BancoDadosRotinas());
     q.SQL.Add(QStringLiteral("INSERT INTO KORDA_FIN.TITULO_RECEBER_BOLETO (ID_TITULO_RECEBER_BOLETO,"));
-    q.SQL.Add(QStringLiteral("       SEQUENCIAL_TITULO_RECEBER, NOME_ARQUIVO, BOLETO_IMPRESSO, USUARIO_CRIACAO,"));
-    q.SQL.Add(QStringLiteral("       DATA_CRIACAO, ORIGEM, VALOR_BOLETO, LINHA_INSTRUCAO_1, LINHA_INSTRUCAO_2,"));
-    q.SQL.Add(QStringLiteral("       LINHA_INSTRUCAO_3, LINHA_INSTRUCAO_4, LINHA_INSTRUCAO_5, LINHA_INSTRUCAO_6,"));
-    q.SQL.Add(QStringLiteral("       LINHA_INSTRUCAO_7, LINHA_INSTRUCAO_8, MENSAGEM_COMPLETA, JUSTIFICATIVA)"));
-    q.SQL.Add(QStringLiteral("VALUES (KORDA_FIN.SQ_TITULO_RECEBER_BOLETO.NEXTVAL, :SEQUENCIAL_TITULO_RECEBER,"));
-    q.SQL.Add(QStringLiteral("       :NOME_ARQUIVO, :BOLETO_IMPRESSO, USER, SYSDATE, :ORIGEM, :VALOR_BOLETO,"));
-    q.SQL.Add(QStringLiteral("       :LINHA_INSTRUCAO_1, :LINHA_INSTRUCAO_2, :LINHA_INSTRUCAO_3, :LINHA_INSTRUCAO_4,"));
-    q.SQL.Add(QStringLiteral("       :LINHA_INSTRUCAO_5, :LINHA_INSTRUCAO_6, :LINHA_INSTRUCAO_7, :LINHA_INSTRUCAO_8,"));
+    q.SQL.Add(
+        QStringLiteral("       SEQUENCIAL_TITULO_RECEBER, NOME_ARQUIVO, BOLETO_IMPRESSO, USUARIO_CRIACAO,"));
+    q.SQL.Add(
+        QStringLiteral("       DATA_CRIACAO, ORIGEM, VALOR_BOLETO, LINHA_INSTRUCAO_1, LINHA_INSTRUCAO_2,"));
+    q.SQL.Add(
+        QStringLiteral("       LINHA_INSTRUCAO_3, LINHA_INSTRUCAO_4, LINHA_INSTRUCAO_5, LINHA_INSTRUCAO_6,"));
+    q.SQL.Add(
+        QStringLiteral("       LINHA_INSTRUCAO_7, LINHA_INSTRUCAO_8, MENSAGEM_COMPLETA, JUSTIFICATIVA)"));
+    q.SQL.Add(
+        QStringLiteral("VALUES (KORDA_FIN.SQ_TITULO_RECEBER_BOLETO.NEXTVAL, :SEQUENCIAL_TITULO_RECEBER,"));
+    q.SQL.Add(
+        QStringLiteral("       :NOME_ARQUIVO, :BOLETO_IMPRESSO, USER, SYSDATE, :ORIGEM, :VALOR_BOLETO,"));
+    q.SQL.Add(QStringLiteral(
+        "       :LINHA_INSTRUCAO_1, :LINHA_INSTRUCAO_2, :LINHA_INSTRUCAO_3, :LINHA_INSTRUCAO_4,"));
+    q.SQL.Add(QStringLiteral(
+        "       :LINHA_INSTRUCAO_5, :LINHA_INSTRUCAO_6, :LINHA_INSTRUCAO_7, :LINHA_INSTRUCAO_8,"));
     q.SQL.Add(QStringLiteral("       :MENSAGEM_COMPLETA, :JUSTIFICATIVA)"));
     q.ParamByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER")).SetAsFloat(Seq_Titulo);
     q.ParamByName(QStringLiteral("NOME_ARQUIVO")).SetAsString(QFileInfo(Caminho).fileName());
@@ -279,7 +296,8 @@ void TF_eDocImpressaoBoleto::gravarBoletoGerado(const QString& Caminho, const QS
     q.ExecSQL();
 
     db::Query linha(&BancoDadosRotinas());
-    linha.SQL.Add(QStringLiteral("UPDATE KORDA_FIN.TITULO_RECEBER SET LINHA_DIGITAVEL_BOLETO = :LINHA_DIGITAVEL"));
+    linha.SQL.Add(
+        QStringLiteral("UPDATE KORDA_FIN.TITULO_RECEBER SET LINHA_DIGITAVEL_BOLETO = :LINHA_DIGITAVEL"));
     linha.SQL.Add(QStringLiteral(" WHERE SEQUENCIAL_TITULO_RECEBER = :SEQUENCIAL_TITULO_RECEBER"));
     linha.ParamByName(QStringLiteral("LINHA_DIGITAVEL")).SetAsString(LinhaDigitavel);
     linha.ParamByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER")).SetAsFloat(Seq_Titulo);
@@ -356,8 +374,9 @@ bool TF_eDocImpressaoBoleto::GerarBoleto(const QString& Origem, const QString& O
 
     for (; !f.Eof(); f.Next()) {
         if (u::Texto(f, "SITUACAO_APROVACAO") != u"A" && !SomenteLinhaDigitavel)
-            u::Recusa(QStringLiteral("Atenção! Não é permitido gerar Boleto de Títulos a Receber originados de "
-                                     "Notas de Saída não autorizada!"));
+            u::Recusa(
+                QStringLiteral("Atenção! Não é permitido gerar Boleto de Títulos a Receber originados de "
+                               "Notas de Saída não autorizada!"));
         const double titulo = u::Numero(f, "SEQUENCIAL_TITULO_RECEBER");
         bool listar = true;
         bool enviarTitulo = Enviar;
