@@ -3,12 +3,32 @@
 #include "hostdb/standins/StandInSql.h"
 
 #include "platform/db/DbError.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/Routines.h"
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cmath>
 
 namespace hostdb {
+
+// What numbering a title reads, in one statement: its number, the bank and
+// account that count its numbers (the correspondent ones when it names a
+// correspondent bank), the bank's kind and count, the account's count, range
+// start and agreement.
+const char* const boletoNumberingRead =
+    "SELECT T.NUMERO_TITULO_BANCO, B.CODIGO_BANCO, C.SEQUENCIAL_CONTA_CORRENTE, "
+    "CASE WHEN LENGTH(TRIM(B.TIPO_NUMERACAO_BOLETO)) > 0 THEN TRIM(B.TIPO_NUMERACAO_BOLETO) ELSE 'B' END, "
+    "NVL(B.NUMERO_BOLETO, 0), NVL(C.NUMERO_BOLETO, 0), NVL(C.NOSSO_NUMERO_INI, 1), "
+    "C.CODIGO_CONVENIO_PAGAMENTO "
+    "FROM KORDA_FIN.TITULO_RECEBER T "
+    "LEFT JOIN KORDA_FIN.BANCO B ON B.CODIGO_BANCO = NVL(T.BANCO_CORRESPONDENTE, T.CODIGO_BANCO) "
+    "LEFT JOIN KORDA_FIN.BANCO BT ON BT.CODIGO_BANCO = T.CODIGO_BANCO "
+    "LEFT JOIN KORDA_FIN.CONTA_CORRENTE C ON C.SEQUENCIAL_CONTA_CORRENTE = CASE WHEN T.BANCO_CORRESPONDENTE "
+    "IS NOT NULL THEN T.SEQ_CONTA_CORRESPONDENTE ELSE NVL(T.SEQUENCIAL_CONTA_CORRENTE, "
+    "BT.SEQUENCIAL_CONTA_CORRENTE) END "
+    "WHERE T.SEQUENCIAL_TITULO_RECEBER = :1";
 
 namespace boleto_geracao_standins {
 
@@ -23,84 +43,70 @@ QString digitsOnly(const QString& text)
     return d;
 }
 
-// The bank and account that count the title's boleto numbers.
-struct Issuer {
-    Variant bank;
-    Variant account;
+struct Numeracao {
+    bool found = false;
+    QString current, kind, agreement;
+    Variant bank, account;
+    double bankCount = 0, accountCount = 0, start = 1;
 };
 
-Issuer issuerOf(sqlite3* h, const Variant& title)
+Numeracao readNumeracao(sqlite3* h, const Variant& title)
 {
-    const Variant correspondent = scalar(
-        h, "SELECT BANCO_CORRESPONDENTE FROM KORDA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :1",
-        {title});
-    if (!correspondent.isNull())
-        return {correspondent, scalar(h,
-                                      "SELECT SEQ_CONTA_CORRESPONDENTE FROM KORDA_FIN.TITULO_RECEBER "
-                                      "WHERE SEQUENCIAL_TITULO_RECEBER = :1",
-                                      {title})};
-    return {scalar(h,
-                   "SELECT B.CODIGO_BANCO FROM KORDA_FIN.TITULO_RECEBER T, KORDA_FIN.BANCO B "
-                   "WHERE T.SEQUENCIAL_TITULO_RECEBER = :1 AND B.CODIGO_BANCO = T.CODIGO_BANCO",
-                   {title}),
-            scalar(h,
-                   "SELECT NVL(T.SEQUENCIAL_CONTA_CORRENTE, B.SEQUENCIAL_CONTA_CORRENTE) "
-                   "FROM KORDA_FIN.TITULO_RECEBER T, KORDA_FIN.BANCO B "
-                   "WHERE T.SEQUENCIAL_TITULO_RECEBER = :1 AND B.CODIGO_BANCO = T.CODIGO_BANCO",
-                   {title})};
+    const QByteArray sql = db::dialect::translate(QString::fromLatin1(boletoNumberingRead)).toUtf8();
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(h, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK)
+        throw db::DbError(20000, QString::fromUtf8(sqlite3_errmsg(h)));
+    bindValue(st, 1, title);
+    Numeracao n;
+    const auto text = [st](int c) {
+        const unsigned char* t = sqlite3_column_text(st, c);
+        return t ? QString::fromUtf8(reinterpret_cast<const char*>(t)) : QString();
+    };
+    const auto value = [st](int c) {
+        return sqlite3_column_type(st, c) == SQLITE_NULL ? Variant() : Variant(sqlite3_column_double(st, c));
+    };
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW) {
+        n.found = true;
+        n.current = text(0).trimmed();
+        n.bank = value(1);
+        n.account = value(2);
+        n.kind = text(3);
+        n.bankCount = sqlite3_column_double(st, 4);
+        n.accountCount = sqlite3_column_double(st, 5);
+        n.start = sqlite3_column_double(st, 6);
+        n.agreement = digitsOnly(text(7));
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        throw db::DbError(20000, QString::fromUtf8(sqlite3_errmsg(h)));
+    return n;
 }
 
 Variant geraNossoNumero(sqlite3* h, std::vector<Variant>& args)
 {
     const Variant title = args.at(0);
-    const Variant current = scalar(
-        h, "SELECT NUMERO_TITULO_BANCO FROM KORDA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :1",
-        {title});
-    if (!current.isNull() && !current.toString().trimmed().isEmpty())
+    const Numeracao n = readNumeracao(h, title);
+    if (!n.found || !n.current.isEmpty())
         return {};
-    const Issuer issuer = issuerOf(h, title);
-    if (issuer.bank.isNull())
+    if (n.bank.isNull())
         throw db::DbError(20001, QStringLiteral("ORA-20001: Título sem banco para gerar o nosso número."));
-    const QString kind =
-        scalar(h, "SELECT NVL(TRIM(TIPO_NUMERACAO_BOLETO), 'B') FROM KORDA_FIN.BANCO WHERE CODIGO_BANCO = :1",
-               {issuer.bank})
-            .toString();
-    const double start = numero(scalar(h,
-                                       "SELECT NVL(NOSSO_NUMERO_INI, 1) FROM KORDA_FIN.CONTA_CORRENTE "
-                                       "WHERE SEQUENCIAL_CONTA_CORRENTE = :1",
-                                       {issuer.account}));
-    const double begin = start > 0 ? start : 1;
-    double next = 0;
-    if (kind == u"C") {
-        next = std::max(numero(scalar(h,
-                                      "SELECT NUMERO_BOLETO FROM KORDA_FIN.CONTA_CORRENTE "
-                                      "WHERE SEQUENCIAL_CONTA_CORRENTE = :1",
-                                      {issuer.account})) +
-                            1,
-                        begin);
+    const double begin = n.start > 0 ? n.start : 1;
+    const bool perAccount = n.kind == u"C";
+    const double next = std::max((perAccount ? n.accountCount : n.bankCount) + 1, begin);
+    if (perAccount)
         scalar(h,
                "UPDATE KORDA_FIN.CONTA_CORRENTE SET NUMERO_BOLETO = :1 WHERE SEQUENCIAL_CONTA_CORRENTE = :2",
-               {Variant(next), issuer.account});
-    } else {
-        next = std::max(numero(scalar(h, "SELECT NUMERO_BOLETO FROM KORDA_FIN.BANCO WHERE CODIGO_BANCO = :1",
-                                      {issuer.bank})) +
-                            1,
-                        begin);
+               {Variant(next), n.account});
+    else
         scalar(h, "UPDATE KORDA_FIN.BANCO SET NUMERO_BOLETO = :1 WHERE CODIGO_BANCO = :2",
-               {Variant(next), issuer.bank});
-    }
+               {Variant(next), n.bank});
     QString number = QString::number(qint64(next));
-    if (issuer.bank.toInt() == 1) {
-        const QString agreement =
-            digitsOnly(scalar(h,
-                              "SELECT CODIGO_CONVENIO_PAGAMENTO FROM KORDA_FIN.CONTA_CORRENTE "
-                              "WHERE SEQUENCIAL_CONTA_CORRENTE = :1",
-                              {issuer.account})
-                           .toString());
-        if (agreement.size() == 7)
-            number = agreement + number.rightJustified(10, u'0');
-        else if (agreement.size() == 6)
-            number = agreement + number.rightJustified(5, u'0');
+    if (n.bank.toInt() == 1) {
+        if (n.agreement.size() == 7)
+            number = n.agreement + number.rightJustified(10, u'0');
+        else if (n.agreement.size() == 6)
+            number = n.agreement + number.rightJustified(5, u'0');
     }
     scalar(
         h,
@@ -126,16 +132,16 @@ Variant valorAtualizado(sqlite3* h, std::vector<Variant>& args)
     if (open.isNull() || open.toFloat() <= 0)
         return open;
     const double late = numero(scalar(h,
-                                      "SELECT :2 - TRUNC(DATA_VENCIMENTO) FROM KORDA_FIN.TITULO_RECEBER "
-                                      "WHERE SEQUENCIAL_TITULO_RECEBER = :1",
-                                      {args[0], Variant(dayOf(date))}));
+                                      "SELECT :1 - TRUNC(DATA_VENCIMENTO) FROM KORDA_FIN.TITULO_RECEBER "
+                                      "WHERE SEQUENCIAL_TITULO_RECEBER = :2",
+                                      {Variant(dayOf(date)), args[0]}));
     if (late <= 0)
         return open;
     const double charges =
         numero(scalar(h,
-                      "SELECT NVL(VALOR, 0) * NVL(MULTA, 0) / 100 + NVL(MORA_DIARIA, 0) * :2 "
-                      "FROM KORDA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :1",
-                      {args[0], Variant(late)}));
+                      "SELECT NVL(VALOR, 0) * NVL(MULTA, 0) / 100 + NVL(MORA_DIARIA, 0) * :1 "
+                      "FROM KORDA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :2",
+                      {Variant(late), args[0]}));
     return Variant(centavos(open.toFloat() + charges));
 }
 

@@ -29,4 +29,8 @@ namespace hostdb {
 // Registering again replaces them.
 void registerBoletoGeracaoStandIns();
 
+// The one statement GERANOSSONUMERO reads a title with (parameter :1, the
+// title), for a benchmark's raw side.
+extern const char* const boletoNumberingRead;
+
 } // namespace hostdb
