@@ -27,13 +27,6 @@ TF_eDocImpressaoBoleto* F_eDocImpressaoBoleto = nullptr;
 
 namespace u_edocimpressaoboleto {
 
-const QString& Campo(const char* nome)
-{
-    thread_local QString texto;
-    texto = QString::fromLatin1(nome);
-    return texto;
-}
-
 QString Texto(const db::Dataset& d, const char* nome)
 {
     return d.FieldByName(QString::fromLatin1(nome)).AsString();
@@ -410,18 +403,15 @@ bool TF_eDocImpressaoBoleto::GerarBoleto(const QString& Origem, const QString& O
                 resultado = true;
             }
         } else {
-            try {
-                caminho = GeraTitulo(Origem, Justificativa);
-                resultado = true;
-                if (Origem != u"A") {
-                    GerarNotificacaoEnvioBoleto(titulo, caminho, enviarTitulo);
-                } else if (!GerarNotificacaoEnvioBoleto(titulo, enviarTitulo)) {
-                    imprimir = false;
-                    resultado = false;
-                }
-            } catch (...) {
+            // A failure to render, store or mail ends the run here (its
+            // exception reaches the caller); the titles before it keep theirs.
+            caminho = GeraTitulo(Origem, Justificativa);
+            resultado = true;
+            if (Origem != u"A") {
+                GerarNotificacaoEnvioBoleto(titulo, caminho, enviarTitulo);
+            } else if (!GerarNotificacaoEnvioBoleto(titulo, enviarTitulo)) {
+                imprimir = false;
                 resultado = false;
-                throw;
             }
         }
         if (listar)
