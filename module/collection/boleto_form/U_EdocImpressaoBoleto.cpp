@@ -236,7 +236,7 @@ bool TF_eDocImpressaoBoleto::existeBoletoGerado(double SequencialTitulo)
 
 void TF_eDocImpressaoBoleto::gerarNossoNumero()
 {
-    // Part of the title's unit of work: the number is kept only with the
+    // Inside the title's unit of work: the number is kept only with the
     // boleto it was given to, so the block does not commit.
     db::Query bloco(&BancoDadosRotinas());
     bloco.SQL.Add(QStringLiteral(
