@@ -29,21 +29,24 @@ Variant valorAberto(sqlite3* handle, std::vector<Variant>& args)
     if (baixa.toString() != QStringLiteral("-"))
         return Variant(0.0);
     // Without a date every receipt counts.
-    const Variant ate = args.size() > 1 && !args[1].isNull()
-                            ? Variant(std::floor(args[1].type() == Variant::Type::DateTime ? args[1].toDateTime()
-                                                                                          : args[1].toFloat()))
-                            : Variant(1e9);
-    const double recebido = scalar(handle,
-                                   "SELECT NVL(SUM(VALOR_LIQUIDO), 0) FROM KORDA_FIN.RECEBIMENTO_FATURA "
-                                   "WHERE SEQUENCIAL_TITULO_RECEBER = :1 AND TRUNC(DATA_RECEBIMENTO) <= :2",
-                                   {args[0], ate})
-                                .toFloat();
-    const double aberto = scalar(handle,
-                                 "SELECT NVL(VALOR, 0) - NVL(VALOR_RECEBIDO, 0) FROM KORDA_FIN.TITULO_RECEBER "
-                                 "WHERE SEQUENCIAL_TITULO_RECEBER = :1",
-                                 {args[0]})
-                              .toFloat() -
-                          recebido;
+    const Variant ate =
+        args.size() > 1 && !args[1].isNull()
+            ? Variant(std::floor(args[1].type() == Variant::Type::DateTime ? args[1].toDateTime()
+                                                                           : args[1].toFloat()))
+            : Variant(1e9);
+    const double recebido =
+        scalar(handle,
+               "SELECT NVL(SUM(VALOR_LIQUIDO), 0) FROM KORDA_FIN.RECEBIMENTO_FATURA "
+               "WHERE SEQUENCIAL_TITULO_RECEBER = :1 AND NVL(TRUNC(DATA_RECEBIMENTO), 0) <= :2",
+               {args[0], ate})
+            .toFloat();
+    const double aberto =
+        scalar(handle,
+               "SELECT NVL(VALOR, 0) - NVL(VALOR_RECEBIDO, 0) FROM KORDA_FIN.TITULO_RECEBER "
+               "WHERE SEQUENCIAL_TITULO_RECEBER = :1",
+               {args[0]})
+            .toFloat() -
+        recebido;
     return Variant(centavos(std::max(0.0, aberto)));
 }
 
