@@ -2,10 +2,12 @@
 
 #include "hostdb/InvoiceRoutines.h"
 #include "hostdb/standins/AdiantamentoStandIns.h"
+#include "hostdb/standins/BoletoGeracaoStandIns.h"
 #include "hostdb/standins/CancelamentoStandIns.h"
 #include "hostdb/standins/CartaoStandIns.h"
 #include "hostdb/standins/CustoStandIns.h"
 #include "hostdb/standins/DivergenciaStandIns.h"
+#include "hostdb/standins/EntidadeStandIns.h"
 #include "hostdb/standins/EpecStandIns.h"
 #include "hostdb/standins/FechamentoStandIns.h"
 #include "hostdb/standins/FiscalStandIns.h"
@@ -71,6 +73,8 @@ void registerStandIns()
     registerCartaoStandIns();
     registerPlugBoletoStandIns();
     registerTx2StandIns();
+    registerEntidadeStandIns();
+    registerBoletoGeracaoStandIns();
 }
 
 } // namespace hostdb

@@ -131,6 +131,11 @@ public:
     db::Query& Q_NFeSelecionada() override;
     QTextEdit& RichProgresso() override { return *RichProgresso_; }
     void resolverNFeFacade(db::Query& Q_Documentos) override;
+    bool FormularioExibido() const override { return isVisible(); }
+    bool PaginaVisivel(TPaginaEdoc Pagina) const override
+    {
+        return m_nucleo->abaVisivel(Pagina == TPaginaEdoc::NFe ? TAbaEdoc::NFe : TAbaEdoc::NFSe);
+    }
 
     // IGerenciadorCancelamento
     db::Query& Q_ParametrosVendas() override { return m_nucleo->Q_ParametrosVendas(); }
