@@ -35,6 +35,7 @@ public:
     db::Query& Q_NFeSelecionada() override { return m_query; }
     QTextEdit& RichProgresso() override { return m_log; }
     void resolverNFeFacade(db::Query&) override {}
+    void exibirLog(const QString& texto, const QColor&) override { m_log.append(texto); }
 
 private:
     bool m_exibido;
