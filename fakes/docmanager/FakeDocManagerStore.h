@@ -54,7 +54,9 @@ struct LoggedManagerRequest {
 // it answers the NF-e routes from a store per CNPJ (the company's login
 // cookie), learning the documents from the TX2 it receives ("ID_A03=NFe<key>",
 // "NumLote=<n>"). The outcome of each key is scripted; without a script a
-// document is authorised. The DF-e distribution request of the same send
+// document is authorised; a document scripted EPEC sent again with the line
+// "ignorarmodo=true" is authorised; a scripted exception also answers its
+// resolve. "xml?ChaveNota=" answers the authorised XML. The DF-e distribution request of the same send
 // route ("Documento=dfe") is answered with `setDfeReply`.
 class ManagerStore {
 public:
