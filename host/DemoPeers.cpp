@@ -4,6 +4,7 @@
 #include "fakes/monitoring/FakeMonitoring.h"
 #include "fakes/sefaz/FakeSefaz.h"
 #include "hostdb/GerenciadorDemoData.h"
+#include "hostdb/SegundaGeracaoDemoData.h"
 
 #include <QTextStream>
 
@@ -48,6 +49,8 @@ void DemoPeers::startDocumentManager()
         }
         m_store->add(cnpj, s);
     }
+    // A supplier's NF-e 3.10 for the import by key (the second-generation form).
+    m_docManager->serveNfeXml(hostdb::chaveDemoNFe310(), hostdb::demoNFe310());
     // The demo rows take the port when the database is built, after this.
     qputenv("KORDA_EDOC_DEMO_PORTA", m_docManager->portText().toUtf8());
     QTextStream(stderr) << "korda-host: Manager eDoc de demonstração em " << m_docManager->baseUrl()

@@ -50,6 +50,45 @@ void fillMonitoramentoDemoData(db::Database& d)
     for (const auto& r : recursos)
         run(d, recurso, {r.id, r.api, QString::fromUtf16(r.nome), QString::fromUtf16(r.caminho)});
 
+    // Ravex beside them: the company switches to it with the letter X.
+    run(d, "UPDATE KORDA_VEN.PARAMETROS SET ID_API_RAVEX = 75303, ID_EMPRESA_RAVEX = 7531, "
+           "ID_EMBARCADOR_RAVEX = 7532 WHERE CODIGO_EMPRESA = 1");
+    run(d, api, {75303, u"Ravex Monitoramento", url, u"korda.demo", u"demo-senha-ravex", rtl::Variant()});
+    const struct {
+        int id;
+        const char16_t* nome;
+        const char16_t* caminho;
+    } ravex[] = {
+        {7530301, u"Authenticate", u"/ravex/token"},
+        {7530302, u"enviarGrupoReferencia", u"/ravex/grupos-referencia"},
+        {7530303, u"enviarPontoReferencia", u"/ravex/pontos-referencia"},
+        {7530304, u"obterEstado", u"/ravex/paises/:pais/estados/:sigla"},
+        {7530305, u"obterCidade", u"/ravex/estados/:estadoId/cidades/:nome"},
+        {7530306, u"enviarProdutos", u"/ravex/produtos"},
+        {7530307, u"enviarPedido", u"/ravex/pedidos"},
+        {7530308, u"enviarItensPedido", u"/ravex/pedidos/:id_pedido/itens"},
+        {7530309, u"enviarTipoVeiculo", u"/ravex/tipos-veiculo"},
+        {7530310, u"localizarTransportadora", u"/ravex/transportadoras/"},
+        {7530311, u"enviarVeiculo", u"/ravex/veiculos"},
+        {7530312, u"localizarViagemFaturadaIdentificador", u"/ravex/viagens/identificador/"},
+        {7530313, u"enviarViagemFaturada", u"/ravex/viagens"},
+        {7530314, u"localizarEntrega",
+         u"/ravex/viagens/:id_viagem_monitoramento/entregas/:id_integracao_ravex_pedido"},
+        {7530315, u"enviarEntregas", u"/ravex/viagens/:id_viagem_monitoramento/entregas"},
+        {7530316, u"enviarNotasFiscais",
+         u"/ravex/viagens/:id_viagem_monitoramento/entregas/:id_entrega_monitoramento/notas"},
+        {7530317, u"enviarItensNotasFiscais",
+         u"/ravex/viagens/:id_viagem_monitoramento/entregas/:id_entrega_monitoramento/notas/"
+         u":id_integracao_monitoramento_nota/itens"},
+        {7530318, u"cancelarViagemFaturada", u"/ravex/viagens/:id_viagem_monitoramento/cancelamento"},
+        {7530319, u"obterRotas", u"/ravex/rotas?"},
+        {7530320, u"obterItensRota", u"/ravex/rotas/:id_rota/pedidos"},
+        {7530321, u"cancelarRota", u"/ravex/roteiros/:roteiro_integracao_ravex/cancelamento"},
+        {7530322, u"cancelarPedido", u"/ravex/roteiros/:roteiro_integracao_ravex/pedidos/cancelamento"},
+    };
+    for (const auto& r : ravex)
+        run(d, recurso, {r.id, 75303, QString::fromUtf16(r.nome), QString::fromUtf16(r.caminho)});
+
     run(d, "INSERT INTO KORDA_VEN.ENTIDADE (ID_ENTIDADE, NOME, CPF_CNPJ) VALUES "
            "(75301, 'CARLOS DEMONSTRAÇÃO MOTORISTA', '111.222.333-96')");
     run(d, "INSERT INTO KORDA_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, ID_ENTIDADE, NOME) VALUES "

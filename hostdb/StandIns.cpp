@@ -6,6 +6,7 @@
 #include "hostdb/standins/CartaoStandIns.h"
 #include "hostdb/standins/CustoStandIns.h"
 #include "hostdb/standins/DivergenciaStandIns.h"
+#include "hostdb/standins/EntidadeStandIns.h"
 #include "hostdb/standins/EpecStandIns.h"
 #include "hostdb/standins/FechamentoStandIns.h"
 #include "hostdb/standins/FiscalStandIns.h"
@@ -71,6 +72,7 @@ void registerStandIns()
     registerCartaoStandIns();
     registerPlugBoletoStandIns();
     registerTx2StandIns();
+    registerEntidadeStandIns();
 }
 
 } // namespace hostdb

@@ -65,6 +65,7 @@ HttpAnswer FakeMonitoring::respond(const HttpRequest& request)
     Call call;
     call.method = request.method;
     call.rawPath = request.path();
+    call.target = request.target;
     call.path = QUrl::fromPercentEncoding(call.rawPath);
     call.body = request.body;
     call.headers = request.headers;
@@ -112,6 +113,30 @@ void FakeMonitoring::servesDemo()
                R"({"mensagem":[{"viagem":{"cod_viagem":"55501"}}]})");
     setDefault("PUT", QString::fromLatin1(TrafegusStatusViagem), 201, R"({"status":"ok"})");
     setDefault("POST", QString::fromLatin1(RavexToken), 200, R"({"access_token":"rx-demo-token"})");
+    const auto ravex = [this](const char* metodo, const char* caminho, const char* resposta) {
+        setDefault(metodo, QString::fromLatin1(caminho), 200, resposta);
+    };
+    ravex("POST", RavexGrupoReferencia, R"({"success":true,"data":"GR-1"})");
+    ravex("POST", RavexPontoReferencia, R"({"success":true,"data":"PR-1"})");
+    ravex("GET", RavexEstado, R"({"success":true,"id":"UF-50"})");
+    ravex("GET", RavexCidade, R"({"success":true,"id":"CI-5002"})");
+    ravex("POST", RavexProduto, R"({"success":true,"data":"PD-1"})");
+    ravex("POST", RavexPedido, R"({"success":true,"data":"PE-1"})");
+    ravex("POST", RavexItemPedido, R"({"success":true,"data":"IP-1"})");
+    ravex("POST", RavexTipoVeiculo, R"({"success":true,"data":"TV-1"})");
+    setDefault("GET", QString::fromLatin1(RavexTransportadora) + u'*', 200, R"({"success":false})");
+    ravex("POST", RavexVeiculo, R"({"success":true,"data":"VE-1"})");
+    setDefault("GET", QString::fromLatin1(RavexViagemIdentificador) + u'*', 200, R"({"success":false})");
+    ravex("POST", RavexViagem, R"({"success":true,"data":"75301"})");
+    ravex("GET", RavexLocalizaEntrega, R"({"success":false})");
+    ravex("POST", RavexEntrega, R"({"success":true,"data":"EN-1"})");
+    ravex("POST", RavexNota, R"({"success":true,"data":"NF-1"})");
+    ravex("POST", RavexItemNota, R"({"success":true,"data":"IN-1"})");
+    ravex("PUT", RavexCancelaViagem, R"({"success":true})");
+    setDefault("GET", QStringLiteral("/ravex/rotas"), 200, R"({"success":true,"data":[]})");
+    ravex("GET", RavexItensRota, R"({"success":true,"data":[]})");
+    ravex("PUT", RavexCancelaRota, R"({"success":true,"data":"Rota cancelada"})");
+    ravex("PUT", RavexCancelaPedidos, R"({"success":true,"data":"Pedidos cancelados"})");
 }
 
 } // namespace fakes

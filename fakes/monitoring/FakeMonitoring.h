@@ -41,11 +41,39 @@ public:
     static constexpr char TrafegusStatusViagem[] = "/trafegus/viagem/:id_viagem/status";
     // Ravex (bearer token).
     static constexpr char RavexToken[] = "/ravex/token";
+    static constexpr char RavexGrupoReferencia[] = "/ravex/grupos-referencia";
+    static constexpr char RavexPontoReferencia[] = "/ravex/pontos-referencia";
+    static constexpr char RavexEstado[] = "/ravex/paises/:pais/estados/:sigla";
+    static constexpr char RavexCidade[] = "/ravex/estados/:estadoId/cidades/:nome";
+    static constexpr char RavexProduto[] = "/ravex/produtos";
+    static constexpr char RavexPedido[] = "/ravex/pedidos";
+    static constexpr char RavexItemPedido[] = "/ravex/pedidos/:id_pedido/itens";
+    static constexpr char RavexTipoVeiculo[] = "/ravex/tipos-veiculo";
+    static constexpr char RavexTransportadora[] = "/ravex/transportadoras/"; // the CNPJ follows
+    static constexpr char RavexVeiculo[] = "/ravex/veiculos";
+    static constexpr char RavexViagemIdentificador[] =
+        "/ravex/viagens/identificador/"; // the manifest follows
+    static constexpr char RavexViagem[] = "/ravex/viagens";
+    static constexpr char RavexEntrega[] = "/ravex/viagens/:id_viagem_monitoramento/entregas";
+    static constexpr char RavexLocalizaEntrega[] =
+        "/ravex/viagens/:id_viagem_monitoramento/entregas/:id_integracao_ravex_pedido";
+    static constexpr char RavexNota[] =
+        "/ravex/viagens/:id_viagem_monitoramento/entregas/:id_entrega_monitoramento/notas";
+    static constexpr char RavexItemNota[] =
+        "/ravex/viagens/:id_viagem_monitoramento/entregas/"
+        ":id_entrega_monitoramento/notas/:id_integracao_monitoramento_nota/itens";
+    static constexpr char RavexCancelaViagem[] = "/ravex/viagens/:id_viagem_monitoramento/cancelamento";
+    static constexpr char RavexRotas[] = "/ravex/rotas?"; // the window follows as query
+    static constexpr char RavexItensRota[] = "/ravex/rotas/:id_rota/pedidos";
+    static constexpr char RavexCancelaRota[] = "/ravex/roteiros/:roteiro_integracao_ravex/cancelamento";
+    static constexpr char RavexCancelaPedidos[] =
+        "/ravex/roteiros/:roteiro_integracao_ravex/pedidos/cancelamento";
 
     struct Call {
         QByteArray method;
         QString path;       // decoded
         QByteArray rawPath; // as sent, percent-encoded
+        QByteArray target;  // path and query as sent
         QByteArray body;
         QJsonValue json;                     // the body parsed; Undefined when it is not JSON
         QList<QPair<QString, QString>> form; // fields of a form-encoded body

@@ -5,6 +5,7 @@
 #include "module/framework/Excecao.h"
 #include "module/framework/U_DataModule_Library.h"
 #include "module/integration/Integracao_CamposJson.h"
+#include "module/integration/U_IntegracaoMonitoramentoViagens_RavexSql.h"
 #include "module/integration/U_IntegracaoMonitoramentoViagens_Sql.h"
 #include "module/integration/Webhooks_API_Conn.h"
 
@@ -83,6 +84,16 @@ TF_IntegracaoMonitoramentoViagens::TF_IntegracaoMonitoramentoViagens(QWidget* AO
                        &TF_IntegracaoMonitoramentoViagens::btnCorrigeClick);
     btnCancela = botao(QStringLiteral("btnCancela"), QStringLiteral("Cancela"),
                        &TF_IntegracaoMonitoramentoViagens::btnCancelaClick);
+    btnEnviaCarga = botao(QStringLiteral("btnEnviaCarga"), QStringLiteral("Envia Carga"),
+                          &TF_IntegracaoMonitoramentoViagens::btnEnviaCargaClick);
+    btnEnviaPedidos = botao(QStringLiteral("btnEnviaPedidos"), QStringLiteral("Envia Pedidos"),
+                            &TF_IntegracaoMonitoramentoViagens::btnEnviaPedidosClick);
+    btnProcessaRetorno = botao(QStringLiteral("btnProcessaRetorno"), QStringLiteral("Processa Retorno"),
+                               &TF_IntegracaoMonitoramentoViagens::btnProcessaRetornoClick);
+    btnCancelaRota = botao(QStringLiteral("btnCancelaRota"), QStringLiteral("Cancelar Rotas"),
+                           &TF_IntegracaoMonitoramentoViagens::btnCancelaRotaClick);
+    for (QPushButton* oculto : {btnEnviaCarga, btnEnviaPedidos, btnProcessaRetorno, btnCancelaRota})
+        oculto->setVisible(false);
     layout->addWidget(operacoes);
     resize(720, 480);
 
@@ -107,6 +118,17 @@ TF_IntegracaoMonitoramentoViagens::TF_IntegracaoMonitoramentoViagens(QWidget* AO
     Q_ClienteUltimaEntregaTrafegus->SQL.Add(QString::fromUtf8(monitoramentosql::LocalEntregaTrafegus)
                                                 .arg(QString::fromUtf8(monitoramentosql::EnderecoSemNumero)));
     Q_ConhecimentoUltimaEntregaTrafegus = NovaConsulta(monitoramentosql::ConhecimentoUltimaEntregaTrafegus);
+    Q_Pedido = NovaConsulta(ravexsql::Pedido);
+    Q_Peso = NovaConsulta(ravexsql::Peso);
+    Q_ItemPedido = NovaConsulta(ravexsql::ItemPedido);
+    Q_PedidoIntegracao = NovaConsulta(ravexsql::PedidoIntegracao);
+    Q_ValidaClienteRavex = NovaConsulta(ravexsql::ValidaClienteRavex);
+    Q_TipoVeiculo = NovaConsulta(ravexsql::TipoVeiculo);
+    Q_Veiculo = NovaConsulta(ravexsql::Veiculo);
+    Q_ViagemFaturada = NovaConsulta(ravexsql::ViagemFaturada);
+    Q_Entregas = NovaConsulta(ravexsql::Entregas);
+    Q_NotasFiscais = NovaConsulta(ravexsql::NotasFiscais);
+    Q_ItensNotasFiscais = NovaConsulta(ravexsql::ItensNotasFiscais);
 
     OnShow = [this](QObject* sender) { FormShow(sender); };
 }
@@ -233,11 +255,14 @@ void TF_IntegracaoMonitoramentoViagens::ExecutaBotao(
         // The silent abort comes after its failure was reported.
         if (mensagem.toUpper() == u"OPERATION ABORTED")
             mensagem.clear();
-        if (AAcao == u"Envia") {
+        if (AAcao == u"Envia" || AAcao == u"Envia Carga") {
             // The status of the call that failed (0 when it got no reply).
             switch (m_statusResposta) {
-            case 400:
             case 404:
+                if (AAcao != u"Envia")
+                    break;
+                [[fallthrough]];
+            case 400:
                 mensagem = QStringLiteral("Falha de Comunicação, verifique a URL no Cadastro de API");
                 break;
             case 403:
@@ -287,6 +312,28 @@ void TF_IntegracaoMonitoramentoViagens::btnCancelaClick(QObject*)
     ExecutaBotao(QStringLiteral("Cancela"), &TF_IntegracaoMonitoramentoViagens::OperacaoCancela);
 }
 
+void TF_IntegracaoMonitoramentoViagens::btnEnviaCargaClick(QObject*)
+{
+    ExecutaBotao(QStringLiteral("Envia Carga"), &TF_IntegracaoMonitoramentoViagens::OperacaoEnviaCarga);
+}
+
+void TF_IntegracaoMonitoramentoViagens::btnEnviaPedidosClick(QObject*)
+{
+    ExecutaBotao(QStringLiteral("Envia Pedido"), &TF_IntegracaoMonitoramentoViagens::OperacaoEnviaPedido);
+}
+
+void TF_IntegracaoMonitoramentoViagens::btnProcessaRetornoClick(QObject*)
+{
+    ExecutaBotao(QStringLiteral("Processa Retorno"),
+                 &TF_IntegracaoMonitoramentoViagens::OperacaoRoteirizadorRetorno);
+}
+
+void TF_IntegracaoMonitoramentoViagens::btnCancelaRotaClick(QObject*)
+{
+    ExecutaBotao(QStringLiteral("Cancela Rota"),
+                 &TF_IntegracaoMonitoramentoViagens::OperacaoRoteirizadorCancelaRotas);
+}
+
 QString TF_IntegracaoMonitoramentoViagens::OperacaoEnvia(double AIdAPI, const QString& AIntegracao)
 {
     vViagemFaturada = false;
@@ -317,6 +364,8 @@ QString TF_IntegracaoMonitoramentoViagens::OperacaoEnvia(double AIdAPI, const QS
         if (!passo(InserirViagem(AIdAPI, QStringLiteral("InserirViagem"))))
             return {};
         AtualizarViagem(AIdAPI, QStringLiteral("AtualizarViagem"));
+    } else if (AIntegracao == u"X") {
+        EnviaViagemRavex(AIdAPI);
     }
     return {};
 }
@@ -336,6 +385,8 @@ QString TF_IntegracaoMonitoramentoViagens::OperacaoResolve(double AIdAPI, const 
             ConsultarLiberacaoViagem(AIdAPI, QStringLiteral("consultaliberacaoViagem"));
     } else if (AIntegracao == u"T" && status == 1) {
         AtualizarViagem(AIdAPI, QStringLiteral("AtualizarViagem"));
+    } else if (AIntegracao == u"X") {
+        EnviaViagemRavex(AIdAPI);
     }
     return {};
 }
@@ -353,6 +404,8 @@ QString TF_IntegracaoMonitoramentoViagens::OperacaoCancela(double AIdAPI, const 
         ReverterLiberacaoViagem(AIdAPI, QStringLiteral("reverterliberacaoViagem"));
     else if (AIntegracao == u"T" && (status == 1 || status == 2))
         CancelarViagem(AIdAPI, QStringLiteral("cancelarViagem"));
+    else if (AIntegracao == u"X")
+        cancelarViagemFaturada(AIdAPI, QStringLiteral("cancelarViagemFaturada"));
     return {};
 }
 
@@ -471,7 +524,14 @@ QString TF_IntegracaoMonitoramentoViagens::getCamposJsonString(const QString& js
 
 QString TF_IntegracaoMonitoramentoViagens::Mascara(const QString& ATexto) const
 {
-    return restClient.masked(ATexto);
+    // The same reply is logged once per order of a route.
+    if (m_ultimosSegredos == restClient.secrets().size() &&
+        (ATexto.isSharedWith(m_ultimoTexto) || ATexto == m_ultimoTexto))
+        return m_ultimoMascarado;
+    m_ultimosSegredos = restClient.secrets().size();
+    m_ultimoTexto = ATexto;
+    m_ultimoMascarado = restClient.masked(ATexto);
+    return m_ultimoMascarado;
 }
 
 void TF_IntegracaoMonitoramentoViagens::RegistraLogIntegracao(
@@ -485,7 +545,11 @@ void TF_IntegracaoMonitoramentoViagens::RegistraLogIntegracao(
         identificador = APrefixo + u' ' + identificador;
     const TConexao::EstadoLog estado = TConexao::EstadoPorStatus(AStatus);
 
-    AbreParametrosIntegracao(AIdAPI, ARecurso);
+    // A run writes many rows for one resource: its row stays open between them.
+    if (!Q_ParametrosIntegracao->Active() ||
+        Q_ParametrosIntegracao->ParamByName(QStringLiteral("recurso")).AsString() != ARecurso ||
+        Q_ParametrosIntegracao->ParamByName(QStringLiteral("api")).AsFloat() != AIdAPI)
+        AbreParametrosIntegracao(AIdAPI, ARecurso);
     if (Q_ParametrosIntegracao->IsEmpty())
         return;
     const double recurso =
@@ -507,7 +571,9 @@ void TF_IntegracaoMonitoramentoViagens::RegistraLogIntegracao(
     p.CreateParam(QStringLiteral("resolve")).SetAsInteger(estado.resolve);
     m_banco->Execute(QString::fromUtf8(monitoramentosql::RegistraLog), p);
 
-    if (!AMovePonteiro || ARecurso == u"obterRotas")
+    // The route planner's pointer is its window, moved only after a whole run;
+    // the button handlers name the resource in capitals.
+    if (!AMovePonteiro || ARecurso.compare(u"obterRotas", Qt::CaseInsensitive) == 0)
         return;
     db::Params ponteiro;
     ponteiro.CreateParam(QStringLiteral("agora")).SetAsDateTime(agora);

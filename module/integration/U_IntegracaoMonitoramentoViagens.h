@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/net/HttpClient.h"
+#include "platform/rtl/Variant.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/Form.h"
 
@@ -62,6 +63,12 @@ public:
     bool vExisteTransportadora = false;
     bool vErro = false;
     bool vViagemFaturada = false;
+    // What the route-planning screen's current record would give (that
+    // screen lies outside this module; its caller sets these): the vehicle
+    // "Envia Carga" registers and the default freight modality of the
+    // manifests "Processa Retorno" creates ("0" when empty).
+    double CodigoEquipamentoRoteirizacao = 0;
+    QString FretePadraoRoteirizacao;
 
     QLabel* lblRomaneio = nullptr;
     QLabel* lblPlaca = nullptr;
@@ -71,6 +78,11 @@ public:
     QPushButton* btn_Envia = nullptr;
     QPushButton* btnCorrige = nullptr;
     QPushButton* btnCancela = nullptr;
+    // Not shown: the route-planning screen presses them.
+    QPushButton* btnEnviaCarga = nullptr;
+    QPushButton* btnEnviaPedidos = nullptr;
+    QPushButton* btnProcessaRetorno = nullptr;
+    QPushButton* btnCancelaRota = nullptr;
 
     db::Query* Q_Parametros = nullptr;
     db::Query* Q_ParametrosIntegracao = nullptr;
@@ -89,6 +101,17 @@ public:
     db::Query* Q_NFeConhecimentosTrafegus = nullptr;
     db::Query* Q_ClienteUltimaEntregaTrafegus = nullptr;
     db::Query* Q_ConhecimentoUltimaEntregaTrafegus = nullptr;
+    db::Query* Q_Pedido = nullptr;
+    db::Query* Q_Peso = nullptr;
+    db::Query* Q_ItemPedido = nullptr;
+    db::Query* Q_PedidoIntegracao = nullptr;
+    db::Query* Q_ValidaClienteRavex = nullptr;
+    db::Query* Q_TipoVeiculo = nullptr;
+    db::Query* Q_Veiculo = nullptr;
+    db::Query* Q_ViagemFaturada = nullptr;
+    db::Query* Q_Entregas = nullptr;
+    db::Query* Q_NotasFiscais = nullptr;
+    db::Query* Q_ItensNotasFiscais = nullptr;
 
     void FormShow(QObject* Sender);
     void CarregaDadosRomaneio(double CodigoEmpresa, double SequencialRomaneio);
@@ -96,10 +119,18 @@ public:
     void btn_EnviaClick(QObject* Sender);
     void btnCorrigeClick(QObject* Sender);
     void btnCancelaClick(QObject* Sender);
+    void btnEnviaCargaClick(QObject* Sender);
+    void btnEnviaPedidosClick(QObject* Sender);
+    void btnProcessaRetornoClick(QObject* Sender);
+    void btnCancelaRotaClick(QObject* Sender);
 
     QString OperacaoEnvia(double AIdAPI, const QString& AIntegracao);
     QString OperacaoResolve(double AIdAPI, const QString& AIntegracao);
     QString OperacaoCancela(double AIdAPI, const QString& AIntegracao);
+    QString OperacaoEnviaCarga(double AIdAPI, const QString& AIntegracao);
+    QString OperacaoEnviaPedido(double AIdAPI, const QString& AIntegracao);
+    QString OperacaoRoteirizadorRetorno(double AIdAPI, const QString& AIntegracao);
+    QString OperacaoRoteirizadorCancelaRotas(double AIdAPI, const QString& AIntegracao);
 
     bool ValidaParametrizacao(double AIdAPI, const QString& AIntegracao);
     bool Autenticacao(double AIdAPI, const QString& ARecurso);
@@ -124,6 +155,40 @@ public:
     bool CancelarViagem(double AIdAPI, const QString& ARecurso);
     // The body InserirViagem sends, from the queries it opens.
     QString CorpoInserirViagem();
+    // Ravex: master data and orders.
+    void openQuerys(const QString& vProcesso);
+    bool enviarGrupoReferencia(double AIdAPI, const QString& ARecurso);
+    bool enviarPontoReferencia(double AIdAPI, const QString& ARecurso);
+    bool alterarPontoReferencia(double AIdAPI, const QString& ARecurso);
+    bool ObterEstado(double AIdAPI, const QString& ARecurso);
+    bool ObterCidade(double AIdAPI, const QString& ARecurso);
+    bool enviarProdutos(double AIdAPI, const QString& ARecurso);
+    bool enviarPedido(double AIdAPI, const QString& ARecurso);
+    bool enviarItensPedido(double AIdAPI, const QString& ARecurso);
+    bool enviarTipoVeiculo(double AIdAPI, const QString& ARecurso);
+    bool localizarTransportadora(double AIdAPI, const QString& ARecurso);
+    bool enviarVeiculoRavex(double AIdAPI, const QString& ARecurso);
+    bool alterarVeiculoRavex(double AIdAPI, const QString& ARecurso);
+    // Ravex: the invoiced trip.
+    bool localizarViagemFaturadaIdentificador(double AIdAPI, const QString& ARecurso);
+    bool enviarViagemFaturada(double AIdAPI, const QString& ARecurso);
+    bool localizarEntrega(double AIdAPI, const QString& ARecurso);
+    bool enviarEntrega(double AIdAPI, const QString& ARecurso);
+    bool enviarNotasFiscais(double AIdAPI, const QString& ARecurso);
+    bool enviarItensNotasFiscais(double AIdAPI, const QString& ARecurso);
+    bool cancelarViagemFaturada(double AIdAPI, const QString& ARecurso);
+    // Ravex: the route planner.
+    bool obterRotas(double AIdAPI, const QString& ARecurso);
+    bool obterItensRota(double AIdAPI, const QString& ARecurso, const QString& APlaca,
+                        double idRetornoRoterizador);
+    int localizarVeiculoPlaca(const QString& placa, double codigo_empresa, double sequencial_romaneio);
+    bool cancelarRota(double AIdAPI, const QString& ARecurso);
+    bool cancelarPedido(double AIdAPI, const QString& ARecurso);
+    // The "Envia" chain of Ravex: the trip, its deliveries, invoices and items.
+    void EnviaViagemRavex(double AIdAPI);
+    // The body of the invoiced trip, from Q_ViagemFaturada.
+    QString CorpoViagemFaturada();
+
     // Raises the fixed messages of a 400 to 499 reply.
     static void VerificaStatusHttp(int AStatus);
 
@@ -209,6 +274,49 @@ private:
     QString RotaId();
     QString ComRota(const QString& AUrl);
     QString Mascara(const QString& ATexto) const;
+    // Ravex: what one call of the common pattern differs in.
+    struct TChamadaRavex {
+        QString Inicio;          // opening line (black), when not empty
+        QString Nome;            // vRecurso of its failures
+        bool Sinaliza = false;   // a configuration failure sets vErro and answers False instead of aborting
+        bool ParaSeErro = false; // does nothing while vErro is set
+        QByteArray Metodo = "POST";
+        std::function<QString(const QString&)> Caminho; // the path from the resource's URL
+        std::function<void()> Antes;                    // after the checks, before the body
+        std::function<QString()> Corpo;                 // the JSON body; "{}" without one
+        QString CampoId = QStringLiteral("data");
+        std::function<void(const QString&)> Grava; // the identifier written back
+        QString LinhaSucesso;
+        QString LogIdentificador; // empty: the identifier itself
+        std::function<QString(const QString&)> LogChave;
+        std::function<void()> Depois; // after the log row
+        enum TAcao { Aborta, Falso, FalsoErro };
+        TAcao Excecao = Aborta;
+        bool FalhaSemLinha = false;
+        // A reply that is not a success: the member's result; without it the failure path.
+        std::function<bool(const TResposta&, const QString&)> NaoSucesso; // the reply and the body sent
+        QString FalhaIdentificador;
+        QString FalhaInicio;
+        QString FalhaFim;
+    };
+    bool ChamadaRavex(double AIdAPI, const QString& ARecurso, const TChamadaRavex& AChamada);
+    TChamadaRavex ChamadaVeiculoRavex(const QString& ATipoVeiculo, bool ASpot);
+    // A column of a query's current row as Ravex is sent it: numbers with
+    // '.', texts as they are, "" for null or no row.
+    static QString TextoRavex(const db::Query* AConsulta, const char* ACampo);
+    // A date and time as ISO 8601 in UTC with milliseconds ("...T17:40:00.000Z").
+    static QString TextoIsoUtc(double ADataHora);
+    QString CorpoPontoReferencia(bool AComCidade);
+    void GravaLocalidadeRavex(const char* ALocal, const char* ACliente, const QString& AId);
+    void GravaRavex(const char* ASql, const QString& AId, const rtl::Variant& AChave);
+    void AbreTrip(db::Query* AConsulta);
+    void AbreItensNota();
+    bool CancelaRoteirizacao(double AIdAPI, const QString& ARecurso, const QString& ANome,
+                             const QString& AInicio, bool APedidos);
+    // The open invoice's items Ravex lacks; false when one was refused.
+    bool EnviaItensPendentesNota(double AIdAPI);
+    // The Ravex ids the current invoice's item paths carry.
+    QString m_viagemNota, m_entregaNota, m_idNota;
     db::Query* NovaConsulta(const char* ASql);
     void AbreRomaneio(db::Query* AConsulta);
 
@@ -219,6 +327,8 @@ private:
     bool m_bearer = false;                // the bearer authenticator, with accessToken
     int m_statusResposta = 0;
     QString m_textoResposta;
+    mutable QString m_ultimoTexto, m_ultimoMascarado; // the last text Mascara masked
+    mutable qsizetype m_ultimosSegredos = -1;         // and the secrets known then
 };
 
 extern TF_IntegracaoMonitoramentoViagens* F_IntegracaoMonitoramentoViagens;

@@ -9,6 +9,7 @@
 #include "module/framework/U_Utilitarios.h"
 #include "module/invoice_entry/U_Nota_Entrada_Novo.h"
 #include "module/invoice_entry/U_Nota_Entrada_SQL.h"
+#include "module/xml_import/U_Nota_Entrada_DE_PARA_Produtos_V2_Novo.h"
 #include "module/xml_import/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -64,6 +65,8 @@ TNota_Entrada_Novo_Importacao::TNota_Entrada_Novo_Importacao(TF_Nota_Entrada_Nov
     : QObject(&Tela)
     , F(Tela)
     , CriaFormMapeamento([](QWidget* dono) { return new TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo(dono); })
+    , CriaFormMapeamentoSegundaGeracao(
+          [](QWidget* dono) { return new TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo(dono); })
 {
     CriaBotoes();
     CriaColunasMultiCTE();
@@ -327,7 +330,7 @@ void TNota_Entrada_Novo_Importacao::ImportaXmlNFe(const rtl::Variant& Empresa, c
             m.UfEmpresa = UfEmpresa;
             m.nChaveAcesso = Chave;
             m.XMLDocument1 = QString::fromUtf8(texto.join(u'\n').toUtf8());
-            m.ExecutaWS(u"NFE"_s);
+            form->ExecutaWS(u"NFE"_s);
         } catch (...) {
             falha(std::current_exception());
         }
@@ -379,14 +382,17 @@ TNota_Entrada_Novo_Importacao::ImportaXmlNFeV3(const QStringList& Texto, const Q
                                                const rtl::Variant& IdRetorno)
 {
     const QString versao = ObtemVersaoXml(Texto, Especie, IdRetorno);
-    if (versao != u"4.00" && versao != u"3.00") {
+    // A CT-e of the earlier layouts (2.00) has the second-generation form.
+    const bool segunda = Especie == u"CTE" && versao == u"2.00";
+    if (versao != u"4.00" && versao != u"3.00" && !segunda) {
         Registra(u"Versão de XML não suportada! Apenas permitida versão 4.00 do layout da NFe!"_s, Qt::red);
         rtl::Abort();
     }
-    std::unique_ptr<TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo> form(CriaFormMapeamento(&F));
+    std::unique_ptr<TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo> form(
+        segunda ? CriaFormMapeamentoSegundaGeracao(&F) : CriaFormMapeamento(&F));
     F_Nota_Entrada_DE_PARA_Produtos_V3_Novo = form.get();
     form->Motor.XMLDocument1 = QString::fromUtf8(Texto.join(u'\n').toUtf8());
-    form->Motor.ExecutaWS(Especie);
+    form->ExecutaWS(Especie);
     return form.release();
 }
 

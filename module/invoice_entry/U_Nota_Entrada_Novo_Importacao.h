@@ -97,6 +97,8 @@ public:
     // Creates the mapping form (owner: the workspace). Tests put a form of
     // their own here to stand for the save.
     std::function<TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo*(QWidget*)> CriaFormMapeamento;
+    // The same for the second-generation form (a CT-e 2.00).
+    std::function<TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo*(QWidget*)> CriaFormMapeamentoSegundaGeracao;
 
 private:
     void CriaBotoes();

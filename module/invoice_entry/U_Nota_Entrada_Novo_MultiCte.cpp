@@ -293,8 +293,9 @@ void TNota_Entrada_Novo_Importacao::ImportaXmlCTe(const rtl::Variant& Empresa, c
     }
     const QString versao = ObtemVersaoXml(lista, u"CTE"_s, idRetorno);
     const TrocaManipulador manipulador([this](std::exception_ptr e) { NotificarErroMultiCTE(e); });
-    // A CT-e 4.00 takes the same road as 3.00: the current mapping form reads both.
-    if (versao == u"3.00" || versao == u"4.00")
+    // A CT-e 4.00 takes the same road as 3.00 (the current mapping form reads
+    // both), a CT-e 2.00 the same steps on the second-generation form.
+    if (versao == u"2.00" || versao == u"3.00" || versao == u"4.00")
         PreparaAutomatico(*form, Empresa, Chave, texto);
 }
 
@@ -312,7 +313,7 @@ void TNota_Entrada_Novo_Importacao::PreparaAutomatico(TF_Nota_Entrada_DE_PARA_Pr
     const ItensEmLote itens(
         [this, protocolo](const QString& texto) { GravaLogErroMultiCTE(protocolo, texto); });
     m.XMLDocument1 = QString::fromUtf8(Texto.toUtf8());
-    m.ExecutaWS(u"CTE"_s);
+    Form.ExecutaWS(u"CTE"_s);
     m.HabilitaDesabilitaImpostoEntradaAutomatico();
     m.CarregaDadosNotaFiscal();
     const QString emissao =

@@ -5,6 +5,7 @@
 #include "module/framework/U_DataModule_Library.h"
 #include "module/framework/U_Utilitarios.h"
 #include "module/xml_import/U_DePara_Auxiliares.h"
+#include "module/xml_import/U_Nota_Entrada_DE_PARA_Produtos_V2_Novo.h"
 #include "module/xml_import/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
 #include "platform/rtl/Abort.h"
 #include "platform/ui/Application.h"
@@ -488,17 +489,24 @@ TF_Dados_XML_Novo::inicializaDePara(const QString& Texto, const QString& Especie
 {
     const bool nfe = Especie == u"NFE";
     const bool atual = nfe ? Versao == u"4.00" : (Versao == u"3.00" || Versao == u"4.00");
-    if (!atual) {
-        if (nfe && Versao != u"2.00" && Versao != u"2.0" && Versao != u"3.10")
+    // NF-e 3.10 and the CT-e of the earlier layouts (2.00) have the
+    // second-generation form.
+    const bool segunda = nfe ? Versao == u"3.10" : !atual && Versao != u"1.04";
+    if (!atual && !segunda) {
+        if (nfe && Versao != u"2.00" && Versao != u"2.0")
             Recusa(
                 u"Versão de XML não suportada! Apenas permitida versão 2.00, 3.10 e 4.00 do layout da NFe!"_s);
-        // The earlier layouts have mapping forms of their own, not part of
+        // The first layouts have a mapping form of their own, not part of
         // this module: the import stops here with nothing created.
         Recusa((nfe ? u"NF-e"_s : u"CT-e"_s) + u" de versão "_s +
                (Versao.isEmpty() ? u"desconhecida"_s : Versao) +
-               u" do layout: esta importação aceita apenas NF-e 4.00 e CT-e 3.00 e 4.00."_s);
+               u" do layout: esta importação aceita NF-e 3.10 e 4.00 e CT-e 2.00, 3.00 e 4.00."_s);
     }
-    auto form = std::make_unique<TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo>(this);
+    std::unique_ptr<TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo> form;
+    if (segunda)
+        form = std::make_unique<TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo>(this);
+    else
+        form = std::make_unique<TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo>(this);
     F_Nota_Entrada_DE_PARA_Produtos_V3_Novo = form.get();
     TDeParaMotor& m = form->Motor;
     m.XMLDocument1 = Texto;
@@ -509,7 +517,7 @@ TF_Dados_XML_Novo::inicializaDePara(const QString& Texto, const QString& Especie
     q.ParamByName(u"CODIGO_EMPRESA"_s).SetValue(codEmpresa);
     q.Open();
     m.UfEmpresa = q.IsEmpty() ? QString() : q.Fields(0).AsString();
-    m.ExecutaWS(Especie);
+    form->ExecutaWS(Especie);
     if (!nfe)
         m.nChaveAcesso = SoNumeros(m.Informacoes().attribute("Id"));
     return form.release();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "module/xml_import/U_LeGrupoImpostos.h"
+
 #include <QString>
 
 #include <memory>
@@ -9,6 +11,41 @@ class Node;
 }
 
 class TDeParaMotor;
+
+// Where a layout's generation departs from the rules the engine shares; the
+// defaults are the current generation's.
+struct TRegrasGeracao {
+    // An NF-e item's imposto/ICMS reader.
+    TGrupoICMS (*LeICMSNFe)(const xml::Node& icms) = leGrupoICMSNFe;
+    // The current generation's additions to the item rules: the IPI of the
+    // material's last entry, the PIS/COFINS default rates, the retained ST,
+    // the IPI added to the net value and the check of the purchase unit.
+    bool ComplementosItem = true;
+    // A rule lookup that fails is shown (its warning, then its error) and
+    // the lookup goes on with the next step; otherwise it stops the lookup.
+    bool RegraAusenteContinua = false;
+    // The field checks answer with message boxes whose texts begin with the
+    // form's prefix (" - "); a blocked material is reported.
+    bool MensagensCampos = false;
+    // The own CFOP is ruled by the supplier CFOP's first digit for a CT-e
+    // too (5 takes 1..., 6 takes 2..., 7 takes 3...).
+    bool RegraCFOPPorDigito = false;
+    // The category's groups of the current generation (incident reports,
+    // contracts, cattle orders, remittance notes); clearing them would drop
+    // the orders the items named.
+    bool GruposCategoria = true;
+    // The supplier's open advances are offered at loading.
+    bool Adiantamentos = true;
+    // The items named purchase orders (xPed) and the order list is rebuilt
+    // from them at the first category exit.
+    bool OrdensDosItens = false;
+    // A lookup stopped midway leaves no rows and the category re-enterable
+    // (the current form keeps the rows read and loads no more).
+    bool ItensTodosOuNenhum = false;
+    // Widths of the texts the loading writes (the memory tables cut to them).
+    int LarguraNumeroDuplicata = 60;
+    int LarguraDescricao = 0; // 0: uncut
+};
 
 // What one document layout contributes to the mapping engine: where its
 // information lives, how its header, titles and referenced documents are
@@ -39,8 +76,47 @@ public:
     virtual void CarregaDocumentosReferenciados(const xml::Node& inf, TDeParaMotor& m) const = 0;
     // The mapping lookup's rows (the category is chosen).
     virtual void PreencheItens(const xml::Node& inf, TDeParaMotor& m) const = 0;
+
+    virtual TRegrasGeracao Regras() const { return {}; }
+};
+
+// A layout that reads what another one reads, but for the steps it states
+// again, under the second generation's rules.
+class TDeParaLayoutSegundaGeracao : public TDeParaLayout {
+public:
+    explicit TDeParaLayoutSegundaGeracao(std::unique_ptr<TDeParaLayout> base)
+        : m_base(std::move(base))
+    {
+    }
+    QString Especie() const override { return m_base->Especie(); }
+    const char* Raiz() const override { return m_base->Raiz(); }
+    xml::Node Informacoes(const xml::Node& raiz) const override;
+    QString CNPJEmitente(const xml::Node& inf) const override { return m_base->CNPJEmitente(inf); }
+    QString CNPJDestinatario(const xml::Node& inf) const override { return m_base->CNPJDestinatario(inf); }
+    bool ConfereDestinatario() const override { return m_base->ConfereDestinatario(); }
+    void LeCabecalho(const xml::Node& inf, TDeParaMotor& m) const override { m_base->LeCabecalho(inf, m); }
+    void LeVolumes(const xml::Node& inf, TDeParaMotor& m) const override { m_base->LeVolumes(inf, m); }
+    void CarregaTitulos(const xml::Node& inf, TDeParaMotor& m, double adiantamentos) const override
+    {
+        m_base->CarregaTitulos(inf, m, adiantamentos);
+    }
+    void CarregaDocumentosReferenciados(const xml::Node& inf, TDeParaMotor& m) const override
+    {
+        m_base->CarregaDocumentosReferenciados(inf, m);
+    }
+    void PreencheItens(const xml::Node& inf, TDeParaMotor& m) const override
+    {
+        m_base->PreencheItens(inf, m);
+    }
+    TRegrasGeracao Regras() const override;
+
+private:
+    std::unique_ptr<TDeParaLayout> m_base;
 };
 
 // NF-e 4.00 (nfeProc) and CT-e 3.00/4.00 (cteProc).
 std::unique_ptr<TDeParaLayout> LayoutNFe400();
 std::unique_ptr<TDeParaLayout> LayoutCTe();
+// NF-e 3.10 (nfeProc) and CT-e 2.00 (cteProc), the second-generation form's.
+std::unique_ptr<TDeParaLayout> LayoutNFe310();
+std::unique_ptr<TDeParaLayout> LayoutCTe200();

@@ -169,6 +169,7 @@ void TDeParaMotor::ExecutaWS(std::unique_ptr<TDeParaLayout> layout)
     confere_xml::ConfereDocumento(documento->root(), layout->Informacoes(documento->root()),
                                   layout->Especie() == u"CTe");
     m_documento = std::move(documento);
+    m_regras = layout->Regras();
     m_layout = std::move(layout);
     const xml::Node inf = Informacoes();
     CNPJEmitente = m_layout->CNPJEmitente(inf);
@@ -304,7 +305,8 @@ void TDeParaMotor::CarregaAdiantamentosETitulos()
 {
     // The document total is an XML number like every other ("100" is 100.00).
     nValotTotalNF = NumeroXml(ValorTotal).toFloat();
-    OfereceAdiantamentos();
+    if (m_regras.Adiantamentos)
+        OfereceAdiantamentos();
     const double adiantamentos = TotalAdiantamentos();
     if (nValotTotalNF != 0 && nValotTotalNF <= adiantamentos)
         return;
@@ -317,7 +319,8 @@ void TDeParaMotor::AdicionaTitulo(const rtl::Variant& Valor, const QString& Nume
     RxMTitulos.Append();
     RxMTitulos.FieldByName(QStringLiteral("Fornecedor")).SetAsFloat(codFornec);
     RxMTitulos.FieldByName(QStringLiteral("RazaoSocial")).SetAsString(NomeEmitente);
-    RxMTitulos.FieldByName(QStringLiteral("NumeroDuplicata")).SetAsString(Numero);
+    RxMTitulos.FieldByName(QStringLiteral("NumeroDuplicata"))
+        .SetAsString(Numero.left(m_regras.LarguraNumeroDuplicata));
     RxMTitulos.FieldByName(QStringLiteral("Valor")).SetValue(Valor);
     RxMTitulos.FieldByName(QStringLiteral("Sequencial")).SetAsInteger(m_proximoTitulo++);
     RxMTitulos.FieldByName(QStringLiteral("DataVencimento")).SetValue(Vencimento);

@@ -16,6 +16,7 @@
 // the message service and the lookup dialog.
 
 #include "module/invoice_items/U_RegraImpostoEntrada.h"
+#include "module/xml_import/U_DeParaLayout.h"
 #include "module/xml_import/U_DeParaSQL.h"
 #include "module/xml_import/U_LeGrupoImpostos.h"
 #include "platform/db/MemDataset.h"
@@ -136,6 +137,11 @@ public:
     void CarregaDadosNotaFiscal();
     const TDeParaLayout* Layout() const { return m_layout.get(); }
     bool EhCTe() const;
+    // The bound layout's generation rules (the current ones before binding).
+    const TRegrasGeracao& Regras() const { return m_regras; }
+    // Set when a rule lookup that failed asks the form to close ("&Sair");
+    // the form closes once the category exit returns.
+    bool FechamentoSolicitado = false;
 
     // Category and mapping.
     void edt_CategoriaEntradaExit();
@@ -145,6 +151,8 @@ public:
     bool novaDevolucaoFinanceiraAtiva();
     void buscaCreditoCategoria(double Categoria, int& CreditaICMS, int& CreditaIPI);
     void limpaDadosCategoria();
+    // Set when a refused category wants the focus back in its edit.
+    bool FocoCategoria = false;
     void AtualizaHintPreenchimento();
 
     // Grid rules and units.
@@ -187,6 +195,17 @@ public:
     void LadoFornecedorNFe(const xml::Node& det);
     void MapeiaItemNFe(const xml::Node& det);
     void MapeiaFreteCTe(const xml::Node& inf);
+    // One CT-e row of the second generation: a vPrest/Comp (Descricao and
+    // Valor from it) or the whole service as "FRETE"; Indice is the row's
+    // 0-based number.
+    void MapeiaComponenteCTe(const xml::Node& inf, const QString& Descricao, const QString& Valor,
+                             int Indice);
+    // The category's INFORMAR_QTDE_AUX_MOV_ESTOQUE (the stock quantity typed).
+    double calcula_qtd = 0;
+    // An item's stock quantity: the material's purchase factor for the unit
+    // times the quantity, or the converted quantity when it is typed.
+    double retornaQtd(const QString& unidade, double qtdeConvertida, double produtoQtde,
+                      double codigoMaterial);
     // The title values a CT-e's cobr states, one rule for the loading and
     // the category step: each dup's vDup, or the fat's vOrig when it has no dup.
     static QStringList ValoresTitulosCTe(const xml::Node& cobr);
@@ -212,6 +231,12 @@ public:
     void b_add_ordemClick();
     void b_exclui_ordemClick();
     void verificaOrdemCompraDireta();
+    // The purchase orders the items named (xPed), as written.
+    QStringList PedidosItens;
+    // The order list rebuilt from the orders the items named (at the first
+    // category exit): each order found ("yyyy/n", any one separator) linked
+    // once beside those already linked; a text naming no order adds nothing.
+    void AtualizaOrdensCompra();
     bool ordemCompraObrigatoria(double Categoria);
     void geraDistribuicaoCustoOrdem(double Material);
     // The open orders of the supplier family with their bound values.
@@ -299,6 +324,8 @@ private:
     void LigaEventosVinculos();
     void RxMemoryOrdemCompraAfterPost();
     bool OrdemVinculada(const QString& chave) const;
+    // Links the order of key "year/number" unless linked; false when none.
+    bool VinculaOrdem(const QString& chave);
     void FonteAlmoxarifadoOrdens(bool todas);
     void AplicacaoDiretaSolicitacao();
     void AdicionaRateio(db::Query& q);
@@ -372,6 +399,7 @@ public:
 
 private:
     void CriaTabelas();
+    void SaidaCategoriaSemGrupos();
     void LigaEventosItens();
     void ConfereDestinatario();
     void LeEmitente();
@@ -380,7 +408,8 @@ private:
     void AplicaRegraIPI();
     void AplicaRegraPISCOFINS();
     void AplicaRegras();
-    [[noreturn]] void FalhaRegra(const QString& prefixo, const QString& mensagem);
+    void AtribuiValoresLidos();
+    [[noreturn]] void FalhaRegra(const QString& mensagem);
     QString MensagemRegraICMS() const;
     QString MensagemRegraIPI() const;
     QString MensagemRegraPISCOFINS() const;
@@ -394,6 +423,7 @@ private:
     QString SQLNaturezasPermitidas();
     void Avisa(const QString& texto, const QString& titulo, unsigned icone);
     void AvisaOuLevanta(const QString& texto, const QString& titulo, unsigned icone);
+    void AvisaSituacao(const QString& texto, const QString& titulo);
     void AplicaMaterial(bool unidadeMaiuscula);
     void FonteAlmoxarifado();
     void PostaSeEditando();
@@ -428,6 +458,7 @@ private:
     rtl::Variant FSeqCategoriaEntrada;
     std::shared_ptr<xml::Document> m_documento;
     std::unique_ptr<TDeParaLayout> m_layout;
+    TRegrasGeracao m_regras;
     ConsultaDePara q_CategoriaEntrada;
     int m_proximoTitulo = 1;
 

@@ -9,6 +9,8 @@
 #include "platform/rtl/Conversions.h"
 #include "platform/rtl/FormatDateTime.h"
 #include "platform/rtl/Rounding.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/xml/Node.h"
 
 #include <cmath>
@@ -81,6 +83,10 @@ void TDeParaMotor::AtualizaHintPreenchimento()
 
 void TDeParaMotor::edt_CategoriaEntradaExit()
 {
+    if (!m_regras.GruposCategoria) {
+        SaidaCategoriaSemGrupos();
+        return;
+    }
     vRealizaApontamentoRetornoNotaRemessa = 0;
     vIdModalidadeTransporte = 0;
     const int categoria = CategoriaEdit();
@@ -153,6 +159,43 @@ void TDeParaMotor::edt_CategoriaEntradaExit()
     }
     AtualizaHintPreenchimento();
     HabilitaDesabilitaImpostoEntradaAutomatico();
+}
+
+// The earlier generation's exit: the items and the orders they name come
+// with the first category; a later one only regenerates the automatic titles.
+void TDeParaMotor::SaidaCategoriaSemGrupos()
+{
+    const int categoria = CategoriaEdit();
+    DescricaoCategoria =
+        BuscaValorCampo(QStringLiteral("KORDA_MAT.CATEGORIA_NOTA_ENTRADA"), QStringLiteral("DESCRICAO"),
+                        QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"), {},
+                        rtl::Variant(QString::number(categoria)))
+            .toString();
+    if (categoria > 0) {
+        if (old_Categoria == 0) {
+            q_CategoriaEntrada = AbreSQL(
+                QStringLiteral("SELECT SEQUENCIAL_CATEGORIA_ENTRADA \"Código\", DESCRICAO \"Descrição\", "
+                               "RELACIONAR_DOCUMENTOS,\n"
+                               "       DEVOLUCAO, NOTA_COMPLEMENTO, NVL(INFORMAR_QTDE_AUX_MOV_ESTOQUE, 0) "
+                               "INFORMAR_QTDE_AUX_MOV_ESTOQUE\n"
+                               "  FROM KORDA_MAT.CATEGORIA_NOTA_ENTRADA\n"
+                               " WHERE SEQUENCIAL_CATEGORIA_ENTRADA = :SEQUENCIAL_CATEGORIA_ENTRADA"),
+                {{"SEQUENCIAL_CATEGORIA_ENTRADA", categoria}});
+            if (q_CategoriaEntrada->IsEmpty()) {
+                AvisaOuLevanta(QStringLiteral(" - Categoria de entrada não cadastrada"),
+                               QStringLiteral(".:: Informação ::."), ui::MB_ICONINFORMATION);
+                FocoCategoria = true;
+                rtl::Abort();
+            }
+            calcula_qtd =
+                q_CategoriaEntrada->FieldByName(QStringLiteral("INFORMAR_QTDE_AUX_MOV_ESTOQUE")).AsFloat();
+            SetSeqCategoriaEntrada(categoria);
+            buscaDeParaCategoria();
+            AtualizaOrdensCompra();
+        }
+        geraTitulosAutomaticos();
+    }
+    AtualizaHintPreenchimento();
 }
 
 void TDeParaMotor::limpaDadosCategoria()
@@ -244,7 +287,21 @@ void TDeParaMotor::buscaDeParaCategoria()
     if (categoria <= 0 || !m_layout)
         return;
     old_Categoria = categoria;
-    m_layout->PreencheItens(Informacoes(), *this);
+    // The items count as loaded only when all were: a lookup stopped midway
+    // leaves no rows behind and the category can be given again, so an
+    // invoice missing items cannot be saved.
+    try {
+        m_layout->PreencheItens(Informacoes(), *this);
+    } catch (...) {
+        if (!m_regras.ItensTodosOuNenhum)
+            throw;
+        if (RxMemoryData.State() != db::DataSetState::Browse)
+            RxMemoryData.Cancel();
+        RxMemoryData.EmptyTable();
+        PedidosItens.clear();
+        old_Categoria = 0;
+        throw;
+    }
 }
 
 namespace {
@@ -279,9 +336,13 @@ ConsultaDePara IPIPara(QString st, int categoria)
 
 } // namespace
 
-void TDeParaMotor::FalhaRegra(const QString& prefixo, const QString& mensagem)
+void TDeParaMotor::FalhaRegra(const QString& mensagem)
 {
-    throw Excecao(prefixo + CR + mensagem);
+    if (m_regras.RegraAusenteContinua && !ImportacaoMultiCte) {
+        ui::MessageDlg(mensagem, ui::mtWarning, ui::mbOK);
+        rtl::Abort();
+    }
+    throw Excecao(mensagem);
 }
 
 QString TDeParaMotor::MensagemRegraICMS() const
@@ -317,9 +378,20 @@ QString TDeParaMotor::MensagemRegraPISCOFINS() const
 
 namespace {
 
-// Each rule lookup answers for every error inside it under its own prefix.
-template <class F> void Guarda(const QString& prefixo, F&& corpo)
+// Each rule lookup answers for every error inside it under its own prefix:
+// by raising it, or (a generation whose lookup goes on) by showing it and
+// asking the form to close, the next step running as if it had passed.
+template <class F> void Guarda(const QString& prefixo, bool continua, bool& fechar, F&& corpo)
 {
+    if (continua && !ImportacaoMultiCte) {
+        try {
+            corpo();
+        } catch (...) {
+            ui::MessageDlg(prefixo + CR + ui::exceptionText(std::current_exception()), ui::mtError, ui::mbOK);
+            fechar = true;
+        }
+        return;
+    }
     try {
         corpo();
     } catch (const Excecao& e) {
@@ -333,47 +405,53 @@ template <class F> void Guarda(const QString& prefixo, F&& corpo)
 
 void TDeParaMotor::AplicaRegraICMS()
 {
-    Guarda(QStringLiteral("Ocorreu um erro ao buscar as Regras de Impostos de ICMS: "), [this] {
-        const TRetornaRegra r =
-            BuscaRegraImpostoICMS(CategoriaEdit(), UF, UfEmpresa, NaturezaEstabelecimento, Enquadramento(),
-                                  IdClassificacaoFiscal, DataEntradaDias());
-        if (!(r[0].toFloat() > 0))
-            throw Excecao(MensagemRegraICMS());
-        Atribui("id_parametro_imp_ent_ICMS", r[0]);
-        Atribui("CfopPara", Codigo(r[8]));
-        Atribui("IcmsPara", Codigo(r[9]));
-        Atribui("AliquotaIcms", r[10]);
-        Atribui("ReducaoIcms", r[11]);
-        Atribui("FORMATO_ICMS_ST_RETIDO", r[25]);
-    });
+    Guarda(QStringLiteral("Ocorreu um erro ao buscar as Regras de Impostos de ICMS: "),
+           m_regras.RegraAusenteContinua, FechamentoSolicitado, [this] {
+               const TRetornaRegra r =
+                   BuscaRegraImpostoICMS(CategoriaEdit(), UF, UfEmpresa, NaturezaEstabelecimento,
+                                         Enquadramento(), IdClassificacaoFiscal, DataEntradaDias());
+               if (!(r[0].toFloat() > 0))
+                   FalhaRegra(MensagemRegraICMS());
+               Atribui("id_parametro_imp_ent_ICMS", r[0]);
+               Atribui("CfopPara", Codigo(r[8]));
+               Atribui("IcmsPara", Codigo(r[9]));
+               Atribui("AliquotaIcms", r[10]);
+               // The second generation's CT-e takes no reduction from the rule.
+               if (m_regras.ComplementosItem || !EhCTe())
+                   Atribui("ReducaoIcms", r[11]);
+               if (m_regras.ComplementosItem)
+                   Atribui("FORMATO_ICMS_ST_RETIDO", r[25]);
+           });
 }
 
 void TDeParaMotor::AplicaRegraIPI()
 {
-    Guarda(QStringLiteral("Ocorreu um erro ao buscar as Regras de Impostos de IPI: "), [this] {
-        const TRetornaRegra r = BuscaRegraImpostoIPI(CategoriaEdit(), IdClassificacaoFiscal,
-                                                     int(std::llround(IdEntidade)), DataEntradaDias());
-        if (!(r[0].toFloat() > 0))
-            throw Excecao(MensagemRegraIPI());
-        Atribui("id_parametro_imp_ent_IPI", r[0]);
-        Atribui("IpiPara", Codigo(r[5]));
-        Atribui("AliquotaIPI", r[6]);
-    });
+    Guarda(QStringLiteral("Ocorreu um erro ao buscar as Regras de Impostos de IPI: "),
+           m_regras.RegraAusenteContinua, FechamentoSolicitado, [this] {
+               const TRetornaRegra r = BuscaRegraImpostoIPI(CategoriaEdit(), IdClassificacaoFiscal,
+                                                            int(std::llround(IdEntidade)), DataEntradaDias());
+               if (!(r[0].toFloat() > 0))
+                   FalhaRegra(MensagemRegraIPI());
+               Atribui("id_parametro_imp_ent_IPI", r[0]);
+               Atribui("IpiPara", Codigo(r[5]));
+               Atribui("AliquotaIPI", r[6]);
+           });
 }
 
 void TDeParaMotor::AplicaRegraPISCOFINS()
 {
-    Guarda(QStringLiteral("Ocorreu um erro ao buscar as Regras de Impostos de PISCOFINS: "), [this] {
-        const TRetornaRegra r =
-            BuscaRegraImpostoPISCOFINS(CategoriaEdit(), IdClassificacaoFiscal, Enquadramento(),
-                                       int(std::llround(IdEntidade)), DataEntradaDias());
-        if (!(r[0].toFloat() > 0))
-            throw Excecao(MensagemRegraPISCOFINS());
-        Atribui("id_parametro_imp_ent_PISCOFINS", r[0]);
-        Atribui("CofinsPara", Codigo(r[8]));
-        Atribui("AliquotaPis", r[9]);
-        Atribui("AliquotaCofins", r[10]);
-    });
+    Guarda(QStringLiteral("Ocorreu um erro ao buscar as Regras de Impostos de PISCOFINS: "),
+           m_regras.RegraAusenteContinua, FechamentoSolicitado, [this] {
+               const TRetornaRegra r =
+                   BuscaRegraImpostoPISCOFINS(CategoriaEdit(), IdClassificacaoFiscal, Enquadramento(),
+                                              int(std::llround(IdEntidade)), DataEntradaDias());
+               if (!(r[0].toFloat() > 0))
+                   FalhaRegra(MensagemRegraPISCOFINS());
+               Atribui("id_parametro_imp_ent_PISCOFINS", r[0]);
+               Atribui("CofinsPara", Codigo(r[8]));
+               Atribui("AliquotaPis", r[9]);
+               Atribui("AliquotaCofins", r[10]);
+           });
 }
 
 void TDeParaMotor::AplicaRegras()
@@ -409,7 +487,8 @@ void TDeParaMotor::LadoFornecedorNFe(const xml::Node& det)
         return Campo(campo).AsFloat();
     };
     Atribui("ProdutoDe", texto(cProd));
-    Atribui("ProdutoDescricao", texto(xProd));
+    Atribui("ProdutoDescricao",
+            m_regras.LarguraDescricao > 0 ? texto(xProd).left(m_regras.LarguraDescricao) : texto(xProd));
     Atribui("id_item", rtl::StrToIntDef(det.attribute("nItem"), 0));
     Atribui("ProdutoQtde", NumeroXml(texto(qCom)));
     Atribui("UnidadeMedida", texto(uCom));
@@ -441,6 +520,11 @@ void TDeParaMotor::MapeiaItemNFe(const xml::Node& det)
 
     RxMemoryData.Append();
     LadoFornecedorNFe(det);
+    if (m_regras.OrdensDosItens) {
+        const QString pedido = prod.child("xPed").text();
+        if (!pedido.isEmpty())
+            PedidosItens << pedido.left(15);
+    }
 
     const auto material =
         AbreSQL(QStringLiteral(
@@ -464,28 +548,36 @@ void TDeParaMotor::MapeiaItemNFe(const xml::Node& det)
 
     const auto natOperacao = NatOperacao(prod.child("CFOP").text(), categoria);
 
-    Icms = leGrupoICMSNFe(imposto.child("ICMS"));
+    Icms = m_regras.LeICMSNFe(imposto.child("ICMS"));
     Atribui("IcmsDe", SemMenosUm(Icms.CST));
     const auto stIcms = STIcmsPara(Icms.CST, categoria);
+    const bool complementos = m_regras.ComplementosItem;
     if (vImpostoEntradaAutomatico) {
         AplicaRegraICMS();
+        tela.btnVisualizaRegrasImpostos = true;
+    }
+    if (vImpostoEntradaAutomatico && complementos) {
         numeroSe("ALIQUOTA_ICMS_ST_RETIDO", Icms.AliquotaST);
         numeroSe("BASE_CALCULO_ICMS_ST_RETIDO", Icms.BaseST);
         numeroSe("ALIQUOTA_RED_ICMS_ST_RETIDO", Icms.ReducaoST);
         numeroSe("VALOR_ICMS_ST_RETIDO", Icms.ValorST);
-    } else {
+    } else if (!vImpostoEntradaAutomatico) {
+        tela.btnVisualizaRegrasImpostos = false;
         Atribui("CfopPara", Codigo(Primeiro(*natOperacao, "CODIGO_NATUREZA_OPERACAO_PARA")));
         Atribui("IcmsPara", Codigo(Primeiro(*stIcms, "CODIGO_ST_PARA")));
     }
 
     Ipi = leGrupoIPI(imposto.child("IPI"));
     Atribui("IpiDe", SemMenosUm(Ipi.CST));
+    // The header's IPI ends with the last item's, as the earlier form kept it.
+    if (!complementos)
+        ValorIPI = Ipi.Valor;
     const auto ipiPara = IPIPara(Ipi.CST, categoria);
     if (vImpostoEntradaAutomatico) {
         AplicaRegraIPI();
     } else {
         Atribui("IpiPara", Codigo(Primeiro(*ipiPara, "CODIGO_SITUACAO_IPI_PARA")));
-        if (Ipi.CST.isEmpty() && temMaterial) {
+        if (Ipi.CST.isEmpty() && temMaterial && complementos) {
             // The latest entry of the material from this supplier under the
             // mapped nature decides.
             const auto ultimo = AbreSQL(
@@ -515,6 +607,20 @@ void TDeParaMotor::MapeiaItemNFe(const xml::Node& det)
     if (vImpostoEntradaAutomatico) {
         AplicaRegraPISCOFINS();
         tela.btnVisualizaRegrasImpostos = true;
+    } else if (!complementos) {
+        numeroSe("AliquotaCofins", Cofins.Aliquota);
+        numeroSe("BaseCalculoCofins", Cofins.Base);
+        numeroSe("ValorCofins", Cofins.Valor);
+        numeroSe("AliquotaPis", Pis.Aliquota);
+        numeroSe("BaseCalculoPIS", Pis.Base);
+        numeroSe("ValorPIS", Pis.Valor);
+        const auto pisCofins =
+            AbreSQL(QStringLiteral("SELECT CODIGO_ST_PIS_COFINS_PARA FROM KORDA_MAT.DEPARA_ST_PIS_COFINS\n"
+                                   " WHERE CODIGO_ST_PIS_COFINS_DE = :CODIGO_ST_PIS_COFINS_DE\n"
+                                   "   AND SEQUENCIAL_CATEGORIA_ENTRADA = :SEQUENCIAL_CATEGORIA_ENTRADA"),
+                    {{"CODIGO_ST_PIS_COFINS_DE", Cofins.CST}, {"SEQUENCIAL_CATEGORIA_ENTRADA", categoria}});
+        Atribui("CofinsPara", Codigo(Primeiro(*pisCofins, "CODIGO_ST_PIS_COFINS_PARA")));
+        tela.btnVisualizaRegrasImpostos = false;
     } else {
         numeroSe("AliquotaCofins", Cofins.Aliquota);
         numeroSe("BaseCalculoCofins", Cofins.Base);
@@ -571,6 +677,12 @@ void TDeParaMotor::MapeiaItemNFe(const xml::Node& det)
         numeroSe("BaseCalculoIPI", Ipi.Base);
         numeroSe("ValorIcms", Icms.Valor);
         numeroSe("ValorIcmsST", Icms.ValorST);
+    }
+    if (!vImpostoEntradaAutomatico && !complementos) {
+        numeroSe("ValorIPI", Ipi.Valor);
+        tela.btnVisualizaRegrasImpostos = false;
+    }
+    if (!vImpostoEntradaAutomatico && complementos) {
         numeroSe("VALOR_ICMS_ST_RETIDO", Icms.ValorST);
         numeroSe("ALIQUOTA_ICMS_ST_RETIDO", Icms.AliquotaST);
         numeroSe("ALIQUOTA_RED_ICMS_ST_RETIDO", Icms.ReducaoST);
@@ -729,18 +841,7 @@ void TDeParaMotor::MapeiaFreteCTe(const xml::Node& inf)
             Atribui("AliquotaCofins", temParametro ? col(p, "ALIQUOTA_COFINS") : rtl::Variant(0.0));
             Atribui("AliquotaPis", temParametro ? col(p, "ALIQUOTA_PIS") : rtl::Variant(0.0));
             Atribui("CofinsPara", temParametro ? Codigo(col(p, "CST_PIS_COFINS")) : rtl::Null);
-            const std::pair<const char*, const QString*> textos[] = {{"AliquotaIcms", &Icms.Aliquota},
-                                                                     {"AliquotaIcmsST", &Icms.AliquotaST},
-                                                                     {"AliquotaIPI", &Ipi.Aliquota},
-                                                                     {"BaseCalculoIcms", &Icms.Base},
-                                                                     {"BaseCalculoIcmsST", &Icms.BaseST},
-                                                                     {"BaseCalculoIPI", &Ipi.Base},
-                                                                     {"ValorIcms", &Icms.Valor},
-                                                                     {"ValorIcmsST", &Icms.ValorST},
-                                                                     {"ValorIPI", &Ipi.Valor}};
-            for (const auto& [campo, texto] : textos)
-                if (!texto->isEmpty())
-                    Atribui(campo, NumeroXml(*texto));
+            AtribuiValoresLidos();
             IcmsDoDocumentoCTe();
             tela.btnVisualizaRegrasImpostos = false;
         }
@@ -750,4 +851,133 @@ void TDeParaMotor::MapeiaFreteCTe(const xml::Node& inf)
     Atribui("UnidadeMedida", rtl::Null);
     if (RxMemoryData.State() != db::DataSetState::Browse)
         RxMemoryData.Post();
+}
+
+// The rates, bases and values of ICMS, ST and IPI as the groups read them;
+// an output left empty leaves its column.
+void TDeParaMotor::AtribuiValoresLidos()
+{
+    const std::pair<const char*, const QString*> textos[] = {{"AliquotaIcms", &Icms.Aliquota},
+                                                             {"AliquotaIcmsST", &Icms.AliquotaST},
+                                                             {"AliquotaIPI", &Ipi.Aliquota},
+                                                             {"BaseCalculoIcms", &Icms.Base},
+                                                             {"BaseCalculoIcmsST", &Icms.BaseST},
+                                                             {"BaseCalculoIPI", &Ipi.Base},
+                                                             {"ValorIcms", &Icms.Valor},
+                                                             {"ValorIcmsST", &Icms.ValorST},
+                                                             {"ValorIPI", &Ipi.Valor}};
+    for (const auto& [campo, texto] : textos)
+        if (!texto->isEmpty())
+            Atribui(campo, NumeroXml(*texto));
+}
+
+// Second generation: one row per service component, its own side from the
+// category's CT-e parameter of the component's name.
+void TDeParaMotor::MapeiaComponenteCTe(const xml::Node& inf, const QString& Descricao, const QString& Valor,
+                                       int Indice)
+{
+    const int categoria = CategoriaEdit();
+    const QString cfop = inf.textAt("ide/CFOP");
+    const auto col = [](db::Query& q, const char* nome) {
+        return q.FieldByName(QString::fromUtf8(nome)).Value();
+    };
+    RxMemoryData.Append();
+    Atribui("ProdutoDe", QString());
+    Atribui("id_item", Indice);
+    Atribui("ProdutoDescricao",
+            m_regras.LarguraDescricao > 0 ? Descricao.left(m_regras.LarguraDescricao) : Descricao);
+    Atribui("ProdutoUnitario", NumeroXml(Valor));
+    Atribui("ProdutoValor", NumeroXml(Valor));
+    Atribui("ProdutoValorLiquido", Campo("ProdutoValor").Value());
+    Atribui("ProdutoQtde", 1);
+    Atribui("CfopDe", cfop);
+
+    const auto parametro = AbreSQL(
+        QStringLiteral(
+            "SELECT P.CODIGO_MATERIAL, P.MATERIAL_DESCRICAO_DE, P.UNIDADE_MEDIDA, P.CST_ICMS, "
+            "P.ALIQUOTA_ICMS,\n"
+            "       P.CST_IPI, P.ALIQUOTA_IPI, P.CST_PIS_COFINS, P.ALIQUOTA_PIS, P.ALIQUOTA_COFINS,\n"
+            "       M.ID_CLASSIFICACAO_FISCAL\n"
+            "  FROM KORDA_MAT.PARAMETRO_IMPORT_XML_CTE P\n"
+            "  JOIN KORDA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = P.CODIGO_MATERIAL\n"
+            " WHERE P.SEQUENCIAL_CATEGORIA_ENTRADA = :SEQUENCIAL_CATEGORIA_ENTRADA\n"
+            "   AND UPPER(P.MATERIAL_DESCRICAO_DE) = :MATERIAL_DESCRICAO_DE"),
+        {{"SEQUENCIAL_CATEGORIA_ENTRADA", categoria}, {"MATERIAL_DESCRICAO_DE", Descricao.toUpper()}});
+    const auto natOperacao = NatOperacao(cfop, categoria);
+    const auto cfopPara = [&] { return Codigo(Primeiro(*natOperacao, "CODIGO_NATUREZA_OPERACAO_PARA")); };
+
+    if (!parametro->IsEmpty()) {
+        db::Query& p = *parametro;
+        IdClassificacaoFiscal = int(col(p, "ID_CLASSIFICACAO_FISCAL").toInt());
+        Atribui("UnidadeMedida", col(p, "UNIDADE_MEDIDA"));
+        Atribui("ProdutoPara", Codigo(col(p, "CODIGO_MATERIAL")));
+        // The parameter's own description stands for the material's name.
+        Atribui("DescricaoProdutoPara", col(p, "MATERIAL_DESCRICAO_DE"));
+        Icms = leGrupoICMSCTe200(inf.child("imp"));
+        Atribui("IcmsDe", SemMenosUm(Icms.CST));
+        Atribui("IcmsPara", Codigo(col(p, "CST_ICMS")));
+        Atribui("IpiPara", Codigo(col(p, "CST_IPI")));
+        Atribui("CofinsPara", Codigo(col(p, "CST_PIS_COFINS")));
+        Atribui("AliquotaIPI", col(p, "ALIQUOTA_IPI"));
+        Atribui("AliquotaPis", col(p, "ALIQUOTA_PIS"));
+        Atribui("AliquotaCofins", col(p, "ALIQUOTA_COFINS"));
+        Atribui("AliquotaIcms", col(p, "ALIQUOTA_ICMS"));
+        if (vImpostoEntradaAutomatico) {
+            AplicaRegras();
+        } else {
+            Atribui("CfopPara", cfopPara());
+            const auto stIcms = STIcmsPara(Icms.CST, categoria);
+            if (!stIcms->IsEmpty())
+                Atribui("IcmsPara", Codigo(col(*stIcms, "CODIGO_ST_PARA")));
+            tela.btnVisualizaRegrasImpostos = false;
+        }
+        PostaSeEditando();
+        if (RxMemoryData.State() == db::DataSetState::Insert)
+            RxMemoryData.Post();
+        return;
+    }
+
+    IdClassificacaoFiscal = 0;
+    Icms = leGrupoICMSCTe200(inf.child("imp"));
+    Atribui("IcmsDe", SemMenosUm(Icms.CST));
+    // The IPI situation is the one the previous row left (none for the first).
+    Atribui("IpiDe", Ipi.CST);
+    const auto ipiPara = IPIPara(Ipi.CST, categoria);
+    if (vImpostoEntradaAutomatico) {
+        AplicaRegras();
+        for (const char* c : {"BaseCalculoCofins", "ValorCofins", "BaseCalculoPIS", "ValorPIS"})
+            Atribui(c, 0.0);
+    } else {
+        Atribui("CfopPara", cfopPara());
+        Atribui("IcmsPara", Codigo(Primeiro(*STIcmsPara(Icms.CST, categoria), "CODIGO_ST_PARA")));
+        Ipi.CST = QStringLiteral("053");
+        Ipi.Aliquota = Ipi.Base = Ipi.Valor = QStringLiteral("0");
+        if (!ipiPara->IsEmpty())
+            Atribui("IpiPara", Codigo(col(*ipiPara, "CODIGO_SITUACAO_IPI_PARA")));
+        Atribui("CofinsDe", rtl::Null);
+        Atribui("CofinsPara", rtl::Null);
+        for (const char* c : {"AliquotaCofins", "AliquotaPis", "BaseCalculoCofins", "ValorCofins",
+                              "BaseCalculoPIS", "ValorPIS"})
+            Atribui(c, 0.0);
+        AtribuiValoresLidos();
+        tela.btnVisualizaRegrasImpostos = false;
+    }
+    for (const char* c : {"ValorFrete", "DescontoItem", "DespesasAcessorias"})
+        Atribui(c, 0.0);
+    Atribui("UnidadeMedida", rtl::Null);
+    if (RxMemoryData.State() != db::DataSetState::Browse)
+        RxMemoryData.Post();
+}
+
+double TDeParaMotor::retornaQtd(const QString& unidade, double qtdeConvertida, double produtoQtde,
+                                double codigoMaterial)
+{
+    if (calcula_qtd != 0)
+        return qtdeConvertida;
+    return PrimeiroValor(
+               QStringLiteral(
+                   "SELECT KORDA_MAT.F_FATOR_CONVERSAO_COMPRA(:MATERIAL, :UNIDADE) FATOR FROM DUAL"),
+               {{"MATERIAL", codigoMaterial}, {"UNIDADE", unidade}})
+               .toFloat() *
+           produtoQtde;
 }

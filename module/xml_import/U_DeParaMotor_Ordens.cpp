@@ -182,6 +182,12 @@ void TDeParaMotor::b_add_ordemClick()
     const QString escolhido = abrePesquisaOrdem ? abrePesquisaOrdem(sql, valores) : QString();
     if (escolhido.isEmpty())
         return;
+    VinculaOrdem(escolhido);
+    atualizaDadosMateriais();
+}
+
+bool TDeParaMotor::VinculaOrdem(const QString& chave)
+{
     const auto q =
         AbreSQL(QStringLiteral(
                     "SELECT O.ANO_ORDEM_COMPRA, O.NUMERO_ORDEM_COMPRA, O.CODIGO_EMPENHO,\n"
@@ -198,7 +204,7 @@ void TDeParaMotor::b_add_ordemClick()
                     "  LEFT JOIN KORDA_MAT.CONDICAO_PAGAMENTO_COMPRA CP\n"
                     "    ON CP.ID_CONDICAO_PAGAMENTO_COMPRA = CF.ID_CONDICAO_PAGAMENTO_COMPRA\n"
                     " WHERE O.ANO_ORDEM_COMPRA || '/' || O.NUMERO_ORDEM_COMPRA = :ordem_Compra"),
-                {{"ordem_Compra", escolhido}});
+                {{"ordem_Compra", chave}});
     // An order already linked is not linked twice: its lines would count twice
     // in every refresh and cost split of the items.
     if (!q->IsEmpty() && !OrdemVinculada(ChaveOrdem(*q))) {
@@ -208,6 +214,19 @@ void TDeParaMotor::b_add_ordemClick()
             RxMemoryOrdemCompra.FieldByName(QString::fromUtf8(campo))
                 .SetValue(q->FieldByName(QString::fromUtf8(campo)).Value());
         RxMemoryOrdemCompra.Post();
+    }
+    return !q->IsEmpty();
+}
+
+void TDeParaMotor::AtualizaOrdensCompra()
+{
+    if (PedidosItens.isEmpty())
+        return;
+    for (const QString& texto : std::as_const(PedidosItens)) {
+        const int ano = rtl::StrToIntDef(texto.left(4), 0);
+        const int numero = rtl::StrToIntDef(texto.mid(5), 0);
+        if (ano > 0 && numero > 0)
+            VinculaOrdem(QString::number(ano) + u'/' + QString::number(numero));
     }
     atualizaDadosMateriais();
 }
@@ -355,8 +374,11 @@ void TDeParaMotor::AdicionaRateio(db::Query& q)
     const auto parte = [this, rateio](const char* campo) -> long double {
         return rtl::RoundTiesToEven(rateio * Campo(campo).AsFloat(), 2);
     };
+    // The earlier generation shares the goods, discount, expenses and freight only.
+    const long double impostos =
+        m_regras.ComplementosItem ? parte("ValorIPI") + parte("VALOR_ICMS_ST_RETIDO") : 0.0L;
     const long double valor = parte("ProdutoValor") - parte("DescontoItem") + parte("DespesasAcessorias") +
-                              parte("ValorFrete") + parte("ValorIPI") + parte("VALOR_ICMS_ST_RETIDO");
+                              parte("ValorFrete") + impostos;
     db::MemDataset& d = RxMDistribuicaoCusto;
     d.Append();
     d.FieldByName(QStringLiteral("id_item")).SetValue(Campo("id_item").Value());

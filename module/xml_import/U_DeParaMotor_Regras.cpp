@@ -83,6 +83,10 @@ void TDeParaMotor::AplicaMaterial(bool unidadeMaiuscula)
                     " WHERE M.CODIGO_MATERIAL = :CODIGO_MATERIAL AND M.SITUACAO = 'D'"),
                 {{"UNIDADE", unidade}, {"CODIGO_MATERIAL", rtl::StrToFloat(codigo)}});
     if (q->IsEmpty()) {
+        // The earlier generation tells the user the row lost its material.
+        if (m_regras.MensagensCampos && !ImportacaoMultiCte)
+            Avisa(QStringLiteral(" - Material não existe ou está bloqueado!"), QStringLiteral("Material"),
+                  ui::MB_ICONINFORMATION);
         Atribui("ProdutoPara", rtl::Null);
         Atribui("DescricaoProdutoPara", rtl::Null);
         return;
@@ -232,7 +236,7 @@ void TDeParaMotor::montaRegraCFOP()
 {
     const QString de = Campo("CfopDe").AsString().trimmed();
     const QChar d = de.isEmpty() ? QChar() : de.at(0);
-    if (!EhCTe()) {
+    if (!EhCTe() || m_regras.RegraCFOPPorDigito) {
         const char permitido = d == u'5' ? '1' : d == u'6' ? '2' : d == u'7' ? '3' : 0;
         ExisteRegraNFE = permitido != 0;
         SQLRegraCFOPNFE = permitido ? NaturezasEntrada(PrimeiroDigito(permitido)) : QString();
@@ -287,8 +291,9 @@ void TDeParaMotor::validaCFOPOperacao()
     const QString para = Campo("CfopPara").AsString().trimmed();
     const QString de = Campo("CfopDe").AsString().trimmed();
     const QChar p = para.isEmpty() ? QChar() : para.at(0);
-    const auto mensagem = [&para](const QString& onde) -> QString {
-        return QStringLiteral(" - O CFOP informado ") + para +
+    const bool caixa = m_regras.MensagensCampos;
+    const auto mensagem = [&para, caixa](const QString& onde) -> QString {
+        return (caixa ? QStringLiteral("O CFOP informado ") : QStringLiteral(" - O CFOP informado ")) + para +
                QStringLiteral(
                    " está inválido para esta operação! Somente é permitido gravar CFOP de Entrada para "
                    "utilização ") +
@@ -296,14 +301,21 @@ void TDeParaMotor::validaCFOPOperacao()
     };
     const QString dentro = QStringLiteral("Dentro do Estado");
     const QString fora = QStringLiteral("Fora do Estado");
-    if (!EhCTe()) {
+    // The earlier generation warns and stops silently.
+    const auto recusa = [caixa](const QString& texto) {
+        if (!caixa || ImportacaoMultiCte)
+            throw Excecao(texto);
+        ui::MessageDlg(texto, ui::mtWarning, ui::mbOK);
+        rtl::Abort();
+    };
+    if (!EhCTe() || m_regras.RegraCFOPPorDigito) {
         const QChar d = de.isEmpty() ? QChar() : de.at(0);
         if (d == u'5' && p != u'1')
-            throw Excecao(mensagem(dentro));
+            recusa(mensagem(dentro));
         if (d == u'6' && p != u'2')
-            throw Excecao(mensagem(fora));
+            recusa(mensagem(fora));
         if (d == u'7' && p != u'3')
-            throw Excecao(mensagem(QStringLiteral("em Exportação")));
+            recusa(mensagem(QStringLiteral("em Exportação")));
         return;
     }
     if (vPermiteTrasporteInterestadual == 1 && ExcecaoUfCfop())
@@ -316,6 +328,16 @@ void TDeParaMotor::validaCFOPOperacao()
 
 // Tax situations -------------------------------------------------------------------
 
+// A situation code that does not exist: the earlier generation's text
+// begins with the form's prefix, under an information icon.
+void TDeParaMotor::AvisaSituacao(const QString& texto, const QString& titulo)
+{
+    if (m_regras.MensagensCampos)
+        Avisa(QStringLiteral(" - ") + texto, titulo, ui::MB_ICONINFORMATION);
+    else
+        Avisa(texto, titulo, ui::MB_OK);
+}
+
 void TDeParaMotor::RxMemoryDataIcmsParaValidate(db::Field& f)
 {
     const QString codigo = f.AsString().trimmed();
@@ -326,7 +348,7 @@ void TDeParaMotor::RxMemoryDataIcmsParaValidate(db::Field& f)
                       {{"CODIGO", codigo}})
             .toInt() > 0)
         return;
-    Avisa(QStringLiteral("ICMS inválido."), QStringLiteral("ICMS"), ui::MB_OK);
+    AvisaSituacao(QStringLiteral("ICMS inválido."), QStringLiteral("ICMS"));
     rtl::Abort();
 }
 
@@ -355,7 +377,7 @@ void TDeParaMotor::RxMemoryDataIpiParaValidate(db::Field& f)
                       {{"CODIGO", codigo}})
             .toInt() > 0)
         return;
-    Avisa(QStringLiteral("IPI inválido."), QStringLiteral("IPI"), ui::MB_OK);
+    AvisaSituacao(QStringLiteral("IPI inválido."), QStringLiteral("IPI"));
     rtl::Abort();
 }
 
@@ -390,9 +412,11 @@ void TDeParaMotor::RxMemoryDataCofinsParaValidate(db::Field& f)
                                " WHERE CODIGO_SITUACAO_PIS_COFINS = :CODIGO AND OPERACAO = 'E'"),
                 {{"CODIGO", codigo}});
     if (q->IsEmpty()) {
-        Avisa(QStringLiteral("PIS/Cofins inválido."), QStringLiteral("PIS/Cofins"), ui::MB_OK);
+        AvisaSituacao(QStringLiteral("PIS/Cofins inválido."), QStringLiteral("PIS/Cofins"));
         rtl::Abort();
     }
+    if (!m_regras.ComplementosItem)
+        return;
     const auto aplica = [&](const char* coluna, const char* aliquota, const char* base) {
         const rtl::Variant a = q->FieldByName(QString::fromUtf8(coluna)).Value();
         if (a.isNull())
@@ -506,8 +530,9 @@ void TDeParaMotor::RxMemoryDataFatorConversaoChange(db::Field& f)
 
 void TDeParaMotor::RxMemoryDataUnidadeMaterialValidate(db::Field& f)
 {
+    // The earlier generation takes the unit its lookups offer unchecked.
     const QString unidade = f.AsString().trimmed();
-    if (unidade.isEmpty())
+    if (unidade.isEmpty() || !m_regras.ComplementosItem)
         return;
     if (PrimeiroValor(QStringLiteral("SELECT COUNT(*) FROM KORDA_MAT.CONVERSAO_UNIDADE\n"
                                      " WHERE CODIGO_MATERIAL = :CODIGO_MATERIAL\n"
@@ -526,6 +551,11 @@ void TDeParaMotor::validaUnidadeMedida(const QString& unidade_medida)
     if (PrimeiroValor(QStringLiteral("SELECT COUNT(*) FROM KORDA_MAT.UNIDADE_MEDIDA\n"
                                      " WHERE CODIGO_UNIDADE_MEDIDA = :CODIGO_UNIDADE_MEDIDA"),
                       {{"CODIGO_UNIDADE_MEDIDA", unidade_medida.toUpper()}})
-            .toInt() == 0)
-        throw Excecao(QStringLiteral("Unidade de Medida informada não existe! Por Favor verifique!"));
+            .toInt() == 0) {
+        if (!m_regras.MensagensCampos || ImportacaoMultiCte)
+            throw Excecao(QStringLiteral("Unidade de Medida informada não existe! Por Favor verifique!"));
+        Avisa(QStringLiteral(" - Unidade de Medida informada não existe! Por Favor verifique!"),
+              QStringLiteral("Nota Entrada"), ui::MB_ICONINFORMATION);
+        rtl::Abort();
+    }
 }

@@ -3,6 +3,7 @@
 #include "module/xml_import/U_DeParaMotor.h"
 #include "module/xml_import/U_DeParaSQL.h"
 #include "platform/db/Query.h"
+#include "platform/rtl/Abort.h"
 #include "platform/rtl/Conversions.h"
 #include "platform/rtl/ParseDateTime.h"
 #include "platform/rtl/Rounding.h"
@@ -187,11 +188,18 @@ void TDeParaMotor::FornecedorTituloButtonClick()
 // it is not looked up.
 void TDeParaMotor::RxMTitulosFornecedorChange(db::Field& f)
 {
-    if (f.IsNull() || f.AsFloat() == 0)
+    // The earlier generation checks every supplier written, 0 included.
+    const bool caixa = m_regras.MensagensCampos;
+    if (f.IsNull() || (f.AsFloat() == 0 && !caixa))
         return;
     const auto q = AbreSQL(QStringLiteral("SELECT RAZAO_SOCIAL FROM KORDA_MAT.FORNECEDOR\n"
                                           " WHERE CODIGO_FORNECEDOR = :CODIGO_FORNECEDOR"),
                            {{"CODIGO_FORNECEDOR", f.AsFloat()}});
+    if (q->IsEmpty() && caixa) {
+        AvisaOuLevanta(QStringLiteral(" - Fornecedor não existe!"), QStringLiteral("Títulos"),
+                       ui::MB_ICONINFORMATION);
+        rtl::Abort();
+    }
     if (q->IsEmpty())
         throw Excecao(QStringLiteral("Fornecedor não existe!"));
     if (RxMTitulos.State() == db::DataSetState::Browse)

@@ -2,6 +2,8 @@
 
 #include "platform/xml/Node.h"
 
+#include <cstddef>
+
 namespace {
 
 // Which outputs a group fills; null leaves the output empty.
@@ -27,6 +29,26 @@ constexpr ColunasICMS kGruposNFe[] = {
     {"ICMSSN202", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, true},
     {"ICMSSN500", nullptr, "vBCSTRet", nullptr, nullptr, "vICMSSTRet", nullptr, nullptr, nullptr, true},
 };
+constexpr ColunasICMS kGruposNFe310[] = {
+    {"ICMS00", "pICMS", "vBC", "vICMS", nullptr, nullptr, nullptr, nullptr, nullptr, false},
+    {"ICMS10", "pICMS", "vBC", "vICMS", "pICMSST", "vBCST", "vICMSST", nullptr, nullptr, false},
+    {"ICMS20", "pICMS", "vBC", "vICMS", nullptr, nullptr, nullptr, nullptr, nullptr, false},
+    {"ICMS30", nullptr, nullptr, nullptr, "pICMSST", "vBCST", "vICMSST", nullptr, nullptr, false},
+    {"ICMS40", nullptr, nullptr, "vICMSDeson", nullptr, nullptr, nullptr, nullptr, nullptr, false},
+    {"ICMS51", "pICMS", "vBC", "vICMS", nullptr, nullptr, nullptr, nullptr, nullptr, false},
+    {"ICMS60", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, false},
+    {"ICMS70", "pICMS", "vBC", "vICMS", "pICMSST", "vBCST", "vICMSST", nullptr, nullptr, false},
+    {"ICMS90", "pICMS", "vBC", "vICMS", "pICMSST", "vBCST", "vICMSST", nullptr, nullptr, false},
+    {"ICMSPart", "pICMS", "vBC", "vICMS", "pICMSST", "vBCST", "vICMSST", nullptr, nullptr, false},
+    {"ICMSST", nullptr, nullptr, nullptr, nullptr, "vBCSTRet", "vICMSSTRet", nullptr, nullptr, false},
+    {"ICMSSN101", "pCredSN", nullptr, "vCredICMSSN", nullptr, nullptr, nullptr, nullptr, nullptr, true},
+    {"ICMSSN102", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, true},
+    {"ICMSSN201", "pCredSN", nullptr, "vCredICMSSN", nullptr, nullptr, nullptr, nullptr, nullptr, true},
+    {"ICMSSN202", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, true},
+    {"ICMSSN500", nullptr, "vBCSTRet", nullptr, nullptr, "vICMSSTRet", nullptr, nullptr, nullptr, true},
+};
+constexpr ColunasICMS kGrupoSN900310 = {"ICMSSN900", "pICMS",   "vBC",   "vICMS", "pICMSST",
+                                        "vBCST",     "vICMSST", nullptr, nullptr, true};
 constexpr ColunasICMS kGrupoSN900 = {"ICMSSN900", "pICMS",   "vBC",   "vICMS",    "pICMSST",
                                      "vBCST",     "vICMSST", nullptr, "pRedBCST", true};
 
@@ -95,9 +117,14 @@ TGrupoImposto LeContribuicao(const xml::Node& no, const QString& imposto)
 
 } // namespace
 
-TGrupoICMS leGrupoICMSNFe(const xml::Node& icms)
+namespace {
+
+// The first group of the table with a situation; the last group otherwise.
+template <std::size_t N>
+TGrupoICMS LePrimeiroGrupoICMS(const xml::Node& icms, const ColunasICMS (&grupos)[N],
+                               const ColunasICMS& ultimo)
 {
-    for (const ColunasICMS& c : kGruposNFe) {
+    for (const ColunasICMS& c : grupos) {
         const xml::Node grupo = icms.child(c.grupo);
         if (!grupo)
             continue;
@@ -105,8 +132,20 @@ TGrupoICMS leGrupoICMSNFe(const xml::Node& icms)
         if (!cst.isEmpty())
             return Le(grupo, c, cst);
     }
-    const xml::Node grupo = icms.child(kGrupoSN900.grupo);
-    return Le(grupo, kGrupoSN900, grupo ? Situacao(grupo, true) : QString());
+    const xml::Node grupo = icms.child(ultimo.grupo);
+    return Le(grupo, ultimo, grupo ? Situacao(grupo, true) : QString());
+}
+
+} // namespace
+
+TGrupoICMS leGrupoICMSNFe(const xml::Node& icms)
+{
+    return LePrimeiroGrupoICMS(icms, kGruposNFe, kGrupoSN900);
+}
+
+TGrupoICMS leGrupoICMSNFe310(const xml::Node& icms)
+{
+    return LePrimeiroGrupoICMS(icms, kGruposNFe310, kGrupoSN900310);
 }
 
 TGrupoICMS leGrupoICMSCTe(const xml::Node& imp)
@@ -155,6 +194,33 @@ TGrupoICMS leGrupoICMSCTe(const xml::Node& imp)
     // own situation (90).
     if (const xml::Node sn = icms.child("ICMSSN"); sn && !sn.child("CST").text().isEmpty())
         r.CST = sn.child("CST").text();
+    return r;
+}
+
+TGrupoICMS leGrupoICMSCTe200(const xml::Node& imp)
+{
+    TGrupoICMS r;
+    const xml::Node icms = imp.child("ICMS");
+    for (const char* nome : {"ICMS00", "ICMS20", "ICMS45", "ICMS60", "ICMS90"}) {
+        const xml::Node g = icms.child(nome);
+        if (!g || g.child("CST").text().isEmpty())
+            continue;
+        r.CST = g.child("CST").text();
+        const QByteArray n(nome);
+        if (n == "ICMS45") {
+            r.Aliquota = r.Base = r.Valor = QStringLiteral("0");
+        } else if (n != "ICMS60") {
+            r.Aliquota = g.child("pICMS").text();
+            r.Base = g.child("vBC").text();
+            r.Valor = g.child("vICMS").text();
+        }
+        if (n == "ICMS90") {
+            r.AliquotaST = g.child("pRedBC").text();
+            r.BaseST = r.Base;
+            r.ValorST = g.child("vCred").text();
+        }
+        return r;
+    }
     return r;
 }
 

@@ -260,6 +260,11 @@ TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::~TF_Nota_Entrada_DE_PARA_Produtos_V3_N
         F_Nota_Entrada_DE_PARA_Produtos_V3_Novo = nullptr;
 }
 
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::ExecutaWS(const QString& sEspecie)
+{
+    Motor.ExecutaWS(sEspecie);
+}
+
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::FormShow(QObject* Sender)
 {
     TF_DetailGrid5::FormShow(Sender);

@@ -34,6 +34,10 @@ public:
 
     TDeParaMotor Motor;
 
+    // Binds the document the opener put in Motor.XMLDocument1 with this
+    // form's layouts ("NFE" or else a CT-e).
+    virtual void ExecutaWS(const QString& sEspecie);
+
     QLabel *L_Remetente = nullptr, *L_Documento = nullptr, *L_Valor = nullptr, *lblCategoria = nullptr,
            *lbPreenchimento = nullptr;
     QLineEdit *edt_Data = nullptr, *edt_CategoriaEntrada = nullptr, *edt_DataEmissao = nullptr;
@@ -42,7 +46,7 @@ public:
     QGroupBox *grpDocReferenciados = nullptr, *gbTitulos = nullptr;
 
     void FormShow(QObject* Sender) override;
-    void edt_CategoriaEntradaExit(QObject* Sender);
+    virtual void edt_CategoriaEntradaExit(QObject* Sender);
     void edt_DataExit(QObject* Sender);
     void b_PesquisaClick(QObject* Sender);
     void btnVisualizaRegrasImpostosClick(QObject* Sender);
@@ -66,7 +70,7 @@ public:
     void ppRDivergenciaBeforePrint(report::Report& Sender);
     db::Query Q_Divergencia;
     // Reflects the engine's state (labels, shown parts, editable columns).
-    void AtualizaTela();
+    virtual void AtualizaTela();
     // "&Importar": the engine's save with the form's edits, handed to the
     // workspace and the editor when they exist; the form closes after it.
     void B_GravaClick(QObject* Sender) override;

@@ -1,6 +1,7 @@
 #include "platform/net/Secrets.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -31,6 +32,17 @@ QString jsonPattern(const QString& secret)
         pattern += u')';
     }
     return pattern;
+}
+
+// Compiling a pattern costs far more than applying it, and the same few
+// secrets are masked in every log row of a run.
+const QRegularExpression& compiledPattern(const QString& pattern)
+{
+    static thread_local QHash<QString, QRegularExpression> cache;
+    auto it = cache.constFind(pattern);
+    if (it == cache.constEnd())
+        it = cache.insert(pattern, QRegularExpression(pattern));
+    return *it;
 }
 
 } // namespace
@@ -67,7 +79,7 @@ QString maskSecrets(QString text, const QStringList& secrets)
     for (const QString& f : forms)
         text.replace(f, mask);
     for (const QString& p : patterns)
-        text.replace(QRegularExpression(p), mask);
+        text.replace(compiledPattern(p), mask);
     return text;
 }
 

@@ -4,6 +4,7 @@
 #include "module/invoice_editor/U_Nota_Entrada_Impostos.h"
 #include "module/invoice_editor/U_Nota_Entrada_Itens.h"
 #include "module/xml_import/U_ImportacaoXml.h"
+#include "module/xml_import/U_Nota_Entrada_DE_PARA_Produtos_V2_Novo.h"
 
 #include <QComboBox>
 #include <QToolButton>
@@ -19,7 +20,15 @@ const QString kChaveConhecimento = u"3525112222222200012257001000000321100000321
 class FormGravaTeste : public TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo {
 public:
     using TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo;
-    std::function<void(FormGravaTeste&)> grava;
+    std::function<void(TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo&)> grava;
+    void B_GravaClick(QObject*) override { grava(*this); }
+};
+
+// The same for the second-generation form.
+class FormGravaTesteV2 : public TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo {
+public:
+    using TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo;
+    std::function<void(TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo&)> grava;
     void B_GravaClick(QObject*) override { grava(*this); }
 };
 
@@ -33,10 +42,15 @@ protected:
              u"MULTICTE_CONTA_CONTABIL = 310, MULTICTE_OBJETO_CUSTO = NULL WHERE CODIGO_EMPRESA = 1"_s);
         imp->CriaFormMapeamento = [this](QWidget* dono) {
             auto* f = new FormGravaTeste(dono);
-            f->grava = [this](FormGravaTeste& g) { grava(g); };
+            f->grava = [this](TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo& g) { grava(g); };
             return f;
         };
-        grava = [this](FormGravaTeste& g) {
+        imp->CriaFormMapeamentoSegundaGeracao = [this](QWidget* dono) {
+            auto* f = new FormGravaTesteV2(dono);
+            f->grava = [this](TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo& g) { grava(g); };
+            return f;
+        };
+        grava = [this](TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo& g) {
             db::Params p;
             p.CreateParam(u"K"_s).SetAsString(g.Motor.nChaveAcesso);
             banco->Execute(
@@ -77,7 +91,7 @@ protected:
         ASSERT_TRUE(ws->Q_MultiCTE.Locate(u"PROTOCOLO_INTEGRACAO"_s, {rtl::Variant(protocolo)}));
     }
 
-    std::function<void(FormGravaTeste&)> grava;
+    std::function<void(TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo&)> grava;
 };
 
 TEST_F(MultiCteTest, ListaAsDuasTabelasEPesquisa)
@@ -169,7 +183,7 @@ TEST_F(MultiCteTest, ImportacaoLimpaPreencheANotaEDevolveOManipulador)
     exec(u"UPDATE KORDA_VEN.ITEM_MULTICTE SET CTE_LOG_ERROS = 'antigo'"_s);
     bool sinal = false;
     QString categoria, entrada, conta;
-    grava = [&, anterior = grava](FormGravaTeste& g) {
+    grava = [&, anterior = grava](TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo& g) {
         sinal = ImportacaoMultiCte;
         categoria = g.edt_CategoriaEntrada->text();
         entrada = g.edt_Data->text();
@@ -204,10 +218,39 @@ TEST_F(MultiCteTest, ImportacaoLimpaPreencheANotaEDevolveOManipulador)
     EXPECT_EQ(errors, QStringList{u"outra tela"_s});
 }
 
+TEST_F(MultiCteTest, UmCTe200PassaPeloFormularioDaSegundaGeracao)
+{
+    QString antigo = documentos::CTe();
+    antigo.replace(u"versao=\"4.00\""_s, u"versao=\"2.00\""_s);
+    Item(1, kChaveConhecimento, antigo);
+    bool segunda = false, sinal = false;
+    QString categoria, chave, especie;
+    int itens = -1;
+    grava = [&, anterior = grava](TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo& g) {
+        segunda = dynamic_cast<TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo*>(&g) != nullptr;
+        sinal = ImportacaoMultiCte;
+        categoria = g.edt_CategoriaEntrada->text();
+        chave = g.Motor.nChaveAcesso;
+        especie = g.Motor.nEspecie;
+        itens = g.Motor.RxMemoryData.RecordCount();
+        anterior(g);
+    };
+    Posiciona(1);
+    imp->btnImportarMultiCTE->click();
+    EXPECT_EQ(Erro(1), QString());
+    EXPECT_TRUE(segunda);
+    EXPECT_TRUE(sinal);
+    EXPECT_EQ(categoria, u"1"_s);
+    EXPECT_EQ(chave, kChaveConhecimento);
+    EXPECT_EQ(especie, u"CTE"_s);
+    EXPECT_EQ(itens, 1); // the one component
+    EXPECT_EQ(F_Nota_Entrada_DE_PARA_Produtos_V2_Novo, nullptr) << "the form is released";
+}
+
 TEST_F(MultiCteTest, FalhaNaGravacaoVaiParaOErroDaLinha)
 {
     Item(1, kChaveConhecimento, documentos::CTe());
-    grava = [this](FormGravaTeste&) {
+    grava = [this](TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo&) {
         // One failure that reaches the application (a guarded handler of the
         // form), one that ends the save.
         ui::guard([] { throw std::runtime_error("Deruv UVa importado com inconsistências."); });
@@ -229,7 +272,7 @@ TEST_F(MultiCteTest, LoteDivergenteNoFechamentoVaiParaOErroDaLinha)
 {
     Item(1, kChaveConhecimento, documentos::CTe());
     bool lote = false, usuario = false;
-    grava = [&, anterior = grava](FormGravaTeste& g) {
+    grava = [&, anterior = grava](TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo& g) {
         anterior(g);
         // The demo's open invoice 2 lends its supplier (of another state) and category.
         exec(
@@ -300,10 +343,10 @@ TEST_F(MultiCteTest, SemXmlOutraEmpresaEComplementar)
                      kChaveConhecimento + u"'"_s),
               u"0"_s);
 
-    // A layout the form does not read.
+    // A layout no mapping form reads.
     exec(u"DELETE FROM KORDA_FIS.MDE_CONSULTARETORNO"_s);
     QString antigo = documentos::CTe();
-    antigo.replace(u"cteProc versao=\"4.00\""_s, u"cteProc versao=\"2.00\""_s);
+    antigo.replace(u"cteProc versao=\"4.00\""_s, u"cteProc versao=\"1.04\""_s);
     p.ParamByName(u"X"_s).SetAsMemo(antigo);
     banco->Execute(u"UPDATE KORDA_VEN.ITEM_MULTICTE SET CTE_XML = :X"_s, p);
     Posiciona(1);

@@ -3,6 +3,7 @@
 #include "fakes/docmanager/FakeDocManager.h"
 #include "module/framework/Excecao.h"
 #include "module/xml_import/U_Dados_XML_Novo.h"
+#include "module/xml_import/U_Nota_Entrada_DE_PARA_Produtos_V2_Novo.h"
 #include "module/xml_import/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
 #include "platform/rtl/Abort.h"
 #include "platform/ui/Controls.h"
@@ -265,11 +266,8 @@ TEST_F(DadosXmlTest, AnUnknownSupplierAndEarlierLayoutsAreRefused)
     } casos[] = {
         {documentos::NFe({documentos::Item{}}).replace(documentos::kEmitente, u"33333333000133"_s),
          u"Fornecedor não cadastrado"_s, u"Importação XML"_s},
-        {u"<nfeProc versao=\"3.10\"/>"_s,
-         u"NF-e de versão 3.10 do layout: esta importação aceita apenas NF-e 4.00 e CT-e 3.00 e 4.00."_s,
-         QString()},
         {u"<nfeProc versao=\"2.00\"/>"_s,
-         u"NF-e de versão 2.00 do layout: esta importação aceita apenas NF-e 4.00 e CT-e 3.00 e 4.00."_s,
+         u"NF-e de versão 2.00 do layout: esta importação aceita NF-e 3.10 e 4.00 e CT-e 2.00, 3.00 e 4.00."_s,
          QString()},
         {u"<nfeProc versao=\"1.10\"/>"_s,
          u"Versão de XML não suportada! Apenas permitida versão 2.00, 3.10 e 4.00 do layout da NFe!"_s,
@@ -367,22 +365,76 @@ TEST_F(DadosXmlTest, FolderImportTakesTheLastFileOfTheKeyAndMovesIt)
     EXPECT_TRUE(QFile::exists(origem.filePath(u"a_"_s + chave + u".xml"_s)));
 }
 
-TEST_F(DadosXmlTest, ACTeFileOfAnEarlierLayoutIsRefused)
+TEST_F(DadosXmlTest, ACTeFileOfTheFirstLayoutIsRefused)
 {
     QTemporaryDir pasta;
     QFile f(pasta.filePath(u"cte.xml"_s));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("<cteProc versao=\"2.00\"><CTe/></cteProc>");
+    f.write("<cteProc versao=\"1.04\"><CTe/></cteProc>");
     f.close();
     ui::testing::DialogScript script;
     Abre(script, [&](TF_Dados_XML_Novo& d) {
         d.RGPTIPO->setItemIndex(1);
         d.RGPTIPOClick();
         script.expect(
-            u"CT-e de versão 2.00 do layout: esta importação aceita apenas NF-e 4.00 e CT-e 3.00 e 4.00."_s);
+            u"CT-e de versão 1.04 do layout: esta importação aceita NF-e 3.10 e 4.00 e CT-e 2.00, 3.00 e 4.00."_s);
         Importa(d, pasta.filePath(u"cte"_s));
     });
     EXPECT_EQ(script.forms(), QStringList{u"F_Dados_XML_Novo"_s});
+    EXPECT_EQ(script.pending(), 0u);
+}
+
+TEST_F(DadosXmlTest, AnNFe310OpensTheSecondGenerationFormLoadedForTheCompany)
+{
+    gerenciador.serveNfeXml(
+        kChave, documentos::NFe({documentos::Item{}}).replace(u"versao=\"4.00\""_s, u"versao=\"3.10\""_s));
+    ui::testing::DialogScript script;
+    bool segunda = false;
+    Abre(script, [&](TF_Dados_XML_Novo& f) {
+        script.expectForm<TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo>(
+            [&](TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo& m) {
+                segunda = true;
+                EXPECT_EQ(m.windowTitle(), u"Importação de XML CTe 2.00 e NFe 3.10"_s);
+                EXPECT_EQ(m.Motor.nEspecie, u"NFE"_s);
+                EXPECT_EQ(m.Motor.nChaveAcesso, kChave);
+                EXPECT_EQ(m.Motor.CodigoEmpresa, 1);
+                EXPECT_EQ(m.Motor.UfEmpresa, u"SP"_s);
+                EXPECT_FALSE(m.Motor.Regras().ComplementosItem);
+                EXPECT_FALSE(m.Motor.EhCTe());
+                EXPECT_EQ(m.L_Documento->text(), u"12345"_s);
+                EXPECT_EQ(m.Motor.ChaveAcessoNFe, u"NFe35251122222222000122550010000123451000012345"_s);
+                return ui::mrCancel;
+            });
+        Importa(f, kChave);
+    });
+    EXPECT_TRUE(segunda);
+    EXPECT_EQ(script.pending(), 0u);
+}
+
+TEST_F(DadosXmlTest, ACTe200FileOpensTheSecondGenerationFormWithItsKey)
+{
+    QTemporaryDir pasta;
+    QFile f(pasta.filePath(u"cte.xml"_s));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(documentos::CTe().replace(u"versao=\"4.00\""_s, u"versao=\"2.00\""_s).toUtf8());
+    f.close();
+    ui::testing::DialogScript script;
+    bool segunda = false;
+    Abre(script, [&](TF_Dados_XML_Novo& d) {
+        d.RGPTIPO->setItemIndex(1);
+        d.RGPTIPOClick();
+        script.expectForm<TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo>(
+            [&](TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo& m) {
+                segunda = true;
+                EXPECT_EQ(m.Motor.nEspecie, u"CTE"_s);
+                EXPECT_EQ(m.Motor.nChaveAcesso, u"35251122222222000122570010000003211000003217"_s);
+                EXPECT_TRUE(m.Motor.EhCTe());
+                EXPECT_EQ(m.L_Documento->text(), u"321"_s);
+                return ui::mrCancel;
+            });
+        Importa(d, pasta.filePath(u"cte"_s));
+    });
+    EXPECT_TRUE(segunda);
     EXPECT_EQ(script.pending(), 0u);
 }
 

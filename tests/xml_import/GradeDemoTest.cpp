@@ -1,12 +1,15 @@
 #include "BancoDemo.h"
 
 #include "hostdb/ImportacaoXmlDemoData.h"
+#include "hostdb/SegundaGeracaoDemoData.h"
 #include "module/framework/U_RotinasGlobais_Fiscal.h"
+#include "module/xml_import/U_Nota_Entrada_DE_PARA_Produtos_V2_Novo.h"
 #include "module/xml_import/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/ui/DataGrid.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QStyledItemDelegate>
 #include <QTest>
@@ -124,6 +127,41 @@ TEST_F(BancoDemoTest, TheDemoKeysMatchTheIssuersStateAndTheIssueDate)
                   QString())
             << d.numero;
     }
+}
+
+} // namespace
+
+namespace {
+
+// The demo's NF-e 3.10 of the same supplier, as the demo's document manager
+// serves it by key, on the second-generation form under category 1.
+TEST_F(BancoDemoTest, TheDemoNFe310OpensOnTheSecondGenerationFormMapped)
+{
+    TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo f;
+    TDeParaMotor& m = f.Motor;
+    m.XMLDocument1 = hostdb::demoNFe310();
+    m.CodigoEmpresa = 1;
+    m.UfEmpresa = u"SP"_s;
+    m.nChaveAcesso = hostdb::chaveDemoNFe310();
+    m.nEspecie = u"NFE"_s;
+    f.ExecutaWS(u"NFE"_s);
+    f.show();
+    EXPECT_EQ(m.ChaveAcessoNFe, u"NFe"_s + hostdb::chaveDemoNFe310());
+    EXPECT_EQ(f.L_Documento->text(), u"30110"_s);
+    f.edt_Data->setText(u"05/05/2016"_s);
+    f.edt_DataExit(f.edt_Data);
+    f.edt_CategoriaEntrada->setText(u"1"_s);
+    f.edt_CategoriaEntradaExit(f.edt_CategoriaEntrada);
+    EXPECT_EQ(errors, QStringList());
+    ASSERT_EQ(f.cxGrid1->model()->rowCount(), 2);
+    ASSERT_TRUE(m.RxMemoryData.Locate(u"ProdutoDe"_s, {rtl::Variant(u"PP-INJ"_s)}));
+    EXPECT_EQ(m.Campo("ProdutoPara").AsString(), u"1004"_s);
+    EXPECT_EQ(m.Campo("IcmsDe").AsString(), u"060"_s); // the retained-ST group is read
+    EXPECT_EQ(m.Campo("BaseCalculoIcmsST").AsFloat(), 560);
+    ASSERT_TRUE(m.RxMemoryData.Locate(u"ProdutoDe"_s, {rtl::Variant(u"CHP-3MM"_s)}));
+    EXPECT_EQ(m.Campo("ProdutoPara").AsString(), u"1001"_s);
+    EXPECT_EQ(m.Campo("ValorIPI").AsFloat(), 10);
+    EXPECT_EQ(m.Campo("ProdutoValorLiquido").AsFloat(), 200); // the IPI is not added here
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "module/framework/U_Preview.h"
 #include "module/framework/U_RotinasGlobais.h"
 #include "module/invoice_entry/U_Nota_Entrada_Novo.h"
+#include "module/xml_import/U_Nota_Entrada_DE_PARA_Produtos_V2_Novo.h"
 #include "module/xml_import/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
 #include "platform/net/NetError.h"
 #include "platform/os/RecordingShell.h"
@@ -130,6 +131,24 @@ TEST_F(SaidasTest, TheDanfeIsFetchedThroughTheWorkspaceAndOpened)
     // A second preview of the same document overwrites the same file.
     EXPECT_EQ(Preview(), QString());
     EXPECT_EQ(shell.opened(), (QStringList{arquivo, arquivo}));
+}
+
+TEST_F(SaidasTest, TheSecondGenerationFormFetchesTheDanfeOfAnNFe310)
+{
+    form = std::make_unique<TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo>();
+    form->Motor.XMLDocument1 =
+        documentos::NFe({documentos::Item{}}).replace(u"versao=\"4.00\""_s, u"versao=\"3.10\""_s);
+    form->Motor.nChaveAcesso = kChaveSaidas;
+    form->Motor.nEspecie = u"NFE"_s;
+    form->Motor.CodigoEmpresa = 1;
+    form->ExecutaWS(u"NFE"_s);
+    gerenciador.serveDanfe(kChaveSaidas, kPdf);
+    EXPECT_EQ(Preview(), QString());
+    const QList<fakes::HttpRequest> pedidos = gerenciador.requests("GET", fakes::FakeDocManager::nfeImprime);
+    ASSERT_EQ(pedidos.size(), 1);
+    EXPECT_EQ(pedidos.at(0).target,
+              "/ManagerAPIWeb/nfe/imprime?ChaveNota=" + kChaveSaidas.toUtf8() + "&Url=1");
+    EXPECT_EQ(shell.opened(), QStringList{shell.tempFolder() + u'/' + kChaveSaidas + u".pdf"_s});
 }
 
 TEST_F(SaidasTest, AFailedDownloadIsReportedAndNothingIsOpened)

@@ -1,0 +1,59 @@
+#include "module/xml_import/U_Nota_Entrada_DE_PARA_Produtos_V2_Novo.h"
+
+#include "module/xml_import/U_DeParaLayout.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/DataGrid.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo* F_Nota_Entrada_DE_PARA_Produtos_V2_Novo = nullptr;
+
+TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo(QWidget* AOwner)
+    : TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo(AOwner)
+{
+    setObjectName(QStringLiteral("F_Nota_Entrada_DE_PARA_Produtos_V2_Novo"));
+    setWindowTitle(QStringLiteral("Importação de XML CTe 2.00 e NFe 3.10"));
+    lbAgrupar = ui::create<QLabel>(Panel_Client, QStringLiteral("lbAgrupar"));
+    lbAgrupar->setText(QStringLiteral("*Agrupar Qtde: Não somar a quantidade ao fazer a importação"));
+    if (auto* caixa = qobject_cast<QVBoxLayout*>(Panel_Client->layout()))
+        caixa->insertWidget(2, lbAgrupar);
+    if (ui::GridColumn* c = cxGrid1->ColumnByFieldName(QStringLiteral("AplicacaoDireta")))
+        c->Caption = QStringLiteral("Ap.D");
+    F_Nota_Entrada_DE_PARA_Produtos_V2_Novo = this;
+}
+
+TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::~TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo()
+{
+    if (F_Nota_Entrada_DE_PARA_Produtos_V2_Novo == this)
+        F_Nota_Entrada_DE_PARA_Produtos_V2_Novo = nullptr;
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::ExecutaWS(const QString& sEspecie)
+{
+    Motor.ExecutaWS(sEspecie == u"NFE" ? LayoutNFe310() : LayoutCTe200());
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::edt_CategoriaEntradaExit(QObject* Sender)
+{
+    TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::edt_CategoriaEntradaExit(Sender);
+    // A rule lookup that failed asked for the form to close, as "&Sair" does.
+    if (Motor.FechamentoSolicitado && isVisible())
+        B_SairClick(B_Sair);
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::AtualizaTela()
+{
+    // The order controls are an NF-e's; this form has no other category group.
+    Motor.tela.gbOrdemCompra = !Motor.EhCTe();
+    Motor.tela.ColunaQtdeXCPC = Motor.tela.ColunaReducaoIcms = Motor.tela.ColunaNotaRemessa = false;
+    TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::AtualizaTela();
+    for (int i = 0; i < cxGrid1->ColumnCount(); ++i) {
+        const QString campo = cxGrid1->Columns(i).FieldName;
+        if (campo == u"FORMATO_ICMS_ST_RETIDO" || campo.endsWith(u"_ICMS_ST_RETIDO"))
+            cxGrid1->Columns(i).Visible = false;
+    }
+    cxGrid1->applyColumns();
+}
