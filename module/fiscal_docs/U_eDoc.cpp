@@ -492,6 +492,8 @@ TF_eDoc::TF_eDoc(db::Database* banco, std::unique_ptr<DocumentTransport> transpo
     for (TAbaEdoc aba : {TAbaEdoc::NFe, TAbaEdoc::Romaneio}) {
         m_nucleo->defineOperacao(aba, TOperacaoEdoc::Envia, [this] { enviarNFeFacade(selecionarNFe()); });
         m_nucleo->defineOperacao(aba, TOperacaoEdoc::Resolve, [this] { resolverNFeFacade(selecionarNFe()); });
+        m_nucleo->defineOperacao(aba, TOperacaoEdoc::Email, [this] { reenviarEmailFacade(); });
+        m_nucleo->defineOperacao(aba, TOperacaoEdoc::Exporta, [this] { exportarXmlFacade(); });
     }
 
     OnShow = [this](QObject* s) { FormShow(s); };
@@ -905,6 +907,74 @@ void TF_eDoc::enviarNFeFacade(db::Query& Q_Documentos)
         m_nucleo->exibirLog(QString(), Qt::red);
         m_nucleo->exibirLog(MensagemDe(e), Qt::red);
     }
+}
+
+void TF_eDoc::reenviarEmailFacade()
+{
+    struct Reabilita {
+        EdocManagerCore& n;
+        ~Reabilita() { n.habilitarBotoes(true); }
+    } reabilita{*m_nucleo};
+    db::Query& selecao = selecionarNFe();
+    verificaSelecaoReenviarEmail(selecao);
+    // The boletos' e-mail question follows the invoicing boletos, not part
+    // of this manager yet.
+    if (ui::MessageDlg(QStringLiteral("Deseja reenviar o email da nota Fiscal eletrônica?"),
+                       ui::mtConfirmation, ui::mbYesNo) != ui::mrYes)
+        return;
+    m_nucleo->limpaLog();
+    m_nucleo->habilitarBotoes(false);
+    gerenciaReenvioemails(selecao);
+}
+
+void TF_eDoc::gerenciaReenvioemails(db::Query& Q_Documentos)
+{
+    TEnvioNFe envio(*m_nucleo, contextoEnvioNFe());
+    for (Q_Documentos.First(); !Q_Documentos.Eof(); Q_Documentos.Next())
+        envio.enviarEmailNFe(Q_Documentos.FieldByName(QStringLiteral("CHAVE_ACESSO")).AsString(),
+                             Q_Documentos.FieldByName(QStringLiteral("NOME_DEST")).AsString(),
+                             Q_Documentos.FieldByName(QStringLiteral("NUMERO_DOCUMENTO")).AsString(),
+                             Q_Documentos.FieldByName(QStringLiteral("ID_ENTIDADE_DEST")).AsFloat());
+}
+
+void TF_eDoc::exportarXmlFacade()
+{
+    struct Reabilita {
+        EdocManagerCore& n;
+        ~Reabilita() { n.habilitarBotoes(true); }
+    } reabilita{*m_nucleo};
+    // The received document's export (the incoming-invoice viewer) comes
+    // with the received-document handling, not part of this manager yet.
+    db::Query& selecao = selecionarNFe();
+    verificaSelecaoExportaXml(selecao);
+    if (ui::MessageDlg(QStringLiteral("Deseja realmente Exportar o XML?"), ui::mtConfirmation, ui::mbYesNo) !=
+        ui::mrYes)
+        return;
+    try {
+        m_nucleo->habilitarBotoes(false);
+        ui::FolderDialog pasta;
+        if (!pasta.Execute())
+            return;
+        m_nucleo->limpaLog();
+        gerenciaExportacao(selecao, pasta.Directory);
+        m_nucleo->exibirLog(QString(), Qt::green);
+        m_nucleo->exibirLog(QStringLiteral("Xml gerado com Sucesso no caminho: ") + pasta.Directory,
+                            Qt::green);
+    } catch (const rtl::AbortException&) {
+        throw;
+    } catch (const std::exception& e) {
+        m_nucleo->exibirLog(QStringLiteral(" "), Qt::red);
+        m_nucleo->exibirLog(MensagemDe(e), Qt::red);
+    }
+}
+
+void TF_eDoc::gerenciaExportacao(db::Query& Q_Documentos, const QString& caminho)
+{
+    TEnvioNFe envio(*m_nucleo, contextoEnvioNFe());
+    for (Q_Documentos.First(); !Q_Documentos.Eof(); Q_Documentos.Next())
+        envio.exportarXMLDocumento(Q_Documentos.FieldByName(QStringLiteral("CHAVE_ACESSO")).AsString(),
+                                   caminho,
+                                   Q_Documentos.FieldByName(QStringLiteral("ID_NOTA_FISCAL")).AsFloat());
 }
 
 void TF_eDoc::resolverNFeFacade(db::Query& Q_Documentos)

@@ -134,6 +134,11 @@ public:
     void resolverNFeFacade(db::Query& Q_Documentos) override;
     // "Envia" of the NF-e and load-list tabs on the selection.
     void enviarNFeFacade(db::Query& Q_Documentos);
+    // "Reenvia Email" and "Exporta XML" of the selected NF-e.
+    void reenviarEmailFacade();
+    void gerenciaReenvioemails(db::Query& Q_Documentos);
+    void exportarXmlFacade();
+    void gerenciaExportacao(db::Query& Q_Documentos, const QString& caminho);
 
     // IGerenciadorCancelamento
     db::Query& Q_ParametrosVendas() override { return m_nucleo->Q_ParametrosVendas(); }

@@ -13,6 +13,7 @@
 #include "platform/ui/Dialogs.h"
 
 #include <QCoreApplication>
+#include <QFile>
 
 namespace envio_nfe {
 
@@ -58,7 +59,56 @@ void executaBloco(db::Database* banco, const QString& comando,
     }
 }
 
+// Only a 44-digit access key names a file: a stored value never picks the path.
+bool chaveValida(const QString& chave)
+{
+    if (chave.size() != 44)
+        return false;
+    for (QChar c : chave)
+        if (!c.isDigit() || c.unicode() > 0x7f)
+            return false;
+    return true;
+}
+
+void verificaAutorizadaOuCancelada(db::Query& selecao, const QString& prefixo, const QString& sufixo)
+{
+    QStringList fora;
+    int contador = 0;
+    for (selecao.First(); !selecao.Eof(); selecao.Next()) {
+        const QString situacao = selecao.FieldByName(QStringLiteral("SITUACAO")).AsString();
+        if (!situacao.startsWith(u'A') && !situacao.startsWith(u'C'))
+            fora << selecao.FieldByName(QStringLiteral("NUMERO_DOCUMENTO")).AsString();
+        ++contador;
+    }
+    selecao.First();
+    if (!fora.isEmpty()) {
+        ui::MessageDlg(prefixo + fora.join(u',') + sufixo, ui::mtWarning, ui::mbOK);
+        rtl::Abort();
+    }
+    if (contador == 0) {
+        ui::MessageDlg(QStringLiteral("Atenção! Selecione uma nota para prosseguir! "), ui::mtWarning,
+                       ui::mbOK);
+        rtl::Abort();
+    }
+}
+
 } // namespace envio_nfe
+
+void verificaSelecaoExportaXml(db::Query& selecao)
+{
+    envio_nfe::verificaAutorizadaOuCancelada(
+        selecao, QStringLiteral("A(s) nota(s) "),
+        QStringLiteral(" selecionada(s) não podem ser exportadas! Somente é permitido exportar XML de notas "
+                       "fiscais Autorizadas ou Canceladas! "));
+}
+
+void verificaSelecaoReenviarEmail(db::Query& selecao)
+{
+    envio_nfe::verificaAutorizadaOuCancelada(
+        selecao, QStringLiteral("Para a(s) nota(s) "),
+        QStringLiteral(" selecionada(s) não é permitido envio de email! Somente é permitido enviar e-mail de "
+                       "notas fiscais Autorizadas ou Canceladas! "));
+}
 
 TEnvioNFe::TEnvioNFe(EdocManagerCore& nucleo, TContextoEnvioNFe contexto)
     : m_nucleo(nucleo)
@@ -405,4 +455,70 @@ void TEnvioNFe::exibirRetornoDocumento(const TRetornoManager& r, const QString& 
                           QStringLiteral("  ") + r.descricaoRetorno;
     const bool erro = r.situacao == u"P" || r.situacao == u"D" || r.situacao == u"G";
     log(linha, erro ? Qt::red : Qt::black);
+}
+
+void TEnvioNFe::enviarEmailNFe(const QString& chave, const QString& nome, const QString& numero,
+                               double entidade)
+{
+    try {
+        log(QStringLiteral("Configurando envio de email..."), Qt::black);
+        log(QStringLiteral("Carregando parâmetros..."), Qt::black);
+        db::Query email(m_nucleo.banco());
+        email.SQL.Add(QStringLiteral(
+            "SELECT ID_ENTIDADE, EMAIL, TIPO_MAIL FROM KORDA_VEN.ENTIDADE_EMAIL WHERE TIPO_MAIL = 'FA' AND "
+            "ID_ENTIDADE = :ID_ENTIDADE GROUP BY ID_ENTIDADE, EMAIL, TIPO_MAIL"));
+        email.ParamByName(QStringLiteral("ID_ENTIDADE")).SetAsFloat(entidade);
+        email.Open();
+        if (email.IsEmpty()) {
+            log(QStringLiteral("Não  existe email cadastrado para destinatário: ") + nome +
+                    QStringLiteral(", nota :") + numero,
+                Qt::red);
+            return;
+        }
+        for (; !email.Eof(); email.Next()) {
+            const TCamposEdoc campos{
+                {QStringLiteral("EmailDestinatario"), email.FieldByName(QStringLiteral("EMAIL")).AsString()},
+                {QStringLiteral("ChaveNota"), chave},
+                {QStringLiteral("EmailCCo"), QString()},
+                {QStringLiteral("EmailCC"), QString()},
+                {QStringLiteral("Assunto"), QStringLiteral("NOTA FISCAL ELETRÔNICA : ") + numero},
+                {QStringLiteral("Texto"),
+                 QStringLiteral("Segue em anexo o XML e o PDF da Nota Fiscal Eletrônica")},
+                {QStringLiteral("AnexaPDF"), QStringLiteral("1")},
+            };
+            log(QStringLiteral("Enviando email..."), Qt::black);
+            const QString resposta =
+                m_nucleo.transporte().postTextoCodificado(QStringLiteral("/ManagerAPIWeb/nfe/email"), campos);
+            log(QStringLiteral("Recuperando retorno..."), Qt::black);
+            m_nucleo.validaException(resposta);
+            log(resposta + QStringLiteral("! Nota: ") + numero + QStringLiteral(" ! Destinatário :") + nome,
+                Qt::green);
+        }
+    } catch (const rtl::AbortException&) {
+        throw;
+    } catch (const std::exception& e) {
+        m_nucleo.habilitarBotoes(true, true);
+        log(MensagemDe(e), Qt::red);
+    }
+}
+
+void TEnvioNFe::exportarXMLDocumento(const QString& chave, const QString& pasta, double)
+{
+    try {
+        log(QStringLiteral("Recuperando XML"), Qt::black);
+        if (!envio_nfe::chaveValida(chave))
+            throw Excecao(QStringLiteral("Chave de acesso inválida: ") + chave);
+        const QString xml = m_nucleo.transporte().get(QStringLiteral("/ManagerAPIWeb/nfe/xml?ChaveNota=") +
+                                                      QString::fromLatin1(net::managerQueryValue(chave)));
+        m_nucleo.validaException(xml);
+        QFile arquivo(pasta + u'/' + chave + QStringLiteral(".xml"));
+        if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate) || arquivo.write(xml.toUtf8()) < 0)
+            throw Excecao(QStringLiteral("Não foi possível gravar ") + arquivo.fileName() +
+                          QStringLiteral(": ") + arquivo.errorString());
+    } catch (const std::exception& e) {
+        const QString texto = QStringLiteral("Problemas ao exportar XML!\r") + MensagemDe(e);
+        ui::MessageDlg(texto, ui::mtError, ui::mbOK);
+        m_nucleo.habilitarBotoes(true, true);
+        throw Excecao(texto);
+    }
 }

@@ -25,6 +25,11 @@ struct TContextoEnvioNFe {
     bool abaOrdemCompra = false;
 };
 
+// The e-mail and XML export checks: every selected NF-e must be authorised
+// or cancelled; otherwise a warning and the silent abort.
+void verificaSelecaoExportaXml(db::Query& selecao);
+void verificaSelecaoReenviarEmail(db::Query& selecao);
+
 // The life of the company's own NF-e at the document-manager service: the
 // batch send, the state each reply gives the stored NF-e, the resolve of a
 // pending one and its discard at the service.
@@ -59,6 +64,11 @@ public:
     // The number, series and key now stored, into the selection's current row
     // and the NF-e's row of the list shown.
     void atualizarNumeracaoNFe(db::Query& selecao, double id);
+
+    // E-mails the NF-e to the entity's invoice addresses ('FA'), one request each.
+    void enviarEmailNFe(const QString& chave, const QString& nome, const QString& numero, double entidade);
+    // The NF-e's XML at the service written to pasta/<key>.xml.
+    void exportarXMLDocumento(const QString& chave, const QString& pasta, double id);
 
 private:
     // Posts the batch, checks the reply and consults the batch's documents.

@@ -5,6 +5,9 @@
 #include "module/fiscal_docs/U_eDoc_EnvioNFe.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QPushButton>
 #include <QUrl>
 
@@ -373,6 +376,135 @@ TEST_F(ResolveNFeTest, FalhaDeTransporteMantemEmProcessamento)
                   u"RECEBIDA");
         EXPECT_FALSE(Chamadas().contains(QStringLiteral("SETARFORMAEMISSAO 700 1 NULL")));
     }
+}
+
+} // namespace
+
+namespace {
+
+// The e-mail and XML export of an authorised NF-e.
+class EmailExportaNFeTest : public EnvioNFeTest {
+protected:
+    void SetUp() override
+    {
+        EnvioNFeTest::SetUp();
+        exec(QStringLiteral("UPDATE KORDA_NFE.NOTA_FISCAL SET SITUACAO = 'A' WHERE ID_NOTA_FISCAL = 700"));
+        fakes::StoredDocument d;
+        d.kind = QStringLiteral("nfe");
+        d.key = Chave(123);
+        d.situation = QStringLiteral("AUTORIZADA");
+        d.xml = QStringLiteral("<nfeProc><chNFe>%1</chNFe></nfeProc>").arg(Chave(123));
+        store.add(QStringLiteral("12345678000199"), d);
+        servico.route("POST", "/ManagerAPIWeb/nfe/email",
+                      fakes::HttpAnswer::text(QStringLiteral("Email enviado")));
+    }
+    void Email(int id, const QString& endereco)
+    {
+        exec(QStringLiteral(
+                 "INSERT INTO KORDA_VEN.ENTIDADE_EMAIL (ID_ENTIDADE_EMAIL, ID_ENTIDADE, TIPO_MAIL, EMAIL) "
+                 "VALUES (%1, 50, 'FA', '%2')")
+                 .arg(id)
+                 .arg(endereco));
+    }
+};
+
+TEST_F(EmailExportaNFeTest, DoisEnderecosDuasMensagensUmRepetidoUmaSo)
+{
+    Email(9001, QStringLiteral("a@cliente.com"));
+    Email(9002, QStringLiteral("b@cliente.com"));
+    Email(9003, QStringLiteral("b@cliente.com"));
+    NaTela(700, [&](TF_eDoc& t) {
+        script.expect(QStringLiteral("Deseja reenviar o email da nota Fiscal eletrônica?")).answer(ui::mrYes);
+        t.btnReenvia->click();
+        const QList<fakes::HttpRequest> pedidos = servico.requests("POST", "/ManagerAPIWeb/nfe/email");
+        ASSERT_EQ(pedidos.size(), 2);
+        QStringList corpos;
+        for (const fakes::HttpRequest& p : pedidos)
+            corpos << QUrl::fromPercentEncoding(QByteArray(p.body).replace('+', ' '));
+        corpos.sort();
+        const QString esperado =
+            QStringLiteral("EmailDestinatario=a@cliente.com\r\nChaveNota=") + Chave(123) +
+            QStringLiteral("\r\nAssunto=NOTA FISCAL ELETRÔNICA : 123\r\nTexto=Segue em anexo o "
+                           "XML e o PDF da Nota Fiscal Eletrônica\r\nAnexaPDF=1\r\n");
+        EXPECT_EQ(corpos[0].toStdString(), esperado.toStdString());
+        EXPECT_TRUE(corpos[1].startsWith(u"EmailDestinatario=b@cliente.com\r\n"));
+        EXPECT_EQ(Cor(t, QStringLiteral("Email enviado! Nota: 123 ! Destinatário :CLIENTE DESTINO")),
+                  QColor(Qt::green));
+        EXPECT_TRUE(t.btnReenvia->isEnabled());
+    });
+    EXPECT_EQ(script.pending(), 0u);
+}
+
+TEST_F(EmailExportaNFeTest, SemEnderecoSoAvisaEmVermelho)
+{
+    NaTela(700, [&](TF_eDoc& t) {
+        script.expect(QStringLiteral("Deseja reenviar o email da nota Fiscal eletrônica?")).answer(ui::mrYes);
+        t.btnReenvia->click();
+        EXPECT_TRUE(servico.requests("POST", "/ManagerAPIWeb/nfe/email").isEmpty());
+        EXPECT_EQ(Cor(t, QStringLiteral(
+                             "Não  existe email cadastrado para destinatário: CLIENTE DESTINO, nota :123")),
+                  QColor(Qt::red));
+    });
+}
+
+TEST_F(EmailExportaNFeTest, EmDigitacaoRecusaEmailEExportacao)
+{
+    exec(QStringLiteral("UPDATE KORDA_NFE.NOTA_FISCAL SET SITUACAO = 'D'"));
+    NaTela(700, [&](TF_eDoc& t) {
+        script
+            .expect(QStringLiteral(
+                "Para a(s) nota(s) 123 selecionada(s) não é permitido envio de email! Somente é "
+                "permitido enviar e-mail de notas fiscais Autorizadas ou Canceladas! "))
+            .ofType(ui::mtWarning);
+        script
+            .expect(QStringLiteral(
+                "A(s) nota(s) 123 selecionada(s) não podem ser exportadas! Somente é permitido "
+                "exportar XML de notas fiscais Autorizadas ou Canceladas! "))
+            .ofType(ui::mtWarning);
+        t.btnReenvia->click();
+        t.btnExporta->click();
+    });
+    EXPECT_EQ(script.pending(), 0u);
+}
+
+TEST_F(EmailExportaNFeTest, ExportaGravaChavePontoXmlNaPasta)
+{
+    const QString pasta = QDir::tempPath() + QStringLiteral("/mgr82_exporta_") +
+                          QString::number(QCoreApplication::applicationPid());
+    QDir().mkpath(pasta);
+    NaTela(700, [&](TF_eDoc& t) {
+        script.expect(QStringLiteral("Deseja realmente Exportar o XML?")).answer(ui::mrYes);
+        script.next().ofKind(ui::DialogKind::Folder).answer(ui::mrOk, pasta);
+        t.btnExporta->click();
+        EXPECT_EQ(Cor(t, QStringLiteral("Xml gerado com Sucesso no caminho: ") + pasta), QColor(Qt::green));
+    });
+    QFile arquivo(pasta + u'/' + Chave(123) + QStringLiteral(".xml"));
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(arquivo.readAll()),
+              QStringLiteral("<nfeProc><chNFe>%1</chNFe></nfeProc>").arg(Chave(123)));
+    QDir(pasta).removeRecursively();
+}
+
+TEST_F(EmailExportaNFeTest, ChaveQueNaoEhDeQuarentaEQuatroDigitosNaoNomeiaArquivo)
+{
+    const QString pasta = QDir::tempPath() + QStringLiteral("/mgr82_chave_") +
+                          QString::number(QCoreApplication::applicationPid());
+    QDir().mkpath(pasta);
+    exec(QStringLiteral("UPDATE KORDA_NFE.NOTA_FISCAL SET CHAVE_ACESSO = '../../fora'"));
+    NaTela(700, [&](TF_eDoc& t) {
+        script.expect(QStringLiteral("Deseja realmente Exportar o XML?")).answer(ui::mrYes);
+        script.next().ofKind(ui::DialogKind::Folder).answer(ui::mrOk, pasta);
+        script.expect(QStringLiteral("Problemas ao exportar XML!\rChave de acesso inválida: ../../fora"))
+            .ofType(ui::mtError);
+        store.clearLog();
+        t.btnExporta->click();
+        EXPECT_TRUE(store.log().isEmpty());
+        EXPECT_EQ(Cor(t, QStringLiteral("Problemas ao exportar XML!\rChave de acesso inválida: ../../fora")),
+                  QColor(Qt::red));
+    });
+    EXPECT_TRUE(QDir(pasta).isEmpty());
+    QDir(pasta).removeRecursively();
+    EXPECT_EQ(script.pending(), 0u);
 }
 
 } // namespace
