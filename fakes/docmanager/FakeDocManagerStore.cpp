@@ -168,6 +168,10 @@ void ManagerStore::apply(StoredDocument& d, const DocumentScript& s)
         d.xml = QStringLiteral("<nfeProc versao=\"4.00\"><NFe><infNFe Id=\"NFe%1\"/></NFe><protNFe><infProt>"
                                "<chNFe>%1</chNFe><nProt>%2</nProt></infProt></protNFe></nfeProc>")
                     .arg(d.key, d.protocol);
+        if (m_xmlSize > d.xml.size())
+            d.xml.insert(d.xml.indexOf(QStringLiteral("</NFe>")),
+                         QStringLiteral("<infAdic><infCpl>%1</infCpl></infAdic>")
+                             .arg(QString(m_xmlSize - d.xml.size(), u'x')));
         break;
     case DocumentOutcome::Reject:
         d.situation = QStringLiteral("REJEITADA");

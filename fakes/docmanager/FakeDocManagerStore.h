@@ -83,6 +83,8 @@ public:
         m_certificate.insert(kind, dateText);
     }
     void setDfeReply(const QString& reply) { m_dfeReply = reply; }
+    // The authorised XML grows to about this many bytes (a real document's size).
+    void setAuthorisedXmlSize(int bytes) { m_xmlSize = bytes; }
     // Dates the store writes ("dd/MM/yyyy hh:mm:ss"); the clock when unset.
     void setNow(const QDateTime& now) { m_now = now; }
 
@@ -123,6 +125,7 @@ private:
     QString m_dfeReply;
     QDateTime m_now;
     int m_protocols = 0;
+    int m_xmlSize = 0;
 };
 
 // The company's tax number in a manager login cookie; empty when none.

@@ -98,6 +98,12 @@ QPushButton* botaoEdoc(QWidget* pai, const QString& nome, const QString& texto)
     return b;
 }
 
+// The operation buttons come back however the operation ends.
+struct BotoesReabilitadosEdoc {
+    EdocManagerCore& nucleo;
+    ~BotoesReabilitadosEdoc() { nucleo.habilitarBotoes(true); }
+};
+
 [[noreturn]] void semEntradaEdoc(const QString& qual)
 {
     throw Excecao(QStringLiteral("O gerenciador e-Doc ainda não trata ") + qual + u'.');
@@ -911,10 +917,7 @@ void TF_eDoc::enviarNFeFacade(db::Query& Q_Documentos)
 
 void TF_eDoc::reenviarEmailFacade()
 {
-    struct Reabilita {
-        EdocManagerCore& n;
-        ~Reabilita() { n.habilitarBotoes(true); }
-    } reabilita{*m_nucleo};
+    const BotoesReabilitadosEdoc reabilita{*m_nucleo};
     db::Query& selecao = selecionarNFe();
     verificaSelecaoReenviarEmail(selecao);
     // The boletos' e-mail question follows the invoicing boletos, not part
@@ -939,10 +942,7 @@ void TF_eDoc::gerenciaReenvioemails(db::Query& Q_Documentos)
 
 void TF_eDoc::exportarXmlFacade()
 {
-    struct Reabilita {
-        EdocManagerCore& n;
-        ~Reabilita() { n.habilitarBotoes(true); }
-    } reabilita{*m_nucleo};
+    const BotoesReabilitadosEdoc reabilita{*m_nucleo};
     // The received document's export (the incoming-invoice viewer) comes
     // with the received-document handling, not part of this manager yet.
     db::Query& selecao = selecionarNFe();
@@ -1046,10 +1046,7 @@ bool TF_eDoc::liberaOperacaoControlada(const QString& acao)
 void TF_eDoc::operacaoComBotoesDesabilitados(TOperacaoEdoc op)
 {
     m_nucleo->habilitarBotoes(false);
-    struct Reabilita {
-        EdocManagerCore& n;
-        ~Reabilita() { n.habilitarBotoes(true); }
-    } reabilita{*m_nucleo};
+    const BotoesReabilitadosEdoc reabilita{*m_nucleo};
     operacao(op);
 }
 
