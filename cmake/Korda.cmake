@@ -61,10 +61,9 @@ endfunction()
 # .cpp files. Qt runs offscreen. A process pays Qt, the schema and the demo
 # rows before its first case, so with KORDA_TEST_PER_CASE off CTest runs the
 # program in shards of about KORDA_TESTS_PER_PROCESS cases (GoogleTest's own
-# sharding), enough to keep every core busy. Each case stays a test of its
-# own by default until every program is known to pass with its cases sharing
-# a process.
-option(KORDA_TEST_PER_CASE "One CTest test per test case instead of per shard" ON)
+# sharding), enough to keep every core busy. KORDA_TEST_PER_CASE gives each
+# case its own process again, to find a case that leaves state behind.
+option(KORDA_TEST_PER_CASE "One CTest test per test case instead of per shard" OFF)
 set(KORDA_TESTS_PER_PROCESS 12 CACHE STRING "Test cases a CTest shard runs in one process")
 function(korda_test name)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})

@@ -2,6 +2,7 @@
 
 #include "hostdb/AdiantamentoDemoData.h"
 #include "hostdb/BancoCadastroDemoData.h"
+#include "hostdb/BoletoGeracaoDemoData.h"
 #include "hostdb/CategoriaDemoData.h"
 #include "hostdb/CodBarDemoData.h"
 #include "hostdb/CustoDemoData.h"
@@ -126,6 +127,7 @@ void registerDemoData()
     registerImpressaoNumeracaoDemoData();
     registerGerenciadorDemoData();
     registerMonitoramentoDemoData();
+    registerBoletoGeracaoDemoData();
 }
 
 } // namespace hostdb

@@ -2,6 +2,7 @@
 
 #include "hostdb/InvoiceRoutines.h"
 #include "hostdb/standins/AdiantamentoStandIns.h"
+#include "hostdb/standins/BoletoGeracaoStandIns.h"
 #include "hostdb/standins/CancelamentoStandIns.h"
 #include "hostdb/standins/CartaoStandIns.h"
 #include "hostdb/standins/CustoStandIns.h"
@@ -73,6 +74,7 @@ void registerStandIns()
     registerPlugBoletoStandIns();
     registerTx2StandIns();
     registerEntidadeStandIns();
+    registerBoletoGeracaoStandIns();
 }
 
 } // namespace hostdb

@@ -13,7 +13,8 @@ namespace {
 using rtl::Variant;
 
 // A receivable's open value: nothing once settled; else its value less
-// what it records as received and the receipts booked on it.
+// what it records as received and the receipts booked on it (with a date,
+// those received up to that day).
 Variant valorAberto(sqlite3* handle, std::vector<Variant>& args)
 {
     if (args.empty() || args[0].isNull())
@@ -27,13 +28,25 @@ Variant valorAberto(sqlite3* handle, std::vector<Variant>& args)
         return rtl::Null;
     if (baixa.toString() != QStringLiteral("-"))
         return Variant(0.0);
-    const double aberto = scalar(handle,
-                                 "SELECT NVL(R.VALOR, 0) - NVL(R.VALOR_RECEBIDO, 0) - "
-                                 "NVL((SELECT SUM(F.VALOR_LIQUIDO) FROM KORDA_FIN.RECEBIMENTO_FATURA F "
-                                 "WHERE F.SEQUENCIAL_TITULO_RECEBER = R.SEQUENCIAL_TITULO_RECEBER), 0) "
-                                 "FROM KORDA_FIN.TITULO_RECEBER R WHERE R.SEQUENCIAL_TITULO_RECEBER = :1",
-                                 {args[0]})
-                              .toFloat();
+    // Without a date every receipt counts.
+    const Variant ate =
+        args.size() > 1 && !args[1].isNull()
+            ? Variant(std::floor(args[1].type() == Variant::Type::DateTime ? args[1].toDateTime()
+                                                                           : args[1].toFloat()))
+            : Variant(1e9);
+    const double recebido =
+        scalar(handle,
+               "SELECT NVL(SUM(VALOR_LIQUIDO), 0) FROM KORDA_FIN.RECEBIMENTO_FATURA "
+               "WHERE SEQUENCIAL_TITULO_RECEBER = :1 AND NVL(TRUNC(DATA_RECEBIMENTO), 0) <= :2",
+               {args[0], ate})
+            .toFloat();
+    const double aberto =
+        scalar(handle,
+               "SELECT NVL(VALOR, 0) - NVL(VALOR_RECEBIDO, 0) FROM KORDA_FIN.TITULO_RECEBER "
+               "WHERE SEQUENCIAL_TITULO_RECEBER = :1",
+               {args[0]})
+            .toFloat() -
+        recebido;
     return Variant(centavos(std::max(0.0, aberto)));
 }
 

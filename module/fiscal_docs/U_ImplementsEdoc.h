@@ -29,9 +29,17 @@ struct TNFe {
     QString descricao_situacao; // the state text of the manager's list
 };
 
+// The manager pages the boleto form asks about.
+enum class TPaginaEdoc { NFe, NFSe };
+
 class IImplementsEdoc {
 public:
     virtual ~IImplementsEdoc() = default;
+
+    // Whether the manager's form is showing, and whether the page is its
+    // visible one: the boleto form picks its title source and origin by them.
+    virtual bool FormularioExibido() const { return false; }
+    virtual bool PaginaVisivel(TPaginaEdoc Pagina) const { return false; }
 
     virtual void parametroControleDataFaturamento(int pParametroDataFaturamento,
                                                   const QString& pDataFaturamento, int pCodigoEmpresa) = 0;

@@ -139,6 +139,11 @@ public:
     void gerenciaReenvioemails(db::Query& Q_Documentos);
     void exportarXmlFacade();
     void gerenciaExportacao(db::Query& Q_Documentos, const QString& caminho);
+    bool FormularioExibido() const override { return isVisible(); }
+    bool PaginaVisivel(TPaginaEdoc Pagina) const override
+    {
+        return m_nucleo->abaVisivel(Pagina == TPaginaEdoc::NFe ? TAbaEdoc::NFe : TAbaEdoc::NFSe);
+    }
 
     // IGerenciadorCancelamento
     db::Query& Q_ParametrosVendas() override { return m_nucleo->Q_ParametrosVendas(); }

@@ -6,6 +6,7 @@
 #include "module/xml_import/U_DeParaMotor.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
+#include "platform/db/WorkUnit.h"
 #include "platform/rtl/Abort.h"
 #include "platform/rtl/Conversions.h"
 #include "platform/rtl/Rounding.h"
@@ -68,13 +69,17 @@ double ImpostoEmCentavos(double base, double aliquota)
 void TDeParaMotor::B_GravaClick()
 {
     VerificaAntesDeGravar();
-    const QString prefixo = QStringLiteral("Erro ao importar nota ") + NumeroNota + QStringLiteral(" - ");
-    db::Database& banco = BancoGravacao();
+    // The second generation tells a failed save as "Importação não
+    // realizada!" with its cause under two line breaks.
+    const QString prefixo = m_regras.GravacaoComAvisos ? QStringLiteral("Importação não realizada!\r\r")
+                                                       : QStringLiteral("Erro ao importar nota ") +
+                                                             NumeroNota + QStringLiteral(" - ");
+    const QString prefixoAposGravar = m_regras.GravacaoComAvisos ? QString()
+                                                                 : QStringLiteral("Erro ao importar nota ") +
+                                                                       NumeroNota + QStringLiteral(" - ");
     try {
         GravaNotaEmTransacao();
     } catch (const std::exception& e) {
-        if (banco.InTransaction())
-            banco.Rollback();
         NotaGravada = 0;
         throw Excecao(prefixo + MensagemDe(e));
     }
@@ -83,7 +88,7 @@ void TDeParaMotor::B_GravaClick()
     try {
         AposGravar();
     } catch (const std::exception& e) {
-        throw Excecao(prefixo +
+        throw Excecao(prefixoAposGravar +
                       QStringLiteral("A nota de entrada foi gravada, mas houve falha após a gravação: ") +
                       MensagemDe(e));
     }
@@ -91,9 +96,10 @@ void TDeParaMotor::B_GravaClick()
 
 void TDeParaMotor::GravaNotaEmTransacao()
 {
-    db::Database& banco = BancoGravacao();
-    if (!banco.InTransaction())
-        banco.StartTransaction();
+    // Its own transaction, or a savepoint inside a caller's: a failure
+    // undoes the invoice alone and the caller's work is the caller's to
+    // commit. Left by an error, the unit rolls back.
+    db::WorkUnit unidade(BancoGravacao(), QStringLiteral("GRAVA_NOTA_XML"));
     NotaGravada = 0;
     geraCustoMedio = false;
     m_parametroCteAprendido = false;
@@ -105,8 +111,10 @@ void TDeParaMotor::GravaNotaEmTransacao()
     VerificaCamposPara();
     // Step 14: the cost rows of the linked orders, the batch and the freight.
     RateiaCustoOrdemCompra();
-    GeraCustoMultiCte();
-    geraDistribuicaoCustoFrete();
+    if (m_regras.CustosLoteEFrete) {
+        GeraCustoMultiCte();
+        geraDistribuicaoCustoFrete();
+    }
     // Step 15: the working copy of the cost distribution.
     RxMDistribuicaoCusto.SetFiltered(false);
     RxMDistribuicaoCustoAux.EmptyTable();
@@ -140,11 +148,10 @@ void TDeParaMotor::GravaNotaEmTransacao()
     // failure would leave the invoice without it and a retry refused by the
     // key already saved.
     gravaXMLNotaEntrada(NotaGravada);
+    unidade.commit();
     // Step 26.
     ImportadoComInconsistencias = false;
     NotaGeradaPorXML = true;
-    if (banco.InTransaction())
-        banco.Commit();
 }
 
 void TDeParaMotor::AtualizaCaixasTransferencia()
@@ -162,7 +169,12 @@ int TDeParaMotor::ColunaCategoria(const char* nome) const
 {
     if (!q_CategoriaEntrada || q_CategoriaEntrada->IsEmpty())
         return 0;
-    return int(q_CategoriaEntrada->FieldByName(QString::fromUtf8(nome)).AsInteger());
+    QString coluna = QString::fromUtf8(nome);
+    // The second generation's category query reads the column itself; an
+    // empty one counts as 0, as its NVL does.
+    if (!q_CategoriaEntrada->FindField(coluna) && coluna.endsWith(u"_NVL"))
+        coluna.chop(4);
+    return int(q_CategoriaEntrada->FieldByName(coluna).AsInteger());
 }
 
 bool LinhaMarcada(const db::Field& f)

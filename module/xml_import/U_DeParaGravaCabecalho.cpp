@@ -8,8 +8,10 @@
 #include "module/xml_import/U_DeParaMotor.h"
 #include "module/xml_import/U_DeParaSQL.h"
 #include "platform/db/Query.h"
+#include "platform/rtl/Abort.h"
 #include "platform/rtl/Conversions.h"
 #include "platform/rtl/ParseDateTime.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/xml/Node.h"
 
 #include <cmath>
@@ -70,7 +72,7 @@ void TDeParaMotor::ResolveFornecedorCliente()
             {{"ID_ENTIDADE", IdEntidade}});
         if (f.isNull()) {
             codFornec = 0;
-            throw Excecao(
+            RecusaParceiro(
                 QStringLiteral(" - Atenção! Para notas de entrada a entidade cadastrada deve ser um "
                                "Fornecedor."));
         }
@@ -81,15 +83,31 @@ void TDeParaMotor::ResolveFornecedorCliente()
             QStringLiteral("SELECT CODIGO_CLIENTE FROM KORDA_FIN.CLIENTE WHERE ID_ENTIDADE = :ID_ENTIDADE"),
             {{"ID_ENTIDADE", IdEntidade}});
         if (c.isNull())
-            throw Excecao(
+            RecusaParceiro(
                 QStringLiteral(" - Atenção! Para notas de devolução a entidade cadastrada deve ser um "
                                "Cliente."));
         m_codigoCliente = c.toFloat();
     }
-    if (!EntidadeAtiva(IdEntidade))
+    if (!EntidadeAtiva(IdEntidade)) {
+        if (m_regras.GravacaoComAvisos) {
+            ui::MessageDlg(
+                QStringLiteral("Atenção! Esse Fornecedor encontra-se inativado no Sistema. Verificar o "
+                               "Cadastro de Entidades! "),
+                ui::mtError, ui::mbOK);
+            rtl::Abort();
+        }
         throw Excecao(
             QStringLiteral(" - Atenção! Esse Fornecedor encontra-se inativado no Sistema. Verificar o "
                            "Cadastro de Entidades!"));
+    }
+}
+
+void TDeParaMotor::RecusaParceiro(const QString& texto)
+{
+    if (!m_regras.GravacaoComAvisos)
+        throw Excecao(texto);
+    ui::MessageBox(texto, QStringLiteral("Informação"), ui::MB_ICONINFORMATION);
+    rtl::Abort();
 }
 
 void TDeParaMotor::GravaCabecalho()
@@ -97,7 +115,7 @@ void TDeParaMotor::GravaCabecalho()
     RxMemoryData.SetIndexFieldNames(QStringLiteral("ProdutoPara"));
     NotaGravada = ProximoSequencial(QStringLiteral("KORDA_MAT.SQ_NOTA_ENTRADA"));
     const bool devolucao = ColunaCategoria("DEVOLUCAO_NVL") == 1;
-    const bool servico = vCategoriaServico != 0;
+    const bool servico = m_regras.ServicoPorEspecie ? EhCTe() : vCategoriaServico != 0;
     const bool cte = EhCTe();
     rtl::TDateTime emissao = 0;
     const bool temEmissao = rtl::TryStrToDate(DataEmissaoEdit.trimmed(), emissao);
@@ -160,7 +178,8 @@ void TDeParaMotor::GravaCabecalho()
     Liga(p, "ID_MODALIDADE_TRANSPORTE",
          vIdModalidadeTransporte >= 1 ? rtl::Variant(vIdModalidadeTransporte) : rtl::Null);
     const bool contrato = contrato_despesa == 1;
-    Liga(p, "ID_CONTRATO", contrato ? rtl::Variant(rtl::StrToIntDef(this->contrato.edtContrato.trimmed(), 0)) : rtl::Null);
+    Liga(p, "ID_CONTRATO",
+         contrato ? rtl::Variant(rtl::StrToIntDef(this->contrato.edtContrato.trimmed(), 0)) : rtl::Null);
     p.FindParam(QStringLiteral("ID_CONTRATO"))->SetDataType(db::FieldType::Integer);
     Liga(p, "VENCIMENTO_PARCELA",
          contrato && !this->contrato.edtDataVencimento.isNull()

@@ -39,11 +39,20 @@ void TDeParaMotor::VerificaDistribuicaoCusto()
                 distribuido += c.FieldByName(QStringLiteral("Valor")).AsFloat();
         // Compared in cents: two sums of the same amounts may differ in their
         // last binary digits.
-        if (Centavos(itens) != Centavos(distribuido))
+        if (Centavos(itens) != Centavos(distribuido)) {
+            if (m_regras.GravacaoComAvisos) {
+                ui::MessageDlg(
+                    QStringLiteral(
+                        "Valor da Distribuição Financeira não confere com os itens da nota. Item:") +
+                        codigo,
+                    ui::mtWarning, ui::mbOK);
+                rtl::Abort();
+            }
             throw Excecao(QStringLiteral(" - Valor da Distribuição Financeira ") +
                           rtl::FloatToStr(distribuido) +
                           QStringLiteral(" não confere com os itens da nota. Item:") + codigo +
                           QStringLiteral(" = ") + rtl::FloatToStr(itens));
+        }
     }
 }
 
@@ -55,8 +64,10 @@ void TDeParaMotor::VerificaTitulos()
     for (RxMTitulos.First(); !RxMTitulos.Eof(); RxMTitulos.Next())
         soma += RxMTitulos.FieldByName(QStringLiteral("Valor")).AsFloat();
     if (Centavos(soma) != Centavos(ValorDocumento(ValorTotal))) {
-        ui::MessageBox(QStringLiteral("Valor dos Títulos não confere com os itens da nota."),
-                       QStringLiteral(".:: Informação ::."), ui::MB_ICONINFORMATION);
+        ui::MessageBox(
+            PrefixoAvisos() + QStringLiteral("Valor dos Títulos não confere com os itens da nota."),
+            m_regras.GravacaoComAvisos ? QStringLiteral("Informação") : QStringLiteral(".:: Informação ::."),
+            ui::MB_ICONINFORMATION);
         rtl::Abort();
     }
 }

@@ -92,7 +92,7 @@ void TDeParaMotor::AposGravar()
     }
     if (temWorkspace) {
         try {
-            if (Entrega.Fecha)
+            if (m_regras.FechaEConfirmaNota && Entrega.Fecha)
                 Entrega.Fecha();
         } catch (const std::exception&) {
             ImportadoComInconsistencias = true;
@@ -100,6 +100,10 @@ void TDeParaMotor::AposGravar()
         if (!lote && Entrega.Painel)
             Entrega.Painel(false);
     }
+    // The imported file leaves the import folder only once the invoice is
+    // committed: moved before, a failed save would lose it from the folder.
+    if (Entrega.MoveArquivo)
+        Entrega.MoveArquivo();
     // Step 28.
     if (!lote) {
         if (ImportadoComInconsistencias) {
@@ -107,7 +111,7 @@ void TDeParaMotor::AposGravar()
                                QStringLiteral(" - Importado com inconsistências!"),
                            QStringLiteral("Atenção"), ui::MB_ICONWARNING);
         } else {
-            if (nEspecie.trimmed().toUpper() == u"NFE")
+            if (m_regras.FechaEConfirmaNota && nEspecie.trimmed().toUpper() == u"NFE")
                 ConfirmaOperacaoDestinatario();
             ui::MessageBox(QStringLiteral("Documento ") + NumeroNota +
                                QStringLiteral(" - Dados Importados com sucesso."),
@@ -116,8 +120,9 @@ void TDeParaMotor::AposGravar()
     } else if (ImportadoComInconsistencias) {
         throw Excecao(QStringLiteral("Deruv UVa importado com inconsistências"));
     }
-    // Step 29.
-    if (temWorkspace && Entrega.AlteraRegistro)
+    // Step 29. The second generation's Deruv UVa batch runs unattended: an
+    // editor shown modally per document would stop it until closed.
+    if (temWorkspace && Entrega.AlteraRegistro && !(lote && m_regras.GravacaoComAvisos))
         Entrega.AlteraRegistro();
     FormularioFechado = true;
 }

@@ -77,7 +77,8 @@ void TDeParaMotor::RegrasImpostoItem(db::Params& p)
     Liga(p, "VALOR_IPI", g("ValorIPI").AsFloat());
     Liga(p, "ALIQUOTA_IPI_NFE", aliquotaIpi);
     Liga(p, "BASE_CALCULO_IPI", baseIpi);
-    Liga(p, "CREDITA_IPI", V_Categoria_CreditaIPI);
+    const bool porSituacao = m_regras.CreditoPorSituacao;
+    Liga(p, "CREDITA_IPI", porSituacao ? (ipiTributado ? 1 : 0) : V_Categoria_CreditaIPI);
     Liga(p, "IPI", g("AliquotaIPI").AsFloat());
     // Each computed tax is kept in cents per item, as the document's own
     // arithmetic does: the invoice's sums then match its totals.
@@ -89,14 +90,14 @@ void TDeParaMotor::RegrasImpostoItem(db::Params& p)
     Liga(p, "ICMS", icmsIsento ? 0.0 : g("AliquotaIcms").AsFloat());
     Liga(p, "ALIQUOTA_ICMS_NFE", icmsIsento ? 0.0 : g("AliquotaIcms").AsFloat());
     Liga(p, "VALOR_ICMS_NFE", icmsIsento ? 0.0 : g("ValorIcms").AsFloat());
-    Liga(p, "CREDITA_ICMS", V_Categoria_CreditaICMS);
+    Liga(p, "CREDITA_ICMS", porSituacao ? (icmsIsento ? 0 : 1) : V_Categoria_CreditaICMS);
     Liga(p, "CREDITA_ICMS_ST", substituicao ? 1 : 0);
     if (!cte && g("BaseCalculoIcms").AsFloat() == 0)
         g("BaseCalculoIcms").SetAsFloat(BaseCalculada());
     // A CT-e's base is the one it states (reduced under ICMS20); only a
     // CT-e that states none takes the service value.
     const double baseIcms = g("BaseCalculoIcms").AsFloat();
-    Liga(p, "BASE_CALCULO_ICMS", cte && baseIcms == 0 ? totalNota : baseIcms);
+    Liga(p, "BASE_CALCULO_ICMS", cte && (baseIcms == 0 || porSituacao) ? totalNota : baseIcms);
 
     // PIS/COFINS.
     const auto pc = AbreSQL(QStringLiteral("SELECT CODIGO_TIPO_TRIBUTACAO, TRIBUTADO_ALIQUOTA_ZERO\n"

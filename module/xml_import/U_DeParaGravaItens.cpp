@@ -8,6 +8,7 @@
 #include "module/xml_import/U_DeParaMotor.h"
 #include "platform/rtl/Abort.h"
 #include "platform/rtl/Conversions.h"
+#include "platform/ui/Dialogs.h"
 
 #include <cmath>
 
@@ -114,11 +115,16 @@ void TDeParaMotor::AgrupaItens()
         const QString chaveCodigos = codigos();
         if (verificaQuantidade &&
             (f("QuantidadeConvertida").AsFloat() == 0 || f("QuantidadeConvertida").AsString().isEmpty()) &&
-            !LinhaMarcada(f("AgruparMaterial")))
-            throw Excecao(
+            !LinhaMarcada(f("AgruparMaterial"))) {
+            const QString texto =
                 QStringLiteral("Atenção! Existem itens sem quantidade informada!\r\nPara gravar o item é "
                                "necessário que a quantidade esteja preenchida! Por Favor Verifique os "
-                               "itens!"));
+                               "itens!");
+            if (!m_regras.GravacaoComAvisos)
+                throw Excecao(texto);
+            ui::MessageBox(PrefixoAvisos() + texto, QStringLiteral("Informação"), ui::MB_ICONINFORMATION);
+            rtl::Abort();
+        }
         a.Append();
         for (const char* c : {"id_item", "ProdutoPara", "DescricaoProdutoPara", "FatorConversao",
                               "QuantidadeCompra", "AplicacaoDireta", "QtdeCxPc"})
@@ -138,12 +144,16 @@ void TDeParaMotor::AgrupaItens()
         rtl::Variant almox, formato;
         QString unidades[3];
         static constexpr const char* kUnidades[] = {"UnidadeMedida", "UnidadeMaterial", "UnidadeEstoque"};
-        rtl::Variant frete, cfop, icms, cofins, ipi;
+        // The freight of every line of the item is the item's: the last
+        // line's alone would lose the others' from its base and cost.
+        double frete = 0;
+        rtl::Variant cfop, icms, cofins, ipi;
         bool temUltimaNaoMarcada = false;
         while (!d.Eof() && material() == chaveMaterial && nota() == chaveNota &&
                (LinhaMarcada(f("AgruparMaterial")) || codigos() == chaveCodigos)) {
             const bool marcada = LinhaMarcada(f("AgruparMaterial"));
             valor += f("ProdutoValor").AsFloat();
+            frete += f("ValorFrete").AsFloat();
             for (std::size_t i = 0; i < std::size(kSomas); ++i)
                 somas[i] += f(kSomas[i]).AsFloat();
             if (marcada) {
@@ -160,7 +170,6 @@ void TDeParaMotor::AgrupaItens()
                 almox = f("CodigoAlmoxarifado").Value();
                 for (int i = 0; i < 3; ++i)
                     unidades[i] = f(kUnidades[i]).AsString();
-                frete = f("ValorFrete").Value();
                 cfop = f("CfopPara").Value();
                 icms = f("IcmsPara").Value();
                 cofins = f("CofinsPara").Value();
@@ -177,6 +186,7 @@ void TDeParaMotor::AgrupaItens()
             d.Next();
         }
         g("ProdutoValor").SetAsFloat(valor);
+        g("ValorFrete").SetAsFloat(frete);
         g("ProdutoQtde").SetAsFloat(qtde);
         g("QuantidadeConvertida").SetAsFloat(convertida);
         g("ProdutoUnitario").SetAsFloat(qtde > 0 ? valor / qtde : 0);
@@ -184,7 +194,6 @@ void TDeParaMotor::AgrupaItens()
         for (int i = 0; i < 3; ++i)
             g(kUnidades[i]).SetAsString(unidades[i]);
         if (temUltimaNaoMarcada) {
-            g("ValorFrete").SetValue(frete);
             g("CfopPara").SetValue(cfop);
             g("IcmsPara").SetValue(icms);
             g("CofinsPara").SetValue(cofins);

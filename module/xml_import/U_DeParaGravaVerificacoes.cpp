@@ -66,25 +66,40 @@ QStringList TDeParaMotor::LinhasOrdemCompra() const
 
 void TDeParaMotor::VerificaAntesDeGravar()
 {
+    const QString prefixo = PrefixoAvisos();
     // 1
     if (CategoriaEdit() != 0)
         SetSeqCategoriaEntrada(CategoriaEdit());
     // 2 to 4: the server's date decides what "today" is.
     if (DataEntrada.isNull())
-        RecusaInformando(QStringLiteral("Operação não realizada! Data Entrada deve ser informada"));
+        RecusaInformando(prefixo + QStringLiteral("Operação não realizada! Data Entrada deve ser informada"));
     const double hoje = DataServidor();
     const double entrada = std::floor(DataEntrada.toDateTime());
     if (entrada > hoje)
-        RecusaInformando(
-            QStringLiteral("Operação não realizada! Data Entrada não pode ser superior a data atual."));
+        RecusaInformando(prefixo +
+                         QStringLiteral("Operação não realizada! Data Entrada não pode ser superior a "
+                                        "data atual."));
     double emissao = 0;
     if (!TemData(DataEmissaoEdit, emissao) || emissao > hoje)
-        RecusaInformando(
-            QStringLiteral("Operação não realizada! Data Emissão não pode ser superior a data atual ou Data "
-                           "Emissão não informada."));
+        RecusaInformando(prefixo +
+                         QStringLiteral("Operação não realizada! Data Emissão não pode ser superior a "
+                                        "data atual ou Data Emissão não informada."));
     // 5
     if (CategoriaEdit() == 0)
-        RecusaInformando(QStringLiteral("Operação não realizada! Categoria de Entrada deve ser informada."));
+        RecusaInformando(prefixo +
+                         QStringLiteral("Operação não realizada! Categoria de Entrada deve ser informada."));
+    if (m_regras.VerificaVinculosAntesDeGravar)
+        VerificaVinculosAntesDeGravar(entrada);
+    VerificaChaveJaGravada();
+}
+
+QString TDeParaMotor::PrefixoAvisos() const
+{
+    return m_regras.GravacaoComAvisos ? QStringLiteral(" - ") : QString();
+}
+
+void TDeParaMotor::VerificaVinculosAntesDeGravar(double entrada)
+{
     // 6
     if (tela.gbOrdemCompra && RxMemoryOrdemCompra.IsEmpty() &&
         PrimeiroValor(QStringLiteral("SELECT OBRIGATORIO_ORDEM_COMPRA FROM KORDA_MAT.CATEGORIA_NOTA_ENTRADA\n"
@@ -154,6 +169,10 @@ void TDeParaMotor::VerificaAntesDeGravar()
                            QStringLiteral("É necessário verificar a situação da nota primeiro."));
         }
     ConfereChaveDocumento();
+}
+
+void TDeParaMotor::VerificaChaveJaGravada()
+{
     // The document saved once (by this form or another import) is not saved
     // again: the refusal of the intake list, before anything is written.
     const auto existente =
@@ -201,20 +220,36 @@ void TDeParaMotor::VerificaCamposPara()
     struct Exigido {
         const char* campo;
         const char16_t* nome;
+        const char16_t* titulo; // of the second generation's message box
     };
-    static constexpr Exigido kExigidos[] = {{"ProdutoPara", u"do produto"},
-                                            {"CfopPara", u"do CFOP"},
-                                            {"IcmsPara", u"do ICMS"},
-                                            {"IpiPara", u"do IPI"},
-                                            {"CofinsPara", u"do Pis/Cofins"}};
+    static constexpr Exigido kExigidos[] = {{"ProdutoPara", u"do produto", u"informação"},
+                                            {"CfopPara", u"do CFOP", u"Informação"},
+                                            {"IcmsPara", u"do ICMS", u"Informação"},
+                                            {"IpiPara", u"do IPI", u"Informação"},
+                                            {"CofinsPara", u"do Pis/Cofins", u"Informação"}};
+    const bool avisos = m_regras.GravacaoComAvisos;
     try {
         for (RxMemoryData.First(); !RxMemoryData.Eof(); RxMemoryData.Next()) {
             if (!LinhaMarcada(Campo("AgruparMaterial"))) {
                 for (const Exigido& e : kExigidos)
-                    if (Campo(e.campo).AsString().trimmed().isEmpty())
-                        throw Excecao(QStringLiteral("Existe campo Para ") + QString::fromUtf16(e.nome) +
-                                      QStringLiteral(" que deve ser informado."));
+                    if (Campo(e.campo).AsString().trimmed().isEmpty()) {
+                        const QString texto = QStringLiteral("Existe campo Para ") +
+                                              QString::fromUtf16(e.nome) +
+                                              QStringLiteral(" que deve ser informado.");
+                        if (!avisos)
+                            throw Excecao(texto);
+                        ui::MessageBox(PrefixoAvisos() + texto, QString::fromUtf16(e.titulo),
+                                       ui::MB_ICONINFORMATION);
+                        rtl::Abort();
+                    }
                 validaCFOPOperacao();
+                const QString cfop = Campo("CfopPara").AsString().trimmed();
+                if (m_regras.CFOPParaQuatroDigitos && cfop.size() < 4) {
+                    ui::MessageDlg(PrefixoAvisos() + QStringLiteral("O Campo CFOP Para ") + cfop +
+                                       QStringLiteral(" não pode ser menor que 4 dígitos."),
+                                   ui::mtWarning, ui::mbOK);
+                    rtl::Abort();
+                }
             }
             if (vRealizaApontamentoRetornoNotaRemessa == 1 && Campo("SequencialNotaSaida").IsNull())
                 throw Excecao(QStringLiteral("Existe campo Nota Remessa que deve ser informado."));

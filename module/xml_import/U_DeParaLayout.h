@@ -45,6 +45,33 @@ struct TRegrasGeracao {
     // Widths of the texts the loading writes (the memory tables cut to them).
     int LarguraNumeroDuplicata = 60;
     int LarguraDescricao = 0; // 0: uncut
+
+    // The save ------------------------------------------------------------
+    // The save's refusals are message boxes whose texts begin with the
+    // form's prefix (" - "), each followed by a silent stop, and a failed
+    // save is reported as "Importação não realizada!" with its cause; the
+    // current generation raises them under "Erro ao importar nota ".
+    bool GravacaoComAvisos = false;
+    // Before writing: the linked records the category requires (orders,
+    // contract, cattle orders, incident reports), titles of another
+    // supplier, the CT-e's referenced invoices and the key against the
+    // document's own fields.
+    bool VerificaVinculosAntesDeGravar = true;
+    // The own CFOP of a line must have four digits.
+    bool CFOPParaQuatroDigitos = false;
+    // The cost rows of the Deruv UVa batch's account and of a freight
+    // category are added before the distribution is checked.
+    bool CustosLoteEFrete = true;
+    // The header's service value and product total follow the document kind
+    // (a CT-e is a service), not the category's service flag.
+    bool ServicoPorEspecie = false;
+    // An item's ICMS and IPI are credited by their situations (taxed with
+    // credit or unknown), not by the category, and a CT-e's ICMS base is
+    // the invoice total whatever base it states.
+    bool CreditoPorSituacao = false;
+    // After the commit the editor closes the invoice and an NF-e's receipt
+    // is confirmed to the authority.
+    bool FechaEConfirmaNota = true;
 };
 
 // What one document layout contributes to the mapping engine: where its

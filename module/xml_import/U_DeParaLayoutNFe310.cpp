@@ -22,6 +22,13 @@ TRegrasGeracao TDeParaLayoutSegundaGeracao::Regras() const
     r.ItensTodosOuNenhum = true;
     r.LarguraNumeroDuplicata = 7;
     r.LarguraDescricao = 40;
+    r.GravacaoComAvisos = true;
+    r.VerificaVinculosAntesDeGravar = false;
+    r.CFOPParaQuatroDigitos = true;
+    r.CustosLoteEFrete = false;
+    r.ServicoPorEspecie = true;
+    r.FechaEConfirmaNota = false;
+    r.CreditoPorSituacao = true;
     return r;
 }
 

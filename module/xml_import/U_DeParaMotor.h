@@ -352,14 +352,19 @@ public:
     void B_GravaClick();
     // The steps, each on its own so the earlier layouts' saves can run the
     // same sequence with their own switches.
-    void VerificaAntesDeGravar(); // checks 1 to 11 and the key already imported
-    void GravaNotaEmTransacao();  // steps 12 to 26
-    void AposGravar();            // steps 27 to 29
-    void ConfereChaveDocumento(); // the key against the document's fields
-    void VerificaCamposPara();    // step 13
+    void VerificaAntesDeGravar();                       // checks 1 to 11 and the key already imported
+    void GravaNotaEmTransacao();                        // steps 12 to 26
+    void AposGravar();                                  // steps 27 to 29
+    void ConfereChaveDocumento();                       // the key against the document's fields
+    void VerificaVinculosAntesDeGravar(double entrada); // checks 6 to 11
+    void VerificaChaveJaGravada();
+    // What the save's messages begin with (" - " in the second generation).
+    QString PrefixoAvisos() const;
+    void VerificaCamposPara(); // step 13
     void VerificaDistribuicaoCusto();
     void VerificaTitulos();
     void ResolveFornecedorCliente();
+    [[noreturn]] void RecusaParceiro(const QString& texto);
     void GravaCabecalho();
     void GravaOrdensCompraAnimais();
     void GravaBoletinsOcorrencia();
@@ -389,6 +394,7 @@ public:
         std::function<void()> Fecha;           // the editor's closing
         std::function<void()> AlteraRegistro;  // the editor shown on it
         std::function<void(bool)> Painel;      // "Aguarde, criando nota!"
+        std::function<void()> MoveArquivo;     // the import folder's file to its backup
     } Entrega;
     std::function<std::unique_ptr<edoc::DocumentComponent>(int codigoEmpresa)> CriaComponenteNFeDestinatario;
     // Set by the commit: the invoice saved and whether its closing failed.

@@ -1,5 +1,6 @@
 #include "module/xml_import/U_Nota_Entrada_DE_PARA_Produtos_V2_Novo.h"
 
+#include "module/xml_import/U_Dados_XML_Novo.h"
 #include "module/xml_import/U_DeParaLayout.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DataGrid.h"
@@ -56,4 +57,14 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::AtualizaTela()
             cxGrid1->Columns(i).Visible = false;
     }
     cxGrid1->applyColumns();
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::LigaEntrega()
+{
+    TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::LigaEntrega();
+    // The import dialog's folder mode keeps a copy of each file imported.
+    Motor.Entrega.MoveArquivo = [] {
+        if (F_Dados_XML_Novo)
+            F_Dados_XML_Novo->moverXML();
+    };
 }

@@ -21,6 +21,7 @@ public:
     void ExecutaWS(const QString& sEspecie) override;
     void edt_CategoriaEntradaExit(QObject* Sender) override;
     void AtualizaTela() override;
+    void LigaEntrega() override;
 };
 
 extern TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo* F_Nota_Entrada_DE_PARA_Produtos_V2_Novo;

@@ -74,7 +74,7 @@ public:
     // "&Importar": the engine's save with the form's edits, handed to the
     // workspace and the editor when they exist; the form closes after it.
     void B_GravaClick(QObject* Sender) override;
-    void LigaEntrega();
+    virtual void LigaEntrega();
 
     // Linked records, payables and cost distribution.
     QGroupBox *gbOrdemCompra = nullptr, *gbBoletimOcorrencia = nullptr, *GRB_RegraFinanceira = nullptr,

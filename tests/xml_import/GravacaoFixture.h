@@ -77,6 +77,12 @@ protected:
     {
         Carrega(xml);
         Categoria(categoria);
+        CompletaLinhas(materiais);
+    }
+    // Each row completed as the user does: material (when given), codes
+    // and warehouse.
+    void CompletaLinhas(const QStringList& materiais)
+    {
         const int linhas = motor->RxMemoryData.RecordCount();
         for (int i = 0; i < linhas; ++i) {
             Linha(i + 1);

@@ -1,0 +1,82 @@
+#include "hostdb/BoletoGeracaoDemoData.h"
+
+#include "hostdb/BancoCadastroDemoData.h"
+#include "hostdb/HostDb.h"
+#include "platform/db/Database.h"
+
+namespace hostdb {
+
+namespace boleto_geracao_demo {
+
+void run(db::Database& database, const char* sql)
+{
+    database.Execute(QString::fromUtf8(sql));
+}
+
+} // namespace boleto_geracao_demo
+
+void fillBoletoGeracaoDemoData(db::Database& d)
+{
+    using boleto_geracao_demo::run;
+    run(d, "INSERT INTO KORDA_FIN.CARTEIRA (CODIGO_CARTEIRA, DESCRICAO, CARTEIRA_IMPRESSAO, ESPECIE_BOLETO, "
+           "DIAS_PROTESTO, TIPO_COBRANCA) VALUES ('09', 'BRADESCO REGISTRADA', '09', 'DM', 0, 0), "
+           "('109', 'ITAU DIRETA', '109', 'DM', 5, 0), ('17', 'BB CONVENIO', '17', 'DM', 0, 0)");
+    run(d,
+        "INSERT INTO KORDA_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO, TIPO, CODIGO_CARTEIRA, "
+        "MULTA, PERCENTUAL_MORA_DIARIA) VALUES (961, 'COBRANÇA BRADESCO', 'CO', '09', 2, 0.033), "
+        "(962, 'COBRANÇA ITAÚ', 'CO', '109', 2, 0.033), (963, 'COBRANÇA BANCO DO BRASIL', 'CO', '17', 0, 0)");
+    run(d, "UPDATE KORDA_FIN.AGENCIA SET DIGITO_AGENCIA = '5' WHERE SEQUENCIAL_AGENCIA IN (1, 2, 3)");
+    run(d, "UPDATE KORDA_FIN.CONTA_CORRENTE SET DIGITO = '0', CODIGO_EMPRESA = 1, NOME_CEDENTE = "
+           "'FRIGORIFICO KORDA S/A', NOSSO_NUMERO_INI = 1, NOSSO_NUMERO_FIM = 9999999, QUANTIDADE_RESTA_MSG "
+           "= 100, "
+           "FLAG_MENSAGEM = 1 WHERE SEQUENCIAL_CONTA_CORRENTE IN (1, 2, 3)");
+    run(d, "UPDATE KORDA_FIN.CONTA_CORRENTE SET CODIGO_CONVENIO_PAGAMENTO = '1234567' "
+           "WHERE SEQUENCIAL_CONTA_CORRENTE = 1");
+    run(d, "UPDATE KORDA_FIN.CONTA_CORRENTE SET NOSSO_NUMERO_FIM = 100, QUANTIDADE_RESTA_MSG = 10 "
+           "WHERE SEQUENCIAL_CONTA_CORRENTE = 3");
+    run(d, "UPDATE KORDA_FIN.BANCO SET NUMERO_BOLETO = 0, LOCAL_PAGAMENTO = "
+           "'PAGÁVEL PREFERENCIALMENTE NA REDE BRADESCO' WHERE CODIGO_BANCO = 237");
+    run(d, "UPDATE KORDA_FIN.BANCO SET NUMERO_BOLETO = 95, SEQUENCIAL_CONTA_CORRENTE = 3 WHERE CODIGO_BANCO "
+           "= 341");
+    run(d, "UPDATE KORDA_FIN.BANCO SET NUMERO_BOLETO = 0, SEQUENCIAL_CONTA_CORRENTE = 2 WHERE CODIGO_BANCO = "
+           "237");
+    run(d, "UPDATE KORDA_FIN.BANCO SET NUMERO_BOLETO = 0 WHERE CODIGO_BANCO = 1");
+    run(d, "UPDATE KORDA_FIN.CLIENTE SET TIPO_PESSOA = 'J', ENDERECO_COBRANCA = 'AV. AFONSO PENA', "
+           "NUMERO_COBRANCA = '2200', BAIRRO_COBRANCA = 'CENTRO', CEP_COBRANCA = '79002-070', "
+           "ID_CIDADE_COBRANCA = 5002704 WHERE CODIGO_CLIENTE = 201");
+    run(d,
+        "INSERT INTO KORDA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, SERIE, "
+        "CODIGO_CLIENTE, DATA_EMISSAO) VALUES (96101, 1, 96101, '1', 201, TRUNC(SYSDATE) - 2), "
+        "(96102, 1, 96102, '1', 201, TRUNC(SYSDATE) - 2), (96103, 1, 96103, '1', 201, TRUNC(SYSDATE) - 1)");
+    run(d,
+        "INSERT INTO KORDA_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, NUMERO_TITULO, "
+        "ID_ESPECIE_COBRANCA, "
+        "CODIGO_CLIENTE, CODIGO_EMPRESA, CODIGO_EMPRESA_LOCAL, CODIGO_BANCO, SEQUENCIAL_CONTA_CORRENTE, "
+        "DATA_EMISSAO, DATA_VENCIMENTO, VALOR, MULTA, MORA_DIARIA) VALUES "
+        "(96111, '96101/1', 961, 201, 1, 1, 237, 2, TRUNC(SYSDATE) - 2, TRUNC(SYSDATE) + 28, 1850.40, 2, "
+        "0.61), "
+        "(96112, '96101/2', 961, 201, 1, 1, 237, 2, TRUNC(SYSDATE) - 2, TRUNC(SYSDATE) + 58, 1850.40, 2, "
+        "0.61), "
+        "(96113, '96102/1', 962, 201, 1, 1, 341, 3, TRUNC(SYSDATE) - 2, TRUNC(SYSDATE) + 21, 920.00, 2, "
+        "0.30), "
+        "(96114, '96102/2', 962, 201, 1, 1, 341, 3, TRUNC(SYSDATE) - 2, TRUNC(SYSDATE) + 42, 920.00, 2, "
+        "0.30), "
+        "(96115, '96103/1', 963, 201, 1, 1, 1, 1, TRUNC(SYSDATE) - 1, TRUNC(SYSDATE) + 30, 4300.00, 0, 0), "
+        "(96116, '96103/2', 963, 201, 1, 1, 1, 1, TRUNC(SYSDATE) - 1, TRUNC(SYSDATE) + 60, 4300.00, 0, 0)");
+    run(d, "INSERT INTO KORDA_FIN.RELACIONAMENTO_TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, "
+           "SEQUENCIAL_NOTA_SAIDA) "
+           "VALUES (96111, 96101), (96112, 96101), (96113, 96102), (96114, 96102), (96115, 96103), (96116, "
+           "96103)");
+}
+
+void registerBoletoGeracaoDemoData()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    registerBancoCadastroDemoData();
+    addDemoDataFiller(fillBoletoGeracaoDemoData);
+}
+
+} // namespace hostdb

@@ -1,0 +1,8 @@
+-- KORDA_VEN, for the boleto run: the order's representative and the sales
+-- parameters of boletos.
+-- Oracle DDL; statements end with ';' at the end of a line, blocks with a line holding '/'.
+
+ALTER TABLE KORDA_VEN.PEDIDO ADD CODIGO_REPRESENTANTE NUMBER(10);
+ALTER TABLE KORDA_VEN.PARAMETROS ADD VALOR_MINIMO_BOLETO NUMBER(15,2);
+ALTER TABLE KORDA_VEN.PARAMETROS ADD TAXA_ADICIONAL NUMBER(15,2);
+ALTER TABLE KORDA_VEN.PARAMETROS ADD DESCONTO_ABATIMENTO_BOLETO NUMBER(1);
