@@ -5,13 +5,15 @@
 // loopback service's consult by key among 10,000 documents (against one
 // among 10). Prints the ratios of the medians against the 2x bound.
 // Run: cmake -DKORDA_BENCH=ON -DCMAKE_BUILD_TYPE=Release, then
-// build/bench/edoc_mgr/bench_edoc_mgr.
+// build/bench/edoc_mgr/bench_edoc_mgr. The NF-e send is in EnvioNFeBench.cpp.
 #include "bench/MedianRatio.h"
 #include "fakes/docmanager/FakeDocManagerStore.h"
 #include "module/fiscal_docs/U_eDoc_Retorno.h"
+#include "module/framework/NotaEntrada.h"
+#include "module/framework/U_DataModule_Library.h"
 #include "platform/net/HttpClient.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -144,7 +146,8 @@ BENCHMARK(BM_Consulta_10000)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     bench::Repeat repeat(argc, argv);
     benchmark::Initialize(&repeat.argc, repeat.argv.data());
     bench::MedianReporter reporter;
@@ -154,6 +157,11 @@ int main(int argc, char** argv)
     std::printf("  form encoding    %.2f\n",
                 reporter.ratio("BM_Codifica_modulo", "BM_Codifica_toPercentEncoding"));
     std::printf("  consult 10,000   %.2f\n", reporter.ratio("BM_Consulta_10000", "BM_Consulta_10"));
+    std::printf("  NF-e send, 50 x 200 items, against TX2 + bare post (bound <= 1.50): %.2f\n",
+                reporter.ratio("BM_Envio_modulo/iterations:3", "BM_Envio_tx2_e_post/iterations:3"));
     benchmark::Shutdown();
+    // The send's fixture opened the module: closed while the application lives.
+    if (DataModule_Library)
+        LibExit();
     return 0;
 }

@@ -96,7 +96,7 @@ ManagerStore::ManagerStore(FakeDocManager& server, const QString& delimiter)
 {
     const std::pair<QByteArray, QByteArray> routes[] = {
         {"POST", nfeEnvia},   {"GET", nfeConsulta}, {"POST", nfeResolve}, {"POST", nfeDescarta},
-        {"POST", nfeCancela}, {"GET", nfeStatus},   {"GET", nfeModo},
+        {"POST", nfeCancela}, {"GET", nfeStatus},   {"GET", nfeModo},     {"GET", FakeDocManager::nfeXml},
     };
     for (const auto& [method, path] : routes)
         m_server.handle(method, path,
@@ -168,6 +168,10 @@ void ManagerStore::apply(StoredDocument& d, const DocumentScript& s)
         d.xml = QStringLiteral("<nfeProc versao=\"4.00\"><NFe><infNFe Id=\"NFe%1\"/></NFe><protNFe><infProt>"
                                "<chNFe>%1</chNFe><nProt>%2</nProt></infProt></protNFe></nfeProc>")
                     .arg(d.key, d.protocol);
+        if (m_xmlSize > d.xml.size())
+            d.xml.insert(d.xml.indexOf(QStringLiteral("</NFe>")),
+                         QStringLiteral("<infAdic><infCpl>%1</infCpl></infAdic>")
+                             .arg(QString(m_xmlSize - d.xml.size(), u'x')));
         break;
     case DocumentOutcome::Reject:
         d.situation = QStringLiteral("REJEITADA");
@@ -198,16 +202,22 @@ QString ManagerStore::send(Company& company, const QString& kind, const QString&
 {
     QString batch;
     QStringList keys;
+    bool ignoreMode = false;
     for (const QString& raw : tx2.split(u'\n')) {
         const QString line = raw.trimmed();
-        if (line.startsWith(u"NumLote=", Qt::CaseInsensitive))
+        if (line.compare(u"ignorarmodo=true", Qt::CaseInsensitive) == 0)
+            ignoreMode = true;
+        else if (line.startsWith(u"NumLote=", Qt::CaseInsensitive))
             batch = line.mid(8);
         else if (line.startsWith(u"ID_A03=NFe", Qt::CaseInsensitive))
             keys << line.mid(10);
     }
     QStringList lines;
     for (const QString& key : keys) {
-        const DocumentScript s = m_scripts.value(key);
+        DocumentScript s = m_scripts.value(key);
+        // Sent again past the contingency mode, an EPEC registration is authorised.
+        if (ignoreMode && s.outcome == DocumentOutcome::Epec)
+            s.outcome = DocumentOutcome::Authorise;
         if (s.outcome == DocumentOutcome::Exception)
             return QStringLiteral("EXCEPTION") + m_delimiter + s.kindOfException + m_delimiter + s.reason;
         const QString id = kind + u':' + key;
@@ -217,7 +227,7 @@ QString ManagerStore::send(Company& company, const QString& kind, const QString&
             d.kind = kind;
             d.key = key;
             d.series = key.mid(22, 3);
-            d.number = key.mid(25, 9);
+            d.number = QString::number(key.mid(25, 9).toLongLong());
             const int index = int(company.documents.size());
             company.documents.push_back(d);
             company.byKey.insert(id, index);
@@ -338,7 +348,11 @@ HttpAnswer ManagerStore::serve(const QString& kind, const QByteArray& route, con
             return HttpAnswer::text(QStringLiteral("OK") + m_delimiter +
                                     QStringLiteral("Descartada com sucesso"));
         }
-        apply(*d, m_scripts.value(d->key));
+        const DocumentScript s = m_scripts.value(d->key);
+        if (s.outcome == DocumentOutcome::Exception)
+            return HttpAnswer::text(QStringLiteral("EXCEPTION") + m_delimiter + s.kindOfException +
+                                    m_delimiter + s.reason);
+        apply(*d, s);
         return HttpAnswer::text(d->situation + m_delimiter + d->code + m_delimiter + d->reason);
     }
     if (route == nfeCancela) {
@@ -358,10 +372,16 @@ HttpAnswer ManagerStore::serve(const QString& kind, const QByteArray& route, con
                            .arg(d->key, storeField(fields, QStringLiteral("Justificativa")).toHtmlEscaped());
         return HttpAnswer::text(d->cancelProtocol + m_delimiter + d->code + m_delimiter + d->reason);
     }
+    if (route == FakeDocManager::nfeXml) {
+        const StoredDocument* d = find(cnpj, kind, storeQuery(request.target, QStringLiteral("ChaveNota")));
+        if (!d || d->xml.isEmpty())
+            return HttpAnswer::text(notFound);
+        return HttpAnswer::text(d->xml);
+    }
     if (route == nfeStatus)
-        return HttpAnswer::text(
-            m_status.value(kind, QStringLiteral("AMBIENTE=Homologação|MODOATUAL=") + mode(kind) +
-                                     QStringLiteral("|SCAN=    Desativado|NORMAL=    Em operação|[Estatística]")));
+        return HttpAnswer::text(m_status.value(
+            kind, QStringLiteral("AMBIENTE=Homologação|MODOATUAL=") + mode(kind) +
+                      QStringLiteral("|SCAN=    Desativado|NORMAL=    Em operação|[Estatística]")));
     // The mode route: change, configuration or certificate.
     if (storeHasQueryName(request.target, QStringLiteral("GETVENCIMENTOCERTIFICADO")))
         return HttpAnswer::text(m_certificate.value(kind));

@@ -54,7 +54,9 @@ struct LoggedManagerRequest {
 // it answers the NF-e routes from a store per CNPJ (the company's login
 // cookie), learning the documents from the TX2 it receives ("ID_A03=NFe<key>",
 // "NumLote=<n>"). The outcome of each key is scripted; without a script a
-// document is authorised. The DF-e distribution request of the same send
+// document is authorised; a document scripted EPEC sent again with the line
+// "ignorarmodo=true" is authorised; a scripted exception also answers its
+// resolve. "xml?ChaveNota=" answers the authorised XML. The DF-e distribution request of the same send
 // route ("Documento=dfe") is answered with `setDfeReply`.
 class ManagerStore {
 public:
@@ -81,6 +83,8 @@ public:
         m_certificate.insert(kind, dateText);
     }
     void setDfeReply(const QString& reply) { m_dfeReply = reply; }
+    // The authorised XML grows to about this many bytes (a real document's size).
+    void setAuthorisedXmlSize(int bytes) { m_xmlSize = bytes; }
     // Dates the store writes ("dd/MM/yyyy hh:mm:ss"); the clock when unset.
     void setNow(const QDateTime& now) { m_now = now; }
 
@@ -121,6 +125,7 @@ private:
     QString m_dfeReply;
     QDateTime m_now;
     int m_protocols = 0;
+    int m_xmlSize = 0;
 };
 
 // The company's tax number in a manager login cookie; empty when none.

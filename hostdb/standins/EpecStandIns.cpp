@@ -1,9 +1,12 @@
 #include "hostdb/standins/EpecStandIns.h"
 
+#include "hostdb/standins/StandInSql.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Routines.h"
 
 #include <map>
 #include <mutex>
+#include <set>
 
 namespace hostdb {
 
@@ -24,14 +27,25 @@ std::map<sqlite3*, QStringList>& epecCalls()
     return c;
 }
 
+std::map<sqlite3*, std::set<long long>>& epecCarrierBreaches()
+{
+    static std::map<sqlite3*, std::set<long long>> c;
+    return c;
+}
+
+void epecRecord(sqlite3* h, const QString& name, const std::vector<Variant>& args)
+{
+    QStringList call{name};
+    for (const Variant& a : args)
+        call << (a.isNull() ? QStringLiteral("NULL") : a.toString());
+    std::lock_guard lock(epecMutex());
+    epecCalls()[h].append(call.join(u' '));
+}
+
 db::routines::Body epecRecorder(const QString& name)
 {
     return [name](sqlite3* h, std::vector<Variant>& args) -> Variant {
-        QStringList call{name};
-        for (const Variant& a : args)
-            call << (a.isNull() ? QStringLiteral("NULL") : a.toString());
-        std::lock_guard lock(epecMutex());
-        epecCalls()[h].append(call.join(u' '));
+        epecRecord(h, name, args);
         return {};
     };
 }
@@ -49,6 +63,46 @@ void registerEpecStandIns()
                      {Mode::In, Mode::In, Mode::In},
                      false,
                      epecRecorder(QStringLiteral("GERAR_ITEM_NFE"))});
+    registerRoutine({QStringLiteral("KORDA_NFE.PKG_NOTA_FISCAL.SETARFORMAEMISSAO"),
+                     {Mode::In, Mode::In, Mode::In},
+                     false,
+                     [](sqlite3* h, std::vector<Variant>& args) -> Variant {
+                         epecRecord(h, QStringLiteral("SETARFORMAEMISSAO"), args);
+                         scalar(h,
+                                "UPDATE KORDA_NFE.NOTA_FISCAL SET FORMA_EMISSAO = :1, "
+                                "JUSTIFICATIVA_CONTINGENCIA = DECODE(:1, 1, NULL, :2), "
+                                "DATA_CONTINGENCIA = DECODE(:1, 1, NULL, SYSDATE) WHERE ID_NOTA_FISCAL = :3",
+                                {args[1], args[2], args[0]});
+                         return {};
+                     }});
+    registerRoutine({QStringLiteral("KORDA_NFE.PKG_NOTA_FISCAL.VALIDAREGRATRANSPORTADORA"),
+                     {Mode::In},
+                     false,
+                     [](sqlite3* h, std::vector<Variant>& args) -> Variant {
+                         epecRecord(h, QStringLiteral("VALIDAREGRATRANSPORTADORA"), args);
+                         std::lock_guard lock(epecMutex());
+                         const auto it = epecCarrierBreaches().find(h);
+                         if (it != epecCarrierBreaches().end() && it->second.count(args[0].toInt()))
+                             throw db::DbError(20010, QStringLiteral("ORA-20010: Transportadora não "
+                                                                     "permitida para o destino da nota"));
+                         return {};
+                     }});
+    registerRoutine({QStringLiteral("KORDA_NFE.PKG_NOTA_FISCAL.DENEGAR_NFE_FACADE"),
+                     {Mode::In},
+                     false,
+                     [](sqlite3* h, std::vector<Variant>& args) -> Variant {
+                         epecRecord(h, QStringLiteral("DENEGAR_NFE_FACADE"), args);
+                         scalar(h,
+                                "UPDATE KORDA_NFE.NOTA_FISCAL SET SITUACAO = 'G' WHERE ID_NOTA_FISCAL = :1",
+                                {args[0]});
+                         return {};
+                     }});
+}
+
+void breakCarrierRule(sqlite3* handle, long long idNotaFiscal)
+{
+    std::lock_guard lock(epecMutex());
+    epecCarrierBreaches()[handle].insert(idNotaFiscal);
 }
 
 QStringList nfeGenerationCalls(sqlite3* handle)
@@ -62,6 +116,7 @@ void clearNfeGenerationCalls(sqlite3* handle)
 {
     std::lock_guard lock(epecMutex());
     epecCalls().erase(handle);
+    epecCarrierBreaches().erase(handle);
 }
 
 } // namespace hostdb

@@ -15,10 +15,22 @@ namespace hostdb {
 //     are recorded per connection, in order, as "GERAR_NFE 501 F 1" and
 //     "GERAR_ITEM_NFE 7001 F 1" (nfeGenerationCalls).
 //
+//   KORDA_NFE.PKG_NOTA_FISCAL.SETARFORMAEMISSAO(id, forma, justificativa)
+//     Stores the emission form; a contingency form also keeps the
+//     justification and the moment, the normal form clears both.
+//   KORDA_NFE.PKG_NOTA_FISCAL.VALIDAREGRATRANSPORTADORA(id)
+//     Raises ORA-20010 for an NF-e marked with breakCarrierRule.
+//   KORDA_NFE.PKG_NOTA_FISCAL.DENEGAR_NFE_FACADE(id)
+//     Sets the NF-e to 'G'.
+//   Each is recorded like the generation calls ("SETARFORMAEMISSAO 700 1 x").
+//
 // Registering again replaces them.
 void registerEpecStandIns();
 
 QStringList nfeGenerationCalls(sqlite3* handle);
+// Also forgets the carrier-rule marks of the connection.
 void clearNfeGenerationCalls(sqlite3* handle);
+// The carrier rule refuses this NF-e on this connection.
+void breakCarrierRule(sqlite3* handle, long long idNotaFiscal);
 
 } // namespace hostdb

@@ -2,6 +2,8 @@
 
 #include "module/fiscal_docs/U_eDoc_Certificado.h"
 #include "module/fiscal_docs/U_eDoc_Cliente.h"
+#include "module/fiscal_docs/U_eDoc_EnvioNFe.h"
+#include "module/fiscal_docs/U_eDoc_SituacaoNFe.h"
 #include "module/framework/Excecao.h"
 #include "module/framework/U_DataModule_Library.h"
 #include "module/framework/U_RotinasGlobais_Acesso.h"
@@ -95,6 +97,12 @@ QPushButton* botaoEdoc(QWidget* pai, const QString& nome, const QString& texto)
     b->setText(texto);
     return b;
 }
+
+// The operation buttons come back however the operation ends.
+struct BotoesReabilitadosEdoc {
+    EdocManagerCore& nucleo;
+    ~BotoesReabilitadosEdoc() { nucleo.habilitarBotoes(true); }
+};
 
 [[noreturn]] void semEntradaEdoc(const QString& qual)
 {
@@ -487,6 +495,13 @@ TF_eDoc::TF_eDoc(db::Database* banco, std::unique_ptr<DocumentTransport> transpo
     m_nucleo->OrdemVisao = [this](TAbaEdoc aba) { return ordemDaGrade(aba); };
     m_nucleo->Q_NFe().AfterOpen = [this](db::Dataset&) { Q_NFeAfterOpen(); };
 
+    for (TAbaEdoc aba : {TAbaEdoc::NFe, TAbaEdoc::Romaneio}) {
+        m_nucleo->defineOperacao(aba, TOperacaoEdoc::Envia, [this] { enviarNFeFacade(selecionarNFe()); });
+        m_nucleo->defineOperacao(aba, TOperacaoEdoc::Resolve, [this] { resolverNFeFacade(selecionarNFe()); });
+        m_nucleo->defineOperacao(aba, TOperacaoEdoc::Email, [this] { reenviarEmailFacade(); });
+        m_nucleo->defineOperacao(aba, TOperacaoEdoc::Exporta, [this] { exportarXmlFacade(); });
+    }
+
     OnShow = [this](QObject* s) { FormShow(s); };
     OnCloseQuery = [this](QObject* s, bool& c) { FormCloseQuery(s, c); };
     OnClose = [this](QObject* s, ui::CloseAction& a) { FormClose(s, a); };
@@ -855,7 +870,7 @@ void TF_eDoc::gerenciarNFSe(int)
 
 db::Query& TF_eDoc::selecionarNFe()
 {
-    semEntradaEdoc(QStringLiteral("a seleção de NF-e"));
+    return m_nucleo->selecionarNFe(abaMostrada());
 }
 
 db::Query& TF_eDoc::selecionarCTe()
@@ -865,12 +880,137 @@ db::Query& TF_eDoc::selecionarCTe()
 
 db::Query& TF_eDoc::Q_NFeSelecionada()
 {
-    semEntradaEdoc(QStringLiteral("a seleção de NF-e"));
+    return m_nucleo->Q_NFeSelecionada();
 }
 
-void TF_eDoc::resolverNFeFacade(db::Query&)
+TContextoEnvioNFe TF_eDoc::contextoEnvioNFe() const
 {
-    semEntradaEdoc(QStringLiteral("o resolve de NF-e"));
+    TContextoEnvioNFe c;
+    c.formaEmissao = [this] { return formaEmissaoSelecionada(); };
+    c.motivoContingencia = [this] { return motivoContingenciaSelecionado(); };
+    c.tx2 = {lblAmbiente->text(), impressoraSelecionada()};
+    c.abaOrdemCompra = abaMostrada() == TAbaEdoc::OrdemCompra;
+    return c;
+}
+
+void TF_eDoc::enviarNFeFacade(db::Query& Q_Documentos)
+{
+    TEnvioNFe envio(*m_nucleo, contextoEnvioNFe());
+    if (!envio.validarSelecaoNFe(Q_Documentos, u'E'))
+        return;
+    try {
+        m_nucleo->limpaLog();
+        // The load list's payment and monitoring integrations around the
+        // send belong to subsystems not part of this module yet.
+        envio.enviarNFe(Q_Documentos);
+        m_nucleo->exibirLog(QString(), Qt::black);
+        m_nucleo->remarcarSelecionados(Q_Documentos);
+    } catch (const rtl::AbortException&) {
+        m_nucleo->remarcarSelecionados(Q_Documentos);
+        throw;
+    } catch (const std::exception& e) {
+        m_nucleo->remarcarSelecionados(Q_Documentos);
+        m_nucleo->exibirLog(QString(), Qt::red);
+        m_nucleo->exibirLog(MensagemDe(e), Qt::red);
+    }
+}
+
+void TF_eDoc::reenviarEmailFacade()
+{
+    const BotoesReabilitadosEdoc reabilita{*m_nucleo};
+    db::Query& selecao = selecionarNFe();
+    verificaSelecaoReenviarEmail(selecao);
+    // The boletos' e-mail question follows the invoicing boletos, not part
+    // of this manager yet.
+    if (ui::MessageDlg(QStringLiteral("Deseja reenviar o email da nota Fiscal eletrônica?"),
+                       ui::mtConfirmation, ui::mbYesNo) != ui::mrYes)
+        return;
+    m_nucleo->limpaLog();
+    m_nucleo->habilitarBotoes(false);
+    gerenciaReenvioemails(selecao);
+}
+
+void TF_eDoc::gerenciaReenvioemails(db::Query& Q_Documentos)
+{
+    TEnvioNFe envio(*m_nucleo, contextoEnvioNFe());
+    for (Q_Documentos.First(); !Q_Documentos.Eof(); Q_Documentos.Next())
+        envio.enviarEmailNFe(Q_Documentos.FieldByName(QStringLiteral("CHAVE_ACESSO")).AsString(),
+                             Q_Documentos.FieldByName(QStringLiteral("NOME_DEST")).AsString(),
+                             Q_Documentos.FieldByName(QStringLiteral("NUMERO_DOCUMENTO")).AsString(),
+                             Q_Documentos.FieldByName(QStringLiteral("ID_ENTIDADE_DEST")).AsFloat());
+}
+
+void TF_eDoc::exportarXmlFacade()
+{
+    const BotoesReabilitadosEdoc reabilita{*m_nucleo};
+    // The received document's export (the incoming-invoice viewer) comes
+    // with the received-document handling, not part of this manager yet.
+    db::Query& selecao = selecionarNFe();
+    verificaSelecaoExportaXml(selecao);
+    if (ui::MessageDlg(QStringLiteral("Deseja realmente Exportar o XML?"), ui::mtConfirmation, ui::mbYesNo) !=
+        ui::mrYes)
+        return;
+    try {
+        m_nucleo->habilitarBotoes(false);
+        ui::FolderDialog pasta;
+        if (!pasta.Execute())
+            return;
+        m_nucleo->limpaLog();
+        gerenciaExportacao(selecao, pasta.Directory);
+        m_nucleo->exibirLog(QString(), Qt::green);
+        m_nucleo->exibirLog(QStringLiteral("Xml gerado com Sucesso no caminho: ") + pasta.Directory,
+                            Qt::green);
+    } catch (const rtl::AbortException&) {
+        throw;
+    } catch (const std::exception& e) {
+        m_nucleo->exibirLog(QStringLiteral(" "), Qt::red);
+        m_nucleo->exibirLog(MensagemDe(e), Qt::red);
+    }
+}
+
+void TF_eDoc::gerenciaExportacao(db::Query& Q_Documentos, const QString& caminho)
+{
+    TEnvioNFe envio(*m_nucleo, contextoEnvioNFe());
+    for (Q_Documentos.First(); !Q_Documentos.Eof(); Q_Documentos.Next())
+        envio.exportarXMLDocumento(Q_Documentos.FieldByName(QStringLiteral("CHAVE_ACESSO")).AsString(),
+                                   caminho,
+                                   Q_Documentos.FieldByName(QStringLiteral("ID_NOTA_FISCAL")).AsFloat());
+}
+
+void TF_eDoc::resolverNFeFacade(db::Query& Q_Documentos)
+{
+    m_nucleo->limpaLog();
+    if (const int codigo = formaEmissaoSelecionada().codigo; codigo != 1 && codigo != 3) {
+        ui::MessageDlg(QStringLiteral("Atenção! Somente é possível utilizar o Resolve no modo Normal!"),
+                       ui::mtWarning, ui::mbOK);
+        return;
+    }
+    TEnvioNFe envio(*m_nucleo, contextoEnvioNFe());
+    if (!envio.validarSelecaoNFe(Q_Documentos, u'R'))
+        return;
+    try {
+        for (Q_Documentos.First(); !Q_Documentos.Eof(); Q_Documentos.Next()) {
+            const double id = Q_Documentos.FieldByName(QStringLiteral("ID_NOTA_FISCAL")).AsFloat();
+            const QString chave = Q_Documentos.FieldByName(QStringLiteral("CHAVE_ACESSO")).AsString();
+            if (!chave.isEmpty()) {
+                envio.resolverNFe(id, chave);
+            } else {
+                m_nucleo->exibirLog(QStringLiteral("Resolvendo NFe..."), Qt::black);
+                setarSituacaoNFeDigitacao(m_nucleo->banco(), id);
+                m_nucleo->exibirLog(QStringLiteral("NFe Resolvida!!"), Qt::black);
+            }
+            m_nucleo->exibirLog(QString(), Qt::black);
+        }
+        // The load list's payment integrations after a resolve belong to
+        // subsystems not part of this module yet.
+        m_nucleo->remarcarSelecionados(Q_Documentos);
+    } catch (const rtl::AbortException&) {
+        m_nucleo->remarcarSelecionados(Q_Documentos);
+        throw;
+    } catch (const std::exception& e) {
+        m_nucleo->remarcarSelecionados(Q_Documentos);
+        m_nucleo->exibirLog(MensagemDe(e), Qt::red);
+    }
 }
 
 void TF_eDoc::dadosCancelamento(const QString& justificativa, const QString& motivo, int reimprime,
@@ -906,10 +1046,7 @@ bool TF_eDoc::liberaOperacaoControlada(const QString& acao)
 void TF_eDoc::operacaoComBotoesDesabilitados(TOperacaoEdoc op)
 {
     m_nucleo->habilitarBotoes(false);
-    struct Reabilita {
-        EdocManagerCore& n;
-        ~Reabilita() { n.habilitarBotoes(true); }
-    } reabilita{*m_nucleo};
+    const BotoesReabilitadosEdoc reabilita{*m_nucleo};
     operacao(op);
 }
 

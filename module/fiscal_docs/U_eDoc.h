@@ -2,6 +2,7 @@
 
 #include "module/fiscal_docs/U_ImplementsEdoc.h"
 #include "module/fiscal_docs/U_eDocCancelamento.h"
+#include "module/fiscal_docs/U_eDoc_EnvioNFe.h"
 #include "module/fiscal_docs/U_eDoc_Modos.h"
 #include "module/fiscal_docs/U_eDoc_Nucleo.h"
 #include "module/fiscal_docs/U_eDoc_Preferencias.h"
@@ -131,6 +132,13 @@ public:
     db::Query& Q_NFeSelecionada() override;
     QTextEdit& RichProgresso() override { return *RichProgresso_; }
     void resolverNFeFacade(db::Query& Q_Documentos) override;
+    // "Envia" of the NF-e and load-list tabs on the selection.
+    void enviarNFeFacade(db::Query& Q_Documentos);
+    // "Reenvia Email" and "Exporta XML" of the selected NF-e.
+    void reenviarEmailFacade();
+    void gerenciaReenvioemails(db::Query& Q_Documentos);
+    void exportarXmlFacade();
+    void gerenciaExportacao(db::Query& Q_Documentos, const QString& caminho);
     bool FormularioExibido() const override { return isVisible(); }
     bool PaginaVisivel(TPaginaEdoc Pagina) const override
     {
@@ -192,6 +200,7 @@ public:
 
 private:
     QPushButton* botao(TBotaoEdoc b) const;
+    TContextoEnvioNFe contextoEnvioNFe() const;
     // The operation a button runs on the tab shown.
     void operacao(TOperacaoEdoc operacao);
     // The invoicing-date check, then the refusal while the service is out of reach.

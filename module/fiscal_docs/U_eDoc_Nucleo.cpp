@@ -3,6 +3,7 @@
 #include "module/framework/Excecao.h"
 #include "module/framework/U_RotinasGlobais_Acesso.h"
 #include "module/framework/U_RotinasGlobais_Fiscal.h"
+#include "module/framework/U_RotinasGlobais_SQL.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "platform/db/Params.h"
@@ -80,6 +81,19 @@ const char16_t SqlNotasDestinadasEdoc[] =
     u"  FROM KORDA_MAT.NOTA_ENTRADA NE\n"
     u" WHERE NE.ID_NOTA_FISCAL = :ID_NOTA_FISCAL";
 
+const char16_t SqlNFeSelecionadaEdoc[] =
+    u"SELECT N.ID_NOTA_FISCAL, N.SERIE, N.ESPECIE, N.NUMERO_DOCUMENTO, N.SITUACAO, N.CHAVE_ACESSO,\n"
+    u"       SUBSTR(KORDA_NFE.DESCRICAO_SITUACAO(N.SITUACAO, 'NF'), 1, 100) SITUACAO_NOTA,\n"
+    u"       SUBSTR(KORDA_NFE.DESCRICAO_FORMA_EMISSAO(N.FORMA_EMISSAO), 1, 100) MODO, N.ID_ENTIDADE_DEST,\n"
+    u"       D.NOME NOME_DEST, N.SEQUENCIAL_NOTA, N.TIPO_DOCUMENTO, N.FORMA_EMISSAO,\n"
+    u"       E.RAZAO_SOCIAL NOME_EMPRESA, E.CIDADE || ' - ' || E.UF CIDADE, N.CODIGO_EMPRESA, N.ORIGEM\n"
+    u"  FROM KORDA_NFE.NOTA_FISCAL N\n"
+    u"  JOIN KORDA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = N.CODIGO_EMPRESA\n"
+    u"  LEFT JOIN KORDA_VEN.PARAMETROS P ON P.CODIGO_EMPRESA = N.CODIGO_EMPRESA\n"
+    u"  LEFT JOIN KORDA_VEN.ENTIDADE D ON D.ID_ENTIDADE = N.ID_ENTIDADE_DEST\n"
+    u" WHERE N.ID_NOTA_FISCAL IN (SELECT NUMERO FROM KORDA.CLAUSULA_IN WHERE CHAVE = 1)\n"
+    u" ORDER BY N.DATA_CRIACAO, N.SERIE, N.ESPECIE, N.NUMERO_DOCUMENTO";
+
 const char16_t SqlParametrosVendasEdoc[] =
     u"SELECT P.* FROM KORDA_VEN.PARAMETROS P WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA";
 
@@ -123,7 +137,10 @@ EdocManagerCore::EdocManagerCore(db::Database* banco, std::unique_ptr<DocumentTr
     , m_Q_NotasDestinadas(std::make_unique<db::Query>(banco))
     , m_Q_Parametros(std::make_unique<db::Query>(banco))
     , m_Q_ParametrosVendas(std::make_unique<db::Query>(banco))
+    , m_Q_NFeSelecionada(std::make_unique<db::Query>(banco))
 {
+    m_Q_NFeSelecionada->SQL.SetText(QString::fromUtf16(SqlNFeSelecionadaEdoc));
+    m_Q_NFeSelecionada->SetCachedUpdates(true);
     m_Q_Parametros->SQL.SetText(QString::fromUtf16(SqlParametrosEdoc));
     m_Q_NFe->SQL.SetText(QString::fromUtf16(SqlNFeEdoc));
     m_Q_Romaneio->SQL.SetText(QString::fromUtf16(SqlRomaneioEdoc));
@@ -341,6 +358,27 @@ db::Query* EdocManagerCore::queryDocumentoAtual() const
     if (temLinha(m_Q_NotasDestinadas.get()) && vIdentificador == u"Ex_F_Nota_Entrada_Novo")
         return m_Q_NotasDestinadas.get();
     return nullptr;
+}
+
+db::Query& EdocManagerCore::selecionarNFe(TAbaEdoc aba)
+{
+    LimpaClausulaIn(1);
+    LimpaClausulaIn(10);
+    if (aba == TAbaEdoc::NFe) {
+        if (temLinha(m_Q_NFe.get()))
+            InsereClausulaIn(1, m_Q_NFe->FieldByName(QStringLiteral("ID_NOTA_FISCAL")).Value());
+    } else if (aba == TAbaEdoc::Romaneio && m_Q_Romaneio->Active()) {
+        db::Query& q = *m_Q_Romaneio;
+        const int atual = q.RecNo();
+        for (q.First(); !q.Eof(); q.Next())
+            if (q.FieldByName(QStringLiteral("SEL")).AsInteger() == 1)
+                InsereClausulaIn(1, q.FieldByName(QStringLiteral("ID_NOTA_FISCAL")).Value());
+        if (atual > 0)
+            q.SetRecNo(atual);
+    }
+    reabre(*m_Q_NFeSelecionada);
+    m_Q_NFeSelecionada->First();
+    return *m_Q_NFeSelecionada;
 }
 
 void EdocManagerCore::remarcarSelecionados(db::Dataset& selecao)

@@ -108,6 +108,12 @@ public:
     db::Query& Q_NotasDestinadas() { return *m_Q_NotasDestinadas; }
     db::Query& Q_Parametros() { return *m_Q_Parametros; }
     db::Query& Q_ParametrosVendas() { return *m_Q_ParametrosVendas; }
+    // The selected NF-e (key list 1), in creation, series, species and
+    // number order; its number, series and key are refreshed in memory.
+    db::Query& Q_NFeSelecionada() { return *m_Q_NFeSelecionada; }
+    // Key list 1 from the tab shown (the NF-e shown, or the ticked rows of
+    // the load list) and the selection opened on its first row.
+    db::Query& selecionarNFe(TAbaEdoc aba);
     // The list query of a kind (nullptr for the kinds no list is built for yet).
     db::Query* queryDaAba(TAbaEdoc aba) const;
 
@@ -216,7 +222,7 @@ private:
     db::Database* m_banco;
     std::unique_ptr<DocumentTransport> m_transporte;
     std::unique_ptr<db::Query> m_Q_NFe, m_Q_Romaneio, m_Q_NotasDestinadas, m_Q_Parametros,
-        m_Q_ParametrosVendas;
+        m_Q_ParametrosVendas, m_Q_NFeSelecionada;
     std::array<bool, QuantidadeAbasEdoc> m_abas{};
     std::array<bool, QuantidadeBotoesEdoc> m_botoes{};
     std::vector<TLinhaLogEdoc> m_log;

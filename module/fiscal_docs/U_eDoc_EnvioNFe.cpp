@@ -1,0 +1,524 @@
+#include "module/fiscal_docs/U_eDoc_EnvioNFe.h"
+
+#include "module/fiscal_docs/U_eDoc_NotaTecnica.h"
+#include "module/fiscal_docs/U_eDoc_Nucleo.h"
+#include "module/fiscal_docs/U_eDoc_SituacaoNFe.h"
+#include "module/framework/Excecao.h"
+#include "platform/db/Database.h"
+#include "platform/db/Field.h"
+#include "platform/db/Params.h"
+#include "platform/db/Query.h"
+#include "platform/net/HttpClient.h"
+#include "platform/rtl/Abort.h"
+#include "platform/ui/Dialogs.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+namespace envio_nfe {
+
+constexpr char16_t CaminhoEnvia[] = u"/ManagerAPIWeb/nfe/envia";
+constexpr char16_t CaminhoDescarta[] = u"/ManagerAPIWeb/nfe/descarta";
+constexpr char16_t CaminhoResolve[] = u"/ManagerAPIWeb/nfe/resolve";
+constexpr char16_t ConsultaLote[] =
+    u"/ManagerAPIWeb/nfe/consulta?Campos=nprotenvio,chave,cstat,xmotivo,situacao,envemail,email,"
+    u"dtCancelamento,dtAutorizacao,nnf,serie,nprotcanc,xmldestinatario&Visao=TspdNFe&Filtro=lote=";
+
+QString texto(const char16_t* t)
+{
+    return QString::fromUtf16(t);
+}
+
+// The reply lines of a consult; a line may end in CR.
+QStringList linhas(const QString& retorno)
+{
+    QStringList resultado;
+    for (QString linha : retorno.split(u'\n')) {
+        if (linha.endsWith(u'\r'))
+            linha.chop(1);
+        if (!linha.trimmed().isEmpty())
+            resultado << linha;
+    }
+    return resultado;
+}
+
+// One block that ends with its own COMMIT, as the state setters are.
+void executaBloco(db::Database* banco, const QString& comando,
+                  const std::function<void(db::Query&)>& parametros, const QString& erro)
+{
+    try {
+        db::Query q(banco);
+        q.SQL.Add(QStringLiteral("BEGIN"));
+        q.SQL.Add(comando);
+        q.SQL.Add(QStringLiteral("  COMMIT;"));
+        q.SQL.Add(QStringLiteral("END;"));
+        parametros(q);
+        q.ExecSQL();
+    } catch (const std::exception& e) {
+        throw Excecao(erro + MensagemDe(e));
+    }
+}
+
+// Only a 44-digit access key names a file: a stored value never picks the path.
+bool chaveValida(const QString& chave)
+{
+    if (chave.size() != 44)
+        return false;
+    for (QChar c : chave)
+        if (!c.isDigit() || c.unicode() > 0x7f)
+            return false;
+    return true;
+}
+
+void verificaAutorizadaOuCancelada(db::Query& selecao, const QString& prefixo, const QString& sufixo)
+{
+    QStringList fora;
+    int contador = 0;
+    for (selecao.First(); !selecao.Eof(); selecao.Next()) {
+        const QString situacao = selecao.FieldByName(QStringLiteral("SITUACAO")).AsString();
+        if (!situacao.startsWith(u'A') && !situacao.startsWith(u'C'))
+            fora << selecao.FieldByName(QStringLiteral("NUMERO_DOCUMENTO")).AsString();
+        ++contador;
+    }
+    selecao.First();
+    if (!fora.isEmpty()) {
+        ui::MessageDlg(prefixo + fora.join(u',') + sufixo, ui::mtWarning, ui::mbOK);
+        rtl::Abort();
+    }
+    if (contador == 0) {
+        ui::MessageDlg(QStringLiteral("Atenção! Selecione uma nota para prosseguir! "), ui::mtWarning,
+                       ui::mbOK);
+        rtl::Abort();
+    }
+}
+
+} // namespace envio_nfe
+
+void verificaSelecaoExportaXml(db::Query& selecao)
+{
+    envio_nfe::verificaAutorizadaOuCancelada(
+        selecao, QStringLiteral("A(s) nota(s) "),
+        QStringLiteral(" selecionada(s) não podem ser exportadas! Somente é permitido exportar XML de notas "
+                       "fiscais Autorizadas ou Canceladas! "));
+}
+
+void verificaSelecaoReenviarEmail(db::Query& selecao)
+{
+    envio_nfe::verificaAutorizadaOuCancelada(
+        selecao, QStringLiteral("Para a(s) nota(s) "),
+        QStringLiteral(" selecionada(s) não é permitido envio de email! Somente é permitido enviar e-mail de "
+                       "notas fiscais Autorizadas ou Canceladas! "));
+}
+
+TEnvioNFe::TEnvioNFe(EdocManagerCore& nucleo, TContextoEnvioNFe contexto)
+    : m_nucleo(nucleo)
+    , m_contexto(std::move(contexto))
+    , m_tx2(std::make_unique<TGeradorTX2NFe>(nucleo, m_contexto.tx2))
+{
+}
+
+TEnvioNFe::~TEnvioNFe() = default;
+
+void TEnvioNFe::log(const QString& texto, const QColor& cor)
+{
+    m_nucleo.exibirLog(texto, cor);
+}
+
+QString TEnvioNFe::descricaoModo() const
+{
+    return m_contexto.formaEmissao ? m_contexto.formaEmissao().descricao : QStringLiteral("Normal");
+}
+
+bool TEnvioNFe::validarSelecaoNFe(db::Query& selecao, QChar operacao)
+{
+    bool valida = true;
+    auto recusa = [&valida](const QString& mensagem) {
+        ui::MessageDlg(mensagem, ui::mtWarning, ui::mbOK);
+        valida = false;
+    };
+    if (selecao.IsEmpty())
+        recusa(QStringLiteral("Atenção! Selecione uma nota para prosseguir! "));
+    if (operacao == u'E' && selecao.RecordCount() > 50) {
+        recusa(QStringLiteral("Atenção! Envio não permitido, selecione no máximo 50 NFe´s"));
+        return false;
+    }
+    db::Query fora(m_nucleo.banco());
+    fora.SQL.Add(QStringLiteral(
+        "SELECT NUMERO_DOCUMENTO FROM KORDA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL IN "
+        "(SELECT NUMERO FROM KORDA.CLAUSULA_IN WHERE CHAVE = 1) AND ((:OPERACAO = 'E' AND SITUACAO <> 'D') "
+        "OR (:OPERACAO = 'R' AND SITUACAO <> 'P'))"));
+    fora.ParamByName(QStringLiteral("OPERACAO")).SetAsString(QString(operacao));
+    fora.Open();
+    if (!fora.IsEmpty())
+        recusa(operacao == u'E'
+                   ? QStringLiteral("Atenção! Somente é permitido enviar NFe em Digitação!\rUtilize o botão "
+                                    "resolver caso tenha NFe em Processamento.")
+                   : QStringLiteral("Atenção! Somente é permitido resolver NFe em Processamento!\rUtilize o "
+                                    "botão enviar caso tenha NFe em Digitação."));
+    if (operacao == u'E' && m_contexto.formaEmissao && m_contexto.formaEmissao().codigo != 1 &&
+        (m_contexto.motivoContingencia ? m_contexto.motivoContingencia() : QString()).trimmed().isEmpty())
+        recusa(QStringLiteral("Atenção! Informe o motivo da Contingência para prosseguir! "));
+    selecao.First();
+    return valida;
+}
+
+TRetornoManager TEnvioNFe::enviarNFe(db::Query& selecao)
+{
+    TRetornoManager retorno;
+    try {
+        QString automatico;
+        buscarNumeroAutomaticoManager(m_nucleo.transporte(), QStringLiteral("NFE"), automatico);
+        if (automatico == u"1")
+            throw Excecao(QStringLiteral("Atenção! Operação não permitida!\r    O ducumento NF-e está com "
+                                         "numeração\r      automática ativa no ManagerEdoc."));
+        if (m_contexto.abaOrdemCompra) {
+            bool saida = false, entrada = false;
+            for (selecao.First(); !selecao.Eof(); selecao.Next()) {
+                const int tipo = selecao.FieldByName(QStringLiteral("TIPO_DOCUMENTO")).AsInteger();
+                saida = saida || tipo == 1;
+                entrada = entrada || tipo == 0;
+            }
+            if (saida && entrada) {
+                ui::MessageDlg(
+                    QStringLiteral("Por favor, selecione e envie primeiro a Nota de Entrada e depois "
+                                   "a Nota de Devolução!"),
+                    ui::mtError, ui::mbOK);
+                rtl::Abort();
+            }
+        }
+
+        log(QStringLiteral("Montando lote de envio NFe..."), Qt::black);
+        QStringList lote;
+        const double numeroLote = m_tx2->gerarNumeroLote(lote);
+        lote << QStringLiteral("Formato=tx2");
+        for (selecao.First(); !selecao.Eof(); selecao.Next()) {
+            TNFe nfe;
+            nfe.id_nota = selecao.FieldByName(QStringLiteral("ID_NOTA_FISCAL")).AsInteger();
+            if (selecao.FieldByName(QStringLiteral("FORMA_EMISSAO")).AsInteger() == 1)
+                atribuirFormaEmissaoNFe(nfe);
+            setarSituacaoNFeProcessamento(m_nucleo.banco(), nfe.id_nota);
+            validarRegraTransportadora(nfe.id_nota);
+            atualizarNumeracaoNFe(selecao, nfe.id_nota);
+            m_tx2->gerarTX2NFe(nfe);
+            lote << nfe.NFe;
+            log(QStringLiteral("NFe ") + selecao.FieldByName(QStringLiteral("NUMERO_DOCUMENTO")).AsString() +
+                    QStringLiteral(" adicionado ao lote."),
+                Qt::black);
+        }
+
+        const QStringList respostas =
+            transmitirLote(lote, numeroLote, QStringLiteral("Enviando Lote...aguardando retorno da SEFAZ"));
+        for (const QString& linha : respostas) {
+            const QStringList campos = linha.split(m_nucleo.delimitador());
+            const QString chave = campos.value(1);
+            if (chave.isEmpty() || !selecao.Locate(QStringLiteral("CHAVE_ACESSO"), {rtl::Variant(chave)}))
+                continue;
+            const int id = selecao.FieldByName(QStringLiteral("ID_NOTA_FISCAL")).AsInteger();
+            retorno = m_nucleo.interpretarRetornoManager(id, chave, linha, descricaoModo(), false);
+            setarSituacaoNFe(retorno, true);
+            exibirRetornoDocumento(retorno, QStringLiteral("NFe"));
+        }
+    } catch (const rtl::AbortException&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw Excecao(MensagemDe(e));
+    }
+    return retorno;
+}
+
+QStringList TEnvioNFe::transmitirLote(const QStringList& lote, double numeroLote, const QString& aviso)
+{
+    log(aviso, Qt::black);
+    const QString resposta = m_nucleo.transporte().postTx2(envio_nfe::texto(envio_nfe::CaminhoEnvia), lote);
+    m_nucleo.validaException(resposta);
+    log(QStringLiteral("Processando retorno..."), Qt::black);
+    return envio_nfe::linhas(m_nucleo.transporte().get(envio_nfe::texto(envio_nfe::ConsultaLote) +
+                                                       QString::number(numeroLote, 'f', 0)));
+}
+
+void TEnvioNFe::reenviarNFeIgnorandoModo(double id, const QString& chave)
+{
+    try {
+        log(QStringLiteral("Envio NFe..."), Qt::black);
+        QStringList lote;
+        const double numeroLote = m_tx2->gerarNumeroLote(lote);
+        lote << QStringLiteral("Formato=tx2");
+        setarSituacaoNFeProcessamento(m_nucleo.banco(), id);
+        TNFe nfe;
+        nfe.id_nota = int(id);
+        m_tx2->gerarTX2NFe(nfe);
+        lote << nfe.NFe << QStringLiteral("ignorarmodo=true");
+        const QStringList respostas =
+            transmitirLote(lote, numeroLote, QStringLiteral("Enviando NFe...aguardando retorno da SEFAZ"));
+        const TRetornoManager r =
+            m_nucleo.interpretarRetornoManager(int(id), chave, respostas.value(0), descricaoModo(), false);
+        setarSituacaoNFe(r, false);
+        exibirRetornoDocumento(r, QStringLiteral("NFe"));
+    } catch (const std::exception& e) {
+        throw Excecao(MensagemDe(e));
+    }
+}
+
+void TEnvioNFe::setarSituacaoNFe(const TRetornoManager& r, bool reenviarEPEC)
+{
+    const double id = r.id_documento;
+    if (r.situacao == u"A") {
+        setarSituacaoNFeAutorizada(r);
+        gravarXMLNFe(r);
+    } else if (r.situacao == u"G") {
+        setarSituacaoNFeDenegada(id);
+    } else if (r.situacao == u"C") {
+        // The cancellation's business reversal is not part of this manager yet.
+        throw Excecao(QStringLiteral("O gerenciador e-Doc ainda não trata o cancelamento de NF-e."));
+    } else if (r.situacao == u"P") {
+        setarSituacaoNFeProcessamento(m_nucleo.banco(), id);
+        validarRegraTransportadora(id);
+        if (r.EPEC && reenviarEPEC) {
+            descartarNFe(r.chaveAcesso);
+            reenviarNFeIgnorandoModo(id, r.chaveAcesso);
+        }
+    } else if (r.situacao == u"D") {
+        descartarNFe(r.chaveAcesso);
+        setarSituacaoNFeDigitacao(m_nucleo.banco(), id);
+        setarFormaEmissao(id, 1);
+    }
+}
+
+void TEnvioNFe::setarSituacaoNFeAutorizada(const TRetornoManager& r)
+{
+    if (r.situacao != u"A")
+        return;
+    envio_nfe::executaBloco(
+        m_nucleo.banco(),
+        QStringLiteral("  UPDATE KORDA_NFE.NOTA_FISCAL SET SITUACAO = 'A', DATA_AUTORIZACAO = TO_DATE(:DATA, "
+                       "'dd/MM/YYYY HH24:MI:ss'), NUMERO_PROTOCOLO = :PROTOCOLO WHERE ID_NOTA_FISCAL = "
+                       ":ID_NOTA_FISCAL;"),
+        [&r](db::Query& q) {
+            q.ParamByName(QStringLiteral("DATA")).SetAsString(r.dataAutorizacao);
+            q.ParamByName(QStringLiteral("PROTOCOLO")).SetAsString(r.protocolo);
+            q.ParamByName(QStringLiteral("ID_NOTA_FISCAL")).SetAsFloat(r.id_documento);
+        },
+        QStringLiteral("Problemas ao setar a NFe para Autorizada\r"));
+}
+
+void TEnvioNFe::gravarXMLNFe(const TRetornoManager& r)
+{
+    QString xml = r.xmlDestinatario;
+    if (xml.isEmpty()) {
+        xml = m_nucleo.transporte().get(QStringLiteral("/ManagerAPIWeb/nfe/xml?ChaveNota=") +
+                                        QString::fromLatin1(net::managerQueryValue(r.chaveAcesso)));
+        // An error reply is no document: the XML stays as it was and the
+        // resolve or a later consult can fetch it again.
+        if (m_nucleo.validaExceptionSemRetornarExcecao(xml)) {
+            log(QStringLiteral("XML da NFe ") + r.numero_documento +
+                    QStringLiteral(" não recuperado do Manager e-Doc: ") + xml,
+                Qt::red);
+            return;
+        }
+    }
+    db::Query q(m_nucleo.banco());
+    q.SQL.Add(QStringLiteral(
+        "UPDATE KORDA_NFE.NOTA_FISCAL SET ARQUIVO_NFE = :ARQUIVO WHERE ID_NOTA_FISCAL = :ID_NOTA_FISCAL"));
+    q.ParamByName(QStringLiteral("ARQUIVO")).SetAsMemo(xml);
+    q.ParamByName(QStringLiteral("ID_NOTA_FISCAL")).SetAsFloat(r.id_documento);
+    q.ExecSQL();
+}
+
+void TEnvioNFe::setarSituacaoNFeDenegada(double id)
+{
+    envio_nfe::executaBloco(
+        m_nucleo.banco(), QStringLiteral("  KORDA_NFE.PKG_NOTA_FISCAL.DENEGAR_NFE_FACADE(:ID_NOTA);"),
+        [id](db::Query& q) { q.ParamByName(QStringLiteral("ID_NOTA")).SetAsFloat(id); },
+        QStringLiteral("Problemas ao setar a situação da NFe para Denegada!\r"));
+}
+
+void TEnvioNFe::setarFormaEmissao(double id, int codigo)
+{
+    const QString motivo = m_contexto.motivoContingencia ? m_contexto.motivoContingencia() : QString();
+    envio_nfe::executaBloco(
+        m_nucleo.banco(),
+        QStringLiteral("  KORDA_NFE.PKG_NOTA_FISCAL.SETARFORMAEMISSAO(:P_ID_NOTA, :P_FORMA_EMISSAO, "
+                       ":P_JUSTIFICATIVA);"),
+        [&](db::Query& q) {
+            q.ParamByName(QStringLiteral("P_ID_NOTA")).SetAsFloat(id);
+            q.ParamByName(QStringLiteral("P_FORMA_EMISSAO")).SetAsInteger(codigo);
+            q.ParamByName(QStringLiteral("P_JUSTIFICATIVA")).SetAsString(motivo);
+        },
+        QStringLiteral("Problemas ao setar a forma de Emissão para Contingência! "));
+}
+
+void TEnvioNFe::validarRegraTransportadora(double id)
+{
+    try {
+        db::Query q(m_nucleo.banco());
+        q.SQL.Add(
+            QStringLiteral("BEGIN KORDA_NFE.PKG_NOTA_FISCAL.VALIDAREGRATRANSPORTADORA(:ID_NOTA); END;"));
+        q.ParamByName(QStringLiteral("ID_NOTA")).SetAsFloat(id);
+        q.ExecSQL();
+    } catch (const std::exception& e) {
+        throw Excecao(QStringLiteral("Problemas na Validação\r") + MensagemDe(e));
+    }
+}
+
+void TEnvioNFe::atribuirFormaEmissaoNFe(TNFe& nfe)
+{
+    const TFormaEmissao forma = m_contexto.formaEmissao ? m_contexto.formaEmissao() : TFormaEmissao();
+    nfe.descricaoFormaEmissao = forma.descricao;
+    setarFormaEmissao(nfe.id_nota, forma.codigo);
+}
+
+void TEnvioNFe::atualizarNumeracaoNFe(db::Query& selecao, double id)
+{
+    db::Query q(m_nucleo.banco());
+    q.SQL.Add(QStringLiteral("SELECT NUMERO_DOCUMENTO, SERIE, CHAVE_ACESSO FROM KORDA_NFE.NOTA_FISCAL WHERE "
+                             "ID_NOTA_FISCAL = :ID_NOTA_FISCAL"));
+    q.ParamByName(QStringLiteral("ID_NOTA_FISCAL")).SetAsFloat(id);
+    q.Open();
+    if (q.IsEmpty())
+        return;
+    auto escreve = [&q](db::Dataset& destino) {
+        destino.Edit();
+        destino.FieldByName(QStringLiteral("NUMERO_DOCUMENTO")).SetAsInteger(q.Fields(0).AsInteger());
+        destino.FieldByName(QStringLiteral("SERIE")).SetAsInteger(q.Fields(1).AsInteger());
+        destino.FieldByName(QStringLiteral("CHAVE_ACESSO")).SetAsString(q.Fields(2).AsString());
+        destino.Post();
+    };
+    db::Query* lista = m_nucleo.queryDocumentoAtual();
+    if (lista && lista != &selecao && lista->Active() && lista->CachedUpdates() &&
+        lista->Locate(QStringLiteral("ID_NOTA_FISCAL"), {rtl::Variant(id)}))
+        escreve(*lista);
+    escreve(selecao);
+    QCoreApplication::processEvents();
+}
+
+TRetornoManager TEnvioNFe::resolverNFe(double id, const QString& chave)
+{
+    TRetornoManager r;
+    try {
+        log(QStringLiteral("Consultando NFe ..."), Qt::black);
+        r = m_nucleo.consultarNFePorChave(chave, id);
+        const QString s = r.situacao;
+        if (s == u"P" || s.isEmpty() || s == u"REGISTRADA" || s == u"ENVIADA" || s == u"RECEBIDA") {
+            log(QStringLiteral("Setando parâmetros ..."), Qt::black);
+            log(QStringLiteral("Resolvendo NFe..."), Qt::black);
+            // A request that never got an answer says nothing of the
+            // document: it stays pending here and at the service, where it
+            // may yet be authorised.
+            const QString resposta = m_nucleo.transporte().postForm(
+                envio_nfe::texto(envio_nfe::CaminhoResolve), {{QStringLiteral("chaveNota"), chave}});
+            try {
+                m_nucleo.validaException(resposta);
+            } catch (const std::exception& e) {
+                const QString erro = MensagemDe(e);
+                if (!erro.contains(u"EspdManNFeHandleNotFoundException") &&
+                    !erro.toUpper().contains(u"CERTIFICADO VENCIDO")) {
+                    descartarNFe(chave);
+                    setarFormaEmissao(id, 1);
+                }
+                setarSituacaoNFeDigitacao(m_nucleo.banco(), id);
+                throw;
+            }
+            r = m_nucleo.interpretarRetornoManager(int(id), chave, resposta, QString(), true);
+        }
+        log(QStringLiteral("Processando retorno..."), Qt::black);
+        setarSituacaoNFe(r, true);
+        exibirRetornoDocumento(r, QStringLiteral("NFe"));
+    } catch (const rtl::AbortException&) {
+        throw;
+    } catch (const std::exception& e) {
+        log(MensagemDe(e), Qt::red);
+    }
+    return r;
+}
+
+void TEnvioNFe::descartarNFe(const QString& chave)
+{
+    try {
+        const QString resposta = m_nucleo.transporte().postForm(envio_nfe::texto(envio_nfe::CaminhoDescarta),
+                                                                {{QStringLiteral("chaveNota"), chave}});
+        m_nucleo.validaException(resposta);
+    } catch (const std::exception& e) {
+        throw Excecao(QStringLiteral("Problemas ao descartar NFe do Manager e-Doc!") + MensagemDe(e));
+    }
+}
+
+void TEnvioNFe::exibirRetornoDocumento(const TRetornoManager& r, const QString& tipo)
+{
+    const QString inicio = tipo + QStringLiteral(": ") + r.numero_documento + QStringLiteral(" : ");
+    const QString modo = r.descricaoFormaEmissao;
+    const bool contingencia = modo == u"FS-DA" || modo == u"DPEC" || modo == u"SCAN" || modo == u"EPEC";
+    if ((r.situacao == u"P" && contingencia) || r.situacao == u"C" || r.situacao == u"A") {
+        log(inicio + r.descricaoRetorno, Qt::green);
+        return;
+    }
+    const QString linha = inicio + QStringLiteral("Código ") + r.codigoRetorno.trimmed() +
+                          QStringLiteral("  ") + r.descricaoRetorno;
+    const bool erro = r.situacao == u"P" || r.situacao == u"D" || r.situacao == u"G";
+    log(linha, erro ? Qt::red : Qt::black);
+}
+
+void TEnvioNFe::enviarEmailNFe(const QString& chave, const QString& nome, const QString& numero,
+                               double entidade)
+{
+    try {
+        log(QStringLiteral("Configurando envio de email..."), Qt::black);
+        log(QStringLiteral("Carregando parâmetros..."), Qt::black);
+        db::Query email(m_nucleo.banco());
+        email.SQL.Add(QStringLiteral(
+            "SELECT ID_ENTIDADE, EMAIL, TIPO_MAIL FROM KORDA_VEN.ENTIDADE_EMAIL WHERE TIPO_MAIL = 'FA' AND "
+            "ID_ENTIDADE = :ID_ENTIDADE GROUP BY ID_ENTIDADE, EMAIL, TIPO_MAIL"));
+        email.ParamByName(QStringLiteral("ID_ENTIDADE")).SetAsFloat(entidade);
+        email.Open();
+        if (email.IsEmpty()) {
+            log(QStringLiteral("Não  existe email cadastrado para destinatário: ") + nome +
+                    QStringLiteral(", nota :") + numero,
+                Qt::red);
+            return;
+        }
+        for (; !email.Eof(); email.Next()) {
+            const TCamposEdoc campos{
+                {QStringLiteral("EmailDestinatario"), email.FieldByName(QStringLiteral("EMAIL")).AsString()},
+                {QStringLiteral("ChaveNota"), chave},
+                {QStringLiteral("EmailCCo"), QString()},
+                {QStringLiteral("EmailCC"), QString()},
+                {QStringLiteral("Assunto"), QStringLiteral("NOTA FISCAL ELETRÔNICA : ") + numero},
+                {QStringLiteral("Texto"),
+                 QStringLiteral("Segue em anexo o XML e o PDF da Nota Fiscal Eletrônica")},
+                {QStringLiteral("AnexaPDF"), QStringLiteral("1")},
+            };
+            log(QStringLiteral("Enviando email..."), Qt::black);
+            const QString resposta =
+                m_nucleo.transporte().postTextoCodificado(QStringLiteral("/ManagerAPIWeb/nfe/email"), campos);
+            log(QStringLiteral("Recuperando retorno..."), Qt::black);
+            m_nucleo.validaException(resposta);
+            log(resposta + QStringLiteral("! Nota: ") + numero + QStringLiteral(" ! Destinatário :") + nome,
+                Qt::green);
+        }
+    } catch (const rtl::AbortException&) {
+        throw;
+    } catch (const std::exception& e) {
+        m_nucleo.habilitarBotoes(true, true);
+        log(MensagemDe(e), Qt::red);
+    }
+}
+
+void TEnvioNFe::exportarXMLDocumento(const QString& chave, const QString& pasta, double)
+{
+    try {
+        log(QStringLiteral("Recuperando XML"), Qt::black);
+        if (!envio_nfe::chaveValida(chave))
+            throw Excecao(QStringLiteral("Chave de acesso inválida: ") + chave);
+        const QString xml = m_nucleo.transporte().get(QStringLiteral("/ManagerAPIWeb/nfe/xml?ChaveNota=") +
+                                                      QString::fromLatin1(net::managerQueryValue(chave)));
+        m_nucleo.validaException(xml);
+        QFile arquivo(pasta + u'/' + chave + QStringLiteral(".xml"));
+        if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate) || arquivo.write(xml.toUtf8()) < 0)
+            throw Excecao(QStringLiteral("Não foi possível gravar ") + arquivo.fileName() +
+                          QStringLiteral(": ") + arquivo.errorString());
+    } catch (const std::exception& e) {
+        const QString texto = QStringLiteral("Problemas ao exportar XML!\r") + MensagemDe(e);
+        ui::MessageDlg(texto, ui::mtError, ui::mbOK);
+        m_nucleo.habilitarBotoes(true, true);
+        throw Excecao(texto);
+    }
+}
