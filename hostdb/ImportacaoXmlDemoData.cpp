@@ -1,6 +1,7 @@
 #include "hostdb/ImportacaoXmlDemoData.h"
 
 #include "hostdb/HostDb.h"
+#include "hostdb/InvoiceDemoData.h"
 #include "platform/db/Database.h"
 #include "platform/db/Params.h"
 
@@ -51,25 +52,26 @@ struct Documento {
     const char* evento; // the latest manifest event, empty for none
 };
 
-// The issuer's state code, as the suppliers and clients of the demo are
-// registered; an issuer the demo does not register keeps the company's.
-int codigoUfDemo(const QString& cnpj)
+// The issuer's state as the demo registers it; an issuer the demo does not
+// register keeps the company's.
+QString ufEmitenteDemo(const QString& cnpj)
 {
-    static const std::pair<const char*, int> estados[] = {
-        {"60746948000112", 35}, {"33000167000101", 41}, {"02558157000162", 52}};
+    static const std::pair<const char*, const char*> estados[] = {
+        {"60746948000112", "SP"}, {"33000167000101", "PR"}, {"02558157000162", "GO"}};
     for (const auto& [documento, uf] : estados)
         if (cnpj == QLatin1StringView(documento))
-            return uf;
-    return 50;
+            return QString::fromLatin1(uf);
+    return QStringLiteral("MS");
 }
 
 } // namespace
 
 QString chaveDemoImportacaoXml(const QString& cnpj, int modelo, int numero)
 {
-    QString k = QString::number(codigoUfDemo(cnpj)) + QDate::currentDate().toString(QStringLiteral("yyMM")) +
-                cnpj.rightJustified(14, u'0') + QString::number(modelo).rightJustified(2, u'0') +
-                QStringLiteral("001") + QString::number(numero).rightJustified(9, u'0') + u'1' +
+    QString k = QString::number(codigoUfDemo(ufEmitenteDemo(cnpj))) +
+                QDate::currentDate().toString(QStringLiteral("yyMM")) + cnpj.rightJustified(14, u'0') +
+                QString::number(modelo).rightJustified(2, u'0') + QStringLiteral("001") +
+                QString::number(numero).rightJustified(9, u'0') + u'1' +
                 QString::number(numero * 3).rightJustified(8, u'0').right(8);
     int soma = 0, peso = 2;
     for (qsizetype i = k.size() - 1; i >= 0; --i) {

@@ -30,16 +30,6 @@ QString chave(int uf, const QString& aamm, const QString& cnpj, int modelo, int 
     return k + QString::number(resto < 2 ? 0 : 11 - resto);
 }
 
-// The state codes of the keys, for the states the demo registers.
-int codigoUf(const QString& uf)
-{
-    static const std::pair<const char*, int> codigos[] = {{"MS", 50}, {"SP", 35}, {"PR", 41}, {"GO", 52}};
-    for (const auto& [sigla, codigo] : codigos)
-        if (uf == QLatin1StringView(sigla))
-            return codigo;
-    return 50;
-}
-
 struct Nota {
     int empresa, fornecedor, cliente, numero;
     const char* serie;
@@ -53,6 +43,15 @@ struct Nota {
 };
 
 } // namespace
+
+int codigoUfDemo(const QString& uf)
+{
+    static const std::pair<const char*, int> codigos[] = {{"MS", 50}, {"SP", 35}, {"PR", 41}, {"GO", 52}};
+    for (const auto& [sigla, codigo] : codigos)
+        if (uf == QLatin1StringView(sigla))
+            return codigo;
+    return 50;
+}
 
 void fillInvoiceDemoData(db::Database& d)
 {
@@ -213,7 +212,7 @@ void fillInvoiceDemoData(db::Database& d)
         const QString emissao =
             QDate::currentDate().addDays(-n.diasAtras - 1).toString(QStringLiteral("yyMM"));
         p.CreateParam(QStringLiteral("CHAVE"))
-            .SetValue(n.comChave ? rtl::Variant(chave(codigoUf(uf), emissao, cnpj, modelo,
+            .SetValue(n.comChave ? rtl::Variant(chave(codigoUfDemo(uf), emissao, cnpj, modelo,
                                                       QString::fromUtf8(n.serie).toInt(), n.numero))
                                  : rtl::Variant());
         p.CreateParam(QStringLiteral("IMPORTADA")).SetAsInteger(QString::fromUtf8(n.origem) == u"A" ? 1 : 0);

@@ -1,5 +1,7 @@
 #pragma once
 
+class QString;
+
 namespace db {
 class Database;
 }
@@ -16,5 +18,9 @@ void registerInvoiceDemoData();
 
 // The filler itself.
 void fillInvoiceDemoData(db::Database& database);
+
+// The state code an access key carries for a state the demo registers
+// (MS, SP, PR, GO); any other state gives the company's, MS.
+int codigoUfDemo(const QString& uf);
 
 } // namespace hostdb
