@@ -21,14 +21,31 @@ void bindValue(sqlite3_stmt* stmt, int index, const Variant& value)
     }
 }
 
+void bindPositional(sqlite3_stmt* stmt, const std::vector<Variant>& values)
+{
+    // SQLite numbers ":2" by where it first stands, not by its digits: a
+    // statement naming ":2" before ":1" would take the values swapped.
+    const int count = sqlite3_bind_parameter_count(stmt);
+    for (int index = 1; index <= count; ++index) {
+        std::size_t position = std::size_t(index) - 1;
+        if (const char* name = sqlite3_bind_parameter_name(stmt, index); name && name[0] == ':') {
+            bool digits = false;
+            const int number = QByteArray(name + 1).toInt(&digits);
+            if (digits && number > 0)
+                position = std::size_t(number) - 1;
+        }
+        if (position < values.size())
+            bindValue(stmt, index, values[position]);
+    }
+}
+
 Variant scalar(sqlite3* handle, const QString& oracleSql, const std::vector<Variant>& values)
 {
     const QByteArray sql = db::dialect::translate(oracleSql).toUtf8();
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK)
         throw db::DbError(20000, QString::fromUtf8(sqlite3_errmsg(handle)));
-    for (std::size_t i = 0; i < values.size(); ++i)
-        bindValue(stmt, int(i) + 1, values[i]);
+    bindPositional(stmt, values);
     Variant result;
     const int rc = sqlite3_step(stmt);
     if (rc == SQLITE_ROW) {

@@ -16,6 +16,10 @@ namespace hostdb {
 // anything else as text.
 void bindValue(sqlite3_stmt* stmt, int index, const rtl::Variant& value);
 
+// Binds values[N-1] to each ":N" of the statement, and the others by the
+// order they stand in.
+void bindPositional(sqlite3_stmt* stmt, const std::vector<rtl::Variant>& values);
+
 // Runs an Oracle statement with positional :1, :2 ... values on the routine's
 // connection and returns the first column of the first row (null when none).
 rtl::Variant scalar(sqlite3* handle, const QString& oracleSql, const std::vector<rtl::Variant>& values = {});

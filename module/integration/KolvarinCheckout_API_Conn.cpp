@@ -133,17 +133,8 @@ QString TKolvarinCheckoutConn::RetornoLinkExpirado()
 
 QString TKolvarinCheckoutConn::OcultaCredenciais(const QString& Texto) const
 {
-    QString texto = Texto;
     const QString basic = QString::fromLatin1((m_api.Usuario + u':' + m_api.Senha).toUtf8().toBase64());
-    QStringList formas;
-    for (const QString& segredo : {basic, m_api.Senha, m_api.Token, m_tokenNovo})
-        if (segredo.size() >= 4)
-            formas += TConexao::FormasDoSegredo(segredo);
-    std::sort(formas.begin(), formas.end(),
-              [](const QString& a, const QString& b) { return a.size() > b.size(); });
-    for (const QString& forma : formas)
-        texto.replace(forma, QStringLiteral("***"));
-    return texto;
+    return TConexao::MascaraSegredos(Texto, {basic, m_api.Senha, m_api.Token, m_tokenNovo});
 }
 
 QString TKolvarinCheckoutConn::RequestJson(const QString& AIdAPI, const QString& AOperacao,

@@ -5,6 +5,7 @@
 
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
+#include "platform/net/Secrets.h"
 
 #include <QEventLoop>
 #include <QJsonDocument>
@@ -188,79 +189,20 @@ int TConexao::TempoLimiteMs()
     return int(std::min<qlonglong>(tempo, 24 * 3600 * 1000));
 }
 
-QStringList TConexao::FormasDoSegredo(const QString& Segredo)
+QString TConexao::MascaraSegredos(const QString& Texto, const QStringList& Segredos)
 {
-    // As a server may echo it: as sent, and inside a JSON string escaped the
-    // ways JSON writers do: quotes, backslashes and control characters
-    // always; "/" as "\/" by some; everything outside ASCII as \uXXXX (hex
-    // digits in either case) by others.
-    enum ForaAscii { Cru, HexMinusculo, HexMaiusculo };
-    const auto escapa = [&Segredo](bool barra, ForaAscii foraAscii) {
-        QString r;
-        for (const QChar c : Segredo) {
-            const char16_t u = c.unicode();
-            switch (u) {
-            case u'"':
-                r += QStringLiteral("\\\"");
-                continue;
-            case u'\\':
-                r += QStringLiteral("\\\\");
-                continue;
-            case u'\b':
-                r += QStringLiteral("\\b");
-                continue;
-            case u'\f':
-                r += QStringLiteral("\\f");
-                continue;
-            case u'\n':
-                r += QStringLiteral("\\n");
-                continue;
-            case u'\r':
-                r += QStringLiteral("\\r");
-                continue;
-            case u'\t':
-                r += QStringLiteral("\\t");
-                continue;
-            case u'/':
-                r += barra ? QStringLiteral("\\/") : QStringLiteral("/");
-                continue;
-            default:
-                break;
-            }
-            if (u < 0x20 || (u > 0x7e && foraAscii != Cru)) {
-                QString hex = QStringLiteral("%1").arg(int(u), 4, 16, QLatin1Char('0'));
-                r += QStringLiteral("\\u") + (foraAscii == HexMaiusculo ? hex.toUpper() : hex);
-            } else {
-                r += c;
-            }
-        }
-        return r;
-    };
-    QStringList formas{Segredo};
-    for (const bool barra : {false, true})
-        for (const ForaAscii foraAscii : {Cru, HexMinusculo, HexMaiusculo}) {
-            const QString forma = escapa(barra, foraAscii);
-            if (!formas.contains(forma))
-                formas.append(forma);
-        }
-    return formas;
+    // Very short secrets would mask ordinary text; they are not looked for.
+    QStringList segredos;
+    for (const QString& segredo : Segredos)
+        if (segredo.size() >= 4)
+            segredos.append(segredo);
+    return net::maskSecrets(Texto, segredos);
 }
 
 QString TConexao::OcultaCredenciais(const QString& Texto) const
 {
-    QString texto = Texto;
     const QString basic = QString::fromLatin1((m_api.Usuario + u':' + m_api.Senha).toUtf8().toBase64());
-    // Very short secrets would mask ordinary text; they are not looked for.
-    // The longest forms go first, so that no part of one is left behind.
-    QStringList formas;
-    for (const QString& segredo : {basic, m_api.Senha, m_api.Token})
-        if (segredo.size() >= 4)
-            formas += FormasDoSegredo(segredo);
-    std::sort(formas.begin(), formas.end(),
-              [](const QString& a, const QString& b) { return a.size() > b.size(); });
-    for (const QString& forma : formas)
-        texto.replace(forma, QStringLiteral("***"));
-    return texto;
+    return MascaraSegredos(Texto, {basic, m_api.Senha, m_api.Token});
 }
 
 QString TConexao::RequestJson(const QString& ANomeApi, const QString& AOperacao, const QString& AServico,

@@ -49,8 +49,10 @@ public:
     // KORDA_INTEGRACAO_TEMPO_LIMITE_MS, else the module setting
     // "Integracao/TempoLimiteMs"; 15 s when neither holds a positive number.
     static int TempoLimiteMs();
-    // The texts a secret may appear as in a reply: itself and its JSON-escaped forms.
-    static QStringList FormasDoSegredo(const QString& Segredo);
+    // Texto with every form a peer may echo a secret in (as sent, JSON-escaped
+    // in any mix, URL-encoded, Basic) masked; secrets under four characters
+    // are left alone.
+    static QString MascaraSegredos(const QString& Texto, const QStringList& Segredos);
 
     // A resource of that name (case-insensitive) of an API whose name
     // contains ANomeApi (case-insensitive) and whose URL is set.

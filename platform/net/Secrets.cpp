@@ -17,8 +17,34 @@ void addForm(QStringList& forms, const QString& form)
         forms.append(form);
 }
 
-// The secret as a JSON writer may put it: each character as itself or as
-// "\uXXXX" (hex in either case), "/" also as "\/", in any mix.
+// The short escape JSON has for a character, or null.
+const char16_t* shortEscape(QChar c)
+{
+    switch (c.unicode()) {
+    case u'"':
+        return u"\\\"";
+    case u'\\':
+        return u"\\\\";
+    case u'/':
+        return u"\\/";
+    case u'\b':
+        return u"\\b";
+    case u'\f':
+        return u"\\f";
+    case u'\n':
+        return u"\\n";
+    case u'\r':
+        return u"\\r";
+    case u'\t':
+        return u"\\t";
+    default:
+        return nullptr;
+    }
+}
+
+// The secret as a JSON writer may put it: each character as itself, as
+// "\uXXXX" (hex in either case) or as its short escape ("\"", "\\", "\/",
+// "\n" ...), in any mix.
 QString jsonPattern(const QString& secret)
 {
     QString pattern;
@@ -27,8 +53,8 @@ QString jsonPattern(const QString& secret)
         for (QChar h : QString::number(c.unicode(), 16).rightJustified(4, u'0'))
             hex += h.isLetter() ? u'[' + QString(h) + h.toUpper() + u']' : QString(h);
         pattern += u"(?:" + QRegularExpression::escape(QString(c)) + u"|\\\\u" + hex;
-        if (c == u'/')
-            pattern += u"|\\\\/";
+        if (const char16_t* escape = shortEscape(c))
+            pattern += u'|' + QRegularExpression::escape(QString::fromUtf16(escape));
         pattern += u')';
     }
     return pattern;

@@ -17,7 +17,8 @@ struct ToolRun {
     QString err;
 };
 
-ToolRun runTool(const QStringList& args, const QString& input) {
+ToolRun runTool(const QStringList& args, const QString& input)
+{
     QString in = input;
     QString out;
     QString err;
@@ -30,7 +31,8 @@ ToolRun runTool(const QStringList& args, const QString& input) {
 
 } // namespace
 
-TEST(HostDb, SplitsStatementsAndBlocks) {
+TEST(HostDb, SplitsStatementsAndBlocks)
+{
     const QString script = QStringLiteral("-- comentário\n"
                                           "SELECT 1 FROM DUAL;\n"
                                           "UPDATE T SET A = 'x;y'\n"
@@ -48,7 +50,8 @@ TEST(HostDb, SplitsStatementsAndBlocks) {
     EXPECT_EQ(statements[2], u"BEGIN\n  X := 1;\n  Y;\nEND;");
 }
 
-TEST(HostDb, NewDatabaseHasTheKordaTables) {
+TEST(HostDb, NewDatabaseHasTheKordaTables)
+{
     EXPECT_TRUE(hostdb::schemaNames().contains(u"KORDA"));
     std::unique_ptr<db::Database> database;
     try {
@@ -76,7 +79,8 @@ TEST(HostDb, NewDatabaseHasTheKordaTables) {
     }
 }
 
-TEST(HostDb, CreateRefusesAnExistingFileAndRunsDemoFillers) {
+TEST(HostDb, CreateRefusesAnExistingFileAndRunsDemoFillers)
+{
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("demo.db"));
     int filled = 0;
@@ -84,7 +88,9 @@ TEST(HostDb, CreateRefusesAnExistingFileAndRunsDemoFillers) {
         ++filled;
         d.Execute(QStringLiteral("INSERT INTO KORDA.PARAMETERS (NAME) VALUES ('Demo')"));
     });
-    { auto database = hostdb::createDatabase(path, true); }
+    {
+        auto database = hostdb::createDatabase(path, true);
+    }
     EXPECT_EQ(filled, 1);
     EXPECT_THROW(hostdb::createDatabase(path), db::DbError);
     const ToolRun r = runTool({path}, QStringLiteral("select name from korda.parameters;\n"));
@@ -92,7 +98,8 @@ TEST(HostDb, CreateRefusesAnExistingFileAndRunsDemoFillers) {
     EXPECT_EQ(r.out, u"NAME\nDemo\n");
 }
 
-TEST(SqlTool, PrintsRowsAndExplains) {
+TEST(SqlTool, PrintsRowsAndExplains)
+{
     const ToolRun r = runTool(
         {QStringLiteral("--explain"), QStringLiteral(":memory:")},
         QStringLiteral("INSERT INTO KORDA.CLAUSULA_IN (CHAVE, NUMERO, CARACTER) VALUES (14, 2.5, 'a');\n"
@@ -110,7 +117,8 @@ TEST(SqlTool, PrintsRowsAndExplains) {
                      "14|3|\n");
 }
 
-TEST(SqlTool, ReportsErrorsAndGoesOn) {
+TEST(SqlTool, ReportsErrorsAndGoesOn)
+{
     const ToolRun r =
         runTool({QStringLiteral(":memory:")},
                 QStringLiteral("select * from KORDA.NADA;\nselect count(*) n from KORDA.LOG_KORDA;\n"));
@@ -121,7 +129,8 @@ TEST(SqlTool, ReportsErrorsAndGoesOn) {
     EXPECT_EQ(runTool({}, {}).status, 2);
 }
 
-TEST(SqlTool, ProgramReadsAScriptFile) {
+TEST(SqlTool, ProgramReadsAScriptFile)
+{
     QTemporaryDir dir;
     const QString script = dir.filePath(QStringLiteral("q.sql"));
     QFile f(script);
@@ -142,4 +151,26 @@ TEST(SqlTool, ProgramReadsAScriptFile) {
     ASSERT_TRUE(p.waitForFinished(120000));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()), u"N\n0\nN\n3\n");
+}
+
+// The stand-ins take their values by the number each ":N" carries, wherever
+// it first stands in the statement.
+TEST(HostDb, UpdatedPayableValueAddsFineAndDailyInterest)
+{
+    std::unique_ptr<db::Database> database = hostdb::createDatabase(QStringLiteral(":memory:"));
+    database->Execute(QStringLiteral("INSERT INTO KORDA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, VALOR, "
+                                     "DATA_VENCIMENTO, MULTA, MORA_DIARIA) "
+                                     "VALUES (1, 1000, TO_DATE('01/03/2026', 'DD/MM/YYYY'), 20, 1)"));
+    struct Caso {
+        const char* data;
+        double valor;
+    };
+    for (const Caso& c : {Caso{"11/03/2026", 1030}, Caso{"01/03/2026", 1000}, Caso{"20/02/2026", 1000}}) {
+        SCOPED_TRACE(c.data);
+        db::Query q(database.get());
+        q.SQL.Add(QStringLiteral("SELECT KORDA_FIN.PKG_TITULO_PAGAR.VALOR_ATUALIZADO(1, TO_DATE('") +
+                  QString::fromLatin1(c.data) + QStringLiteral("', 'DD/MM/YYYY')) V FROM DUAL"));
+        q.Open();
+        EXPECT_DOUBLE_EQ(q.FieldByName(QStringLiteral("V")).AsFloat(), c.valor);
+    }
 }

@@ -278,10 +278,13 @@ TEST_F(ConexaoTest, AnErrorReplyComesBackWithEverySecretFormMasked)
         p.CreateParam(QStringLiteral("s")).SetAsString(senha);
         banco->Execute(QStringLiteral("UPDATE KORDA_MAT.INTEGRACAO_API SET SENHA = :s"), p);
     });
-    const QStringList formas = TConexao::FormasDoSegredo(senha);
-    EXPECT_TRUE(formas.contains(QStringLiteral("S3\\\"nh\\\\a\\/\\u00e7\\u00e3o")));
-    EXPECT_TRUE(formas.contains(QStringLiteral("S3\\\"nh\\\\a/\\u00E7\\u00E3o")));
-    EXPECT_TRUE(formas.contains(QStringLiteral("S3\\\"nh\\\\a/ção")));
+    // As JSON writers echo it: escaped quotes and backslashes, "/" as is or
+    // as "\/", what lies outside ASCII as is or as \uXXXX in either case,
+    // and a writer that escapes every character.
+    const QStringList formas{
+        QStringLiteral("S3\\\"nh\\\\a\\/\\u00e7\\u00e3o"), QStringLiteral("S3\\\"nh\\\\a/\\u00E7\\u00E3o"),
+        QStringLiteral("S3\\\"nh\\\\a/ção"),
+        QStringLiteral("\\u0053\\u0033\\u0022\\u006e\\u0068\\u005c\\u0061\\u002f\\u00e7\\u00e3\\u006f")};
     const QString token = QString::fromUtf8(Token);
     QString corpo = QStringLiteral("{\"status\":\"Erro\",\"message\":\"recusado\",\"eco\":[");
     for (const QString& f : formas)
@@ -306,6 +309,8 @@ TEST_F(ConexaoTest, CredentialsNeverReachTheLog)
          {QByteArray(
               R"({"status":"Erro","message":"senha s3nha-Secreta recusada, token tok-0123456789abcdef"})"),
           QByteArray(R"({"status":"OK","message":"Authorization: Basic )" + basic + "\"}"),
+          QByteArray(
+              R"({"status":"Erro","message":"senha s3nha\u002dSecreta, token tok\u002D0123456789abcdef"})"),
           QByteArray("Basic " + basic)}) {
         fake.answer(200, corpo);
         QString erro;
@@ -316,11 +321,12 @@ TEST_F(ConexaoTest, CredentialsNeverReachTheLog)
     QString erro;
     envia(QStringLiteral("N"), &erro);
     const QList<LinhaLog> log = linhasLog(*banco);
-    ASSERT_EQ(log.size(), 5);
+    ASSERT_EQ(log.size(), 7);
     for (const LinhaLog& l : log)
         for (const QString& texto : {l.identificador, l.chave, l.envio, l.retorno, l.mensagem}) {
-            EXPECT_FALSE(texto.contains(u"s3nha-Secreta")) << texto.toStdString();
-            EXPECT_FALSE(texto.contains(u"tok-0123456789abcdef")) << texto.toStdString();
+            // Whatever the escaping, no piece of a secret is left.
+            EXPECT_FALSE(texto.contains(u"Secreta")) << texto.toStdString();
+            EXPECT_FALSE(texto.contains(u"0123456789abcdef")) << texto.toStdString();
             EXPECT_FALSE(texto.contains(QString::fromLatin1(basic))) << texto.toStdString();
         }
 }
