@@ -156,7 +156,12 @@ void TF_Rel_DivergenciaHomologacao::Pr_ImprimeDivergenciaHomologacao(double Sequ
     q.ParamByName(QStringLiteral("ID_ESPECIE_COBRANCA")).SetAsFloat(IdEspecieCobranca);
     q.Open();
     ppLabelTitulo->text = QStringLiteral("Divergências Homologação Boleto");
-    ppLabelUsuario->text = UsuarioBanco();
+    {
+        db::Query usuario(&BancoDadosRotinas());
+        usuario.SQL.Add(QStringLiteral("SELECT USER USUARIO FROM DUAL"));
+        usuario.Open();
+        ppLabelUsuario->text = usuario.Fields(0).AsString();
+    }
     TF_Preview preview(Parent);
     preview.Execute(ppRelatorio);
 }

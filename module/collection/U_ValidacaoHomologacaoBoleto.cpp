@@ -1,7 +1,6 @@
 #include "module/collection/U_ValidacaoHomologacaoBoleto.h"
 
 #include "module/collection/boleto_form/U_EdocImpressaoBoleto_Estado.h"
-#include "module/framework/U_RotinasGlobais.h"
 #include "module/framework/U_RotinasGlobais_Acesso.h"
 #include "module/framework/U_RotinasGlobais_Boleto.h"
 #include "module/framework/U_RotinasGlobais_Texto.h"
@@ -269,8 +268,12 @@ void ComparaChaveBoleto(const QString& ChavePlana)
 void GravaChaveBoleto(const QString& ChaveCifrada)
 {
     const THomologacaoBoleto& h = u_validacaohomologacaoboleto::atual;
-    const double agora = DataHoraServidor();
-    const QString usuario = UsuarioBanco();
+    // The server's date and time and the database user, taken once.
+    db::Query servidor(&BancoDadosRotinas());
+    servidor.SQL.Add(QStringLiteral("SELECT SYSDATE AGORA, USER USUARIO FROM DUAL"));
+    servidor.Open();
+    const double agora = servidor.FieldByName(QStringLiteral("AGORA")).AsDateTime();
+    const QString usuario = servidor.FieldByName(QStringLiteral("USUARIO")).AsString();
     bool numero = false;
     const int versao = h.Versao_chave_boleto.toInt(&numero);
 

@@ -143,7 +143,7 @@ TEST_F(CobreBemXTest, PastaComSeparadorEAgenciaSemDigito)
 TEST_F(CobreBemXTest, BancoComModeloHtmlImprimeReciboPersonalizado)
 {
     soUmTitulo();
-    const QString html = QStringLiteral("<p>Recibo <b>Frigorifico Korda</b> da conta 22045</p>");
+    const QString html = QStringLiteral("<p>Recibo <b>Korda</b> da conta 22045</p>");
     exec(QStringLiteral("UPDATE KORDA_FIN.BANCO SET HTML_BOLETO_COBREBEMX = '%1'").arg(html));
     ui::testing::DialogScript script;
     EXPECT_TRUE(form->GerenciarGeracaoBoleto(opEnviar, true, false));
@@ -151,7 +151,7 @@ TEST_F(CobreBemXTest, BancoComModeloHtmlImprimeReciboPersonalizado)
     EXPECT_EQ(texto(impresso(), "HTMLReciboPersonalizado"), html);
     ASSERT_EQ(shell.printed().size(), 1);
     const QString pdf = textoPdf(shell.printed().first());
-    EXPECT_TRUE(pdf.contains(QStringLiteral("Recibo Frigorifico Korda da conta 22045"))) << pdf.toStdString();
+    EXPECT_TRUE(pdf.contains(QStringLiteral("Recibo Korda da conta 22045"))) << pdf.toStdString();
     EXPECT_FALSE(pdf.contains(QStringLiteral("<b>")));
 }
 
