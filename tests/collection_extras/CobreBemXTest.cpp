@@ -181,6 +181,58 @@ TEST_F(CobreBemXTest, Banco104PerdeOPrimeiroCaractere)
     EXPECT_EQ(shell.printed().size(), 1);
 }
 
+// Interest and fine by the configured methods, the abatement only when the
+// sales parameters put it on the boleto and the text does not say it, and
+// the account's text with its placeholders as the cashier's instructions.
+TEST_F(CobreBemXTest, JurosMultaAbatimentoEInstrucoes)
+{
+    soUmTitulo();
+    exec(QStringLiteral("INSERT INTO KORDA.CONFIG_KORDA (CALCULO_FATURAMENTO, CALCULO_MORA, CALCULO_MULTA) "
+                        "VALUES (NULL, 'METODO_C', 'METODO_A')"));
+    exec(QStringLiteral(
+        "INSERT INTO KORDA_VEN.PARAMETROS (CODIGO_EMPRESA, DESCONTO_ABATIMENTO_BOLETO) VALUES (1, 1)"));
+    exec(QStringLiteral("UPDATE KORDA_FIN.TITULO_RECEBER SET MORA_DIARIA = 1.5"));
+    exec(QStringLiteral("UPDATE KORDA_FIN.ESPECIE_COBRANCA SET MULTA = 2"));
+    // The methods are read when the form is created.
+    form = std::make_unique<TF_eDocImpressaoBoleto>();
+    exec(QStringLiteral("INSERT INTO KORDA_FIN.INSTRUCAO_COBRANCA (CODIGO_INSTRUCAO, CAMPO_MODIFICACAO, "
+                        "TIPO_COMPLEMENTO, TIPO_MODIFICACAO) VALUES (1, 'A', 'N', 'A')"));
+    exec(
+        QStringLiteral("INSERT INTO KORDA_FIN.INSTRUCAO_TITULO (SEQUENCIAL_TITULO_RECEBER, CODIGO_INSTRUCAO, "
+                       "COMPLEMENTO) VALUES (501, 1, '12.50')"));
+    exec(QStringLiteral("UPDATE KORDA_FIN.BANCO SET OBSERVACAO_BOLETO = 'Referente a NF <numero nota>.'"));
+
+    const auto documento = [&]() -> const boleto::CollectionDocument& {
+        ui::testing::DialogScript script;
+        EXPECT_TRUE(form->GerenciarGeracaoBoleto(opEnviar, true, false));
+        EXPECT_TRUE(script.texts().isEmpty());
+        return *objetoConta().documents().front();
+    };
+    {
+        const boleto::CollectionDocument& d = documento();
+        EXPECT_EQ(d.get(QStringLiteral("PercentualJurosDiaAtraso")).toDouble(), 1.5);
+        EXPECT_EQ(d.get(QStringLiteral("ValorJurosDiaAtraso")).toDouble(), 0.0);
+        EXPECT_EQ(d.get(QStringLiteral("PercentualMultaAtraso")).toDouble(), 2.0);
+        EXPECT_EQ(d.get(QStringLiteral("ValorMultaAtraso")).toDouble(), 0.0);
+        EXPECT_EQ(d.get(QStringLiteral("ValorDesconto")).toDouble(), 12.5);
+        EXPECT_EQ(texto(d.object(QStringLiteral("PadroesBoleto")), "InstrucoesCaixa"),
+                  QStringLiteral("Referente a NF 123."));
+        EXPECT_EQ(texto(d.object(QStringLiteral("PadroesBoleto")), "Demonstrativo"), QString());
+    }
+    exec(QStringLiteral("UPDATE KORDA.CONFIG_KORDA SET CALCULO_MORA = 'METODO_B', CALCULO_MULTA = NULL"));
+    exec(QStringLiteral("UPDATE KORDA_FIN.BANCO SET OBSERVACAO_BOLETO = 'Abater <valor abatimento>.'"));
+    form = std::make_unique<TF_eDocImpressaoBoleto>();
+    {
+        const boleto::CollectionDocument& d = documento();
+        EXPECT_EQ(d.get(QStringLiteral("PercentualJurosDiaAtraso")).toDouble(), 0.0);
+        EXPECT_EQ(d.get(QStringLiteral("ValorJurosDiaAtraso")).toDouble(), 1.5);
+        EXPECT_EQ(d.get(QStringLiteral("PercentualMultaAtraso")).toDouble(), 0.0);
+        EXPECT_EQ(d.get(QStringLiteral("ValorMultaAtraso")).toDouble(), 2.0);
+        EXPECT_EQ(d.get(QStringLiteral("ValorDesconto")).toDouble(), 0.0) << "the text says the abatement";
+    }
+    EXPECT_EQ(shell.printed().size(), 2);
+}
+
 // Without the component installed the automation error reaches the caller.
 TEST(CobreBemXComponenteTest, ClasseNaoRegistradaEMembroDesconhecido)
 {
