@@ -19,15 +19,6 @@
 
 namespace {
 
-QStringList textos(const report::Document& d, int pagina)
-{
-    QStringList t;
-    for (const report::PageItem& item : d.pages.at(pagina).items)
-        if (const auto* texto = std::get_if<report::TextItem>(&item))
-            t << texto->text;
-    return t;
-}
-
 // The top of a text on the page, in millimetres.
 double topo(const report::Document& d, int pagina, const QString& texto)
 {

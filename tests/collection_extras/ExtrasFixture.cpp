@@ -1,9 +1,21 @@
 #include "tests/collection_extras/ExtrasFixture.h"
 
 #include "platform/boleto/CobreBemX.h"
+#include "platform/report/Document.h"
 
 #include <QProcess>
 #include <QSettings>
+
+#include <variant>
+
+QStringList textos(const report::Document& d, int pagina)
+{
+    QStringList t;
+    for (const report::PageItem& item : d.pages.at(pagina).items)
+        if (const auto* texto = std::get_if<report::TextItem>(&item))
+            t << texto->text;
+    return t;
+}
 
 void ExtrasTest::SetUp()
 {

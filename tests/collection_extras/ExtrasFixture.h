@@ -11,6 +11,12 @@
 namespace boleto {
 class CollectionAccount;
 }
+namespace report {
+struct Document;
+}
+
+// Every text of a generated page (0-based), in order.
+QStringList textos(const report::Document& d, int pagina);
 
 // The boleto run's database (GeracaoTest) with a boleto form, the
 // collection component installed under a licence for bank 237, and the

@@ -24,16 +24,6 @@ namespace {
 const QString kChaveInvalida = QStringLiteral(
     "Chave inválida! Não é possível gerar o boleto porque a parametrização homologada foi alterada!");
 
-// Every text of a generated page, in order.
-QStringList textos(const report::Document& d, int pagina)
-{
-    QStringList t;
-    for (const report::PageItem& item : d.pages.at(pagina).items)
-        if (const auto* texto = std::get_if<report::TextItem>(&item))
-            t << texto->text;
-    return t;
-}
-
 class HomologacaoTest : public ExtrasTest {
 protected:
     void SetUp() override
