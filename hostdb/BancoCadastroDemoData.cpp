@@ -39,9 +39,8 @@ void fillBancoCadastroDemoData(db::Database& d)
                      "NUMERO_CONTA, NOME, SEQ_CONTA_CORRESPONDENTE) VALUES "
                      "(2, 2, '22045-7', 'COBRANCA BRADESCO', 3), (3, 3, '09000-1', 'CORRESPONDENTE ITAU', "
                      "NULL)");
-    runBancoCadastro(d,
-                     "INSERT INTO KORDA_FIN.HOMOLOGACAO_BOLETO (ID_HOMOLOGACAO_BOLETO, ID_ESPECIE_COBRANCA, "
-                     "SEQUENCIAL_CONTA_CORRENTE, HOMOLOGADO) VALUES (1, 1, 2, 1)");
+    runBancoCadastro(d, "INSERT INTO KORDA_FIN.HOMOLOGACAO_BOLETO (ID_ESPECIE_COBRANCA, "
+                        "SEQUENCIAL_CONTA_CORRENTE, HOMOLOGADO) VALUES (1, 2, 1)");
     runBancoCadastro(d, "INSERT INTO KORDA_FIN.ESPECIE_MOVIMENTO (CODIGO_ESPECIE_MOVIMENTO, DESCRICAO, TIPO) "
                         "VALUES (1, 'ENTRADAS', 'C'), (2, 'SAÍDAS', 'D')");
     runBancoCadastro(d, "INSERT INTO KORDA_FIN.HISTORICO_BANCARIO (CODIGO_HISTORICO_BANCARIO, DESCRICAO, "
