@@ -22,7 +22,7 @@ struct Parte {
     const char16_t* rotulo;
 };
 
-// Parts 42 to 53 come from elsewhere (a null column): MontaChaveBoleto
+// Values 42 to 53 come from elsewhere (a null column): MontaChaveBoleto
 // fills them in place.
 constexpr std::array<Parte, 58> kPartes{{
     {"NUMERO_DOCUMENTO_BOLETO", u"Número Documento"},
@@ -145,7 +145,7 @@ QString MontaChaveBoleto(const db::Dataset& Boleto, const db::Dataset& Parametro
         } else if (numero == 44) {
             partes << PostoAgencia;
         } else if (numero == 47) {
-            // Already six values joined with "|" (parts 47 to 52).
+            // Already six values joined with "|" (values 47 to 52).
             partes << DadosAgencia;
         } else if (numero == 53) {
             partes << u::texto(Parametros, "DESCONTO_ABATIMENTO_BOLETO");

@@ -115,10 +115,10 @@ TEST_F(HomologacaoTest, EmHomologacaoGuardaAChaveEOHistorico)
     guardaChave();
     const QStringList partes = QuebraTexto(chaveGuardada(), QStringLiteral("|"));
     ASSERT_EQ(partes.size(), 58) << chaveGuardada().toStdString();
-    EXPECT_EQ(partes.at(7), QStringLiteral("PAGAVEL EM QUALQUER BANCO")) << "part 8, the place of payment";
-    EXPECT_EQ(partes.at(8), QStringLiteral("09")) << "part 9, the portfolio";
-    EXPECT_EQ(partes.at(24), QStringLiteral("20")) << "part 25, the default account";
-    EXPECT_EQ(partes.mid(46, 6).join(u'|'), QStringLiteral("3391|5||||")) << "parts 47-52, the agency data";
+    EXPECT_EQ(partes.at(7), QStringLiteral("PAGAVEL EM QUALQUER BANCO")) << "value 8, the place of payment";
+    EXPECT_EQ(partes.at(8), QStringLiteral("09")) << "value 9, the portfolio";
+    EXPECT_EQ(partes.at(24), QStringLiteral("20")) << "value 25, the default account";
+    EXPECT_EQ(partes.mid(46, 6).join(u'|'), QStringLiteral("3391|5||||")) << "values 47-52, the agency data";
     EXPECT_EQ(linhas(QStringLiteral(
                   "SELECT HOMOLOGADO || '|' || VERSAO_CHAVE_BOLETO || '|' || USUARIO_CHAVE_BOLETO || "
                   "'|' || TRUNC(DATA_CHAVE_BOLETO) - TRUNC(SYSDATE) FROM KORDA_FIN.HOMOLOGACAO_BOLETO")),
