@@ -176,6 +176,33 @@ TEST_F(HomologacaoTest, LocalDePagamentoAlteradoRecusaOTitulo)
         EXPECT_TRUE(paginas.contains(QString::fromUtf8(t))) << t << "\n" << paginas.join(u'\n').toStdString();
 }
 
+// A refused title ends nothing: the next title, of an account without
+// homologation row, gets its boleto, and the run's result is that of its
+// last title, as with a failed e-mail.
+TEST_F(HomologacaoTest, TituloRecusadoNaoParaORun)
+{
+    guardaChave();
+    homologa();
+    exec(QStringLiteral("UPDATE KORDA_FIN.BANCO SET LOCAL_PAGAMENTO = 'PAGAVEL EM TODA A REDE'"));
+    exec(
+        QStringLiteral("INSERT INTO KORDA_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, SEQUENCIAL_AGENCIA, "
+                       "NUMERO_CONTA, DIGITO, NOME, CODIGO_CEDENTE, DIGITO_CEDENTE, NUMERO_BOLETO) "
+                       "VALUES (21, 20, '22046', '5', 'OUTRA CONTA', '22046', '5', 0)"));
+    exec(QStringLiteral("UPDATE KORDA_FIN.TITULO_RECEBER SET SEQUENCIAL_CONTA_CORRENTE = 21 "
+                        "WHERE SEQUENCIAL_TITULO_RECEBER = 502"));
+    exec(QStringLiteral("INSERT INTO KORDA_FIN.RELACIONAMENTO_TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, "
+                        "SEQUENCIAL_NOTA_SAIDA) VALUES (502, 9)"));
+    ui::testing::DialogScript script;
+    script.expect(kChaveInvalida);
+    script.expectForm<TF_Preview>([](TF_Preview&) { return ui::mrCancel; });
+    EXPECT_TRUE(form->GerenciarGeracaoBoleto(opEnviar, false, false));
+    EXPECT_EQ(script.pending(), 0u);
+    EXPECT_EQ(linhas(QStringLiteral("SELECT SEQUENCIAL_TITULO_RECEBER FROM KORDA_FIN.TITULO_RECEBER_BOLETO")),
+              QStringList{QStringLiteral("502")});
+    EXPECT_EQ(numeroDoTitulo(501), QString());
+    EXPECT_FALSE(numeroDoTitulo(502).isEmpty());
+}
+
 TEST_F(HomologacaoTest, ObservacaoComBarraMudaAQuantidadeDePartes)
 {
     exec(QStringLiteral("UPDATE KORDA_FIN.BANCO SET OBSERVACAO_BOLETO = 'Não receber após o vencimento.'"));
