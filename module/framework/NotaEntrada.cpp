@@ -12,6 +12,7 @@
 #include "module/framework/U_PesquisaGlobal5Report.h"
 #include "module/framework/U_RotinasGlobais_Acesso.h"
 
+#include "platform/boleto/CobreBemX.h"
 #include "platform/db/Query.h"
 #include "platform/rtl/Conversions.h"
 #include "platform/ui/Application.h"
@@ -80,6 +81,8 @@ void IniciaBiblioteca()
 
     criaDialogosGlobais(AplicacaoModulo().Quantidade());
     AplicacaoModulo().Cria(DataModule_Library);
+    // The collection component the CobreBemX accounts print through.
+    boleto::registerCollectionComponent();
 
     // The short date format "dd/mm/yyyy" is the run-time library's fixed
     // setting (rtl::settings::ShortDateFormat).

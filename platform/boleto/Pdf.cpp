@@ -17,6 +17,8 @@
 #include <QDir>
 #include <QTemporaryFile>
 
+#include <algorithm>
+
 namespace boleto {
 
 namespace boleto_pdf {
@@ -196,6 +198,22 @@ double payerReceipt(Sheet& s, double y, const Title& t, const FreeFieldInput& in
     return y + 5;
 }
 
+// The beneficiary's own receipt text over the slip, under the same header.
+double customReceipt(Sheet& s, double y, const QString& bank, const QString& line, const QString& text)
+{
+    header(s, y, bank, line, false);
+    y += 8;
+    const int lines = std::max<int>(1, int(text.count(u'\n')) + 1);
+    const double height = std::min(60.0, 4.0 * lines + 2);
+    s.text(0, y, kWidth, height, text, 8, report::Alignment::Left, false, true);
+    y += height + 2;
+    s.text(0, y, 100, 4, QStringLiteral("Recibo do Pagador"), 8, report::Alignment::Left, true);
+    s.text(100, y, 90, 4, QStringLiteral("Autenticação Mecânica"), 7, report::Alignment::Right);
+    y += 16;
+    s.line(0, y, kWidth, Qt::DashLine);
+    return y + 5;
+}
+
 void compensationSlip(Sheet& s, double y, const Title& t, const FreeFieldInput& in, const QString& bank,
                       const QString& line, const Barcode& code, const QStringList& instructions)
 {
@@ -282,28 +300,31 @@ QStringList printedInstructions(const Title& title)
     return lines;
 }
 
-void layOut(report::Report& report, const Title& title)
+void layOut(report::Report& report, const Title& title, const LayoutOptions& options)
 {
     const Barcode code = makeBarcode(title);
     const FreeFieldInput in = freeFieldInput(title);
     const QString line = formatTypeableLine(code.typeableLine);
     report.title = QStringLiteral("Boleto ") + title.documentNumber;
     report.page.leftMargin = report.page.rightMargin = report::mmToUnits(10);
-    report.page.topMargin = report.page.bottomMargin = report::mmToUnits(8);
+    report.page.topMargin = report::mmToUnits(options.topMarginMm);
+    report.page.bottomMargin = report::mmToUnits(8);
     report::Band& band =
         report.addBand(report::BandType::Title, QStringLiteral("Boleto"), report::mmToUnits(280));
     boleto_pdf::Sheet sheet(band);
     double y = 0;
     if (title.deliveryReceipt)
         y = boleto_pdf::deliveryReceipt(sheet, y, title, in);
-    y = boleto_pdf::payerReceipt(sheet, y, title, in, in.bank, line);
+    y = options.customReceipt.isEmpty()
+            ? boleto_pdf::payerReceipt(sheet, y, title, in, in.bank, line)
+            : boleto_pdf::customReceipt(sheet, y, in.bank, line, options.customReceipt);
     boleto_pdf::compensationSlip(sheet, y, title, in, in.bank, line, code, printedInstructions(title));
 }
 
-PdfResult writePdf(const Title& title, const QString& folder)
+PdfResult writePdf(const Title& title, const QString& folder, const LayoutOptions& options)
 {
     report::Report report;
-    layOut(report, title);
+    layOut(report, title, options);
     QTemporaryFile file(QDir(folder).filePath(QStringLiteral("boleto_XXXXXX.pdf")));
     file.setAutoRemove(false);
     if (!file.open())

@@ -279,15 +279,6 @@ TEST_F(GeracaoBoletoTest, FalhaNaGravacaoDentroDaTransacaoDoChamador)
     EXPECT_EQ(boletos(), 0) << "nothing of it was committed";
 }
 
-TEST_F(GeracaoBoletoTest, ContaCobreBemXRecusadaSemGuardarNada)
-{
-    exec(QStringLiteral("UPDATE KORDA_FIN.CONTA_CORRENTE SET UTILIZA_COBREBEMX = 1"));
-    recusa(QStringLiteral("A conta corrente do título 501 imprime boletos pelo componente CobreBemX, que não "
-                          "está disponível!"));
-    EXPECT_EQ(contador(), 0.0);
-    EXPECT_EQ(boletos(), 0);
-}
-
 TEST_F(GeracaoBoletoTest, CriacaoLeAConfiguracao)
 {
     EXPECT_EQ(form->Metodo_Faturamento, QString()) << "no configuration row";

@@ -13,10 +13,16 @@ protected:
     void SetUp() override
     {
         BancoTest::SetUp();
-        exec({"INSERT INTO KORDA_FIN.HOMOLOGACAO_BOLETO VALUES (2, 15, '1.0.3', 1, 'AB12')",
+        exec({"INSERT INTO KORDA_FIN.HOMOLOGACAO_BOLETO (ID_ESPECIE_COBRANCA, SEQUENCIAL_CONTA_CORRENTE, "
+              "VERSAO_PATCH, "
+              "HOMOLOGADO, CHAVE_BOLETO) VALUES (2, 15, '1.0.3', 1, 'AB12')",
               // A row counts whatever its flag and fingerprint hold.
-              "INSERT INTO KORDA_FIN.HOMOLOGACAO_BOLETO VALUES (3, 15, NULL, NULL, NULL)",
-              "INSERT INTO KORDA_FIN.HOMOLOGACAO_BOLETO VALUES (4, 15, '1.0.3', 0, NULL)"});
+              "INSERT INTO KORDA_FIN.HOMOLOGACAO_BOLETO (ID_ESPECIE_COBRANCA, SEQUENCIAL_CONTA_CORRENTE, "
+              "VERSAO_PATCH, "
+              "HOMOLOGADO, CHAVE_BOLETO) VALUES (3, 15, NULL, NULL, NULL)",
+              "INSERT INTO KORDA_FIN.HOMOLOGACAO_BOLETO (ID_ESPECIE_COBRANCA, SEQUENCIAL_CONTA_CORRENTE, "
+              "VERSAO_PATCH, "
+              "HOMOLOGADO, CHAVE_BOLETO) VALUES (4, 15, '1.0.3', 0, NULL)"});
     }
 };
 

@@ -1,7 +1,11 @@
 #include "module/collection/boleto_form/U_EdocImpressaoBoleto.h"
 
 #include "module/collection/U_MensagemNossoNumero.h"
+#include "module/collection/U_Rel_DivergenciaHomologacao.h"
+#include "module/collection/U_ValidacaoHomologacaoBoleto.h"
+#include "module/collection/boleto_form/U_EdocImpressaoBoleto_Apoio.h"
 #include "module/collection/boleto_form/U_EdocImpressaoBoleto_Campos.h"
+#include "module/collection/boleto_form/U_EdocImpressaoBoleto_Duplicata.h"
 #include "module/collection/boleto_form/U_EdocImpressaoBoleto_Fonte.h"
 #include "module/collection/boleto_form/U_EdocImpressaoBoleto_Instrucoes.h"
 #include "module/fiscal_docs/U_ImplementsEdoc.h"
@@ -13,6 +17,8 @@
 #include "platform/db/Field.h"
 #include "platform/db/Params.h"
 #include "platform/db/WorkUnit.h"
+#include "platform/report/DatasetRowSource.h"
+#include "platform/report/Report.h"
 #include "platform/rtl/Abort.h"
 #include "platform/rtl/Clock.h"
 #include "platform/ui/Application.h"
@@ -69,6 +75,7 @@ TF_eDocImpressaoBoleto::TF_eDocImpressaoBoleto(QWidget* AOwner)
     , Q_ParametrosFinanceiro(&BancoDadosRotinas())
     , Q_DadosCedente(&BancoDadosRotinas())
     , Q_AgenciaBoleto(&BancoDadosRotinas())
+    , Q_Duplicata(&BancoDadosRotinas())
 {
     setObjectName(QStringLiteral("F_eDocImpressaoBoleto"));
     setWindowTitle(QStringLiteral("Detalhe Nota Faturada"));
@@ -133,6 +140,13 @@ TF_eDocImpressaoBoleto::TF_eDocImpressaoBoleto(QWidget* AOwner)
         "          FROM KORDA_FIN.CONTA_CORRENTE C\n"
         "          LEFT JOIN KORDA_FIN.AGENCIA A ON A.SEQUENCIAL_AGENCIA = C.SEQUENCIAL_AGENCIA\n"
         "         WHERE C.SEQUENCIAL_CONTA_CORRENTE = :SEQ_CONTA_CORRESPONDENTE)"));
+
+    Q_Duplicata.Name = QStringLiteral("Q_Duplicata");
+    Q_Duplicata.SQL.SetText(SQLDuplicata());
+    ppBDEPpDuplicata = std::make_unique<report::DatasetRowSource>(Q_Duplicata);
+    ppRpDuplicata = std::make_unique<report::Report>();
+    MontaRelatorioDuplicata(*ppRpDuplicata);
+    ppRpDuplicata->setSource(ppBDEPpDuplicata.get());
 
     Estado.Q_Parametros = &Q_Parametros;
     Estado.Q_ParametrosFinanceiro = &Q_ParametrosFinanceiro;
@@ -297,8 +311,10 @@ void TF_eDocImpressaoBoleto::gravarBoletoGerado(const QString& Caminho, const QS
     linha.ExecSQL();
 }
 
-QString TF_eDocImpressaoBoleto::GeraTitulo(const QString& Origem, const QString& Justificativa)
+QString TF_eDocImpressaoBoleto::GeraTitulo(const QString& Origem, const QString& Justificativa,
+                                           bool& Recusado)
 {
+    Recusado = false;
     namespace u = u_edocimpressaoboleto;
     const db::Dataset& f = Q_Impressao_Boleto_Laser;
     Seq_Titulo = u::Numero(f, "SEQUENCIAL_TITULO_RECEBER");
@@ -323,13 +339,34 @@ QString TF_eDocImpressaoBoleto::GeraTitulo(const QString& Origem, const QString&
     }
     VerificaFaixaNossoNumero(banco_NN, sequencial_conta);
 
-    if (u::Numero(f, "UTILIZA_COBREBEMX") == 1)
-        // The CobreBemX component is not available in this build: the title
-        // is refused before anything of it is kept.
-        u::Recusa(QStringLiteral("A conta corrente do título ") + u::Texto(f, "SEQUENCIAL_TITULO_RECEBER") +
-                  QStringLiteral(" imprime boletos pelo componente CobreBemX, que não está disponível!"));
+    if (u::Numero(f, "UTILIZA_COBREBEMX") == 1) {
+        // Printed by the component and kept with its number; nothing is
+        // stored, mailed or merged, and the run goes on with the next title.
+        if (Codigo_Banco == 104)
+            NumeroBoletoTitulo.remove(0, 1);
+        imprimirCobreBemX();
+        unidade.commit();
+        return QString();
+    }
 
     PreencheBoleto(gbBoleto, f, Estado);
+    // The parameters the account was homologated with must not have
+    // changed: a title whose fingerprint diverges keeps no number and no
+    // boleto (its unit is not committed).
+    ValidaHomologacaoBoleto(f, Estado);
+    const double conta = ContaHomologacaoBoleto(f);
+    const double especie = u::Numero(f, "ID_ESPECIE_COBRANCA");
+    if (ExisteDivergenciaHomologacao(conta, especie)) {
+        ui::MessageDlg(QStringLiteral("Chave inválida! Não é possível gerar o boleto porque a parametrização "
+                                      "homologada foi alterada!"),
+                       ui::mtError, ui::mbOK);
+        {
+            TF_Rel_DivergenciaHomologacao relatorio;
+            relatorio.Pr_ImprimeDivergenciaHomologacao(conta, especie);
+        }
+        Recusado = true;
+        return QString();
+    }
     const QString linhaDigitavel = gbBoleto.GetCodigoBarra().LinhaDigitavel;
     const QStringList linhas = LinhasInstrucaoBoleto(Estado.ObservacaoSubstituida, gbBoleto.Instrucoes);
     QStringList mensagens;
@@ -405,7 +442,15 @@ bool TF_eDocImpressaoBoleto::GerarBoleto(const QString& Origem, const QString& O
         } else {
             // A failure to render, store or mail ends the run here (its
             // exception reaches the caller); the titles before it keep theirs.
-            caminho = GeraTitulo(Origem, Justificativa);
+            bool recusado = false;
+            caminho = GeraTitulo(Origem, Justificativa, recusado);
+            if (caminho.isEmpty()) {
+                // Printed by the CobreBemX component, or refused by the
+                // homologation check: nothing to mail or merge.
+                if (recusado)
+                    resultado = false;
+                continue;
+            }
             resultado = true;
             if (Origem != u"A") {
                 GerarNotificacaoEnvioBoleto(titulo, caminho, enviarTitulo);
@@ -417,7 +462,7 @@ bool TF_eDocImpressaoBoleto::GerarBoleto(const QString& Origem, const QString& O
         if (listar)
             boletos << caminho;
     }
-    if (imprimir)
+    if (imprimir && !boletos.isEmpty())
         resultado = ImprimeBoletosGerados(boletos);
     return resultado;
 }

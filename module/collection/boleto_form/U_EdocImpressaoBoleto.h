@@ -12,7 +12,17 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class QToolButton;
+
+namespace boleto {
+class AutomationObject;
+}
+namespace report {
+class DatasetRowSource;
+class Report;
+} // namespace report
 
 // What a manager wants done with the boletos of an invoice.
 enum TOperacaoBoleto { opEnviar, opReenviar, opVisualizar };
@@ -50,6 +60,10 @@ public:
     QString& V_PostoAgencia = Estado.V_PostoAgencia;
     QString& V_DadosAgenciaBoleto = Estado.V_DadosAgenciaBoleto;
     QString& V_ObservacaoBoleto = Estado.V_ObservacaoBoleto;
+    // The CobreBemX route: the image folder (then the logo file) and the
+    // component's account object, which lives until the next title.
+    rtl::Variant CaminhoExe;
+    std::shared_ptr<boleto::AutomationObject> CobreBemX;
     // Written by the managers; the form does not read them.
     double Empresa = 0;
     int NotaDevolucao = 0;
@@ -61,6 +75,11 @@ public:
     db::Query Q_DadosCedente;
     db::Query Q_AgenciaBoleto;
     TgbTitulo gbBoleto;
+    // The duplicata report the managers open and preview (the form's own
+    // code does not open the query): its query, pipeline and report.
+    db::Query Q_Duplicata;
+    std::unique_ptr<report::DatasetRowSource> ppBDEPpDuplicata;
+    std::unique_ptr<report::Report> ppRpDuplicata;
 
     QToolButton* B_Sair = nullptr;
     QToolButton* B_Impressao = nullptr; // hidden
@@ -85,12 +104,24 @@ public:
                             const QString& LinhaDigitavel, const QStringList& Linhas,
                             const QStringList& Mensagens);
 
+    // The CobreBemX route of the current title of the boleto source, with
+    // NumeroBoletoTitulo holding its boleto number: the account object is
+    // created by name, configured, given the title's document and prints it.
+    void imprimirCobreBemX();
+    void configurarContaCobreBemX();
+    void montarDocumentoCobreBemX();
+    // The bank's HTML receipt template of the CobreBemX component; empty
+    // when it has none.
+    QString buscarHtmlBoletoBanco(double Banco);
+
 private:
     void FormCreate();
     void CarregaFonte(const QString& Origem, int OpcaoValor, rtl::TDateTime DataBase);
     void AbreParametros();
-    // Steps number to store of one title; returns the new PDF's path.
-    QString GeraTitulo(const QString& Origem, const QString& Justificativa);
+    // Steps number to store of one title; returns the new PDF's path, or an
+    // empty one when the title keeps no stored boleto: printed by the
+    // CobreBemX component, or refused by the homologation check (Recusado).
+    QString GeraTitulo(const QString& Origem, const QString& Justificativa, bool& Recusado);
 
     int FEnviaBoletoApenasSeNaoExistir = 0;
 };
