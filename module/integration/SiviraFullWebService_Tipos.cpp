@@ -51,11 +51,6 @@ void ReturnDataset::fields(net::SoapFields& f)
     f.field("schema", Opt, schema);
 }
 
-void ReturnDataset2::fields(net::SoapFields& f)
-{
-    f.field("schema", Opt, schema);
-}
-
 void sgrAdicionarProgramacaoResult::fields(net::SoapFields& f)
 {
     f.field("ReturnID", Req, ReturnID);

@@ -65,13 +65,7 @@ public:
     void fields(net::SoapFields& f) override;
 };
 
-class ReturnDataset2 : public net::SoapRecord {
-public:
-    net::SoapText schema;
-
-    const char* typeName() const override { return "ReturnDataset"; }
-    void fields(net::SoapFields& f) override;
-};
+class ReturnDataset2 : public ReturnDataset {};
 
 class sgrAdicionarProgramacaoResult : public net::SoapRecord {
 public:

@@ -1,26 +1,15 @@
 #pragma once
 
-#include "tests/integration_card/PrintQt.h"
+#include "tests/integration_card/BancoFixture.h"
 
-#include "module/framework/NotaEntrada.h"
-#include "module/framework/U_DataModule_Library.h"
 #include "module/integration/U_ViagemMonitoramento.h"
 
 #include "fakes/soap/FakeSoapService.h"
-#include "hostdb/HostDb.h"
-#include "platform/db/Database.h"
-#include "platform/db/DbError.h"
-#include "platform/db/Dialect.h"
-#include "platform/db/Query.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/DateTime.h"
 
 #include <QDateTime>
 
-#include <gtest/gtest.h>
-
-#include <functional>
-#include <memory>
 #include <optional>
 
 // A fresh host database handed to the module, the Ravex SOAP fake
@@ -32,19 +21,16 @@
 // batch; 6002 an item whose product its order lacks. The clock stands at
 // 2026-05-02 14:40 (the
 // database server's, SYSDATE, is the real one).
-class ViagemSoapTest : public ::testing::Test {
+class ViagemSoapTest : public BancoTest {
 protected:
     static constexpr int Romaneio = 8701;
     static constexpr char Senha[] = "ravex-senha-9";
 
     void SetUp() override
     {
-        run([&] { banco = hostdb::createDatabase(QStringLiteral(":memory:")); });
-        ASSERT_TRUE(banco);
-        if (!DataModule_Library)
-            IniciaBiblioteca();
-        run([&] { DBSync(nullptr, banco->Handle(), nullptr); });
-        db::dialect::setSessionUser(static_cast<sqlite3*>(banco->Handle()), QStringLiteral("DEMO"), 100);
+        BancoTest::SetUp();
+        if (HasFatalFailure())
+            return;
         relogio.emplace(rtl::FromQDateTime(QDateTime(QDate(2026, 5, 2), QTime(14, 40))));
         exec("INSERT INTO KORDA_VEN.PARAMETROS (CODIGO_EMPRESA) SELECT 1 FROM DUAL WHERE NOT EXISTS "
              "(SELECT 1 FROM KORDA_VEN.PARAMETROS WHERE CODIGO_EMPRESA = 1)");
@@ -130,7 +116,7 @@ protected:
     void TearDown() override
     {
         relogio.reset();
-        LibExit();
+        BancoTest::TearDown();
     }
 
     struct Envio {
@@ -157,23 +143,6 @@ protected:
     // The trip as the service received it on the last call.
     const fakes::FakeSoapService::Call& ultima() const { return fake.calls().last(); }
 
-    void exec(const QString& sql)
-    {
-        run([&] { banco->Execute(sql); });
-    }
-    void exec(const char* sql) { exec(QString::fromUtf8(sql)); }
-    QString scalar(const QString& sql)
-    {
-        QString valor;
-        run([&] {
-            db::Query q(banco.get());
-            q.SQL.Add(sql);
-            q.Open();
-            valor = q.IsEmpty() ? QString() : q.Fields(0).AsString();
-        });
-        return valor;
-    }
-    QString scalar(const char* sql) { return scalar(QString::fromUtf8(sql)); }
     QString romaneio(const char* coluna)
     {
         return scalar(QStringLiteral("SELECT %1 FROM KORDA_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = %2")
@@ -189,16 +158,6 @@ protected:
                        .arg(Romaneio)) == u"S";
     }
 
-    static void run(const std::function<void()>& work)
-    {
-        try {
-            work();
-        } catch (const db::DbError& e) {
-            FAIL() << e.text().toStdString() << " | " << e.detail().toStdString();
-        }
-    }
-
-    std::unique_ptr<db::Database> banco;
     std::optional<rtl::FixedNow> relogio;
     fakes::FakeSoapService fake;
 };
