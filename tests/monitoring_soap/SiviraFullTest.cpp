@@ -98,7 +98,10 @@ TEST_F(SiviraFullTest, AReplyWithoutMensagemReadsAsEmptyText)
 {
     fake.answer({987, std::nullopt, QStringLiteral("8701")});
     Viagem v;
-    const std::unique_ptr<Retorno2> r = importa(v);
+    const std::shared_ptr<SiviraFullWebServiceSoap> proxy = ObtemSiviraFullSoap(fake.endpoint());
+    const std::unique_ptr<Retorno2> r = proxy->ImportarViagem(QStringLiteral("ravex-user"), senha, v);
+    // The request is kept as it was sent, for a caller that stores it.
+    EXPECT_EQ(proxy->UltimaRequisicao(), call().body);
     ASSERT_TRUE(r);
     EXPECT_EQ(r->Id, 987);
     EXPECT_EQ(r->Mensagem.value(), QString());
