@@ -6,6 +6,7 @@
 // ratio. Run: cmake -DKORDA_BENCH=ON -DCMAKE_BUILD_TYPE=Release, then
 // build/bench/viagem_soap/bench_viagem_soap.
 #include "bench/MedianRatio.h"
+#include "bench/RawSql.h"
 #include "hostdb/HostDb.h"
 #include "module/framework/NotaEntrada.h"
 #include "module/framework/U_DataModule_Library.h"
@@ -36,11 +37,7 @@ constexpr int kRomaneio = 900;
 
 void exec(sqlite3* h, const std::string& sql)
 {
-    char* error = nullptr;
-    if (sqlite3_exec(h, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
-        std::fprintf(stderr, "%s\n%s\n", error ? error : "?", sql.c_str());
-        std::abort();
-    }
+    bench::exec(h, sql.c_str());
 }
 
 sqlite3_stmt* prepara(sqlite3* h, const char* oracle)
