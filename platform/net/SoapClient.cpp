@@ -2,10 +2,9 @@
 #include "platform/net/Secrets.h"
 
 #include "platform/net/NetError.h"
+#include "platform/net/SoapXml.h"
 
 #include <pugixml.hpp>
-
-#include <cstring>
 
 namespace net {
 
@@ -39,28 +38,8 @@ QByteArray latin1Text(const QString& value)
     return out;
 }
 
-const char* localName(const pugi::xml_node& node)
-{
-    const char* name = node.name();
-    const char* colon = std::strrchr(name, ':');
-    return colon ? colon + 1 : name;
-}
-
-pugi::xml_node child(const pugi::xml_node& parent, const char* name)
-{
-    for (pugi::xml_node node = parent.first_child(); node; node = node.next_sibling())
-        if (node.type() == pugi::node_element && std::strcmp(localName(node), name) == 0)
-            return node;
-    return {};
-}
-
-pugi::xml_node firstElement(const pugi::xml_node& parent)
-{
-    for (pugi::xml_node node = parent.first_child(); node; node = node.next_sibling())
-        if (node.type() == pugi::node_element)
-            return node;
-    return {};
-}
+using soapxml::child;
+using soapxml::firstElement;
 
 QString text(const pugi::xml_node& node)
 {
@@ -127,14 +106,19 @@ QString SoapClient::call(const QString& operation, const QList<SoapArgument>& ar
 QByteArray SoapClient::callEnvelope(const QString& operation, const QList<SoapArgument>& arguments) const
 {
     const QByteArray action = '"' + (m_namespace + u'#' + operation).toUtf8() + '"';
-    const QStringList secrets = callSecrets(m_http, arguments);
+    m_lastRequest = envelope(operation, arguments);
+    return post(m_lastRequest, "text/xml; charset=ISO-8859-1", action, callSecrets(m_http, arguments));
+}
+
+QByteArray SoapClient::post(const QByteArray& body, const QByteArray& contentType, const QByteArray& action,
+                            const QStringList& secrets) const
+{
     QByteArray answer;
     try {
         try {
-            answer = m_http
-                         .send("POST", m_endpoint, envelope(operation, arguments),
-                               {{"Content-Type", "text/xml; charset=ISO-8859-1"}, {"SOAPAction", action}})
-                         .body;
+            answer =
+                m_http.send("POST", m_endpoint, body, {{"Content-Type", contentType}, {"SOAPAction", action}})
+                    .body;
         } catch (const Error& e) {
             // A fault comes with status 500 and an envelope holding it.
             if (e.status() != 500 || !e.body().contains("Fault"))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/net/HttpClient.h"
+#include "platform/net/SoapRecord.h"
 
 #include <QList>
 #include <QString>
@@ -20,9 +21,20 @@ struct SoapArgument {
 // character references) with SOAPAction "<namespace>#<operation>", and the
 // answer is the text of the first child of the operation's response. A SOAP
 // fault is net::Error with its faultstring.
+//
+// In the document/literal style (documentLiteral()) the envelope goes in
+// UTF-8, the Body holds one element named after the operation in the
+// service's namespace whose children are the arguments record's members,
+// the SOAPAction is the interface's pattern with "%operationName%" replaced,
+// and the result is the first child of the "<operation>Response" element,
+// read into a record (members the reply leaves out keep their defaults).
 class SoapClient {
 public:
     SoapClient(QUrl endpoint, QString serviceNamespace, HttpClient http = {});
+    // A document/literal client; `actionPattern` is the SOAPAction with
+    // "%operationName%" where the operation's name goes.
+    static SoapClient documentLiteral(QUrl endpoint, QString serviceNamespace, QString actionPattern,
+                                      HttpClient http = {});
 
     const QUrl& endpoint() const { return m_endpoint; }
     HttpClient& http() { return m_http; }
@@ -34,10 +46,25 @@ public:
     // The request's envelope, as sent.
     QByteArray envelope(const QString& operation, const QList<SoapArgument>& arguments) const;
 
+    // Document/literal: the request's envelope, and the call, which fills
+    // `result` from the reply; a fault, a transport failure or a reply that
+    // cannot be read is net::Error.
+    QByteArray envelope(const QString& operation, SoapRecord& arguments) const;
+    void call(const QString& operation, SoapRecord& arguments, SoapRecord& result) const;
+    QString soapAction(const QString& operation) const;
+    // The last request's envelope as it was sent (or about to be, when the
+    // call failed), for a caller that keeps it.
+    const QByteArray& lastRequest() const { return m_lastRequest; }
+
 private:
+    QByteArray post(const QByteArray& body, const QByteArray& contentType, const QByteArray& action,
+                    const QStringList& secrets) const;
+
     QUrl m_endpoint;
     QString m_namespace;
     HttpClient m_http;
+    QString m_actionPattern; // empty: RPC/encoded
+    mutable QByteArray m_lastRequest;
 };
 
 // Reads an answer envelope: the first child of the Body's first element;

@@ -1,0 +1,293 @@
+#include "platform/net/NetError.h"
+#include "platform/net/Secrets.h"
+#include "platform/net/SoapClient.h"
+#include "platform/net/SoapXml.h"
+
+#include <pugixml.hpp>
+
+#include <cstring>
+#include <limits>
+
+namespace net {
+
+namespace {
+
+constexpr char envelopeNamespace[] = "http://schemas.xmlsoap.org/soap/envelope/";
+constexpr char instanceNamespace[] = "http://www.w3.org/2001/XMLSchema-instance";
+constexpr char schemaNamespace[] = "http://www.w3.org/2001/XMLSchema";
+// What a required date-time without value is written as: the zero date of
+// the module's dates.
+constexpr char zeroDateTime[] = "1899-12-30T00:00:00.000Z";
+
+void setText(pugi::xml_node node, const QString& text)
+{
+    node.text().set(text.toUtf8().constData());
+}
+
+void setNil(pugi::xml_node node)
+{
+    node.append_attribute("xsi:nil") = "true";
+}
+
+// Writes a record's members as the children of its element.
+class Writer final : public SoapFields {
+public:
+    explicit Writer(pugi::xml_node parent)
+        : m_parent(parent)
+    {
+    }
+
+    void field(const char* name, SoapForm form, SoapText& value) override
+    {
+        if (form == SoapForm::Optional && !value.assigned())
+            return;
+        setText(m_parent.append_child(name), value.value());
+    }
+    void field(const char* name, SoapForm, std::int32_t& value) override { number(name, value); }
+    void field(const char* name, SoapForm, std::int16_t& value) override { number(name, value); }
+    void field(const char* name, SoapForm, std::uint8_t& value) override { number(name, value); }
+    void field(const char* name, SoapForm, bool& value) override
+    {
+        m_parent.append_child(name).text().set(value ? "true" : "false");
+    }
+    void field(const char* name, SoapForm form, SoapDecimalValue& value) override
+    {
+        if (value)
+            setText(m_parent.append_child(name), value->text());
+        else if (form == SoapForm::Nillable)
+            setNil(m_parent.append_child(name));
+        else if (form == SoapForm::Required)
+            m_parent.append_child(name).text().set("0");
+    }
+    void field(const char* name, SoapForm form, SoapDateTimeValue& value) override
+    {
+        if (value)
+            setText(m_parent.append_child(name), soapDateTimeText(*value));
+        else if (form == SoapForm::Nillable)
+            setNil(m_parent.append_child(name));
+        else if (form == SoapForm::Required)
+            m_parent.append_child(name).text().set(zeroDateTime);
+    }
+    void field(const char* name, SoapForm form, SoapListBase& value) override
+    {
+        if (form != SoapForm::Required && !value.assigned())
+            return;
+        pugi::xml_node list = m_parent.append_child(name);
+        for (std::size_t i = 0; i < value.size(); ++i)
+            write(list.append_child(value.memberType()), value.at(i));
+    }
+    void field(const char* name, SoapForm form, SoapChildBase& value) override
+    {
+        if (SoapRecord* record = value.get())
+            write(m_parent.append_child(name), *record);
+        else if (form == SoapForm::Nillable)
+            setNil(m_parent.append_child(name));
+        else if (form == SoapForm::Required)
+            m_parent.append_child(name);
+    }
+    void field(const char* name, SoapForm, SoapRecord& value) override
+    {
+        write(m_parent.append_child(name), value);
+    }
+
+    static void write(pugi::xml_node element, SoapRecord& record)
+    {
+        Writer w(element);
+        record.fields(w);
+    }
+
+private:
+    template <class T> void number(const char* name, T value)
+    {
+        m_parent.append_child(name).text().set(static_cast<long long>(value));
+    }
+
+    pugi::xml_node m_parent;
+};
+
+bool isNil(const pugi::xml_node& node)
+{
+    // Any prefix the peer bound to the schema-instance namespace.
+    for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+        const char* colon = std::strrchr(a.name(), ':');
+        if (std::strcmp(colon ? colon + 1 : a.name(), "nil") == 0)
+            return a.as_bool();
+    }
+    return false;
+}
+
+QString textOf(const pugi::xml_node& node)
+{
+    return QString::fromUtf8(node.child_value());
+}
+
+// Reads a record's members from its element; a member the element leaves
+// out keeps its default.
+class Reader final : public SoapFields {
+public:
+    explicit Reader(pugi::xml_node element)
+        : m_element(element)
+    {
+    }
+
+    void field(const char* name, SoapForm, SoapText& value) override
+    {
+        if (const pugi::xml_node n = soapxml::child(m_element, name))
+            value.set(textOf(n));
+    }
+    void field(const char* name, SoapForm, std::int32_t& value) override { number(name, value); }
+    void field(const char* name, SoapForm, std::int16_t& value) override { number(name, value); }
+    void field(const char* name, SoapForm, std::uint8_t& value) override { number(name, value); }
+    void field(const char* name, SoapForm, bool& value) override
+    {
+        if (const pugi::xml_node n = soapxml::child(m_element, name)) {
+            const QString t = textOf(n).trimmed();
+            if (t != u"true" && t != u"false" && t != u"1" && t != u"0")
+                throw invalid(name, t);
+            value = t == u"true" || t == u"1";
+        }
+    }
+    void field(const char* name, SoapForm, SoapDecimalValue& value) override
+    {
+        if (const pugi::xml_node n = soapxml::child(m_element, name)) {
+            if (isNil(n))
+                value.reset();
+            else
+                value = SoapDecimal::fromText(textOf(n));
+        }
+    }
+    void field(const char* name, SoapForm, SoapDateTimeValue& value) override
+    {
+        if (const pugi::xml_node n = soapxml::child(m_element, name)) {
+            if (isNil(n)) {
+                value.reset();
+                return;
+            }
+            const QDateTime d = soapDateTimeFromText(textOf(n));
+            if (!d.isValid())
+                throw invalid(name, textOf(n));
+            value = d;
+        }
+    }
+    void field(const char* name, SoapForm, SoapListBase& value) override
+    {
+        const pugi::xml_node list = soapxml::child(m_element, name);
+        if (!list)
+            return;
+        for (pugi::xml_node n = list.first_child(); n; n = n.next_sibling())
+            if (n.type() == pugi::node_element)
+                read(n, value.append());
+    }
+    void field(const char* name, SoapForm, SoapChildBase& value) override
+    {
+        if (const pugi::xml_node n = soapxml::child(m_element, name); n && !isNil(n))
+            read(n, value.create());
+    }
+    void field(const char* name, SoapForm, SoapRecord& value) override
+    {
+        if (const pugi::xml_node n = soapxml::child(m_element, name))
+            read(n, value);
+    }
+
+    static void read(pugi::xml_node element, SoapRecord& record)
+    {
+        Reader r(element);
+        record.fields(r);
+    }
+
+private:
+    static Error invalid(const char* name, const QString& text)
+    {
+        return Error(QStringLiteral("Resposta SOAP com valor inválido em %1: '%2'")
+                         .arg(QString::fromUtf8(name), text));
+    }
+    template <class T> void number(const char* name, T& value)
+    {
+        const pugi::xml_node n = soapxml::child(m_element, name);
+        if (!n)
+            return;
+        bool ok = false;
+        const QString t = textOf(n).trimmed();
+        const qlonglong v = t.toLongLong(&ok);
+        if (!ok || v < std::numeric_limits<T>::min() || v > std::numeric_limits<T>::max())
+            throw invalid(name, t);
+        value = static_cast<T>(v);
+    }
+
+    pugi::xml_node m_element;
+};
+
+struct ByteWriter final : pugi::xml_writer {
+    QByteArray bytes;
+    void write(const void* data, size_t size) override
+    {
+        bytes.append(static_cast<const char*>(data), static_cast<qsizetype>(size));
+    }
+};
+
+} // namespace
+
+SoapClient SoapClient::documentLiteral(QUrl endpoint, QString serviceNamespace, QString actionPattern,
+                                       HttpClient http)
+{
+    SoapClient client(std::move(endpoint), std::move(serviceNamespace), std::move(http));
+    client.m_actionPattern = std::move(actionPattern);
+    return client;
+}
+
+QString SoapClient::soapAction(const QString& operation) const
+{
+    if (m_actionPattern.isEmpty())
+        return m_namespace + u'#' + operation;
+    QString action = m_actionPattern;
+    return action.replace(QStringLiteral("%operationName%"), operation);
+}
+
+QByteArray SoapClient::envelope(const QString& operation, SoapRecord& arguments) const
+{
+    pugi::xml_document document;
+    pugi::xml_node declaration = document.append_child(pugi::node_declaration);
+    declaration.append_attribute("version") = "1.0";
+    declaration.append_attribute("encoding") = "utf-8";
+    pugi::xml_node envelope = document.append_child("soap:Envelope");
+    envelope.append_attribute("xmlns:soap") = envelopeNamespace;
+    envelope.append_attribute("xmlns:xsi") = instanceNamespace;
+    envelope.append_attribute("xmlns:xsd") = schemaNamespace;
+    pugi::xml_node element = envelope.append_child("soap:Body").append_child(operation.toUtf8().constData());
+    element.append_attribute("xmlns") = m_namespace.toUtf8().constData();
+    Writer::write(element, arguments);
+    ByteWriter out;
+    document.save(out, "", pugi::format_raw, pugi::encoding_utf8);
+    return out.bytes;
+}
+
+void SoapClient::call(const QString& operation, SoapRecord& arguments, SoapRecord& result) const
+{
+    m_lastRequest = envelope(operation, arguments);
+    const QByteArray action = '"' + soapAction(operation).toUtf8() + '"';
+    const QByteArray answer = post(m_lastRequest, "text/xml; charset=utf-8", action, m_http.secrets());
+    try {
+        pugi::xml_document document;
+        // A text of blanks is a value too.
+        const pugi::xml_parse_result parsed = document.load_buffer(
+            answer.constData(), answer.size(), pugi::parse_default | pugi::parse_ws_pcdata);
+        if (!parsed)
+            throw Error(
+                QStringLiteral("Resposta SOAP inválida: %1").arg(QString::fromUtf8(parsed.description())));
+        const pugi::xml_node body = soapxml::child(soapxml::child(document, "Envelope"), "Body");
+        if (!body)
+            throw Error(QStringLiteral("Resposta SOAP sem corpo."));
+        if (const pugi::xml_node fault = soapxml::child(body, "Fault"))
+            throw Error(textOf(soapxml::child(fault, "faultstring")));
+        const pugi::xml_node response =
+            soapxml::child(body, (operation + QStringLiteral("Response")).toUtf8().constData());
+        if (!response)
+            throw Error(QStringLiteral("Resposta SOAP sem resultado."));
+        if (const pugi::xml_node value = soapxml::firstElement(response))
+            Reader::read(value, result);
+    } catch (const Error& e) {
+        throw Error(maskSecrets(e.message(), m_http.secrets()), e.status(), e.body());
+    }
+}
+
+} // namespace net
