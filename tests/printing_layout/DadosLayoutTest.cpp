@@ -3,6 +3,7 @@
 #include "hostdb/LayoutNotaDemoData.h"
 #include "hostdb/standins/LayoutNotaStandIns.h"
 #include "module/fiscal_docs/U_eDoc_NotaFormulario_SQL.h"
+#include "module/printing/Ex_LayoutNotaFiscal.h"
 #include "module/printing/U_LayoutNotaFiscal.h"
 #include "module/printing/U_LayoutNotaFiscalDetalhe.h"
 #include "platform/report/DatasetRowSource.h"
@@ -98,9 +99,10 @@ TEST_F(DadosLayout, TheManagersPipelinesPrintAStoredLayout)
          u"ID_LAYOUT_NOTA_FISCAL) VALUES (12, 'VENTA EXPORTACION', 1)"_s);
     exec(u"INSERT INTO KORDA_VEN.ENTIDADE (ID_ENTIDADE, NOME, CNPJ_CPF, CIDADE, ENDERECO, NUMERO) VALUES "
          u"(40, 'SUPERMERCADO ASUNCION', '800123456', 'ASUNCION', 'AV. ESPANA', '1200')"_s);
-    exec(u"INSERT INTO KORDA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, SITUACAO, TIPO_DOCUMENTO, "
-         u"CATEGORIA, ID_ENTIDADE_DEST, NUMERO_DOCUMENTO, DATA_EMISSAO, VALOR_TOTAL) VALUES (7001, 1, 'D', 1, "
-         u"12, 40, 4711, TO_DATE('10/12/2026', 'DD/MM/YYYY'), 1521.5)"_s);
+    exec(
+        u"INSERT INTO KORDA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, SITUACAO, TIPO_DOCUMENTO, "
+        u"CATEGORIA, ID_ENTIDADE_DEST, NUMERO_DOCUMENTO, DATA_EMISSAO, VALOR_TOTAL) VALUES (7001, 1, 'D', 1, "
+        u"12, 40, 4711, TO_DATE('10/12/2026', 'DD/MM/YYYY'), 1521.5)"_s);
     exec(u"INSERT INTO KORDA_NFE.ITEM_NOTA (ID_ITEM_NOTA, ID_NOTA_FISCAL, NUMERO_ITEM, CODIGO_PRODUTO, "
          u"DESCRICAO, "
          u"QUANTIDADE, TOTAL_ITEM, ALIQUOTA_ICMS, VALOR_ICMS, CST_ICMS) VALUES "
@@ -145,6 +147,27 @@ TEST_F(DadosLayout, TheManagersPipelinesPrintAStoredLayout)
         EXPECT_TRUE(impresso.contains(QString::fromUtf16(t)))
             << QString::fromUtf16(t).toStdString() << " in\n"
             << impresso.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// What the host's "Layout Nota Fiscal" button calls, on the demo's layouts.
+TEST_F(DadosLayout, ExportOpensTheListOnTheDemoLayouts)
+{
+    hostdb::fillLayoutNotaDemoData(*banco);
+    script.expectForm<TF_LayoutNotaFiscal>([&](TF_LayoutNotaFiscal& l) {
+        EXPECT_EQ(F_LayoutNotaFiscal, &l);
+        EXPECT_EQ(l.MainTable.RecordCount(), 2);
+        EXPECT_EQ(l.MainTable.FieldByName(u"DESCRICAO"_s).AsString(), u"NOTA FISCAL FORMULARIO 18X18");
+        l.close();
+        return ui::mrNone;
+    });
+    Ex_LayoutNotaFiscal();
+    EXPECT_EQ(script.pending(), 0u);
+    EXPECT_EQ(F_LayoutNotaFiscal, nullptr);
+    EXPECT_EQ(errors, QStringList());
 }
 
 } // namespace
