@@ -170,10 +170,10 @@ Designer::Designer(std::unique_ptr<Report>& report, QWidget* owner)
         ui::connectGuarded(a, &QAction::triggered, this,
                            [this, type = type](bool) { select(&addBand(type)); });
     }
-    QAction* labelAction = edit->addAction(QStringLiteral("Novo &texto"));
-    QAction* fieldAction = edit->addAction(QStringLiteral("Inserir &campo"));
-    QAction* deleteAction = edit->addAction(QStringLiteral("E&xcluir"));
-    deleteAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    AddLabelAction = edit->addAction(QStringLiteral("Novo &texto"));
+    AddFieldAction = edit->addAction(QStringLiteral("Inserir &campo"));
+    DeleteAction = edit->addAction(QStringLiteral("E&xcluir"));
+    DeleteAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
 
     auto* splitter = new QSplitter(this);
     auto* left = new QSplitter(Qt::Vertical, splitter);
@@ -218,8 +218,8 @@ Designer::Designer(std::unique_ptr<Report>& report, QWidget* owner)
             loadFromFile(dialog.FileName);
     });
     ui::connectGuarded(closeAction, &QAction::triggered, this, [this](bool) { close(); });
-    ui::connectGuarded(labelAction, &QAction::triggered, this, [this](bool) { select(&addLabel()); });
-    ui::connectGuarded(fieldAction, &QAction::triggered, this, [this](bool) {
+    ui::connectGuarded(AddLabelAction, &QAction::triggered, this, [this](bool) { select(&addLabel()); });
+    ui::connectGuarded(AddFieldAction, &QAction::triggered, this, [this](bool) {
         QTreeWidgetItem* item = Fields->currentItem();
         if (!item || !item->parent())
             throw ReportError(QStringLiteral("Escolha um campo na lista de dados."));
@@ -229,7 +229,7 @@ Designer::Designer(std::unique_ptr<Report>& report, QWidget* owner)
         if (item && item->parent())
             select(&addField(item->parent()->text(0), item->text(0)));
     });
-    ui::connectGuarded(deleteAction, &QAction::triggered, this, [this](bool) { deleteSelected(); });
+    ui::connectGuarded(DeleteAction, &QAction::triggered, this, [this](bool) { deleteSelected(); });
     ui::connectGuarded(
         Tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item, QTreeWidgetItem*) {
             m_selectedBand = nullptr;

@@ -91,6 +91,9 @@ public:
     QAction* SaveAction = nullptr;
     QAction* SaveFileAction = nullptr;
     QAction* OpenFileAction = nullptr;
+    QAction* AddLabelAction = nullptr;
+    QAction* AddFieldAction = nullptr;
+    QAction* DeleteAction = nullptr;
 
 private:
     void changed();

@@ -7,6 +7,9 @@
 #include "platform/report/RowSource.h"
 #include "platform/report/Template.h"
 
+#include <QAction>
+#include <QCoreApplication>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -141,6 +144,45 @@ TEST_F(DesignerTest, SavesToAFileAndLoadsOneKeepingTheTemplatesName)
     EXPECT_EQ(gravados, 1);
     EXPECT_FALSE(segundo.modified());
     EXPECT_THROW(segundo.loadFromFile(pasta.filePath(u"falta.json"_s)), report::ReportError);
+}
+
+// The menu's actions and the property table, as the user works them.
+TEST_F(DesignerTest, MenuActionsAndThePropertyTableChangeTheReport)
+{
+    QStringList erros;
+    const auto anterior =
+        ui::Application::setExceptionHook([&](std::exception_ptr e) { erros << ui::exceptionText(e); });
+    report::Designer& d = *designer;
+    d.select(&d.addBand(report::BandType::Detail));
+    QTreeWidgetItem* notas = d.Fields->topLevelItem(0);
+    d.Fields->setCurrentItem(notas);
+    d.AddFieldAction->trigger();
+    EXPECT_EQ(erros, QStringList{u"Escolha um campo na lista de dados."_s});
+    d.Fields->setCurrentItem(notas->child(1));
+    d.AddFieldAction->trigger();
+    auto* campo = d.report().find<report::DataText>(u"DESC_CATEGORIA1"_s);
+    ASSERT_NE(campo, nullptr);
+    EXPECT_EQ(campo->field, u"DESC_CATEGORIA");
+
+    d.select(campo);
+    int linha = -1;
+    for (int i = 0; i < d.Properties->rowCount(); ++i)
+        if (d.Properties->item(i, 0)->text() == u"Largura")
+            linha = i;
+    ASSERT_GE(linha, 0);
+    d.Properties->item(linha, 1)->setText(u"90"_s);
+    QCoreApplication::processEvents();
+    EXPECT_DOUBLE_EQ(campo->width, 90);
+    d.Properties->item(linha, 1)->setText(u"largo"_s);
+    QCoreApplication::processEvents();
+    EXPECT_DOUBLE_EQ(campo->width, 90);
+    EXPECT_EQ(erros.last(), u"\"largo\" não é um valor válido para Largura.");
+    EXPECT_EQ(d.Properties->item(linha, 1)->text(), u"90") << "the table shows the stored value again";
+
+    d.select(campo);
+    d.DeleteAction->trigger();
+    EXPECT_EQ(d.report().findControl(u"DESC_CATEGORIA1"_s), nullptr);
+    ui::Application::setExceptionHook(anterior);
 }
 
 } // namespace
