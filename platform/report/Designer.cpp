@@ -9,12 +9,14 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 
+#include <QDropEvent>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QTableWidget>
@@ -188,6 +190,11 @@ Designer::Designer(std::unique_ptr<Report>& report, QWidget* owner)
     Fields = new QTreeWidget(left);
     Fields->setObjectName(QStringLiteral("Fields"));
     Fields->setHeaderLabel(QStringLiteral("Dados"));
+    Fields->setDragEnabled(true);
+    Fields->setDragDropMode(QAbstractItemView::DragOnly);
+    Tree->setDragDropMode(QAbstractItemView::DropOnly);
+    Tree->viewport()->setAcceptDrops(true);
+    Tree->viewport()->installEventFilter(this);
     auto* right = new QWidget(splitter);
     auto* rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
@@ -379,6 +386,53 @@ DataText& Designer::addField(const QString& pipeline, const QString& field)
     auto& added = static_cast<DataText&>(band->appendControl(std::move(text)));
     changed();
     return added;
+}
+
+DataText& Designer::dropField(QTreeWidgetItem* field, QTreeWidgetItem* target)
+{
+    if (!field || !field->parent() || field->treeWidget() != Fields)
+        throw ReportError(QStringLiteral("Escolha um campo na lista de dados."));
+    if (!target || target->data(0, KindRole).toInt() == ReportItem)
+        throw ReportError(QStringLiteral("Solte o campo sobre uma banda."));
+    Tree->setCurrentItem(target);
+    DataText& added = addField(field->parent()->text(0), field->text(0));
+    select(&added);
+    return added;
+}
+
+bool Designer::eventFilter(QObject* watched, QEvent* event)
+{
+    // The form watches every event of the application, from its construction on.
+    if (Tree && Fields && watched == Tree->viewport()) {
+        // What the data list drags: its items, the one dragged being current.
+        const bool fromFields = [&] {
+            auto* drag = dynamic_cast<QDropEvent*>(event);
+            return drag && drag->mimeData() &&
+                   drag->mimeData()->hasFormat(Fields->model()->mimeTypes().value(0));
+        }();
+        switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+            if (fromFields) {
+                static_cast<QDropEvent*>(event)->acceptProposedAction();
+                return true;
+            }
+            break;
+        case QEvent::Drop:
+            if (fromFields) {
+                auto* drop = static_cast<QDropEvent*>(event);
+                QTreeWidgetItem* target = Tree->itemAt(drop->position().toPoint());
+                QTreeWidgetItem* field = Fields->currentItem();
+                drop->acceptProposedAction();
+                ui::guard([&] { dropField(field, target); });
+                return true;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return ui::Form::eventFilter(watched, event);
 }
 
 bool Designer::deleteSelected()

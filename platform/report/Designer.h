@@ -69,6 +69,9 @@ public:
     // the band of the selected control), right of its other controls.
     Label& addLabel();
     DataText& addField(const QString& pipeline, const QString& field);
+    // A field dragged from the data list and dropped on a band or control of
+    // the tree: a data text of it in that band, selected.
+    DataText& dropField(QTreeWidgetItem* field, QTreeWidgetItem* target);
     // Deletes the selected control or band; false when nothing is selected.
     bool deleteSelected();
     // Sets a property of the selection by its caption ("Texto", "Largura"...);
@@ -94,6 +97,9 @@ public:
     QAction* AddLabelAction = nullptr;
     QAction* AddFieldAction = nullptr;
     QAction* DeleteAction = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void changed();

@@ -179,6 +179,18 @@ TEST_F(DesignerTest, MenuActionsAndThePropertyTableChangeTheReport)
     EXPECT_EQ(erros.last(), u"\"largo\" não é um valor válido para Largura.");
     EXPECT_EQ(d.Properties->item(linha, 1)->text(), u"90") << "the table shows the stored value again";
 
+    // A field dragged from the data list and dropped on the band's tree
+    // item (the offscreen platform runs no drag, so the drop's handler is
+    // called as the tree's drop event calls it).
+    QTreeWidgetItem* banda = d.Tree->topLevelItem(0)->child(0);
+    EXPECT_EQ(erro([&] { d.dropField(notas->child(2), d.Tree->topLevelItem(0)); }),
+              u"Solte o campo sobre uma banda.");
+    d.dropField(notas->child(2), banda);
+    auto* solto = d.report().find<report::DataText>(u"VALOR_TOTAL1"_s);
+    ASSERT_NE(solto, nullptr) << erros.join(u'|').toStdString();
+    EXPECT_EQ(solto->band(), d.report().band(report::BandType::Detail));
+    EXPECT_EQ(d.selectedControl(), solto);
+
     d.select(campo);
     d.DeleteAction->trigger();
     EXPECT_EQ(d.report().findControl(u"DESC_CATEGORIA1"_s), nullptr);
