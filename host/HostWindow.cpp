@@ -77,4 +77,17 @@ HostWindow::HostWindow(ModuleLibrary& module, const QStringList& handOver)
             QStringLiteral("O módulo carregado ainda não exporta Ex_IntegracaoMonitoramentoViagens."));
     }
     layout->addWidget(monitoramento);
+
+    // The invoice print layouts with their report designer.
+    auto* layouts = new QPushButton(QStringLiteral("Layout Nota Fiscal"));
+    layouts->setObjectName(QStringLiteral("B_LayoutNotaFiscal"));
+    using LayoutsFn = void (*)();
+    auto openLayouts = reinterpret_cast<LayoutsFn>(module.symbol("Ex_LayoutNotaFiscal"));
+    if (openLayouts) {
+        ui::connectGuarded(layouts, &QPushButton::clicked, this, [openLayouts](bool) { openLayouts(); });
+    } else {
+        layouts->setEnabled(false);
+        layouts->setToolTip(QStringLiteral("O módulo carregado ainda não exporta Ex_LayoutNotaFiscal."));
+    }
+    layout->addWidget(layouts);
 }

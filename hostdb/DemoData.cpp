@@ -19,6 +19,7 @@
 #include "hostdb/ItemFormDemoData.h"
 #include "hostdb/ItensDemoData.h"
 #include "hostdb/ItensPeriferiaDemoData.h"
+#include "hostdb/LayoutNotaDemoData.h"
 #include "hostdb/ModalidadeBancosDemoData.h"
 #include "hostdb/ModalidadeDemoData.h"
 #include "hostdb/MonitoramentoDemoData.h"
@@ -128,6 +129,7 @@ void registerDemoData()
     registerGerenciadorDemoData();
     registerMonitoramentoDemoData();
     registerBoletoGeracaoDemoData();
+    registerLayoutNotaDemoData();
 }
 
 } // namespace hostdb

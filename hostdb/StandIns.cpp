@@ -15,6 +15,7 @@
 #include "hostdb/standins/ItensPeriferiaStandIns.h"
 #include "hostdb/standins/ItensStandIns.h"
 #include "hostdb/standins/KordaStandIns.h"
+#include "hostdb/standins/LayoutNotaStandIns.h"
 #include "hostdb/standins/LoginStandIn.h"
 #include "hostdb/standins/NfeTextoStandIns.h"
 #include "hostdb/standins/OrdemCompraStandIns.h"
@@ -75,6 +76,7 @@ void registerStandIns()
     registerTx2StandIns();
     registerEntidadeStandIns();
     registerBoletoGeracaoStandIns();
+    registerLayoutNotaStandIns();
 }
 
 } // namespace hostdb
