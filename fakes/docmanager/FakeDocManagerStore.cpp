@@ -293,7 +293,7 @@ QString ManagerStore::field(const StoredDocument& d, const QString& name) const
         return d.cancelProtocol;
     if (n == u"xmldestinatario" || n == u"xmlcteautorizado")
         return d.xml.isEmpty() ? QString() : QStringLiteral("<![CDATA[") + d.xml + QStringLiteral("]]>");
-    if (n == u"xmlcancdestinatario")
+    if (n == u"xmlcancdestinatario" || n == u"xmlctecancelamento")
         return d.cancelXml.isEmpty() ? QString()
                                      : QStringLiteral("<![CDATA[") + d.cancelXml + QStringLiteral("]]>");
     return {};

@@ -506,6 +506,11 @@ void TEnvioCTe::remarcarSelecaoCTe(db::Query& selecao)
     }
 }
 
+QString extrairXMLEventoCTe(const QString& texto)
+{
+    return extrairXMLProc(texto, u"</procEventoCTe>");
+}
+
 QString TEnvioCTe::buscarXMLCancelamentoCTe(const QString& chave)
 {
     try {
@@ -514,7 +519,7 @@ QString TEnvioCTe::buscarXMLCancelamentoCTe(const QString& chave)
                            "Filtro=chave=") +
             envio_cte::chaveCodificada(chave));
         m_nucleo.validaException(retorno);
-        return extrairXMLProc(retorno, u"</procEventoCTe>");
+        return extrairXMLEventoCTe(retorno);
     } catch (const std::exception&) {
         // The cancellation stands without its event XML.
         return {};

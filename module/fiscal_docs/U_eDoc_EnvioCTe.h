@@ -32,6 +32,10 @@ struct TContextoEnvioCTe {
 // that reads it.
 extern QString UltimoRetornoCancelamentoCTe;
 
+// The CT-e event XML in a service reply: past the reply's 9-character
+// opening, up to and including the first "</procEventoCTe>"; empty without it.
+QString extrairXMLEventoCTe(const QString& texto);
+
 // The life of the company's own CT-e at the document-manager service: the
 // send (a batch, or one CT-e at a time for layout 4.00), the state each
 // answer gives the stored CT-e, the resolve of a pending one and its

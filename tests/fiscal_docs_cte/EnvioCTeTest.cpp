@@ -104,6 +104,8 @@ protected:
             d.authorisedAt = QStringLiteral("14/12/2026 08:00:00");
             d.xml = QStringLiteral("<cteProc versao=\"3.00\"><CTe/><protCTe/></cteProc>");
         }
+        if (situacao == u"CANCELADA")
+            d.cancelXml = QStringLiteral("<procEventoCTe><x/></procEventoCTe>");
         store.add(QStringLiteral("12345678000199"), d);
     }
 
@@ -470,6 +472,7 @@ TEST_F(ResolveCTeTest, DenegadaECanceladaNaAplicacao)
     c.chaveAcesso = ChaveCTe(11);
     envio.aplicarRetornoCTe(c, false);
     EXPECT_EQ(CampoCTe(11, QStringLiteral("SITUACAO")), u"C");
+    EXPECT_EQ(CampoCTe(11, QStringLiteral("XML_CANCELAMENTO")), u"<procEventoCTe><x/></procEventoCTe>");
     EXPECT_EQ(ChamadasCTe(),
               (QStringList{QStringLiteral("CANCELAR_CTE 10 G"), QStringLiteral("CANCELAR_CTE 11 C")}));
     // A cancellation reply of the service: the protocol, the justification and the user.
@@ -487,6 +490,14 @@ TEST_F(ResolveCTeTest, DenegadaECanceladaNaAplicacao)
         EXPECT_EQ(e.mensagem(), u"t");
     }
     DadosCancelamentoEdoc = {};
+}
+
+TEST(ExtrairXMLEventoCTe, DoFimDaAberturaAteOFimDoEvento)
+{
+    EXPECT_EQ(extrairXMLEventoCTe(
+                  QStringLiteral("<![CDATA[<procEventoCTe><a/></procEventoCTe>]]>|x</procEventoCTe>")),
+              u"<procEventoCTe><a/></procEventoCTe>");
+    EXPECT_EQ(extrairXMLEventoCTe(QStringLiteral("<![CDATA[<eventoCTe/>]]>")), QString());
 }
 
 } // namespace
