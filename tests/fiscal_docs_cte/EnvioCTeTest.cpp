@@ -13,13 +13,6 @@ namespace {
 
 using Script = ui::testing::DialogScript;
 
-fakes::DocumentScript Roteiro(fakes::DocumentOutcome desfecho)
-{
-    fakes::DocumentScript s;
-    s.outcome = desfecho;
-    return s;
-}
-
 // The manager opened on company 1's CT-e through its entry, with the
 // document-manager service answering from its store.
 class EnvioCTeTest : public CTeTest {
@@ -70,21 +63,6 @@ protected:
         for (const auto& [k, v] : p.fields)
             if (k == u"arquivo")
                 return v;
-        return {};
-    }
-    static QStringList Log(TF_eDoc& f)
-    {
-        QStringList r;
-        for (const TLinhaLogEdoc& l : f.nucleo().log())
-            r << l.texto;
-        return r;
-    }
-    static QColor Cor(TF_eDoc& f, const QString& texto)
-    {
-        for (const TLinhaLogEdoc& l : f.nucleo().log())
-            if (l.texto == texto)
-                return l.cor;
-        ADD_FAILURE() << "no log line " << texto.toStdString();
         return {};
     }
     // A CT-e the service already has, in the service's words.
