@@ -43,6 +43,16 @@ struct CampoCTe {
 #define CTE_IE_TOMA(flag, ie)                                                                                \
     "CASE WHEN v." flag " = 1 THEN 9 WHEN v." flag " = 0 AND TRIM(v." ie ") = 'ISENTO' THEN 2 WHEN v." flag  \
     " = 0 THEN 1 END"
+// The taker's indicator, from the party in the taker's role.
+// clang-format off
+#define CTE_IND_IE_TOMA                                                                             \
+    "CASE v.TOMADOR_PAPEL"                                                                          \
+    " WHEN 0 THEN " CTE_IE_TOMA("REM_NAOCONTRIBUINTE_ICMS", "REMETENTE_INSCRICAO_ESTADUAL")         \
+    " WHEN 1 THEN " CTE_IE_TOMA("EXP_NAOCONTRIBUINTE_ICMS", "EXPEDIDOR_INSCRICAO_ESTADUAL")         \
+    " WHEN 2 THEN " CTE_IE_TOMA("REC_NAOCONTRIBUINTE_ICMS", "RECEBEDOR_INSCRICAO_ESTADUAL")         \
+    " WHEN 3 THEN " CTE_IE_TOMA("DEST_NAOCONTRIBUINTE_ICMS", "DESTINATARIO_INSCRI_ESTADUAL")        \
+    " WHEN 4 THEN " CTE_IE_TOMA("TOM_NAOCONTRIBUINTE_ICMS", "TOMADOR_INSCRICAO_ESTADUAL") " END"
+// clang-format on
 #define CTE_SUB_TOMADOR "(" CTE_SUBST " AND v.CTESUB_TOMADOR_ICMS = 1 AND v."
 #define CTE_SUB_INF CTE_SUB_TOMADOR "CTESUB_INF_NFE_CTE_TOMADOR = 1)"
 
@@ -83,39 +93,7 @@ const std::vector<CampoCTe>& camposCTe()
         {"xMunFim_31", "v.CIDADE_FIM_XMUN"},
         {"UFFim_32", "v.CIDADE_FIM_UF"},
         {"retira_33", "v.RETIRA"},
-        {"indIEToma_1406", "NULL",
-         "CASE v.TOMADOR_PAPEL WHEN 0 THEN " CTE_IE_TOMA(
-             "REM_NAOCONTRIBUINTE_ICMS",
-             "REMETENTE_"
-             "INSCRICAO_"
-             "ESTADUAL") " WHEN 1 THEN " CTE_IE_TOMA("EXP_NAOCONTRIBUINTE_ICMS",
-                                                     "EXPEDIDOR_INSCRICAO_ESTADUAL") " WHEN 2 "
-                                                                                     "THEN " CTE_IE_TOMA("REC"
-                                                                                                         "_NA"
-                                                                                                         "OCO"
-                                                                                                         "NTR"
-                                                                                                         "IBU"
-                                                                                                         "INT"
-                                                                                                         "E_"
-                                                                                                         "ICM"
-                                                                                                         "S",
-                                                                                                         "REC"
-                                                                                                         "EBE"
-                                                                                                         "DOR"
-                                                                                                         "_IN"
-                                                                                                         "SCR"
-                                                                                                         "ICA"
-                                                                                                         "O_"
-                                                                                                         "EST"
-                                                                                                         "ADU"
-                                                                                                         "AL") " WHEN 3 THEN " CTE_IE_TOMA("DEST_NAOCONTRIBUINTE_"
-                                                                                                                                           "ICMS",
-                                                                                                                                           "DESTINATARIO_INSCRI_"
-                                                                                                                                           "ESTADUAL") " WHEN 4 "
-                                                                                                                                                       "THEN"
-                                                                                                                                                       " " CTE_IE_TOMA(
-                                                                                                                                                           "TOM_NAOCONTRIBUINTE_ICMS",
-                                                                                                                                                           "TOMADOR_INSCRICAO_ESTADUAL") " END"},
+        {"indIEToma_1406", "NULL", CTE_IND_IE_TOMA},
         {"toma_36", "CASE WHEN v.TOMADOR_PAPEL IN (0, 1, 2, 3) THEN v.TOMADOR_PAPEL END"},
         {"toma_38", CTE_TOMA4("v.TOMADOR_PAPEL")},
         {"cnpj_39", CTE_TOMA4("v.TOMADOR_CNPJ")},

@@ -64,6 +64,38 @@ TEST_F(TX2CTeTest, CabecalhoPrimeiroEChaveDaLinha)
     EXPECT_EQ(CampoCTe(10, QStringLiteral("ARQUIVO_TX2")), cte.CTe.join(QStringLiteral("\r\n")));
 }
 
+TEST_F(TX2CTeTest, IndicadorDeIEDoTomadorPeloPapel)
+{
+    struct Caso {
+        int papel;
+        const char* flag;
+        const char* ie;
+        const char* valor;
+        const char16_t* linha; // nullptr: no line
+    };
+    const Caso casos[] = {
+        {0, "REM_NAOCONTRIBUINTE_ICMS", "REMETENTE_INSCRICAO_ESTADUAL", "1", u"INDIETOMA_1406=9"},
+        {3, "DEST_NAOCONTRIBUINTE_ICMS", "DESTINATARIO_INSCRI_ESTADUAL", "0", u"INDIETOMA_1406=2"},
+        {4, "TOM_NAOCONTRIBUINTE_ICMS", "TOMADOR_INSCRICAO_ESTADUAL", "0", u"INDIETOMA_1406=1"},
+        {2, "REC_NAOCONTRIBUINTE_ICMS", "RECEBEDOR_INSCRICAO_ESTADUAL", "NULL", nullptr},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.flag);
+        exec(QStringLiteral("DELETE FROM KORDA_FIS.CTE"));
+        CTe(10, QStringLiteral("D"), 10);
+        exec(QStringLiteral(
+                 "UPDATE KORDA_FIS.CTE SET TOMADOR_PAPEL = %1, %2 = %3, %4 = '%5' WHERE ID_CTE = 10")
+                 .arg(c.papel)
+                 .arg(QString::fromLatin1(c.flag), QString::fromLatin1(c.valor), QString::fromLatin1(c.ie),
+                      c.papel == 3 ? QStringLiteral(" ISENTO ") : QStringLiteral("0012345")));
+        const QStringList linhas = TX2(10).filter(QStringLiteral("INDIETOMA_1406="));
+        if (c.linha)
+            EXPECT_EQ(linhas, QStringList{QString::fromUtf16(c.linha)});
+        else
+            EXPECT_TRUE(linhas.isEmpty()) << linhas.join(u' ').toStdString();
+    }
+}
+
 TEST_F(TX2CTeTest, SemVersaoModalAChaveNaoSaiENadaEGravado)
 {
     CTe(10, QStringLiteral("P"), 10);
