@@ -5,6 +5,7 @@
 #include "hostdb/BoletoGeracaoDemoData.h"
 #include "hostdb/CategoriaDemoData.h"
 #include "hostdb/CodBarDemoData.h"
+#include "hostdb/CteDemoData.h"
 #include "hostdb/CustoDemoData.h"
 #include "hostdb/DeParaGradeDemoData.h"
 #include "hostdb/DivergenciaDemoData.h"
@@ -127,6 +128,7 @@ void registerDemoData()
     registerImpressaoEsquemaDemoData();
     registerImpressaoNumeracaoDemoData();
     registerGerenciadorDemoData();
+    registerCteDemoData();
     registerMonitoramentoDemoData();
     registerBoletoGeracaoDemoData();
     registerLayoutNotaDemoData();

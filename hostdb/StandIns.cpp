@@ -5,6 +5,7 @@
 #include "hostdb/standins/BoletoGeracaoStandIns.h"
 #include "hostdb/standins/CancelamentoStandIns.h"
 #include "hostdb/standins/CartaoStandIns.h"
+#include "hostdb/standins/CteStandIns.h"
 #include "hostdb/standins/CustoStandIns.h"
 #include "hostdb/standins/DivergenciaStandIns.h"
 #include "hostdb/standins/EntidadeStandIns.h"
@@ -74,6 +75,7 @@ void registerStandIns()
     registerCartaoStandIns();
     registerPlugBoletoStandIns();
     registerTx2StandIns();
+    registerCteStandIns();
     registerEntidadeStandIns();
     registerBoletoGeracaoStandIns();
     registerLayoutNotaStandIns();

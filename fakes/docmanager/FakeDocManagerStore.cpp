@@ -101,6 +101,17 @@ ManagerStore::ManagerStore(FakeDocManager& server, const QString& delimiter)
     for (const auto& [method, path] : routes)
         m_server.handle(method, path,
                         [this, path](const HttpRequest& r) { return serve(QStringLiteral("nfe"), path, r); });
+    // The CT-e routes answer as the NF-e ones, by the same operation names.
+    const std::pair<QByteArray, QByteArray> cteRoutes[] = {
+        {"POST", cteEnvia}, {"GET", cteConsulta}, {"POST", cteResolve}, {"POST", cteDescarta},
+        {"GET", cteStatus}, {"GET", cteModo},     {"GET", cteXml},
+    };
+    for (const auto& [method, path] : cteRoutes) {
+        const QByteArray nfePath = QByteArray(path).replace("/cte/", "/nfe/");
+        m_server.handle(method, path, [this, nfePath](const HttpRequest& r) {
+            return serve(QStringLiteral("cte"), nfePath, r);
+        });
+    }
 }
 
 void ManagerStore::setLogin(const QString& cnpj, const QString& group, const QString& user,
@@ -168,6 +179,13 @@ void ManagerStore::apply(StoredDocument& d, const DocumentScript& s)
         d.xml = QStringLiteral("<nfeProc versao=\"4.00\"><NFe><infNFe Id=\"NFe%1\"/></NFe><protNFe><infProt>"
                                "<chNFe>%1</chNFe><nProt>%2</nProt></infProt></protNFe></nfeProc>")
                     .arg(d.key, d.protocol);
+        if (d.kind == u"cte") {
+            d.reason = QStringLiteral("Autorizado o uso do CT-e");
+            d.xml =
+                QStringLiteral("<cteProc versao=\"3.00\"><CTe><infCte Id=\"CTe%1\"/></CTe><protCTe><infProt>"
+                               "<chCTe>%1</chCTe><nProt>%2</nProt></infProt></protCTe></cteProc>")
+                    .arg(d.key, d.protocol);
+        }
         if (m_xmlSize > d.xml.size())
             d.xml.insert(d.xml.indexOf(QStringLiteral("</NFe>")),
                          QStringLiteral("<infAdic><infCpl>%1</infCpl></infAdic>")
@@ -209,8 +227,12 @@ QString ManagerStore::send(Company& company, const QString& kind, const QString&
             ignoreMode = true;
         else if (line.startsWith(u"NumLote=", Qt::CaseInsensitive))
             batch = line.mid(8);
+        else if (line.startsWith(u"idLote=", Qt::CaseInsensitive))
+            batch = line.mid(7);
         else if (line.startsWith(u"ID_A03=NFe", Qt::CaseInsensitive))
             keys << line.mid(10);
+        else if (line.startsWith(u"ID_3=CTe", Qt::CaseInsensitive))
+            keys << line.mid(8);
     }
     QStringList lines;
     for (const QString& key : keys) {
@@ -263,15 +285,15 @@ QString ManagerStore::field(const StoredDocument& d, const QString& name) const
         return d.cancelledAt;
     if (n == u"dtautorizacao")
         return d.authorisedAt;
-    if (n == u"nnf" || n == u"numero")
+    if (n == u"nnf" || n == u"numero" || n == u"nct")
         return d.number;
     if (n == u"serie")
         return d.series;
     if (n == u"nprotcanc")
         return d.cancelProtocol;
-    if (n == u"xmldestinatario")
+    if (n == u"xmldestinatario" || n == u"xmlcteautorizado")
         return d.xml.isEmpty() ? QString() : QStringLiteral("<![CDATA[") + d.xml + QStringLiteral("]]>");
-    if (n == u"xmlcancdestinatario")
+    if (n == u"xmlcancdestinatario" || n == u"xmlctecancelamento")
         return d.cancelXml.isEmpty() ? QString()
                                      : QStringLiteral("<![CDATA[") + d.cancelXml + QStringLiteral("]]>");
     return {};
@@ -329,9 +351,13 @@ HttpAnswer ManagerStore::serve(const QString& kind, const QByteArray& route, con
         return HttpAnswer::text(QStringLiteral("EXCEPTION") + m_delimiter +
                                 QStringLiteral("EspdAPIWebAuthenticationException") + m_delimiter +
                                 QStringLiteral("Usuário ou senha inválidos"));
-    const QString notFound = QStringLiteral("EXCEPTION") + m_delimiter +
-                             QStringLiteral("EspdManNFeHandleNotFoundException") + m_delimiter +
-                             QStringLiteral("Documento não encontrado");
+    const QString notFound = kind == u"cte"
+                                 ? QStringLiteral("EXCEPTION") + m_delimiter +
+                                       QStringLiteral("EspdManCTeHandleNotFoundException") + m_delimiter +
+                                       QStringLiteral("CTe não foi encontrado no Manager eDoc")
+                                 : QStringLiteral("EXCEPTION") + m_delimiter +
+                                       QStringLiteral("EspdManNFeHandleNotFoundException") + m_delimiter +
+                                       QStringLiteral("Documento não encontrado");
     Company& company = m_companies[cnpj];
     if (route == nfeEnvia)
         return HttpAnswer::text(send(company, kind, storeField(fields, QStringLiteral("arquivo"))));

@@ -53,7 +53,9 @@ struct LoggedManagerRequest {
 // A document-manager service with a memory: installed on a FakeDocManager
 // it answers the NF-e routes from a store per CNPJ (the company's login
 // cookie), learning the documents from the TX2 it receives ("ID_A03=NFe<key>",
-// "NumLote=<n>"). The outcome of each key is scripted; without a script a
+// "NumLote=<n>"), and the CT-e routes the same way from "ID_3=CTe<key>" and
+// "idLote=<n>" (a text without batch is one CT-e, consulted by key; an
+// unknown CT-e answers "... não foi encontrado"). The outcome of each key is scripted; without a script a
 // document is authorised; a document scripted EPEC sent again with the line
 // "ignorarmodo=true" is authorised; a scripted exception also answers its
 // resolve. "xml?ChaveNota=" answers the authorised XML. The DF-e distribution request of the same send
@@ -66,6 +68,13 @@ public:
     static constexpr char nfeCancela[] = "/ManagerAPIWeb/nfe/cancela";
     static constexpr char nfeStatus[] = "/ManagerAPIWeb/nfe/status";
     static constexpr char nfeModo[] = "/ManagerAPIWeb/nfe/modo";
+    static constexpr char cteEnvia[] = "/ManagerAPIWeb/cte/envia";
+    static constexpr char cteConsulta[] = "/ManagerAPIWeb/cte/consulta";
+    static constexpr char cteResolve[] = "/ManagerAPIWeb/cte/resolve";
+    static constexpr char cteDescarta[] = "/ManagerAPIWeb/cte/descarta";
+    static constexpr char cteXml[] = "/ManagerAPIWeb/cte/xml";
+    static constexpr char cteStatus[] = "/ManagerAPIWeb/cte/status";
+    static constexpr char cteModo[] = "/ManagerAPIWeb/cte/modo";
 
     explicit ManagerStore(FakeDocManager& server, const QString& delimiter = QStringLiteral("|"));
 

@@ -42,5 +42,22 @@ extern "C" void Ex_Gerenciador_eDoc(int Entrada, int Id)
         tela->gerenciarRomaneio();
         return;
     }
+    if (Entrada == 3 || Entrada == 4) {
+        // A CT-e (key list 15) or a trip (key list 14).
+        const double empresa = empresaDoDocumentoEdoc(
+            Entrada == 3
+                ? QStringLiteral("SELECT CODIGO_EMPRESA FROM KORDA_FIS.CTE WHERE ID_CTE = :ID")
+                : QStringLiteral("SELECT CODIGO_EMPRESA FROM KORDA_FIS.CTE_VIAGEM WHERE ID_CTE_VIAGEM = :ID"),
+            Id);
+        const std::shared_ptr<IImplementsEdoc> tela = CriaTelaEdoc(0, empresa);
+        const int lista = Entrada == 3 ? 15 : 14;
+        LimpaClausulaIn(lista);
+        InsereClausulaIn(lista, rtl::Variant(Id));
+        if (Entrada == 3)
+            tela->gerenciarCTe();
+        else
+            tela->gerenciarViagem();
+        return;
+    }
     throw Excecao(QStringLiteral("Entrada do gerenciador e-Doc desconhecida: %1").arg(Entrada));
 }

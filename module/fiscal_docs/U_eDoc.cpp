@@ -501,6 +501,7 @@ TF_eDoc::TF_eDoc(db::Database* banco, std::unique_ptr<DocumentTransport> transpo
         m_nucleo->defineOperacao(aba, TOperacaoEdoc::Email, [this] { reenviarEmailFacade(); });
         m_nucleo->defineOperacao(aba, TOperacaoEdoc::Exporta, [this] { exportarXmlFacade(); });
     }
+    criaAbasCTe();
 
     OnShow = [this](QObject* s) { FormShow(s); };
     OnCloseQuery = [this](QObject* s, bool& c) { FormCloseQuery(s, c); };
@@ -514,6 +515,8 @@ TF_eDoc::~TF_eDoc()
     // The controls outlive the data sources (members go before the children).
     DBTVRomaneio->setDataSource(nullptr);
     DBTVNotasDestinadas->setDataSource(nullptr);
+    cxGridDBTCTeAvulso->setDataSource(nullptr);
+    cxGridDBTViagem->setDataSource(nullptr);
     for (ui::DataEdit* e : findChildren<ui::DataEdit*>())
         e->setDataSource(nullptr);
     if (GerenciadorCancelamentoWeb == this)
@@ -810,7 +813,7 @@ TNFe TF_eDoc::gerenciarNFe(int id_nota_fiscal)
 
 void TF_eDoc::fechaQuerys()
 {
-    for (TAbaEdoc aba : {TAbaEdoc::NFe, TAbaEdoc::Romaneio, TAbaEdoc::DFe})
+    for (TAbaEdoc aba : {TAbaEdoc::NFe, TAbaEdoc::Romaneio, TAbaEdoc::DFe, TAbaEdoc::CTe, TAbaEdoc::Viagem})
         if (db::Query* q = m_nucleo->queryDaAba(aba))
             q->Close();
     m_nucleo->Q_Parametros().Close();
@@ -848,19 +851,9 @@ void TF_eDoc::gerenciarOrdemCompra(int)
     semEntradaEdoc(QStringLiteral("as notas de ordens de compra de gado"));
 }
 
-void TF_eDoc::gerenciarCTe()
-{
-    semEntradaEdoc(QStringLiteral("CT-e"));
-}
-
 void TF_eDoc::gerenciarMDFe()
 {
     semEntradaEdoc(QStringLiteral("MDF-e"));
-}
-
-void TF_eDoc::gerenciarViagem()
-{
-    semEntradaEdoc(QStringLiteral("viagens"));
 }
 
 void TF_eDoc::gerenciarNFSe(int)
@@ -871,11 +864,6 @@ void TF_eDoc::gerenciarNFSe(int)
 db::Query& TF_eDoc::selecionarNFe()
 {
     return m_nucleo->selecionarNFe(abaMostrada());
-}
-
-db::Query& TF_eDoc::selecionarCTe()
-{
-    semEntradaEdoc(QStringLiteral("a seleção de CT-e"));
 }
 
 db::Query& TF_eDoc::Q_NFeSelecionada()
@@ -1073,7 +1061,10 @@ void TF_eDoc::btnCancelaClick(QObject*)
 std::vector<int> TF_eDoc::ordemDaGrade(TAbaEdoc aba) const
 {
     std::vector<int> registros;
-    ui::DataGrid* grade = aba == TAbaEdoc::Romaneio ? DBTVRomaneio : nullptr;
+    ui::DataGrid* grade = aba == TAbaEdoc::Romaneio ? DBTVRomaneio
+                          : aba == TAbaEdoc::CTe    ? cxGridDBTCTeAvulso
+                          : aba == TAbaEdoc::Viagem ? cxGridDBTViagem
+                                                    : nullptr;
     db::Query* q = m_nucleo->queryDaAba(aba);
     if (!grade) {
         for (int r = 1; q && r <= q->RecordCount(); ++r)

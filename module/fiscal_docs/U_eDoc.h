@@ -2,6 +2,7 @@
 
 #include "module/fiscal_docs/U_ImplementsEdoc.h"
 #include "module/fiscal_docs/U_eDocCancelamento.h"
+#include "module/fiscal_docs/U_eDoc_EnvioCTe.h"
 #include "module/fiscal_docs/U_eDoc_EnvioNFe.h"
 #include "module/fiscal_docs/U_eDoc_Modos.h"
 #include "module/fiscal_docs/U_eDoc_Nucleo.h"
@@ -58,6 +59,8 @@ public:
     QGroupBox* GroupCancelamento = nullptr;
     ui::DataGrid* DBTVRomaneio = nullptr;
     ui::DataGrid* DBTVNotasDestinadas = nullptr;
+    ui::DataGrid* cxGridDBTCTeAvulso = nullptr;
+    ui::DataGrid* cxGridDBTViagem = nullptr;
 
     QWidget* Panel4 = nullptr;
     QPushButton* b_SelecionarTodos = nullptr;
@@ -192,6 +195,11 @@ public:
     void TrataIndicadoresContingencia(const TFormaEmissao& Forma_Emissao);
     void TimerAtualizaStatusTimer(QObject* Sender);
     void TimerStandByTimer(QObject* Sender);
+    // CT-e and trips.
+    void configurarModosCTe();
+    TFormaEmissao formaEmissaoCTeSelecionada() const;
+    void Q_CteAfterOpen();
+    void Q_ViagemAfterOpen();
     // The certificate notice of a kind of document.
     void VerificaVencimentoCertificado(const QString& tipo);
 
@@ -216,9 +224,16 @@ private:
     void fechaQuerys();
     // Marks the FS-DA entry disabled (once).
     void desabilitaFSDA();
+    // The CT-e and trip tabs: grids, lists and their operations.
+    void criaAbasCTe();
+    // Only that tab shown, the CT-e buttons and the DACTE label.
+    void preparaAbaCTe(TAbaEdoc aba);
+    // The service settings of the list's first CT-e and the CT-e modes.
+    void abreCTe(TAbaEdoc aba);
+    TContextoEnvioCTe contextoEnvioCTe();
 
     std::unique_ptr<EdocManagerCore> m_nucleo;
-    std::unique_ptr<db::DataSource> m_DS_NFe, m_DS_Romaneio, m_DS_NotasDestinadas;
+    std::unique_ptr<db::DataSource> m_DS_NFe, m_DS_Romaneio, m_DS_NotasDestinadas, m_DS_Cte, m_DS_Viagem;
     QMap<TBotaoEdoc, QPushButton*> m_botoes;
     TPreferenciaImpressao m_preferencia;
     int m_ultimoModoPermitido = 0; // the box's last choice that FS-DA rules allow

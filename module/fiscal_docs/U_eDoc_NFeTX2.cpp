@@ -90,20 +90,7 @@ struct TGeradorTX2NFe::Consultas {
 
 namespace nfe_tx2 {
 
-// Closes the query on every path out of a group writer.
-class Fecha {
-public:
-    explicit Fecha(db::Query& q)
-        : m_q(q)
-    {
-    }
-    ~Fecha() { m_q.Close(); }
-    Fecha(const Fecha&) = delete;
-    Fecha& operator=(const Fecha&) = delete;
-
-private:
-    db::Query& m_q;
-};
+using Fecha = TFechaQueryTX2;
 
 void bloco(QStringList& lista, const QString& grupo, db::Query& q)
 {

@@ -1,5 +1,6 @@
 #include "module/fiscal_docs/U_eDoc_Nucleo.h"
 
+#include "module/fiscal_docs/U_eDoc_ListasCTe.h"
 #include "module/framework/Excecao.h"
 #include "module/framework/U_RotinasGlobais_Acesso.h"
 #include "module/framework/U_RotinasGlobais_Fiscal.h"
@@ -138,7 +139,16 @@ EdocManagerCore::EdocManagerCore(db::Database* banco, std::unique_ptr<DocumentTr
     , m_Q_Parametros(std::make_unique<db::Query>(banco))
     , m_Q_ParametrosVendas(std::make_unique<db::Query>(banco))
     , m_Q_NFeSelecionada(std::make_unique<db::Query>(banco))
+    , m_Q_Cte(std::make_unique<db::Query>(banco))
+    , m_Q_Viagem(std::make_unique<db::Query>(banco))
+    , m_Q_CTeSelecionado(std::make_unique<db::Query>(banco))
 {
+    m_Q_Cte->SQL.SetText(lista_cte_sql::Cte());
+    m_Q_Viagem->SQL.SetText(lista_cte_sql::Viagem());
+    m_Q_CTeSelecionado->SQL.SetText(lista_cte_sql::CTeSelecionado());
+    // SEL is the user's selection: edited in memory, never written back.
+    m_Q_Cte->SetCachedUpdates(true);
+    m_Q_Viagem->SetCachedUpdates(true);
     m_Q_NFeSelecionada->SQL.SetText(QString::fromUtf16(SqlNFeSelecionadaEdoc));
     m_Q_NFeSelecionada->SetCachedUpdates(true);
     m_Q_Parametros->SQL.SetText(QString::fromUtf16(SqlParametrosEdoc));
@@ -163,6 +173,10 @@ db::Query* EdocManagerCore::queryDaAba(TAbaEdoc aba) const
         return m_Q_Romaneio.get();
     case TAbaEdoc::DFe:
         return m_Q_NotasDestinadas.get();
+    case TAbaEdoc::CTe:
+        return m_Q_Cte.get();
+    case TAbaEdoc::Viagem:
+        return m_Q_Viagem.get();
     default:
         return nullptr;
     }
@@ -275,7 +289,8 @@ TContextoRetorno EdocManagerCore::contextoRetorno() const
     TContextoRetorno c;
     c.delimitador = delimitador();
     c.abaMDFe = abaVisivel(TAbaEdoc::MDFe) && !abaVisivel(TAbaEdoc::NFe) && !abaVisivel(TAbaEdoc::Romaneio);
-    c.abaCTe = abaVisivel(TAbaEdoc::CTe) && !abaVisivel(TAbaEdoc::NFe) && !abaVisivel(TAbaEdoc::Romaneio);
+    c.abaCTe = (abaVisivel(TAbaEdoc::CTe) || abaVisivel(TAbaEdoc::Viagem)) && !abaVisivel(TAbaEdoc::NFe) &&
+               !abaVisivel(TAbaEdoc::Romaneio);
     c.abaNFSe = abaVisivel(TAbaEdoc::NFSe) && !abaVisivel(TAbaEdoc::NFe) && !abaVisivel(TAbaEdoc::Romaneio);
     db::Database* banco = m_banco;
     c.descricaoSituacao = [banco](const QString& situacao) {

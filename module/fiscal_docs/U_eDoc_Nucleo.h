@@ -111,6 +111,11 @@ public:
     // The selected NF-e (key list 1), in creation, series, species and
     // number order; its number, series and key are refreshed in memory.
     db::Query& Q_NFeSelecionada() { return *m_Q_NFeSelecionada; }
+    // The stand-alone CT-e (key list 15), the CT-e of the trips (key list
+    // 14) and the selected CT-e (key list 1).
+    db::Query& Q_Cte() { return *m_Q_Cte; }
+    db::Query& Q_Viagem() { return *m_Q_Viagem; }
+    db::Query& Q_CTeSelecionado() { return *m_Q_CTeSelecionado; }
     // Key list 1 from the tab shown (the NF-e shown, or the ticked rows of
     // the load list) and the selection opened on its first row.
     db::Query& selecionarNFe(TAbaEdoc aba);
@@ -222,7 +227,7 @@ private:
     db::Database* m_banco;
     std::unique_ptr<DocumentTransport> m_transporte;
     std::unique_ptr<db::Query> m_Q_NFe, m_Q_Romaneio, m_Q_NotasDestinadas, m_Q_Parametros,
-        m_Q_ParametrosVendas, m_Q_NFeSelecionada;
+        m_Q_ParametrosVendas, m_Q_NFeSelecionada, m_Q_Cte, m_Q_Viagem, m_Q_CTeSelecionado;
     std::array<bool, QuantidadeAbasEdoc> m_abas{};
     std::array<bool, QuantidadeBotoesEdoc> m_botoes{};
     std::vector<TLinhaLogEdoc> m_log;

@@ -38,6 +38,11 @@ void gerarCamposTX2(QStringList& lista, db::Dataset& query, const TPoliticaTX2& 
     }
 }
 
+TFechaQueryTX2::~TFechaQueryTX2()
+{
+    m_query.Close();
+}
+
 QString hashCSRT(const QString& csrt, const QString& chaveAcesso)
 {
     TDigestSHA1 digest{};

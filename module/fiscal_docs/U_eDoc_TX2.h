@@ -33,6 +33,21 @@ TPoliticaTX2 PoliticaTX2SAT();
 // moved.
 void gerarCamposTX2(QStringList& lista, db::Dataset& query, const TPoliticaTX2& politica = PoliticaTX2NFe());
 
+// Closes a tag query on every path out of the group writer that opened it.
+class TFechaQueryTX2 {
+public:
+    explicit TFechaQueryTX2(db::Dataset& query)
+        : m_query(query)
+    {
+    }
+    ~TFechaQueryTX2();
+    TFechaQueryTX2(const TFechaQueryTX2&) = delete;
+    TFechaQueryTX2& operator=(const TFechaQueryTX2&) = delete;
+
+private:
+    db::Dataset& m_query;
+};
+
 // The technical responsible's hash the fiscal schema asks for (hashCSRT):
 // Base64 of the SHA-1 digest of the CSRT code followed by the 44-digit
 // access key, 28 characters.

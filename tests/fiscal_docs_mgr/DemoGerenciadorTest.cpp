@@ -20,6 +20,7 @@
 #include "platform/ui/testing/GTest.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -119,6 +120,41 @@ TEST_F(DemoGerenciadorTest, BotaoEdocDaAreaDeTrabalhoNaNota1520)
         return ui::mrOk;
     });
     ws.BtneDoc->click();
+    EXPECT_EQ(script.pending(), 0u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DemoGerenciadorTest, CTeDaDemonstracaoEnviadoPeloMenuDoHost)
+{
+    Script script;
+    script.expectForm<TF_eDoc>([&](TF_eDoc& t) {
+        EXPECT_TRUE(t.PageControl1->isTabVisible(QStringLiteral("TabSheetCTe")));
+        db::Query& q = t.nucleo().Q_Cte();
+        EXPECT_EQ(q.RecordCount(), 1);
+        EXPECT_EQ(q.FieldByName(QStringLiteral("NUMERO_DOCUMENTO")).AsInteger(), 801);
+        t.btnEnvia->click();
+        return ui::mrOk;
+    });
+    Ex_Gerenciador_eDoc(3, 9101);
+    EXPECT_EQ(script.pending(), 0u);
+    db::Query q(banco.get());
+    q.SQL.Add(QStringLiteral("SELECT SITUACAO FROM KORDA_FIS.CTE WHERE ID_CTE = 9101"));
+    q.Open();
+    EXPECT_EQ(q.Fields(0).AsString(), u"A");
+}
+
+TEST_F(DemoGerenciadorTest, ViagemDaDemonstracaoPeloMenuDoHost)
+{
+    Script script;
+    script.expectForm<TF_eDoc>([](TF_eDoc& t) {
+        EXPECT_TRUE(t.PageControl1->isTabVisible(QStringLiteral("TabSheetViagem")));
+        EXPECT_EQ(t.nucleo().Q_Viagem().RecordCount(), 3);
+        return ui::mrOk;
+    });
+    Ex_Gerenciador_eDoc(4, 9150);
     EXPECT_EQ(script.pending(), 0u);
 }
 

@@ -15,13 +15,6 @@ namespace {
 
 using Script = ui::testing::DialogScript;
 
-fakes::DocumentScript Roteiro(fakes::DocumentOutcome desfecho)
-{
-    fakes::DocumentScript s;
-    s.outcome = desfecho;
-    return s;
-}
-
 // An NF-e of company 1 in typing, complete enough for its TX2, and the
 // manager window opened on it through the user's buttons.
 class EnvioNFeTest : public GerenciadorTest {
@@ -81,13 +74,6 @@ protected:
                 return v;
         return {};
     }
-    QStringList Log(TF_eDoc& f) const
-    {
-        QStringList r;
-        for (const TLinhaLogEdoc& l : f.nucleo().log())
-            r << l.texto;
-        return r;
-    }
     // Opens the manager on the NF-e and runs `acao` with the window shown.
     void NaTela(int id, const std::function<void(TF_eDoc&)>& acao)
     {
@@ -99,15 +85,6 @@ protected:
             return ui::mrOk;
         });
         f->gerenciarNFe(id);
-    }
-    // The log line of that text and its colour.
-    static QColor Cor(TF_eDoc& f, const QString& texto)
-    {
-        for (const TLinhaLogEdoc& l : f.nucleo().log())
-            if (l.texto == texto)
-                return l.cor;
-        ADD_FAILURE() << "no log line " << texto.toStdString();
-        return {};
     }
 
     Script script;

@@ -18,6 +18,9 @@
 #include "platform/ui/testing/DialogScript.h"
 #include "platform/ui/testing/GTest.h"
 
+#include <QColor>
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -115,6 +118,30 @@ protected:
                  .arg(sequencial)
                  .arg(idNotaFiscal)
                  .arg(romaneio));
+    }
+
+    // The service's answer to the next operation on a document.
+    static fakes::DocumentScript Roteiro(fakes::DocumentOutcome desfecho)
+    {
+        fakes::DocumentScript s;
+        s.outcome = desfecho;
+        return s;
+    }
+    // The manager's log lines, and the colour of the line of that text.
+    static QStringList Log(TF_eDoc& f)
+    {
+        QStringList r;
+        for (const TLinhaLogEdoc& l : f.nucleo().log())
+            r << l.texto;
+        return r;
+    }
+    static QColor Cor(TF_eDoc& f, const QString& texto)
+    {
+        for (const TLinhaLogEdoc& l : f.nucleo().log())
+            if (l.texto == texto)
+                return l.cor;
+        ADD_FAILURE() << "no log line " << texto.toStdString();
+        return {};
     }
 
     fakes::FakeDocManager servico;

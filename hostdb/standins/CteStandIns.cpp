@@ -1,0 +1,117 @@
+#include "hostdb/standins/CteStandIns.h"
+
+#include "platform/db/DbError.h"
+#include "platform/db/Routines.h"
+
+#include <map>
+#include <mutex>
+#include <set>
+
+namespace hostdb {
+
+namespace {
+
+using db::routines::Mode;
+using rtl::Variant;
+
+struct CteCalls {
+    QStringList calls;
+    std::set<long long> refused;
+};
+
+std::mutex& cteMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+std::map<sqlite3*, CteCalls>& cteState()
+{
+    static std::map<sqlite3*, CteCalls> s;
+    return s;
+}
+
+QString cteSituationText(const QString& letter)
+{
+    static const std::map<QString, QString> words = {
+        {QStringLiteral("D"), QStringLiteral("DIGITAÇÃO")},
+        {QStringLiteral("P"), QStringLiteral("PROCESSAMENTO")},
+        {QStringLiteral("A"), QStringLiteral("AUTORIZADO")},
+        {QStringLiteral("G"), QStringLiteral("DENEGADO")},
+        {QStringLiteral("C"), QStringLiteral("CANCELADO")},
+        {QStringLiteral("I"), QStringLiteral("INUTILIZADO")},
+    };
+    const auto it = words.find(letter.trimmed().toUpper());
+    return it == words.end() ? QString() : it->second;
+}
+
+QString cteFormText(long long form)
+{
+    switch (form) {
+    case 1:
+        return QStringLiteral("Normal");
+    case 5:
+        return QStringLiteral("FS-DA");
+    case 7:
+        return QStringLiteral("SVC-RS");
+    case 8:
+        return QStringLiteral("SVC-SP");
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+void registerCteStandIns()
+{
+    using db::routines::registerRoutine;
+    registerRoutine({QStringLiteral("KORDA_FIS.PKG_CTE.CANCELAR_CTE"),
+                     {Mode::In, Mode::In, Mode::In},
+                     false,
+                     [](sqlite3* h, std::vector<Variant>& args) -> Variant {
+                         std::lock_guard lock(cteMutex());
+                         CteCalls& state = cteState()[h];
+                         if (state.refused.count(args[0].toInt()))
+                             throw db::DbError(20020,
+                                               QStringLiteral("ORA-20020: CTe possui títulos baixados"));
+                         state.calls.append(QStringLiteral("CANCELAR_CTE ") + args[0].toString() + u' ' +
+                                            args[2].toString());
+                         return {};
+                     }});
+    registerRoutine({QStringLiteral("KORDA_FIS.PKG_CTE.DESCRICAO_SITUACAO"),
+                     {Mode::In},
+                     true,
+                     [](sqlite3*, std::vector<Variant>& args) -> Variant {
+                         const QString text = cteSituationText(args[0].toString());
+                         return text.isEmpty() ? rtl::Null : Variant(text);
+                     }});
+    registerRoutine({QStringLiteral("KORDA_FIS.PKG_CTE.DESCRICAO_FORMA_EMISSAO"),
+                     {Mode::In},
+                     true,
+                     [](sqlite3*, std::vector<Variant>& args) -> Variant {
+                         const QString text = cteFormText(args[0].isNull() ? 1 : args[0].toInt());
+                         return text.isEmpty() ? rtl::Null : Variant(text);
+                     }});
+}
+
+QStringList cteCalls(sqlite3* handle)
+{
+    std::lock_guard lock(cteMutex());
+    const auto it = cteState().find(handle);
+    return it == cteState().end() ? QStringList() : it->second.calls;
+}
+
+void clearCteCalls(sqlite3* handle)
+{
+    std::lock_guard lock(cteMutex());
+    cteState().erase(handle);
+}
+
+void refuseCteCancel(sqlite3* handle, long long idCte)
+{
+    std::lock_guard lock(cteMutex());
+    cteState()[handle].refused.insert(idCte);
+}
+
+} // namespace hostdb

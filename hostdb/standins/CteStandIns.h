@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QStringList>
+
+struct sqlite3;
+
+namespace hostdb {
+
+// Stand-ins of the CT-e package the manager calls:
+//
+//   KORDA_FIS.PKG_CTE.CANCELAR_CTE(id_cte, data, situacao)
+//     Undoes a denied ('G') or cancelled ('C') CT-e's business. The embedded
+//     database keeps none: the call is recorded per connection as
+//     "CANCELAR_CTE 10 G" (cteCalls); a CT-e marked with refuseCteCancel
+//     raises ORA-20020.
+//   KORDA_FIS.PKG_CTE.DESCRICAO_SITUACAO(situacao)
+//   KORDA_FIS.PKG_CTE.DESCRICAO_FORMA_EMISSAO(forma_emissao)
+//     The words the lists show for a state letter and an emission form.
+//
+// Registering again replaces them.
+void registerCteStandIns();
+
+QStringList cteCalls(sqlite3* handle);
+// Also forgets the refusal marks of the connection.
+void clearCteCalls(sqlite3* handle);
+void refuseCteCancel(sqlite3* handle, long long idCte);
+
+} // namespace hostdb
