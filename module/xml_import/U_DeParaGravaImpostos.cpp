@@ -10,6 +10,34 @@
 #include "platform/db/Query.h"
 #include "platform/rtl/Rounding.h"
 
+namespace {
+
+// The item's ICMS situation: its kind of taxation (1 when the code is
+// unknown), whether it is exempt and whether it is a substitution.
+struct SituacaoIcms {
+    int tipo = 1;
+    bool isento = false;
+    bool substituicao = false;
+};
+
+SituacaoIcms LeSituacaoIcms(const QString& codigo)
+{
+    const auto st =
+        AbreSQL(QStringLiteral("SELECT CODIGO_TIPO_TRIBUTACAO, SUBSTITUICAO_TRIBUTARIA\n"
+                               "  FROM KORDA_FIS.SITUACAO_TRIBUTARIA WHERE CODIGO_SITUACAO_TRIBUTARIA = "
+                               ":CODIGO"),
+                {{"CODIGO", codigo}});
+    SituacaoIcms s;
+    if (!st->IsEmpty()) {
+        s.tipo = st->FieldByName(QStringLiteral("CODIGO_TIPO_TRIBUTACAO")).AsInteger();
+        s.isento = s.tipo != 1;
+        s.substituicao = st->FieldByName(QStringLiteral("SUBSTITUICAO_TRIBUTARIA")).AsInteger() == 1;
+    }
+    return s;
+}
+
+} // namespace
+
 double TDeParaMotor::BaseCalculada()
 {
     const auto g = [this](const char* n) {
@@ -54,16 +82,9 @@ void TDeParaMotor::RegrasImpostoItem(db::Params& p)
         a.Edit();
 
     // ICMS situation, read first: the automatic computation needs its kind.
-    const auto st =
-        AbreSQL(QStringLiteral("SELECT CODIGO_TIPO_TRIBUTACAO, SUBSTITUICAO_TRIBUTARIA, "
-                               "CODIGO_TIPO_REDUCAO\n"
-                               "  FROM KORDA_FIS.SITUACAO_TRIBUTARIA WHERE CODIGO_SITUACAO_TRIBUTARIA = "
-                               ":CODIGO"),
-                {{"CODIGO", Preenche3(g("IcmsPara").AsString())}});
-    const bool icmsIsento =
-        !st->IsEmpty() && st->FieldByName(QStringLiteral("CODIGO_TIPO_TRIBUTACAO")).AsInteger() != 1;
-    const bool substituicao =
-        !st->IsEmpty() && st->FieldByName(QStringLiteral("SUBSTITUICAO_TRIBUTARIA")).AsInteger() == 1;
+    const SituacaoIcms st = LeSituacaoIcms(Preenche3(g("IcmsPara").AsString()));
+    const bool icmsIsento = st.isento;
+    const bool substituicao = st.substituicao;
 
     // Automatic entry taxes: the item's ICMS base and value are worked out
     // from the item being written.
@@ -74,9 +95,7 @@ void TDeParaMotor::RegrasImpostoItem(db::Params& p)
         const double valor = g("ProdutoValor").AsFloat();
         ::CalculaIcmsItem(
             aliquota, reducao, base, 0, valor - desconto, valor, despesas, g("ValorFrete").AsFloat(),
-            g("ValorIPI").AsFloat(),
-            st->IsEmpty() ? 1 : double(st->FieldByName(QStringLiteral("CODIGO_TIPO_TRIBUTACAO")).AsInteger()),
-            0, descontoNota, despesas, valorIcms, 1, 1, NotaGravada,
+            g("ValorIPI").AsFloat(), double(st.tipo), 0, descontoNota, despesas, valorIcms, 1, 1, NotaGravada,
             p.FindParam(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"))->AsFloat(), 0, 0, 0, desconto, 0, 0);
         g("BaseCalculoIcms").SetAsFloat(base);
         g("ValorIcms").SetAsFloat(valorIcms);
@@ -189,15 +208,9 @@ void TDeParaMotor::RegrasImpostoItemComoDocumento(db::Params& p)
     Liga(p, "VALOR_IPI_NFE", valorIpi);
 
     // ICMS, credited by its situation.
-    const auto st =
-        AbreSQL(QStringLiteral("SELECT CODIGO_TIPO_TRIBUTACAO, SUBSTITUICAO_TRIBUTARIA\n"
-                               "  FROM KORDA_FIS.SITUACAO_TRIBUTARIA WHERE CODIGO_SITUACAO_TRIBUTARIA = "
-                               ":CODIGO"),
-                {{"CODIGO", Preenche3(g("IcmsPara").AsString())}});
-    const bool icmsIsento =
-        !st->IsEmpty() && st->FieldByName(QStringLiteral("CODIGO_TIPO_TRIBUTACAO")).AsInteger() != 1;
-    const bool substituicao =
-        !st->IsEmpty() && st->FieldByName(QStringLiteral("SUBSTITUICAO_TRIBUTARIA")).AsInteger() == 1;
+    const SituacaoIcms st = LeSituacaoIcms(Preenche3(g("IcmsPara").AsString()));
+    const bool icmsIsento = st.isento;
+    const bool substituicao = st.substituicao;
     Liga(p, "ICMS", icmsIsento ? 0.0 : g("AliquotaIcms").AsFloat());
     Liga(p, "ALIQUOTA_ICMS_NFE", icmsIsento ? 0.0 : g("AliquotaIcms").AsFloat());
     Liga(p, "VALOR_ICMS_NFE", icmsIsento ? 0.0 : g("ValorIcms").AsFloat());
