@@ -9,6 +9,7 @@
 #include "module/framework/U_Utilitarios.h"
 #include "module/invoice_entry/U_Nota_Entrada_Novo.h"
 #include "module/invoice_entry/U_Nota_Entrada_SQL.h"
+#include "module/xml_import/U_Nota_Entrada_DE_PARA_Produtos.h"
 #include "module/xml_import/U_Nota_Entrada_DE_PARA_Produtos_V2_Novo.h"
 #include "module/xml_import/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
 #include "platform/db/Database.h"
@@ -67,6 +68,11 @@ TNota_Entrada_Novo_Importacao::TNota_Entrada_Novo_Importacao(TF_Nota_Entrada_Nov
     , CriaFormMapeamento([](QWidget* dono) { return new TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo(dono); })
     , CriaFormMapeamentoSegundaGeracao(
           [](QWidget* dono) { return new TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo(dono); })
+    , CriaFormMapeamentoPrimeiraGeracao([](QWidget* dono) {
+        auto* form = new TF_Nota_Entrada_DE_PARA_Produtos(dono);
+        F_Nota_Entrada_DE_PARA_Produtos = form;
+        return form;
+    })
 {
     CriaBotoes();
     CriaColunasMultiCTE();
@@ -382,14 +388,22 @@ TNota_Entrada_Novo_Importacao::ImportaXmlNFeV3(const QStringList& Texto, const Q
                                                const rtl::Variant& IdRetorno)
 {
     const QString versao = ObtemVersaoXml(Texto, Especie, IdRetorno);
-    // A CT-e of the earlier layouts (2.00) has the second-generation form.
+    // A CT-e of the earlier layouts has the second-generation form (2.00)
+    // or the first (1.04 and 2.0).
     const bool segunda = Especie == u"CTE" && versao == u"2.00";
-    if (versao != u"4.00" && versao != u"3.00" && !segunda) {
+    const bool primeira = Especie == u"CTE" && (versao == u"1.04" || versao == u"2.0");
+    if (versao != u"4.00" && versao != u"3.00" && !segunda && !primeira) {
         Registra(u"Versão de XML não suportada! Apenas permitida versão 4.00 do layout da NFe!"_s, Qt::red);
         rtl::Abort();
     }
+    // The first generation reads the kind and the company from the import
+    // dialog: it is put on this document before the form binds it.
+    if (primeira)
+        TF_Nota_Entrada_DE_PARA_Produtos::PreparaDialogo(1, codEmpresa);
     std::unique_ptr<TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo> form(
-        segunda ? CriaFormMapeamentoSegundaGeracao(&F) : CriaFormMapeamento(&F));
+        primeira  ? CriaFormMapeamentoPrimeiraGeracao(&F)
+        : segunda ? CriaFormMapeamentoSegundaGeracao(&F)
+                  : CriaFormMapeamento(&F));
     F_Nota_Entrada_DE_PARA_Produtos_V3_Novo = form.get();
     form->Motor.XMLDocument1 = QString::fromUtf8(Texto.join(u'\n').toUtf8());
     form->ExecutaWS(Especie);

@@ -99,6 +99,8 @@ public:
     std::function<TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo*(QWidget*)> CriaFormMapeamento;
     // The same for the second-generation form (a CT-e 2.00).
     std::function<TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo*(QWidget*)> CriaFormMapeamentoSegundaGeracao;
+    // The same for the first-generation form (a CT-e 1.04 or 2.0).
+    std::function<TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo*(QWidget*)> CriaFormMapeamentoPrimeiraGeracao;
 
 private:
     void CriaBotoes();

@@ -11,6 +11,7 @@
 #include "module/invoice_entry/U_Nota_Entrada_SQL.h"
 #include "module/invoice_items/U_RegraImpostoEntrada.h"
 #include "module/xml_import/U_ImportacaoXml.h"
+#include "module/xml_import/U_Nota_Entrada_DE_PARA_Produtos.h"
 #include "module/xml_import/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -294,8 +295,9 @@ void TNota_Entrada_Novo_Importacao::ImportaXmlCTe(const rtl::Variant& Empresa, c
     const QString versao = ObtemVersaoXml(lista, u"CTE"_s, idRetorno);
     const TrocaManipulador manipulador([this](std::exception_ptr e) { NotificarErroMultiCTE(e); });
     // A CT-e 4.00 takes the same road as 3.00 (the current mapping form reads
-    // both), a CT-e 2.00 the same steps on the second-generation form.
-    if (versao == u"2.00" || versao == u"3.00" || versao == u"4.00")
+    // both), a CT-e 2.00 the same steps on the second-generation form, a
+    // CT-e 1.04 or 2.0 on the first.
+    if (versao == u"1.04" || versao == u"2.0" || versao == u"2.00" || versao == u"3.00" || versao == u"4.00")
         PreparaAutomatico(*form, Empresa, Chave, texto);
 }
 
@@ -313,6 +315,8 @@ void TNota_Entrada_Novo_Importacao::PreparaAutomatico(TF_Nota_Entrada_DE_PARA_Pr
     const ItensEmLote itens(
         [this, protocolo](const QString& texto) { GravaLogErroMultiCTE(protocolo, texto); });
     m.XMLDocument1 = QString::fromUtf8(Texto.toUtf8());
+    if (qobject_cast<TF_Nota_Entrada_DE_PARA_Produtos*>(&Form))
+        TF_Nota_Entrada_DE_PARA_Produtos::PreparaDialogo(1, Empresa);
     Form.ExecutaWS(u"CTE"_s);
     m.HabilitaDesabilitaImpostoEntradaAutomatico();
     m.CarregaDadosNotaFiscal();

@@ -5,6 +5,7 @@
 #include "module/framework/U_DataModule_Library.h"
 #include "module/framework/U_Utilitarios.h"
 #include "module/xml_import/U_DePara_Auxiliares.h"
+#include "module/xml_import/U_Nota_Entrada_DE_PARA_Produtos.h"
 #include "module/xml_import/U_Nota_Entrada_DE_PARA_Produtos_V2_Novo.h"
 #include "module/xml_import/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
 #include "platform/rtl/Abort.h"
@@ -489,24 +490,23 @@ TF_Dados_XML_Novo::inicializaDePara(const QString& Texto, const QString& Especie
 {
     const bool nfe = Especie == u"NFE";
     const bool atual = nfe ? Versao == u"4.00" : (Versao == u"3.00" || Versao == u"4.00");
-    // NF-e 3.10 and the CT-e of the earlier layouts (2.00) have the
-    // second-generation form.
-    const bool segunda = nfe ? Versao == u"3.10" : !atual && Versao != u"1.04";
-    if (!atual && !segunda) {
-        if (nfe && Versao != u"2.00" && Versao != u"2.0")
-            Recusa(
-                u"Versão de XML não suportada! Apenas permitida versão 2.00, 3.10 e 4.00 do layout da NFe!"_s);
-        // The first layouts have a mapping form of their own, not part of
-        // this module: the import stops here with nothing created.
-        Recusa((nfe ? u"NF-e"_s : u"CT-e"_s) + u" de versão "_s +
-               (Versao.isEmpty() ? u"desconhecida"_s : Versao) +
-               u" do layout: esta importação aceita NF-e 3.10 e 4.00 e CT-e 2.00, 3.00 e 4.00."_s);
-    }
+    // NF-e 2.00 and CT-e 1.04 have the first-generation form, NF-e 3.10 and
+    // the other CT-e layouts (2.00) the second.
+    const bool primeira = nfe ? (Versao == u"2.00" || Versao == u"2.0") : Versao == u"1.04";
+    const bool segunda = nfe ? Versao == u"3.10" : !atual && !primeira;
+    if (!atual && !segunda && !primeira)
+        Recusa(u"Versão de XML não suportada! Apenas permitida versão 2.00, 3.10 e 4.00 do layout da NFe!"_s);
     std::unique_ptr<TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo> form;
-    if (segunda)
+    if (primeira) {
+        auto primeiraGeracao = std::make_unique<TF_Nota_Entrada_DE_PARA_Produtos>(this);
+        if (nfe)
+            primeiraGeracao->ChaveNFe = edt_ChaveAcesso->text().trimmed();
+        form = std::move(primeiraGeracao);
+    } else if (segunda) {
         form = std::make_unique<TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo>(this);
-    else
+    } else {
         form = std::make_unique<TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo>(this);
+    }
     F_Nota_Entrada_DE_PARA_Produtos_V3_Novo = form.get();
     TDeParaMotor& m = form->Motor;
     m.XMLDocument1 = Texto;
@@ -536,7 +536,7 @@ QString TF_Dados_XML_Novo::retornaVersao(const QString& Texto, const QString& Es
         return d.hasRoot() && d.root().is("cteProc") ? d.root().attribute("versao") : QString();
     }
     QString versao;
-    for (const char16_t* v : {u"2.00", u"3.10", u"4.00"})
+    for (const char16_t* v : {u"2.0", u"2.00", u"3.10", u"4.00"})
         if (Texto.contains(u"versao=\""_s + QString::fromUtf16(v) + u'"'))
             versao = QString::fromUtf16(v);
     return versao;

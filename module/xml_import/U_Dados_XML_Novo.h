@@ -22,8 +22,8 @@ class DataRadioGroup;
 // file or picked by its key from a folder. The workspace creates the one
 // instance; ImportaXML opens it for a company.
 //
-// Only the current mapping form exists: NF-e 4.00 and CT-e 3.00 and 4.00
-// import; the earlier layouts are refused with their own message.
+// NF-e 4.00 and CT-e 3.00/4.00 have the current mapping form, NF-e 3.10 and
+// CT-e 2.00 the second generation's, NF-e 2.00 and CT-e 1.04 the first's.
 class TF_Dados_XML_Novo : public TF_Single_Form5 {
     Q_OBJECT
 public:
@@ -63,8 +63,8 @@ public:
     // Folder import: the imported text goes to the move-to folder under the
     // file's name and the source file is deleted.
     void moverXML();
-    // CT-e: the versao of cteProc; NF-e: the last of "2.00", "3.10", "4.00"
-    // found as versao="..." in the reply.
+    // CT-e: the versao of cteProc; NF-e: the last of "2.0", "2.00", "3.10",
+    // "4.00" found as versao="..." in the reply.
     static QString retornaVersao(const QString& Texto, const QString& Especie);
     // Raises the service's error reply; a reply without "EXCEPTION" passes.
     void VerificaRetornoErro(const QString& Retorno);

@@ -81,6 +81,8 @@ void TDeParaMotor::B_GravaClick()
         GravaNotaEmTransacao();
     } catch (const std::exception& e) {
         NotaGravada = 0;
+        if (m_regras.ErroGravacaoInalterado)
+            throw;
         throw Excecao(prefixo + MensagemDe(e));
     }
     // The invoice is committed: whatever fails now leaves it saved, and the
@@ -110,7 +112,9 @@ void TDeParaMotor::GravaNotaEmTransacao()
         RxMDistribuicaoCusto.Post();
     VerificaCamposPara();
     // Step 14: the cost rows of the linked orders, the batch and the freight.
-    RateiaCustoOrdemCompra();
+    const bool grade = !m_regras.CustosDasOrdensAoGravar;
+    if (grade)
+        RateiaCustoOrdemCompra();
     if (m_regras.CustosLoteEFrete) {
         GeraCustoMultiCte();
         geraDistribuicaoCustoFrete();
@@ -128,7 +132,8 @@ void TDeParaMotor::GravaNotaEmTransacao()
             RxMDistribuicaoCustoAux.FieldByName(QStringLiteral("CodigoObjetoCusto")).SetValue(objeto.Value());
         RxMDistribuicaoCustoAux.Post();
     }
-    VerificaDistribuicaoCusto();
+    if (grade)
+        VerificaDistribuicaoCusto();
     VerificaTitulos();
     ResolveFornecedorCliente();
     GravaCabecalho();
@@ -139,11 +144,19 @@ void TDeParaMotor::GravaNotaEmTransacao()
     AgrupaItens();
     AprendeConversoesECodigos();
     GravaItens();
-    GravaDistribuicaoCusto();
+    if (grade)
+        GravaDistribuicaoCusto();
+    if (m_regras.TributacaoAposItens)
+        ExecutaGravacao(
+            QStringLiteral("BEGIN\n"
+                           "  KORDA_MAT.PKG_TRIBUTACAO_ENTRADA.GERA_TRIBUTACAO_ITEM(:SEQUENCIAL_NOTA);\n"
+                           "END;"),
+            {{"SEQUENCIAL_NOTA", NotaGravada}});
     GravaOrdensCompra();
     GravaTitulos();
     gravaDocumentosReferenciados(NotaGravada);
-    AtualizaCaixasTransferencia();
+    if (m_regras.CaixasTransferencia)
+        AtualizaCaixasTransferencia();
     // The document goes in with the invoice: written after the commit, a
     // failure would leave the invoice without it and a retry refused by the
     // key already saved.

@@ -11,6 +11,7 @@
 #include "platform/rtl/Abort.h"
 #include "platform/rtl/Conversions.h"
 #include "platform/rtl/FormatFloat.h"
+#include "platform/rtl/Rounding.h"
 #include "platform/ui/Dialogs.h"
 
 #include <cmath>
@@ -63,7 +64,13 @@ void TDeParaMotor::VerificaTitulos()
     double soma = 0;
     for (RxMTitulos.First(); !RxMTitulos.Eof(); RxMTitulos.Next())
         soma += RxMTitulos.FieldByName(QStringLiteral("Valor")).AsFloat();
-    if (Centavos(soma) != Centavos(ValorDocumento(ValorTotal))) {
+    double esperado = ValorDocumento(ValorTotal);
+    if (m_regras.TitulosContraItens) {
+        esperado = 0;
+        for (RxMemoryData.First(); !RxMemoryData.Eof(); RxMemoryData.Next())
+            esperado += Campo("ProdutoValor").AsFloat();
+    }
+    if (Centavos(soma) != Centavos(esperado)) {
         ui::MessageBox(
             PrefixoAvisos() + QStringLiteral("Valor dos Títulos não confere com os itens da nota."),
             m_regras.GravacaoComAvisos ? QStringLiteral("Informação") : QStringLiteral(".:: Informação ::."),
@@ -73,35 +80,63 @@ void TDeParaMotor::VerificaTitulos()
 }
 
 // Each cost row belongs to the item its material was written as.
+void TDeParaMotor::InsereCustoItem(double Material, double Almoxarifado, const rtl::Variant& ObjetoCusto,
+                                   const rtl::Variant& Empenho, double Valor)
+{
+    ExecutaGravacao(
+        QStringLiteral("INSERT INTO KORDA_MAT.OBJETO_CUSTO_ITEM_ENTRADA (ID_OBJETO_CUSTO_ITEM_ENTRADA, "
+                       "CODIGO_MATERIAL,\n"
+                       "  CODIGO_ALMOXARIFADO, SEQUENCIAL_NOTA_ENTRADA, CODIGO_OBJETO_CUSTO, "
+                       "CODIGO_EMPENHO, VALOR,\n"
+                       "  SEQUENCIAL_ITEM_ENTRADA)\n"
+                       "VALUES (:ID_OBJETO_CUSTO_ITEM_ENTRADA, :CODIGO_MATERIAL, :CODIGO_ALMOXARIFADO,\n"
+                       "  :SEQUENCIAL_NOTA_ENTRADA, :CODIGO_OBJETO_CUSTO, :CODIGO_EMPENHO, :VALOR,\n"
+                       "  (SELECT MIN(I.SEQUENCIAL_ITEM_ENTRADA) FROM KORDA_MAT.ITEM_ENTRADA I\n"
+                       "    WHERE I.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA\n"
+                       "      AND I.CODIGO_MATERIAL = :CODIGO_MATERIAL))"),
+        {{"ID_OBJETO_CUSTO_ITEM_ENTRADA",
+          ProximoSequencial(QStringLiteral("KORDA_MAT.SQ_OBJETO_CUSTO_ITEM_ENTRADA"))},
+         {"CODIGO_MATERIAL", Material},
+         {"CODIGO_ALMOXARIFADO", Almoxarifado != 0 ? Almoxarifado : m_ultimoAlmoxarifado},
+         {"SEQUENCIAL_NOTA_ENTRADA", NotaGravada},
+         {"CODIGO_OBJETO_CUSTO", ObjetoCusto},
+         {"CODIGO_EMPENHO", Empenho},
+         {"VALOR", Valor}});
+}
+
 void TDeParaMotor::GravaDistribuicaoCusto()
 {
     db::MemDataset& c = RxMDistribuicaoCusto;
     c.SetFiltered(false);
     const auto f = [&c](const char* n) -> db::Field& { return c.FieldByName(QString::fromUtf8(n)); };
-    for (c.First(); !c.Eof(); c.Next()) {
-        const double almox = f("CodigoAlmoxarifado").AsFloat();
-        ExecutaGravacao(
-            QStringLiteral("INSERT INTO KORDA_MAT.OBJETO_CUSTO_ITEM_ENTRADA (ID_OBJETO_CUSTO_ITEM_ENTRADA, "
-                           "CODIGO_MATERIAL,\n"
-                           "  CODIGO_ALMOXARIFADO, SEQUENCIAL_NOTA_ENTRADA, CODIGO_OBJETO_CUSTO, "
-                           "CODIGO_EMPENHO, VALOR,\n"
-                           "  SEQUENCIAL_ITEM_ENTRADA)\n"
-                           "VALUES (:ID_OBJETO_CUSTO_ITEM_ENTRADA, :CODIGO_MATERIAL, :CODIGO_ALMOXARIFADO,\n"
-                           "  :SEQUENCIAL_NOTA_ENTRADA, :CODIGO_OBJETO_CUSTO, :CODIGO_EMPENHO, :VALOR,\n"
-                           "  (SELECT MIN(I.SEQUENCIAL_ITEM_ENTRADA) FROM KORDA_MAT.ITEM_ENTRADA I\n"
-                           "    WHERE I.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA\n"
-                           "      AND I.CODIGO_MATERIAL = :CODIGO_MATERIAL))"),
-            {{"ID_OBJETO_CUSTO_ITEM_ENTRADA",
-              ProximoSequencial(QStringLiteral("KORDA_MAT.SQ_OBJETO_CUSTO_ITEM_ENTRADA"))},
-             {"CODIGO_MATERIAL", rtl::StrToFloatDef(f("ProdutoPara").AsString().trimmed(), 0)},
-             {"CODIGO_ALMOXARIFADO", almox != 0 ? almox : m_ultimoAlmoxarifado},
-             {"SEQUENCIAL_NOTA_ENTRADA", NotaGravada},
-             {"CODIGO_OBJETO_CUSTO",
-              f("CodigoObjetoCusto").IsNull() || f("CodigoObjetoCusto").AsString().isEmpty()
-                  ? rtl::Null
-                  : f("CodigoObjetoCusto").Value()},
-             {"CODIGO_EMPENHO", f("CodigoContaContabil").Value()},
-             {"VALOR", f("Valor").AsFloat()}});
+    for (c.First(); !c.Eof(); c.Next())
+        InsereCustoItem(rtl::StrToFloatDef(f("ProdutoPara").AsString().trimmed(), 0),
+                        f("CodigoAlmoxarifado").AsFloat(),
+                        f("CodigoObjetoCusto").IsNull() || f("CodigoObjetoCusto").AsString().isEmpty()
+                            ? rtl::Null
+                            : f("CodigoObjetoCusto").Value(),
+                        f("CodigoContaContabil").Value(), f("Valor").AsFloat());
+}
+
+// Without a distribution grid: the item's value, discount, expenses and
+// freight shared by the linked orders' costs of its material, each share
+// rounded to cents; without linked orders the item has no cost rows.
+void TDeParaMotor::GravaCustosOrdensItem(double Material)
+{
+    if (Memo_OrdemCompra.isEmpty())
+        return;
+    db::MemDataset& a = RxMemoryDataAux;
+    const auto g = [&a](const char* n) { return a.FieldByName(QString::fromUtf8(n)).AsFloat(); };
+    const auto q = AbreRateioOrdens(ordemCompraDireta == 1, Material);
+    for (q->First(); !q->Eof(); q->Next()) {
+        const double rateio = q->FieldByName(QStringLiteral("RATEIO")).AsFloat();
+        const auto parte = [rateio](double v) { return rtl::RoundTiesToEven(rateio * v, 2); };
+        const double valor = parte(g("ProdutoValor")) - parte(g("DescontoItem")) +
+                             parte(g("DespesasAcessorias")) + parte(g("ValorFrete"));
+        const db::Field& objeto = q->FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO"));
+        InsereCustoItem(q->FieldByName(QStringLiteral("CODIGO_MATERIAL")).AsFloat(), g("CodigoAlmoxarifado"),
+                        objeto.IsNull() || objeto.AsFloat() == 0 ? rtl::Null : objeto.Value(),
+                        q->FieldByName(QStringLiteral("CODIGO_EMPENHO")).Value(), valor);
     }
 }
 

@@ -113,12 +113,26 @@ void TDeParaMotor::AposGravar()
         } else {
             if (m_regras.FechaEConfirmaNota && nEspecie.trimmed().toUpper() == u"NFE")
                 ConfirmaOperacaoDestinatario();
-            ui::MessageBox(QStringLiteral("Documento ") + NumeroNota +
-                               QStringLiteral(" - Dados Importados com sucesso."),
+            ui::MessageBox((m_regras.PrefixoDocumento
+                                ? QStringLiteral("Documento ") + NumeroNota + QStringLiteral(" - ")
+                                : QString()) +
+                               QStringLiteral("Dados Importados com sucesso."),
                            QStringLiteral("Informação"), ui::MB_ICONINFORMATION);
         }
     } else if (ImportadoComInconsistencias) {
         throw Excecao(QStringLiteral("Deruv UVa importado com inconsistências"));
+    }
+    if (m_regras.AvisoAplicacaoDireta && !lote) {
+        bool direta = false;
+        for (RxMemoryDataAux.First(); !RxMemoryDataAux.Eof(); RxMemoryDataAux.Next())
+            direta =
+                direta || RxMemoryDataAux.FieldByName(QStringLiteral("AplicacaoDireta")).AsInteger() == 1;
+        if (direta)
+            ui::MessageBox(
+                QStringLiteral("No documento importado existem itens de aplicação direta.\rAntes de "
+                               "fechar esta nota de entrada deverá ser informado a distribuição de "
+                               "custos do item."),
+                QStringLiteral("Importação XML"), ui::MB_ICONINFORMATION);
     }
     // Step 29. The second generation's Deruv UVa batch runs unattended: an
     // editor shown modally per document would stop it until closed.

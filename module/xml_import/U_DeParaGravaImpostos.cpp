@@ -10,6 +10,34 @@
 #include "platform/db/Query.h"
 #include "platform/rtl/Rounding.h"
 
+namespace {
+
+// The item's ICMS situation: its kind of taxation (1 when the code is
+// unknown), whether it is exempt and whether it is a substitution.
+struct SituacaoIcms {
+    int tipo = 1;
+    bool isento = false;
+    bool substituicao = false;
+};
+
+SituacaoIcms LeSituacaoIcms(const QString& codigo)
+{
+    const auto st =
+        AbreSQL(QStringLiteral("SELECT CODIGO_TIPO_TRIBUTACAO, SUBSTITUICAO_TRIBUTARIA\n"
+                               "  FROM KORDA_FIS.SITUACAO_TRIBUTARIA WHERE CODIGO_SITUACAO_TRIBUTARIA = "
+                               ":CODIGO"),
+                {{"CODIGO", codigo}});
+    SituacaoIcms s;
+    if (!st->IsEmpty()) {
+        s.tipo = st->FieldByName(QStringLiteral("CODIGO_TIPO_TRIBUTACAO")).AsInteger();
+        s.isento = s.tipo != 1;
+        s.substituicao = st->FieldByName(QStringLiteral("SUBSTITUICAO_TRIBUTARIA")).AsInteger() == 1;
+    }
+    return s;
+}
+
+} // namespace
+
 double TDeParaMotor::BaseCalculada()
 {
     const auto g = [this](const char* n) {
@@ -17,6 +45,31 @@ double TDeParaMotor::BaseCalculada()
     };
     return rtl::RoundTiesToEven(g("ProdutoValor"), 2) - rtl::RoundTiesToEven(g("DescontoItem"), 2) +
            rtl::RoundTiesToEven(g("DespesasAcessorias"), 2) + rtl::RoundTiesToEven(g("ValorFrete"), 2);
+}
+
+// PIS/COFINS are credited when the situation taxes them at a rate (or is
+// unknown); a situation without credit has no rates.
+bool TDeParaMotor::LigaCreditoPisCofins(db::Params& p, double& aliqPis, double& aliqCofins)
+{
+    const auto g = [this](const char* n) -> db::Field& {
+        return RxMemoryDataAux.FieldByName(QString::fromUtf8(n));
+    };
+    const auto pc = AbreSQL(QStringLiteral("SELECT CODIGO_TIPO_TRIBUTACAO, TRIBUTADO_ALIQUOTA_ZERO\n"
+                                           "  FROM KORDA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS\n"
+                                           " WHERE CODIGO_SITUACAO_PIS_COFINS = :CODIGO"),
+                            {{"CODIGO", g("CofinsPara").AsString().trimmed()}});
+    const bool pcTributado =
+        pc->IsEmpty() || (pc->FieldByName(QStringLiteral("CODIGO_TIPO_TRIBUTACAO")).AsInteger() == 1 &&
+                          pc->FieldByName(QStringLiteral("TRIBUTADO_ALIQUOTA_ZERO")).AsInteger() != 1);
+    aliqPis = pcTributado ? g("AliquotaPis").AsFloat() : 0;
+    aliqCofins = pcTributado ? g("AliquotaCofins").AsFloat() : 0;
+    Liga(p, "ALIQUOTA_PIS", aliqPis);
+    Liga(p, "ALIQUOTA_PERCENTUAL_PIS", aliqPis);
+    Liga(p, "ALIQUOTA_COFINS", aliqCofins);
+    Liga(p, "ALIQUOTA_PERCENTUAL_COFINS", aliqCofins);
+    Liga(p, "CREDITA_PIS", pcTributado ? 1 : 0);
+    Liga(p, "CREDITA_COFINS", pcTributado ? 1 : 0);
+    return pcTributado;
 }
 
 void TDeParaMotor::RegrasImpostoItem(db::Params& p)
@@ -29,16 +82,9 @@ void TDeParaMotor::RegrasImpostoItem(db::Params& p)
         a.Edit();
 
     // ICMS situation, read first: the automatic computation needs its kind.
-    const auto st =
-        AbreSQL(QStringLiteral("SELECT CODIGO_TIPO_TRIBUTACAO, SUBSTITUICAO_TRIBUTARIA, "
-                               "CODIGO_TIPO_REDUCAO\n"
-                               "  FROM KORDA_FIS.SITUACAO_TRIBUTARIA WHERE CODIGO_SITUACAO_TRIBUTARIA = "
-                               ":CODIGO"),
-                {{"CODIGO", Preenche3(g("IcmsPara").AsString())}});
-    const bool icmsIsento =
-        !st->IsEmpty() && st->FieldByName(QStringLiteral("CODIGO_TIPO_TRIBUTACAO")).AsInteger() != 1;
-    const bool substituicao =
-        !st->IsEmpty() && st->FieldByName(QStringLiteral("SUBSTITUICAO_TRIBUTARIA")).AsInteger() == 1;
+    const SituacaoIcms st = LeSituacaoIcms(Preenche3(g("IcmsPara").AsString()));
+    const bool icmsIsento = st.isento;
+    const bool substituicao = st.substituicao;
 
     // Automatic entry taxes: the item's ICMS base and value are worked out
     // from the item being written.
@@ -49,9 +95,7 @@ void TDeParaMotor::RegrasImpostoItem(db::Params& p)
         const double valor = g("ProdutoValor").AsFloat();
         ::CalculaIcmsItem(
             aliquota, reducao, base, 0, valor - desconto, valor, despesas, g("ValorFrete").AsFloat(),
-            g("ValorIPI").AsFloat(),
-            st->IsEmpty() ? 1 : double(st->FieldByName(QStringLiteral("CODIGO_TIPO_TRIBUTACAO")).AsInteger()),
-            0, descontoNota, despesas, valorIcms, 1, 1, NotaGravada,
+            g("ValorIPI").AsFloat(), double(st.tipo), 0, descontoNota, despesas, valorIcms, 1, 1, NotaGravada,
             p.FindParam(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"))->AsFloat(), 0, 0, 0, desconto, 0, 0);
         g("BaseCalculoIcms").SetAsFloat(base);
         g("ValorIcms").SetAsFloat(valorIcms);
@@ -100,21 +144,8 @@ void TDeParaMotor::RegrasImpostoItem(db::Params& p)
     Liga(p, "BASE_CALCULO_ICMS", cte && (baseIcms == 0 || porSituacao) ? totalNota : baseIcms);
 
     // PIS/COFINS.
-    const auto pc = AbreSQL(QStringLiteral("SELECT CODIGO_TIPO_TRIBUTACAO, TRIBUTADO_ALIQUOTA_ZERO\n"
-                                           "  FROM KORDA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS\n"
-                                           " WHERE CODIGO_SITUACAO_PIS_COFINS = :CODIGO"),
-                            {{"CODIGO", g("CofinsPara").AsString().trimmed()}});
-    const bool pcTributado =
-        pc->IsEmpty() || (pc->FieldByName(QStringLiteral("CODIGO_TIPO_TRIBUTACAO")).AsInteger() == 1 &&
-                          pc->FieldByName(QStringLiteral("TRIBUTADO_ALIQUOTA_ZERO")).AsInteger() != 1);
-    const double aliqPis = pcTributado ? g("AliquotaPis").AsFloat() : 0;
-    const double aliqCofins = pcTributado ? g("AliquotaCofins").AsFloat() : 0;
-    Liga(p, "ALIQUOTA_PIS", aliqPis);
-    Liga(p, "ALIQUOTA_PERCENTUAL_PIS", aliqPis);
-    Liga(p, "ALIQUOTA_COFINS", aliqCofins);
-    Liga(p, "ALIQUOTA_PERCENTUAL_COFINS", aliqCofins);
-    Liga(p, "CREDITA_PIS", pcTributado ? 1 : 0);
-    Liga(p, "CREDITA_COFINS", pcTributado ? 1 : 0);
+    double aliqPis = 0, aliqCofins = 0;
+    const bool pcTributado = LigaCreditoPisCofins(p, aliqPis, aliqCofins);
     if (!cte) {
         if (g("BaseCalculoPIS").AsFloat() == 0)
             g("BaseCalculoPIS").SetAsFloat(BaseCalculada());
@@ -135,4 +166,65 @@ void TDeParaMotor::RegrasImpostoItem(db::Params& p)
 
     if (ipiTributado || !icmsIsento || substituicao || pcTributado)
         geraCustoMedio = true;
+}
+
+// The first generation writes the taxes the document states: an IPI that is
+// not credited is part of the item's cost (its value in VALOR_IPI), no
+// value is worked out again from rate and base, and every base left at 0 is
+// the line's computed base, else its value less discount.
+void TDeParaMotor::RegrasImpostoItemComoDocumento(db::Params& p)
+{
+    db::MemDataset& a = RxMemoryDataAux;
+    const auto g = [&a](const char* n) -> db::Field& { return a.FieldByName(QString::fromUtf8(n)); };
+    if (a.State() != db::DataSetState::Edit)
+        a.Edit();
+    const auto baseOuCalculada = [&](const char* campo) {
+        if (g(campo).AsFloat() == 0)
+            g(campo).SetAsFloat(BaseCalculada());
+        return g(campo).AsFloat();
+    };
+    const double liquido = g("ProdutoValor").AsFloat() - g("DescontoItem").AsFloat();
+    const auto ouLiquido = [liquido](double base) { return base == 0 ? liquido : base; };
+
+    // IPI.
+    const rtl::Variant tipoIpi = PrimeiroValor(
+        QStringLiteral("SELECT CODIGO_TIPO_TRIBUTACAO FROM KORDA_FIS.SITUACAO_TRIBUTARIA_IPI WHERE "
+                       "CODIGO_SITUACAO_IPI = :CODIGO"),
+        {{"CODIGO", CodigoIpi(g("IpiPara").AsString())}});
+    const double valorIpi = g("ValorIPI").AsFloat();
+    if (!tipoIpi.isNull() && tipoIpi.toInt() != 1) {
+        Liga(p, "VALOR_IPI", valorIpi);
+        Liga(p, "CREDITA_IPI", 0);
+        Liga(p, "ALIQUOTA_IPI_NFE", 0.0);
+        Liga(p, "BASE_CALCULO_IPI", liquido);
+    } else {
+        Liga(p, "VALOR_IPI", 0.0);
+        Liga(p, "CREDITA_IPI", 1);
+        Liga(p, "ALIQUOTA_IPI_NFE", g("AliquotaIPI").AsFloat());
+        Liga(p, "BASE_CALCULO_IPI", ouLiquido(baseOuCalculada("BaseCalculoIPI")));
+        geraCustoMedio = true;
+    }
+    Liga(p, "IPI", g("AliquotaIPI").AsFloat());
+    Liga(p, "VALOR_IPI_NFE", valorIpi);
+
+    // ICMS, credited by its situation.
+    const SituacaoIcms st = LeSituacaoIcms(Preenche3(g("IcmsPara").AsString()));
+    const bool icmsIsento = st.isento;
+    const bool substituicao = st.substituicao;
+    Liga(p, "ICMS", icmsIsento ? 0.0 : g("AliquotaIcms").AsFloat());
+    Liga(p, "ALIQUOTA_ICMS_NFE", icmsIsento ? 0.0 : g("AliquotaIcms").AsFloat());
+    Liga(p, "VALOR_ICMS_NFE", icmsIsento ? 0.0 : g("ValorIcms").AsFloat());
+    Liga(p, "CREDITA_ICMS", icmsIsento ? 0 : 1);
+    Liga(p, "CREDITA_ICMS_ST", substituicao ? 1 : 0);
+    Liga(p, "BASE_CALCULO_ICMS", ouLiquido(baseOuCalculada("BaseCalculoIcms")));
+    Liga(p, "BASE_CALCULO_ICMS_ST", ouLiquido(g("BaseCalculoIcmsST").AsFloat()));
+
+    // PIS/COFINS, their values as stated.
+    double aliqPis = 0, aliqCofins = 0;
+    LigaCreditoPisCofins(p, aliqPis, aliqCofins);
+    Liga(p, "BASE_CALCULO_PIS", ouLiquido(baseOuCalculada("BaseCalculoPIS")));
+    Liga(p, "BASE_CALCULO_COFINS", ouLiquido(baseOuCalculada("BaseCalculoCofins")));
+    Liga(p, "VALOR_PIS_NFE", g("ValorPIS").AsFloat());
+    Liga(p, "VALOR_COFINS_NFE", g("ValorCofins").AsFloat());
+    a.Post();
 }

@@ -63,7 +63,7 @@ const char* const kInsereItemNota =
     "      WHERE B.CODIGO_NATUREZA_OPERACAO = :CODIGO_NATUREZA_OPERACAO),\n"
     "    (SELECT M.DESTACA_IPI_BASE_CALCULO_ICMS FROM KORDA_MAT.MATERIAL M\n"
     "      WHERE M.CODIGO_MATERIAL = :CODIGO_MATERIAL),\n"
-    "    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);\n"
+    "    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, :LIBERADO_PIS_COFINS, :LIBERADO_PIS_COFINS);\n"
     "END;";
 
 } // namespace
@@ -79,8 +79,16 @@ void TDeParaMotor::AgrupaItens()
     d.SetIndexFieldNames(QStringLiteral(
         "ProdutoPara;AgruparMaterial;SequencialNotaSaida;CfopPara;IcmsPara;IpiPara;CofinsPara"));
     a.EmptyTable();
-    const bool verificaQuantidade =
-        ColunaCategoria("DEVOLUCAO_NVL") == 0 && ColunaCategoria("NOTA_COMPLEMENTO") == 0;
+    const bool complemento = ColunaCategoria("NOTA_COMPLEMENTO") != 0;
+    const bool verificaQuantidade = ColunaCategoria("DEVOLUCAO_NVL") == 0 && !complemento;
+    // An empty quantity is refused on every category, a zero one unless
+    // the invoice complements another.
+    const auto semQuantidade = [&] {
+        const db::Field& q = f("QuantidadeConvertida");
+        if (m_regras.QuantidadePorComplemento)
+            return q.AsString().isEmpty() || (q.AsFloat() == 0 && !complemento);
+        return verificaQuantidade && (q.AsFloat() == 0 || q.AsString().isEmpty());
+    };
     const bool cte = EhCTe();
     const bool remessa = vRealizaApontamentoRetornoNotaRemessa == 1;
     tela.btnVisualizaRegrasImpostos = vImpostoEntradaAutomatico;
@@ -113,9 +121,7 @@ void TDeParaMotor::AgrupaItens()
         const double chaveMaterial = material();
         const double chaveNota = nota();
         const QString chaveCodigos = codigos();
-        if (verificaQuantidade &&
-            (f("QuantidadeConvertida").AsFloat() == 0 || f("QuantidadeConvertida").AsString().isEmpty()) &&
-            !LinhaMarcada(f("AgruparMaterial"))) {
+        if (semQuantidade() && !LinhaMarcada(f("AgruparMaterial"))) {
             const QString texto =
                 QStringLiteral("Atenção! Existem itens sem quantidade informada!\r\nPara gravar o item é "
                                "necessário que a quantidade esteja preenchida! Por Favor Verifique os "
@@ -242,7 +248,8 @@ void TDeParaMotor::GravaItens()
         Liga(p, "CODIGO_ALMOXARIFADO", g("CodigoAlmoxarifado").Value());
         Liga(p, "APLICACAO_DIRETA", g("AplicacaoDireta").Value());
         Liga(p, "CODIGO_UNIDADE_MEDIDA", g("UnidadeMaterial").AsString());
-        Liga(p, "UNIDADE_ENTRADA", g("UnidadeEstoque").AsString());
+        Liga(p, "UNIDADE_ENTRADA",
+             g(m_regras.ImpostosComoDocumento ? "UnidadeMaterial" : "UnidadeEstoque").AsString());
         Liga(p, "QUANTIDADE", convertida > 0 ? convertida : 0.0);
         Liga(p, "QUANTIDADE_CONVERSAO", convertida > 0 ? g("ProdutoQtde").AsFloat() : 0.0);
         Liga(p, "QUANTIDADE_UND", convertida > 0 ? convertida : 0.0);
@@ -277,9 +284,15 @@ void TDeParaMotor::GravaItens()
         Liga(p, "ID_PARAMETRO_IMP_ENT_PISCOFINS",
              automatico ? g("id_parametro_imp_ent_PISCOFINS").Value() : rtl::Null);
         Liga(p, "IMPOSTO_AUTOMATICO", automatico ? 0 : 1);
-        RegrasImpostoItem(p);
+        Liga(p, "LIBERADO_PIS_COFINS", m_regras.ImpostosComoDocumento ? 1 : 0);
+        if (m_regras.ImpostosComoDocumento)
+            RegrasImpostoItemComoDocumento(p);
+        else
+            RegrasImpostoItem(p);
         ExecutaGravacao(QString::fromUtf8(kInsereItemNota), p);
         if (EhCTe())
             gravaParametrosCte(p);
+        if (m_regras.CustosDasOrdensAoGravar && g("AplicacaoDireta").AsInteger() == 1)
+            GravaCustosOrdensItem(material);
     }
 }

@@ -95,7 +95,12 @@ void TDeParaMotor::VerificaAntesDeGravar()
 
 QString TDeParaMotor::PrefixoAvisos() const
 {
-    return m_regras.GravacaoComAvisos ? QStringLiteral(" - ") : QString();
+    return m_regras.GravacaoComAvisos ? PrefixoCampos() : QString();
+}
+
+QString TDeParaMotor::PrefixoCampos() const
+{
+    return m_regras.PrefixoDocumento ? QStringLiteral(" - ") : QString();
 }
 
 void TDeParaMotor::VerificaVinculosAntesDeGravar(double entrada)
@@ -228,20 +233,28 @@ void TDeParaMotor::VerificaCamposPara()
                                             {"IpiPara", u"do IPI", u"Informação"},
                                             {"CofinsPara", u"do Pis/Cofins", u"Informação"}};
     const bool avisos = m_regras.GravacaoComAvisos;
+    const auto recusa = [this, avisos](const Exigido& e) {
+        const QString texto = QStringLiteral("Existe campo Para ") + QString::fromUtf16(e.nome) +
+                              QStringLiteral(" que deve ser informado.");
+        if (!avisos)
+            throw Excecao(texto);
+        ui::MessageBox(PrefixoAvisos() + texto, QString::fromUtf16(e.titulo), ui::MB_ICONINFORMATION);
+        rtl::Abort();
+    };
     try {
+        // One column at a time over every line: a missing material is told
+        // before a missing code of an earlier line.
+        if (m_regras.CamposParaPorColuna)
+            for (const Exigido& e : kExigidos)
+                for (RxMemoryData.First(); !RxMemoryData.Eof(); RxMemoryData.Next())
+                    if (!LinhaMarcada(Campo("AgruparMaterial")) &&
+                        Campo(e.campo).AsString().trimmed().isEmpty())
+                        recusa(e);
         for (RxMemoryData.First(); !RxMemoryData.Eof(); RxMemoryData.Next()) {
-            if (!LinhaMarcada(Campo("AgruparMaterial"))) {
+            if (!LinhaMarcada(Campo("AgruparMaterial")) && !m_regras.CamposParaPorColuna) {
                 for (const Exigido& e : kExigidos)
-                    if (Campo(e.campo).AsString().trimmed().isEmpty()) {
-                        const QString texto = QStringLiteral("Existe campo Para ") +
-                                              QString::fromUtf16(e.nome) +
-                                              QStringLiteral(" que deve ser informado.");
-                        if (!avisos)
-                            throw Excecao(texto);
-                        ui::MessageBox(PrefixoAvisos() + texto, QString::fromUtf16(e.titulo),
-                                       ui::MB_ICONINFORMATION);
-                        rtl::Abort();
-                    }
+                    if (Campo(e.campo).AsString().trimmed().isEmpty())
+                        recusa(e);
                 validaCFOPOperacao();
                 const QString cfop = Campo("CfopPara").AsString().trimmed();
                 if (m_regras.CFOPParaQuatroDigitos && cfop.size() < 4) {

@@ -45,6 +45,19 @@ struct TRegrasGeracao {
     // Widths of the texts the loading writes (the memory tables cut to them).
     int LarguraNumeroDuplicata = 60;
     int LarguraDescricao = 0; // 0: uncut
+    // Automatic entry taxes apply from the configuration's start date;
+    // otherwise the lookup always takes the remembered mappings.
+    bool ImpostoEntradaAutomatico = true;
+    // The messages of the field checks and of the save begin with the
+    // document-number prefix (" - ", "Documento N - ").
+    bool PrefixoDocumento = true;
+    // A CT-e row without import parameter states the IPI situation "053"
+    // and is mapped by it (otherwise it takes the previous row's).
+    bool IpiCTeSemParametro053 = false;
+    // The own CFOP must be an entry CFOP of type DE (supplier in the
+    // company's state) or FE, and its default IPI situation replaces the
+    // row's; there is no rule list and no first-digit rule.
+    bool CFOPPorTipoNatureza = false;
 
     // The save ------------------------------------------------------------
     // The save's refusals are message boxes whose texts begin with the
@@ -72,6 +85,32 @@ struct TRegrasGeracao {
     // After the commit the editor closes the invoice and an NF-e's receipt
     // is confirmed to the authority.
     bool FechaEConfirmaNota = true;
+    // A failed save raises its own error, without a text of the form's.
+    bool ErroGravacaoInalterado = false;
+    // The "Para" columns are checked one at a time over all lines (every
+    // material, then every CFOP...), with no CFOP rule.
+    bool CamposParaPorColuna = false;
+    // The titles must add up to the items' values (not the document total).
+    bool TitulosContraItens = false;
+    // An empty converted quantity is always refused, a zero one unless the
+    // category is a complement (returns are not spared).
+    bool QuantidadePorComplemento = false;
+    // The item's taxes are written as the document states them: a non
+    // credited IPI goes into the item's IPI value, no value is recomputed
+    // from rate and base, every base is the line's (computed when 0, else
+    // value less discount) for both kinds, and the stated values are
+    // released.
+    bool ImpostosComoDocumento = false;
+    // The cost rows of a direct-application item are apportioned from the
+    // linked orders as it is written; there is no distribution grid.
+    bool CustosDasOrdensAoGravar = false;
+    // The entry taxation package runs once for the invoice after its items.
+    bool TributacaoAposItens = false;
+    // The boxes-per-transfer-order refresh of the production planning runs.
+    bool CaixasTransferencia = true;
+    // The user is reminded that direct-application items need their cost
+    // distribution before the invoice is closed.
+    bool AvisoAplicacaoDireta = false;
 };
 
 // What one document layout contributes to the mapping engine: where its
@@ -141,9 +180,26 @@ private:
     std::unique_ptr<TDeParaLayout> m_base;
 };
 
+// The first generation's rules, stated as their differences from the
+// second's (the form of NF-e 2.00 and CT-e 1.04).
+class TDeParaLayoutPrimeiraGeracao : public TDeParaLayoutSegundaGeracao {
+public:
+    using TDeParaLayoutSegundaGeracao::TDeParaLayoutSegundaGeracao;
+    // The dialog checks the recipient before the form loads.
+    bool ConfereDestinatario() const override { return false; }
+    TRegrasGeracao Regras() const override;
+};
+
+// The rows of a CT-e's referenced paper invoice (infNF) and NF-e (infNFe).
+void AdicionaNotaReferenciadaCTe(const xml::Node& infNF, TDeParaMotor& m);
+void AdicionaNFeReferenciadaCTe(const xml::Node& infNFe, TDeParaMotor& m);
+
 // NF-e 4.00 (nfeProc) and CT-e 3.00/4.00 (cteProc).
 std::unique_ptr<TDeParaLayout> LayoutNFe400();
 std::unique_ptr<TDeParaLayout> LayoutCTe();
 // NF-e 3.10 (nfeProc) and CT-e 2.00 (cteProc), the second-generation form's.
 std::unique_ptr<TDeParaLayout> LayoutNFe310();
 std::unique_ptr<TDeParaLayout> LayoutCTe200();
+// NF-e 2.00 (nfeProc) and CT-e 1.04 (cteProc), the first-generation form's.
+std::unique_ptr<TDeParaLayout> LayoutNFe200();
+std::unique_ptr<TDeParaLayout> LayoutCTe104();

@@ -33,44 +33,10 @@ public:
     void CarregaDocumentosReferenciados(const xml::Node& inf, TDeParaMotor& m) const override
     {
         const xml::Node infDoc = inf.child("infCTeNorm").child("infDoc");
-        db::MemDataset& d = m.RxMemoryDocRelacionados;
-        const auto campo = [&d](const char* nome) -> db::Field& {
-            return d.FieldByName(QString::fromUtf8(nome));
-        };
-        for (xml::Node nf = infDoc.child("infNF"); nf; nf = nf.nextSibling("infNF")) {
-            const QString modelo = nf.child("mod").text();
-            d.Append();
-            campo("chaveacesso").SetAsString(QString());
-            campo("DataEmissao").SetAsString(TDeParaMotor::DataXml(nf.child("dEmi").text()));
-            campo("serie").SetAsString(nf.child("serie").text());
-            campo("Nota").SetValue(TDeParaMotor::NumeroXml(nf.child("nDoc").text()));
-            campo("Mod").SetAsString(modelo);
-            campo("Valor").SetAsString(nf.child("vNF").text());
-            if (modelo == u"01" || modelo == u"1")
-                campo("especie").SetAsString(QStringLiteral("NF"));
-            else if (modelo == u"04" || modelo == u"4")
-                campo("especie").SetAsString(QStringLiteral("NFP"));
-            d.Post();
-        }
-        for (xml::Node nfe = infDoc.child("infNFe"); nfe; nfe = nfe.nextSibling("infNFe")) {
-            const QString chave = nfe.child("chave").text();
-            const auto q =
-                AbreSQL(QStringLiteral("SELECT ID_NOTA_FISCAL, ESPECIE, SERIE, NUMERO_DOCUMENTO, "
-                                       "DATA_EMISSAO\n"
-                                       "  FROM KORDA_NFE.NOTA_FISCAL\n"
-                                       " WHERE CHAVE_ACESSO = :CHAVE AND CODIGO_EMPRESA = :CODIGO_EMPRESA"),
-                        {{"CHAVE", chave}, {"CODIGO_EMPRESA", m.CodigoEmpresa}});
-            d.Append();
-            campo("chaveacesso").SetAsString(chave.left(44));
-            if (!q->IsEmpty()) {
-                campo("DataEmissao").SetAsString(q->FieldByName(QStringLiteral("DATA_EMISSAO")).AsString());
-                campo("serie").SetAsString(q->FieldByName(QStringLiteral("SERIE")).AsString());
-                campo("Nota").SetValue(q->FieldByName(QStringLiteral("NUMERO_DOCUMENTO")).Value());
-            }
-            campo("especie").SetAsString(QStringLiteral("NFe"));
-            campo("Mod").SetAsString(QStringLiteral("NFe"));
-            d.Post();
-        }
+        for (xml::Node nf = infDoc.child("infNF"); nf; nf = nf.nextSibling("infNF"))
+            AdicionaNotaReferenciadaCTe(nf, m);
+        for (xml::Node nfe = infDoc.child("infNFe"); nfe; nfe = nfe.nextSibling("infNFe"))
+            AdicionaNFeReferenciadaCTe(nfe, m);
     }
 
     // One row per vPrest/Comp, or the whole service as "FRETE".
@@ -86,6 +52,54 @@ public:
 };
 
 } // namespace layout_cte200
+
+namespace {
+
+db::Field& CampoDocumento(TDeParaMotor& m, const char* nome)
+{
+    return m.RxMemoryDocRelacionados.FieldByName(QString::fromUtf8(nome));
+}
+
+} // namespace
+
+void AdicionaNotaReferenciadaCTe(const xml::Node& nf, TDeParaMotor& m)
+{
+    const QString modelo = nf.child("mod").text();
+    m.RxMemoryDocRelacionados.Append();
+    CampoDocumento(m, "chaveacesso").SetAsString(QString());
+    CampoDocumento(m, "DataEmissao").SetAsString(TDeParaMotor::DataXml(nf.child("dEmi").text()));
+    CampoDocumento(m, "serie").SetAsString(nf.child("serie").text());
+    CampoDocumento(m, "Nota").SetValue(TDeParaMotor::NumeroXml(nf.child("nDoc").text()));
+    CampoDocumento(m, "Mod").SetAsString(modelo);
+    CampoDocumento(m, "Valor").SetAsString(nf.child("vNF").text());
+    if (modelo == u"01" || modelo == u"1")
+        CampoDocumento(m, "especie").SetAsString(QStringLiteral("NF"));
+    else if (modelo == u"04" || modelo == u"4")
+        CampoDocumento(m, "especie").SetAsString(QStringLiteral("NFP"));
+    m.RxMemoryDocRelacionados.Post();
+}
+
+void AdicionaNFeReferenciadaCTe(const xml::Node& nfe, TDeParaMotor& m)
+{
+    const QString chave = nfe.child("chave").text();
+    const auto q =
+        AbreSQL(QStringLiteral("SELECT ID_NOTA_FISCAL, ESPECIE, SERIE, NUMERO_DOCUMENTO, "
+                               "DATA_EMISSAO\n"
+                               "  FROM KORDA_NFE.NOTA_FISCAL\n"
+                               " WHERE CHAVE_ACESSO = :CHAVE AND CODIGO_EMPRESA = :CODIGO_EMPRESA"),
+                {{"CHAVE", chave}, {"CODIGO_EMPRESA", m.CodigoEmpresa}});
+    m.RxMemoryDocRelacionados.Append();
+    CampoDocumento(m, "chaveacesso").SetAsString(chave.left(44));
+    if (!q->IsEmpty()) {
+        CampoDocumento(m, "DataEmissao")
+            .SetAsString(q->FieldByName(QStringLiteral("DATA_EMISSAO")).AsString());
+        CampoDocumento(m, "serie").SetAsString(q->FieldByName(QStringLiteral("SERIE")).AsString());
+        CampoDocumento(m, "Nota").SetValue(q->FieldByName(QStringLiteral("NUMERO_DOCUMENTO")).Value());
+    }
+    CampoDocumento(m, "especie").SetAsString(QStringLiteral("NFe"));
+    CampoDocumento(m, "Mod").SetAsString(QStringLiteral("NFe"));
+    m.RxMemoryDocRelacionados.Post();
+}
 
 std::unique_ptr<TDeParaLayout> LayoutCTe200()
 {

@@ -160,6 +160,9 @@ public:
     void rxmDataProdutoChange();
     void montaRegraCFOP();
     void validaCFOPOperacao();
+    // The own CFOP among the entry CFOPs of the supplier's state; its
+    // default IPI situation goes to the row.
+    void CFOPPorTipoNatureza(const QString& cfop);
     bool verificaAlmoxarifadoMaterial(double Material, double Almoxarifado);
     void AtualizaFatorConversao(const QString& CodigoMaterial, const QString& UnidadeDANFE);
     void validaUnidadeMedida(const QString& unidade_medida);
@@ -360,6 +363,8 @@ public:
     void VerificaChaveJaGravada();
     // What the save's messages begin with (" - " in the second generation).
     QString PrefixoAvisos() const;
+    // What the field checks' message boxes begin with.
+    QString PrefixoCampos() const;
     void VerificaCamposPara(); // step 13
     void VerificaDistribuicaoCusto();
     void VerificaTitulos();
@@ -472,6 +477,13 @@ private:
     int ColunaCategoria(const char* nome) const;
     void GravaItem(db::Params& p);
     void RegrasImpostoItem(db::Params& p);
+    bool LigaCreditoPisCofins(db::Params& p, double& aliqPis, double& aliqCofins);
+    // The taxes of the grouped line as the document states them.
+    void RegrasImpostoItemComoDocumento(db::Params& p);
+    // The item's cost rows apportioned from the linked orders.
+    void GravaCustosOrdensItem(double Material);
+    void InsereCustoItem(double Material, double Almoxarifado, const rtl::Variant& ObjetoCusto,
+                         const rtl::Variant& Empenho, double Valor);
     double BaseCalculada();
     double m_ultimoAlmoxarifado = 0;
     bool m_parametroCteAprendido = false;

@@ -182,7 +182,7 @@ void TDeParaMotor::SaidaCategoriaSemGrupos()
                                " WHERE SEQUENCIAL_CATEGORIA_ENTRADA = :SEQUENCIAL_CATEGORIA_ENTRADA"),
                 {{"SEQUENCIAL_CATEGORIA_ENTRADA", categoria}});
             if (q_CategoriaEntrada->IsEmpty()) {
-                AvisaOuLevanta(QStringLiteral(" - Categoria de entrada não cadastrada"),
+                AvisaOuLevanta(PrefixoCampos() + QStringLiteral("Categoria de entrada não cadastrada"),
                                QStringLiteral(".:: Informação ::."), ui::MB_ICONINFORMATION);
                 FocoCategoria = true;
                 rtl::Abort();
@@ -270,7 +270,7 @@ void TDeParaMotor::buscaCreditoCategoria(double Categoria, int& CreditaICMS, int
 
 void TDeParaMotor::HabilitaDesabilitaImpostoEntradaAutomatico()
 {
-    vImpostoEntradaAutomatico = ImpostoEntradaAutoAtivo();
+    vImpostoEntradaAutomatico = m_regras.ImpostoEntradaAutomatico && ImpostoEntradaAutoAtivo();
     if (vImpostoEntradaAutomatico) {
         vDataImpostoEntradaAutomatico = InicioImpostoEntradaAuto();
         if (std::floor(DataEntradaDias()) < std::floor(vDataImpostoEntradaAutomatico.toDateTime()))
@@ -940,7 +940,10 @@ void TDeParaMotor::MapeiaComponenteCTe(const xml::Node& inf, const QString& Desc
     IdClassificacaoFiscal = 0;
     Icms = leGrupoICMSCTe200(inf.child("imp"));
     Atribui("IcmsDe", SemMenosUm(Icms.CST));
-    // The IPI situation is the one the previous row left (none for the first).
+    // The IPI situation is the one the previous row left (none for the
+    // first), or the untaxed service's own.
+    if (m_regras.IpiCTeSemParametro053)
+        Ipi.CST = QStringLiteral("053");
     Atribui("IpiDe", Ipi.CST);
     const auto ipiPara = IPIPara(Ipi.CST, categoria);
     if (vImpostoEntradaAutomatico) {

@@ -330,6 +330,9 @@ void TDeParaMotor::AplicacaoDiretaSolicitacao()
 
 void TDeParaMotor::geraDistribuicaoCustoOrdem(double Material)
 {
+    // Without a distribution grid the save apportions the orders itself.
+    if (m_regras.CustosDasOrdensAoGravar)
+        return;
     FiltraDistribuicao(Material);
     if (!RxMDistribuicaoCusto.IsEmpty())
         return;

@@ -85,8 +85,8 @@ void TDeParaMotor::AplicaMaterial(bool unidadeMaiuscula)
     if (q->IsEmpty()) {
         // The earlier generation tells the user the row lost its material.
         if (m_regras.MensagensCampos && !ImportacaoMultiCte)
-            Avisa(QStringLiteral(" - Material não existe ou está bloqueado!"), QStringLiteral("Material"),
-                  ui::MB_ICONINFORMATION);
+            Avisa(PrefixoCampos() + QStringLiteral("Material não existe ou está bloqueado!"),
+                  QStringLiteral("Material"), ui::MB_ICONINFORMATION);
         Atribui("ProdutoPara", rtl::Null);
         Atribui("DescricaoProdutoPara", rtl::Null);
         return;
@@ -271,6 +271,10 @@ void TDeParaMotor::RxMemoryDataCfopParaValidate(db::Field& f)
 {
     if (!Confere)
         return;
+    if (m_regras.CFOPPorTipoNatureza) {
+        CFOPPorTipoNatureza(f.AsString().trimmed());
+        return;
+    }
     montaRegraCFOP();
     const QString cfop = f.AsString().trimmed();
     if (cfop.isEmpty())
@@ -284,6 +288,38 @@ void TDeParaMotor::RxMemoryDataCfopParaValidate(db::Field& f)
     validaCFOPOperacao();
     ui::MessageDlg(QStringLiteral("CFOP Inválido, ou não cadastrado!"), ui::mtWarning, ui::mbOK);
     rtl::Abort();
+}
+
+void TDeParaMotor::CFOPPorTipoNatureza(const QString& cfop)
+{
+    // The supplier is the first one of the issuer's tax number.
+    const QString ufFornecedor =
+        PrimeiroValor(QStringLiteral("SELECT UF FROM (\n"
+                                     "SELECT UF FROM KORDA_MAT.FORNECEDOR WHERE CGC = :CGC\n"
+                                     " ORDER BY CODIGO_FORNECEDOR\n"
+                                     ") WHERE ROWNUM = 1"),
+                      {{"CGC", CNPJEmitente}})
+            .toString();
+    const QString ufEmpresa =
+        PrimeiroValor(QStringLiteral("SELECT UF FROM KORDA_FIS.EMPRESA WHERE CODIGO_EMPRESA = "
+                                     ":CODIGO_EMPRESA"),
+                      {{"CODIGO_EMPRESA", CodigoEmpresa}})
+            .toString();
+    const auto natureza =
+        AbreSQL(QStringLiteral("SELECT CST_PADRAO_IPI FROM KORDA_MAT.NATUREZA_OPERACAO\n"
+                               " WHERE OPERACAO = 'E' AND TIPO_NATUREZA = :TIPO\n"
+                               "   AND CODIGO_NATUREZA_OPERACAO = :CODIGO"),
+                {{"TIPO", ufFornecedor == ufEmpresa ? QStringLiteral("DE") : QStringLiteral("FE")},
+                 {"CODIGO", rtl::StrToFloatDef(cfop, -1)}});
+    if (natureza->IsEmpty()) {
+        if (cfop.isEmpty())
+            return;
+        AvisaOuLevanta(QStringLiteral("CFOP inválido."), QStringLiteral("CFOP"), ui::MB_ICONINFORMATION);
+        rtl::Abort();
+    }
+    const db::Field& ipi = natureza->FieldByName(QStringLiteral("CST_PADRAO_IPI"));
+    if (!ipi.IsNull() && !ipi.AsString().isEmpty())
+        Atribui("IpiPara", ipi.AsString());
 }
 
 void TDeParaMotor::validaCFOPOperacao()
@@ -333,7 +369,7 @@ void TDeParaMotor::validaCFOPOperacao()
 void TDeParaMotor::AvisaSituacao(const QString& texto, const QString& titulo)
 {
     if (m_regras.MensagensCampos)
-        Avisa(QStringLiteral(" - ") + texto, titulo, ui::MB_ICONINFORMATION);
+        Avisa(PrefixoCampos() + texto, titulo, ui::MB_ICONINFORMATION);
     else
         Avisa(texto, titulo, ui::MB_OK);
 }
@@ -554,7 +590,8 @@ void TDeParaMotor::validaUnidadeMedida(const QString& unidade_medida)
             .toInt() == 0) {
         if (!m_regras.MensagensCampos || ImportacaoMultiCte)
             throw Excecao(QStringLiteral("Unidade de Medida informada não existe! Por Favor verifique!"));
-        Avisa(QStringLiteral(" - Unidade de Medida informada não existe! Por Favor verifique!"),
+        Avisa(PrefixoCampos() +
+                  QStringLiteral("Unidade de Medida informada não existe! Por Favor verifique!"),
               QStringLiteral("Nota Entrada"), ui::MB_ICONINFORMATION);
         rtl::Abort();
     }

@@ -3,6 +3,8 @@
 #include "platform/xml/Node.h"
 
 #include <cstddef>
+#include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -146,6 +148,32 @@ TGrupoICMS leGrupoICMSNFe(const xml::Node& icms)
 TGrupoICMS leGrupoICMSNFe310(const xml::Node& icms)
 {
     return LePrimeiroGrupoICMS(icms, kGruposNFe310, kGrupoSN900310);
+}
+
+namespace {
+
+// NF-e 2.00 has the 3.10 groups, but its ICMS40 states the relieved ICMS in
+// vICMS (vICMSDeson came later).
+struct GruposNFe200 {
+    ColunasICMS grupos[std::size(kGruposNFe310)];
+    GruposNFe200()
+    {
+        std::size_t i = 0;
+        for (const ColunasICMS& c : kGruposNFe310) {
+            grupos[i] = c;
+            if (std::strcmp(c.grupo, "ICMS40") == 0)
+                grupos[i].valor = "vICMS";
+            ++i;
+        }
+    }
+};
+
+} // namespace
+
+TGrupoICMS leGrupoICMSNFe200(const xml::Node& icms)
+{
+    static const GruposNFe200 tabela;
+    return LePrimeiroGrupoICMS(icms, tabela.grupos, kGrupoSN900310);
 }
 
 TGrupoICMS leGrupoICMSCTe(const xml::Node& imp)

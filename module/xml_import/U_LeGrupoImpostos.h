@@ -23,6 +23,8 @@ TGrupoICMS leGrupoICMSNFe(const xml::Node& icms);
 // The same for an NF-e 3.10 item: no base reductions are read; the shared
 // (ICMSPart) and retained-for-the-destination (ICMSST) groups are read too.
 TGrupoICMS leGrupoICMSNFe310(const xml::Node& icms);
+// An NF-e 2.00 item: the 3.10 groups, ICMS40 reading its vICMS.
+TGrupoICMS leGrupoICMSNFe200(const xml::Node& icms);
 // A CT-e's infCte/imp.
 TGrupoICMS leGrupoICMSCTe(const xml::Node& imp);
 // A CT-e 2.00's infCte/imp: ICMS45 reads zeros, ICMS90 its base reduction,

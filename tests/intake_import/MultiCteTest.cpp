@@ -3,8 +3,12 @@
 #include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
 #include "module/invoice_editor/U_Nota_Entrada_Impostos.h"
 #include "module/invoice_editor/U_Nota_Entrada_Itens.h"
+#include "module/xml_import/U_Dados_XML_Novo.h"
 #include "module/xml_import/U_ImportacaoXml.h"
+#include "module/xml_import/U_Nota_Entrada_DE_PARA_Produtos.h"
 #include "module/xml_import/U_Nota_Entrada_DE_PARA_Produtos_V2_Novo.h"
+#include "platform/ui/DataChoice.h"
+#include "platform/ui/testing/DialogScript.h"
 
 #include <QComboBox>
 #include <QToolButton>
@@ -247,6 +251,56 @@ TEST_F(MultiCteTest, UmCTe200PassaPeloFormularioDaSegundaGeracao)
     EXPECT_EQ(F_Nota_Entrada_DE_PARA_Produtos_V2_Novo, nullptr) << "the form is released";
 }
 
+// The first generation's form reads its kind and company from the import
+// dialog: the batch puts the dialog on the document, and the form's own save
+// stores the CT-e with its item and title.
+TEST_F(MultiCteTest, UmCTe104ImportaPeloFormularioDaPrimeiraGeracao)
+{
+    ASSERT_NE(F_Dados_XML_Novo, nullptr);
+    F_Dados_XML_Novo->RGPTIPO->setItemIndex(0);
+    F_Dados_XML_Novo->codEmpresa = 2;
+    const QString ufEmpresa = scalar(u"SELECT UF FROM KORDA_FIS.EMPRESA WHERE CODIGO_EMPRESA = 1"_s);
+    const QString cfop = ufEmpresa == u"SP" ? u"1353"_s : u"2353"_s;
+    exec(u"DELETE FROM KORDA_MAT.NATUREZA_OPERACAO WHERE CODIGO_NATUREZA_OPERACAO = "_s + cfop);
+    exec(u"INSERT INTO KORDA_MAT.NATUREZA_OPERACAO (CODIGO_NATUREZA_OPERACAO, DESCRICAO, OPERACAO, "
+         u"TIPO_NATUREZA) VALUES ("_s +
+         cfop + u", 'Frete', 'E', '"_s + (ufEmpresa == u"SP" ? u"DE"_s : u"FE"_s) + u"')"_s);
+    exec(u"DELETE FROM KORDA_MAT.DEPARA_NATUREZA_OPERACAO WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 1"_s);
+    exec(u"INSERT INTO KORDA_MAT.DEPARA_NATUREZA_OPERACAO (CODIGO_NATUREZA_OPERACAO_DE, "
+         u"CODIGO_NATUREZA_OPERACAO_PARA, SEQUENCIAL_CATEGORIA_ENTRADA) VALUES (5353, "_s +
+         cfop + u", 1)"_s);
+    // The demo's steel sheet stands for the freight, with the situations of
+    // the demo item it was bought as.
+    exec(u"INSERT INTO KORDA_MAT.PARAMETRO_IMPORT_XML_CTE (ID_PARAMETRO_IMPORT_XML_CTE, "
+         u"SEQUENCIAL_CATEGORIA_ENTRADA, CODIGO_MATERIAL, UNIDADE_MEDIDA, MATERIAL_DESCRICAO_DE, CST_ICMS, "
+         u"ALIQUOTA_ICMS, CST_IPI, ALIQUOTA_IPI, CST_PIS_COFINS, ALIQUOTA_PIS, ALIQUOTA_COFINS) SELECT 9901, "
+         u"1, 1001, M.CODIGO_UNIDADE_MEDIDA, 'FRETE', I.CODIGO_SITUACAO_TRIBUTARIA, 12, "
+         u"I.SITUACAO_TRIBUTARIA_IPI, 0, I.SITUACAO_TRIBUTARIA_COFINS, 0, 0 FROM KORDA_MAT.ITEM_ENTRADA I, "
+         u"KORDA_MAT.MATERIAL M WHERE I.SEQUENCIAL_ITEM_ENTRADA = 800002 AND M.CODIGO_MATERIAL = 1001"_s);
+    QString xml = documentos::CTe(u"<fat><nFat>321</nFat><vOrig>100.01</vOrig></fat><dup><nDup>1</nDup>"
+                                  u"<dVenc>2026-01-10</dVenc><vDup>100.01</vDup></dup>"_s);
+    xml.replace(u"versao=\"4.00\""_s, u"versao=\"1.04\""_s);
+    Item(1, kChaveConhecimento, xml);
+    Posiciona(1);
+    ui::testing::DialogScript script;
+    imp->btnImportarMultiCTE->click();
+    EXPECT_EQ(Erro(1), QString());
+    EXPECT_EQ(F_Dados_XML_Novo->RGPTIPO->ItemIndex(), 1);
+    EXPECT_EQ(F_Dados_XML_Novo->codEmpresa.toInt(), 1);
+    const QString nota = scalar(u"SELECT SEQUENCIAL_NOTA_ENTRADA FROM KORDA_MAT.NOTA_ENTRADA WHERE "
+                                u"CHAVE_ACESSO_NFE = '"_s +
+                                kChaveConhecimento + u"'"_s);
+    ASSERT_FALSE(nota.isEmpty()) << script.texts().join(u" | "_s).toStdString();
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) || '/' || MAX(CODIGO_MATERIAL) FROM KORDA_MAT.ITEM_ENTRADA WHERE "
+                     u"SEQUENCIAL_NOTA_ENTRADA = "_s +
+                     nota),
+              u"1/1001"_s);
+    EXPECT_EQ(
+        scalar(u"SELECT COUNT(*) FROM KORDA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_NOTA_ENTRADA = "_s + nota),
+        u"1"_s);
+    EXPECT_EQ(F_Nota_Entrada_DE_PARA_Produtos, nullptr) << "the form is released";
+}
+
 TEST_F(MultiCteTest, FalhaNaGravacaoVaiParaOErroDaLinha)
 {
     Item(1, kChaveConhecimento, documentos::CTe());
@@ -346,7 +400,7 @@ TEST_F(MultiCteTest, SemXmlOutraEmpresaEComplementar)
     // A layout no mapping form reads.
     exec(u"DELETE FROM KORDA_FIS.MDE_CONSULTARETORNO"_s);
     QString antigo = documentos::CTe();
-    antigo.replace(u"cteProc versao=\"4.00\""_s, u"cteProc versao=\"1.04\""_s);
+    antigo.replace(u"cteProc versao=\"4.00\""_s, u"cteProc versao=\"1.03\""_s);
     p.ParamByName(u"X"_s).SetAsMemo(antigo);
     banco->Execute(u"UPDATE KORDA_VEN.ITEM_MULTICTE SET CTE_XML = :X"_s, p);
     Posiciona(1);

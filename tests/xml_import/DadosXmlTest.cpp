@@ -3,6 +3,7 @@
 #include "fakes/docmanager/FakeDocManager.h"
 #include "module/framework/Excecao.h"
 #include "module/xml_import/U_Dados_XML_Novo.h"
+#include "module/xml_import/U_Nota_Entrada_DE_PARA_Produtos.h"
 #include "module/xml_import/U_Nota_Entrada_DE_PARA_Produtos_V2_Novo.h"
 #include "module/xml_import/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
 #include "platform/rtl/Abort.h"
@@ -110,6 +111,7 @@ TEST_F(DadosXmlTest, VersionOfTheReplyIsTheLastLayoutNamed)
         {u"<a versao=\"3.10\"/><b versao=\"4.00\"/>"_s, u"NFE"_s, u"4.00"_s},
         {u"<b versao=\"4.00\"/><a versao=\"3.10\"/>"_s, u"NFE"_s, u"4.00"_s},
         {u"<a versao=\"2.00\"/>"_s, u"NFE"_s, u"2.00"_s},
+        {u"<a versao=\"2.0\"/>"_s, u"NFE"_s, u"2.0"_s},
         {u"<a versao=\"1.10\"/>"_s, u"NFE"_s, QString()},
         {documentos::CTe(), u"CTE"_s, u"4.00"_s},
         {u"<cteProc versao=\"2.00\"><CTe/></cteProc>"_s, u"CTE"_s, u"2.00"_s},
@@ -266,9 +268,6 @@ TEST_F(DadosXmlTest, AnUnknownSupplierAndEarlierLayoutsAreRefused)
     } casos[] = {
         {documentos::NFe({documentos::Item{}}).replace(documentos::kEmitente, u"33333333000133"_s),
          u"Fornecedor não cadastrado"_s, u"Importação XML"_s},
-        {u"<nfeProc versao=\"2.00\"/>"_s,
-         u"NF-e de versão 2.00 do layout: esta importação aceita NF-e 3.10 e 4.00 e CT-e 2.00, 3.00 e 4.00."_s,
-         QString()},
         {u"<nfeProc versao=\"1.10\"/>"_s,
          u"Versão de XML não suportada! Apenas permitida versão 2.00, 3.10 e 4.00 do layout da NFe!"_s,
          QString()},
@@ -365,23 +364,57 @@ TEST_F(DadosXmlTest, FolderImportTakesTheLastFileOfTheKeyAndMovesIt)
     EXPECT_TRUE(QFile::exists(origem.filePath(u"a_"_s + chave + u".xml"_s)));
 }
 
-TEST_F(DadosXmlTest, ACTeFileOfTheFirstLayoutIsRefused)
+TEST_F(DadosXmlTest, ACTeFileOfTheFirstLayoutOpensTheFirstGenerationForm)
 {
     QTemporaryDir pasta;
     QFile f(pasta.filePath(u"cte.xml"_s));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("<cteProc versao=\"1.04\"><CTe/></cteProc>");
+    f.write(documentos::CTe().replace(u"versao=\"4.00\""_s, u"versao=\"1.04\""_s).toUtf8());
     f.close();
+    F_Dados_XML_Novo = dialogo.get();
     ui::testing::DialogScript script;
+    bool primeira = false;
     Abre(script, [&](TF_Dados_XML_Novo& d) {
         d.RGPTIPO->setItemIndex(1);
         d.RGPTIPOClick();
-        script.expect(
-            u"CT-e de versão 1.04 do layout: esta importação aceita NF-e 3.10 e 4.00 e CT-e 2.00, 3.00 e 4.00."_s);
+        script.expectForm<TF_Nota_Entrada_DE_PARA_Produtos>([&](TF_Nota_Entrada_DE_PARA_Produtos& m) {
+            primeira = true;
+            EXPECT_EQ(m.windowTitle(), u"Importação de XML"_s);
+            EXPECT_TRUE(m.Motor.EhCTe());
+            EXPECT_EQ(m.L_Documento->text(), u"321"_s);
+            EXPECT_EQ(TipoDocumentoXML, u"CTe"_s);
+            return ui::mrCancel;
+        });
         Importa(d, pasta.filePath(u"cte"_s));
     });
-    EXPECT_EQ(script.forms(), QStringList{u"F_Dados_XML_Novo"_s});
+    EXPECT_TRUE(primeira);
     EXPECT_EQ(script.pending(), 0u);
+}
+
+TEST_F(DadosXmlTest, AnNFe200OpensTheFirstGenerationFormWithTheTypedKey)
+{
+    for (const QString& versao : {u"2.00"_s, u"2.0"_s}) {
+        SCOPED_TRACE(versao.toStdString());
+        gerenciador.serveNfeXml(kChave, documentos::NFe({documentos::Item{}})
+                                            .replace(u"versao=\"4.00\""_s, u"versao=\""_s + versao + u'"'));
+        F_Dados_XML_Novo = dialogo.get();
+        ui::testing::DialogScript script;
+        bool primeira = false;
+        Abre(script, [&](TF_Dados_XML_Novo& f) {
+            script.expectForm<TF_Nota_Entrada_DE_PARA_Produtos>([&](TF_Nota_Entrada_DE_PARA_Produtos& m) {
+                primeira = true;
+                EXPECT_EQ(m.ChaveNFe, kChave);
+                EXPECT_FALSE(m.Motor.EhCTe());
+                EXPECT_EQ(m.Motor.codigo_fornecedor, 500);
+                EXPECT_EQ(m.B_Grava->text(), u"&Grava"_s);
+                EXPECT_EQ(f.CNPJDestinatario, documentos::kEmpresa);
+                return ui::mrCancel;
+            });
+            Importa(f, kChave);
+        });
+        EXPECT_TRUE(primeira);
+        EXPECT_EQ(script.pending(), 0u);
+    }
 }
 
 TEST_F(DadosXmlTest, AnNFe310OpensTheSecondGenerationFormLoadedForTheCompany)
