@@ -6,6 +6,7 @@
 #include "hostdb/standins/CancelamentoStandIns.h"
 #include "hostdb/standins/CartaoStandIns.h"
 #include "hostdb/standins/CustoStandIns.h"
+#include "hostdb/standins/DifalCteStandIns.h"
 #include "hostdb/standins/DivergenciaStandIns.h"
 #include "hostdb/standins/EntidadeStandIns.h"
 #include "hostdb/standins/EpecStandIns.h"
@@ -63,6 +64,7 @@ void registerStandIns()
     registerUnidadeCompraStandIns();
     registerCustoStandIns();
     registerItensPeriferiaStandIns();
+    registerDifalCteStandIns();
     registerAdiantamentoStandIns();
     registerGravacaoXmlStandIns();
     registerEpecStandIns();
