@@ -7,6 +7,7 @@
 #include "hostdb/standins/CartaoStandIns.h"
 #include "hostdb/standins/CteStandIns.h"
 #include "hostdb/standins/CustoStandIns.h"
+#include "hostdb/standins/DifalCteStandIns.h"
 #include "hostdb/standins/DivergenciaStandIns.h"
 #include "hostdb/standins/EntidadeStandIns.h"
 #include "hostdb/standins/EpecStandIns.h"
@@ -65,6 +66,7 @@ void registerStandIns()
     registerUnidadeCompraStandIns();
     registerCustoStandIns();
     registerItensPeriferiaStandIns();
+    registerDifalCteStandIns();
     registerAdiantamentoStandIns();
     registerGravacaoXmlStandIns();
     registerEpecStandIns();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/DataSource.h"
+#include "platform/db/Query.h"
 #include "platform/db/UpdateSql.h"
 #include "platform/rtl/Variant.h"
 
@@ -76,6 +77,10 @@ public:
     // The rules every store of an item runs (the item form's own saves too).
     void BeforePostItemEntrada();
     bool Verifica_RateioItem();
+    // Reopens Q_ItemPedidoBO for the invoice: whether the invoice's return
+    // reports hold items whose order item ships loose.
+    bool ReabreItemPedidoBO();
+    db::Query Q_ItemPedidoBO;
     // The stock room's name when it may receive the material; else empty after a message.
     QString ValidaAlmoxarifado(double codigo_almoxarifado, double codigo_empresa, double codigo_material);
     void validaDadosImportacao();

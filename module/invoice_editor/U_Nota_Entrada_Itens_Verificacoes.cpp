@@ -288,17 +288,10 @@ void TNota_Entrada_Itens::VerificaQuantidadeCaixa()
 {
     if (Editor.quebraPeso != 0 || Editor.utilizaQuantidadeCaixa != 1)
         return;
-    if (Editor.vInformarQtdeAuxMovEstoque == 1 &&
-        !ExisteSQL(Banco(),
-                   u"SELECT 1\n"
-                   "  FROM KORDA_VEN.BOLETIM_OCORRENCIA_DEV B\n"
-                   "  JOIN KORDA_VEN.BOLETIM_OCORRENCIA_DEV_ITEM BI ON BI.ID_BOLETIM_OCORRENCIA_DEV = "
-                   "B.ID_BOLETIM_OCORRENCIA_DEV\n"
-                   "  JOIN KORDA_VEN.ITEM_PEDIDO IP ON IP.SEQUENCIAL_PEDIDO = B.SEQUENCIAL_PEDIDO\n"
-                   "                                     AND IP.SEQUENCIAL_PRODUTO = BI.SEQUENCIAL_PRODUTO\n"
-                   " WHERE B.SEQUENCIAL_NOTA_ENTRADA = :NOTA AND IP.MODO_EMBARQUE = 'L'"_s,
-                   {{u"NOTA"_s, Nota("SEQUENCIAL_NOTA_ENTRADA").Value()}}))
-        return;
+    if (Editor.vInformarQtdeAuxMovEstoque == 1) {
+        if (!ReabreItemPedidoBO())
+            return;
+    }
     if (Item("QUANTIDADE_CAIXA").AsFloat() > 0)
         return;
     ui::MessageDlg(
@@ -510,6 +503,25 @@ void TNota_Entrada_Itens::VerificaIcmsSt()
              u"Informar o "
              "valor de ICMS ST!"_s,
              m_item->DBLCBFormatoICMSST);
+}
+
+bool TNota_Entrada_Itens::ReabreItemPedidoBO()
+{
+    Q_ItemPedidoBO.Close();
+    if (Q_ItemPedidoBO.SQL.Text().isEmpty())
+        Q_ItemPedidoBO.SQL.SetText(
+            u"SELECT BI.ID_BOLETIM_OCORRENCIA_DEV_ITEM\n"
+            "  FROM KORDA_VEN.BOLETIM_OCORRENCIA_DEV B\n"
+            "  JOIN KORDA_VEN.BOLETIM_OCORRENCIA_DEV_ITEM BI ON BI.ID_BOLETIM_OCORRENCIA_DEV = "
+            "B.ID_BOLETIM_OCORRENCIA_DEV\n"
+            "  JOIN KORDA_VEN.ITEM_PEDIDO IP ON IP.SEQUENCIAL_PEDIDO = B.SEQUENCIAL_PEDIDO\n"
+            "                               AND IP.SEQUENCIAL_PRODUTO = BI.SEQUENCIAL_PRODUTO\n"
+            " WHERE B.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA AND IP.MODO_EMBARQUE = 'L'"_s);
+    Q_ItemPedidoBO.SetDatabase(&Banco());
+    Q_ItemPedidoBO.ParamByName(u"SEQUENCIAL_NOTA_ENTRADA"_s)
+        .SetValue(Nota("SEQUENCIAL_NOTA_ENTRADA").Value());
+    Q_ItemPedidoBO.Open();
+    return !Q_ItemPedidoBO.IsEmpty();
 }
 
 bool TNota_Entrada_Itens::Verifica_RateioItem()

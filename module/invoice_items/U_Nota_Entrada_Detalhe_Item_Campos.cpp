@@ -183,6 +183,14 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::LigaEventos()
         Lembra(QStringLiteral("QUANTIDADE_CONVERSAO"));
         Lembra(QStringLiteral("QUANTIDADE_UND"));
     };
+    for (ui::DataEdit* e : {DBEdit14, DBEdit3, DBEdit13}) {
+        auto lembra = ui::events(e).OnEnter.handler();
+        ui::events(e).OnEnter = [this, lembra](QObject* s) {
+            verificaBoletimNotaEntrada();
+            if (lembra)
+                lembra(s);
+        };
+    }
     const auto saida = [](QWidget* w, void (TF_Nota_Entrada_Detalhe_Item_Novo::*handler)(QObject*),
                           TF_Nota_Entrada_Detalhe_Item_Novo* f) {
         ui::events(w).OnExit = [f, handler](QObject* s) { (f->*handler)(s); };

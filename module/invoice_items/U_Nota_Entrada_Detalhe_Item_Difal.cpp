@@ -251,3 +251,15 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit37Exit(QObject*)
     AtualizaDiferencialAliquota();
     RecalculaDifalItem();
 }
+
+bool TF_Nota_Entrada_Detalhe_Item_Novo::VerificaDifalCTe()
+{
+    if (Cabecalho("CODIGO_MODELO_DOCUMENTO").AsString() != u"57")
+        return false;
+    auto q = Consulta(QStringLiteral(
+        "SELECT KORDA_MAT.PKG_ITEM_ENTRADA.CALCULA_DIFAL_CTE(:SEQUENCIAL_NOTA_ENTRADA) DIFAL FROM DUAL"));
+    q->ParamByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"))
+        .SetValue(Cabecalho("SEQUENCIAL_NOTA_ENTRADA").Value());
+    q->Open();
+    return q->Fields(0).AsFloat() > 0;
+}

@@ -30,6 +30,7 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMoveEvent>
 #include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -398,6 +399,24 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::AjustaForm()
          {"TS_DistribuicaoFinanceira", "TS_LoteValidade", "TS_Patrimonio", "TS_Importacao"})
         grande = grande || PageControl1->isTabVisible(QString::fromUtf8(nome));
     resize(width(), grande ? 742 : 515);
+    MantemNaTela(30);
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::WMMove()
+{
+    MantemNaTela(0);
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::moveEvent(QMoveEvent* event)
+{
+    TF_DetailGrid2::moveEvent(event);
+    WMMove();
+}
+
+// A form dragged partly off the screen comes back inside it (the bottom
+// `margem` pixels left free).
+void TF_Nota_Entrada_Detalhe_Item_Novo::MantemNaTela(int margem)
+{
     const QScreen* tela = screen() ? screen() : QGuiApplication::primaryScreen();
     if (!tela)
         return;
@@ -406,9 +425,10 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::AjustaForm()
     int y = std::max(0, this->y());
     if (x + width() > area.width())
         x = std::max(0, area.width() - width());
-    if (y + height() > area.height() - 30)
-        y = std::max(0, area.height() - 30 - height());
-    move(x, y);
+    if (y + height() > area.height() - margem)
+        y = std::max(0, area.height() - margem - height());
+    if (x != this->x() || y != this->y())
+        move(x, y);
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::VerificaImpostoEntradaAutomatico()

@@ -30,6 +30,7 @@ class TItem_BemCiap;
 class TItem_Importacao;
 class TItem_Quantidade;
 class TItem_ObsIcmsIva;
+class QMoveEvent;
 class TItem_TabelaRateio;
 
 namespace ui {
@@ -69,11 +70,15 @@ public:
     // Rounds to Casas decimals, halves to the even neighbour.
     static double RedondaValores(unsigned char Casas, double Vr);
     void VerificaAplicacaoDireta();
+    // The values of an invoice tied to a return report come from the report.
+    void verificaBoletimNotaEntrada();
     bool ExisteOrdemCompraMaterial(double material, double nota);
     // The category distributes the items' cost, or the item is of direct application.
     bool DistribuicaoObrigatoria();
     void ValidaTrocaCSTMonofasica();
     void AjustaForm();
+    // Keeps the moved window on the screen.
+    void WMMove();
     static bool SituacaoMonofasica(const QString& situacao);
     // Automatic entry taxes apply to this invoice: the switch is on and the
     // entry day is not before its start; never for a return category.
@@ -177,6 +182,8 @@ public:
     void CalculaDifalItem();
     void CalculaDifalPartilha();
     void ConfiguraAbaDifal();
+    // A CT-e whose freight owes the difference of rates.
+    bool VerificaDifalCTe();
     void cbxDifAliquotaClick(QObject* Sender);
     void CKLIBERABASEDIFClick(QObject* Sender);
     void DBEditBASEDIFERENCIALExit(QObject* Sender);
@@ -633,6 +640,8 @@ public:
     friend class TItem_Quantidade;
 
 private:
+    void moveEvent(QMoveEvent* event) override;
+    void MantemNaTela(int margem);
     void CriaControles();
     void CriaCamposImpostos();
     void LigaEventos();
@@ -694,6 +703,8 @@ private:
 
     // Close steps.
     bool ConfereLote();
+    void MostraDetalhesServico();
+    void MostraMaterial(bool novoItem);
     bool ItemComLote() const;
     void ExcluiLotesZerados();
     // Work the close decides on before it asks to store: done only when the

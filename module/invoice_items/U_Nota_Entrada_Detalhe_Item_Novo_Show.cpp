@@ -1,6 +1,8 @@
 // The item form's show, save, new and close.
+#include "module/invoice_items/U_Item_Entrada_Auxiliares.h"
 #include "module/invoice_items/U_Item_Entrada_Controles.h"
 #include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_Novo.h"
+#include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_ObsIcmsIva.h"
 #include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_Quantidade.h"
 
 #include "module/framework/U_DataModule_Library.h"
@@ -9,12 +11,15 @@
 #include "module/invoice_editor/U_Nota_Entrada_BO.h"
 #include "module/invoice_editor/U_Nota_Entrada_Custo.h"
 #include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
+#include "module/invoice_editor/U_Nota_Entrada_Itens.h"
 #include "platform/db/Database.h"
 #include "platform/rtl/Abort.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DataChoice.h"
 #include "platform/ui/DataEdit.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/DataLookupCombo.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/PageControl.h"
 
@@ -93,11 +98,17 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow(QObject* Sender)
     V_CodigoSituacaoTributaria.clear();
     V_TributacaoMonofasica = V_SituacaoTributariaIcmsOrigemMonofasica = false;
     v_aliquota_adrem_icms = v_indice_mistura = 0;
+    V_CteDifal = VerificaDifalCTe();
     V_Categoria_CreditaICMS = V_Categoria_CreditaIPI = 0;
 
-    // Without a typed auxiliary stock quantity the purchase-order occurrence
-    // list counts as having rows.
-    const bool pedidosComLinhas = true;
+    // Without a typed auxiliary stock quantity the loose-shipped report
+    // items count as present: the stock quantity is computed.
+    bool pedidosComLinhas = true;
+    if (Editor.vInformarQtdeAuxMovEstoque == 1) {
+        pedidosComLinhas = Editor.Itens->ReabreItemPedidoBO();
+        if (!pedidosComLinhas)
+            vCalculaQtdeEstoque = false;
+    }
 
     MostraEstadoNota();
     MostraPais();
@@ -118,12 +129,19 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow(QObject* Sender)
             : int(MainTable->FieldByName(QStringLiteral("CODIGO_TIPO_TRIBUTACAO")).AsInteger());
     ConfiguraIcmsDestacado(V_CodigoTipoTributacao);
     executaVerificaSituacao = true;
-    if (MainTable->State() == db::DataSetState::Edit)
+    if (MainTable->State() == db::DataSetState::Edit) {
         VerificaSituacao(Recalculo{});
+        ObsIcmsIva->dbCheckImprimeObsLivrosClick();
+    }
 
     Cfop_Old = CFOP_new = MainTable->FieldByName(QStringLiteral("CODIGO_NATUREZA_OPERACAO")).Value();
     codBemOld = codBemNew = MainTable->FieldByName(QStringLiteral("CODIGO_BEM_INICIAL")).AsString();
     plano_contas_unificado = int(BuscaConfiguracao(QStringLiteral("plano_contas_unificado")).toInt());
+    if (ui::GridColumn* empenho = cxGridDistribuicao->ColumnByFieldName(QStringLiteral("CODIGO_EMPENHO"))) {
+        empenho->Caption =
+            plano_contas_unificado == 1 ? QStringLiteral("Conta Contábil") : QStringLiteral("Empenho");
+        cxGridDistribuicao->applyColumns();
+    }
 
     V_TributacaoMonofasica = V_SituacaoTributariaIcmsOrigemMonofasica = SituacaoMonofasica(situacao);
     ConfiguraTributacaoMonofasica(MaterialMonofasico());
@@ -136,6 +154,11 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow(QObject* Sender)
         corJanela(DBEdit11, novoItem);
     }
     MostraItemSomenteValor();
+    MostraMaterial(novoItem);
+    if (novoItem) {
+        ObsIcmsIva->HabilitaObservacaoICMS(false);
+        ObsIcmsIva->dbCheckImprimeObsLivros->setEnabled(false);
+    }
 
     FirstTabField = DBEdit1->isEnabled()    ? static_cast<QWidget*>(DBEdit1)
                     : DBEdit11->isEnabled() ? static_cast<QWidget*>(DBEdit11)
@@ -157,17 +180,29 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow(QObject* Sender)
     ui::setShown(lblQuantidadeCaixa, caixas);
     ui::setShown(DBEdit19, caixas);
 
+    if (MainTable->State() == db::DataSetState::Edit)
+        MostraDetalhesServico();
     VerificaAplicacaoDireta();
     ui::setShown(GroupBox1, !(Cabecalho("CODIGO_PAIS").AsFloat() != 55 && PaisEmpresa() != 5860));
     MostraTravaFechada();
     AjustaForm();
+    MostraQuantidadeEstoque(pedidosComLinhas);
+    // The release boxes set their edits from what the item stores, before
+    // the codes and the rules set theirs.
+    // A read-only invoice keeps its tax edits locked.
+    if (!NotaNaoEditavel()) {
+        for (ui::DataCheckBox* box : {chkLiberadaBaseICMS, chkLiberadoICMS, chkLiberadoIPI, chkLiberadoPIS,
+                                      chkLiberadoCOFINS, chkLiberadoISS})
+            chkLiberadoICMSClick(box);
+        CKLIBERABASEDIFClick(CKLIBERABASEDIF);
+        chkLiberadoICMSClick(chkLiberadaValorDesoneracao);
+    }
     MostraCodigosFiscais();
     VerificaImpostoEntradaAutomatico();
     ConfiguraAbaDifal();
     AtualizaIcmsDestacadoNfe();
     ConfiguraDesoneracao(Edt_AliquotaDesoneracao, Edt_ValorDesoneracao, chkLiberadaValorDesoneracao,
                          Q_Categoria.FieldByName(QStringLiteral("POSSUI_REGIME_ESPECIAL")).AsFloat());
-    MostraQuantidadeEstoque(pedidosComLinhas);
     if (DBEdit1->isEnabled() && DBEdit1->isVisible())
         DBEdit1->setFocus();
     Quantidade->Mostra();
@@ -205,7 +240,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::MostraEstadoNota()
         ui::setReadOnly(DBEdit15, false);
         return;
     }
-    for (QWidget* w : {Panel1, static_cast<QWidget*>(PageControl1), pnlCodigo, pnlValores})
+    for (QWidget* w : {Panel1, static_cast<QWidget*>(PageControl1), pnlCodigo, pnlValores,
+                       static_cast<QWidget*>(DBLCBFormatoICMSST)})
         HabilitaControles(w, true);
 }
 
@@ -250,6 +286,53 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::MostraItemSomenteValor()
     corJanela(DBEdit19, true);
     for (ui::DataEdit* e : edits)
         corJanela(e, true);
+}
+
+// The material is chosen once: a changed item keeps it while it has cost
+// rows, and under grid purchases always.
+void TF_Nota_Entrada_Detalhe_Item_Novo::MostraMaterial(bool novoItem)
+{
+    const bool grade = BuscaConfiguracao(QStringLiteral("compra_grade")).toInt() == 1;
+    const bool semCusto = !Q_Objeto_Custo_Empenho.Active() || Q_Objeto_Custo_Empenho.IsEmpty();
+    if (novoItem) {
+        DBEdit1->setEnabled(grade ? semCusto : true);
+        Foca(DBEdit1);
+        return;
+    }
+    if (grade) {
+        DBEdit1->setEnabled(false);
+        Foca(DBEdit11->isEnabled() ? static_cast<QWidget*>(DBEdit11) : static_cast<QWidget*>(DBEdit13));
+        return;
+    }
+    DBEdit1->setEnabled(semCusto);
+    if (Cabecalho("ORIGEM").AsString() == u"R")
+        PageControl1->setActivePage(QStringLiteral("TS_LoteValidade"));
+    else if (Editor.Estoque == 1)
+        Foca(DBEdit19->isVisible() ? static_cast<QWidget*>(DBEdit19) : static_cast<QWidget*>(DBEdit13));
+}
+
+// Only a service is described in words.
+void TF_Nota_Entrada_Detalhe_Item_Novo::MostraDetalhesServico()
+{
+    auto q = Consulta(
+        QStringLiteral("SELECT TIPO_MATERIAL FROM KORDA_MAT.MATERIAL WHERE CODIGO_MATERIAL = :MATERIAL"));
+    q->ParamByName(QStringLiteral("MATERIAL"))
+        .SetValue(MainTable->FieldByName(QStringLiteral("CODIGO_MATERIAL")).Value());
+    q->Open();
+    corJanela(DBMemo1, !q->IsEmpty() && q->Fields(0).AsString() == u"S");
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::verificaBoletimNotaEntrada()
+{
+    if (Editor.FsolicitarBoletimOcorrencia != 1 || !Editor.BO)
+        return;
+    const bool vinculado = !Editor.BO->Q_BO.IsEmpty();
+    if (vinculado)
+        ui::MessageDlg(QStringLiteral("Não é possível alterar o \"Valor Produtos\", pois existe Boletim de "
+                                      "Ocorrencia vinculado na Nota de Entrada "),
+                       ui::mtWarning, ui::mbOK);
+    for (ui::DataEdit* e : {DBEdit13, DBEdit3, DBEdit14})
+        e->setEnabled(!vinculado);
 }
 
 bool TF_Nota_Entrada_Detalhe_Item_Novo::ItemComLote() const

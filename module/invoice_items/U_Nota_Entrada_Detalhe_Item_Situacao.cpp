@@ -345,64 +345,145 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CreditoClick(QObject* Sender)
     Valor_Unitario();
 }
 
+namespace {
+
+// An edit whose value cannot be released: its box is unticked and it shows
+// the computed value.
+void TravaValor(ui::DataEdit* edit)
+{
+    ui::setReadOnly(edit, true);
+    ui::setControlColor(edit, ui::clBtnFace);
+}
+
+void Desmarca(ui::DataCheckBox* box)
+{
+    if (box->isChecked())
+        box->setChecked(false); // its click handler runs, unchecked
+}
+
+} // namespace
+
 void TF_Nota_Entrada_Detalhe_Item_Novo::chkLiberadoICMSClick(QObject* Sender)
 {
     auto* box = qobject_cast<ui::DataCheckBox*>(Sender);
     if (!box || !ItemEditando())
         return;
-    struct Liberacao {
-        ui::DataCheckBox* box;
-        ui::DataEdit* valor;
-        const char* coluna;   // the stored release column, besides the box's own
-        const char* situacao; // the code without which nothing can be released
+    const bool marcado = box->isChecked();
+    // A box ticked or unticked by the code does not recompute what it releases.
+    const bool peloUsuario = box->hasFocus();
+    const auto grava = [this](ui::DataCheckBox* b, const char* coluna) {
+        const int v = b->isChecked() ? 1 : 0;
+        if (b->Field() && b->Field()->AsInteger() != v)
+            b->Field()->SetAsInteger(v);
+        Item(coluna).SetAsInteger(v);
     };
-    const Liberacao liberacoes[] = {
-        {chkLiberadoICMS, DBEdit44, "LIBERADO_VALOR_ICMS_NFE", "CODIGO_SITUACAO_TRIBUTARIA"},
-        {chkLiberadaBaseICMS, DBEdit43, nullptr, "CODIGO_SITUACAO_TRIBUTARIA"},
-        {chkLiberadoIPI, DBEdit48, "LIBERADO_VALOR_IPI_NFE", "SITUACAO_TRIBUTARIA_IPI"},
-        {chkLiberadoPIS, DBEdit56, "LIBERADO_VALOR_PIS_NFE", "SITUACAO_TRIBUTARIA_PIS"},
-        {chkLiberadoCOFINS, DBEdit57, "LIBERADO_VALOR_COFINS_NFE", "SITUACAO_TRIBUTARIA_PIS"},
-        {chkLiberadoISS, DBEdit60, "LIBERADO_VALOR_ISS", nullptr},
-        {chkLiberadaValorDesoneracao, Edt_ValorDesoneracao, "LIBERA_VALOR_DESONERACAO",
-         "CODIGO_SITUACAO_TRIBUTARIA"},
-    };
-    for (const Liberacao& l : liberacoes) {
-        if (l.box != box)
-            continue;
-        if (l.situacao && Item(l.situacao).AsString().trimmed().isEmpty() && box->isChecked()) {
-            box->setChecked(false); // runs this handler again, unchecked
-            return;
-        }
-        const int marcado = box->isChecked() ? 1 : 0;
-        if (box->Field() && box->Field()->AsInteger() != marcado)
-            box->Field()->SetAsInteger(marcado);
-        if (l.coluna)
-            Item(l.coluna).SetAsInteger(marcado);
-        ui::setValueMode(l.valor, marcado ? ui::ValueMode::Released : ui::ValueMode::Computed);
-        if (marcado) {
-            Foca(l.valor);
-            return;
-        }
-        if (!box->hasFocus())
-            return;
-        Recalculo r;
-        if (box == chkLiberadoICMS)
+    const auto semSituacao = [this](const char* campo) { return Item(campo).AsString().trimmed().isEmpty(); };
+    const double regimeEspecial = Q_Categoria.FieldByName(QStringLiteral("POSSUI_REGIME_ESPECIAL")).AsFloat();
+    Recalculo r;
+
+    if (box == chkLiberadaBaseICMS) {
+        grava(box, "TRIBUTACAO_ALTERADA_MANUAL");
+        LiberaCampoValor(DBEdit43, box);
+        if (marcado)
+            Foca(DBEdit43);
+        if (peloUsuario) {
+            Desmarca(chkLiberadoICMS);
+            r.base = !marcado;
             r.valor_imposto = true;
-        else if (box == chkLiberadaBaseICMS)
-            r.base = true;
-        else if (box == chkLiberadoIPI)
+            r.base_pis_cofins = !marcado;
+            r.valor_pis = !marcado;
+            r.valor_cofins = !marcado;
+            VerificaSituacao(r);
+        }
+    } else if (box == chkLiberadoICMS) {
+        grava(box, "LIBERADO_VALOR_ICMS_NFE");
+        if (semSituacao("CODIGO_SITUACAO_TRIBUTARIA")) {
+            Desmarca(box);
+            TravaValor(DBEdit44);
+            return;
+        }
+        ui::setReadOnly(DBEdit44, false);
+        ValidaSituacaoICMS(Item("CODIGO_SITUACAO_TRIBUTARIA").AsString(), false, DBEdit4,
+                           Q_Categoria.FieldByName(QStringLiteral("NOTA_TRANSFERENCIA_ICMS")).AsFloat(),
+                           DBEdit44, box, Cabecalho("SEQUENCIAL_CATEGORIA_ENTRADA").AsString(),
+                           regimeEspecial, false);
+        if (marcado)
+            Foca(DBEdit44);
+        else if (peloUsuario) {
+            r.valor_imposto = true;
+            VerificaSituacao(r);
+        }
+    } else if (box == chkLiberadoIPI) {
+        grava(box, "LIBERADO_VALOR_IPI_NFE");
+        if (semSituacao("SITUACAO_TRIBUTARIA_IPI")) {
+            Desmarca(box);
+            TravaValor(DBEdit5);
+            return;
+        }
+        ui::setReadOnly(DBEdit5, false);
+        ValidaSituacaoIPI(Item("SITUACAO_TRIBUTARIA_IPI").AsString(), false, DBEdit5, DBEdit48, box, false);
+        if (marcado)
+            Foca(DBEdit48);
+        else if (peloUsuario) {
             r.valor_ipi = true;
-        else if (box == chkLiberadoPIS)
-            r.valor_pis = true;
-        else if (box == chkLiberadoCOFINS)
-            r.valor_cofins = true;
-        else if (box == chkLiberadoISS)
+            VerificaSituacao(r);
+        }
+    } else if (box == chkLiberadoISS) {
+        grava(box, "LIBERADO_VALOR_ISS");
+        if (ItemValor("BASE_CALCULO_ISS") <= 0 || ItemValor("ALIQUOTA_ISS") <= 0) {
+            Desmarca(box);
+            TravaValor(DBEdit60);
+            return;
+        }
+        ui::setReadOnly(DBEdit60, false);
+        LiberaCampoBase(DBEdit58, DBEdit59, DBEdit60, box);
+        if (marcado)
+            Foca(DBEdit60);
+        else if (peloUsuario) {
             r.valor_iss = true;
-        else
+            VerificaSituacao(r);
+        }
+    } else if (box == chkLiberadoPIS || box == chkLiberadoCOFINS) {
+        grava(chkLiberadoPIS, "LIBERADO_VALOR_PIS_NFE");
+        grava(chkLiberadoCOFINS, "LIBERADO_VALOR_COFINS_NFE");
+        if (semSituacao("SITUACAO_TRIBUTARIA_PIS")) {
+            Desmarca(chkLiberadoPIS);
+            Desmarca(chkLiberadoCOFINS);
+            TravaValor(DBEdit56);
+            TravaValor(DBEdit57);
+            return;
+        }
+        ui::setReadOnly(DBEdit56, false);
+        ui::setReadOnly(DBEdit57, false);
+        ValidaSituacaoPisCofins(Item("SITUACAO_TRIBUTARIA_PIS").AsString(), false, DBEdit53, DBEdit56,
+                                DBEdit54, DBEdit57, chkLiberadoPIS, chkLiberadoCOFINS, false);
+        if (marcado)
+            Foca(box == chkLiberadoPIS ? DBEdit56 : DBEdit57);
+        else if (peloUsuario) {
+            r.valor_pis = box == chkLiberadoPIS;
+            r.valor_cofins = box == chkLiberadoCOFINS;
+            VerificaSituacao(r);
+        }
+    } else if (box == chkLiberadaValorDesoneracao) {
+        grava(box, "LIBERA_VALOR_DESONERACAO");
+        LiberaCampoValor(Edt_ValorDesoneracao, box);
+        if (semSituacao("CODIGO_SITUACAO_TRIBUTARIA")) {
+            Desmarca(box);
+            TravaValor(Edt_ValorDesoneracao);
+            return;
+        }
+        ui::setReadOnly(Edt_ValorDesoneracao, false);
+        if (marcado)
+            Foca(Edt_ValorDesoneracao);
+        else if (peloUsuario) {
             r.valor_desoneracao = true;
-        VerificaSituacao(r);
-        return;
+            VerificaSituacao(r);
+        }
+        const bool liberado = box->isChecked();
+        ui::setValueMode(Edt_ValorDesoneracao, liberado ? ui::ValueMode::Released : ui::ValueMode::Computed);
+        Edt_ValorDesoneracao->setEnabled(liberado);
     }
+    VerificaImpostoEntradaAutomatico();
 }
 
 int TF_Nota_Entrada_Detalhe_Item_Novo::LiminarExcluiIcmsBasePis(double Fornecedor)

@@ -142,10 +142,10 @@ bool TF_Nota_Entrada_Detalhe_Item_Novo::Livre(const ui::DataCheckBox* box) const
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::CancelaLiberacao(ui::DataCheckBox* box)
 {
+    // An unticked box has nothing to cancel: as a tick set to what it
+    // holds, it runs no handler.
     if (box->isChecked())
         box->setChecked(false); // its click handler runs
-    else
-        chkLiberadoICMSClick(box);
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::Foca(QWidget* w)

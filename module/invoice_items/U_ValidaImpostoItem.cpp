@@ -63,6 +63,28 @@ void HabilitaLibera(ui::DataCheckBox* libera, bool habilita)
         libera->setChecked(false);
 }
 
+// The release boxes run the checks only for the edits' state: their
+// refusals are not shown then.
+bool g_mensagens = true;
+
+struct Mensagens {
+    bool antes;
+    explicit Mensagens(bool mostra)
+        : antes(g_mensagens)
+    {
+        g_mensagens = mostra;
+    }
+    ~Mensagens() { g_mensagens = antes; }
+    Mensagens(const Mensagens&) = delete;
+    Mensagens& operator=(const Mensagens&) = delete;
+};
+
+void Recusa(const QString& texto)
+{
+    if (g_mensagens)
+        Erro(texto);
+}
+
 } // namespace
 
 bool LiberaCampoValor(ui::DataEdit* Valor, ui::DataCheckBox* Libera)
@@ -87,8 +109,9 @@ bool LiberaCampoBase(ui::DataEdit* Base, ui::DataEdit* Aliquota, ui::DataEdit* V
 
 bool ValidaSituacaoICMS(const QString& CST, bool ConfereValores, ui::DataEdit* Aliquota,
                         double NotaTransferenciaICMS, ui::DataEdit* Valor, ui::DataCheckBox* Libera,
-                        const QString& SequencialCategoriaEntrada, double PossuiRegimeEspecial)
+                        const QString& SequencialCategoriaEntrada, double PossuiRegimeEspecial, bool Mostra)
 {
+    const Mensagens mensagens(Mostra);
     bool Result = true;
     bool numero = false;
     const double categoria = SequencialCategoriaEntrada.trimmed().toDouble(&numero);
@@ -106,17 +129,17 @@ bool ValidaSituacaoICMS(const QString& CST, bool ConfereValores, ui::DataEdit* A
     st->ParamByName(QStringLiteral("codigo_situacao_tributaria")).SetAsString(CST);
     st->Open();
     if (st->IsEmpty()) {
-        Erro(QStringLiteral("Código Situação Tributária de ICMS não cadastrado. Por Favor verifique!"));
+        Recusa(QStringLiteral("Código Situação Tributária de ICMS não cadastrado. Por Favor verifique!"));
         return false;
     }
     const int tipo = int(st->Fields(0).AsInteger());
     const int diferimento = int(st->Fields(1).AsInteger());
     if (ressarcimento == 0 && tipo == 1 && ConfereValores) {
         if (ValorDe(Aliquota) <= 0) {
-            Erro(QStringLiteral("A alíquota de ICMS deve ser maior que zero. Por favor verifique!"));
+            Recusa(QStringLiteral("A alíquota de ICMS deve ser maior que zero. Por favor verifique!"));
             Result = false;
         } else if (ValorDe(Valor) <= 0 && diferimento == 0) {
-            Erro(QStringLiteral("O valor de ICMS deve ser maior que zero. Por favor verifique!"));
+            Recusa(QStringLiteral("O valor de ICMS deve ser maior que zero. Por favor verifique!"));
             Result = false;
         }
     }
@@ -138,8 +161,9 @@ bool ValidaSituacaoICMS(const QString& CST, bool ConfereValores, ui::DataEdit* A
 }
 
 bool ValidaSituacaoIPI(const QString& CST, bool ConfereValores, ui::DataEdit* Aliquota, ui::DataEdit* Valor,
-                       ui::DataCheckBox* Libera)
+                       ui::DataCheckBox* Libera, bool Mostra)
 {
+    const Mensagens mensagens(Mostra);
     auto st = Consulta(QStringLiteral("select operacao, codigo_tipo_tributacao,\n"
                                       "       nvl(tributado_aliquota_zero, 0) tributado_aliquota_zero\n"
                                       "  from KORDA_FIS.SITUACAO_TRIBUTARIA_IPI\n"
@@ -147,23 +171,24 @@ bool ValidaSituacaoIPI(const QString& CST, bool ConfereValores, ui::DataEdit* Al
     st->ParamByName(QStringLiteral("codigo_situacao_ipi")).SetAsString(CST);
     st->Open();
     if (st->IsEmpty()) {
-        Erro(QStringLiteral("Código Situação Tributária de IPI não cadastrado. Por Favor verifique!"));
+        Recusa(QStringLiteral("Código Situação Tributária de IPI não cadastrado. Por Favor verifique!"));
         return false;
     }
     if (st->Fields(0).AsString() != u"E") {
-        Erro(QStringLiteral("Código Situação Tributária de IPI informado não é de operações de entrada. Por "
-                            "Favor verifique!"));
+        Recusa(
+            QStringLiteral("Código Situação Tributária de IPI informado não é de operações de entrada. Por "
+                           "Favor verifique!"));
         return false;
     }
     const int tipo = int(st->Fields(1).AsInteger());
     const int zero = int(st->Fields(2).AsInteger());
     if (tipo == 1 && zero == 0 && ConfereValores) {
         if (ValorDe(Aliquota) <= 0) {
-            Erro(QStringLiteral("A alíquota de IPI deve ser maior que zero. Por favor verifique!"));
+            Recusa(QStringLiteral("A alíquota de IPI deve ser maior que zero. Por favor verifique!"));
             return false;
         }
         if (ValorDe(Valor) <= 0) {
-            Erro(QStringLiteral("O valor de IPI deve ser maior que zero. Por favor verifique!"));
+            Recusa(QStringLiteral("O valor de IPI deve ser maior que zero. Por favor verifique!"));
             return false;
         }
     }
@@ -182,8 +207,9 @@ bool ValidaSituacaoIPI(const QString& CST, bool ConfereValores, ui::DataEdit* Al
 
 bool ValidaSituacaoPisCofins(const QString& CST, bool ConfereValores, ui::DataEdit* AliquotaPis,
                              ui::DataEdit* ValorPis, ui::DataEdit* AliquotaCofins, ui::DataEdit* ValorCofins,
-                             ui::DataCheckBox* LiberaPis, ui::DataCheckBox* LiberaCofins)
+                             ui::DataCheckBox* LiberaPis, ui::DataCheckBox* LiberaCofins, bool Mostra)
 {
+    const Mensagens mensagens(Mostra);
     bool Result = false;
     auto st = Consulta(QStringLiteral("select operacao, codigo_tipo_tributacao,\n"
                                       "       nvl(tributado_aliquota_zero, 0) tributado_aliquota_zero\n"
@@ -192,25 +218,26 @@ bool ValidaSituacaoPisCofins(const QString& CST, bool ConfereValores, ui::DataEd
     st->ParamByName(QStringLiteral("codigo_situacao_pis_cofins")).SetAsString(CST);
     st->Open();
     if (st->IsEmpty()) {
-        Erro(QStringLiteral("Código Situação Tributária de PIS/Cofins não cadastrado. Por Favor verifique!"));
+        Recusa(
+            QStringLiteral("Código Situação Tributária de PIS/Cofins não cadastrado. Por Favor verifique!"));
         return false;
     }
     const int tipo = int(st->Fields(1).AsInteger());
     const int zero = int(st->Fields(2).AsInteger());
     [&] {
         if (st->Fields(0).AsString() != u"E") {
-            Erro(QStringLiteral("Código Situação Tributária de PIS/Cofins informado não é de operações de "
-                                "entrada. Por Favor verifique!"));
+            Recusa(QStringLiteral("Código Situação Tributária de PIS/Cofins informado não é de operações de "
+                                  "entrada. Por Favor verifique!"));
             return;
         }
         if (tipo == 1 && zero == 0 && ConfereValores) {
             if (ValorDe(AliquotaPis) <= 0 || ValorDe(AliquotaCofins) <= 0) {
-                Erro(
+                Recusa(
                     QStringLiteral("A alíquota de PIS/Cofins deve ser maior que zero. Por favor verifique!"));
                 return;
             }
             if (ValorDe(ValorPis) <= 0 || ValorDe(ValorCofins) <= 0) {
-                Erro(QStringLiteral("O valor de PIS/Cofins deve ser maior que zero. Por favor verifique!"));
+                Recusa(QStringLiteral("O valor de PIS/Cofins deve ser maior que zero. Por favor verifique!"));
                 return;
             }
         }

@@ -12,7 +12,8 @@ class DataAware;
 // form calls the checks with the value check off and its edits and release
 // boxes, so that they also set which edits take a value and how they look;
 // the editor's item rules call them with the value check on and no boxes,
-// and a False result stops the store. Database errors reach the caller.
+// and a False result stops the store. With `Mostra` false a refusal is not
+// shown (the result still says it). Database errors reach the caller.
 //
 // An edit is "off" (menu colour, disabled, its field set to 0), "on" (window
 // colour, enabled), "released" (light yellow, typed) or "computed" (button
@@ -24,12 +25,13 @@ bool LiberaCampoBase(ui::DataEdit* Base, ui::DataEdit* Aliquota, ui::DataEdit* V
 
 bool ValidaSituacaoICMS(const QString& CST, bool ConfereValores, ui::DataEdit* Aliquota,
                         double NotaTransferenciaICMS, ui::DataEdit* Valor, ui::DataCheckBox* Libera,
-                        const QString& SequencialCategoriaEntrada, double PossuiRegimeEspecial);
+                        const QString& SequencialCategoriaEntrada, double PossuiRegimeEspecial,
+                        bool Mostra = true);
 bool ValidaSituacaoIPI(const QString& CST, bool ConfereValores, ui::DataEdit* Aliquota, ui::DataEdit* Valor,
-                       ui::DataCheckBox* Libera);
+                       ui::DataCheckBox* Libera, bool Mostra = true);
 bool ValidaSituacaoPisCofins(const QString& CST, bool ConfereValores, ui::DataEdit* AliquotaPis,
                              ui::DataEdit* ValorPis, ui::DataEdit* AliquotaCofins, ui::DataEdit* ValorCofins,
-                             ui::DataCheckBox* LiberaPis, ui::DataCheckBox* LiberaCofins);
+                             ui::DataCheckBox* LiberaPis, ui::DataCheckBox* LiberaCofins, bool Mostra = true);
 bool ValidaCfopEntrada(double CFOP);
 // The label's field receives the credit's description (empty when refused).
 bool ValidaTipoCreditoCfop(ui::DataAware* Descricao, double CFOP, double TipoCredito);

@@ -119,13 +119,14 @@ TEST_F(QuantidadeRemessaTest, RetypedQuantityKeepsTheReleasesAndTheBasesOtherTha
 {
     ui::testing::DialogScript script;
     AbreItem(2, 800001, script, [&](Item& f) {
-        f.chkLiberadoIPI->setChecked(true);
+        // (The IPI box is closed: the item's IPI situation is not taxed.)
+        f.chkLiberadoPIS->setChecked(true);
         F(f, "BASE_CALCULO_ICMS").SetAsFloat(1);
         F(f, "BASE_CALCULO_IPI").SetAsFloat(123);
         F(f, "BASE_CALCULO_PIS").SetAsFloat(124);
         F(f, "BASE_CALCULO_ISS").SetAsFloat(125);
         Quantidade(f, F(f, "QUANTIDADE_CONVERSAO").AsString());
-        EXPECT_TRUE(f.chkLiberadoIPI->isChecked());
+        EXPECT_TRUE(f.chkLiberadoPIS->isChecked());
         EXPECT_DOUBLE_EQ(F(f, "BASE_CALCULO_ICMS").AsFloat(), 1200.06);
         EXPECT_DOUBLE_EQ(F(f, "VALOR_ICMS_NFE").AsFloat(), 144.01);
         EXPECT_DOUBLE_EQ(F(f, "BASE_CALCULO_IPI").AsFloat(), 123);
