@@ -48,6 +48,7 @@ HostWindow::HostWindow(ModuleLibrary& module, const QStringList& handOver)
             {u"NF-e 5502 (em digitação)", 1, 9002},
             {u"NF-e 5503 (cancelada)", 1, 9003},
             {u"Romaneio 9050 (NF-e 5501 a 5503)", 2, 9050},
+            {u"NF-e 7101 da filial Curitiba (componentes)", 1, 9101},
         };
         for (const auto& e : entries) {
             QAction* action = menu->addAction(QString::fromUtf16(e.caption));

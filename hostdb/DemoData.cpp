@@ -10,6 +10,7 @@
 #include "hostdb/DivergenciaDemoData.h"
 #include "hostdb/DocumentosDemoData.h"
 #include "hostdb/GerenciadorDemoData.h"
+#include "hostdb/NativoDemoData.h"
 #include "hostdb/ImportacaoXmlDemoData.h"
 #include "hostdb/ImpostosDemoData.h"
 #include "hostdb/ImpressaoDemoData.h"
@@ -126,6 +127,7 @@ void registerDemoData()
     registerImpressaoEsquemaDemoData();
     registerImpressaoNumeracaoDemoData();
     registerGerenciadorDemoData();
+    registerNativoDemoData();
     registerMonitoramentoDemoData();
     registerBoletoGeracaoDemoData();
 }
