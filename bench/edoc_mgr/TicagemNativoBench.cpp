@@ -41,7 +41,6 @@ struct ListaBench {
                                       "VALUES (1, 'MATRIZ', '12.345.678/0001-99', 'PR')"));
         banco->Execute(
             QStringLiteral("INSERT INTO KORDA_NFE.PARAMETROS (CODIGO_EMPRESA, MENSAGEIRO) VALUES (1, 'm')"));
-        banco->Execute(QStringLiteral("BEGIN"));
         for (int i = 1; i <= kNotas; ++i) {
             const QString chave = QStringLiteral("4126121234567800019955001") +
                                   QString::number(i).rightJustified(9, u'0') + QStringLiteral("1000000010");
@@ -57,7 +56,6 @@ struct ListaBench {
                                           "VALUES (%1, 1, %1, %1, 700)")
                                .arg(i));
         }
-        banco->Execute(QStringLiteral("COMMIT"));
         LimpaClausulaIn(14);
         InsereClausulaIn(14, rtl::Variant(700));
         anterior = ui::setDialogService(&nao);
