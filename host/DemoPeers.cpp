@@ -3,6 +3,7 @@
 #include "fakes/docmanager/FakeDocManagerStore.h"
 #include "fakes/monitoring/FakeMonitoring.h"
 #include "fakes/sefaz/FakeSefaz.h"
+#include "fakes/sefaz/SelfSignedCertificate.h"
 #include "hostdb/GerenciadorDemoData.h"
 #include "hostdb/SegundaGeracaoDemoData.h"
 
@@ -16,6 +17,7 @@ void DemoPeers::start()
 {
     startDocumentManager();
     startMonitoring();
+    fakes::provideDemoCertificate();
     if (!qEnvironmentVariableIsEmpty("KORDA_SEFAZ_URL"))
         return;
     m_sefaz = std::make_unique<fakes::FakeSefaz>();

@@ -50,6 +50,7 @@ HostWindow::HostWindow(ModuleLibrary& module, const QStringList& handOver)
             {u"Romaneio 9050 (NF-e 5501 a 5503)", 2, 9050},
             {u"CT-e 801 (em digitação)", 3, 9101},
             {u"Viagem 9150 (CT-e 801 a 803)", 4, 9150},
+            {u"NF-e 7101 da filial Curitiba (componentes)", 1, 9101},
         };
         for (const auto& e : entries) {
             QAction* action = menu->addAction(QString::fromUtf16(e.caption));

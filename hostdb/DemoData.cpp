@@ -11,6 +11,7 @@
 #include "hostdb/DivergenciaDemoData.h"
 #include "hostdb/DocumentosDemoData.h"
 #include "hostdb/GerenciadorDemoData.h"
+#include "hostdb/NativoDemoData.h"
 #include "hostdb/ImportacaoXmlDemoData.h"
 #include "hostdb/ImpostosDemoData.h"
 #include "hostdb/ImpressaoDemoData.h"
@@ -129,6 +130,7 @@ void registerDemoData()
     registerImpressaoNumeracaoDemoData();
     registerGerenciadorDemoData();
     registerCteDemoData();
+    registerNativoDemoData();
     registerMonitoramentoDemoData();
     registerBoletoGeracaoDemoData();
     registerLayoutNotaDemoData();

@@ -159,6 +159,9 @@ int main(int argc, char** argv)
     std::printf("  consult 10,000   %.2f\n", reporter.ratio("BM_Consulta_10000", "BM_Consulta_10"));
     std::printf("  NF-e send, 50 x 200 items, against TX2 + bare post (bound <= 1.50): %.2f\n",
                 reporter.ratio("BM_Envio_modulo/iterations:3", "BM_Envio_tx2_e_post/iterations:3"));
+    std::printf(
+        "  in-process manager, tick all 5,000 and select, against plain sqlite3 (bound <= 3.00): %.2f\n",
+        reporter.ratio("BM_Ticagem_modulo", "BM_Ticagem_sqlite"));
     benchmark::Shutdown();
     // The send's fixture opened the module: closed while the application lives.
     if (DataModule_Library)

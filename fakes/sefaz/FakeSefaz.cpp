@@ -20,6 +20,10 @@ constexpr char nfeVoidPath[] = "/nfe/inutilizacao";
 constexpr char cteEventPath[] = "/cte/evento";
 constexpr char nfeDistributionPath[] = "/nfe/distribuicao";
 constexpr char cteDistributionPath[] = "/cte/distribuicao";
+constexpr char nfeStatusPath[] = "/nfe/status";
+constexpr char cteStatusPath[] = "/cte/status";
+constexpr char mdfeStatusPath[] = "/mdfe/status";
+constexpr char nfceStatusPath[] = "/nfce/status";
 
 QString bodyField(const QString& body, const QString& name)
 {
@@ -28,6 +32,15 @@ QString bodyField(const QString& body, const QString& name)
     if (!document.load_buffer(bytes.constData(), std::size_t(bytes.size())))
         return {};
     return QString::fromUtf8(document.document_element().child(name.toUtf8().constData()).text().get());
+}
+
+QString bodyAttribute(const QString& body, const QString& name)
+{
+    pugi::xml_document document;
+    const QByteArray bytes = body.toUtf8();
+    if (!document.load_buffer(bytes.constData(), std::size_t(bytes.size())))
+        return {};
+    return QString::fromUtf8(document.document_element().attribute(name.toUtf8().constData()).value());
 }
 
 QString toText(const pugi::xml_document& document)
@@ -79,6 +92,16 @@ QString cteEventReply(const FakeSefaz::Answer& answer, const QString& key)
     return toText(document);
 }
 
+QString statusReply(const FakeSefaz::Answer& answer, const QString& environment)
+{
+    pugi::xml_document document;
+    pugi::xml_node root = document.append_child("retConsStatServ");
+    addText(root, "tpAmb", environment.isEmpty() ? QStringLiteral("2") : environment);
+    addText(root, "cStat", QString::number(answer.code));
+    addText(root, "xMotivo", answer.text);
+    return toText(document);
+}
+
 QString voidReply(const FakeSefaz::Answer& answer)
 {
     pugi::xml_document document;
@@ -109,6 +132,14 @@ const char* pathOf(FakeSefaz::Operation operation)
         return nfeDistributionPath;
     case FakeSefaz::CteDistribution:
         return cteDistributionPath;
+    case FakeSefaz::NfeStatus:
+        return nfeStatusPath;
+    case FakeSefaz::CteStatus:
+        return cteStatusPath;
+    case FakeSefaz::MdfeStatus:
+        return mdfeStatusPath;
+    case FakeSefaz::NfceStatus:
+        return nfceStatusPath;
     }
     return "";
 }
@@ -172,6 +203,21 @@ QString FakeSefaz::Request::field(const QString& name) const
     return bodyField(body, name);
 }
 
+QString FakeSefaz::Request::attribute(const QString& name) const
+{
+    return bodyAttribute(body, name);
+}
+
+QStringList FakeSefaz::statusModes(Operation operation) const
+{
+    const char* path = pathOf(operation);
+    QStringList modes;
+    for (const Request& r : m_requests)
+        if (r.path == QLatin1String(path))
+            modes << r.attribute(QStringLiteral("modo"));
+    return modes;
+}
+
 FakeSefaz::FakeSefaz(QObject* parent)
     : QObject(parent)
     , m_server(new QTcpServer(this))
@@ -183,6 +229,8 @@ FakeSefaz::FakeSefaz(QObject* parent)
     m_defaults[CteEvent] = Answer::status(135, QStringLiteral("Evento registrado e vinculado a CT-e"));
     m_defaults[NfeDistribution] = Answer::status(137, QStringLiteral("Nenhum documento localizado"));
     m_defaults[CteDistribution] = Answer::status(137, QStringLiteral("Nenhum documento localizado"));
+    for (Operation o : {NfeStatus, CteStatus, MdfeStatus, NfceStatus})
+        m_defaults[o] = Answer::status(107, QStringLiteral("Serviço em operação"));
     m_server->listen(QHostAddress::LocalHost, 0);
     connect(m_server, &QTcpServer::newConnection, this, &FakeSefaz::onNewConnection);
 }
@@ -283,6 +331,14 @@ void FakeSefaz::respond(QTcpSocket* socket, const QString& path, const QString& 
         operation = NfeDistribution;
     else if (path == QLatin1String(cteDistributionPath))
         operation = CteDistribution;
+    else if (path == QLatin1String(nfeStatusPath))
+        operation = NfeStatus;
+    else if (path == QLatin1String(cteStatusPath))
+        operation = CteStatus;
+    else if (path == QLatin1String(mdfeStatusPath))
+        operation = MdfeStatus;
+    else if (path == QLatin1String(nfceStatusPath))
+        operation = NfceStatus;
     else
         return write(socket, 404, "not found");
 
@@ -301,6 +357,9 @@ void FakeSefaz::respond(QTcpSocket* socket, const QString& path, const QString& 
     if (operation == NfeDistribution || operation == CteDistribution)
         return write(socket, 200,
                      distributionReply(operation == NfeDistribution, a.code, a.text, {}).toUtf8());
+    if (operation == NfeStatus || operation == CteStatus || operation == MdfeStatus ||
+        operation == NfceStatus)
+        return write(socket, 200, statusReply(a, bodyField(body, QStringLiteral("ambiente"))).toUtf8());
     const QString xml = operation == NfeEvent   ? eventReply(a, key)
                         : operation == CteEvent ? cteEventReply(a, key)
                         : operation == NfeVoid  ? voidReply(a)

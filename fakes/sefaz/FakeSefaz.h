@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <deque>
@@ -24,7 +25,21 @@ namespace fakes {
 //     homologado"_s));
 class FakeSefaz : public QObject {
 public:
-    enum Operation { NfeQuery, CteQuery, NfeEvent, NfeVoid, CteEvent, NfeDistribution, CteDistribution };
+    // The status operations answer every service of the kind (the request's
+    // "modo" attribute names it: "NORMAL", "SVCAN", ...), one queue per kind.
+    enum Operation {
+        NfeQuery,
+        CteQuery,
+        NfeEvent,
+        NfeVoid,
+        CteEvent,
+        NfeDistribution,
+        CteDistribution,
+        NfeStatus,
+        CteStatus,
+        MdfeStatus,
+        NfceStatus
+    };
 
     struct Answer {
         enum Kind { Status, Http, Raw, Silence };
@@ -42,6 +57,8 @@ public:
         QString body;
         // The text of a child of the body's document element ("chave", "cnpj", ...).
         QString field(const QString& name) const;
+        // An attribute of the body's document element ("modo", "modelo").
+        QString attribute(const QString& name) const;
     };
 
     // One document of a distribution reply: its schema name ("procNFe_v4.00.xsd",
@@ -64,13 +81,15 @@ public:
     // The answer to the next request of that operation; once the queue is
     // empty the operation's default answers (100 for queries, 135 for events,
     // 102 with protocol "135240000000001" for voidings, 137 without documents
-    // for distributions). The CT-e event answers in the CT-e's own event
-    // reply, the others as their documents do.
+    // for distributions, 107 "Serviço em operação" for the status). The CT-e event answers in the CT-e's own
+    // event reply, the others as their documents do.
     void answer(Operation operation, Answer answer);
     void setDefault(Operation operation, Answer answer);
 
     const std::vector<Request>& requests() const { return m_requests; }
     int count(Operation operation) const;
+    // The services ("modo") the status requests of the kind asked, in order.
+    QStringList statusModes(Operation operation) const;
 
 private:
     struct Connection {

@@ -754,10 +754,23 @@ void TF_eDoc::preparaVisualizador()
     grade->addWidget(btnExporta, 1, 2);
     btnExporta->setFixedWidth(75);
     ui::setShown(Panel1, true);
-    if (m_nucleo->empresaUtilizaNFe()) {
-        m_nucleo->setarParametrosEDoc();
-        resize(width(), 531);
-    }
+}
+
+void TF_eDoc::verificaGuiaRecolhimentoNFe()
+{
+    db::Query& nfe = m_nucleo->Q_NFe();
+    if (nfe.FieldByName(QStringLiteral("ORIGEM")).AsString() != u"FE")
+        return;
+    db::Query ordem(m_nucleo->banco());
+    ordem.SQL.SetText(QStringLiteral("SELECT A.ID_ORDEM_COMPRA_GADO FROM KORDA_PEC.ACERTO_NOTA_FISCAL N\n"
+                                     "  JOIN KORDA_PEC.ACERTO A ON A.ID_ACERTO = N.ID_ACERTO\n"
+                                     " WHERE N.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL"));
+    ordem.ParamByName(QStringLiteral("SEQUENCIAL"))
+        .SetAsFloat(nfe.FieldByName(QStringLiteral("SEQUENCIAL_NOTA")).AsFloat());
+    ordem.Open();
+    if (!ordem.IsEmpty())
+        m_nucleo->V_ExistGuiaRecolhimento = m_nucleo->existeGuiaRecolhimentoOrdemCompra(
+            ordem.Fields(0).AsFloat(), nfe.FieldByName(QStringLiteral("CODIGO_EMPRESA")).AsFloat());
 }
 
 TNFe TF_eDoc::gerenciarNFe(int id_nota_fiscal)
@@ -785,22 +798,14 @@ TNFe TF_eDoc::gerenciarNFe(int id_nota_fiscal)
     db::Query& nfe = m_nucleo->Q_NFe();
     if (visualizadorDocumentoRecebido()) {
         preparaVisualizador();
+        if (m_nucleo->empresaUtilizaNFe()) {
+            m_nucleo->setarParametrosEDoc();
+            resize(width(), 531);
+        }
     } else {
         ui::setShown(GroupCancelamento, nfe.FieldByName(QStringLiteral("SITUACAO")).AsString() == u"C");
         mostraOperacoes(605);
-        if (nfe.FieldByName(QStringLiteral("ORIGEM")).AsString() == u"FE") {
-            db::Query ordem(m_nucleo->banco());
-            ordem.SQL.SetText(
-                QStringLiteral("SELECT A.ID_ORDEM_COMPRA_GADO FROM KORDA_PEC.ACERTO_NOTA_FISCAL N\n"
-                               "  JOIN KORDA_PEC.ACERTO A ON A.ID_ACERTO = N.ID_ACERTO\n"
-                               " WHERE N.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL"));
-            ordem.ParamByName(QStringLiteral("SEQUENCIAL"))
-                .SetAsFloat(nfe.FieldByName(QStringLiteral("SEQUENCIAL_NOTA")).AsFloat());
-            ordem.Open();
-            if (!ordem.IsEmpty())
-                m_nucleo->V_ExistGuiaRecolhimento = m_nucleo->existeGuiaRecolhimentoOrdemCompra(
-                    ordem.Fields(0).AsFloat(), nfe.FieldByName(QStringLiteral("CODIGO_EMPRESA")).AsFloat());
-        }
+        verificaGuiaRecolhimentoNFe();
     }
     ShowModal();
     if (nfe.Active() && !nfe.IsEmpty()) {

@@ -207,6 +207,9 @@ public:
     bool visualizadorDocumentoRecebido() const { return m_nucleo->nfeImportada(); }
 
 private:
+    // The in-process manager is this window over another transport, with
+    // its own policies for modes, status, certificate and printer.
+    friend class TF_eDoc_Nativo;
     QPushButton* botao(TBotaoEdoc b) const;
     TContextoEnvioNFe contextoEnvioNFe() const;
     // The operation a button runs on the tab shown.
@@ -220,6 +223,8 @@ private:
     TAbaEdoc abaMostrada() const;
     void mostraOperacoes(int alturaOperacoes);
     void preparaVisualizador();
+    // For an NF-e of a cattle settlement ("FE"): whether its order has ICMS collection guides.
+    void verificaGuiaRecolhimentoNFe();
     std::vector<int> ordemDaGrade(TAbaEdoc aba) const;
     void fechaQuerys();
     // Marks the FS-DA entry disabled (once).

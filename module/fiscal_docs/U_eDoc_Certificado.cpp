@@ -38,20 +38,7 @@ TAvisoCertificado VerificaVencimentoCertificado(EdocManagerCore& nucleo, const Q
             aviso.texto = QStringLiteral("Data de Validade do Certificado não encontrada!");
             return aviso;
         }
-        aviso.data = retorno;
-        db::Query d(nucleo.banco());
-        d.SQL.SetText(QStringLiteral(
-            "SELECT TRUNC(TO_DATE(:DATA, 'DD/MM/YYYY HH24:MI:SS')) - TRUNC(SYSDATE) DIAS FROM DUAL"));
-        d.ParamByName(QStringLiteral("DATA")).SetAsString(retorno);
-        d.Open();
-        const int restam = d.IsEmpty() ? 0 : int(d.Fields(0).AsInteger());
-        if (restam > 0 && restam < dias)
-            aviso.texto = QStringLiteral("Faltam %1 Dia(s) para vencer o Certificado Digital!").arg(restam);
-        else if (restam == 0)
-            aviso.texto = QStringLiteral("O Certificado Digital Vence Hoje!");
-        else if (restam < 0)
-            aviso.texto = QStringLiteral("O Certificado Digital expirou!");
-        aviso.vermelho = !aviso.texto.isEmpty();
+        aviso = avisoVencimentoCertificado(nucleo.banco(), retorno, dias);
     } catch (const std::exception& e) {
         ui::MessageDlg(
             QStringLiteral("Não foi possível localizar o certificado digital. Favor verifique o cadastro no "
@@ -60,5 +47,25 @@ TAvisoCertificado VerificaVencimentoCertificado(EdocManagerCore& nucleo, const Q
             ui::mtError, ui::mbOK);
         return {};
     }
+    return aviso;
+}
+
+TAvisoCertificado avisoVencimentoCertificado(db::Database* banco, const QString& data, int dias)
+{
+    TAvisoCertificado aviso;
+    aviso.data = data;
+    db::Query d(banco);
+    d.SQL.SetText(QStringLiteral(
+        "SELECT TRUNC(TO_DATE(:DATA, 'DD/MM/YYYY HH24:MI:SS')) - TRUNC(SYSDATE) DIAS FROM DUAL"));
+    d.ParamByName(QStringLiteral("DATA")).SetAsString(data);
+    d.Open();
+    const int restam = d.IsEmpty() ? 0 : int(d.Fields(0).AsInteger());
+    if (restam > 0 && restam < dias)
+        aviso.texto = QStringLiteral("Faltam %1 Dia(s) para vencer o Certificado Digital!").arg(restam);
+    else if (restam == 0)
+        aviso.texto = QStringLiteral("O Certificado Digital Vence Hoje!");
+    else if (restam < 0)
+        aviso.texto = QStringLiteral("O Certificado Digital expirou!");
+    aviso.vermelho = !aviso.texto.isEmpty();
     return aviso;
 }

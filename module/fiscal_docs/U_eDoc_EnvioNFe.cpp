@@ -42,23 +42,6 @@ QStringList linhas(const QString& retorno)
     return resultado;
 }
 
-// One block that ends with its own COMMIT, as the state setters are.
-void executaBloco(db::Database* banco, const QString& comando,
-                  const std::function<void(db::Query&)>& parametros, const QString& erro)
-{
-    try {
-        db::Query q(banco);
-        q.SQL.Add(QStringLiteral("BEGIN"));
-        q.SQL.Add(comando);
-        q.SQL.Add(QStringLiteral("  COMMIT;"));
-        q.SQL.Add(QStringLiteral("END;"));
-        parametros(q);
-        q.ExecSQL();
-    } catch (const std::exception& e) {
-        throw Excecao(erro + MensagemDe(e));
-    }
-}
-
 // Only a 44-digit access key names a file: a stored value never picks the path.
 bool chaveValida(const QString& chave)
 {
@@ -286,19 +269,8 @@ void TEnvioNFe::setarSituacaoNFe(const TRetornoManager& r, bool reenviarEPEC)
 
 void TEnvioNFe::setarSituacaoNFeAutorizada(const TRetornoManager& r)
 {
-    if (r.situacao != u"A")
-        return;
-    envio_nfe::executaBloco(
-        m_nucleo.banco(),
-        QStringLiteral("  UPDATE KORDA_NFE.NOTA_FISCAL SET SITUACAO = 'A', DATA_AUTORIZACAO = TO_DATE(:DATA, "
-                       "'dd/MM/YYYY HH24:MI:ss'), NUMERO_PROTOCOLO = :PROTOCOLO WHERE ID_NOTA_FISCAL = "
-                       ":ID_NOTA_FISCAL;"),
-        [&r](db::Query& q) {
-            q.ParamByName(QStringLiteral("DATA")).SetAsString(r.dataAutorizacao);
-            q.ParamByName(QStringLiteral("PROTOCOLO")).SetAsString(r.protocolo);
-            q.ParamByName(QStringLiteral("ID_NOTA_FISCAL")).SetAsFloat(r.id_documento);
-        },
-        QStringLiteral("Problemas ao setar a NFe para Autorizada\r"));
+    ::setarSituacaoNFeAutorizada(m_nucleo.banco(), r.protocolo, r.dataAutorizacao, r.situacao,
+                                 r.id_documento);
 }
 
 void TEnvioNFe::gravarXMLNFe(const TRetornoManager& r)
@@ -326,38 +298,18 @@ void TEnvioNFe::gravarXMLNFe(const TRetornoManager& r)
 
 void TEnvioNFe::setarSituacaoNFeDenegada(double id)
 {
-    envio_nfe::executaBloco(
-        m_nucleo.banco(), QStringLiteral("  KORDA_NFE.PKG_NOTA_FISCAL.DENEGAR_NFE_FACADE(:ID_NOTA);"),
-        [id](db::Query& q) { q.ParamByName(QStringLiteral("ID_NOTA")).SetAsFloat(id); },
-        QStringLiteral("Problemas ao setar a situação da NFe para Denegada!\r"));
+    ::setarSituacaoNFeDenegada(m_nucleo.banco(), id);
 }
 
 void TEnvioNFe::setarFormaEmissao(double id, int codigo)
 {
-    const QString motivo = m_contexto.motivoContingencia ? m_contexto.motivoContingencia() : QString();
-    envio_nfe::executaBloco(
-        m_nucleo.banco(),
-        QStringLiteral("  KORDA_NFE.PKG_NOTA_FISCAL.SETARFORMAEMISSAO(:P_ID_NOTA, :P_FORMA_EMISSAO, "
-                       ":P_JUSTIFICATIVA);"),
-        [&](db::Query& q) {
-            q.ParamByName(QStringLiteral("P_ID_NOTA")).SetAsFloat(id);
-            q.ParamByName(QStringLiteral("P_FORMA_EMISSAO")).SetAsInteger(codigo);
-            q.ParamByName(QStringLiteral("P_JUSTIFICATIVA")).SetAsString(motivo);
-        },
-        QStringLiteral("Problemas ao setar a forma de Emissão para Contingência! "));
+    ::setarFormaEmissaoNFe(m_nucleo.banco(), id, codigo,
+                           m_contexto.motivoContingencia ? m_contexto.motivoContingencia() : QString());
 }
 
 void TEnvioNFe::validarRegraTransportadora(double id)
 {
-    try {
-        db::Query q(m_nucleo.banco());
-        q.SQL.Add(
-            QStringLiteral("BEGIN KORDA_NFE.PKG_NOTA_FISCAL.VALIDAREGRATRANSPORTADORA(:ID_NOTA); END;"));
-        q.ParamByName(QStringLiteral("ID_NOTA")).SetAsFloat(id);
-        q.ExecSQL();
-    } catch (const std::exception& e) {
-        throw Excecao(QStringLiteral("Problemas na Validação\r") + MensagemDe(e));
-    }
+    validarRegraTransportadoraNFe(m_nucleo.banco(), id);
 }
 
 void TEnvioNFe::atribuirFormaEmissaoNFe(TNFe& nfe)
@@ -444,17 +396,22 @@ void TEnvioNFe::descartarNFe(const QString& chave)
 
 void TEnvioNFe::exibirRetornoDocumento(const TRetornoManager& r, const QString& tipo)
 {
+    ::exibirRetornoDocumento(m_nucleo, r, tipo);
+}
+
+void exibirRetornoDocumento(EdocManagerCore& nucleo, const TRetornoManager& r, const QString& tipo)
+{
     const QString inicio = tipo + QStringLiteral(": ") + r.numero_documento + QStringLiteral(" : ");
     const QString modo = r.descricaoFormaEmissao;
     const bool contingencia = modo == u"FS-DA" || modo == u"DPEC" || modo == u"SCAN" || modo == u"EPEC";
     if ((r.situacao == u"P" && contingencia) || r.situacao == u"C" || r.situacao == u"A") {
-        log(inicio + r.descricaoRetorno, Qt::green);
+        nucleo.exibirLog(inicio + r.descricaoRetorno, Qt::green);
         return;
     }
     const QString linha = inicio + QStringLiteral("Código ") + r.codigoRetorno.trimmed() +
                           QStringLiteral("  ") + r.descricaoRetorno;
     const bool erro = r.situacao == u"P" || r.situacao == u"D" || r.situacao == u"G";
-    log(linha, erro ? Qt::red : Qt::black);
+    nucleo.exibirLog(linha, erro ? Qt::red : Qt::black);
 }
 
 void TEnvioNFe::enviarEmailNFe(const QString& chave, const QString& nome, const QString& numero,

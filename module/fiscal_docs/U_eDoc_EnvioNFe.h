@@ -30,6 +30,11 @@ struct TContextoEnvioNFe {
 void verificaSelecaoExportaXml(db::Query& selecao);
 void verificaSelecaoReenviarEmail(db::Query& selecao);
 
+// The log line of a document's reply (kind "NFe", "CTe", ...): green for
+// authorised, cancelled or accepted in contingency; red for the states
+// that need the user (P, D, G) with the code; black otherwise.
+void exibirRetornoDocumento(EdocManagerCore& nucleo, const TRetornoManager& retorno, const QString& tipo);
+
 // The life of the company's own NF-e at the document-manager service: the
 // batch send, the state each reply gives the stored NF-e, the resolve of a
 // pending one and its discard at the service.

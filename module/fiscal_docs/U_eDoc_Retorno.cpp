@@ -167,26 +167,30 @@ interpretarRetornoManager(int id, const QString& chave, const QString& retorno, 
         r.protocoloCancelamento = lido.protocoloCancelamento;
         r.xmlDestinatario = lido.xmlDestinatario;
         r.EPEC = lido.EPEC;
-        if (r.EPEC && r.codigoRetorno == u"468")
-            r.descricaoRetorno +=
-                u'\r' + QStringLiteral("Por Favor Aguarde o Compartilhamento do Evento EPEC pela "
-                                       "Sefaz Nacional e Realize a Trasmissão da NFe Novamente.");
-        if (aceita) {
-            r.codigoRetorno =
-                modo == u"FS-DA" || modo == u"CONTINGENCIA" ? QStringLiteral("999") : QStringLiteral("124");
-            r.situacao = QStringLiteral("P");
-            r.descricaoSituacao = QStringLiteral("Processamento");
-            r.descricaoRetorno = modo == u"CONTINGENCIA"
-                                     ? QStringLiteral("MDFe emitido em Contingência")
-                                     : QStringLiteral("NFe emitida em Contingência ") + modo;
-            r.descricaoFormaEmissao = modo;
-        }
+        aplicarRegrasContingencia(r, modo, aceita);
         return r;
     } catch (const std::exception& e) {
         throw Excecao(
             QStringLiteral("Atenção! O Manager eDoc encontrou problemas com esta NFe! Verifique! ") + u'\r' +
             MensagemDe(e));
     }
+}
+
+void aplicarRegrasContingencia(TRetornoManager& r, const QString& modo, bool aceita)
+{
+    if (r.EPEC && r.codigoRetorno == u"468")
+        r.descricaoRetorno +=
+            u'\r' + QStringLiteral("Por Favor Aguarde o Compartilhamento do Evento EPEC pela "
+                                   "Sefaz Nacional e Realize a Trasmissão da NFe Novamente.");
+    if (!aceita)
+        return;
+    r.codigoRetorno =
+        modo == u"FS-DA" || modo == u"CONTINGENCIA" ? QStringLiteral("999") : QStringLiteral("124");
+    r.situacao = QStringLiteral("P");
+    r.descricaoSituacao = QStringLiteral("Processamento");
+    r.descricaoRetorno = modo == u"CONTINGENCIA" ? QStringLiteral("MDFe emitido em Contingência")
+                                                 : QStringLiteral("NFe emitida em Contingência ") + modo;
+    r.descricaoFormaEmissao = modo;
 }
 
 bool validaExceptionSemRetornarExcecao(const QString& retorno)

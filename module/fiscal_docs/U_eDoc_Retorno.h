@@ -35,6 +35,11 @@ QString letraSituacao(const QString& situacao, const QString& descricaoRetorno, 
 // contingency mode `modo` ("FS-DA", "CONTINGENCIA", "DPEC", "EPEC").
 bool contingenciaAceita(const QString& modo, const QString& retorno);
 
+// The advice appended to an EPEC document's 468 reason, then, for a reply
+// the contingency mode accepted (contingenciaAceita), the processing state
+// with the mode's code ("999" FS-DA and CONTINGENCIA, "124" DPEC and EPEC).
+void aplicarRegrasContingencia(TRetornoManager& r, const QString& modo, bool aceita);
+
 // The reply of a send or resolve as the document's state. With
 // consultarPorChave the reply is not read: `consulta` (the consult by key of
 // the kind shown) gives the state.

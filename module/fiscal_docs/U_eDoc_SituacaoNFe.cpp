@@ -3,6 +3,7 @@
 #include "module/framework/Excecao.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
+#include "platform/db/Params.h"
 #include "platform/db/Query.h"
 
 #include <QColor>
@@ -29,6 +30,22 @@ void escreveSituacao(db::Database* banco, double id_nota, const char16_t* situac
 }
 
 } // namespace situacao_nfe
+
+void executaBlocoNFe(db::Database* banco, const QString& comando,
+                     const std::function<void(db::Query&)>& parametros, const QString& erro)
+{
+    try {
+        db::Query q(banco);
+        q.SQL.Add(QStringLiteral("BEGIN"));
+        q.SQL.Add(comando);
+        q.SQL.Add(QStringLiteral("  COMMIT;"));
+        q.SQL.Add(QStringLiteral("END;"));
+        parametros(q);
+        q.ExecSQL();
+    } catch (const std::exception& e) {
+        throw Excecao(erro + MensagemDe(e));
+    }
+}
 
 void setarSituacaoNFeProcessamento(db::Database* banco, double id_nota)
 {
@@ -74,4 +91,93 @@ void validarCategoriaNotaEntrada(db::Database* banco, double id_nota,
                                      "Entrada: ") +
                       q.Fields(0).AsString() + u'-' + q.Fields(1).AsString());
     log(QStringLiteral("Categoria da Nota de Entrada Validada!!"), Qt::black);
+}
+
+void setarSituacaoNFeAutorizada(db::Database* banco, const QString& protocolo, const QString& dataAutorizacao,
+                                const QString& letra, double id_nota)
+{
+    if (letra != u"A")
+        return;
+    executaBlocoNFe(
+        banco,
+        QStringLiteral("  UPDATE KORDA_NFE.NOTA_FISCAL SET SITUACAO = 'A', DATA_AUTORIZACAO = TO_DATE(:DATA, "
+                       "'dd/MM/YYYY HH24:MI:ss'), NUMERO_PROTOCOLO = :PROTOCOLO WHERE ID_NOTA_FISCAL = "
+                       ":ID_NOTA_FISCAL;"),
+        [&](db::Query& q) {
+            q.ParamByName(QStringLiteral("DATA")).SetAsString(dataAutorizacao);
+            q.ParamByName(QStringLiteral("PROTOCOLO")).SetAsString(protocolo);
+            q.ParamByName(QStringLiteral("ID_NOTA_FISCAL")).SetAsFloat(id_nota);
+        },
+        QStringLiteral("Problemas ao setar a NFe para Autorizada\r"));
+}
+
+void setarSituacaoNFeDenegada(db::Database* banco, double id_nota)
+{
+    executaBlocoNFe(
+        banco, QStringLiteral("  KORDA_NFE.PKG_NOTA_FISCAL.DENEGAR_NFE_FACADE(:ID_NOTA);"),
+        [id_nota](db::Query& q) { q.ParamByName(QStringLiteral("ID_NOTA")).SetAsFloat(id_nota); },
+        QStringLiteral("Problemas ao setar a situação da NFe para Denegada!\r"));
+}
+
+void setarFormaEmissaoNFe(db::Database* banco, double id_nota, int codigo, const QString& justificativa)
+{
+    executaBlocoNFe(
+        banco,
+        QStringLiteral("  KORDA_NFE.PKG_NOTA_FISCAL.SETARFORMAEMISSAO(:P_ID_NOTA, :P_FORMA_EMISSAO, "
+                       ":P_JUSTIFICATIVA);"),
+        [&](db::Query& q) {
+            q.ParamByName(QStringLiteral("P_ID_NOTA")).SetAsFloat(id_nota);
+            q.ParamByName(QStringLiteral("P_FORMA_EMISSAO")).SetAsInteger(codigo);
+            q.ParamByName(QStringLiteral("P_JUSTIFICATIVA")).SetAsString(justificativa);
+        },
+        QStringLiteral("Problemas ao setar a forma de Emissão para Contingência! "));
+}
+
+void gravarXMLNFe(db::Database* banco, double id_nota, const QString& xml)
+{
+    if (xml.isEmpty())
+        return;
+    try {
+        db::Query q(banco);
+        q.SQL.Add(QStringLiteral("UPDATE KORDA_NFE.NOTA_FISCAL SET ARQUIVO_NFE = :ARQUIVO WHERE "
+                                 "ID_NOTA_FISCAL = :ID_NOTA_FISCAL"));
+        q.ParamByName(QStringLiteral("ARQUIVO")).SetAsMemo(xml);
+        q.ParamByName(QStringLiteral("ID_NOTA_FISCAL")).SetAsFloat(id_nota);
+        q.ExecSQL();
+    } catch (const std::exception& e) {
+        throw Excecao(QStringLiteral("Problemas ao setar o XML na NFe!\r") + MensagemDe(e));
+    }
+}
+
+void gravarReciboNFe(db::Database* banco, double id_nota, const QString& recibo)
+{
+    executaBlocoNFe(
+        banco,
+        QStringLiteral("  KORDA.PKG_RPL.ENABLE_REPLICATION_MODE;\n"
+                       "  BEGIN\n"
+                       "    UPDATE KORDA_NFE.NOTA_FISCAL SET NUMERO_RECIBO = :RECIBO\n"
+                       "     WHERE ID_NOTA_FISCAL = :ID_NOTA_FISCAL;\n"
+                       "  EXCEPTION WHEN OTHERS THEN\n"
+                       "    KORDA.PKG_RPL.DISABLE_REPLICATION_MODE;\n"
+                       "    RAISE;\n"
+                       "  END;\n"
+                       "  KORDA.PKG_RPL.DISABLE_REPLICATION_MODE;"),
+        [&](db::Query& q) {
+            q.ParamByName(QStringLiteral("RECIBO")).SetAsString(recibo);
+            q.ParamByName(QStringLiteral("ID_NOTA_FISCAL")).SetAsFloat(id_nota);
+        },
+        QStringLiteral("Problemas ao setar o recibo na NFe! \r"));
+}
+
+void validarRegraTransportadoraNFe(db::Database* banco, double id_nota)
+{
+    try {
+        db::Query q(banco);
+        q.SQL.Add(
+            QStringLiteral("BEGIN KORDA_NFE.PKG_NOTA_FISCAL.VALIDAREGRATRANSPORTADORA(:ID_NOTA); END;"));
+        q.ParamByName(QStringLiteral("ID_NOTA")).SetAsFloat(id_nota);
+        q.ExecSQL();
+    } catch (const std::exception& e) {
+        throw Excecao(QStringLiteral("Problemas na Validação\r") + MensagemDe(e));
+    }
 }

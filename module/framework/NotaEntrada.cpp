@@ -1,6 +1,7 @@
 #include "module/framework/NotaEntrada.h"
 
 #include "module/fiscal_docs/U_eDoc.h"
+#include "module/fiscal_docs/native_manager/U_eDoc_Nativo.h"
 #include "module/fiscal_docs/U_eDoc_Parametros.h"
 #include "module/framework/Excecao.h"
 #include "module/framework/U_DataModule_Library.h"
@@ -127,6 +128,7 @@ extern "C" void DBSync(void* /*Reservado1*/, void* Handle, void* /*Reservado2*/)
     DefineBancoDadosRotinas(&database);
     // Companies of messenger "M" issue through the document-manager service.
     RegistraGerenciadorEdocWeb();
+    RegistraGerenciadorEdocNativo();
 
     int idioma = 1;
     if (!rtl::TryStrToInt(database.Params.Value(QStringLiteral("LANGUAGE")).trimmed(), idioma))

@@ -61,7 +61,63 @@ void readString(const QSettings& file, const QString& key, QString& target)
         target = file.value(key).toString();
 }
 
+const char* statusPath(DocumentKind kind)
+{
+    switch (kind) {
+    case DocumentKind::Nfe:
+        return protocol::nfeStatusPath;
+    case DocumentKind::Cte:
+        return protocol::cteStatusPath;
+    case DocumentKind::Mdfe:
+        return protocol::mdfeStatusPath;
+    case DocumentKind::Nfce:
+        return protocol::nfceStatusPath;
+    }
+    return "";
+}
+
 } // namespace
+
+QString operationModeName(OperationMode mode)
+{
+    switch (mode) {
+    case OperationMode::Normal:
+        return QStringLiteral("NORMAL");
+    case OperationMode::Fsda:
+        return QStringLiteral("FSDA");
+    case OperationMode::SvcAn:
+        return QStringLiteral("SVCAN");
+    case OperationMode::SvcRs:
+        return QStringLiteral("SVCRS");
+    case OperationMode::SvcSp:
+        return QStringLiteral("SVCSP");
+    case OperationMode::Epec:
+        return QStringLiteral("EPEC");
+    case OperationMode::Nff:
+        return QStringLiteral("NFF");
+    case OperationMode::Contingency:
+        return QStringLiteral("CONTINGENCIA");
+    }
+    return {};
+}
+
+bool kindHasMode(DocumentKind kind, OperationMode mode)
+{
+    using M = OperationMode;
+    if (mode == M::Normal)
+        return true;
+    switch (kind) {
+    case DocumentKind::Nfe:
+        return mode == M::SvcAn || mode == M::SvcRs || mode == M::Epec;
+    case DocumentKind::Cte:
+        return mode == M::Fsda || mode == M::SvcRs || mode == M::SvcSp || mode == M::Epec || mode == M::Nff;
+    case DocumentKind::Mdfe:
+        return mode == M::Contingency;
+    case DocumentKind::Nfce:
+        return false;
+    }
+    return false;
+}
 
 DocumentComponent::DocumentComponent(DocumentKind kind, int companyCode, Settings settings)
     : m_kind(kind)
@@ -82,6 +138,10 @@ void DocumentComponent::loadConfig(const QString& path)
     readString(file, QStringLiteral("Componente/UF"), uf);
     readString(file, QStringLiteral("Componente/CaminhoCertificado"), certificatePath);
     readString(file, QStringLiteral("Componente/SenhaCertificado"), certificatePassword);
+    if (file.contains(QStringLiteral("Componente/Ambiente")))
+        environment = file.value(QStringLiteral("Componente/Ambiente")).toInt() == 1
+                          ? Environment::Production
+                          : Environment::Homologation;
     if (file.contains(QStringLiteral("Servico/Url")))
         m_settings.baseUrl = QUrl(file.value(QStringLiteral("Servico/Url")).toString());
     bool ok = false;
@@ -90,6 +150,26 @@ void DocumentComponent::loadConfig(const QString& path)
         m_settings.timeoutMs = timeout;
     readString(file, auxiliarySection(m_kind) + QStringLiteral("/LogotipoEmitente"), m_auxiliary.logo);
     m_configFile = path;
+}
+
+void DocumentComponent::setOperationMode(OperationMode mode)
+{
+    if (!kindHasMode(m_kind, mode))
+        throw Error(QStringLiteral("Modo de operação %1 não existe para %2.")
+                        .arg(operationModeName(mode), kindName(m_kind)));
+    m_mode = mode;
+}
+
+QString DocumentComponent::serviceStatus() const
+{
+    pugi::xml_document document;
+    pugi::xml_node root = document.append_child("consultaStatus");
+    root.append_attribute("modelo").set_value(kindName(m_kind).toUtf8().constData());
+    root.append_attribute("modo").set_value(operationModeName(m_mode).toUtf8().constData());
+    addText(root, "cnpj", cnpj);
+    addText(root, "uf", uf);
+    addText(root, "ambiente", QString::number(int(environment)));
+    return post(statusPath(m_kind), xmlBytes(document));
 }
 
 QString DocumentComponent::queryByKey(const QString& accessKey) const

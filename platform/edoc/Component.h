@@ -2,11 +2,23 @@
 
 #include "platform/edoc/Settings.h"
 
+#include <QDateTime>
 #include <QString>
 
 namespace edoc {
 
 enum class DocumentKind { Nfe, Cte, Mdfe, Nfce };
+
+// Which of the authority's services a component's requests go to. Each kind
+// has its own modes: NF-e Normal, SvcAn, SvcRs, Epec; CT-e Normal, Fsda,
+// SvcRs, SvcSp, Epec, Nff; MDF-e Normal, Contingency; NFC-e Normal.
+enum class OperationMode { Normal, Fsda, SvcAn, SvcRs, SvcSp, Epec, Nff, Contingency };
+// The mode's name on the wire ("NORMAL", "FSDA", "SVCAN", ...).
+QString operationModeName(OperationMode mode);
+bool kindHasMode(DocumentKind kind, OperationMode mode);
+
+// The authority's environment the component speaks to.
+enum class Environment { Production = 1, Homologation = 2 };
 
 // Which NSU a distribution request asks for: the documents after the last
 // one received, one specific document, or (NF-e) the document of a key.
@@ -37,7 +49,8 @@ struct RecipientEvent {
 // local event loop waits for the reply).
 //
 // Its settings file (loadConfig, INI format) may hold:
-//     [Componente]  CNPJ, UF, CaminhoCertificado, SenhaCertificado
+//     [Componente]  CNPJ, UF, CaminhoCertificado, SenhaCertificado,
+//                   Ambiente (1 production, 2 homologation)
 //     [Servico]     Url, TimeoutMs   (the fiscal-authority endpoint)
 //     [DANFE] / [DACTE] / [DAMDFE] / [DANFCE]   LogotipoEmitente
 // Keys that are absent leave the value as it was. The certificate password
@@ -62,6 +75,19 @@ public:
     AuxiliaryDocumentSettings& auxiliaryDocument() { return m_auxiliary; }
     const AuxiliaryDocumentSettings& auxiliaryDocument() const { return m_auxiliary; }
     const Settings& settings() const { return m_settings; }
+    Environment environment = Environment::Homologation;
+
+    OperationMode operationMode() const { return m_mode; }
+    // edoc::Error for a mode the kind does not have; the mode stays as it was.
+    void setOperationMode(OperationMode mode);
+
+    // The service status of the authority's service of the current mode
+    // (reply retConsStatServ; cStat 107: in operation).
+    QString serviceStatus() const;
+    // The signing certificate's expiry (its notAfter, local time), read from
+    // certificatePath: PEM or DER certificate, or a PKCS#12 file opened with
+    // certificatePassword. edoc::Error when there is no file or it cannot be read.
+    QDateTime certificateExpiry() const;
     // The settings file last loaded; empty when none was.
     const QString& configFile() const { return m_configFile; }
 
@@ -95,6 +121,7 @@ private:
     QString post(const char* path, const QByteArray& body) const;
 
     DocumentKind m_kind;
+    OperationMode m_mode = OperationMode::Normal;
     int m_companyCode;
     Settings m_settings;
     AuxiliaryDocumentSettings m_auxiliary;

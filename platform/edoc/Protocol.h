@@ -57,6 +57,13 @@
 //       <xMotivo>Documento localizado</xMotivo><ultNSU/><maxNSU/>
 //       <loteDistDFeInt><docZip NSU="..." schema="procNFe_v4.00.xsd">gzip, base64</docZip>...
 //       </loteDistDFeInt></retDistDFeInt>
+//
+// Service status, POST nfe/status, cte/status, mdfe/status or nfce/status:
+//     <consultaStatus modelo="NFE|CTE|MDFE|NFCE" modo="NORMAL|FSDA|SVCAN|SVCRS|SVCSP|EPEC|NFF|CONTINGENCIA">
+//       <cnpj>issuer</cnpj><uf>SP</uf><ambiente>2</ambiente>
+//     </consultaStatus>
+//   reply: <retConsStatServ><tpAmb>2</tpAmb><cStat>107</cStat><xMotivo>Serviço em operação</xMotivo>
+//            </retConsStatServ>
 namespace edoc::protocol {
 
 inline constexpr char nfeQueryPath[] = "nfe/consulta";
@@ -66,5 +73,9 @@ inline constexpr char nfeVoidPath[] = "nfe/inutilizacao";
 inline constexpr char cteEventPath[] = "cte/evento";
 inline constexpr char nfeDistributionPath[] = "nfe/distribuicao";
 inline constexpr char cteDistributionPath[] = "cte/distribuicao";
+inline constexpr char nfeStatusPath[] = "nfe/status";
+inline constexpr char cteStatusPath[] = "cte/status";
+inline constexpr char mdfeStatusPath[] = "mdfe/status";
+inline constexpr char nfceStatusPath[] = "nfce/status";
 
 } // namespace edoc::protocol

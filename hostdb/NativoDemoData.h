@@ -1,0 +1,17 @@
+#pragma once
+
+namespace db {
+class Database;
+}
+
+namespace hostdb {
+
+// The in-process e-document manager's demo: company 7 (state PR) issues
+// through the document components (messenger "m") against the demo's
+// fiscal authority, with its signing certificate at KORDA_DEMO_CERTIFICADO
+// (the host writes one) and the NF-e 9101 (authorised) and 9102 (typing).
+inline constexpr int DemoEmpresaNativo = 7;
+void registerNativoDemoData();
+void fillNativoDemoData(db::Database& database);
+
+} // namespace hostdb

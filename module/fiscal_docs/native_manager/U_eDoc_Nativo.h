@@ -1,0 +1,140 @@
+#pragma once
+
+#include "module/fiscal_docs/U_ImplementsEdoc.h"
+#include "module/fiscal_docs/U_eDoc.h"
+#include "module/fiscal_docs/native_manager/U_eDoc_Nativo_Modos.h"
+#include "module/fiscal_docs/native_manager/U_eDoc_Nativo_Retorno.h"
+
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class TTransporteEdocNativo;
+namespace db {
+class Dataset;
+}
+namespace edoc {
+class DocumentComponent;
+}
+
+// The e-document manager of a company that issues through the in-process
+// document components: the manager window and engine of the web-API
+// manager over a transport that binds to the document-manager service only
+// when a request needs it. What differs are policies: the modes and service
+// status come from the components, the certificate from its file, the
+// printer from the system's list, and the NF-e component's own settings
+// from "nfeConfig.ini".
+class TF_eDoc_Nativo : public TF_eDoc, public IImplementsEdocNativo {
+    Q_OBJECT
+public:
+    // Without a database the module's shared one.
+    explicit TF_eDoc_Nativo(db::Database* banco = nullptr, QWidget* AOwner = nullptr);
+    ~TF_eDoc_Nativo() override;
+
+    QComboBox* cmbImpressoras = nullptr;
+    QLabel* LblScanTitulo = nullptr;
+
+    // Read from "nfeConfig.ini" at creation (receipt queries).
+    int FIntervaloConsultaSefaz = 5000;
+    int FNumeroTentativas = 2;
+    // The printer chosen for the documents ("eDOC.ini" in the temporary folder).
+    QString FNomeImpressora;
+    // The NF-e managed is an NFC-e (model 65), and its component.
+    bool FIs_NFCe = false;
+    edoc::DocumentComponent* spdNFCe() const { return m_spdNFCe.get(); }
+
+    // IImplementsEdocNativo
+    edoc::DocumentComponent& spdNFe() override { return *m_spdNFe; }
+    edoc::DocumentComponent& spdCTe() override { return *m_spdCTe; }
+    edoc::DocumentComponent& spdMDFe() override { return *m_spdMDFe; }
+    bool FormularioExibido() const override { return TF_eDoc::FormularioExibido(); }
+    bool PaginaVisivel(TPaginaEdoc Pagina) const override { return TF_eDoc::PaginaVisivel(Pagina); }
+    void parametroControleDataFaturamento(int pParametroDataFaturamento, const QString& pDataFaturamento,
+                                          int pCodigoEmpresa) override;
+    void gerenciarRomaneio() override;
+    void gerenciarCTe() override;
+    void gerenciarMDFe() override;
+    void gerenciarViagem() override;
+    void gerenciarNFSe(int id_nota_fiscal) override;
+    void gerenciarOrdemCompra(int id_ordem_compra) override;
+    TNFe gerenciarNFe(int id_nota_fiscal) override;
+    void fncSetIdentificador(const QString& pIdentificador) override;
+    void fncSetEmitenteCTe(double pEmitente) override;
+    db::Query& selecionarNFe() override;
+    db::Query& selecionarCTe() override;
+    db::Query& Q_NFeSelecionada() override;
+    QTextEdit& RichProgresso() override { return TF_eDoc::RichProgresso(); }
+    void resolverNFeFacade(db::Query& Q_Documentos) override;
+    void exibirLog(const QString& texto, const QColor& cor) override { TF_eDoc::exibirLog(texto, cor); }
+
+    // Creation, showing and closing.
+    void FormCreate();
+    void FormShow(QObject* Sender);
+    void FormCloseQuery(QObject* Sender, bool& CanClose);
+
+    // Replies and printer.
+    // Raises "<code> <text>" of an error reply; without a delimiter (the
+    // service not bound yet) the message is a blank and the whole reply.
+    void validaException(const QString& retorno) const;
+    QString GetNomeDiretorioTemp() const;
+    void carregarImpressoras();
+    void selecionarImpressoraPreferida();
+    void gravarImpressoraPreferida();
+    void cmbImpressorasCloseUp(QObject* Sender);
+    void carregarPreferenciasUsuario();
+
+    // Modes, status, contingency and certificate.
+    TFormaEmissao formaEmissaoSelecionada() const;
+    TFormaEmissao formaEmissaoCTeSelecionada() const;
+    bool modoCTe() const;
+    void carregarModosNFe();
+    void carregarModosNFCe();
+    void carregarModosCTe();
+    void comboModoCloseUp(QObject* Sender);
+    void alterarModoFacade();
+    void alterarModoNFe(const QString& nome);
+    void alterarModoCTe(const QString& nome);
+    void consultarStatusServicoNFe();
+    void consultarStatusServicoNFCe();
+    void consultarStatusServicoCTe();
+    void consultarStatusServicoMDFe();
+    void atualizarStatusServico();
+    void atualizarStatusNFe();
+    void atualizarStatusCTe();
+    void TimerStandByTimer(QObject* Sender);
+    void btnContingenciaClick(QObject* Sender);
+    void VerificaVencimentoCertificado(const QString& tipo);
+    // The document-manager service's CT-e mode ("NORMAL" or "CONTINGENCIA").
+    QString retornaModoCTe();
+
+    // Replies of the authority and the states they give.
+    TRetornoManager consultarSituacaoNFe(const QString& chave, double id);
+    void aplicarSituacaoNFe(const TRetornoManager& retorno, bool reenviar);
+    void registrarLogRetorno(const TRetornoManager& retorno, const QString& tipo);
+    void atualizarListaSelecionados(db::Dataset& processados);
+    // The start of a technical note for an MDF-e's company and model;
+    // 01/01/2021 for an MDF-e that does not exist.
+    double dataVigenciaNotaTecnicaMDFe(const QString& codigo, double versao, int idMdfe) const;
+
+    TTransporteEdocNativo& transporteNativo() { return *m_transporte; }
+
+private:
+    // The company of the document shown: its parameters, certificate,
+    // contingency reasons, mode list, status, reason box and environment.
+    void prepararEmpresaNFe();
+    void layoutSomenteImpressao();
+    void aplicarListaModos(const TListaModos& lista);
+    void mostraMotivoContingencia(const edoc::DocumentComponent& componente);
+    void mostraAmbiente(const edoc::DocumentComponent& componente);
+    void mostraStatus(const TStatusNativo& status);
+    // Binds the service for the company shown, once per company.
+    void vinculaServico();
+    [[noreturn]] void semEntrada(const QString& qual) const;
+
+    TTransporteEdocNativo* m_transporte = nullptr; // owned by the engine
+    std::unique_ptr<edoc::DocumentComponent> m_spdNFe, m_spdCTe, m_spdMDFe, m_spdNFCe;
+    double m_empresaVinculada = -1;
+};
+
+// The in-process manager offered to the factory (DBSync registers it).
+void RegistraGerenciadorEdocNativo();

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "module/framework/U_RotinasGlobais_Retornos.h"
+
+#include <QString>
+
+#include <functional>
+
+class EdocManagerCore;
+namespace db {
+class Database;
+}
+namespace edoc {
+class DocumentComponent;
+}
+
+// The in-process manager's reading of the authority's replies: a parsed
+// reply record (the status code in `situacao`, the reason in
+// `descricaoSituacao`) becomes the document's state letter, the parts of its
+// access key, the EPEC flag and the state text; the contingency rules of the
+// mode chosen; and the state written to the stored NF-e.
+
+// The record of the document `id`. Any error is raised again as
+// "Atenção! O Manager eDoc encontrou problemas com este documento! Verifique! \r"
+// followed by its message.
+TRetornoManager normalizarRetorno(db::Database* banco, const TRetornoManager& lido, double id);
+
+// Normalisation plus the rules of the contingency mode ("FS-DA",
+// "CONTINGENCIA", "DPEC", "EPEC"; anything else has none). Errors are raised
+// again as "Atenção! O Manager eDoc encontrou problemas com esta NFe! Verifique! \r"
+// followed by their message.
+TRetornoManager interpretarRetornoContingencia(db::Database* banco, double id,
+                                               const TRetornoManager& protocolo, const QString& modo);
+
+// The NF-e's situation at the authority, read from the reply, or from its
+// tags when the parser cannot read it.
+TRetornoManager consultarSituacaoNFe(db::Database* banco, edoc::DocumentComponent& spdNFe,
+                                     const QString& chave, double id);
+
+// What the state dispatch needs of the manager: the contingency reason of
+// the mode box (the justification of a form reset), and the single re-send
+// of an NF-e accepted in EPEC (document id as text, access key).
+struct TAcoesSituacaoNFe {
+    std::function<QString()> motivoContingencia;
+    std::function<void(const QString& id, const QString& chave)> reenviarNFe;
+};
+
+// Writes the state of the record's letter: A authorised (protocol and
+// date), G denied, P processing (then the carrier rules and, for EPEC with
+// `reenviar`, the re-send), D typing with the normal emission form; any
+// other letter leaves the document alone. A cancelled reply ("C") is
+// refused: the cancellation's own flow is not part of this manager yet.
+void aplicarSituacaoNFe(db::Database* banco, const TRetornoManager& retorno, bool reenviar,
+                        const TAcoesSituacaoNFe& acoes);
+
+// "SELECT substr(korda_nfe.descricao_situacao(...),1,100)" of the letter.
+QString descricaoSituacaoNFe(db::Database* banco, const QString& situacao);
