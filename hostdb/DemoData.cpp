@@ -20,6 +20,7 @@
 #include "hostdb/ItensDemoData.h"
 #include "hostdb/ItensPeriferiaDemoData.h"
 #include "hostdb/ModalidadeBancosDemoData.h"
+#include "hostdb/ModelosDemoData.h"
 #include "hostdb/ModalidadeDemoData.h"
 #include "hostdb/MonitoramentoDemoData.h"
 #include "hostdb/OrdemCompraDemoData.h"
@@ -128,6 +129,7 @@ void registerDemoData()
     registerGerenciadorDemoData();
     registerMonitoramentoDemoData();
     registerBoletoGeracaoDemoData();
+    registerModelosDemoData();
 }
 
 } // namespace hostdb
