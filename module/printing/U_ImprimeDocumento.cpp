@@ -260,14 +260,7 @@ void TF_ImprimeDocumento::Relatorio(bool Imprimir)
     Dados.Monta(Q_Reports.FieldByName(u"ID_MODELO_DOCUMENTO"_s).AsFloat(), true, Parametros());
     Dados.LigaRelatorio(*CurrentReport);
     AtribuiValores();
-    // The pipelines open their data sets, masters first.
-    for (const auto& c : Dados.Consultas())
-        if (!c->Query->Active())
-            c->Query->Open();
-    if (Imprimir)
-        ImprimeDocumento(report::generate(*CurrentReport), this);
-    else
-        Preview(this, *CurrentReport);
+    ExecutaRelatorioModelo(*this, *CurrentReport, Dados, Imprimir);
 }
 
 void TF_ImprimeDocumento::Office(bool Imprimir, QObject* Sender)

@@ -1,6 +1,8 @@
 #include "module/printing/U_ModeloDocumento.h"
 
+#include "module/framework/C_Print_Form.h"
 #include "module/framework/U_DataModule_Library.h"
+#include "module/framework/U_Preview.h"
 #include "module/framework/U_RotinasGlobais_Texto.h"
 #include "platform/db/Field.h"
 #include "platform/office/OfficeError.h"
@@ -10,6 +12,7 @@
 #include "platform/os/PrintQueue.h"
 #include "platform/os/Shell.h"
 #include "platform/report/Controls.h"
+#include "platform/report/Generator.h"
 #include "platform/report/Report.h"
 
 #include <QDir>
@@ -210,6 +213,18 @@ QStringList PreencheDocumentos(const QString& ArquivoModelo, const TDadosModelo&
         documentos << ArquivoModelo;
     }
     return documentos;
+}
+
+void ExecutaRelatorioModelo(TF_Print_Form5& Form, report::Report& Relatorio, const TDadosModelo& Dados,
+                            bool Imprimir)
+{
+    for (const auto& c : Dados.Consultas())
+        if (!c->Query->Active())
+            c->Query->Open();
+    if (Imprimir)
+        ImprimeDocumento(report::generate(Relatorio), &Form);
+    else
+        Form.Preview(&Form, Relatorio);
 }
 
 void ImprimeDocumentos(const QStringList& Documentos, const QString& Impressora, int Copias)

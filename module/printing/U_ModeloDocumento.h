@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+class TF_Print_Form5;
 namespace report {
 class Report;
 }
@@ -109,6 +110,11 @@ QString GravaArquivoModelo(const QByteArray& MODELO, const QString& NOME_ARQUIVO
 // fields replaced. Throws office::Error.
 QStringList PreencheDocumentos(const QString& ArquivoModelo, const TDadosModelo& Dados, int& Numero,
                                bool Reabre);
+
+// Opens the data sets the report's pipelines read, masters first, and shows
+// the report in the preview window or prints it after the print dialog.
+void ExecutaRelatorioModelo(TF_Print_Form5& Form, report::Report& Relatorio, const TDadosModelo& Dados,
+                            bool Imprimir);
 
 // Sends each document to the printer through the suite's PDF and waits for
 // its own job; a document that fails is skipped.

@@ -216,13 +216,7 @@ void TF_eDocImpressaoDocumentos::Relatorio(bool Imprimir)
     CurrentReport = report::loadTemplate(ppQ_Reports.FieldByName(u"MODELO"_s).AsBytes());
     Dados.Monta(ppQ_Reports.FieldByName(u"ID_MODELO_DOCUMENTO"_s).AsFloat(), true);
     Dados.LigaRelatorio(*CurrentReport);
-    for (const auto& c : Dados.Consultas())
-        if (!c->Query->Active())
-            c->Query->Open();
-    if (Imprimir)
-        ImprimeDocumento(report::generate(*CurrentReport), this);
-    else
-        Preview(this, *CurrentReport);
+    ExecutaRelatorioModelo(*this, *CurrentReport, Dados, Imprimir);
 }
 
 void TF_eDocImpressaoDocumentos::Office(bool Imprimir, QObject* Sender)

@@ -1,12 +1,16 @@
 #include "ModelosFixture.h"
 
 #include "module/fiscal_docs/U_ImplementsEdoc.h"
+#include "module/framework/U_Preview.h"
 #include "module/framework/U_RotinasGlobais_SQL.h"
 #include "module/printing/U_ModeloDocumento.h"
 #include "module/printing/U_eDocImpressaoDocumentos.h"
+#include "platform/report/Document.h"
+#include "platform/report/PreviewWidget.h"
 
 #include <QCheckBox>
 #include <QColor>
+#include <QTest>
 #include <QTextEdit>
 #include <QToolButton>
 
@@ -268,6 +272,34 @@ TEST_F(DocumentosViagemTest, WithoutASuiteEachDocumentShowsTheMissingSoftwareBox
     script.expect(u"Processo Concluído!"_s);
     d->B_Visualiza->click();
     EXPECT_EQ(script.pending(), 0u);
+}
+
+TEST_F(DocumentosViagemTest, AReportContractPreviewsOnceForEachCte)
+{
+    exec(u"UPDATE KORDA.MODELO_DOCUMENTO SET TIPO = 'R', MODELO = '{\"format\": \"korda-report\", "
+         u"\"version\": 1, "
+         "\"source\": \"CTE\", \"bands\": [{\"type\": \"detail\", \"name\": \"D\", \"height\": 20, "
+         "\"controls\": [{\"type\": \"data\", \"name\": \"N\", \"left\": 0, \"top\": 0, \"width\": 200, "
+         "\"height\": 16, \"field\": \"NUMERO_DOCUMENTO\"}]}]}' WHERE ID_MODELO_DOCUMENTO = 30"_s);
+    Seleciona({12, 13});
+    auto d = Dialogo();
+    d->chkDeclaracao->setChecked(false);
+    QStringList textos;
+    for (int i = 0; i < 2; ++i)
+        script.expectForm<TF_Preview>([&](TF_Preview& f) {
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
+            if (const report::Document* doc = f.ppViewer1->document())
+                for (const report::Page& page : doc->pages)
+                    for (const report::PageItem& item : page.items)
+                        if (const auto* t = std::get_if<report::TextItem>(&item))
+                            textos << t->text;
+            return ui::mrOk;
+        });
+    script.expect(u"Processo Concluído!"_s);
+    d->B_Visualiza->click();
+    EXPECT_EQ(script.pending(), 0u);
+    EXPECT_EQ(textos, (QStringList{u"123"_s, u"124"_s}));
+    EXPECT_TRUE(suite.shown().isEmpty());
 }
 
 } // namespace
