@@ -23,6 +23,7 @@
 #include "hostdb/ItensPeriferiaDemoData.h"
 #include "hostdb/LayoutNotaDemoData.h"
 #include "hostdb/ModalidadeBancosDemoData.h"
+#include "hostdb/ModelosDemoData.h"
 #include "hostdb/ModalidadeDemoData.h"
 #include "hostdb/MonitoramentoDemoData.h"
 #include "hostdb/OrdemCompraDemoData.h"
@@ -134,6 +135,7 @@ void registerDemoData()
     registerMonitoramentoDemoData();
     registerBoletoGeracaoDemoData();
     registerLayoutNotaDemoData();
+    registerModelosDemoData();
 }
 
 } // namespace hostdb

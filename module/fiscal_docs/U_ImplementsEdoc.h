@@ -63,6 +63,14 @@ public:
     virtual void resolverNFeFacade(db::Query& Q_Documentos) = 0;
     // A line in the colour in the manager's log.
     virtual void exibirLog(const QString& Texto, const QColor& Cor) = 0;
+
+    // The trip documents the manager prints itself for its selected CT-e:
+    // the freight letters and the trip's fuel supply, printed (true) or
+    // previewed. The CT-e documents dialog offers them only from a manager
+    // that has them.
+    virtual bool ImprimeDocumentosViagem() const { return false; }
+    virtual void imprimeCartaFrete(bool /*p_imprimir*/) {}
+    virtual void previewAbastecimentoViagem(bool /*p_imprimir*/) {}
 };
 
 // The in-process manager also hands the factory its three components to configure.

@@ -47,4 +47,32 @@ void RecordingShell::print(const QString& path, const PrintOptions& options)
     m_printOptions.append(options);
 }
 
+QString RecordingShell::printJob(const QString& path, const PrintOptions& options)
+{
+    print(path, options);
+    const QString id = QStringLiteral("%1-%2")
+                           .arg(options.printer.isEmpty() ? QStringLiteral("padrao") : options.printer)
+                           .arg(++m_jobNumber);
+    m_jobs.append({options.printer, id, m_jobPauses});
+    return id;
+}
+
+QStringList RecordingShell::printJobs(const QString& printer) const
+{
+    QStringList ids;
+    for (const Job& job : m_jobs)
+        if (printer.isEmpty() || job.printer == printer)
+            ids << job.id;
+    return ids;
+}
+
+void RecordingShell::pause(int milliseconds)
+{
+    m_pauses.append(milliseconds);
+    for (Job& job : m_jobs)
+        if (job.pausesLeft > 0)
+            --job.pausesLeft;
+    m_jobs.removeIf([](const Job& job) { return job.pausesLeft == 0; });
+}
+
 } // namespace os

@@ -26,6 +26,12 @@ public:
     void open(const QString& path) override;
     void print(const QString& path, const PrintOptions& options = {}) override;
     QStringList printers() const override { return m_printers; }
+    // Records the print as print() does and queues a job "<printer>-<n>"
+    // (n counts from 1) that leaves the queue after jobPauses() pauses.
+    QString printJob(const QString& path, const PrintOptions& options = {}) override;
+    QStringList printJobs(const QString& printer) const override;
+    // Records the pause instead of sleeping; each pause ages the queued jobs.
+    void pause(int milliseconds) override;
 
     const QStringList& opened() const { return m_opened; }
     const QStringList& printed() const { return m_printed; }
@@ -39,6 +45,14 @@ public:
     // text makes them succeed again.
     void failWith(const QString& message) { m_failure = message; }
 
+    // Pauses a job of printJob stays queued; a negative count keeps it
+    // queued for good.
+    void setJobPauses(int pauses) { m_jobPauses = pauses; }
+    // Queues a job of someone else that never leaves the queue.
+    void addForeignJob(const QString& printer, const QString& id) { m_jobs.append({printer, id, -1}); }
+    // The pauses asked for, in milliseconds, in order.
+    const QList<int>& pauses() const { return m_pauses; }
+
 private:
     QString check(const QString& path) const;
 
@@ -49,6 +63,16 @@ private:
     QList<PrintOptions> m_printOptions;
     QStringList m_printers;
     QString m_failure;
+
+    struct Job {
+        QString printer;
+        QString id;
+        int pausesLeft; // negative: never leaves
+    };
+    QList<Job> m_jobs;
+    QList<int> m_pauses;
+    int m_jobPauses = 1;
+    int m_jobNumber = 0;
 };
 
 } // namespace os

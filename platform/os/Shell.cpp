@@ -6,7 +6,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
+#include <QThread>
 #include <QUrl>
 
 namespace os {
@@ -48,15 +50,13 @@ void SystemShell::open(const QString& path)
         throw Error(QStringLiteral("Nenhum programa abriu o arquivo %1.").arg(file));
 }
 
+namespace {
+
 // The print spooler's client takes the file as its only operand, after "--",
 // and runs without a shell in between; the printer's name is one argument of
 // its own, so no name can add an option.
-void SystemShell::print(const QString& path, const PrintOptions& options)
+QStringList spoolerArguments(const QString& file, const PrintOptions& options)
 {
-    const QString file = existingFile(path);
-    const QString spooler = QStandardPaths::findExecutable(QStringLiteral("lp"));
-    if (spooler.isEmpty())
-        throw Error(QStringLiteral("Não há serviço de impressão instalado para imprimir %1.").arg(file));
     QStringList arguments;
     if (!options.printer.isEmpty())
         arguments << QStringLiteral("-d") << options.printer;
@@ -65,8 +65,74 @@ void SystemShell::print(const QString& path, const PrintOptions& options)
     if (options.raw)
         arguments << QStringLiteral("-o") << QStringLiteral("raw");
     arguments << QStringLiteral("--") << file;
-    if (!QProcess::startDetached(spooler, arguments))
+    return arguments;
+}
+
+QString spooler(const QString& file)
+{
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("lp"));
+    if (program.isEmpty())
+        throw Error(QStringLiteral("Não há serviço de impressão instalado para imprimir %1.").arg(file));
+    return program;
+}
+
+} // namespace
+
+QString Shell::printJob(const QString& path, const PrintOptions& options)
+{
+    print(path, options);
+    return {};
+}
+
+QStringList Shell::printJobs(const QString&) const
+{
+    return {};
+}
+
+void Shell::pause(int milliseconds)
+{
+    QThread::msleep(static_cast<unsigned long>(milliseconds));
+}
+
+void SystemShell::print(const QString& path, const PrintOptions& options)
+{
+    const QString file = existingFile(path);
+    if (!QProcess::startDetached(spooler(file), spoolerArguments(file, options)))
         throw Error(QStringLiteral("Não foi possível enviar %1 à impressora.").arg(file));
+}
+
+// lp answers "request id is <printer>-<n> (1 file(s))" once the job is queued.
+QString SystemShell::printJob(const QString& path, const PrintOptions& options)
+{
+    const QString file = existingFile(path);
+    QProcess lp;
+    lp.start(spooler(file), spoolerArguments(file, options));
+    if (!lp.waitForFinished(30000) || lp.exitStatus() != QProcess::NormalExit || lp.exitCode() != 0)
+        throw Error(QStringLiteral("Não foi possível enviar %1 à impressora.").arg(file));
+    static const QRegularExpression requestId(QStringLiteral("request id is (\\S+)"));
+    return requestId.match(QString::fromLocal8Bit(lp.readAllStandardOutput())).captured(1);
+}
+
+// "lpstat -o" lists the jobs not yet completed, one a line, the id first.
+QStringList SystemShell::printJobs(const QString& printer) const
+{
+    const QString status = QStandardPaths::findExecutable(QStringLiteral("lpstat"));
+    if (status.isEmpty())
+        return {};
+    QStringList arguments{QStringLiteral("-o")};
+    if (!printer.isEmpty())
+        arguments << printer;
+    QProcess lpstat;
+    lpstat.start(status, arguments);
+    if (!lpstat.waitForFinished(5000) || lpstat.exitCode() != 0)
+        return {};
+    QStringList jobs;
+    for (const QString& line : QString::fromLocal8Bit(lpstat.readAllStandardOutput()).split(u'\n')) {
+        const QString id = line.section(u' ', 0, 0, QString::SectionSkipEmpty);
+        if (!id.isEmpty())
+            jobs << id;
+    }
+    return jobs;
 }
 
 QStringList SystemShell::printers() const

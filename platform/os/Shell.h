@@ -33,6 +33,17 @@ public:
     virtual void print(const QString& path, const PrintOptions& options = {}) = 0;
     // The printers the spooler knows, by name; empty without a spooler.
     virtual QStringList printers() const = 0;
+
+    // Print queues. printJob sends the file as print() does and gives the
+    // id the spooler gave the job (empty when it gave none), so a caller can
+    // wait for its own job instead of the whole queue of a shared printer.
+    virtual QString printJob(const QString& path, const PrintOptions& options = {});
+    // The ids of the printer's jobs not yet completed (empty printer: every
+    // printer's), in the spooler's order; empty without a spooler.
+    virtual QStringList printJobs(const QString& printer) const;
+    int jobCount(const QString& printer) const { return int(printJobs(printer).size()); }
+    // The pause between two looks at a queue (blocks the calling thread).
+    virtual void pause(int milliseconds);
 };
 
 // The shell in use: the system's, unless a test installed another.
@@ -48,6 +59,8 @@ public:
     void open(const QString& path) override;
     void print(const QString& path, const PrintOptions& options = {}) override;
     QStringList printers() const override;
+    QString printJob(const QString& path, const PrintOptions& options = {}) override;
+    QStringList printJobs(const QString& printer) const override;
 };
 
 } // namespace os

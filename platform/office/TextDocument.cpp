@@ -1,0 +1,323 @@
+#include "platform/office/TextDocument.h"
+
+#include "platform/office/OfficeError.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+
+#include <pugixml.hpp>
+#include <zip.h>
+
+#include <cstring>
+#include <sstream>
+#include <string>
+
+namespace office {
+
+namespace {
+
+constexpr unsigned parseOptions = pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_declaration |
+                                  pugi::parse_comments | pugi::parse_pi;
+
+bool isParagraph(const pugi::xml_node& node, PackageKind kind)
+{
+    const char* name = node.name();
+    if (kind == PackageKind::Docx)
+        return std::strcmp(name, "w:p") == 0;
+    return std::strcmp(name, "text:p") == 0 || std::strcmp(name, "text:h") == 0;
+}
+
+// The text nodes of one paragraph in reading order; a paragraph nested in it
+// (a text box, a note) is a paragraph of its own. In a DOCX only the text of
+// w:t counts: field codes and deleted text are no part of what is read.
+void collectText(const pugi::xml_node& node, PackageKind kind, bool inText,
+                 std::vector<pugi::xml_node>& texts)
+{
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+        const pugi::xml_node_type type = child.type();
+        if (type == pugi::node_pcdata || type == pugi::node_cdata) {
+            if (kind == PackageKind::Odt || inText)
+                texts.push_back(child);
+        } else if (type == pugi::node_element && !isParagraph(child, kind)) {
+            collectText(child, kind, kind == PackageKind::Docx && std::strcmp(child.name(), "w:t") == 0,
+                        texts);
+        }
+    }
+}
+
+template <class Visit> void forEachParagraph(const pugi::xml_node& node, PackageKind kind, Visit&& visit)
+{
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+        if (child.type() != pugi::node_element)
+            continue;
+        if (isParagraph(child, kind))
+            visit(child);
+        forEachParagraph(child, kind, visit);
+    }
+}
+
+using ValueMap = QHash<QString, QString>;
+
+ValueMap valueMap(const PlaceholderValues& values)
+{
+    ValueMap map;
+    map.reserve(qsizetype(values.size()));
+    for (const auto& [name, value] : values)
+        if (!map.contains(name.toUpper()))
+            map.insert(name.toUpper(), value);
+    return map;
+}
+
+struct Match {
+    qsizetype begin;
+    qsizetype end;
+    const QString* value;
+};
+
+int replaceInParagraph(const pugi::xml_node& paragraph, PackageKind kind, const ValueMap& values)
+{
+    std::vector<pugi::xml_node> texts;
+    collectText(paragraph, kind, false, texts);
+    QString all;
+    std::vector<qsizetype> starts;
+    starts.reserve(texts.size() + 1);
+    for (const pugi::xml_node& t : texts) {
+        starts.push_back(all.size());
+        all += QString::fromUtf8(t.value());
+    }
+    starts.push_back(all.size());
+
+    static const QString open = QStringLiteral("<<");
+    static const QString close = QStringLiteral(">>");
+    std::vector<Match> matches;
+    qsizetype from = 0;
+    while (true) {
+        const qsizetype begin = all.indexOf(open, from);
+        if (begin < 0)
+            break;
+        const qsizetype end = all.indexOf(close, begin + 2);
+        if (end < 0)
+            break;
+        // "<<<NOME>>" or "<<a <<NOME>>": the placeholder starts at the last "<<".
+        const qsizetype inner = all.lastIndexOf(open, end - 2);
+        const auto it = values.constFind(all.mid(inner + 2, end - inner - 2).toUpper());
+        if (it != values.constEnd()) {
+            matches.push_back({inner, end + 2, &it.value()});
+            from = end + 2;
+        } else {
+            from = inner + 2;
+        }
+    }
+    if (matches.empty())
+        return 0;
+
+    std::size_t m = 0;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const qsizetype b = starts[i];
+        const qsizetype e = starts[i + 1];
+        while (m < matches.size() && matches[m].end <= b)
+            ++m;
+        if (m == matches.size() || matches[m].begin >= e)
+            continue;
+        QString out;
+        std::size_t k = m;
+        for (qsizetype c = b; c < e; ++c) {
+            while (k < matches.size() && matches[k].end <= c)
+                ++k;
+            if (k < matches.size() && c >= matches[k].begin) {
+                if (c == matches[k].begin)
+                    out += *matches[k].value;
+                continue;
+            }
+            out += all[c];
+        }
+        texts[i].set_value(out.toUtf8().constData());
+        // Word drops a run's leading and trailing blanks unless told to keep them.
+        if (kind == PackageKind::Docx && !out.isEmpty() && (out.front().isSpace() || out.back().isSpace())) {
+            pugi::xml_node run = texts[i].parent();
+            if (!run.attribute("xml:space"))
+                run.append_attribute("xml:space") = "preserve";
+        }
+    }
+    return int(matches.size());
+}
+
+int replaceInDocument(pugi::xml_document& document, PackageKind kind, const ValueMap& values)
+{
+    int replaced = 0;
+    forEachParagraph(document, kind,
+                     [&](const pugi::xml_node& p) { replaced += replaceInParagraph(p, kind, values); });
+    return replaced;
+}
+
+bool isPart(const std::string& name, PackageKind kind)
+{
+    auto startsWith = [&](const char* prefix) { return name.rfind(prefix, 0) == 0; };
+    auto endsWith = [&](const char* suffix) {
+        const std::size_t n = std::strlen(suffix);
+        return name.size() >= n && name.compare(name.size() - n, n, suffix) == 0;
+    };
+    if (kind == PackageKind::Odt)
+        return name == "content.xml" || name == "styles.xml";
+    return name == "word/document.xml" ||
+           ((startsWith("word/header") || startsWith("word/footer")) && endsWith(".xml"));
+}
+
+std::string serialize(const pugi::xml_document& document)
+{
+    std::ostringstream out;
+    document.save(out, "", pugi::format_raw, pugi::encoding_utf8);
+    return out.str();
+}
+
+struct ZipCloser {
+    void operator()(zip_t* archive) const
+    {
+        if (archive)
+            zip_discard(archive);
+    }
+};
+using Zip = std::unique_ptr<zip_t, ZipCloser>;
+
+Zip openZip(const QString& path, int flags)
+{
+    int error = 0;
+    Zip archive(zip_open(QFile::encodeName(path).constData(), flags, &error));
+    return archive;
+}
+
+} // namespace
+
+struct TextDocument::Parts {
+    struct Part {
+        std::string name;
+        pugi::xml_document document;
+    };
+    PackageKind kind = PackageKind::Odt;
+    std::vector<std::unique_ptr<Part>> list;
+};
+
+bool isTextPackage(const QString& path)
+{
+    Zip archive = openZip(path, ZIP_RDONLY);
+    return archive && (zip_name_locate(archive.get(), "word/document.xml", 0) >= 0 ||
+                       zip_name_locate(archive.get(), "content.xml", 0) >= 0);
+}
+
+TextDocument::TextDocument(const QString& path)
+    : m_path(path)
+    , m_parts(std::make_unique<Parts>())
+{
+    if (!QFileInfo(path).isFile())
+        throw Error(QStringLiteral("Arquivo não encontrado: %1").arg(path));
+    Zip archive = openZip(path, ZIP_RDONLY);
+    if (!archive)
+        throw Error(QStringLiteral("O arquivo %1 não é um documento ODT ou DOCX.").arg(path));
+    if (zip_name_locate(archive.get(), "word/document.xml", 0) >= 0)
+        m_parts->kind = PackageKind::Docx;
+    else if (zip_name_locate(archive.get(), "content.xml", 0) >= 0)
+        m_parts->kind = PackageKind::Odt;
+    else
+        throw Error(QStringLiteral("O arquivo %1 não é um documento ODT ou DOCX.").arg(path));
+
+    const zip_int64_t entries = zip_get_num_entries(archive.get(), 0);
+    for (zip_int64_t i = 0; i < entries; ++i) {
+        const char* entry = zip_get_name(archive.get(), zip_uint64_t(i), 0);
+        if (!entry || !isPart(entry, m_parts->kind))
+            continue;
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        zip_file_t* file = nullptr;
+        std::string data;
+        bool read = zip_stat_index(archive.get(), zip_uint64_t(i), 0, &stat) == 0 &&
+                    (stat.valid & ZIP_STAT_SIZE) &&
+                    (file = zip_fopen_index(archive.get(), zip_uint64_t(i), 0)) != nullptr;
+        if (read) {
+            data.resize(std::size_t(stat.size));
+            read = zip_fread(file, data.data(), stat.size) == zip_int64_t(stat.size);
+        }
+        if (file)
+            zip_fclose(file);
+        auto part = std::make_unique<Parts::Part>();
+        part->name = entry;
+        if (!read || !part->document.load_buffer(data.data(), data.size(), parseOptions, pugi::encoding_utf8))
+            throw Error(
+                QStringLiteral("O documento %1 está danificado (%2).").arg(path, QString::fromUtf8(entry)));
+        m_parts->list.push_back(std::move(part));
+    }
+}
+
+TextDocument::~TextDocument() = default;
+
+PackageKind TextDocument::kind() const
+{
+    return m_parts->kind;
+}
+
+int TextDocument::replacePlaceholders(const PlaceholderValues& values)
+{
+    const ValueMap map = valueMap(values);
+    int replaced = 0;
+    for (auto& part : m_parts->list)
+        replaced += replaceInDocument(part->document, m_parts->kind, map);
+    return replaced;
+}
+
+QString TextDocument::text() const
+{
+    QStringList lines;
+    for (const auto& part : m_parts->list)
+        forEachParagraph(part->document, m_parts->kind, [&](const pugi::xml_node& p) {
+            std::vector<pugi::xml_node> texts;
+            collectText(p, m_parts->kind, false, texts);
+            QString line;
+            for (const pugi::xml_node& t : texts)
+                line += QString::fromUtf8(t.value());
+            lines << line;
+        });
+    return lines.join(u'\n');
+}
+
+void TextDocument::saveAs(const QString& target) const
+{
+    if (QFileInfo(target).absoluteFilePath() != QFileInfo(m_path).absoluteFilePath()) {
+        QFile::remove(target);
+        if (!QFile::copy(m_path, target))
+            throw Error(QStringLiteral("Não foi possível gravar o documento %1.").arg(target));
+    }
+    Zip archive = openZip(target, 0);
+    if (!archive)
+        throw Error(QStringLiteral("Não foi possível gravar o documento %1.").arg(target));
+    // libzip reads the buffers when it closes the archive.
+    std::vector<std::string> texts;
+    texts.reserve(m_parts->list.size());
+    for (const auto& part : m_parts->list) {
+        texts.push_back(serialize(part->document));
+        const zip_int64_t index = zip_name_locate(archive.get(), part->name.c_str(), 0);
+        zip_source_t* source = zip_source_buffer(archive.get(), texts.back().data(), texts.back().size(), 0);
+        if (index < 0 || !source || zip_file_replace(archive.get(), zip_uint64_t(index), source, 0) != 0) {
+            if (source)
+                zip_source_free(source);
+            throw Error(QStringLiteral("Não foi possível gravar o documento %1.").arg(target));
+        }
+    }
+    if (zip_close(archive.get()) != 0)
+        throw Error(QStringLiteral("Não foi possível gravar o documento %1.").arg(target));
+    (void)archive.release();
+}
+
+QByteArray replacePlaceholdersInXml(const QByteArray& xml, PackageKind kind, const PlaceholderValues& values,
+                                    int* replaced)
+{
+    pugi::xml_document document;
+    if (!document.load_buffer(xml.constData(), std::size_t(xml.size()), parseOptions, pugi::encoding_utf8))
+        throw Error(QStringLiteral("XML do documento inválido."));
+    const int count = replaceInDocument(document, kind, valueMap(values));
+    if (replaced)
+        *replaced = count;
+    const std::string text = serialize(document);
+    return QByteArray(text.data(), qsizetype(text.size()));
+}
+
+} // namespace office

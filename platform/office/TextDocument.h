@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace office {
+
+// Field names and the text that takes the place of "<<NAME>>".
+using PlaceholderValues = std::vector<std::pair<QString, QString>>;
+
+enum class PackageKind { Odt, Docx };
+
+// Whether the file is an ODT or DOCX package (a zip with its text part).
+bool isTextPackage(const QString& path);
+
+// The text of an ODT or DOCX document whose placeholders are replaced in the
+// package itself: content.xml and styles.xml (headers and footers) of an
+// ODT, word/document.xml and its headers and footers of a DOCX.
+//
+//     office::TextDocument doc(u"/tmp/contrato.odt"_s);
+//     doc.replacePlaceholders({{u"NOME"_s, u"Maria"_s}});
+//     doc.saveAs(u"/tmp/contrato0.odt"_s);
+class TextDocument {
+public:
+    // office::Error when the file is missing or no such package.
+    explicit TextDocument(const QString& path);
+    ~TextDocument();
+    TextDocument(const TextDocument&) = delete;
+    TextDocument& operator=(const TextDocument&) = delete;
+
+    PackageKind kind() const;
+    // Replaces every "<<NAME>>" whose NAME is one of the values' names, with
+    // no regard to case, also where the editor split it over several runs
+    // of a paragraph; the inserted text is not searched again. Returns the
+    // number of placeholders replaced.
+    int replacePlaceholders(const PlaceholderValues& values);
+    // The whole text of the parts, paragraph by paragraph (one a line).
+    QString text() const;
+    // A copy of the package with the replaced parts (target may be the
+    // file it was read from).
+    void saveAs(const QString& target) const;
+
+private:
+    struct Parts;
+    QString m_path;
+    std::unique_ptr<Parts> m_parts;
+};
+
+// The same replacement over one part's XML text, for a part read elsewhere.
+QByteArray replacePlaceholdersInXml(const QByteArray& xml, PackageKind kind, const PlaceholderValues& values,
+                                    int* replaced = nullptr);
+
+} // namespace office
