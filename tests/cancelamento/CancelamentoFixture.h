@@ -10,6 +10,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/testing/DialogScript.h"
 #include "platform/ui/testing/GTest.h"
+#include "tests/main/FixtureSql.h"
 
 #include <QStringList>
 
@@ -67,21 +68,8 @@ protected:
 
     void TearDown() override { LibExit(); }
 
-    void exec(const QString& sql)
-    {
-        try {
-            banco->Execute(sql);
-        } catch (const db::DbError& e) {
-            ADD_FAILURE() << sql.toStdString() << ": " << e.text().toStdString();
-        }
-    }
-    QString Valor(const QString& sql)
-    {
-        db::Query q(banco.get());
-        q.SQL.Add(sql);
-        q.Open();
-        return q.IsEmpty() ? QString() : q.Fields(0).AsString();
-    }
+    void exec(const QString& sql) { teste::executa(*banco, sql); }
+    QString Valor(const QString& sql) { return teste::valor(*banco, sql); }
     // Every row of a query, its columns joined by '|'.
     QStringList Linhas(const QString& sql)
     {

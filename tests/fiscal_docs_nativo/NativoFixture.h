@@ -20,6 +20,7 @@
 #include "platform/os/RecordingShell.h"
 #include "platform/ui/testing/DialogScript.h"
 #include "platform/ui/testing/GTest.h"
+#include "tests/main/FixtureSql.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -62,21 +63,8 @@ protected:
         LibExit();
     }
 
-    void exec(const QString& sql)
-    {
-        try {
-            banco->Execute(sql);
-        } catch (const db::DbError& e) {
-            ADD_FAILURE() << sql.toStdString() << ": " << e.text().toStdString();
-        }
-    }
-    QString Valor(const QString& sql)
-    {
-        db::Query q(banco.get());
-        q.SQL.Add(sql);
-        q.Open();
-        return q.IsEmpty() ? QString() : q.Fields(0).AsString();
-    }
+    void exec(const QString& sql) { teste::executa(*banco, sql); }
+    QString Valor(const QString& sql) { return teste::valor(*banco, sql); }
 
     // The manager with its NF-e and CT-e components as the factory leaves
     // them for a company of that state, with the test's certificate.

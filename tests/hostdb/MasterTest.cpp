@@ -7,6 +7,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Routines.h"
+#include "tests/main/FixtureSql.h"
 
 #include <QTemporaryDir>
 
@@ -30,14 +31,7 @@ protected:
         q.Open();
         return q.IsEmpty() ? QString() : q.Fields(0).AsString();
     }
-    void exec(const QString& sql)
-    {
-        try {
-            banco->Execute(sql);
-        } catch (const db::DbError& e) {
-            ADD_FAILURE() << sql.toStdString() << ": " << e.text().toStdString();
-        }
-    }
+    void exec(const QString& sql) { teste::executa(*banco, sql); }
 
     std::unique_ptr<db::Database> banco;
 };

@@ -20,6 +20,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/testing/DialogScript.h"
 #include "platform/ui/testing/GTest.h"
+#include "tests/main/FixtureSql.h"
 
 #include <QToolButton>
 
@@ -132,14 +133,7 @@ protected:
         return ui::guard([&] { editor->Fechamento->b_conferir_notaClick(editor->b_conferir_nota); });
     }
 
-    void exec(const QString& sql)
-    {
-        try {
-            banco->Execute(sql);
-        } catch (const db::DbError& e) {
-            ADD_FAILURE() << sql.toStdString() << ": " << e.text().toStdString();
-        }
-    }
+    void exec(const QString& sql) { teste::executa(*banco, sql); }
     rtl::Variant Valor(const QString& sql) { return ValorSQL(*banco, sql); }
     sqlite3* handle() { return static_cast<sqlite3*>(banco->Handle()); }
 

@@ -13,6 +13,7 @@
 #include "platform/rtl/Abort.h"
 #include "platform/ui/testing/DialogScript.h"
 #include "platform/ui/testing/GTest.h"
+#include "tests/main/FixtureSql.h"
 
 #include <gtest/gtest.h>
 
@@ -66,22 +67,9 @@ protected:
 
     void TearDown() override { LibExit(); }
 
-    void exec(const QString& sql)
-    {
-        try {
-            banco->Execute(sql);
-        } catch (const db::DbError& e) {
-            ADD_FAILURE() << sql.toStdString() << ": " << e.text().toStdString();
-        }
-    }
+    void exec(const QString& sql) { teste::executa(*banco, sql); }
 
-    QString Valor(const QString& sql)
-    {
-        db::Query q(banco.get());
-        q.SQL.Add(sql);
-        q.Open();
-        return q.IsEmpty() ? QString() : q.Fields(0).AsString();
-    }
+    QString Valor(const QString& sql) { return teste::valor(*banco, sql); }
 
     // Invoice `seq` numbered `numero` of a company for client 10 (or
     // supplier 20), total 1890,50, without carrier.

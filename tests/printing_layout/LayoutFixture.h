@@ -12,6 +12,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/testing/DialogScript.h"
 #include "platform/ui/testing/GTest.h"
+#include "tests/main/FixtureSql.h"
 
 #include <QStringList>
 
@@ -52,14 +53,7 @@ protected:
         LibExit();
     }
 
-    void exec(const QString& sql)
-    {
-        try {
-            banco->Execute(sql);
-        } catch (const db::DbError& e) {
-            ADD_FAILURE() << sql.toStdString() << ": " << e.text().toStdString();
-        }
-    }
+    void exec(const QString& sql) { teste::executa(*banco, sql); }
 
     // The first column of the first row; Null when there is none.
     rtl::Variant valor(const QString& sql)

@@ -15,6 +15,7 @@
 #include "platform/os/RecordingShell.h"
 #include "platform/ui/testing/DialogScript.h"
 #include "platform/ui/testing/GTest.h"
+#include "tests/main/FixtureSql.h"
 
 #include <gtest/gtest.h>
 
@@ -46,14 +47,7 @@ protected:
 
     void TearDown() override { LibExit(); }
 
-    void exec(const QString& sql)
-    {
-        try {
-            banco->Execute(sql);
-        } catch (const db::DbError& e) {
-            ADD_FAILURE() << sql.toStdString() << ": " << e.text().toStdString();
-        }
-    }
+    void exec(const QString& sql) { teste::executa(*banco, sql); }
 
     QStringList Coluna(const QString& sql)
     {
