@@ -825,20 +825,19 @@ void TF_eDoc::fechaQuerys()
     m_nucleo->Q_ParametrosVendas().Close();
 }
 
+TF_eDoc::TLimpezaRomaneio::~TLimpezaRomaneio()
+{
+    try {
+        LimpaClausulaIn(14);
+        f.fechaQuerys();
+    } catch (...) {
+        // A failed clean-up must not hide the error that ended the work.
+    }
+}
+
 void TF_eDoc::gerenciarRomaneio()
 {
-    struct Limpeza {
-        TF_eDoc& f;
-        ~Limpeza()
-        {
-            try {
-                LimpaClausulaIn(14);
-                f.fechaQuerys();
-            } catch (...) {
-                // A failed clean-up must not hide the error that ended the work.
-            }
-        }
-    } limpeza{*this};
+    TLimpezaRomaneio limpeza{*this};
 
     m_nucleo->mostraSomente(TAbaEdoc::Romaneio);
     PageControl1->setActivePage(TabSheetRomaneio);

@@ -227,6 +227,12 @@ private:
     void verificaGuiaRecolhimentoNFe();
     std::vector<int> ordemDaGrade(TAbaEdoc aba) const;
     void fechaQuerys();
+    // Key list 14 cleared and the lists closed when the managing of load
+    // lists ends, however it ends.
+    struct TLimpezaRomaneio {
+        TF_eDoc& f;
+        ~TLimpezaRomaneio();
+    };
     // Marks the FS-DA entry disabled (once).
     void desabilitaFSDA();
     // The CT-e and trip tabs: grids, lists and their operations.

@@ -385,18 +385,7 @@ TNFe TF_eDoc_Nativo::gerenciarNFe(int id_nota_fiscal)
 
 void TF_eDoc_Nativo::gerenciarRomaneio()
 {
-    struct Limpeza {
-        TF_eDoc_Nativo& f;
-        ~Limpeza()
-        {
-            try {
-                LimpaClausulaIn(14);
-                f.fechaQuerys();
-            } catch (...) {
-                // A failed clean-up must not hide the error that ended the work.
-            }
-        }
-    } limpeza{*this};
+    TLimpezaRomaneio limpeza{*this};
 
     nucleo().mostraSomente(TAbaEdoc::Romaneio);
     PageControl1->setActivePage(TabSheetRomaneio);
