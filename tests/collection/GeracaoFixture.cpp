@@ -11,10 +11,18 @@
 #include "platform/db/Params.h"
 #include "platform/db/Query.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <sqlite3.h>
 
 void GeracaoTest::SetUp()
 {
+    // The run merges into "Merge.pdf" of the temporary folder: test processes
+    // running side by side each get a folder of their own, or one would print
+    // another's merge.
+    static QTemporaryDir pasta;
+    qputenv("TMPDIR", QFile::encodeName(pasta.path()));
     try {
         banco = hostdb::createDatabase(QStringLiteral(":memory:"));
     } catch (const db::DbError& e) {
