@@ -75,6 +75,9 @@ public:
     void AjustaDiferencaRateio(double desconto, double despesas, double nota);
     // The items' unit cost refreshed when the invoice is validated.
     void atualizaDadosCustoMedioUnitario();
+    // Each item of the invoice `nota` again through the item form's
+    // unit-value computation, in the editor's item query.
+    void RecalculaValorUnitarioItens(const rtl::Variant& nota);
 
     // The editor's screen lock by invoice state.
     void ativaDesativaTela(bool status);
@@ -148,6 +151,7 @@ private:
     void RejeitaNatureza(const QString& Mensagem);
     void ReabreTributacao();
     void ReabreItens();
+    void ReabreItens(const rtl::Variant& nota);
     void TrocaAba();
     void Regenera(double Nota);
 

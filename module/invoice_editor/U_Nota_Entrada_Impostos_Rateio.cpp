@@ -109,11 +109,16 @@ void TNota_Entrada_Impostos::AjustaDiferencaRateio(double desconto, double despe
 
 void TNota_Entrada_Impostos::ReabreItens()
 {
+    ReabreItens(Nota("SEQUENCIAL_NOTA_ENTRADA").Value());
+}
+
+void TNota_Entrada_Impostos::ReabreItens(const Variant& nota)
+{
     db::Query& q = Editor.Q_Item_Entrada;
     q.Close();
     if (!q.GetDatabase())
         q.SetDatabase(&Banco());
-    q.ParamByName(u"SEQUENCIAL_NOTA_ENTRADA"_s).SetValue(Nota("SEQUENCIAL_NOTA_ENTRADA").Value());
+    q.ParamByName(u"SEQUENCIAL_NOTA_ENTRADA"_s).SetValue(nota);
     q.Open();
 }
 
@@ -151,10 +156,18 @@ void TNota_Entrada_Impostos::atualizaDadosCustoMedioUnitario()
             refaz = pis->IsEmpty() || (pis->Fields(0).AsInteger() == 1 && pis->Fields(1).AsInteger() != 1);
         }
     }
-    if (!refaz || !Editor.Itens || !Editor.Itens->ItemForm())
-        return;
+    if (refaz)
+        RecalculaValorUnitarioItens(Nota("SEQUENCIAL_NOTA_ENTRADA").Value());
+}
 
-    ReabreItens();
+void TNota_Entrada_Impostos::RecalculaValorUnitarioItens(const Variant& nota)
+{
+    if (!Editor.Itens || !Editor.Itens->ItemForm())
+        return;
+    ReabreItens(nota);
+    db::Query& itens = Editor.Q_Item_Entrada;
+    if (itens.IsEmpty())
+        return;
     Editor.solicita_boletim_ocorrencia = 0;
     TF_Nota_Entrada_Detalhe_Item_Novo& item = *Editor.Itens->ItemForm();
     item.MainTable = &itens;

@@ -161,6 +161,8 @@ void TDeParaMotor::GravaNotaEmTransacao()
     // failure would leave the invoice without it and a retry refused by the
     // key already saved.
     gravaXMLNotaEntrada(NotaGravada);
+    if (m_regras.CustoMedioAoGravar && geraCustoMedio && Entrega.AtualizaCustoMedio)
+        Entrega.AtualizaCustoMedio(NotaGravada);
     unidade.commit();
     // Step 26.
     ImportadoComInconsistencias = false;

@@ -85,6 +85,9 @@ struct TRegrasGeracao {
     // After the commit the editor closes the invoice and an NF-e's receipt
     // is confirmed to the authority.
     bool FechaEConfirmaNota = true;
+    // Before the commit, when a tax of some item was credited, the items'
+    // unit values are recomputed by the invoice editor.
+    bool CustoMedioAoGravar = false;
     // A failed save raises its own error, without a text of the form's.
     bool ErroGravacaoInalterado = false;
     // The "Para" columns are checked one at a time over all lines (every

@@ -28,6 +28,7 @@ TRegrasGeracao TDeParaLayoutSegundaGeracao::Regras() const
     r.CustosLoteEFrete = false;
     r.ServicoPorEspecie = true;
     r.FechaEConfirmaNota = false;
+    r.CustoMedioAoGravar = true;
     r.CreditoPorSituacao = true;
     return r;
 }

@@ -395,11 +395,12 @@ public:
     // The screens the committed invoice is handed to; left empty when the
     // workspace does not exist.
     struct EntregaNota {
-        std::function<void(double Nota)> Abre; // the workspace's query and the editor on it
-        std::function<void()> Fecha;           // the editor's closing
-        std::function<void()> AlteraRegistro;  // the editor shown on it
-        std::function<void(bool)> Painel;      // "Aguarde, criando nota!"
-        std::function<void()> MoveArquivo;     // the import folder's file to its backup
+        std::function<void(double Nota)> Abre;               // the workspace's query and the editor on it
+        std::function<void()> Fecha;                         // the editor's closing
+        std::function<void()> AlteraRegistro;                // the editor shown on it
+        std::function<void(bool)> Painel;                    // "Aguarde, criando nota!"
+        std::function<void()> MoveArquivo;                   // the import folder's file to its backup
+        std::function<void(double Nota)> AtualizaCustoMedio; // the items' unit values, in the editor
     } Entrega;
     std::function<std::unique_ptr<edoc::DocumentComponent>(int codigoEmpresa)> CriaComponenteNFeDestinatario;
     // Set by the commit: the invoice saved and whether its closing failed.

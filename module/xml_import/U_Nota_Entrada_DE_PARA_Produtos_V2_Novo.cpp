@@ -1,5 +1,8 @@
 #include "module/xml_import/U_Nota_Entrada_DE_PARA_Produtos_V2_Novo.h"
 
+#include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
+#include "module/invoice_editor/U_Nota_Entrada_Impostos.h"
+#include "module/invoice_entry/U_Nota_Entrada_Novo.h"
 #include "module/xml_import/U_Dados_XML_Novo.h"
 #include "module/xml_import/U_DeParaLayout.h"
 #include "platform/ui/Controls.h"
@@ -67,4 +70,12 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::LigaEntrega()
         if (F_Dados_XML_Novo)
             F_Dados_XML_Novo->moverXML();
     };
+    if (F_Nota_Entrada_Novo && F_Nota_Entrada_Detalhe_Novo && F_Nota_Entrada_Detalhe_Novo->Impostos) {
+        TF_Nota_Entrada_Novo* w = F_Nota_Entrada_Novo;
+        TF_Nota_Entrada_Detalhe_Novo* editor = F_Nota_Entrada_Detalhe_Novo;
+        Motor.Entrega.AtualizaCustoMedio = [w, editor](double nota) {
+            editor->MainTable = &w->Q_Nota_Entrada;
+            editor->Impostos->RecalculaValorUnitarioItens(nota);
+        };
+    }
 }

@@ -78,11 +78,13 @@ bool Printer::setup()
     ui::PrintDialog dialog;
     dialog.Title = setupCaption;
     dialog.PrinterName = printerName;
+    dialog.Copies = copies;
     if (!dialog.Execute()) {
         abort();
         return false;
     }
     printerName = dialog.PrinterName;
+    copies = dialog.Copies;
     return true;
 }
 

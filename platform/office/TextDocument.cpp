@@ -9,6 +9,7 @@
 #include <pugixml.hpp>
 #include <zip.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -180,11 +181,62 @@ struct ZipCloser {
 };
 using Zip = std::unique_ptr<zip_t, ZipCloser>;
 
+struct SourceFreer {
+    void operator()(zip_source_t* source) const { zip_source_free(source); }
+};
+using Source = std::unique_ptr<zip_source_t, SourceFreer>;
+
 Zip openZip(const QString& path, int flags)
 {
     int error = 0;
     Zip archive(zip_open(QFile::encodeName(path).constData(), flags, &error));
     return archive;
+}
+
+// A package held in memory. The source owns a copy: when an archive writes
+// into it, libzip frees the buffer it started from.
+Source memorySource(const QByteArray& bytes)
+{
+    void* copy = std::malloc(std::size_t(qMax<qsizetype>(bytes.size(), 1)));
+    if (!copy)
+        return nullptr;
+    std::memcpy(copy, bytes.constData(), std::size_t(bytes.size()));
+    zip_error_t error;
+    zip_error_init(&error);
+    Source source(zip_source_buffer_create(copy, zip_uint64_t(bytes.size()), 1, &error));
+    zip_error_fini(&error);
+    if (!source)
+        std::free(copy);
+    return source;
+}
+
+// The archive takes a reference of its own, so the source outlives it and
+// holds what the archive writes when it closes.
+Zip openMemoryZip(zip_source_t* source, int flags)
+{
+    zip_error_t error;
+    zip_error_init(&error);
+    Zip archive(source ? zip_open_from_source(source, flags, &error) : nullptr);
+    zip_error_fini(&error);
+    if (archive)
+        zip_source_keep(source);
+    return archive;
+}
+
+// The bytes an archive closed over the memory source wrote.
+bool readSource(zip_source_t* source, QByteArray& bytes)
+{
+    if (zip_source_open(source) != 0)
+        return false;
+    bool read = zip_source_seek(source, 0, SEEK_END) == 0;
+    const zip_int64_t size = read ? zip_source_tell(source) : -1;
+    read = size >= 0 && zip_source_seek(source, 0, SEEK_SET) == 0;
+    if (read) {
+        bytes.resize(qsizetype(size));
+        read = zip_source_read(source, bytes.data(), zip_uint64_t(size)) == size;
+    }
+    zip_source_close(source);
+    return read;
 }
 
 } // namespace
@@ -196,6 +248,8 @@ struct TextDocument::Parts {
     };
     PackageKind kind = PackageKind::Odt;
     std::vector<std::unique_ptr<Part>> list;
+    // The package as read: each copy is written from memory in one pass.
+    QByteArray package;
 };
 
 bool isTextPackage(const QString& path)
@@ -211,7 +265,13 @@ TextDocument::TextDocument(const QString& path)
 {
     if (!QFileInfo(path).isFile())
         throw Error(QStringLiteral("Arquivo não encontrado: %1").arg(path));
-    Zip archive = openZip(path, ZIP_RDONLY);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("Não foi possível ler o documento %1.").arg(path));
+    m_parts->package = file.readAll();
+    file.close();
+    Source source = memorySource(m_parts->package);
+    Zip archive = openMemoryZip(source.get(), ZIP_RDONLY);
     if (!archive)
         throw Error(QStringLiteral("O arquivo %1 não é um documento ODT ou DOCX.").arg(path));
     if (zip_name_locate(archive.get(), "word/document.xml", 0) >= 0)
@@ -281,30 +341,38 @@ QString TextDocument::text() const
 
 void TextDocument::saveAs(const QString& target) const
 {
-    if (QFileInfo(target).absoluteFilePath() != QFileInfo(m_path).absoluteFilePath()) {
-        QFile::remove(target);
-        if (!QFile::copy(m_path, target))
-            throw Error(QStringLiteral("Não foi possível gravar o documento %1.").arg(target));
-    }
-    Zip archive = openZip(target, 0);
+    const auto failed = [&target] {
+        return Error(QStringLiteral("Não foi possível gravar o documento %1.").arg(target));
+    };
+    Source source = memorySource(m_parts->package);
+    Zip archive = openMemoryZip(source.get(), 0);
     if (!archive)
-        throw Error(QStringLiteral("Não foi possível gravar o documento %1.").arg(target));
+        throw failed();
     // libzip reads the buffers when it closes the archive.
     std::vector<std::string> texts;
     texts.reserve(m_parts->list.size());
     for (const auto& part : m_parts->list) {
         texts.push_back(serialize(part->document));
         const zip_int64_t index = zip_name_locate(archive.get(), part->name.c_str(), 0);
-        zip_source_t* source = zip_source_buffer(archive.get(), texts.back().data(), texts.back().size(), 0);
-        if (index < 0 || !source || zip_file_replace(archive.get(), zip_uint64_t(index), source, 0) != 0) {
-            if (source)
-                zip_source_free(source);
-            throw Error(QStringLiteral("Não foi possível gravar o documento %1.").arg(target));
+        zip_source_t* text = zip_source_buffer(archive.get(), texts.back().data(), texts.back().size(), 0);
+        if (index < 0 || !text || zip_file_replace(archive.get(), zip_uint64_t(index), text, 0) != 0) {
+            if (text)
+                zip_source_free(text);
+            throw failed();
         }
     }
     if (zip_close(archive.get()) != 0)
-        throw Error(QStringLiteral("Não foi possível gravar o documento %1.").arg(target));
+        throw failed();
     (void)archive.release();
+    QByteArray bytes;
+    if (!readSource(source.get(), bytes))
+        throw failed();
+    QFile file(target);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
+        file.close();
+        file.remove();
+        throw failed();
+    }
 }
 
 QByteArray replacePlaceholdersInXml(const QByteArray& xml, PackageKind kind, const PlaceholderValues& values,

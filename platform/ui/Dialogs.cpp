@@ -322,6 +322,7 @@ bool PrintDialog::Execute()
     request.title = Title;
     request.value = PrinterName;
     request.pageNumbers = PageNumbers;
+    request.copies = qMax(1, Copies);
     request.buttons = mbOKCancel;
     request.defaultButton = mbOK;
     request.cancelButton = mbCancel;
@@ -330,6 +331,8 @@ bool PrintDialog::Execute()
         return false;
     if (!answer.value.isEmpty())
         PrinterName = answer.value;
+    if (answer.copies > 0)
+        Copies = answer.copies;
     return true;
 }
 

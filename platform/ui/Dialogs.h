@@ -100,12 +100,14 @@ struct DialogRequest {
     QString directory;
     QString defaultExt;
     bool pageNumbers = false; // print dialog: offers the choice of pages
+    int copies = 1;           // print dialog: the copies proposed
     bool multiSelect = false; // open dialog: several files, one per line of the answer
 };
 
 struct DialogAnswer {
     TModalResult result = mrNone;
-    QString value; // text typed, file chosen, printer chosen
+    QString value;  // text typed, file chosen, printer chosen
+    int copies = 0; // print dialog: the copies chosen (0: as proposed)
 };
 
 // Shows dialogs. The program uses the widget service; tests install a script.
@@ -166,10 +168,12 @@ struct FolderDialog {
     bool Execute();
 };
 
-// The printer choice (TPrintDialog): on OK, PrinterName is the chosen printer.
+// The printer choice (TPrintDialog): on OK, PrinterName and Copies are the
+// chosen printer and number of copies.
 struct PrintDialog {
     QString Title;
     QString PrinterName;
+    int Copies = 1;
     bool PageNumbers = false; // lets the user choose the pages (poPageNums)
     bool Execute();
 };

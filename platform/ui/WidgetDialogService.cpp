@@ -124,13 +124,14 @@ DialogAnswer runPrint(const DialogRequest& request)
     QPrinter printer;
     if (!request.value.isEmpty())
         printer.setPrinterName(request.value);
+    printer.setCopyCount(request.copies);
     QPrintDialog dialog(&printer, QApplication::activeWindow());
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, request.pageNumbers);
     if (!request.title.isEmpty())
         dialog.setWindowTitle(request.title);
     if (dialog.exec() != QDialog::Accepted)
         return {mrCancel, {}};
-    return {mrOk, printer.printerName()};
+    return {mrOk, printer.printerName(), printer.copyCount()};
 }
 
 } // namespace

@@ -219,6 +219,29 @@ TEST(PrintComponent, ASetupCancelledDiscardsTheJob)
     EXPECT_TRUE(p.pages().empty());
 }
 
+// The set-up proposes the component's printer and copies; what the user
+// chooses there is what the spooler gets.
+TEST(PrintComponent, TheSetupChoosesThePrinterAndTheCopies)
+{
+    os::RecordingShell shell;
+    ui::testing::DialogScript script;
+    script.next().ofKind(ui::DialogKind::Print).answer(ui::mrOk, u"Matricial2"_s).answerCopies(3);
+    charprint::Printer p;
+    p.printerName = u"Matricial1"_s;
+    p.copies = 2;
+    p.useSpooler = true;
+    TRDprint rd(p);
+    rd.Abrir();
+    rd.Setup();
+    rd.Imp(1, 1, u"X"_s);
+    rd.Fechar();
+    ASSERT_EQ(script.dialogs().size(), 1u);
+    EXPECT_EQ(script.dialogs()[0].request.value, u"Matricial1"_s);
+    EXPECT_EQ(script.dialogs()[0].request.copies, 2);
+    ASSERT_EQ(shell.printOptions().size(), 1);
+    EXPECT_EQ(shell.printOptions()[0], (os::PrintOptions{u"Matricial2"_s, 3, true}));
+}
+
 TEST(PrintComponent, EscapeCodesParseAsDecimalBytes)
 {
     EXPECT_EQ(charprint::parseCodes(u"27 67 66"_s), QByteArray("\x1b"

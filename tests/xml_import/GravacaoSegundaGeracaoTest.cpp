@@ -175,6 +175,41 @@ TEST_F(GravacaoSegundaGeracaoTest, ATaxedIpiWithoutBaseTakesTheComputedBaseAndIs
     EXPECT_EQ(Valor("SELECT CREDITA_IPI FROM KORDA_MAT.ITEM_ENTRADA").toInt(), 1);
 }
 
+// A credited tax has the editor recompute the new items' unit values while
+// the invoice is still being saved; the current generation never asks it.
+TEST_F(GravacaoSegundaGeracaoTest, ACreditedTaxRefreshesTheUnitValuesBeforeTheCommit)
+{
+    for (const bool segunda : {true, false}) {
+        Executa("DELETE FROM KORDA_MAT.ITEM_ENTRADA");
+        Executa("DELETE FROM KORDA_MAT.NOTA_ENTRADA");
+        if (segunda)
+            Prepara2(documentos::NFe({Item{}}), {u"100"_s});
+        else
+            Prepara(documentos::NFe({Item{}}), {u"100"_s});
+        Muda(1, "IpiPara", u"00"_s);
+        Muda(1, "AliquotaIPI", 10);
+        QList<double> notas;
+        int itensVistos = -1;
+        bool emTransacao = false;
+        motor->Entrega.AtualizaCustoMedio = [&](double nota) {
+            notas << nota;
+            itensVistos = Conta("KORDA_MAT.ITEM_ENTRADA");
+            emTransacao = banco->InTransaction();
+        };
+        GravaComSucesso();
+        // Both saves credited a tax.
+        ASSERT_TRUE(motor->geraCustoMedio);
+        if (segunda) {
+            ASSERT_EQ(Valor("SELECT CREDITA_IPI FROM KORDA_MAT.ITEM_ENTRADA").toInt(), 1);
+            ASSERT_EQ(notas, QList<double>{motor->NotaGravada});
+            EXPECT_EQ(itensVistos, 1);
+            EXPECT_TRUE(emTransacao);
+        } else {
+            EXPECT_TRUE(notas.isEmpty());
+        }
+    }
+}
+
 TEST_F(GravacaoSegundaGeracaoTest, TitlesThatDoNotAddUpStopTheSave)
 {
     const QString dups = documentos::Dup(u"001"_s, u"2026-05-10"_s, u"33.33"_s) +

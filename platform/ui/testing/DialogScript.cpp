@@ -11,58 +11,76 @@ namespace ui::testing {
 
 namespace {
 
-QString className(const QObject& object) {
+QString className(const QObject& object)
+{
     QString name = QString::fromUtf8(object.metaObject()->className());
     const qsizetype colon = name.lastIndexOf(QLatin1Char(':'));
     return colon < 0 ? name : name.mid(colon + 1);
 }
 
-QString quoted(const QString& text) {
+QString quoted(const QString& text)
+{
     return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
 } // namespace
 
-QString formName(const Form& form) {
+QString formName(const Form& form)
+{
     return form.objectName().isEmpty() ? className(form) : form.objectName();
 }
 
-DialogScript::Step& DialogScript::Step::withTitle(const QString& title) {
+DialogScript::Step& DialogScript::Step::withTitle(const QString& title)
+{
     m_title = title;
     return *this;
 }
 
-DialogScript::Step& DialogScript::Step::ofType(MsgDlgType type) {
+DialogScript::Step& DialogScript::Step::ofType(MsgDlgType type)
+{
     m_type = type;
     return *this;
 }
 
-DialogScript::Step& DialogScript::Step::withButtons(MsgDlgButtons buttons) {
+DialogScript::Step& DialogScript::Step::withButtons(MsgDlgButtons buttons)
+{
     m_buttons = buttons;
     return *this;
 }
 
-DialogScript::Step& DialogScript::Step::ofKind(DialogKind kind) {
+DialogScript::Step& DialogScript::Step::ofKind(DialogKind kind)
+{
     m_kind = kind;
     return *this;
 }
 
-DialogScript::Step& DialogScript::Step::answer(TModalResult result) {
+DialogScript::Step& DialogScript::Step::answer(TModalResult result)
+{
     m_result = result;
     return *this;
 }
 
-DialogScript::Step& DialogScript::Step::answer(TModalResult result, const QString& value) {
+DialogScript::Step& DialogScript::Step::answer(TModalResult result, const QString& value)
+{
     m_result = result;
     m_value = value;
     return *this;
 }
 
+DialogScript::Step& DialogScript::Step::answerCopies(int copies)
+{
+    m_copies = copies;
+    return *this;
+}
+
 DialogScript::DialogScript()
     : m_previousService(setDialogService(this))
-    , m_previousRunner(setModalRunner(this)) {}
+    , m_previousRunner(setModalRunner(this))
+{
+}
 
-DialogScript::~DialogScript() {
+DialogScript::~DialogScript()
+{
     setDialogService(m_previousService);
     setModalRunner(m_previousRunner);
     for (const Step& step : m_steps) {
@@ -74,22 +92,26 @@ DialogScript::~DialogScript() {
     }
 }
 
-DialogScript::Step& DialogScript::addStep() {
+DialogScript::Step& DialogScript::addStep()
+{
     m_steps.emplace_back();
     return m_steps.back();
 }
 
-DialogScript::Step& DialogScript::expect(const QString& text) {
+DialogScript::Step& DialogScript::expect(const QString& text)
+{
     Step& step = addStep();
     step.m_text = text;
     return step;
 }
 
-DialogScript::Step& DialogScript::next() {
+DialogScript::Step& DialogScript::next()
+{
     return addStep();
 }
 
-void DialogScript::expectForm(const QString& classOrName, std::function<TModalResult(Form&)> action) {
+void DialogScript::expectForm(const QString& classOrName, std::function<TModalResult(Form&)> action)
+{
     Step& step = addStep();
     step.m_formName = classOrName;
     step.m_formMatches = [classOrName](Form& form) {
@@ -98,18 +120,21 @@ void DialogScript::expectForm(const QString& classOrName, std::function<TModalRe
     step.m_formAction = std::move(action);
 }
 
-QStringList DialogScript::texts() const {
+QStringList DialogScript::texts() const
+{
     QStringList list;
     for (const RecordedDialog& dialog : m_dialogs)
         list << dialog.request.text;
     return list;
 }
 
-void DialogScript::fail(const QString& message) {
+void DialogScript::fail(const QString& message)
+{
     reportFailure(message);
 }
 
-void DialogScript::check(const Step& step, const DialogRequest& request) {
+void DialogScript::check(const Step& step, const DialogRequest& request)
+{
     const QString what = describe(request);
     if (step.m_text && *step.m_text != request.text)
         fail(QStringLiteral("Dialog text differs: expected ") + quoted(*step.m_text) +
@@ -128,7 +153,8 @@ void DialogScript::check(const Step& step, const DialogRequest& request) {
         fail(QStringLiteral("Dialog kind differs in ") + what);
 }
 
-TModalResult DialogScript::resultFor(const Step& step, const DialogRequest& request) {
+TModalResult DialogScript::resultFor(const Step& step, const DialogRequest& request)
+{
     if (!step.m_result)
         return resultOf(request.defaultButton);
     const TModalResult result = *step.m_result;
@@ -140,7 +166,8 @@ TModalResult DialogScript::resultFor(const Step& step, const DialogRequest& requ
     return result;
 }
 
-DialogAnswer DialogScript::run(const DialogRequest& request) {
+DialogAnswer DialogScript::run(const DialogRequest& request)
+{
     if (m_steps.empty() || m_steps.front().m_formAction) {
         const QString message = QStringLiteral("Unscripted dialog: ") + describe(request) +
                                 (m_steps.empty() ? QString()
@@ -156,11 +183,13 @@ DialogAnswer DialogScript::run(const DialogRequest& request) {
     DialogAnswer answer;
     answer.result = resultFor(step, request);
     answer.value = step.m_value.isNull() && request.kind == DialogKind::Input ? request.value : step.m_value;
+    answer.copies = step.m_copies;
     m_dialogs.push_back({request, answer});
     return answer;
 }
 
-TModalResult DialogScript::runModal(Form& form) {
+TModalResult DialogScript::runModal(Form& form)
+{
     const QString name = formName(form);
     m_forms << name;
     if (m_steps.empty() || !m_steps.front().m_formAction || !m_steps.front().m_formMatches(form)) {

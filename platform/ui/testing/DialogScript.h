@@ -47,6 +47,8 @@ public:
         Step& answer(TModalResult result);
         Step& answer(TModalResult result, const QString& value);
         Step& answerText(const QString& value) { return answer(mrOk, value); }
+        // The copies chosen in a print dialog (without it, those proposed).
+        Step& answerCopies(int copies);
 
     private:
         friend class DialogScript;
@@ -57,6 +59,7 @@ public:
         std::optional<DialogKind> m_kind;
         std::optional<TModalResult> m_result;
         QString m_value;
+        int m_copies = 0;
         // A modal form step instead of a dialog.
         QString m_formName;
         std::function<bool(Form&)> m_formMatches;
@@ -77,7 +80,8 @@ public:
     // name; the action works on it and returns the result, or mrNone when it
     // closed the form itself (by a button that sets ModalResult).
     void expectForm(const QString& classOrName, std::function<TModalResult(Form&)> action);
-    template <class T> void expectForm(std::function<TModalResult(T&)> action) {
+    template <class T> void expectForm(std::function<TModalResult(T&)> action)
+    {
         Step& step = addStep();
         step.m_formName = QString::fromUtf8(typeid(T).name());
         step.m_formMatches = [](Form& form) { return dynamic_cast<T*>(&form) != nullptr; };
