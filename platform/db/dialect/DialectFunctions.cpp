@@ -7,7 +7,10 @@
 #include "platform/db/dialect/Session.h"
 #include "platform/db/dialect/SqlValues.h"
 
+#include <QDateTime>
+
 #include <algorithm>
+#include <cstdlib>
 #include <exception>
 
 namespace db::dialect {
@@ -16,31 +19,50 @@ namespace {
 
 // Nothing may unwind through the engine's frames: a fault no function
 // expects ends the statement with this.
-void internalError(sqlite3_context* ctx) {
+void internalError(sqlite3_context* ctx)
+{
     resultError(ctx, QStringLiteral("ORA-00600: internal error code"));
 }
 
-Session* session(sqlite3_context* ctx) {
+Session* session(sqlite3_context* ctx)
+{
     return static_cast<Session*>(sqlite3_user_data(ctx));
 }
 
-void raise(sqlite3_context* ctx, int, sqlite3_value** argv) {
+void raise(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
     resultError(ctx, textOf(argv[0]));
 }
 
-void sysdate(sqlite3_context* ctx, int, sqlite3_value**) {
+void sysdate(sqlite3_context* ctx, int, sqlite3_value**)
+{
     resultDate(ctx, nowDayNumber());
 }
 
-void user(sqlite3_context* ctx, int, sqlite3_value**) {
+void user(sqlite3_context* ctx, int, sqlite3_value**)
+{
     resultText(ctx, session(ctx)->user);
 }
 
-void uid(sqlite3_context* ctx, int, sqlite3_value**) {
+// The session's time zone as Oracle shows it: the workstation's offset from
+// UTC now, "-03:00".
+void sessionTimeZone(sqlite3_context* ctx, int, sqlite3_value**)
+{
+    const int segundos = QDateTime::currentDateTime().offsetFromUtc();
+    const int minutos = std::abs(segundos) / 60;
+    resultText(ctx, QStringLiteral("%1%2:%3")
+                        .arg(segundos < 0 ? QStringLiteral("-") : QStringLiteral("+"))
+                        .arg(minutos / 60, 2, 10, QLatin1Char('0'))
+                        .arg(minutos % 60, 2, 10, QLatin1Char('0')));
+}
+
+void uid(sqlite3_context* ctx, int, sqlite3_value**)
+{
     sqlite3_result_int64(ctx, session(ctx)->uid);
 }
 
-void nextval(sqlite3_context* ctx, int, sqlite3_value** argv) {
+void nextval(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
     try {
         sqlite3_result_int64(ctx, nextValue(*session(ctx), textOf(argv[0])));
     } catch (const DbError& e) {
@@ -50,7 +72,8 @@ void nextval(sqlite3_context* ctx, int, sqlite3_value** argv) {
     }
 }
 
-void currval(sqlite3_context* ctx, int, sqlite3_value** argv) {
+void currval(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
     try {
         sqlite3_result_int64(ctx, currentValue(*session(ctx), textOf(argv[0])));
     } catch (const DbError& e) {
@@ -60,7 +83,8 @@ void currval(sqlite3_context* ctx, int, sqlite3_value** argv) {
     }
 }
 
-void createSequenceFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
+void createSequenceFn(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
     try {
         createSequence(session(ctx)->handle, textOf(argv[0]), sqlite3_value_int64(argv[1]),
                        sqlite3_value_int64(argv[2]));
@@ -72,7 +96,8 @@ void createSequenceFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
     }
 }
 
-void dropSequenceFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
+void dropSequenceFn(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
     try {
         dropSequence(session(ctx)->handle, textOf(argv[0]));
         sqlite3_result_null(ctx);
@@ -138,7 +163,8 @@ void call(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 }
 
 // Oracle's ||: NULL operands count as empty, and an empty result is NULL.
-void concat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+void concat(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
     try {
         QString out;
         for (int i = 0; i < argc; ++i)
@@ -149,7 +175,8 @@ void concat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     }
 }
 
-void extract(sqlite3_context* ctx, int, sqlite3_value** argv) {
+void extract(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
     if (isNullish(argv[1])) {
         sqlite3_result_null(ctx);
         return;
@@ -192,7 +219,8 @@ struct ListAgg {
     QString separator, directions;
 };
 
-bool lessVariant(const rtl::Variant& a, const rtl::Variant& b) {
+bool lessVariant(const rtl::Variant& a, const rtl::Variant& b)
+{
     if (a.isNull() || b.isNull())
         return !a.isNull() && b.isNull(); // NULLS LAST
     if (a.isNumeric() || a.type() == rtl::Variant::Type::DateTime)
@@ -203,7 +231,8 @@ bool lessVariant(const rtl::Variant& a, const rtl::Variant& b) {
 void listaggStep(sqlite3_context* ctx, int argc, sqlite3_value** argv);
 void listaggFinal(sqlite3_context* ctx);
 
-void guardedListaggStep(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+void guardedListaggStep(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
     try {
         listaggStep(ctx, argc, argv);
     } catch (...) {
@@ -211,7 +240,8 @@ void guardedListaggStep(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     }
 }
 
-void guardedListaggFinal(sqlite3_context* ctx) {
+void guardedListaggFinal(sqlite3_context* ctx)
+{
     try {
         listaggFinal(ctx);
     } catch (...) {
@@ -219,7 +249,8 @@ void guardedListaggFinal(sqlite3_context* ctx) {
     }
 }
 
-void listaggStep(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+void listaggStep(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
     auto** slot = static_cast<ListAgg**>(sqlite3_aggregate_context(ctx, sizeof(ListAgg*)));
     if (!slot)
         return;
@@ -238,7 +269,8 @@ void listaggStep(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     agg.rows.push_back(std::move(row));
 }
 
-void listaggFinal(sqlite3_context* ctx) {
+void listaggFinal(sqlite3_context* ctx)
+{
     auto** slot = static_cast<ListAgg**>(sqlite3_aggregate_context(ctx, 0));
     if (!slot || !*slot) {
         sqlite3_result_null(ctx);
@@ -265,7 +297,8 @@ void listaggFinal(sqlite3_context* ctx) {
 
 } // namespace
 
-void installDialectFunctions(sqlite3* handle) {
+void installDialectFunctions(sqlite3* handle)
+{
     Session* s = createSession(handle);
     // korda_user owns the session: the connection drops it when it closes.
     sqlite3_create_function_v2(handle, "korda_user", 0, SQLITE_UTF8, s, user, nullptr, nullptr,
@@ -279,6 +312,7 @@ void installDialectFunctions(sqlite3* handle) {
         {"korda_raise", 1, raise},
         {"korda_sysdate", 0, sysdate},
         {"korda_uid", 0, uid},
+        {"korda_sessiontimezone", 0, sessionTimeZone},
         {"korda_nextval", 1, nextval},
         {"korda_currval", 1, currval},
         {"korda_create_sequence", 3, createSequenceFn},
