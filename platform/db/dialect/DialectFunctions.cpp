@@ -19,35 +19,29 @@ namespace {
 
 // Nothing may unwind through the engine's frames: a fault no function
 // expects ends the statement with this.
-void internalError(sqlite3_context* ctx)
-{
+void internalError(sqlite3_context* ctx) {
     resultError(ctx, QStringLiteral("ORA-00600: internal error code"));
 }
 
-Session* session(sqlite3_context* ctx)
-{
+Session* session(sqlite3_context* ctx) {
     return static_cast<Session*>(sqlite3_user_data(ctx));
 }
 
-void raise(sqlite3_context* ctx, int, sqlite3_value** argv)
-{
+void raise(sqlite3_context* ctx, int, sqlite3_value** argv) {
     resultError(ctx, textOf(argv[0]));
 }
 
-void sysdate(sqlite3_context* ctx, int, sqlite3_value**)
-{
+void sysdate(sqlite3_context* ctx, int, sqlite3_value**) {
     resultDate(ctx, nowDayNumber());
 }
 
-void user(sqlite3_context* ctx, int, sqlite3_value**)
-{
+void user(sqlite3_context* ctx, int, sqlite3_value**) {
     resultText(ctx, session(ctx)->user);
 }
 
 // The session's time zone as Oracle shows it: the workstation's offset from
 // UTC now, "-03:00".
-void sessionTimeZone(sqlite3_context* ctx, int, sqlite3_value**)
-{
+void sessionTimeZone(sqlite3_context* ctx, int, sqlite3_value**) {
     const int segundos = QDateTime::currentDateTime().offsetFromUtc();
     const int minutos = std::abs(segundos) / 60;
     resultText(ctx, QStringLiteral("%1%2:%3")
@@ -56,13 +50,11 @@ void sessionTimeZone(sqlite3_context* ctx, int, sqlite3_value**)
                         .arg(minutos % 60, 2, 10, QLatin1Char('0')));
 }
 
-void uid(sqlite3_context* ctx, int, sqlite3_value**)
-{
+void uid(sqlite3_context* ctx, int, sqlite3_value**) {
     sqlite3_result_int64(ctx, session(ctx)->uid);
 }
 
-void nextval(sqlite3_context* ctx, int, sqlite3_value** argv)
-{
+void nextval(sqlite3_context* ctx, int, sqlite3_value** argv) {
     try {
         sqlite3_result_int64(ctx, nextValue(*session(ctx), textOf(argv[0])));
     } catch (const DbError& e) {
@@ -72,8 +64,7 @@ void nextval(sqlite3_context* ctx, int, sqlite3_value** argv)
     }
 }
 
-void currval(sqlite3_context* ctx, int, sqlite3_value** argv)
-{
+void currval(sqlite3_context* ctx, int, sqlite3_value** argv) {
     try {
         sqlite3_result_int64(ctx, currentValue(*session(ctx), textOf(argv[0])));
     } catch (const DbError& e) {
@@ -83,8 +74,7 @@ void currval(sqlite3_context* ctx, int, sqlite3_value** argv)
     }
 }
 
-void createSequenceFn(sqlite3_context* ctx, int, sqlite3_value** argv)
-{
+void createSequenceFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
     try {
         createSequence(session(ctx)->handle, textOf(argv[0]), sqlite3_value_int64(argv[1]),
                        sqlite3_value_int64(argv[2]));
@@ -96,8 +86,7 @@ void createSequenceFn(sqlite3_context* ctx, int, sqlite3_value** argv)
     }
 }
 
-void dropSequenceFn(sqlite3_context* ctx, int, sqlite3_value** argv)
-{
+void dropSequenceFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
     try {
         dropSequence(session(ctx)->handle, textOf(argv[0]));
         sqlite3_result_null(ctx);
@@ -163,8 +152,7 @@ void call(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 }
 
 // Oracle's ||: NULL operands count as empty, and an empty result is NULL.
-void concat(sqlite3_context* ctx, int argc, sqlite3_value** argv)
-{
+void concat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     try {
         QString out;
         for (int i = 0; i < argc; ++i)
@@ -175,8 +163,7 @@ void concat(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     }
 }
 
-void extract(sqlite3_context* ctx, int, sqlite3_value** argv)
-{
+void extract(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (isNullish(argv[1])) {
         sqlite3_result_null(ctx);
         return;
@@ -219,8 +206,7 @@ struct ListAgg {
     QString separator, directions;
 };
 
-bool lessVariant(const rtl::Variant& a, const rtl::Variant& b)
-{
+bool lessVariant(const rtl::Variant& a, const rtl::Variant& b) {
     if (a.isNull() || b.isNull())
         return !a.isNull() && b.isNull(); // NULLS LAST
     if (a.isNumeric() || a.type() == rtl::Variant::Type::DateTime)
@@ -231,8 +217,7 @@ bool lessVariant(const rtl::Variant& a, const rtl::Variant& b)
 void listaggStep(sqlite3_context* ctx, int argc, sqlite3_value** argv);
 void listaggFinal(sqlite3_context* ctx);
 
-void guardedListaggStep(sqlite3_context* ctx, int argc, sqlite3_value** argv)
-{
+void guardedListaggStep(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     try {
         listaggStep(ctx, argc, argv);
     } catch (...) {
@@ -240,8 +225,7 @@ void guardedListaggStep(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     }
 }
 
-void guardedListaggFinal(sqlite3_context* ctx)
-{
+void guardedListaggFinal(sqlite3_context* ctx) {
     try {
         listaggFinal(ctx);
     } catch (...) {
@@ -249,8 +233,7 @@ void guardedListaggFinal(sqlite3_context* ctx)
     }
 }
 
-void listaggStep(sqlite3_context* ctx, int argc, sqlite3_value** argv)
-{
+void listaggStep(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     auto** slot = static_cast<ListAgg**>(sqlite3_aggregate_context(ctx, sizeof(ListAgg*)));
     if (!slot)
         return;
@@ -269,8 +252,7 @@ void listaggStep(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     agg.rows.push_back(std::move(row));
 }
 
-void listaggFinal(sqlite3_context* ctx)
-{
+void listaggFinal(sqlite3_context* ctx) {
     auto** slot = static_cast<ListAgg**>(sqlite3_aggregate_context(ctx, 0));
     if (!slot || !*slot) {
         sqlite3_result_null(ctx);
@@ -297,8 +279,7 @@ void listaggFinal(sqlite3_context* ctx)
 
 } // namespace
 
-void installDialectFunctions(sqlite3* handle)
-{
+void installDialectFunctions(sqlite3* handle) {
     Session* s = createSession(handle);
     // korda_user owns the session: the connection drops it when it closes.
     sqlite3_create_function_v2(handle, "korda_user", 0, SQLITE_UTF8, s, user, nullptr, nullptr,
