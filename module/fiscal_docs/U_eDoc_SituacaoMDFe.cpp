@@ -42,6 +42,24 @@ void setarSituacaoMDFeAutorizada(db::Database* banco, const TRetornoManager& ret
         QStringLiteral("Problemas ao setar a MDFe para Autorizada"), false);
 }
 
+void setarSituacaoMDFeEncerrado(db::Database* banco, const TRetornoManager& retorno)
+{
+    if (retorno.situacao != u"E")
+        return;
+    executarBlocoSituacao(
+        banco,
+        QStringLiteral(
+            "  UPDATE KORDA_FIS.MDFE SET SITUACAO_MDFE = 'E', DATA_ENCERRAMENTO = "
+            "TO_DATE(:DATA_ENCERRAMENTO, 'dd/MM/YYYY HH24:MI:ss'), NUMERO_PROTOCOLO_ENCERRAMENTO = "
+            ":PROTOCOLO, USUARIO_ENCERRAMENTO = USER WHERE ID_MDFE = :ID_MDFE;\n  COMMIT;"),
+        [&retorno](db::Query& q) {
+            q.ParamByName(QStringLiteral("DATA_ENCERRAMENTO")).SetAsString(retorno.dataEncerramento);
+            q.ParamByName(QStringLiteral("PROTOCOLO")).SetAsString(retorno.protocoloEncerramento);
+            q.ParamByName(QStringLiteral("ID_MDFE")).SetAsFloat(retorno.id_documento);
+        },
+        QStringLiteral("Problemas ao setar a MDFe para Encerrada"), false);
+}
+
 void setarSituacaoMDFeDenegado(db::Database* banco, double id_mdfe)
 {
     executarBlocoSituacao(

@@ -18,6 +18,9 @@ void setarSituacaoMDFeProcessamento(db::Database* banco, double id_mdfe);
 // 'A' with the authorisation date ("dd/MM/yyyy hh:mm:ss") and protocol;
 // only for a reply in 'A'.
 void setarSituacaoMDFeAutorizada(db::Database* banco, const TRetornoManager& retorno);
+// 'E' with the closing date ("dd/MM/yyyy hh:mm:ss"), protocol and user;
+// only for a reply in 'E'.
+void setarSituacaoMDFeEncerrado(db::Database* banco, const TRetornoManager& retorno);
 // 'G', replicated; a failure is the database's message alone.
 void setarSituacaoMDFeDenegado(db::Database* banco, double id_mdfe);
 // 'D' and the normal emission form: back to typing.
