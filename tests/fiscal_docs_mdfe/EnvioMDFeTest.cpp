@@ -217,7 +217,10 @@ TEST_F(EnvioMDFeTest, ContingenciaRegistradaFicaEmProcessamentoComData)
                         "WHERE CODIGO_EMPRESA = 1"));
     store.setMode(QStringLiteral("mdfe"), QStringLiteral("CONTINGENCIA"));
     NaTela({7}, [&](TF_eDoc& t) {
-        // The status reply selects the contingency entry and shows its reasons.
+        // Opening leaves the normal entry; the status reply selects the
+        // contingency entry and shows its reasons.
+        EXPECT_EQ(t.comboModo->currentIndex(), 0);
+        t.btnAtualizaStatus->click();
         EXPECT_EQ(t.comboModo->currentIndex(), 1);
         EXPECT_EQ(t.comboModo->currentText(), QStringLiteral("Contingência"));
         script.expect(QStringLiteral("Atenção! Informe o motivo da Contingência para prosseguir! "))
@@ -244,14 +247,16 @@ TEST_F(EnvioMDFeTest, ResolveDigitacaoDescartaEAutorizadaGuardaOXML)
 {
     MDFe(7, QStringLiteral("P"), 7);
     MDFe(8, QStringLiteral("P"), 8);
-    NoServico(7, QStringLiteral("DIGITACAO"), QStringLiteral("0"), QStringLiteral("Em digitação"));
+    NoServico(7, QStringLiteral("REJEITADA"), QStringLiteral("539"),
+              QStringLiteral("Rejeição: Placa inválida"));
     NoServico(8, QStringLiteral("AUTORIZADA"), QStringLiteral("100"),
               QStringLiteral("Autorizado o uso do MDF-e"));
     exec(QStringLiteral("UPDATE KORDA_FIS.MDFE SET FORMA_EMISSAO = 2 WHERE ID_MDFE = 7"));
     NaTela({7, 8}, [&](TF_eDoc& t) {
         store.clearLog();
         t.btnResolve->click();
-        EXPECT_TRUE(Pedidos().contains(QStringLiteral("POST /ManagerAPIWeb/mdfe/descarta")));
+        EXPECT_TRUE(Pedidos().contains(QStringLiteral("POST /ManagerAPIWeb/mdfe/descarta")))
+            << Pedidos().join(u'\n').toStdString() << Log(t).join(u'\n').toStdString();
         EXPECT_FALSE(Pedidos().contains(QStringLiteral("POST /ManagerAPIWeb/mdfe/resolve")));
         const QString linha = QStringLiteral("MDFe: 8 : Resultado: 100  Autorizado o uso do MDF-e");
         EXPECT_EQ(Cor(t, linha), QColor(Qt::green));
@@ -306,7 +311,8 @@ TEST_F(EnvioMDFeTest, ResolveQueFalhaNoTransporteMantemPENadaDescarta)
     NaTela({7}, [&](TF_eDoc& t) {
         store.clearLog();
         t.btnResolve->click();
-        EXPECT_TRUE(Pedidos().contains(QStringLiteral("POST /ManagerAPIWeb/mdfe/descarta")));
+        EXPECT_TRUE(Pedidos().contains(QStringLiteral("POST /ManagerAPIWeb/mdfe/descarta")))
+            << Pedidos().join(u'\n').toStdString() << Log(t).join(u'\n').toStdString();
         EXPECT_TRUE(Log(t).contains(QStringLiteral("EspdManMDFeException Rejeitado")));
     });
     EXPECT_EQ(CampoMDFe(7, QStringLiteral("SITUACAO_MDFE")), u"D");
