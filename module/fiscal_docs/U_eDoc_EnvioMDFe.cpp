@@ -1,5 +1,6 @@
 #include "module/fiscal_docs/U_eDoc_EnvioMDFe.h"
 
+#include "module/fiscal_docs/U_eDoc_EnvioTexto.h"
 #include "module/fiscal_docs/U_eDoc_LogRetorno.h"
 #include "module/fiscal_docs/U_eDoc_NotaTecnica.h"
 #include "module/fiscal_docs/U_eDoc_Nucleo.h"
@@ -16,6 +17,11 @@
 
 namespace envio_mdfe {
 
+using envio_manager::campo;
+using envio_manager::chaveCodificada;
+using envio_manager::linhas;
+using envio_manager::texto;
+
 constexpr char16_t CaminhoEnvia[] = u"/ManagerAPIWeb/mdfe/envia";
 constexpr char16_t CaminhoResolve[] = u"/ManagerAPIWeb/mdfe/resolve";
 constexpr char16_t CaminhoDescarta[] = u"/ManagerAPIWeb/mdfe/descarta";
@@ -31,34 +37,6 @@ constexpr char16_t ConsultaXmlCancelamento[] =
     u"/ManagerAPIWeb/mdfe/consulta?limite=1&Campos=xmlcancdestinatario&Visao=TspdMDFe&Filtro=chave=";
 constexpr char16_t FormLog[] = u"F_eDoc";
 constexpr char16_t AcaoLog[] = u"insert";
-
-QString texto(const char16_t* t)
-{
-    return QString::fromUtf16(t);
-}
-
-QString chaveCodificada(const QString& chave)
-{
-    return QString::fromLatin1(net::managerQueryValue(chave));
-}
-
-// The reply lines; a line may end in CR.
-QStringList linhas(const QString& retorno)
-{
-    QStringList resultado;
-    for (QString linha : retorno.split(u'\n')) {
-        if (linha.endsWith(u'\r'))
-            linha.chop(1);
-        if (!linha.trimmed().isEmpty())
-            resultado << linha;
-    }
-    return resultado;
-}
-
-QString campo(db::Query& q, const char* nome)
-{
-    return q.FieldByName(QString::fromLatin1(nome)).AsString();
-}
 
 } // namespace envio_mdfe
 
