@@ -8,6 +8,7 @@
 #include "hostdb/standins/CteStandIns.h"
 #include "hostdb/standins/CustoStandIns.h"
 #include "hostdb/standins/DifalCteStandIns.h"
+#include "hostdb/standins/MdfeStandIns.h"
 #include "hostdb/standins/DivergenciaStandIns.h"
 #include "hostdb/standins/EntidadeStandIns.h"
 #include "hostdb/standins/EpecStandIns.h"
@@ -81,6 +82,7 @@ void registerStandIns()
     registerEntidadeStandIns();
     registerBoletoGeracaoStandIns();
     registerLayoutNotaStandIns();
+    registerMdfeStandIns();
 }
 
 } // namespace hostdb

@@ -112,6 +112,16 @@ ManagerStore::ManagerStore(FakeDocManager& server, const QString& delimiter)
             return serve(QStringLiteral("cte"), nfePath, r);
         });
     }
+    const std::pair<QByteArray, QByteArray> mdfeRoutes[] = {
+        {"POST", mdfeEnvia},    {"GET", mdfeConsulta}, {"POST", mdfeResolve},
+        {"POST", mdfeDescarta}, {"GET", mdfeStatus},   {"GET", mdfeModo},
+    };
+    for (const auto& [method, path] : mdfeRoutes) {
+        const QByteArray nfePath = QByteArray(path).replace("/mdfe/", "/nfe/");
+        m_server.handle(method, path, [this, nfePath](const HttpRequest& r) {
+            return serve(QStringLiteral("mdfe"), nfePath, r);
+        });
+    }
 }
 
 void ManagerStore::setLogin(const QString& cnpj, const QString& group, const QString& user,
@@ -186,6 +196,21 @@ void ManagerStore::apply(StoredDocument& d, const DocumentScript& s)
                                "<chCTe>%1</chCTe><nProt>%2</nProt></infProt></protCTe></cteProc>")
                     .arg(d.key, d.protocol);
         }
+        if (d.kind == u"mdfe") {
+            d.reason = QStringLiteral("Autorizado o uso do MDF-e");
+            d.xml = QStringLiteral(
+                        "<mdfeProc versao=\"3.00\"><MDFe><infMDFe Id=\"MDFe%1\"/></MDFe><protMDFe>"
+                        "<infProt><chMDFe>%1</chMDFe><nProt>%2</nProt></infProt></protMDFe></mdfeProc>")
+                        .arg(d.key, d.protocol);
+            if (mode(QStringLiteral("mdfe")) == u"CONTINGENCIA") {
+                d.situation = QStringLiteral("REGISTRADA");
+                d.code = QStringLiteral("999");
+                d.reason = QStringLiteral("MDF-e registrado em CONTINGÊNCIA");
+                d.protocol.clear();
+                d.authorisedAt.clear();
+                d.xml.clear();
+            }
+        }
         if (m_xmlSize > d.xml.size())
             d.xml.insert(d.xml.indexOf(QStringLiteral("</NFe>")),
                          QStringLiteral("<infAdic><infCpl>%1</infCpl></infAdic>")
@@ -233,6 +258,8 @@ QString ManagerStore::send(Company& company, const QString& kind, const QString&
             keys << line.mid(10);
         else if (line.startsWith(u"ID_3=CTe", Qt::CaseInsensitive))
             keys << line.mid(8);
+        else if (line.startsWith(u"ID_3=MDFe", Qt::CaseInsensitive))
+            keys << line.mid(9);
     }
     QStringList lines;
     for (const QString& key : keys) {
@@ -262,8 +289,8 @@ QString ManagerStore::send(Company& company, const QString& kind, const QString&
         }
         d.tx2 = tx2;
         apply(d, s);
-        lines << QString::number(*known + 1) + m_delimiter + key + m_delimiter + d.code + m_delimiter +
-                     d.reason + m_delimiter + d.situation;
+        const QString line = key + m_delimiter + d.code + m_delimiter + d.reason + m_delimiter + d.situation;
+        lines << (d.code == u"999" ? line : QString::number(*known + 1) + m_delimiter + line);
     }
     return lines.join(QStringLiteral("\r\n"));
 }
@@ -285,12 +312,16 @@ QString ManagerStore::field(const StoredDocument& d, const QString& name) const
         return d.cancelledAt;
     if (n == u"dtautorizacao")
         return d.authorisedAt;
-    if (n == u"nnf" || n == u"numero" || n == u"nct")
+    if (n == u"nnf" || n == u"numero" || n == u"nct" || n == u"nmdf")
         return d.number;
     if (n == u"serie")
         return d.series;
     if (n == u"nprotcanc")
         return d.cancelProtocol;
+    if (n == u"nlote")
+        return d.batch;
+    if (n == u"xml")
+        return d.xml;
     if (n == u"xmldestinatario" || n == u"xmlcteautorizado")
         return d.xml.isEmpty() ? QString() : QStringLiteral("<![CDATA[") + d.xml + QStringLiteral("]]>");
     if (n == u"xmlcancdestinatario" || n == u"xmlctecancelamento")
@@ -351,13 +382,16 @@ HttpAnswer ManagerStore::serve(const QString& kind, const QByteArray& route, con
         return HttpAnswer::text(QStringLiteral("EXCEPTION") + m_delimiter +
                                 QStringLiteral("EspdAPIWebAuthenticationException") + m_delimiter +
                                 QStringLiteral("Usuário ou senha inválidos"));
-    const QString notFound = kind == u"cte"
-                                 ? QStringLiteral("EXCEPTION") + m_delimiter +
-                                       QStringLiteral("EspdManCTeHandleNotFoundException") + m_delimiter +
-                                       QStringLiteral("CTe não foi encontrado no Manager eDoc")
-                                 : QStringLiteral("EXCEPTION") + m_delimiter +
-                                       QStringLiteral("EspdManNFeHandleNotFoundException") + m_delimiter +
-                                       QStringLiteral("Documento não encontrado");
+    const QString notFound =
+        kind == u"mdfe" ? QStringLiteral("EXCEPTION") + m_delimiter +
+                              QStringLiteral("EspdManMDFeHandleNotFoundException") + m_delimiter +
+                              QStringLiteral("MDFe não foi encontrado no Manager eDoc")
+        : kind == u"cte" ? QStringLiteral("EXCEPTION") + m_delimiter +
+                               QStringLiteral("EspdManCTeHandleNotFoundException") + m_delimiter +
+                               QStringLiteral("CTe não foi encontrado no Manager eDoc")
+                         : QStringLiteral("EXCEPTION") + m_delimiter +
+                               QStringLiteral("EspdManNFeHandleNotFoundException") + m_delimiter +
+                               QStringLiteral("Documento não encontrado");
     Company& company = m_companies[cnpj];
     if (route == nfeEnvia)
         return HttpAnswer::text(send(company, kind, storeField(fields, QStringLiteral("arquivo"))));

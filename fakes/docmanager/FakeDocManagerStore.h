@@ -55,7 +55,11 @@ struct LoggedManagerRequest {
 // cookie), learning the documents from the TX2 it receives ("ID_A03=NFe<key>",
 // "NumLote=<n>"), and the CT-e routes the same way from "ID_3=CTe<key>" and
 // "idLote=<n>" (a text without batch is one CT-e, consulted by key; an
-// unknown CT-e answers "... não foi encontrado"). The outcome of each key is scripted; without a script a
+// unknown CT-e answers "... não foi encontrado"), and the MDF-e routes from
+// "ID_3=MDFe<key>": an MDF-e sent while its mode is CONTINGENCIA is
+// registered ("REGISTRADA", 999) and its send line begins with the key, any
+// other send line with the service's handle; the consult's field "xml" is
+// the MDF-e's XML as it stands. The outcome of each key is scripted; without a script a
 // document is authorised; a document scripted EPEC sent again with the line
 // "ignorarmodo=true" is authorised; a scripted exception also answers its
 // resolve. "xml?ChaveNota=" answers the authorised XML. The DF-e distribution request of the same send
@@ -75,6 +79,12 @@ public:
     static constexpr char cteXml[] = "/ManagerAPIWeb/cte/xml";
     static constexpr char cteStatus[] = "/ManagerAPIWeb/cte/status";
     static constexpr char cteModo[] = "/ManagerAPIWeb/cte/modo";
+    static constexpr char mdfeEnvia[] = "/ManagerAPIWeb/mdfe/envia";
+    static constexpr char mdfeConsulta[] = "/ManagerAPIWeb/mdfe/consulta";
+    static constexpr char mdfeResolve[] = "/ManagerAPIWeb/mdfe/resolve";
+    static constexpr char mdfeDescarta[] = "/ManagerAPIWeb/mdfe/descarta";
+    static constexpr char mdfeStatus[] = "/ManagerAPIWeb/mdfe/status";
+    static constexpr char mdfeModo[] = "/ManagerAPIWeb/mdfe/modo";
 
     explicit ManagerStore(FakeDocManager& server, const QString& delimiter = QStringLiteral("|"));
 

@@ -502,6 +502,7 @@ TF_eDoc::TF_eDoc(db::Database* banco, std::unique_ptr<DocumentTransport> transpo
         m_nucleo->defineOperacao(aba, TOperacaoEdoc::Exporta, [this] { exportarXmlFacade(); });
     }
     criaAbasCTe();
+    criaAbaMDFe();
 
     OnShow = [this](QObject* s) { FormShow(s); };
     OnCloseQuery = [this](QObject* s, bool& c) { FormCloseQuery(s, c); };
@@ -517,6 +518,7 @@ TF_eDoc::~TF_eDoc()
     DBTVNotasDestinadas->setDataSource(nullptr);
     cxGridDBTCTeAvulso->setDataSource(nullptr);
     cxGridDBTViagem->setDataSource(nullptr);
+    cxGridDBTVMDFe->setDataSource(nullptr);
     for (ui::DataEdit* e : findChildren<ui::DataEdit*>())
         e->setDataSource(nullptr);
     if (GerenciadorCancelamentoWeb == this)
@@ -855,11 +857,6 @@ void TF_eDoc::gerenciarOrdemCompra(int)
     semEntradaEdoc(QStringLiteral("as notas de ordens de compra de gado"));
 }
 
-void TF_eDoc::gerenciarMDFe()
-{
-    semEntradaEdoc(QStringLiteral("MDF-e"));
-}
-
 void TF_eDoc::gerenciarNFSe(int)
 {
     semEntradaEdoc(QStringLiteral("NFS-e"));
@@ -1068,6 +1065,7 @@ std::vector<int> TF_eDoc::ordemDaGrade(TAbaEdoc aba) const
     ui::DataGrid* grade = aba == TAbaEdoc::Romaneio ? DBTVRomaneio
                           : aba == TAbaEdoc::CTe    ? cxGridDBTCTeAvulso
                           : aba == TAbaEdoc::Viagem ? cxGridDBTViagem
+                          : aba == TAbaEdoc::MDFe   ? cxGridDBTVMDFe
                                                     : nullptr;
     db::Query* q = m_nucleo->queryDaAba(aba);
     if (!grade) {
@@ -1162,7 +1160,10 @@ void TF_eDoc::consultarStatusFacade()
     if (ConfiguracaoRotinas(QStringLiteral("CODIGO_PAIS_EMPRESA")).toInt() == CodigoPaisIvaIncluso)
         return;
     try {
-        atualizarStatusServicoNFe();
+        if (m_nucleo->possuiOperacao(abaMostrada(), TOperacaoEdoc::Status))
+            m_nucleo->executaOperacao(abaMostrada(), TOperacaoEdoc::Status);
+        else
+            atualizarStatusServicoNFe();
     } catch (const rtl::AbortException&) {
         throw;
     } catch (const std::exception& e) {
@@ -1268,6 +1269,12 @@ void TF_eDoc::comboModoChange(QObject*)
 
 void TF_eDoc::comboModoCloseUp(QObject*)
 {
+    if (m_nucleo->possuiOperacao(abaMostrada(), TOperacaoEdoc::Modo)) {
+        if (ui::MessageDlg(QStringLiteral("Deseja realmente mudar o Modo de Transmissão?"), ui::mtConfirmation,
+                           ui::mbYesNo) == ui::mrYes)
+            m_nucleo->executaOperacao(abaMostrada(), TOperacaoEdoc::Modo);
+        return;
+    }
     if (!m_nucleo->vPermiteContigenciaFSDA && comboModo->currentIndex() == 1) {
         const QSignalBlocker bloqueio(comboModo);
         comboModo->setCurrentIndex(0);

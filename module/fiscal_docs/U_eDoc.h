@@ -3,6 +3,7 @@
 #include "module/fiscal_docs/U_ImplementsEdoc.h"
 #include "module/fiscal_docs/U_eDocCancelamento.h"
 #include "module/fiscal_docs/U_eDoc_EnvioCTe.h"
+#include "module/fiscal_docs/U_eDoc_EnvioMDFe.h"
 #include "module/fiscal_docs/U_eDoc_EnvioNFe.h"
 #include "module/fiscal_docs/U_eDoc_Modos.h"
 #include "module/fiscal_docs/U_eDoc_Nucleo.h"
@@ -200,6 +201,20 @@ public:
     TFormaEmissao formaEmissaoCTeSelecionada() const;
     void Q_CteAfterOpen();
     void Q_ViagemAfterOpen();
+    // MDF-e.
+    ui::DataGrid* cxGridDBTVMDFe = nullptr;
+    bool abaMDFeAtiva() const;
+    db::Query& selecionarMDFe();
+    void marcarTodosMDFe(int valor);
+    void inverterSelecaoMDFe();
+    void Q_MDFeAfterOpen();
+    void configurarModosMDFe();
+    TFormaEmissao formaEmissaoMDFeSelecionada() const;
+    void consultarStatusServicoMDFe();
+    void alterarModoMDFe(const QString& descricao);
+    // The MDF-e tab just shown: its list, buttons and service settings.
+    void configurarAbaMDFe();
+    TContextoEnvioMDFe contextoEnvioMDFe();
     // The certificate notice of a kind of document.
     void VerificaVencimentoCertificado(const QString& tipo);
 
@@ -242,6 +257,13 @@ private:
     // The service settings of the list's first CT-e and the CT-e modes.
     void abreCTe(TAbaEdoc aba);
     TContextoEnvioCTe contextoEnvioCTe();
+    // The MDF-e tab: its grid, list and operations.
+    void criaAbaMDFe();
+    // The MDF-e buttons and the DAMDFE label; the service settings of the
+    // list's first MDF-e and the MDF-e modes when it has rows.
+    void preparaBotoesMDFe();
+    bool abreServicoMDFe();
+    std::unique_ptr<db::DataSource> m_DS_MDFe;
 
     std::unique_ptr<EdocManagerCore> m_nucleo;
     std::unique_ptr<db::DataSource> m_DS_NFe, m_DS_Romaneio, m_DS_NotasDestinadas, m_DS_Cte, m_DS_Viagem;

@@ -105,13 +105,8 @@ QString TGeradorTX2CTe::hashCSRTCTe(double id_cte)
     reabre(dados, id_cte);
     if (dados.IsEmpty() || dados.FieldByName(QStringLiteral("ENVIA_HASH")).AsInteger() != 1)
         return {};
-    const double empresa = dados.FieldByName(QStringLiteral("CODIGO_EMPRESA")).AsFloat();
-    const QString csrt = CSRTEmpresa(empresa).trimmed();
-    if (csrt.isEmpty())
-        throw Excecao(QStringLiteral("Atenção! O envio do hash do responsável técnico está ativo, mas o CSRT "
-                                     "da empresa ") +
-                      QString::number(qint64(empresa)) + QStringLiteral(" não está configurado!"));
-    return hashCSRT(csrt, dados.FieldByName(QStringLiteral("CHAVE_ACESSO")).AsString().trimmed());
+    return hashCSRTEmpresa(dados.FieldByName(QStringLiteral("CODIGO_EMPRESA")).AsFloat(),
+                           dados.FieldByName(QStringLiteral("CHAVE_ACESSO")).AsString());
 }
 
 void TGeradorTX2CTe::gerarTX2CTe(TCTe& cte)

@@ -1,5 +1,6 @@
 #include "module/fiscal_docs/U_eDoc_EnvioCTe.h"
 
+#include "module/fiscal_docs/U_eDoc_EnvioTexto.h"
 #include "module/fiscal_docs/U_eDoc_NotaTecnica.h"
 #include "module/fiscal_docs/U_eDoc_Nucleo.h"
 #include "module/fiscal_docs/U_eDoc_Retorno.h"
@@ -18,6 +19,11 @@ QString UltimoRetornoCancelamentoCTe;
 
 namespace envio_cte {
 
+using envio_manager::campo;
+using envio_manager::chaveCodificada;
+using envio_manager::linhas;
+using envio_manager::texto;
+
 constexpr char16_t CaminhoEnvia[] = u"/ManagerAPIWeb/cte/envia";
 constexpr char16_t CaminhoResolve[] = u"/ManagerAPIWeb/cte/resolve";
 constexpr char16_t CaminhoDescarta[] = u"/ManagerAPIWeb/cte/descarta";
@@ -27,34 +33,6 @@ constexpr char16_t ConsultaLote[] =
 constexpr char16_t ConsultaChave[] =
     u"/ManagerAPIWeb/cte/consulta?limite=1&Campos=nprotenvio,chave,cstat,motivo,situacao,envemail,"
     u"emailtomador,dtCancelamento,dtAutorizacao,numero,serie&Filtro=chave=";
-
-QString texto(const char16_t* t)
-{
-    return QString::fromUtf16(t);
-}
-
-QString chaveCodificada(const QString& chave)
-{
-    return QString::fromLatin1(net::managerQueryValue(chave));
-}
-
-// The reply lines of a consult; a line may end in CR.
-QStringList linhas(const QString& retorno)
-{
-    QStringList resultado;
-    for (QString linha : retorno.split(u'\n')) {
-        if (linha.endsWith(u'\r'))
-            linha.chop(1);
-        if (!linha.trimmed().isEmpty())
-            resultado << linha;
-    }
-    return resultado;
-}
-
-QString campo(db::Query& q, const char* nome)
-{
-    return q.FieldByName(QString::fromLatin1(nome)).AsString();
-}
 
 } // namespace envio_cte
 

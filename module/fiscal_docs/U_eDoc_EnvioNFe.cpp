@@ -1,5 +1,6 @@
 #include "module/fiscal_docs/U_eDoc_EnvioNFe.h"
 
+#include "module/fiscal_docs/U_eDoc_EnvioTexto.h"
 #include "module/fiscal_docs/U_eDoc_NotaTecnica.h"
 #include "module/fiscal_docs/U_eDoc_Nucleo.h"
 #include "module/fiscal_docs/U_eDoc_SituacaoNFe.h"
@@ -17,30 +18,15 @@
 
 namespace envio_nfe {
 
+using envio_manager::linhas;
+using envio_manager::texto;
+
 constexpr char16_t CaminhoEnvia[] = u"/ManagerAPIWeb/nfe/envia";
 constexpr char16_t CaminhoDescarta[] = u"/ManagerAPIWeb/nfe/descarta";
 constexpr char16_t CaminhoResolve[] = u"/ManagerAPIWeb/nfe/resolve";
 constexpr char16_t ConsultaLote[] =
     u"/ManagerAPIWeb/nfe/consulta?Campos=nprotenvio,chave,cstat,xmotivo,situacao,envemail,email,"
     u"dtCancelamento,dtAutorizacao,nnf,serie,nprotcanc,xmldestinatario&Visao=TspdNFe&Filtro=lote=";
-
-QString texto(const char16_t* t)
-{
-    return QString::fromUtf16(t);
-}
-
-// The reply lines of a consult; a line may end in CR.
-QStringList linhas(const QString& retorno)
-{
-    QStringList resultado;
-    for (QString linha : retorno.split(u'\n')) {
-        if (linha.endsWith(u'\r'))
-            linha.chop(1);
-        if (!linha.trimmed().isEmpty())
-            resultado << linha;
-    }
-    return resultado;
-}
 
 // Only a 44-digit access key names a file: a stored value never picks the path.
 bool chaveValida(const QString& chave)

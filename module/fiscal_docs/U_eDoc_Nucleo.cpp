@@ -1,6 +1,7 @@
 #include "module/fiscal_docs/U_eDoc_Nucleo.h"
 
 #include "module/fiscal_docs/U_eDoc_ListasCTe.h"
+#include "module/fiscal_docs/U_eDoc_ListasMDFe.h"
 #include "module/framework/Excecao.h"
 #include "module/framework/U_RotinasGlobais_Acesso.h"
 #include "module/framework/U_RotinasGlobais_Fiscal.h"
@@ -142,7 +143,12 @@ EdocManagerCore::EdocManagerCore(db::Database* banco, std::unique_ptr<DocumentTr
     , m_Q_Cte(std::make_unique<db::Query>(banco))
     , m_Q_Viagem(std::make_unique<db::Query>(banco))
     , m_Q_CTeSelecionado(std::make_unique<db::Query>(banco))
+    , m_Q_MDFe(std::make_unique<db::Query>(banco))
+    , m_Q_MDFeSelecionado(std::make_unique<db::Query>(banco))
 {
+    m_Q_MDFe->SQL.SetText(lista_mdfe_sql::MDFe());
+    m_Q_MDFe->SetCachedUpdates(true);
+    m_Q_MDFeSelecionado->SQL.SetText(lista_mdfe_sql::MDFeSelecionado());
     m_Q_Cte->SQL.SetText(lista_cte_sql::Cte());
     m_Q_Viagem->SQL.SetText(lista_cte_sql::Viagem());
     m_Q_CTeSelecionado->SQL.SetText(lista_cte_sql::CTeSelecionado());
@@ -177,6 +183,8 @@ db::Query* EdocManagerCore::queryDaAba(TAbaEdoc aba) const
         return m_Q_Cte.get();
     case TAbaEdoc::Viagem:
         return m_Q_Viagem.get();
+    case TAbaEdoc::MDFe:
+        return m_Q_MDFe.get();
     default:
         return nullptr;
     }

@@ -116,6 +116,9 @@ public:
     db::Query& Q_Cte() { return *m_Q_Cte; }
     db::Query& Q_Viagem() { return *m_Q_Viagem; }
     db::Query& Q_CTeSelecionado() { return *m_Q_CTeSelecionado; }
+    // The closed MDF-e of key list 16 and the selected MDF-e (key list 1).
+    db::Query& Q_MDFe() { return *m_Q_MDFe; }
+    db::Query& Q_MDFeSelecionado() { return *m_Q_MDFeSelecionado; }
     // Key list 1 from the tab shown (the NF-e shown, or the ticked rows of
     // the load list) and the selection opened on its first row.
     db::Query& selecionarNFe(TAbaEdoc aba);
@@ -228,6 +231,7 @@ private:
     std::unique_ptr<DocumentTransport> m_transporte;
     std::unique_ptr<db::Query> m_Q_NFe, m_Q_Romaneio, m_Q_NotasDestinadas, m_Q_Parametros,
         m_Q_ParametrosVendas, m_Q_NFeSelecionada, m_Q_Cte, m_Q_Viagem, m_Q_CTeSelecionado;
+    std::unique_ptr<db::Query> m_Q_MDFe, m_Q_MDFeSelecionado;
     std::array<bool, QuantidadeAbasEdoc> m_abas{};
     std::array<bool, QuantidadeBotoesEdoc> m_botoes{};
     std::vector<TLinhaLogEdoc> m_log;

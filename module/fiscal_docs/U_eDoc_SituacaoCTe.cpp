@@ -1,5 +1,6 @@
 #include "module/fiscal_docs/U_eDoc_SituacaoCTe.h"
 
+#include "module/fiscal_docs/U_eDoc_BlocoSituacao.h"
 #include "module/framework/Excecao.h"
 #include "module/framework/U_RotinasGlobais_Retornos.h"
 #include "platform/db/Database.h"
@@ -10,28 +11,11 @@
 
 namespace situacao_cte {
 
-// One block on the CT-e row; `corpo` holds its statements, each ending in ';'.
+// One block on the CT-e row.
 void executa(db::Database* banco, const QString& corpo, const std::function<void(db::Query&)>& parametros,
              const QString& erro, bool replicado)
 {
-    try {
-        db::Query q(banco);
-        q.SQL.Add(QStringLiteral("BEGIN"));
-        if (replicado)
-            q.SQL.Add(QStringLiteral("  KORDA.PKG_RPL.ENABLE_REPLICATION_MODE;"));
-        q.SQL.Add(corpo);
-        if (replicado) {
-            q.SQL.Add(QStringLiteral("  KORDA.PKG_RPL.DISABLE_REPLICATION_MODE;"));
-            q.SQL.Add(QStringLiteral("EXCEPTION WHEN OTHERS THEN"));
-            q.SQL.Add(QStringLiteral("  KORDA.PKG_RPL.DISABLE_REPLICATION_MODE;"));
-            q.SQL.Add(QStringLiteral("  RAISE;"));
-        }
-        q.SQL.Add(QStringLiteral("END;"));
-        parametros(q);
-        q.ExecSQL();
-    } catch (const std::exception& e) {
-        throw Excecao(erro + u'\r' + MensagemDe(e));
-    }
+    executarBlocoSituacao(banco, corpo, parametros, erro, replicado);
 }
 
 std::function<void(db::Query&)> id(double id_cte)

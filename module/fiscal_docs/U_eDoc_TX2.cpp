@@ -2,6 +2,7 @@
 
 #include "module/fiscal_docs/U_F_SAT.h"
 #include "module/fiscal_docs/U_eDoc_Auxiliares.h"
+#include "module/framework/Excecao.h"
 #include "module/framework/U_RotinasGlobais_SQL.h"
 #include "module/framework/U_Utilitarios_Hash.h"
 #include "platform/db/Dataset.h"
@@ -56,4 +57,14 @@ QString CSRTEmpresa(double codigoEmpresa)
     const QString n = QString::number(qint64(codigoEmpresa));
     const QByteArray variavel = QByteArrayLiteral("KORDA_CSRT_EMPRESA_") + n.toLatin1();
     return Configuracao(variavel.constData(), QStringLiteral("CSRT/Empresa") + n);
+}
+
+QString hashCSRTEmpresa(double codigoEmpresa, const QString& chaveAcesso)
+{
+    const QString csrt = CSRTEmpresa(codigoEmpresa).trimmed();
+    if (csrt.isEmpty())
+        throw Excecao(QStringLiteral("Atenção! O envio do hash do responsável técnico está ativo, mas o CSRT "
+                                     "da empresa ") +
+                      QString::number(qint64(codigoEmpresa)) + QStringLiteral(" não está configurado!"));
+    return hashCSRT(csrt, chaveAcesso.trimmed());
 }

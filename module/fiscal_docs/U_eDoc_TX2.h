@@ -57,3 +57,9 @@ QString hashCSRT(const QString& csrt, const QString& chaveAcesso);
 // (environment KORDA_CSRT_EMPRESA_<n>, else the setting "CSRT/Empresa<n>").
 // Never logged or shown.
 QString CSRTEmpresa(double codigoEmpresa);
+
+// The hashCSRT of a company's document: its CSRT setting with the access
+// key. With none set the build stops: "Atenção! O envio do hash do
+// responsável técnico está ativo, mas o CSRT da empresa N não está
+// configurado!".
+QString hashCSRTEmpresa(double codigoEmpresa, const QString& chaveAcesso);

@@ -7,7 +7,10 @@
 #include "platform/db/dialect/Session.h"
 #include "platform/db/dialect/SqlValues.h"
 
+#include <QDateTime>
+
 #include <algorithm>
+#include <cstdlib>
 #include <exception>
 
 namespace db::dialect {
@@ -34,6 +37,17 @@ void sysdate(sqlite3_context* ctx, int, sqlite3_value**) {
 
 void user(sqlite3_context* ctx, int, sqlite3_value**) {
     resultText(ctx, session(ctx)->user);
+}
+
+// The session's time zone as Oracle shows it: the workstation's offset from
+// UTC now, "-03:00".
+void sessionTimeZone(sqlite3_context* ctx, int, sqlite3_value**) {
+    const int segundos = QDateTime::currentDateTime().offsetFromUtc();
+    const int minutos = std::abs(segundos) / 60;
+    resultText(ctx, QStringLiteral("%1%2:%3")
+                        .arg(segundos < 0 ? QStringLiteral("-") : QStringLiteral("+"))
+                        .arg(minutos / 60, 2, 10, QLatin1Char('0'))
+                        .arg(minutos % 60, 2, 10, QLatin1Char('0')));
 }
 
 void uid(sqlite3_context* ctx, int, sqlite3_value**) {
@@ -279,6 +293,7 @@ void installDialectFunctions(sqlite3* handle) {
         {"korda_raise", 1, raise},
         {"korda_sysdate", 0, sysdate},
         {"korda_uid", 0, uid},
+        {"korda_sessiontimezone", 0, sessionTimeZone},
         {"korda_nextval", 1, nextval},
         {"korda_currval", 1, currval},
         {"korda_create_sequence", 3, createSequenceFn},

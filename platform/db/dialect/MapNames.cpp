@@ -205,6 +205,10 @@ private:
                     emit(Token::Word, QStringLiteral("korda_sysdate()"));
                     return j;
                 }
+                if (w.is(u"SESSIONTIMEZONE")) {
+                    emit(Token::Word, QStringLiteral("korda_sessiontimezone()"));
+                    return j;
+                }
                 if (w.is(u"USER") || w.is(u"UID")) {
                     emit(Token::Word,
                          w.is(u"USER") ? QStringLiteral("korda_user()") : QStringLiteral("korda_uid()"));

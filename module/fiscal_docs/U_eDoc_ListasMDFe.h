@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+// The MDF-e lists of the manager window: the closed MDF-e of key list 16
+// and the selected MDF-e of key list 1. SEL starts at 1; ID_NOTA_FISCAL
+// repeats ID_MDFE so that the selection buttons find the rows by the
+// document, as on the invoice lists.
+namespace lista_mdfe_sql {
+
+QString MDFe();
+QString MDFeSelecionado();
+
+} // namespace lista_mdfe_sql
