@@ -23,6 +23,7 @@
 #include "hostdb/standins/OrdemCompraStandIns.h"
 #include "hostdb/standins/PartesStandIns.h"
 #include "hostdb/standins/PlugBoletoStandIns.h"
+#include "hostdb/standins/PosFaturamentoStandIns.h"
 #include "hostdb/standins/SatStandIns.h"
 #include "hostdb/standins/ScreenStandIns.h"
 #include "hostdb/standins/SecaoItensStandIns.h"
@@ -81,6 +82,7 @@ void registerStandIns()
     registerEntidadeStandIns();
     registerBoletoGeracaoStandIns();
     registerLayoutNotaStandIns();
+    registerPosFaturamentoStandIns();
 }
 
 } // namespace hostdb
