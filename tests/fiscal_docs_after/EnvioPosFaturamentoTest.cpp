@@ -102,4 +102,36 @@ TEST_F(EnvioPosFaturamentoTest, ResolveAutorizadoFaturaESolicitaBoletos)
               (QStringList{QStringLiteral("ENVIARFATURAMENTO 700"), QStringLiteral("SOLICITARBOLETOS 700")}));
 }
 
+// The re-send: with the company's boleto e-mail on, the boletos' question
+// follows the NF-e's, even after no; yes re-sends them through the boleto
+// form (here a charge kind of boletos without titles, which it refuses).
+TEST_F(EnvioPosFaturamentoTest, ReenvioPerguntaPelosBoletosSoComOEmailDeBoletos)
+{
+    exec(QStringLiteral("UPDATE KORDA_NFE.NOTA_FISCAL SET SITUACAO = 'A' WHERE ID_NOTA_FISCAL = 700"));
+    exec(QStringLiteral("INSERT INTO KORDA_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO, TIPO) "
+                        "VALUES (2, 'COBRANÇA BANCÁRIA', 'CO')"));
+    exec(QStringLiteral("UPDATE KORDA_VEN.PEDIDO SET ID_ESPECIE_COBRANCA = 2"));
+    NaTela(700, [&](TF_eDoc& t) {
+        script.expect(QStringLiteral("Deseja reenviar o email da nota Fiscal eletrônica?")).answer(ui::mrNo);
+        t.btnReenvia->click();
+        EXPECT_EQ(script.pending(), 0u);
+    });
+    exec(QStringLiteral(
+        "INSERT INTO KORDA_FIN.PARAMETROS (CODIGO_EMPRESA, ENVIAR_EMAIL_BOLETO) VALUES (1, 1)"));
+    NaTela(700, [&](TF_eDoc& t) {
+        script.expect(QStringLiteral("Deseja reenviar o email da nota Fiscal eletrônica?")).answer(ui::mrNo);
+        script.expect(QStringLiteral("Deseja reenviar o email dos boletos das nota Fiscal eletrônica?"))
+            .answer(ui::mrNo);
+        t.btnReenvia->click();
+        EXPECT_EQ(script.pending(), 0u);
+        script.expect(QStringLiteral("Deseja reenviar o email da nota Fiscal eletrônica?")).answer(ui::mrNo);
+        script.expect(QStringLiteral("Deseja reenviar o email dos boletos das nota Fiscal eletrônica?"))
+            .answer(ui::mrYes);
+        script.expect(QStringLiteral("Não há boletos a serem impressos!"));
+        t.btnReenvia->click();
+        EXPECT_EQ(script.pending(), 0u);
+    });
+    EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM KORDA.CLAUSULA_IN WHERE CHAVE IN (7, 9)")), u"0");
+}
+
 } // namespace
