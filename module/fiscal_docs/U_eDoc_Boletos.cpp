@@ -10,6 +10,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
+#include "platform/db/WorkUnit.h"
 #include "platform/rtl/Abort.h"
 #include "platform/rtl/Clock.h"
 
@@ -297,23 +298,13 @@ bool TBoletosFaturamento::devolucaoEntradaBoleto(double codigo_empresa)
 
 void TBoletosFaturamento::gerarNossoNumero(double sequencial_titulo_receber)
 {
-    db::Database& banco = *m_nucleo.banco();
-    const bool propria = !banco.InTransaction();
-    try {
-        if (propria)
-            banco.StartTransaction();
-        db::Query q(&banco);
-        q.SQL.SetText(QStringLiteral(
-            "BEGIN KORDA_FIN.PKG_TITULO_RECEBER.GERANOSSONUMERO(:p_sequencial_titulo_receber); END;"));
-        q.ParamByName(QStringLiteral("p_sequencial_titulo_receber")).SetAsFloat(sequencial_titulo_receber);
-        q.ExecSQL();
-        if (propria)
-            banco.Commit();
-    } catch (...) {
-        if (propria && banco.InTransaction())
-            banco.Rollback();
-        throw;
-    }
+    db::WorkUnit unidade(*m_nucleo.banco(), QStringLiteral("NOSSO_NUMERO"));
+    db::Query q(m_nucleo.banco());
+    q.SQL.SetText(QStringLiteral(
+        "BEGIN KORDA_FIN.PKG_TITULO_RECEBER.GERANOSSONUMERO(:p_sequencial_titulo_receber); END;"));
+    q.ParamByName(QStringLiteral("p_sequencial_titulo_receber")).SetAsFloat(sequencial_titulo_receber);
+    q.ExecSQL();
+    unidade.commit();
 }
 
 void TBoletosFaturamento::enviarBoletosServico()

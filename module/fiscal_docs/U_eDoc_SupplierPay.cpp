@@ -7,6 +7,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
+#include "platform/db/WorkUnit.h"
 
 #include <QColor>
 
@@ -145,19 +146,14 @@ void TSupplierPay::cancelarFaturamentoSupplierPay(double id_nota_fiscal)
     if (nota.IsEmpty())
         return;
     m_nucleo.exibirLog(QStringLiteral("Supplier Pay - Solicitando Cancelamento ..."), Qt::black);
-    db::Database& banco = *m_nucleo.banco();
-    const bool propria = !banco.InTransaction();
+    db::WorkUnit unidade(*m_nucleo.banco(), QStringLiteral("SUPPLIER_CANCELAMENTO"));
     try {
-        if (propria)
-            banco.StartTransaction();
         executa("CANCELARFATURAMENTO", id_nota_fiscal);
-        if (propria)
-            banco.Commit();
+        unidade.commit();
         nota.Close();
     } catch (const std::exception& e) {
         const QString mensagem = MensagemDe(e);
-        if (propria && banco.InTransaction())
-            banco.Rollback();
+        unidade.rollback();
         setarSituacaoNFeProcessamento(m_nucleo.banco(), id_nota_fiscal);
         throw Excecao(TraduzMensagemErro(mensagem));
     }
