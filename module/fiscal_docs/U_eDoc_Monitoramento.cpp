@@ -111,6 +111,27 @@ TMonitoramentoRomaneios::TMonitoramentoRomaneios(EdocManagerCore& nucleo, QWidge
 
 TMonitoramentoRomaneios::~TMonitoramentoRomaneios() = default;
 
+void TMonitoramentoRomaneios::chamaMonitoramento(
+    const db::Query& q, const QString& concluido, bool comMensagem,
+    const std::function<void(std::int32_t& codigo, QString& mensagem)>& chamada)
+{
+    try {
+        std::int32_t codigo = -1;
+        QString mensagem;
+        chamada(codigo, mensagem);
+        if (codigo <= 0) {
+            m_nucleo.exibirLog(QStringLiteral("Erro: ") + mensagem, Qt::red);
+        } else {
+            m_nucleo.exibirLog(comMensagem ? concluido + mensagem : concluido, Qt::green);
+            m_nucleo.exibirLog(mensagem, Qt::green);
+        }
+    } catch (const std::exception& e) {
+        m_nucleo.exibirLog(QStringLiteral("Falha ao enviar o XML da Viagem Monitoramento do Romaneio: ") +
+                               romaneio(q) + QStringLiteral(". Erro: ") + MensagemDe(e),
+                           Qt::red);
+    }
+}
+
 void TMonitoramentoRomaneios::enviarRomaneiosMonitoramento()
 {
     db::Query& q = *m_envio;
@@ -120,25 +141,15 @@ void TMonitoramentoRomaneios::enviarRomaneiosMonitoramento()
         if (numero(q, "UTILIZA_SISTEMA_MONITORAMENTO") != 1 || numero(q, "POSSUI_NOTA_PENDENTES") > 0 ||
             texto(q, "STATUS_MONITORAMENTO") != u"P")
             continue;
-        try {
-            m_nucleo.exibirLog(QStringLiteral(" "), Qt::black);
-            m_nucleo.exibirLog(
-                QStringLiteral("Iniciando o envio do XML da Viagem... Romaneio: ") + romaneio(q), Qt::black);
-            QString envio, retorno, mensagem;
-            std::int32_t codigo = -1;
-            EnviaViagemMonitoramento(envio, retorno, codigo, empresa, numero(q, "SEQUENCIAL_ROMANEIO"), true,
-                                     mensagem);
-            if (codigo <= 0) {
-                m_nucleo.exibirLog(QStringLiteral("Erro: ") + mensagem, Qt::red);
-            } else {
-                m_nucleo.exibirLog(QStringLiteral("Envio do XML Concluído!"), Qt::green);
-                m_nucleo.exibirLog(mensagem, Qt::green);
-            }
-        } catch (const std::exception& e) {
-            m_nucleo.exibirLog(QStringLiteral("Falha ao enviar o XML da Viagem Monitoramento do Romaneio: ") +
-                                   romaneio(q) + QStringLiteral(". Erro: ") + MensagemDe(e),
-                               Qt::red);
-        }
+        m_nucleo.exibirLog(QStringLiteral(" "), Qt::black);
+        m_nucleo.exibirLog(QStringLiteral("Iniciando o envio do XML da Viagem... Romaneio: ") + romaneio(q),
+                           Qt::black);
+        chamaMonitoramento(q, QStringLiteral("Envio do XML Concluído!"), false,
+                           [&](std::int32_t& codigo, QString& mensagem) {
+                               QString envio, retorno;
+                               EnviaViagemMonitoramento(envio, retorno, codigo, empresa,
+                                                        numero(q, "SEQUENCIAL_ROMANEIO"), true, mensagem);
+                           });
     }
 }
 
@@ -152,26 +163,16 @@ void TMonitoramentoRomaneios::cancelarRomaneiosMonitoramento()
         if (numero(q, "UTILIZA_SISTEMA_MONITORAMENTO") != 1 || numero(q, "POSSUI_NOTA_PENDENTES") > 0 ||
             (status != u"A" && status != u"M") || numero(q, "POSSUI_NOTA_APROVADAS") > 0)
             continue;
-        try {
-            m_nucleo.exibirLog(QString(), Qt::black);
-            m_nucleo.exibirLog(QStringLiteral("Iniciando o cancelamento da Integração da Viagem..."),
-                               Qt::black);
-            QString retorno, mensagem;
-            std::int32_t codigo = -1;
-            CancelaViagemMonitoramento(
-                std::int32_t(q.FieldByName(QStringLiteral("PROTOCOLO_ENVIO_MONI")).AsInteger()), romaneio(q),
-                QString(), empresa, retorno, codigo, true, mensagem);
-            if (codigo <= 0) {
-                m_nucleo.exibirLog(QStringLiteral("Erro: ") + mensagem, Qt::red);
-            } else {
-                m_nucleo.exibirLog(QStringLiteral("Integração Viagem Cancelada! ") + mensagem, Qt::green);
-                m_nucleo.exibirLog(mensagem, Qt::green);
-            }
-        } catch (const std::exception& e) {
-            m_nucleo.exibirLog(QStringLiteral("Falha ao enviar o XML da Viagem Monitoramento do Romaneio: ") +
-                                   romaneio(q) + QStringLiteral(". Erro: ") + MensagemDe(e),
-                               Qt::red);
-        }
+        m_nucleo.exibirLog(QString(), Qt::black);
+        m_nucleo.exibirLog(QStringLiteral("Iniciando o cancelamento da Integração da Viagem..."), Qt::black);
+        chamaMonitoramento(
+            q, QStringLiteral("Integração Viagem Cancelada! "), true,
+            [&](std::int32_t& codigo, QString& mensagem) {
+                QString retorno;
+                CancelaViagemMonitoramento(
+                    std::int32_t(q.FieldByName(QStringLiteral("PROTOCOLO_ENVIO_MONI")).AsInteger()),
+                    romaneio(q), QString(), empresa, retorno, codigo, true, mensagem);
+            });
     }
 }
 

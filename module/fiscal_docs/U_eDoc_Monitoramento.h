@@ -1,6 +1,10 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
+
+class QString;
 
 class EdocManagerCore;
 class QWidget;
@@ -40,6 +44,12 @@ public:
     db::Query& Q_RomaneioEnvioMonitoramentoViagem() { return *m_viagens; }
 
 private:
+    // One provider call for the load list of the query's row: its error
+    // code (0 or less) and any exception logged red; else `concluido`
+    // (followed by the message when `comMensagem`) and the message green.
+    void chamaMonitoramento(const db::Query& q, const QString& concluido, bool comMensagem,
+                            const std::function<void(std::int32_t& codigo, QString& mensagem)>& chamada);
+
     EdocManagerCore& m_nucleo;
     QWidget* m_dono;
     std::unique_ptr<db::Query> m_envio, m_safeTrace, m_viagens;
