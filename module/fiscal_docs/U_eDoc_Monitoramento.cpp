@@ -26,16 +26,24 @@ QString contaNotas(const char* alias, const char* situacao)
            QString::fromLatin1(situacao) + QStringLiteral("')");
 }
 
-QString SqlRomaneioEnvioXMLMonitoramento()
+// The load list (a transhipment by its master), whether it has
+// transhipments and its pending and invoiced invoices, of load list R.
+QString colunasRomaneio()
 {
     return QStringLiteral(
-               "SELECT DISTINCT NVL(T.UTILIZA_SISTEMA_MONITORAMENTO, 0) UTILIZA_SISTEMA_MONITORAMENTO,\n"
                "       CASE WHEN NVL(R.TRANSBORDO_CARGA, 0) = 1 THEN R.SEQUENCIAL_ROMANEIO_MESTRE\n"
                "            ELSE R.SEQUENCIAL_ROMANEIO END SEQUENCIAL_ROMANEIO,\n"
                "       R.POSSUI_ROMANEIO_TRANSBORDO,\n       ") +
            contaNotas("R", "G") + QStringLiteral(" POSSUI_NOTA_PENDENTES,\n       ") + contaNotas("R", "I") +
+           QStringLiteral(" POSSUI_NOTA_APROVADAS,\n");
+}
+
+QString SqlRomaneioEnvioXMLMonitoramento()
+{
+    return QStringLiteral(
+               "SELECT DISTINCT NVL(T.UTILIZA_SISTEMA_MONITORAMENTO, 0) UTILIZA_SISTEMA_MONITORAMENTO,\n") +
+           colunasRomaneio() +
            QStringLiteral(
-               " POSSUI_NOTA_APROVADAS,\n"
                "       NVL(R.STATUS_MONITORAMENTO, 'P') STATUS_MONITORAMENTO, R.PROTOCOLO_ENVIO_MONI\n"
                "  FROM KORDA_VEN.ROMANEIO R\n"
                "  LEFT JOIN KORDA_VEN.TRANSPORTADORA T ON T.SEQUENCIAL_TRANSPORTADORA = "
@@ -57,13 +65,9 @@ const char16_t SqlRomaneioXMLSafeTrace[] =
 QString SqlRomaneioEnvioMonitoramentoViagem()
 {
     return QStringLiteral(
-               "SELECT DISTINCT NVL(P.UTILIZA_MONITORAMENTO_VIAGEM, 0) UTILIZA_MONITORAMENTO_VIAGEM,\n"
-               "       CASE WHEN NVL(R.TRANSBORDO_CARGA, 0) = 1 THEN R.SEQUENCIAL_ROMANEIO_MESTRE\n"
-               "            ELSE R.SEQUENCIAL_ROMANEIO END SEQUENCIAL_ROMANEIO,\n"
-               "       R.POSSUI_ROMANEIO_TRANSBORDO,\n       ") +
-           contaNotas("R", "G") + QStringLiteral(" POSSUI_NOTA_PENDENTES,\n       ") + contaNotas("R", "I") +
+               "SELECT DISTINCT NVL(P.UTILIZA_MONITORAMENTO_VIAGEM, 0) UTILIZA_MONITORAMENTO_VIAGEM,\n") +
+           colunasRomaneio() +
            QStringLiteral(
-               " POSSUI_NOTA_APROVADAS,\n"
                "       NVL(R.STATUS_MONITORAMENTO, 'P') STATUS_MONITORAMENTO\n"
                "  FROM KORDA_VEN.ROMANEIO R\n"
                "  JOIN KORDA_VEN.PARAMETROS P ON P.CODIGO_EMPRESA = R.CODIGO_EMPRESA\n"
