@@ -24,6 +24,7 @@
 #include "hostdb/standins/OrdemCompraStandIns.h"
 #include "hostdb/standins/PartesStandIns.h"
 #include "hostdb/standins/PlugBoletoStandIns.h"
+#include "hostdb/standins/PosFaturamentoStandIns.h"
 #include "hostdb/standins/SatStandIns.h"
 #include "hostdb/standins/ScreenStandIns.h"
 #include "hostdb/standins/SecaoItensStandIns.h"
@@ -83,6 +84,7 @@ void registerStandIns()
     registerBoletoGeracaoStandIns();
     registerLayoutNotaStandIns();
     registerMdfeStandIns();
+    registerPosFaturamentoStandIns();
 }
 
 } // namespace hostdb

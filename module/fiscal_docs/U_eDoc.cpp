@@ -1,5 +1,6 @@
 #include "module/fiscal_docs/U_eDoc.h"
 
+#include "module/fiscal_docs/U_eDoc_Boletos.h"
 #include "module/fiscal_docs/U_eDoc_Certificado.h"
 #include "module/fiscal_docs/U_eDoc_Cliente.h"
 #include "module/fiscal_docs/U_eDoc_EnvioNFe.h"
@@ -466,8 +467,10 @@ TF_eDoc::TF_eDoc(db::Database* banco, std::unique_ptr<DocumentTransport> transpo
     TimerStandBy->OnTimer = [this](QObject* s) { TimerStandByTimer(s); };
 
     // Their operations come with the kinds of document that use them.
-    for (QPushButton* b : {BtnCertificados, BtnMonitoramento, btnImprimeNota, BtnCancelaIntegral,
-                           BtnCancelaFormulario, btnComprovantePy, btnDocumentosPy}) {
+    LigaClique(BtnMonitoramento, [this](QObject* s) { BtnMonitoramentoClick(s); });
+    m_boletosFaturamento = std::make_unique<TBoletosFaturamento>(*m_nucleo, RichProgresso_);
+    for (QPushButton* b : {BtnCertificados, btnImprimeNota, BtnCancelaIntegral, BtnCancelaFormulario,
+                           btnComprovantePy, btnDocumentosPy}) {
         b->setEnabled(false);
         b->setToolTip(QStringLiteral("Operação ainda não disponível neste gerenciador."));
     }
@@ -889,11 +892,16 @@ void TF_eDoc::enviarNFeFacade(db::Query& Q_Documentos)
         return;
     try {
         m_nucleo->limpaLog();
-        // The load list's payment and monitoring integrations around the
-        // send belong to subsystems not part of this module yet.
-        envio.enviarNFe(Q_Documentos);
+        if (integracoesAntesEnvioNFe(Q_Documentos))
+            envio.enviarNFe(Q_Documentos);
+        if (m_nucleo->abaVisivel(TAbaEdoc::Romaneio))
+            integracoesPagamentoNFe();
         m_nucleo->exibirLog(QString(), Qt::black);
+        m_boletosFaturamento->processarBoletosFaturamento(selecionarNFe());
+        // The pallet voucher's preview comes with the invoicing documents'
+        // printing, not part of this manager yet.
         m_nucleo->remarcarSelecionados(Q_Documentos);
+        integracoesMonitoramentoNFe();
     } catch (const rtl::AbortException&) {
         m_nucleo->remarcarSelecionados(Q_Documentos);
         throw;
@@ -909,14 +917,22 @@ void TF_eDoc::reenviarEmailFacade()
     const BotoesReabilitadosEdoc reabilita{*m_nucleo};
     db::Query& selecao = selecionarNFe();
     verificaSelecaoReenviarEmail(selecao);
-    // The boletos' e-mail question follows the invoicing boletos, not part
-    // of this manager yet.
     if (ui::MessageDlg(QStringLiteral("Deseja reenviar o email da nota Fiscal eletrônica?"),
+                       ui::mtConfirmation, ui::mbYesNo) == ui::mrYes) {
+        m_nucleo->limpaLog();
+        m_nucleo->habilitarBotoes(false);
+        gerenciaReenvioemails(selecao);
+    }
+    db::Query& parametros = m_nucleo->Q_Parametros();
+    if (!parametros.Active() || parametros.IsEmpty() ||
+        parametros.FieldByName(QStringLiteral("ENVIAR_EMAIL_BOLETO")).AsInteger() != 1)
+        return;
+    if (ui::MessageDlg(QStringLiteral("Deseja reenviar o email dos boletos das nota Fiscal eletrônica?"),
                        ui::mtConfirmation, ui::mbYesNo) != ui::mrYes)
         return;
     m_nucleo->limpaLog();
     m_nucleo->habilitarBotoes(false);
-    gerenciaReenvioemails(selecao);
+    m_boletosFaturamento->gerarBoletosFaturamento(selecao, 1);
 }
 
 void TF_eDoc::gerenciaReenvioemails(db::Query& Q_Documentos)
@@ -990,9 +1006,9 @@ void TF_eDoc::resolverNFeFacade(db::Query& Q_Documentos)
             }
             m_nucleo->exibirLog(QString(), Qt::black);
         }
-        // The load list's payment integrations after a resolve belong to
-        // subsystems not part of this module yet.
         m_nucleo->remarcarSelecionados(Q_Documentos);
+        integracoesPagamentoNFe();
+        cancelamentosSupplierPayNFe(Q_Documentos);
     } catch (const rtl::AbortException&) {
         m_nucleo->remarcarSelecionados(Q_Documentos);
         throw;

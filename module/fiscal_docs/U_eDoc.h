@@ -15,6 +15,7 @@
 #include <memory>
 
 class QCheckBox;
+class TBoletosFaturamento;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -221,6 +222,10 @@ public:
     // Whether the window is the viewer of a document another party issued.
     bool visualizadorDocumentoRecebido() const { return m_nucleo->nfeImportada(); }
 
+    // After invoicing: boletos, Supplier Pay, card, trip monitoring and traceability.
+    TBoletosFaturamento& boletosFaturamento() { return *m_boletosFaturamento; }
+    void BtnMonitoramentoClick(QObject* Sender);
+
 private:
     // The in-process manager is this window over another transport, with
     // its own policies for modes, status, certificate and printer.
@@ -270,6 +275,19 @@ private:
     QMap<TBotaoEdoc, QPushButton*> m_botoes;
     TPreferenciaImpressao m_preferencia;
     int m_ultimoModoPermitido = 0; // the box's last choice that FS-DA rules allow
+
+    // After invoicing. Before the send of the load-list tab: the Supplier
+    // Pay pre-authorisations (an error stops the send) and the card
+    // pre-authorisations (a refused invoice leaves the selection); false
+    // when nothing is left to send.
+    bool integracoesAntesEnvioNFe(db::Query& Q_Documentos);
+    // The payment steps after a send (on the load-list tab) or a resolve.
+    void integracoesPagamentoNFe();
+    // The trips and traceability of the load lists just invoiced.
+    void integracoesMonitoramentoNFe();
+    // The Supplier Pay cancellation of each resolved NF-e.
+    void cancelamentosSupplierPayNFe(db::Query& Q_Documentos);
+    std::unique_ptr<TBoletosFaturamento> m_boletosFaturamento;
 };
 
 // The web-API manager offered to the factory (DBSync registers it).

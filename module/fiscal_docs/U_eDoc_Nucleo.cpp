@@ -88,7 +88,8 @@ const char16_t SqlNFeSelecionadaEdoc[] =
     u"       SUBSTR(KORDA_NFE.DESCRICAO_SITUACAO(N.SITUACAO, 'NF'), 1, 100) SITUACAO_NOTA,\n"
     u"       SUBSTR(KORDA_NFE.DESCRICAO_FORMA_EMISSAO(N.FORMA_EMISSAO), 1, 100) MODO, N.ID_ENTIDADE_DEST,\n"
     u"       D.NOME NOME_DEST, N.SEQUENCIAL_NOTA, N.TIPO_DOCUMENTO, N.FORMA_EMISSAO,\n"
-    u"       E.RAZAO_SOCIAL NOME_EMPRESA, E.CIDADE || ' - ' || E.UF CIDADE, N.CODIGO_EMPRESA, N.ORIGEM\n"
+    u"       E.RAZAO_SOCIAL NOME_EMPRESA, E.CIDADE || ' - ' || E.UF CIDADE, N.CODIGO_EMPRESA, N.ORIGEM,\n"
+    u"       KORDA_NFE.PKG_NOTA_FISCAL.LINHA_DIGITAVEL_NOTA(N.SEQUENCIAL_NOTA) LINHA_DIGITAVEL\n"
     u"  FROM KORDA_NFE.NOTA_FISCAL N\n"
     u"  JOIN KORDA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = N.CODIGO_EMPRESA\n"
     u"  LEFT JOIN KORDA_VEN.PARAMETROS P ON P.CODIGO_EMPRESA = N.CODIGO_EMPRESA\n"
@@ -518,8 +519,11 @@ void EdocManagerCore::abreParametros(double codigoEmpresa)
     v.Close();
     v.ParamByName(QStringLiteral("CODIGO_EMPRESA")).SetAsFloat(codigoEmpresa);
     v.Open();
+    // Ravex (layout R) trips go out from this window; the other providers
+    // through the trip-monitoring form.
     utilizaSistemaMonitoramento =
-        !v.IsEmpty() && v.FieldByName(QStringLiteral("UTILIZA_MONITORAMENTO_VIAGEM")).AsInteger() == 1;
+        !v.IsEmpty() && v.FieldByName(QStringLiteral("UTILIZA_MONITORAMENTO_VIAGEM")).AsInteger() == 1 &&
+        v.FieldByName(QStringLiteral("LAYOUT_INTEGRACAO")).AsString() == u"R";
     utilizaIntegracaoSafeTrace =
         !v.IsEmpty() && v.FieldByName(QStringLiteral("INTEGRA_SAFE_TRACE")).AsInteger() == 1;
 }

@@ -116,7 +116,11 @@ TEST_F(NucleoGerenciadorTest, ParametrosDaEmpresaComPadroes)
     EXPECT_EQ(p.FieldByName(QStringLiteral("ENVIAR_EMAIL_BOLETO")).AsInteger(), 0);
     EXPECT_EQ(p.FieldByName(QStringLiteral("CIDADE")).AsString(), u"Uberlândia");
     exec(QStringLiteral("UPDATE KORDA_FIS.EMPRESA SET UF = 'BA'"));
-    exec(QStringLiteral("UPDATE KORDA_VEN.PARAMETROS SET UTILIZA_MONITORAMENTO_VIAGEM = 1"));
+    exec(QStringLiteral("UPDATE KORDA_VEN.PARAMETROS SET UTILIZA_MONITORAMENTO_VIAGEM = 1, "
+                        "LAYOUT_INTEGRACAO = 'T'"));
+    nucleo->abreParametros(1);
+    EXPECT_FALSE(nucleo->utilizaSistemaMonitoramento);
+    exec(QStringLiteral("UPDATE KORDA_VEN.PARAMETROS SET LAYOUT_INTEGRACAO = 'R'"));
     nucleo->abreParametros(1);
     EXPECT_EQ(nucleo->Q_Parametros().FieldByName(QStringLiteral("SVC")).AsString(), u"SVC-RS");
     EXPECT_TRUE(nucleo->utilizaSistemaMonitoramento);

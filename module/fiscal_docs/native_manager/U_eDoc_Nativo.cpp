@@ -89,6 +89,9 @@ TF_eDoc_Nativo::TF_eDoc_Nativo(db::Database* banco, QWidget* AOwner)
         for (TOperacaoEdoc op :
              {TOperacaoEdoc::Envia, TOperacaoEdoc::Resolve, TOperacaoEdoc::Email, TOperacaoEdoc::Exporta})
             nucleo().defineOperacao(aba, op, {});
+    // The trips follow this manager's own send.
+    BtnMonitoramento->setEnabled(false);
+    BtnMonitoramento->setToolTip(QStringLiteral("Operação ainda não disponível neste gerenciador."));
 
     OnShow = [this](QObject* s) { FormShow(s); };
     OnCloseQuery = [this](QObject* s, bool& c) { FormCloseQuery(s, c); };
