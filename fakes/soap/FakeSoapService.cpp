@@ -107,6 +107,13 @@ QStringList FakeSoapService::Call::children(const QString& elementPath) const
     return names;
 }
 
+QString FakeSoapService::Call::namespaceOf(const QString& elementPath) const
+{
+    pugi::xml_document document;
+    const QList<pugi::xml_node> nodes = find(body, document, elementPath);
+    return nodes.isEmpty() ? QString() : fakes::namespaceOf(nodes.first());
+}
+
 FakeSoapService::FakeSoapService(QObject* parent)
     : QObject(parent)
 {

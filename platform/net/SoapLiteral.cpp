@@ -3,10 +3,15 @@
 #include "platform/net/SoapClient.h"
 #include "platform/net/SoapXml.h"
 
+#include <QLocale>
+
 #include <pugixml.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace net {
 
@@ -29,80 +34,157 @@ void setNil(pugi::xml_node node)
     node.append_attribute("xsi:nil") = "true";
 }
 
+// The prefixes of the namespaces an envelope uses besides the service's,
+// declared on the envelope as they first appear.
+class Prefixes {
+public:
+    Prefixes(pugi::xml_node declaringNode, QString serviceNamespace)
+        : m_node(declaringNode)
+        , m_service(std::move(serviceNamespace))
+    {
+    }
+    // The element name of a member in that namespace ("q1:Name"); the
+    // service's namespace is the operation element's default one.
+    QByteArray qualified(const QString& uri, const char* name)
+    {
+        if (uri.isEmpty() || uri == m_service)
+            return QByteArray(name);
+        auto it = std::find(m_uris.begin(), m_uris.end(), uri);
+        qsizetype index = it - m_uris.begin();
+        if (it == m_uris.end()) {
+            m_uris.push_back(uri);
+            const QByteArray attribute = "xmlns:q" + QByteArray::number(index + 1);
+            m_node.append_attribute(attribute.constData()) = uri.toUtf8().constData();
+        }
+        return 'q' + QByteArray::number(index + 1) + ':' + name;
+    }
+
+private:
+    pugi::xml_node m_node;
+    QString m_service;
+    std::vector<QString> m_uris;
+};
+
 // Writes a record's members as the children of its element.
 class Writer final : public SoapFields {
 public:
-    explicit Writer(pugi::xml_node parent)
+    Writer(pugi::xml_node parent, Prefixes* prefixes)
         : m_parent(parent)
+        , m_prefixes(prefixes)
     {
     }
+
+    void inNamespace(const QString& uri) override { m_namespace = uri; }
 
     void field(const char* name, SoapForm form, SoapText& value) override
     {
         if (form == SoapForm::Optional && !value.assigned())
             return;
-        setText(m_parent.append_child(name), value.value());
+        setText(child(name), value.value());
     }
     void field(const char* name, SoapForm, std::int32_t& value) override { number(name, value); }
     void field(const char* name, SoapForm, std::int16_t& value) override { number(name, value); }
     void field(const char* name, SoapForm, std::uint8_t& value) override { number(name, value); }
     void field(const char* name, SoapForm, bool& value) override
     {
-        m_parent.append_child(name).text().set(value ? "true" : "false");
+        child(name).text().set(value ? "true" : "false");
     }
     void field(const char* name, SoapForm form, SoapDecimalValue& value) override
     {
         if (value)
-            setText(m_parent.append_child(name), value->text());
+            setText(child(name), value->text());
         else if (form == SoapForm::Nillable)
-            setNil(m_parent.append_child(name));
+            setNil(child(name));
         else if (form == SoapForm::Required)
-            m_parent.append_child(name).text().set("0");
+            child(name).text().set("0");
     }
     void field(const char* name, SoapForm form, SoapDateTimeValue& value) override
     {
         if (value)
-            setText(m_parent.append_child(name), soapDateTimeText(*value));
+            setText(child(name), soapDateTimeText(*value));
         else if (form == SoapForm::Nillable)
-            setNil(m_parent.append_child(name));
+            setNil(child(name));
         else if (form == SoapForm::Required)
-            m_parent.append_child(name).text().set(zeroDateTime);
+            child(name).text().set(zeroDateTime);
     }
     void field(const char* name, SoapForm form, SoapListBase& value) override
     {
         if (form != SoapForm::Required && !value.assigned())
             return;
-        pugi::xml_node list = m_parent.append_child(name);
-        for (std::size_t i = 0; i < value.size(); ++i)
-            write(list.append_child(value.memberType()), value.at(i));
+        pugi::xml_node list = child(name);
+        for (std::size_t i = 0; i < value.size(); ++i) {
+            // An entry is named after its type, in that type's namespace.
+            SoapRecord& entry = value.at(i);
+            write(list.append_child(qualifiedName(entry.typeNamespace(), entry.typeName()).constData()),
+                  entry);
+        }
     }
     void field(const char* name, SoapForm form, SoapChildBase& value) override
     {
         if (SoapRecord* record = value.get())
-            write(m_parent.append_child(name), *record);
+            write(child(name), *record);
         else if (form == SoapForm::Nillable)
-            setNil(m_parent.append_child(name));
+            setNil(child(name));
         else if (form == SoapForm::Required)
-            m_parent.append_child(name);
+            child(name);
     }
-    void field(const char* name, SoapForm, SoapRecord& value) override
+    void field(const char* name, SoapForm, SoapRecord& value) override { write(child(name), value); }
+
+    void field(const char* name, SoapForm, SoapOptionalInt64& value) override { optionalNumber(name, value); }
+    void field(const char* name, SoapForm, SoapOptionalInt32& value) override { optionalNumber(name, value); }
+    void field(const char* name, SoapForm, SoapOptionalInt16& value) override { optionalNumber(name, value); }
+    void field(const char* name, SoapForm, SoapOptionalUInt8& value) override { optionalNumber(name, value); }
+    void field(const char* name, SoapForm, SoapOptionalBool& value) override
     {
-        write(m_parent.append_child(name), value);
+        if (value)
+            child(name).text().set(*value ? "true" : "false");
+    }
+    void field(const char* name, SoapForm, SoapOptionalDouble& value) override
+    {
+        if (!value)
+            return;
+        const double v = *value;
+        const QString text = std::isnan(v)   ? QStringLiteral("NaN")
+                             : std::isinf(v) ? (v > 0 ? QStringLiteral("INF") : QStringLiteral("-INF"))
+                                             : QString::number(v, 'g', QLocale::FloatingPointShortest);
+        setText(child(name), text);
     }
 
-    static void write(pugi::xml_node element, SoapRecord& record)
+    void write(pugi::xml_node element, SoapRecord& record)
     {
-        Writer w(element);
+        Writer w(element, m_prefixes);
+        record.fields(w);
+    }
+    static void write(pugi::xml_node element, SoapRecord& record, Prefixes* prefixes)
+    {
+        Writer w(element, prefixes);
         record.fields(w);
     }
 
 private:
+    pugi::xml_node child(const char* name)
+    {
+        if (m_namespace.isEmpty())
+            return m_parent.append_child(name);
+        return m_parent.append_child(qualifiedName(m_namespace, name).constData());
+    }
+    QByteArray qualifiedName(const QString& uri, const char* name)
+    {
+        return m_prefixes ? m_prefixes->qualified(uri, name) : QByteArray(name);
+    }
     template <class T> void number(const char* name, T value)
     {
-        m_parent.append_child(name).text().set(static_cast<long long>(value));
+        child(name).text().set(static_cast<long long>(value));
+    }
+    template <class T> void optionalNumber(const char* name, const std::optional<T>& value)
+    {
+        if (value)
+            child(name).text().set(static_cast<long long>(*value));
     }
 
     pugi::xml_node m_parent;
+    Prefixes* m_prefixes;
+    QString m_namespace;
 };
 
 bool isNil(const pugi::xml_node& node)
@@ -132,7 +214,8 @@ public:
 
     void field(const char* name, SoapForm, SoapText& value) override
     {
-        if (const pugi::xml_node n = soapxml::child(m_element, name))
+        // A nil text stays unassigned, as an absent one.
+        if (const pugi::xml_node n = soapxml::child(m_element, name); n && !isNil(n))
             value.set(textOf(n));
     }
     void field(const char* name, SoapForm, std::int32_t& value) override { number(name, value); }
@@ -169,6 +252,36 @@ public:
             value = d;
         }
     }
+    void field(const char* name, SoapForm, SoapOptionalInt64& value) override { optionalNumber(name, value); }
+    void field(const char* name, SoapForm, SoapOptionalInt32& value) override { optionalNumber(name, value); }
+    void field(const char* name, SoapForm, SoapOptionalInt16& value) override { optionalNumber(name, value); }
+    void field(const char* name, SoapForm, SoapOptionalUInt8& value) override { optionalNumber(name, value); }
+    void field(const char* name, SoapForm form, SoapOptionalBool& value) override
+    {
+        const pugi::xml_node n = soapxml::child(m_element, name);
+        if (!n || isNil(n))
+            return;
+        bool v = false;
+        field(name, form, v);
+        value = v;
+    }
+    void field(const char* name, SoapForm, SoapOptionalDouble& value) override
+    {
+        const pugi::xml_node n = soapxml::child(m_element, name);
+        if (!n || isNil(n))
+            return;
+        const QString t = textOf(n).trimmed();
+        if (t == u"INF" || t == u"-INF" || t == u"NaN") {
+            value = t == u"NaN" ? std::numeric_limits<double>::quiet_NaN()
+                                : (t == u"INF" ? 1 : -1) * std::numeric_limits<double>::infinity();
+            return;
+        }
+        bool ok = false;
+        const double v = t.toDouble(&ok);
+        if (!ok)
+            throw invalid(name, t);
+        value = v;
+    }
     void field(const char* name, SoapForm, SoapListBase& value) override
     {
         const pugi::xml_node list = soapxml::child(m_element, name);
@@ -200,6 +313,15 @@ private:
     {
         return Error(QStringLiteral("Resposta SOAP com valor inválido em %1: '%2'")
                          .arg(QString::fromUtf8(name), text));
+    }
+    template <class T> void optionalNumber(const char* name, std::optional<T>& value)
+    {
+        const pugi::xml_node n = soapxml::child(m_element, name);
+        if (!n || isNil(n))
+            return;
+        T v{};
+        number(name, v);
+        value = v;
     }
     template <class T> void number(const char* name, T& value)
     {
@@ -255,7 +377,8 @@ QByteArray SoapClient::envelope(const QString& operation, SoapRecord& arguments)
     envelope.append_attribute("xmlns:xsd") = schemaNamespace;
     pugi::xml_node element = envelope.append_child("soap:Body").append_child(operation.toUtf8().constData());
     element.append_attribute("xmlns") = m_namespace.toUtf8().constData();
-    Writer::write(element, arguments);
+    Prefixes prefixes(envelope, m_namespace);
+    Writer::write(element, arguments, &prefixes);
     ByteWriter out;
     document.save(out, "", pugi::format_raw, pugi::encoding_utf8);
     return out.bytes;
@@ -264,6 +387,8 @@ QByteArray SoapClient::envelope(const QString& operation, SoapRecord& arguments)
 void SoapClient::call(const QString& operation, SoapRecord& arguments, SoapRecord& result) const
 {
     m_lastRequest = envelope(operation, arguments);
+    if (m_beforeExecute)
+        m_beforeExecute(m_lastRequest);
     const QByteArray action = '"' + soapAction(operation).toUtf8() + '"';
     const QByteArray answer = post(m_lastRequest, "text/xml; charset=utf-8", action, m_http.secrets());
     try {
