@@ -191,3 +191,27 @@ TEST_F(SmpSoapTest, TheFormsComponentSeesTheRequestAndTheAddressIsRequired)
         EXPECT_TRUE(e.message().contains(u"Monitoramento/EnderecoSMP")) << e.message().toStdString();
     }
 }
+
+TEST_F(SmpSoapTest, ThroughTheServiceDescriptionTheAddressOfItsPortIsUsed)
+{
+    const QByteArray wsdl =
+        "<?xml version=\"1.0\"?><wsdl:definitions xmlns:wsdl=\"http://schemas.xmlsoap.org/wsdl/\""
+        " xmlns:soap=\"http://schemas.xmlsoap.org/wsdl/soap/\"><wsdl:service name=\"Outro\"><wsdl:port "
+        "name=\"BasicHttpBinding_ISMP\"><soap:address location=\"http://127.0.0.1:1/errado\"/></wsdl:port>"
+        "</wsdl:service><wsdl:service name=\"SMP\"><wsdl:port name=\"BasicHttpBinding_ISMP\"><soap:address "
+        "location=\"" +
+        fake.endpoint().toUtf8() + "\"/></wsdl:port></wsdl:service></wsdl:definitions>";
+    fake.server().route("GET", fakes::FakeSmpService::path, fakes::HttpAnswer::bytes(wsdl, "text/xml"));
+    ismp::THTTPRIO componente;
+    ismp::FinalizaSMPModeloIntegracao finaliza;
+    finaliza.NumeroSMP = 3;
+    fake.answer({});
+    ismp::ObtemClienteSMP(true, {}, &componente)->FinalizaSMP(1, &finaliza);
+    EXPECT_EQ(componente.WSDLLocation, fake.endpoint() + QStringLiteral("?singleWsdl"));
+    EXPECT_EQ(componente.Service, u"SMP");
+    EXPECT_EQ(componente.Port, u"BasicHttpBinding_ISMP");
+    ASSERT_EQ(fake.calls().size(), 1);
+    EXPECT_EQ(fake.calls().last().operation, u"FinalizaSMP");
+    EXPECT_EQ(fake.server().requests("GET", fakes::FakeSmpService::path).first().target,
+              QByteArray(fakes::FakeSmpService::path) + "?singleWsdl");
+}
