@@ -407,8 +407,6 @@ QString TF_IntegracaoMonitoramentoViagens::OperacaoResolve(double AIdAPI, const 
             ConsultarLiberacaoViagem(AIdAPI, QStringLiteral("consultaliberacaoViagem"));
     } else if (AIntegracao == u"T" && status == 1) {
         AtualizarViagem(AIdAPI, QStringLiteral("AtualizarViagem"));
-    } else if (AIntegracao == u"X") {
-        EnviaViagemRavex(AIdAPI);
     } else if (AIntegracao == u"A") {
         btnApisulBuscaClick(btnApisulBusca);
     }
