@@ -58,17 +58,7 @@ QByteArray FakeSmpService::result(const QString& operation, const Reply& r) cons
 
 HttpAnswer FakeSmpService::respond(const HttpRequest& request)
 {
-    Call call;
-    call.soapAction = request.header("SOAPAction");
-    call.contentType = request.header("Content-Type");
-    call.body = request.body;
-    pugi::xml_document document;
-    call.parsed = bool(document.load_buffer(request.body.constData(), request.body.size(),
-                                            pugi::parse_default | pugi::parse_ws_pcdata));
-    const pugi::xml_node operation =
-        soap::child(soap::child(soap::child(document, "Envelope"), "Body"), nullptr);
-    call.operation = QString::fromUtf8(soap::localName(operation));
-    call.namespaceUri = call.namespaceOf({});
+    const Call call = Call::of(request);
     m_calls.append(call);
 
     Scripted scripted;

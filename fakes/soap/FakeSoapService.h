@@ -42,6 +42,9 @@ public:
         QStringList children(const QString& elementPath) const;
         // The namespace the element's name is in; empty when it is absent.
         QString namespaceOf(const QString& elementPath) const;
+
+        // A request as a call: its headers, envelope and operation.
+        static Call of(const HttpRequest& request);
     };
 
     struct Reply {

@@ -17,6 +17,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QTextEdit;
 namespace ismp {
+class RetornoModelo;
 class THTTPRIO;
 } // namespace ismp
 namespace db {
@@ -349,6 +350,12 @@ private:
     void RegistraLogSMP(const QString& AIdentificador, const QString& ARetorno, const QString& AEnvio,
                         int AStatus);
     void GravaSMP(const QString& AStatus, const QString& ASmp);
+    // A failed call: its red line and row, then the silent abort.
+    [[noreturn]] void FalhaChamadaSMP(const QString& AIdentificador, const std::exception& AErro, int AStatus,
+                                      const QString& AEnvio);
+    // A reply without TransacaoOk: its errors in red and a 400 row; true then.
+    bool TransacaoSMPRecusada(ismp::RetornoModelo& ARetorno, const QString& AIdentificador,
+                              const QString& AEnvio);
     QString TextoPainel() const;
     QString RequisicaoSMP() const;
 

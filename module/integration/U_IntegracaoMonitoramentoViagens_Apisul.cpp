@@ -118,6 +118,28 @@ void TF_IntegracaoMonitoramentoViagens::GravaSMP(const QString& AStatus, const Q
     m_banco->Execute(QString::fromUtf8(apisulsql::GravaSMP), p);
 }
 
+void TF_IntegracaoMonitoramentoViagens::FalhaChamadaSMP(const QString& AIdentificador,
+                                                        const std::exception& AErro, int AStatus,
+                                                        const QString& AEnvio)
+{
+    const QString linha = QStringLiteral("Erro: ") + MensagemDe(AErro);
+    exibirLog(linha, ui::clRed);
+    RegistraLogSMP(AIdentificador, linha, AEnvio, AStatus);
+    rtl::Abort();
+}
+
+bool TF_IntegracaoMonitoramentoViagens::TransacaoSMPRecusada(ismp::RetornoModelo& ARetorno,
+                                                             const QString& AIdentificador,
+                                                             const QString& AEnvio)
+{
+    if (ARetorno.TransacaoOk.value_or(false))
+        return false;
+    monitoramentoapisul::exibeMensagens(*this, ARetorno.MensagensErro, QStringLiteral(" - Mensagem: "),
+                                        ui::clRed);
+    RegistraLogSMP(AIdentificador, TextoPainel(), AEnvio, 400);
+    return true;
+}
+
 void TF_IntegracaoMonitoramentoViagens::btnApisulEnviaClick(QObject*)
 {
     using namespace monitoramentoapisul;
@@ -214,20 +236,11 @@ void TF_IntegracaoMonitoramentoViagens::btnApisulEnviaClick(QObject*)
         std::unique_ptr<ismp::RetornoInsereSMP> retorno;
         try {
             retorno = ismp::ObtemClienteSMP(false, {}, HTTPRIO.get())->InsereSMP(token, &smp);
-        } catch (const rtl::AbortException&) {
-            throw;
         } catch (const std::exception& e) {
-            const QString linha = QStringLiteral("Erro: ") + MensagemDe(e);
-            exibirLog(linha, ui::clRed);
-            RegistraLogSMP(insere, linha, RequisicaoSMP(), 500);
-            rtl::Abort();
+            FalhaChamadaSMP(insere, e, 500, RequisicaoSMP());
         }
-
-        if (!retorno->TransacaoOk.value_or(false)) {
-            exibeMensagens(*this, retorno->MensagensErro, QStringLiteral(" - Mensagem: "), ui::clRed);
-            RegistraLogSMP(insere, TextoPainel(), RequisicaoSMP(), 400);
+        if (TransacaoSMPRecusada(*retorno, insere, RequisicaoSMP()))
             return;
-        }
         const QString numero = QString::number(retorno->NumeroSMP.value_or(0));
         const QString ano = QString::number(retorno->AnoSMP.value_or(0));
         exibeMensagens(*this, retorno->MensagensSucesso, QStringLiteral(" - "), ui::clGreen);
@@ -264,16 +277,10 @@ void TF_IntegracaoMonitoramentoViagens::btnApisulBuscaClick(QObject*)
     try {
         retorno = ismp::ObtemClienteSMP()->BuscaSMP(token, &busca);
     } catch (const std::exception& e) {
-        const QString linha = QStringLiteral("Erro: ") + MensagemDe(e);
-        exibirLog(linha, ui::clRed);
-        RegistraLogSMP(identificador, linha, {}, 500);
-        rtl::Abort();
+        FalhaChamadaSMP(identificador, e, 500, {});
     }
-    if (!retorno->TransacaoOk.value_or(false)) {
-        exibeMensagens(*this, retorno->MensagensErro, QStringLiteral(" - Mensagem: "), ui::clRed);
-        RegistraLogSMP(identificador, TextoPainel(), {}, 400);
+    if (TransacaoSMPRecusada(*retorno, identificador, {}))
         return;
-    }
     if (ismp::SMPModeloIntegracao* smp = retorno->SMP.get()) {
         const QString status = smp->Status.value();
         exibirLog(status, ui::clGreen);
@@ -307,16 +314,10 @@ void TF_IntegracaoMonitoramentoViagens::btnApisulCancelaClick(QObject*)
     try {
         retorno = ismp::ObtemClienteSMP()->CancelaSMP(token, &cancela);
     } catch (const std::exception& e) {
-        const QString linha = QStringLiteral("Erro: ") + MensagemDe(e);
-        exibirLog(linha, ui::clRed);
-        RegistraLogSMP(identificador, linha, {}, 400);
-        rtl::Abort();
+        FalhaChamadaSMP(identificador, e, 400, {});
     }
-    if (!retorno->TransacaoOk.value_or(false)) {
-        exibeMensagens(*this, retorno->MensagensErro, QStringLiteral(" - Mensagem: "), ui::clRed);
-        RegistraLogSMP(identificador, TextoPainel(), {}, 400);
+    if (TransacaoSMPRecusada(*retorno, identificador, {}))
         return;
-    }
     if (!retorno->SMPCancelada.value_or(false))
         return;
     GravaSMP(QStringLiteral("0"), {});
