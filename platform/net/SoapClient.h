@@ -53,6 +53,9 @@ public:
     // cannot be read is net::Error.
     QByteArray envelope(const QString& operation, SoapRecord& arguments) const;
     void call(const QString& operation, SoapRecord& arguments, SoapRecord& result) const;
+    // Reads a document/literal answer envelope of the operation into
+    // `result`, as call() does; a fault or an unreadable answer is net::Error.
+    void readResult(const QString& operation, const QByteArray& answer, SoapRecord& result) const;
     QString soapAction(const QString& operation) const;
     // The last request's envelope as it was sent (or about to be, when the
     // call failed), for a caller that keeps it.

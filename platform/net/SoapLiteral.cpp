@@ -391,6 +391,11 @@ void SoapClient::call(const QString& operation, SoapRecord& arguments, SoapRecor
         m_beforeExecute(m_lastRequest);
     const QByteArray action = '"' + soapAction(operation).toUtf8() + '"';
     const QByteArray answer = post(m_lastRequest, "text/xml; charset=utf-8", action, m_http.secrets());
+    readResult(operation, answer, result);
+}
+
+void SoapClient::readResult(const QString& operation, const QByteArray& answer, SoapRecord& result) const
+{
     try {
         pugi::xml_document document;
         // A text of blanks is a value too.
