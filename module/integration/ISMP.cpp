@@ -9,7 +9,6 @@
 #include <pugixml.hpp>
 
 #include <cstring>
-#include <mutex>
 
 namespace ismp {
 
@@ -60,13 +59,12 @@ TConfiguracao lerConfiguracao()
     return c;
 }
 
-// Read once: every list entry written asks for its namespace.
-std::mutex g_trava;
+// Read once: every record written asks for its namespace. The calls run on
+// the user-interface thread only.
 std::unique_ptr<TConfiguracao> g_configuracao;
 
 const TConfiguracao& configuracao()
 {
-    std::lock_guard<std::mutex> trava(g_trava);
     if (!g_configuracao)
         g_configuracao = std::make_unique<TConfiguracao>(lerConfiguracao());
     return *g_configuracao;
@@ -283,7 +281,6 @@ private:
 
 void RecarregaConfiguracaoSMP()
 {
-    std::lock_guard<std::mutex> trava(g_trava);
     g_configuracao.reset();
 }
 

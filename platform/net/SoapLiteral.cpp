@@ -4,6 +4,7 @@
 #include "platform/net/SoapXml.h"
 
 #include <QLocale>
+#include <QVarLengthArray>
 
 #include <pugixml.hpp>
 
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace net {
@@ -43,26 +45,41 @@ public:
         , m_service(std::move(serviceNamespace))
     {
     }
-    // The element name of a member in that namespace ("q1:Name"); the
-    // service's namespace is the operation element's default one.
-    QByteArray qualified(const QString& uri, const char* name)
+    // The element name of a member in that namespace ("q1:Name"), valid
+    // until the next call; the service's namespace is the operation
+    // element's default one.
+    const char* qualified(const QString& uri, const char* name)
     {
-        if (uri.isEmpty() || uri == m_service)
-            return QByteArray(name);
-        auto it = std::find(m_uris.begin(), m_uris.end(), uri);
-        qsizetype index = it - m_uris.begin();
-        if (it == m_uris.end()) {
-            m_uris.push_back(uri);
-            const QByteArray attribute = "xmlns:q" + QByteArray::number(index + 1);
+        if (uri.isEmpty() || same(uri, m_service))
+            return name;
+        std::size_t index = 0;
+        while (index < m_uris.size() && !same(m_uris[index].uri, uri))
+            ++index;
+        if (index == m_uris.size()) {
+            const QByteArray prefix = 'q' + QByteArray::number(qsizetype(index + 1));
+            m_uris.push_back({uri, prefix + ':'});
+            const QByteArray attribute = "xmlns:" + prefix;
             m_node.append_attribute(attribute.constData()) = uri.toUtf8().constData();
         }
-        return 'q' + QByteArray::number(index + 1) + ':' + name;
+        // One buffer for every name: an envelope writes thousands.
+        m_name = m_uris[index].prefix;
+        m_name += name;
+        return m_name.c_str();
     }
 
 private:
+    // The namespaces come from one place, so the same text is mostly the
+    // same string.
+    static bool same(const QString& a, const QString& b) { return a.constData() == b.constData() || a == b; }
+
+    struct Uri {
+        QString uri;
+        QByteArray prefix; // "q1:"
+    };
     pugi::xml_node m_node;
     QString m_service;
-    std::vector<QString> m_uris;
+    std::vector<Uri> m_uris;
+    std::string m_name;
 };
 
 // Writes a record's members as the children of its element.
@@ -74,7 +91,11 @@ public:
     {
     }
 
-    void inNamespace(const QString& uri) override { m_namespace = uri; }
+    void inNamespace(const QString& uri) override
+    {
+        if (!m_namespace.isSharedWith(uri))
+            m_namespace = uri;
+    }
 
     void field(const char* name, SoapForm form, SoapText& value) override
     {
@@ -115,8 +136,7 @@ public:
         for (std::size_t i = 0; i < value.size(); ++i) {
             // An entry is named after its type, in that type's namespace.
             SoapRecord& entry = value.at(i);
-            write(list.append_child(qualifiedName(entry.typeNamespace(), entry.typeName()).constData()),
-                  entry);
+            write(list.append_child(qualifiedName(entry.typeNamespace(), entry.typeName())), entry);
         }
     }
     void field(const char* name, SoapForm form, SoapChildBase& value) override
@@ -166,11 +186,11 @@ private:
     {
         if (m_namespace.isEmpty())
             return m_parent.append_child(name);
-        return m_parent.append_child(qualifiedName(m_namespace, name).constData());
+        return m_parent.append_child(qualifiedName(m_namespace, name));
     }
-    QByteArray qualifiedName(const QString& uri, const char* name)
+    const char* qualifiedName(const QString& uri, const char* name)
     {
-        return m_prefixes ? m_prefixes->qualified(uri, name) : QByteArray(name);
+        return m_prefixes ? m_prefixes->qualified(uri, name) : name;
     }
     template <class T> void number(const char* name, T value)
     {
@@ -210,12 +230,15 @@ public:
     explicit Reader(pugi::xml_node element)
         : m_element(element)
     {
+        for (pugi::xml_node n = element.first_child(); n; n = n.next_sibling())
+            if (n.type() == pugi::node_element)
+                m_children.push_back({soapxml::localName(n), n});
     }
 
     void field(const char* name, SoapForm, SoapText& value) override
     {
         // A nil text stays unassigned, as an absent one.
-        if (const pugi::xml_node n = soapxml::child(m_element, name); n && !isNil(n))
+        if (const pugi::xml_node n = child(name); n && !isNil(n))
             value.set(textOf(n));
     }
     void field(const char* name, SoapForm, std::int32_t& value) override { number(name, value); }
@@ -223,16 +246,12 @@ public:
     void field(const char* name, SoapForm, std::uint8_t& value) override { number(name, value); }
     void field(const char* name, SoapForm, bool& value) override
     {
-        if (const pugi::xml_node n = soapxml::child(m_element, name)) {
-            const QString t = textOf(n).trimmed();
-            if (t != u"true" && t != u"false" && t != u"1" && t != u"0")
-                throw invalid(name, t);
-            value = t == u"true" || t == u"1";
-        }
+        if (const pugi::xml_node n = child(name))
+            value = boolean(n, name);
     }
     void field(const char* name, SoapForm, SoapDecimalValue& value) override
     {
-        if (const pugi::xml_node n = soapxml::child(m_element, name)) {
+        if (const pugi::xml_node n = child(name)) {
             if (isNil(n))
                 value.reset();
             else
@@ -241,7 +260,7 @@ public:
     }
     void field(const char* name, SoapForm, SoapDateTimeValue& value) override
     {
-        if (const pugi::xml_node n = soapxml::child(m_element, name)) {
+        if (const pugi::xml_node n = child(name)) {
             if (isNil(n)) {
                 value.reset();
                 return;
@@ -256,18 +275,16 @@ public:
     void field(const char* name, SoapForm, SoapOptionalInt32& value) override { optionalNumber(name, value); }
     void field(const char* name, SoapForm, SoapOptionalInt16& value) override { optionalNumber(name, value); }
     void field(const char* name, SoapForm, SoapOptionalUInt8& value) override { optionalNumber(name, value); }
-    void field(const char* name, SoapForm form, SoapOptionalBool& value) override
+    void field(const char* name, SoapForm, SoapOptionalBool& value) override
     {
-        const pugi::xml_node n = soapxml::child(m_element, name);
+        const pugi::xml_node n = child(name);
         if (!n || isNil(n))
             return;
-        bool v = false;
-        field(name, form, v);
-        value = v;
+        value = boolean(n, name);
     }
     void field(const char* name, SoapForm, SoapOptionalDouble& value) override
     {
-        const pugi::xml_node n = soapxml::child(m_element, name);
+        const pugi::xml_node n = child(name);
         if (!n || isNil(n))
             return;
         const QString t = textOf(n).trimmed();
@@ -284,7 +301,7 @@ public:
     }
     void field(const char* name, SoapForm, SoapListBase& value) override
     {
-        const pugi::xml_node list = soapxml::child(m_element, name);
+        const pugi::xml_node list = child(name);
         if (!list)
             return;
         for (pugi::xml_node n = list.first_child(); n; n = n.next_sibling())
@@ -293,12 +310,12 @@ public:
     }
     void field(const char* name, SoapForm, SoapChildBase& value) override
     {
-        if (const pugi::xml_node n = soapxml::child(m_element, name); n && !isNil(n))
+        if (const pugi::xml_node n = child(name); n && !isNil(n))
             read(n, value.create());
     }
     void field(const char* name, SoapForm, SoapRecord& value) override
     {
-        if (const pugi::xml_node n = soapxml::child(m_element, name))
+        if (const pugi::xml_node n = child(name))
             read(n, value);
     }
 
@@ -314,20 +331,29 @@ private:
         return Error(QStringLiteral("Resposta SOAP com valor inválido em %1: '%2'")
                          .arg(QString::fromUtf8(name), text));
     }
+    static bool boolean(const pugi::xml_node& n, const char* name)
+    {
+        const QString t = textOf(n).trimmed();
+        if (t != u"true" && t != u"false" && t != u"1" && t != u"0")
+            throw invalid(name, t);
+        return t == u"true" || t == u"1";
+    }
     template <class T> void optionalNumber(const char* name, std::optional<T>& value)
     {
-        const pugi::xml_node n = soapxml::child(m_element, name);
+        const pugi::xml_node n = child(name);
         if (!n || isNil(n))
             return;
         T v{};
-        number(name, v);
+        parse(n, name, v);
         value = v;
     }
     template <class T> void number(const char* name, T& value)
     {
-        const pugi::xml_node n = soapxml::child(m_element, name);
-        if (!n)
-            return;
+        if (const pugi::xml_node n = child(name))
+            parse(n, name, value);
+    }
+    template <class T> static void parse(const pugi::xml_node& n, const char* name, T& value)
+    {
         bool ok = false;
         const QString t = textOf(n).trimmed();
         const qlonglong v = t.toLongLong(&ok);
@@ -336,7 +362,29 @@ private:
         value = static_cast<T>(v);
     }
 
+    // The child of that local name. Members come in the order the elements
+    // do, so the search starts after the last one found.
+    pugi::xml_node child(const char* name)
+    {
+        const std::size_t count = std::size_t(m_children.size());
+        for (std::size_t k = 0; k < count; ++k) {
+            const std::size_t i = (m_next + k) % count;
+            const Child& c = m_children[qsizetype(i)];
+            if (c.name[0] == name[0] && std::strcmp(c.name, name) == 0) {
+                m_next = i + 1;
+                return c.node;
+            }
+        }
+        return {};
+    }
+
+    struct Child {
+        const char* name;
+        pugi::xml_node node;
+    };
     pugi::xml_node m_element;
+    QVarLengthArray<Child, 32> m_children;
+    std::size_t m_next = 0;
 };
 
 struct ByteWriter final : pugi::xml_writer {
