@@ -388,3 +388,27 @@ TEST_F(ApisulTest, AFailedCancelCallLogsPendingOnTheClient)
     EXPECT_EQ(log[0].retorno, u"Erro: SMP em viagem");
     EXPECT_EQ(log[0].situacao, u"Integração Pendente (Cliente)");
 }
+
+TEST_F(ApisulTest, WithoutTheSmpResourceNothingIsAsked)
+{
+    exec("DELETE FROM KORDA_MAT.INTEGRACAO_RECURSO WHERE ID_INTEGRACAO_RECURSO = 86040");
+    envia();
+    EXPECT_TRUE(smp.calls().isEmpty());
+    EXPECT_TRUE(linhas().contains(
+        u"Atenção, recurso SMP não parametrizado na API 8603, verifique no console de Integração."));
+    EXPECT_TRUE(linhasLog(*banco).isEmpty());
+}
+
+TEST_F(ApisulTest, ATokenThatIsNoNumberEndsTheSendWithAPendingRow)
+{
+    exec("UPDATE KORDA_MAT.INTEGRACAO_API SET TOKEN = 'abc' WHERE ID_INTEGRACAO_API = 8603");
+    envia();
+    EXPECT_TRUE(smp.calls().isEmpty());
+    const QStringList l = linhasOperacao();
+    ASSERT_EQ(l.size(), 2);
+    EXPECT_TRUE(l[1].startsWith(u"Erro: ")) << l[1].toStdString();
+    const QList<LinhaLog> log = linhasLog(*banco);
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_EQ(log[0].situacao, u"Integração Pendente (Servidor)");
+    EXPECT_EQ(smpAtual(), u"-");
+}
