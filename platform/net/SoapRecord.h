@@ -102,7 +102,6 @@ public:
     virtual SoapRecord& at(std::size_t index) = 0;
     // Adds an empty entry at the end (reading a reply) and marks the list.
     virtual SoapRecord& append() = 0;
-    virtual const char* memberType() const = 0;
 
 protected:
     bool m_assigned = false;
@@ -128,11 +127,6 @@ public:
         m_items.push_back(std::make_unique<T>());
         m_assigned = true;
         return *m_items.back();
-    }
-    const char* memberType() const override
-    {
-        static const T probe{};
-        return probe.typeName();
     }
 
 private:
