@@ -107,6 +107,28 @@ QStringList FakeSoapService::Call::children(const QString& elementPath) const
     return names;
 }
 
+QString FakeSoapService::Call::namespaceOf(const QString& elementPath) const
+{
+    pugi::xml_document document;
+    const QList<pugi::xml_node> nodes = find(body, document, elementPath);
+    return nodes.isEmpty() ? QString() : fakes::namespaceOf(nodes.first());
+}
+
+FakeSoapService::Call FakeSoapService::Call::of(const HttpRequest& request)
+{
+    Call call;
+    call.soapAction = request.header("SOAPAction");
+    call.contentType = request.header("Content-Type");
+    call.body = request.body;
+    pugi::xml_document document;
+    call.parsed = bool(document.load_buffer(request.body.constData(), request.body.size(),
+                                            pugi::parse_default | pugi::parse_ws_pcdata));
+    const pugi::xml_node operation = operationOf(document);
+    call.operation = QString::fromUtf8(localName(operation));
+    call.namespaceUri = operation ? fakes::namespaceOf(operation) : QString();
+    return call;
+}
+
 FakeSoapService::FakeSoapService(QObject* parent)
     : QObject(parent)
 {
@@ -120,16 +142,7 @@ QString FakeSoapService::endpoint() const
 
 HttpAnswer FakeSoapService::respond(const HttpRequest& request)
 {
-    Call call;
-    call.soapAction = request.header("SOAPAction");
-    call.contentType = request.header("Content-Type");
-    call.body = request.body;
-    pugi::xml_document document;
-    call.parsed = bool(document.load_buffer(request.body.constData(), request.body.size(),
-                                            pugi::parse_default | pugi::parse_ws_pcdata));
-    const pugi::xml_node operation = operationOf(document);
-    call.operation = QString::fromUtf8(localName(operation));
-    call.namespaceUri = operation ? namespaceOf(operation) : QString();
+    const Call call = Call::of(request);
     m_calls.append(call);
     if (m_onCall)
         m_onCall();

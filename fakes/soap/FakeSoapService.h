@@ -40,6 +40,11 @@ public:
         bool nil(const QString& elementPath) const;
         // The local names of the element's children, in order.
         QStringList children(const QString& elementPath) const;
+        // The namespace the element's name is in; empty when it is absent.
+        QString namespaceOf(const QString& elementPath) const;
+
+        // A request as a call: its headers, envelope and operation.
+        static Call of(const HttpRequest& request);
     };
 
     struct Reply {

@@ -4,7 +4,9 @@
 #include "module/fiscal_docs/U_eDoc.h"
 #include "module/framework/Excecao.h"
 #include "module/framework/U_DataModule_Library.h"
+#include "module/integration/ISMP.h"
 #include "module/integration/Integracao_CamposJson.h"
+#include "module/integration/U_IntegracaoMonitoramentoViagens_ApisulSql.h"
 #include "module/integration/U_IntegracaoMonitoramentoViagens_RavexSql.h"
 #include "module/integration/U_IntegracaoMonitoramentoViagens_Sql.h"
 #include "module/integration/Webhooks_API_Conn.h"
@@ -21,6 +23,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QTextCharFormat>
@@ -92,9 +95,21 @@ TF_IntegracaoMonitoramentoViagens::TF_IntegracaoMonitoramentoViagens(QWidget* AO
                                &TF_IntegracaoMonitoramentoViagens::btnProcessaRetornoClick);
     btnCancelaRota = botao(QStringLiteral("btnCancelaRota"), QStringLiteral("Cancelar Rotas"),
                            &TF_IntegracaoMonitoramentoViagens::btnCancelaRotaClick);
-    for (QPushButton* oculto : {btnEnviaCarga, btnEnviaPedidos, btnProcessaRetorno, btnCancelaRota})
+    btnApisulEnvia = botao(QStringLiteral("btnApisulEnvia"), QStringLiteral("Envia Apisul"),
+                           &TF_IntegracaoMonitoramentoViagens::btnApisulEnviaClick);
+    btnApisulBusca = botao(QStringLiteral("btnApisulBusca"), QStringLiteral("Busca Apisul"),
+                           &TF_IntegracaoMonitoramentoViagens::btnApisulBuscaClick);
+    btnApisulCancela = botao(QStringLiteral("btnApisulCancela"), QStringLiteral("Cancela Apisul"),
+                             &TF_IntegracaoMonitoramentoViagens::btnApisulCancelaClick);
+    for (QPushButton* oculto : {btnEnviaCarga, btnEnviaPedidos, btnProcessaRetorno, btnCancelaRota,
+                                btnApisulEnvia, btnApisulBusca, btnApisulCancela})
         oculto->setVisible(false);
     layout->addWidget(operacoes);
+    mmRequest = new QPlainTextEdit(this);
+    mmRequest->setObjectName(QStringLiteral("mmRequest"));
+    mmRequest->setVisible(false);
+    HTTPRIO = std::make_unique<ismp::THTTPRIO>();
+    HTTPRIO->OnBeforeExecute = [this](const QByteArray& pedido) { HTTPRIOBeforeExecute(pedido); };
     resize(720, 480);
 
     Q_Parametros = NovaConsulta(monitoramentosql::Parametros);
@@ -129,6 +144,11 @@ TF_IntegracaoMonitoramentoViagens::TF_IntegracaoMonitoramentoViagens(QWidget* AO
     Q_Entregas = NovaConsulta(ravexsql::Entregas);
     Q_NotasFiscais = NovaConsulta(ravexsql::NotasFiscais);
     Q_ItensNotasFiscais = NovaConsulta(ravexsql::ItensNotasFiscais);
+    Q_VeiculoApisul = NovaConsulta(apisulsql::VeiculoApisul);
+    Q_MotoristaApisul = NovaConsulta(apisulsql::MotoristaApisul);
+    Q_LocalEntregaApisul = NovaConsulta(apisulsql::LocalEntregaApisul);
+    Q_RomaneioApisul = NovaConsulta(apisulsql::RomaneioApisul);
+    Q_TipoOPeracaoApisul = NovaConsulta(apisulsql::TipoOPeracaoApisul);
 
     OnShow = [this](QObject* sender) { FormShow(sender); };
 }
@@ -366,6 +386,8 @@ QString TF_IntegracaoMonitoramentoViagens::OperacaoEnvia(double AIdAPI, const QS
         AtualizarViagem(AIdAPI, QStringLiteral("AtualizarViagem"));
     } else if (AIntegracao == u"X") {
         EnviaViagemRavex(AIdAPI);
+    } else if (AIntegracao == u"A") {
+        btnApisulEnviaClick(btnApisulEnvia);
     }
     return {};
 }
@@ -385,8 +407,8 @@ QString TF_IntegracaoMonitoramentoViagens::OperacaoResolve(double AIdAPI, const 
             ConsultarLiberacaoViagem(AIdAPI, QStringLiteral("consultaliberacaoViagem"));
     } else if (AIntegracao == u"T" && status == 1) {
         AtualizarViagem(AIdAPI, QStringLiteral("AtualizarViagem"));
-    } else if (AIntegracao == u"X") {
-        EnviaViagemRavex(AIdAPI);
+    } else if (AIntegracao == u"A") {
+        btnApisulBuscaClick(btnApisulBusca);
     }
     return {};
 }
@@ -406,6 +428,8 @@ QString TF_IntegracaoMonitoramentoViagens::OperacaoCancela(double AIdAPI, const 
         CancelarViagem(AIdAPI, QStringLiteral("cancelarViagem"));
     else if (AIntegracao == u"X")
         cancelarViagemFaturada(AIdAPI, QStringLiteral("cancelarViagemFaturada"));
+    else if (AIntegracao == u"A")
+        btnApisulCancelaClick(btnApisulCancela);
     return {};
 }
 

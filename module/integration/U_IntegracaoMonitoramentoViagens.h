@@ -13,8 +13,13 @@
 
 class QGroupBox;
 class QLabel;
+class QPlainTextEdit;
 class QPushButton;
 class QTextEdit;
+namespace ismp {
+class RetornoModelo;
+class THTTPRIO;
+} // namespace ismp
 namespace db {
 class Database;
 class Query;
@@ -212,6 +217,24 @@ public:
     // The last reply the client received (kept across the calls of an operation).
     int statusUltimaResposta() const { return m_statusResposta; }
 
+    // ApisulLog trip-risk requests (SMP): pressed by the dispatch for letter
+    // A after Autenticacao with "SMP", never shown. The send's SOAP client
+    // keeps the request it posts in mmRequest.
+    QPushButton* btnApisulEnvia = nullptr;
+    QPushButton* btnApisulBusca = nullptr;
+    QPushButton* btnApisulCancela = nullptr;
+    QPlainTextEdit* mmRequest = nullptr;
+    std::unique_ptr<ismp::THTTPRIO> HTTPRIO;
+    db::Query* Q_VeiculoApisul = nullptr;
+    db::Query* Q_MotoristaApisul = nullptr;
+    db::Query* Q_LocalEntregaApisul = nullptr;
+    db::Query* Q_RomaneioApisul = nullptr;
+    db::Query* Q_TipoOPeracaoApisul = nullptr;
+    void btnApisulEnviaClick(QObject* Sender);
+    void btnApisulBuscaClick(QObject* Sender);
+    void btnApisulCancelaClick(QObject* Sender);
+    void HTTPRIOBeforeExecute(const QByteArray& SOAPRequest);
+
 private:
     // One remote call's reply; status 0 when none came.
     struct TResposta {
@@ -319,6 +342,22 @@ private:
     QString m_viagemNota, m_entregaNota, m_idNota;
     db::Query* NovaConsulta(const char* ASql);
     void AbreRomaneio(db::Query* AConsulta);
+
+    // ApisulLog: the token of the open "SMP" resource row, a log row of the
+    // SMP operations, the manifest's SMP stored or cleared.
+    int token = 0;
+    void LeTokenSMP();
+    void RegistraLogSMP(const QString& AIdentificador, const QString& ARetorno, const QString& AEnvio,
+                        int AStatus);
+    void GravaSMP(const QString& AStatus, const QString& ASmp);
+    // A failed call: its red line and row, then the silent abort.
+    [[noreturn]] void FalhaChamadaSMP(const QString& AIdentificador, const std::exception& AErro, int AStatus,
+                                      const QString& AEnvio);
+    // A reply without TransacaoOk: its errors in red and a 400 row; true then.
+    bool TransacaoSMPRecusada(ismp::RetornoModelo& ARetorno, const QString& AIdentificador,
+                              const QString& AEnvio);
+    QString TextoPainel() const;
+    QString RequisicaoSMP() const;
 
     db::Database* m_banco;
     std::vector<std::unique_ptr<db::Query>> m_consultas;

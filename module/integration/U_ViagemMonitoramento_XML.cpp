@@ -50,6 +50,36 @@ public:
         if (valor)
             texto(no, valor->toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     }
+    void field(const char* nome, net::SoapForm, net::SoapOptionalInt64& valor) override
+    {
+        opcional(nome, valor);
+    }
+    void field(const char* nome, net::SoapForm, net::SoapOptionalInt32& valor) override
+    {
+        opcional(nome, valor);
+    }
+    void field(const char* nome, net::SoapForm, net::SoapOptionalInt16& valor) override
+    {
+        opcional(nome, valor);
+    }
+    void field(const char* nome, net::SoapForm, net::SoapOptionalUInt8& valor) override
+    {
+        opcional(nome, valor);
+    }
+    void field(const char* nome, net::SoapForm f, net::SoapOptionalBool& valor) override
+    {
+        bool b = valor.value_or(false);
+        if (valor)
+            field(nome, f, b);
+        else
+            m_elemento.append_child(nome);
+    }
+    void field(const char* nome, net::SoapForm, net::SoapOptionalDouble& valor) override
+    {
+        pugi::xml_node no = m_elemento.append_child(nome);
+        if (valor)
+            texto(no, rtl::FloatToStr(*valor).replace(u',', u'.'));
+    }
     void field(const char* nome, net::SoapForm, net::SoapListBase& lista) override
     {
         pugi::xml_node no = m_elemento.append_child(nome);
@@ -69,6 +99,14 @@ private:
     template <class T> void numero(const char* nome, T valor)
     {
         m_elemento.append_child(nome).text().set(static_cast<long long>(valor));
+    }
+
+    template <class T> void opcional(const char* nome, const std::optional<T>& valor)
+    {
+        if (valor)
+            numero(nome, *valor);
+        else
+            m_elemento.append_child(nome);
     }
 
     pugi::xml_node m_elemento;

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
+
 namespace net {
 
 struct SoapArgument {
@@ -51,10 +53,16 @@ public:
     // cannot be read is net::Error.
     QByteArray envelope(const QString& operation, SoapRecord& arguments) const;
     void call(const QString& operation, SoapRecord& arguments, SoapRecord& result) const;
+    // Reads a document/literal answer envelope of the operation into
+    // `result`, as call() does; a fault or an unreadable answer is net::Error.
+    void readResult(const QString& operation, const QByteArray& answer, SoapRecord& result) const;
     QString soapAction(const QString& operation) const;
     // The last request's envelope as it was sent (or about to be, when the
     // call failed), for a caller that keeps it.
     const QByteArray& lastRequest() const { return m_lastRequest; }
+    // Runs with each document/literal request's envelope just before it is
+    // posted (a form that keeps the request it sends).
+    void setBeforeExecute(std::function<void(const QByteArray&)> hook) { m_beforeExecute = std::move(hook); }
 
 private:
     QByteArray post(const QByteArray& body, const QByteArray& contentType, const QByteArray& action,
@@ -65,6 +73,7 @@ private:
     HttpClient m_http;
     QString m_actionPattern; // empty: RPC/encoded
     mutable QByteArray m_lastRequest;
+    std::function<void(const QByteArray&)> m_beforeExecute;
 };
 
 // Reads an answer envelope: the first child of the Body's first element;

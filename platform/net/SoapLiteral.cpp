@@ -3,10 +3,17 @@
 #include "platform/net/SoapClient.h"
 #include "platform/net/SoapXml.h"
 
+#include <QLocale>
+#include <QVarLengthArray>
+
 #include <pugixml.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace net {
 
@@ -29,80 +36,175 @@ void setNil(pugi::xml_node node)
     node.append_attribute("xsi:nil") = "true";
 }
 
+// The prefixes of the namespaces an envelope uses besides the service's,
+// declared on the envelope as they first appear.
+class Prefixes {
+public:
+    Prefixes(pugi::xml_node declaringNode, QString serviceNamespace)
+        : m_node(declaringNode)
+        , m_service(std::move(serviceNamespace))
+    {
+    }
+    // The element name of a member in that namespace ("q1:Name"), valid
+    // until the next call; the service's namespace is the operation
+    // element's default one.
+    const char* qualified(const QString& uri, const char* name)
+    {
+        if (uri.isEmpty() || same(uri, m_service))
+            return name;
+        std::size_t index = 0;
+        while (index < m_uris.size() && !same(m_uris[index].uri, uri))
+            ++index;
+        if (index == m_uris.size()) {
+            const QByteArray prefix = 'q' + QByteArray::number(qsizetype(index + 1));
+            m_uris.push_back({uri, prefix + ':'});
+            const QByteArray attribute = "xmlns:" + prefix;
+            m_node.append_attribute(attribute.constData()) = uri.toUtf8().constData();
+        }
+        // One buffer for every name: an envelope writes thousands.
+        m_name = m_uris[index].prefix;
+        m_name += name;
+        return m_name.c_str();
+    }
+
+private:
+    // The namespaces come from one place, so the same text is mostly the
+    // same string.
+    static bool same(const QString& a, const QString& b) { return a.constData() == b.constData() || a == b; }
+
+    struct Uri {
+        QString uri;
+        QByteArray prefix; // "q1:"
+    };
+    pugi::xml_node m_node;
+    QString m_service;
+    std::vector<Uri> m_uris;
+    std::string m_name;
+};
+
 // Writes a record's members as the children of its element.
 class Writer final : public SoapFields {
 public:
-    explicit Writer(pugi::xml_node parent)
+    Writer(pugi::xml_node parent, Prefixes* prefixes)
         : m_parent(parent)
+        , m_prefixes(prefixes)
     {
+    }
+
+    void inNamespace(const QString& uri) override
+    {
+        if (!m_namespace.isSharedWith(uri))
+            m_namespace = uri;
     }
 
     void field(const char* name, SoapForm form, SoapText& value) override
     {
         if (form == SoapForm::Optional && !value.assigned())
             return;
-        setText(m_parent.append_child(name), value.value());
+        setText(child(name), value.value());
     }
     void field(const char* name, SoapForm, std::int32_t& value) override { number(name, value); }
     void field(const char* name, SoapForm, std::int16_t& value) override { number(name, value); }
     void field(const char* name, SoapForm, std::uint8_t& value) override { number(name, value); }
     void field(const char* name, SoapForm, bool& value) override
     {
-        m_parent.append_child(name).text().set(value ? "true" : "false");
+        child(name).text().set(value ? "true" : "false");
     }
     void field(const char* name, SoapForm form, SoapDecimalValue& value) override
     {
         if (value)
-            setText(m_parent.append_child(name), value->text());
+            setText(child(name), value->text());
         else if (form == SoapForm::Nillable)
-            setNil(m_parent.append_child(name));
+            setNil(child(name));
         else if (form == SoapForm::Required)
-            m_parent.append_child(name).text().set("0");
+            child(name).text().set("0");
     }
     void field(const char* name, SoapForm form, SoapDateTimeValue& value) override
     {
         if (value)
-            setText(m_parent.append_child(name), soapDateTimeText(*value));
+            setText(child(name), soapDateTimeText(*value));
         else if (form == SoapForm::Nillable)
-            setNil(m_parent.append_child(name));
+            setNil(child(name));
         else if (form == SoapForm::Required)
-            m_parent.append_child(name).text().set(zeroDateTime);
+            child(name).text().set(zeroDateTime);
     }
     void field(const char* name, SoapForm form, SoapListBase& value) override
     {
         if (form != SoapForm::Required && !value.assigned())
             return;
-        pugi::xml_node list = m_parent.append_child(name);
-        for (std::size_t i = 0; i < value.size(); ++i)
-            write(list.append_child(value.memberType()), value.at(i));
+        pugi::xml_node list = child(name);
+        for (std::size_t i = 0; i < value.size(); ++i) {
+            // An entry is named after its type, in that type's namespace.
+            SoapRecord& entry = value.at(i);
+            write(list.append_child(qualifiedName(entry.typeNamespace(), entry.typeName())), entry);
+        }
     }
     void field(const char* name, SoapForm form, SoapChildBase& value) override
     {
         if (SoapRecord* record = value.get())
-            write(m_parent.append_child(name), *record);
+            write(child(name), *record);
         else if (form == SoapForm::Nillable)
-            setNil(m_parent.append_child(name));
+            setNil(child(name));
         else if (form == SoapForm::Required)
-            m_parent.append_child(name);
+            child(name);
     }
-    void field(const char* name, SoapForm, SoapRecord& value) override
+    void field(const char* name, SoapForm, SoapRecord& value) override { write(child(name), value); }
+
+    void field(const char* name, SoapForm, SoapOptionalInt64& value) override { optionalNumber(name, value); }
+    void field(const char* name, SoapForm, SoapOptionalInt32& value) override { optionalNumber(name, value); }
+    void field(const char* name, SoapForm, SoapOptionalInt16& value) override { optionalNumber(name, value); }
+    void field(const char* name, SoapForm, SoapOptionalUInt8& value) override { optionalNumber(name, value); }
+    void field(const char* name, SoapForm, SoapOptionalBool& value) override
     {
-        write(m_parent.append_child(name), value);
+        if (value)
+            child(name).text().set(*value ? "true" : "false");
+    }
+    void field(const char* name, SoapForm, SoapOptionalDouble& value) override
+    {
+        if (!value)
+            return;
+        const double v = *value;
+        const QString text = std::isnan(v)   ? QStringLiteral("NaN")
+                             : std::isinf(v) ? (v > 0 ? QStringLiteral("INF") : QStringLiteral("-INF"))
+                                             : QString::number(v, 'g', QLocale::FloatingPointShortest);
+        setText(child(name), text);
     }
 
-    static void write(pugi::xml_node element, SoapRecord& record)
+    void write(pugi::xml_node element, SoapRecord& record)
     {
-        Writer w(element);
+        Writer w(element, m_prefixes);
+        record.fields(w);
+    }
+    static void write(pugi::xml_node element, SoapRecord& record, Prefixes* prefixes)
+    {
+        Writer w(element, prefixes);
         record.fields(w);
     }
 
 private:
+    pugi::xml_node child(const char* name)
+    {
+        if (m_namespace.isEmpty())
+            return m_parent.append_child(name);
+        return m_parent.append_child(qualifiedName(m_namespace, name));
+    }
+    const char* qualifiedName(const QString& uri, const char* name)
+    {
+        return m_prefixes ? m_prefixes->qualified(uri, name) : name;
+    }
     template <class T> void number(const char* name, T value)
     {
-        m_parent.append_child(name).text().set(static_cast<long long>(value));
+        child(name).text().set(static_cast<long long>(value));
+    }
+    template <class T> void optionalNumber(const char* name, const std::optional<T>& value)
+    {
+        if (value)
+            child(name).text().set(static_cast<long long>(*value));
     }
 
     pugi::xml_node m_parent;
+    Prefixes* m_prefixes;
+    QString m_namespace;
 };
 
 bool isNil(const pugi::xml_node& node)
@@ -128,11 +230,15 @@ public:
     explicit Reader(pugi::xml_node element)
         : m_element(element)
     {
+        for (pugi::xml_node n = element.first_child(); n; n = n.next_sibling())
+            if (n.type() == pugi::node_element)
+                m_children.push_back({soapxml::localName(n), n});
     }
 
     void field(const char* name, SoapForm, SoapText& value) override
     {
-        if (const pugi::xml_node n = soapxml::child(m_element, name))
+        // A nil text stays unassigned, as an absent one.
+        if (const pugi::xml_node n = child(name); n && !isNil(n))
             value.set(textOf(n));
     }
     void field(const char* name, SoapForm, std::int32_t& value) override { number(name, value); }
@@ -140,16 +246,12 @@ public:
     void field(const char* name, SoapForm, std::uint8_t& value) override { number(name, value); }
     void field(const char* name, SoapForm, bool& value) override
     {
-        if (const pugi::xml_node n = soapxml::child(m_element, name)) {
-            const QString t = textOf(n).trimmed();
-            if (t != u"true" && t != u"false" && t != u"1" && t != u"0")
-                throw invalid(name, t);
-            value = t == u"true" || t == u"1";
-        }
+        if (const pugi::xml_node n = child(name))
+            value = boolean(n, name);
     }
     void field(const char* name, SoapForm, SoapDecimalValue& value) override
     {
-        if (const pugi::xml_node n = soapxml::child(m_element, name)) {
+        if (const pugi::xml_node n = child(name)) {
             if (isNil(n))
                 value.reset();
             else
@@ -158,7 +260,7 @@ public:
     }
     void field(const char* name, SoapForm, SoapDateTimeValue& value) override
     {
-        if (const pugi::xml_node n = soapxml::child(m_element, name)) {
+        if (const pugi::xml_node n = child(name)) {
             if (isNil(n)) {
                 value.reset();
                 return;
@@ -169,9 +271,37 @@ public:
             value = d;
         }
     }
+    void field(const char* name, SoapForm, SoapOptionalInt64& value) override { optionalNumber(name, value); }
+    void field(const char* name, SoapForm, SoapOptionalInt32& value) override { optionalNumber(name, value); }
+    void field(const char* name, SoapForm, SoapOptionalInt16& value) override { optionalNumber(name, value); }
+    void field(const char* name, SoapForm, SoapOptionalUInt8& value) override { optionalNumber(name, value); }
+    void field(const char* name, SoapForm, SoapOptionalBool& value) override
+    {
+        const pugi::xml_node n = child(name);
+        if (!n || isNil(n))
+            return;
+        value = boolean(n, name);
+    }
+    void field(const char* name, SoapForm, SoapOptionalDouble& value) override
+    {
+        const pugi::xml_node n = child(name);
+        if (!n || isNil(n))
+            return;
+        const QString t = textOf(n).trimmed();
+        if (t == u"INF" || t == u"-INF" || t == u"NaN") {
+            value = t == u"NaN" ? std::numeric_limits<double>::quiet_NaN()
+                                : (t == u"INF" ? 1 : -1) * std::numeric_limits<double>::infinity();
+            return;
+        }
+        bool ok = false;
+        const double v = t.toDouble(&ok);
+        if (!ok)
+            throw invalid(name, t);
+        value = v;
+    }
     void field(const char* name, SoapForm, SoapListBase& value) override
     {
-        const pugi::xml_node list = soapxml::child(m_element, name);
+        const pugi::xml_node list = child(name);
         if (!list)
             return;
         for (pugi::xml_node n = list.first_child(); n; n = n.next_sibling())
@@ -180,12 +310,12 @@ public:
     }
     void field(const char* name, SoapForm, SoapChildBase& value) override
     {
-        if (const pugi::xml_node n = soapxml::child(m_element, name); n && !isNil(n))
+        if (const pugi::xml_node n = child(name); n && !isNil(n))
             read(n, value.create());
     }
     void field(const char* name, SoapForm, SoapRecord& value) override
     {
-        if (const pugi::xml_node n = soapxml::child(m_element, name))
+        if (const pugi::xml_node n = child(name))
             read(n, value);
     }
 
@@ -201,11 +331,29 @@ private:
         return Error(QStringLiteral("Resposta SOAP com valor inválido em %1: '%2'")
                          .arg(QString::fromUtf8(name), text));
     }
+    static bool boolean(const pugi::xml_node& n, const char* name)
+    {
+        const QString t = textOf(n).trimmed();
+        if (t != u"true" && t != u"false" && t != u"1" && t != u"0")
+            throw invalid(name, t);
+        return t == u"true" || t == u"1";
+    }
+    template <class T> void optionalNumber(const char* name, std::optional<T>& value)
+    {
+        const pugi::xml_node n = child(name);
+        if (!n || isNil(n))
+            return;
+        T v{};
+        parse(n, name, v);
+        value = v;
+    }
     template <class T> void number(const char* name, T& value)
     {
-        const pugi::xml_node n = soapxml::child(m_element, name);
-        if (!n)
-            return;
+        if (const pugi::xml_node n = child(name))
+            parse(n, name, value);
+    }
+    template <class T> static void parse(const pugi::xml_node& n, const char* name, T& value)
+    {
         bool ok = false;
         const QString t = textOf(n).trimmed();
         const qlonglong v = t.toLongLong(&ok);
@@ -214,7 +362,29 @@ private:
         value = static_cast<T>(v);
     }
 
+    // The child of that local name. Members come in the order the elements
+    // do, so the search starts after the last one found.
+    pugi::xml_node child(const char* name)
+    {
+        const std::size_t count = std::size_t(m_children.size());
+        for (std::size_t k = 0; k < count; ++k) {
+            const std::size_t i = (m_next + k) % count;
+            const Child& c = m_children[qsizetype(i)];
+            if (c.name[0] == name[0] && std::strcmp(c.name, name) == 0) {
+                m_next = i + 1;
+                return c.node;
+            }
+        }
+        return {};
+    }
+
+    struct Child {
+        const char* name;
+        pugi::xml_node node;
+    };
     pugi::xml_node m_element;
+    QVarLengthArray<Child, 32> m_children;
+    std::size_t m_next = 0;
 };
 
 struct ByteWriter final : pugi::xml_writer {
@@ -255,7 +425,8 @@ QByteArray SoapClient::envelope(const QString& operation, SoapRecord& arguments)
     envelope.append_attribute("xmlns:xsd") = schemaNamespace;
     pugi::xml_node element = envelope.append_child("soap:Body").append_child(operation.toUtf8().constData());
     element.append_attribute("xmlns") = m_namespace.toUtf8().constData();
-    Writer::write(element, arguments);
+    Prefixes prefixes(envelope, m_namespace);
+    Writer::write(element, arguments, &prefixes);
     ByteWriter out;
     document.save(out, "", pugi::format_raw, pugi::encoding_utf8);
     return out.bytes;
@@ -264,8 +435,15 @@ QByteArray SoapClient::envelope(const QString& operation, SoapRecord& arguments)
 void SoapClient::call(const QString& operation, SoapRecord& arguments, SoapRecord& result) const
 {
     m_lastRequest = envelope(operation, arguments);
+    if (m_beforeExecute)
+        m_beforeExecute(m_lastRequest);
     const QByteArray action = '"' + soapAction(operation).toUtf8() + '"';
     const QByteArray answer = post(m_lastRequest, "text/xml; charset=utf-8", action, m_http.secrets());
+    readResult(operation, answer, result);
+}
+
+void SoapClient::readResult(const QString& operation, const QByteArray& answer, SoapRecord& result) const
+{
     try {
         pugi::xml_document document;
         // A text of blanks is a value too.

@@ -56,10 +56,15 @@ QString soapDateTimeText(const QDateTime& value)
                .arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
 
-QDateTime soapDateTimeFromText(const QString& text)
+namespace {
+
+// The instant (UTC) and the offset in seconds the text carries; invalid
+// when the text is no xs:dateTime.
+QDateTime parseDateTime(const QString& text, int& offset)
 {
     static const QRegularExpression form(
         QStringLiteral("^(\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2})(\\.\\d+)?(Z|[+-]\\d{2}:\\d{2})?$"));
+    offset = 0;
     const QRegularExpressionMatch m = form.match(text.trimmed());
     if (!m.hasMatch())
         return {};
@@ -69,11 +74,27 @@ QDateTime soapDateTimeFromText(const QString& text)
     const QString fraction = m.captured(2);
     const int ms = fraction.isEmpty() ? 0 : QString(fraction.mid(1) + QStringLiteral("00")).left(3).toInt();
     const QString zone = m.captured(3);
-    int offset = 0;
     if (!zone.isEmpty() && zone != u"Z")
         offset = (zone.mid(1, 2).toInt() * 60 + zone.mid(4, 2).toInt()) * 60 * (zone.at(0) == u'-' ? -1 : 1);
     QDateTime utc(base.date(), base.time().addMSecs(ms), Qt::UTC);
     return utc.addSecs(-offset);
+}
+
+} // namespace
+
+QDateTime soapDateTimeFromText(const QString& text)
+{
+    int offset = 0;
+    return parseDateTime(text, offset);
+}
+
+QDateTime soapDateTimeKeepingOffset(const QString& text)
+{
+    int offset = 0;
+    const QDateTime utc = parseDateTime(text, offset);
+    if (!utc.isValid() || offset == 0)
+        return utc;
+    return utc.toOffsetFromUtc(offset);
 }
 
 } // namespace net

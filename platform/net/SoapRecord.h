@@ -68,6 +68,9 @@ using SoapDateTimeValue = std::optional<QDateTime>;
 QString soapDateTimeText(const QDateTime& value);
 // Reads an xs:dateTime ("Z", an offset, or none: UTC); invalid when it is none.
 QDateTime soapDateTimeFromText(const QString& text);
+// The same reading, keeping the offset the text carries, so the value is
+// written back with it (UTC for "Z" or none).
+QDateTime soapDateTimeKeepingOffset(const QString& text);
 
 class SoapFields;
 
@@ -82,6 +85,9 @@ public:
 
     // The XML type's name (the element name of a list member).
     virtual const char* typeName() const = 0;
+    // The namespace of that type, where a list's entries of it are named;
+    // empty: the service's.
+    virtual QString typeNamespace() const { return {}; }
     virtual void fields(SoapFields& f) = 0;
 };
 
@@ -96,7 +102,6 @@ public:
     virtual SoapRecord& at(std::size_t index) = 0;
     // Adds an empty entry at the end (reading a reply) and marks the list.
     virtual SoapRecord& append() = 0;
-    virtual const char* memberType() const = 0;
 
 protected:
     bool m_assigned = false;
@@ -122,11 +127,6 @@ public:
         m_items.push_back(std::make_unique<T>());
         m_assigned = true;
         return *m_items.back();
-    }
-    const char* memberType() const override
-    {
-        static const T probe{};
-        return probe.typeName();
     }
 
 private:
@@ -155,11 +155,26 @@ private:
     std::unique_ptr<T> m_record;
 };
 
+// Scalar members that are sent only once assigned (a contract where every
+// member is optional); nil or absent in a reply leaves them unassigned.
+using SoapOptionalInt64 = std::optional<std::int64_t>;
+using SoapOptionalInt32 = std::optional<std::int32_t>;
+using SoapOptionalInt16 = std::optional<std::int16_t>;
+using SoapOptionalUInt8 = std::optional<std::uint8_t>;
+using SoapOptionalBool = std::optional<bool>;
+using SoapOptionalDouble = std::optional<double>;
+
 // What walks a record's members: the envelope writer and reader, and any
 // caller that lists them (a copy for people to read).
 class SoapFields {
 public:
     virtual ~SoapFields() = default;
+    // The XML namespace of the members that follow, up to the next call or
+    // the end of the record (a contract whose types live in namespaces of
+    // their own, inherited members in their base type's). Without a call,
+    // the members are in the service's namespace. Readers match local names
+    // and may ignore it.
+    virtual void inNamespace(const QString& uri) { (void)uri; }
     virtual void field(const char* name, SoapForm form, SoapText& value) = 0;
     virtual void field(const char* name, SoapForm form, std::int32_t& value) = 0;
     virtual void field(const char* name, SoapForm form, std::int16_t& value) = 0;
@@ -167,6 +182,12 @@ public:
     virtual void field(const char* name, SoapForm form, bool& value) = 0;
     virtual void field(const char* name, SoapForm form, SoapDecimalValue& value) = 0;
     virtual void field(const char* name, SoapForm form, SoapDateTimeValue& value) = 0;
+    virtual void field(const char* name, SoapForm form, SoapOptionalInt64& value) = 0;
+    virtual void field(const char* name, SoapForm form, SoapOptionalInt32& value) = 0;
+    virtual void field(const char* name, SoapForm form, SoapOptionalInt16& value) = 0;
+    virtual void field(const char* name, SoapForm form, SoapOptionalUInt8& value) = 0;
+    virtual void field(const char* name, SoapForm form, SoapOptionalBool& value) = 0;
+    virtual void field(const char* name, SoapForm form, SoapOptionalDouble& value) = 0;
     virtual void field(const char* name, SoapForm form, SoapListBase& value) = 0;
     virtual void field(const char* name, SoapForm form, SoapChildBase& value) = 0;
     // A record that is always there (an operation's argument).

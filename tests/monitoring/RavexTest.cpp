@@ -436,6 +436,17 @@ TEST_F(RavexViagemTest, TripAlreadySentIsNotSentAgain)
     EXPECT_EQ(fake.calls("POST", QString::fromLatin1(F::RavexEntrega)).size(), 2);
 }
 
+TEST_F(RavexViagemTest, ResolveOnlyAuthenticates)
+{
+    auto& f = abre();
+    run([&] { f.btnCorrigeClick(nullptr); });
+    for (const auto& chamada : fake.calls())
+        EXPECT_FALSE(chamada.path.startsWith(u"/ravex/viagens")) << chamada.path.toStdString();
+    EXPECT_TRUE(fake.calls("POST", QString::fromLatin1(F::RavexEntrega)).isEmpty());
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM KORDA_VEN.ROMANEIO WHERE ID_VIAGEM_MONITORAMENTO IS NOT NULL"),
+              u"0");
+}
+
 TEST_F(RavexViagemTest, CancelClearsTheFourIdentifiersOnlyWhenAccepted)
 {
     envia();
