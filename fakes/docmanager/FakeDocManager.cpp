@@ -19,11 +19,29 @@ QString notFound(const QString& key)
 
 void FakeDocManager::serveDanfe(const QString& key, const QByteArray& pdf)
 {
-    m_danfes.insert(key, servePdf("/danfe/" + key.toUtf8() + ".pdf", pdf));
-    handle("GET", nfeImprime, [this](const HttpRequest& request) {
+    servePrint(QStringLiteral("nfe"), key, pdf);
+}
+
+QByteArray FakeDocManager::printPath(const QString& kind)
+{
+    return "/ManagerAPIWeb/" + kind.toUtf8() + "/imprime";
+}
+
+void FakeDocManager::servePrint(const QString& kind, const QString& key, const QByteArray& pdf,
+                                const QString& printReply)
+{
+    const QString address = servePdf("/" + kind.toUtf8() + "/" + key.toUtf8() + ".pdf", pdf);
+    m_printables[kind].insert(key, {address, printReply});
+    handle("GET", printPath(kind), [this, kind](const HttpRequest& request) {
         const QString chave = request.query(QStringLiteral("ChaveNota"));
-        const auto it = m_danfes.constFind(chave);
-        return it == m_danfes.constEnd() ? HttpAnswer::text(notFound(chave)) : HttpAnswer::text(*it);
+        const auto& keys = m_printables[kind];
+        const auto it = keys.constFind(chave);
+        if (it == keys.constEnd())
+            return HttpAnswer::text(notFound(chave));
+        // The PDF address is asked for with "url=1" (some callers write "Url").
+        const bool address =
+            request.query(QStringLiteral("url")) == u"1" || request.query(QStringLiteral("Url")) == u"1";
+        return HttpAnswer::text(address ? it->address : it->printReply);
     });
 }
 

@@ -502,6 +502,7 @@ TF_eDoc::TF_eDoc(db::Database* banco, std::unique_ptr<DocumentTransport> transpo
         m_nucleo->defineOperacao(aba, TOperacaoEdoc::Exporta, [this] { exportarXmlFacade(); });
     }
     criaAbasCTe();
+    defineOperacoesImpressao();
 
     OnShow = [this](QObject* s) { FormShow(s); };
     OnCloseQuery = [this](QObject* s, bool& c) { FormCloseQuery(s, c); };
