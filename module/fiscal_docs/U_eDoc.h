@@ -214,6 +214,10 @@ public:
     void previewCTe();
     void gerenciarDocumentoDestinado();
     void configurarUnidadeTributadaImpressao();
+    // "Comprovantes": the delivery receipts and the stub list of the selection.
+    void btnComprovanteClick(QObject* Sender);
+    void imprimeComprovante(int linhas, bool visualiza);
+    void imprimirRelacaoCanhotos(bool visualiza);
 
     // Whether the window is the viewer of a document another party issued.
     bool visualizadorDocumentoRecebido() const { return m_nucleo->nfeImportada(); }

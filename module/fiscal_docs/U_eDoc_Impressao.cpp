@@ -6,6 +6,7 @@
 #include "module/fiscal_docs/U_eDoc.h"
 #include "module/fiscal_docs/U_eDoc_DanfeConferencia.h"
 #include "module/fiscal_docs/U_eDoc_EnvioNFe.h"
+#include "module/framework/C_ToolBarStrip.h"
 #include "module/framework/Excecao.h"
 #include "module/framework/U_DataModule_Library.h"
 #include "module/framework/U_Preview.h"
@@ -22,6 +23,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QPushButton>
 #include <QTextStream>
 #include <QUrl>
 
@@ -156,6 +158,13 @@ void TF_eDoc::defineOperacoesImpressao()
         m_nucleo->defineOperacao(aba, TOperacaoEdoc::Imprime, [this] { imprimeFacade(); });
         m_nucleo->defineOperacao(aba, TOperacaoEdoc::Preview, [this] { previewFacade(); });
     }
+    for (TAbaEdoc aba : {TAbaEdoc::NFe, TAbaEdoc::Romaneio})
+        m_nucleo->defineOperacao(aba, TOperacaoEdoc::Comprovante,
+                                 [this] { btnComprovanteClick(btnComprovante); });
+    // The receipts of companies that print pre-printed forms.
+    btnComprovantePy->setEnabled(true);
+    btnComprovantePy->setToolTip({});
+    LigaClique(btnComprovantePy, [this](QObject* s) { btnComprovanteClick(s); });
 }
 
 bool TF_eDoc::documentoDestinadoImportado() const
