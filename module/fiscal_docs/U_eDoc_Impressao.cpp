@@ -4,6 +4,7 @@
 #include "module/fiscal_docs/U_eDoc_Impressao.h"
 
 #include "module/fiscal_docs/U_eDoc.h"
+#include "module/fiscal_docs/U_eDoc_DacteConferencia.h"
 #include "module/fiscal_docs/U_eDoc_DanfeConferencia.h"
 #include "module/fiscal_docs/U_eDoc_EnvioNFe.h"
 #include "module/framework/C_ToolBarStrip.h"
@@ -479,9 +480,15 @@ void TF_eDoc::gerenciarDocumentoDestinado()
     }
 }
 
-void TF_eDoc::previewConferenciaCTe(bool, bool)
+void TF_eDoc::previewConferenciaCTe(bool conferencia, bool manual)
 {
-    // The DACTE conference reports are not part of this manager yet: the
-    // user is told, nothing is shown as if it were.
-    m_nucleo->exibirLog(u"O DACTE de conferência ainda não está disponível neste gerenciador."_s, Qt::red);
+    TDacteConferencia dacte(m_nucleo->banco());
+    dacte.contadorPaginas = 0;
+    for (const bool lista25 : {false, true}) {
+        if (!(lista25 ? manual : conferencia) || !dacte.abre(lista25))
+            continue;
+        const ReabilitaBotoesImpressao reabilita{*m_nucleo};
+        m_nucleo->habilitarBotoes(false);
+        dacte.visualiza(this);
+    }
 }
