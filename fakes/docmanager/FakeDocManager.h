@@ -38,6 +38,8 @@ public:
     // answers the service's not-found exception.
     void servePrint(const QString& kind, const QString& key, const QByteArray& pdf,
                     const QString& printReply = QStringLiteral("OK"));
+    // A one-page PDF showing the text (ASCII), as the service renders a document.
+    static QByteArray samplePdf(const QString& text);
     // The print route's request path of a kind.
     static QByteArray printPath(const QString& kind);
 

@@ -1,6 +1,6 @@
 #include "module/fiscal_docs/U_eDoc_Comprovante.h"
 
-#include "module/framework/U_RotinasGlobais.h"
+#include "module/framework/U_RelatorioAuxiliares.h"
 #include "module/framework/U_RotinasGlobais_SQL.h"
 #include "platform/db/Field.h"
 #include "platform/db/Params.h"
@@ -194,21 +194,12 @@ constexpr double AlturaEnchimento = 1.8954 * 96;
 constexpr double AlturaLinha = 3.7;
 constexpr char16_t Valor[] = u"#,0.00;(#,0.00)";
 
-QFont fonte(double pontos, bool negrito = false, bool italico = false)
-{
-    QFont f(u"Arial"_s);
-    f.setPointSizeF(pontos);
-    f.setBold(negrito);
-    f.setItalic(italico);
-    return f;
-}
-
 report::Label& rotulo(Band& b, const QString& nome, const QString& texto, double x, double y, double w = 30,
                       double pontos = 8, bool negrito = false)
 {
     auto& l = b.add<report::Label>(nome, {mmToUnits(x), mmToUnits(y), mmToUnits(w), pontos * 1.5 + 2});
     l.text = texto;
-    l.font = fonte(pontos, negrito);
+    l.font = FonteRelatorio(pontos, negrito);
     return l;
 }
 
@@ -226,7 +217,7 @@ report::DataText& campo(Band& b, const QString& nome, double x, double y, double
     auto& d = b.add<report::DataText>(u"ppDB"_s + nome + u'_' + QString::number(b.controls().size()),
                                       {mmToUnits(x), mmToUnits(y), mmToUnits(w), pontos * 1.5 + 2});
     d.field = nome;
-    d.font = fonte(pontos);
+    d.font = FonteRelatorio(pontos);
     d.alignment = alinhamento;
     d.mask = mascara;
     return d;
@@ -322,7 +313,7 @@ void TComprovanteEntrega::criaComprovante()
     r.title = u"Comprovante de Entrega"_s;
     r.page.paper = QPageSize::A4;
     r.page.leftMargin = r.page.topMargin = r.page.rightMargin = r.page.bottomMargin = mmToUnits(6.35);
-    r.font = fonte(8);
+    r.font = FonteRelatorio(8);
     r.setSource(m_quebra.get());
     r.beforePrint = [this](report::Report&) { m_detalheImpresso = false; };
 
@@ -344,7 +335,7 @@ void TComprovanteEntrega::criaComprovante()
     texto(titulo, u"Emitente:"_s, 116.2, 4.2, 14, 9);
     campo(titulo, u"CODIGO_EMITENTE"_s, 129.9, 4.2, 12, 9);
     texto(titulo, u"Documento"_s, 142.9, 4.2, 18, 9);
-    campo(titulo, u"DOCUMENTO"_s, 161.9, 4.0, 36, 11).font = fonte(11, true);
+    campo(titulo, u"DOCUMENTO"_s, 161.9, 4.0, 36, 11).font = FonteRelatorio(11, true);
     struct Linha {
         const char16_t* rotulo;
         const char16_t* campo;
@@ -371,7 +362,7 @@ void TComprovanteEntrega::criaComprovante()
             campo(titulo, QString::fromUtf16(l.campo), l.x, l.y, l.x > 150 ? 25 : 60);
     }
     m_via = &rotulo(titulo, u"ppLabelVia"_s, u"1a. Via"_s, 188.6, 10.8, 12);
-    m_via->font = fonte(8, false, true);
+    m_via->font = FonteRelatorio(8, false, true);
     texto(titulo, u"Pag."_s, 184.2, 14.8, 6);
     m_pagina = &rotulo(titulo, u"ppLabelPagina"_s, {}, 190.5, 14.8, 3);
     m_pagina->alignment = Alignment::Right;
@@ -496,7 +487,7 @@ void TComprovanteEntrega::criaRastreabilidade(Band& sumario)
         texto(cab, QString::fromUtf16(l.rotulo), l.xRotulo, l.y, l.x - l.xRotulo - 0.5, 8,
               QStringView(l.rotulo) == u"Fatura:");
         campo(cab, QString::fromUtf16(l.campo), l.x, l.y, 45).font =
-            fonte(8, QStringView(l.campo) == u"DOCUMENTO");
+            FonteRelatorio(8, QStringView(l.campo) == u"DOCUMENTO");
     }
     texto(cab, u"1a. Via"_s, 185.0, 10.0, 12, 8, true);
     struct Coluna {
@@ -542,13 +533,13 @@ void TComprovanteEntrega::criaCanhotos()
     r.title = u"Relação de Canhotos"_s;
     r.page.paper = QPageSize::A4;
     r.page.leftMargin = r.page.topMargin = r.page.rightMargin = r.page.bottomMargin = mmToUnits(6.35);
-    r.font = fonte(8);
+    r.font = FonteRelatorio(8);
     r.setSource(m_canhotos.get());
     Band& cab = r.addBand(BandType::PageHeader, u"ppHeaderBandCanhotos"_s, mmToUnits(16.1));
     m_logoCanhotos = &cab.add<report::ImageControl>(
         u"ppImageCanhotos"_s, {mmToUnits(1.6), mmToUnits(0.5), mmToUnits(40), mmToUnits(15)});
     m_logoCanhotos->mode = report::ImageMode::Proportional;
-    r.beforePrint = [this](report::Report&) { carregaLogo(m_logoCanhotos); };
+    r.beforePrint = [this](report::Report&) { CarregaLogotipoUmaVez(m_logoCanhotos); };
     texto(cab, u"Relação de Canhotos"_s, 143.9, 9.5, 55, 14, true);
 
     report::Group& romaneio = r.addGroup(u"ppGroupRomaneio"_s, u"SEQUENCIAL_ROMANEIO"_s, mmToUnits(6), 0);
@@ -563,23 +554,23 @@ void TComprovanteEntrega::criaCanhotos()
         u"ppShapeCanhoto"_s, {0, mmToUnits(0.5), r.page.printableWidth(), mmToUnits(22.5)});
     moldura.shape = report::ShapeKind::Rectangle;
     texto(det, u"CNPJ:"_s, 1.0, 1.0, 8, 6, true);
-    campo(det, u"CNPJ_CLIENTE"_s, 9.0, 1.0, 30, 6).font = fonte(6, true);
-    campo(det, u"RAZAO_SOCIAL_CLIENTE"_s, 40.0, 1.0, 48, 6).font = fonte(6, true);
+    campo(det, u"CNPJ_CLIENTE"_s, 9.0, 1.0, 30, 6).font = FonteRelatorio(6, true);
+    campo(det, u"RAZAO_SOCIAL_CLIENTE"_s, 40.0, 1.0, 48, 6).font = FonteRelatorio(6, true);
     texto(det, u"PEDIDO:"_s, 1.0, 4.2, 10, 6, true);
-    campo(det, u"SEQUENCIAL_PEDIDO"_s, 11.0, 4.2, 14, 6).font = fonte(6, true);
+    campo(det, u"SEQUENCIAL_PEDIDO"_s, 11.0, 4.2, 14, 6).font = FonteRelatorio(6, true);
     texto(det, u"AGENTE:"_s, 26.0, 4.2, 10, 6, true);
-    campo(det, u"CODIGO_REPRESENTANTE"_s, 36.0, 4.2, 10, 6).font = fonte(6, true);
+    campo(det, u"CODIGO_REPRESENTANTE"_s, 36.0, 4.2, 10, 6).font = FonteRelatorio(6, true);
     texto(det, u"COBRANÇA:"_s, 47.0, 4.2, 13, 6, true);
-    campo(det, u"ESPECIE_COBRANCA"_s, 60.0, 4.2, 18, 6).font = fonte(6, true);
+    campo(det, u"ESPECIE_COBRANCA"_s, 60.0, 4.2, 18, 6).font = FonteRelatorio(6, true);
     texto(det, u"R$"_s, 1.0, 7.4, 4, 6, true);
-    campo(det, u"VALOR_TOTAL"_s, 5.0, 7.4, 20, 6, Alignment::Left, u",0.00"_s).font = fonte(6, true);
+    campo(det, u"VALOR_TOTAL"_s, 5.0, 7.4, 20, 6, Alignment::Left, u",0.00"_s).font = FonteRelatorio(6, true);
     auto& barras = det.add<report::BarcodeControl>(
         u"ppBarCodeChave"_s, {mmToUnits(88.6), mmToUnits(4.2), mmToUnits(72), mmToUnits(9)});
     barras.field = u"CODBARRA"_s;
     campo(det, u"CODBARRA"_s, 88.6, 13.6, 72, 6, Alignment::Center);
     texto(det, u"NF-e"_s, 164.9, 3.7, 30, 10).alignment = Alignment::Center;
-    campo(det, u"NUMERO_TEXTO"_s, 164.9, 8.0, 30, 10, Alignment::Center).font = fonte(10, true);
-    campo(det, u"SERIE_TEXTO"_s, 164.9, 12.5, 30, 10, Alignment::Center).font = fonte(10, true);
+    campo(det, u"NUMERO_TEXTO"_s, 164.9, 8.0, 30, 10, Alignment::Center).font = FonteRelatorio(10, true);
+    campo(det, u"SERIE_TEXTO"_s, 164.9, 12.5, 30, 10, Alignment::Center).font = FonteRelatorio(10, true);
     texto(det, u"DATA DE RECEBIMENTO"_s, 1.0, 11.3, 40, 6);
     texto(det, u"IDENTIFICAÇÃO E ASSINATURA DO RECEBEDOR"_s, 42.0, 11.3, 45, 6);
 
@@ -593,19 +584,6 @@ void TComprovanteEntrega::criaCanhotos()
                                             {mmToUnits(170), mmToUnits(0.5), mmToUnits(26), 12});
     pagina.data = report::SysDataKind::PageNumber;
     pagina.alignment = Alignment::Right;
-}
-
-void TComprovanteEntrega::carregaLogo(report::ImageControl* imagem)
-{
-    if (!imagem || !imagem->visible || imagem->tag != 0)
-        return;
-    imagem->tag = 1;
-    // A logo that cannot be read leaves the page without it.
-    try {
-        if (auto logo = LogotipoEmpresa())
-            imagem->picture = *logo;
-    } catch (const std::exception&) {
-    }
 }
 
 void TComprovanteEntrega::ppDetailBand8BeforePrint()
@@ -684,5 +662,5 @@ void TComprovanteEntrega::ppSummaryBand5AfterPrint()
 
 void TComprovanteEntrega::ppGroupHeaderBand7BeforePrint()
 {
-    carregaLogo(m_logoRastreabilidade);
+    CarregaLogotipoUmaVez(m_logoRastreabilidade);
 }

@@ -61,7 +61,6 @@ private:
     void criaComprovante();
     void criaRastreabilidade(report::Band& sumario);
     void criaCanhotos();
-    void carregaLogo(report::ImageControl* imagem);
 
     int m_linhas = 13;
     std::unique_ptr<db::Query> m_rastreioPedido; // the traced batches of one order

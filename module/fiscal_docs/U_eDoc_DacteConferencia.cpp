@@ -2,7 +2,7 @@
 
 #include "module/fiscal_docs/U_eDoc_Auxiliares.h"
 #include "module/framework/U_Preview.h"
-#include "module/framework/U_RotinasGlobais.h"
+#include "module/framework/U_RelatorioAuxiliares.h"
 #include "platform/db/Field.h"
 #include "platform/db/Params.h"
 #include "platform/db/Query.h"
@@ -43,28 +43,7 @@ constexpr char16_t SqlDacte[] =
     u"       E.RAZAO_SOCIAL NOME_EMPRESA, E.ENDERECO || ',' || E.BAIRRO || ', ' || E.CIDADE || '-' || E.UF "
     u"LOGRADOURO_EMPRESA,\n"
     u"       E.TELEFONE FONE_EMPRESA, E.CEP CEP_EMPRESA, 0 VALOR_ICMS_ST,\n"
-    u"       (SELECT MIN(S.NOME_SEGURADORA) FROM KORDA_FIS.CTE_SEGURO S WHERE S.ID_CTE = C.ID_CTE\n"
-    u"           AND S.ID_CTE_SEGURO = (SELECT MIN(S2.ID_CTE_SEGURO) FROM KORDA_FIS.CTE_SEGURO S2\n"
-    u"                                   WHERE S2.ID_CTE IN (SELECT NUMERO FROM KORDA.CLAUSULA_IN WHERE "
-    u"CHAVE = "
-    u"5))) NOME_SEGURADORA,\n"
-    u"       (SELECT DECODE(MIN(S.RESPONSAVEL_SEGURO), 0, 'Remetente', 1, 'Expedidor', 2, 'Recebedor', 3, "
-    u"'Destinatário', 4, 'Emitente do CT-e', 5, 'Tomador de Serviço')\n"
-    u"          FROM KORDA_FIS.CTE_SEGURO S WHERE S.ID_CTE = C.ID_CTE\n"
-    u"           AND S.ID_CTE_SEGURO = (SELECT MIN(S2.ID_CTE_SEGURO) FROM KORDA_FIS.CTE_SEGURO S2\n"
-    u"                                   WHERE S2.ID_CTE IN (SELECT NUMERO FROM KORDA.CLAUSULA_IN WHERE "
-    u"CHAVE = "
-    u"5))) RESPONSAVEL,\n"
-    u"       (SELECT MIN(S.NUMERO_APOLICE) FROM KORDA_FIS.CTE_SEGURO S WHERE S.ID_CTE = C.ID_CTE\n"
-    u"           AND S.ID_CTE_SEGURO = (SELECT MIN(S2.ID_CTE_SEGURO) FROM KORDA_FIS.CTE_SEGURO S2\n"
-    u"                                   WHERE S2.ID_CTE IN (SELECT NUMERO FROM KORDA.CLAUSULA_IN WHERE "
-    u"CHAVE = "
-    u"5))) NUMERO_APOLICE,\n"
-    u"       (SELECT MIN(S.NUMERO_AVERBACAO) FROM KORDA_FIS.CTE_SEGURO S WHERE S.ID_CTE = C.ID_CTE\n"
-    u"           AND S.ID_CTE_SEGURO = (SELECT MIN(S2.ID_CTE_SEGURO) FROM KORDA_FIS.CTE_SEGURO S2\n"
-    u"                                   WHERE S2.ID_CTE IN (SELECT NUMERO FROM KORDA.CLAUSULA_IN WHERE "
-    u"CHAVE = "
-    u"5))) NUMERO_AVERBACAO,\n"
+    u"%SEGURO%"
     u"       (SELECT REPLACE(TO_CHAR(MIN(G.QUANTIDADE), 'FM9999999990.0000'), '.', ',') FROM "
     u"KORDA_FIS.CTE_CARGA G\n"
     u"         WHERE G.ID_CTE = C.ID_CTE AND NVL(C.TIPO_CTE, 0) IN (0, 3)\n"
@@ -86,6 +65,26 @@ constexpr char16_t SqlDacte[] =
     u" WHERE C.ID_CTE IN (SELECT NUMERO FROM KORDA.CLAUSULA_IN\n"
     u"                     WHERE CHAVE = DECODE(:manual, 1, 25, 5))\n"
     u" ORDER BY C.SERIE, C.NUMERO_DOCUMENTO, C.ID_CTE, M.ID_CTE_MOTORISTA";
+
+// The insurer's columns, from the first insurance row of the CT-e of key list 5.
+QString colunasSeguro()
+{
+    QString r;
+    for (const auto& [expressao, nome] :
+         {std::pair{u"MIN(S.NOME_SEGURADORA)", u"NOME_SEGURADORA"},
+          std::pair{u"DECODE(MIN(S.RESPONSAVEL_SEGURO), 0, 'Remetente', 1, 'Expedidor', 2, 'Recebedor', 3, "
+                    u"'Destinatário', 4, 'Emitente do CT-e', 5, 'Tomador de Serviço')",
+                    u"RESPONSAVEL"},
+          std::pair{u"MIN(S.NUMERO_APOLICE)", u"NUMERO_APOLICE"},
+          std::pair{u"MIN(S.NUMERO_AVERBACAO)", u"NUMERO_AVERBACAO"}})
+        r += u"       (SELECT "_s + QString::fromUtf16(expressao) +
+             u" FROM KORDA_FIS.CTE_SEGURO S WHERE S.ID_CTE = C.ID_CTE\n"
+             u"           AND S.ID_CTE_SEGURO = (SELECT MIN(S2.ID_CTE_SEGURO) FROM KORDA_FIS.CTE_SEGURO S2\n"
+             u"                                   WHERE S2.ID_CTE IN (SELECT NUMERO FROM KORDA.CLAUSULA_IN "
+             u"WHERE CHAVE = 5))) "_s +
+             QString::fromUtf16(nome) + u",\n"_s;
+    return r;
+}
 
 constexpr char16_t SqlDocumentos[] =
     u"SELECT D.ID_CTE_DOCUMENTO,\n"
@@ -120,14 +119,6 @@ constexpr char16_t SqlTransportador[] =
     u" WHERE V.ID_CTE = :id_cte\n"
     u" ORDER BY V.TIPO_RODADO DESC, V.PLACA_VEICULO, V.UF, V.PROPRIETARIO_RNTRC";
 
-QFont fonte(double pontos, bool negrito = false)
-{
-    QFont f(u"Arial"_s);
-    f.setPointSizeF(pontos);
-    f.setBold(negrito);
-    return f;
-}
-
 int contador = 0;
 
 report::Label& rotulo(Band& b, const QString& texto, double x, double y, double w = 40, double pontos = 6,
@@ -136,7 +127,7 @@ report::Label& rotulo(Band& b, const QString& texto, double x, double y, double 
     auto& l = b.add<report::Label>(u"ppLabelDacte"_s + QString::number(++contador),
                                    {mmToUnits(x), mmToUnits(y), mmToUnits(w), pontos * 1.5 + 2});
     l.text = texto;
-    l.font = fonte(pontos, negrito);
+    l.font = FonteRelatorio(pontos, negrito);
     return l;
 }
 
@@ -146,7 +137,7 @@ report::DataText& dado(Band& b, const QString& campo, double x, double y, double
     auto& d = b.add<report::DataText>(u"ppDBDacte"_s + campo + u'_' + QString::number(++contador),
                                       {mmToUnits(x), mmToUnits(y), mmToUnits(w), pontos * 1.5 + 2});
     d.field = campo;
-    d.font = fonte(pontos);
+    d.font = FonteRelatorio(pontos);
     d.alignment = alinhamento;
     d.mask = mascara;
     return d;
@@ -194,7 +185,7 @@ TDacteConferencia::TDacteConferencia(db::Database* banco)
     , DacteConferencia(std::make_unique<report::Report>())
     , ppRCT(std::make_unique<report::Report>())
 {
-    Q_DacteConferencia->SQL.SetText(QString::fromUtf16(SqlDacte));
+    Q_DacteConferencia->SQL.SetText(QString::fromUtf16(SqlDacte).replace(u"%SEGURO%"_s, colunasSeguro()));
     Q_DacteConferencia->AfterOpen = [this](db::Dataset&) { Q_DacteConferenciaAfterOpen(); };
     Q_DocDacte->SQL.SetText(QString::fromUtf16(SqlDocumentos));
     Q_ServicoDacte->SQL.SetText(QString::fromUtf16(SqlServicos));
@@ -249,7 +240,7 @@ void TDacteConferencia::cria(report::Report& r, const QString& nome)
     r.title = nome == u"ppRCT" ? u"RCT de Conferência"_s : u"DACTE de Conferência"_s;
     r.page.paper = QPageSize::A4;
     r.page.leftMargin = r.page.topMargin = r.page.rightMargin = r.page.bottomMargin = mmToUnits(6.35);
-    r.font = fonte(7);
+    r.font = FonteRelatorio(7);
     r.setSource(m_dacte.get());
     Band& cab = r.addBand(BandType::PageHeader, u"ppHeaderBand1"_s, 0);
     cab.beforePrint = [this, &r](report::BandEvent&) { ppHeaderBand1BeforePrint(r); };
@@ -265,9 +256,9 @@ void TDacteConferencia::cria(report::Report& r, const QString& nome)
     auto& logo = d.add<report::ImageControl>(
         u"ppImageDacte"_s, {mmToUnits(1.3), mmToUnits(1.9), mmToUnits(27.3), mmToUnits(25.1)});
     logo.mode = report::ImageMode::Proportional;
-    dado(d, u"NOME_EMPRESA"_s, 29.4, 2.1, 36, 10).font = fonte(10, true);
+    dado(d, u"NOME_EMPRESA"_s, 29.4, 2.1, 36, 10).font = FonteRelatorio(10, true);
     auto& endereco = dado(d, u"LOGRADOURO_EMPRESA"_s, 29.4, 14.6, 36, 7, Alignment::Center);
-    endereco.font = fonte(7, true);
+    endereco.font = FonteRelatorio(7, true);
     endereco.wordWrap = true;
     rotulo(d, u"Telefone"_s, 29.1, 31.7, 20);
     dado(d, u"FONE_EMPRESA"_s, 29.1, 34.7, 20);
@@ -290,7 +281,7 @@ void TDacteConferencia::cria(report::Report& r, const QString& nome)
     dado(d, u"NUMERO_DOCUMENTO"_s, 97.1, 21.4, 20);
     auto& folha =
         d.add<report::Label>(u"ppLabelPagina"_s, {mmToUnits(119.9), mmToUnits(21.4), mmToUnits(9), 12});
-    folha.font = fonte(7);
+    folha.font = FonteRelatorio(7);
     dado(d, u"DATA_EMISSAO"_s, 130.4, 21.4, 32, 7, Alignment::Center).mask = u"dd/mm/yyyy hh:nn:ss"_s;
     caixa(d, 66.5, 27.3, 130, 30);
     rotulo(d, u"CHAVE DE ACESSO"_s, 67.5, 28.3, 40, 8);
@@ -391,10 +382,10 @@ void TDacteConferencia::cria(report::Report& r, const QString& nome)
     dado(sLinha, u"VALOR"_s, 17.2, 0, 20, 5, Alignment::Right, u"#,0.00;-#,0.00"_s);
     rotulo(d, u"VALOR TOTAL DO SERVIÇO"_s, 2.0, 174.4, 50);
     dado(d, u"VALOR_PRESTACAO_SERVICO_TOTAL"_s, 58.2, 174.4, 30, 7, Alignment::Right, u"#,0.00;-#,0.00"_s)
-        .font = fonte(7, true);
+        .font = FonteRelatorio(7, true);
     rotulo(d, u"VALOR A RECEBER"_s, 100.0, 174.4, 40);
     dado(d, u"VALOR_PRESTACAO_SERV_RECEBER"_s, 152.1, 174.4, 40, 7, Alignment::Right, u"#,0.00;-#,0.00"_s)
-        .font = fonte(7, true);
+        .font = FonteRelatorio(7, true);
     rotulo(d, u"INFORMAÇÕES RELATIVAS AO IMPOSTO"_s, 2.0, 178.5, 80, 8);
     for (const auto& [texto, x] :
          {std::pair{u"SITUAÇÃO TIRBUTÁRIA", 2.1}, std::pair{u"BASE DE CÁLCULO", 87.8},
@@ -477,7 +468,7 @@ void TDacteConferencia::cria(report::Report& r, const QString& nome)
         auto& m = d.add<report::Label>(u"ppLabelMarca"_s + QString::number(++contador),
                                        {mmToUnits(x), mmToUnits(y), mmToUnits(130), 80});
         m.text = QString::fromUtf16(texto);
-        m.font = fonte(60, true);
+        m.font = FonteRelatorio(60, true);
         m.alignment = Alignment::Center;
         m.color = QColor(0, 0, 0, 60);
     }
@@ -485,15 +476,7 @@ void TDacteConferencia::cria(report::Report& r, const QString& nome)
 
 void TDacteConferencia::ppHeaderBand1BeforePrint(report::Report& relatorio)
 {
-    if (auto* logo = relatorio.find<report::ImageControl>(u"ppImageDacte"_s);
-        logo && logo->visible && logo->tag == 0) {
-        logo->tag = 1;
-        try {
-            if (auto imagem = LogotipoEmpresa())
-                logo->picture = *imagem;
-        } catch (const std::exception&) {
-        }
-    }
+    CarregaLogotipoUmaVez(relatorio.find<report::ImageControl>(u"ppImageDacte"_s));
     ++contadorPaginas;
     if (auto* folha = relatorio.find<report::Label>(u"ppLabelPagina"_s))
         folha->text = u"1/"_s + QString::number(contadorPaginas);

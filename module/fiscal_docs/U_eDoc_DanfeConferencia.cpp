@@ -1,7 +1,7 @@
 #include "module/fiscal_docs/U_eDoc_DanfeConferencia.h"
 
 #include "module/framework/U_Preview.h"
-#include "module/framework/U_RotinasGlobais.h"
+#include "module/framework/U_RelatorioAuxiliares.h"
 #include "platform/db/Field.h"
 #include "platform/db/Params.h"
 #include "platform/db/Query.h"
@@ -95,15 +95,6 @@ constexpr char16_t SqlDanfeConferenciaFatura[] =
 constexpr char16_t Valor[] = u"#,0.00;-#,0.00";
 constexpr char16_t Peso[] = u"#,0.00##;-#,0.00##";
 
-QFont fonte(double pontos, bool negrito = false, bool italico = false)
-{
-    QFont f(u"Arial"_s);
-    f.setPointSizeF(pontos);
-    f.setBold(negrito);
-    f.setItalic(italico);
-    return f;
-}
-
 // A box caption (italic 5 unless told).
 report::Label& legenda(Band& b, const QString& texto, double x, double y, double w = 60, double pontos = 5,
                        bool negrito = false)
@@ -111,7 +102,7 @@ report::Label& legenda(Band& b, const QString& texto, double x, double y, double
     auto& l = b.add<report::Label>(u"ppLabel"_s + QString::number(b.controls().size() + 1),
                                    {mmToUnits(x), mmToUnits(y), mmToUnits(w), pontos * 1.5 + 2});
     l.text = texto;
-    l.font = fonte(pontos, negrito, true);
+    l.font = FonteRelatorio(pontos, negrito, true);
     return l;
 }
 
@@ -121,7 +112,7 @@ report::DataText& dado(Band& b, const QString& campo, double x, double y, double
     auto& d = b.add<report::DataText>(u"ppDB"_s + campo,
                                       {mmToUnits(x), mmToUnits(y), mmToUnits(w), pontos * 1.5 + 2});
     d.field = campo;
-    d.font = fonte(pontos);
+    d.font = FonteRelatorio(pontos);
     d.alignment = alinhamento;
     d.mask = mascara;
     return d;
@@ -139,7 +130,7 @@ void caixa(Band& b, const char16_t* texto, const char16_t* campo, double x, doub
 report::Label& marca(Band& b, const QString& nome, double x, double y)
 {
     auto& l = b.add<report::Label>(nome, {mmToUnits(x), mmToUnits(y), mmToUnits(150), 110});
-    l.font = fonte(80, true);
+    l.font = FonteRelatorio(80, true);
     l.alignment = Alignment::Center;
     l.color = QColor(0, 0, 0, 60);
     return l;
@@ -166,7 +157,7 @@ TDanfeConferencia::TDanfeConferencia(db::Database* banco)
     Relatorio->page.orientation = report::Orientation::Portrait;
     Relatorio->page.leftMargin = Relatorio->page.topMargin = mmToUnits(6.35);
     Relatorio->page.rightMargin = Relatorio->page.bottomMargin = mmToUnits(6.35);
-    Relatorio->font = fonte(8);
+    Relatorio->font = FonteRelatorio(8);
     Relatorio->setSource(m_ppDanfe.get());
     Relatorio->beforePrint = [this](report::Report&) { RelatorioBeforePrint(); };
     criaCabecalho();
@@ -221,14 +212,14 @@ void TDanfeConferencia::criaCabecalho()
          {Linha{u"FANTASIA_EMIT", 5.6, 12, true}, Linha{u"ENDERECO_REMETENTE", 10.3, 10, false},
           Linha{u"MUNICIPIO_EMIT", 15.1, 10, false}, Linha{u"FONE_EMITENTE", 19.8, 10, false}}) {
         auto& d = dado(cab, QString::fromUtf16(l.campo), 31.0, l.y, 130.4, l.pontos, Alignment::Center);
-        d.font = fonte(l.pontos, l.negrito);
+        d.font = FonteRelatorio(l.pontos, l.negrito);
     }
-    legenda(cab, u"No."_s, 168.3, 5.0, 8, 10, true).font = fonte(10, true);
+    legenda(cab, u"No."_s, 168.3, 5.0, 8, 10, true).font = FonteRelatorio(10, true);
     dado(cab, u"NUMERO_DOCUMENTO"_s, 174.6, 5.3, 25, 10);
-    legenda(cab, u"Série:"_s, 164.6, 11.9, 10, 10).font = fonte(10);
+    legenda(cab, u"Série:"_s, 164.6, 11.9, 10, 10).font = FonteRelatorio(10);
     dado(cab, u"SERIE"_s, 174.6, 11.9, 25, 10);
-    legenda(cab, u"Saída: 1"_s, 165.4, 18.5, 16, 8).font = fonte(8);
-    legenda(cab, u"Entrada: 2"_s, 165.4, 22.5, 16, 8).font = fonte(8);
+    legenda(cab, u"Saída: 1"_s, 165.4, 18.5, 16, 8).font = FonteRelatorio(8);
+    legenda(cab, u"Entrada: 2"_s, 165.4, 22.5, 16, 8).font = FonteRelatorio(8);
     dado(cab, u"TIPO_NOTA"_s, 182.3, 19.8, 8, 10, Alignment::Center);
 }
 
@@ -241,7 +232,7 @@ void TDanfeConferencia::criaGrupo()
     cab.name = u"ppGroupHeaderBand2"_s;
     cab.beforePrint = [this](report::BandEvent&) { ppGroupHeaderBand2BeforePrint(); };
     auto titulo = [&](const QString& texto, double x, double y) {
-        legenda(cab, texto, x, y, 90, 10).font = fonte(10, false, true);
+        legenda(cab, texto, x, y, 90, 10).font = FonteRelatorio(10, false, true);
     };
     titulo(u"Destinatário/Remetente"_s, 0, 0);
     caixa(cab, u"NOME/RAZÂO SOCIAL", u"NOME_DEST", 2.4, 6.9, 150);
@@ -310,15 +301,15 @@ void TDanfeConferencia::criaGrupo()
 
     Band& rod = grupo.footer();
     rod.name = u"ppGroupFooterBand2"_s;
-    legenda(rod, u"Dados Adicionais"_s, 0, 0, 60, 10).font = fonte(10, false, true);
-    legenda(rod, u"INFORMAÇÔES COMPLEMENTARES"_s, 3.2, 5.0, 90).font = fonte(5, true, true);
-    legenda(rod, u"RESERVADO AO FISCO"_s, 100.8, 5.0, 90).font = fonte(5, true, true);
+    legenda(rod, u"Dados Adicionais"_s, 0, 0, 60, 10).font = FonteRelatorio(10, false, true);
+    legenda(rod, u"INFORMAÇÔES COMPLEMENTARES"_s, 3.2, 5.0, 90).font = FonteRelatorio(5, true, true);
+    legenda(rod, u"RESERVADO AO FISCO"_s, 100.8, 5.0, 90).font = FonteRelatorio(5, true, true);
     for (const auto& [campo, x, w] : {std::tuple{u"INFORMACOES_COMPLEMENTARES"_s, 1.1, 95.0},
                                       std::tuple{u"INFORMACOES_ADICIONAIS_FISCO"_s, 99.0, 93.9}}) {
         auto& memo = rod.add<report::DataText>(u"ppDBMemo"_s + campo,
                                                {mmToUnits(x), mmToUnits(8.2), mmToUnits(w), mmToUnits(30.7)});
         memo.field = campo;
-        memo.font = fonte(7);
+        memo.font = FonteRelatorio(7);
         memo.wordWrap = true;
     }
 }
@@ -332,7 +323,7 @@ void TDanfeConferencia::criaItens()
     report::Report& sub = itens.report();
     sub.setSource(m_ppItem.get());
     Band& titulo = sub.addBand(BandType::Title, u"ppTitleBandItens"_s, mmToUnits(11.9));
-    legenda(titulo, u"Dados do Produto/Serviço"_s, 0.3, 0.4, 80, 10).font = fonte(10, false, true);
+    legenda(titulo, u"Dados do Produto/Serviço"_s, 0.3, 0.4, 80, 10).font = FonteRelatorio(10, false, true);
     struct Coluna {
         const char16_t* legenda;
         const char16_t* segunda;
@@ -360,9 +351,9 @@ void TDanfeConferencia::criaItens()
     };
     Band& linha = sub.addBand(BandType::Detail, u"ppDetailBandItens"_s, mmToUnits(2.9));
     for (const Coluna& c : colunas) {
-        legenda(titulo, QString::fromUtf16(c.legenda), c.x, 6.0, c.w, 7).font = fonte(7);
+        legenda(titulo, QString::fromUtf16(c.legenda), c.x, 6.0, c.w, 7).font = FonteRelatorio(7);
         if (c.segunda)
-            legenda(titulo, QString::fromUtf16(c.segunda), c.x, 8.8, c.w, 7).font = fonte(7);
+            legenda(titulo, QString::fromUtf16(c.segunda), c.x, 8.8, c.w, 7).font = FonteRelatorio(7);
         auto& d = dado(linha, QString::fromUtf16(c.campo), c.x, 0, c.w, 7, c.alinhamento,
                        c.mascara ? QString::fromUtf16(c.mascara) : QString());
         if (QStringView(c.campo) == u"DESCRICAO") {
@@ -374,15 +365,7 @@ void TDanfeConferencia::criaItens()
 
 void TDanfeConferencia::RelatorioBeforePrint()
 {
-    if (!m_logo->visible || m_logo->tag != 0)
-        return;
-    m_logo->tag = 1;
-    // A logo that cannot be read leaves the header without it.
-    try {
-        if (auto imagem = LogotipoEmpresa())
-            m_logo->picture = *imagem;
-    } catch (const std::exception&) {
-    }
+    CarregaLogotipoUmaVez(m_logo);
 }
 
 void TDanfeConferencia::ppGroupHeaderBand2BeforePrint()

@@ -119,7 +119,7 @@ TEST_F(ImpressaoTest, PdfDeDuasAutorizadasBaixaCadaChaveEAbreUmArquivoMesclado)
     Nota(1, u"A"_s, 11);
     Nota(2, u"A"_s, 12);
     servico.servePrint(u"nfe"_s, Chave(11), Pdf(u"onze"_s));
-    servico.servePrint(u"nfe"_s, Chave(12), Pdf(u"doze"_s));
+    servico.servePrint(u"nfe"_s, Chave(12), fakes::FakeDocManager::samplePdf(u"doze (12)"_s));
     NoRomaneio(
         {1, 2},
         [&](TF_eDoc& t) {
