@@ -159,6 +159,9 @@ void TF_eDoc::defineOperacoesImpressao()
         m_nucleo->defineOperacao(aba, TOperacaoEdoc::Imprime, [this] { imprimeFacade(); });
         m_nucleo->defineOperacao(aba, TOperacaoEdoc::Preview, [this] { previewFacade(); });
     }
+    // The received document's stored XML ("Exporta" of the viewer).
+    m_nucleo->defineOperacao(TAbaEdoc::DFe, TOperacaoEdoc::Exporta,
+                             [this] { tratarDocumentoDestinado(u"Exportar"_s); });
     for (TAbaEdoc aba : {TAbaEdoc::NFe, TAbaEdoc::Romaneio})
         m_nucleo->defineOperacao(aba, TOperacaoEdoc::Comprovante,
                                  [this] { btnComprovanteClick(btnComprovante); });

@@ -286,6 +286,35 @@ TEST_F(ImpressaoTest, VisualizarCanceladaSemTarjaAvisaEComTarjaMarcaCancelado)
     EXPECT_EQ(textos.mid(documento, 3), (QStringList{u"Documento"_s, u" "_s, u"Cancelado"_s}));
 }
 
+TEST_F(ImpressaoTest, ExportaOXmlGuardadoDoDocumentoRecebido)
+{
+    const QString chave = Chave(990);
+    exec(u"INSERT INTO KORDA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, NOTA_ENTRADA, "
+         u"ESPECIE, "
+         u"ID_NOTA_FISCAL, CHAVE_ACESSO_NFE, IMPORTADA) VALUES (70, 1, 990, 'NFE', 700, '%1', 1)"_s.arg(
+             chave));
+    TF_eDoc f(banco.get());
+    f.fncSetIdentificador(u"Ex_F_Nota_Entrada_Novo"_s);
+    db::Query& destinadas = f.nucleo().Q_NotasDestinadas();
+    destinadas.ParamByName(u"ID_NOTA_FISCAL"_s).SetAsInteger(700);
+    destinadas.Open();
+
+    f.nucleo().executaOperacao(TAbaEdoc::DFe, TOperacaoEdoc::Exporta);
+    EXPECT_EQ(Cor(f, u"Documento eletrônico ainda não disponibilizado pela Sefaz..."_s), QColor(Qt::red));
+
+    exec(u"INSERT INTO KORDA_FIS.MDE_XMLNFE (ID_XMLNFE, CHAVE, ARQUIVO_ZIP_NOME, ARQUIVO_XML) "
+         u"VALUES (1, '%1', 'NFe%1', '<nfeProc>recebida</nfeProc>')"_s.arg(chave));
+    const QString destino = shell.tempFolder() + u"/escolhido.xml"_s;
+    script.next().ofKind(ui::DialogKind::SaveFile).answer(ui::mrOk, destino);
+    f.nucleo().executaOperacao(TAbaEdoc::DFe, TOperacaoEdoc::Exporta);
+    EXPECT_EQ(script.pending(), 0u);
+    ASSERT_EQ(script.dialogs().size(), 1u);
+    QFile salvo(destino);
+    ASSERT_TRUE(salvo.open(QIODevice::ReadOnly));
+    EXPECT_EQ(salvo.readAll(), QByteArray("<nfeProc>recebida</nfeProc>"));
+    EXPECT_EQ(Cor(f, u"Documento eletrônico salvo na pasta selecionada..."_s), QColor(Qt::green));
+}
+
 class DanfeConferenciaTest : public ImpressaoTest {
 protected:
     void Item(int idItem, int nota, const QString& codigo, double quantidade, double icms, double fcp,
