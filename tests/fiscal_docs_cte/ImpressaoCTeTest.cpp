@@ -99,6 +99,15 @@ TEST_F(ImpressaoCTeTest, DacteUmaFolhaPorMotoristaComAChaveDaNota)
     const QString chaveNFe = Chave(4567);
     Documento(1, 12, chaveNFe);
     Documento(2, 11, {});
+    // Insurer and cargo of the first rows found among the CT-e: only 11 shows them.
+    exec(u"INSERT INTO KORDA_FIS.CTE_SEGURO (ID_CTE_SEGURO, ID_CTE, NOME_SEGURADORA, RESPONSAVEL_SEGURO, "
+         u"NUMERO_APOLICE) VALUES (1, 11, 'SEGURA A', 4, 'AP-1'), (2, 12, 'SEGURA B', 0, 'AP-2')"_s);
+    exec(u"INSERT INTO KORDA_FIS.CTE_CARGA (ID_CTE_CARGA, ID_CTE, CODIGO_UNIDADE_MEDIDA, QUANTIDADE) "
+         u"VALUES (1, 11, '01', 1500.5), (2, 12, '01', 800)"_s);
+    exec(u"INSERT INTO KORDA_MAT.MATERIAL (CODIGO_MATERIAL, NOME) VALUES (1, 'FRETE PESO')"_s);
+    exec(u"INSERT INTO KORDA_FIS.CTE_SERVICO_COMPONENTE (ID_CTE_SERVICO_COMPONENTE, ID_CTE, CODIGO_MATERIAL, "
+         u"VALOR) "
+         u"VALUES (1, 11, 1, 300)"_s);
     for (int id : {10, 11, 12})
         InsereClausulaIn(5, rtl::Variant(id));
 
@@ -124,6 +133,12 @@ TEST_F(ImpressaoCTeTest, DacteUmaFolhaPorMotoristaComAChaveDaNota)
     for (const char16_t* marca : {u"Documento", u"sem", u"Valor Fiscal"})
         EXPECT_TRUE(um.contains(QString::fromUtf16(marca)));
     EXPECT_TRUE(um.contains(u"SEFAZ Autorizadora,  ou em www.cte.fazenda.gov.br/portal"_s));
+    EXPECT_TRUE(um.contains(u"SEGURA A"_s) && um.contains(u"Emitente do CT-e"_s) &&
+                um.contains(u"1500,5000"_s));
+    EXPECT_FALSE(tres.contains(u"SEGURA B"_s) || tres.contains(u"800,0000"_s));
+    // The components, then the tariff: 300.00 over 1.5005 t.
+    EXPECT_TRUE(um.contains(u"FRETE PESO"_s) && um.contains(u"300,00"_s));
+    EXPECT_TRUE(um.contains(u"TARIFA"_s) && um.contains(u"199,93"_s)) << um.join(u'|').toStdString();
 }
 
 TEST_F(ImpressaoCTeTest, PreviewDeCTeManualEmDigitacaoMostraORCT)
