@@ -50,6 +50,7 @@ void DemoPeers::startDocumentManager()
                         .arg(d.chave);
         }
         m_store->add(cnpj, s);
+        m_docManager->servePrint(QStringLiteral("nfe"), d.chave, fakes::FakeDocManager::samplePdf(d.chave));
     }
     // A supplier's NF-e 3.10 for the import by key (the second-generation form).
     m_docManager->serveNfeXml(hostdb::chaveDemoNFe310(), hostdb::demoNFe310());

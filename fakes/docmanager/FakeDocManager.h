@@ -31,13 +31,29 @@ public:
     // "/danfe/<key>.pdf"). A key without a PDF answers the service's
     // not-found exception.
     void serveDanfe(const QString& key, const QByteArray& pdf);
+    // The print route of a kind ("nfe", "cte", "nfse", "mdfe"):
+    // "<kind>/imprime?ChaveNota=<key>&url=1" answers the address of the
+    // key's PDF (served under "/<kind>/<key>.pdf"); any other request of the
+    // key (a print on a printer) answers `printReply`. A key without a PDF
+    // answers the service's not-found exception.
+    void servePrint(const QString& kind, const QString& key, const QByteArray& pdf,
+                    const QString& printReply = QStringLiteral("OK"));
+    // A one-page PDF showing the text (ASCII), as the service renders a document.
+    static QByteArray samplePdf(const QString& text);
+    // The print route's request path of a kind.
+    static QByteArray printPath(const QString& kind);
+
     // The NF-e XML route "xml?ChaveNota=<key>&...": answers the key's text
     // as given (a document, or an exception text); an unknown key answers
     // the service's not-found exception.
     void serveNfeXml(const QString& key, const QString& text);
 
 private:
-    QHash<QString, QString> m_danfes;
+    struct Printable {
+        QString address;
+        QString printReply;
+    };
+    QHash<QString, QHash<QString, Printable>> m_printables; // kind -> key
     QHash<QString, QString> m_xmls;
 };
 

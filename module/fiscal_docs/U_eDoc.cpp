@@ -80,6 +80,8 @@ std::optional<TOperacaoEdoc> operacaoDoBotao(TBotaoEdoc b)
         return TOperacaoEdoc::Exporta;
     case TBotaoEdoc::Atualiza:
         return TOperacaoEdoc::Status;
+    case TBotaoEdoc::Comprovante:
+        return TOperacaoEdoc::Comprovante;
     default:
         return std::nullopt;
     }
@@ -308,6 +310,7 @@ TF_eDoc::TF_eDoc(db::Database* banco, std::unique_ptr<DocumentTransport> transpo
         LigaClique(btnPreview, [this](QObject*) { operacao(TOperacaoEdoc::Preview); });
         LigaClique(btnReenvia, [this](QObject*) { operacao(TOperacaoEdoc::Email); });
         LigaClique(btnExporta, [this](QObject*) { operacao(TOperacaoEdoc::Exporta); });
+        LigaClique(btnComprovante, [this](QObject*) { operacao(TOperacaoEdoc::Comprovante); });
     }
     caixa->addWidget(Panel1);
 
@@ -506,6 +509,7 @@ TF_eDoc::TF_eDoc(db::Database* banco, std::unique_ptr<DocumentTransport> transpo
     }
     criaAbasCTe();
     criaAbaMDFe();
+    defineOperacoesImpressao();
 
     OnShow = [this](QObject* s) { FormShow(s); };
     OnCloseQuery = [this](QObject* s, bool& c) { FormCloseQuery(s, c); };

@@ -219,6 +219,22 @@ public:
     // The certificate notice of a kind of document.
     void VerificaVencimentoCertificado(const QString& tipo);
 
+    // Printing and previewing the selected documents ("Imprime", "Preview"):
+    // the service prints or renders what it can, the conference reports the
+    // rest. vTipo is the received document's action ("Imprimir",
+    // "Visualizar", "Exportar").
+    QString vTipo;
+    void imprimeFacade();
+    void previewFacade();
+    void previewNFe();
+    void previewCTe();
+    void gerenciarDocumentoDestinado();
+    void configurarUnidadeTributadaImpressao();
+    // "Comprovantes": the delivery receipts and the stub list of the selection.
+    void btnComprovanteClick(QObject* Sender);
+    void imprimeComprovante(int linhas, bool visualiza);
+    void imprimirRelacaoCanhotos(bool visualiza);
+
     // Whether the window is the viewer of a document another party issued.
     bool visualizadorDocumentoRecebido() const { return m_nucleo->nfeImportada(); }
 
@@ -269,6 +285,13 @@ private:
     void preparaBotoesMDFe();
     bool abreServicoMDFe();
     std::unique_ptr<db::DataSource> m_DS_MDFe;
+
+    // Printing: the per-kind entries, the received document's road and the
+    // CT-e conference reports of key lists 5 and 25.
+    void defineOperacoesImpressao();
+    bool documentoDestinadoImportado() const;
+    bool tratarDocumentoDestinado(const QString& tipo);
+    void previewConferenciaCTe(bool conferencia, bool manual);
 
     std::unique_ptr<EdocManagerCore> m_nucleo;
     std::unique_ptr<db::DataSource> m_DS_NFe, m_DS_Romaneio, m_DS_NotasDestinadas, m_DS_Cte, m_DS_Viagem;

@@ -25,6 +25,11 @@ struct TContextoEnvioNFe {
     bool abaOrdemCompra = false;
 };
 
+namespace envio_nfe {
+// Only a 44-digit access key names a file.
+bool chaveValida(const QString& chave);
+} // namespace envio_nfe
+
 // The e-mail and XML export checks: every selected NF-e must be authorised
 // or cancelled; otherwise a warning and the silent abort.
 void verificaSelecaoExportaXml(db::Query& selecao);

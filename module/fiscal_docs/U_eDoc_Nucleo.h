@@ -57,7 +57,8 @@ enum class TOperacaoEdoc {
     Email,
     Exporta,
     Status,
-    Modo
+    Modo,
+    Comprovante
 };
 
 struct TLinhaLogEdoc {

@@ -84,10 +84,10 @@ TF_eDoc_Nativo::TF_eDoc_Nativo(db::Database* banco, QWidget* AOwner)
     LigaClique(btnContingencia, [this](QObject* s) { btnContingenciaClick(s); });
 
     // The NF-e operations of the web-API manager talk to its service: this
-    // manager's own send, resolve, e-mail and export come with their work.
+    // manager's own send, resolve, e-mail, export and print come with their work.
     for (TAbaEdoc aba : {TAbaEdoc::NFe, TAbaEdoc::Romaneio})
-        for (TOperacaoEdoc op :
-             {TOperacaoEdoc::Envia, TOperacaoEdoc::Resolve, TOperacaoEdoc::Email, TOperacaoEdoc::Exporta})
+        for (TOperacaoEdoc op : {TOperacaoEdoc::Envia, TOperacaoEdoc::Resolve, TOperacaoEdoc::Email,
+                                 TOperacaoEdoc::Exporta, TOperacaoEdoc::Imprime, TOperacaoEdoc::Preview})
             nucleo().defineOperacao(aba, op, {});
     // The trips follow this manager's own send.
     BtnMonitoramento->setEnabled(false);

@@ -1,0 +1,497 @@
+// Printing and previewing the selected documents of the web-API manager:
+// the service prints or renders what it can (authorised, cancelled or
+// contingency documents), the rest goes to the manager's conference reports.
+#include "module/fiscal_docs/U_eDoc_Impressao.h"
+
+#include "module/fiscal_docs/U_eDoc.h"
+#include "module/fiscal_docs/U_eDoc_DacteConferencia.h"
+#include "module/fiscal_docs/U_eDoc_DanfeConferencia.h"
+#include "module/fiscal_docs/U_eDoc_EnvioNFe.h"
+#include "module/framework/C_ToolBarStrip.h"
+#include "module/framework/Excecao.h"
+#include "module/framework/U_DataModule_Library.h"
+#include "module/framework/U_Preview.h"
+#include "module/framework/U_RotinasGlobais.h"
+#include "module/framework/U_RotinasGlobais_SQL.h"
+#include "platform/db/Field.h"
+#include "platform/db/Params.h"
+#include "platform/db/Query.h"
+#include "platform/net/HttpClient.h"
+#include "platform/os/Shell.h"
+#include "platform/report/PdfMerge.h"
+#include "platform/rtl/Abort.h"
+#include "platform/ui/Dialogs.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QPushButton>
+#include <QTextStream>
+#include <QUrl>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr char16_t NenhumSelecionado[] = u"Nenhum Documento Selecionado para ser Impresso!";
+
+bool arquivoPdf(const QString& arquivo)
+{
+    QFile f(arquivo);
+    return f.open(QIODevice::ReadOnly) && f.read(5) == "%PDF-";
+}
+
+QString valorUrl(const QString& texto)
+{
+    return QString::fromLatin1(net::managerQueryValue(texto));
+}
+
+QString texto(db::Query& q, const char16_t* campo)
+{
+    return q.FieldByName(QString::fromUtf16(campo)).AsString();
+}
+
+int inteiro(db::Query& q, const char16_t* campo)
+{
+    return q.FieldByName(QString::fromUtf16(campo)).AsInteger();
+}
+
+// The operation buttons come back however the operation ends.
+struct ReabilitaBotoesImpressao {
+    EdocManagerCore& nucleo;
+    ~ReabilitaBotoesImpressao() { nucleo.habilitarBotoes(true); }
+};
+
+// The result of a print run over the selection.
+void mensagemImpressao(const QStringList& naoImpressos, bool algumImpresso)
+{
+    const QString lista = naoImpressos.join(u", "_s);
+    const QString recusa =
+        u"Os Documentos "_s + lista +
+        u" não serão impressos pois não se encontram Autorizados, Cancelados ou Denegados!"_s;
+    if (!algumImpresso)
+        ui::MessageDlg(recusa, ui::mtWarning, ui::mbOK);
+    else if (!naoImpressos.isEmpty())
+        ui::MessageDlg(recusa + u'\r' + u"OS outros Documentos Selecionados foram impressos!"_s,
+                       ui::mtWarning, ui::mbOK);
+    else
+        ui::MessageDlg(u"Documentos impressos na impressora padrão!"_s, ui::mtInformation, ui::mbOK);
+}
+
+} // namespace
+
+bool NFeImprimivelServico(const QString& situacao, int formaEmissao)
+{
+    return situacao == u"A" || formaEmissao != 1;
+}
+
+bool CTeImprimivelServico(const QString& situacao, int formaEmissao, bool visualizacao)
+{
+    if (situacao == u"A" || situacao == u"C")
+        return true;
+    return visualizacao ? formaEmissao == 5 : formaEmissao != 1;
+}
+
+QString NomeArquivoMescladoEdoc(const QString& prefixo, const QDateTime& momento)
+{
+    return prefixo + momento.toString(u"ddMMyyyyhhmmss"_s) + u".pdf"_s;
+}
+
+QString CaminhoImprimeNFe(const QString& chave, const QString& impressora)
+{
+    return u"/ManagerAPIWeb/nfe/imprime?ChaveNota="_s + valorUrl(chave) + u"&Impressora="_s +
+           valorUrl(impressora) + u"&ModoImpressao=Impressora&quantidade=1&Url=0"_s;
+}
+
+QString CaminhoPdfNFe(const QString& chave)
+{
+    return u"/ManagerAPIWeb/nfe/imprime?ChaveNota="_s + valorUrl(chave) + u"&url=1&ModoImpressao=PDF"_s;
+}
+
+QString CaminhoImprimeCTe(const QString& chave)
+{
+    return u"/ManagerAPIWeb/cte/imprime?ChaveNota="_s + valorUrl(chave) +
+           u"&Url=2&Impressora=&ModoImpressao=impressora&quantidade=1"_s;
+}
+
+QString CaminhoPdfCTe(const QString& chave)
+{
+    return u"/ManagerAPIWeb/cte/imprime?ChaveNota="_s + valorUrl(chave) + u"&url=1"_s;
+}
+
+QString TDownloadPdfEdoc::baixar(const QString& caminho, const QString& chave)
+{
+    // The key names the file: a stored value never picks the path.
+    if (!envio_nfe::chaveValida(chave))
+        throw Excecao(u"Chave de acesso inválida: "_s + chave);
+    return baixarEndereco(m_nucleo.transporte().get(caminho), chave);
+}
+
+QString TDownloadPdfEdoc::baixarEndereco(const QString& resposta, const QString& chave)
+{
+    if (!envio_nfe::chaveValida(chave))
+        throw Excecao(u"Chave de acesso inválida: "_s + chave);
+    m_nucleo.validaException(resposta);
+    // Only a web address is fetched: anything else is reported.
+    const QUrl url(resposta.trimmed(), QUrl::StrictMode);
+    if (!url.isValid() || (url.scheme() != u"http" && url.scheme() != u"https"))
+        throw Excecao(u"Endereço do documento "_s + chave + u" inválido: "_s + resposta.trimmed());
+    const QString arquivo = os::shell().tempFolder() + u'/' + chave + u".pdf"_s;
+    net::HttpClient().download(url, arquivo);
+    if (!arquivoPdf(arquivo)) {
+        QFile::remove(arquivo);
+        throw Excecao(u"O serviço não devolveu um arquivo PDF para a chave "_s + chave);
+    }
+    return arquivo;
+}
+
+QString TDownloadPdfEdoc::mesclarEAbrir(const QStringList& arquivos, const QString& prefixo)
+{
+    const QString destino =
+        os::shell().tempFolder() + u'/' + NomeArquivoMescladoEdoc(prefixo, QDateTime::currentDateTime());
+    report::mergePdf(arquivos, destino);
+    os::shell().open(destino);
+    return destino;
+}
+
+void TF_eDoc::defineOperacoesImpressao()
+{
+    for (TAbaEdoc aba : {TAbaEdoc::NFe, TAbaEdoc::Romaneio, TAbaEdoc::CTe, TAbaEdoc::Viagem, TAbaEdoc::DFe}) {
+        m_nucleo->defineOperacao(aba, TOperacaoEdoc::Imprime, [this] { imprimeFacade(); });
+        m_nucleo->defineOperacao(aba, TOperacaoEdoc::Preview, [this] { previewFacade(); });
+    }
+    // The received document's stored XML ("Exporta" of the viewer).
+    m_nucleo->defineOperacao(TAbaEdoc::DFe, TOperacaoEdoc::Exporta,
+                             [this] { tratarDocumentoDestinado(u"Exportar"_s); });
+    for (TAbaEdoc aba : {TAbaEdoc::NFe, TAbaEdoc::Romaneio})
+        m_nucleo->defineOperacao(aba, TOperacaoEdoc::Comprovante,
+                                 [this] { btnComprovanteClick(btnComprovante); });
+    // The receipts of companies that print pre-printed forms.
+    btnComprovantePy->setEnabled(true);
+    btnComprovantePy->setToolTip({});
+    LigaClique(btnComprovantePy, [this](QObject* s) { btnComprovanteClick(s); });
+}
+
+bool TF_eDoc::documentoDestinadoImportado() const
+{
+    db::Query& destinadas = m_nucleo->Q_NotasDestinadas();
+    return destinadas.Active() && !destinadas.IsEmpty() &&
+           destinadas.FieldByName(u"IMPORTADA"_s).AsInteger() == 1 &&
+           m_nucleo->vIdentificador == u"Ex_F_Nota_Entrada_Novo";
+}
+
+bool TF_eDoc::tratarDocumentoDestinado(const QString& tipo)
+{
+    if (!documentoDestinadoImportado())
+        return false;
+    vTipo = tipo;
+    try {
+        gerenciarDocumentoDestinado();
+    } catch (const rtl::AbortException&) {
+    } catch (const std::exception& e) {
+        m_nucleo->exibirLog(MensagemDe(e), Qt::red);
+    }
+    return true;
+}
+
+void TF_eDoc::configurarUnidadeTributadaImpressao()
+{
+    db::Query q(m_nucleo->banco());
+    q.SQL.SetText(
+        u"SELECT COUNT(*) FROM KORDA_NFE.ITEM_NOTA I\n"
+        u" WHERE I.ID_NOTA_FISCAL IN (SELECT NUMERO FROM KORDA.CLAUSULA_IN WHERE CHAVE = 1)\n"
+        u"   AND NVL(I.UNIDADE_MEDIDA, ' ') <> NVL(I.UNIDADE_TRIBUTAVEL, NVL(I.UNIDADE_MEDIDA, ' '))"_s);
+    q.Open();
+    const bool imprime = q.Fields(0).AsInteger() > 0 || NomeInstalacao() == u"SORVANTA";
+    const QString resposta = m_nucleo->transporte().get(
+        u"/ManagerAPIWeb/nfe/modo?ImprimirUnidadeTributada="_s + (imprime ? u"1"_s : u"0"_s));
+    m_nucleo->validaException(resposta);
+}
+
+void TF_eDoc::imprimeFacade()
+{
+    if (tratarDocumentoDestinado(u"Imprimir"_s))
+        return;
+    const ReabilitaBotoesImpressao reabilita{*m_nucleo};
+    m_nucleo->habilitarBotoes(false);
+    const TAbaEdoc aba = abaMostrada();
+    QStringList naoImpressos;
+    bool impresso = false;
+
+    if (aba == TAbaEdoc::CTe || aba == TAbaEdoc::Viagem) {
+        db::Query& selecao = selecionarCTe();
+        if (selecao.IsEmpty()) {
+            ui::MessageDlg(QString::fromUtf16(NenhumSelecionado), ui::mtWarning, ui::mbOK);
+            return;
+        }
+        for (selecao.First(); !selecao.Eof(); selecao.Next()) {
+            if (CTeImprimivelServico(texto(selecao, u"SITUACAO"), inteiro(selecao, u"FORMA_EMISSAO"),
+                                     false)) {
+                // A refusal of the service reaches the error dialog.
+                m_nucleo->validaException(
+                    m_nucleo->transporte().get(CaminhoImprimeCTe(texto(selecao, u"CHAVE_ACESSO"))));
+                impresso = true;
+            } else {
+                naoImpressos << texto(selecao, u"NUMERO_DOCUMENTO");
+            }
+        }
+        mensagemImpressao(naoImpressos, impresso);
+        return;
+    }
+
+    LimpaClausulaIn(5);
+    db::Query& selecao = selecionarNFe();
+    if (selecao.IsEmpty()) {
+        ui::MessageDlg(QString::fromUtf16(NenhumSelecionado), ui::mtWarning, ui::mbOK);
+        return;
+    }
+    try {
+        configurarUnidadeTributadaImpressao();
+        TDownloadPdfEdoc download(*m_nucleo);
+        const bool modoPdf = inteiro(selecao, u"IMPRIME_DOCUMENTO_PDF") != 0;
+        const QString impressora = impressoraSelecionada();
+        QStringList arquivos;
+        for (selecao.First(); !selecao.Eof(); selecao.Next()) {
+            const QString situacao = texto(selecao, u"SITUACAO");
+            const QString chave = texto(selecao, u"CHAVE_ACESSO");
+            const QString numero = texto(selecao, u"NUMERO_DOCUMENTO");
+            const bool imprimivel = NFeImprimivelServico(situacao, inteiro(selecao, u"FORMA_EMISSAO"));
+            if (modoPdf) {
+                if (imprimivel)
+                    arquivos << download.baixar(CaminhoPdfNFe(chave), chave);
+                else
+                    InsereClausulaIn(5, selecao.FieldByName(u"ID_NOTA_FISCAL"_s).Value());
+            } else if (imprimivel) {
+                // A document the service refuses is not printed, whatever
+                // the others do.
+                const QString resposta = m_nucleo->transporte().get(CaminhoImprimeNFe(chave, impressora));
+                if (m_nucleo->validaExceptionSemRetornarExcecao(resposta)) {
+                    m_nucleo->exibirLog(u"NF-e "_s + numero + u": "_s + resposta.trimmed(), Qt::red);
+                    naoImpressos << numero;
+                } else {
+                    impresso = true;
+                }
+            } else if (situacao == u"C" && inteiro(selecao, u"NFE_TARJA_CANCELADA") == 1) {
+                InsereClausulaIn(5, selecao.FieldByName(u"ID_NOTA_FISCAL"_s).Value());
+                impresso = true;
+            } else {
+                naoImpressos << numero;
+            }
+        }
+        if (!arquivos.isEmpty()) {
+            download.mesclarEAbrir(arquivos, u"Danfe"_s);
+            impresso = true;
+        }
+    } catch (const rtl::AbortException&) {
+        throw;
+    } catch (const std::exception& e) {
+        m_nucleo->exibirLog(MensagemDe(e), Qt::red);
+    }
+    mensagemImpressao(naoImpressos, impresso);
+
+    // The cancelled documents of a company that prints them with a stripe.
+    selecao.Last();
+    if (!selecao.IsEmpty() && texto(selecao, u"SITUACAO") == u"C" &&
+        inteiro(selecao, u"NFE_TARJA_CANCELADA") == 1) {
+        TDanfeConferencia danfe(m_nucleo->banco());
+        if (danfe.abre()) {
+            m_nucleo->habilitarBotoes(false);
+            danfe.marcas(u"Documento"_s, u" "_s, u"Cancelado"_s);
+            danfe.imprime();
+        }
+    }
+}
+
+void TF_eDoc::previewFacade()
+{
+    if (tratarDocumentoDestinado(u"Visualizar"_s))
+        return;
+    try {
+        const TAbaEdoc aba = abaMostrada();
+        if (aba == TAbaEdoc::CTe || aba == TAbaEdoc::Viagem)
+            previewCTe();
+        else
+            previewNFe();
+    } catch (const rtl::AbortException&) {
+    } catch (const std::exception& e) {
+        m_nucleo->exibirLog(MensagemDe(e), Qt::red);
+    }
+}
+
+void TF_eDoc::previewNFe()
+{
+    LimpaClausulaIn(5);
+    db::Query* selecao = nullptr;
+    {
+        const ReabilitaBotoesImpressao reabilita{*m_nucleo};
+        m_nucleo->habilitarBotoes(false);
+        selecao = &selecionarNFe();
+        if (selecao->IsEmpty()) {
+            ui::MessageDlg(QString::fromUtf16(NenhumSelecionado), ui::mtWarning, ui::mbOK);
+        } else {
+            try {
+                configurarUnidadeTributadaImpressao();
+                m_nucleo->exibirLog(u"Buscando documentos eletrônicos..."_s, Qt::black);
+                TDownloadPdfEdoc download(*m_nucleo);
+                QStringList arquivos;
+                for (selecao->First(); !selecao->Eof(); selecao->Next()) {
+                    const QString chave = texto(*selecao, u"CHAVE_ACESSO");
+                    if (NFeImprimivelServico(texto(*selecao, u"SITUACAO"),
+                                             inteiro(*selecao, u"FORMA_EMISSAO"))) {
+                        m_nucleo->exibirLog(u"Realizando download da NF-e "_s +
+                                                texto(*selecao, u"NUMERO_DOCUMENTO") + u" ..."_s,
+                                            Qt::black);
+                        arquivos << download.baixar(CaminhoPdfNFe(chave), chave);
+                    } else {
+                        InsereClausulaIn(5, selecao->FieldByName(u"ID_NOTA_FISCAL"_s).Value());
+                    }
+                    QCoreApplication::processEvents();
+                }
+                if (!arquivos.isEmpty()) {
+                    m_nucleo->exibirLog(u"Donwload realizado com sucesso, abrindo arquivo ..."_s, Qt::black);
+                    download.mesclarEAbrir(arquivos, u"Danfe"_s);
+                }
+            } catch (const rtl::AbortException&) {
+            } catch (const std::exception& e) {
+                m_nucleo->exibirLog(MensagemDe(e), Qt::red);
+            }
+        }
+    }
+
+    TDanfeConferencia danfe(m_nucleo->banco());
+    if (!danfe.abre())
+        return;
+    selecao->Last();
+    const bool cancelada = !selecao->IsEmpty() && texto(*selecao, u"SITUACAO") == u"C";
+    if (cancelada && inteiro(*selecao, u"NFE_TARJA_CANCELADA") == 0) {
+        ui::MessageDlg(u"ATENÇÃO! Somente é permitido visualizar uma nota que não esteja cancelada!"_s,
+                       ui::mtWarning, ui::mbOK);
+        return;
+    }
+    if (cancelada)
+        danfe.marcas(u"Documento"_s, u" "_s, u"Cancelado"_s);
+    else
+        danfe.marcas(u"Documento"_s, u"para"_s, u"Conferência"_s);
+    const ReabilitaBotoesImpressao reabilita{*m_nucleo};
+    m_nucleo->habilitarBotoes(false);
+    danfe.visualiza(this);
+}
+
+void TF_eDoc::previewCTe()
+{
+    LimpaClausulaIn(5);
+    LimpaClausulaIn(25);
+    bool conferencia = false;
+    bool manual = false;
+    {
+        const ReabilitaBotoesImpressao reabilita{*m_nucleo};
+        m_nucleo->habilitarBotoes(false);
+        db::Query& selecao = selecionarCTe();
+        if (selecao.IsEmpty()) {
+            ui::MessageDlg(QString::fromUtf16(NenhumSelecionado), ui::mtWarning, ui::mbOK);
+        } else {
+            try {
+                TDownloadPdfEdoc download(*m_nucleo);
+                QStringList arquivos;
+                for (selecao.First(); !selecao.Eof(); selecao.Next()) {
+                    const QString chave = texto(selecao, u"CHAVE_ACESSO");
+                    const rtl::Variant id = selecao.FieldByName(u"ID_CTE"_s).Value();
+                    if (CTeImprimivelServico(texto(selecao, u"SITUACAO"), inteiro(selecao, u"FORMA_EMISSAO"),
+                                             true)) {
+                        arquivos << download.baixar(CaminhoPdfCTe(chave), chave);
+                    } else if (inteiro(selecao, u"DOCUMENTO_MANUAL") != 0) {
+                        InsereClausulaIn(25, id);
+                        manual = true;
+                    } else {
+                        InsereClausulaIn(5, id);
+                        conferencia = true;
+                    }
+                }
+                if (!arquivos.isEmpty())
+                    download.mesclarEAbrir(arquivos, u"Dactes"_s);
+            } catch (const rtl::AbortException&) {
+            } catch (const std::exception& e) {
+                m_nucleo->exibirLog(MensagemDe(e), Qt::red);
+            }
+        }
+    }
+    if (conferencia || manual)
+        previewConferenciaCTe(conferencia, manual);
+}
+
+void TF_eDoc::gerenciarDocumentoDestinado()
+{
+    m_nucleo->limpaLog();
+    db::Query& destinada = m_nucleo->Q_NotasDestinadas();
+    const QString chave = destinada.FieldByName(u"CHAVE_ACESSO"_s).AsString();
+    if (vTipo == u"Exportar") {
+        db::Query xml(m_nucleo->banco());
+        xml.SQL.SetText(u"SELECT X.CHAVE, X.ARQUIVO_ZIP_NOME, X.ARQUIVO_XML FROM KORDA_FIS.MDE_XMLNFE X\n"
+                        u" WHERE X.CHAVE = :CHAVE AND X.ARQUIVO_XML IS NOT NULL"_s);
+        xml.ParamByName(u"CHAVE"_s).SetAsString(chave);
+        xml.Open();
+        if (xml.IsEmpty()) {
+            m_nucleo->exibirLog(u"Documento eletrônico ainda não disponibilizado pela Sefaz..."_s, Qt::red);
+            return;
+        }
+        // The stored name only proposes the file name; the user picks the place.
+        ui::SaveDialog SalvarXMLDFe;
+        SalvarXMLDFe.Filter = u"Xml Files (.xml)|.xml"_s;
+        SalvarXMLDFe.FileName = xml.FieldByName(u"ARQUIVO_ZIP_NOME"_s).AsString() + u".xml"_s;
+        if (!SalvarXMLDFe.Execute())
+            return;
+        QFile arquivo(SalvarXMLDFe.FileName);
+        if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw Excecao(u"Não foi possível gravar o arquivo "_s + SalvarXMLDFe.FileName);
+        arquivo.write(xml.FieldByName(u"ARQUIVO_XML"_s).AsString().toUtf8());
+        arquivo.close();
+        m_nucleo->exibirLog(u"Documento eletrônico salvo na pasta selecionada..."_s, Qt::green);
+        return;
+    }
+
+    const QString especie = destinada.FieldByName(u"ESPECIE"_s).AsString().trimmed().toUpper();
+    const bool nfe = especie == u"NFE";
+    if (!nfe && especie != u"CTE")
+        return;
+    m_nucleo->exibirLog(u"Buscando documento eletrônico..."_s, Qt::black);
+    m_nucleo->exibirLog((nfe ? u"Realizando download da NF-e "_s : u"Realizando download da CT-e "_s) +
+                            destinada.FieldByName(u"NOTA_ENTRADA"_s).AsString() + u" ..."_s,
+                        Qt::black);
+    // A reply the service refuses in any case of "exception" ends here.
+    auto recusada = [this](const QString& resposta) {
+        if (!m_nucleo->validaExceptionSemRetornarExcecao(resposta))
+            return false;
+        m_nucleo->exibirLog(resposta, Qt::red);
+        return true;
+    };
+    if (vTipo == u"Visualizar") {
+        if (!envio_nfe::chaveValida(chave))
+            throw Excecao(u"Chave de acesso inválida: "_s + chave);
+        const QString resposta =
+            m_nucleo->transporte().get(nfe ? CaminhoPdfNFe(chave) : CaminhoPdfCTe(chave));
+        if (recusada(resposta))
+            return;
+        TDownloadPdfEdoc download(*m_nucleo);
+        const QString arquivo = download.baixarEndereco(resposta, chave);
+        download.mesclarEAbrir({arquivo}, nfe ? u"Danfe"_s : u"Dactes"_s);
+        m_nucleo->exibirLog(u"Donwload realizado com sucesso, abrindo arquivo ..."_s, Qt::green);
+    } else if (vTipo == u"Imprimir") {
+        const QString resposta = m_nucleo->transporte().get(
+            nfe ? CaminhoImprimeNFe(chave, impressoraSelecionada()) : CaminhoImprimeCTe(chave));
+        if (recusada(resposta))
+            return;
+        ui::MessageDlg(u"Documento impresso na impressora padrão!"_s, ui::mtInformation, ui::mbOK);
+    }
+}
+
+void TF_eDoc::previewConferenciaCTe(bool conferencia, bool manual)
+{
+    TDacteConferencia dacte(m_nucleo->banco());
+    dacte.contadorPaginas = 0;
+    for (const bool lista25 : {false, true}) {
+        if (!(lista25 ? manual : conferencia) || !dacte.abre(lista25))
+            continue;
+        const ReabilitaBotoesImpressao reabilita{*m_nucleo};
+        m_nucleo->habilitarBotoes(false);
+        dacte.visualiza(this);
+    }
+}

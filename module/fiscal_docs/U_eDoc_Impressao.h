@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+class EdocManagerCore;
+
+// Whether the document-manager service renders the document (the rest are
+// printed from the manager's own conference reports).
+bool NFeImprimivelServico(const QString& situacao, int formaEmissao);
+// The preview takes a CT-e in contingency only when issued in FS-DA (5).
+bool CTeImprimivelServico(const QString& situacao, int formaEmissao, bool visualizacao);
+
+// The merged file of a run: the prefix ("Danfe", "Dactes", "MDFe") and the
+// moment "ddmmyyyyhhmmss".
+QString NomeArquivoMescladoEdoc(const QString& prefixo, const QDateTime& momento);
+
+// The service's PDF of a document, fetched into the temporary folder.
+class TDownloadPdfEdoc {
+public:
+    explicit TDownloadPdfEdoc(EdocManagerCore& nucleo)
+        : m_nucleo(nucleo)
+    {
+    }
+
+    // GETs the address of the PDF (the reply to `caminho`), checks the reply
+    // and downloads it to "<temp>/<key>.pdf". Only a 44-digit key names the
+    // file; any other key, an exception reply or a download that is no PDF
+    // raises and leaves no file.
+    QString baixar(const QString& caminho, const QString& chave);
+    // The same from a reply already fetched.
+    QString baixarEndereco(const QString& resposta, const QString& chave);
+    // Merges the files into "<temp>/<prefix><ddmmyyyyhhmmss>.pdf" and opens it.
+    QString mesclarEAbrir(const QStringList& arquivos, const QString& prefixo);
+
+private:
+    EdocManagerCore& m_nucleo;
+};
+
+// The request paths of the service's print routes (key and printer encoded).
+QString CaminhoImprimeNFe(const QString& chave, const QString& impressora);
+QString CaminhoPdfNFe(const QString& chave);
+QString CaminhoImprimeCTe(const QString& chave);
+QString CaminhoPdfCTe(const QString& chave);
