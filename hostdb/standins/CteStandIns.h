@@ -13,6 +13,12 @@ namespace hostdb {
 //     database keeps none: the call is recorded per connection as
 //     "CANCELAR_CTE 10 G" (cteCalls); a CT-e marked with refuseCteCancel
 //     raises ORA-20020.
+//   KORDA_FIS.PKG_CTE.DESFATURAR_CTE(id_viagem, id_cte)
+//   KORDA_FIS.PKG_CTE.DESFATURAR_CTE_ROMANEIO(0, id_cte)
+//     Undo a trip CT-e's invoicing: recorded as "DESFATURAR_CTE 9150 801";
+//     a CT-e marked with refuseCteCancel raises ORA-20021.
+//   KORDA_FIN.PKG_TITULO_RECEBER.VALOR_RECEBIDO_TODOS(titulo)
+//     What a receivable has received: its own received value and its receipts.
 //   KORDA_FIS.PKG_CTE.DESCRICAO_SITUACAO(situacao)
 //   KORDA_FIS.PKG_CTE.DESCRICAO_FORMA_EMISSAO(forma_emissao)
 //     The words the lists show for a state letter and an emission form.

@@ -2,6 +2,7 @@
 
 #include "module/fiscal_docs/U_ImplementsEdoc.h"
 #include "module/fiscal_docs/U_eDocCancelamento.h"
+#include "module/fiscal_docs/U_eDoc_AverbacaoSeguro.h"
 #include "module/fiscal_docs/U_eDoc_EnvioCTe.h"
 #include "module/fiscal_docs/U_eDoc_EnvioNFe.h"
 #include "module/fiscal_docs/U_eDoc_Modos.h"
@@ -203,6 +204,30 @@ public:
     // The certificate notice of a kind of document.
     void VerificaVencimentoCertificado(const QString& tipo);
 
+    // The trip tab of a load list, the undo of trip CT-e invoicing, the tab
+    // change and the cargo-insurance endorsement of CT-e.
+    QPushButton* btnAverbarSeguroManual = nullptr;
+    QPushButton* btnAverbarSeguro = nullptr;
+    QPushButton* btnDesfazerFaturamentoCTe = nullptr;
+    int v_id_viagem_romaneio = 0;
+    int v_sequencial_romaneio_viagem = 0;
+    int v_sequencial_romaneio_selecionado = 0;
+    db::Query& Q_VerificaFat_NFe_CTe() { return *m_Q_VerificaFat_NFe_CTe; }
+    void btnAverbarSeguroClick(QObject* Sender);
+    void averbarSeguroCTe(db::Query& query, bool consultarStatus);
+    db::Query& selecionarCTeAverbacaoPendente();
+    void carregarViagemRomaneio(int sequencial_romaneio);
+    void habilitaEdoc_Nfe_Cte(int sequencial_romaneio);
+    void Q_RomaneioAfterScroll();
+    void PageControl1Change(QObject* Sender);
+    void configurarAbaAtiva();
+    void btnDesfazerFaturamentoCTeClick(QObject* Sender);
+    void desfaturarCTe(int id_viagem, int id_cte);
+    void marcarCTeAvulsoSelecionados();
+    void marcarCTeViagemSelecionados();
+    QString extrairXMLProc(const QString& retorno) const;
+    bool cteTemTituloRecebido(double id_cte) const;
+
     // Whether the window is the viewer of a document another party issued.
     bool visualizadorDocumentoRecebido() const { return m_nucleo->nfeImportada(); }
 
@@ -242,6 +267,10 @@ private:
     // The service settings of the list's first CT-e and the CT-e modes.
     void abreCTe(TAbaEdoc aba);
     TContextoEnvioCTe contextoEnvioCTe();
+    // The trip and endorsement work: its buttons, queries and events.
+    void criaViagemRomaneio();
+    TContextoAverbacao contextoAverbacao();
+    std::unique_ptr<db::Query> m_Q_VerificaFat_NFe_CTe;
 
     std::unique_ptr<EdocManagerCore> m_nucleo;
     std::unique_ptr<db::DataSource> m_DS_NFe, m_DS_Romaneio, m_DS_NotasDestinadas, m_DS_Cte, m_DS_Viagem;
