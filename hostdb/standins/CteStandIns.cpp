@@ -95,6 +95,12 @@ void registerCteStandIns()
                              return {};
                          }});
     }
+    // The session's user for the packages' audit columns: the embedded
+    // database already has it (USER), so there is nothing to keep.
+    registerRoutine({QStringLiteral("KORDA.PKG_KORDA.SET_USUARIO"),
+                     {Mode::In},
+                     false,
+                     [](sqlite3*, std::vector<Variant>&) -> Variant { return {}; }});
     registerRoutine({QStringLiteral("KORDA_FIN.PKG_TITULO_RECEBER.VALOR_RECEBIDO_TODOS"),
                      {Mode::In},
                      true,

@@ -17,6 +17,8 @@ namespace hostdb {
 //   KORDA_FIS.PKG_CTE.DESFATURAR_CTE_ROMANEIO(0, id_cte)
 //     Undo a trip CT-e's invoicing: recorded as "DESFATURAR_CTE 9150 801";
 //     a CT-e marked with refuseCteCancel raises ORA-20021.
+//   KORDA.PKG_KORDA.SET_USUARIO(usuario)
+//     Accepted; the session user is the connection's own.
 //   KORDA_FIN.PKG_TITULO_RECEBER.VALOR_RECEBIDO_TODOS(titulo)
 //     What a receivable has received: its own received value and its receipts.
 //   KORDA_FIS.PKG_CTE.DESCRICAO_SITUACAO(situacao)

@@ -846,7 +846,8 @@ void TF_eDoc::gerenciarRomaneio()
     ui::setShown(btnComprovante, true);
     if (!m_nucleo->abreRomaneio())
         return;
-    carregarViagemRomaneio(int(m_nucleo->Q_Romaneio().FieldByName(QStringLiteral("SEQUENCIAL_ROMANEIO")).AsInteger()));
+    carregarViagemRomaneio(
+        int(m_nucleo->Q_Romaneio().FieldByName(QStringLiteral("SEQUENCIAL_ROMANEIO")).AsInteger()));
     mostraOperacoes(600);
     ShowModal();
 }

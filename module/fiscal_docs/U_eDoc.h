@@ -227,6 +227,11 @@ public:
     void marcarCTeViagemSelecionados();
     QString extrairXMLProc(const QString& retorno) const;
     bool cteTemTituloRecebido(double id_cte) const;
+    // "Cancela", "Reenvia Email" and "Exporta XML" on the CT-e and trip tabs.
+    void cancelarCTeFacade();
+    void reenviarEmailCTeFacade();
+    void gerenciaReenvioEmailsCte(db::Query& Q_Documentos);
+    void exportarXmlCTeFacade();
 
     // Whether the window is the viewer of a document another party issued.
     bool visualizadorDocumentoRecebido() const { return m_nucleo->nfeImportada(); }

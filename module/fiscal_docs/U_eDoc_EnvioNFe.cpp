@@ -53,7 +53,10 @@ bool chaveValida(const QString& chave)
     return true;
 }
 
-void verificaAutorizadaOuCancelada(db::Query& selecao, const QString& prefixo, const QString& sufixo)
+} // namespace envio_nfe
+
+void verificaAutorizadaOuCancelada(db::Query& selecao, const QString& prefixo, const QString& sufixo,
+                                   const QString& vazio)
 {
     QStringList fora;
     int contador = 0;
@@ -69,17 +72,16 @@ void verificaAutorizadaOuCancelada(db::Query& selecao, const QString& prefixo, c
         rtl::Abort();
     }
     if (contador == 0) {
-        ui::MessageDlg(QStringLiteral("Atenção! Selecione uma nota para prosseguir! "), ui::mtWarning,
-                       ui::mbOK);
+        ui::MessageDlg(vazio.isNull() ? QStringLiteral("Atenção! Selecione uma nota para prosseguir! ")
+                                      : vazio,
+                       ui::mtWarning, ui::mbOK);
         rtl::Abort();
     }
 }
 
-} // namespace envio_nfe
-
 void verificaSelecaoExportaXml(db::Query& selecao)
 {
-    envio_nfe::verificaAutorizadaOuCancelada(
+    verificaAutorizadaOuCancelada(
         selecao, QStringLiteral("A(s) nota(s) "),
         QStringLiteral(" selecionada(s) não podem ser exportadas! Somente é permitido exportar XML de notas "
                        "fiscais Autorizadas ou Canceladas! "));
@@ -87,7 +89,7 @@ void verificaSelecaoExportaXml(db::Query& selecao)
 
 void verificaSelecaoReenviarEmail(db::Query& selecao)
 {
-    envio_nfe::verificaAutorizadaOuCancelada(
+    verificaAutorizadaOuCancelada(
         selecao, QStringLiteral("Para a(s) nota(s) "),
         QStringLiteral(" selecionada(s) não é permitido envio de email! Somente é permitido enviar e-mail de "
                        "notas fiscais Autorizadas ou Canceladas! "));

@@ -27,7 +27,16 @@ struct TContextoEnvioNFe {
 
 // The e-mail and XML export checks: every selected NF-e must be authorised
 // or cancelled; otherwise a warning and the silent abort.
+// The selection's documents all authorised or cancelled (first letter of
+// SITUACAO), else the warning prefix + their numbers + suffix and a silent
+// abort; an empty selection gives `vazio` (null: the invoices' text).
+void verificaAutorizadaOuCancelada(db::Query& selecao, const QString& prefixo, const QString& sufixo,
+                                   const QString& vazio = QString());
 void verificaSelecaoExportaXml(db::Query& selecao);
+namespace envio_nfe {
+// Only a 44-digit access key names a file.
+bool chaveValida(const QString& chave);
+} // namespace envio_nfe
 void verificaSelecaoReenviarEmail(db::Query& selecao);
 
 // The log line of a document's reply (kind "NFe", "CTe", ...): green for

@@ -100,6 +100,9 @@ void TF_eDoc::criaAbasCTe()
             TEnvioCTe envio(*m_nucleo, contextoEnvioCTe());
             envio.resolverCTeFacade(selecionarCTe());
         });
+        m_nucleo->defineOperacao(aba, TOperacaoEdoc::Cancela, [this] { cancelarCTeFacade(); });
+        m_nucleo->defineOperacao(aba, TOperacaoEdoc::Email, [this] { reenviarEmailCTeFacade(); });
+        m_nucleo->defineOperacao(aba, TOperacaoEdoc::Exporta, [this] { exportarXmlCTeFacade(); });
     }
 }
 

@@ -6,7 +6,9 @@
 
 #include "module/fiscal_docs/U_eDoc_EnvioCTe.h"
 #include "module/fiscal_docs/U_eDoc_ListasCTe.h"
+#include "module/fiscal_docs/U_eDoc_OperacoesCTe.h"
 #include "module/framework/C_ToolBarStrip.h"
+#include "module/framework/Excecao.h"
 #include "module/framework/U_RotinasGlobais.h"
 #include "module/framework/U_RotinasGlobais_SQL.h"
 #include "platform/db/Field.h"
@@ -44,11 +46,6 @@ constexpr char16_t DesfaturarCTe[] = u"BEGIN\n"
                                      u"  KORDA_FIS.PKG_CTE.DESFATURAR_CTE(:P_ID_VIAGEM, :P_ID_CTE);\n"
                                      u"  COMMIT;\n"
                                      u"END;";
-
-constexpr char16_t TituloRecebido[] =
-    u"SELECT 1 FROM KORDA_FIS.CTE_TITULO_RECEBER T\n"
-    u" WHERE T.ID_CTE = :ID_CTE\n"
-    u"   AND KORDA_FIN.PKG_TITULO_RECEBER.VALOR_RECEBIDO_TODOS(T.SEQUENCIAL_TITULO_RECEBER) > 0";
 
 QString texto(const char16_t* t)
 {
@@ -330,9 +327,102 @@ QString TF_eDoc::extrairXMLProc(const QString& retorno) const
 
 bool TF_eDoc::cteTemTituloRecebido(double id_cte) const
 {
-    db::Query q(m_nucleo->banco());
-    q.SQL.SetText(viagem_sql::texto(viagem_sql::TituloRecebido));
-    q.ParamByName(QStringLiteral("ID_CTE")).SetAsFloat(id_cte);
-    q.Open();
-    return !q.IsEmpty();
+    return ::cteTemTituloRecebido(m_nucleo->banco(), id_cte);
+}
+
+// The CT-e operations of the per-kind table.
+
+namespace {
+
+struct BotoesReabilitadosCTe {
+    EdocManagerCore& nucleo;
+    ~BotoesReabilitadosCTe() { nucleo.habilitarBotoes(true); }
+};
+
+} // namespace
+
+void TF_eDoc::cancelarCTeFacade()
+{
+    const BotoesReabilitadosCTe reabilita{*m_nucleo};
+    db::Query& selecao = selecionarCTe();
+    verificaSelecaoCancelamentoCTe(selecao);
+    if (ui::MessageDlg(QStringLiteral("Deseja realmente Cancelar esta(s) CTe(s)?"), ui::mtConfirmation,
+                       ui::mbYesNo) != ui::mrYes)
+        return;
+    TOperacoesCTe operacoes(*m_nucleo, contextoEnvioCTe());
+    QString erro;
+    bool abortado = false;
+    try {
+        db::Query& vendas = m_nucleo->Q_ParametrosVendas();
+        db::Query* lista = m_nucleo->queryDocumentoAtual();
+        vendas.Close();
+        vendas.ParamByName(QStringLiteral("CODIGO_EMPRESA"))
+            .SetAsFloat(lista ? lista->FieldByName(QStringLiteral("CODIGO_EMPRESA")).AsFloat() : 0);
+        vendas.Open();
+        m_nucleo->limpaLog();
+        DadosCancelamentoEdoc.justificativa.clear();
+        DadosCancelamentoEdoc.cancelamento_nota = false;
+        m_nucleo->habilitarBotoes(false);
+        operacoes.gerenciaCancelamentoCTe(selecao);
+    } catch (const rtl::AbortException&) {
+        abortado = true;
+    } catch (const std::exception& e) {
+        erro = MensagemDe(e);
+    }
+    // The endorsement follows whatever the cancellation did, on the CT-e as
+    // they are stored now.
+    selecao.Close();
+    selecao.Open();
+    averbarSeguroCTe(selecao, true);
+    if (abortado)
+        rtl::Abort();
+    if (!erro.isNull()) {
+        TEnvioCTe(*m_nucleo, contextoEnvioCTe()).remarcarSelecaoCTe(selecao);
+        m_nucleo->exibirLog(QString(), Qt::red);
+        m_nucleo->exibirLog(erro, Qt::red);
+    }
+}
+
+void TF_eDoc::reenviarEmailCTeFacade()
+{
+    const BotoesReabilitadosCTe reabilita{*m_nucleo};
+    db::Query& selecao = selecionarCTe();
+    verificaSelecaoReenviarEmailCTe(selecao);
+    if (ui::MessageDlg(QStringLiteral("Deseja reenviar o email da CTe?"), ui::mtConfirmation, ui::mbYesNo) !=
+        ui::mrYes)
+        return;
+    m_nucleo->limpaLog();
+    m_nucleo->habilitarBotoes(false);
+    gerenciaReenvioEmailsCte(selecao);
+}
+
+void TF_eDoc::gerenciaReenvioEmailsCte(db::Query& Q_Documentos)
+{
+    TOperacoesCTe(*m_nucleo, contextoEnvioCTe()).gerenciaReenvioEmailsCte(Q_Documentos);
+}
+
+void TF_eDoc::exportarXmlCTeFacade()
+{
+    const BotoesReabilitadosCTe reabilita{*m_nucleo};
+    db::Query& selecao = selecionarCTe();
+    verificaSelecaoExportaXMLCTe(selecao);
+    if (ui::MessageDlg(QStringLiteral("Deseja realmente Exportar o XML?"), ui::mtConfirmation, ui::mbYesNo) !=
+        ui::mrYes)
+        return;
+    try {
+        m_nucleo->habilitarBotoes(false);
+        ui::FolderDialog pasta;
+        if (!pasta.Execute())
+            return;
+        m_nucleo->limpaLog();
+        TOperacoesCTe(*m_nucleo, contextoEnvioCTe()).gerenciaExportacaoCTe(selecao, pasta.Directory);
+        m_nucleo->exibirLog(QString(), Qt::green);
+        m_nucleo->exibirLog(QStringLiteral("Xml gerado com Sucesso no caminho: ") + pasta.Directory,
+                            Qt::green);
+    } catch (const rtl::AbortException&) {
+        throw;
+    } catch (const std::exception& e) {
+        m_nucleo->exibirLog(QStringLiteral(" "), Qt::red);
+        m_nucleo->exibirLog(MensagemDe(e), Qt::red);
+    }
 }
