@@ -101,6 +101,28 @@ void registerCteStandIns()
                      {Mode::In},
                      false,
                      [](sqlite3*, std::vector<Variant>&) -> Variant { return {}; }});
+    registerRoutine({QStringLiteral("KORDA.FORMATA_CPF"),
+                     {Mode::In},
+                     true,
+                     [](sqlite3*, std::vector<Variant>& args) -> Variant {
+                         if (args[0].isNull())
+                             return rtl::Null;
+                         QString d;
+                         for (QChar c : args[0].toString())
+                             if (c.isDigit())
+                                 d += c;
+                         if (d.size() != 11)
+                             return Variant(args[0].toString());
+                         return Variant(d.left(3) + u'.' + d.mid(3, 3) + u'.' + d.mid(6, 3) + u'-' +
+                                        d.mid(9));
+                     }});
+    // The registration as kept: the state masks are the host's.
+    registerRoutine({QStringLiteral("KORDA.FORMATA_RG_INSCRICAO"),
+                     {Mode::In, Mode::In, Mode::In},
+                     true,
+                     [](sqlite3*, std::vector<Variant>& args) -> Variant {
+                         return args[0].isNull() ? rtl::Null : Variant(args[0].toString().trimmed());
+                     }});
     registerRoutine({QStringLiteral("KORDA_FIN.PKG_TITULO_RECEBER.VALOR_RECEBIDO_TODOS"),
                      {Mode::In},
                      true,

@@ -17,6 +17,9 @@ namespace hostdb {
 //   KORDA_FIS.PKG_CTE.DESFATURAR_CTE_ROMANEIO(0, id_cte)
 //     Undo a trip CT-e's invoicing: recorded as "DESFATURAR_CTE 9150 801";
 //     a CT-e marked with refuseCteCancel raises ORA-20021.
+//   KORDA.FORMATA_CPF(cpf), KORDA.FORMATA_RG_INSCRICAO(registro, tipo, uf)
+//     "123.456.789-01" from eleven digits (other text as it is); the
+//     registration trimmed.
 //   KORDA.PKG_KORDA.SET_USUARIO(usuario)
 //     Accepted; the session user is the connection's own.
 //   KORDA_FIN.PKG_TITULO_RECEBER.VALOR_RECEBIDO_TODOS(titulo)

@@ -1,5 +1,6 @@
 #include "module/fiscal_docs/U_eDoc.h"
 
+#include "module/fiscal_docs/U_eDoc_AbastecimentoViagem.h"
 #include "module/fiscal_docs/U_eDoc_Certificado.h"
 #include "module/fiscal_docs/U_eDoc_Cliente.h"
 #include "module/fiscal_docs/U_eDoc_EnvioNFe.h"

@@ -15,6 +15,7 @@
 #include <memory>
 
 class QCheckBox;
+class TAbastecimentoViagem;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -232,6 +233,9 @@ public:
     void reenviarEmailCTeFacade();
     void gerenciaReenvioEmailsCte(db::Query& Q_Documentos);
     void exportarXmlCTeFacade();
+    // The fuel orders of the trips of the marked CT-e.
+    void previewAbastecimentoViagem(bool p_imprimir) override;
+    TAbastecimentoViagem& abastecimentoViagem() { return *m_abastecimento; }
 
     // Whether the window is the viewer of a document another party issued.
     bool visualizadorDocumentoRecebido() const { return m_nucleo->nfeImportada(); }
@@ -276,6 +280,7 @@ private:
     void criaViagemRomaneio();
     TContextoAverbacao contextoAverbacao();
     std::unique_ptr<db::Query> m_Q_VerificaFat_NFe_CTe;
+    std::unique_ptr<TAbastecimentoViagem> m_abastecimento;
 
     std::unique_ptr<EdocManagerCore> m_nucleo;
     std::unique_ptr<db::DataSource> m_DS_NFe, m_DS_Romaneio, m_DS_NotasDestinadas, m_DS_Cte, m_DS_Viagem;

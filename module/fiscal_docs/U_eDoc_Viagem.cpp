@@ -4,6 +4,7 @@
 // cargo-insurance endorsement buttons.
 #include "module/fiscal_docs/U_eDoc.h"
 
+#include "module/fiscal_docs/U_eDoc_AbastecimentoViagem.h"
 #include "module/fiscal_docs/U_eDoc_EnvioCTe.h"
 #include "module/fiscal_docs/U_eDoc_ListasCTe.h"
 #include "module/fiscal_docs/U_eDoc_OperacoesCTe.h"
@@ -95,6 +96,7 @@ void TF_eDoc::criaViagemRomaneio()
 {
     m_Q_VerificaFat_NFe_CTe = std::make_unique<db::Query>(m_nucleo->banco());
     m_Q_VerificaFat_NFe_CTe->SQL.SetText(viagem_sql::texto(viagem_sql::VerificaFat_NFe_CTe));
+    m_abastecimento = std::make_unique<TAbastecimentoViagem>(m_nucleo->banco());
     btnAverbarSeguroManual =
         botaoAba(TabSheetCTe, QStringLiteral("btnAverbarSeguroManual"), QStringLiteral("Averbar Seguro"));
     btnDesfazerFaturamentoCTe = botaoAba(TabSheetViagem, QStringLiteral("btnDesfazerFaturamentoCTe"),
@@ -425,4 +427,20 @@ void TF_eDoc::exportarXmlCTeFacade()
         m_nucleo->exibirLog(QStringLiteral(" "), Qt::red);
         m_nucleo->exibirLog(MensagemDe(e), Qt::red);
     }
+}
+
+// The trip documents.
+
+void TF_eDoc::previewAbastecimentoViagem(bool p_imprimir)
+{
+    LimpaClausulaIn(5);
+    try {
+        db::Query& selecao = selecionarCTe();
+        for (selecao.First(); !selecao.Eof(); selecao.Next())
+            InsereClausulaIn(5, selecao.FieldByName(QStringLiteral("ID_CTE")).Value());
+    } catch (const std::exception&) {
+        // No marked CT-e: the report's own warning says there is nothing to print.
+    }
+    m_abastecimento->previewAbastecimentoViagem(
+        p_imprimir, [this] { habilitarBotoes(false); }, [this] { habilitarBotoes(true); });
 }
