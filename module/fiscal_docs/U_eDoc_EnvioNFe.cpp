@@ -416,22 +416,20 @@ void exibirRetornoDocumento(EdocManagerCore& nucleo, const TRetornoManager& r, c
     nucleo.exibirLog(linha, erro ? Qt::red : Qt::black);
 }
 
-void TEnvioNFe::enviarEmailNFe(const QString& chave, const QString& nome, const QString& numero,
-                               double entidade)
+void enviarEmailDocumento(EdocManagerCore& nucleo, const TEmailDocumento& textos, const QString& chave,
+                          const QString& nome, const QString& numero, double entidade)
 {
     try {
-        log(QStringLiteral("Configurando envio de email..."), Qt::black);
-        log(QStringLiteral("Carregando parâmetros..."), Qt::black);
-        db::Query email(m_nucleo.banco());
+        nucleo.exibirLog(QStringLiteral("Configurando envio de email..."), Qt::black);
+        nucleo.exibirLog(QStringLiteral("Carregando parâmetros..."), Qt::black);
+        db::Query email(nucleo.banco());
         email.SQL.Add(QStringLiteral(
             "SELECT ID_ENTIDADE, EMAIL, TIPO_MAIL FROM KORDA_VEN.ENTIDADE_EMAIL WHERE TIPO_MAIL = 'FA' AND "
             "ID_ENTIDADE = :ID_ENTIDADE GROUP BY ID_ENTIDADE, EMAIL, TIPO_MAIL"));
         email.ParamByName(QStringLiteral("ID_ENTIDADE")).SetAsFloat(entidade);
         email.Open();
         if (email.IsEmpty()) {
-            log(QStringLiteral("Não  existe email cadastrado para destinatário: ") + nome +
-                    QStringLiteral(", nota :") + numero,
-                Qt::red);
+            nucleo.exibirLog(textos.semEmail + nome + textos.documento + numero, Qt::red);
             return;
         }
         for (; !email.Eof(); email.Next()) {
@@ -440,25 +438,35 @@ void TEnvioNFe::enviarEmailNFe(const QString& chave, const QString& nome, const 
                 {QStringLiteral("ChaveNota"), chave},
                 {QStringLiteral("EmailCCo"), QString()},
                 {QStringLiteral("EmailCC"), QString()},
-                {QStringLiteral("Assunto"), QStringLiteral("NOTA FISCAL ELETRÔNICA : ") + numero},
-                {QStringLiteral("Texto"),
-                 QStringLiteral("Segue em anexo o XML e o PDF da Nota Fiscal Eletrônica")},
+                {QStringLiteral("Assunto"), textos.assunto + numero},
+                {QStringLiteral("Texto"), textos.texto},
                 {QStringLiteral("AnexaPDF"), QStringLiteral("1")},
             };
-            log(QStringLiteral("Enviando email..."), Qt::black);
-            const QString resposta =
-                m_nucleo.transporte().postTextoCodificado(QStringLiteral("/ManagerAPIWeb/nfe/email"), campos);
-            log(QStringLiteral("Recuperando retorno..."), Qt::black);
-            m_nucleo.validaException(resposta);
-            log(resposta + QStringLiteral("! Nota: ") + numero + QStringLiteral(" ! Destinatário :") + nome,
-                Qt::green);
+            nucleo.exibirLog(QStringLiteral("Enviando email..."), Qt::black);
+            const QString resposta = nucleo.transporte().postTextoCodificado(textos.caminho, campos);
+            nucleo.exibirLog(QStringLiteral("Recuperando retorno..."), Qt::black);
+            nucleo.validaException(resposta);
+            nucleo.exibirLog(resposta + textos.enviado + numero + QStringLiteral(" ! Destinatário :") + nome,
+                             Qt::green);
         }
     } catch (const rtl::AbortException&) {
         throw;
     } catch (const std::exception& e) {
-        m_nucleo.habilitarBotoes(true, true);
-        log(MensagemDe(e), Qt::red);
+        nucleo.habilitarBotoes(true, true);
+        nucleo.exibirLog(MensagemDe(e), Qt::red);
     }
+}
+
+void TEnvioNFe::enviarEmailNFe(const QString& chave, const QString& nome, const QString& numero,
+                               double entidade)
+{
+    enviarEmailDocumento(m_nucleo,
+                         {QStringLiteral("/ManagerAPIWeb/nfe/email"),
+                          QStringLiteral("NOTA FISCAL ELETRÔNICA : "),
+                          QStringLiteral("Segue em anexo o XML e o PDF da Nota Fiscal Eletrônica"),
+                          QStringLiteral("Não  existe email cadastrado para destinatário: "),
+                          QStringLiteral(", nota :"), QStringLiteral("! Nota: ")},
+                         chave, nome, numero, entidade);
 }
 
 void TEnvioNFe::exportarXMLDocumento(const QString& chave, const QString& pasta, double)

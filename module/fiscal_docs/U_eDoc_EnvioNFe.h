@@ -33,6 +33,18 @@ struct TContextoEnvioNFe {
 void verificaAutorizadaOuCancelada(db::Query& selecao, const QString& prefixo, const QString& sufixo,
                                    const QString& vazio = QString());
 void verificaSelecaoExportaXml(db::Query& selecao);
+// The e-mail of one document to the 'FA' addresses of an entity, as the
+// NF-e and CT-e e-mails share it; failures are logged in red.
+struct TEmailDocumento {
+    QString caminho;
+    QString assunto; // followed by the number
+    QString texto;
+    QString semEmail; // followed by the name, `documento` and the number
+    QString documento;
+    QString enviado; // after the reply, followed by the number
+};
+void enviarEmailDocumento(EdocManagerCore& nucleo, const TEmailDocumento& textos, const QString& chave,
+                          const QString& nome, const QString& numero, double entidade);
 namespace envio_nfe {
 // Only a 44-digit access key names a file.
 bool chaveValida(const QString& chave);

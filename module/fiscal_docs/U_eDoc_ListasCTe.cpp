@@ -16,6 +16,19 @@ namespace {
     "S.NUMERO_AVERBACAO, DECODE(S.SITUACAO_AVERBACAO, 'A', 'Aut', 'P', 'Proc', 'C', 'Canc') "                \
     "SITUACAO_AVERBACAO"
 
+// The trip lists' columns up to ID_CTE.
+#define LISTA_VIAGEM_COLUNAS                                                                                 \
+    LISTA_CTE_SEL                                                                                            \
+        ", C.MODELO_DOCUMENTO_FISCAL, C.ESPECIE, C.SERIE, C.NUMERO_DOCUMENTO,\n"                             \
+        "       SUBSTR(KORDA_FIS.PKG_CTE.DESCRICAO_SITUACAO(C.SITUACAO), 1, 100) SITUACAO, "                 \
+        "C.ID_CATEGORIA_CTE,\n"                                                                              \
+        "       C.DESTINATARIO_ID_ENTIDADE, C.DESTINATARIO_RAZAO_SOCIAL, C.DATA_EMISSAO, "                   \
+        "C.VALOR_TOTAL_CARGA,\n"                                                                             \
+        "       NVL(C.VALOR_PRESTACAO_SERVICO_TOTAL, 0) VALOR_PRESTACAO_SERVICO_TOTAL, "                     \
+        "C.USUARIO_CRIACAO,\n"                                                                               \
+        "       C.FORMA_EMISSAO, KORDA.SO_NUMERO(E.CPF_CNPJ) CNPJ, C.CODIGO_EMPRESA, " LISTA_CTE_MODO        \
+        ", C.ID_CTE,\n"
+
 } // namespace
 
 QString Cte()
@@ -46,15 +59,8 @@ QString Cte()
 QString Viagem()
 {
     return QStringLiteral(
-        "SELECT " LISTA_CTE_SEL ", C.MODELO_DOCUMENTO_FISCAL, C.ESPECIE, C.SERIE, C.NUMERO_DOCUMENTO,\n"
-        "       SUBSTR(KORDA_FIS.PKG_CTE.DESCRICAO_SITUACAO(C.SITUACAO), 1, 100) SITUACAO, "
-        "C.ID_CATEGORIA_CTE,\n"
-        "       C.DESTINATARIO_ID_ENTIDADE, C.DESTINATARIO_RAZAO_SOCIAL, C.DATA_EMISSAO, "
-        "C.VALOR_TOTAL_CARGA,\n"
-        "       NVL(C.VALOR_PRESTACAO_SERVICO_TOTAL, 0) VALOR_PRESTACAO_SERVICO_TOTAL, C.USUARIO_CRIACAO,\n"
-        "       C.FORMA_EMISSAO, KORDA.SO_NUMERO(E.CPF_CNPJ) CNPJ, C.CODIGO_EMPRESA, " LISTA_CTE_MODO
-        ", C.ID_CTE,\n"
-        "       V.ID_CTE_VIAGEM, CAT.DOCUMENTO_MANUAL, " LISTA_CTE_AVERBACAO ", C.CHAVE_ACESSO,\n"
+        "SELECT " LISTA_VIAGEM_COLUNAS "       V.ID_CTE_VIAGEM, CAT.DOCUMENTO_MANUAL, " LISTA_CTE_AVERBACAO
+        ", C.CHAVE_ACESSO,\n"
         "       C.ID_CTE ID_NOTA_FISCAL\n"
         "  FROM KORDA_FIS.CTE_VIAGEM V\n"
         "  JOIN KORDA_VEN.ENTIDADE EV ON EV.ID_ENTIDADE = V.EMITENTE_ID_ENTIDADE\n"
@@ -75,14 +81,7 @@ QString Viagem()
 QString ViagemCteNfe()
 {
     return QStringLiteral(
-        "SELECT " LISTA_CTE_SEL ", C.MODELO_DOCUMENTO_FISCAL, C.ESPECIE, C.SERIE, C.NUMERO_DOCUMENTO,\n"
-        "       SUBSTR(KORDA_FIS.PKG_CTE.DESCRICAO_SITUACAO(C.SITUACAO), 1, 100) SITUACAO, "
-        "C.ID_CATEGORIA_CTE,\n"
-        "       C.DESTINATARIO_ID_ENTIDADE, C.DESTINATARIO_RAZAO_SOCIAL, C.DATA_EMISSAO, "
-        "C.VALOR_TOTAL_CARGA,\n"
-        "       NVL(C.VALOR_PRESTACAO_SERVICO_TOTAL, 0) VALOR_PRESTACAO_SERVICO_TOTAL, C.USUARIO_CRIACAO,\n"
-        "       C.FORMA_EMISSAO, KORDA.SO_NUMERO(E.CPF_CNPJ) CNPJ, C.CODIGO_EMPRESA, " LISTA_CTE_MODO
-        ", C.ID_CTE,\n"
+        "SELECT " LISTA_VIAGEM_COLUNAS
         "       (SELECT MIN(VP.ID_CTE_VIAGEM) FROM KORDA_FIS.CTE_VIAGEM_PEDIDO VP\n"
         "          JOIN KORDA_MAT.NOTA_SAIDA NS ON NS.SEQUENCIAL_NOTA_SAIDA = VP.SEQUENCIAL_NOTA_SAIDA\n"
         "         WHERE VP.ID_CTE = C.ID_CTE AND NS.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO) "

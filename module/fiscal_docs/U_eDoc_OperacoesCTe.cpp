@@ -264,48 +264,14 @@ void TOperacoesCTe::gerenciaReenvioEmailsCte(db::Query& selecao)
 void TOperacoesCTe::enviarEmailCTe(const QString& chave, const QString& nome, const QString& numero,
                                    double entidade)
 {
-    try {
-        log(QStringLiteral("Configurando envio de email..."), Qt::black);
-        log(QStringLiteral("Carregando parâmetros..."), Qt::black);
-        db::Query email(m_nucleo.banco());
-        email.SQL.Add(QStringLiteral(
-            "SELECT ID_ENTIDADE, EMAIL, TIPO_MAIL FROM KORDA_VEN.ENTIDADE_EMAIL WHERE TIPO_MAIL = 'FA' AND "
-            "ID_ENTIDADE = :ID_ENTIDADE GROUP BY ID_ENTIDADE, EMAIL, TIPO_MAIL"));
-        email.ParamByName(QStringLiteral("ID_ENTIDADE")).SetAsFloat(entidade);
-        email.Open();
-        if (email.IsEmpty()) {
-            log(QStringLiteral("Não existe email cadastrado para destinatário: ") + nome +
-                    QStringLiteral(", cte :") + numero,
-                Qt::red);
-            return;
-        }
-        for (; !email.Eof(); email.Next()) {
-            const TCamposEdoc campos{
-                {QStringLiteral("EmailDestinatario"), email.FieldByName(QStringLiteral("EMAIL")).AsString()},
-                {QStringLiteral("ChaveNota"), chave},
-                {QStringLiteral("EmailCCo"), QString()},
-                {QStringLiteral("EmailCC"), QString()},
-                {QStringLiteral("Assunto"),
-                 QStringLiteral("Envio de Conhecimento Transporte Eletrônico CT-e: ") + numero},
-                {QStringLiteral("Texto"),
-                 QStringLiteral("Segue em anexo o XML e o PDF do Conhecimento Transporte "
-                                "Eletrônico")},
-                {QStringLiteral("AnexaPDF"), QStringLiteral("1")},
-            };
-            log(QStringLiteral("Enviando email..."), Qt::black);
-            const QString resposta =
-                m_nucleo.transporte().postTextoCodificado(QStringLiteral("/ManagerAPIWeb/cte/email"), campos);
-            log(QStringLiteral("Recuperando retorno..."), Qt::black);
-            m_nucleo.validaException(resposta);
-            log(resposta + QStringLiteral("! CTe: ") + numero + QStringLiteral(" ! Destinatário :") + nome,
-                Qt::green);
-        }
-    } catch (const rtl::AbortException&) {
-        throw;
-    } catch (const std::exception& e) {
-        m_nucleo.habilitarBotoes(true, true);
-        log(MensagemDe(e), Qt::red);
-    }
+    enviarEmailDocumento(
+        m_nucleo,
+        {QStringLiteral("/ManagerAPIWeb/cte/email"),
+         QStringLiteral("Envio de Conhecimento Transporte Eletrônico CT-e: "),
+         QStringLiteral("Segue em anexo o XML e o PDF do Conhecimento Transporte Eletrônico"),
+         QStringLiteral("Não existe email cadastrado para destinatário: "), QStringLiteral(", cte :"),
+         QStringLiteral("! CTe: ")},
+        chave, nome, numero, entidade);
 }
 
 void TOperacoesCTe::gerenciaExportacaoCTe(db::Query& selecao, const QString& caminho)
