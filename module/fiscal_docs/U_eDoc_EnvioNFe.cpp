@@ -469,15 +469,15 @@ void TEnvioNFe::enviarEmailNFe(const QString& chave, const QString& nome, const 
                          chave, nome, numero, entidade);
 }
 
-void TEnvioNFe::exportarXMLDocumento(const QString& chave, const QString& pasta, double)
+void exportarXmlDocumento(EdocManagerCore& nucleo, const QString& chave, const QString& pasta,
+                          const std::function<QString()>& buscaXml)
 {
     try {
-        log(QStringLiteral("Recuperando XML"), Qt::black);
+        nucleo.exibirLog(QStringLiteral("Recuperando XML"), Qt::black);
         if (!envio_nfe::chaveValida(chave))
             throw Excecao(QStringLiteral("Chave de acesso inválida: ") + chave);
-        const QString xml = m_nucleo.transporte().get(QStringLiteral("/ManagerAPIWeb/nfe/xml?ChaveNota=") +
-                                                      QString::fromLatin1(net::managerQueryValue(chave)));
-        m_nucleo.validaException(xml);
+        const QString xml = buscaXml();
+        nucleo.validaException(xml);
         QFile arquivo(pasta + u'/' + chave + QStringLiteral(".xml"));
         if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate) || arquivo.write(xml.toUtf8()) < 0)
             throw Excecao(QStringLiteral("Não foi possível gravar ") + arquivo.fileName() +
@@ -485,7 +485,15 @@ void TEnvioNFe::exportarXMLDocumento(const QString& chave, const QString& pasta,
     } catch (const std::exception& e) {
         const QString texto = QStringLiteral("Problemas ao exportar XML!\r") + MensagemDe(e);
         ui::MessageDlg(texto, ui::mtError, ui::mbOK);
-        m_nucleo.habilitarBotoes(true, true);
+        nucleo.habilitarBotoes(true, true);
         throw Excecao(texto);
     }
+}
+
+void TEnvioNFe::exportarXMLDocumento(const QString& chave, const QString& pasta, double)
+{
+    exportarXmlDocumento(m_nucleo, chave, pasta, [&] {
+        return m_nucleo.transporte().get(QStringLiteral("/ManagerAPIWeb/nfe/xml?ChaveNota=") +
+                                         QString::fromLatin1(net::managerQueryValue(chave)));
+    });
 }

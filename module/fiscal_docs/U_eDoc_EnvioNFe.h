@@ -45,6 +45,11 @@ struct TEmailDocumento {
 };
 void enviarEmailDocumento(EdocManagerCore& nucleo, const TEmailDocumento& textos, const QString& chave,
                           const QString& nome, const QString& numero, double entidade);
+// The export of one document's XML into pasta/<key>.xml: a key of 44 digits
+// only, the XML `buscaXml` fetches; a failure shows "Problemas ao exportar
+// XML!" and raises that text.
+void exportarXmlDocumento(EdocManagerCore& nucleo, const QString& chave, const QString& pasta,
+                          const std::function<QString()>& buscaXml);
 namespace envio_nfe {
 // Only a 44-digit access key names a file.
 bool chaveValida(const QString& chave);

@@ -14,7 +14,6 @@
 #include "platform/rtl/Abort.h"
 #include "platform/ui/Dialogs.h"
 
-#include <QFile>
 #include <QPlainTextEdit>
 
 #include <optional>
@@ -282,34 +281,21 @@ void TOperacoesCTe::gerenciaExportacaoCTe(db::Query& selecao, const QString& cam
 
 void TOperacoesCTe::exportarXmlCTe(const QString& chave, const QString& caminho)
 {
-    try {
-        log(QStringLiteral("Recuperando XML"), Qt::black);
+    exportarXmlDocumento(m_nucleo, chave, caminho, [&] {
         db::Query& parametros = m_nucleo.Q_Parametros();
         if (parametros.Active()) {
             parametros.Close();
             parametros.Open();
         }
-        if (!envio_nfe::chaveValida(chave))
-            throw Excecao(QStringLiteral("Chave de acesso inválida: ") + chave);
         const bool comParametros = parametros.Active() && !parametros.IsEmpty();
         const QString grupo =
             comParametros ? parametros.FieldByName(QStringLiteral("EDOC_GRUPO")).AsString() : QString();
         const QString cnpj =
             comParametros ? parametros.FieldByName(QStringLiteral("CNPJ")).AsString() : QString();
-        const QString xml = m_nucleo.transporte().get(
+        return m_nucleo.transporte().get(
             QStringLiteral("/ManagerAPIWeb/cte/xml?Grupo=") +
             QString::fromLatin1(net::managerQueryValue(grupo)) + QStringLiteral("&CNPJ=") +
             QString::fromLatin1(net::managerQueryValue(cnpj)) + QStringLiteral("&chavenota=") +
             QString::fromLatin1(net::managerQueryValue(chave)));
-        m_nucleo.validaException(xml);
-        QFile arquivo(caminho + u'/' + chave + QStringLiteral(".xml"));
-        if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate) || arquivo.write(xml.toUtf8()) < 0)
-            throw Excecao(QStringLiteral("Não foi possível gravar ") + arquivo.fileName() +
-                          QStringLiteral(": ") + arquivo.errorString());
-    } catch (const std::exception& e) {
-        const QString texto = QStringLiteral("Problemas ao exportar XML!\r") + MensagemDe(e);
-        ui::MessageDlg(texto, ui::mtError, ui::mbOK);
-        m_nucleo.habilitarBotoes(true, true);
-        throw Excecao(texto);
-    }
+    });
 }
