@@ -275,3 +275,38 @@ TEST_F(AverbacaoSeguroCTeTest, BotaoDaAbaCTeAverbaPelaSeguradora)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AverbacaoSeguroCTeTest, EnvioAutorizadoAverbaEmSeguida)
+{
+    fakes::FakeInsurer seguradora;
+    DefineEnderecoPadraoAverbacao(seguradora.baseUrl());
+    seguradora.setDefault(QStringLiteral(
+        "<Retorno><AVERBADO><NUMDOC>12</NUMDOC><PROTOCOLO><DATA>2026-12-16</DATA><HORA>09:00:00</HORA>"
+        "<PROTOCOLONUMERO>0777</PROTOCOLONUMERO></PROTOCOLO></AVERBADO></Retorno>"));
+    CTe(12, QStringLiteral("D"), 12);
+    Veiculo(12, 12, QStringLiteral("ABC1234"));
+    exec(QStringLiteral("INSERT INTO KORDA_FIS.CTE_SEGURO (ID_CTE_SEGURO, ID_CTE, ID_SEGURADORA, "
+                        "RESPONSAVEL_SEGURO) VALUES (12, 12, 1, 4)"));
+    LimpaClausulaIn(15);
+    InsereClausulaIn(15, rtl::Variant(12));
+    script.expectForm<TF_eDoc>([&](TF_eDoc& t) {
+        t.btnEnvia->click();
+        EXPECT_TRUE(Log(t).contains(
+            QStringLiteral("Averbação Seguro. CTe 12 Averbado com Sucesso! Protocolo Averbação: 0777")));
+        return ui::mrOk;
+    });
+    f->gerenciarCTe();
+    DefineEnderecoPadraoAverbacao(QString());
+    EXPECT_EQ(CampoCTe(12, QStringLiteral("SITUACAO")), u"A");
+    ASSERT_EQ(seguradora.calls().size(), 1);
+    EXPECT_EQ(seguradora.calls()[0].argument(QStringLiteral("xmlCTe")),
+              CampoCTe(12, QStringLiteral("ARQUIVO_CTE")));
+    EXPECT_EQ(
+        Valor(QStringLiteral("SELECT SITUACAO_AVERBACAO || NUMERO_AVERBACAO FROM KORDA_FIS.CTE_SEGURO WHERE "
+                             "ID_CTE_SEGURO = 12")),
+        u"A0777");
+}
+
+} // namespace
