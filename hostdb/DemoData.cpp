@@ -6,6 +6,7 @@
 #include "hostdb/CategoriaDemoData.h"
 #include "hostdb/CodBarDemoData.h"
 #include "hostdb/CteDemoData.h"
+#include "hostdb/CteViagemDemoData.h"
 #include "hostdb/CustoDemoData.h"
 #include "hostdb/DeParaGradeDemoData.h"
 #include "hostdb/DivergenciaDemoData.h"
@@ -131,6 +132,7 @@ void registerDemoData()
     registerImpressaoNumeracaoDemoData();
     registerGerenciadorDemoData();
     registerCteDemoData();
+    registerCteViagemDemoData();
     registerNativoDemoData();
     registerMonitoramentoDemoData();
     registerBoletoGeracaoDemoData();

@@ -103,8 +103,9 @@ ManagerStore::ManagerStore(FakeDocManager& server, const QString& delimiter)
                         [this, path](const HttpRequest& r) { return serve(QStringLiteral("nfe"), path, r); });
     // The CT-e routes answer as the NF-e ones, by the same operation names.
     const std::pair<QByteArray, QByteArray> cteRoutes[] = {
-        {"POST", cteEnvia}, {"GET", cteConsulta}, {"POST", cteResolve}, {"POST", cteDescarta},
-        {"GET", cteStatus}, {"GET", cteModo},     {"GET", cteXml},
+        {"POST", cteEnvia},    {"GET", cteConsulta}, {"POST", cteResolve},
+        {"POST", cteDescarta}, {"GET", cteStatus},   {"GET", cteModo},
+        {"GET", cteXml},       {"POST", cteCancela}, {"POST", cteEmail},
     };
     for (const auto& [method, path] : cteRoutes) {
         const QByteArray nfePath = QByteArray(path).replace("/cte/", "/nfe/");
@@ -423,14 +424,32 @@ HttpAnswer ManagerStore::serve(const QString& kind, const QByteArray& route, con
             return HttpAnswer::text(QStringLiteral("EXCEPTION") + m_delimiter +
                                     QStringLiteral("EspdManNFeCancelamentoException") + m_delimiter +
                                     QStringLiteral("Somente documentos autorizados podem ser cancelados"));
+        // A document scripted as rejected has its cancellation answered with
+        // the script's code (an event the authority refused, or "101", a
+        // status other than 135 that still cancels).
+        const DocumentScript s = m_scripts.value(d->key);
+        const bool codigo = s.outcome == DocumentOutcome::Reject && !s.code.isEmpty();
+        if (codigo && s.code != u"101")
+            return HttpAnswer::text(m_delimiter + s.code + m_delimiter + s.reason);
         d->situation = QStringLiteral("CANCELADA");
-        d->code = QStringLiteral("135");
-        d->reason = QStringLiteral("Evento registrado e vinculado a NF-e");
+        d->code = codigo ? s.code : QStringLiteral("135");
+        d->reason = kind == u"cte" ? QStringLiteral("Evento registrado e vinculado a CT-e")
+                                   : QStringLiteral("Evento registrado e vinculado a NF-e");
         d->cancelProtocol = QStringLiteral("2%1").arg(++m_protocols, 14, 10, QLatin1Char('0'));
         d->cancelledAt = nowText();
-        d->cancelXml = QStringLiteral("<procCancNFe><chNFe>%1</chNFe><xJust>%2</xJust></procCancNFe>")
-                           .arg(d->key, storeField(fields, QStringLiteral("Justificativa")).toHtmlEscaped());
+        const QString justificativa = storeField(fields, QStringLiteral("Justificativa")).toHtmlEscaped();
+        d->cancelXml = kind == u"cte"
+                           ? QStringLiteral("<procEventoCTe><chCTe>%1</chCTe><xJust>%2</xJust>"
+                                            "</procEventoCTe>")
+                                 .arg(d->key, justificativa)
+                           : QStringLiteral("<procCancNFe><chNFe>%1</chNFe><xJust>%2</xJust></procCancNFe>")
+                                 .arg(d->key, justificativa);
         return HttpAnswer::text(d->cancelProtocol + m_delimiter + d->code + m_delimiter + d->reason);
+    }
+    if (route == "/ManagerAPIWeb/nfe/email") {
+        if (!find(cnpj, kind, storeField(fields, QStringLiteral("ChaveNota"))))
+            return HttpAnswer::text(notFound);
+        return HttpAnswer::text(QStringLiteral("Email enviado com sucesso"));
     }
     if (route == FakeDocManager::nfeXml) {
         const StoredDocument* d = find(cnpj, kind, storeQuery(request.target, QStringLiteral("ChaveNota")));

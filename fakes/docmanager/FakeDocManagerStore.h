@@ -62,7 +62,10 @@ struct LoggedManagerRequest {
 // the MDF-e's XML as it stands. The outcome of each key is scripted; without a script a
 // document is authorised; a document scripted EPEC sent again with the line
 // "ignorarmodo=true" is authorised; a scripted exception also answers its
-// resolve. "xml?ChaveNota=" answers the authorised XML. The DF-e distribution request of the same send
+// resolve. "xml?ChaveNota=" answers the authorised XML. The cancellation of a
+// document scripted Reject answers the script's code ("101" still cancels).
+// A CT-e e-mail is
+// answered "Email enviado com sucesso" for a known CT-e. The DF-e distribution request of the same send
 // route ("Documento=dfe") is answered with `setDfeReply`.
 class ManagerStore {
 public:
@@ -85,6 +88,8 @@ public:
     static constexpr char mdfeDescarta[] = "/ManagerAPIWeb/mdfe/descarta";
     static constexpr char mdfeStatus[] = "/ManagerAPIWeb/mdfe/status";
     static constexpr char mdfeModo[] = "/ManagerAPIWeb/mdfe/modo";
+    static constexpr char cteCancela[] = "/ManagerAPIWeb/cte/cancela";
+    static constexpr char cteEmail[] = "/ManagerAPIWeb/cte/email";
 
     explicit ManagerStore(FakeDocManager& server, const QString& delimiter = QStringLiteral("|"));
 

@@ -1,5 +1,6 @@
 #include "hostdb/standins/CteStandIns.h"
 
+#include "hostdb/standins/StandInSql.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Routines.h"
 
@@ -78,6 +79,69 @@ void registerCteStandIns()
                          state.calls.append(QStringLiteral("CANCELAR_CTE ") + args[0].toString() + u' ' +
                                             args[2].toString());
                          return {};
+                     }});
+    for (const char* rotina : {"DESFATURAR_CTE", "DESFATURAR_CTE_ROMANEIO"}) {
+        const QString nome = QString::fromLatin1(rotina);
+        registerRoutine({QStringLiteral("KORDA_FIS.PKG_CTE.") + nome,
+                         {Mode::In, Mode::In},
+                         false,
+                         [nome](sqlite3* h, std::vector<Variant>& args) -> Variant {
+                             std::lock_guard lock(cteMutex());
+                             CteCalls& state = cteState()[h];
+                             if (state.refused.count(args[1].toInt()))
+                                 throw db::DbError(20021, QStringLiteral("ORA-20021: CTe possui manifesto "
+                                                                         "encerrado"));
+                             state.calls.append(nome + u' ' + args[0].toString() + u' ' + args[1].toString());
+                             return {};
+                         }});
+    }
+    // The session's user for the packages' audit columns: the embedded
+    // database already has it (USER), so there is nothing to keep.
+    registerRoutine({QStringLiteral("KORDA.PKG_KORDA.SET_USUARIO"),
+                     {Mode::In},
+                     false,
+                     [](sqlite3*, std::vector<Variant>&) -> Variant { return {}; }});
+    registerRoutine({QStringLiteral("KORDA.FORMATA_CPF"),
+                     {Mode::In},
+                     true,
+                     [](sqlite3*, std::vector<Variant>& args) -> Variant {
+                         if (args[0].isNull())
+                             return rtl::Null;
+                         QString d;
+                         for (QChar c : args[0].toString())
+                             if (c.isDigit())
+                                 d += c;
+                         if (d.size() != 11)
+                             return Variant(args[0].toString());
+                         return Variant(d.left(3) + u'.' + d.mid(3, 3) + u'.' + d.mid(6, 3) + u'-' +
+                                        d.mid(9));
+                     }});
+    // The registration as kept: the state masks are the host's.
+    registerRoutine({QStringLiteral("KORDA.FORMATA_RG_INSCRICAO"),
+                     {Mode::In, Mode::In, Mode::In},
+                     true,
+                     [](sqlite3*, std::vector<Variant>& args) -> Variant {
+                         return args[0].isNull() ? rtl::Null : Variant(args[0].toString().trimmed());
+                     }});
+    registerRoutine({QStringLiteral("KORDA_FIN.PKG_TITULO_RECEBER.VALOR_RECEBIDO_TODOS"),
+                     {Mode::In},
+                     true,
+                     [](sqlite3* h, std::vector<Variant>& args) -> Variant {
+                         if (args[0].isNull())
+                             return Variant(0.0);
+                         const double titulo =
+                             scalar(h,
+                                    "SELECT NVL(VALOR_RECEBIDO, 0) FROM KORDA_FIN.TITULO_RECEBER "
+                                    "WHERE SEQUENCIAL_TITULO_RECEBER = :1",
+                                    {args[0]})
+                                 .toFloat();
+                         const double recebimentos =
+                             scalar(h,
+                                    "SELECT NVL(SUM(VALOR_LIQUIDO), 0) FROM KORDA_FIN.RECEBIMENTO_FATURA "
+                                    "WHERE SEQUENCIAL_TITULO_RECEBER = :1",
+                                    {args[0]})
+                                 .toFloat();
+                         return Variant(centavos(titulo + recebimentos));
                      }});
     registerRoutine({QStringLiteral("KORDA_FIS.PKG_CTE.DESCRICAO_SITUACAO"),
                      {Mode::In},

@@ -13,6 +13,17 @@ namespace hostdb {
 //     database keeps none: the call is recorded per connection as
 //     "CANCELAR_CTE 10 G" (cteCalls); a CT-e marked with refuseCteCancel
 //     raises ORA-20020.
+//   KORDA_FIS.PKG_CTE.DESFATURAR_CTE(id_viagem, id_cte)
+//   KORDA_FIS.PKG_CTE.DESFATURAR_CTE_ROMANEIO(0, id_cte)
+//     Undo a trip CT-e's invoicing: recorded as "DESFATURAR_CTE 9150 801";
+//     a CT-e marked with refuseCteCancel raises ORA-20021.
+//   KORDA.FORMATA_CPF(cpf), KORDA.FORMATA_RG_INSCRICAO(registro, tipo, uf)
+//     "123.456.789-01" from eleven digits (other text as it is); the
+//     registration trimmed.
+//   KORDA.PKG_KORDA.SET_USUARIO(usuario)
+//     Accepted; the session user is the connection's own.
+//   KORDA_FIN.PKG_TITULO_RECEBER.VALOR_RECEBIDO_TODOS(titulo)
+//     What a receivable has received: its own received value and its receipts.
 //   KORDA_FIS.PKG_CTE.DESCRICAO_SITUACAO(situacao)
 //   KORDA_FIS.PKG_CTE.DESCRICAO_FORMA_EMISSAO(forma_emissao)
 //     The words the lists show for a state letter and an emission form.

@@ -1,6 +1,7 @@
 #include "module/fiscal_docs/U_eDoc.h"
 
 #include "module/fiscal_docs/U_eDoc_Boletos.h"
+#include "module/fiscal_docs/U_eDoc_AbastecimentoViagem.h"
 #include "module/fiscal_docs/U_eDoc_Certificado.h"
 #include "module/fiscal_docs/U_eDoc_Cliente.h"
 #include "module/fiscal_docs/U_eDoc_EnvioNFe.h"
@@ -855,6 +856,8 @@ void TF_eDoc::gerenciarRomaneio()
     ui::setShown(btnComprovante, true);
     if (!m_nucleo->abreRomaneio())
         return;
+    carregarViagemRomaneio(
+        int(m_nucleo->Q_Romaneio().FieldByName(QStringLiteral("SEQUENCIAL_ROMANEIO")).AsInteger()));
     mostraOperacoes(600);
     ShowModal();
 }

@@ -2,6 +2,7 @@
 
 #include "module/fiscal_docs/U_ImplementsEdoc.h"
 #include "module/fiscal_docs/U_eDocCancelamento.h"
+#include "module/fiscal_docs/U_eDoc_AverbacaoSeguro.h"
 #include "module/fiscal_docs/U_eDoc_EnvioCTe.h"
 #include "module/fiscal_docs/U_eDoc_EnvioMDFe.h"
 #include "module/fiscal_docs/U_eDoc_EnvioNFe.h"
@@ -16,6 +17,7 @@
 
 class QCheckBox;
 class TBoletosFaturamento;
+class TAbastecimentoViagem;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -234,6 +236,37 @@ public:
     void btnComprovanteClick(QObject* Sender);
     void imprimeComprovante(int linhas, bool visualiza);
     void imprimirRelacaoCanhotos(bool visualiza);
+    // The trip tab of a load list, the undo of trip CT-e invoicing, the tab
+    // change and the cargo-insurance endorsement of CT-e.
+    QPushButton* btnAverbarSeguroManual = nullptr;
+    QPushButton* btnAverbarSeguro = nullptr;
+    QPushButton* btnDesfazerFaturamentoCTe = nullptr;
+    int v_id_viagem_romaneio = 0;
+    int v_sequencial_romaneio_viagem = 0;
+    int v_sequencial_romaneio_selecionado = 0;
+    db::Query& Q_VerificaFat_NFe_CTe() { return *m_Q_VerificaFat_NFe_CTe; }
+    void btnAverbarSeguroClick(QObject* Sender);
+    void averbarSeguroCTe(db::Query& query, bool consultarStatus);
+    db::Query& selecionarCTeAverbacaoPendente();
+    void carregarViagemRomaneio(int sequencial_romaneio);
+    void habilitaEdoc_Nfe_Cte(int sequencial_romaneio);
+    void Q_RomaneioAfterScroll();
+    void PageControl1Change(QObject* Sender);
+    void configurarAbaAtiva();
+    void btnDesfazerFaturamentoCTeClick(QObject* Sender);
+    void desfaturarCTe(int id_viagem, int id_cte);
+    void marcarCTeAvulsoSelecionados();
+    void marcarCTeViagemSelecionados();
+    QString extrairXMLProc(const QString& retorno) const;
+    bool cteTemTituloRecebido(double id_cte) const;
+    // "Cancela", "Reenvia Email" and "Exporta XML" on the CT-e and trip tabs.
+    void cancelarCTeFacade();
+    void reenviarEmailCTeFacade();
+    void gerenciaReenvioEmailsCte(db::Query& Q_Documentos);
+    void exportarXmlCTeFacade();
+    // The fuel orders of the trips of the marked CT-e.
+    void previewAbastecimentoViagem(bool p_imprimir) override;
+    TAbastecimentoViagem& abastecimentoViagem() { return *m_abastecimento; }
 
     // Whether the window is the viewer of a document another party issued.
     bool visualizadorDocumentoRecebido() const { return m_nucleo->nfeImportada(); }
@@ -292,6 +325,11 @@ private:
     bool documentoDestinadoImportado() const;
     bool tratarDocumentoDestinado(const QString& tipo);
     void previewConferenciaCTe(bool conferencia, bool manual);
+    // The trip and endorsement work: its buttons, queries and events.
+    void criaViagemRomaneio();
+    TContextoAverbacao contextoAverbacao();
+    std::unique_ptr<db::Query> m_Q_VerificaFat_NFe_CTe;
+    std::unique_ptr<TAbastecimentoViagem> m_abastecimento;
 
     std::unique_ptr<EdocManagerCore> m_nucleo;
     std::unique_ptr<db::DataSource> m_DS_NFe, m_DS_Romaneio, m_DS_NotasDestinadas, m_DS_Cte, m_DS_Viagem;

@@ -129,12 +129,13 @@ void TEnvioCTe::enviarCTeFacade(db::Query& selecao)
     if (!validarSelecaoCTe(selecao, u'E'))
         return;
     remarcandoAoFim(selecao, [&] {
-        // The CT-e service status before and after the send and the cargo
-        // insurance of the sent CT-e belong to steps not part of this
-        // manager yet; the selection is ticked again as they would end.
+        // The CT-e service status before and after the send belongs to a
+        // step not part of this manager yet.
         m_nucleo.limpaLog();
         enviarCTe(selecao);
         log(QString(), Qt::black);
+        if (m_contexto.aposEnvio)
+            m_contexto.aposEnvio(selecao);
     });
 }
 
@@ -171,6 +172,8 @@ void TEnvioCTe::resolverCTeFacade(db::Query& selecao)
             resolverCTe(id, chave);
             log(QString(), Qt::black);
         }
+        if (m_contexto.aposEnvio)
+            m_contexto.aposEnvio(selecao);
     });
 }
 

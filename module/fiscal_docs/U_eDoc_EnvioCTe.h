@@ -26,6 +26,9 @@ struct TContextoEnvioCTe {
     std::function<std::vector<double>()> idsGradeMostrada;
     std::function<db::Query*()> listaMostrada;
     std::function<int()> romaneioMostrado;
+    // The steps after a send or resolve (the cargo-insurance endorsement of
+    // the selection and of the pending CT-e, ticking the selection again).
+    std::function<void(db::Query&)> aposEnvio;
 };
 
 // The reply text of the last CT-e cancellation read, for the cancellation

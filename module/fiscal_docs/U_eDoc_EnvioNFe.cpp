@@ -39,7 +39,10 @@ bool chaveValida(const QString& chave)
     return true;
 }
 
-void verificaAutorizadaOuCancelada(db::Query& selecao, const QString& prefixo, const QString& sufixo)
+} // namespace envio_nfe
+
+void verificaAutorizadaOuCancelada(db::Query& selecao, const QString& prefixo, const QString& sufixo,
+                                   const QString& vazio)
 {
     QStringList fora;
     int contador = 0;
@@ -55,17 +58,16 @@ void verificaAutorizadaOuCancelada(db::Query& selecao, const QString& prefixo, c
         rtl::Abort();
     }
     if (contador == 0) {
-        ui::MessageDlg(QStringLiteral("Atenção! Selecione uma nota para prosseguir! "), ui::mtWarning,
-                       ui::mbOK);
+        ui::MessageDlg(vazio.isNull() ? QStringLiteral("Atenção! Selecione uma nota para prosseguir! ")
+                                      : vazio,
+                       ui::mtWarning, ui::mbOK);
         rtl::Abort();
     }
 }
 
-} // namespace envio_nfe
-
 void verificaSelecaoExportaXml(db::Query& selecao)
 {
-    envio_nfe::verificaAutorizadaOuCancelada(
+    verificaAutorizadaOuCancelada(
         selecao, QStringLiteral("A(s) nota(s) "),
         QStringLiteral(" selecionada(s) não podem ser exportadas! Somente é permitido exportar XML de notas "
                        "fiscais Autorizadas ou Canceladas! "));
@@ -73,7 +75,7 @@ void verificaSelecaoExportaXml(db::Query& selecao)
 
 void verificaSelecaoReenviarEmail(db::Query& selecao)
 {
-    envio_nfe::verificaAutorizadaOuCancelada(
+    verificaAutorizadaOuCancelada(
         selecao, QStringLiteral("Para a(s) nota(s) "),
         QStringLiteral(" selecionada(s) não é permitido envio de email! Somente é permitido enviar e-mail de "
                        "notas fiscais Autorizadas ou Canceladas! "));
@@ -400,22 +402,20 @@ void exibirRetornoDocumento(EdocManagerCore& nucleo, const TRetornoManager& r, c
     nucleo.exibirLog(linha, erro ? Qt::red : Qt::black);
 }
 
-void TEnvioNFe::enviarEmailNFe(const QString& chave, const QString& nome, const QString& numero,
-                               double entidade)
+void enviarEmailDocumento(EdocManagerCore& nucleo, const TEmailDocumento& textos, const QString& chave,
+                          const QString& nome, const QString& numero, double entidade)
 {
     try {
-        log(QStringLiteral("Configurando envio de email..."), Qt::black);
-        log(QStringLiteral("Carregando parâmetros..."), Qt::black);
-        db::Query email(m_nucleo.banco());
+        nucleo.exibirLog(QStringLiteral("Configurando envio de email..."), Qt::black);
+        nucleo.exibirLog(QStringLiteral("Carregando parâmetros..."), Qt::black);
+        db::Query email(nucleo.banco());
         email.SQL.Add(QStringLiteral(
             "SELECT ID_ENTIDADE, EMAIL, TIPO_MAIL FROM KORDA_VEN.ENTIDADE_EMAIL WHERE TIPO_MAIL = 'FA' AND "
             "ID_ENTIDADE = :ID_ENTIDADE GROUP BY ID_ENTIDADE, EMAIL, TIPO_MAIL"));
         email.ParamByName(QStringLiteral("ID_ENTIDADE")).SetAsFloat(entidade);
         email.Open();
         if (email.IsEmpty()) {
-            log(QStringLiteral("Não  existe email cadastrado para destinatário: ") + nome +
-                    QStringLiteral(", nota :") + numero,
-                Qt::red);
+            nucleo.exibirLog(textos.semEmail + nome + textos.documento + numero, Qt::red);
             return;
         }
         for (; !email.Eof(); email.Next()) {
@@ -424,36 +424,46 @@ void TEnvioNFe::enviarEmailNFe(const QString& chave, const QString& nome, const 
                 {QStringLiteral("ChaveNota"), chave},
                 {QStringLiteral("EmailCCo"), QString()},
                 {QStringLiteral("EmailCC"), QString()},
-                {QStringLiteral("Assunto"), QStringLiteral("NOTA FISCAL ELETRÔNICA : ") + numero},
-                {QStringLiteral("Texto"),
-                 QStringLiteral("Segue em anexo o XML e o PDF da Nota Fiscal Eletrônica")},
+                {QStringLiteral("Assunto"), textos.assunto + numero},
+                {QStringLiteral("Texto"), textos.texto},
                 {QStringLiteral("AnexaPDF"), QStringLiteral("1")},
             };
-            log(QStringLiteral("Enviando email..."), Qt::black);
-            const QString resposta =
-                m_nucleo.transporte().postTextoCodificado(QStringLiteral("/ManagerAPIWeb/nfe/email"), campos);
-            log(QStringLiteral("Recuperando retorno..."), Qt::black);
-            m_nucleo.validaException(resposta);
-            log(resposta + QStringLiteral("! Nota: ") + numero + QStringLiteral(" ! Destinatário :") + nome,
-                Qt::green);
+            nucleo.exibirLog(QStringLiteral("Enviando email..."), Qt::black);
+            const QString resposta = nucleo.transporte().postTextoCodificado(textos.caminho, campos);
+            nucleo.exibirLog(QStringLiteral("Recuperando retorno..."), Qt::black);
+            nucleo.validaException(resposta);
+            nucleo.exibirLog(resposta + textos.enviado + numero + QStringLiteral(" ! Destinatário :") + nome,
+                             Qt::green);
         }
     } catch (const rtl::AbortException&) {
         throw;
     } catch (const std::exception& e) {
-        m_nucleo.habilitarBotoes(true, true);
-        log(MensagemDe(e), Qt::red);
+        nucleo.habilitarBotoes(true, true);
+        nucleo.exibirLog(MensagemDe(e), Qt::red);
     }
 }
 
-void TEnvioNFe::exportarXMLDocumento(const QString& chave, const QString& pasta, double)
+void TEnvioNFe::enviarEmailNFe(const QString& chave, const QString& nome, const QString& numero,
+                               double entidade)
+{
+    enviarEmailDocumento(m_nucleo,
+                         {QStringLiteral("/ManagerAPIWeb/nfe/email"),
+                          QStringLiteral("NOTA FISCAL ELETRÔNICA : "),
+                          QStringLiteral("Segue em anexo o XML e o PDF da Nota Fiscal Eletrônica"),
+                          QStringLiteral("Não  existe email cadastrado para destinatário: "),
+                          QStringLiteral(", nota :"), QStringLiteral("! Nota: ")},
+                         chave, nome, numero, entidade);
+}
+
+void exportarXmlDocumento(EdocManagerCore& nucleo, const QString& chave, const QString& pasta,
+                          const std::function<QString()>& buscaXml)
 {
     try {
-        log(QStringLiteral("Recuperando XML"), Qt::black);
+        nucleo.exibirLog(QStringLiteral("Recuperando XML"), Qt::black);
         if (!envio_nfe::chaveValida(chave))
             throw Excecao(QStringLiteral("Chave de acesso inválida: ") + chave);
-        const QString xml = m_nucleo.transporte().get(QStringLiteral("/ManagerAPIWeb/nfe/xml?ChaveNota=") +
-                                                      QString::fromLatin1(net::managerQueryValue(chave)));
-        m_nucleo.validaException(xml);
+        const QString xml = buscaXml();
+        nucleo.validaException(xml);
         QFile arquivo(pasta + u'/' + chave + QStringLiteral(".xml"));
         if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate) || arquivo.write(xml.toUtf8()) < 0)
             throw Excecao(QStringLiteral("Não foi possível gravar ") + arquivo.fileName() +
@@ -461,7 +471,15 @@ void TEnvioNFe::exportarXMLDocumento(const QString& chave, const QString& pasta,
     } catch (const std::exception& e) {
         const QString texto = QStringLiteral("Problemas ao exportar XML!\r") + MensagemDe(e);
         ui::MessageDlg(texto, ui::mtError, ui::mbOK);
-        m_nucleo.habilitarBotoes(true, true);
+        nucleo.habilitarBotoes(true, true);
         throw Excecao(texto);
     }
+}
+
+void TEnvioNFe::exportarXMLDocumento(const QString& chave, const QString& pasta, double)
+{
+    exportarXmlDocumento(m_nucleo, chave, pasta, [&] {
+        return m_nucleo.transporte().get(QStringLiteral("/ManagerAPIWeb/nfe/xml?ChaveNota=") +
+                                         QString::fromLatin1(net::managerQueryValue(chave)));
+    });
 }

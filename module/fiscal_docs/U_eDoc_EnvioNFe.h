@@ -32,7 +32,33 @@ bool chaveValida(const QString& chave);
 
 // The e-mail and XML export checks: every selected NF-e must be authorised
 // or cancelled; otherwise a warning and the silent abort.
+// The selection's documents all authorised or cancelled (first letter of
+// SITUACAO), else the warning prefix + their numbers + suffix and a silent
+// abort; an empty selection gives `vazio` (null: the invoices' text).
+void verificaAutorizadaOuCancelada(db::Query& selecao, const QString& prefixo, const QString& sufixo,
+                                   const QString& vazio = QString());
 void verificaSelecaoExportaXml(db::Query& selecao);
+// The e-mail of one document to the 'FA' addresses of an entity, as the
+// NF-e and CT-e e-mails share it; failures are logged in red.
+struct TEmailDocumento {
+    QString caminho;
+    QString assunto; // followed by the number
+    QString texto;
+    QString semEmail; // followed by the name, `documento` and the number
+    QString documento;
+    QString enviado; // after the reply, followed by the number
+};
+void enviarEmailDocumento(EdocManagerCore& nucleo, const TEmailDocumento& textos, const QString& chave,
+                          const QString& nome, const QString& numero, double entidade);
+// The export of one document's XML into pasta/<key>.xml: a key of 44 digits
+// only, the XML `buscaXml` fetches; a failure shows "Problemas ao exportar
+// XML!" and raises that text.
+void exportarXmlDocumento(EdocManagerCore& nucleo, const QString& chave, const QString& pasta,
+                          const std::function<QString()>& buscaXml);
+namespace envio_nfe {
+// Only a 44-digit access key names a file.
+bool chaveValida(const QString& chave);
+} // namespace envio_nfe
 void verificaSelecaoReenviarEmail(db::Query& selecao);
 
 // The log line of a document's reply (kind "NFe", "CTe", ...): green for

@@ -90,6 +90,7 @@ void TF_eDoc::criaAbasCTe()
                              {u"CHAVE_ACESSO", u"Chave de Acesso"}});
     m_nucleo->Q_Cte().AfterOpen = [this](db::Dataset&) { Q_CteAfterOpen(); };
     m_nucleo->Q_Viagem().AfterOpen = [this](db::Dataset&) { Q_ViagemAfterOpen(); };
+    criaViagemRomaneio();
     for (TAbaEdoc aba : {TAbaEdoc::CTe, TAbaEdoc::Viagem}) {
         m_nucleo->defineOperacao(aba, TOperacaoEdoc::Envia, [this] {
             TEnvioCTe envio(*m_nucleo, contextoEnvioCTe());
@@ -99,6 +100,9 @@ void TF_eDoc::criaAbasCTe()
             TEnvioCTe envio(*m_nucleo, contextoEnvioCTe());
             envio.resolverCTeFacade(selecionarCTe());
         });
+        m_nucleo->defineOperacao(aba, TOperacaoEdoc::Cancela, [this] { cancelarCTeFacade(); });
+        m_nucleo->defineOperacao(aba, TOperacaoEdoc::Email, [this] { reenviarEmailCTeFacade(); });
+        m_nucleo->defineOperacao(aba, TOperacaoEdoc::Exporta, [this] { exportarXmlCTeFacade(); });
     }
 }
 
@@ -139,6 +143,7 @@ TContextoEnvioCTe TF_eDoc::contextoEnvioCTe()
                    ? int(r.FieldByName(QStringLiteral("SEQUENCIAL_ROMANEIO")).AsInteger())
                    : 0;
     };
+    c.aposEnvio = [this](db::Query& selecao) { averbarSeguroCTe(selecao, true); };
     return c;
 }
 

@@ -16,6 +16,19 @@ namespace {
     "S.NUMERO_AVERBACAO, DECODE(S.SITUACAO_AVERBACAO, 'A', 'Aut', 'P', 'Proc', 'C', 'Canc') "                \
     "SITUACAO_AVERBACAO"
 
+// The trip lists' columns up to ID_CTE.
+#define LISTA_VIAGEM_COLUNAS                                                                                 \
+    LISTA_CTE_SEL                                                                                            \
+        ", C.MODELO_DOCUMENTO_FISCAL, C.ESPECIE, C.SERIE, C.NUMERO_DOCUMENTO,\n"                             \
+        "       SUBSTR(KORDA_FIS.PKG_CTE.DESCRICAO_SITUACAO(C.SITUACAO), 1, 100) SITUACAO, "                 \
+        "C.ID_CATEGORIA_CTE,\n"                                                                              \
+        "       C.DESTINATARIO_ID_ENTIDADE, C.DESTINATARIO_RAZAO_SOCIAL, C.DATA_EMISSAO, "                   \
+        "C.VALOR_TOTAL_CARGA,\n"                                                                             \
+        "       NVL(C.VALOR_PRESTACAO_SERVICO_TOTAL, 0) VALOR_PRESTACAO_SERVICO_TOTAL, "                     \
+        "C.USUARIO_CRIACAO,\n"                                                                               \
+        "       C.FORMA_EMISSAO, KORDA.SO_NUMERO(E.CPF_CNPJ) CNPJ, C.CODIGO_EMPRESA, " LISTA_CTE_MODO        \
+        ", C.ID_CTE,\n"
+
 } // namespace
 
 QString Cte()
@@ -46,15 +59,8 @@ QString Cte()
 QString Viagem()
 {
     return QStringLiteral(
-        "SELECT " LISTA_CTE_SEL ", C.MODELO_DOCUMENTO_FISCAL, C.ESPECIE, C.SERIE, C.NUMERO_DOCUMENTO,\n"
-        "       SUBSTR(KORDA_FIS.PKG_CTE.DESCRICAO_SITUACAO(C.SITUACAO), 1, 100) SITUACAO, "
-        "C.ID_CATEGORIA_CTE,\n"
-        "       C.DESTINATARIO_ID_ENTIDADE, C.DESTINATARIO_RAZAO_SOCIAL, C.DATA_EMISSAO, "
-        "C.VALOR_TOTAL_CARGA,\n"
-        "       NVL(C.VALOR_PRESTACAO_SERVICO_TOTAL, 0) VALOR_PRESTACAO_SERVICO_TOTAL, C.USUARIO_CRIACAO,\n"
-        "       C.FORMA_EMISSAO, KORDA.SO_NUMERO(E.CPF_CNPJ) CNPJ, C.CODIGO_EMPRESA, " LISTA_CTE_MODO
-        ", C.ID_CTE,\n"
-        "       V.ID_CTE_VIAGEM, CAT.DOCUMENTO_MANUAL, " LISTA_CTE_AVERBACAO ", C.CHAVE_ACESSO,\n"
+        "SELECT " LISTA_VIAGEM_COLUNAS "       V.ID_CTE_VIAGEM, CAT.DOCUMENTO_MANUAL, " LISTA_CTE_AVERBACAO
+        ", C.CHAVE_ACESSO,\n"
         "       C.ID_CTE ID_NOTA_FISCAL\n"
         "  FROM KORDA_FIS.CTE_VIAGEM V\n"
         "  JOIN KORDA_VEN.ENTIDADE EV ON EV.ID_ENTIDADE = V.EMITENTE_ID_ENTIDADE\n"
@@ -72,6 +78,26 @@ QString Viagem()
         " ORDER BY C.ESPECIE, C.SERIE, C.NUMERO_DOCUMENTO");
 }
 
+QString ViagemCteNfe()
+{
+    return QStringLiteral(
+        "SELECT " LISTA_VIAGEM_COLUNAS
+        "       (SELECT MIN(VP.ID_CTE_VIAGEM) FROM KORDA_FIS.CTE_VIAGEM_PEDIDO VP\n"
+        "          JOIN KORDA_MAT.NOTA_SAIDA NS ON NS.SEQUENCIAL_NOTA_SAIDA = VP.SEQUENCIAL_NOTA_SAIDA\n"
+        "         WHERE VP.ID_CTE = C.ID_CTE AND NS.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO) "
+        "ID_CTE_VIAGEM,\n"
+        "       CAT.DOCUMENTO_MANUAL, " LISTA_CTE_AVERBACAO ", C.CHAVE_ACESSO, C.ID_CTE ID_NOTA_FISCAL\n"
+        "  FROM KORDA_FIS.CTE C\n"
+        "  LEFT JOIN KORDA_VEN.ENTIDADE E ON E.ID_ENTIDADE = C.EMITENTE_ID_ENTIDADE\n"
+        "  LEFT JOIN KORDA_FIS.CATEGORIA_CTE CAT ON CAT.ID_CATEGORIA_CTE = "
+        "C.ID_CATEGORIA_CTE\n" LISTA_CTE_SEGURO
+        " WHERE C.ID_CTE IN (SELECT VP.ID_CTE FROM KORDA_FIS.CTE_VIAGEM_PEDIDO VP\n"
+        "                     JOIN KORDA_MAT.NOTA_SAIDA NS ON NS.SEQUENCIAL_NOTA_SAIDA = "
+        "VP.SEQUENCIAL_NOTA_SAIDA\n"
+        "                    WHERE NS.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO)\n"
+        " ORDER BY C.ESPECIE, C.SERIE, C.NUMERO_DOCUMENTO");
+}
+
 QString CTeSelecionado()
 {
     return QStringLiteral(
@@ -82,7 +108,12 @@ QString CTeSelecionado()
         "C.RECEBEDOR_ID_ENTIDADE,\n"
         "              3, C.DESTINATARIO_ID_ENTIDADE, C.TOMADOR_ID_ENTIDADE) ID_ENTIDADE_EMAIL,\n"
         "       '' LINHA_DIGITAVEL, NVL(C.CTE_IMPORTADO_TERCEIRO, 0) CTE_IMPORTADO_TERCEIRO,\n"
-        "       NVL(CAT.DOCUMENTO_MANUAL, 0) DOCUMENTO_MANUAL\n"
+        "       NVL(CAT.DOCUMENTO_MANUAL, 0) DOCUMENTO_MANUAL,\n"
+        "       C.TOMADOR_PAPEL, C.REMETENTE_ID_ENTIDADE, C.REMETENTE_RAZAO_SOCIAL, "
+        "C.EXPEDIDOR_ID_ENTIDADE,\n"
+        "       C.EXPEDIDOR_RAZAO_SOCIAL, C.RECEBEDOR_ID_ENTIDADE, C.RECEBEDOR_RAZAO_SOCIAL,\n"
+        "       C.DESTINATARIO_ID_ENTIDADE, C.DESTINATARIO_RAZAO_SOCIAL, C.TOMADOR_ID_ENTIDADE, "
+        "C.TOMADOR_RAZAO_SOCIAL\n"
         "  FROM KORDA_FIS.CTE C\n"
         "  JOIN KORDA_FIS.EMPRESA EMP ON EMP.CODIGO_EMPRESA = C.CODIGO_EMPRESA\n"
         "  LEFT JOIN KORDA_FIS.CATEGORIA_CTE CAT ON CAT.ID_CATEGORIA_CTE = C.ID_CATEGORIA_CTE\n"

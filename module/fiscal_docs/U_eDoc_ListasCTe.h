@@ -11,6 +11,9 @@ namespace lista_cte_sql {
 
 QString Cte();
 QString Viagem();
+// The trip list of a load list (:SEQUENCIAL_ROMANEIO): the CT-e whose trip
+// orders carry its invoices.
+QString ViagemCteNfe();
 QString CTeSelecionado();
 
 } // namespace lista_cte_sql

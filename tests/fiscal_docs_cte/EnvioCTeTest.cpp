@@ -130,11 +130,13 @@ TEST_F(EnvioCTeTest, LoteEnviadoConsultadoEAutorizado)
         EXPECT_TRUE(Log(t).contains(QStringLiteral("Enviando Lote...aguardando retorno da SEFAZ")));
         EXPECT_EQ(Cor(t, QStringLiteral("CTe: 11 : Resultado: 100  Autorizado o uso do CT-e")),
                   QColor(Qt::green));
-        // The selection is ticked again on the list, though both are authorised now.
+        // The endorsement step after the send reloads the selection with the
+        // CT-e whose endorsement is pending (none here), and those are the
+        // rows ticked again: the sent ones stay unticked, authorised now.
         db::Query& lista = t.nucleo().Q_Cte();
         for (int id : {10, 11}) {
             ASSERT_TRUE(lista.Locate(QStringLiteral("ID_CTE"), {rtl::Variant(id)}));
-            EXPECT_EQ(lista.FieldByName(QStringLiteral("SEL")).AsInteger(), 1);
+            EXPECT_EQ(lista.FieldByName(QStringLiteral("SEL")).AsInteger(), 0);
             EXPECT_EQ(lista.FieldByName(QStringLiteral("SITUACAO")).AsString(), u"A");
         }
     });
