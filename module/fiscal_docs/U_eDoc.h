@@ -21,6 +21,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QTextEdit;
 class QWidget;
+class TeDocNFCe;
 namespace db {
 class DataSource;
 class Database;
@@ -206,6 +207,12 @@ public:
     // Whether the window is the viewer of a document another party issued.
     bool visualizadorDocumentoRecebido() const { return m_nucleo->nfeImportada(); }
 
+    // Point-of-sale coupons (NFC-e): the caller hands over its point-of-sale
+    // connection before any coupon operation; the operations read the
+    // environment label shown.
+    void definirConexaoPDV(db::Database* conexao);
+    TeDocNFCe& operacoesPDV();
+
 private:
     // The in-process manager is this window over another transport, with
     // its own policies for modes, status, certificate and printer.
@@ -248,6 +255,7 @@ private:
     QMap<TBotaoEdoc, QPushButton*> m_botoes;
     TPreferenciaImpressao m_preferencia;
     int m_ultimoModoPermitido = 0; // the box's last choice that FS-DA rules allow
+    std::shared_ptr<TeDocNFCe> m_pdv; // point-of-sale coupons, once a connection is handed over
 };
 
 // The web-API manager offered to the factory (DBSync registers it).

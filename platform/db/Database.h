@@ -24,8 +24,8 @@ class Statement;
 // file, ":memory:" an in-memory one; AfterConnect runs). One transaction at a
 // time; statements outside it commit on their own.
 //
-// Autonomous writes (ExecAutonomous: the integration log, the point-of-sale
-// connection, audit entries). SQLite lets one writer in at a time, so a
+// Autonomous writes (ExecAutonomous: the integration log, audit entries).
+// SQLite lets one writer in at a time, so a
 // second connection writing while the shared one holds its write transaction
 // would wait on it and fail. Instead, an autonomous write made while the
 // shared transaction is open is queued, with its parameter values copied,
@@ -37,6 +37,17 @@ class Statement;
 // goes to the application log (qCritical) and to OnAutonomousError (the
 // module shows it to the user), with a text naming the table written; an
 // exception of the handler is logged and goes no further.
+//
+// The point-of-sale connection (the coupon operations of the e-document
+// managers, the SAT client's tcDBE road) is a second Database object the
+// caller opens on the same file (PATH) and hands over; it has transactions
+// of its own. Its writes wait for the other connection's write lock within
+// the busy time-out (a transaction starts with BEGIN IMMEDIATE, as the
+// saves of two workstations do), then fail with the "resource busy" error;
+// a COMMIT in its blocks commits only its own pending work. It never sees
+// the shared connection's uncommitted rows, and what it commits is seen by
+// the shared one at its next statement outside a transaction. An
+// in-memory database has no second connection: the tests open a file.
 class Database {
 public:
     Database();
