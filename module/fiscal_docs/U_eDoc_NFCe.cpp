@@ -1,5 +1,6 @@
 #include "module/fiscal_docs/U_eDoc_NFCe.h"
 
+#include "module/fiscal_docs/U_eDoc_LoginExigido.h"
 #include "module/fiscal_docs/U_eDoc_NFCeTX2_Consultas.h"
 
 #include "module/fiscal_docs/U_eDoc_Nucleo.h"
@@ -35,21 +36,6 @@ constexpr char16_t SqlParametros[] =
     u" WHERE P.CODIGO_EMPRESA = :codigo_empresa\n"
     u"   AND (PDV.SEQUENCIAL_PDV = :sequencial_pdv OR :sequencial_pdv = 0)\n"
     u" ORDER BY PDV.SEQUENCIAL_PDV";
-
-struct Exigido {
-    const char16_t* coluna;
-    const char16_t* mensagem;
-};
-
-// In the order they are checked.
-constexpr Exigido Exigidos[] = {
-    {u"EDOC_HOST", u"Atenção! Host não configurado!"},
-    {u"EDOC_PORTA", u"Atenção! Porta não configurada!"},
-    {u"EDOC_GRUPO", u"Atenção! Grupo não configurado!"},
-    {u"EDOC_USUARIO", u"Atenção! Usuario não configurado!"},
-    {u"EDOC_SENHA", u"Atenção! Senha não configurada!"},
-    {u"EDOC_DELIMITADOR", u"Atenção! Delimitador não configurado!"},
-};
 
 QString texto(db::Query& q, const char16_t* coluna)
 {
@@ -105,7 +91,7 @@ void TeDocNFCe::setarParametrosEDocNFCe(int empresa, TTipoConexao tipoConexao, d
     q->Open();
     if (q->IsEmpty())
         return;
-    for (const nfce::Exigido& e : nfce::Exigidos)
+    for (const ExigidoEdoc& e : ExigidosEdoc)
         if (nfce::texto(*q, e.coluna).trimmed().isEmpty())
             throw Excecao(QString::fromUtf16(e.mensagem));
     TLoginEdoc login;

@@ -34,6 +34,17 @@ rtl::Variant valor(db::Database* banco, const QString& sql, double id)
     return q.IsEmpty() ? rtl::Variant() : q.Fields(0).Value();
 }
 
+// A column (named by the code) of a point-of-sale order category.
+QString colunaCategoria(db::Database* banco, const QString& coluna, double categoria)
+{
+    return valor(
+               banco,
+               QStringLiteral("SELECT ") + coluna +
+                   QStringLiteral(" FROM KORDA_PDV.CATEGORIA_PEDIDO WHERE SEQUENCIAL_CATEGORIA_PEDIDO = :ID"),
+               categoria)
+        .toString();
+}
+
 double dataServidor(db::Database* pdv)
 {
     db::Query q(pdv);
@@ -228,20 +239,12 @@ double categoriaPedidoCupom(db::Database* banco, double id_cupom)
 
 QString cnpjIntermediadorCategoriaPDV(db::Database* banco, double categoria)
 {
-    return situacao_cupom::valor(banco,
-                                 QStringLiteral("SELECT CNPJ_INTERMEDIADOR FROM KORDA_PDV.CATEGORIA_PEDIDO "
-                                                "WHERE SEQUENCIAL_CATEGORIA_PEDIDO = :ID"),
-                                 categoria)
-        .toString();
+    return situacao_cupom::colunaCategoria(banco, QStringLiteral("CNPJ_INTERMEDIADOR"), categoria);
 }
 
 QString perfilCategoriaPDV(db::Database* banco, double categoria)
 {
-    return situacao_cupom::valor(banco,
-                                 QStringLiteral("SELECT IDENTIFICACAO_PERFIL FROM KORDA_PDV.CATEGORIA_PEDIDO "
-                                                "WHERE SEQUENCIAL_CATEGORIA_PEDIDO = :ID"),
-                                 categoria)
-        .toString();
+    return situacao_cupom::colunaCategoria(banco, QStringLiteral("IDENTIFICACAO_PERFIL"), categoria);
 }
 
 QString limparCDATA(const QString& texto)

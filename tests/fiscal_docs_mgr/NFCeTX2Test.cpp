@@ -1,7 +1,10 @@
 #include "NFCeFixture.h"
 
+#include "module/fiscal_docs/U_eDoc.h"
 #include "platform/rtl/Abort.h"
 #include "platform/rtl/FormatDateTime.h"
+
+#include <QLabel>
 
 using namespace Qt::StringLiterals;
 
@@ -390,4 +393,36 @@ TEST_F(NFCeTest, ItemTaxGroupsByTheirCodeLists)
     EXPECT_EQ(Linhas(lista, u"VBCST_W05="_s), QStringList{u"VBCST_W05=11.70"_s});
     EXPECT_EQ(Linhas(lista, u"VICMSDESON_W04A="_s), QStringList{u"VICMSDESON_W04A=0.30"_s});
     EXPECT_EQ(Linhas(lista, u"VBC_W03="_s), QStringList{u"VBC_W03=0.00"_s});
+}
+
+TEST_F(NFCeTest, TheManagerWindowRunsTheCouponOperationsOnTheConnectionHandedOver)
+{
+    TF_eDoc tela(banco.get(), std::make_unique<TransporteNFCe>());
+    try {
+        tela.operacoesPDV();
+        ADD_FAILURE() << "no connection handed over, yet operations";
+    } catch (const std::exception& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()),
+                  u"Atenção! Conexão com o banco de dados do PDV não informada!"_s);
+    }
+    tela.definirConexaoPDV(pdv.get());
+    TeDocNFCe& pdvTela = tela.operacoesPDV();
+    EXPECT_EQ(pdvTela.conexaoPDV(), pdv.get());
+    pdvTela.setarParametrosEDocNFCe(1, TTipoConexao::tcDBE, 1, TOrigemEnvio_Log::oePDV);
+    EXPECT_EQ(tela.nucleo().ServerURL(), u"http://10.0.0.5"_s);
+
+    // The window's environment label decides the notes in force.
+    exec(
+        u"INSERT INTO KORDA_PDV.CATEGORIA_PEDIDO (SEQUENCIAL_CATEGORIA_PEDIDO, UTILIZA_INTERMEDIADOR) VALUES (8, 1)"_s);
+    exec(u"UPDATE KORDA_PDV.CUPOM SET SEQUENCIAL_CATEGORIA_PEDIDO = 8 WHERE ID_CUPOM = 77"_s);
+    Vigencia(u"2020.006"_s, u"1.10"_s, -30, u"H"_s);
+    Vigencia(u"2020.006"_s, u"1.00"_s, -30, u"H"_s);
+    ASSERT_NE(tela.lblAmbiente, nullptr);
+    tela.lblAmbiente->setText(u"Homologação"_s);
+    TNFCe nfce;
+    nfce.id_NFCe = 77;
+    pdvTela.gerarTX2NFCe(nfce, nullptr);
+    ASSERT_NE(nfce.NFCe, nullptr);
+    EXPECT_EQ(Linhas(*nfce.NFCe, u"INDINTERMED_B25C="_s), QStringList{u"INDINTERMED_B25C=1"_s});
+    EXPECT_EQ(Linhas(*nfce.NFCe, u"INCLUIRPARTE=YB"_s).size(), 1);
 }
