@@ -255,7 +255,8 @@ private:
     QMap<TBotaoEdoc, QPushButton*> m_botoes;
     TPreferenciaImpressao m_preferencia;
     int m_ultimoModoPermitido = 0; // the box's last choice that FS-DA rules allow
-    std::shared_ptr<TeDocNFCe> m_pdv; // point-of-sale coupons, once a connection is handed over
+    // Point-of-sale coupons, once a connection is handed over.
+    std::shared_ptr<TeDocNFCe> m_pdv;
 };
 
 // The web-API manager offered to the factory (DBSync registers it).
