@@ -20,6 +20,7 @@
 #include "hostdb/standins/KordaStandIns.h"
 #include "hostdb/standins/LayoutNotaStandIns.h"
 #include "hostdb/standins/LoginStandIn.h"
+#include "hostdb/standins/NfceStandIns.h"
 #include "hostdb/standins/NfeTextoStandIns.h"
 #include "hostdb/standins/OrdemCompraStandIns.h"
 #include "hostdb/standins/PartesStandIns.h"
@@ -79,6 +80,7 @@ void registerStandIns()
     registerCartaoStandIns();
     registerPlugBoletoStandIns();
     registerTx2StandIns();
+    registerNfceStandIns();
     registerCteStandIns();
     registerEntidadeStandIns();
     registerBoletoGeracaoStandIns();

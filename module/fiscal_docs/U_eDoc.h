@@ -25,6 +25,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QTextEdit;
 class QWidget;
+class TeDocNFCe;
 namespace db {
 class DataSource;
 class Database;
@@ -274,6 +275,11 @@ public:
     // After invoicing: boletos, Supplier Pay, card, trip monitoring and traceability.
     TBoletosFaturamento& boletosFaturamento() { return *m_boletosFaturamento; }
     void BtnMonitoramentoClick(QObject* Sender);
+    // Point-of-sale coupons (NFC-e): the caller hands over its point-of-sale
+    // connection before any coupon operation; the operations read the
+    // environment label shown.
+    void definirConexaoPDV(db::Database* conexao);
+    TeDocNFCe& operacoesPDV();
 
 private:
     // The in-process manager is this window over another transport, with
@@ -349,6 +355,8 @@ private:
     // The Supplier Pay cancellation of each resolved NF-e.
     void cancelamentosSupplierPayNFe(db::Query& Q_Documentos);
     std::unique_ptr<TBoletosFaturamento> m_boletosFaturamento;
+    // Point-of-sale coupons, once a connection is handed over.
+    std::shared_ptr<TeDocNFCe> m_pdv;
 };
 
 // The web-API manager offered to the factory (DBSync registers it).

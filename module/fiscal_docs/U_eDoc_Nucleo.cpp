@@ -2,6 +2,7 @@
 
 #include "module/fiscal_docs/U_eDoc_ListasCTe.h"
 #include "module/fiscal_docs/U_eDoc_ListasMDFe.h"
+#include "module/fiscal_docs/U_eDoc_LoginExigido.h"
 #include "module/framework/Excecao.h"
 #include "module/framework/U_RotinasGlobais_Acesso.h"
 #include "module/framework/U_RotinasGlobais_Fiscal.h"
@@ -100,20 +101,6 @@ const char16_t SqlNFeSelecionadaEdoc[] =
 
 const char16_t SqlParametrosVendasEdoc[] =
     u"SELECT P.* FROM KORDA_VEN.PARAMETROS P WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA";
-
-// The parameters checked before the client is configured, in this order.
-struct ExigidoEdoc {
-    const char16_t* coluna;
-    const char16_t* mensagem;
-};
-constexpr ExigidoEdoc ExigidosEdoc[] = {
-    {u"EDOC_HOST", u"Atenção! Host não configurado!"},
-    {u"EDOC_PORTA", u"Atenção! Porta não configurada!"},
-    {u"EDOC_GRUPO", u"Atenção! Grupo não configurado!"},
-    {u"EDOC_USUARIO", u"Atenção! Usuario não configurado!"},
-    {u"EDOC_SENHA", u"Atenção! Senha não configurada!"},
-    {u"EDOC_DELIMITADOR", u"Atenção! Delimitador não configurado!"},
-};
 
 QString campoTexto(db::Query& q, const char16_t* nome)
 {

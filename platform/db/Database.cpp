@@ -12,6 +12,18 @@
 
 #include <algorithm>
 
+// The point-of-sale connection (the coupon operations of the e-document
+// managers, the SAT client's tcDBE road) is a second Database object the
+// caller opens on the same file (PATH) and hands over; it has transactions
+// of its own. Its writes wait for the other connection's write lock within
+// the busy time-out (a transaction starts with BEGIN IMMEDIATE, as the
+// saves of two workstations do), then fail with the "resource busy" error;
+// a COMMIT in its blocks commits only its own pending work. It never sees
+// the shared connection's uncommitted rows, and what it commits is seen by
+// the shared one at its next statement outside a transaction. An
+// in-memory database has no second connection: the tests open a file.
+// Autonomous writes (ExecAutonomous) stay on the shared connection's queue.
+
 namespace db {
 
 struct Database::QueuedWrite {
