@@ -2,6 +2,7 @@
 
 #include "module/fiscal_docs/native_manager/U_eDoc_Nativo_MDFeTX2.h"
 #include "module/framework/Excecao.h"
+#include "tests/fiscal_docs_mdfe/MDFeDocumentoSql.h"
 
 #include <QLabel>
 
@@ -46,13 +47,7 @@ protected:
     }
     void Documento(int id, int idMdfe, int tipo, int cidade, const QString& chave)
     {
-        exec(QStringLiteral("INSERT INTO KORDA_FIS.MDFE_DOCUMENTO (ID_MDFE_DOCUMENTO, ID_MDFE, MODELO_TIPO, "
-                            "MUNICIPIO_DESCARREGAMENTO_ID, CHAVE_ACESSO) VALUES (%1, %2, %3, %4, '%5')")
-                 .arg(id)
-                 .arg(idMdfe)
-                 .arg(tipo)
-                 .arg(cidade)
-                 .arg(chave));
+        exec(teste::documentoMDFe(id, idMdfe, tipo, cidade, chave));
     }
     QString TextoGuardado(int id)
     {
@@ -66,6 +61,16 @@ protected:
         m.id_mdfe = id;
         montador.montarTX2MDFe(m, lote);
         return m.MDFe;
+    }
+    // The message the build stops with; empty when it builds.
+    static QString Recusa(TMontadorTX2MDFeNativo& montador, int id)
+    {
+        try {
+            Montar(montador, id);
+        } catch (const Excecao& e) {
+            return e.mensagem();
+        }
+        return QString();
     }
     // The fields of the first group that opens with `abre`.
     static QStringList Grupo(const QStringList& tx2, const QString& abre, const QString& fecha)
@@ -210,14 +215,9 @@ TEST_F(MDFeTX2NativoTest, HashDoResponsavelTecnicoPeloCSRTDaEmpresa)
     auto tela = Tela();
     TMontadorTX2MDFeNativo montador(*tela);
     // No CSRT set for the company: the build stops and nothing is stored.
-    try {
-        Montar(montador, 9);
-        ADD_FAILURE() << "built without a CSRT";
-    } catch (const Excecao& e) {
-        EXPECT_EQ(e.mensagem(),
-                  QStringLiteral("Atenção! O envio do hash do responsável técnico está ativo, mas "
-                                 "o CSRT da empresa 1 não está configurado!"));
-    }
+    EXPECT_EQ(Recusa(montador, 9),
+              QStringLiteral("Atenção! O envio do hash do responsável técnico está ativo, mas "
+                             "o CSRT da empresa 1 não está configurado!"));
     EXPECT_EQ(TextoGuardado(9), QStringLiteral("nada"));
 
     qputenv("KORDA_CSRT_EMPRESA_1", "G8063VRTNDMO886SFNK5LDUDEI24XJ22YIPO");
@@ -233,12 +233,7 @@ TEST_F(MDFeTX2NativoTest, SemChaveOuComGrupoFalhoNadaEGuardadoENovaTentativaReco
     Manifesto(9);
     auto tela = Tela();
     TMontadorTX2MDFeNativo montador(*tela);
-    try {
-        Montar(montador, 8);
-        ADD_FAILURE() << "built without a key";
-    } catch (const Excecao& e) {
-        EXPECT_EQ(e.mensagem(), QStringLiteral("Atenção! A Chave de acesso não foi gerada corretamente!"));
-    }
+    EXPECT_EQ(Recusa(montador, 8), QStringLiteral("Atenção! A Chave de acesso não foi gerada corretamente!"));
     EXPECT_EQ(TextoGuardado(8), QStringLiteral("nada"));
 
     // The last group's query fails: every other group was written, yet nothing is stored.
