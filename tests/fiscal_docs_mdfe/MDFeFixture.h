@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/fiscal_docs_cte/CTeFixture.h"
+#include "tests/fiscal_docs_mdfe/MDFeDocumentoSql.h"
 
 #include "module/fiscal_docs/U_eDoc_MDFeTX2.h"
 
@@ -66,13 +67,7 @@ protected:
     // A document of the MDF-e unloaded in city 1 or 2 (kind 1 CT-e, 3 NF-e by key).
     void Documento(int id, int idMdfe, int tipo, int cidade, const QString& chave)
     {
-        exec(QStringLiteral("INSERT INTO KORDA_FIS.MDFE_DOCUMENTO (ID_MDFE_DOCUMENTO, ID_MDFE, MODELO_TIPO, "
-                            "MUNICIPIO_DESCARREGAMENTO_ID, CHAVE_ACESSO) VALUES (%1, %2, %3, %4, '%5')")
-                 .arg(id)
-                 .arg(idMdfe)
-                 .arg(tipo)
-                 .arg(cidade)
-                 .arg(chave));
+        exec(teste::documentoMDFe(id, idMdfe, tipo, cidade, chave));
     }
     // Note `codigo` in force from a day before the server's date (or, with
     // `vigente` false, from a day after it).
