@@ -8,6 +8,7 @@
 #include "module/fiscal_docs/U_eDoc_TX2.h"
 #include "module/framework/Excecao.h"
 #include "module/framework/U_RotinasGlobais.h"
+#include "module/framework/U_RotinasGlobais_SQL.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "platform/rtl/Abort.h"
@@ -108,6 +109,34 @@ qsizetype linhaCampo(const QStringList& lista, const QString& nome)
             return i;
     return -1;
 }
+
+// The key list of the access keys already referenced by the document being written.
+constexpr int ChaveReferencias = 33;
+
+class ListaReferencias {
+public:
+    ListaReferencias() { LimpaClausulaIn(ChaveReferencias); }
+    ~ListaReferencias()
+    {
+        if (m_limpa)
+            return;
+        try {
+            LimpaClausulaIn(ChaveReferencias);
+        } catch (...) {
+            // Already leaving on an error: that error is the one reported.
+        }
+    }
+    void limpa()
+    {
+        LimpaClausulaIn(ChaveReferencias);
+        m_limpa = true;
+    }
+    ListaReferencias(const ListaReferencias&) = delete;
+    ListaReferencias& operator=(const ListaReferencias&) = delete;
+
+private:
+    bool m_limpa = false;
+};
 
 double DataInicioVigenciaIntermediador()
 {
@@ -280,9 +309,29 @@ void TGeradorTX2NFe::camposPrimeiraLinha(QStringList& lista, db::Query& q, const
 void TGeradorTX2NFe::gerarReferenciasTX2NFe(QStringList& lista, double id_nota)
 {
     // Returns, entry documents, coupons, producer invoices, in that order.
-    for (db::Query* q : {&m_q->Q_TagsNFeRefDevolucao, &m_q->Q_TagsNFeRefEntradaDocumentos,
-                         &m_q->Q_TagsNFeRefECF, &m_q->Q_TagsNFeRefCupom, &m_q->Q_TagsNFeRefNotasProdutor})
-        blocos(lista, QStringLiteral("Nref"), *q, "id_nota", id_nota);
+    const std::initializer_list<db::Query*> consultas{
+        &m_q->Q_TagsNFeRefDevolucao, &m_q->Q_TagsNFeRefEntradaDocumentos, &m_q->Q_TagsNFeRefECF,
+        &m_q->Q_TagsNFeRefCupom, &m_q->Q_TagsNFeRefNotasProdutor};
+    if (!m_contexto.referenciasUnicas) {
+        for (db::Query* q : consultas)
+            blocos(lista, QStringLiteral("Nref"), *q, "id_nota", id_nota);
+        return;
+    }
+    // A key the list holds is left out by the later queries; the list is
+    // emptied before and after, also when a query fails. Coupons of a
+    // fiscal printer have no key and are never left out.
+    nfe_tx2::ListaReferencias lista33;
+    for (db::Query* q : consultas) {
+        AtivaBlocosSQL(*q, {QStringLiteral("REFUNICA")}, true);
+        nfe_tx2::Fecha fecha(*q);
+        for (reabre(*q, "id_nota", id_nota); !q->Eof(); q->Next()) {
+            const db::Field* chave = q->FindField(QStringLiteral("REFNFE_BA02"));
+            if (chave != nullptr && !chave->IsNull() && !chave->AsString().trimmed().isEmpty())
+                InsereClausulaIn(nfe_tx2::ChaveReferencias, rtl::Variant(chave->AsString()));
+            nfe_tx2::bloco(lista, QStringLiteral("Nref"), *q);
+        }
+    }
+    lista33.limpa();
 }
 
 void TGeradorTX2NFe::gerarObsContTX2NFe(QStringList& lista, double id_nota)

@@ -500,6 +500,10 @@ const char16_t ExisteCST[] =
     u"       MAX(CASE WHEN CST_ICMS IN ('002', '015', '053') THEN 1 ELSE 0 END) MONOFASICA\n"
     u"  FROM KORDA_NFE.ITEM_NOTA WHERE ID_NOTA_FISCAL = :id_nota";
 
+// The reference queries that name access keys carry a REFUNICA block,
+// switched on where each key is referenced once: it leaves out the keys
+// already written (key list 33).
+
 // The B-named id of each pair for layout version 2, the BA-named one otherwise.
 const char16_t TagsNFeRefDevolucao[] =
     u"SELECT CASE WHEN V2 = 1 AND MODELO = '55' THEN CHAVE_ACESSO END REFNFE_B13,\n"
@@ -522,7 +526,11 @@ const char16_t TagsNFeRefDevolucao[] =
     u"          FROM KORDA_NFE.NOTA_FISCAL_DEVOLUCAO D\n"
     u"          JOIN KORDA_NFE.NOTA_FISCAL N ON N.ID_NOTA_FISCAL = D.ID_NOTA_FISCAL\n"
     u"          LEFT JOIN KORDA_NFE.PARAMETROS P ON P.CODIGO_EMPRESA = N.CODIGO_EMPRESA\n"
-    u"         WHERE D.ID_NOTA_FISCAL = :id_nota AND D.MODELO IN ('55', '57', '01'))\n"
+    u"         WHERE D.ID_NOTA_FISCAL = :id_nota AND D.MODELO IN ('55', '57', '01')\n"
+    u"/*REFUNICA(R) AND NVL(D.CHAVE_ACESSO, ' ') NOT IN (SELECT C.CARACTER FROM KORDA.CLAUSULA_IN C WHERE "
+    u"C.CHAVE = "
+    u"33) REFUNICA(R)*/\n"
+    u"       )\n"
     u" ORDER BY ID_NOTA_FISCAL_DEVOLUCAO";
 
 // Fiscal-printer coupons (not for layout version 2): the series as three digits.
@@ -538,7 +546,11 @@ const char16_t TagsNFeRefECF[] =
 
 const char16_t TagsNFeRefCupom[] =
     u"SELECT D.CHAVE_ACESSO REFNFE_BA02, D.ID_NOTA_FISCAL_DEVOLUCAO FROM KORDA_NFE.NOTA_FISCAL_DEVOLUCAO D\n"
-    u" WHERE D.ID_NOTA_FISCAL = :id_nota AND D.MODELO IN ('59', '65') ORDER BY D.ID_NOTA_FISCAL_DEVOLUCAO";
+    u" WHERE D.ID_NOTA_FISCAL = :id_nota AND D.MODELO IN ('59', '65')\n"
+    u"/*REFUNICA(R) AND NVL(D.CHAVE_ACESSO, ' ') NOT IN (SELECT C.CARACTER FROM KORDA.CLAUSULA_IN C WHERE "
+    u"C.CHAVE = "
+    u"33) REFUNICA(R)*/\n"
+    u" ORDER BY D.ID_NOTA_FISCAL_DEVOLUCAO";
 
 // For an entry NF-e: the company's outgoing NF-e named as related documents
 // of the incoming invoice, unless cancelled, denied or already referenced
@@ -555,6 +567,9 @@ const char16_t TagsNFeRefEntradaDocumentos[] =
     u"   AND NVL(S.SITUACAO, ' ') NOT IN ('C', 'R') AND S.CHAVE_ACESSO IS NOT NULL\n"
     u"   AND NOT EXISTS (SELECT 1 FROM KORDA_NFE.NOTA_FISCAL_DEVOLUCAO X\n"
     u"                    WHERE X.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL AND X.CHAVE_ACESSO = S.CHAVE_ACESSO)\n"
+    u"/*REFUNICA(R) AND NVL(S.CHAVE_ACESSO, ' ') NOT IN (SELECT C.CARACTER FROM KORDA.CLAUSULA_IN C WHERE "
+    u"C.CHAVE = "
+    u"33) REFUNICA(R)*/\n"
     u" ORDER BY D.ID_NOTA_ENTRADA_DOCUMENTOS";
 
 // The key when known, else the producer invoice's fields (B20 names for
@@ -590,7 +605,11 @@ const char16_t TagsNFeRefNotasProdutor[] =
     u"          FROM KORDA_NFE.VW_NOTA_FISCAL_PRODUTOR2 V\n"
     u"          JOIN KORDA_NFE.NOTA_FISCAL N ON N.ID_NOTA_FISCAL = V.ID_NOTA_FISCAL\n"
     u"          LEFT JOIN KORDA_NFE.PARAMETROS P ON P.CODIGO_EMPRESA = N.CODIGO_EMPRESA\n"
-    u"         WHERE V.ID_NOTA_FISCAL = :id_nota)\n"
+    u"         WHERE V.ID_NOTA_FISCAL = :id_nota\n"
+    u"/*REFUNICA(R) AND NVL(V.CHAVE_ACESSO, ' ') NOT IN (SELECT C.CARACTER FROM KORDA.CLAUSULA_IN C WHERE "
+    u"C.CHAVE = "
+    u"33) REFUNICA(R)*/\n"
+    u"       )\n"
     u" ORDER BY ID_NOTA_ENTRADA_DOCUMENTOS";
 
 // The order's observation for an outgoing NF-e of an order, the incentive
