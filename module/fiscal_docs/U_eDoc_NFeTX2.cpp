@@ -138,6 +138,28 @@ private:
     bool m_limpa = false;
 };
 
+// Forgets, when the outermost writer ends, which NF-e the company, model
+// and note switches were read for.
+class NotaPreparada {
+public:
+    explicit NotaPreparada(double& id)
+        : m_id(id)
+        , m_externa(id < 0)
+    {
+    }
+    ~NotaPreparada()
+    {
+        if (m_externa)
+            m_id = -1;
+    }
+    NotaPreparada(const NotaPreparada&) = delete;
+    NotaPreparada& operator=(const NotaPreparada&) = delete;
+
+private:
+    double& m_id;
+    bool m_externa;
+};
+
 double DataInicioVigenciaIntermediador()
 {
     return double(QDate(1899, 12, 30).daysTo(QDate(2021, 1, 1)));
@@ -197,6 +219,15 @@ int TGeradorTX2NFe::tipoDocumentoNFe(double id_nota) const
     return q.IsEmpty() ? 0 : int(q.Fields(0).AsInteger());
 }
 
+void TGeradorTX2NFe::preparaNota(double id_nota, double empresa)
+{
+    m_idNota = id_nota;
+    m_empresa = empresa;
+    m_modelo = m_nucleo.modeloDocumentoNFe(id_nota);
+    m_q->nt2023004 = notaVigente(QStringLiteral("2023.004"), 1.11) ? 1 : 0;
+    m_q->nt2019001 = notaVigente(QStringLiteral("2019.001"), 1.62) ? 1 : 0;
+}
+
 double TGeradorTX2NFe::gerarNumeroLote(QStringList& lista)
 {
     const double numero = ProximoSequencial(QStringLiteral("KORDA_NFE.SQ_NUMERO_LOTE"));
@@ -215,10 +246,8 @@ void TGeradorTX2NFe::gerarTX2NFe(TNFe& nfe)
     reabre(dados, "id_nota", id);
     if (dados.IsEmpty())
         throw Excecao(QStringLiteral("Atenção! A Chave de acesso não foi gerada corretamente!"));
-    m_empresa = dados.FieldByName(QStringLiteral("CODIGO_EMPRESA")).AsFloat();
-    m_modelo = m_nucleo.modeloDocumentoNFe(id);
-    m_q->nt2023004 = notaVigente(QStringLiteral("2023.004"), 1.11) ? 1 : 0;
-    m_q->nt2019001 = notaVigente(QStringLiteral("2019.001"), 1.62) ? 1 : 0;
+    nfe_tx2::NotaPreparada preparada(m_idNota);
+    preparaNota(id, dados.FieldByName(QStringLiteral("CODIGO_EMPRESA")).AsFloat());
 
     db::Query& cst = m_q->Q_ExisteCST;
     reabre(cst, "id_nota", id);
@@ -465,6 +494,17 @@ void TGeradorTX2NFe::gerarDetExportTX2NFe(QStringList& lista, double id_item_not
 
 void TGeradorTX2NFe::gerarPagamentoTX2NFe(QStringList& lista, double id_nota_fiscal)
 {
+    // Written on its own, the NF-e's company, model and notes are read here,
+    // and again for the next call.
+    nfe_tx2::NotaPreparada preparada(m_idNota);
+    if (m_idNota != id_nota_fiscal) {
+        db::Query q(m_banco);
+        q.SQL.Add(
+            QStringLiteral("SELECT CODIGO_EMPRESA FROM KORDA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :ID"));
+        q.ParamByName(QStringLiteral("ID")).SetAsFloat(id_nota_fiscal);
+        abre(q);
+        preparaNota(id_nota_fiscal, q.IsEmpty() ? 0 : q.Fields(0).AsFloat());
+    }
     QString enviou = QStringLiteral("0");
     qsizetype linhaIntermed = nfe_tx2::linhaCampo(lista, QStringLiteral("indIntermed_B25c"));
     if (linhaIntermed >= 0)

@@ -72,6 +72,8 @@ private:
     void blocos(QStringList& lista, const QString& grupo, db::Query& q, const char* parametro, double id);
     // The first row's fields as plain fields of the block open.
     void camposPrimeiraLinha(QStringList& lista, db::Query& q, const char* parametro, double id);
+    // The company, model and note switches of the NF-e being written.
+    void preparaNota(double id_nota, double empresa);
     bool notaVigente(const QString& codigo, double versao) const;
     double vigencia(const QString& codigo, double versao) const;
     int tipoDocumentoNFe(double id_nota) const;
@@ -79,6 +81,7 @@ private:
     EdocManagerCore& m_nucleo;
     TContextoTX2NFe m_contexto;
     db::Database* m_banco;
+    double m_idNota = -1;
     double m_empresa = 0;
     QString m_modelo;
     int m_comandos = 0;

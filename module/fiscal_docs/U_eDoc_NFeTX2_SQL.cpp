@@ -718,7 +718,9 @@ const char16_t BuscaDrawBack[] = u"SELECT S.NUMERO_DRAWNBACK FROM KORDA_NFE.ITEM
                                  u"I.SEQUENCIAL_ITEM_NOTA_SERVICO\n"
                                  u" WHERE I.ID_ITEM_NOTA = :id_item_nota";
 
-// The card brand codes; any other brand is 99.
+// A card payment: the NF-e's order paid by a card collection kind (TIPO
+// 'CT'), its latest card transaction and the kind's acquirer. The brand
+// codes; any other brand is 99.
 const char16_t TagsNFePagamentoCartao[] =
     u"SELECT NVL(N.FORMA_PGTO_SEFAZ, '03') TPAG_YA02,\n"
     u"       CASE WHEN :NT_2020006_120 = 1 AND N.FORMA_PGTO_SEFAZ = '99' THEN N.DESC_MEIO_PAGAMENTO_SEFAZ "
@@ -727,9 +729,9 @@ const char16_t TagsNFePagamentoCartao[] =
     u"       TO_CHAR(N.VALOR_TOTAL, 'FM999999999999990.00') VPAG_YA03,\n"
     u"       CASE WHEN N.TIPO_DOCUMENTO = 0 THEN NULL ELSE '1' END TPINTEGRA_YA04A,\n"
     u"       CASE WHEN :NT_2020006_110 = 1 THEN\n"
-    u"              CASE WHEN N.TIPO_DOCUMENTO = 0 THEN NULL WHEN :ENVIOU_B25C = '1' THEN :CNPJ_INTERMED "
-    u"END\n"
-    u"       END CNPJ_YA05,\n"
+    u"              CASE WHEN N.TIPO_DOCUMENTO = 0 THEN NULL WHEN :ENVIOU_B25C = '1' THEN :CNPJ_INTERMED\n"
+    u"                   ELSE CNPJ_CREDENCIADORA END\n"
+    u"            ELSE CNPJ_CREDENCIADORA END CNPJ_YA05,\n"
     u"       DECODE(UPPER(H.BANDEIRA), 'VISA', '01', 'MASTERCARD', '02', 'AMERICAN EXPRESS', '03', "
     u"'SOROCRED', '04',\n"
     u"              'DINERS CLUB', '05', 'ELO', '06', 'HIPERCARD', '07', 'AURA', '08', 'CABAL', '09', "
@@ -742,18 +744,31 @@ const char16_t TagsNFePagamentoCartao[] =
     u"       H.CODIGO_AUTORIZACAO CAUT_YA07, '0.00' VTROCO_YA09,\n"
     u"       CASE WHEN :ENVIOU_B25C = '1' THEN :CNPJ_INTERMED END CNPJ_YB02,\n"
     u"       CASE WHEN :ENVIOU_B25C = '1' THEN :ID_PERFIL END IDCADINTTRAN_YB02,\n"
-    u"       NULL CNPJPAG_YA03C, NULL UFPAG_YA03D,\n"
+    u"       CASE WHEN :NT_2023004 = 1 AND LENGTH(CNPJ_CREDENCIADORA) > 11 THEN LPAD(CNPJ_CREDENCIADORA, 14, "
+    u"'0') END\n"
+    u"         CNPJPAG_YA03C,\n"
+    u"       NULL UFPAG_YA03D,\n"
     u"       CASE WHEN :NT_2023004 = 1 AND NVL(E.TIPO_PESSOA, 'J') <> 'F' THEN\n"
-    u"              LPAD(REPLACE(REPLACE(REPLACE(E.CGC, '.', ''), '/', ''), '-', ''), 14, '0') END "
-    u"CNPJRECEB_YA07A,\n"
+    u"              CASE WHEN (SELECT MAX(K.CODIGO_PAIS_EMPRESA) FROM KORDA.CONFIG_KORDA K) = 5860 THEN "
+    u"CNPJ_EMPRESA\n"
+    u"                   ELSE LPAD(CNPJ_EMPRESA, 14, '0') END END CNPJRECEB_YA07A,\n"
     u"       N.ID_NOTA_FISCAL\n"
-    u"  FROM KORDA_NFE.NOTA_FISCAL N\n"
+    u"  FROM (SELECT N.*, REPLACE(REPLACE(REPLACE(C.CNPJ, '.', ''), '/', ''), '-', '') CNPJ_CREDENCIADORA,\n"
+    u"               REPLACE(REPLACE(REPLACE(E.CGC, '.', ''), '/', ''), '-', '') CNPJ_EMPRESA\n"
+    u"          FROM KORDA_NFE.NOTA_FISCAL N\n"
+    u"          JOIN KORDA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = N.CODIGO_EMPRESA\n"
+    u"          JOIN KORDA_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = N.SEQUENCIAL_PEDIDO\n"
+    u"          JOIN KORDA_FIN.ESPECIE_COBRANCA EC ON EC.ID_ESPECIE_COBRANCA = P.ID_ESPECIE_COBRANCA\n"
+    u"          LEFT JOIN KORDA_FIN.CREDENCIADORA_CARTAO C ON C.ID_CREDENCIADORA_CARTAO = "
+    u"EC.ID_CREDENCIADORA_CARTAO\n"
+    u"         WHERE N.ID_NOTA_FISCAL = :id_nota_fiscal AND EC.TIPO = 'CT') N\n"
     u"  JOIN KORDA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = N.CODIGO_EMPRESA\n"
     u"  JOIN KORDA_VEN.HISTORICO_TRANSACAO_CARTAO H ON H.SEQUENCIAL_PEDIDO = N.SEQUENCIAL_PEDIDO\n"
-    u" WHERE N.ID_NOTA_FISCAL = :id_nota_fiscal\n"
-    u"   AND H.ID_HISTORICO_TRANSACAO_CARTAO = (SELECT MAX(X.ID_HISTORICO_TRANSACAO_CARTAO)\n"
+    u" WHERE H.ID_HISTORICO_TRANSACAO_CARTAO = (SELECT MAX(X.ID_HISTORICO_TRANSACAO_CARTAO)\n"
     u"         FROM KORDA_VEN.HISTORICO_TRANSACAO_CARTAO X WHERE X.SEQUENCIAL_PEDIDO = N.SEQUENCIAL_PEDIDO)";
 
+// Any other payment. An exit NF-e without a payment code takes it from the
+// collection kind of its outgoing invoice's first receivable title.
 const char16_t ParteNFe[] =
     u"SELECT TPAG TPAG_YA02,\n"
     u"       CASE WHEN :NT_2020006_120 = 1 THEN DESC_MEIO_PAGAMENTO_SEFAZ END XPAG_YA02A,\n"
@@ -767,7 +782,18 @@ const char16_t ParteNFe[] =
     u"       NULL CNPJPAG_YA03C, NULL UFPAG_YA03D, NULL CNPJRECEB_YA07A, ID_NOTA_FISCAL\n"
     u"  FROM (SELECT N.*, CASE WHEN NVL(N.FINALIDADE_EMISSAO, 1) = 1 THEN\n"
     u"                      CASE WHEN N.TIPO_DOCUMENTO = 0 THEN NVL(N.FORMA_PGTO_SEFAZ, '99')\n"
-    u"                           ELSE NVL(N.FORMA_PGTO_SEFAZ, '99') END\n"
+    u"                           ELSE NVL(N.FORMA_PGTO_SEFAZ, NVL(\n"
+    u"                             (SELECT DECODE(EC.TIPO, 'AV', '01', 'CH', '02', 'CA', '05', 'CO', '15', "
+    u"'99')\n"
+    u"                                FROM KORDA_FIN.TITULO_RECEBER T\n"
+    u"                                JOIN KORDA_FIN.ESPECIE_COBRANCA EC ON EC.ID_ESPECIE_COBRANCA = "
+    u"T.ID_ESPECIE_COBRANCA\n"
+    u"                               WHERE T.SEQUENCIAL_TITULO_RECEBER =\n"
+    u"                                     (SELECT MIN(R.SEQUENCIAL_TITULO_RECEBER)\n"
+    u"                                        FROM KORDA_FIN.RELACIONAMENTO_TITULO_RECEBER R\n"
+    u"                                        JOIN KORDA_MAT.NOTA_SAIDA NS ON NS.SEQUENCIAL_NOTA_SAIDA = "
+    u"R.SEQUENCIAL_NOTA_SAIDA\n"
+    u"                                       WHERE NS.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL)), '99')) END\n"
     u"                    ELSE NVL(N.FORMA_PGTO_SEFAZ, '90') END TPAG\n"
     u"          FROM KORDA_NFE.NOTA_FISCAL N\n"
     u"          LEFT JOIN KORDA_NFE.PARAMETROS P ON P.CODIGO_EMPRESA = N.CODIGO_EMPRESA\n"

@@ -1,5 +1,7 @@
 #include "NativoFixture.h"
 
+#include "tests/fiscal_docs_mgr/TX2Auxiliares.h"
+
 #include "module/fiscal_docs/U_eDoc_CTeTX2.h"
 #include "module/fiscal_docs/U_eDoc_NFeTX2.h"
 #include "module/fiscal_docs/U_eDoc_Nucleo.h"
@@ -58,13 +60,7 @@ protected:
     }
     void Vigencia(const QString& nota, const QString& versao, int dias)
     {
-        static int id = 9100;
-        exec(QStringLiteral(
-                 "INSERT INTO KORDA_PDV.NOTA_TECNICA_VIGENCIA (ID_NOTA_TECNICA_VIGENCIA, CODIGO_TECNICO, "
-                 "VERSAO, DATA_VIGENCIA) VALUES (%1, '%2', %3, TRUNC(SYSDATE) + (%4))")
-                 .arg(++id)
-                 .arg(nota, versao)
-                 .arg(dias));
+        teste::vigenciaNotaTecnica(*banco, nota, versao, dias);
     }
     void Devolucao(int id, const char* modelo, const QString& chave, int numero)
     {
@@ -114,13 +110,7 @@ protected:
         EXPECT_EQ(cte.chave_acesso, chave);
         return cte.CTe;
     }
-    QStringList Log() const
-    {
-        QStringList r;
-        for (const TLinhaLogEdoc& l : tela->nucleo().log())
-            r << l.texto;
-        return r;
-    }
+    QStringList Log() const { return teste::textosLog(tela->nucleo()); }
 
     std::unique_ptr<TF_eDoc_Nativo> tela;
 };
@@ -233,6 +223,75 @@ TEST_F(TX2NativoTest, PagamentoDeFinalidadeDiferenteDe1SemFormaE90)
     tela->montarPagamentosTX2NFe(l, 700);
     EXPECT_EQ(l, (QStringList{QStringLiteral("INCLUIRPARTE=YA"), QStringLiteral("TPAG_YA02=90"),
                               QStringLiteral("VPAG_YA03=0.00"), QStringLiteral("SALVARPARTE=YA")}));
+}
+
+TEST_F(TX2NativoTest, PagamentoComCartaoSoPelaEspecieCTComACredenciadora)
+{
+    exec(QStringLiteral("UPDATE KORDA_NFE.NOTA_FISCAL SET SEQUENCIAL_PEDIDO = 9401, FORMA_PGTO_SEFAZ = NULL "
+                        "WHERE ID_NOTA_FISCAL = 700"));
+    exec(QStringLiteral("INSERT INTO KORDA_FIN.CREDENCIADORA_CARTAO (ID_CREDENCIADORA_CARTAO, NOME, CNPJ) "
+                        "VALUES (1, 'REDE', '01.027.058/0001-91')"));
+    exec(QStringLiteral("INSERT INTO KORDA_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO, TIPO, "
+                        "ID_CREDENCIADORA_CARTAO) VALUES (31, 'CARTAO', 'AV', 1)"));
+    exec(QStringLiteral(
+        "INSERT INTO KORDA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_EMPRESA, ID_ESPECIE_COBRANCA) "
+        "VALUES (9401, 1, 31)"));
+    exec(QStringLiteral("INSERT INTO KORDA_VEN.HISTORICO_TRANSACAO_CARTAO (ID_HISTORICO_TRANSACAO_CARTAO, "
+                        "SEQUENCIAL_PEDIDO, OPERACAO, BANDEIRA, CODIGO_AUTORIZACAO) VALUES (9402, 9401, 'V', "
+                        "'Mastercard', 'AUT9')"));
+    const auto pagamentos = [this] {
+        QStringList l;
+        tela->montarPagamentosTX2NFe(l, 700);
+        return l;
+    };
+    // A transaction of an order paid otherwise is no card payment.
+    EXPECT_EQ(pagamentos(),
+              (QStringList{QStringLiteral("INCLUIRPARTE=YA"), QStringLiteral("TPAG_YA02=99"),
+                           QStringLiteral("VPAG_YA03=10.50"), QStringLiteral("SALVARPARTE=YA")}));
+
+    exec(QStringLiteral("UPDATE KORDA_FIN.ESPECIE_COBRANCA SET TIPO = 'CT'"));
+    Vigencia(QStringLiteral("2023.004"), QStringLiteral("1.11"), -1);
+    EXPECT_EQ(
+        pagamentos(),
+        (QStringList{QStringLiteral("INCLUIRPARTE=YA"), QStringLiteral("TPAG_YA02=03"),
+                     QStringLiteral("VPAG_YA03=10.50"), QStringLiteral("TPINTEGRA_YA04A=1"),
+                     QStringLiteral("CNPJ_YA05=01027058000191"), QStringLiteral("TBAND_YA06=02"),
+                     QStringLiteral("CAUT_YA07=AUT9"), QStringLiteral("VTROCO_YA09=0.00"),
+                     QStringLiteral("CNPJPAG_YA03C=01027058000191"),
+                     QStringLiteral("CNPJRECEB_YA07A=12345678000199"), QStringLiteral("SALVARPARTE=YA")}));
+}
+
+TEST_F(TX2NativoTest, PagamentoSemCodigoPelaEspecieDoPrimeiroTitulo)
+{
+    exec(QStringLiteral(
+        "UPDATE KORDA_NFE.NOTA_FISCAL SET FORMA_PGTO_SEFAZ = NULL WHERE ID_NOTA_FISCAL = 700"));
+    exec(
+        QStringLiteral("INSERT INTO KORDA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, "
+                       "ID_NOTA_FISCAL) VALUES (9604, 1, 4321, 700)"));
+    for (int i : {1, 2}) {
+        exec(QStringLiteral("INSERT INTO KORDA_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO, TIPO) "
+                            "VALUES (%1, 'ESPECIE %1', '%2')")
+                 .arg(30 + i)
+                 .arg(i == 1 ? QStringLiteral("CH") : QStringLiteral("CO")));
+        exec(QStringLiteral("INSERT INTO KORDA_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, "
+                            "ID_ESPECIE_COBRANCA, VALOR) VALUES (%1, %2, 5.25)")
+                 .arg(9700 + i)
+                 .arg(30 + i));
+        exec(QStringLiteral("INSERT INTO KORDA_FIN.RELACIONAMENTO_TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, "
+                            "SEQUENCIAL_NOTA_SAIDA) VALUES (%1, 9604)")
+                 .arg(9700 + i));
+    }
+    for (const auto& [tipo, codigo] : {std::pair{"CH", "02"}, std::pair{"AV", "01"}, std::pair{"CA", "05"},
+                                       std::pair{"CO", "15"}, std::pair{"DP", "99"}}) {
+        SCOPED_TRACE(tipo);
+        exec(
+            QStringLiteral("UPDATE KORDA_FIN.ESPECIE_COBRANCA SET TIPO = '%1' WHERE ID_ESPECIE_COBRANCA = 31")
+                .arg(QString::fromLatin1(tipo)));
+        QStringList l;
+        tela->montarPagamentosTX2NFe(l, 700);
+        EXPECT_EQ(l.filter(QStringLiteral("TPAG_YA02=")),
+                  QStringList{QStringLiteral("TPAG_YA02=") + QString::fromLatin1(codigo)});
+    }
 }
 
 TEST_F(TX2NativoTest, Codigo16AntesDaVigenciaVoltaADigitacaoSemTexto)
