@@ -206,6 +206,7 @@ void BM_TX2_sqlite(benchmark::State& state)
         std::vector<std::string> lixo;
         bruto.roda(s(nfe_tx2_sql::ExisteCST), nota, textos, lixo);
         bruto.roda(TagsNFe(), nota, textos, l);
+        bruto.roda(s(nfe_tx2_sql::TagsNFeRefComplementoEntrada), nota, textos, l);
         bruto.roda(s(nfe_tx2_sql::TagsNFeRefDevolucao), nota, textos, l);
         for (const char16_t* ref : {nfe_tx2_sql::TagsNFeRefEntradaDocumentos, nfe_tx2_sql::TagsNFeRefECF,
                                     nfe_tx2_sql::TagsNFeRefCupom, nfe_tx2_sql::TagsNFeRefNotasProdutor})

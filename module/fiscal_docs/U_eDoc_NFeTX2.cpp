@@ -21,6 +21,7 @@ struct TGeradorTX2NFe::Consultas {
         : Q_TagsNFe(b)
         , Q_TagsNFeItem(b)
         , Q_ExisteCST(b)
+        , Q_TagsNFeRefComplementoEntrada(b)
         , Q_TagsNFeRefDevolucao(b)
         , Q_TagsNFeRefEntradaDocumentos(b)
         , Q_TagsNFeRefECF(b)
@@ -46,6 +47,8 @@ struct TGeradorTX2NFe::Consultas {
         Q_TagsNFe.SQL.SetText(nfe_tx2_sql::TagsNFe());
         Q_TagsNFeItem.SQL.SetText(nfe_tx2_sql::TagsNFeItem());
         Q_ExisteCST.SQL.SetText(QString::fromUtf16(nfe_tx2_sql::ExisteCST));
+        Q_TagsNFeRefComplementoEntrada.SQL.SetText(
+            QString::fromUtf16(nfe_tx2_sql::TagsNFeRefComplementoEntrada));
         Q_TagsNFeRefDevolucao.SQL.SetText(QString::fromUtf16(nfe_tx2_sql::TagsNFeRefDevolucao));
         Q_TagsNFeRefEntradaDocumentos.SQL.SetText(
             QString::fromUtf16(nfe_tx2_sql::TagsNFeRefEntradaDocumentos));
@@ -80,11 +83,12 @@ struct TGeradorTX2NFe::Consultas {
             "N.SEQUENCIAL_TRANSPORTADORA\n"
             " WHERE N.ID_NOTA_FISCAL = :id_nota"));
     }
-    db::Query Q_TagsNFe, Q_TagsNFeItem, Q_ExisteCST, Q_TagsNFeRefDevolucao, Q_TagsNFeRefEntradaDocumentos,
-        Q_TagsNFeRefECF, Q_TagsNFeRefCupom, Q_TagsNFeRefNotasProdutor, Q_ObsCont, Q_TagsNFeItemCredPresumido,
-        Q_TagsNFeItemIndicadorOrigemCombustivel, Q_TagsNFeFatura, Q_TagsNFeDuplicatas, Q_TagsNFeExportacao,
-        Q_TagsNFeAutorizaXML, Q_TagsNFeItemDI, Q_TagsNFeItemDIAdicoes, Q_DetExportIndireta, Q_buscaDrawBack,
-        Q_TagsNFePagamentoCartao, Q_ParteNFe, Q_Parte_YB, Q_Emails, Q_Dados;
+    db::Query Q_TagsNFe, Q_TagsNFeItem, Q_ExisteCST, Q_TagsNFeRefComplementoEntrada, Q_TagsNFeRefDevolucao,
+        Q_TagsNFeRefEntradaDocumentos, Q_TagsNFeRefECF, Q_TagsNFeRefCupom, Q_TagsNFeRefNotasProdutor,
+        Q_ObsCont, Q_TagsNFeItemCredPresumido, Q_TagsNFeItemIndicadorOrigemCombustivel, Q_TagsNFeFatura,
+        Q_TagsNFeDuplicatas, Q_TagsNFeExportacao, Q_TagsNFeAutorizaXML, Q_TagsNFeItemDI,
+        Q_TagsNFeItemDIAdicoes, Q_DetExportIndireta, Q_buscaDrawBack, Q_TagsNFePagamentoCartao, Q_ParteNFe,
+        Q_Parte_YB, Q_Emails, Q_Dados;
     int nt2023004 = 0;
     int nt2019001 = 0;
 };
@@ -337,10 +341,14 @@ void TGeradorTX2NFe::camposPrimeiraLinha(QStringList& lista, db::Query& q, const
 
 void TGeradorTX2NFe::gerarReferenciasTX2NFe(QStringList& lista, double id_nota)
 {
-    // Returns, entry documents, coupons, producer invoices, in that order.
-    const std::initializer_list<db::Query*> consultas{
-        &m_q->Q_TagsNFeRefDevolucao, &m_q->Q_TagsNFeRefEntradaDocumentos, &m_q->Q_TagsNFeRefECF,
-        &m_q->Q_TagsNFeRefCupom, &m_q->Q_TagsNFeRefNotasProdutor};
+    // The complemented invoice, returns, entry documents, coupons, producer
+    // invoices, in that order.
+    const std::initializer_list<db::Query*> consultas{&m_q->Q_TagsNFeRefComplementoEntrada,
+                                                      &m_q->Q_TagsNFeRefDevolucao,
+                                                      &m_q->Q_TagsNFeRefEntradaDocumentos,
+                                                      &m_q->Q_TagsNFeRefECF,
+                                                      &m_q->Q_TagsNFeRefCupom,
+                                                      &m_q->Q_TagsNFeRefNotasProdutor};
     if (!m_contexto.referenciasUnicas) {
         for (db::Query* q : consultas)
             blocos(lista, QStringLiteral("Nref"), *q, "id_nota", id_nota);

@@ -504,6 +504,50 @@ const char16_t ExisteCST[] =
 // switched on where each key is referenced once: it leaves out the keys
 // already written (key list 33).
 
+// For an entry NF-e that complements an earlier incoming invoice of the
+// same supplier: that invoice's NF-e by its key when authorised, else as a
+// paper invoice of the recipient (the supplier), taken only with its
+// 14-digit CNPJ. B-named ids for layout version 2.
+const char16_t TagsNFeRefComplementoEntrada[] =
+    u"SELECT CASE WHEN V2 = 1 AND AUTORIZADA = 1 THEN CHAVE END REFNFE_B13,\n"
+    u"       CASE WHEN V2 = 0 AND AUTORIZADA = 1 THEN CHAVE END REFNFE_BA02,\n"
+    u"       CASE WHEN V2 = 1 AND AUTORIZADA = 0 THEN CODIGO_UF END CUF_B15,\n"
+    u"       CASE WHEN V2 = 0 AND AUTORIZADA = 0 THEN CODIGO_UF END CUF_BA04,\n"
+    u"       CASE WHEN V2 = 1 AND AUTORIZADA = 0 THEN AAMM END AAMM_B16,\n"
+    u"       CASE WHEN V2 = 0 AND AUTORIZADA = 0 THEN AAMM END AAMM_BA05,\n"
+    u"       CASE WHEN V2 = 1 AND AUTORIZADA = 0 THEN CNPJ END CNPJ_B17,\n"
+    u"       CASE WHEN V2 = 0 AND AUTORIZADA = 0 THEN CNPJ END CNPJ_BA06,\n"
+    u"       CASE WHEN V2 = 1 AND AUTORIZADA = 0 THEN '01' END MOD_B18,\n"
+    u"       CASE WHEN V2 = 0 AND AUTORIZADA = 0 THEN '01' END MOD_BA07,\n"
+    u"       CASE WHEN V2 = 1 AND AUTORIZADA = 0 THEN SERIE END SERIE_B19,\n"
+    u"       CASE WHEN V2 = 0 AND AUTORIZADA = 0 THEN SERIE END SERIE_BA08,\n"
+    u"       CASE WHEN V2 = 1 AND AUTORIZADA = 0 THEN NUMERO END NNF_B20,\n"
+    u"       CASE WHEN V2 = 0 AND AUTORIZADA = 0 THEN NUMERO END NNF_BA09,\n"
+    u"       SEQUENCIAL_NOTA_ENTRADA\n"
+    u"  FROM (SELECT CASE WHEN F.SITUACAO = 'A' AND F.CHAVE_ACESSO IS NOT NULL THEN 1 ELSE 0 END "
+    u"AUTORIZADA,\n"
+    u"               F.CHAVE_ACESSO CHAVE, E.CODIGO_ORGAO_SEFAZ CODIGO_UF, TO_CHAR(C.DATA_EMISSAO, 'YYMM') "
+    u"AAMM,\n"
+    u"               REPLACE(REPLACE(REPLACE(D.CPF_CNPJ, '.', ''), '/', ''), '-', '') CNPJ,\n"
+    u"               CASE WHEN C.SERIE IS NOT NULL AND NVL(LENGTH(LTRIM(C.SERIE, '0123456789')), 0) = 0\n"
+    u"                    THEN TO_NUMBER(C.SERIE) ELSE 0 END SERIE,\n"
+    u"               C.NOTA_ENTRADA NUMERO, C.SEQUENCIAL_NOTA_ENTRADA,\n"
+    u"               CASE WHEN P.VERSAO_XML LIKE '2%' THEN 1 ELSE 0 END V2\n"
+    u"          FROM KORDA_MAT.NOTA_ENTRADA NE\n"
+    u"          JOIN KORDA_NFE.NOTA_FISCAL N ON N.ID_NOTA_FISCAL = NE.ID_NOTA_FISCAL\n"
+    u"          LEFT JOIN KORDA_NFE.PARAMETROS P ON P.CODIGO_EMPRESA = N.CODIGO_EMPRESA\n"
+    u"          JOIN KORDA_MAT.NOTA_ENTRADA C ON C.CODIGO_FORNECEDOR = NE.CODIGO_FORNECEDOR\n"
+    u"           AND C.NOTA_ENTRADA = NE.NOTA_COMPLEMENTO AND C.SERIE = NE.SERIE_COMPLEMENTO\n"
+    u"           AND C.SEQUENCIAL_NOTA_ENTRADA <> NE.SEQUENCIAL_NOTA_ENTRADA\n"
+    u"          LEFT JOIN KORDA_NFE.NOTA_FISCAL F ON F.ID_NOTA_FISCAL = C.ID_NOTA_FISCAL\n"
+    u"          LEFT JOIN KORDA_VEN.ENTIDADE D ON D.ID_ENTIDADE = N.ID_ENTIDADE_DEST\n"
+    u"          LEFT JOIN KORDA_MAT.ESTADO E ON E.UF = D.UF\n"
+    u"         WHERE NE.ID_NOTA_FISCAL = :id_nota AND NVL(N.TIPO_DOCUMENTO, 0) = 0)\n"
+    u" WHERE (AUTORIZADA = 1 OR LENGTH(CNPJ) = 14)\n"
+    u"/*REFUNICA(R) AND (AUTORIZADA = 0 OR CHAVE NOT IN (SELECT C.CARACTER FROM KORDA.CLAUSULA_IN C WHERE "
+    u"C.CHAVE = 33)) REFUNICA(R)*/\n"
+    u" ORDER BY SEQUENCIAL_NOTA_ENTRADA";
+
 // The B-named id of each pair for layout version 2, the BA-named one otherwise.
 const char16_t TagsNFeRefDevolucao[] =
     u"SELECT CASE WHEN V2 = 1 AND MODELO = '55' THEN CHAVE_ACESSO END REFNFE_B13,\n"

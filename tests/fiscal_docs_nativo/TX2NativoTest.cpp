@@ -183,6 +183,49 @@ TEST_F(TX2NativoTest, ChaveReferenciadaDuasVezesSaiUmaVezEAListaFicaVazia)
     EXPECT_EQ(Lista33(), 0);
 }
 
+TEST_F(TX2NativoTest, NotaDeEntradaComplementarReferenciaAComplementadaPrimeiro)
+{
+    exec(QStringLiteral("UPDATE KORDA_NFE.NOTA_FISCAL SET TIPO_DOCUMENTO = 0 WHERE ID_NOTA_FISCAL = 700"));
+    exec(QStringLiteral(
+        "INSERT INTO KORDA_MAT.ESTADO (UF, NOME, CODIGO_ORGAO_SEFAZ) VALUES ('SP', 'SAO PAULO', 35)"));
+    Nota(9603, QStringLiteral("A"), 111);
+    exec(QStringLiteral(
+        "INSERT INTO KORDA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, CODIGO_FORNECEDOR, "
+        "NOTA_ENTRADA, SERIE, DATA_EMISSAO, ID_NOTA_FISCAL) VALUES (9502, 1, 5, 111, '1', "
+        "TO_DATE('15/11/2026', 'DD/MM/YYYY'), 9603)"));
+    exec(QStringLiteral(
+        "INSERT INTO KORDA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, CODIGO_FORNECEDOR, "
+        "NOTA_ENTRADA, SERIE, NOTA_COMPLEMENTO, SERIE_COMPLEMENTO, ID_NOTA_FISCAL) VALUES (9501, 1, 5, 4321, "
+        "'1', 111, '1', 700)"));
+    // The same NF-e registered as returned: written once, by the first source.
+    Devolucao(9601, "55", Chave(111), 111);
+
+    const QStringList autorizada = NFe().NFe;
+    const qsizetype r = autorizada.indexOf(QStringLiteral("INCLUIRPARTE=Nref"));
+    ASSERT_GE(r, 0);
+    EXPECT_EQ(autorizada.mid(r, 3),
+              (QStringList{QStringLiteral("INCLUIRPARTE=Nref"), QStringLiteral("REFNFE_BA02=") + Chave(111),
+                           QStringLiteral("SALVARPARTE=Nref")}));
+    EXPECT_EQ(autorizada.count(QStringLiteral("INCLUIRPARTE=Nref")), 1);
+
+    // Not authorised: the paper invoice of the supplier, and the return register's key after it.
+    exec(QStringLiteral("UPDATE KORDA_NFE.NOTA_FISCAL SET SITUACAO = 'P' WHERE ID_NOTA_FISCAL = 9603"));
+    const QStringList papel = NFe().NFe;
+    const qsizetype p = papel.indexOf(QStringLiteral("INCLUIRPARTE=Nref"));
+    ASSERT_GE(p, 0);
+    EXPECT_EQ(papel.mid(p, 11),
+              (QStringList{QStringLiteral("INCLUIRPARTE=Nref"), QStringLiteral("CUF_BA04=35"),
+                           QStringLiteral("AAMM_BA05=2611"), QStringLiteral("CNPJ_BA06=98765432000110"),
+                           QStringLiteral("MOD_BA07=01"), QStringLiteral("SERIE_BA08=1"),
+                           QStringLiteral("NNF_BA09=111"), QStringLiteral("SALVARPARTE=Nref"),
+                           QStringLiteral("INCLUIRPARTE=Nref"), QStringLiteral("REFNFE_BA02=") + Chave(111),
+                           QStringLiteral("SALVARPARTE=Nref")}));
+
+    // A recipient without a CNPJ gives no paper reference.
+    exec(QStringLiteral("UPDATE KORDA_VEN.ENTIDADE SET CPF_CNPJ = '12345678901' WHERE ID_ENTIDADE = 50"));
+    EXPECT_EQ(NFe().NFe.count(QStringLiteral("INCLUIRPARTE=Nref")), 1);
+}
+
 TEST_F(TX2NativoTest, ImpressoraSoQuandoAPreferenciaNaoE0Nem1)
 {
     exec(QStringLiteral("INSERT INTO KORDA_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, ID_ENTIDADE, NOME, USERNAME) "
