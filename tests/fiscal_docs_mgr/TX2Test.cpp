@@ -323,16 +323,7 @@ TEST_F(TX2Test, CodigoDePagamento17AntesDaNotaVoltaADigitacao)
     exec(QStringLiteral(
         "UPDATE KORDA_NFE.NOTA_FISCAL SET FORMA_PGTO_SEFAZ = '17' WHERE ID_NOTA_FISCAL = 700"));
     EXPECT_THROW(gera(), rtl::AbortException);
-    EXPECT_EQ(Valor(QStringLiteral("SELECT SITUACAO FROM KORDA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 700")),
-              u"D");
-    ASSERT_FALSE(nucleo->log().empty());
-    EXPECT_TRUE(nucleo->log().back().texto.startsWith(QStringLiteral(
-        "Atenção! Os Códigos de Meio de Pagamento (16, 17, 18 e 19) só estarão válidos a partir do dia ")));
-    EXPECT_TRUE(nucleo->log().back().texto.endsWith(QStringLiteral(" para o ambiente de Produção.")));
-    EXPECT_EQ(nucleo->log().back().cor, QColor(Qt::red));
-    EXPECT_EQ(
-        Valor(QStringLiteral("SELECT ARQUIVO_TX2 FROM KORDA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 700")),
-        QString());
+    teste::verificaCodigoPagamentoAntesDaVigencia(*banco, *nucleo, 700, QStringLiteral("Produção"));
 }
 
 TEST_F(TX2Test, IntermediadorAntesDaNotaSemCartaoPerdeALinhaENaoTemYB)

@@ -247,14 +247,9 @@ TEST_F(TX2NativoTest, EmitentePessoaFisicaSerie919)
 {
     exec(QStringLiteral("UPDATE KORDA_VEN.PARAMETROS SET TIPO_PESSOA = 'F' WHERE CODIGO_EMPRESA = 1"));
     exec(QStringLiteral("UPDATE KORDA_NFE.NOTA_FISCAL SET SERIE = '919' WHERE ID_NOTA_FISCAL = 700"));
-    try {
-        NFe();
-        ADD_FAILURE() << "gerou";
-    } catch (const Excecao& e) {
-        EXPECT_EQ(e.mensagem(),
-                  u"Atenção! Série 919 não permitida para emitente Pessoa Física. Para este tipo de "
-                  u"emitente utilize série entre 920 e 969");
-    }
+    EXPECT_EQ(teste::mensagemDaRecusa([this] { NFe(); }),
+              u"Atenção! Série 919 não permitida para emitente Pessoa Física. Para este tipo de emitente "
+              u"utilize série entre 920 e 969");
     EXPECT_EQ(TX2Gravado(), QString());
 }
 
@@ -343,15 +338,7 @@ TEST_F(TX2NativoTest, Codigo16AntesDaVigenciaVoltaADigitacaoSemTexto)
     exec(QStringLiteral(
         "UPDATE KORDA_NFE.NOTA_FISCAL SET FORMA_PGTO_SEFAZ = '16' WHERE ID_NOTA_FISCAL = 700"));
     EXPECT_THROW(NFe(), rtl::AbortException);
-    EXPECT_EQ(Valor(QStringLiteral("SELECT SITUACAO FROM KORDA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 700")),
-              u"D");
-    ASSERT_FALSE(tela->nucleo().log().empty());
-    const TLinhaLogEdoc& linha = tela->nucleo().log().back();
-    EXPECT_TRUE(linha.texto.startsWith(QStringLiteral(
-        "Atenção! Os Códigos de Meio de Pagamento (16, 17, 18 e 19) só estarão válidos a partir do dia ")));
-    EXPECT_TRUE(linha.texto.endsWith(QStringLiteral(" para o ambiente de Produção.")));
-    EXPECT_EQ(linha.cor, QColor(Qt::red));
-    EXPECT_EQ(TX2Gravado(), QString());
+    teste::verificaCodigoPagamentoAntesDaVigencia(*banco, tela->nucleo(), 700, QStringLiteral("Produção"));
 }
 
 TEST_F(TX2NativoTest, HashDoResponsavelTecnicoNaNFeENoCTe)
