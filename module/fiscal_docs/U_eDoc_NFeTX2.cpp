@@ -350,8 +350,10 @@ void TGeradorTX2NFe::gerarReferenciasTX2NFe(QStringList& lista, double id_nota)
                                                       &m_q->Q_TagsNFeRefCupom,
                                                       &m_q->Q_TagsNFeRefNotasProdutor};
     if (!m_contexto.referenciasUnicas) {
-        for (db::Query* q : consultas)
+        for (db::Query* q : consultas) {
+            AtivaBlocosSQL(*q, {QStringLiteral("REFUNICA")}, false);
             blocos(lista, QStringLiteral("Nref"), *q, "id_nota", id_nota);
+        }
         return;
     }
     // A key the list holds is left out by the later queries; the list is

@@ -170,11 +170,16 @@ TEST_F(TX2NativoTest, ChaveReferenciadaDuasVezesSaiUmaVezEAListaFicaVazia)
     EXPECT_LT(l.indexOf(ref), l.indexOf(QStringLiteral("NCOO_BA23=4455")));
     EXPECT_EQ(Lista33(), 0);
 
-    // The web-API manager's text names it for each source.
-    TGeradorTX2NFe web(tela->nucleo(), {QStringLiteral("Produção"), QString()});
+    // The same builder under the web-API manager's policy names it for each source.
+    TGeradorTX2NFe gerador(tela->nucleo(), tela->contextoTX2NFe());
     TNFe nfe;
     nfe.id_nota = 700;
-    web.gerarTX2NFe(nfe);
+    gerador.gerarTX2NFe(nfe);
+    EXPECT_EQ(nfe.NFe.count(ref), 1);
+    gerador.definirContexto({QStringLiteral("Produção"), QString()});
+    // A key left in the list by someone else hides nothing here.
+    InsereClausulaIn(33, rtl::Variant(Chave(77)));
+    gerador.gerarTX2NFe(nfe);
     EXPECT_EQ(nfe.NFe.count(ref), 2);
 
     // A reference query failing halfway leaves the list empty too.
