@@ -2,7 +2,9 @@
 // declaration of two additions and an indirect-export record, built by the
 // manager's writer, beside the same statements stepped through plain sqlite3
 // (prepared once, every column read as text into the lines). Prints the
-// medians, their ratio and the statements each build runs.
+// medians, their ratio and the statements each build runs; and the same for
+// the in-process manager's policy (each referenced key once through key
+// list 33: two more deletes of that list, which the plain side leaves out).
 // Run: cmake -DKORDA_BENCH=ON -DCMAKE_BUILD_TYPE=Release, then
 // build/bench/edoc_tx2/bench_edoc_tx2.
 #include "bench/MedianRatio.h"
@@ -116,6 +118,23 @@ void BM_TX2_modulo(benchmark::State& state)
     }
 }
 
+int g_comandosNativo = 0;
+
+void BM_TX2_nativo(benchmark::State& state)
+{
+    TX2Fixture& f = fixture();
+    for (auto _ : state) {
+        TContextoTX2NFe contexto{QStringLiteral("Produção"), QString()};
+        contexto.referenciasUnicas = true;
+        TGeradorTX2NFe gerador(*f.nucleo, contexto);
+        TNFe nfe;
+        nfe.id_nota = 71000;
+        gerador.gerarTX2NFe(nfe);
+        g_comandosNativo = gerador.comandos();
+        benchmark::DoNotOptimize(nfe.NFe.size());
+    }
+}
+
 // The raw side: the module's statements translated once, prepared once,
 // parameters bound by name, every column but the key read as text.
 class Bruto {
@@ -206,6 +225,7 @@ void BM_TX2_sqlite(benchmark::State& state)
         std::vector<std::string> lixo;
         bruto.roda(s(nfe_tx2_sql::ExisteCST), nota, textos, lixo);
         bruto.roda(TagsNFe(), nota, textos, l);
+        bruto.roda(s(nfe_tx2_sql::TagsNFeRefComplementoEntrada), nota, textos, l);
         bruto.roda(s(nfe_tx2_sql::TagsNFeRefDevolucao), nota, textos, l);
         for (const char16_t* ref : {nfe_tx2_sql::TagsNFeRefEntradaDocumentos, nfe_tx2_sql::TagsNFeRefECF,
                                     nfe_tx2_sql::TagsNFeRefCupom, nfe_tx2_sql::TagsNFeRefNotasProdutor})
@@ -238,6 +258,7 @@ void BM_TX2_sqlite(benchmark::State& state)
 
 BENCHMARK(BM_TX2_modulo)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_TX2_sqlite)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TX2_nativo)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
@@ -256,6 +277,9 @@ int main(int argc, char** argv)
         kItens, reporter.ms("BM_TX2_modulo/iterations:3"), g_comandosModulo,
         reporter.ms("BM_TX2_sqlite/iterations:3"), g_comandosRaw,
         reporter.ratio("BM_TX2_modulo/iterations:3", "BM_TX2_sqlite/iterations:3"));
+    std::printf("in-process policy, %d items: median %.1f ms (%d statements), ratio %.2f (bound 2)\n", kItens,
+                reporter.ms("BM_TX2_nativo/iterations:3"), g_comandosNativo,
+                reporter.ratio("BM_TX2_nativo/iterations:3", "BM_TX2_sqlite/iterations:3"));
     LibExit();
     return 0;
 }

@@ -74,8 +74,9 @@ constexpr char16_t CodigosUF[] = u"SPMGRJRSSCPRESDFMTMSGOTOBASEALPBPEMARNCEPIPAA
 
 } // namespace cte_tx2
 
-TGeradorTX2CTe::TGeradorTX2CTe(EdocManagerCore& nucleo)
+TGeradorTX2CTe::TGeradorTX2CTe(EdocManagerCore& nucleo, TPoliticaTX2CTe politica)
     : m_nucleo(nucleo)
+    , m_politica(politica)
     , m_banco(nucleo.banco())
     , m_q(std::make_unique<Consultas>(nucleo.banco()))
 {
@@ -139,7 +140,8 @@ void TGeradorTX2CTe::gerarTX2CTe(TCTe& cte)
     gerarTX2CTeValePedagio(lista, cte);
     gerarTX2CTeVeiculos(lista, cte);
     gerarTX2CTeMotoristas(lista, cte);
-    gerarTX2CTeEmail(lista, cte);
+    if (m_politica.linhaEmail)
+        gerarTX2CTeEmail(lista, cte);
     cte.CTe = lista;
     gravarTX2CTe(m_banco, id, lista.join(QStringLiteral("\r\n")));
 }

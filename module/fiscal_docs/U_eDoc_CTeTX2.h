@@ -11,6 +11,13 @@ class Database;
 class Query;
 } // namespace db
 
+// What tells one manager's CT-e text from another's: the web-API service
+// mails the CT-e to its taker from the text's e-mail line; the in-process
+// component takes no such line.
+struct TPoliticaTX2CTe {
+    bool linhaEmail = true;
+};
+
 // One CT-e being issued.
 struct TCTe {
     int id_cte = 0; // KORDA_FIS.CTE.ID_CTE
@@ -22,11 +29,12 @@ struct TCTe {
 };
 
 // The CT-e TX2 text: the header group and the fixed sequence of sub-groups,
-// then the taker's e-mail line; and the batch header of the layouts that
-// send batches. The tag queries are prepared once and reopened per CT-e.
+// then (for the web-API service) the taker's e-mail line; and the batch
+// header of the layouts that send batches. The tag queries are prepared
+// once and reopened per CT-e.
 class TGeradorTX2CTe {
 public:
-    explicit TGeradorTX2CTe(EdocManagerCore& nucleo);
+    explicit TGeradorTX2CTe(EdocManagerCore& nucleo, TPoliticaTX2CTe politica = {});
     ~TGeradorTX2CTe();
     TGeradorTX2CTe(const TGeradorTX2CTe&) = delete;
     TGeradorTX2CTe& operator=(const TGeradorTX2CTe&) = delete;
@@ -65,6 +73,7 @@ private:
     QString hashCSRTCTe(double id_cte);
 
     EdocManagerCore& m_nucleo;
+    TPoliticaTX2CTe m_politica;
     db::Database* m_banco;
     struct Consultas;
     std::unique_ptr<Consultas> m_q;

@@ -8,6 +8,7 @@
 #include "module/fiscal_docs/U_eDoc_TX2.h"
 #include "module/framework/Excecao.h"
 #include "module/framework/U_RotinasGlobais.h"
+#include "module/framework/U_RotinasGlobais_SQL.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "platform/rtl/Abort.h"
@@ -20,6 +21,7 @@ struct TGeradorTX2NFe::Consultas {
         : Q_TagsNFe(b)
         , Q_TagsNFeItem(b)
         , Q_ExisteCST(b)
+        , Q_TagsNFeRefComplementoEntrada(b)
         , Q_TagsNFeRefDevolucao(b)
         , Q_TagsNFeRefEntradaDocumentos(b)
         , Q_TagsNFeRefECF(b)
@@ -45,6 +47,8 @@ struct TGeradorTX2NFe::Consultas {
         Q_TagsNFe.SQL.SetText(nfe_tx2_sql::TagsNFe());
         Q_TagsNFeItem.SQL.SetText(nfe_tx2_sql::TagsNFeItem());
         Q_ExisteCST.SQL.SetText(QString::fromUtf16(nfe_tx2_sql::ExisteCST));
+        Q_TagsNFeRefComplementoEntrada.SQL.SetText(
+            QString::fromUtf16(nfe_tx2_sql::TagsNFeRefComplementoEntrada));
         Q_TagsNFeRefDevolucao.SQL.SetText(QString::fromUtf16(nfe_tx2_sql::TagsNFeRefDevolucao));
         Q_TagsNFeRefEntradaDocumentos.SQL.SetText(
             QString::fromUtf16(nfe_tx2_sql::TagsNFeRefEntradaDocumentos));
@@ -79,11 +83,12 @@ struct TGeradorTX2NFe::Consultas {
             "N.SEQUENCIAL_TRANSPORTADORA\n"
             " WHERE N.ID_NOTA_FISCAL = :id_nota"));
     }
-    db::Query Q_TagsNFe, Q_TagsNFeItem, Q_ExisteCST, Q_TagsNFeRefDevolucao, Q_TagsNFeRefEntradaDocumentos,
-        Q_TagsNFeRefECF, Q_TagsNFeRefCupom, Q_TagsNFeRefNotasProdutor, Q_ObsCont, Q_TagsNFeItemCredPresumido,
-        Q_TagsNFeItemIndicadorOrigemCombustivel, Q_TagsNFeFatura, Q_TagsNFeDuplicatas, Q_TagsNFeExportacao,
-        Q_TagsNFeAutorizaXML, Q_TagsNFeItemDI, Q_TagsNFeItemDIAdicoes, Q_DetExportIndireta, Q_buscaDrawBack,
-        Q_TagsNFePagamentoCartao, Q_ParteNFe, Q_Parte_YB, Q_Emails, Q_Dados;
+    db::Query Q_TagsNFe, Q_TagsNFeItem, Q_ExisteCST, Q_TagsNFeRefComplementoEntrada, Q_TagsNFeRefDevolucao,
+        Q_TagsNFeRefEntradaDocumentos, Q_TagsNFeRefECF, Q_TagsNFeRefCupom, Q_TagsNFeRefNotasProdutor,
+        Q_ObsCont, Q_TagsNFeItemCredPresumido, Q_TagsNFeItemIndicadorOrigemCombustivel, Q_TagsNFeFatura,
+        Q_TagsNFeDuplicatas, Q_TagsNFeExportacao, Q_TagsNFeAutorizaXML, Q_TagsNFeItemDI,
+        Q_TagsNFeItemDIAdicoes, Q_DetExportIndireta, Q_buscaDrawBack, Q_TagsNFePagamentoCartao, Q_ParteNFe,
+        Q_Parte_YB, Q_Emails, Q_Dados;
     int nt2023004 = 0;
     int nt2019001 = 0;
 };
@@ -108,6 +113,56 @@ qsizetype linhaCampo(const QStringList& lista, const QString& nome)
             return i;
     return -1;
 }
+
+// The key list of the access keys already referenced by the document being written.
+constexpr int ChaveReferencias = 33;
+
+class ListaReferencias {
+public:
+    ListaReferencias() { LimpaClausulaIn(ChaveReferencias); }
+    ~ListaReferencias()
+    {
+        if (m_limpa)
+            return;
+        try {
+            LimpaClausulaIn(ChaveReferencias);
+        } catch (...) {
+            // Already leaving on an error: that error is the one reported.
+        }
+    }
+    void limpa()
+    {
+        LimpaClausulaIn(ChaveReferencias);
+        m_limpa = true;
+    }
+    ListaReferencias(const ListaReferencias&) = delete;
+    ListaReferencias& operator=(const ListaReferencias&) = delete;
+
+private:
+    bool m_limpa = false;
+};
+
+// Forgets, when the outermost writer ends, which NF-e the company, model
+// and note switches were read for.
+class NotaPreparada {
+public:
+    explicit NotaPreparada(double& id)
+        : m_id(id)
+        , m_externa(id < 0)
+    {
+    }
+    ~NotaPreparada()
+    {
+        if (m_externa)
+            m_id = -1;
+    }
+    NotaPreparada(const NotaPreparada&) = delete;
+    NotaPreparada& operator=(const NotaPreparada&) = delete;
+
+private:
+    double& m_id;
+    bool m_externa;
+};
 
 double DataInicioVigenciaIntermediador()
 {
@@ -168,6 +223,15 @@ int TGeradorTX2NFe::tipoDocumentoNFe(double id_nota) const
     return q.IsEmpty() ? 0 : int(q.Fields(0).AsInteger());
 }
 
+void TGeradorTX2NFe::preparaNota(double id_nota, double empresa)
+{
+    m_idNota = id_nota;
+    m_empresa = empresa;
+    m_modelo = m_nucleo.modeloDocumentoNFe(id_nota);
+    m_q->nt2023004 = notaVigente(QStringLiteral("2023.004"), 1.11) ? 1 : 0;
+    m_q->nt2019001 = notaVigente(QStringLiteral("2019.001"), 1.62) ? 1 : 0;
+}
+
 double TGeradorTX2NFe::gerarNumeroLote(QStringList& lista)
 {
     const double numero = ProximoSequencial(QStringLiteral("KORDA_NFE.SQ_NUMERO_LOTE"));
@@ -186,10 +250,8 @@ void TGeradorTX2NFe::gerarTX2NFe(TNFe& nfe)
     reabre(dados, "id_nota", id);
     if (dados.IsEmpty())
         throw Excecao(QStringLiteral("Atenção! A Chave de acesso não foi gerada corretamente!"));
-    m_empresa = dados.FieldByName(QStringLiteral("CODIGO_EMPRESA")).AsFloat();
-    m_modelo = m_nucleo.modeloDocumentoNFe(id);
-    m_q->nt2023004 = notaVigente(QStringLiteral("2023.004"), 1.11) ? 1 : 0;
-    m_q->nt2019001 = notaVigente(QStringLiteral("2019.001"), 1.62) ? 1 : 0;
+    nfe_tx2::NotaPreparada preparada(m_idNota);
+    preparaNota(id, dados.FieldByName(QStringLiteral("CODIGO_EMPRESA")).AsFloat());
 
     db::Query& cst = m_q->Q_ExisteCST;
     reabre(cst, "id_nota", id);
@@ -279,10 +341,36 @@ void TGeradorTX2NFe::camposPrimeiraLinha(QStringList& lista, db::Query& q, const
 
 void TGeradorTX2NFe::gerarReferenciasTX2NFe(QStringList& lista, double id_nota)
 {
-    // Returns, entry documents, coupons, producer invoices, in that order.
-    for (db::Query* q : {&m_q->Q_TagsNFeRefDevolucao, &m_q->Q_TagsNFeRefEntradaDocumentos,
-                         &m_q->Q_TagsNFeRefECF, &m_q->Q_TagsNFeRefCupom, &m_q->Q_TagsNFeRefNotasProdutor})
-        blocos(lista, QStringLiteral("Nref"), *q, "id_nota", id_nota);
+    // The complemented invoice, returns, entry documents, coupons, producer
+    // invoices, in that order.
+    const std::initializer_list<db::Query*> consultas{&m_q->Q_TagsNFeRefComplementoEntrada,
+                                                      &m_q->Q_TagsNFeRefDevolucao,
+                                                      &m_q->Q_TagsNFeRefEntradaDocumentos,
+                                                      &m_q->Q_TagsNFeRefECF,
+                                                      &m_q->Q_TagsNFeRefCupom,
+                                                      &m_q->Q_TagsNFeRefNotasProdutor};
+    if (!m_contexto.referenciasUnicas) {
+        for (db::Query* q : consultas) {
+            AtivaBlocosSQL(*q, {QStringLiteral("REFUNICA")}, false);
+            blocos(lista, QStringLiteral("Nref"), *q, "id_nota", id_nota);
+        }
+        return;
+    }
+    // A key the list holds is left out by the later queries; the list is
+    // emptied before and after, also when a query fails. Coupons of a
+    // fiscal printer have no key and are never left out.
+    nfe_tx2::ListaReferencias lista33;
+    for (db::Query* q : consultas) {
+        AtivaBlocosSQL(*q, {QStringLiteral("REFUNICA")}, true);
+        nfe_tx2::Fecha fecha(*q);
+        for (reabre(*q, "id_nota", id_nota); !q->Eof(); q->Next()) {
+            const db::Field* chave = q->FindField(QStringLiteral("REFNFE_BA02"));
+            if (chave != nullptr && !chave->IsNull() && !chave->AsString().trimmed().isEmpty())
+                InsereClausulaIn(nfe_tx2::ChaveReferencias, rtl::Variant(chave->AsString()));
+            nfe_tx2::bloco(lista, QStringLiteral("Nref"), *q);
+        }
+    }
+    lista33.limpa();
 }
 
 void TGeradorTX2NFe::gerarObsContTX2NFe(QStringList& lista, double id_nota)
@@ -416,6 +504,17 @@ void TGeradorTX2NFe::gerarDetExportTX2NFe(QStringList& lista, double id_item_not
 
 void TGeradorTX2NFe::gerarPagamentoTX2NFe(QStringList& lista, double id_nota_fiscal)
 {
+    // Written on its own, the NF-e's company, model and notes are read here,
+    // and again for the next call.
+    nfe_tx2::NotaPreparada preparada(m_idNota);
+    if (m_idNota != id_nota_fiscal) {
+        db::Query q(m_banco);
+        q.SQL.Add(
+            QStringLiteral("SELECT CODIGO_EMPRESA FROM KORDA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :ID"));
+        q.ParamByName(QStringLiteral("ID")).SetAsFloat(id_nota_fiscal);
+        abre(q);
+        preparaNota(id_nota_fiscal, q.IsEmpty() ? 0 : q.Fields(0).AsFloat());
+    }
     QString enviou = QStringLiteral("0");
     qsizetype linhaIntermed = nfe_tx2::linhaCampo(lista, QStringLiteral("indIntermed_B25c"));
     if (linhaIntermed >= 0)

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 class DocumentTransport;
 class EdocManagerCore;
@@ -17,10 +18,13 @@ class Query;
 } // namespace db
 
 // What the manager window tells the NF-e TX2 build: the environment label
-// shown and the printer chosen (empty: no print request).
+// shown and the printer chosen (empty: no print request). The in-process
+// manager also names each referenced access key once: the keys written go
+// to key list 33 and the later reference queries leave them out.
 struct TContextoTX2NFe {
     QString ambienteMostrado;
     QString impressora;
+    bool referenciasUnicas = false;
 };
 
 // The NF-e TX2 text: its header, references, bill, export, authorised
@@ -32,6 +36,9 @@ public:
     ~TGeradorTX2NFe();
     TGeradorTX2NFe(const TGeradorTX2NFe&) = delete;
     TGeradorTX2NFe& operator=(const TGeradorTX2NFe&) = delete;
+
+    // The window's state for the next documents.
+    void definirContexto(TContextoTX2NFe contexto) { m_contexto = std::move(contexto); }
 
     // Builds the NF-e's text into nfe.NFe, sets nfe.chave_acesso and stores
     // the text in the document.
@@ -65,6 +72,8 @@ private:
     void blocos(QStringList& lista, const QString& grupo, db::Query& q, const char* parametro, double id);
     // The first row's fields as plain fields of the block open.
     void camposPrimeiraLinha(QStringList& lista, db::Query& q, const char* parametro, double id);
+    // The company, model and note switches of the NF-e being written.
+    void preparaNota(double id_nota, double empresa);
     bool notaVigente(const QString& codigo, double versao) const;
     double vigencia(const QString& codigo, double versao) const;
     int tipoDocumentoNFe(double id_nota) const;
@@ -72,6 +81,7 @@ private:
     EdocManagerCore& m_nucleo;
     TContextoTX2NFe m_contexto;
     db::Database* m_banco;
+    double m_idNota = -1;
     double m_empresa = 0;
     QString m_modelo;
     int m_comandos = 0;

@@ -500,6 +500,54 @@ const char16_t ExisteCST[] =
     u"       MAX(CASE WHEN CST_ICMS IN ('002', '015', '053') THEN 1 ELSE 0 END) MONOFASICA\n"
     u"  FROM KORDA_NFE.ITEM_NOTA WHERE ID_NOTA_FISCAL = :id_nota";
 
+// The reference queries that name access keys carry a REFUNICA block,
+// switched on where each key is referenced once: it leaves out the keys
+// already written (key list 33).
+
+// For an entry NF-e that complements an earlier incoming invoice of the
+// same supplier: that invoice's NF-e by its key when authorised, else as a
+// paper invoice of the recipient (the supplier), taken only with its
+// 14-digit CNPJ. B-named ids for layout version 2.
+const char16_t TagsNFeRefComplementoEntrada[] =
+    u"SELECT CASE WHEN V2 = 1 AND AUTORIZADA = 1 THEN CHAVE END REFNFE_B13,\n"
+    u"       CASE WHEN V2 = 0 AND AUTORIZADA = 1 THEN CHAVE END REFNFE_BA02,\n"
+    u"       CASE WHEN V2 = 1 AND AUTORIZADA = 0 THEN CODIGO_UF END CUF_B15,\n"
+    u"       CASE WHEN V2 = 0 AND AUTORIZADA = 0 THEN CODIGO_UF END CUF_BA04,\n"
+    u"       CASE WHEN V2 = 1 AND AUTORIZADA = 0 THEN AAMM END AAMM_B16,\n"
+    u"       CASE WHEN V2 = 0 AND AUTORIZADA = 0 THEN AAMM END AAMM_BA05,\n"
+    u"       CASE WHEN V2 = 1 AND AUTORIZADA = 0 THEN CNPJ END CNPJ_B17,\n"
+    u"       CASE WHEN V2 = 0 AND AUTORIZADA = 0 THEN CNPJ END CNPJ_BA06,\n"
+    u"       CASE WHEN V2 = 1 AND AUTORIZADA = 0 THEN '01' END MOD_B18,\n"
+    u"       CASE WHEN V2 = 0 AND AUTORIZADA = 0 THEN '01' END MOD_BA07,\n"
+    u"       CASE WHEN V2 = 1 AND AUTORIZADA = 0 THEN SERIE END SERIE_B19,\n"
+    u"       CASE WHEN V2 = 0 AND AUTORIZADA = 0 THEN SERIE END SERIE_BA08,\n"
+    u"       CASE WHEN V2 = 1 AND AUTORIZADA = 0 THEN NUMERO END NNF_B20,\n"
+    u"       CASE WHEN V2 = 0 AND AUTORIZADA = 0 THEN NUMERO END NNF_BA09,\n"
+    u"       SEQUENCIAL_NOTA_ENTRADA\n"
+    u"  FROM (SELECT CASE WHEN F.SITUACAO = 'A' AND F.CHAVE_ACESSO IS NOT NULL THEN 1 ELSE 0 END "
+    u"AUTORIZADA,\n"
+    u"               F.CHAVE_ACESSO CHAVE, E.CODIGO_ORGAO_SEFAZ CODIGO_UF, TO_CHAR(C.DATA_EMISSAO, 'YYMM') "
+    u"AAMM,\n"
+    u"               REPLACE(REPLACE(REPLACE(D.CPF_CNPJ, '.', ''), '/', ''), '-', '') CNPJ,\n"
+    u"               CASE WHEN C.SERIE IS NOT NULL AND NVL(LENGTH(LTRIM(C.SERIE, '0123456789')), 0) = 0\n"
+    u"                    THEN TO_NUMBER(C.SERIE) ELSE 0 END SERIE,\n"
+    u"               C.NOTA_ENTRADA NUMERO, C.SEQUENCIAL_NOTA_ENTRADA,\n"
+    u"               CASE WHEN P.VERSAO_XML LIKE '2%' THEN 1 ELSE 0 END V2\n"
+    u"          FROM KORDA_MAT.NOTA_ENTRADA NE\n"
+    u"          JOIN KORDA_NFE.NOTA_FISCAL N ON N.ID_NOTA_FISCAL = NE.ID_NOTA_FISCAL\n"
+    u"          LEFT JOIN KORDA_NFE.PARAMETROS P ON P.CODIGO_EMPRESA = N.CODIGO_EMPRESA\n"
+    u"          JOIN KORDA_MAT.NOTA_ENTRADA C ON C.CODIGO_FORNECEDOR = NE.CODIGO_FORNECEDOR\n"
+    u"           AND C.NOTA_ENTRADA = NE.NOTA_COMPLEMENTO AND C.SERIE = NE.SERIE_COMPLEMENTO\n"
+    u"           AND C.SEQUENCIAL_NOTA_ENTRADA <> NE.SEQUENCIAL_NOTA_ENTRADA\n"
+    u"          LEFT JOIN KORDA_NFE.NOTA_FISCAL F ON F.ID_NOTA_FISCAL = C.ID_NOTA_FISCAL\n"
+    u"          LEFT JOIN KORDA_VEN.ENTIDADE D ON D.ID_ENTIDADE = N.ID_ENTIDADE_DEST\n"
+    u"          LEFT JOIN KORDA_MAT.ESTADO E ON E.UF = D.UF\n"
+    u"         WHERE NE.ID_NOTA_FISCAL = :id_nota AND NVL(N.TIPO_DOCUMENTO, 0) = 0)\n"
+    u" WHERE (AUTORIZADA = 1 OR LENGTH(CNPJ) = 14)\n"
+    u"/*REFUNICA(R) AND (AUTORIZADA = 0 OR CHAVE NOT IN (SELECT C.CARACTER FROM KORDA.CLAUSULA_IN C WHERE "
+    u"C.CHAVE = 33)) REFUNICA(R)*/\n"
+    u" ORDER BY SEQUENCIAL_NOTA_ENTRADA";
+
 // The B-named id of each pair for layout version 2, the BA-named one otherwise.
 const char16_t TagsNFeRefDevolucao[] =
     u"SELECT CASE WHEN V2 = 1 AND MODELO = '55' THEN CHAVE_ACESSO END REFNFE_B13,\n"
@@ -522,7 +570,11 @@ const char16_t TagsNFeRefDevolucao[] =
     u"          FROM KORDA_NFE.NOTA_FISCAL_DEVOLUCAO D\n"
     u"          JOIN KORDA_NFE.NOTA_FISCAL N ON N.ID_NOTA_FISCAL = D.ID_NOTA_FISCAL\n"
     u"          LEFT JOIN KORDA_NFE.PARAMETROS P ON P.CODIGO_EMPRESA = N.CODIGO_EMPRESA\n"
-    u"         WHERE D.ID_NOTA_FISCAL = :id_nota AND D.MODELO IN ('55', '57', '01'))\n"
+    u"         WHERE D.ID_NOTA_FISCAL = :id_nota AND D.MODELO IN ('55', '57', '01')\n"
+    u"/*REFUNICA(R) AND NVL(D.CHAVE_ACESSO, ' ') NOT IN (SELECT C.CARACTER FROM KORDA.CLAUSULA_IN C WHERE "
+    u"C.CHAVE = "
+    u"33) REFUNICA(R)*/\n"
+    u"       )\n"
     u" ORDER BY ID_NOTA_FISCAL_DEVOLUCAO";
 
 // Fiscal-printer coupons (not for layout version 2): the series as three digits.
@@ -538,7 +590,11 @@ const char16_t TagsNFeRefECF[] =
 
 const char16_t TagsNFeRefCupom[] =
     u"SELECT D.CHAVE_ACESSO REFNFE_BA02, D.ID_NOTA_FISCAL_DEVOLUCAO FROM KORDA_NFE.NOTA_FISCAL_DEVOLUCAO D\n"
-    u" WHERE D.ID_NOTA_FISCAL = :id_nota AND D.MODELO IN ('59', '65') ORDER BY D.ID_NOTA_FISCAL_DEVOLUCAO";
+    u" WHERE D.ID_NOTA_FISCAL = :id_nota AND D.MODELO IN ('59', '65')\n"
+    u"/*REFUNICA(R) AND NVL(D.CHAVE_ACESSO, ' ') NOT IN (SELECT C.CARACTER FROM KORDA.CLAUSULA_IN C WHERE "
+    u"C.CHAVE = "
+    u"33) REFUNICA(R)*/\n"
+    u" ORDER BY D.ID_NOTA_FISCAL_DEVOLUCAO";
 
 // For an entry NF-e: the company's outgoing NF-e named as related documents
 // of the incoming invoice, unless cancelled, denied or already referenced
@@ -555,6 +611,9 @@ const char16_t TagsNFeRefEntradaDocumentos[] =
     u"   AND NVL(S.SITUACAO, ' ') NOT IN ('C', 'R') AND S.CHAVE_ACESSO IS NOT NULL\n"
     u"   AND NOT EXISTS (SELECT 1 FROM KORDA_NFE.NOTA_FISCAL_DEVOLUCAO X\n"
     u"                    WHERE X.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL AND X.CHAVE_ACESSO = S.CHAVE_ACESSO)\n"
+    u"/*REFUNICA(R) AND NVL(S.CHAVE_ACESSO, ' ') NOT IN (SELECT C.CARACTER FROM KORDA.CLAUSULA_IN C WHERE "
+    u"C.CHAVE = "
+    u"33) REFUNICA(R)*/\n"
     u" ORDER BY D.ID_NOTA_ENTRADA_DOCUMENTOS";
 
 // The key when known, else the producer invoice's fields (B20 names for
@@ -590,7 +649,11 @@ const char16_t TagsNFeRefNotasProdutor[] =
     u"          FROM KORDA_NFE.VW_NOTA_FISCAL_PRODUTOR2 V\n"
     u"          JOIN KORDA_NFE.NOTA_FISCAL N ON N.ID_NOTA_FISCAL = V.ID_NOTA_FISCAL\n"
     u"          LEFT JOIN KORDA_NFE.PARAMETROS P ON P.CODIGO_EMPRESA = N.CODIGO_EMPRESA\n"
-    u"         WHERE V.ID_NOTA_FISCAL = :id_nota)\n"
+    u"         WHERE V.ID_NOTA_FISCAL = :id_nota\n"
+    u"/*REFUNICA(R) AND NVL(V.CHAVE_ACESSO, ' ') NOT IN (SELECT C.CARACTER FROM KORDA.CLAUSULA_IN C WHERE "
+    u"C.CHAVE = "
+    u"33) REFUNICA(R)*/\n"
+    u"       )\n"
     u" ORDER BY ID_NOTA_ENTRADA_DOCUMENTOS";
 
 // The order's observation for an outgoing NF-e of an order, the incentive
@@ -699,7 +762,9 @@ const char16_t BuscaDrawBack[] = u"SELECT S.NUMERO_DRAWNBACK FROM KORDA_NFE.ITEM
                                  u"I.SEQUENCIAL_ITEM_NOTA_SERVICO\n"
                                  u" WHERE I.ID_ITEM_NOTA = :id_item_nota";
 
-// The card brand codes; any other brand is 99.
+// A card payment: the NF-e's order paid by a card collection kind (TIPO
+// 'CT'), its latest card transaction and the kind's acquirer. The brand
+// codes; any other brand is 99.
 const char16_t TagsNFePagamentoCartao[] =
     u"SELECT NVL(N.FORMA_PGTO_SEFAZ, '03') TPAG_YA02,\n"
     u"       CASE WHEN :NT_2020006_120 = 1 AND N.FORMA_PGTO_SEFAZ = '99' THEN N.DESC_MEIO_PAGAMENTO_SEFAZ "
@@ -708,9 +773,9 @@ const char16_t TagsNFePagamentoCartao[] =
     u"       TO_CHAR(N.VALOR_TOTAL, 'FM999999999999990.00') VPAG_YA03,\n"
     u"       CASE WHEN N.TIPO_DOCUMENTO = 0 THEN NULL ELSE '1' END TPINTEGRA_YA04A,\n"
     u"       CASE WHEN :NT_2020006_110 = 1 THEN\n"
-    u"              CASE WHEN N.TIPO_DOCUMENTO = 0 THEN NULL WHEN :ENVIOU_B25C = '1' THEN :CNPJ_INTERMED "
-    u"END\n"
-    u"       END CNPJ_YA05,\n"
+    u"              CASE WHEN N.TIPO_DOCUMENTO = 0 THEN NULL WHEN :ENVIOU_B25C = '1' THEN :CNPJ_INTERMED\n"
+    u"                   ELSE CNPJ_CREDENCIADORA END\n"
+    u"            ELSE CNPJ_CREDENCIADORA END CNPJ_YA05,\n"
     u"       DECODE(UPPER(H.BANDEIRA), 'VISA', '01', 'MASTERCARD', '02', 'AMERICAN EXPRESS', '03', "
     u"'SOROCRED', '04',\n"
     u"              'DINERS CLUB', '05', 'ELO', '06', 'HIPERCARD', '07', 'AURA', '08', 'CABAL', '09', "
@@ -723,18 +788,31 @@ const char16_t TagsNFePagamentoCartao[] =
     u"       H.CODIGO_AUTORIZACAO CAUT_YA07, '0.00' VTROCO_YA09,\n"
     u"       CASE WHEN :ENVIOU_B25C = '1' THEN :CNPJ_INTERMED END CNPJ_YB02,\n"
     u"       CASE WHEN :ENVIOU_B25C = '1' THEN :ID_PERFIL END IDCADINTTRAN_YB02,\n"
-    u"       NULL CNPJPAG_YA03C, NULL UFPAG_YA03D,\n"
+    u"       CASE WHEN :NT_2023004 = 1 AND LENGTH(CNPJ_CREDENCIADORA) > 11 THEN LPAD(CNPJ_CREDENCIADORA, 14, "
+    u"'0') END\n"
+    u"         CNPJPAG_YA03C,\n"
+    u"       NULL UFPAG_YA03D,\n"
     u"       CASE WHEN :NT_2023004 = 1 AND NVL(E.TIPO_PESSOA, 'J') <> 'F' THEN\n"
-    u"              LPAD(REPLACE(REPLACE(REPLACE(E.CGC, '.', ''), '/', ''), '-', ''), 14, '0') END "
-    u"CNPJRECEB_YA07A,\n"
+    u"              CASE WHEN (SELECT MAX(K.CODIGO_PAIS_EMPRESA) FROM KORDA.CONFIG_KORDA K) = 5860 THEN "
+    u"CNPJ_EMPRESA\n"
+    u"                   ELSE LPAD(CNPJ_EMPRESA, 14, '0') END END CNPJRECEB_YA07A,\n"
     u"       N.ID_NOTA_FISCAL\n"
-    u"  FROM KORDA_NFE.NOTA_FISCAL N\n"
+    u"  FROM (SELECT N.*, REPLACE(REPLACE(REPLACE(C.CNPJ, '.', ''), '/', ''), '-', '') CNPJ_CREDENCIADORA,\n"
+    u"               REPLACE(REPLACE(REPLACE(E.CGC, '.', ''), '/', ''), '-', '') CNPJ_EMPRESA\n"
+    u"          FROM KORDA_NFE.NOTA_FISCAL N\n"
+    u"          JOIN KORDA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = N.CODIGO_EMPRESA\n"
+    u"          JOIN KORDA_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = N.SEQUENCIAL_PEDIDO\n"
+    u"          JOIN KORDA_FIN.ESPECIE_COBRANCA EC ON EC.ID_ESPECIE_COBRANCA = P.ID_ESPECIE_COBRANCA\n"
+    u"          LEFT JOIN KORDA_FIN.CREDENCIADORA_CARTAO C ON C.ID_CREDENCIADORA_CARTAO = "
+    u"EC.ID_CREDENCIADORA_CARTAO\n"
+    u"         WHERE N.ID_NOTA_FISCAL = :id_nota_fiscal AND EC.TIPO = 'CT') N\n"
     u"  JOIN KORDA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = N.CODIGO_EMPRESA\n"
     u"  JOIN KORDA_VEN.HISTORICO_TRANSACAO_CARTAO H ON H.SEQUENCIAL_PEDIDO = N.SEQUENCIAL_PEDIDO\n"
-    u" WHERE N.ID_NOTA_FISCAL = :id_nota_fiscal\n"
-    u"   AND H.ID_HISTORICO_TRANSACAO_CARTAO = (SELECT MAX(X.ID_HISTORICO_TRANSACAO_CARTAO)\n"
+    u" WHERE H.ID_HISTORICO_TRANSACAO_CARTAO = (SELECT MAX(X.ID_HISTORICO_TRANSACAO_CARTAO)\n"
     u"         FROM KORDA_VEN.HISTORICO_TRANSACAO_CARTAO X WHERE X.SEQUENCIAL_PEDIDO = N.SEQUENCIAL_PEDIDO)";
 
+// Any other payment. An exit NF-e without a payment code takes it from the
+// collection kind of its outgoing invoice's first receivable title.
 const char16_t ParteNFe[] =
     u"SELECT TPAG TPAG_YA02,\n"
     u"       CASE WHEN :NT_2020006_120 = 1 THEN DESC_MEIO_PAGAMENTO_SEFAZ END XPAG_YA02A,\n"
@@ -748,7 +826,18 @@ const char16_t ParteNFe[] =
     u"       NULL CNPJPAG_YA03C, NULL UFPAG_YA03D, NULL CNPJRECEB_YA07A, ID_NOTA_FISCAL\n"
     u"  FROM (SELECT N.*, CASE WHEN NVL(N.FINALIDADE_EMISSAO, 1) = 1 THEN\n"
     u"                      CASE WHEN N.TIPO_DOCUMENTO = 0 THEN NVL(N.FORMA_PGTO_SEFAZ, '99')\n"
-    u"                           ELSE NVL(N.FORMA_PGTO_SEFAZ, '99') END\n"
+    u"                           ELSE NVL(N.FORMA_PGTO_SEFAZ, NVL(\n"
+    u"                             (SELECT DECODE(EC.TIPO, 'AV', '01', 'CH', '02', 'CA', '05', 'CO', '15', "
+    u"'99')\n"
+    u"                                FROM KORDA_FIN.TITULO_RECEBER T\n"
+    u"                                JOIN KORDA_FIN.ESPECIE_COBRANCA EC ON EC.ID_ESPECIE_COBRANCA = "
+    u"T.ID_ESPECIE_COBRANCA\n"
+    u"                               WHERE T.SEQUENCIAL_TITULO_RECEBER =\n"
+    u"                                     (SELECT MIN(R.SEQUENCIAL_TITULO_RECEBER)\n"
+    u"                                        FROM KORDA_FIN.RELACIONAMENTO_TITULO_RECEBER R\n"
+    u"                                        JOIN KORDA_MAT.NOTA_SAIDA NS ON NS.SEQUENCIAL_NOTA_SAIDA = "
+    u"R.SEQUENCIAL_NOTA_SAIDA\n"
+    u"                                       WHERE NS.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL)), '99')) END\n"
     u"                    ELSE NVL(N.FORMA_PGTO_SEFAZ, '90') END TPAG\n"
     u"          FROM KORDA_NFE.NOTA_FISCAL N\n"
     u"          LEFT JOIN KORDA_NFE.PARAMETROS P ON P.CODIGO_EMPRESA = N.CODIGO_EMPRESA\n"

@@ -14,6 +14,7 @@ QString TagsNFe();
 QString TagsNFeItem();
 
 extern const char16_t ExisteCST[];
+extern const char16_t TagsNFeRefComplementoEntrada[];
 extern const char16_t TagsNFeRefDevolucao[];
 extern const char16_t TagsNFeRefEntradaDocumentos[];
 extern const char16_t TagsNFeRefECF[];

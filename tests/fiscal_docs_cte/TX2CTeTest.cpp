@@ -1,5 +1,7 @@
 #include "CTeFixture.h"
 
+#include "tests/fiscal_docs_mgr/TX2Auxiliares.h"
+
 #include "module/fiscal_docs/U_eDoc_Nucleo.h"
 #include "module/framework/Excecao.h"
 
@@ -27,13 +29,7 @@ protected:
         gerador->gerarTX2CTe(cte);
         return cte.CTe;
     }
-    QStringList Log() const
-    {
-        QStringList r;
-        for (const TLinhaLogEdoc& l : tela->nucleo().log())
-            r << l.texto;
-        return r;
-    }
+    QStringList Log() const { return teste::textosLog(tela->nucleo()); }
     std::unique_ptr<TF_eDoc> tela;
     std::unique_ptr<TGeradorTX2CTe> gerador;
 };

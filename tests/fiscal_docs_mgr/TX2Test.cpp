@@ -1,4 +1,5 @@
 #include "GerenciadorFixture.h"
+#include "TX2Auxiliares.h"
 
 #include "module/fiscal_docs/U_F_SAT.h"
 #include "module/fiscal_docs/U_eDoc_Cliente.h"
@@ -68,13 +69,7 @@ protected:
     }
     void Vigencia(const QString& nota, const QString& versao, int dias)
     {
-        static int id = 9100;
-        exec(QStringLiteral(
-                 "INSERT INTO KORDA_PDV.NOTA_TECNICA_VIGENCIA (ID_NOTA_TECNICA_VIGENCIA, CODIGO_TECNICO, "
-                 "VERSAO, DATA_VIGENCIA) VALUES (%1, '%2', %3, TRUNC(SYSDATE) + (%4))")
-                 .arg(++id)
-                 .arg(nota, versao)
-                 .arg(dias));
+        teste::vigenciaNotaTecnica(*banco, nota, versao, dias);
     }
     TNFe gera(const QString& ambiente = QStringLiteral("Produção"))
     {
@@ -328,16 +323,7 @@ TEST_F(TX2Test, CodigoDePagamento17AntesDaNotaVoltaADigitacao)
     exec(QStringLiteral(
         "UPDATE KORDA_NFE.NOTA_FISCAL SET FORMA_PGTO_SEFAZ = '17' WHERE ID_NOTA_FISCAL = 700"));
     EXPECT_THROW(gera(), rtl::AbortException);
-    EXPECT_EQ(Valor(QStringLiteral("SELECT SITUACAO FROM KORDA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 700")),
-              u"D");
-    ASSERT_FALSE(nucleo->log().empty());
-    EXPECT_TRUE(nucleo->log().back().texto.startsWith(QStringLiteral(
-        "Atenção! Os Códigos de Meio de Pagamento (16, 17, 18 e 19) só estarão válidos a partir do dia ")));
-    EXPECT_TRUE(nucleo->log().back().texto.endsWith(QStringLiteral(" para o ambiente de Produção.")));
-    EXPECT_EQ(nucleo->log().back().cor, QColor(Qt::red));
-    EXPECT_EQ(
-        Valor(QStringLiteral("SELECT ARQUIVO_TX2 FROM KORDA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 700")),
-        QString());
+    teste::verificaCodigoPagamentoAntesDaVigencia(*banco, *nucleo, 700, QStringLiteral("Produção"));
 }
 
 TEST_F(TX2Test, IntermediadorAntesDaNotaSemCartaoPerdeALinhaENaoTemYB)
@@ -469,6 +455,11 @@ TEST_F(TX2Test, PagamentoComCartaoLevaABandeira)
 {
     exec(QStringLiteral("UPDATE KORDA_NFE.NOTA_FISCAL SET SEQUENCIAL_PEDIDO = 9401, FORMA_PGTO_SEFAZ = NULL "
                         "WHERE ID_NOTA_FISCAL = 700"));
+    exec(QStringLiteral("INSERT INTO KORDA_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO, TIPO) "
+                        "VALUES (9400, 'CARTAO', 'CT')"));
+    exec(QStringLiteral(
+        "INSERT INTO KORDA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_EMPRESA, ID_ESPECIE_COBRANCA) "
+        "VALUES (9401, 1, 9400)"));
     exec(QStringLiteral(
         "INSERT INTO KORDA_VEN.HISTORICO_TRANSACAO_CARTAO (ID_HISTORICO_TRANSACAO_CARTAO, "
         "SEQUENCIAL_PEDIDO, OPERACAO, BANDEIRA, CODIGO_AUTORIZACAO) VALUES (9402, 9401, 'V', 'Visa', "

@@ -1,6 +1,7 @@
 #include "module/fiscal_docs/native_manager/U_eDoc_Nativo.h"
 
 #include "module/fiscal_docs/U_eDocContingenciaEPEC.h"
+#include "module/fiscal_docs/U_eDoc_CTeTX2.h"
 #include "module/fiscal_docs/U_eDoc_Certificado.h"
 #include "module/fiscal_docs/U_eDoc_EnvioNFe.h"
 #include "module/fiscal_docs/U_eDoc_NotaTecnica.h"

@@ -9,7 +9,11 @@
 
 class QComboBox;
 class QLabel;
+class TGeradorTX2CTe;
+class TGeradorTX2NFe;
 class TTransporteEdocNativo;
+struct TCTe;
+struct TContextoTX2NFe;
 namespace db {
 class Dataset;
 }
@@ -118,6 +122,18 @@ public:
 
     TTransporteEdocNativo& transporteNativo() { return *m_transporte; }
 
+    // The TX2 texts handed to the components: the shared builders under
+    // this manager's policy (no batch lines, the printer of the user's
+    // preference, each referenced key once, no CT-e e-mail line).
+    void montarTX2NFe(TNFe& nfe);
+    void montarPagamentosTX2NFe(QStringList& lista, double idNotaFiscal);
+    bool validarTagsCTe(const QString& chave, int idCte);
+    static bool ufValida(const QString& uf);
+    void montarTX2CTe(TCTe& cte);
+    void gravarTX2CTe(const TCTe& cte);
+    // What the window tells the NF-e text now.
+    TContextoTX2NFe contextoTX2NFe();
+
 private:
     // The company of the document shown: its parameters, certificate,
     // contingency reasons, mode list, status, reason box and environment.
@@ -131,7 +147,12 @@ private:
     void vinculaServico();
     [[noreturn]] void semEntrada(const QString& qual) const;
 
+    TGeradorTX2NFe& geradorTX2NFe();
+    TGeradorTX2CTe& geradorTX2CTe();
+
     TTransporteEdocNativo* m_transporte = nullptr; // owned by the engine
+    std::unique_ptr<TGeradorTX2NFe> m_tx2NFe;
+    std::unique_ptr<TGeradorTX2CTe> m_tx2CTe;
     std::unique_ptr<edoc::DocumentComponent> m_spdNFe, m_spdCTe, m_spdMDFe, m_spdNFCe;
     double m_empresaVinculada = -1;
 };
