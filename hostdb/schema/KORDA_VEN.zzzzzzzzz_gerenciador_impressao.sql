@@ -10,7 +10,6 @@ ALTER TABLE KORDA_NFE.ITEM_NOTA ADD ALIQUOTA_FCP NUMBER(7,4);
 -- The name a received document's stored XML is saved under.
 ALTER TABLE KORDA_FIS.MDE_XMLNFE ADD ARQUIVO_ZIP_NOME VARCHAR2(100);
 -- The load list's departure time and the decimals of NF-e quantities.
-ALTER TABLE KORDA_VEN.ROMANEIO ADD HORARIO_SAIDA VARCHAR2(8);
 ALTER TABLE KORDA_NFE.PARAMETROS ADD CASA_DECIMAL_QUANTIDADE_NFE NUMBER(1);
 -- The delivery receipts: whether the company prints the receipt stub and
 -- the slaughter traceability of the orders, and the entry batch an order

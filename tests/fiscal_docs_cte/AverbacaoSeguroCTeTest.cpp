@@ -48,8 +48,8 @@ protected:
                             "ID_CTE_VIAGEM_PEDIDO, ID_SEGURADORA) VALUES (1, 1, 1)"));
         exec(QStringLiteral(
             "INSERT INTO KORDA_FIS.MDFE (ID_MDFE, CODIGO_EMPRESA, SITUACAO) VALUES (70, 1, 'D')"));
-        exec(QStringLiteral(
-            "INSERT INTO KORDA_FIS.MDFE_DOCUMENTO (ID_MDFE_DOCUMENTO, ID_MDFE, ID_CTE) VALUES (1, 70, 10)"));
+        exec(QStringLiteral("INSERT INTO KORDA_FIS.MDFE_DOCUMENTO (ID_MDFE_DOCUMENTO, ID_MDFE, MODELO_TIPO, "
+                            "ID_CTE) VALUES (1, 70, 1, 10)"));
         exec(QStringLiteral("INSERT INTO KORDA_FIS.MDFE_SEGURO (ID_MDFE_SEGURO, ID_MDFE, ID_SEGURADORA) "
                             "VALUES (700, 70, 1)"));
         f = std::make_unique<TF_eDoc>(banco.get());

@@ -89,10 +89,10 @@ TEST_F(MDFeTX2NativoTest, LoteComMunicipiosEDocumentosGuardadoNoManifesto)
     Documento(2, 9, 1, 2, QStringLiteral("41261212345678000199570010000000311000000010"));
     Documento(3, 9, 3, 1, Chave(12));
     auto tela = Tela();
-    TMontadorTX2MDFeNativo montador(*tela);
     TMDFe mdfe;
     mdfe.id_mdfe = 9;
-    montador.montarTX2MDFe(mdfe, 315);
+    // Through the window, as its send will build it.
+    tela->montarTX2MDFe(mdfe, 315);
     const QStringList& tx2 = mdfe.MDFe;
 
     ASSERT_GE(tx2.size(), 4);

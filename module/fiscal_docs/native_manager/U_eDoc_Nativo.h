@@ -2,6 +2,7 @@
 
 #include "module/fiscal_docs/U_ImplementsEdoc.h"
 #include "module/fiscal_docs/U_eDoc.h"
+#include "module/fiscal_docs/native_manager/U_eDoc_Nativo_MDFeTX2.h"
 #include "module/fiscal_docs/native_manager/U_eDoc_Nativo_Modos.h"
 #include "module/fiscal_docs/native_manager/U_eDoc_Nativo_Retorno.h"
 
@@ -131,6 +132,10 @@ public:
     static bool ufValida(const QString& uf);
     void montarTX2CTe(TCTe& cte);
     void gravarTX2CTe(const TCTe& cte);
+    void montarTX2MDFe(TMDFe& mdfe, double numeroLote)
+    {
+        TMontadorTX2MDFeNativo(*this).montarTX2MDFe(mdfe, numeroLote);
+    }
     // What the window tells the NF-e text now.
     TContextoTX2NFe contextoTX2NFe();
 
