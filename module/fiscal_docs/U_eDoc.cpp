@@ -474,7 +474,6 @@ TF_eDoc::TF_eDoc(db::Database* banco, std::unique_ptr<DocumentTransport> transpo
         b->setEnabled(false);
         b->setToolTip(QStringLiteral("Operação ainda não disponível neste gerenciador."));
     }
-    btnContingencia->setEnabled(false);
 
     m_nucleo->OnAbaVisivel = [this](TAbaEdoc aba, bool visivel) {
         PageControl1->setTabVisible(nomeAba(aba), visivel);
@@ -506,6 +505,7 @@ TF_eDoc::TF_eDoc(db::Database* banco, std::unique_ptr<DocumentTransport> transpo
     }
     criaAbasCTe();
     criaAbaMDFe();
+    criaModosCTe();
 
     OnShow = [this](QObject* s) { FormShow(s); };
     OnCloseQuery = [this](QObject* s, bool& c) { FormCloseQuery(s, c); };
@@ -1230,10 +1230,11 @@ void TF_eDoc::atualizarStatusServicoNFe()
 void TF_eDoc::atualizarModoEmissao()
 {
     try {
-        const QString retorno =
-            m_nucleo->transporte().get(QStringLiteral("/ManagerAPIWeb/nfe/modo?getconfig"));
-        const int indice =
-            indiceModoServico(valorConfiguracaoServico(retorno, QStringLiteral("ModoOperacao")));
+        const int indice = indiceModoServico(
+            abaCTeAtiva() ? retornaModoCTe()
+                          : valorConfiguracaoServico(
+                                m_nucleo->transporte().get(QStringLiteral("/ManagerAPIWeb/nfe/modo?getconfig")),
+                                QStringLiteral("ModoOperacao")));
         if (indice >= 0) {
             const QSignalBlocker bloqueio(comboModo);
             comboModo->setCurrentIndex(indice);

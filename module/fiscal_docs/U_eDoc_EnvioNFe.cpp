@@ -39,45 +39,7 @@ bool chaveValida(const QString& chave)
     return true;
 }
 
-void verificaAutorizadaOuCancelada(db::Query& selecao, const QString& prefixo, const QString& sufixo)
-{
-    QStringList fora;
-    int contador = 0;
-    for (selecao.First(); !selecao.Eof(); selecao.Next()) {
-        const QString situacao = selecao.FieldByName(QStringLiteral("SITUACAO")).AsString();
-        if (!situacao.startsWith(u'A') && !situacao.startsWith(u'C'))
-            fora << selecao.FieldByName(QStringLiteral("NUMERO_DOCUMENTO")).AsString();
-        ++contador;
-    }
-    selecao.First();
-    if (!fora.isEmpty()) {
-        ui::MessageDlg(prefixo + fora.join(u',') + sufixo, ui::mtWarning, ui::mbOK);
-        rtl::Abort();
-    }
-    if (contador == 0) {
-        ui::MessageDlg(QStringLiteral("Atenção! Selecione uma nota para prosseguir! "), ui::mtWarning,
-                       ui::mbOK);
-        rtl::Abort();
-    }
-}
-
 } // namespace envio_nfe
-
-void verificaSelecaoExportaXml(db::Query& selecao)
-{
-    envio_nfe::verificaAutorizadaOuCancelada(
-        selecao, QStringLiteral("A(s) nota(s) "),
-        QStringLiteral(" selecionada(s) não podem ser exportadas! Somente é permitido exportar XML de notas "
-                       "fiscais Autorizadas ou Canceladas! "));
-}
-
-void verificaSelecaoReenviarEmail(db::Query& selecao)
-{
-    envio_nfe::verificaAutorizadaOuCancelada(
-        selecao, QStringLiteral("Para a(s) nota(s) "),
-        QStringLiteral(" selecionada(s) não é permitido envio de email! Somente é permitido enviar e-mail de "
-                       "notas fiscais Autorizadas ou Canceladas! "));
-}
 
 TEnvioNFe::TEnvioNFe(EdocManagerCore& nucleo, TContextoEnvioNFe contexto)
     : m_nucleo(nucleo)

@@ -3,6 +3,7 @@
 #include "module/fiscal_docs/U_ImplementsEdoc.h"
 #include "module/fiscal_docs/U_eDoc_Modos.h"
 #include "module/fiscal_docs/U_eDoc_NFeTX2.h"
+#include "module/fiscal_docs/U_eDoc_VerificaSelecao.h"
 #include "module/framework/U_RotinasGlobais_Retornos.h"
 
 #include <QString>
@@ -24,11 +25,6 @@ struct TContextoEnvioNFe {
     TContextoTX2NFe tx2;
     bool abaOrdemCompra = false;
 };
-
-// The e-mail and XML export checks: every selected NF-e must be authorised
-// or cancelled; otherwise a warning and the silent abort.
-void verificaSelecaoExportaXml(db::Query& selecao);
-void verificaSelecaoReenviarEmail(db::Query& selecao);
 
 // The log line of a document's reply (kind "NFe", "CTe", ...): green for
 // authorised, cancelled or accepted in contingency; red for the states
