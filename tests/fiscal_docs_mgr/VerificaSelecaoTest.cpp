@@ -182,6 +182,10 @@ TEST_F(VerificaSelecaoTest, DesfazerFaturamentoSomenteEmDigitacao)
            [&] { verificaSelecaoFaturamento(Seleciona({2}), TAbaEdoc::CTe); });
     Recusa(QStringLiteral("Somente é permitido Desfazer o faturamento de MDFe´s em digitaçao!"),
            [&] { verificaSelecaoFaturamento(Seleciona({2}), TAbaEdoc::MDFe); });
+    // Invoiced from an order: its invoicing may be undone in any state.
+    exec(QStringLiteral("INSERT INTO KORDA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, ID_NOTA_FISCAL, "
+                        "SEQUENCIAL_PEDIDO_FATURADO) VALUES (1, 2, 300)"));
+    Aceita([&] { verificaSelecaoFaturamento(Seleciona({1, 2}), TAbaEdoc::NFe); });
 }
 
 TEST_F(VerificaSelecaoTest, EnvioDeNoMaximoCinquentaNFe)
