@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 namespace {
@@ -99,6 +100,40 @@ TEST_F(ModosCTeTest, MudancaParaSvcRsPedeSVCRS)
     EXPECT_EQ(script.pending(), 0u);
     EXPECT_TRUE(Pediu("/ManagerAPIWeb/cte/modo?Modo=SVCRS"));
     EXPECT_EQ(store.mode(QStringLiteral("cte")), u"SVCRS");
+}
+
+TEST_F(ModosCTeTest, MudancaParaFsdaPedeOMotivo)
+{
+    NaTela([&](TF_eDoc& t) {
+        script.expect(QStringLiteral("Deseja realmente mudar o Modo de Transmissão?")).answer(ui::mrYes);
+        script
+            .expect(QStringLiteral("Modo de Emissão alterado com sucesso para Contingência FS-DA\rInforme o "
+                                   "Motivo da Contingência."))
+            .ofType(ui::mtInformation);
+        t.comboModo->setCurrentIndex(1);
+        Q_EMIT t.comboModo->activated(1);
+        EXPECT_TRUE(ui::isShown(t.GroupBoxMotivoContingencia));
+    });
+    EXPECT_EQ(script.pending(), 0u);
+    EXPECT_TRUE(Pediu("/ManagerAPIWeb/cte/modo?Modo=FSDA"));
+    EXPECT_FALSE(Pediu("/ManagerAPIWeb/cte/status")) << "FS-DA reads no status";
+}
+
+TEST_F(ModosCTeTest, CertificadoVencidoNoStatusDoCTe)
+{
+    store.setStatus(
+        QStringLiteral("cte"),
+        QStringLiteral("EXCEPTION|EspdManCTeException|CERTIFICADO VENCIDO EM 10/10/2026 10:00:00 - "
+                       "renove o certificado digital"));
+    NaTela([&](TF_eDoc& t) {
+        t.TimerAtualizaStatus->setEnabled(false);
+        t.btnAtualizaStatus->click();
+        EXPECT_TRUE(ui::isShown(t.pnlStatusComunicacaoManager));
+        EXPECT_EQ(t.MemoMensagemFalhaComunicacao->toPlainText(),
+                  u"\n\nAtenção! CERTIFICADO VENCIDO EM 10/10/2026 10:00:00 ");
+        EXPECT_FALSE(t.btnAtualizaStatus->isEnabled());
+        EXPECT_FALSE(t.TimerAtualizaStatus->Enabled());
+    });
 }
 
 TEST_F(ModosCTeTest, ModoFsdaDoServicoAoAbrir)
