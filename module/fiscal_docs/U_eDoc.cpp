@@ -1230,11 +1230,14 @@ void TF_eDoc::atualizarStatusServicoNFe()
 void TF_eDoc::atualizarModoEmissao()
 {
     try {
-        const int indice = indiceModoServico(
-            abaCTeAtiva() ? retornaModoCTe()
-                          : valorConfiguracaoServico(
-                                m_nucleo->transporte().get(QStringLiteral("/ManagerAPIWeb/nfe/modo?getconfig")),
-                                QStringLiteral("ModoOperacao")));
+        QString modo;
+        if (abaCTeAtiva())
+            modo = retornaModoCTe();
+        else
+            modo = valorConfiguracaoServico(
+                m_nucleo->transporte().get(QStringLiteral("/ManagerAPIWeb/nfe/modo?getconfig")),
+                QStringLiteral("ModoOperacao"));
+        const int indice = indiceModoServico(modo);
         if (indice >= 0) {
             const QSignalBlocker bloqueio(comboModo);
             comboModo->setCurrentIndex(indice);
