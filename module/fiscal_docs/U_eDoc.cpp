@@ -478,7 +478,6 @@ TF_eDoc::TF_eDoc(db::Database* banco, std::unique_ptr<DocumentTransport> transpo
         b->setEnabled(false);
         b->setToolTip(QStringLiteral("Operação ainda não disponível neste gerenciador."));
     }
-    btnContingencia->setEnabled(false);
 
     m_nucleo->OnAbaVisivel = [this](TAbaEdoc aba, bool visivel) {
         PageControl1->setTabVisible(nomeAba(aba), visivel);
@@ -511,6 +510,7 @@ TF_eDoc::TF_eDoc(db::Database* banco, std::unique_ptr<DocumentTransport> transpo
     criaAbasCTe();
     criaAbaMDFe();
     defineOperacoesImpressao();
+    criaModosCTe();
 
     OnShow = [this](QObject* s) { FormShow(s); };
     OnCloseQuery = [this](QObject* s, bool& c) { FormCloseQuery(s, c); };
@@ -1237,10 +1237,14 @@ void TF_eDoc::atualizarStatusServicoNFe()
 void TF_eDoc::atualizarModoEmissao()
 {
     try {
-        const QString retorno =
-            m_nucleo->transporte().get(QStringLiteral("/ManagerAPIWeb/nfe/modo?getconfig"));
-        const int indice =
-            indiceModoServico(valorConfiguracaoServico(retorno, QStringLiteral("ModoOperacao")));
+        QString modo;
+        if (abaCTeAtiva())
+            modo = retornaModoCTe();
+        else
+            modo = valorConfiguracaoServico(
+                m_nucleo->transporte().get(QStringLiteral("/ManagerAPIWeb/nfe/modo?getconfig")),
+                QStringLiteral("ModoOperacao"));
+        const int indice = indiceModoServico(modo);
         if (indice >= 0) {
             const QSignalBlocker bloqueio(comboModo);
             comboModo->setCurrentIndex(indice);

@@ -205,6 +205,14 @@ public:
     TFormaEmissao formaEmissaoCTeSelecionada() const;
     void Q_CteAfterOpen();
     void Q_ViagemAfterOpen();
+    // CT-e service status and emission mode; the pending-EPEC alert.
+    bool abaCTeAtiva() const;
+    void criaModosCTe();
+    void consultarStatusServicoCTe();
+    void lerStatusServicoCTe(const QString& retorno);
+    void alterarModoCTe(const QString& descricao);
+    QString retornaModoCTe();
+    void btnContingenciaClick(QObject* Sender);
     // MDF-e.
     ui::DataGrid* cxGridDBTVMDFe = nullptr;
     bool abaMDFeAtiva() const;

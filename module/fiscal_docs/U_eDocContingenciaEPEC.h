@@ -26,7 +26,7 @@ class DataGrid;
 class TF_eDocContingenciaEPEC : public TF_DetailGrid5 {
     Q_OBJECT
 public:
-    // `gerenciador` is the in-process manager that opens the dialog.
+    // `gerenciador` is the manager window (web-API or in-process) that opens the dialog.
     TF_eDocContingenciaEPEC(db::Database* database, std::shared_ptr<IImplementsEdoc> gerenciador,
                             QWidget* AOwner = nullptr);
     ~TF_eDocContingenciaEPEC() override;

@@ -41,46 +41,6 @@ bool chaveValida(const QString& chave)
 
 } // namespace envio_nfe
 
-void verificaAutorizadaOuCancelada(db::Query& selecao, const QString& prefixo, const QString& sufixo,
-                                   const QString& vazio)
-{
-    QStringList fora;
-    int contador = 0;
-    for (selecao.First(); !selecao.Eof(); selecao.Next()) {
-        const QString situacao = selecao.FieldByName(QStringLiteral("SITUACAO")).AsString();
-        if (!situacao.startsWith(u'A') && !situacao.startsWith(u'C'))
-            fora << selecao.FieldByName(QStringLiteral("NUMERO_DOCUMENTO")).AsString();
-        ++contador;
-    }
-    selecao.First();
-    if (!fora.isEmpty()) {
-        ui::MessageDlg(prefixo + fora.join(u',') + sufixo, ui::mtWarning, ui::mbOK);
-        rtl::Abort();
-    }
-    if (contador == 0) {
-        ui::MessageDlg(vazio.isNull() ? QStringLiteral("Atenção! Selecione uma nota para prosseguir! ")
-                                      : vazio,
-                       ui::mtWarning, ui::mbOK);
-        rtl::Abort();
-    }
-}
-
-void verificaSelecaoExportaXml(db::Query& selecao)
-{
-    verificaAutorizadaOuCancelada(
-        selecao, QStringLiteral("A(s) nota(s) "),
-        QStringLiteral(" selecionada(s) não podem ser exportadas! Somente é permitido exportar XML de notas "
-                       "fiscais Autorizadas ou Canceladas! "));
-}
-
-void verificaSelecaoReenviarEmail(db::Query& selecao)
-{
-    verificaAutorizadaOuCancelada(
-        selecao, QStringLiteral("Para a(s) nota(s) "),
-        QStringLiteral(" selecionada(s) não é permitido envio de email! Somente é permitido enviar e-mail de "
-                       "notas fiscais Autorizadas ou Canceladas! "));
-}
-
 TEnvioNFe::TEnvioNFe(EdocManagerCore& nucleo, TContextoEnvioNFe contexto)
     : m_nucleo(nucleo)
     , m_contexto(std::move(contexto))

@@ -3,6 +3,7 @@
 #include "module/fiscal_docs/U_ImplementsEdoc.h"
 #include "module/fiscal_docs/U_eDoc_Modos.h"
 #include "module/fiscal_docs/U_eDoc_NFeTX2.h"
+#include "module/fiscal_docs/U_eDoc_VerificaSelecao.h"
 #include "module/framework/U_RotinasGlobais_Retornos.h"
 
 #include <QString>
@@ -30,14 +31,6 @@ namespace envio_nfe {
 bool chaveValida(const QString& chave);
 } // namespace envio_nfe
 
-// The e-mail and XML export checks: every selected NF-e must be authorised
-// or cancelled; otherwise a warning and the silent abort.
-// The selection's documents all authorised or cancelled (first letter of
-// SITUACAO), else the warning prefix + their numbers + suffix and a silent
-// abort; an empty selection gives `vazio` (null: the invoices' text).
-void verificaAutorizadaOuCancelada(db::Query& selecao, const QString& prefixo, const QString& sufixo,
-                                   const QString& vazio = QString());
-void verificaSelecaoExportaXml(db::Query& selecao);
 // The e-mail of one document to the 'FA' addresses of an entity, as the
 // NF-e and CT-e e-mails share it; failures are logged in red.
 struct TEmailDocumento {
@@ -55,11 +48,6 @@ void enviarEmailDocumento(EdocManagerCore& nucleo, const TEmailDocumento& textos
 // XML!" and raises that text.
 void exportarXmlDocumento(EdocManagerCore& nucleo, const QString& chave, const QString& pasta,
                           const std::function<QString()>& buscaXml);
-namespace envio_nfe {
-// Only a 44-digit access key names a file.
-bool chaveValida(const QString& chave);
-} // namespace envio_nfe
-void verificaSelecaoReenviarEmail(db::Query& selecao);
 
 // The log line of a document's reply (kind "NFe", "CTe", ...): green for
 // authorised, cancelled or accepted in contingency; red for the states

@@ -113,6 +113,34 @@ TStatusServico validarStatus(const QString& retorno)
     return s;
 }
 
+TStatusServicoCTe validarStatusCTe(const QString& retorno)
+{
+    TStatusServicoCTe s;
+    QString texto = depoisModos(retorno, QStringLiteral("AMBIENTE="));
+    s.ambiente = limpoModos(ateModos(texto, QStringLiteral("MODOATUAL")));
+    texto = depoisModos(texto, QStringLiteral("MODOATUAL="));
+    // The service pads the mode: only as many characters as the mode's name.
+    const QString inicio = texto.left(10).toUpper();
+    const int tamanho = inicio.contains(u"NORMAL")                               ? 6
+                        : inicio.contains(u"FSDA")                               ? 4
+                        : inicio.contains(u"SVCRS") || inicio.contains(u"SVCSP") ? 5
+                                                                                 : 0;
+    const QString modo = texto.left(tamanho).trimmed();
+    if (modo == u"Normal")
+        s.indiceModo = 0;
+    else if (modo == u"FSDA")
+        s.indiceModo = 1;
+    else if (modo == u"SVCRS")
+        s.indiceModo = 2;
+    else if (modo == u"SVCSP")
+        s.indiceModo = 3;
+    texto = depoisModos(texto, QStringLiteral("SCAN="), 4);
+    s.scan = limpoModos(ateModos(texto, QStringLiteral("NORMAL=")));
+    texto = depoisModos(texto, QStringLiteral("NORMAL="), 4);
+    s.sefaz = limpoModos(ateModos(texto, QStringLiteral("[Estatística]")));
+    return s;
+}
+
 bool verificarCertificadoVencido(const QString& retorno, QString& texto)
 {
     const qsizetype p = retorno.toUpper().indexOf(u"CERTIFICADO VENCIDO EM");

@@ -39,6 +39,16 @@ struct TStatusServico {
 };
 TStatusServico validarStatus(const QString& retorno);
 
+// A CT-e status reply: the mode's box position is -1 when the reply names
+// none the box knows.
+struct TStatusServicoCTe {
+    QString ambiente;
+    int indiceModo = -1;
+    QString scan;
+    QString sefaz;
+};
+TStatusServicoCTe validarStatusCTe(const QString& retorno);
+
 // "CERTIFICADO VENCIDO EM" in the reply: the panel's text ("Atenção! " and
 // the 43 characters from there) in `texto`.
 bool verificarCertificadoVencido(const QString& retorno, QString& texto);

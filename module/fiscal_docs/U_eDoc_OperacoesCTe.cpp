@@ -66,56 +66,6 @@ bool cteTemTituloRecebido(db::Database* banco, double id_cte)
     return !q.IsEmpty();
 }
 
-void verificaSelecaoReenviarEmailCTe(db::Query& selecao)
-{
-    verificaAutorizadaOuCancelada(
-        selecao, QStringLiteral("Para a(s) cte(s) "),
-        QStringLiteral(" selecionada(s) não é permitido envio de email! Somente é permitido enviar e-mail de "
-                       "CTes Autorizadas ou Canceladas! "),
-        QStringLiteral("Atenção! Selecione uma CTe para prosseguir! "));
-}
-
-void verificaSelecaoExportaXMLCTe(db::Query& selecao)
-{
-    verificaAutorizadaOuCancelada(
-        selecao, QStringLiteral("A(s) CTe(s) "),
-        QStringLiteral(" selecionada(s) não podem ser exportadas! Somente é permitido exportar XML de CTes "
-                       "Autorizadas ou Canceladas! "),
-        QStringLiteral("Atenção! Selecione uma CTe para prosseguir! "));
-}
-
-void verificaSelecaoCancelamentoCTe(db::Query& selecao)
-{
-    QStringList fora;
-    int contador = 0;
-    bool scan = false;
-    for (selecao.First(); !selecao.Eof(); selecao.Next()) {
-        if (operacoes_cte::campo(selecao, "SITUACAO") != u"A")
-            fora << operacoes_cte::campo(selecao, "NUMERO_DOCUMENTO");
-        if (selecao.FieldByName(QStringLiteral("FORMA_EMISSAO")).AsInteger() == 3)
-            scan = true;
-        ++contador;
-    }
-    selecao.First();
-    if (!fora.isEmpty()) {
-        operacoes_cte::aviso(QStringLiteral("Não é permitido o cancelamento da(s) CTe(s) ") +
-                             fora.join(u',') +
-                             QStringLiteral(" pois somente é permitido o cancelamento de CTe Autorizadas! "));
-        rtl::Abort();
-    }
-    if (contador == 0) {
-        operacoes_cte::aviso(QStringLiteral("Atenção! Selecione uma CTe para prosseguir! "));
-        rtl::Abort();
-    }
-    // The mode box never reads SCAN, so a CT-e sent in SCAN is always refused here.
-    if (scan) {
-        operacoes_cte::aviso(
-            QStringLiteral("Atenção! Para prosseguir altere o modo de emissão para SCAN, pois "
-                           "existe CTe selecionada transmitida em Contigência SCAN "));
-        rtl::Abort();
-    }
-}
-
 TOperacoesCTe::TOperacoesCTe(EdocManagerCore& nucleo, TContextoEnvioCTe contexto)
     : m_nucleo(nucleo)
     , m_contexto(std::move(contexto))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "module/fiscal_docs/U_eDoc_EnvioCTe.h"
+#include "module/fiscal_docs/U_eDoc_VerificaSelecao.h"
 
 #include <QColor>
 #include <QString>
@@ -16,12 +17,6 @@ class Database;
 
 // Whether a receivable title of the CT-e has received anything.
 bool cteTemTituloRecebido(db::Database* banco, double id_cte);
-
-// The selection checks of the CT-e operations: each shows its warning and
-// ends the operation silently when the selection is refused.
-void verificaSelecaoReenviarEmailCTe(db::Query& selecao);
-void verificaSelecaoExportaXMLCTe(db::Query& selecao);
-void verificaSelecaoCancelamentoCTe(db::Query& selecao);
 
 // The CT-e operations on an authorised document at the document-manager
 // service: its cancellation (in the database and at the service), its
