@@ -20,57 +20,58 @@ namespace {
     "   AND CID.CODIGO_MUNICIPIO_IBGE = :CODIGO_MUNICIPIO_IBGE\n"
 // The owner fields of a vehicle slot, empty when the carrier owns it.
 #define MDFE_DONO(n, x) "CASE WHEN NVL(V.VEICULO" n "_OUTRO_PROPRIETARIO, 0) <> 0 THEN " x " END"
-#define MDFE_REBOQUE(n)                                                                                                                                                                       \
-    "SELECT V.VEICULO" n "_CODIGO cInt_rodo_16, V.VEICULO" n "_PLACA placa_rodo_17, V.VEICULO" n                                                                                              \
-    "_TARA tara_rodo_18,\n"                                                                                                                                                                   \
-    "       V.VEICULO" n "_CAPACIDADEKG capKG_rodo_19, V.VEICULO" n "_CAPACIDADEM3 capM3_rodo_20,\n"                                                                                          \
-    "       " MDFE_DONO(                                                                                                                                                                      \
-        n,                                                                                                                                                                                    \
-        "CASE WHEN V.VEICULO" n "_PROPRIETARIO_TIPO = 'F' THEN V.VEICULO" n                                                                                                                   \
-        "_PROPRIETARIO_CPF_CNPJ END") " CPF_rodo_37,\n"                                                                                                                                       \
-                                      "       " MDFE_DONO(                                                                                                                                    \
-                                          n,                                                                                                                                                  \
-                                          "CASE WHEN V.VEICULO" n                                                                                                                             \
-                                          "_PROPRIETARIO_TIPO = 'J' THEN V.VEICULO" n                                                                                                         \
-                                          "_PROPRIETARIO_CPF_CNPJ END") " CNPJ_rodo_38,\n"                                                                                                    \
-                                                                        "       " MDFE_DONO(                                                                                                  \
-                                                                            n, "LPAD(V.VEICULO" n                                                                                             \
-                                                                               "_PROPRIETARIO_RNTC, 8, "                                                                                      \
-                                                                               "'0')") " RNTRC_rodo_22,\n"                                                                                    \
-                                                                                       "       " MDFE_DONO(                                                                                   \
-                                                                                           n,                                                                                                 \
-                                                                                           "V.VEICULO" n                                                                                      \
-                                                                                           "_PROPRIETARIO_"                                                                                   \
-                                                                                           "NOME") " xNome_"                                                                                  \
-                                                                                                   "rodo_"                                                                                    \
-                                                                                                   "39,\n"                                                                                    \
-                                                                                                   "      "                                                                                   \
-                                                                                                   " " MDFE_DONO(                                                                             \
-                                                                                                       n,                                                                                     \
-                                                                                                       "V."                                                                                   \
-                                                                                                       "VEI"                                                                                  \
-                                                                                                       "CUL"                                                                                  \
-                                                                                                       "O" n                                                                                  \
-                                                                                                       "_PR"                                                                                  \
-                                                                                                       "OPR"                                                                                  \
-                                                                                                       "IET"                                                                                  \
-                                                                                                       "ARI"                                                                                  \
-                                                                                                       "O_"                                                                                   \
-                                                                                                       "IE") " IE_rodo_40,\n"                                                                 \
-                                                                                                             "       " MDFE_DONO(                                                             \
-                                                                                                                 n,                                                                           \
-                                                                                                                 "V.VEICULO" n                                                                \
-                                                                                                                 "_PROPRIETARIO_UF") " UF_rodo_41,\n"                                         \
-                                                                                                                                     "       " MDFE_DONO(                                     \
-                                                                                                                                         n,                                                   \
-                                                                                                                                         "'2'") " tpProp_42,\n"                               \
-                                                                                                                                                "       V.VEICULO" n                          \
-                                                                                                                                                "_TIPO_CARROCERIA tpCar_rodo_43, V.VEICULO" n \
-                                                                                                                                                "_UF UF_rodo_44, " n                          \
-                                                                                                                                                " CHAVE\n"                                    \
-                                                                                                                                                "  FROM KORDA_FIS.V_MDFE V\n"                 \
-                                                                                                                                                " WHERE V.ID_MDFE = :ID_MDFE AND V.VEICULO" n \
-                                                                                                                                                "_CODIGO IS NOT NULL"
+#define MDFE_REBOQUE(n)                                                                                                                                                                    \
+    "SELECT V.VEICULO" n "_CODIGO cInt_rodo_16, V.VEICULO" n "_PLACA placa_rodo_17, V.VEICULO" n                                                                                           \
+    "_TARA tara_rodo_18,\n"                                                                                                                                                                \
+    "       V.VEICULO" n "_CAPACIDADEKG capKG_rodo_19, V.VEICULO" n "_CAPACIDADEM3 capM3_rodo_20,\n"                                                                                       \
+    "       " MDFE_DONO(                                                                                                                                                                   \
+        n,                                                                                                                                                                                 \
+        "CASE WHEN V.VEICULO" n "_PROPRIETARIO_TIPO = 'F' THEN V.VEICULO" n                                                                                                                \
+        "_PROPRIETARIO_CPF_CNPJ END") " CPF_rodo_37,\n"                                                                                                                                    \
+                                      "       " MDFE_DONO(                                                                                                                                 \
+                                          n,                                                                                                                                               \
+                                          "CASE WHEN V.VEICULO" n                                                                                                                          \
+                                          "_PROPRIETARIO_TIPO = 'J' THEN V.VEICULO" n                                                                                                      \
+                                          "_PROPRIETARIO_CPF_CNPJ END") " CNPJ_rodo_38,\n"                                                                                                 \
+                                                                        "       " MDFE_DONO(                                                                                               \
+                                                                            n,                                                                                                             \
+                                                                            "LPAD(V.VEICULO" n                                                                                             \
+                                                                            "_PROPRIETARIO_RNTC, 8, "                                                                                      \
+                                                                            "'0')") " RNTRC_rodo_22,\n"                                                                                    \
+                                                                                    "       " MDFE_DONO(                                                                                   \
+                                                                                        n,                                                                                                 \
+                                                                                        "V.VEICULO" n                                                                                      \
+                                                                                        "_PROPRIETARIO_"                                                                                   \
+                                                                                        "NOME") " xNome_"                                                                                  \
+                                                                                                "rodo_"                                                                                    \
+                                                                                                "39,\n"                                                                                    \
+                                                                                                "      "                                                                                   \
+                                                                                                " " MDFE_DONO(                                                                             \
+                                                                                                    n,                                                                                     \
+                                                                                                    "V."                                                                                   \
+                                                                                                    "VEI"                                                                                  \
+                                                                                                    "CUL"                                                                                  \
+                                                                                                    "O" n                                                                                  \
+                                                                                                    "_PR"                                                                                  \
+                                                                                                    "OPR"                                                                                  \
+                                                                                                    "IET"                                                                                  \
+                                                                                                    "ARI"                                                                                  \
+                                                                                                    "O_"                                                                                   \
+                                                                                                    "IE") " IE_rodo_40,\n"                                                                 \
+                                                                                                          "       " MDFE_DONO(                                                             \
+                                                                                                              n,                                                                           \
+                                                                                                              "V.VEICULO" n                                                                \
+                                                                                                              "_PROPRIETARIO_UF") " UF_rodo_41,\n"                                         \
+                                                                                                                                  "       " MDFE_DONO(                                     \
+                                                                                                                                      n,                                                   \
+                                                                                                                                      "'2'") " tpProp_42,\n"                               \
+                                                                                                                                             "       V.VEICULO" n                          \
+                                                                                                                                             "_TIPO_CARROCERIA tpCar_rodo_43, V.VEICULO" n \
+                                                                                                                                             "_UF UF_rodo_44, " n                          \
+                                                                                                                                             " CHAVE\n"                                    \
+                                                                                                                                             "  FROM KORDA_FIS.V_MDFE V\n"                 \
+                                                                                                                                             " WHERE V.ID_MDFE = :ID_MDFE AND V.VEICULO" n \
+                                                                                                                                             "_CODIGO IS NOT NULL"
 // A CIOT row that counts: registration and responsible both set.
 #define MDFE_CIOT_COMPLETO "CI.REGISTRO_CIOT IS NOT NULL AND CI.CNPJ_RESPONSAVEL_CIOT IS NOT NULL"
 #define MDFE_NT(flag) "NVL(:" flag ", 0) = 1"
@@ -567,76 +568,92 @@ QString TagsMDFeModalRodoviario()
         "SELECT LPAD(V.RNTRC, 8, '0') RNTRC_rodo_2,\n"
         "       V.VEICULO1_CODIGO cInt_rodo_5, V.VEICULO1_PLACA placa_rodo_6, V.VEICULO1_TARA tara_rodo_7,\n"
         "       V.VEICULO1_CAPACIDADEKG capKG_rodo_8, V.VEICULO1_CAPACIDADEM3 capM3_rodo_9,\n"
-        "       " MDFE_DONO("1",
-                            "CASE WHEN V.VEICULO1_PROPRIETARIO_TIPO = 'F' THEN "
-                            "V.VEICULO1_PROPRIETARIO_CPF_CNPJ END") " CPF_rodo_28,\n"
-                                                                    "       " MDFE_DONO(
-                                                                        "1",
-                                                                        "CASE WHEN "
-                                                                        "V.VEICULO1_PROPRIETARIO_TIPO = 'J' "
-                                                                        "THEN "
-                                                                        "V.VEICULO1_PROPRIETARIO_CPF_CNPJ "
-                                                                        "END") " CNPJ_rodo_29,\n"
-                                                                               "       " MDFE_DONO(
-                                                                                   "1",
-                                                                                   "LPAD(V.VEICULO1_"
-                                                                                   "PROPRIETARIO_RNTC, 8, "
-                                                                                   "'0')") " RNTRC_rodo_11,\n"
-                                                                                           "      "
-                                                                                           " " MDFE_DONO(
-                                                                                               "1",
-                                                                                               "V.VEICULO1_"
-                                                                                               "PROPRIETARIO_"
-                                                                                               "NOME") " xNom"
-                                                                                                       "e_"
-                                                                                                       "rodo_"
-                                                                                                       "30,\n"
-                                                                                                       "     "
-                                                                                                       " "
-                                                                                                       " " MDFE_DONO(
-                                                                                                           "1",
-                                                                                                           "V"
-                                                                                                           "."
-                                                                                                           "V"
-                                                                                                           "E"
-                                                                                                           "I"
-                                                                                                           "C"
-                                                                                                           "U"
-                                                                                                           "L"
-                                                                                                           "O"
-                                                                                                           "1"
-                                                                                                           "_"
-                                                                                                           "P"
-                                                                                                           "R"
-                                                                                                           "O"
-                                                                                                           "P"
-                                                                                                           "R"
-                                                                                                           "I"
-                                                                                                           "E"
-                                                                                                           "T"
-                                                                                                           "A"
-                                                                                                           "R"
-                                                                                                           "I"
-                                                                                                           "O"
-                                                                                                           "_"
-                                                                                                           "I"
-                                                                                                           "E") " IE_rodo_31,\n"
-                                                                                                                "       " MDFE_DONO(
-                                                                                                                    "1",
-                                                                                                                    "V.VEICULO1_PROPRIETARIO_UF") " UF_rodo_32,\n"
-                                                                                                                                                  "       " MDFE_DONO(
-                                                                                                                                                      "1",
-                                                                                                                                                      "'2'") " tpProp_33,\n"
-                                                                                                                                                             "       V.VEICULO1_TIPO_RODADO tpRod_rodo_34, V.VEICULO1_TIPO_CARROCERIA tpCar_rodo_35, V.VEICULO1_UF "
-                                                                                                                                                             "UF_rodo_36,\n"
-                                                                                                                                                             "       CASE WHEN " MDFE_NT(
-                                                                                                                                                                 "NT_2021_001") " THEN LPAD((SELECT MAX(VP.COMBINACAO_VEICULAR)\n"
-                                                                                                                                                                                "                                                 FROM KORDA_FIS.MDFE_VALE_PEDAGIO VP\n"
-                                                                                                                                                                                "                                                WHERE VP.ID_MDFE = V.ID_MDFE), 2, '0') END "
-                                                                                                                                                                                "CATEGCOMBVEIC_RODO_213,\n"
-                                                                                                                                                                                "       0 CHAVE\n"
-                                                                                                                                                                                "  FROM KORDA_FIS.V_MDFE V\n"
-                                                                                                                                                                                " WHERE V.ID_MDFE = :ID_MDFE");
+        "       " MDFE_DONO(
+            "1",
+            "CASE WHEN V.VEICULO1_PROPRIETARIO_TIPO = 'F' THEN "
+            "V.VEICULO1_PROPRIETARIO_CPF_CNPJ END") " CPF_rodo_28,\n"
+                                                    "       " MDFE_DONO(
+                                                        "1",
+                                                        "CASE WHEN "
+                                                        "V.VEICULO1_PROPRIETARIO_TIPO = 'J' "
+                                                        "THEN "
+                                                        "V.VEICULO1_PROPRIETARIO_CPF_CNPJ "
+                                                        "END") " CNPJ_rodo_29,\n"
+                                                               "       " MDFE_DONO(
+                                                                   "1",
+                                                                   "LPAD(V.VEICULO1_"
+                                                                   "PROPRIETARIO_RNTC, 8, "
+                                                                   "'0')") " RNTRC_rodo_11,\n"
+                                                                           "      "
+                                                                           " " MDFE_DONO(
+                                                                               "1",
+                                                                               "V.VEICULO1_"
+                                                                               "PROPRIETARIO_"
+                                                                               "NOME") " xNom"
+                                                                                       "e_"
+                                                                                       "rodo_"
+                                                                                       "30,\n"
+                                                                                       "     "
+                                                                                       " "
+                                                                                       " " MDFE_DONO(
+                                                                                           "1",
+                                                                                           "V"
+                                                                                           "."
+                                                                                           "V"
+                                                                                           "E"
+                                                                                           "I"
+                                                                                           "C"
+                                                                                           "U"
+                                                                                           "L"
+                                                                                           "O"
+                                                                                           "1"
+                                                                                           "_"
+                                                                                           "P"
+                                                                                           "R"
+                                                                                           "O"
+                                                                                           "P"
+                                                                                           "R"
+                                                                                           "I"
+                                                                                           "E"
+                                                                                           "T"
+                                                                                           "A"
+                                                                                           "R"
+                                                                                           "I"
+                                                                                           "O"
+                                                                                           "_"
+                                                                                           "I"
+                                                                                           "E") " IE_rodo_31,"
+                                                                                                "\n"
+                                                                                                "      "
+                                                                                                " " MDFE_DONO(
+                                                                                                    "1",
+                                                                                                    "V."
+                                                                                                    "VEICULO1"
+                                                                                                    "_PROPRIE"
+                                                                                                    "TARIO_"
+                                                                                                    "UF") " U"
+                                                                                                          "F_"
+                                                                                                          "ro"
+                                                                                                          "do"
+                                                                                                          "_3"
+                                                                                                          "2,"
+                                                                                                          "\n"
+                                                                                                          "  "
+                                                                                                          "  "
+                                                                                                          "  "
+                                                                                                          " " MDFE_DONO(
+                                                                                                              "1",
+                                                                                                              "'2'") " tpProp_33,\n"
+                                                                                                                     "       V.VEICULO1_TIPO_RODADO tpRod_rodo_34, V.VEICULO1_TIPO_CARROCERIA tpCar_rodo_35, V.VEICULO1_UF "
+                                                                                                                     "UF_rodo_36,\n"
+                                                                                                                     "       CASE WHEN " MDFE_NT(
+                                                                                                                         "NT_2021_001") " THEN LPAD((SELECT MAX(VP.COMBINACAO_VEICULAR)\n"
+                                                                                                                                        "                                                 FROM KORDA_FIS.MDFE_VALE_PEDAGIO VP\n"
+                                                                                                                                        "                                                WHERE VP.ID_MDFE = V.ID_MDFE), 2, '0') END "
+                                                                                                                                        "CATEGCOMBVEIC_RODO_213,\n"
+                                                                                                                                        "       0 CHAVE\n"
+                                                                                                                                        "  FROM KORDA_FIS.V_MDFE V\n"
+                                                                                                                                        " WHERE V.ID_MDFE = :ID_MDFE");
 }
 
 QString TagsMDFeCiotRodoviario()
@@ -747,40 +764,41 @@ QString TagsMDFeInfPag()
                                                                                "NOT " MDFE_PIX
                                                                                " THEN PF.CNPJ_EPEF END "
                                                                                "CNPJIPEF_193,\n"
-                                                                               "       CASE WHEN " MDFE_NT("N"
-                                                                                                           "T"
-                                                                                                           "_"
-                                                                                                           "2"
-                                                                                                           "0"
-                                                                                                           "2"
-                                                                                                           "1"
-                                                                                                           "_"
-                                                                                                           "0"
-                                                                                                           "0"
-                                                                                                           "2") " AND " MDFE_PRAZO(
-                                                                                   "PF") "\n"
-                                                                                         "            "
-                                                                                         "THEN " MDFE_V2(
-                                                                                             "NVL(PF.VALOR_"
-                                                                                             "ADIANTAMENTO, "
-                                                                                             "0)") " END "
-                                                                                                   "vAdiant_"
-                                                                                                   "216,\n"
-                                                                                                   "       "
-                                                                                                   "CASE "
-                                                                                                   "WHEN"
-                                                                                                   " " MDFE_NT(
-                                                                                                       "NT_"
-                                                                                                       "2022_"
-                                                                                                       "001") " AND NVL(PF.PERMITE_ANTECIPAR_ADIANTAMENTO, 0) > 0\n"
-                                                                                                              "            THEN PF.PERMITE_ANTECIPAR_ADIANTAMENTO END indAntecipaAdiant_217,\n"
-                                                                                                              "       CASE WHEN " MDFE_NT(
-                                                                                                                  "NT_2022_001") " THEN NVL(PF.ANTECIPACAO_PARCELA, 0) END tpAntecip_218,\n"
-                                                                                                                                 "       0 chave\n"
-                                                                                                                                 "  FROM KORDA_FIS.MDFE_PAGAMENTO_FRETE PF, KORDA_VEN.ENTIDADE ENT\n"
-                                                                                                                                 " WHERE PF.ID_RESPONSAVEL_PAGAMENTO = ENT.ID_ENTIDADE(+)\n"
-                                                                                                                                 "   AND PF.ID_MDFE = :ID_MDFE\n"
-                                                                                                                                 " ORDER BY PF.ID_MDFE_PAGAMENTO_FRETE");
+                                                                               "       CASE WHEN " MDFE_NT(
+                                                                                   "N"
+                                                                                   "T"
+                                                                                   "_"
+                                                                                   "2"
+                                                                                   "0"
+                                                                                   "2"
+                                                                                   "1"
+                                                                                   "_"
+                                                                                   "0"
+                                                                                   "0"
+                                                                                   "2") " AND " MDFE_PRAZO("P"
+                                                                                                           "F") "\n"
+                                                                                                                "            "
+                                                                                                                "THEN " MDFE_V2(
+                                                                                                                    "NVL(PF.VALOR_"
+                                                                                                                    "ADIANTAMENTO, "
+                                                                                                                    "0)") " END "
+                                                                                                                          "vAdiant_"
+                                                                                                                          "216,\n"
+                                                                                                                          "       "
+                                                                                                                          "CASE "
+                                                                                                                          "WHEN"
+                                                                                                                          " " MDFE_NT(
+                                                                                                                              "NT_"
+                                                                                                                              "2022_"
+                                                                                                                              "001") " AND NVL(PF.PERMITE_ANTECIPAR_ADIANTAMENTO, 0) > 0\n"
+                                                                                                                                     "            THEN PF.PERMITE_ANTECIPAR_ADIANTAMENTO END indAntecipaAdiant_217,\n"
+                                                                                                                                     "       CASE WHEN " MDFE_NT(
+                                                                                                                                         "NT_2022_001") " THEN NVL(PF.ANTECIPACAO_PARCELA, 0) END tpAntecip_218,\n"
+                                                                                                                                                        "       0 chave\n"
+                                                                                                                                                        "  FROM KORDA_FIS.MDFE_PAGAMENTO_FRETE PF, KORDA_VEN.ENTIDADE ENT\n"
+                                                                                                                                                        " WHERE PF.ID_RESPONSAVEL_PAGAMENTO = ENT.ID_ENTIDADE(+)\n"
+                                                                                                                                                        "   AND PF.ID_MDFE = :ID_MDFE\n"
+                                                                                                                                                        " ORDER BY PF.ID_MDFE_PAGAMENTO_FRETE");
 }
 
 QString TagsMDFeComp()
