@@ -15,7 +15,7 @@ class Query;
 } // namespace db
 
 // What the manager window lends the endorsement run: the CT-e status
-// consult (absent while the web manager has none), the re-ticking of the
+// consult, the re-ticking of the
 // selection in the grid shown, and the insurer's call (the fiscal-document
 // service's AverbaCTe unless a test puts its own).
 struct TContextoAverbacao {

@@ -129,14 +129,19 @@ void TEnvioCTe::enviarCTeFacade(db::Query& selecao)
     if (!validarSelecaoCTe(selecao, u'E'))
         return;
     remarcandoAoFim(selecao, [&] {
-        // The CT-e service status before and after the send belongs to a
-        // step not part of this manager yet.
+        consultarStatusSeSelecionado(selecao);
         m_nucleo.limpaLog();
         enviarCTe(selecao);
         log(QString(), Qt::black);
         if (m_contexto.aposEnvio)
             m_contexto.aposEnvio(selecao);
     });
+}
+
+void TEnvioCTe::consultarStatusSeSelecionado(db::Query& selecao)
+{
+    if (selecao.Active() && !selecao.IsEmpty() && m_contexto.consultarStatusServico)
+        m_contexto.consultarStatusServico();
 }
 
 void TEnvioCTe::remarcandoAoFim(db::Query& selecao, const std::function<void()>& operacao)
@@ -164,6 +169,7 @@ void TEnvioCTe::resolverCTeFacade(db::Query& selecao)
     if (!validarSelecaoCTe(selecao, u'R'))
         return;
     remarcandoAoFim(selecao, [&] {
+        consultarStatusSeSelecionado(selecao);
         std::vector<std::pair<int, QString>> documentos;
         for (selecao.First(); !selecao.Eof(); selecao.Next())
             documentos.emplace_back(int(selecao.FieldByName(QStringLiteral("ID_CTE")).AsInteger()),

@@ -26,6 +26,8 @@ struct TContextoEnvioCTe {
     std::function<std::vector<double>()> idsGradeMostrada;
     std::function<db::Query*()> listaMostrada;
     std::function<int()> romaneioMostrado;
+    // The CT-e service status; it clears the log when it answers.
+    std::function<void()> consultarStatusServico;
     // The steps after a send or resolve (the cargo-insurance endorsement of
     // the selection and of the pending CT-e, ticking the selection again).
     std::function<void(db::Query&)> aposEnvio;
@@ -78,6 +80,7 @@ public:
 
 private:
     void log(const QString& texto, const QColor& cor);
+    void consultarStatusSeSelecionado(db::Query& selecao);
     // Runs the operation and ticks the selection again however it ends.
     void remarcandoAoFim(db::Query& selecao, const std::function<void()>& operacao);
     QString descricaoModo() const;

@@ -144,6 +144,7 @@ TContextoEnvioCTe TF_eDoc::contextoEnvioCTe()
                    : 0;
     };
     c.aposEnvio = [this](db::Query& selecao) { averbarSeguroCTe(selecao, true); };
+    c.consultarStatusServico = [this] { consultarStatusServicoCTe(); };
     return c;
 }
 

@@ -182,7 +182,8 @@ bool TOperacoesCTe::gerenciaCancelamentoCTe(db::Query& selecao)
     }
     if (!DadosCancelamentoEdoc.cancelamento_nota)
         return false;
-    // The CT-e service status of this manager is not built yet.
+    if (m_contexto.consultarStatusServico)
+        m_contexto.consultarStatusServico();
     std::vector<double> ids;
     for (selecao.First(); !selecao.Eof(); selecao.Next())
         ids.push_back(selecao.FieldByName(QStringLiteral("ID_CTE")).AsFloat());

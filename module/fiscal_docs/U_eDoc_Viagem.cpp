@@ -115,8 +115,7 @@ void TF_eDoc::criaViagemRomaneio()
 TContextoAverbacao TF_eDoc::contextoAverbacao()
 {
     TContextoAverbacao c;
-    // The CT-e service status of the web manager is not built yet: the run
-    // goes on without it.
+    c.consultarStatusServicoCTe = [this] { consultarStatusServicoCTe(); };
     c.remarcarSelecaoCTe = [this](db::Query& selecao) {
         TEnvioCTe envio(*m_nucleo, contextoEnvioCTe());
         envio.remarcarSelecaoCTe(selecao);
@@ -209,7 +208,7 @@ void TF_eDoc::configurarAbaAtiva()
         LblDanfeDacte->setText(QStringLiteral("DACTE"));
         m_nucleo->setarParametrosEDoc(viagem.FieldByName(QStringLiteral("CNPJ")).Value());
         configurarModosCTe();
-        // The CT-e service status of this manager is not built yet.
+        consultarStatusServicoCTe();
         break;
     }
     case TAbaEdoc::Romaneio:

@@ -112,7 +112,11 @@ TEST_F(EnvioCTeTest, LoteEnviadoConsultadoEAutorizado)
         EXPECT_TRUE(t.btnEnvia->isEnabled());
         store.clearLog();
         t.btnEnvia->click();
-        EXPECT_EQ(Pedidos(), (QStringList{QStringLiteral("GET /ManagerAPIWeb/cte/modo"),
+        // The status is read once before the send: its button then waits for
+        // its period, so the endorsement's status read after the send is
+        // skipped and the send's log stays.
+        EXPECT_EQ(Pedidos(), (QStringList{QStringLiteral("GET /ManagerAPIWeb/cte/status"),
+                                          QStringLiteral("GET /ManagerAPIWeb/cte/modo"),
                                           QStringLiteral("POST /ManagerAPIWeb/cte/envia"),
                                           QStringLiteral("GET /ManagerAPIWeb/cte/consulta")}));
         ASSERT_EQ(Envios().size(), 1);
@@ -124,8 +128,8 @@ TEST_F(EnvioCTeTest, LoteEnviadoConsultadoEAutorizado)
                                QStringLiteral("versao=3.00"), QStringLiteral("salvarenviCTe"),
                                QStringLiteral("Formato=tx2"), QStringLiteral("incluirCTe")}));
         EXPECT_EQ(arquivo.count(QStringLiteral("incluirCTe")), 2);
-        EXPECT_TRUE(store.log()[2].target.endsWith(QByteArray(QByteArray("Filtro=lote=") + lote.toLatin1())))
-            << store.log()[2].target.constData();
+        EXPECT_TRUE(store.log()[3].target.endsWith(QByteArray(QByteArray("Filtro=lote=") + lote.toLatin1())))
+            << store.log()[3].target.constData();
         EXPECT_TRUE(Log(t).contains(QStringLiteral("CTe 10 adicionado ao lote.")));
         EXPECT_TRUE(Log(t).contains(QStringLiteral("Enviando Lote...aguardando retorno da SEFAZ")));
         EXPECT_EQ(Cor(t, QStringLiteral("CTe: 11 : Resultado: 100  Autorizado o uso do CT-e")),
@@ -322,7 +326,8 @@ TEST_F(ResolveCTeTest, RejeitadaNoServicoEDescartadaEVoltaADigitacao)
     NaTela({10}, [&](TF_eDoc& t) {
         store.clearLog();
         t.btnResolve->click();
-        EXPECT_EQ(Pedidos(), (QStringList{QStringLiteral("GET /ManagerAPIWeb/cte/consulta"),
+        EXPECT_EQ(Pedidos(), (QStringList{QStringLiteral("GET /ManagerAPIWeb/cte/status"),
+                                          QStringLiteral("GET /ManagerAPIWeb/cte/consulta"),
                                           QStringLiteral("GET /ManagerAPIWeb/cte/xml"),
                                           QStringLiteral("POST /ManagerAPIWeb/cte/descarta")}));
         EXPECT_EQ(Cor(t, QStringLiteral("CTe: 10 : Resultado: 225  Rejeicao: Falha no Schema")),

@@ -122,6 +122,13 @@ TEST_F(OperacoesCTeTest, CancelaNoServicoEDepoisCancelaAAverbacao)
     });
     const QList<fakes::LoggedManagerRequest> cancela = Pedidos(fakes::ManagerStore::cteCancela);
     ASSERT_EQ(cancela.size(), 1);
+    // The service status is read after the justification and before the first cancellation.
+    QStringList caminhos;
+    for (const fakes::LoggedManagerRequest& p : store.log())
+        caminhos << QString::fromLatin1(p.target.split('?').first());
+    ASSERT_TRUE(caminhos.contains(QString::fromLatin1(fakes::ManagerStore::cteStatus)));
+    EXPECT_LT(caminhos.indexOf(QString::fromLatin1(fakes::ManagerStore::cteStatus)),
+              caminhos.indexOf(QString::fromLatin1(fakes::ManagerStore::cteCancela)));
     EXPECT_EQ(CampoPedido(cancela[0], QStringLiteral("ChaveNota")), ChaveCTe(10));
     EXPECT_EQ(CampoPedido(cancela[0], QStringLiteral("Justificativa")), u"FRETE CONTRATADO EM DUPLICIDADE");
     EXPECT_EQ(CampoPedido(cancela[0], QStringLiteral("fuso")), u"-03:00");

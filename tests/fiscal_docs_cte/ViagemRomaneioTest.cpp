@@ -120,7 +120,11 @@ TEST_F(ViagemRomaneioTest, RomaneioSemViagemDeixaAAbaComoEstava)
 TEST_F(ViagemRomaneioTest, TrocaDeAbaPreparaBotoesRotuloEModos)
 {
     NoRomaneio({77}, [&](TF_eDoc& t) {
+        store.clearLog();
         MostraAba(t, QStringLiteral("TabSheetViagem"));
+        ASSERT_FALSE(store.log().isEmpty());
+        EXPECT_EQ(store.log().last().target, fakes::ManagerStore::cteStatus)
+            << "the trip tab reads the CT-e service status last";
         EXPECT_EQ(t.LblDanfeDacte->text(), u"DACTE");
         for (QPushButton* b : {t.btnComprovante, t.btnTermoCompromisso, t.btnEncerra, t.BtnCertificados})
             EXPECT_TRUE(b->isHidden()) << b->objectName().toStdString();
