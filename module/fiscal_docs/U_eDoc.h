@@ -239,6 +239,7 @@ public:
     void previewFacade();
     void previewNFe();
     void previewCTe();
+    void previewMDFe();
     void gerenciarDocumentoDestinado();
     void configurarUnidadeTributadaImpressao();
     // "Comprovantes": the delivery receipts and the stub list of the selection.

@@ -84,6 +84,11 @@ bool NFeImprimivelServico(const QString& situacao, int formaEmissao)
     return situacao == u"A" || formaEmissao != 1;
 }
 
+bool MDFeImprimivelServico(const QString& situacao, int formaEmissao)
+{
+    return situacao == u"E" || situacao == u"A" || situacao == u"C" || formaEmissao != 1;
+}
+
 bool CTeImprimivelServico(const QString& situacao, int formaEmissao, bool visualizacao)
 {
     if (situacao == u"A" || situacao == u"C")
@@ -105,6 +110,17 @@ QString CaminhoImprimeNFe(const QString& chave, const QString& impressora)
 QString CaminhoPdfNFe(const QString& chave)
 {
     return u"/ManagerAPIWeb/nfe/imprime?ChaveNota="_s + valorUrl(chave) + u"&url=1&ModoImpressao=PDF"_s;
+}
+
+QString CaminhoImprimeMDFe(const QString& chave, const QString& impressora)
+{
+    return u"/ManagerAPIWeb/mdfe/imprime?ChaveNota="_s + valorUrl(chave) + u"&Impressora="_s +
+           valorUrl(impressora) + u"&ModoImpressao=Impressora&quantidade=1&Url=0"_s;
+}
+
+QString CaminhoPdfMDFe(const QString& chave)
+{
+    return u"/ManagerAPIWeb/mdfe/imprime?ChaveNota="_s + valorUrl(chave) + u"&Url=1"_s;
 }
 
 QString CaminhoImprimeCTe(const QString& chave)
@@ -155,7 +171,8 @@ QString TDownloadPdfEdoc::mesclarEAbrir(const QStringList& arquivos, const QStri
 
 void TF_eDoc::defineOperacoesImpressao()
 {
-    for (TAbaEdoc aba : {TAbaEdoc::NFe, TAbaEdoc::Romaneio, TAbaEdoc::CTe, TAbaEdoc::Viagem, TAbaEdoc::DFe}) {
+    for (TAbaEdoc aba : {TAbaEdoc::NFe, TAbaEdoc::Romaneio, TAbaEdoc::CTe, TAbaEdoc::Viagem, TAbaEdoc::MDFe,
+                         TAbaEdoc::DFe}) {
         m_nucleo->defineOperacao(aba, TOperacaoEdoc::Imprime, [this] { imprimeFacade(); });
         m_nucleo->defineOperacao(aba, TOperacaoEdoc::Preview, [this] { previewFacade(); });
     }
@@ -216,6 +233,26 @@ void TF_eDoc::imprimeFacade()
     const TAbaEdoc aba = abaMostrada();
     QStringList naoImpressos;
     bool impresso = false;
+
+    if (abaMDFeAtiva()) {
+        db::Query& selecao = selecionarMDFe();
+        if (selecao.IsEmpty()) {
+            ui::MessageDlg(QString::fromUtf16(NenhumSelecionado), ui::mtWarning, ui::mbOK);
+            return;
+        }
+        const QString impressora = impressoraSelecionada();
+        for (selecao.First(); !selecao.Eof(); selecao.Next()) {
+            if (MDFeImprimivelServico(texto(selecao, u"SITUACAO_MDFE"), inteiro(selecao, u"FORMA_EMISSAO"))) {
+                m_nucleo->validaException(m_nucleo->transporte().get(
+                    CaminhoImprimeMDFe(texto(selecao, u"CHAVE_ACESSO"), impressora)));
+                impresso = true;
+            } else {
+                naoImpressos << texto(selecao, u"NUMERO_MDFE");
+            }
+        }
+        mensagemImpressao(naoImpressos, impresso);
+        return;
+    }
 
     if (aba == TAbaEdoc::CTe || aba == TAbaEdoc::Viagem) {
         db::Query& selecao = selecionarCTe();
@@ -309,6 +346,8 @@ void TF_eDoc::previewFacade()
         const TAbaEdoc aba = abaMostrada();
         if (aba == TAbaEdoc::CTe || aba == TAbaEdoc::Viagem)
             previewCTe();
+        else if (abaMDFeAtiva())
+            previewMDFe();
         else
             previewNFe();
     } catch (const rtl::AbortException&) {
@@ -494,4 +533,29 @@ void TF_eDoc::previewConferenciaCTe(bool conferencia, bool manual)
         m_nucleo->habilitarBotoes(false);
         dacte.visualiza(this);
     }
+}
+
+void TF_eDoc::previewMDFe()
+{
+    const ReabilitaBotoesImpressao reabilita{*m_nucleo};
+    m_nucleo->habilitarBotoes(false);
+    db::Query& selecao = selecionarMDFe();
+    if (selecao.IsEmpty()) {
+        ui::MessageDlg(QString::fromUtf16(NenhumSelecionado), ui::mtWarning, ui::mbOK);
+        rtl::Abort();
+    }
+    TDownloadPdfEdoc download(*m_nucleo);
+    QStringList pulados, arquivos;
+    for (selecao.First(); !selecao.Eof(); selecao.Next()) {
+        if (!MDFeImprimivelServico(texto(selecao, u"SITUACAO_MDFE"), inteiro(selecao, u"FORMA_EMISSAO"))) {
+            pulados << texto(selecao, u"NUMERO_MDFE");
+            continue;
+        }
+        const QString chave = texto(selecao, u"CHAVE_ACESSO");
+        arquivos << download.baixar(CaminhoPdfMDFe(chave), chave);
+    }
+    if (arquivos.isEmpty() || !pulados.isEmpty())
+        mensagemImpressao(pulados, !arquivos.isEmpty());
+    if (!arquivos.isEmpty())
+        download.mesclarEAbrir(arquivos, u"MDFe"_s);
 }

@@ -11,6 +11,8 @@ class EdocManagerCore;
 bool NFeImprimivelServico(const QString& situacao, int formaEmissao);
 // The preview takes a CT-e in contingency only when issued in FS-DA (5).
 bool CTeImprimivelServico(const QString& situacao, int formaEmissao, bool visualizacao);
+// An MDF-e sent, authorised or cancelled, or issued in contingency.
+bool MDFeImprimivelServico(const QString& situacao, int formaEmissao);
 
 // The merged file of a run: the prefix ("Danfe", "Dactes", "MDFe") and the
 // moment "ddmmyyyyhhmmss".
@@ -41,5 +43,7 @@ private:
 // The request paths of the service's print routes (key and printer encoded).
 QString CaminhoImprimeNFe(const QString& chave, const QString& impressora);
 QString CaminhoPdfNFe(const QString& chave);
+QString CaminhoImprimeMDFe(const QString& chave, const QString& impressora);
+QString CaminhoPdfMDFe(const QString& chave);
 QString CaminhoImprimeCTe(const QString& chave);
 QString CaminhoPdfCTe(const QString& chave);
