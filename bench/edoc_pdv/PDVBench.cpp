@@ -139,7 +139,7 @@ struct PDVBench {
                 "VALOR, ORIGEM) VALUES (1, 77, 1, 10, NULL)",
             })
             banco->Execute(QString::fromUtf8(sql));
-        banco->Execute(QStringLiteral("BEGIN"));
+        bench::exec(handle(), "BEGIN");
         for (int c = 1; c <= kCupons; ++c) {
             banco->Execute(
                 QStringLiteral(
@@ -170,7 +170,7 @@ struct PDVBench {
                                           "ID_CUPOM, ID_FORMA_PAGAMENTO, VALOR) VALUES (%1, %1, 1, 10)")
                                .arg(1000 + c));
         }
-        banco->Execute(QStringLiteral("COMMIT"));
+        bench::exec(handle(), "COMMIT");
         pdv = std::make_unique<db::Database>();
         pdv->DatabaseName = QStringLiteral("PDV");
         pdv->Params.SetValue(QStringLiteral("PATH"), caminho);
