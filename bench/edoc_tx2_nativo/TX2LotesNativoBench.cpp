@@ -1,0 +1,217 @@
+// The in-process manager's texts of a batch: 50 NF-e of 100 items each, and
+// one CT-e carrying 2,000 NF-e keys, each built and stored as the send does
+// it, against the same statements replayed through plain sqlite3. Prints the
+// medians, their ratios (bound 2) and the statements each build runs.
+// Run: cmake -DKORDA_BENCH=ON -DKORDA_TESTS=OFF -DCMAKE_BUILD_TYPE=Release,
+// then build/bench/edoc_tx2_nativo/bench_edoc_tx2_nativo.
+#include "bench/MedianRatio.h"
+#include "bench/RawSql.h"
+#include "hostdb/HostDb.h"
+#include "hostdb/StandIns.h"
+#include "module/fiscal_docs/U_eDoc_CTeTX2.h"
+#include "module/fiscal_docs/U_eDoc_NFeTX2.h"
+#include "module/fiscal_docs/native_manager/U_eDoc_Nativo.h"
+#include "module/framework/NotaEntrada.h"
+#include "module/framework/U_DataModule_Library.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dialect.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QApplication>
+#include <QLabel>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kNotas = 50;
+constexpr int kItens = 100;
+constexpr int kDocumentosCTe = 2000;
+constexpr int kPrimeiraNota = 81000;
+constexpr int kCTe = 8200;
+
+std::string chave(const char* modelo, int numero)
+{
+    return std::string("31261212345678000199") + modelo + "001" +
+           std::to_string(100000000 + numero).substr(1) + "1000000010";
+}
+
+struct LotesBench {
+    LotesBench()
+    {
+        hostdb::registerStandIns();
+        banco = hostdb::createDatabase(QStringLiteral(":memory:"));
+        if (!DataModule_Library)
+            IniciaBiblioteca();
+        DBSync(nullptr, banco->Handle(), nullptr);
+        db::dialect::setSessionUser(handle(), QStringLiteral("DEMO"));
+        sqlite3* h = handle();
+        bench::exec(h,
+                    "INSERT INTO KORDA_FIS__EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CGC, UF, "
+                    "REGIME_TRIBUTARIO, CODIGO_MUNICIPIO) VALUES (1, 'MATRIZ', '12.345.678/0001-99', 'MG', "
+                    "3, 3170206)");
+        bench::exec(h, "INSERT INTO KORDA_NFE__PARAMETROS (CODIGO_EMPRESA, MENSAGEIRO, VERSAO_XML, "
+                       "IDENTIFICACAO_AMBIENTE_NFE, VERSAO_CTE_MODAL) VALUES (1, 'm', '4.00', 1, '3.00')");
+        bench::exec(h, "INSERT INTO KORDA_VEN__ENTIDADE (ID_ENTIDADE, NOME, CPF_CNPJ, UF) "
+                       "VALUES (50, 'CLIENTE', '98765432000110', 'SP')");
+        bench::exec(h, "BEGIN");
+        for (int n = 0; n < kNotas; ++n) {
+            const int id = kPrimeiraNota + n;
+            bench::exec(h,
+                        ("INSERT INTO KORDA_NFE__NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, SITUACAO, "
+                         "SERIE, NUMERO_DOCUMENTO, TIPO_DOCUMENTO, ID_ENTIDADE_DEST, VALOR_TOTAL, "
+                         "FINALIDADE_EMISSAO, NATUREZA_OPERACAO, FORMA_PGTO_SEFAZ, CHAVE_ACESSO) VALUES (" +
+                         std::to_string(id) + ", 1, 'P', '1', " + std::to_string(id) +
+                         ", 1, 50, 12500, 1, 'VENDA', '01', '" + chave("55", id) + "')")
+                            .c_str());
+            for (int i = 1; i <= kItens; ++i) {
+                const std::string item = std::to_string(id * 1000 + i);
+                const std::string num = std::to_string(i);
+                bench::exec(
+                    h, ("INSERT INTO KORDA_NFE__ITEM_NOTA (ID_ITEM_NOTA, ID_NOTA_FISCAL, NUMERO_ITEM, "
+                        "CODIGO_PRODUTO, DESCRICAO, CFOP, UNIDADE_MEDIDA, QUANTIDADE, VALOR_UNITARIO, "
+                        "TOTAL_ITEM, ORIGEM, CST_ICMS, BASE_CALCULO_ICMS, ALIQUOTA_ICMS, VALOR_ICMS, "
+                        "CST_PIS, BASE_CALCULO_PIS, ALIQUOTA_PIS, VALOR_PIS) VALUES (" +
+                        item + ", " + std::to_string(id) + ", " + num + ", 'P" + num + "', 'CORTE BOVINO " +
+                        num + "', 5101, 'KG', 10, 12.5, 125, 0, '000', 125, 12, 15, '01', 125, 1.65, 2.06)")
+                           .c_str());
+            }
+        }
+        bench::exec(h, ("INSERT INTO KORDA_FIS__CTE (ID_CTE, CODIGO_EMPRESA, SITUACAO, FECHADO, "
+                        "MODELO_DOCUMENTO_FISCAL, SERIE, NUMERO_DOCUMENTO, CHAVE_ACESSO, VERSAO_MODAL, "
+                        "TIPO_AMBIENTE, TIPO_CTE, TIPO_SERVICO, FORMA_EMISSAO, CFOP, EMITENTE_CNPJ, "
+                        "EMITENTE_RAZAO_SOCIAL, EMITENTE_UF, TOMADOR_PAPEL, VALOR_PRESTACAO_SERVICO_TOTAL, "
+                        "CIDADE_INI_UF) VALUES (" +
+                        std::to_string(kCTe) + ", 1, 'D', 1, '57', 1, " + std::to_string(kCTe) + ", '" +
+                        chave("57", kCTe) +
+                        "', '3.00', 1, 0, 0, 1, 5353, '12345678000199', 'MATRIZ', 'MG', 0, 1500.5, 'MG')")
+                           .c_str());
+        for (int d = 1; d <= kDocumentosCTe; ++d)
+            bench::exec(h, ("INSERT INTO KORDA_FIS__CTE_DOCUMENTO (ID_CTE_DOCUMENTO, ID_CTE, SERIE, NUMERO, "
+                            "MODELO_DOCUMENTO, NFE_CHAVE_ACESSO) VALUES (" +
+                            std::to_string(d) + ", " + std::to_string(kCTe) + ", '1', " + std::to_string(d) +
+                            ", 55, '" + chave("55", d) + "')")
+                               .c_str());
+        bench::exec(h, "COMMIT");
+        tela = std::make_unique<TF_eDoc_Nativo>(banco.get());
+        tela->lblAmbiente->setText(QStringLiteral("Produção"));
+    }
+    ~LotesBench() { tela.reset(); }
+    sqlite3* handle() const { return static_cast<sqlite3*>(banco->Handle()); }
+
+    // The batch of NF-e as the send builds it; the lines written.
+    int notas()
+    {
+        int linhas = 0;
+        for (int n = 0; n < kNotas; ++n) {
+            TNFe nfe;
+            nfe.id_nota = kPrimeiraNota + n;
+            nfe.chave_acesso = QString::fromStdString(chave("55", kPrimeiraNota + n));
+            tela->montarTX2NFe(nfe);
+            linhas += int(nfe.NFe.size());
+        }
+        return linhas;
+    }
+    int cte()
+    {
+        TCTe c;
+        c.id_cte = kCTe;
+        c.chave_acesso = QString::fromStdString(chave("57", kCTe));
+        tela->montarTX2CTe(c);
+        tela->gravarTX2CTe(c);
+        return int(c.CTe.size());
+    }
+
+    std::unique_ptr<db::Database> banco;
+    std::unique_ptr<TF_eDoc_Nativo> tela;
+};
+
+LotesBench& Bench()
+{
+    static LotesBench b;
+    return b;
+}
+
+struct Contagem {
+    int linhas = 0;
+    std::size_t comandos = 0;
+};
+Contagem g_notas, g_cte;
+
+void modulo(benchmark::State& state, int (LotesBench::*monta)(), Contagem& c)
+{
+    LotesBench& b = Bench();
+    for (auto _ : state)
+        c.linhas = (b.*monta)();
+}
+
+void bruto(benchmark::State& state, int (LotesBench::*monta)(), Contagem& c)
+{
+    LotesBench& b = Bench();
+    std::vector<std::string> comandos;
+    {
+        bench::StatementTrace trace(b.handle());
+        (b.*monta)();
+        comandos = trace.statements();
+    }
+    c.comandos = comandos.size();
+    std::size_t lidos = 0;
+    for (auto _ : state)
+        bench::replay(b.handle(), comandos, [&](const unsigned char* v) { lidos += v != nullptr; });
+    benchmark::DoNotOptimize(lidos);
+}
+
+void BM_NFe50x100_modulo(benchmark::State& s)
+{
+    modulo(s, &LotesBench::notas, g_notas);
+}
+void BM_NFe50x100_sqlite(benchmark::State& s)
+{
+    bruto(s, &LotesBench::notas, g_notas);
+}
+void BM_CTe2000_modulo(benchmark::State& s)
+{
+    modulo(s, &LotesBench::cte, g_cte);
+}
+void BM_CTe2000_sqlite(benchmark::State& s)
+{
+    bruto(s, &LotesBench::cte, g_cte);
+}
+
+BENCHMARK(BM_NFe50x100_modulo)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_NFe50x100_sqlite)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CTe2000_modulo)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CTe2000_sqlite)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    bench::Repeat repeat(argc, argv);
+    benchmark::Initialize(&repeat.argc, repeat.argv.data());
+    bench::MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    std::printf("%d NF-e of %d items (%d lines): median %.1f ms, plain sqlite3 %.1f ms (%zu statements), "
+                "ratio %.2f (bound 2)\n",
+                kNotas, kItens, g_notas.linhas, reporter.ms("BM_NFe50x100_modulo/iterations:3"),
+                reporter.ms("BM_NFe50x100_sqlite/iterations:3"), g_notas.comandos,
+                reporter.ratio("BM_NFe50x100_modulo/iterations:3", "BM_NFe50x100_sqlite/iterations:3"));
+    std::printf("CT-e with %d documents (%d lines): median %.1f ms, plain sqlite3 %.1f ms (%zu statements), "
+                "ratio %.2f (bound 2)\n",
+                kDocumentosCTe, g_cte.linhas, reporter.ms("BM_CTe2000_modulo/iterations:3"),
+                reporter.ms("BM_CTe2000_sqlite/iterations:3"), g_cte.comandos,
+                reporter.ratio("BM_CTe2000_modulo/iterations:3", "BM_CTe2000_sqlite/iterations:3"));
+    // The window goes before the application that owns its widgets.
+    Bench().tela.reset();
+    LibExit();
+    return 0;
+}
