@@ -48,6 +48,7 @@ TF_IntegracaoMonitoramentoViagens::TF_IntegracaoMonitoramentoViagens(QWidget* AO
     setObjectName(QStringLiteral("F_IntegracaoMonitoramentoViagens"));
     setWindowTitle(QStringLiteral("Integração Monioramento de Viagem"));
     restClient.timeoutMs = 10000;
+    restClient.maxRedirects = 5;
 
     auto* layout = new QVBoxLayout(this);
     auto* dados = new QHBoxLayout;

@@ -257,17 +257,74 @@ void HttpClient::download(const QUrl& url, const QString& path) const
     }
 }
 
+namespace {
+
+bool redirection(int status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+bool sameOrigin(const QUrl& a, const QUrl& b)
+{
+    const auto port = [](const QUrl& u) { return u.port(u.scheme() == u"https" ? 443 : 80); };
+    return a.scheme() == b.scheme() && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 &&
+           port(a) == port(b);
+}
+
+} // namespace
+
 HttpResponse HttpClient::send(const QByteArray& method, const QUrl& url, const QByteArray& body,
                               const QList<Header>& extraHeaders) const
 {
-    const bool tls = url.scheme() == u"https";
-    if (!url.isValid() || url.host().isEmpty() || (!tls && url.scheme() != u"http"))
-        throw Error(QStringLiteral("Endereço de serviço inválido: %1").arg(shown(url)));
+    QUrl at = url;
+    QByteArray verb = method;
+    QByteArray payload = body;
+    QList<Header> extra = extraHeaders;
+    bool credentials = true;
+    for (int hop = 0;; ++hop) {
+        const bool tls = at.scheme() == u"https";
+        if (!at.isValid() || at.host().isEmpty() || (!tls && at.scheme() != u"http"))
+            throw Error(QStringLiteral("Endereço de serviço inválido: %1").arg(shown(at)));
+        QList<Header> all;
+        for (const Header& h : headers)
+            if (credentials || h.first.compare("Cookie", Qt::CaseInsensitive) != 0)
+                all.append(h);
+        if (credentials && !m_authorization.isEmpty())
+            all.append({"Authorization", m_authorization});
+        all += extra;
+        HttpResponse response = exchange(verb, at, payload, all);
+        const QByteArray location = response.header("Location").trimmed();
+        if (redirection(response.status) && hop < maxRedirects && !location.isEmpty()) {
+            const QUrl next = at.resolved(QUrl(QString::fromLatin1(location)));
+            if (tls && next.scheme() != u"https")
+                throw Error(QStringLiteral("O serviço %1 redirecionou para um endereço sem TLS: %2")
+                                .arg(shown(at), shown(next)));
+            credentials = credentials && sameOrigin(url, next);
+            if (response.status == 303 ||
+                ((response.status == 301 || response.status == 302) && verb != "GET" && verb != "HEAD")) {
+                verb = "GET";
+                payload.clear();
+                extra.removeIf([](const Header& h) {
+                    return h.first.compare("Content-Type", Qt::CaseInsensitive) == 0;
+                });
+            }
+            at = next;
+            continue;
+        }
+        if (response.status < 200 || response.status > 299)
+            throw Error(QStringLiteral("O serviço %1 respondeu com o erro HTTP %2: %3")
+                            .arg(shown(at))
+                            .arg(response.status)
+                            .arg(masked(response.text()).trimmed().left(500)),
+                        response.status, response.body);
+        return response;
+    }
+}
 
-    QList<Header> all = headers;
-    if (!m_authorization.isEmpty())
-        all.append({"Authorization", m_authorization});
-    all += extraHeaders;
+HttpResponse HttpClient::exchange(const QByteArray& method, const QUrl& url, const QByteArray& body,
+                                  const QList<Header>& all) const
+{
+    const bool tls = url.scheme() == u"https";
     const QByteArray request = requestText(method, url, body, all);
 
     std::unique_ptr<QTcpSocket> socket =
@@ -330,12 +387,6 @@ HttpResponse HttpClient::send(const QByteArray& method, const QUrl& url, const Q
             throw Error(QStringLiteral("Falha de comunicação com %1: %2").arg(shown(url), failure));
         throw Error(QStringLiteral("O serviço %1 não deu uma resposta HTTP.").arg(shown(url)));
     }
-    if (response.status < 200 || response.status > 299)
-        throw Error(QStringLiteral("O serviço %1 respondeu com o erro HTTP %2: %3")
-                        .arg(shown(url))
-                        .arg(response.status)
-                        .arg(masked(response.text()).trimmed().left(500)),
-                    response.status, response.body);
     return response;
 }
 

@@ -46,8 +46,8 @@ struct HttpResponse {
 // A blocking HTTP/1.0 client (one connection per request, closed by the
 // peer after the answer) on Qt Network; it spins a local event loop while
 // it waits, so a peer on the same thread keeps answering. "https" addresses
-// go over TLS. A status outside 2xx, a transport failure and the time-out
-// are net::Error. Passwords and cookies travel in headers only: no message
+// go over TLS. A status outside 2xx (a redirect not followed among them), a
+// transport failure and the time-out are net::Error. Passwords and cookies travel in headers only: no message
 // of the client shows a header or the address's user information.
 class HttpClient {
 public:
@@ -55,6 +55,12 @@ public:
     // The largest answer taken (headers and body), set per operation; a
     // longer one is refused as soon as it passes the cap.
     qsizetype maxResponseBytes = 16 * 1024 * 1024;
+    // Redirects (301, 302, 303, 307, 308 with a Location) followed, at most
+    // this many in a row; none by default. 303, and 301 or 302 of a method
+    // other than GET, go on as a GET without body. The Authorization and
+    // Cookie headers go only to the first address's scheme, host and port,
+    // and an https address is never redirected to plain http.
+    int maxRedirects = 0;
     // Headers sent with every request (Cookie among them), in order.
     QList<Header> headers;
 
@@ -88,6 +94,10 @@ public:
                       const QList<Header>& extraHeaders = {}) const;
 
 private:
+    // One request and its answer, whatever its status.
+    HttpResponse exchange(const QByteArray& method, const QUrl& url, const QByteArray& body,
+                          const QList<Header>& all) const;
+
     QByteArray m_authorization;
     QStringList m_secrets;
 };

@@ -3,6 +3,8 @@
 #include "platform/net/NetError.h"
 
 #include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -198,4 +200,123 @@ TEST(HttpClientTest, AReplyBeyondTheOperationsCapIsRefused)
     // Within the cap it is read whole.
     peer.route("GET", "/pequena", HttpAnswer::text(QStringLiteral("ok")));
     EXPECT_EQ(http.get(at(peer, QStringLiteral("/pequena"))).text(), u"ok");
+}
+
+namespace {
+
+// A peer that answers each request with the next raw reply given (a
+// redirect with its Location, which the scripted server does not write),
+// recording each request's text.
+class RawPeer {
+public:
+    explicit RawPeer(QList<QByteArray> replies)
+        : m_replies(std::move(replies))
+    {
+        m_server.listen(QHostAddress::LocalHost);
+        QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
+            QTcpSocket* s = m_server.nextPendingConnection();
+            QObject::connect(s, &QTcpSocket::readyRead, s, [this, s] {
+                m_buffer[s] += s->readAll();
+                const QByteArray& b = m_buffer[s];
+                const qsizetype end = b.indexOf("\r\n\r\n");
+                if (end < 0)
+                    return;
+                const qsizetype length = b.toLower().indexOf("content-length:") < 0
+                                             ? 0
+                                             : b.mid(b.toLower().indexOf("content-length:") + 15)
+                                                   .split('\r')[0]
+                                                   .trimmed()
+                                                   .toLongLong();
+                if (b.size() < end + 4 + length)
+                    return;
+                requests << b;
+                s->write(m_replies.isEmpty() ? QByteArray("HTTP/1.0 404 Not Found\r\n\r\n")
+                                             : m_replies.takeFirst());
+                s->disconnectFromHost();
+            });
+        });
+    }
+    QString url(const QString& path) const
+    {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path);
+    }
+    QList<QByteArray> requests;
+
+private:
+    QTcpServer m_server;
+    QList<QByteArray> m_replies;
+    QHash<QTcpSocket*, QByteArray> m_buffer;
+};
+
+QByteArray redirect(int status, const QString& location)
+{
+    return "HTTP/1.0 " + QByteArray::number(status) + " Moved\r\nLocation: " + location.toLatin1() +
+           "\r\nContent-Length: 0\r\n\r\n";
+}
+
+} // namespace
+
+TEST(HttpClientTest, RedirectsFollowedOnlyWhenAskedAndCredentialsStayWithTheirOrigin)
+{
+    FakeHttpServer outro;
+    outro.route("GET", "/final", HttpAnswer::text(QStringLiteral("chegou")));
+    RawPeer peer({redirect(302, QStringLiteral("/segundo")), redirect(301, outro.baseUrl() + QStringLiteral("/final"))});
+    net::HttpClient http;
+    http.maxRedirects = 5;
+    http.setBasicAuth(QStringLiteral("u"), QStringLiteral("segredo"));
+    http.headers.append(net::Header("Cookie", "sessao=1"));
+
+    const net::HttpResponse r = http.get(QUrl(peer.url(QStringLiteral("/primeiro"))));
+
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.text(), u"chegou");
+    ASSERT_EQ(peer.requests.size(), 2);
+    EXPECT_TRUE(peer.requests[0].startsWith("GET /primeiro "));
+    EXPECT_TRUE(peer.requests[1].startsWith("GET /segundo ")) << "a relative Location is resolved";
+    EXPECT_TRUE(peer.requests[1].contains("Authorization: Basic"));
+    EXPECT_TRUE(peer.requests[1].contains("Cookie: sessao=1"));
+    ASSERT_EQ(outro.requests().size(), 1);
+    EXPECT_TRUE(outro.requests()[0].header("Authorization").isEmpty()) << "no credentials to another host";
+    EXPECT_TRUE(outro.requests()[0].header("Cookie").isEmpty());
+}
+
+TEST(HttpClientTest, RedirectOfAPostBySeeOtherGetsAndByTemporaryPostsAgain)
+{
+    struct Caso {
+        int status;
+        const char* segundo;
+        bool corpo;
+    };
+    for (const Caso c : {Caso{303, "GET /depois ", false}, Caso{302, "GET /depois ", false},
+                         Caso{307, "POST /depois ", true}, Caso{308, "POST /depois ", true}}) {
+        SCOPED_TRACE(c.status);
+        RawPeer peer({redirect(c.status, QStringLiteral("/depois")),
+                      "HTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\nok"});
+        net::HttpClient http;
+        http.maxRedirects = 1;
+        EXPECT_EQ(http.post(QUrl(peer.url(QStringLiteral("/antes"))), "campo=1").body, "ok");
+        ASSERT_EQ(peer.requests.size(), 2);
+        EXPECT_TRUE(peer.requests[1].startsWith(c.segundo)) << peer.requests[1].constData();
+        EXPECT_EQ(peer.requests[1].endsWith("campo=1"), c.corpo);
+        EXPECT_EQ(peer.requests[1].contains("Content-Type"), c.corpo);
+    }
+}
+
+TEST(HttpClientTest, ARedirectNotFollowedIsAnError)
+{
+    // None asked for, or more in a row than allowed.
+    for (int maximo : {0, 1}) {
+        SCOPED_TRACE(maximo);
+        RawPeer peer({redirect(302, QStringLiteral("/b")), redirect(302, QStringLiteral("/c"))});
+        net::HttpClient http;
+        http.maxRedirects = maximo;
+        int status = 0;
+        try {
+            http.get(QUrl(peer.url(QStringLiteral("/a"))));
+        } catch (const net::Error& e) {
+            status = e.status();
+        }
+        EXPECT_EQ(status, 302);
+        EXPECT_EQ(peer.requests.size(), maximo + 1);
+    }
 }
