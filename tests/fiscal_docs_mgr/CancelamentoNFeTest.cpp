@@ -5,6 +5,7 @@
 #include "module/fiscal_docs/U_eDoc_CancelamentoNFe.h"
 #include "module/fiscal_docs/U_eDoc_Cliente.h"
 #include "module/framework/U_RotinasGlobais_SQL.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/ui/Controls.h"
 
 #include <QGroupBox>
@@ -201,6 +202,47 @@ TEST_F(CancelamentoNFeTest, SoSeCancelaNotaAutorizada)
     EXPECT_EQ(Campo(700, QStringLiteral("SITUACAO")), u"D");
     EXPECT_TRUE(store.log().isEmpty());
     EXPECT_EQ(script.pending(), 0u);
+}
+
+// The physical reception and destination order handed to the business
+// cancellation: the dialog's, or the row's when the dialog answered per
+// document; none when neither has one.
+TEST_F(CancelamentoNFeTest, RecepcaoEPedidoDestinoDoDialogoOuDaLinha)
+{
+    struct Caso {
+        int recepcao, pedido;           // the dialog's answers
+        int recepcaoLinha, pedidoLinha; // the selection row's
+        bool porDocumento;
+        const char* esperado;
+    };
+    const Caso casos[] = {
+        {0, 0, 0, 0, false, "NULL NULL"}, {31, 0, 0, 0, false, "31 NULL"}, {31, 41, 55, 66, false, "31 41"},
+        {31, 41, 55, 66, true, "55 66"},  {0, 0, 55, 0, true, "55 NULL"},  {0, 0, 55, 66, false, "0 0"},
+    };
+    EdocManagerCore nucleo(banco.get(), std::make_unique<TEdocClienteWeb>());
+    TF_eDocCancelamento dialogo;
+    F_eDocCancelamento = &dialogo;
+    LimpaClausulaIn(1);
+    InsereClausulaIn(1, rtl::Variant(700));
+    for (const Caso& c : casos) {
+        hostdb::clearNfeGenerationCalls(static_cast<sqlite3*>(banco->Handle()));
+        db::Query& selecao = nucleo.Q_NFeSelecionada();
+        selecao.Close();
+        selecao.Open();
+        selecao.Edit();
+        selecao.FieldByName(QStringLiteral("ID_RECEPCAO_PRODUTO")).SetAsInteger(c.recepcaoLinha);
+        selecao.FieldByName(QStringLiteral("SEQUENCIAL_PEDIDO_DESTINO")).SetAsInteger(c.pedidoLinha);
+        selecao.Post();
+        dialogo.vVariosDocumentosComLeitor = c.porDocumento;
+        DadosCancelamentoEdoc = {Justificativa, QStringLiteral("N"), 1, c.recepcao, c.pedido, true};
+        TCancelamentoNFe(nucleo).cancelarNFeBanco(700, rtl::EncodeDate(2026, 12, 16));
+        ASSERT_EQ(CancelarNFe().size(), 1);
+        EXPECT_EQ(CancelarNFe()[0], QStringLiteral("CANCELAR_NFE 700 1 ") + Justificativa +
+                                        QStringLiteral(" 16/12/2026 00:00:00 N ") +
+                                        QString::fromLatin1(c.esperado))
+            << c.esperado;
+    }
+    F_eDocCancelamento = nullptr;
 }
 
 // An NF-e cancelled at the service by other means, found by the resolve:
