@@ -3,6 +3,7 @@
 #include "hostdb/standins/StandInSql.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Routines.h"
+#include "platform/rtl/FormatDateTime.h"
 
 #include <map>
 #include <mutex>
@@ -33,11 +34,20 @@ std::map<sqlite3*, std::set<long long>>& epecCarrierBreaches()
     return c;
 }
 
+std::map<sqlite3*, std::set<long long>>& epecCancellationRefusals()
+{
+    static std::map<sqlite3*, std::set<long long>> c;
+    return c;
+}
+
 void epecRecord(sqlite3* h, const QString& name, const std::vector<Variant>& args)
 {
     QStringList call{name};
     for (const Variant& a : args)
-        call << (a.isNull() ? QStringLiteral("NULL") : a.toString());
+        call << (a.isNull() ? QStringLiteral("NULL")
+                 : a.type() == Variant::Type::DateTime
+                     ? rtl::FormatDateTime(u"dd/mm/yyyy hh:nn:ss", a.toDateTime())
+                     : a.toString());
     std::lock_guard lock(epecMutex());
     epecCalls()[h].append(call.join(u' '));
 }
@@ -97,6 +107,29 @@ void registerEpecStandIns()
                                 {args[0]});
                          return {};
                      }});
+    // The business cancellation of an invoice: its outgoing invoice is
+    // cancelled and the NF-e keeps the justification and who cancelled it,
+    // inside the caller's transaction (a rollback undoes it).
+    registerRoutine({QStringLiteral("KORDA_NFE.PKG_NOTA_FISCAL.CANCELAR_NFE"),
+                     {Mode::In, Mode::In, Mode::In, Mode::In, Mode::In, Mode::In, Mode::In},
+                     false,
+                     [](sqlite3* h, std::vector<Variant>& args) -> Variant {
+                         epecRecord(h, QStringLiteral("CANCELAR_NFE"), args);
+                         {
+                             std::lock_guard lock(epecMutex());
+                             const auto it = epecCancellationRefusals().find(h);
+                             if (it != epecCancellationRefusals().end() && it->second.count(args[0].toInt()))
+                                 throw db::DbError(20030, QStringLiteral("ORA-20030: Nota fiscal possui "
+                                                                         "titulo recebido"));
+                         }
+                         scalar(h,
+                                "UPDATE KORDA_NFE.NOTA_FISCAL SET JUSTIFICATIVA_CANCELAMENTO = :1, "
+                                "USUARIO_CANCELAMENTO = USER WHERE ID_NOTA_FISCAL = :2",
+                                {args[2], args[0]});
+                         scalar(h, "UPDATE KORDA_MAT.NOTA_SAIDA SET SITUACAO = 'C' WHERE ID_NOTA_FISCAL = :1",
+                                {args[0]});
+                         return {};
+                     }});
 }
 
 void breakCarrierRule(sqlite3* handle, long long idNotaFiscal)
@@ -117,6 +150,13 @@ void clearNfeGenerationCalls(sqlite3* handle)
     std::lock_guard lock(epecMutex());
     epecCalls().erase(handle);
     epecCarrierBreaches().erase(handle);
+    epecCancellationRefusals().erase(handle);
+}
+
+void refuseNfeCancellation(sqlite3* handle, long long idNotaFiscal)
+{
+    std::lock_guard lock(epecMutex());
+    epecCancellationRefusals()[handle].insert(idNotaFiscal);
 }
 
 } // namespace hostdb

@@ -22,15 +22,23 @@ namespace hostdb {
 //     Raises ORA-20010 for an NF-e marked with breakCarrierRule.
 //   KORDA_NFE.PKG_NOTA_FISCAL.DENEGAR_NFE_FACADE(id)
 //     Sets the NF-e to 'G'.
+//   KORDA_NFE.PKG_NOTA_FISCAL.CANCELAR_NFE(id, reimprime, justificativa,
+//       data, motivo, recepcao_fisica, pedido_destino)
+//     The business cancellation: the NF-e's outgoing invoice (NOTA_SAIDA)
+//     is set to 'C', the NF-e keeps the justification and the user
+//     (USUARIO_CANCELAMENTO); raises ORA-20030 for an NF-e marked with
+//     refuseNfeCancellation. The date is recorded "dd/mm/yyyy hh:nn:ss".
 //   Each is recorded like the generation calls ("SETARFORMAEMISSAO 700 1 x").
 //
 // Registering again replaces them.
 void registerEpecStandIns();
 
 QStringList nfeGenerationCalls(sqlite3* handle);
-// Also forgets the carrier-rule marks of the connection.
+// Also forgets the carrier-rule and cancellation marks of the connection.
 void clearNfeGenerationCalls(sqlite3* handle);
 // The carrier rule refuses this NF-e on this connection.
 void breakCarrierRule(sqlite3* handle, long long idNotaFiscal);
+// The business cancellation refuses this NF-e on this connection.
+void refuseNfeCancellation(sqlite3* handle, long long idNotaFiscal);
 
 } // namespace hostdb

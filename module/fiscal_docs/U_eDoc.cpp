@@ -83,6 +83,8 @@ std::optional<TOperacaoEdoc> operacaoDoBotao(TBotaoEdoc b)
         return TOperacaoEdoc::Status;
     case TBotaoEdoc::Comprovante:
         return TOperacaoEdoc::Comprovante;
+    case TBotaoEdoc::Inutiliza:
+        return TOperacaoEdoc::Inutiliza;
     default:
         return std::nullopt;
     }
@@ -506,11 +508,13 @@ TF_eDoc::TF_eDoc(db::Database* banco, std::unique_ptr<DocumentTransport> transpo
         m_nucleo->defineOperacao(aba, TOperacaoEdoc::Resolve, [this] { resolverNFeFacade(selecionarNFe()); });
         m_nucleo->defineOperacao(aba, TOperacaoEdoc::Email, [this] { reenviarEmailFacade(); });
         m_nucleo->defineOperacao(aba, TOperacaoEdoc::Exporta, [this] { exportarXmlFacade(); });
+        m_nucleo->defineOperacao(aba, TOperacaoEdoc::Cancela, [this] { cancelarFacade(); });
     }
     criaAbasCTe();
     criaAbaMDFe();
     defineOperacoesImpressao();
     criaModosCTe();
+    criaObservacoesInutilizacao();
 
     OnShow = [this](QObject* s) { FormShow(s); };
     OnCloseQuery = [this](QObject* s, bool& c) { FormCloseQuery(s, c); };

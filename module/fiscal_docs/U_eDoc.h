@@ -284,6 +284,21 @@ public:
     // After invoicing: boletos, Supplier Pay, card, trip monitoring and traceability.
     TBoletosFaturamento& boletosFaturamento() { return *m_boletosFaturamento; }
     void BtnMonitoramentoClick(QObject* Sender);
+    // "Cancela" of the NF-e and load-list tabs; the stored cancellation
+    // also for the NF-e a consult finds cancelled.
+    void cancelarFacade();
+    bool gerenciaCancelamento(db::Query& Q_Documentos, const QString& tipoDocumento);
+    void setarSituacaoNFeCancelada(const QString& chave, const QString& protocolo, const QString& data,
+                                   double id);
+    // The observations of the selected invoices ("Observações" of the
+    // load-list and cattle-purchase tabs) and the voiding entry ("Inutiliza").
+    QPushButton* btnObservacoesRomaneio = nullptr;
+    QPushButton* btnObservacoesCompraGado = nullptr;
+    db::Query& Q_Observacoes();
+    void btnObservacoesRomaneioClick(QObject* Sender);
+    void btnObservacoesCompraGadoClick(QObject* Sender);
+    void observacoes();
+    void inutilizarFacade();
     // Point-of-sale coupons (NFC-e): the caller hands over its point-of-sale
     // connection before any coupon operation; the operations read the
     // environment label shown.
@@ -366,6 +381,10 @@ private:
     std::unique_ptr<TBoletosFaturamento> m_boletosFaturamento;
     // Point-of-sale coupons, once a connection is handed over.
     std::shared_ptr<TeDocNFCe> m_pdv;
+    // The observations buttons, their query and the voiding entry.
+    void criaObservacoesInutilizacao();
+    std::unique_ptr<db::Query> m_Q_Observacoes;
+    std::unique_ptr<db::DataSource> m_DS_Observacoes;
 };
 
 // The web-API manager offered to the factory (DBSync registers it).

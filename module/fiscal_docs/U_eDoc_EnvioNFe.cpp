@@ -1,5 +1,6 @@
 #include "module/fiscal_docs/U_eDoc_EnvioNFe.h"
 
+#include "module/fiscal_docs/U_eDoc_CancelamentoNFe.h"
 #include "module/fiscal_docs/U_eDoc_EnvioTexto.h"
 #include "module/fiscal_docs/U_eDoc_NotaTecnica.h"
 #include "module/fiscal_docs/U_eDoc_Nucleo.h"
@@ -199,8 +200,8 @@ void TEnvioNFe::setarSituacaoNFe(const TRetornoManager& r, bool reenviarEPEC)
     } else if (r.situacao == u"G") {
         setarSituacaoNFeDenegada(id);
     } else if (r.situacao == u"C") {
-        // The cancellation's business reversal is not part of this manager yet.
-        throw Excecao(QStringLiteral("O gerenciador e-Doc ainda não trata o cancelamento de NF-e."));
+        TCancelamentoNFe(m_nucleo).setarSituacaoNFeCancelada(r.chaveAcesso, r.protocoloCancelamento,
+                                                             r.dataCancelamento, id);
     } else if (r.situacao == u"P") {
         setarSituacaoNFeProcessamento(m_nucleo.banco(), id);
         validarRegraTransportadora(id);

@@ -199,10 +199,12 @@ TEST_F(TelaGerenciadorTest, OperacoesQueNenhumTipoOfereceFicamDesabilitadas)
     Script script;
     auto f = Tela();
     script.expectForm<TF_eDoc>([](TF_eDoc& t) {
-        for (QPushButton* b : {t.btnCancela, t.btnInutiliza, t.btnDocumentos, t.BtnCertificados})
+        for (QPushButton* b : {t.btnDocumentos, t.BtnCertificados})
             EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
-        // The NF-e kind offers its send, resolve, print and preview.
+        // The NF-e kind offers its send, resolve, cancellation, voiding, print and preview.
         EXPECT_TRUE(t.btnEnvia->isEnabled());
+        EXPECT_TRUE(t.btnCancela->isEnabled());
+        EXPECT_TRUE(t.btnInutiliza->isEnabled());
         EXPECT_TRUE(t.btnResolve->isEnabled());
         EXPECT_TRUE(t.btnImprime->isEnabled());
         EXPECT_TRUE(t.btnPreview->isEnabled());

@@ -1,0 +1,79 @@
+// The manager window's cancellation of the selected NF-e ("Cancela" on the
+// NF-e and load-list tabs).
+#include "module/fiscal_docs/U_eDoc.h"
+
+#include "module/fiscal_docs/U_eDocCancelamento.h"
+#include "module/fiscal_docs/U_eDoc_CancelamentoNFe.h"
+#include "module/fiscal_docs/U_eDoc_Monitoramento.h"
+#include "module/fiscal_docs/U_eDoc_VerificaSelecao.h"
+#include "module/framework/Excecao.h"
+#include "platform/db/Query.h"
+#include "platform/rtl/Abort.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Dialogs.h"
+
+#include <QGroupBox>
+
+#include <memory>
+
+namespace {
+
+// The buttons enabled again, and the dialog released, however the
+// cancellation ends.
+struct FimCancelamentoNFe {
+    EdocManagerCore& nucleo;
+    std::unique_ptr<TF_eDocCancelamento> dialogo;
+    ~FimCancelamentoNFe()
+    {
+        F_eDocCancelamento = nullptr;
+        dialogo.reset();
+        nucleo.habilitarBotoes(true);
+    }
+};
+
+} // namespace
+
+void TF_eDoc::cancelarFacade()
+{
+    FimCancelamentoNFe fim{*m_nucleo, nullptr};
+    db::Query& selecao = selecionarNFe();
+    const QString tipoDocumento = verificaSelecaoCancelamento(*m_nucleo, selecao);
+    if (ui::MessageDlg(QStringLiteral("Deseja realmente Cancelar esta(s) NFe(s)?"), ui::mtConfirmation,
+                       ui::mbYesNo) != ui::mrYes)
+        return;
+    try {
+        fim.dialogo = std::make_unique<TF_eDocCancelamento>(this);
+        F_eDocCancelamento = fim.dialogo.get();
+        m_nucleo->limpaLog();
+        DadosCancelamentoEdoc.justificativa.clear();
+        DadosCancelamentoEdoc.cancelamento_nota = false;
+        m_nucleo->habilitarBotoes(false);
+        gerenciaCancelamento(selecionarNFe(), tipoDocumento);
+        // The trips whose load lists lost their last invoices end at the
+        // monitoring provider too.
+        if (m_nucleo->utilizaSistemaMonitoramento)
+            TMonitoramentoRomaneios(*m_nucleo, this).cancelarRomaneiosMonitoramento();
+        F_eDocCancelamento = nullptr;
+        fim.dialogo.reset();
+        if (DadosCancelamentoEdoc.cancelamento_nota && m_nucleo->abaVisivel(TAbaEdoc::NFe))
+            ui::setShown(GroupCancelamento, true);
+    } catch (const rtl::AbortException&) {
+        throw;
+    } catch (const std::exception& e) {
+        const QString erro = MensagemDe(e);
+        m_nucleo->remarcarSelecionados(m_nucleo->Q_NFeSelecionada());
+        m_nucleo->exibirLog(QString(), Qt::red);
+        m_nucleo->exibirLog(erro, Qt::red);
+    }
+}
+
+bool TF_eDoc::gerenciaCancelamento(db::Query& Q_Documentos, const QString& tipoDocumento)
+{
+    return TCancelamentoNFe(*m_nucleo).gerenciaCancelamento(Q_Documentos, tipoDocumento);
+}
+
+void TF_eDoc::setarSituacaoNFeCancelada(const QString& chave, const QString& protocolo, const QString& data,
+                                        double id)
+{
+    TCancelamentoNFe(*m_nucleo).setarSituacaoNFeCancelada(chave, protocolo, data, id);
+}
