@@ -83,6 +83,8 @@ std::optional<TOperacaoEdoc> operacaoDoBotao(TBotaoEdoc b)
         return TOperacaoEdoc::Status;
     case TBotaoEdoc::Comprovante:
         return TOperacaoEdoc::Comprovante;
+    case TBotaoEdoc::Encerra:
+        return TOperacaoEdoc::Encerra;
     default:
         return std::nullopt;
     }
@@ -856,8 +858,10 @@ void TF_eDoc::gerenciarRomaneio()
     ui::setShown(btnComprovante, true);
     if (!m_nucleo->abreRomaneio())
         return;
-    carregarViagemRomaneio(
-        int(m_nucleo->Q_Romaneio().FieldByName(QStringLiteral("SEQUENCIAL_ROMANEIO")).AsInteger()));
+    const int sequencial =
+        int(m_nucleo->Q_Romaneio().FieldByName(QStringLiteral("SEQUENCIAL_ROMANEIO")).AsInteger());
+    carregarViagemRomaneio(sequencial);
+    verificarMDFeRomaneioViagem(sequencial, 0);
     mostraOperacoes(600);
     ShowModal();
 }

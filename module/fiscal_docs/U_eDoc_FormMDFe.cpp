@@ -79,6 +79,7 @@ void TF_eDoc::criaAbaMDFe()
     m_nucleo->defineOperacao(TAbaEdoc::MDFe, TOperacaoEdoc::Status, [this] { consultarStatusServicoMDFe(); });
     m_nucleo->defineOperacao(TAbaEdoc::MDFe, TOperacaoEdoc::Modo,
                              [this] { alterarModoMDFe(formaEmissaoMDFeSelecionada().descricao); });
+    criaOperacoesMDFe();
 
     // The tab change of the other kinds stays as it is; the MDF-e tab adds its own.
     auto anterior = PageControl1->OnChange.handler();

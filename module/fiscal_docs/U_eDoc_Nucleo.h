@@ -58,7 +58,8 @@ enum class TOperacaoEdoc {
     Exporta,
     Status,
     Modo,
-    Comprovante
+    Comprovante,
+    Encerra
 };
 
 struct TLinhaLogEdoc {

@@ -2,6 +2,7 @@
 
 #include "module/fiscal_docs/U_eDocCancelamento.h"
 #include "module/fiscal_docs/U_eDoc_EnvioNFe.h"
+#include "module/fiscal_docs/U_eDoc_MDFeAtivo.h"
 #include "module/fiscal_docs/U_eDoc_Nucleo.h"
 #include "module/fiscal_docs/U_eDoc_SituacaoCTe.h"
 #include "module/framework/Excecao.h"
@@ -97,7 +98,12 @@ void TOperacoesCTe::cancelarCTe(double id_cte)
                                             "\"Autorizada\"!"));
         return;
     }
-    // The MDF-e that may carry the CT-e are checked with the MDF-e documents of this manager.
+    if (QString situacaoMDFe; documentoEmMDFeAtivo(m_nucleo.banco(), id_cte, 0, &situacaoMDFe)) {
+        operacoes_cte::aviso(QStringLiteral("Atenção! O CTe não poderá ser cancelado pois está ligado a um "
+                                            "MDFe que está com a situação \"") +
+                             situacaoMDFe + QStringLiteral("\"!"));
+        return;
+    }
     if (cteTemTituloRecebido(m_nucleo.banco(), id_cte)) {
         operacoes_cte::aviso(
             QStringLiteral("Atenção! O CTe não poderá ser cancelado pois existe titulo receber "

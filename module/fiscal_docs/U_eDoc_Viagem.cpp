@@ -178,8 +178,8 @@ void TF_eDoc::Q_RomaneioAfterScroll()
     if (sequencial == v_sequencial_romaneio_selecionado)
         return;
     v_sequencial_romaneio_selecionado = sequencial;
-    // The load list's MDF-e view comes with the MDF-e documents of this manager.
     carregarViagemRomaneio(sequencial);
+    verificarMDFeRomaneioViagem(sequencial, 0);
 }
 
 void TF_eDoc::PageControl1Change(QObject*)
