@@ -6,7 +6,7 @@ namespace {
 
 #define LISTA_MDFE_COLUNAS "SELECT 1 SEL" LISTA_MDFE_COLUNAS_APOS_SEL
 #define LISTA_MDFE_COLUNAS_APOS_SEL                                                                          \
-    ", M.*, 'MDF' ESPECIE, M.ID_MDFE ID_NOTA_FISCAL,\n"                                          \
+    ", M.*, 'MDF' ESPECIE, M.ID_MDFE ID_NOTA_FISCAL,\n"                                                      \
     "       SUBSTR(KORDA_FIS.PKG_MDFE.DESCRICAO_SITUACAO(M.SITUACAO_MDFE), 1, 100) DESCRICAO_SITUACAO,\n"    \
     "       SUBSTR(KORDA_FIS.PKG_MDFE.DESCRICAO_FORMA_EMISSAO(M.FORMA_EMISSAO), 1, 100) MODO,\n"             \
     "       SUBSTR(KORDA_FIS.PKG_MDFE.DESCRICAO_TIPO_EMITENTE(M.TIPO_EMITENTE), 1, 100) "                    \
@@ -52,8 +52,7 @@ QString MDFeSelecionado()
 QString MDFeDoRomaneioOuViagem(const QString& filtro)
 {
     // Nothing is ticked until the user says so.
-    return QStringLiteral("SELECT 0 SEL" LISTA_MDFE_COLUNAS_APOS_SEL
-                          "\n"
+    return QStringLiteral("SELECT 0 SEL" LISTA_MDFE_COLUNAS_APOS_SEL "\n"
                           "  FROM KORDA_FIS.MDFE M\n"
                           "  LEFT JOIN KORDA_VEN.ENTIDADE E ON E.ID_ENTIDADE = "
                           "M.EMITENTE_ID_ENTIDADE\n"
