@@ -32,6 +32,15 @@ struct BotoesReabilitadosMDFe {
     ~BotoesReabilitadosMDFe() { nucleo.habilitarBotoes(true); }
 };
 
+// The selection's check passed (else its warning and the silent abort) and
+// the question answered Yes.
+bool selecaoConfirmada(TOperacoesMDFe& operacoes, void (TOperacoesMDFe::*verifica)(db::Query&),
+                       db::Query& selecao, const QString& pergunta)
+{
+    (operacoes.*verifica)(selecao);
+    return ui::MessageDlg(pergunta, ui::mtConfirmation, ui::mbYesNo) == ui::mrYes;
+}
+
 } // namespace
 
 void TF_eDoc::criaOperacoesMDFe()
@@ -67,9 +76,8 @@ void TF_eDoc::cancelarMDFeFacade()
     const BotoesReabilitadosMDFe reabilita{*m_nucleo};
     TOperacoesMDFe operacoes(*m_nucleo, contextoEnvioMDFe());
     db::Query& selecao = selecionarMDFe();
-    operacoes.verificaSelecaoCancelamentoMDFe(selecao);
-    if (ui::MessageDlg(QStringLiteral("Deseja realmente Cancelar esta(s) MDFe(s)?"), ui::mtConfirmation,
-                       ui::mbYesNo) != ui::mrYes)
+    if (!selecaoConfirmada(operacoes, &TOperacoesMDFe::verificaSelecaoCancelamentoMDFe, selecao,
+                           QStringLiteral("Deseja realmente Cancelar esta(s) MDFe(s)?")))
         return;
     try {
         db::Query& vendas = m_nucleo->Q_ParametrosVendas();
@@ -98,9 +106,8 @@ void TF_eDoc::reenviarEmailMDFeFacade()
     const BotoesReabilitadosMDFe reabilita{*m_nucleo};
     TOperacoesMDFe operacoes(*m_nucleo, contextoEnvioMDFe());
     db::Query& selecao = selecionarMDFe();
-    operacoes.verificaSelecaoReenviarEmailMDFe(selecao);
-    if (ui::MessageDlg(QStringLiteral("Deseja reenviar o email da MDFe?"), ui::mtConfirmation, ui::mbYesNo) !=
-        ui::mrYes)
+    if (!selecaoConfirmada(operacoes, &TOperacoesMDFe::verificaSelecaoReenviarEmailMDFe, selecao,
+                           QStringLiteral("Deseja reenviar o email da MDFe?")))
         return;
     m_nucleo->limpaLog();
     m_nucleo->habilitarBotoes(false);
@@ -112,9 +119,8 @@ void TF_eDoc::exportarXmlMDFeFacade()
     const BotoesReabilitadosMDFe reabilita{*m_nucleo};
     TOperacoesMDFe operacoes(*m_nucleo, contextoEnvioMDFe());
     db::Query& selecao = selecionarMDFe();
-    operacoes.verificaSelecaoExportaXMLMDFe(selecao);
-    if (ui::MessageDlg(QStringLiteral("Deseja realmente Exportar o XML?"), ui::mtConfirmation, ui::mbYesNo) !=
-        ui::mrYes)
+    if (!selecaoConfirmada(operacoes, &TOperacoesMDFe::verificaSelecaoExportaXMLMDFe, selecao,
+                           QStringLiteral("Deseja realmente Exportar o XML?")))
         return;
     try {
         m_nucleo->habilitarBotoes(false);

@@ -2,6 +2,7 @@
 
 #include "module/fiscal_docs/U_eDocCancelamento.h"
 #include "module/fiscal_docs/U_eDoc_EnvioNFe.h"
+#include "module/fiscal_docs/U_eDoc_EnvioTexto.h"
 #include "module/fiscal_docs/U_eDoc_ListasMDFe.h"
 #include "module/fiscal_docs/U_eDoc_Nucleo.h"
 #include "module/fiscal_docs/U_eDoc_SituacaoCTe.h"
@@ -94,19 +95,12 @@ constexpr char16_t MDFeEmail[] =
     ":SEQUENCIAL_ROMANEIO)\n"                                                                                \
     "        OR M.ID_CTE_VIAGEM = :ID_CTE_VIAGEM)"
 
-QString texto(const char16_t* t)
-{
-    return QString::fromUtf16(t);
-}
+using envio_manager::campo;
+using envio_manager::texto;
 
 void aviso(const QString& mensagem)
 {
     ui::MessageDlg(mensagem, ui::mtWarning, ui::mbOK);
-}
-
-QString campo(db::Query& q, const char* nome)
-{
-    return q.FieldByName(QString::fromLatin1(nome)).AsString();
 }
 
 double id(db::Query& q)
@@ -164,17 +158,25 @@ void TOperacoesMDFe::consultarStatus()
         m_contexto.consultarStatus();
 }
 
-QString TOperacoesMDFe::numerosForaDe(db::Query& selecao, const QStringList& aceitas, int& linhas)
+void TOperacoesMDFe::verificaSituacoes(db::Query& selecao, const QStringList& aceitas, const QString& antes,
+                                       const QString& depois)
 {
     QStringList numeros;
-    linhas = 0;
+    int linhas = 0;
     for (; !selecao.Eof(); selecao.Next()) {
         ++linhas;
         if (!aceitas.contains(operacoes_mdfe::campo(selecao, "SITUACAO_MDFE")))
             numeros << operacoes_mdfe::campo(selecao, "NUMERO_MDFE");
     }
     selecao.First();
-    return numeros.join(u',');
+    if (!numeros.isEmpty()) {
+        operacoes_mdfe::aviso(antes + numeros.join(u',') + depois);
+        rtl::Abort();
+    }
+    if (linhas == 0) {
+        operacoes_mdfe::aviso(operacoes_mdfe::texto(operacoes_mdfe::SemSelecao));
+        rtl::Abort();
+    }
 }
 
 // Cancellation.
@@ -182,18 +184,9 @@ QString TOperacoesMDFe::numerosForaDe(db::Query& selecao, const QStringList& ace
 void TOperacoesMDFe::verificaSelecaoCancelamentoMDFe(db::Query& selecao)
 {
     operacoes_mdfe::TipoDocumentoCancelamento = QStringLiteral("0");
-    int linhas = 0;
-    const QString numeros = numerosForaDe(selecao, {QStringLiteral("A"), QStringLiteral("E")}, linhas);
-    if (!numeros.isEmpty()) {
-        operacoes_mdfe::aviso(
-            QStringLiteral("Não é permitido o cancelamento da(s) MDFe(s) ") + numeros +
-            QStringLiteral(" pois somente é permitido o cancelamento de MDFe Autorizadas! "));
-        rtl::Abort();
-    }
-    if (linhas == 0) {
-        operacoes_mdfe::aviso(operacoes_mdfe::texto(operacoes_mdfe::SemSelecao));
-        rtl::Abort();
-    }
+    verificaSituacoes(selecao, {QStringLiteral("A"), QStringLiteral("E")},
+                      QStringLiteral("Não é permitido o cancelamento da(s) MDFe(s) "),
+                      QStringLiteral(" pois somente é permitido o cancelamento de MDFe Autorizadas! "));
 }
 
 void TOperacoesMDFe::gerenciaCancelamentoMDFe(db::Query& selecao)
@@ -418,18 +411,10 @@ void TOperacoesMDFe::gravarCondutorMDFe(db::Query& condutor, double id_mdfe)
 
 void TOperacoesMDFe::verificaSelecaoReenviarEmailMDFe(db::Query& selecao)
 {
-    int linhas = 0;
-    const QString numeros = numerosForaDe(selecao, {QStringLiteral("A"), QStringLiteral("C")}, linhas);
-    if (!numeros.isEmpty()) {
-        operacoes_mdfe::aviso(QStringLiteral("Para a(s) mdfe(s) ") + numeros +
-                              QStringLiteral(" selecionada(s) não é permitido envio de email! Somente é "
-                                             "permitido enviar e-mail de MDFes Autorizadas ou Canceladas! "));
-        rtl::Abort();
-    }
-    if (linhas == 0) {
-        operacoes_mdfe::aviso(operacoes_mdfe::texto(operacoes_mdfe::SemSelecao));
-        rtl::Abort();
-    }
+    verificaSituacoes(
+        selecao, {QStringLiteral("A"), QStringLiteral("C")}, QStringLiteral("Para a(s) mdfe(s) "),
+        QStringLiteral(" selecionada(s) não é permitido envio de email! Somente é permitido enviar "
+                       "e-mail de MDFes Autorizadas ou Canceladas! "));
 }
 
 void TOperacoesMDFe::gerenciaReenvioEmailsMDFe(db::Query& selecao)
@@ -480,18 +465,10 @@ void TOperacoesMDFe::enviarEmailMDFe(const QString& chave, int id_mdfe, const QS
 
 void TOperacoesMDFe::verificaSelecaoExportaXMLMDFe(db::Query& selecao)
 {
-    int linhas = 0;
-    const QString numeros = numerosForaDe(selecao, {QStringLiteral("A"), QStringLiteral("C")}, linhas);
-    if (!numeros.isEmpty()) {
-        operacoes_mdfe::aviso(QStringLiteral("O(s) MDFe(s) ") + numeros +
-                              QStringLiteral(" selecionado(s) não podem ser exportados! Somente é permitido "
-                                             "exportar XML de MDFes Autorizados ou Cancelados! "));
-        rtl::Abort();
-    }
-    if (linhas == 0) {
-        operacoes_mdfe::aviso(operacoes_mdfe::texto(operacoes_mdfe::SemSelecao));
-        rtl::Abort();
-    }
+    verificaSituacoes(
+        selecao, {QStringLiteral("A"), QStringLiteral("C")}, QStringLiteral("O(s) MDFe(s) "),
+        QStringLiteral(" selecionado(s) não podem ser exportados! Somente é permitido exportar XML "
+                       "de MDFes Autorizados ou Cancelados! "));
 }
 
 void TOperacoesMDFe::gerenciaExportacaoMDFe(db::Query& selecao, const QString& caminho)

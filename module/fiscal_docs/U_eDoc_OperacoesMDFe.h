@@ -66,9 +66,11 @@ public:
 private:
     void log(const QString& texto, const QColor& cor);
     void consultarStatus();
-    // The numbers of the rows from the current one whose state is not one
-    // of `aceitas`, and how many rows there were.
-    QString numerosForaDe(db::Query& selecao, const QStringList& aceitas, int& linhas);
+    // From the current row: the numbers of the MDF-e whose state is not one
+    // of `aceitas` refused between `antes` and `depois`, and an empty
+    // selection refused; each with a silent abort.
+    void verificaSituacoes(db::Query& selecao, const QStringList& aceitas, const QString& antes,
+                           const QString& depois);
 
     EdocManagerCore& m_nucleo;
     TContextoEnvioMDFe m_contexto;

@@ -487,6 +487,51 @@ TEST_F(OperacoesMDFeTest, MDFeDaViagemEDoRomaneioMestre)
     }
 }
 
+// Moving along the trip list shows the MDF-e of the trip under the cursor,
+// unless the window manages a load list.
+TEST_F(OperacoesMDFeTest, CursorDaViagemMostraOsMDFeDaViagem)
+{
+    MDFe(8, QStringLiteral("A"), 8);
+    exec(QStringLiteral("UPDATE KORDA_FIS.MDFE SET ID_CTE_VIAGEM = 6 WHERE ID_MDFE = 8"));
+    for (const bool romaneio : {false, true}) {
+        TF_eDoc f(banco.get());
+        f.nucleo().mostraAba(TAbaEdoc::MDFe, false);
+        f.nucleo().mostraAba(TAbaEdoc::Romaneio, romaneio);
+        db::Query& viagem = f.nucleo().Q_Viagem();
+        viagem.Close();
+        viagem.SQL.SetText(
+            QStringLiteral("SELECT 5 ID_CTE_VIAGEM FROM DUAL UNION ALL SELECT 6 ID_CTE_VIAGEM FROM DUAL"));
+        viagem.Open();
+        viagem.First();
+        EXPECT_FALSE(f.nucleo().abaVisivel(TAbaEdoc::MDFe));
+        viagem.Next();
+        EXPECT_EQ(f.nucleo().abaVisivel(TAbaEdoc::MDFe), !romaneio);
+        EXPECT_EQ(f.v_sequencial_viagem_selecionada, romaneio ? 0 : 6);
+    }
+}
+
+// The service reads the events' fields one by one or all in the first one.
+TEST_F(OperacoesMDFeTest, ServicoLeOsCamposDoEventoNasDuasFormas)
+{
+    Autorizado(7, 7);
+    NaTela({7}, {7}, [&](TF_eDoc& t) {
+        DocumentTransport& transporte = t.nucleo().transporte();
+        transporte.postForm(QString::fromLatin1(fakes::ManagerStore::mdfeIncCond),
+                            {{QStringLiteral("ChaveNota"),
+                              ChaveMDFe(7) + QStringLiteral("&NomeCondutor=ANA&CPFCondutor=1")}});
+        transporte.postForm(QString::fromLatin1(fakes::ManagerStore::mdfeIncCond),
+                            {{QStringLiteral("ChaveNota"), ChaveMDFe(7)},
+                             {QStringLiteral("NomeCondutor"), QStringLiteral("JOSE & FILHOS")},
+                             {QStringLiteral("CPFCondutor"), QStringLiteral("2")}});
+    });
+    const fakes::StoredDocument* d =
+        store.find(QString::fromLatin1(Cnpj), QStringLiteral("mdfe"), ChaveMDFe(7));
+    ASSERT_NE(d, nullptr);
+    using Par = QPair<QString, QString>;
+    EXPECT_EQ(d->drivers, (QList<Par>{Par(QStringLiteral("ANA"), QStringLiteral("1")),
+                                      Par(QStringLiteral("JOSE & FILHOS"), QStringLiteral("2"))}));
+}
+
 // A document on an MDF-e that still stands may not be cancelled.
 TEST_F(OperacoesMDFeTest, DocumentoEmMDFeAtivo)
 {
