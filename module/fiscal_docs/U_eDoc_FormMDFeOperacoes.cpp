@@ -4,6 +4,7 @@
 #include "module/fiscal_docs/U_eDoc.h"
 
 #include "module/fiscal_docs/U_eDocCancelamento.h"
+#include "module/fiscal_docs/U_eDocCancelamentoDialogo.h"
 #include "module/fiscal_docs/U_eDocObservacao.h"
 #include "module/fiscal_docs/U_eDoc_OperacoesMDFe.h"
 #include "module/framework/C_ToolBarStrip.h"
@@ -39,6 +40,23 @@ bool selecaoConfirmada(TOperacoesMDFe& operacoes, void (TOperacoesMDFe::*verific
 {
     (operacoes.*verifica)(selecao);
     return ui::MessageDlg(pergunta, ui::mtConfirmation, ui::mbYesNo) == ui::mrYes;
+}
+
+// The work on the selection; a failure ticks the selection again and goes
+// to the log in red after an empty line.
+void remarcandoAposFalha(TF_eDoc& f, db::Query& selecao, const std::function<void()>& trabalho)
+{
+    const auto remarca = [&] { TEnvioMDFe(f.nucleo(), f.contextoEnvioMDFe()).remarcarSelecaoMDFe(selecao); };
+    try {
+        trabalho();
+    } catch (const rtl::AbortException&) {
+        remarca();
+        throw;
+    } catch (const std::exception& e) {
+        remarca();
+        f.nucleo().exibirLog(QString(), Qt::red);
+        f.nucleo().exibirLog(MensagemDe(e), Qt::red);
+    }
 }
 
 } // namespace
@@ -79,26 +97,14 @@ void TF_eDoc::cancelarMDFeFacade()
     if (!selecaoConfirmada(operacoes, &TOperacoesMDFe::verificaSelecaoCancelamentoMDFe, selecao,
                            QStringLiteral("Deseja realmente Cancelar esta(s) MDFe(s)?")))
         return;
-    try {
-        db::Query& vendas = m_nucleo->Q_ParametrosVendas();
-        db::Query* lista = m_nucleo->queryDocumentoAtual();
-        vendas.Close();
-        vendas.ParamByName(QStringLiteral("CODIGO_EMPRESA"))
-            .SetAsFloat(lista ? lista->FieldByName(QStringLiteral("CODIGO_EMPRESA")).AsFloat() : 0);
-        vendas.Open();
+    remarcandoAposFalha(*this, selecao, [&] {
+        abreParametrosVendasDocumentoAtual(*m_nucleo);
         m_nucleo->limpaLog();
         DadosCancelamentoEdoc.justificativa.clear();
         DadosCancelamentoEdoc.cancelamento_nota = false;
         m_nucleo->habilitarBotoes(false);
         operacoes.gerenciaCancelamentoMDFe(selecionarMDFe());
-    } catch (const rtl::AbortException&) {
-        TEnvioMDFe(*m_nucleo, contextoEnvioMDFe()).remarcarSelecaoMDFe(selecao);
-        throw;
-    } catch (const std::exception& e) {
-        TEnvioMDFe(*m_nucleo, contextoEnvioMDFe()).remarcarSelecaoMDFe(selecao);
-        m_nucleo->exibirLog(QString(), Qt::red);
-        m_nucleo->exibirLog(MensagemDe(e), Qt::red);
-    }
+    });
 }
 
 void TF_eDoc::reenviarEmailMDFeFacade()
@@ -154,18 +160,11 @@ void TF_eDoc::encerrarFacade()
                        ui::mbYesNo) != ui::mrYes)
         return;
     db::Query& selecao = selecionarMDFe();
-    try {
+    remarcandoAposFalha(*this, selecao, [&] {
         m_nucleo->limpaLog();
         m_nucleo->habilitarBotoes(false);
         TOperacoesMDFe(*m_nucleo, contextoEnvioMDFe()).encerrarMDFeSelecionados(selecao);
-    } catch (const rtl::AbortException&) {
-        TEnvioMDFe(*m_nucleo, contextoEnvioMDFe()).remarcarSelecaoMDFe(selecao);
-        throw;
-    } catch (const std::exception& e) {
-        TEnvioMDFe(*m_nucleo, contextoEnvioMDFe()).remarcarSelecaoMDFe(selecao);
-        m_nucleo->exibirLog(QString(), Qt::red);
-        m_nucleo->exibirLog(MensagemDe(e), Qt::red);
-    }
+    });
 }
 
 void TF_eDoc::btnInserirCondutorClick(QObject*)

@@ -1,6 +1,7 @@
 #include "module/fiscal_docs/U_eDoc_OperacoesCTe.h"
 
 #include "module/fiscal_docs/U_eDocCancelamento.h"
+#include "module/fiscal_docs/U_eDocCancelamentoDialogo.h"
 #include "module/fiscal_docs/U_eDoc_EnvioNFe.h"
 #include "module/fiscal_docs/U_eDoc_MDFeAtivo.h"
 #include "module/fiscal_docs/U_eDoc_Nucleo.h"
@@ -173,20 +174,7 @@ void TOperacoesCTe::cancelarCTe(double id_cte)
 
 bool TOperacoesCTe::gerenciaCancelamentoCTe(db::Query& selecao)
 {
-    {
-        TF_eDocCancelamento dialogo;
-        F_eDocCancelamento = &dialogo;
-        dialogo.MemoJustificativaCancelamento->clear();
-        dialogo.validaReimpressao(QStringLiteral("0"));
-        try {
-            dialogo.ShowModal();
-        } catch (...) {
-            F_eDocCancelamento = nullptr;
-            throw;
-        }
-        F_eDocCancelamento = nullptr;
-    }
-    if (!DadosCancelamentoEdoc.cancelamento_nota)
+    if (!dialogoCancelamentoConfirmado(QStringLiteral("0")))
         return false;
     // The CT-e service status of this manager is not built yet.
     std::vector<double> ids;

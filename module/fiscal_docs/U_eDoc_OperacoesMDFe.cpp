@@ -1,6 +1,7 @@
 #include "module/fiscal_docs/U_eDoc_OperacoesMDFe.h"
 
 #include "module/fiscal_docs/U_eDocCancelamento.h"
+#include "module/fiscal_docs/U_eDocCancelamentoDialogo.h"
 #include "module/fiscal_docs/U_eDoc_EnvioNFe.h"
 #include "module/fiscal_docs/U_eDoc_EnvioTexto.h"
 #include "module/fiscal_docs/U_eDoc_ListasMDFe.h"
@@ -191,20 +192,7 @@ void TOperacoesMDFe::verificaSelecaoCancelamentoMDFe(db::Query& selecao)
 
 void TOperacoesMDFe::gerenciaCancelamentoMDFe(db::Query& selecao)
 {
-    {
-        TF_eDocCancelamento dialogo;
-        F_eDocCancelamento = &dialogo;
-        dialogo.MemoJustificativaCancelamento->clear();
-        dialogo.validaReimpressao(operacoes_mdfe::TipoDocumentoCancelamento);
-        try {
-            dialogo.ShowModal();
-        } catch (...) {
-            F_eDocCancelamento = nullptr;
-            throw;
-        }
-        F_eDocCancelamento = nullptr;
-    }
-    if (!DadosCancelamentoEdoc.cancelamento_nota)
+    if (!dialogoCancelamentoConfirmado(operacoes_mdfe::TipoDocumentoCancelamento))
         return;
     consultarStatus();
     for (double id_mdfe : operacoes_mdfe::ids(selecao))

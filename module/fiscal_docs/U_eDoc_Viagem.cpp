@@ -4,6 +4,7 @@
 // cargo-insurance endorsement buttons.
 #include "module/fiscal_docs/U_eDoc.h"
 
+#include "module/fiscal_docs/U_eDocCancelamentoDialogo.h"
 #include "module/fiscal_docs/U_eDoc_AbastecimentoViagem.h"
 #include "module/fiscal_docs/U_eDoc_EnvioCTe.h"
 #include "module/fiscal_docs/U_eDoc_ListasCTe.h"
@@ -355,12 +356,7 @@ void TF_eDoc::cancelarCTeFacade()
     QString erro;
     bool abortado = false;
     try {
-        db::Query& vendas = m_nucleo->Q_ParametrosVendas();
-        db::Query* lista = m_nucleo->queryDocumentoAtual();
-        vendas.Close();
-        vendas.ParamByName(QStringLiteral("CODIGO_EMPRESA"))
-            .SetAsFloat(lista ? lista->FieldByName(QStringLiteral("CODIGO_EMPRESA")).AsFloat() : 0);
-        vendas.Open();
+        abreParametrosVendasDocumentoAtual(*m_nucleo);
         m_nucleo->limpaLog();
         DadosCancelamentoEdoc.justificativa.clear();
         DadosCancelamentoEdoc.cancelamento_nota = false;
