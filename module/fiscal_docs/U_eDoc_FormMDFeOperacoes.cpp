@@ -6,6 +6,7 @@
 #include "module/fiscal_docs/U_eDocCancelamento.h"
 #include "module/fiscal_docs/U_eDocCancelamentoDialogo.h"
 #include "module/fiscal_docs/U_eDocObservacao.h"
+#include "module/fiscal_docs/U_eDoc_ExportacaoPasta.h"
 #include "module/fiscal_docs/U_eDoc_OperacoesMDFe.h"
 #include "module/framework/C_ToolBarStrip.h"
 #include "module/framework/Excecao.h"
@@ -128,22 +129,8 @@ void TF_eDoc::exportarXmlMDFeFacade()
     if (!selecaoConfirmada(operacoes, &TOperacoesMDFe::verificaSelecaoExportaXMLMDFe, selecao,
                            QStringLiteral("Deseja realmente Exportar o XML?")))
         return;
-    try {
-        m_nucleo->habilitarBotoes(false);
-        ui::FolderDialog pasta;
-        if (!pasta.Execute())
-            return;
-        m_nucleo->limpaLog();
-        operacoes.gerenciaExportacaoMDFe(selecao, pasta.Directory);
-        m_nucleo->exibirLog(QString(), Qt::green);
-        m_nucleo->exibirLog(QStringLiteral("Xml gerado com Sucesso no caminho: ") + pasta.Directory,
-                            Qt::green);
-    } catch (const rtl::AbortException&) {
-        throw;
-    } catch (const std::exception& e) {
-        m_nucleo->exibirLog(QStringLiteral(" "), Qt::red);
-        m_nucleo->exibirLog(MensagemDe(e), Qt::red);
-    }
+    exportarXmlNaPastaEscolhida(
+        *m_nucleo, [&](const QString& pasta) { operacoes.gerenciaExportacaoMDFe(selecao, pasta); });
 }
 
 void TF_eDoc::btnEncerraClick(QObject*)

@@ -7,6 +7,7 @@
 #include "module/fiscal_docs/U_eDocCancelamentoDialogo.h"
 #include "module/fiscal_docs/U_eDoc_AbastecimentoViagem.h"
 #include "module/fiscal_docs/U_eDoc_EnvioCTe.h"
+#include "module/fiscal_docs/U_eDoc_ExportacaoPasta.h"
 #include "module/fiscal_docs/U_eDoc_ListasCTe.h"
 #include "module/fiscal_docs/U_eDoc_OperacoesCTe.h"
 #include "module/framework/C_ToolBarStrip.h"
@@ -407,22 +408,9 @@ void TF_eDoc::exportarXmlCTeFacade()
     if (ui::MessageDlg(QStringLiteral("Deseja realmente Exportar o XML?"), ui::mtConfirmation, ui::mbYesNo) !=
         ui::mrYes)
         return;
-    try {
-        m_nucleo->habilitarBotoes(false);
-        ui::FolderDialog pasta;
-        if (!pasta.Execute())
-            return;
-        m_nucleo->limpaLog();
-        TOperacoesCTe(*m_nucleo, contextoEnvioCTe()).gerenciaExportacaoCTe(selecao, pasta.Directory);
-        m_nucleo->exibirLog(QString(), Qt::green);
-        m_nucleo->exibirLog(QStringLiteral("Xml gerado com Sucesso no caminho: ") + pasta.Directory,
-                            Qt::green);
-    } catch (const rtl::AbortException&) {
-        throw;
-    } catch (const std::exception& e) {
-        m_nucleo->exibirLog(QStringLiteral(" "), Qt::red);
-        m_nucleo->exibirLog(MensagemDe(e), Qt::red);
-    }
+    exportarXmlNaPastaEscolhida(*m_nucleo, [&](const QString& pasta) {
+        TOperacoesCTe(*m_nucleo, contextoEnvioCTe()).gerenciaExportacaoCTe(selecao, pasta);
+    });
 }
 
 // The trip documents.
