@@ -163,8 +163,8 @@ void TF_eDoc::inverterSelecaoMDFe()
 
 void TF_eDoc::preparaBotoesMDFe()
 {
-    for (QPushButton* b :
-         {btnComprovante, btnDocumentos, btnTermoCompromisso, btnPreview, btnInutiliza, BtnCertificados})
+    for (QPushButton* b : {btnInserirCondutor, btnComprovante, btnDocumentos, btnTermoCompromisso, btnPreview,
+                           btnInutiliza, BtnCertificados})
         ui::setShown(b, false);
     ui::setShown(btnEncerra, true);
     ui::setShown(btnExporta, true);
@@ -197,8 +197,8 @@ void TF_eDoc::gerenciarMDFe()
     ui::setShown(btnPreview, true);
     ui::setShown(btnEncerra, true);
     ui::setShown(btnExporta, true);
-    for (QPushButton* b : {btnComprovante, btnInutiliza, btnDocumentos, btnTermoCompromisso, BtnCertificados,
-                           btnExportaRomaneioExcel})
+    for (QPushButton* b : {btnInserirCondutor, btnComprovante, btnInutiliza, btnDocumentos,
+                           btnTermoCompromisso, BtnCertificados, btnExportaRomaneioExcel})
         ui::setShown(b, false);
     LblDanfeDacte->setText(QStringLiteral("DAMDFE"));
     db::Query& q = m_nucleo->Q_MDFe();

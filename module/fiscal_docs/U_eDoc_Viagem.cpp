@@ -224,9 +224,9 @@ void TF_eDoc::configurarAbaAtiva()
         break;
     case TAbaEdoc::MDFe:
         // The MDF-e list and its service settings come with the MDF-e documents of this manager.
-        mostra(
-            {btnComprovante, btnDocumentos, btnTermoCompromisso, btnPreview, btnInutiliza, BtnCertificados},
-            false);
+        mostra({btnInserirCondutor, btnComprovante, btnDocumentos, btnTermoCompromisso, btnPreview,
+                btnInutiliza, BtnCertificados},
+               false);
         mostra({btnEncerra, btnExporta}, true);
         LblDanfeDacte->setText(QStringLiteral("DAMDFE"));
         break;
