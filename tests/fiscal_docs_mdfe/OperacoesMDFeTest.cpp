@@ -258,6 +258,30 @@ TEST_F(OperacoesMDFeTest, EncerramentoRecusadoDeixaAutorizado)
     EXPECT_EQ(CampoMDFe(8, QStringLiteral("SITUACAO_MDFE")), u"D");
 }
 
+TEST_F(OperacoesMDFeTest, EncerramentoQueFalhaNoServicoAvisaEPara)
+{
+    // Authorised here, unknown to the service.
+    MDFe(7, QStringLiteral("A"), 7);
+    Autorizado(8, 8);
+    NaTela({7, 8}, {7, 8}, [&](TF_eDoc& t) {
+        ConfirmaEncerramento();
+        script
+            .expect(QStringLiteral(
+                "Ocorreu um erro durante o Encerramento da MDFe.\rVerifique a mensagem destacada "
+                "em vermelho no campo \"Progresso\" !"))
+            .ofType(ui::mtError);
+        t.btnEncerra->click();
+        const QString erro =
+            QStringLiteral("EspdManMDFeHandleNotFoundException MDFe não foi encontrado no Manager eDoc");
+        EXPECT_EQ(Cor(t, erro), QColor(Qt::red)) << Log(t).join(u'\n').toStdString();
+        EXPECT_TRUE(t.btnEncerra->isEnabled());
+    });
+    // The failure ends the run: the second MDF-e is not closed.
+    EXPECT_EQ(Pedidos(fakes::ManagerStore::mdfeEncerra).size(), 1);
+    EXPECT_EQ(CampoMDFe(7, QStringLiteral("SITUACAO_MDFE")), u"A");
+    EXPECT_EQ(CampoMDFe(8, QStringLiteral("SITUACAO_MDFE")), u"A");
+}
+
 TEST_F(OperacoesMDFeTest, CondutorSoNosAutorizadosAteOPrimeiroQueNaoE)
 {
     Motorista();
