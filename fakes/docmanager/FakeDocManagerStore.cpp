@@ -123,6 +123,79 @@ ManagerStore::ManagerStore(FakeDocManager& server, const QString& delimiter)
             return serve(QStringLiteral("mdfe"), nfePath, r);
         });
     }
+    const std::pair<QByteArray, QByteArray> mdfeEvents[] = {
+        {"POST", mdfeCancela}, {"POST", mdfeEncerra}, {"POST", mdfeIncCond},
+        {"POST", mdfeEmail},   {"GET", mdfeXml},
+    };
+    for (const auto& [method, path] : mdfeEvents)
+        m_server.handle(method, path, [this, path](const HttpRequest& r) { return serveMdfeEvent(path, r); });
+}
+
+HttpAnswer ManagerStore::serveMdfeEvent(const QByteArray& route, const HttpRequest& request)
+{
+    QList<QPair<QString, QString>> fields = storeFields(request);
+    // All the fields in the first one's value: split them out.
+    if (fields.size() == 1 && fields[0].second.contains(u'&')) {
+        const QStringList parts = QString(fields[0].first + u'=' + fields[0].second).split(u'&');
+        fields.clear();
+        for (const QString& part : parts) {
+            const qsizetype equals = part.indexOf(u'=');
+            fields.append({part.left(equals), equals < 0 ? QString() : part.mid(equals + 1)});
+        }
+    }
+    QString cnpj;
+    const bool accepted = loginAccepted(request, cnpj);
+    m_log.append({request.method, request.target, cnpj, fields});
+    const QString d = m_delimiter;
+    if (!accepted)
+        return HttpAnswer::text(QStringLiteral("EXCEPTION") + d +
+                                QStringLiteral("EspdAPIWebAuthenticationException") + d +
+                                QStringLiteral("Usuário ou senha inválidos"));
+    const QString key = route == mdfeXml ? storeQuery(request.target, QStringLiteral("ChaveNota"))
+                                         : storeField(fields, QStringLiteral("ChaveNota"));
+    StoredDocument* doc = findMutable(cnpj, QStringLiteral("mdfe"), key);
+    if (!doc)
+        return HttpAnswer::text(QStringLiteral("EXCEPTION") + d +
+                                QStringLiteral("EspdManMDFeHandleNotFoundException") + d +
+                                QStringLiteral("MDFe não foi encontrado no Manager eDoc"));
+    if (route == mdfeXml)
+        return HttpAnswer::text(doc->xml.isEmpty() ? QStringLiteral("EXCEPTION") + d +
+                                                         QStringLiteral("EspdManMDFeException") + d +
+                                                         QStringLiteral("MDFe sem XML")
+                                                   : doc->xml);
+    if (route == mdfeEmail)
+        return HttpAnswer::text(QStringLiteral("Email enviado com sucesso"));
+    if (doc->situation != u"AUTORIZADA")
+        return HttpAnswer::text(QStringLiteral("EXCEPTION") + d +
+                                QStringLiteral("EspdManMDFeEventoException") + d +
+                                QStringLiteral("Somente MDFe autorizado aceita eventos"));
+    const DocumentScript s = m_scripts.value(doc->key);
+    if (s.outcome == DocumentOutcome::Reject)
+        return HttpAnswer::text(d + (s.code.isEmpty() ? QStringLiteral("999") : s.code) + d + s.reason);
+    const QString protocol = QStringLiteral("9%1").arg(++m_protocols, 14, 10, QLatin1Char('0'));
+    if (route == mdfeCancela) {
+        doc->situation = QStringLiteral("CANCELADA");
+        doc->code = QStringLiteral("135");
+        doc->reason = QStringLiteral("Evento registrado e vinculado a MDF-e");
+        doc->cancelProtocol = protocol;
+        doc->cancelledAt = nowText();
+        doc->cancelXml =
+            QStringLiteral("<procEventoMDFe><chMDFe>%1</chMDFe><xJust>%2</xJust></procEventoMDFe>")
+                .arg(doc->key, storeField(fields, QStringLiteral("Justificativa")).toHtmlEscaped());
+        return HttpAnswer::text(protocol + d + doc->code + d + doc->reason);
+    }
+    if (route == mdfeEncerra) {
+        doc->situation = QStringLiteral("ENCERRADA");
+        doc->code = QStringLiteral("135");
+        doc->reason = QStringLiteral("Evento registrado e vinculado a MDF-e");
+        doc->closeProtocol = protocol;
+        doc->closedAt = nowText();
+        return HttpAnswer::text(protocol + d + QStringLiteral("135") + d + doc->reason);
+    }
+    doc->drivers.append({storeField(fields, QStringLiteral("NomeCondutor")),
+                         storeField(fields, QStringLiteral("CPFCondutor"))});
+    return HttpAnswer::text(protocol + d + QStringLiteral("135") + d +
+                            QStringLiteral("Evento registrado e vinculado a MDF-e"));
 }
 
 void ManagerStore::setLogin(const QString& cnpj, const QString& group, const QString& user,
@@ -321,6 +394,10 @@ QString ManagerStore::field(const StoredDocument& d, const QString& name) const
         return d.cancelProtocol;
     if (n == u"nlote")
         return d.batch;
+    if (n == u"dtencerramento")
+        return d.closedAt;
+    if (n == u"nprotenc")
+        return d.closeProtocol;
     if (n == u"xml")
         return d.xml;
     if (n == u"xmldestinatario" || n == u"xmlcteautorizado")

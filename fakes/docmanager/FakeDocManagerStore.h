@@ -40,6 +40,10 @@ struct StoredDocument {
     QString xml;       // the authorised document
     QString cancelXml; // the cancellation event
     QString tx2;       // the text received
+    // An MDF-e's closing event and the drivers added to it (name, CPF).
+    QString closedAt;
+    QString closeProtocol;
+    QList<QPair<QString, QString>> drivers;
 };
 
 // One request as the service understood it.
@@ -90,6 +94,17 @@ public:
     static constexpr char mdfeModo[] = "/ManagerAPIWeb/mdfe/modo";
     static constexpr char cteCancela[] = "/ManagerAPIWeb/cte/cancela";
     static constexpr char cteEmail[] = "/ManagerAPIWeb/cte/email";
+    // The events of an authorised MDF-e: cancellation (status 135), closing
+    // (the consult then says ENCERRADA, with its date and protocol) and a
+    // further driver; its e-mail and XML. Their fields may come one by one or
+    // all in the first one's value ("ChaveNota=K&Justificativa=J&..."). An MDF-e
+    // scripted Reject has each event answered with the script's code and
+    // reason and keeps its state.
+    static constexpr char mdfeCancela[] = "/ManagerAPIWeb/mdfe/cancela";
+    static constexpr char mdfeEncerra[] = "/ManagerAPIWeb/mdfe/encerra";
+    static constexpr char mdfeIncCond[] = "/ManagerAPIWeb/mdfe/inccond";
+    static constexpr char mdfeEmail[] = "/ManagerAPIWeb/mdfe/email";
+    static constexpr char mdfeXml[] = "/ManagerAPIWeb/mdfe/xml";
 
     explicit ManagerStore(FakeDocManager& server, const QString& delimiter = QStringLiteral("|"));
 
@@ -131,6 +146,7 @@ private:
     };
 
     HttpAnswer serve(const QString& kind, const QByteArray& route, const HttpRequest& request);
+    HttpAnswer serveMdfeEvent(const QByteArray& route, const HttpRequest& request);
     bool loginAccepted(const HttpRequest& request, QString& cnpj) const;
     QString send(Company& company, const QString& kind, const QString& tx2);
     void apply(StoredDocument& document, const DocumentScript& script);

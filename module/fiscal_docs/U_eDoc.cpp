@@ -85,6 +85,8 @@ std::optional<TOperacaoEdoc> operacaoDoBotao(TBotaoEdoc b)
         return TOperacaoEdoc::Comprovante;
     case TBotaoEdoc::Inutiliza:
         return TOperacaoEdoc::Inutiliza;
+    case TBotaoEdoc::Encerra:
+        return TOperacaoEdoc::Encerra;
     default:
         return std::nullopt;
     }
@@ -860,8 +862,10 @@ void TF_eDoc::gerenciarRomaneio()
     ui::setShown(btnComprovante, true);
     if (!m_nucleo->abreRomaneio())
         return;
-    carregarViagemRomaneio(
-        int(m_nucleo->Q_Romaneio().FieldByName(QStringLiteral("SEQUENCIAL_ROMANEIO")).AsInteger()));
+    const int sequencial =
+        int(m_nucleo->Q_Romaneio().FieldByName(QStringLiteral("SEQUENCIAL_ROMANEIO")).AsInteger());
+    carregarViagemRomaneio(sequencial);
+    verificarMDFeRomaneioViagem(sequencial, 0);
     mostraOperacoes(600);
     ShowModal();
 }

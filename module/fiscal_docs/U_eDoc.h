@@ -227,6 +227,21 @@ public:
     // The MDF-e tab just shown: its list, buttons and service settings.
     void configurarAbaMDFe();
     TContextoEnvioMDFe contextoEnvioMDFe();
+    // The MDF-e after its issue: cancellation, closing, a further driver,
+    // e-mail, export and observations; the MDF-e of the load list or trip.
+    QPushButton* btnObservacaoMDFe = nullptr;
+    QPushButton* btnInserirCondutor = nullptr;
+    int v_sequencial_viagem_selecionada = 0;
+    void cancelarMDFeFacade();
+    void reenviarEmailMDFeFacade();
+    void exportarXmlMDFeFacade();
+    void btnEncerraClick(QObject* Sender);
+    void encerrarFacade();
+    void btnInserirCondutorClick(QObject* Sender);
+    void btnObservacaoMDFeClick(QObject* Sender);
+    void verificarMDFeRomaneioViagem(int sequencial_romaneio, int id_cte_viagem);
+    void habilitaEdocViagem(int sequencial_romaneio, int id_cte_viagem);
+    void Q_ViagemAfterScroll();
     // The certificate notice of a kind of document.
     void VerificaVencimentoCertificado(const QString& tipo);
 
@@ -348,6 +363,11 @@ private:
     void preparaBotoesMDFe();
     bool abreServicoMDFe();
     std::unique_ptr<db::DataSource> m_DS_MDFe;
+    // The MDF-e work after the issue: its buttons, operations and the
+    // observations of the MDF-e.
+    void criaOperacoesMDFe();
+    std::unique_ptr<db::Query> m_Q_ObservacoesMDFe;
+    std::unique_ptr<db::DataSource> m_DS_ObservacoesMDFe;
 
     // Printing: the per-kind entries, the received document's road and the
     // CT-e conference reports of key lists 5 and 25.

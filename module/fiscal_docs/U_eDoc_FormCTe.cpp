@@ -248,8 +248,8 @@ void TF_eDoc::gerenciarViagem()
                        ui::mbOK);
         return;
     }
-    // The trip's MDF-e tab comes with the MDF-e documents, not part of this
-    // manager yet.
     abreCTe(TAbaEdoc::Viagem);
+    q.First();
+    verificarMDFeRomaneioViagem(0, int(q.FieldByName(QStringLiteral("ID_CTE_VIAGEM")).AsInteger()));
     ShowModal();
 }

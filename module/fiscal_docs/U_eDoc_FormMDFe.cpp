@@ -79,6 +79,7 @@ void TF_eDoc::criaAbaMDFe()
     m_nucleo->defineOperacao(TAbaEdoc::MDFe, TOperacaoEdoc::Status, [this] { consultarStatusServicoMDFe(); });
     m_nucleo->defineOperacao(TAbaEdoc::MDFe, TOperacaoEdoc::Modo,
                              [this] { alterarModoMDFe(formaEmissaoMDFeSelecionada().descricao); });
+    criaOperacoesMDFe();
 
     // The tab change of the other kinds stays as it is; the MDF-e tab adds its own.
     auto anterior = PageControl1->OnChange.handler();
@@ -162,8 +163,8 @@ void TF_eDoc::inverterSelecaoMDFe()
 
 void TF_eDoc::preparaBotoesMDFe()
 {
-    for (QPushButton* b :
-         {btnComprovante, btnDocumentos, btnTermoCompromisso, btnPreview, btnInutiliza, BtnCertificados})
+    for (QPushButton* b : {btnInserirCondutor, btnComprovante, btnDocumentos, btnTermoCompromisso, btnPreview,
+                           btnInutiliza, BtnCertificados})
         ui::setShown(b, false);
     ui::setShown(btnEncerra, true);
     ui::setShown(btnExporta, true);
@@ -196,8 +197,8 @@ void TF_eDoc::gerenciarMDFe()
     ui::setShown(btnPreview, true);
     ui::setShown(btnEncerra, true);
     ui::setShown(btnExporta, true);
-    for (QPushButton* b : {btnComprovante, btnInutiliza, btnDocumentos, btnTermoCompromisso, BtnCertificados,
-                           btnExportaRomaneioExcel})
+    for (QPushButton* b : {btnInserirCondutor, btnComprovante, btnInutiliza, btnDocumentos,
+                           btnTermoCompromisso, BtnCertificados, btnExportaRomaneioExcel})
         ui::setShown(b, false);
     LblDanfeDacte->setText(QStringLiteral("DAMDFE"));
     db::Query& q = m_nucleo->Q_MDFe();

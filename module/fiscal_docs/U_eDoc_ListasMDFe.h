@@ -10,5 +10,8 @@ namespace lista_mdfe_sql {
 
 QString MDFe();
 QString MDFeSelecionado();
+// The closed MDF-e the condition `filtro` (on M, KORDA_FIS.MDFE) keeps,
+// with SEL 0, by number.
+QString MDFeDoRomaneioOuViagem(const QString& filtro);
 
 } // namespace lista_mdfe_sql

@@ -59,7 +59,8 @@ enum class TOperacaoEdoc {
     Status,
     Modo,
     Comprovante,
-    Inutiliza
+    Inutiliza,
+    Encerra
 };
 
 struct TLinhaLogEdoc {

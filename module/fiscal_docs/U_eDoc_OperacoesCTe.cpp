@@ -1,7 +1,9 @@
 #include "module/fiscal_docs/U_eDoc_OperacoesCTe.h"
 
 #include "module/fiscal_docs/U_eDocCancelamento.h"
+#include "module/fiscal_docs/U_eDocCancelamentoDialogo.h"
 #include "module/fiscal_docs/U_eDoc_EnvioNFe.h"
+#include "module/fiscal_docs/U_eDoc_MDFeAtivo.h"
 #include "module/fiscal_docs/U_eDoc_Nucleo.h"
 #include "module/fiscal_docs/U_eDoc_SituacaoCTe.h"
 #include "module/framework/Excecao.h"
@@ -97,7 +99,12 @@ void TOperacoesCTe::cancelarCTe(double id_cte)
                                             "\"Autorizada\"!"));
         return;
     }
-    // The MDF-e that may carry the CT-e are checked with the MDF-e documents of this manager.
+    if (QString situacaoMDFe; documentoEmMDFeAtivo(m_nucleo.banco(), id_cte, 0, &situacaoMDFe)) {
+        operacoes_cte::aviso(QStringLiteral("Atenção! O CTe não poderá ser cancelado pois está ligado a um "
+                                            "MDFe que está com a situação \"") +
+                             situacaoMDFe + QStringLiteral("\"!"));
+        return;
+    }
     if (cteTemTituloRecebido(m_nucleo.banco(), id_cte)) {
         operacoes_cte::aviso(
             QStringLiteral("Atenção! O CTe não poderá ser cancelado pois existe titulo receber "
@@ -167,20 +174,7 @@ void TOperacoesCTe::cancelarCTe(double id_cte)
 
 bool TOperacoesCTe::gerenciaCancelamentoCTe(db::Query& selecao)
 {
-    {
-        TF_eDocCancelamento dialogo;
-        F_eDocCancelamento = &dialogo;
-        dialogo.MemoJustificativaCancelamento->clear();
-        dialogo.validaReimpressao(QStringLiteral("0"));
-        try {
-            dialogo.ShowModal();
-        } catch (...) {
-            F_eDocCancelamento = nullptr;
-            throw;
-        }
-        F_eDocCancelamento = nullptr;
-    }
-    if (!DadosCancelamentoEdoc.cancelamento_nota)
+    if (!dialogoCancelamentoConfirmado(QStringLiteral("0")))
         return false;
     if (m_contexto.consultarStatusServico)
         m_contexto.consultarStatusServico();

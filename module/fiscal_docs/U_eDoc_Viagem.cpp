@@ -4,8 +4,10 @@
 // cargo-insurance endorsement buttons.
 #include "module/fiscal_docs/U_eDoc.h"
 
+#include "module/fiscal_docs/U_eDocCancelamentoDialogo.h"
 #include "module/fiscal_docs/U_eDoc_AbastecimentoViagem.h"
 #include "module/fiscal_docs/U_eDoc_EnvioCTe.h"
+#include "module/fiscal_docs/U_eDoc_ExportacaoPasta.h"
 #include "module/fiscal_docs/U_eDoc_ListasCTe.h"
 #include "module/fiscal_docs/U_eDoc_OperacoesCTe.h"
 #include "module/framework/C_ToolBarStrip.h"
@@ -177,8 +179,8 @@ void TF_eDoc::Q_RomaneioAfterScroll()
     if (sequencial == v_sequencial_romaneio_selecionado)
         return;
     v_sequencial_romaneio_selecionado = sequencial;
-    // The load list's MDF-e view comes with the MDF-e documents of this manager.
     carregarViagemRomaneio(sequencial);
+    verificarMDFeRomaneioViagem(sequencial, 0);
 }
 
 void TF_eDoc::PageControl1Change(QObject*)
@@ -221,9 +223,9 @@ void TF_eDoc::configurarAbaAtiva()
         break;
     case TAbaEdoc::MDFe:
         // The MDF-e list and its service settings come with the MDF-e documents of this manager.
-        mostra(
-            {btnComprovante, btnDocumentos, btnTermoCompromisso, btnPreview, btnInutiliza, BtnCertificados},
-            false);
+        mostra({btnInserirCondutor, btnComprovante, btnDocumentos, btnTermoCompromisso, btnPreview,
+                btnInutiliza, BtnCertificados},
+               false);
         mostra({btnEncerra, btnExporta}, true);
         LblDanfeDacte->setText(QStringLiteral("DAMDFE"));
         break;
@@ -354,12 +356,7 @@ void TF_eDoc::cancelarCTeFacade()
     QString erro;
     bool abortado = false;
     try {
-        db::Query& vendas = m_nucleo->Q_ParametrosVendas();
-        db::Query* lista = m_nucleo->queryDocumentoAtual();
-        vendas.Close();
-        vendas.ParamByName(QStringLiteral("CODIGO_EMPRESA"))
-            .SetAsFloat(lista ? lista->FieldByName(QStringLiteral("CODIGO_EMPRESA")).AsFloat() : 0);
-        vendas.Open();
+        abreParametrosVendasDocumentoAtual(*m_nucleo);
         m_nucleo->limpaLog();
         DadosCancelamentoEdoc.justificativa.clear();
         DadosCancelamentoEdoc.cancelamento_nota = false;
@@ -410,22 +407,9 @@ void TF_eDoc::exportarXmlCTeFacade()
     if (ui::MessageDlg(QStringLiteral("Deseja realmente Exportar o XML?"), ui::mtConfirmation, ui::mbYesNo) !=
         ui::mrYes)
         return;
-    try {
-        m_nucleo->habilitarBotoes(false);
-        ui::FolderDialog pasta;
-        if (!pasta.Execute())
-            return;
-        m_nucleo->limpaLog();
-        TOperacoesCTe(*m_nucleo, contextoEnvioCTe()).gerenciaExportacaoCTe(selecao, pasta.Directory);
-        m_nucleo->exibirLog(QString(), Qt::green);
-        m_nucleo->exibirLog(QStringLiteral("Xml gerado com Sucesso no caminho: ") + pasta.Directory,
-                            Qt::green);
-    } catch (const rtl::AbortException&) {
-        throw;
-    } catch (const std::exception& e) {
-        m_nucleo->exibirLog(QStringLiteral(" "), Qt::red);
-        m_nucleo->exibirLog(MensagemDe(e), Qt::red);
-    }
+    exportarXmlNaPastaEscolhida(*m_nucleo, [&](const QString& pasta) {
+        TOperacoesCTe(*m_nucleo, contextoEnvioCTe()).gerenciaExportacaoCTe(selecao, pasta);
+    });
 }
 
 // The trip documents.
