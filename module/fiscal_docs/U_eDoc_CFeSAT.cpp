@@ -1,0 +1,161 @@
+#include "module/fiscal_docs/U_eDoc_NFCe.h"
+#include "module/fiscal_docs/U_eDoc_NFCeServico.h"
+
+#include "module/fiscal_docs/U_SAT.h"
+#include "module/fiscal_docs/U_eDoc_SituacaoCupom.h"
+#include "module/framework/Excecao.h"
+#include "platform/db/Database.h"
+#include "platform/db/Field.h"
+#include "platform/db/Query.h"
+#include "platform/rtl/Abort.h"
+#include "platform/rtl/FormatDateTime.h"
+#include "platform/ui/Dialogs.h"
+
+#include <QColor>
+
+using namespace Qt::StringLiterals;
+using namespace nfce_servico;
+
+void TeDocNFCe::setarCupomNaoTransmitido(double id_cupom)
+{
+    try {
+        db::Query q(m_pdv);
+        q.SQL.SetText(u"BEGIN\n"
+                      "  UPDATE KORDA_PDV.CUPOM SET SITUACAO = 'B' WHERE ID_CUPOM = :ID_CUPOM;\n"
+                      "  COMMIT;\n"
+                      "END;"_s);
+        q.ParamByName(u"ID_CUPOM"_s).SetAsFloat(id_cupom);
+        q.ExecSQL();
+    } catch (const std::exception& e) {
+        throw Excecao(u"Problemas ao setar a situação da NFCe para Não Transmitido\r"_s + MensagemDe(e));
+    }
+}
+
+TRetornoManager TeDocNFCe::EnviarCFeSAT(double id_Cupom, QTextEdit* mmFita,
+                                        const TFormaEmissao& FormaEmissaoSelecionada,
+                                        TTipoEnvioNFCe TipoEnvio)
+{
+    TSAT sat(id_Cupom, FtipoConexao);
+    TNFCe cfe;
+    cfe.id_NFCe = id_Cupom;
+    cfe.TipoEnvio = TipoEnvio;
+    TRetornoManager resultado;
+    RegistrarLogNFCe(QString(), mmFita, id_Cupom);
+    RegistrarLogNFCe(tracos(), mmFita, id_Cupom);
+    RegistrarLogNFCe(u"Início do Envio da CFe ao SAT"_s, mmFita, id_Cupom);
+    RegistrarLogNFCe(u" "_s, mmFita, id_Cupom);
+    setarCupomProcessamento(m_pdv, id_Cupom);
+    db::Query cst(m_pdv);
+    cst.SQL.SetText(u"SELECT MAX(T.ID_CUPOM) EXISTE FROM KORDA_PDV.CUPOM_ITEM T\n"
+                    " WHERE T.ID_CUPOM = :P_ID_CUPOM AND T.ICMS_CST = '900'"_s);
+    cst.ParamByName(u"P_ID_CUPOM"_s).SetAsFloat(id_Cupom);
+    cst.Open();
+    const int cst900 = cst.FieldByName(u"EXISTE"_s).IsNull() ? 0 : 1;
+    cst.Close();
+    try {
+        RegistrarLogNFCe(u"   Enviando arquivo..."_s, mmFita, id_Cupom);
+        resultado = sat.enviarCFESat(cst900, cfe, Q_Parametros_NFCe_DBE(), mmFita);
+        RegistrarLogNFCe(u"   Aguardando retorno do SAT..."_s, mmFita, id_Cupom);
+        RegistrarLogNFCe(u"   Processando retorno do SAT..."_s, mmFita, id_Cupom);
+        const QString& s = resultado.situacao;
+        if (s == u"A") {
+            corFitaNFCe(mmFita, Qt::darkGreen);
+            RegistrarLogNFCe(u"   Autorizado o uso da CFe"_s, mmFita, id_Cupom);
+        } else if (FormaEmissaoSelecionada.codigo == 1 || (s != u"R" && s != u"A" && s != u"C")) {
+            corFitaNFCe(mmFita, Qt::red);
+            RegistrarLogNFCe(u"   "_s + resultado.descricaoRetorno, mmFita, id_Cupom);
+        } else {
+            corFitaNFCe(mmFita, Qt::darkGreen);
+            RegistrarLogNFCe(u"   "_s + resultado.descricaoRetorno, mmFita, id_Cupom);
+        }
+        corFitaNFCe(mmFita, Qt::black);
+    } catch (const std::exception& e) {
+        corFitaNFCe(mmFita, Qt::red);
+        RegistrarLogNFCe(u"   "_s + MensagemDe(e), mmFita, id_Cupom);
+        resultado.descricaoRetorno = MensagemDe(e);
+    }
+    corFitaNFCe(mmFita, Qt::black);
+    RegistrarLogNFCe(u" "_s, mmFita, id_Cupom);
+    RegistrarLogNFCe(u"Término do Envio da CFe ao SAT"_s, mmFita, id_Cupom);
+    RegistrarLogNFCe(tracos(), mmFita, id_Cupom);
+    return resultado;
+}
+
+bool TeDocNFCe::ReenviarCFe(double idCupom, QTextEdit* mmFita, const TFormaEmissao& FormaEmissaoSelecionada,
+                            const QString& UserName, TTipoEnvioNFCe TipoEnvio)
+{
+    Q_UNUSED(UserName);
+    Q_UNUSED(TipoEnvio);
+    db::Query& cupom = Q_NFCe();
+    abreCupom(cupom, idCupom);
+    TRetornoManager resposta;
+    {
+        TSAT sat(idCupom, FtipoConexao);
+        try {
+            resposta = sat.ConsultarCFeSAT();
+        } catch (const TRegistroNaoEncontrado&) {
+        } catch (const std::exception& e) {
+            throw Excecao(MensagemDe(e));
+        }
+    }
+    if (resposta.situacao == u"A" || resposta.situacao == u"C") {
+        RegistrarLogNFCe(u"Atualização realizada!"_s, mmFita, idCupom);
+        RegistrarLogNFCe(resposta.descricaoRetorno, mmFita, idCupom);
+        if (cupom.FieldByName(u"SITUACAO"_s).AsString() != resposta.situacao)
+            abreCupom(cupom, idCupom);
+        return true;
+    }
+    if (cupom.FieldByName(u"SITUACAO"_s).AsString() == u"P")
+        setarCupomDigitacao(m_pdv, idCupom);
+    // The device does not know the coupon: it goes out as a CF-e whatever
+    // kind the caller named.
+    return EnviarCFeSAT(idCupom, mmFita, FormaEmissaoSelecionada, TTipoEnvioNFCe::TeCFE).situacao == u"A";
+}
+
+void TeDocNFCe::CancelarCFe(double id_Cupom, const QString& chave_Acesso, const QString& Justificativa,
+                            QTextEdit* mmFita, const QString& UserName, TTipoEnvioNFCe TipoEnvio)
+{
+    Q_UNUSED(TipoEnvio);
+    TSAT sat(id_Cupom, FtipoConexao);
+    RegistrarLogNFCe(tracos(), mmFita, id_Cupom);
+    RegistrarLogNFCe(u"Cancelando CFe..."_s, mmFita, id_Cupom);
+    db::Query& cupom = Q_Cancelamento_NFCe();
+    abreCupom(cupom, id_Cupom);
+    bool abortar = false;
+    if (cupom.FieldByName(u"SITUACAO"_s).AsString() != u"A") {
+        ui::MessageBox(u"Atenção! Somente é permitido cancelar um CFe-SAT na situação \"Autorizada\"!"_s,
+                       u"Atenção"_s, ui::MB_OK | ui::MB_ICONWARNING);
+    } else {
+        if (!m_pdv->InTransaction())
+            m_pdv->StartTransaction();
+        try {
+            if (caixaFechadoCupom(m_pdv, id_Cupom))
+                throw Excecao(u"Fechamento de caixa já realizado."_s);
+            setarCupomCancelado(m_pdv, rtl::FormatDateTime(u"dd/mm/yyyy hh:nn:ss"_s, fDataServidor(m_pdv)),
+                                Justificativa, UserName, id_Cupom);
+            const TRetornoManager r = sat.CancelarCFESAT(chave_Acesso, u"Cancelamento da CFe."_s);
+            if (r.situacao != u"C") {
+                corFitaNFCe(mmFita, Qt::red);
+                RegistrarLogNFCe(u"   "_s + r.descricaoRetorno, mmFita, id_Cupom);
+                m_pdv->Rollback();
+            } else {
+                corFitaNFCe(mmFita, Qt::darkGreen);
+                RegistrarLogNFCe(u"   Evento Registrado e Vinculado a CFe!"_s, mmFita, id_Cupom);
+                m_pdv->Commit();
+            }
+        } catch (const std::exception& e) {
+            const QString texto = MensagemDe(e);
+            ui::MessageBox(u"Ocorreu um erro durante o cancelamento do Cupom! "_s + texto, u"Erro"_s,
+                           ui::MB_OK | ui::MB_ICONERROR);
+            if (m_pdv->InTransaction())
+                m_pdv->Rollback();
+            corFitaNFCe(mmFita, Qt::red);
+            RegistrarLogNFCe(u"   "_s + texto, mmFita, id_Cupom);
+            abortar = true;
+        }
+    }
+    corFitaNFCe(mmFita, Qt::black);
+    RegistrarLogNFCe(tracos(), mmFita, id_Cupom);
+    if (abortar)
+        rtl::Abort();
+}
