@@ -35,7 +35,7 @@ TRetornoManager TeDocNFCe::EnviarCFeSAT(double id_Cupom, QTextEdit* mmFita,
                                         const TFormaEmissao& FormaEmissaoSelecionada,
                                         TTipoEnvioNFCe TipoEnvio)
 {
-    TSAT sat(id_Cupom, FtipoConexao);
+    TSAT sat(id_Cupom, FtipoConexao, m_pdv);
     TNFCe cfe;
     cfe.id_NFCe = id_Cupom;
     cfe.TipoEnvio = TipoEnvio;
@@ -90,7 +90,7 @@ bool TeDocNFCe::ReenviarCFe(double idCupom, QTextEdit* mmFita, const TFormaEmiss
     abreCupom(cupom, idCupom);
     TRetornoManager resposta;
     {
-        TSAT sat(idCupom, FtipoConexao);
+        TSAT sat(idCupom, FtipoConexao, m_pdv);
         try {
             resposta = sat.ConsultarCFeSAT();
         } catch (const TRegistroNaoEncontrado&) {
@@ -116,7 +116,7 @@ void TeDocNFCe::CancelarCFe(double id_Cupom, const QString& chave_Acesso, const 
                             QTextEdit* mmFita, const QString& UserName, TTipoEnvioNFCe TipoEnvio)
 {
     Q_UNUSED(TipoEnvio);
-    TSAT sat(id_Cupom, FtipoConexao);
+    TSAT sat(id_Cupom, FtipoConexao, m_pdv);
     RegistrarLogNFCe(tracos(), mmFita, id_Cupom);
     RegistrarLogNFCe(u"Cancelando CFe..."_s, mmFita, id_Cupom);
     db::Query& cupom = Q_Cancelamento_NFCe();
