@@ -4,12 +4,8 @@
 #include "module/fiscal_docs/U_SAT.h"
 #include "module/fiscal_docs/U_eDoc_SituacaoCupom.h"
 #include "module/framework/Excecao.h"
-#include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
-#include "platform/rtl/Abort.h"
-#include "platform/rtl/FormatDateTime.h"
-#include "platform/ui/Dialogs.h"
 
 #include <QColor>
 
@@ -117,45 +113,13 @@ void TeDocNFCe::CancelarCFe(double id_Cupom, const QString& chave_Acesso, const 
 {
     Q_UNUSED(TipoEnvio);
     TSAT sat(id_Cupom, FtipoConexao, m_pdv);
-    RegistrarLogNFCe(tracos(), mmFita, id_Cupom);
-    RegistrarLogNFCe(u"Cancelando CFe..."_s, mmFita, id_Cupom);
-    db::Query& cupom = Q_Cancelamento_NFCe();
-    abreCupom(cupom, id_Cupom);
-    bool abortar = false;
-    if (cupom.FieldByName(u"SITUACAO"_s).AsString() != u"A") {
-        ui::MessageBox(u"Atenção! Somente é permitido cancelar um CFe-SAT na situação \"Autorizada\"!"_s,
-                       u"Atenção"_s, ui::MB_OK | ui::MB_ICONWARNING);
-    } else {
-        if (!m_pdv->InTransaction())
-            m_pdv->StartTransaction();
-        try {
-            if (caixaFechadoCupom(m_pdv, id_Cupom))
-                throw Excecao(u"Fechamento de caixa já realizado."_s);
-            setarCupomCancelado(m_pdv, rtl::FormatDateTime(u"dd/mm/yyyy hh:nn:ss"_s, fDataServidor(m_pdv)),
-                                Justificativa, UserName, id_Cupom);
-            const TRetornoManager r = sat.CancelarCFESAT(chave_Acesso, u"Cancelamento da CFe."_s);
-            if (r.situacao != u"C") {
-                corFitaNFCe(mmFita, Qt::red);
-                RegistrarLogNFCe(u"   "_s + r.descricaoRetorno, mmFita, id_Cupom);
-                m_pdv->Rollback();
-            } else {
-                corFitaNFCe(mmFita, Qt::darkGreen);
-                RegistrarLogNFCe(u"   Evento Registrado e Vinculado a CFe!"_s, mmFita, id_Cupom);
-                m_pdv->Commit();
-            }
-        } catch (const std::exception& e) {
-            const QString texto = MensagemDe(e);
-            ui::MessageBox(u"Ocorreu um erro durante o cancelamento do Cupom! "_s + texto, u"Erro"_s,
-                           ui::MB_OK | ui::MB_ICONERROR);
-            if (m_pdv->InTransaction())
-                m_pdv->Rollback();
-            corFitaNFCe(mmFita, Qt::red);
-            RegistrarLogNFCe(u"   "_s + texto, mmFita, id_Cupom);
-            abortar = true;
-        }
-    }
-    corFitaNFCe(mmFita, Qt::black);
-    RegistrarLogNFCe(tracos(), mmFita, id_Cupom);
-    if (abortar)
-        rtl::Abort();
+    cancelarCupom(*this, id_Cupom, mmFita, u"CFe"_s,
+                  u"Atenção! Somente é permitido cancelar um CFe-SAT na situação \"Autorizada\"!"_s,
+                  Justificativa, UserName, [&]() -> std::optional<QString> {
+                      // The device takes no reason: the user's is kept with the local mark.
+                      const TRetornoManager r = sat.CancelarCFESAT(chave_Acesso, u"Cancelamento da CFe."_s);
+                      if (r.situacao != u"C")
+                          return r.descricaoRetorno;
+                      return std::nullopt;
+                  });
 }

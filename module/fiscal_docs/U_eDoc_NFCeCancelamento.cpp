@@ -64,60 +64,74 @@ void TeDocNFCe::postarCancelamentoNFCe(const QString& chave, const QString& just
     resultado.descricaoRetorno = campos[2];
 }
 
-void TeDocNFCe::CancelarNFCe(double id_Cupom, const QString& chave_Acesso, const QString& Justificativa,
-                             QTextEdit* mmFita, const QString& UserName, TTipoEnvioNFCe TipoEnvio)
+void nfce_servico::cancelarCupom(TeDocNFCe& s, double id_Cupom, QTextEdit* mmFita, const QString& palavra,
+                                 const QString& recusa, const QString& Justificativa, const QString& UserName,
+                                 const std::function<std::optional<QString>()>& cancelar)
 {
-    Q_UNUSED(chave_Acesso);
-    RegistrarLogNFCe(tracos(), mmFita, id_Cupom);
-    RegistrarLogNFCe(u"Cancelando "_s + palavra(TipoEnvio) + u"..."_s, mmFita, id_Cupom);
-    db::Query& cupom = Q_Cancelamento_NFCe();
-    abreCupom(cupom, id_Cupom);
+    db::Database* pdv = s.conexaoPDV();
+    s.RegistrarLogNFCe(tracos(), mmFita, id_Cupom);
+    s.RegistrarLogNFCe(u"Cancelando "_s + palavra + u"..."_s, mmFita, id_Cupom);
+    db::Query& cupom = s.Q_Cancelamento_NFCe();
+    s.abreCupom(cupom, id_Cupom);
     bool abortar = false;
     if (cupom.FieldByName(u"SITUACAO"_s).AsString() != u"A") {
-        ui::MessageBox(u"Atenção! Somente é permitido cancelar uma nota fiscal de consumidor eletrônica na "
-                       "situação \"Autorizada\"!"_s,
-                       u"Atenção"_s, ui::MB_OK | ui::MB_ICONWARNING);
+        ui::MessageBox(recusa, u"Atenção"_s, ui::MB_OK | ui::MB_ICONWARNING);
     } else {
-        if (!m_pdv->InTransaction())
-            m_pdv->StartTransaction();
+        if (!pdv->InTransaction())
+            pdv->StartTransaction();
         try {
-            if (caixaFechadoCupom(m_pdv, id_Cupom))
+            if (caixaFechadoCupom(pdv, id_Cupom))
                 throw Excecao(u"Fechamento de caixa já realizado."_s);
-            setarCupomCancelado(m_pdv, rtl::FormatDateTime(u"dd/mm/yyyy hh:nn:ss"_s, fDataServidor(m_pdv)),
+            setarCupomCancelado(pdv, rtl::FormatDateTime(u"dd/mm/yyyy hh:nn:ss"_s, fDataServidor(pdv)),
                                 Justificativa, UserName, id_Cupom);
-            TRetornoManager r;
-            postarCancelamentoNFCe(cupom.FieldByName(u"CHAVE_ACESSO"_s).AsString(), Justificativa, r,
-                                   TipoEnvio, id_Cupom);
-            const QString resposta = r.descricaoRetorno;
-            if (TipoEnvio == TTipoEnvioNFCe::teNFCE || TipoEnvio == TTipoEnvioNFCe::TeNFE)
-                r = consultarNFCePorChave(cupom.FieldByName(u"CHAVE_ACESSO"_s).AsString(), TipoEnvio,
-                                          id_Cupom);
-            if (r.situacao == u"C") {
-                gravarProtocoloCancelamentoCupom(m_pdv, r.protocoloCancelamento, id_Cupom);
-                corFitaNFCe(mmFita, Qt::darkGreen);
-                RegistrarLogNFCe(u"   Evento Registrado e Vinculado a "_s + palavra(TipoEnvio) + u"!"_s,
-                                 mmFita, id_Cupom);
-                m_pdv->Commit();
-            } else {
+            if (const std::optional<QString> falha = cancelar()) {
                 corFitaNFCe(mmFita, Qt::red);
-                RegistrarLogNFCe(u"   "_s + resposta, mmFita, id_Cupom);
-                m_pdv->Rollback();
+                s.RegistrarLogNFCe(u"   "_s + *falha, mmFita, id_Cupom);
+                pdv->Rollback();
+            } else {
+                corFitaNFCe(mmFita, Qt::darkGreen);
+                s.RegistrarLogNFCe(u"   Evento Registrado e Vinculado a "_s + palavra + u"!"_s, mmFita,
+                                   id_Cupom);
+                pdv->Commit();
             }
         } catch (const std::exception& e) {
             const QString texto = MensagemDe(e);
             ui::MessageBox(u"Ocorreu um erro durante o cancelamento do Cupom! "_s + texto, u"Erro"_s,
                            ui::MB_OK | ui::MB_ICONERROR);
-            if (m_pdv->InTransaction())
-                m_pdv->Rollback();
+            if (pdv->InTransaction())
+                pdv->Rollback();
             corFitaNFCe(mmFita, Qt::red);
-            RegistrarLogNFCe(u"   "_s + texto, mmFita, id_Cupom);
+            s.RegistrarLogNFCe(u"   "_s + texto, mmFita, id_Cupom);
             abortar = true;
         }
     }
     corFitaNFCe(mmFita, Qt::black);
-    RegistrarLogNFCe(tracos(), mmFita, id_Cupom);
+    s.RegistrarLogNFCe(tracos(), mmFita, id_Cupom);
     if (abortar)
         rtl::Abort();
+}
+
+void TeDocNFCe::CancelarNFCe(double id_Cupom, const QString& chave_Acesso, const QString& Justificativa,
+                             QTextEdit* mmFita, const QString& UserName, TTipoEnvioNFCe TipoEnvio)
+{
+    // The key is the coupon's own, as stored.
+    Q_UNUSED(chave_Acesso);
+    cancelarCupom(
+        *this, id_Cupom, mmFita, palavra(TipoEnvio),
+        u"Atenção! Somente é permitido cancelar uma nota fiscal de consumidor eletrônica na situação "
+        "\"Autorizada\"!"_s,
+        Justificativa, UserName, [&]() -> std::optional<QString> {
+            const QString chave = Q_Cancelamento_NFCe().FieldByName(u"CHAVE_ACESSO"_s).AsString();
+            TRetornoManager r;
+            postarCancelamentoNFCe(chave, Justificativa, r, TipoEnvio, id_Cupom);
+            const QString resposta = r.descricaoRetorno;
+            if (TipoEnvio == TTipoEnvioNFCe::teNFCE || TipoEnvio == TTipoEnvioNFCe::TeNFE)
+                r = consultarNFCePorChave(chave, TipoEnvio, id_Cupom);
+            if (r.situacao != u"C")
+                return resposta;
+            gravarProtocoloCancelamentoCupom(m_pdv, r.protocoloCancelamento, id_Cupom);
+            return std::nullopt;
+        });
 }
 
 QString TeDocNFCe::postarInutilizacaoNFCe(const QString& serie, const QString& inicial, const QString& final_,

@@ -16,44 +16,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString limpo(QString texto)
-{
-    texto.replace(u'|', u' ');
-    texto.replace(u';', u' ');
-    return texto.trimmed();
-}
-
-QString ate(const QString& texto, const QString& fim)
-{
-    const qsizetype p = texto.indexOf(fim);
-    return p < 0 ? texto : texto.left(p);
-}
-
-QString depois(const QString& texto, const QString& marca, int extra = 0)
-{
-    const qsizetype p = texto.indexOf(marca);
-    return p < 0 ? QString() : texto.mid(p + marca.size() + extra);
-}
-
-// The mode of a status reply's word; -1 for a word the table lacks.
-int modoStatus(const QString& palavra, bool nfe)
-{
-    const QString m = palavra.trimmed().toUpper();
-    if (m == u"NORMAL")
-        return 0;
-    if (m == u"FSDA" || m == u"FS")
-        return 1;
-    if (m == u"DPEC")
-        return 2;
-    if (m == u"SCAN")
-        return 3;
-    if (nfe && (m == u"SVCAN" || m == u"EPEC"))
-        return 4;
-    if (nfe && m == u"SVCRS")
-        return 5;
-    return -1;
-}
-
 template <class F> auto comoExcecaoSimples(F&& f) -> decltype(f())
 {
     try {
@@ -64,37 +26,6 @@ template <class F> auto comoExcecaoSimples(F&& f) -> decltype(f())
 }
 
 } // namespace
-
-TStatusNFCe lerStatusNFCe(const QString& retorno)
-{
-    QString s = retorno;
-    s.replace(u"\r\n"_s, u" "_s);
-    s = s.trimmed();
-    TStatusNFCe r;
-    s = depois(s, u"AMBIENTE="_s);
-    r.Ambiente = limpo(ate(s, u"MODOATUAL"_s));
-    s = depois(s, u"MODOATUAL="_s);
-    if (const int modo = modoStatus(limpo(ate(s, u"NORMAL="_s)), false); modo >= 0)
-        r.Modo = modo;
-    s = depois(s, u"SCAN="_s, 3);
-    r.SitScan = limpo(ate(s, u"NORMAL="_s));
-    s = depois(s, u"NORMAL="_s, 3);
-    r.SitSefaz = limpo(ate(s, u"[Estatística]"_s));
-    return r;
-}
-
-TStatusNFCe lerStatusNFeParametros(const QString& retorno)
-{
-    // The reply the NF-e screens read: the same reader.
-    const TStatusServico s = validarStatus(retorno);
-    TStatusNFCe r;
-    r.Ambiente = s.ambiente;
-    r.SitScan = s.scan;
-    r.SitSefaz = s.sefaz;
-    if (const int modo = modoStatus(s.modo, true); modo >= 0)
-        r.Modo = modo;
-    return r;
-}
 
 TStatusNFCe TF_eDoc::ValidarStatusNFCe(const QString& retorno)
 {
@@ -192,10 +123,11 @@ void TF_eDoc::AlterarModoNFeParametros(const QString& modo)
             u"/ManagerAPIWeb/nfe/modo?Modo="_s + QString::fromLatin1(net::managerQueryValue(palavra)));
         // Success only for a reply that is no error.
         m_nucleo->validaException(retorno);
-        ui::MessageBox(modo.toUpper() != u"NORMAL"
-                           ? QString(u"Modo de Emissão alterado com sucesso para Contingência "_s + modo + u'\r')
-                           : QString(u"Modo de Emissão alterado com sucesso para "_s + modo),
-                       u"Informação"_s, ui::MB_OK | ui::MB_ICONINFORMATION);
+        ui::MessageBox(
+            modo.toUpper() != u"NORMAL"
+                ? QString(u"Modo de Emissão alterado com sucesso para Contingência "_s + modo + u'\r')
+                : QString(u"Modo de Emissão alterado com sucesso para "_s + modo),
+            u"Informação"_s, ui::MB_OK | ui::MB_ICONINFORMATION);
     } catch (const std::exception& e) {
         ui::MessageBox(u"Problemas ao alterar Modo!\r"_s + MensagemDe(e), u"Erro"_s,
                        ui::MB_OK | ui::MB_ICONERROR);
