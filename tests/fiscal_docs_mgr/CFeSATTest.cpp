@@ -103,8 +103,7 @@ TEST_F(CFeSATTest, OnlyAnAuthorisedCFeIsCancelledAndAClosedCashAborts)
     f->CancelarCFe(77, chave(), u"x"_s, &fita, u"CAIXA"_s, TTipoEnvioNFCe::TeCFE);
     EXPECT_EQ(Cupom(u"SITUACAO"_s), u"D"_s);
     Situacao(u"A"_s);
-    exec(u"INSERT INTO KORDA_PDV.FECHAMENTO (ID_FECHAMENTO, SEQUENCIAL_PDV, DATA_FECHAMENTO) "
-         "VALUES (1, 1, TO_DATE('17/12/2026 18:00:00', 'DD/MM/YYYY HH24:MI:SS'))"_s);
+    FechaCaixa();
     script.expect(u"Ocorreu um erro durante o cancelamento do Cupom! Fechamento de caixa já realizado."_s)
         .ofType(ui::mtError);
     EXPECT_THROW(f->CancelarCFe(77, chave(), u"x"_s, &fita, u"CAIXA"_s, TTipoEnvioNFCe::TeCFE),

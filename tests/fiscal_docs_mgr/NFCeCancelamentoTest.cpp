@@ -35,8 +35,7 @@ TEST_F(NFCeOperacoesTest, CancellingAfterTheCashClosingRollsBackAndAborts)
 {
     NoServico(u"AUTORIZADA"_s, u"100"_s, u"Autorizado"_s);
     Situacao(u"A"_s);
-    exec(u"INSERT INTO KORDA_PDV.FECHAMENTO (ID_FECHAMENTO, SEQUENCIAL_PDV, DATA_FECHAMENTO) "
-         "VALUES (1, 1, TO_DATE('17/12/2026 18:00:00', 'DD/MM/YYYY HH24:MI:SS'))"_s);
+    FechaCaixa();
     script.expect(u"Ocorreu um erro durante o cancelamento do Cupom! Fechamento de caixa já realizado."_s)
         .ofType(ui::mtError);
     EXPECT_THROW(f->CancelarNFCe(77, chave(), u"Desistência"_s, &fita, u"CAIXA1"_s, TTipoEnvioNFCe::teNFCE),

@@ -292,3 +292,29 @@ TEST_F(NFCeOperacoesTest, TheNFeFromThePointOfSaleTakesItsOwnRoutesAndBatchSeque
         QStringList{u"/ManagerAPIWeb/nfe/imprime?chavenota="_s + chave() + u"&url=1&ModoImpressao=PDF"_s});
     EXPECT_EQ(shell.opened(), QStringList{shell.tempFolder() + u'/' + chave() + u".pdf"_s});
 }
+
+TEST_F(NFCeOperacoesTest, ResendOfACouponPendingAtTheServiceResolvesItAndOneCancelledThereIsMarked)
+{
+    NoServico(u"RECEBIDA"_s, u"105"_s, u"Lote recebido"_s);
+    Situacao(u"P"_s);
+    EXPECT_TRUE(f->ReenviarNFCe(77, &fita, TFormaEmissao(), u"CAIXA"_s, TTipoEnvioNFCe::teNFCE, 1));
+    EXPECT_EQ(Cupom(u"SITUACAO"_s), u"A"_s);
+    EXPECT_EQ(servico.requests("POST", fakes::ManagerStore::nfceResolve).size(), 1);
+    EXPECT_TRUE(servico.requests("POST", fakes::ManagerStore::nfceEnvia).isEmpty());
+
+    fakes::StoredDocument d;
+    d.kind = u"nfce"_s;
+    d.key = chave();
+    d.situation = u"CANCELADA"_s;
+    d.code = u"135"_s;
+    d.reason = u"Evento registrado"_s;
+    d.cancelledAt = u"17/12/2026 12:00:00"_s;
+    store.add(cnpj(), d);
+    EXPECT_FALSE(f->ReenviarNFCe(77, &fita, TFormaEmissao(), u"GERENTE"_s, TTipoEnvioNFCe::teNFCE, 0));
+    EXPECT_EQ(Cupom(u"SITUACAO || '/' || CANCELAMENTO_MOTIVO || '/' || CANCELAMENTO_USER || '/' || "
+                    "TO_CHAR(CANCELAMENTO_DATA, 'DD/MM/YYYY HH24:MI')"_s),
+              u"C/Cancelamento da NFCe/GERENTE/17/12/2026 12:00"_s);
+    EXPECT_TRUE(LinhasFita().contains(
+        u"   O Cupom está CANCELADO na SEFAZ e no sistema não. Será feita a atualização "
+        "da situação no sistema."_s));
+}

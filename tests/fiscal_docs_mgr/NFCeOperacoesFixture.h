@@ -46,6 +46,14 @@ protected:
         exec(QStringLiteral("UPDATE KORDA_PDV.CUPOM SET SITUACAO = '%1' WHERE ID_CUPOM = 77").arg(s));
     }
 
+    // The point of sale's cash closed after the coupon was created.
+    void FechaCaixa()
+    {
+        exec(QStringLiteral(
+            "INSERT INTO KORDA_PDV.FECHAMENTO (ID_FECHAMENTO, SEQUENCIAL_PDV, DATA_FECHAMENTO) "
+            "VALUES (1, 1, TO_DATE('17/12/2026 18:00:00', 'DD/MM/YYYY HH24:MI:SS'))"));
+    }
+
     // A document the service already holds for the coupon's key.
     void NoServico(const QString& situacao, const QString& codigo, const QString& motivo)
     {
