@@ -61,7 +61,10 @@ void FakeDocManager::servePrint(const QString& kind, const QString& key, const Q
     const QString address = servePdf("/" + kind.toUtf8() + "/" + key.toUtf8() + ".pdf", pdf);
     m_printables[kind].insert(key, {address, printReply});
     handle("GET", printPath(kind), [this, kind](const HttpRequest& request) {
-        const QString chave = request.query(QStringLiteral("ChaveNota"));
+        // The point of sale writes the name in lower case.
+        QString chave = request.query(QStringLiteral("ChaveNota"));
+        if (chave.isEmpty())
+            chave = request.query(QStringLiteral("chavenota"));
         const auto& keys = m_printables[kind];
         const auto it = keys.constFind(chave);
         if (it == keys.constEnd())

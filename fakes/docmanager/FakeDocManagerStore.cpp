@@ -113,6 +113,18 @@ ManagerStore::ManagerStore(FakeDocManager& server, const QString& delimiter)
             return serve(QStringLiteral("cte"), nfePath, r);
         });
     }
+    // The point of sale's NFC-e routes answer as the NF-e ones (documents
+    // learnt from "ID_A03=NFCE<key>").
+    const std::pair<QByteArray, QByteArray> nfceRoutes[] = {
+        {"POST", nfceEnvia},   {"GET", nfceConsulta}, {"POST", nfceResolve}, {"POST", nfceDescarta},
+        {"POST", nfceCancela}, {"GET", nfceStatus},   {"GET", nfceModo},     {"POST", nfceEmail},
+    };
+    for (const auto& [method, path] : nfceRoutes) {
+        const QByteArray nfePath = QByteArray(path).replace("/nfce/", "/nfe/");
+        m_server.handle(method, path, [this, nfePath](const HttpRequest& r) {
+            return serve(QStringLiteral("nfce"), nfePath, r);
+        });
+    }
     const std::pair<QByteArray, QByteArray> mdfeRoutes[] = {
         {"POST", mdfeEnvia},    {"GET", mdfeConsulta}, {"POST", mdfeResolve},
         {"POST", mdfeDescarta}, {"GET", mdfeStatus},   {"GET", mdfeModo},
@@ -328,6 +340,8 @@ QString ManagerStore::send(Company& company, const QString& kind, const QString&
             batch = line.mid(8);
         else if (line.startsWith(u"idLote=", Qt::CaseInsensitive))
             batch = line.mid(7);
+        else if (line.startsWith(u"ID_A03=NFCE", Qt::CaseInsensitive))
+            keys << line.mid(11);
         else if (line.startsWith(u"ID_A03=NFe", Qt::CaseInsensitive))
             keys << line.mid(10);
         else if (line.startsWith(u"ID_3=CTe", Qt::CaseInsensitive))
@@ -464,6 +478,9 @@ HttpAnswer ManagerStore::serve(const QString& kind, const QByteArray& route, con
         kind == u"mdfe" ? QStringLiteral("EXCEPTION") + m_delimiter +
                               QStringLiteral("EspdManMDFeHandleNotFoundException") + m_delimiter +
                               QStringLiteral("MDFe não foi encontrado no Manager eDoc")
+        : kind == u"nfce" ? QStringLiteral("EXCEPTION") + m_delimiter +
+                                QStringLiteral("EspdManNFCeHandleNotFoundException") + m_delimiter +
+                                QStringLiteral("Documento não encontrado")
         : kind == u"cte" ? QStringLiteral("EXCEPTION") + m_delimiter +
                                QStringLiteral("EspdManCTeHandleNotFoundException") + m_delimiter +
                                QStringLiteral("CTe não foi encontrado no Manager eDoc")

@@ -60,17 +60,14 @@ struct LoggedManagerRequest {
 // "NumLote=<n>"), and the CT-e routes the same way from "ID_3=CTe<key>" and
 // "idLote=<n>" (a text without batch is one CT-e, consulted by key; an
 // unknown CT-e answers "... não foi encontrado"), and the MDF-e routes from
-// "ID_3=MDFe<key>": an MDF-e sent while its mode is CONTINGENCIA is
-// registered ("REGISTRADA", 999) and its send line begins with the key, any
-// other send line with the service's handle; the consult's field "xml" is
-// the MDF-e's XML as it stands. The outcome of each key is scripted; without a script a
-// document is authorised; a document scripted EPEC sent again with the line
-// "ignorarmodo=true" is authorised; a scripted exception also answers its
-// resolve. "xml?ChaveNota=" answers the authorised XML. The cancellation of a
-// document scripted Reject answers the script's code ("101" still cancels).
-// A CT-e e-mail is
-// answered "Email enviado com sucesso" for a known CT-e. The DF-e distribution request of the same send
-// route ("Documento=dfe") is answered with `setDfeReply`.
+// "ID_3=MDFe<key>", the NFC-e ones (kind "nfce") from "ID_A03=NFCE<key>": an MDF-e sent while its mode is
+// CONTINGENCIA is registered ("REGISTRADA", 999) and its send line begins with the key, any other send line
+// with the service's handle; the consult's field "xml" is the MDF-e's XML as it stands. The outcome of each
+// key is scripted; without a script a document is authorised; a document scripted EPEC sent again with the
+// line "ignorarmodo=true" is authorised; a scripted exception also answers its resolve. "xml?ChaveNota="
+// answers the authorised XML. The cancellation of a document scripted Reject answers the script's code ("101"
+// still cancels). A CT-e e-mail is answered "Email enviado com sucesso" for a known CT-e. The DF-e
+// distribution request of the same send route ("Documento=dfe") is answered with `setDfeReply`.
 class ManagerStore {
 public:
     static constexpr char nfeConsulta[] = "/ManagerAPIWeb/nfe/consulta";
@@ -105,6 +102,14 @@ public:
     static constexpr char mdfeIncCond[] = "/ManagerAPIWeb/mdfe/inccond";
     static constexpr char mdfeEmail[] = "/ManagerAPIWeb/mdfe/email";
     static constexpr char mdfeXml[] = "/ManagerAPIWeb/mdfe/xml";
+    static constexpr char nfceEnvia[] = "/ManagerAPIWeb/nfce/envia";
+    static constexpr char nfceConsulta[] = "/ManagerAPIWeb/nfce/consulta";
+    static constexpr char nfceResolve[] = "/ManagerAPIWeb/nfce/resolve";
+    static constexpr char nfceDescarta[] = "/ManagerAPIWeb/nfce/descarta";
+    static constexpr char nfceCancela[] = "/ManagerAPIWeb/nfce/cancela";
+    static constexpr char nfceStatus[] = "/ManagerAPIWeb/nfce/status";
+    static constexpr char nfceModo[] = "/ManagerAPIWeb/nfce/modo";
+    static constexpr char nfceEmail[] = "/ManagerAPIWeb/nfce/email";
 
     explicit ManagerStore(FakeDocManager& server, const QString& delimiter = QStringLiteral("|"));
 

@@ -47,6 +47,15 @@ void registerNfceStandIns()
                                        "|| '-03:00' FROM DUAL",
                                        {a[0], a[0]});
                      }});
+    // The point of sale's date and time text ("dd/mm/yyyy hh24:mi:ss") as a date.
+    registerRoutine({QStringLiteral("KORDA_PDV.FORMAT_DATE_PDV"),
+                     {Mode::In},
+                     true,
+                     [](sqlite3* h, std::vector<Variant>& a) -> Variant {
+                         if (a[0].isNull() || a[0].toString().trimmed().isEmpty())
+                             return rtl::Null;
+                         return scalar(h, "SELECT TO_DATE(:1, 'DD/MM/YYYY HH24:MI:SS') FROM DUAL", {a[0]});
+                     }});
     registerRoutine({QStringLiteral("KORDA_PDV.RETORNA_FORMA_PGTO_NFCE"),
                      {Mode::In},
                      true,

@@ -7,6 +7,8 @@ namespace hostdb {
 //   KORDA_PDV.SO_NUMERO(texto)                 its digits; null for null or none
 //   KORDA_PDV.FORMAT_DATE_NFCE(data)           "YYYY-MM-DDTHH24:MI:SS-03:00" (the
 //                                              installation's Brasília time); null for null
+//   KORDA_PDV.FORMAT_DATE_PDV(texto)           the date of "dd/mm/yyyy hh24:mi:ss"; null
+//                                              for null or blank
 //   KORDA_PDV.RETORNA_FORMA_PGTO_NFCE(cupom)   the payment indicator: 0 paid at once,
 //                                              1 on credit (a receipt of code 05), 2
 //                                              without receipts

@@ -50,11 +50,17 @@ QString DataBrasileira(const QString& data)
 
 } // namespace
 
-TSAT::TSAT(double id_cupom, TTipoConexao tipoConexao)
+TSAT::TSAT(double id_cupom, TTipoConexao tipoConexao, db::Database* conexao)
+    : FConexao(conexao)
 {
     if (!F_SAT)
         F_SAT = new TF_SAT;
     try {
+        if (conexao)
+            for (db::Query* q :
+                 {&F_SAT->Q_PDV_CUPOM, &F_SAT->Q_PDV_CUPOM_DBE, &F_SAT->Q_TagsSAT, &F_SAT->Q_TagsSatItem,
+                  &F_SAT->Q_TagsRecebCupom, &F_SAT->Q_TagsSAT_Soma_Totais, &F_SAT->Q_PARAMETRO_PDV})
+                q->SetDatabase(conexao);
         db::Query& cupom = tipoConexao == TTipoConexao::tcDBE ? F_SAT->Q_PDV_CUPOM : F_SAT->Q_PDV_CUPOM_DBE;
         cupom.Close();
         cupom.ParamByName(QStringLiteral("id_cupom")).SetAsFloat(id_cupom);
@@ -100,6 +106,11 @@ TSAT::TSAT(double sequencialPDV)
 TSAT::~TSAT()
 {
     LiberaFormulario();
+}
+
+db::Database& TSAT::banco() const
+{
+    return FConexao ? *FConexao : BancoPorAlias(QString::fromUtf16(AliasBancoDados));
 }
 
 // A constructor that fails frees the form as the destructor would, so the
@@ -335,7 +346,7 @@ void TSAT::AtualizaSituacaoCupom(const QString& situacao)
     if (situacao.isEmpty())
         return;
     try {
-        db::Query q(&BancoPorAlias(QString::fromUtf16(AliasBancoDados)));
+        db::Query q(&banco());
         q.SQL.SetText(QStringLiteral(
             "BEGIN\n"
             "UPDATE KORDA_PDV.CUPOM\n"
@@ -362,7 +373,7 @@ void TSAT::AtualizaSituacaoCupom(const QString& situacao)
 void TSAT::GravaTX2Cupom(const QString& texto)
 {
     try {
-        db::Query q(&BancoPorAlias(QString::fromUtf16(AliasBancoDados)));
+        db::Query q(&banco());
         q.SQL.SetText(QStringLiteral(
             "BEGIN\nUPDATE KORDA_PDV.CUPOM\nSET TXT2 = :TXT2\nWHERE ID_CUPOM = :ID_CUPOM;\nEND;"));
         q.ParamByName(QStringLiteral("TXT2")).SetAsString(texto);

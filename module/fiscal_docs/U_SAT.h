@@ -11,8 +11,9 @@
 
 class QTextEdit;
 namespace db {
+class Database;
 class Dataset;
-}
+} // namespace db
 
 // Raised when the document manager does not know the coupon; the managers
 // catch it and send the coupon again.
@@ -44,7 +45,9 @@ struct TNFCe {
 // scheme ("https://...") keeps it.
 class TSAT {
 public:
-    TSAT(double id_cupom, TTipoConexao tipoConexao);
+    // With a connection every read and write of the client runs on it (the
+    // point of sale's own); without one on the module's shared database.
+    TSAT(double id_cupom, TTipoConexao tipoConexao, db::Database* conexao = nullptr);
     explicit TSAT(double sequencialPDV);
     ~TSAT();
     TSAT(const TSAT&) = delete;
@@ -81,6 +84,9 @@ private:
     // The fields of a reply split at the delimiter; the delimiter message when it has none.
     QStringList Campos(const QString& retorno) const;
 
+    db::Database& banco() const;
+
+    db::Database* FConexao = nullptr;
     QString FPortaSat;
     QString FIpSat;
     QString FSerie;

@@ -26,6 +26,9 @@ class QPushButton;
 class QTextEdit;
 class QWidget;
 class TeDocNFCe;
+struct TStatusNFCe;
+enum class TTipoEnvioNFCe;
+enum class TTipoConexao;
 namespace db {
 class DataSource;
 class Database;
@@ -319,6 +322,58 @@ public:
     // environment label shown.
     void definirConexaoPDV(db::Database* conexao);
     TeDocNFCe& operacoesPDV();
+    // The point of sale's operations on one coupon (no screen calls them):
+    // send, resend, resolve, discard, consult, cancel, void, print, XML,
+    // e-mail; the service's status and modes, the emission mode of the
+    // company's points of sale; the CF-e through the SAT client.
+    bool EnviarNFCe(double idCupom, QTextEdit* mmFita, const TFormaEmissao& FormaEmissaoSelecionada,
+                    TTipoEnvioNFCe TipoEnvio);
+    double GerarNFCeNumeroLote(TTipoEnvioNFCe TipoEnvio);
+    bool ReenviarNFCe(double idCupom, QTextEdit* mmFita, const TFormaEmissao& FormaEmissaoSelecionada,
+                      const QString& UserName, TTipoEnvioNFCe TipoEnvio, int docPendente);
+    void TratarRejeicaoManagerNFCe(const QString& retorno, double idCupom);
+    QString ResolverNFCe(double id_cupom, const QString& chave_Acesso, QTextEdit* mmFita,
+                         TTipoEnvioNFCe TipoEnvio);
+    void DescartarNFCe(double id_cupom, const QString& chave_Acesso, QTextEdit* mmFita,
+                       TTipoEnvioNFCe TipoEnvio);
+    TRetornoManager ConsultarNFCe(double id_Cupom, const QString& chave_Acesso, QTextEdit* mmFita,
+                                  TTipoEnvioNFCe TipoEnvio);
+    void CancelarNFCe(double id_Cupom, const QString& chave_Acesso, const QString& Justificativa,
+                      QTextEdit* mmFita, const QString& UserName, TTipoEnvioNFCe TipoEnvio);
+    TRetornoManager InutilizarNFCe(const QString& Serie, const QString& NotaIni, const QString& NotaFin,
+                                   const QString& motivo, bool MostrarExcecao, TTipoEnvioNFCe TipoEnvio);
+    QString ImprimirNFe_NFCeManagerEdoc(const QString& ID_CUPOM, const QString& chave_acesso,
+                                        TTipoEnvioNFCe TipoEnvio, const QString& TipoImpressao);
+    void ImprimirNFCe(const QString& chave_acesso, QTextEdit* mmFita);
+    void PreviewNFCe(const QString& chave_acesso, QTextEdit* mmFita);
+    void RecuperarXMLNFCe(const QString& chave_acesso, QTextEdit* mmFita, double id_Cupom,
+                          TTipoEnvioNFCe TipoEnvio);
+    void EnviarEmailNFCe(double idCupom, const QString& Emails, const QString& Chave_Acesso, QTextEdit* mmFita,
+                         TTipoEnvioNFCe TipoEnvio);
+    TStatusNFCe ConsultarStatusNFCe(QTextEdit* mmFita);
+    TStatusNFCe ValidarStatusNFCe(const QString& retorno);
+    TStatusNFCe ConsultarStatusNFe(QTextEdit* mmFita);
+    TStatusNFCe ValidarStatusNFeParametros(const QString& retorno);
+    QString ConsultarStatusNFeParametros();
+    bool verificarManagerAtivoNFCe();
+    QString ConsultaFormaEmissaoNFCE();
+    QString ConsultaFormaEmissaoNFE();
+    void SetarModoManagerNFCe(const QString& modo);
+    void AlterarModoNFeParametros(const QString& modo);
+    void CarregarMotivosContingenciaNFCe(QComboBox* Combo);
+    void AtualizarTipoEmissaoPDVs(const QString& TipoEmissao, TTipoConexao TipoConexao, double Codigo_Empresa,
+                                  const QString& Motivo_Contingencia, double Data_Contingencia);
+    void InserirLogTipoEmissao(double SequencialPDV, double TipoEmissao, double IdUsuario, double CodigoEmpresa,
+                               const QString& Motivo, const QString& Usuario, const QString& ContingenciaForma,
+                               TTipoConexao TipoConexao);
+    TRetornoManager EnviarCFeSAT(double id_Cupom, QTextEdit* mmFita, const TFormaEmissao& FormaEmissaoSelecionada,
+                                 TTipoEnvioNFCe TipoEnvio);
+    bool ReenviarCFe(double idCupom, QTextEdit* mmFita, const TFormaEmissao& FormaEmissaoSelecionada,
+                     const QString& UserName, TTipoEnvioNFCe TipoEnvio);
+    void CancelarCFe(double id_Cupom, const QString& chave_Acesso, const QString& Justificativa, QTextEdit* mmFita,
+                     const QString& UserName, TTipoEnvioNFCe TipoEnvio);
+    // Set by the last send or resolve that met the service's stand-by.
+    bool exceptionStandBy();
 
 private:
     // The in-process manager is this window over another transport, with

@@ -1,4 +1,5 @@
 #include "module/fiscal_docs/U_eDoc_Modos.h"
+#include "module/fiscal_docs/U_eDoc_NFCe.h"
 
 namespace {
 
@@ -169,4 +170,60 @@ QString valorConfiguracaoServico(const QString& retorno, const QString& nome)
             return linha.mid(igual + 1).trimmed();
     }
     return {};
+}
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The mode of a status reply's word; -1 for a word the table lacks.
+int modoStatusPDV(const QString& palavra, bool nfe)
+{
+    const QString m = palavra.trimmed().toUpper();
+    if (m == u"NORMAL")
+        return 0;
+    if (m == u"FSDA" || m == u"FS")
+        return 1;
+    if (m == u"DPEC")
+        return 2;
+    if (m == u"SCAN")
+        return 3;
+    if (nfe && (m == u"SVCAN" || m == u"EPEC"))
+        return 4;
+    if (nfe && m == u"SVCRS")
+        return 5;
+    return -1;
+}
+
+} // namespace
+
+TStatusNFCe lerStatusNFCe(const QString& retorno)
+{
+    QString s = retorno;
+    s.replace(u"\r\n"_s, u" "_s);
+    s = s.trimmed();
+    TStatusNFCe r;
+    s = depoisModos(s, u"AMBIENTE="_s);
+    r.Ambiente = limpoModos(ateModos(s, u"MODOATUAL"_s));
+    s = depoisModos(s, u"MODOATUAL="_s);
+    if (const int modo = modoStatusPDV(limpoModos(ateModos(s, u"NORMAL="_s)), false); modo >= 0)
+        r.Modo = modo;
+    s = depoisModos(s, u"SCAN="_s, 3);
+    r.SitScan = limpoModos(ateModos(s, u"NORMAL="_s));
+    s = depoisModos(s, u"NORMAL="_s, 3);
+    r.SitSefaz = limpoModos(ateModos(s, u"[Estatística]"_s));
+    return r;
+}
+
+TStatusNFCe lerStatusNFeParametros(const QString& retorno)
+{
+    // The reply the NF-e screens read: the same reader.
+    const TStatusServico s = validarStatus(retorno);
+    TStatusNFCe r;
+    r.Ambiente = s.ambiente;
+    r.SitScan = s.scan;
+    r.SitSefaz = s.sefaz;
+    if (const int modo = modoStatusPDV(s.modo, true); modo >= 0)
+        r.Modo = modo;
+    return r;
 }

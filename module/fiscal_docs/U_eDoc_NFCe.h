@@ -1,6 +1,7 @@
 #pragma once
 
 #include "module/fiscal_docs/U_SAT.h"
+#include "module/fiscal_docs/U_eDoc_Modos.h"
 
 #include <QString>
 #include <QStringList>
@@ -10,11 +11,25 @@
 
 class EdocManagerCore;
 class QColor;
+class QComboBox;
 class QTextEdit;
 namespace db {
 class Database;
 class Query;
 } // namespace db
+
+// The document manager's status for the point of sale: the environment,
+// the SCAN and normal services' states and the current mode (0 Normal, 1
+// FS-DA, 2 DPEC, 3 SCAN, 4 SVC-AN or EPEC, 5 SVC-RS).
+struct TStatusNFCe {
+    QString Ambiente;
+    QString SitScan;
+    QString SitSefaz;
+    int Modo = 0;
+};
+// The NFC-e status reply, and the NF-e one (read as the NF-e screens read it).
+TStatusNFCe lerStatusNFCe(const QString& retorno);
+TStatusNFCe lerStatusNFeParametros(const QString& retorno);
 
 // Who drives the coupon operations; it decides what the operation log stores.
 enum class TOrigemEnvio_Log { oePDV, oeGerenciadoreDOC, oeThreadEnvio };
@@ -63,6 +78,85 @@ public:
     // Statements run by the TX2 builds so far.
     int comandos() const { return m_comandos; }
 
+    // ---- A coupon at the service: send, resend, resolve, discard, consult,
+    // cancel, void, print, XML, e-mail, the service's status and modes, and
+    // the CF-e through the SAT client. The /nfce/ or /nfe/ routes and the
+    // kind word of the log follow the sending type.
+
+    // Set by the last send or resolve that met the service's stand-by.
+    bool exceptionStandBy = false;
+    // The manager's progress box emptied (an NF-e sent from the point of sale).
+    std::function<void()> limparProgresso;
+
+    // The coupon's state, key, number, creator, emission form and ignored flag.
+    db::Query& Q_NFCe();
+    // The coupon's cancellation columns.
+    db::Query& Q_Cancelamento_NFCe();
+    void abreCupom(db::Query& q, double idCupom);
+
+    double GerarNFCeNumeroLote(TTipoEnvioNFCe TipoEnvio);
+    // "E" send or "R" resolve; a refusal shows its warning.
+    bool validarSituacaoCupom(db::Query& cupom, const QString& operacao, const TFormaEmissao& forma);
+    bool EnviarNFCe(double idCupom, QTextEdit* mmFita, const TFormaEmissao& FormaEmissaoSelecionada,
+                    TTipoEnvioNFCe TipoEnvio);
+    void transmitirNFCe(QTextEdit* mmFita, const TFormaEmissao& forma, TRetornoManager& resultado,
+                        TTipoEnvioNFCe tipo, double id);
+    void transmitirNFePDV(QTextEdit* mmFita, const TFormaEmissao& forma, TRetornoManager& resultado,
+                          TTipoEnvioNFCe tipo, double id);
+    TRetornoManager consultarNFCePorChave(const QString& chave, TTipoEnvioNFCe tipo, double id);
+    TRetornoManager lerRetornoConsultaNFCe(const QString& s, double id);
+    // What was read is in `resultado` even when it raises.
+    void interpretarRetornoNFCe(const QString& chave, const QString& retorno, TRetornoManager& resultado,
+                                const QString& modo, TTipoEnvioNFCe tipo, double id);
+    void setarSituacaoCupom(const TRetornoManager& resultado, QTextEdit* mmFita, TTipoEnvioNFCe tipo);
+    bool ReenviarNFCe(double idCupom, QTextEdit* mmFita, const TFormaEmissao& FormaEmissaoSelecionada,
+                      const QString& UserName, TTipoEnvioNFCe TipoEnvio, int docPendente);
+    void TratarRejeicaoManagerNFCe(const QString& retorno, double idCupom);
+    QString ResolverNFCe(double id_cupom, const QString& chave_Acesso, QTextEdit* mmFita,
+                         TTipoEnvioNFCe TipoEnvio);
+    QString postarResolveNFCe(const QString& chave, TTipoEnvioNFCe tipo);
+    void DescartarNFCe(double id_cupom, const QString& chave_Acesso, QTextEdit* mmFita,
+                       TTipoEnvioNFCe TipoEnvio);
+    QString postarDescarteNFCe(const QString& chave, TTipoEnvioNFCe tipo);
+
+    // Consult, cancellation in the point-of-sale connection's transaction
+    // (a failure shows its box, rolls back and aborts silently), voiding.
+    TRetornoManager ConsultarNFCe(double id_Cupom, const QString& chave_Acesso, QTextEdit* mmFita,
+                                  TTipoEnvioNFCe TipoEnvio);
+    void CancelarNFCe(double id_Cupom, const QString& chave_Acesso, const QString& Justificativa,
+                      QTextEdit* mmFita, const QString& UserName, TTipoEnvioNFCe TipoEnvio);
+    void postarCancelamentoNFCe(const QString& chave, const QString& justificativa,
+                                TRetornoManager& resultado, TTipoEnvioNFCe tipo, double id);
+    // A refusal raises with MostrarExcecao; the accepted voiding (102) is returned.
+    TRetornoManager InutilizarNFCe(const QString& Serie, const QString& NotaIni, const QString& NotaFin,
+                                   const QString& motivo, bool MostrarExcecao, TTipoEnvioNFCe TipoEnvio);
+    QString postarInutilizacaoNFCe(const QString& serie, const QString& inicial, const QString& final_,
+                                   const QString& motivo, TTipoEnvioNFCe tipo);
+
+    // Printing by the point of sale's print form ("E" the service's printer,
+    // "P" its print manager, "L" the PDF printed here); "I" first print, "R"
+    // the second copy. Files of the temporary folder take only a 44-digit key.
+    QString ImprimirNFe_NFCeManagerEdoc(const QString& ID_CUPOM, const QString& chave_acesso,
+                                        TTipoEnvioNFCe TipoEnvio, const QString& TipoImpressao);
+    void ImprimirNFCe(const QString& chave_acesso, QTextEdit* mmFita);
+    void PreviewNFCe(const QString& chave_acesso, QTextEdit* mmFita);
+    void RecuperarXMLNFCe(const QString& chave_acesso, QTextEdit* mmFita, double id_Cupom,
+                          TTipoEnvioNFCe TipoEnvio);
+    QString buscarXMLNFCe(const QString& chave, TTipoEnvioNFCe tipo);
+    void EnviarEmailNFCe(double idCupom, const QString& Emails, const QString& Chave_Acesso,
+                         QTextEdit* mmFita, TTipoEnvioNFCe TipoEnvio);
+    QString postarEmailNFCe(const QString& emails, const QString& chave, TTipoEnvioNFCe tipo);
+
+    // The CF-e through the SAT client, on this connection.
+    TRetornoManager EnviarCFeSAT(double id_Cupom, QTextEdit* mmFita,
+                                 const TFormaEmissao& FormaEmissaoSelecionada, TTipoEnvioNFCe TipoEnvio);
+    bool ReenviarCFe(double idCupom, QTextEdit* mmFita, const TFormaEmissao& FormaEmissaoSelecionada,
+                     const QString& UserName, TTipoEnvioNFCe TipoEnvio);
+    void CancelarCFe(double id_Cupom, const QString& chave_Acesso, const QString& Justificativa,
+                     QTextEdit* mmFita, const QString& UserName, TTipoEnvioNFCe TipoEnvio);
+    // 'B', committed.
+    void setarCupomNaoTransmitido(double id_cupom);
+
 private:
     struct Consultas;
     Consultas& consultas();
@@ -78,6 +172,7 @@ private:
     std::unique_ptr<db::Query> m_Q_Parametros_NFCe_DBE;
     std::unique_ptr<Consultas> m_q;
     int m_comandos = 0;
+    std::unique_ptr<db::Query> m_Q_NFCe, m_Q_Cancelamento_NFCe;
 };
 
 // The tape's colour and style for the lines that follow: black and plain

@@ -1,0 +1,29 @@
+-- KORDA_PDV: what the coupon operations at the document manager write: the
+-- batch numbers of the sends, the coupon's transmission and ignored flags,
+-- and the emission mode of the company's points of sale with its log.
+-- Oracle DDL; statements end with ';' at the end of a line, blocks with a line holding '/'.
+
+CREATE SEQUENCE KORDA_PDV.SQ_NUMERO_LOTE_NFCE START WITH 1 INCREMENT BY 1 NOCACHE;
+CREATE SEQUENCE KORDA_PDV.SQ_NUMERO_LOTE_NFE START WITH 1 INCREMENT BY 1 NOCACHE;
+
+-- A coupon already handed to the back office keeps its emission form.
+ALTER TABLE KORDA_PDV.CUPOM ADD ID_TRANSMITIDO NUMBER(1);
+ALTER TABLE KORDA_PDV.CUPOM ADD SITUACAO_CUPOM_IGNORADO VARCHAR2(1);
+
+ALTER TABLE KORDA_PDV.PDV ADD ATIVO NUMBER(1) DEFAULT 1;
+ALTER TABLE KORDA_PDV.PDV ADD MODO_INTEGRACAO VARCHAR2(10);
+ALTER TABLE KORDA_PDV.PDV ADD TIPO_EMISSAO VARCHAR2(2);
+ALTER TABLE KORDA_PDV.PDV ADD CONTINGENCIA_DATA DATE;
+
+CREATE TABLE KORDA_PDV.PDV_LOG_TIPO_EMISSAO (
+  ID_PDV_LOG_TIPO_EMISSAO  NUMBER(12) NOT NULL PRIMARY KEY,
+  SEQUENCIAL_PDV           NUMBER(5),
+  DATA                     DATE,
+  MOTIVO                   VARCHAR2(256),
+  TIPO_EMISSAO             NUMBER(2),
+  USUARIO                  VARCHAR2(30),
+  ID_USUARIO               NUMBER(10),
+  CONTINGENCIA_FORMA       VARCHAR2(1)
+);
+
+CREATE SEQUENCE KORDA_PDV.SQ_PDV_LOG_TIPO_EMISSAO START WITH 1 INCREMENT BY 1 NOCACHE;
