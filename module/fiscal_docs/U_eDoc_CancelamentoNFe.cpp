@@ -1,4 +1,5 @@
 #include "module/fiscal_docs/U_eDoc_CancelamentoNFe.h"
+#include "module/fiscal_docs/U_eDoc_MDFeAtivo.h"
 
 #include "module/fiscal_docs/U_eDocCancelamento.h"
 #include "module/fiscal_docs/U_eDoc_Nucleo.h"
@@ -109,6 +110,15 @@ bool TCancelamentoNFe::cancelamentoPermitido(db::Query& nota)
     if (nota.IsEmpty() || cancelamento_nfe::campo(nota, "SITUACAO") != u"A") {
         ui::MessageDlg(QStringLiteral("Atenção! Somente é permitido cancelar uma nota fiscal eletrônica na "
                                       "situação \"Autorizada\"!"),
+                       ui::mtWarning, ui::mbOK);
+        return false;
+    }
+    if (QString situacaoMDFe;
+        documentoEmMDFeAtivo(m_nucleo.banco(), 0,
+                             nota.FieldByName(QStringLiteral("ID_NOTA_FISCAL")).AsFloat(), &situacaoMDFe)) {
+        ui::MessageDlg(QStringLiteral("Atenção! A Nota Fiscal não poderá ser cancelada pois está ligada a um "
+                                      "MDFe que está com a situação \"") +
+                           situacaoMDFe + QStringLiteral("\"!"),
                        ui::mtWarning, ui::mbOK);
         return false;
     }

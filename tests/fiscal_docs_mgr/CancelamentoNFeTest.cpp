@@ -204,6 +204,31 @@ TEST_F(CancelamentoNFeTest, SoSeCancelaNotaAutorizada)
     EXPECT_EQ(script.pending(), 0u);
 }
 
+TEST_F(CancelamentoNFeTest, NotaDeMDFeQueAindaValeNaoSeCancela)
+{
+    EdocManagerCore nucleo(banco.get(), std::make_unique<TEdocClienteWeb>());
+    ASSERT_TRUE(nucleo.abreNFe(700));
+    nucleo.setarParametrosEDoc();
+    exec(QStringLiteral(
+        "INSERT INTO KORDA_FIS.MDFE (ID_MDFE, CODIGO_EMPRESA, SITUACAO_MDFE) VALUES (9, 1, 'A')"));
+    exec(QStringLiteral("INSERT INTO KORDA_FIS.MDFE_DOCUMENTO (ID_MDFE_DOCUMENTO, ID_MDFE, MODELO_TIPO, "
+                        "ID_NOTA_FISCAL) VALUES (90, 9, 3, 700)"));
+    const QString situacao =
+        Valor(QStringLiteral("SELECT KORDA_FIS.PKG_MDFE.DESCRICAO_SITUACAO('A') FROM DUAL"));
+    ASSERT_FALSE(situacao.isEmpty());
+    DadosCancelamentoEdoc = {Justificativa, QString(), 0, 0, 0, true};
+    script
+        .expect(
+            QStringLiteral("Atenção! A Nota Fiscal não poderá ser cancelada pois está ligada a um MDFe que "
+                           "está com a situação \"") +
+            situacao + QStringLiteral("\"!"))
+        .ofType(ui::mtWarning);
+    TCancelamentoNFe(nucleo).cancelarNFe(Chave(123), 700);
+    EXPECT_EQ(Campo(700, QStringLiteral("SITUACAO")), u"A");
+    EXPECT_TRUE(store.log().isEmpty());
+    EXPECT_EQ(script.pending(), 0u);
+}
+
 // The physical reception and destination order handed to the business
 // cancellation: the dialog's, or the row's when the dialog answered per
 // document; none when neither has one.
