@@ -776,6 +776,11 @@ QString nfeBatchToXml(const QString& tx2)
             current = std::make_unique<DocumentBuilder>(nfe);
             continue;
         }
+        // A document sent again past the contingency: the component sends
+        // the batch to the normal service whatever its mode.
+        if (upper == u"IGNORARMODO" && value.compare(u"true", Qt::CaseInsensitive) == 0 &&
+            !batch.attribute("ignorarModo"))
+            batch.append_attribute("ignorarModo").set_value("true");
         if (isDirective(name))
             continue;
         if (!current)

@@ -11,7 +11,9 @@ namespace edoc {
 // of the layout its id belongs to, the groups and fields in the layout's
 // order. INCLUIRITEM / INCLUIRPARTE=<part> / INCLUIRCOBRANCA open a new
 // instance of their repeating group. The component's own directives
-// (NumLote, e-mail, printer, ignorarmodo) are accepted and left out. A
+// (NumLote, e-mail, printer) are accepted and left out; "ignorarmodo=true"
+// marks the batch (attribute ignorarModo of enviNFe) for the normal
+// service whatever the component's mode. A
 // line the layout does not know is an edoc::Error naming it.
 QString nfeBatchToXml(const QString& tx2);
 

@@ -98,9 +98,12 @@ QString DocumentComponent::sendBatch(const QString& batchNumber, const QString& 
     batch.append_attribute("xmlns").set_value(nfeNamespace);
     batch.append_attribute("versao").set_value("4.00");
     batch.append_attribute("modelo").set_value(modelName(m_kind));
+    const pugi::xml_node root = signedDocument.document_element();
+    const bool ignoreMode = std::string_view(root.attribute("ignorarModo").value()) == "true";
+    batch.append_attribute("modo").set_value(
+        (ignoreMode ? QStringLiteral("NORMAL") : operationModeName(m_mode)).toUtf8().constData());
     addText(batch, "idLote", batchNumber);
     addText(batch, "indSinc", QStringLiteral("0"));
-    const pugi::xml_node root = signedDocument.document_element();
     std::map<QString, QString> sent;
     const auto take = [&](pugi::xml_node nfe) {
         pugi::xml_node copy = batch.append_copy(nfe);

@@ -64,8 +64,9 @@
 //     </consultaStatus>
 //   reply: <retConsStatServ><tpAmb>2</tpAmb><cStat>107</cStat><xMotivo>Serviço em operação</xMotivo>
 //            </retConsStatServ>
-// NF-e / NFC-e batch, POST nfe/autorizacao (the model in the attribute):
-//     <enviNFe xmlns="http://www.portalfiscal.inf.br/nfe" versao="4.00" modelo="NFE|NFCE">
+// NF-e / NFC-e batch, POST nfe/autorizacao (the model and the service of
+// the mode, as for the status, in the attributes):
+//     <enviNFe xmlns="http://www.portalfiscal.inf.br/nfe" versao="4.00" modelo="NFE|NFCE" modo="NORMAL|...">
 //       <idLote>1</idLote><indSinc>0</indSinc><NFe>...signed...</NFe>...
 //     </enviNFe>
 //   reply: <retEnviNFe><cStat>103</cStat><xMotivo/><infRec><nRec>...</nRec></infRec></retEnviNFe>

@@ -193,6 +193,7 @@ TEST_F(NfeTransmissionTest, EnviaLoteConsultaReciboEGravaXmlAutorizado)
     EXPECT_TRUE(envio.contains(QStringLiteral("<nRec>") + sefaz.lastReceipt() + QStringLiteral("</nRec>")));
     const FakeSefaz::Request& pedido = sefaz.requests().back();
     EXPECT_EQ(pedido.field(QStringLiteral("idLote")), QStringLiteral("1"));
+    EXPECT_EQ(pedido.attribute(QStringLiteral("modo")), QStringLiteral("NORMAL"));
     EXPECT_EQ(edoc::verifyNfeSignatures(pedido.body), QString());
 
     sefaz.answer(FakeSefaz::NfeReceipt,
@@ -218,6 +219,17 @@ TEST_F(NfeTransmissionTest, EnviaLoteConsultaReciboEGravaXmlAutorizado)
               QString());
     // A denied document gets no authorised XML.
     EXPECT_FALSE(QFile::exists(QDir(c.xmlFolder()).filePath(chave2 + QStringLiteral("-nfe.xml"))));
+}
+
+TEST_F(NfeTransmissionTest, LoteVaiAoServicoDoModoSalvoQuandoOTextoPedeONormal)
+{
+    edoc::DocumentComponent c = nfe();
+    c.setOperationMode(edoc::OperationMode::SvcAn);
+    c.sendBatch(QStringLiteral("2"), c.signDocument(c.convertBatchToXml(Tx2(chave1, 1))));
+    EXPECT_EQ(sefaz.requests().back().attribute(QStringLiteral("modo")), QStringLiteral("SVCAN"));
+    c.sendBatch(QStringLiteral("3"),
+                c.signDocument(c.convertBatchToXml(Tx2(chave1, 1) + QStringLiteral("\nignorarmodo=true"))));
+    EXPECT_EQ(sefaz.requests().back().attribute(QStringLiteral("modo")), QStringLiteral("NORMAL"));
 }
 
 TEST_F(NfeTransmissionTest, EventoDeCancelamentoGravaOXmlSomenteQuandoRegistrado)

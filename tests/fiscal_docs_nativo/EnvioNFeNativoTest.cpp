@@ -295,4 +295,41 @@ TEST_F(EnvioNFeNativoTest, ResolveDoLoteInteiroPeloReciboPerguntaEResolveOsEmPro
     EXPECT_EQ(sefaz.count(FakeSefaz::NfeQuery), 0);
 }
 
+TEST_F(EnvioNFeNativoTest, ReenvioUnicoConsultaOReciboNaHoraEAplicaOProtocolo)
+{
+    NotaComItem(1, 4321, QStringLiteral("P"));
+    tela->spdNFe().setOperationMode(edoc::OperationMode::Epec);
+    const TRetornoManager r = tela->reenviarNFe(QStringLiteral("1"), Chave(4321));
+    EXPECT_EQ(r.situacao, u"A");
+    EXPECT_TRUE(pausas.empty());
+    EXPECT_EQ(sefaz.count(FakeSefaz::NfeReceipt), 1);
+    EXPECT_EQ(Campo(QStringLiteral("SITUACAO"), 1), u"A");
+    EXPECT_EQ(Campo(QStringLiteral("NUMERO_RECIBO"), 1), sefaz.lastReceipt());
+    EXPECT_EQ(Campo(QStringLiteral("ARQUIVO_NFE"), 1), ArquivoXml(4321));
+    // Sent past the component's contingency mode, to the normal service.
+    const auto envio =
+        std::find_if(sefaz.requests().begin(), sefaz.requests().end(),
+                     [](const FakeSefaz::Request& q) { return q.path == u"/nfe/autorizacao"; });
+    ASSERT_NE(envio, sefaz.requests().end());
+    EXPECT_EQ(envio->attribute(QStringLiteral("modo")), u"NORMAL");
+    const QStringList log = Log();
+    ASSERT_GE(log.size(), 3);
+    EXPECT_EQ(log.mid(0, 3), (QStringList{QStringLiteral("Envio NFe..."),
+                                          QStringLiteral("Enviando NFe...aguardando retorno da SEFAZ"),
+                                          QStringLiteral("Processando retorno...")}));
+}
+
+TEST_F(EnvioNFeNativoTest, ReenvioRecusadoNoEnvioTerminaSemConsultarEFicaEmProcessamento)
+{
+    NotaComItem(1, 4321, QStringLiteral("A"));
+    sefaz.answer(
+        FakeSefaz::NfeAuthorization,
+        FakeSefaz::Answer::status(225, QStringLiteral("Rejeição: Falha no Schema XML do lote de NFe")));
+    const TRetornoManager r = tela->reenviarNFe(QStringLiteral("1"), Chave(4321));
+    EXPECT_EQ(r.situacao, u"225");
+    EXPECT_EQ(r.descricaoSituacao, u"Rejeição: Falha no Schema XML do lote de NFe");
+    EXPECT_EQ(sefaz.count(FakeSefaz::NfeReceipt), 0);
+    EXPECT_EQ(Campo(QStringLiteral("SITUACAO"), 1), u"P");
+}
+
 } // namespace
