@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 namespace edoc {
@@ -380,19 +381,26 @@ LayoutId splitId(const QString& id)
     return r;
 }
 
-bool idLess(const QString& a, const QString& b)
+// The id's place in the layout as one number: letters (one or two, a
+// single letter before its two-letter groups: "B" < "BA" < "C"), number,
+// suffix.
+int rankOf(const QString& id)
 {
-    const LayoutId x = splitId(a), y = splitId(b);
-    if (x.letters != y.letters)
-        return x.letters < y.letters;
-    if (x.number != y.number)
-        return x.number < y.number;
-    return x.suffix < y.suffix;
+    const LayoutId p = splitId(id);
+    const auto letter = [](const QString& l, int i) {
+        return i < l.size() ? l.at(i).unicode() - u'A' + 1 : 0;
+    };
+    const int suffix = p.suffix.isEmpty() ? 0 : p.suffix.at(0).unicode() - u'A' + 1;
+    return ((letter(p.letters, 0) * 27 + letter(p.letters, 1)) * 1000 + p.number) * 27 + suffix;
 }
 
+QString groupOf(const QString& id);
+
 struct Field {
-    QString tag;
+    QByteArray tag;
     QString id; // upper case
+    QString group;
+    int rank = 0;
 };
 
 const QHash<QString, Field>& fieldsByName()
@@ -402,7 +410,8 @@ const QHash<QString, Field>& fieldsByName()
         for (const char* f : layoutFields) {
             const QString name = QString::fromLatin1(f);
             const qsizetype cut = name.lastIndexOf(u'_');
-            t.insert(name.toUpper(), {name.left(cut), name.mid(cut + 1).toUpper()});
+            const QString id = name.mid(cut + 1).toUpper();
+            t.insert(name.toUpper(), {name.left(cut).toUtf8(), id, groupOf(id), rankOf(id)});
         }
         return t;
     }();
@@ -412,7 +421,7 @@ const QHash<QString, Field>& fieldsByName()
 // The groups below infNFe (paths joined by '/') and the layout id that
 // places each among its siblings. A "*" group is the choice the tax's
 // situation code makes when the item closes.
-const std::map<QString, QString>& groupIds()
+const std::map<QString, QString>& groupIdTable()
 {
     static const std::map<QString, QString> g = {
         {QStringLiteral("ide"), QStringLiteral("B01")},
@@ -470,6 +479,18 @@ const std::map<QString, QString>& groupIds()
         {QStringLiteral("infRespTec"), QStringLiteral("ZD01")},
     };
     return g;
+}
+
+// The place of each group among its siblings.
+const QHash<QString, int>& groupRanks()
+{
+    static const QHash<QString, int> r = [] {
+        QHash<QString, int> t;
+        for (const auto& [path, id] : groupIdTable())
+            t.insert(path, rankOf(id));
+        return t;
+    }();
+    return r;
 }
 
 // The group of a field's id; empty for the attributes of infNFe.
@@ -598,16 +619,14 @@ QString partGroup(const QString& part)
     return parts.value(part.trimmed().toUpper());
 }
 
-bool isDirective(const QString& name)
+bool isDirective(const QString& upper)
 {
     static const QStringList directives = {
         QStringLiteral("NUMLOTE"),  QStringLiteral("IMPRESSORA"),  QStringLiteral("EMAILDESTINATARIO"),
         QStringLiteral("EMAILCCO"), QStringLiteral("ASSUNTO"),     QStringLiteral("TEXTO"),
         QStringLiteral("ANEXAPDF"), QStringLiteral("IGNORARMODO"), QStringLiteral("FORMATO")};
-    return directives.contains(name.trimmed().toUpper());
+    return directives.contains(upper);
 }
-
-const char* const sortKey = "korda-order";
 
 // One document being written: the current instance of each group.
 class DocumentBuilder {
@@ -615,6 +634,7 @@ public:
     explicit DocumentBuilder(pugi::xml_node nfe)
         : m_info(nfe.append_child("infNFe"))
     {
+        m_ranks.reserve(8192);
     }
 
     void openItem()
@@ -624,10 +644,10 @@ public:
     }
     void openGroup(const QString& path) { forget(path); }
 
-    void field(const Field& f, const QString& value, int line)
+    void field(const Field& f, QStringView value, int line)
     {
         const QByteArray bytes = value.toUtf8();
-        const QString group = groupOf(f.id);
+        const QString& group = f.group;
         if (f.id == u"A02" || f.id == u"A03") {
             // The attributes in canonical order: Id before versao.
             if (f.id == u"A03")
@@ -637,7 +657,9 @@ public:
             return;
         }
         if (group.isEmpty())
-            throw Error(QStringLiteral("Linha %1 do TX2 fora do leiaute da NF-e: %2").arg(line).arg(f.tag));
+            throw Error(QStringLiteral("Linha %1 do TX2 fora do leiaute da NF-e: %2")
+                            .arg(line)
+                            .arg(QString::fromUtf8(f.tag)));
         pugi::xml_node parent = node(group);
         if (f.id == u"H02") {
             parent.append_attribute("nItem").set_value(bytes.constData());
@@ -647,8 +669,8 @@ public:
             parent.append_attribute("xCampo").set_value(bytes.constData());
             return;
         }
-        pugi::xml_node child = parent.append_child(f.tag.toUtf8().constData());
-        child.append_attribute(sortKey).set_value(f.id.toUtf8().constData());
+        pugi::xml_node child = parent.append_child(f.tag.constData());
+        m_ranks[child.internal_object()] = f.rank;
         child.text().set(bytes.constData());
     }
 
@@ -662,14 +684,25 @@ private:
     // The current instance of the group, made (with its parents) when there is none.
     pugi::xml_node node(const QString& path)
     {
+        // Consecutive fields mostly share their group.
+        if (m_lastPath == &path)
+            return m_lastNode;
+        pugi::xml_node found = lookup(path);
+        m_lastPath = &path;
+        m_lastNode = found;
+        return found;
+    }
+
+    pugi::xml_node lookup(const QString& path)
+    {
         auto it = m_current.find(path);
         if (it != m_current.end())
             return it->second;
         const qsizetype cut = path.lastIndexOf(u'/');
-        pugi::xml_node parent = cut < 0 ? m_info : node(path.left(cut));
+        pugi::xml_node parent = cut < 0 ? m_info : lookup(path.left(cut));
         const QString name = path.mid(cut + 1);
         pugi::xml_node created = parent.append_child(name.toUtf8().constData());
-        created.append_attribute(sortKey).set_value(groupIds().at(path).toUtf8().constData());
+        m_ranks[created.internal_object()] = groupRanks().value(path);
         m_current[path] = created;
         if (name == u"*")
             m_choices.push_back(created);
@@ -679,6 +712,7 @@ private:
     // The next field of the group (or of a group below it) opens a new instance.
     void forget(const QString& path)
     {
+        m_lastPath = nullptr;
         const QString below = path + u'/';
         for (auto it = m_current.begin(); it != m_current.end();)
             it = it->first == path || it->first.startsWith(below) ? m_current.erase(it) : std::next(it);
@@ -725,26 +759,32 @@ private:
 
     // The children in the layout's order (stable: the instances of a
     // repeating group keep the order they were written in).
-    static void order(pugi::xml_node parent)
+    void order(pugi::xml_node parent)
     {
-        std::vector<pugi::xml_node> children;
+        std::vector<std::pair<int, pugi::xml_node>> children;
+        bool sorted = true;
         for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling())
-            if (c.type() == pugi::node_element)
-                children.push_back(c);
-        std::stable_sort(children.begin(), children.end(), [](pugi::xml_node a, pugi::xml_node b) {
-            return idLess(QString::fromUtf8(a.attribute(sortKey).value()),
-                          QString::fromUtf8(b.attribute(sortKey).value()));
-        });
-        for (pugi::xml_node c : children) {
-            parent.append_move(c);
-            c.remove_attribute(sortKey);
-            order(c);
+            if (c.type() == pugi::node_element) {
+                const int rank = m_ranks[c.internal_object()];
+                sorted = sorted && (children.empty() || children.back().first <= rank);
+                children.emplace_back(rank, c);
+            }
+        if (!sorted) {
+            std::stable_sort(children.begin(), children.end(),
+                             [](const auto& a, const auto& b) { return a.first < b.first; });
+            for (const auto& [rank, c] : children)
+                parent.append_move(c);
         }
+        for (const auto& [rank, c] : children)
+            order(c);
     }
 
     pugi::xml_node m_info;
     std::map<QString, pugi::xml_node> m_current;
     std::vector<pugi::xml_node> m_choices;
+    std::unordered_map<pugi::xml_node_struct*, int> m_ranks;
+    const QString* m_lastPath = nullptr; // a group of the layout table
+    pugi::xml_node m_lastNode;
 };
 
 } // namespace
@@ -756,17 +796,28 @@ QString nfeBatchToXml(const QString& tx2)
     batch.append_attribute("xmlns").set_value(nfeNamespace);
     batch.append_attribute("versao").set_value("4.00");
     std::unique_ptr<DocumentBuilder> current;
-    const QStringList lines = tx2.split(u'\n');
     int count = 0;
-    for (int i = 0; i < lines.size(); ++i) {
-        const QString line = lines.at(i).trimmed();
-        const int number = i + 1;
+    int number = 0;
+    for (QStringView raw : QStringView(tx2).tokenize(u'\n')) {
+        ++number;
+        const QStringView line = raw.trimmed();
         if (line.isEmpty())
             continue;
         const qsizetype equals = line.indexOf(u'=');
-        const QString name = (equals < 0 ? line : line.left(equals)).trimmed();
-        const QString value = equals < 0 ? QString() : line.mid(equals + 1).trimmed();
-        const QString upper = name.toUpper();
+        const QStringView name = (equals < 0 ? line : line.left(equals)).trimmed();
+        const QStringView value = equals < 0 ? QStringView() : line.mid(equals + 1).trimmed();
+        const QString upper = name.toString().toUpper();
+        // Field lines are nearly all of a text: they are looked up first.
+        const auto field = fieldsByName().constFind(upper);
+        if (field != fieldsByName().constEnd() && equals >= 0) {
+            if (!current)
+                throw Error(QStringLiteral("Linha %1 do TX2 fora de um bloco INCLUIR/SALVAR: %2")
+                                .arg(number)
+                                .arg(line));
+            if (!value.isEmpty())
+                current->field(*field, value, number);
+            continue;
+        }
         if (upper == u"INCLUIR") {
             if (current)
                 throw Error(
@@ -781,7 +832,7 @@ QString nfeBatchToXml(const QString& tx2)
         if (upper == u"IGNORARMODO" && value.compare(u"true", Qt::CaseInsensitive) == 0 &&
             !batch.attribute("ignorarModo"))
             batch.append_attribute("ignorarModo").set_value("true");
-        if (isDirective(name))
+        if (isDirective(upper))
             continue;
         if (!current)
             throw Error(
@@ -795,22 +846,16 @@ QString nfeBatchToXml(const QString& tx2)
         } else if (upper == u"INCLUIRCOBRANCA") {
             current->openGroup(QStringLiteral("cobr/dup"));
         } else if (upper == u"INCLUIRPARTE") {
-            const QString group = partGroup(value);
+            const QString group = partGroup(value.toString());
             if (group.isEmpty())
                 throw Error(QStringLiteral("Linha %1 do TX2: parte desconhecida no leiaute da NF-e: %2")
                                 .arg(number)
                                 .arg(value));
             current->openGroup(group);
-        } else if (upper == u"SALVARITEM" || upper == u"SALVARCOBRANCA" || upper == u"SALVARPARTE") {
-            continue;
-        } else {
-            const auto it = fieldsByName().constFind(upper);
-            if (equals < 0 || it == fieldsByName().constEnd())
-                throw Error(QStringLiteral("Linha %1 do TX2: campo desconhecido no leiaute da NF-e: %2")
-                                .arg(number)
-                                .arg(name));
-            if (!value.isEmpty())
-                current->field(*it, value, number);
+        } else if (upper != u"SALVARITEM" && upper != u"SALVARCOBRANCA" && upper != u"SALVARPARTE") {
+            throw Error(QStringLiteral("Linha %1 do TX2: campo desconhecido no leiaute da NF-e: %2")
+                            .arg(number)
+                            .arg(name));
         }
     }
     if (current)

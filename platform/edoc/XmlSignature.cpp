@@ -14,6 +14,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <vector>
@@ -77,14 +78,14 @@ void escapeAttribute(std::string& out, const char* s)
     }
 }
 
-bool isNamespaceDeclaration(const std::string& name)
+bool isNamespaceDeclaration(const char* name)
 {
-    return name == "xmlns" || name.rfind("xmlns:", 0) == 0;
+    return std::strncmp(name, "xmlns", 5) == 0 && (name[5] == '\0' || name[5] == ':');
 }
 
-std::string prefixOf(const std::string& declaration)
+std::string prefixOf(const char* declaration)
 {
-    return declaration == "xmlns" ? std::string() : declaration.substr(6);
+    return declaration[5] == '\0' ? std::string() : std::string(declaration + 6);
 }
 
 // The namespaces in scope at the element, from its ancestors down.
@@ -101,13 +102,17 @@ Namespaces inScope(const pugi::xml_node& element)
     return ns;
 }
 
-void canonicalize(std::string& out, const pugi::xml_node& element, const Namespaces& rendered)
+// `rendered`: what the output's parent has in scope; `inherited`: for the
+// apex only, the namespaces of the element's ancestors in the document.
+void canonicalize(std::string& out, const pugi::xml_node& element, const Namespaces& rendered,
+                  const Namespaces* inherited = nullptr)
 {
-    Namespaces scope = rendered;
-    std::vector<std::pair<std::string, std::string>> attributes;
+    std::vector<std::pair<const char*, const char*>> attributes;
     Namespaces declared;
+    if (inherited)
+        declared = *inherited;
     for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
-        const std::string name = a.name();
+        const char* name = a.name();
         if (isNamespaceDeclaration(name))
             declared[prefixOf(name)] = a.value();
         else
@@ -117,6 +122,8 @@ void canonicalize(std::string& out, const pugi::xml_node& element, const Namespa
     out += element.name();
     // Namespace nodes first (the default one sorts first), each only where
     // it differs from what the output's parent already has in scope.
+    Namespaces scope;
+    bool changed = false;
     for (const auto& [prefix, uri] : declared) {
         const auto had = rendered.find(prefix);
         const bool same = had != rendered.end() ? had->second == uri : uri.empty();
@@ -125,20 +132,26 @@ void canonicalize(std::string& out, const pugi::xml_node& element, const Namespa
         out += prefix.empty() ? std::string(" xmlns=\"") : " xmlns:" + prefix + "=\"";
         escapeAttribute(out, uri.c_str());
         out += '"';
+        if (!changed) {
+            scope = rendered;
+            changed = true;
+        }
         scope[prefix] = uri;
     }
-    std::sort(attributes.begin(), attributes.end());
+    std::sort(attributes.begin(), attributes.end(),
+              [](const auto& a, const auto& b) { return std::strcmp(a.first, b.first) < 0; });
     for (const auto& [name, value] : attributes) {
         out += ' ';
         out += name;
         out += "=\"";
-        escapeAttribute(out, value.c_str());
+        escapeAttribute(out, value);
         out += '"';
     }
     out += '>';
+    const Namespaces& below = changed ? scope : rendered;
     for (pugi::xml_node c = element.first_child(); c; c = c.next_sibling()) {
         if (c.type() == pugi::node_element)
-            canonicalize(out, c, scope);
+            canonicalize(out, c, below);
         else if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata)
             escapeText(out, c.value());
     }
@@ -241,17 +254,10 @@ std::vector<pugi::xml_node> nfeDocuments(const pugi::xml_document& document)
 QByteArray canonicalXml(const pugi::xml_node& element)
 {
     std::string out;
-    Namespaces none;
+    const Namespaces none;
     // The namespaces of the ancestors are rendered on the apex.
     const Namespaces inherited = inScope(element.parent());
-    pugi::xml_document copy;
-    pugi::xml_node apex = copy.append_copy(element);
-    for (const auto& [prefix, uri] : inherited) {
-        const std::string name = prefix.empty() ? "xmlns" : "xmlns:" + prefix;
-        if (!apex.attribute(name.c_str()))
-            apex.append_attribute(name.c_str()).set_value(uri.c_str());
-    }
-    canonicalize(out, apex, none);
+    canonicalize(out, element, none, &inherited);
     return QByteArray::fromStdString(out);
 }
 
