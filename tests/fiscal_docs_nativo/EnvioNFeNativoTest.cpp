@@ -4,6 +4,7 @@
 #include "module/fiscal_docs/U_eDoc_Nucleo.h"
 #include "module/framework/U_RotinasGlobais_SQL.h"
 #include "platform/edoc/XmlSignature.h"
+#include "tests/fiscal_docs_mgr/TX2Auxiliares.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -47,17 +48,7 @@ protected:
     void NotaComItem(int id, int numero, const QString& situacao = QStringLiteral("D"))
     {
         Nota(id, situacao, numero);
-        exec(QStringLiteral(
-                 "UPDATE KORDA_NFE.NOTA_FISCAL SET NATUREZA_OPERACAO = 'VENDA', FINALIDADE_EMISSAO = 1, "
-                 "FORMA_PGTO_SEFAZ = '01' WHERE ID_NOTA_FISCAL = %1")
-                 .arg(id));
-        exec(
-            QStringLiteral(
-                "INSERT INTO KORDA_NFE.ITEM_NOTA (ID_ITEM_NOTA, ID_NOTA_FISCAL, NUMERO_ITEM, CODIGO_PRODUTO, "
-                "DESCRICAO, CFOP, UNIDADE_MEDIDA, QUANTIDADE, VALOR_UNITARIO, TOTAL_ITEM, ORIGEM, CST_ICMS) "
-                "VALUES (%1, %2, 1, 'P1', 'CORTE 1', 5101, 'KG', 10, 12.5, 125, 0, '000')")
-                .arg(id * 10)
-                .arg(id));
+        teste::vendaComUmItem(*banco, id);
     }
     db::Query& Seleciona(std::initializer_list<int> ids)
     {

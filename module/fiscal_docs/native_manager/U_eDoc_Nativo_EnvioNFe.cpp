@@ -158,21 +158,8 @@ TRetornoManager TF_eDoc_Nativo::transmitirLoteNFe(db::Query& Q_Documentos)
         // The shipment on behalf of a purchaser (its sale-invoice key and
         // closing) is checked with the manager's post-invoicing work, not
         // part of this manager yet.
-        if (nucleo().abaVisivel(TAbaEdoc::OrdemCompra)) {
-            bool saida = false, entrada = false;
-            for (Q_Documentos.First(); !Q_Documentos.Eof(); Q_Documentos.Next()) {
-                const int tipo = Q_Documentos.FieldByName(QStringLiteral("TIPO_DOCUMENTO")).AsInteger();
-                saida = saida || tipo == 1;
-                entrada = entrada || tipo == 0;
-            }
-            if (saida && entrada) {
-                ui::MessageDlg(
-                    QStringLiteral("Por favor, selecione e envie primeiro a Nota de Entrada e depois "
-                                   "a Nota de Devolução!"),
-                    ui::mtError, ui::mbOK);
-                return retorno;
-            }
-        }
+        if (nucleo().abaVisivel(TAbaEdoc::OrdemCompra) && envio_nfe::recusaEntradaESaida(Q_Documentos))
+            return retorno;
 
         TEnvioNFe envio(nucleo(), contextoEnvioNFe());
         const TFormaEmissao forma = formaEmissaoSelecionada();
