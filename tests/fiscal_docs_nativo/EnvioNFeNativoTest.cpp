@@ -229,6 +229,28 @@ TEST_F(EnvioNFeNativoTest, BotaoEnviaDaTelaAutorizaANFeAberta)
     EXPECT_EQ(Campo(QStringLiteral("ARQUIVO_NFE"), 1), ArquivoXml(4321));
 }
 
+TEST_F(EnvioNFeNativoTest, NFCeNaoEnviaNemResolveAqui)
+{
+    NotaComItem(1, 4321);
+    tela->FIs_NFCe = true;
+    Script script;
+    script
+        .expect(
+            QStringLiteral("Atenção! Operação não permitida. O envio de documento NFC-e deve ser feito pelo "
+                           "PDV!"))
+        .ofType(ui::mtWarning);
+    script
+        .expect(
+            QStringLiteral("Atenção! Operação não permitida. Resolver documento NFC-e deve ser feito pelo "
+                           "PDV!"))
+        .ofType(ui::mtWarning);
+    tela->btnEnviaClick(tela->btnEnvia);
+    tela->btnResolveClick(tela->btnResolve);
+    EXPECT_EQ(script.pending(), 0u);
+    EXPECT_EQ(Campo(QStringLiteral("SITUACAO"), 1), u"D");
+    EXPECT_TRUE(sefaz.requests().empty());
+}
+
 TEST_F(EnvioNFeNativoTest, ResolveForaDoModoNormalERecusado)
 {
     NotaComItem(1, 4321, QStringLiteral("P"));
