@@ -24,6 +24,9 @@ constexpr char nfeStatusPath[] = "/nfe/status";
 constexpr char cteStatusPath[] = "/cte/status";
 constexpr char mdfeStatusPath[] = "/mdfe/status";
 constexpr char nfceStatusPath[] = "/nfce/status";
+constexpr char nfeAuthorizationPath[] = "/nfe/autorizacao";
+constexpr char nfeReceiptPath[] = "/nfe/retAutorizacao";
+constexpr char nfeCancelPath[] = "/nfe/cancelamento";
 
 QString bodyField(const QString& body, const QString& name)
 {
@@ -140,6 +143,12 @@ const char* pathOf(FakeSefaz::Operation operation)
         return mdfeStatusPath;
     case FakeSefaz::NfceStatus:
         return nfceStatusPath;
+    case FakeSefaz::NfeAuthorization:
+        return nfeAuthorizationPath;
+    case FakeSefaz::NfeReceipt:
+        return nfeReceiptPath;
+    case FakeSefaz::NfeCancel:
+        return nfeCancelPath;
     }
     return "";
 }
@@ -231,6 +240,9 @@ FakeSefaz::FakeSefaz(QObject* parent)
     m_defaults[CteDistribution] = Answer::status(137, QStringLiteral("Nenhum documento localizado"));
     for (Operation o : {NfeStatus, CteStatus, MdfeStatus, NfceStatus})
         m_defaults[o] = Answer::status(107, QStringLiteral("Serviço em operação"));
+    m_defaults[NfeAuthorization] = Answer::status(103, QStringLiteral("Lote recebido com sucesso"));
+    m_defaults[NfeReceipt] = Answer::status(104, QStringLiteral("Lote processado"));
+    m_defaults[NfeCancel] = Answer::status(135, QStringLiteral("Evento registrado e vinculado a NF-e"));
     m_server->listen(QHostAddress::LocalHost, 0);
     connect(m_server, &QTcpServer::newConnection, this, &FakeSefaz::onNewConnection);
 }
@@ -339,6 +351,12 @@ void FakeSefaz::respond(QTcpSocket* socket, const QString& path, const QString& 
         operation = MdfeStatus;
     else if (path == QLatin1String(nfceStatusPath))
         operation = NfceStatus;
+    else if (path == QLatin1String(nfeAuthorizationPath))
+        operation = NfeAuthorization;
+    else if (path == QLatin1String(nfeReceiptPath))
+        operation = NfeReceipt;
+    else if (path == QLatin1String(nfeCancelPath))
+        operation = NfeCancel;
     else
         return write(socket, 404, "not found");
 
@@ -353,6 +371,8 @@ void FakeSefaz::respond(QTcpSocket* socket, const QString& path, const QString& 
     case Answer::Status:
         break;
     }
+    if (operation == NfeAuthorization || operation == NfeReceipt || operation == NfeCancel)
+        return write(socket, 200, issuingReply(operation, a, body).toUtf8());
     const QString key = bodyField(body, QStringLiteral("chave"));
     if (operation == NfeDistribution || operation == CteDistribution)
         return write(socket, 200,

@@ -38,7 +38,14 @@ public:
         NfeStatus,
         CteStatus,
         MdfeStatus,
-        NfceStatus
+        NfceStatus,
+        // The NF-e / NFC-e issuing: batch (default 103 with a new receipt
+        // number), receipt (default 104 with each document's protocol as
+        // setProtocol scripted it, 100 otherwise; any other code carries no
+        // protocol), cancellation event (default 135 with its protocol).
+        NfeAuthorization,
+        NfeReceipt,
+        NfeCancel
     };
 
     struct Answer {
@@ -86,6 +93,11 @@ public:
     void answer(Operation operation, Answer answer);
     void setDefault(Operation operation, Answer answer);
 
+    // The protocol the receipt gives the document of that key.
+    void setProtocol(const QString& accessKey, int cStat, const QString& reason);
+    // The receipt number of the last batch received.
+    QString lastReceipt() const { return m_lastReceipt; }
+
     const std::vector<Request>& requests() const { return m_requests; }
     int count(Operation operation) const;
     // The services ("modo") the status requests of the kind asked, in order.
@@ -105,6 +117,12 @@ private:
     std::map<Operation, std::deque<Answer>> m_queued;
     std::map<Operation, Answer> m_defaults;
     std::vector<Request> m_requests;
+    // The issuing's state: the keys of each receipt, the scripted protocols.
+    QString issuingReply(Operation operation, const Answer& answer, const QString& body);
+    std::map<QString, QStringList> m_receiptKeys;
+    std::map<QString, std::pair<int, QString>> m_protocols;
+    QString m_lastReceipt;
+    int m_receiptCounter = 0;
 };
 
 } // namespace fakes

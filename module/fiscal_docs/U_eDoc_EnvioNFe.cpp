@@ -61,6 +61,23 @@ QString TEnvioNFe::descricaoModo() const
     return m_contexto.formaEmissao ? m_contexto.formaEmissao().descricao : QStringLiteral("Normal");
 }
 
+bool envio_nfe::recusaEntradaESaida(db::Query& selecao)
+{
+    bool saida = false, entrada = false;
+    for (selecao.First(); !selecao.Eof(); selecao.Next()) {
+        const int tipo = selecao.FieldByName(QStringLiteral("TIPO_DOCUMENTO")).AsInteger();
+        saida = saida || tipo == 1;
+        entrada = entrada || tipo == 0;
+    }
+    if (!saida || !entrada)
+        return false;
+    ui::MessageDlg(
+        QStringLiteral("Por favor, selecione e envie primeiro a Nota de Entrada e depois a Nota de "
+                       "Devolução!"),
+        ui::mtError, ui::mbOK);
+    return true;
+}
+
 bool TEnvioNFe::validarSelecaoNFe(db::Query& selecao, QChar operacao)
 {
     bool valida = true;
@@ -103,21 +120,8 @@ TRetornoManager TEnvioNFe::enviarNFe(db::Query& selecao)
         if (automatico == u"1")
             throw Excecao(QStringLiteral("Atenção! Operação não permitida!\r    O ducumento NF-e está com "
                                          "numeração\r      automática ativa no ManagerEdoc."));
-        if (m_contexto.abaOrdemCompra) {
-            bool saida = false, entrada = false;
-            for (selecao.First(); !selecao.Eof(); selecao.Next()) {
-                const int tipo = selecao.FieldByName(QStringLiteral("TIPO_DOCUMENTO")).AsInteger();
-                saida = saida || tipo == 1;
-                entrada = entrada || tipo == 0;
-            }
-            if (saida && entrada) {
-                ui::MessageDlg(
-                    QStringLiteral("Por favor, selecione e envie primeiro a Nota de Entrada e depois "
-                                   "a Nota de Devolução!"),
-                    ui::mtError, ui::mbOK);
-                rtl::Abort();
-            }
-        }
+        if (m_contexto.abaOrdemCompra && envio_nfe::recusaEntradaESaida(selecao))
+            rtl::Abort();
 
         log(QStringLiteral("Montando lote de envio NFe..."), Qt::black);
         QStringList lote;

@@ -29,6 +29,9 @@ struct TContextoEnvioNFe {
 namespace envio_nfe {
 // Only a 44-digit access key names a file.
 bool chaveValida(const QString& chave);
+// A purchase order's entry and return invoices go one after the other: a
+// selection of both shows the error and answers true.
+bool recusaEntradaESaida(db::Query& selecao);
 } // namespace envio_nfe
 
 // The e-mail of one document to the 'FA' addresses of an entity, as the

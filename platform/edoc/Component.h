@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <map>
+
 namespace edoc {
 
 enum class DocumentKind { Nfe, Cte, Mdfe, Nfce };
@@ -117,8 +119,34 @@ public:
                       const QString& series, const QString& first, const QString& last,
                       const QString& justification) const;
 
+    // NF-e and NFC-e issuing (NfeTransmission.cpp). The batch's TX2 text as
+    // unsigned XML (NfeLayout.h); the XML signed with the certificate
+    // (XmlSignature.h); the signed batch sent (reply retEnviNFe, cStat 103
+    // with its receipt number); the receipt queried (retConsReciNFe, one
+    // protNFe per document). An authorised document's XML with its protocol
+    // is written to recipientXmlFolder as "<key>-nfe.xml".
+    QString convertBatchToXml(const QString& tx2) const;
+    QString signDocument(const QString& xml) const;
+    QString sendBatch(const QString& batchNumber, const QString& signedXml);
+    QString queryReceipt(const QString& receipt);
+    // The cancellation event (110111) of an authorised NF-e or NFC-e; the
+    // date-time without offset ("2024-05-31T14:05:09"), the offset apart
+    // ("-03:00"). A registered event (135, 155) is written to
+    // recipientXmlFolder as "<key>-caneve.xml".
+    QString cancelEvent(const QString& accessKey, const QString& protocol, const QString& justification,
+                        const QString& dateTime, int sequence, const QString& timeZone,
+                        const QString& batchId) const;
+    // Where the authorised documents and events are written ([Componente]
+    // DiretorioXmlDestinatario of the settings file; by default a folder of
+    // the temporary directory).
+    QString recipientXmlFolder;
+    // The folder in use: recipientXmlFolder or that default.
+    QString xmlFolder() const;
+
 private:
     QString post(const char* path, const QByteArray& body) const;
+    // The signed documents sent and not yet authorised, by access key.
+    std::map<QString, QString> m_sentDocuments;
 
     DocumentKind m_kind;
     OperationMode m_mode = OperationMode::Normal;

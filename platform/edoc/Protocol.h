@@ -64,6 +64,26 @@
 //     </consultaStatus>
 //   reply: <retConsStatServ><tpAmb>2</tpAmb><cStat>107</cStat><xMotivo>Serviço em operação</xMotivo>
 //            </retConsStatServ>
+// NF-e / NFC-e batch, POST nfe/autorizacao (the model and the service of
+// the mode, as for the status, in the attributes):
+//     <enviNFe xmlns="http://www.portalfiscal.inf.br/nfe" versao="4.00" modelo="NFE|NFCE" modo="NORMAL|...">
+//       <idLote>1</idLote><indSinc>0</indSinc><NFe>...signed...</NFe>...
+//     </enviNFe>
+//   reply: <retEnviNFe><cStat>103</cStat><xMotivo/><infRec><nRec>...</nRec></infRec></retEnviNFe>
+// Batch receipt, POST nfe/retAutorizacao:
+//     <consReciNFe modelo="NFE|NFCE"><nRec>...</nRec></consReciNFe>
+//   reply: <retConsReciNFe><nRec/><cStat>104</cStat><xMotivo/><dhRecbto/>
+//            <protNFe><infProt><chNFe/><dhRecbto/><nProt/><cStat>100</cStat><xMotivo/></infProt></protNFe>...
+//          </retConsReciNFe>
+// Cancellation event, POST nfe/cancelamento:
+//     <eventoCancelamento modelo="NFE|NFCE">
+//       <chave/><cnpj>issuer</cnpj><protocolo>authorisation</protocolo><justificativa/>
+//       <dataHora>2024-05-31T14:05:09</dataHora><sequencia>1</sequencia>
+//       <fusoHorario>-03:00</fusoHorario><idLote>1</idLote>
+//     </eventoCancelamento>
+//   reply: <retornoEvento><retEnvEvento><cStat>128</cStat>
+//            <retEvento><infEvento><cStat>135</cStat><xMotivo/><chNFe/><nProt/><dhRegEvento/></infEvento></retEvento>
+//          </retEnvEvento></retornoEvento>
 namespace edoc::protocol {
 
 inline constexpr char nfeQueryPath[] = "nfe/consulta";
@@ -77,5 +97,8 @@ inline constexpr char nfeStatusPath[] = "nfe/status";
 inline constexpr char cteStatusPath[] = "cte/status";
 inline constexpr char mdfeStatusPath[] = "mdfe/status";
 inline constexpr char nfceStatusPath[] = "nfce/status";
+inline constexpr char nfeAuthorizationPath[] = "nfe/autorizacao";
+inline constexpr char nfeReceiptPath[] = "nfe/retAutorizacao";
+inline constexpr char nfeCancelPath[] = "nfe/cancelamento";
 
 } // namespace edoc::protocol

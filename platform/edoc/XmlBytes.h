@@ -4,16 +4,20 @@
 
 #include <pugixml.hpp>
 
-#include <sstream>
-
 namespace edoc {
 
 // A document as the bytes a peer receives: UTF-8, no indentation.
 inline QByteArray xmlBytes(const pugi::xml_document& document)
 {
-    std::ostringstream out;
-    document.save(out, "", pugi::format_raw, pugi::encoding_utf8);
-    return QByteArray::fromStdString(out.str());
+    struct Writer : pugi::xml_writer {
+        QByteArray bytes;
+        void write(const void* data, size_t size) override
+        {
+            bytes.append(static_cast<const char*>(data), qsizetype(size));
+        }
+    } writer;
+    document.save(writer, "", pugi::format_raw, pugi::encoding_utf8);
+    return writer.bytes;
 }
 
 } // namespace edoc

@@ -3,6 +3,7 @@
 #include "GerenciadorFixture.h"
 
 #include "hostdb/standins/EpecStandIns.h"
+#include "tests/fiscal_docs_mgr/TX2Auxiliares.h"
 
 #include <functional>
 
@@ -31,17 +32,7 @@ protected:
     void NotaCompleta(int id, const QString& situacao, int numero, int forma = 1)
     {
         Nota(id, situacao, numero, QStringLiteral("1"), forma);
-        exec(QStringLiteral(
-                 "UPDATE KORDA_NFE.NOTA_FISCAL SET NATUREZA_OPERACAO = 'VENDA', FINALIDADE_EMISSAO = 1, "
-                 "FORMA_PGTO_SEFAZ = '01' WHERE ID_NOTA_FISCAL = %1")
-                 .arg(id));
-        exec(
-            QStringLiteral(
-                "INSERT INTO KORDA_NFE.ITEM_NOTA (ID_ITEM_NOTA, ID_NOTA_FISCAL, NUMERO_ITEM, CODIGO_PRODUTO, "
-                "DESCRICAO, CFOP, UNIDADE_MEDIDA, QUANTIDADE, VALOR_UNITARIO, TOTAL_ITEM, ORIGEM, CST_ICMS) "
-                "VALUES (%1, %2, 1, 'P1', 'CORTE 1', 5101, 'KG', 10, 12.5, 125, 0, '000')")
-                .arg(id * 10)
-                .arg(id));
+        teste::vendaComUmItem(*banco, id);
     }
     QString Campo(int id, const QString& coluna)
     {

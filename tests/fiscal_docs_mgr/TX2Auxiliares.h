@@ -20,6 +20,21 @@ inline QStringList textosLog(const EdocManagerCore& nucleo)
     return r;
 }
 
+// The sale's fields an NF-e text needs and one item (id * 10) of 10 kg.
+inline void vendaComUmItem(db::Database& banco, int id)
+{
+    executa(banco, QStringLiteral("UPDATE KORDA_NFE.NOTA_FISCAL SET NATUREZA_OPERACAO = 'VENDA', "
+                                  "FINALIDADE_EMISSAO = 1, FORMA_PGTO_SEFAZ = '01' WHERE ID_NOTA_FISCAL = %1")
+                       .arg(id));
+    executa(banco, QStringLiteral(
+                       "INSERT INTO KORDA_NFE.ITEM_NOTA (ID_ITEM_NOTA, ID_NOTA_FISCAL, NUMERO_ITEM, "
+                       "CODIGO_PRODUTO, DESCRICAO, CFOP, UNIDADE_MEDIDA, QUANTIDADE, VALOR_UNITARIO, "
+                       "TOTAL_ITEM, ORIGEM, CST_ICMS) VALUES (%1, %2, 1, 'P1', 'CORTE 1', 5101, 'KG', 10, "
+                       "12.5, 125, 0, '000')")
+                       .arg(id * 10)
+                       .arg(id));
+}
+
 // A technical note in force from today + dias, for every company, model and
 // environment.
 inline void vigenciaNotaTecnica(db::Database& banco, const QString& nota, const QString& versao, int dias)

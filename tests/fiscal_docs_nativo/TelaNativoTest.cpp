@@ -83,8 +83,9 @@ TEST_F(NativoTest, NFeAbreComAbasListasModosEStatusDosComponentesSemTocarOServic
         EXPECT_FALSE(ui::isShown(t.GroupBoxMotivoContingencia));
         EXPECT_EQ(t.ComboBoxMotivoContingencia->count(), 2);
         EXPECT_EQ(t.lblInfoCertificado->text(), u"Faltam 49 Dia(s) para vencer o Certificado Digital!");
-        // The web-API operations are not this manager's.
-        EXPECT_FALSE(t.btnEnvia->isEnabled());
+        // The send is this manager's own; the web-API e-mail is not.
+        EXPECT_TRUE(t.btnEnvia->isEnabled());
+        EXPECT_FALSE(t.btnReenvia->isEnabled());
         // No document-manager login was needed or made.
         EXPECT_TRUE(t.nucleo().ServerURL().isEmpty());
         return ui::mrOk;

@@ -90,6 +90,7 @@ TF_eDoc_Nativo::TF_eDoc_Nativo(db::Database* banco, QWidget* AOwner)
         for (TOperacaoEdoc op : {TOperacaoEdoc::Envia, TOperacaoEdoc::Resolve, TOperacaoEdoc::Email,
                                  TOperacaoEdoc::Exporta, TOperacaoEdoc::Imprime, TOperacaoEdoc::Preview})
             nucleo().defineOperacao(aba, op, {});
+    ligaEnvioNFe();
     // The trips follow this manager's own send.
     BtnMonitoramento->setEnabled(false);
     BtnMonitoramento->setToolTip(QStringLiteral("Operação ainda não disponível neste gerenciador."));
@@ -247,11 +248,6 @@ db::Query& TF_eDoc_Nativo::selecionarCTe()
 db::Query& TF_eDoc_Nativo::Q_NFeSelecionada()
 {
     return TF_eDoc::Q_NFeSelecionada();
-}
-
-void TF_eDoc_Nativo::resolverNFeFacade(db::Query&)
-{
-    semEntrada(QStringLiteral("a resolução de NF-e pelos componentes"));
 }
 
 void TF_eDoc_Nativo::gerenciarCTe()
@@ -721,8 +717,7 @@ void TF_eDoc_Nativo::aplicarSituacaoNFe(const TRetornoManager& retorno, bool ree
 {
     TAcoesSituacaoNFe acoes;
     acoes.motivoContingencia = [this] { return motivoContingenciaSelecionado(); };
-    // The single re-send of an NF-e accepted in EPEC belongs to this
-    // manager's NF-e transmission, not built yet: the dispatch refuses it.
+    acoes.reenviarNFe = [this](const QString& id, const QString& chave) { reenviarNFe(id, chave); };
     ::aplicarSituacaoNFe(nucleo().banco(), retorno, reenviar, acoes);
 }
 

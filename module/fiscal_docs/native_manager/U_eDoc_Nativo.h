@@ -6,6 +6,7 @@
 #include "module/fiscal_docs/native_manager/U_eDoc_Nativo_Modos.h"
 #include "module/fiscal_docs/native_manager/U_eDoc_Nativo_Retorno.h"
 
+#include <functional>
 #include <memory>
 
 class QComboBox;
@@ -123,6 +124,22 @@ public:
 
     TTransporteEdocNativo& transporteNativo() { return *m_transporte; }
 
+    // NF-e send and resolve through the NF-e component
+    // (U_eDoc_Nativo_EnvioNFe.cpp). The pauses between receipt queries
+    // block the window; a test puts its own clock here.
+    std::function<void(int ms)> aguardar;
+    void btnEnviaClick(QObject* Sender);
+    void btnResolveClick(QObject* Sender);
+    void enviarDocumentoFacade();
+    void resolverDocumentoFacade();
+    void enviarNFeFacade(db::Query& Q_Documentos);
+    // 'E' send, 'R' resolve: each refusal shows its warning; false when any did.
+    bool validarSelecaoEnvioResolve(db::Query& Q_Documentos, QChar operacao);
+    TRetornoManager transmitirLoteNFe(db::Query& Q_Documentos);
+    TRetornoManager reenviarNFe(const QString& id, const QString& chave);
+    void validarRegraTransportadora(double id);
+    TRetornoManager resolverNFe(double id, const QString& chave, const TRetornoManager& retorno);
+
     // The TX2 texts handed to the components: the shared builders under
     // this manager's policy (no batch lines, the printer of the user's
     // preference, each referenced key once, no CT-e e-mail line).
@@ -153,6 +170,12 @@ private:
     [[noreturn]] void semEntrada(const QString& qual) const;
 
     TGeradorTX2NFe& geradorTX2NFe();
+    // The send and resolve entries of the NF-e and load-list tabs, and the buttons.
+    void ligaEnvioNFe();
+    // Converts, signs and sends one batch; the reply checked and read.
+    TRetornoManager enviarLoteNFe(const QString& tx2, const QString& aviso);
+    // The component's "<key>-nfe.xml", when it left one; a null text otherwise.
+    QString lerXmlNFe(const QString& chave) const;
     TGeradorTX2CTe& geradorTX2CTe();
 
     TTransporteEdocNativo* m_transporte = nullptr; // owned by the engine

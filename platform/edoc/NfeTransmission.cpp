@@ -1,0 +1,197 @@
+#include "platform/edoc/Component.h"
+
+#include "platform/edoc/Error.h"
+#include "platform/edoc/NfeLayout.h"
+#include "platform/edoc/Protocol.h"
+#include "platform/edoc/XmlBytes.h"
+#include "platform/edoc/XmlSignature.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+#include <pugixml.hpp>
+
+namespace edoc {
+
+namespace {
+
+constexpr char nfeNamespace[] = "http://www.portalfiscal.inf.br/nfe";
+
+void requireNfe(DocumentKind kind, const char* operation)
+{
+    if (kind != DocumentKind::Nfe && kind != DocumentKind::Nfce)
+        throw Error(QStringLiteral("%1 existe somente para NF-e e NFC-e.").arg(QString::fromUtf8(operation)));
+}
+
+const char* modelName(DocumentKind kind)
+{
+    return kind == DocumentKind::Nfce ? "NFCE" : "NFE";
+}
+
+void addText(pugi::xml_node parent, const char* name, const QString& value)
+{
+    parent.append_child(name).text().set(value.toUtf8().constData());
+}
+
+pugi::xml_document parseXml(const QString& text, const QString& what)
+{
+    pugi::xml_document document;
+    const QByteArray bytes = text.toUtf8();
+    if (!document.load_buffer(bytes.constData(), std::size_t(bytes.size()), pugi::parse_default,
+                              pugi::encoding_utf8) ||
+        !document.document_element())
+        throw Error(QStringLiteral("%1 mal formado.").arg(what));
+    return document;
+}
+
+QString folderOr(const QString& folder)
+{
+    return folder.isEmpty() ? QDir::temp().filePath(QStringLiteral("korda-edoc-xml")) : folder;
+}
+
+// Only a key of 44 digits names a file: the reply is outside input.
+bool validKey(const QString& key)
+{
+    if (key.size() != 44)
+        return false;
+    for (QChar c : key)
+        if (!c.isDigit())
+            return false;
+    return true;
+}
+
+void writeFile(const QString& folder, const QString& name, const QByteArray& bytes)
+{
+    if (!QDir().mkpath(folder))
+        throw Error(QStringLiteral("Não foi possível criar a pasta dos XML: %1").arg(folder));
+    QSaveFile file(QDir(folder).filePath(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw Error(QStringLiteral("Não foi possível gravar o XML %1 em %2").arg(name, folder));
+}
+
+} // namespace
+
+QString DocumentComponent::xmlFolder() const
+{
+    return folderOr(recipientXmlFolder);
+}
+
+QString DocumentComponent::convertBatchToXml(const QString& tx2) const
+{
+    requireNfe(m_kind, "Conversão de lote TX2");
+    return nfeBatchToXml(tx2);
+}
+
+QString DocumentComponent::signDocument(const QString& xml) const
+{
+    requireNfe(m_kind, "Assinatura de NF-e");
+    return signNfeDocuments(xml, certificatePath, certificatePassword);
+}
+
+QString DocumentComponent::sendBatch(const QString& batchNumber, const QString& signedXml)
+{
+    requireNfe(m_kind, "Envio de lote");
+    const pugi::xml_document signedDocument = parseXml(signedXml, QStringLiteral("XML do lote"));
+    pugi::xml_document document;
+    pugi::xml_node batch = document.append_child("enviNFe");
+    batch.append_attribute("xmlns").set_value(nfeNamespace);
+    batch.append_attribute("versao").set_value("4.00");
+    batch.append_attribute("modelo").set_value(modelName(m_kind));
+    const pugi::xml_node root = signedDocument.document_element();
+    const bool ignoreMode = std::string_view(root.attribute("ignorarModo").value()) == "true";
+    batch.append_attribute("modo").set_value(
+        (ignoreMode ? QStringLiteral("NORMAL") : operationModeName(m_mode)).toUtf8().constData());
+    addText(batch, "idLote", batchNumber);
+    addText(batch, "indSinc", QStringLiteral("0"));
+    std::map<QString, QString> sent;
+    const auto take = [&](pugi::xml_node nfe) {
+        pugi::xml_node copy = batch.append_copy(nfe);
+        copy.remove_attribute("xmlns");
+        copy.prepend_attribute("xmlns").set_value(nfeNamespace);
+        pugi::xml_document single;
+        single.append_copy(copy);
+        sent[QString::fromUtf8(copy.child("infNFe").attribute("Id").value()).mid(3)] =
+            QString::fromUtf8(xmlBytes(single));
+    };
+    if (std::string_view(root.name()) == "NFe")
+        take(root);
+    else
+        for (pugi::xml_node nfe = root.child("NFe"); nfe; nfe = nfe.next_sibling("NFe"))
+            take(nfe);
+    if (sent.empty())
+        throw Error(QStringLiteral("O lote não contém nenhuma NF-e."));
+    const QString reply = post(protocol::nfeAuthorizationPath, xmlBytes(document));
+    for (auto& [key, xml] : sent)
+        m_sentDocuments[key] = std::move(xml);
+    return reply;
+}
+
+QString DocumentComponent::queryReceipt(const QString& receipt)
+{
+    requireNfe(m_kind, "Consulta de recibo");
+    pugi::xml_document request;
+    pugi::xml_node root = request.append_child("consReciNFe");
+    root.append_attribute("modelo").set_value(modelName(m_kind));
+    addText(root, "tpAmb", QString::number(int(environment)));
+    addText(root, "nRec", receipt);
+    const QString reply = post(protocol::nfeReceiptPath, xmlBytes(request));
+
+    // The authorised documents of the batch, with their protocol, as the
+    // recipient receives them.
+    const pugi::xml_document answer = parseXml(reply, QStringLiteral("Retorno da consulta do recibo"));
+    for (pugi::xml_node prot = answer.document_element().child("protNFe"); prot;
+         prot = prot.next_sibling("protNFe")) {
+        const pugi::xml_node info = prot.child("infProt");
+        const QString key = QString::fromUtf8(info.child("chNFe").text().get()).trimmed();
+        const int status = info.child("cStat").text().as_int();
+        const auto sent = m_sentDocuments.find(key);
+        if (!validKey(key) || sent == m_sentDocuments.end() || (status != 100 && status != 150))
+            continue;
+        pugi::xml_document proc;
+        pugi::xml_node procRoot = proc.append_child("nfeProc");
+        procRoot.append_attribute("xmlns").set_value(nfeNamespace);
+        procRoot.append_attribute("versao").set_value("4.00");
+        const pugi::xml_document nfe = parseXml(sent->second, QStringLiteral("XML da NF-e enviada"));
+        procRoot.append_copy(nfe.document_element());
+        procRoot.append_copy(prot);
+        writeFile(xmlFolder(), key + QStringLiteral("-nfe.xml"), xmlBytes(proc));
+        m_sentDocuments.erase(sent);
+    }
+    return reply;
+}
+
+QString DocumentComponent::cancelEvent(const QString& accessKey, const QString& protocol,
+                                       const QString& justification, const QString& dateTime, int sequence,
+                                       const QString& timeZone, const QString& batchId) const
+{
+    requireNfe(m_kind, "Evento de cancelamento");
+    pugi::xml_document request;
+    pugi::xml_node root = request.append_child("eventoCancelamento");
+    root.append_attribute("modelo").set_value(modelName(m_kind));
+    addText(root, "chave", accessKey);
+    addText(root, "cnpj", cnpj);
+    addText(root, "protocolo", protocol);
+    addText(root, "justificativa", justification);
+    addText(root, "dataHora", dateTime);
+    addText(root, "sequencia", QString::number(sequence));
+    addText(root, "fusoHorario", timeZone);
+    addText(root, "idLote", batchId);
+    const QString reply = post(protocol::nfeCancelPath, xmlBytes(request));
+
+    const pugi::xml_document answer = parseXml(reply, QStringLiteral("Retorno do evento de cancelamento"));
+    const pugi::xml_node result = answer.document_element().child("retEnvEvento").child("retEvento");
+    const int status = result.child("infEvento").child("cStat").text().as_int();
+    if ((status == 135 || status == 155) && validKey(accessKey)) {
+        pugi::xml_document proc;
+        pugi::xml_node procRoot = proc.append_child("procEventoNFe");
+        procRoot.append_attribute("xmlns").set_value(nfeNamespace);
+        procRoot.append_attribute("versao").set_value("1.00");
+        procRoot.append_copy(root).set_name("evento");
+        procRoot.append_copy(result);
+        writeFile(xmlFolder(), accessKey + QStringLiteral("-caneve.xml"), xmlBytes(proc));
+    }
+    return reply;
+}
+
+} // namespace edoc

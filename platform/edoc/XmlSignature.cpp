@@ -1,0 +1,371 @@
+#include "platform/edoc/XmlSignature.h"
+
+#include "platform/edoc/Error.h"
+#include "platform/edoc/XmlBytes.h"
+
+#include <QFile>
+
+#include <openssl/bio.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/pkcs12.h>
+#include <openssl/x509.h>
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace edoc {
+
+namespace {
+
+constexpr char dsigNamespace[] = "http://www.w3.org/2000/09/xmldsig#";
+constexpr char c14nAlgorithm[] = "http://www.w3.org/TR/2001/REC-xml-c14n-20010315";
+
+using Namespaces = std::map<std::string, std::string>; // prefix ("" default) -> URI
+
+void escapeText(std::string& out, const char* s)
+{
+    for (; *s; ++s) {
+        switch (*s) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '\r':
+            out += "&#xD;";
+            break;
+        default:
+            out += *s;
+        }
+    }
+}
+
+void escapeAttribute(std::string& out, const char* s)
+{
+    for (; *s; ++s) {
+        switch (*s) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\t':
+            out += "&#x9;";
+            break;
+        case '\n':
+            out += "&#xA;";
+            break;
+        case '\r':
+            out += "&#xD;";
+            break;
+        default:
+            out += *s;
+        }
+    }
+}
+
+bool isNamespaceDeclaration(const char* name)
+{
+    return std::strncmp(name, "xmlns", 5) == 0 && (name[5] == '\0' || name[5] == ':');
+}
+
+std::string prefixOf(const char* declaration)
+{
+    return declaration[5] == '\0' ? std::string() : std::string(declaration + 6);
+}
+
+// The namespaces in scope at the element, from its ancestors down.
+Namespaces inScope(const pugi::xml_node& element)
+{
+    std::vector<pugi::xml_node> chain;
+    for (pugi::xml_node n = element; n && n.type() == pugi::node_element; n = n.parent())
+        chain.push_back(n);
+    Namespaces ns;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        for (pugi::xml_attribute a = it->first_attribute(); a; a = a.next_attribute())
+            if (isNamespaceDeclaration(a.name()))
+                ns[prefixOf(a.name())] = a.value();
+    return ns;
+}
+
+// `rendered`: what the output's parent has in scope; `inherited`: for the
+// apex only, the namespaces of the element's ancestors in the document.
+void canonicalize(std::string& out, const pugi::xml_node& element, const Namespaces& rendered,
+                  const Namespaces* inherited = nullptr)
+{
+    std::vector<std::pair<const char*, const char*>> attributes;
+    Namespaces declared;
+    if (inherited)
+        declared = *inherited;
+    for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
+        const char* name = a.name();
+        if (isNamespaceDeclaration(name))
+            declared[prefixOf(name)] = a.value();
+        else
+            attributes.emplace_back(name, a.value());
+    }
+    out += '<';
+    out += element.name();
+    // Namespace nodes first (the default one sorts first), each only where
+    // it differs from what the output's parent already has in scope.
+    Namespaces scope;
+    bool changed = false;
+    for (const auto& [prefix, uri] : declared) {
+        const auto had = rendered.find(prefix);
+        const bool same = had != rendered.end() ? had->second == uri : uri.empty();
+        if (same)
+            continue;
+        out += prefix.empty() ? std::string(" xmlns=\"") : " xmlns:" + prefix + "=\"";
+        escapeAttribute(out, uri.c_str());
+        out += '"';
+        if (!changed) {
+            scope = rendered;
+            changed = true;
+        }
+        scope[prefix] = uri;
+    }
+    std::sort(attributes.begin(), attributes.end(),
+              [](const auto& a, const auto& b) { return std::strcmp(a.first, b.first) < 0; });
+    for (const auto& [name, value] : attributes) {
+        out += ' ';
+        out += name;
+        out += "=\"";
+        escapeAttribute(out, value);
+        out += '"';
+    }
+    out += '>';
+    const Namespaces& below = changed ? scope : rendered;
+    for (pugi::xml_node c = element.first_child(); c; c = c.next_sibling()) {
+        if (c.type() == pugi::node_element)
+            canonicalize(out, c, below);
+        else if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata)
+            escapeText(out, c.value());
+    }
+    out += "</";
+    out += element.name();
+    out += '>';
+}
+
+struct FreeKey {
+    void operator()(EVP_PKEY* k) const { EVP_PKEY_free(k); }
+};
+struct FreeX509 {
+    void operator()(X509* x) const { X509_free(x); }
+};
+using KeyPtr = std::unique_ptr<EVP_PKEY, FreeKey>;
+using X509Ptr = std::unique_ptr<X509, FreeX509>;
+
+struct SigningIdentity {
+    KeyPtr key;
+    X509Ptr certificate;
+};
+
+SigningIdentity readIdentity(const QString& path, const QString& password)
+{
+    if (path.isEmpty())
+        throw Error(QStringLiteral("Caminho do certificado digital não configurado."));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("Certificado digital não encontrado: %1").arg(path));
+    const QByteArray bytes = file.readAll();
+    SigningIdentity id;
+    {
+        BIO* bio = BIO_new_mem_buf(bytes.constData(), int(bytes.size()));
+        id.key.reset(PEM_read_bio_PrivateKey(bio, nullptr, nullptr, nullptr));
+        BIO_free(bio);
+        bio = BIO_new_mem_buf(bytes.constData(), int(bytes.size()));
+        id.certificate.reset(PEM_read_bio_X509(bio, nullptr, nullptr, nullptr));
+        BIO_free(bio);
+    }
+    if (!id.key || !id.certificate) {
+        const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+        PKCS12* bundle = d2i_PKCS12(nullptr, &p, long(bytes.size()));
+        EVP_PKEY* key = nullptr;
+        X509* leaf = nullptr;
+        const QByteArray secret = password.toUtf8();
+        if (bundle && PKCS12_parse(bundle, secret.constData(), &key, &leaf, nullptr) == 1) {
+            id.key.reset(key);
+            id.certificate.reset(leaf);
+        } else {
+            EVP_PKEY_free(key);
+            X509_free(leaf);
+        }
+        PKCS12_free(bundle);
+    }
+    // The password is not named: a wrong one and a damaged file read alike.
+    if (!id.key || !id.certificate)
+        throw Error(QStringLiteral("Certificado digital ilegível ou senha incorreta: %1").arg(path));
+    if (EVP_PKEY_get_base_id(id.key.get()) != EVP_PKEY_RSA)
+        throw Error(QStringLiteral("O certificado digital não tem uma chave RSA para assinar: %1").arg(path));
+    return id;
+}
+
+QByteArray sha1(const std::string& bytes)
+{
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    EVP_Digest(bytes.data(), bytes.size(), digest, &size, EVP_sha1(), nullptr);
+    return QByteArray(reinterpret_cast<const char*>(digest), int(size));
+}
+
+void algorithm(pugi::xml_node parent, const char* name, const char* uri)
+{
+    parent.append_child(name).append_attribute("Algorithm").set_value(uri);
+}
+
+pugi::xml_document parse(const QString& xml)
+{
+    pugi::xml_document document;
+    const QByteArray bytes = xml.toUtf8();
+    if (!document.load_buffer(bytes.constData(), std::size_t(bytes.size()), pugi::parse_default,
+                              pugi::encoding_utf8))
+        throw Error(QStringLiteral("XML da NF-e mal formado."));
+    return document;
+}
+
+std::vector<pugi::xml_node> nfeDocuments(const pugi::xml_document& document)
+{
+    std::vector<pugi::xml_node> list;
+    const pugi::xml_node root = document.document_element();
+    if (std::string_view(root.name()) == "NFe")
+        list.push_back(root);
+    else
+        for (pugi::xml_node n = root.child("NFe"); n; n = n.next_sibling("NFe"))
+            list.push_back(n);
+    return list;
+}
+
+} // namespace
+
+QByteArray canonicalXml(const pugi::xml_node& element)
+{
+    std::string out;
+    const Namespaces none;
+    // The namespaces of the ancestors are rendered on the apex.
+    const Namespaces inherited = inScope(element.parent());
+    canonicalize(out, element, none, &inherited);
+    return QByteArray::fromStdString(out);
+}
+
+QString signNfeDocuments(const QString& xml, const QString& certificatePath, const QString& password)
+{
+    const SigningIdentity id = readIdentity(certificatePath, password);
+    pugi::xml_document document = parse(xml);
+    const std::vector<pugi::xml_node> documents = nfeDocuments(document);
+    if (documents.empty())
+        throw Error(QStringLiteral("O XML não contém nenhuma NF-e para assinar."));
+    unsigned char* der = nullptr;
+    const int derSize = i2d_X509(id.certificate.get(), &der);
+    const QByteArray certificate = QByteArray(reinterpret_cast<const char*>(der), derSize).toBase64();
+    OPENSSL_free(der);
+
+    for (pugi::xml_node nfe : documents) {
+        const pugi::xml_node info = nfe.child("infNFe");
+        const char* reference = info.attribute("Id").value();
+        if (!info || *reference == '\0')
+            throw Error(QStringLiteral("NF-e sem o grupo infNFe identificado: não é possível assinar."));
+        nfe.remove_child("Signature");
+        const QByteArray digest = sha1(canonicalXml(info).toStdString()).toBase64();
+
+        pugi::xml_node signature = nfe.append_child("Signature");
+        signature.append_attribute("xmlns").set_value(dsigNamespace);
+        pugi::xml_node signedInfo = signature.append_child("SignedInfo");
+        algorithm(signedInfo, "CanonicalizationMethod", c14nAlgorithm);
+        algorithm(signedInfo, "SignatureMethod", "http://www.w3.org/2000/09/xmldsig#rsa-sha1");
+        pugi::xml_node ref = signedInfo.append_child("Reference");
+        ref.append_attribute("URI").set_value((std::string("#") + reference).c_str());
+        pugi::xml_node transforms = ref.append_child("Transforms");
+        algorithm(transforms, "Transform", "http://www.w3.org/2000/09/xmldsig#enveloped-signature");
+        algorithm(transforms, "Transform", c14nAlgorithm);
+        algorithm(ref, "DigestMethod", "http://www.w3.org/2000/09/xmldsig#sha1");
+        ref.append_child("DigestValue").text().set(digest.constData());
+
+        const std::string signedBytes = canonicalXml(signedInfo).toStdString();
+        EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+        std::size_t size = 0;
+        bool ok =
+            EVP_DigestSignInit(ctx, nullptr, EVP_sha1(), nullptr, id.key.get()) == 1 &&
+            EVP_DigestSign(ctx, nullptr, &size, reinterpret_cast<const unsigned char*>(signedBytes.data()),
+                           signedBytes.size()) == 1;
+        std::vector<unsigned char> value(size);
+        ok = ok && EVP_DigestSign(ctx, value.data(), &size,
+                                  reinterpret_cast<const unsigned char*>(signedBytes.data()),
+                                  signedBytes.size()) == 1;
+        EVP_MD_CTX_free(ctx);
+        if (!ok)
+            throw Error(QStringLiteral("Falha ao assinar a NF-e %1 com o certificado digital.")
+                            .arg(QString::fromUtf8(reference)));
+        signature.append_child("SignatureValue")
+            .text()
+            .set(QByteArray(reinterpret_cast<const char*>(value.data()), int(size)).toBase64().constData());
+        signature.append_child("KeyInfo")
+            .append_child("X509Data")
+            .append_child("X509Certificate")
+            .text()
+            .set(certificate.constData());
+    }
+    return QString::fromUtf8(xmlBytes(document));
+}
+
+QString verifyNfeSignatures(const QString& xml)
+{
+    pugi::xml_document document;
+    try {
+        document = parse(xml);
+    } catch (const Error& e) {
+        return e.message();
+    }
+    const std::vector<pugi::xml_node> documents = nfeDocuments(document);
+    if (documents.empty())
+        return QStringLiteral("nenhuma NF-e");
+    for (pugi::xml_node nfe : documents) {
+        const pugi::xml_node info = nfe.child("infNFe");
+        const QString id = QString::fromUtf8(info.attribute("Id").value());
+        const pugi::xml_node signature = nfe.child("Signature");
+        if (!signature)
+            return id + QStringLiteral(": sem assinatura");
+        const pugi::xml_node signedInfo = signature.child("SignedInfo");
+        const pugi::xml_node ref = signedInfo.child("Reference");
+        if (QString::fromUtf8(ref.attribute("URI").value()) != u'#' + id)
+            return id + QStringLiteral(": a referência não é o infNFe");
+        const QByteArray digest = sha1(canonicalXml(info).toStdString()).toBase64();
+        if (digest != QByteArray(ref.child("DigestValue").text().get()))
+            return id + QStringLiteral(": o resumo do infNFe não confere");
+        const QByteArray der = QByteArray::fromBase64(
+            QByteArray(signature.child("KeyInfo").child("X509Data").child("X509Certificate").text().get()));
+        const auto* p = reinterpret_cast<const unsigned char*>(der.constData());
+        X509Ptr certificate(d2i_X509(nullptr, &p, long(der.size())));
+        if (!certificate)
+            return id + QStringLiteral(": certificado ilegível");
+        const QByteArray value =
+            QByteArray::fromBase64(QByteArray(signature.child("SignatureValue").text().get()));
+        const std::string signedBytes = canonicalXml(signedInfo).toStdString();
+        EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+        const bool ok = EVP_DigestVerifyInit(ctx, nullptr, EVP_sha1(), nullptr,
+                                             X509_get0_pubkey(certificate.get())) == 1 &&
+                        EVP_DigestVerify(ctx, reinterpret_cast<const unsigned char*>(value.constData()),
+                                         std::size_t(value.size()),
+                                         reinterpret_cast<const unsigned char*>(signedBytes.data()),
+                                         signedBytes.size()) == 1;
+        EVP_MD_CTX_free(ctx);
+        if (!ok)
+            return id + QStringLiteral(": a assinatura não confere");
+    }
+    return {};
+}
+
+} // namespace edoc

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace pugi {
+class xml_node;
+}
+
+namespace edoc {
+
+// The canonical form (inclusive XML canonicalisation 1.0, without
+// comments) of an element of a parsed document: the namespaces in scope
+// written on the element itself, attributes sorted, empty elements as a
+// start and an end tag, the canonical escapes.
+QByteArray canonicalXml(const pugi::xml_node& element);
+
+// Each <NFe> of the batch (an <enviNFe> or a single <NFe>) signed as the
+// authority asks: an enveloped XML signature of its infNFe (reference
+// "#<Id>", RSA-SHA1, the certificate's DER in KeyInfo), appended to the
+// NFe. The key and certificate come from the file: a PKCS#12 bundle opened
+// with the password, or PEM holding both. edoc::Error when the file cannot
+// be read, holds no RSA key, or the XML is not a batch of NF-e.
+QString signNfeDocuments(const QString& xml, const QString& certificatePath, const QString& password);
+
+// Checks every NFe's signature against the certificate it carries: empty
+// when all hold, else why the first does not.
+QString verifyNfeSignatures(const QString& xml);
+
+} // namespace edoc

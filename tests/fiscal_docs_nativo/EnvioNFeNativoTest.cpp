@@ -1,0 +1,348 @@
+#include "NativoFixture.h"
+
+#include "fakes/sefaz/SigningCertificate.h"
+#include "module/fiscal_docs/U_eDoc_Nucleo.h"
+#include "module/framework/U_RotinasGlobais_SQL.h"
+#include "platform/edoc/XmlSignature.h"
+#include "tests/fiscal_docs_mgr/TX2Auxiliares.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+using fakes::FakeSefaz;
+using Script = ui::testing::DialogScript;
+
+// Company 1's NF-e in typing, each with one item, sent through the NF-e
+// component with the company's signing certificate; the pauses recorded.
+class EnvioNFeNativoTest : public NativoTest {
+protected:
+    void SetUp() override
+    {
+        NativoTest::SetUp();
+        exec(QStringLiteral(
+            "UPDATE KORDA_NFE.PARAMETROS SET VERSAO_XML = '4.00', IDENTIFICACAO_AMBIENTE_NFE = 2, "
+            "VERSAO_PROCEDIMENTO = 'KORDA 1.0' WHERE CODIGO_EMPRESA = 1"));
+        exec(QStringLiteral("UPDATE KORDA_FIS.EMPRESA SET REGIME_TRIBUTARIO = 3, CODIGO_MUNICIPIO = 4106902 "
+                            "WHERE CODIGO_EMPRESA = 1"));
+        exec(QStringLiteral(
+            "UPDATE KORDA_VEN.ENTIDADE SET CPF_CNPJ = '98765432000110', UF = 'SP' WHERE ID_ENTIDADE = 50"));
+        pfx = pasta.filePath(QStringLiteral("empresa.pfx"));
+        ASSERT_TRUE(fakes::writeSigningCertificate(pfx, QStringLiteral("s3nha")));
+        tela = Tela();
+        tela->spdNFe().certificatePath = pfx;
+        tela->spdNFe().certificatePassword = QStringLiteral("s3nha");
+        tela->spdNFe().recipientXmlFolder = pasta.filePath(QStringLiteral("xml"));
+        tela->aguardar = [this](int ms) { pausas.push_back(ms); };
+        tela->lblAmbiente->setText(QStringLiteral("Homologação"));
+    }
+    void TearDown() override
+    {
+        tela.reset();
+        NativoTest::TearDown();
+    }
+
+    void NotaComItem(int id, int numero, const QString& situacao = QStringLiteral("D"))
+    {
+        Nota(id, situacao, numero);
+        teste::vendaComUmItem(*banco, id);
+    }
+    db::Query& Seleciona(std::initializer_list<int> ids)
+    {
+        LimpaClausulaIn(1);
+        for (int id : ids)
+            InsereClausulaIn(1, rtl::Variant(id));
+        db::Query& selecao = tela->nucleo().Q_NFeSelecionada();
+        selecao.Close();
+        selecao.Open();
+        return selecao;
+    }
+    QString Campo(const QString& campo, int id)
+    {
+        return Valor(QStringLiteral("SELECT %1 FROM KORDA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = %2")
+                         .arg(campo)
+                         .arg(id));
+    }
+    QString ArquivoXml(int numero)
+    {
+        QFile f(QDir(tela->spdNFe().xmlFolder()).filePath(Chave(numero) + QStringLiteral("-nfe.xml")));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    QStringList Log(const QColor& cor = QColor())
+    {
+        QStringList linhas;
+        for (const TLinhaLogEdoc& l : tela->nucleo().log())
+            if (!cor.isValid() || l.cor == cor)
+                linhas << l.texto;
+        return linhas;
+    }
+
+    std::unique_ptr<TF_eDoc_Nativo> tela;
+    QString pfx;
+    std::vector<int> pausas;
+};
+
+TEST_F(EnvioNFeNativoTest, LoteAutorizadoNaPrimeiraConsultaGravaXmlEReciboAssinado)
+{
+    NotaComItem(1, 4321);
+    NotaComItem(2, 4322);
+    tela->FNumeroTentativas = 0;
+    Script script;
+    tela->enviarNFeFacade(Seleciona({1, 2}));
+    EXPECT_TRUE(script.texts().isEmpty()) << script.texts().join(u" | ").toStdString();
+    EXPECT_EQ(Log(Qt::red), QStringList()) << Log().join(u'\n').toStdString();
+
+    EXPECT_EQ(pausas, std::vector<int>{5000});
+    EXPECT_EQ(sefaz.count(FakeSefaz::NfeAuthorization), 1);
+    EXPECT_EQ(sefaz.count(FakeSefaz::NfeReceipt), 1);
+    const auto envio =
+        std::find_if(sefaz.requests().begin(), sefaz.requests().end(),
+                     [](const FakeSefaz::Request& r) { return r.path == u"/nfe/autorizacao"; });
+    ASSERT_NE(envio, sefaz.requests().end());
+    EXPECT_EQ(edoc::verifyNfeSignatures(envio->body), QString());
+    EXPECT_EQ(envio->body.count(QStringLiteral("<NFe ")), 2);
+    for (int id : {1, 2}) {
+        EXPECT_EQ(Campo(QStringLiteral("SITUACAO"), id), u"A") << id;
+        EXPECT_EQ(Campo(QStringLiteral("NUMERO_RECIBO"), id), sefaz.lastReceipt()) << id;
+        EXPECT_FALSE(Campo(QStringLiteral("NUMERO_PROTOCOLO"), id).isEmpty()) << id;
+    }
+    EXPECT_FALSE(ArquivoXml(4321).isEmpty());
+    EXPECT_EQ(Campo(QStringLiteral("ARQUIVO_NFE"), 1), ArquivoXml(4321));
+    EXPECT_EQ(Campo(QStringLiteral("ARQUIVO_NFE"), 2), ArquivoXml(4322));
+    const QStringList log = Log();
+    ASSERT_GE(log.size(), 5);
+    EXPECT_EQ(log.mid(0, 5), (QStringList{QStringLiteral("Montando lote de envio NFe..."),
+                                          QStringLiteral("NFe 4321 adicionado ao lote."),
+                                          QStringLiteral("NFe 4322 adicionado ao lote."),
+                                          QStringLiteral("Enviando Lote...aguardando retorno da SEFAZ"),
+                                          QStringLiteral("Processando retorno...")}));
+}
+
+TEST_F(EnvioNFeNativoTest, ReciboNuncaProcessadoDeixaTudoEmProcessamentoComORecibo)
+{
+    NotaComItem(1, 4321);
+    NotaComItem(2, 4322);
+    tela->FIntervaloConsultaSefaz = 7000;
+    sefaz.setDefault(FakeSefaz::NfeReceipt,
+                     FakeSefaz::Answer::status(105, QStringLiteral("Lote em processamento")));
+    tela->enviarNFeFacade(Seleciona({1, 2}));
+    EXPECT_EQ(pausas, (std::vector<int>{5000, 7000, 7000}));
+    EXPECT_EQ(sefaz.count(FakeSefaz::NfeReceipt), 3);
+    for (int id : {1, 2}) {
+        EXPECT_EQ(Campo(QStringLiteral("SITUACAO"), id), u"P") << id;
+        EXPECT_EQ(Campo(QStringLiteral("NUMERO_RECIBO"), id), sefaz.lastReceipt()) << id;
+        EXPECT_EQ(Campo(QStringLiteral("ARQUIVO_NFE"), id), QString()) << id;
+    }
+    EXPECT_TRUE(Log(Qt::black).contains(QStringLiteral("Lote em processamento")));
+}
+
+TEST_F(EnvioNFeNativoTest, ReciboProcessadoNaSegundaConsultaParaDeConsultarEDenegaPeloProtocolo)
+{
+    NotaComItem(1, 4321);
+    NotaComItem(2, 4322);
+    sefaz.answer(FakeSefaz::NfeReceipt,
+                 FakeSefaz::Answer::status(105, QStringLiteral("Lote em processamento")));
+    sefaz.setProtocol(Chave(4322), 110, QStringLiteral("Uso Denegado"));
+    tela->enviarNFeFacade(Seleciona({1, 2}));
+    EXPECT_EQ(pausas, (std::vector<int>{5000, 5000}));
+    EXPECT_EQ(sefaz.count(FakeSefaz::NfeReceipt), 2);
+    EXPECT_EQ(Campo(QStringLiteral("SITUACAO"), 1), u"A");
+    EXPECT_EQ(Campo(QStringLiteral("SITUACAO"), 2), u"G");
+    EXPECT_EQ(Campo(QStringLiteral("ARQUIVO_NFE"), 2), QString());
+}
+
+TEST_F(EnvioNFeNativoTest, ErroDaConsultaDoReciboVaiEmVermelhoEOsDocumentosFicamEmProcessamento)
+{
+    NotaComItem(1, 4321);
+    tela->FNumeroTentativas = 1;
+    sefaz.setDefault(FakeSefaz::NfeReceipt, FakeSefaz::Answer::http(500, QStringLiteral("falha interna")));
+    tela->enviarNFeFacade(Seleciona({1}));
+    EXPECT_EQ(sefaz.count(FakeSefaz::NfeReceipt), 2);
+    const QString erro = QStringLiteral("Consulta do recibo ") + sefaz.lastReceipt() +
+                         QStringLiteral(": A SEFAZ respondeu com o erro HTTP 500: falha interna");
+    EXPECT_EQ(Log(Qt::red), (QStringList{erro, erro}));
+    EXPECT_EQ(Campo(QStringLiteral("SITUACAO"), 1), u"P");
+    EXPECT_EQ(Campo(QStringLiteral("NUMERO_RECIBO"), 1), sefaz.lastReceipt());
+}
+
+TEST_F(EnvioNFeNativoTest, SelecaoRecusadaNaoPoeNadaEmProcessamento)
+{
+    for (int i = 1; i <= 51; ++i)
+        Nota(i, QStringLiteral("D"), 100 + i);
+    {
+        Script script;
+        script.expect(QStringLiteral("Atenção! Envio não permitido, selecione no máximo 50 NFe´s"));
+        db::Query& selecao = Seleciona({});
+        LimpaClausulaIn(1);
+        for (int i = 1; i <= 51; ++i)
+            InsereClausulaIn(1, rtl::Variant(i));
+        selecao.Close();
+        selecao.Open();
+        tela->enviarNFeFacade(selecao);
+    }
+    EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM KORDA_NFE.NOTA_FISCAL WHERE SITUACAO <> 'D'")),
+              u"0");
+
+    exec(QStringLiteral("UPDATE KORDA_NFE.NOTA_FISCAL SET SITUACAO = 'A' WHERE ID_NOTA_FISCAL = 2"));
+    {
+        Script script;
+        script.expect(QStringLiteral("Atenção! Somente é permitido enviar NFe em Digitação!\rUtilize o botão "
+                                     "resolver caso tenha NFe em Processamento."));
+        tela->enviarNFeFacade(Seleciona({1, 2}));
+    }
+    EXPECT_EQ(Campo(QStringLiteral("SITUACAO"), 1), u"D");
+    EXPECT_EQ(sefaz.count(FakeSefaz::NfeAuthorization), 0);
+}
+
+TEST_F(EnvioNFeNativoTest, OrdemDeCompraComEntradaESaidaERecusadaAntesDeProcessar)
+{
+    NotaComItem(1, 4321);
+    NotaComItem(2, 4322);
+    exec(QStringLiteral("UPDATE KORDA_NFE.NOTA_FISCAL SET TIPO_DOCUMENTO = 0 WHERE ID_NOTA_FISCAL = 2"));
+    tela->nucleo().mostraAba(TAbaEdoc::OrdemCompra, true);
+    Script script;
+    script
+        .expect(QStringLiteral("Por favor, selecione e envie primeiro a Nota de Entrada e depois a Nota de "
+                               "Devolução!"))
+        .ofType(ui::mtError);
+    tela->enviarNFeFacade(Seleciona({1, 2}));
+    EXPECT_EQ(Campo(QStringLiteral("SITUACAO"), 1), u"D");
+    EXPECT_EQ(Campo(QStringLiteral("SITUACAO"), 2), u"D");
+    EXPECT_EQ(sefaz.count(FakeSefaz::NfeAuthorization), 0);
+}
+
+TEST_F(EnvioNFeNativoTest, BotaoEnviaDaTelaAutorizaANFeAberta)
+{
+    NotaComItem(1, 4321);
+    tela->FNumeroTentativas = 0;
+    Script script;
+    script.expectForm<TF_eDoc_Nativo>([&](TF_eDoc_Nativo& t) {
+        EXPECT_TRUE(t.btnEnvia->isEnabled());
+        t.btnEnvia->click();
+        return ui::mrOk;
+    });
+    tela->gerenciarNFe(1);
+    EXPECT_EQ(Campo(QStringLiteral("SITUACAO"), 1), u"A");
+    EXPECT_EQ(Campo(QStringLiteral("ARQUIVO_NFE"), 1), ArquivoXml(4321));
+}
+
+TEST_F(EnvioNFeNativoTest, NFCeNaoEnviaNemResolveAqui)
+{
+    NotaComItem(1, 4321);
+    tela->FIs_NFCe = true;
+    Script script;
+    script
+        .expect(
+            QStringLiteral("Atenção! Operação não permitida. O envio de documento NFC-e deve ser feito pelo "
+                           "PDV!"))
+        .ofType(ui::mtWarning);
+    script
+        .expect(
+            QStringLiteral("Atenção! Operação não permitida. Resolver documento NFC-e deve ser feito pelo "
+                           "PDV!"))
+        .ofType(ui::mtWarning);
+    tela->btnEnviaClick(tela->btnEnvia);
+    tela->btnResolveClick(tela->btnResolve);
+    EXPECT_EQ(script.pending(), 0u);
+    EXPECT_EQ(Campo(QStringLiteral("SITUACAO"), 1), u"D");
+    EXPECT_TRUE(sefaz.requests().empty());
+}
+
+TEST_F(EnvioNFeNativoTest, ResolveForaDoModoNormalERecusado)
+{
+    NotaComItem(1, 4321, QStringLiteral("P"));
+    tela->comboModo->addItem(QStringLiteral("EPEC"));
+    tela->comboModo->setCurrentText(QStringLiteral("EPEC"));
+    ASSERT_NE(tela->formaEmissaoSelecionada().codigo, 1);
+    Script script;
+    script.expect(QStringLiteral("Atenção! Somente é possível utilizar o Resolve no modo Normal!"));
+    tela->resolverNFeFacade(Seleciona({1}));
+    EXPECT_EQ(Campo(QStringLiteral("SITUACAO"), 1), u"P");
+}
+
+TEST_F(EnvioNFeNativoTest, ResolveSemChaveVoltaParaDigitacaoEComChaveConsultaASituacao)
+{
+    NotaComItem(1, 4321, QStringLiteral("P"));
+    NotaComItem(2, 4322, QStringLiteral("P"));
+    exec(QStringLiteral("UPDATE KORDA_NFE.NOTA_FISCAL SET CHAVE_ACESSO = NULL WHERE ID_NOTA_FISCAL = 1"));
+    Script script;
+    tela->resolverNFeFacade(Seleciona({1, 2}));
+    EXPECT_TRUE(script.texts().isEmpty()) << script.texts().join(u" | ").toStdString();
+    EXPECT_EQ(Campo(QStringLiteral("SITUACAO"), 1), u"D");
+    EXPECT_EQ(Campo(QStringLiteral("SITUACAO"), 2), u"A");
+    EXPECT_EQ(sefaz.count(FakeSefaz::NfeQuery), 1);
+    const QStringList log = Log();
+    ASSERT_GE(log.size(), 3);
+    EXPECT_EQ(log.mid(0, 3), (QStringList{QStringLiteral("Resolvendo NFe..."),
+                                          QStringLiteral("NFe Resolvida!!"), QString()}));
+    EXPECT_TRUE(log.contains(QStringLiteral("Consultando NFe ...")));
+}
+
+TEST_F(EnvioNFeNativoTest, ResolveDoLoteInteiroPeloReciboPerguntaEResolveOsEmProcessamento)
+{
+    NotaComItem(1, 4321);
+    NotaComItem(2, 4322);
+    NotaComItem(3, 4323);
+    tela->FNumeroTentativas = 0;
+    sefaz.answer(FakeSefaz::NfeReceipt,
+                 FakeSefaz::Answer::status(105, QStringLiteral("Lote em processamento")));
+    tela->enviarNFeFacade(Seleciona({1, 2, 3}));
+    ASSERT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM KORDA_NFE.NOTA_FISCAL WHERE SITUACAO = 'P'")), u"3");
+    // The third is settled by other means before the resolve.
+    exec(QStringLiteral("UPDATE KORDA_NFE.NOTA_FISCAL SET SITUACAO = 'D' WHERE ID_NOTA_FISCAL = 3"));
+
+    Script script;
+    script
+        .expect(QStringLiteral("Deseja resolver todos os documentos em \"Processamento\" deste mesmo "
+                               "Lote/Recibo?"))
+        .ofType(ui::mtConfirmation)
+        .answer(ui::mrYes);
+    tela->resolverNFeFacade(Seleciona({1}));
+    EXPECT_EQ(Campo(QStringLiteral("SITUACAO"), 1), u"A");
+    EXPECT_EQ(Campo(QStringLiteral("SITUACAO"), 2), u"A");
+    EXPECT_EQ(Campo(QStringLiteral("SITUACAO"), 3), u"D");
+    EXPECT_EQ(Campo(QStringLiteral("ARQUIVO_NFE"), 2), ArquivoXml(4322));
+    EXPECT_EQ(sefaz.count(FakeSefaz::NfeQuery), 0);
+}
+
+TEST_F(EnvioNFeNativoTest, ReenvioUnicoConsultaOReciboNaHoraEAplicaOProtocolo)
+{
+    NotaComItem(1, 4321, QStringLiteral("P"));
+    tela->spdNFe().setOperationMode(edoc::OperationMode::Epec);
+    const TRetornoManager r = tela->reenviarNFe(QStringLiteral("1"), Chave(4321));
+    EXPECT_EQ(r.situacao, u"A");
+    EXPECT_TRUE(pausas.empty());
+    EXPECT_EQ(sefaz.count(FakeSefaz::NfeReceipt), 1);
+    EXPECT_EQ(Campo(QStringLiteral("SITUACAO"), 1), u"A");
+    EXPECT_EQ(Campo(QStringLiteral("NUMERO_RECIBO"), 1), sefaz.lastReceipt());
+    EXPECT_EQ(Campo(QStringLiteral("ARQUIVO_NFE"), 1), ArquivoXml(4321));
+    // Sent past the component's contingency mode, to the normal service.
+    const auto envio =
+        std::find_if(sefaz.requests().begin(), sefaz.requests().end(),
+                     [](const FakeSefaz::Request& q) { return q.path == u"/nfe/autorizacao"; });
+    ASSERT_NE(envio, sefaz.requests().end());
+    EXPECT_EQ(envio->attribute(QStringLiteral("modo")), u"NORMAL");
+    const QStringList log = Log();
+    ASSERT_GE(log.size(), 3);
+    EXPECT_EQ(log.mid(0, 3), (QStringList{QStringLiteral("Envio NFe..."),
+                                          QStringLiteral("Enviando NFe...aguardando retorno da SEFAZ"),
+                                          QStringLiteral("Processando retorno...")}));
+}
+
+TEST_F(EnvioNFeNativoTest, ReenvioRecusadoNoEnvioTerminaSemConsultarEFicaEmProcessamento)
+{
+    NotaComItem(1, 4321, QStringLiteral("A"));
+    sefaz.answer(
+        FakeSefaz::NfeAuthorization,
+        FakeSefaz::Answer::status(225, QStringLiteral("Rejeição: Falha no Schema XML do lote de NFe")));
+    const TRetornoManager r = tela->reenviarNFe(QStringLiteral("1"), Chave(4321));
+    EXPECT_EQ(r.situacao, u"225");
+    EXPECT_EQ(r.descricaoSituacao, u"Rejeição: Falha no Schema XML do lote de NFe");
+    EXPECT_EQ(sefaz.count(FakeSefaz::NfeReceipt), 0);
+    EXPECT_EQ(Campo(QStringLiteral("SITUACAO"), 1), u"P");
+}
+
+} // namespace
