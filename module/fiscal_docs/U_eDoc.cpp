@@ -83,6 +83,10 @@ std::optional<TOperacaoEdoc> operacaoDoBotao(TBotaoEdoc b)
         return TOperacaoEdoc::Status;
     case TBotaoEdoc::Comprovante:
         return TOperacaoEdoc::Comprovante;
+    case TBotaoEdoc::Documentos:
+        return TOperacaoEdoc::Documentos;
+    case TBotaoEdoc::TermoCompromisso:
+        return TOperacaoEdoc::TermoCompromisso;
     default:
         return std::nullopt;
     }
@@ -510,6 +514,7 @@ TF_eDoc::TF_eDoc(db::Database* banco, std::unique_ptr<DocumentTransport> transpo
     criaAbasCTe();
     criaAbaMDFe();
     defineOperacoesImpressao();
+    criaDocumentos();
     criaModosCTe();
 
     OnShow = [this](QObject* s) { FormShow(s); };

@@ -17,6 +17,8 @@
 
 class QCheckBox;
 class TBoletosFaturamento;
+class TF_eDocImpressaoBoleto;
+class TRelatoriosDocumentos;
 class TAbastecimentoViagem;
 class QComboBox;
 class QGroupBox;
@@ -289,6 +291,25 @@ public:
     void definirConexaoPDV(db::Database* conexao);
     TeDocNFCe& operacoesPDV();
 
+    // The invoicing documents of the selection ("Documentos"): bills,
+    // boletos, the return voucher, pending stubs and pallet vouchers; on the
+    // CT-e and MDF-e tabs the CT-e documents dialog. "Certificados": the
+    // sanitary certificate or transit guide of each selected invoice.
+    QString sql_impressao_duplicata; // the bill SQL a customer bill entry reads
+    void btnDocumentosClick(QObject* Sender);
+    void BtnCertificadosClick(QObject* Sender);
+    // Pre-printed invoices of companies without NF-e: the print panel.
+    void btnImprimeNotaClick(QObject* Sender);
+    void imprimirNotasFormulario(db::Query& selecao);
+    bool validarSelecaoImpressaoNotas();
+    void AtribuiPropriedadesImpressora();
+    void setarSituacaoNotaImpressa(double id_nota_fiscal);
+    void habilitaControlesImpressao(bool habilitar, bool manterExtras);
+    // The tick of a CT-e grid and the load list's commitment term.
+    void cxGridDBTCTeAvulsoSelPropertiesEditValueChanged(QObject* Sender);
+    void cxGridDBTViagemSelPropertiesEditValueChanged(QObject* Sender);
+    void btnTermoCompromissoClick(QObject* Sender);
+
 private:
     // The in-process manager is this window over another transport, with
     // its own policies for modes, status, certificate and printer.
@@ -365,6 +386,14 @@ private:
     std::unique_ptr<TBoletosFaturamento> m_boletosFaturamento;
     // Point-of-sale coupons, once a connection is handed over.
     std::shared_ptr<TeDocNFCe> m_pdv;
+    // The documents action, the print panel and the CT-e ticks wired.
+    void criaDocumentos();
+    void acaoBotoesCTe(ui::DataGrid* grade);
+    void imprimeDuplicatas(TF_eDocImpressaoBoleto& boleto);
+    std::shared_ptr<TRelatoriosDocumentos> m_relatoriosDocumentos;
+
+public:
+    TRelatoriosDocumentos& relatoriosDocumentos();
 };
 
 // The web-API manager offered to the factory (DBSync registers it).

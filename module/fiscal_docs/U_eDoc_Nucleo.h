@@ -58,7 +58,9 @@ enum class TOperacaoEdoc {
     Exporta,
     Status,
     Modo,
-    Comprovante
+    Comprovante,
+    Documentos,
+    TermoCompromisso
 };
 
 struct TLinhaLogEdoc {
