@@ -233,4 +233,56 @@ TEST_F(DocumentosTest, TermoDeCompromisso)
     EXPECT_EQ(RomaneiosTermoCompromisso(banco.get()), u"9001\r\n9002"_s);
 }
 
+TEST_F(DocumentosTest, VoucherDaDevolucaoAindaNaoUtilizado)
+{
+    Venda(701, u"A"_s, 0, 2);
+    NaAbaNFe(701);
+    tela->PageControl1->setActivePage(tela->TabSheetNFe);
+    exec(u"INSERT INTO KORDA_VEN.BOLETIM_OCORRENCIA_DEV (ID_BOLETIM_OCORRENCIA_DEV, SEQUENCIAL_PEDIDO, "
+         u"OPERACAO) "
+         u"VALUES (9701, 701, 'C')"_s);
+    exec(
+        u"INSERT INTO KORDA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, NOTA_ENTRADA, SERIE, "
+        u"VOUCHER, VOUCHER_UTILIZADO, ID_BOLETIM_OCORRENCIA_DEV) VALUES (5001, 1, 321, '2', 45.9, 0, 9701)"_s);
+    int voucher = 0;
+    script.expectForm<TF_Preview>([&](TF_Preview&) {
+        db::Query& q = tela->relatoriosDocumentos().QVoucher;
+        EXPECT_EQ(q.RecordCount(), 1);
+        EXPECT_EQ(q.FieldByName(u"NUMERO_NOTA_ENTRADA"_s).AsInteger(), 321);
+        EXPECT_EQ(q.FieldByName(u"NUMERO_NOTA_SAIDA"_s).AsInteger(), 101);
+        ++voucher;
+        return ui::mrOk;
+    });
+    Documentos();
+    EXPECT_EQ(voucher, 1);
+    EXPECT_EQ(script.pending(), 0u);
+
+    // A used voucher is not printed again.
+    exec(
+        u"UPDATE KORDA_MAT.NOTA_ENTRADA SET VOUCHER_UTILIZADO = 45.9 WHERE SEQUENCIAL_NOTA_ENTRADA = 5001"_s);
+    Documentos();
+    EXPECT_EQ(script.pending(), 0u);
+}
+
+TEST_F(DocumentosTest, CanhotosPendentesDosClientesDoRomaneio)
+{
+    DuasVendasNoRomaneio();
+    exec(u"UPDATE KORDA_VEN.PARAMETROS SET IMPRIME_CANHOTO_PENDENTE_FAT = 1, CANHOTO_PENDENTE_DIAS = 3"_s);
+    exec(u"UPDATE KORDA_MAT.NOTA_SAIDA SET DATA_SAIDA = TRUNC(SYSDATE) - 5"_s);
+    // 702's stub came back.
+    exec(
+        u"INSERT INTO KORDA_MAT.NOTA_SAIDA_CANHOTO (SEQUENCIAL_NOTA_SAIDA, NUMERO_CANHOTO) VALUES (702, 'C-1')"_s);
+    script.expect(Baixados).ofType(ui::mtWarning);
+    QStringList notas;
+    script.expectForm<TF_Preview>([&](TF_Preview&) {
+        db::Query& q = tela->relatoriosDocumentos().Q_Relatorio;
+        for (q.First(); !q.Eof(); q.Next())
+            notas << q.FieldByName(u"NOTA_SAIDA"_s).AsString();
+        return ui::mrOk;
+    });
+    Documentos();
+    EXPECT_EQ(script.pending(), 0u);
+    EXPECT_EQ(notas, QStringList{u"101"_s});
+}
+
 } // namespace

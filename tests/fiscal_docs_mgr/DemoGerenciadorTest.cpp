@@ -7,6 +7,7 @@
 #include "module/fiscal_docs/U_eDoc.h"
 #include "module/framework/C_ToolBarStrip.h"
 #include "module/framework/NotaEntrada.h"
+#include "module/framework/U_Preview.h"
 #include "module/framework/U_DataModule_Library.h"
 #include "module/invoice_entry/U_Nota_Entrada_Novo.h"
 #include "platform/db/Database.h"
@@ -156,6 +157,32 @@ TEST_F(DemoGerenciadorTest, ViagemDaDemonstracaoPeloMenuDoHost)
     });
     Ex_Gerenciador_eDoc(4, 9150);
     EXPECT_EQ(script.pending(), 0u);
+}
+
+} // namespace
+
+namespace {
+
+// The demo's NF-e 5501 is billed by bill on six pallets: "Documentos" shows
+// the standard bill report and the pallet vouchers.
+TEST_F(DemoGerenciadorTest, DocumentosDaNFe5501PeloMenuDoHost)
+{
+    Script script;
+    int previews = 0;
+    script.expectForm<TF_eDoc>([&](TF_eDoc& t) {
+        EXPECT_TRUE(t.btnDocumentos->isVisible());
+        EXPECT_TRUE(t.btnDocumentos->isEnabled());
+        for (int i = 0; i < 2; ++i)
+            script.expectForm<TF_Preview>([&](TF_Preview&) {
+                ++previews;
+                return ui::mrOk;
+            });
+        t.btnDocumentos->click();
+        return ui::mrOk;
+    });
+    Ex_Gerenciador_eDoc(1, 9001);
+    EXPECT_EQ(script.pending(), 0u);
+    EXPECT_EQ(previews, 2);
 }
 
 } // namespace
