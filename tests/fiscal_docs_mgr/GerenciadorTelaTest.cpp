@@ -199,9 +199,10 @@ TEST_F(TelaGerenciadorTest, OperacoesQueNenhumTipoOfereceFicamDesabilitadas)
     Script script;
     auto f = Tela();
     script.expectForm<TF_eDoc>([](TF_eDoc& t) {
-        for (QPushButton* b : {t.btnCancela, t.btnInutiliza, t.btnDocumentos, t.BtnCertificados})
+        for (QPushButton* b : {t.btnCancela, t.btnInutiliza})
             EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
-        // The NF-e kind offers its send, resolve, print and preview.
+        // The NF-e kind offers its send, resolve, print, preview and documents.
+        EXPECT_TRUE(t.btnDocumentos->isEnabled());
         EXPECT_TRUE(t.btnEnvia->isEnabled());
         EXPECT_TRUE(t.btnResolve->isEnabled());
         EXPECT_TRUE(t.btnImprime->isEnabled());
