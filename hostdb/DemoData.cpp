@@ -11,6 +11,7 @@
 #include "hostdb/DeParaGradeDemoData.h"
 #include "hostdb/DivergenciaDemoData.h"
 #include "hostdb/DocumentosDemoData.h"
+#include "hostdb/DocumentosFaturamentoDemoData.h"
 #include "hostdb/GerenciadorDemoData.h"
 #include "hostdb/NativoDemoData.h"
 #include "hostdb/ImportacaoXmlDemoData.h"
@@ -138,6 +139,7 @@ void registerDemoData()
     registerBoletoGeracaoDemoData();
     registerLayoutNotaDemoData();
     registerModelosDemoData();
+    registerDocumentosFaturamentoDemoData();
 }
 
 } // namespace hostdb

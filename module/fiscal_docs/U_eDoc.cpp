@@ -87,6 +87,10 @@ std::optional<TOperacaoEdoc> operacaoDoBotao(TBotaoEdoc b)
         return TOperacaoEdoc::Inutiliza;
     case TBotaoEdoc::Encerra:
         return TOperacaoEdoc::Encerra;
+    case TBotaoEdoc::Documentos:
+        return TOperacaoEdoc::Documentos;
+    case TBotaoEdoc::TermoCompromisso:
+        return TOperacaoEdoc::TermoCompromisso;
     default:
         return std::nullopt;
     }
@@ -515,6 +519,7 @@ TF_eDoc::TF_eDoc(db::Database* banco, std::unique_ptr<DocumentTransport> transpo
     criaAbasCTe();
     criaAbaMDFe();
     defineOperacoesImpressao();
+    criaDocumentos();
     criaModosCTe();
     criaObservacoesInutilizacao();
 

@@ -17,6 +17,8 @@
 
 class QCheckBox;
 class TBoletosFaturamento;
+class TF_eDocImpressaoBoleto;
+class TRelatoriosDocumentos;
 class TAbastecimentoViagem;
 class QComboBox;
 class QGroupBox;
@@ -375,6 +377,25 @@ public:
     // Set by the last send or resolve that met the service's stand-by.
     bool exceptionStandBy();
 
+    // The invoicing documents of the selection ("Documentos"): bills,
+    // boletos, the return voucher, pending stubs and pallet vouchers; on the
+    // CT-e and MDF-e tabs the CT-e documents dialog. "Certificados": the
+    // sanitary certificate or transit guide of each selected invoice.
+    QString sql_impressao_duplicata; // the bill SQL a customer bill entry reads
+    void btnDocumentosClick(QObject* Sender);
+    void BtnCertificadosClick(QObject* Sender);
+    // Pre-printed invoices of companies without NF-e: the print panel.
+    void btnImprimeNotaClick(QObject* Sender);
+    void imprimirNotasFormulario(db::Query& selecao);
+    bool validarSelecaoImpressaoNotas();
+    void AtribuiPropriedadesImpressora();
+    void setarSituacaoNotaImpressa(double id_nota_fiscal);
+    void habilitaControlesImpressao(bool habilitar, bool manterExtras);
+    // The tick of a CT-e grid and the load list's commitment term.
+    void cxGridDBTCTeAvulsoSelPropertiesEditValueChanged(QObject* Sender);
+    void cxGridDBTViagemSelPropertiesEditValueChanged(QObject* Sender);
+    void btnTermoCompromissoClick(QObject* Sender);
+
 private:
     // The in-process manager is this window over another transport, with
     // its own policies for modes, status, certificate and printer.
@@ -460,6 +481,14 @@ private:
     void criaObservacoesInutilizacao();
     std::unique_ptr<db::Query> m_Q_Observacoes;
     std::unique_ptr<db::DataSource> m_DS_Observacoes;
+    // The documents action, the print panel and the CT-e ticks wired.
+    void criaDocumentos();
+    void acaoBotoesCTe(ui::DataGrid* grade);
+    void imprimeDuplicatas(TF_eDocImpressaoBoleto& boleto);
+    std::shared_ptr<TRelatoriosDocumentos> m_relatoriosDocumentos;
+
+public:
+    TRelatoriosDocumentos& relatoriosDocumentos();
 };
 
 // The web-API manager offered to the factory (DBSync registers it).

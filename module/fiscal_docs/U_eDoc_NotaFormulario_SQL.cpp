@@ -9,7 +9,8 @@ const TConsultaNotaFormulario& SQL_Q_NotaFiscal()
     static const TConsultaNotaFormulario consulta{
         u"SELECT NF.*,\n"
         u"       1 SEL,\n"
-        u"       SUBSTR(E.CNPJ_CPF, 1, LENGTH(E.CNPJ_CPF) - 1) || '-' || SUBSTR(E.CNPJ_CPF, -1) CNPJ_CPF_DEST,\n"
+        u"       SUBSTR(E.CNPJ_CPF, 1, LENGTH(E.CNPJ_CPF) - 1) || '-' || SUBSTR(E.CNPJ_CPF, -1) "
+        u"CNPJ_CPF_DEST,\n"
         u"       E.CIDADE MUNICIPIO_DEST,\n"
         u"       E.ENDERECO || ', ' || E.NUMERO ENDERECO_DEST,\n"
         u"       EM.CGC CNPJ_EMIT,\n"
@@ -42,11 +43,22 @@ const TConsultaNotaFormulario& SQL_Q_NotaFiscal()
     return consulta;
 }
 
+// The outgoing item of the invoice's item (same product).
+#define SAIDA_DO_ITEM                                                                                        \
+    u"FROM KORDA_VEN.ITEM_SAIDA_PRODUTO S, KORDA_MAT.NOTA_SAIDA NS "                                         \
+    u"WHERE NS.ID_NOTA_FISCAL = I.ID_NOTA_FISCAL AND S.SEQUENCIAL_NOTA_SAIDA = NS.SEQUENCIAL_NOTA_SAIDA "    \
+    u"AND S.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO"
+
 const TConsultaNotaFormulario& SQL_Q_ItemNota()
 {
     static const TConsultaNotaFormulario consulta{
         u"SELECT I.CODIGO_PRODUTO,\n"
-        u"       I.QUANTIDADE,\n"
+        // An item sold by the kilo carries its weight as its quantity: the
+        // units come from the shipped item, and the other way round.
+        u"       DECODE(UPPER(I.UNIDADE_MEDIDA), 'KG', (SELECT SUM(S.QUANTIDADE) " SAIDA_DO_ITEM "),\n"
+        u"              I.QUANTIDADE) QUANTIDADE,\n"
+        u"       DECODE(UPPER(I.UNIDADE_MEDIDA), 'KG', I.QUANTIDADE,\n"
+        u"              (SELECT SUM(S.PESO) " SAIDA_DO_ITEM ")) PESO,\n"
         u"       I.QUANTIDADE QUANTIDADECOMERCIAL,\n"
         u"       I.DESCRICAO,\n"
         u"       TO_CHAR(I.VALOR_UNITARIO, 'FM999990D00') VALOR_UNITARIO,\n"

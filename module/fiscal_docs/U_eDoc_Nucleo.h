@@ -60,7 +60,9 @@ enum class TOperacaoEdoc {
     Modo,
     Comprovante,
     Inutiliza,
-    Encerra
+    Encerra,
+    Documentos,
+    TermoCompromisso
 };
 
 struct TLinhaLogEdoc {

@@ -374,6 +374,11 @@ bool ImprimeDocumento(const report::Document& Documento, QWidget*)
     ui::PrintDialog dialog;
     if (!dialog.Execute())
         return false;
+    // No printer chosen: the default one, the same road as a print without a dialog.
+    if (dialog.PrinterName.isEmpty()) {
+        ImprimeDocumentoDireto(Documento);
+        return true;
+    }
     QPrinter printer(QPrinter::HighResolution);
     if (!dialog.PrinterName.isEmpty())
         printer.setPrinterName(dialog.PrinterName);

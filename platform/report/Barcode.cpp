@@ -17,6 +17,8 @@ struct SymbolDeleter {
 int zintSymbology(BarcodeSymbology symbology)
 {
     switch (symbology) {
+    case BarcodeSymbology::Code128:
+        return BARCODE_CODE128;
     case BarcodeSymbology::Interleaved2of5:
         break;
     }

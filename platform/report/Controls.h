@@ -147,7 +147,8 @@ public:
     std::optional<QColor> brush; // unset: not filled
 };
 
-enum class BarcodeSymbology { Interleaved2of5 };
+// Code 128 picks its code sets by itself.
+enum class BarcodeSymbology { Interleaved2of5, Code128 };
 
 // Bars of a code drawn to fill the box: fixed data or, with `field`, the
 // current row's value. Data the symbology cannot encode is a ReportError.

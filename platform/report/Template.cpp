@@ -47,7 +47,7 @@ const Names<CalcFunction> kCalc{"sum", "count", "average", "minimum", "maximum"}
 const Names<ImageMode> kImage{"stretch", "proportional", "center", "clip"};
 const Names<ShapeKind> kShape{"rectangle",    "ellipse",      "horizontalLine",
                               "verticalLine", "topAndBottom", "leftAndRight"};
-const Names<BarcodeSymbology> kSymbology{"interleaved2of5"};
+const Names<BarcodeSymbology> kSymbology{"interleaved2of5", "code128"};
 const Names<Orientation> kOrientation{"portrait", "landscape"};
 
 const std::array<std::pair<Qt::PenStyle, const char*>, 5> kPenStyles{{{Qt::SolidLine, "solid"},

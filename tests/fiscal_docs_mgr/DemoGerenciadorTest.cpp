@@ -5,9 +5,11 @@
 #include "hostdb/StandIns.h"
 #include "module/fiscal_docs/Ex_eDoc.h"
 #include "module/fiscal_docs/U_eDoc.h"
+#include "module/fiscal_docs/U_eDoc_Documentos.h"
 #include "module/framework/C_ToolBarStrip.h"
 #include "module/framework/NotaEntrada.h"
 #include "module/framework/U_DataModule_Library.h"
+#include "module/framework/U_Preview.h"
 #include "module/invoice_entry/U_Nota_Entrada_Novo.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
@@ -156,6 +158,70 @@ TEST_F(DemoGerenciadorTest, ViagemDaDemonstracaoPeloMenuDoHost)
     });
     Ex_Gerenciador_eDoc(4, 9150);
     EXPECT_EQ(script.pending(), 0u);
+}
+
+} // namespace
+
+namespace {
+
+// The demo's NF-e 5501 is billed by bill on six pallets: "Documentos" shows
+// the standard bill report and the pallet vouchers.
+TEST_F(DemoGerenciadorTest, DocumentosDaNFe5501PeloMenuDoHost)
+{
+    Script script;
+    int previews = 0;
+    script.expectForm<TF_eDoc>([&](TF_eDoc& t) {
+        EXPECT_TRUE(t.btnDocumentos->isVisible());
+        EXPECT_TRUE(t.btnDocumentos->isEnabled());
+        for (int i = 0; i < 2; ++i)
+            script.expectForm<TF_Preview>([&](TF_Preview&) {
+                ++previews;
+                return ui::mrOk;
+            });
+        t.btnDocumentos->click();
+        return ui::mrOk;
+    });
+    Ex_Gerenciador_eDoc(1, 9001);
+    EXPECT_EQ(script.pending(), 0u);
+    EXPECT_EQ(previews, 2);
+}
+
+} // namespace
+
+namespace {
+
+// On load list 9050, with only NF-e 5501 ticked: the bill, the pending stubs of
+// the load list's customer (5501 and 5502 went out two days ago; the
+// cancelled 5503 is not listed) and the pallet vouchers.
+TEST_F(DemoGerenciadorTest, DocumentosDoRomaneio9050ListamOsCanhotosPendentes)
+{
+    Script script;
+    QStringList canhotos;
+    script.expectForm<TF_eDoc>([&](TF_eDoc& t) {
+        db::Query& lista = t.nucleo().Q_Romaneio();
+        for (lista.First(); !lista.Eof(); lista.Next()) {
+            lista.Edit();
+            lista.FieldByName(QStringLiteral("SEL"))
+                .SetAsInteger(lista.FieldByName(QStringLiteral("ID_NOTA_FISCAL")).AsInteger() == 9001 ? 1
+                                                                                                      : 0);
+            lista.Post();
+        }
+        script.expectForm<TF_Preview>([](TF_Preview&) { return ui::mrOk; });
+        script.expectForm<TF_Preview>([&](TF_Preview&) {
+            db::Query& q = t.relatoriosDocumentos().Q_Relatorio;
+            for (q.First(); !q.Eof(); q.Next())
+                canhotos << q.FieldByName(QStringLiteral("NOTA_SAIDA")).AsString();
+            return ui::mrOk;
+        });
+        script.expectForm<TF_Preview>([](TF_Preview&) { return ui::mrOk; });
+        t.btnDocumentos->click();
+        return ui::mrOk;
+    });
+    Ex_Gerenciador_eDoc(2, 9050);
+    EXPECT_EQ(script.pending(), 0u);
+    EXPECT_TRUE(canhotos.contains(QStringLiteral("5501"))) << canhotos.join(u',').toStdString();
+    EXPECT_TRUE(canhotos.contains(QStringLiteral("5502"))) << canhotos.join(u',').toStdString();
+    EXPECT_FALSE(canhotos.contains(QStringLiteral("5503")));
 }
 
 } // namespace

@@ -199,9 +199,10 @@ TEST_F(TelaGerenciadorTest, OperacoesQueNenhumTipoOfereceFicamDesabilitadas)
     Script script;
     auto f = Tela();
     script.expectForm<TF_eDoc>([](TF_eDoc& t) {
-        for (QPushButton* b : {t.btnDocumentos, t.BtnCertificados})
-            EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
-        // The NF-e kind offers its send, resolve, cancellation, voiding, print and preview.
+        // The MDF-e's closing is no operation of the NF-e kind.
+        EXPECT_FALSE(t.btnEncerra->isEnabled());
+        // The NF-e kind offers its send, resolve, cancellation, voiding, print, preview and documents.
+        EXPECT_TRUE(t.btnDocumentos->isEnabled());
         EXPECT_TRUE(t.btnEnvia->isEnabled());
         EXPECT_TRUE(t.btnCancela->isEnabled());
         EXPECT_TRUE(t.btnInutiliza->isEnabled());

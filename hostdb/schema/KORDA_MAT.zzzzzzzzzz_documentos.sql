@@ -1,0 +1,8 @@
+-- The pallets an outgoing invoice ships on.
+ALTER TABLE KORDA_MAT.NOTA_SAIDA ADD QUANTIDADE_PALLET NUMBER(10);
+-- The delivery stubs returned by the customers.
+CREATE TABLE KORDA_MAT.NOTA_SAIDA_CANHOTO (
+  SEQUENCIAL_NOTA_SAIDA  NUMBER(10) NOT NULL PRIMARY KEY,
+  NUMERO_CANHOTO         VARCHAR2(30),
+  DATA_RETORNO           DATE
+);
