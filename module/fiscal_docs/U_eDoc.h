@@ -5,6 +5,7 @@
 #include "module/fiscal_docs/U_eDoc_AverbacaoSeguro.h"
 #include "module/fiscal_docs/U_eDoc_EnvioCTe.h"
 #include "module/fiscal_docs/U_eDoc_EnvioMDFe.h"
+#include "module/fiscal_docs/U_eDoc_EnvioNFSe.h"
 #include "module/fiscal_docs/U_eDoc_EnvioNFe.h"
 #include "module/fiscal_docs/U_eDoc_Modos.h"
 #include "module/fiscal_docs/U_eDoc_Nucleo.h"
@@ -227,6 +228,16 @@ public:
     // The MDF-e tab just shown: its list, buttons and service settings.
     void configurarAbaMDFe();
     TContextoEnvioMDFe contextoEnvioMDFe();
+    // NFS-e: the tab's list and grid, the selection (key lists 1 and 10),
+    // the operations of the tab and its status.
+    ui::DataGrid* cxGridNFSeDBTb = nullptr;
+    bool abaNFSeAtiva() const;
+    db::Query& selecionarNFSe();
+    void Q_NFSeAfterOpen();
+    void configurarModosNFSe();
+    void consultarStatusServicoNFSe();
+    void exportarXmlNFSe(db::Query& Q_Documentos, const QString& caminho);
+    TContextoEnvioNFSe contextoEnvioNFSe();
     // The certificate notice of a kind of document.
     void VerificaVencimentoCertificado(const QString& tipo);
 
@@ -332,6 +343,9 @@ private:
     void preparaBotoesMDFe();
     bool abreServicoMDFe();
     std::unique_ptr<db::DataSource> m_DS_MDFe;
+    // The NFS-e tab: its grid, list and operations.
+    void criaAbaNFSe();
+    std::unique_ptr<db::DataSource> m_DS_NFSe;
 
     // Printing: the per-kind entries, the received document's road and the
     // CT-e conference reports of key lists 5 and 25.
