@@ -27,6 +27,7 @@
 #include "hostdb/ModelosDemoData.h"
 #include "hostdb/ModalidadeDemoData.h"
 #include "hostdb/MonitoramentoDemoData.h"
+#include "hostdb/NfseDemoData.h"
 #include "hostdb/OrdemCompraDemoData.h"
 #include "hostdb/PartesDemoData.h"
 #include "hostdb/SecaoItensDemoData.h"
@@ -138,6 +139,7 @@ void registerDemoData()
     registerBoletoGeracaoDemoData();
     registerLayoutNotaDemoData();
     registerModelosDemoData();
+    registerNfseDemoData();
 }
 
 } // namespace hostdb

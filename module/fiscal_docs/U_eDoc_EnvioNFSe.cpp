@@ -207,19 +207,16 @@ void TEnvioNFSe::gerarNFSe(TNFe& nfe)
 
 // ---- Send -----------------------------------------------------------------
 
-void TEnvioNFSe::enviarNFSeFacade(db::Query& selecao)
+void TEnvioNFSe::facade(db::Query& selecao, QChar operacao, const std::function<void()>& trabalho)
 {
     TEnvioNFe verificacao(m_nucleo, {});
-    if (!verificacao.validarSelecaoNFe(selecao, u'E'))
+    if (!verificacao.validarSelecaoNFe(selecao, operacao))
         return;
     try {
         if (!selecao.IsEmpty() && m_contexto.consultarStatus)
             m_contexto.consultarStatus();
         m_nucleo.limpaLog();
-        enviarNFSe(selecao);
-        log(QString(), Qt::black);
-        if (m_contexto.boletos)
-            m_contexto.boletos();
+        trabalho();
         m_nucleo.remarcarSelecionados(selecao);
     } catch (const rtl::AbortException&) {
         m_nucleo.remarcarSelecionados(selecao);
@@ -228,6 +225,16 @@ void TEnvioNFSe::enviarNFSeFacade(db::Query& selecao)
         m_nucleo.remarcarSelecionados(selecao);
         log(MensagemDe(e), Qt::red);
     }
+}
+
+void TEnvioNFSe::enviarNFSeFacade(db::Query& selecao)
+{
+    facade(selecao, u'E', [&] {
+        enviarNFSe(selecao);
+        log(QString(), Qt::black);
+        if (m_contexto.boletos)
+            m_contexto.boletos();
+    });
 }
 
 void TEnvioNFSe::enviarNFSe(db::Query& selecao)
@@ -406,23 +413,10 @@ bool TEnvioNFSe::nfseEncontrada(const QString& retorno)
 
 void TEnvioNFSe::resolverNFSeFacade(db::Query& selecao)
 {
-    TEnvioNFe verificacao(m_nucleo, {});
-    if (!verificacao.validarSelecaoNFe(selecao, u'R'))
-        return;
-    try {
-        if (!selecao.IsEmpty() && m_contexto.consultarStatus)
-            m_contexto.consultarStatus();
-        m_nucleo.limpaLog();
+    facade(selecao, u'R', [&] {
         resolverNFSe(selecao);
         log(QString(), Qt::black);
-        m_nucleo.remarcarSelecionados(selecao);
-    } catch (const rtl::AbortException&) {
-        m_nucleo.remarcarSelecionados(selecao);
-        throw;
-    } catch (const std::exception& e) {
-        m_nucleo.remarcarSelecionados(selecao);
-        log(MensagemDe(e), Qt::red);
-    }
+    });
 }
 
 void TEnvioNFSe::resolverNFSe(db::Query& selecao)

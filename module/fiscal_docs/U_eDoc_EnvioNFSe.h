@@ -66,6 +66,9 @@ public:
 
 private:
     void log(const QString& texto, const QColor& cor);
+    // The selection check of the operation ('E', 'R'), the NFS-e status, a
+    // clear log, the work, the selection ticked again; errors in red.
+    void facade(db::Query& selecao, QChar operacao, const std::function<void()>& trabalho);
     QString consulta(const QString& filtro, const QString& visao = QStringLiteral("visao"));
     void gerarTX2NFSeImpressora(QStringList& lista);
     void gerarEmailTX2NFSe(QStringList& lista, double id_nota);
