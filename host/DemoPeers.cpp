@@ -1,5 +1,6 @@
 #include "host/DemoPeers.h"
 
+#include "fakes/docmanager/FakeDocManagerNfse.h"
 #include "fakes/docmanager/FakeDocManagerStore.h"
 #include "fakes/monitoring/FakeMonitoring.h"
 #include "fakes/sefaz/FakeSefaz.h"
@@ -30,6 +31,7 @@ void DemoPeers::startDocumentManager()
 {
     m_docManager = std::make_unique<fakes::FakeDocManager>();
     m_store = std::make_unique<fakes::ManagerStore>(*m_docManager);
+    m_nfse = std::make_unique<fakes::NfseStore>(*m_docManager);
     const QString cnpj = QString::fromUtf16(hostdb::DemoEdocCnpj);
     m_store->setLogin(cnpj, QString::fromUtf16(hostdb::DemoEdocGrupo),
                       QString::fromUtf16(hostdb::DemoEdocUsuario), QString::fromUtf16(hostdb::DemoEdocSenha));

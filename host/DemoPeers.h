@@ -7,6 +7,7 @@ class FakeDocManager;
 class FakeMonitoring;
 class FakeSefaz;
 class ManagerStore;
+class NfseStore;
 } // namespace fakes
 
 // The demo has no fiscal authority to ask. Unless KORDA_SEFAZ_URL names one,
@@ -30,5 +31,6 @@ private:
     std::unique_ptr<fakes::FakeSefaz> m_sefaz;
     std::unique_ptr<fakes::FakeDocManager> m_docManager;
     std::unique_ptr<fakes::ManagerStore> m_store;
+    std::unique_ptr<fakes::NfseStore> m_nfse;
     std::unique_ptr<fakes::FakeMonitoring> m_monitoring;
 };

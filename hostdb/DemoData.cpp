@@ -28,6 +28,7 @@
 #include "hostdb/ModelosDemoData.h"
 #include "hostdb/ModalidadeDemoData.h"
 #include "hostdb/MonitoramentoDemoData.h"
+#include "hostdb/NfseDemoData.h"
 #include "hostdb/OrdemCompraDemoData.h"
 #include "hostdb/PartesDemoData.h"
 #include "hostdb/SecaoItensDemoData.h"
@@ -140,6 +141,7 @@ void registerDemoData()
     registerLayoutNotaDemoData();
     registerModelosDemoData();
     registerDocumentosFaturamentoDemoData();
+    registerNfseDemoData();
 }
 
 } // namespace hostdb

@@ -59,5 +59,16 @@ extern "C" void Ex_Gerenciador_eDoc(int Entrada, int Id)
             tela->gerenciarViagem();
         return;
     }
+    if (Entrada == 6) {
+        // An NFS-e, placed in key list 30 for the NFS-e entry.
+        const double empresa = empresaDoDocumentoEdoc(
+            QStringLiteral("SELECT CODIGO_EMPRESA FROM KORDA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :ID"),
+            Id);
+        const std::shared_ptr<IImplementsEdoc> tela = CriaTelaEdoc(0, empresa);
+        LimpaClausulaIn(30);
+        InsereClausulaIn(30, rtl::Variant(Id));
+        tela->gerenciarNFSe(30);
+        return;
+    }
     throw Excecao(QStringLiteral("Entrada do gerenciador e-Doc desconhecida: %1").arg(Entrada));
 }

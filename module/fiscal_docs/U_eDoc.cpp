@@ -518,6 +518,7 @@ TF_eDoc::TF_eDoc(db::Database* banco, std::unique_ptr<DocumentTransport> transpo
     }
     criaAbasCTe();
     criaAbaMDFe();
+    criaAbaNFSe();
     defineOperacoesImpressao();
     criaDocumentos();
     criaModosCTe();
@@ -538,6 +539,7 @@ TF_eDoc::~TF_eDoc()
     cxGridDBTCTeAvulso->setDataSource(nullptr);
     cxGridDBTViagem->setDataSource(nullptr);
     cxGridDBTVMDFe->setDataSource(nullptr);
+    cxGridNFSeDBTb->setDataSource(nullptr);
     for (ui::DataEdit* e : findChildren<ui::DataEdit*>())
         e->setDataSource(nullptr);
     if (GerenciadorCancelamentoWeb == this)
@@ -880,11 +882,6 @@ void TF_eDoc::gerenciarOrdemCompra(int)
     semEntradaEdoc(QStringLiteral("as notas de ordens de compra de gado"));
 }
 
-void TF_eDoc::gerenciarNFSe(int)
-{
-    semEntradaEdoc(QStringLiteral("NFS-e"));
-}
-
 db::Query& TF_eDoc::selecionarNFe()
 {
     return m_nucleo->selecionarNFe(abaMostrada());
@@ -996,6 +993,10 @@ void TF_eDoc::exportarXmlFacade()
 void TF_eDoc::gerenciaExportacao(db::Query& Q_Documentos, const QString& caminho)
 {
     TEnvioNFe envio(*m_nucleo, contextoEnvioNFe());
+    if (abaNFSeAtiva()) {
+        exportarXmlNFSe(Q_Documentos, caminho);
+        return;
+    }
     for (Q_Documentos.First(); !Q_Documentos.Eof(); Q_Documentos.Next())
         envio.exportarXMLDocumento(Q_Documentos.FieldByName(QStringLiteral("CHAVE_ACESSO")).AsString(),
                                    caminho,

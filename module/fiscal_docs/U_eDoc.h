@@ -5,6 +5,7 @@
 #include "module/fiscal_docs/U_eDoc_AverbacaoSeguro.h"
 #include "module/fiscal_docs/U_eDoc_EnvioCTe.h"
 #include "module/fiscal_docs/U_eDoc_EnvioMDFe.h"
+#include "module/fiscal_docs/U_eDoc_EnvioNFSe.h"
 #include "module/fiscal_docs/U_eDoc_EnvioNFe.h"
 #include "module/fiscal_docs/U_eDoc_Modos.h"
 #include "module/fiscal_docs/U_eDoc_Nucleo.h"
@@ -247,6 +248,16 @@ public:
     void verificarMDFeRomaneioViagem(int sequencial_romaneio, int id_cte_viagem);
     void habilitaEdocViagem(int sequencial_romaneio, int id_cte_viagem);
     void Q_ViagemAfterScroll();
+    // NFS-e: the tab's list and grid, the selection (key lists 1 and 10),
+    // the operations of the tab and its status.
+    ui::DataGrid* cxGridNFSeDBTb = nullptr;
+    bool abaNFSeAtiva() const;
+    db::Query& selecionarNFSe();
+    void Q_NFSeAfterOpen();
+    void configurarModosNFSe();
+    void consultarStatusServicoNFSe();
+    void exportarXmlNFSe(db::Query& Q_Documentos, const QString& caminho);
+    TContextoEnvioNFSe contextoEnvioNFSe();
     // The certificate notice of a kind of document.
     void VerificaVencimentoCertificado(const QString& tipo);
 
@@ -444,6 +455,9 @@ private:
     void criaOperacoesMDFe();
     std::unique_ptr<db::Query> m_Q_ObservacoesMDFe;
     std::unique_ptr<db::DataSource> m_DS_ObservacoesMDFe;
+    // The NFS-e tab: its grid, list and operations.
+    void criaAbaNFSe();
+    std::unique_ptr<db::DataSource> m_DS_NFSe;
 
     // Printing: the per-kind entries, the received document's road and the
     // CT-e conference reports of key lists 5 and 25.

@@ -2,6 +2,7 @@
 
 #include "module/fiscal_docs/U_eDoc_ListasCTe.h"
 #include "module/fiscal_docs/U_eDoc_ListasMDFe.h"
+#include "module/fiscal_docs/U_eDoc_NFSe_SQL.h"
 #include "module/fiscal_docs/U_eDoc_LoginExigido.h"
 #include "module/framework/Excecao.h"
 #include "module/framework/U_RotinasGlobais_Acesso.h"
@@ -142,7 +143,11 @@ EdocManagerCore::EdocManagerCore(db::Database* banco, std::unique_ptr<DocumentTr
     , m_Q_CTeSelecionado(std::make_unique<db::Query>(banco))
     , m_Q_MDFe(std::make_unique<db::Query>(banco))
     , m_Q_MDFeSelecionado(std::make_unique<db::Query>(banco))
+    , m_Q_NFSe(std::make_unique<db::Query>(banco))
 {
+    m_Q_NFSe->SQL.SetText(nfse_sql::NFSe());
+    // SEL is the user's selection: edited in memory, never written back.
+    m_Q_NFSe->SetCachedUpdates(true);
     m_Q_MDFe->SQL.SetText(lista_mdfe_sql::MDFe());
     m_Q_MDFe->SetCachedUpdates(true);
     m_Q_MDFeSelecionado->SQL.SetText(lista_mdfe_sql::MDFeSelecionado());
@@ -182,6 +187,8 @@ db::Query* EdocManagerCore::queryDaAba(TAbaEdoc aba) const
         return m_Q_Viagem.get();
     case TAbaEdoc::MDFe:
         return m_Q_MDFe.get();
+    case TAbaEdoc::NFSe:
+        return m_Q_NFSe.get();
     default:
         return nullptr;
     }
@@ -395,6 +402,11 @@ db::Query& EdocManagerCore::selecionarNFe(TAbaEdoc aba)
                 InsereClausulaIn(1, q.FieldByName(QStringLiteral("ID_NOTA_FISCAL")).Value());
         if (atual > 0)
             q.SetRecNo(atual);
+    } else if (aba == TAbaEdoc::NFSe && temLinha(m_Q_NFSe.get())) {
+        InsereClausulaIn(1, m_Q_NFSe->FieldByName(QStringLiteral("ID_NOTA_FISCAL")).Value());
+        const db::Field& titulo = m_Q_NFSe->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"));
+        if (!titulo.IsNull())
+            InsereClausulaIn(10, titulo.Value());
     }
     reabre(*m_Q_NFeSelecionada);
     m_Q_NFeSelecionada->First();

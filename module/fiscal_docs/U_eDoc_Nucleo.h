@@ -124,6 +124,8 @@ public:
     // The closed MDF-e of key list 16 and the selected MDF-e (key list 1).
     db::Query& Q_MDFe() { return *m_Q_MDFe; }
     db::Query& Q_MDFeSelecionado() { return *m_Q_MDFeSelecionado; }
+    // The NFS-e of the key list the NFS-e entry names.
+    db::Query& Q_NFSe() { return *m_Q_NFSe; }
     // Key list 1 from the tab shown (the NF-e shown, or the ticked rows of
     // the load list) and the selection opened on its first row.
     db::Query& selecionarNFe(TAbaEdoc aba);
@@ -237,6 +239,7 @@ private:
     std::unique_ptr<db::Query> m_Q_NFe, m_Q_Romaneio, m_Q_NotasDestinadas, m_Q_Parametros,
         m_Q_ParametrosVendas, m_Q_NFeSelecionada, m_Q_Cte, m_Q_Viagem, m_Q_CTeSelecionado;
     std::unique_ptr<db::Query> m_Q_MDFe, m_Q_MDFeSelecionado;
+    std::unique_ptr<db::Query> m_Q_NFSe;
     std::array<bool, QuantidadeAbasEdoc> m_abas{};
     std::array<bool, QuantidadeBotoesEdoc> m_botoes{};
     std::vector<TLinhaLogEdoc> m_log;

@@ -1,0 +1,67 @@
+#include "fakes/docmanager/FakeDocManagerNfse.h"
+#include "fakes/docmanager/FakeDocManagerStore.h"
+#include "hostdb/GerenciadorDemoData.h"
+#include "hostdb/NfseDemoData.h"
+#include "module/fiscal_docs/Ex_eDoc.h"
+#include "module/fiscal_docs/U_eDoc.h"
+#include "module/fiscal_docs/U_eDocSetaChaveNFSe.h"
+#include "platform/db/Field.h"
+#include "tests/xml_import/BancoDemo.h"
+
+#include <QCoreApplication>
+#include <QPushButton>
+
+namespace {
+
+// The demo database as the host hands it over, its company's service played
+// by the loopback store (its login) and NFS-e store, as the host's peers.
+class DemoNFSeTest : public BancoDemoTest {
+protected:
+    void SetUp() override
+    {
+        BancoDemoTest::SetUp();
+        banco->Execute(
+            QStringLiteral("UPDATE KORDA_NFE.PARAMETROS SET EDOC_PORTA = '%1' WHERE CODIGO_EMPRESA = 1")
+                .arg(servico.portText()));
+        store.setLogin(QString::fromUtf16(hostdb::DemoEdocCnpj), QString::fromUtf16(hostdb::DemoEdocGrupo),
+                       QString::fromUtf16(hostdb::DemoEdocUsuario),
+                       QString::fromUtf16(hostdb::DemoEdocSenha));
+    }
+    void TearDown() override
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        BancoDemoTest::TearDown();
+    }
+
+    fakes::FakeDocManager servico;
+    fakes::ManagerStore store{servico};
+    fakes::NfseStore nfse{servico};
+};
+
+TEST_F(DemoNFSeTest, NFSeDaDemonstracaoEnviadaPeloMenuDoHost)
+{
+    ui::testing::DialogScript script;
+    script.expectForm<TF_eDoc>([](TF_eDoc& t) {
+        EXPECT_TRUE(t.abaNFSeAtiva());
+        db::Query& q = t.nucleo().Q_NFSe();
+        EXPECT_EQ(q.RecordCount(), 1);
+        EXPECT_EQ(q.FieldByName(QStringLiteral("NUMERO_DOCUMENTO")).AsInteger(), 15);
+        t.btnEnvia->click();
+        bool autorizada = false;
+        for (const TLinhaLogEdoc& l : t.nucleo().log())
+            autorizada = autorizada || l.texto == u"NFS-e: 15 : Autorizada";
+        EXPECT_TRUE(autorizada);
+        return ui::mrOk;
+    });
+    script.expectForm<TF_eDocSetaChaveNFSe>([](TF_eDocSetaChaveNFSe&) { return ui::mrCancel; });
+    script.expect(QStringLiteral("Não há boletos a serem impressos!"));
+    Ex_Gerenciador_eDoc(6, hostdb::DemoNfseDigitacao);
+    EXPECT_EQ(script.pending(), 0u);
+    const QList<fakes::NfseStore::Request> envios = nfse.requests(fakes::NfseStore::envia);
+    ASSERT_EQ(envios.size(), 1);
+    EXPECT_TRUE(envios[0].field(QStringLiteral("arquivo")).contains(u"NumeroRps=15"));
+    EXPECT_EQ(Valor("SELECT SITUACAO FROM KORDA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9401"), u"A");
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+} // namespace
