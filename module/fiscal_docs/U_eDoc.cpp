@@ -1,10 +1,11 @@
 #include "module/fiscal_docs/U_eDoc.h"
 
-#include "module/fiscal_docs/U_eDoc_Boletos.h"
 #include "module/fiscal_docs/U_eDoc_AbastecimentoViagem.h"
+#include "module/fiscal_docs/U_eDoc_Boletos.h"
 #include "module/fiscal_docs/U_eDoc_Certificado.h"
 #include "module/fiscal_docs/U_eDoc_Cliente.h"
 #include "module/fiscal_docs/U_eDoc_EnvioNFe.h"
+#include "module/fiscal_docs/U_eDoc_ExportacaoPasta.h"
 #include "module/fiscal_docs/U_eDoc_SituacaoNFe.h"
 #include "module/framework/Excecao.h"
 #include "module/framework/U_DataModule_Library.h"
@@ -972,22 +973,7 @@ void TF_eDoc::exportarXmlFacade()
     if (ui::MessageDlg(QStringLiteral("Deseja realmente Exportar o XML?"), ui::mtConfirmation, ui::mbYesNo) !=
         ui::mrYes)
         return;
-    try {
-        m_nucleo->habilitarBotoes(false);
-        ui::FolderDialog pasta;
-        if (!pasta.Execute())
-            return;
-        m_nucleo->limpaLog();
-        gerenciaExportacao(selecao, pasta.Directory);
-        m_nucleo->exibirLog(QString(), Qt::green);
-        m_nucleo->exibirLog(QStringLiteral("Xml gerado com Sucesso no caminho: ") + pasta.Directory,
-                            Qt::green);
-    } catch (const rtl::AbortException&) {
-        throw;
-    } catch (const std::exception& e) {
-        m_nucleo->exibirLog(QStringLiteral(" "), Qt::red);
-        m_nucleo->exibirLog(MensagemDe(e), Qt::red);
-    }
+    exportarXmlNaPastaEscolhida(*m_nucleo, [&](const QString& pasta) { gerenciaExportacao(selecao, pasta); });
 }
 
 void TF_eDoc::gerenciaExportacao(db::Query& Q_Documentos, const QString& caminho)
@@ -1311,8 +1297,8 @@ void TF_eDoc::comboModoChange(QObject*)
 void TF_eDoc::comboModoCloseUp(QObject*)
 {
     if (m_nucleo->possuiOperacao(abaMostrada(), TOperacaoEdoc::Modo)) {
-        if (ui::MessageDlg(QStringLiteral("Deseja realmente mudar o Modo de Transmissão?"), ui::mtConfirmation,
-                           ui::mbYesNo) == ui::mrYes)
+        if (ui::MessageDlg(QStringLiteral("Deseja realmente mudar o Modo de Transmissão?"),
+                           ui::mtConfirmation, ui::mbYesNo) == ui::mrYes)
             m_nucleo->executaOperacao(abaMostrada(), TOperacaoEdoc::Modo);
         return;
     }

@@ -257,6 +257,9 @@ public:
     void configurarModosNFSe();
     void consultarStatusServicoNFSe();
     void exportarXmlNFSe(db::Query& Q_Documentos, const QString& caminho);
+    // The NFS-e e-mail of every row of the query, without check or question
+    // (for callers outside the window).
+    void gerenciaEnvioemailsNFSe(db::Query& Q_Documentos);
     TContextoEnvioNFSe contextoEnvioNFSe();
     // The certificate notice of a kind of document.
     void VerificaVencimentoCertificado(const QString& tipo);

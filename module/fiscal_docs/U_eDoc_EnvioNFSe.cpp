@@ -494,11 +494,16 @@ void TEnvioNFSe::gerenciaReenvioemailsNFSe(db::Query& selecao)
         return;
     m_nucleo.limpaLog();
     m_nucleo.habilitarBotoes(false);
-    for (selecao.First(); !selecao.Eof(); selecao.Next())
-        enviarEmailNFSe(selecao.FieldByName(QStringLiteral("ID_NOTA_FISCAL")).AsFloat(),
-                        selecao.FieldByName(QStringLiteral("NOME_DEST")).AsString(),
-                        selecao.FieldByName(QStringLiteral("NUMERO_DOCUMENTO")).AsString(),
-                        selecao.FieldByName(QStringLiteral("ID_ENTIDADE_DEST")).AsFloat());
+    enviarEmailsNFSe(selecao);
+}
+
+void TEnvioNFSe::enviarEmailsNFSe(db::Query& documentos)
+{
+    for (documentos.First(); !documentos.Eof(); documentos.Next())
+        enviarEmailNFSe(documentos.FieldByName(QStringLiteral("ID_NOTA_FISCAL")).AsFloat(),
+                        documentos.FieldByName(QStringLiteral("NOME_DEST")).AsString(),
+                        documentos.FieldByName(QStringLiteral("NUMERO_DOCUMENTO")).AsString(),
+                        documentos.FieldByName(QStringLiteral("ID_ENTIDADE_DEST")).AsFloat());
 }
 
 void TEnvioNFSe::enviarEmailNFSe(double id, const QString& nome, const QString& numero, double entidade)

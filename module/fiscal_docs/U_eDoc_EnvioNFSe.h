@@ -57,6 +57,8 @@ public:
     void gerenciaReenvioemailsNFSe(db::Query& selecao);
     void verificaSelecaoReenviarEmailNFSe(db::Query& selecao);
     void enviarEmailNFSe(double id, const QString& nome, const QString& numero, double entidade);
+    // Every row of the query, without check or question.
+    void enviarEmailsNFSe(db::Query& documentos);
 
     // The NFS-e's XML as the service exports it, saved as pasta/<number>.xml (UTF-8).
     void exportarXMLNFSe(double id, const QString& pasta);

@@ -80,15 +80,6 @@ void TF_eDoc::criaAbaMDFe()
     m_nucleo->defineOperacao(TAbaEdoc::MDFe, TOperacaoEdoc::Modo,
                              [this] { alterarModoMDFe(formaEmissaoMDFeSelecionada().descricao); });
     criaOperacoesMDFe();
-
-    // The tab change of the other kinds stays as it is; the MDF-e tab adds its own.
-    auto anterior = PageControl1->OnChange.handler();
-    PageControl1->OnChange = [this, anterior](QObject* s) {
-        if (anterior)
-            anterior(s);
-        if (abaMostrada() == TAbaEdoc::MDFe)
-            configurarAbaMDFe();
-    };
 }
 
 void TF_eDoc::Q_MDFeAfterOpen()

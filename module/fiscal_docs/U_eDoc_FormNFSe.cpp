@@ -201,3 +201,14 @@ void TF_eDoc::gerenciarNFSe(int id_nota_fiscal)
     ShowModal();
     configurarModosNFSe();
 }
+
+void TF_eDoc::gerenciaEnvioemailsNFSe(db::Query& Q_Documentos)
+{
+    struct Reabilita {
+        EdocManagerCore& n;
+        ~Reabilita() { n.habilitarBotoes(true); }
+    } reabilita{*m_nucleo};
+    m_nucleo->habilitarBotoes(false);
+    TEnvioNFSe envio(*m_nucleo, contextoEnvioNFSe());
+    envio.enviarEmailsNFSe(Q_Documentos);
+}

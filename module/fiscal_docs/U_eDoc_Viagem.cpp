@@ -222,12 +222,7 @@ void TF_eDoc::configurarAbaAtiva()
         configurarModosNFe();
         break;
     case TAbaEdoc::MDFe:
-        // The MDF-e list and its service settings come with the MDF-e documents of this manager.
-        mostra({btnInserirCondutor, btnComprovante, btnDocumentos, btnTermoCompromisso, btnPreview,
-                btnInutiliza, BtnCertificados},
-               false);
-        mostra({btnEncerra, btnExporta}, true);
-        LblDanfeDacte->setText(QStringLiteral("DAMDFE"));
+        configurarAbaMDFe();
         break;
     default:
         break;

@@ -288,6 +288,29 @@ TEST_F(NFSeTest, EmailGoesWithTheHandleAndTheReplyIsLoggedWithoutOk)
     EXPECT_EQ(cor, QColor(Qt::green));
 }
 
+TEST_F(NFSeTest, MailingWithoutAskingSendsEveryRowOfTheQuery)
+{
+    NFSe(9001, QStringLiteral("A"), 2);
+    NFSe(9002, QStringLiteral("P"), 3);
+    NoServico(QStringLiteral("9001"), QStringLiteral("2"), QStringLiteral("55"));
+    NoServico(QStringLiteral("9002"), QStringLiteral("3"), QStringLiteral("56"));
+    NaTela({9001, 9002}, [&](TF_eDoc& f) {
+        db::Query& q = f.nucleo().Q_NFSe();
+        for (q.First(); !q.Eof(); q.Next()) {
+            q.Edit();
+            q.FieldByName(QStringLiteral("SEL")).SetValue(rtl::Variant(1));
+            q.Post();
+        }
+        // No state check and no question: even the one in processing goes.
+        f.gerenciaEnvioemailsNFSe(f.selecionarNFSe());
+        EXPECT_TRUE(f.btnEnvia->isEnabled());
+    });
+    const QList<NfseStore::Request> emails = nfse.requests(NfseStore::email);
+    ASSERT_EQ(emails.size(), 2);
+    EXPECT_EQ(emails[0].field(QStringLiteral("Handle")), u"55");
+    EXPECT_EQ(emails[1].field(QStringLiteral("Handle")), u"56");
+}
+
 TEST_F(NFSeTest, TheExportIsNamedAfterTheNumberAndReadAsUtf8)
 {
     NFSe(9001, QStringLiteral("A"), 2);
