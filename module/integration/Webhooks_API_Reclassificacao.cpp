@@ -73,8 +73,9 @@ QStringList TReclassificacao::SQLReclassificacao()
     };
 }
 
-// FAT: per batch of those items, the origin is the batch's product code and
-// the destination the stock entry's; each batch counts one.
+// FAT: per batch of those items, the origin is the batch's product and the
+// destination the stock entry's, by their materials (the codes the other
+// kinds send); each batch counts one.
 // NF: per reception item, the origin is the largest material of a composite
 // product on the invoice among the compositions the received product is a
 // part or the whole of; the destination is the received product's material.
@@ -120,7 +121,7 @@ QStringList TReclassificacao::SQLItemReclassificacao()
         QStringLiteral("           AND IRP.ID_RECEPCAO_PRODUTO = RP.ID_RECEPCAO_PRODUTO"),
         QStringLiteral("           AND PR.SEQUENCIAL_PRODUTO = IRP.SEQUENCIAL_PRODUTO"),
         QStringLiteral("        UNION ALL"),
-        QStringLiteral("        SELECT PL.CODIGO_PRODUTO CODIGO_PRODUTO_ORIGEM, PE.CODIGO_PRODUTO "
+        QStringLiteral("        SELECT PL.CODIGO_MATERIAL CODIGO_PRODUTO_ORIGEM, PE.CODIGO_MATERIAL "
                        "CODIGO_PRODUTO_DESTINO,"),
         QStringLiteral("               L.CODIGO_ALMOXARIFADO, L.PESO, 1 QUANTIDADE"),
         QStringLiteral("          FROM KORDA_VEN.PEDIDO P, KORDA_VEN.ITEM_PEDIDO IP, "
