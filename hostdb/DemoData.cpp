@@ -11,6 +11,7 @@
 #include "hostdb/DeParaGradeDemoData.h"
 #include "hostdb/DivergenciaDemoData.h"
 #include "hostdb/DocumentosDemoData.h"
+#include "hostdb/ExpedicaoDemoData.h"
 #include "hostdb/GerenciadorDemoData.h"
 #include "hostdb/NativoDemoData.h"
 #include "hostdb/ImportacaoXmlDemoData.h"
@@ -131,6 +132,7 @@ void registerDemoData()
     registerImpressaoEsquemaDemoData();
     registerImpressaoNumeracaoDemoData();
     registerGerenciadorDemoData();
+    registerExpedicaoDemoData();
     registerCteDemoData();
     registerCteViagemDemoData();
     registerNativoDemoData();

@@ -279,24 +279,10 @@ void TArquivoLayout::gerarArquivoJson(db::Dataset& query, const QString& arquivo
     grava(arquivo, QString::fromUtf8(QJsonDocument(linhas).toJson(QJsonDocument::Compact)));
 }
 
+// A CSV column is the fixed form, trimmed unless it is a number.
 QString TArquivoLayout::colunaCsv(const db::Field& f, const QString& fmt)
 {
-    if (numerica(f))
-        return numero(f, fmt);
-    QString v;
-    if (textoFixo(f))
-        v = fmt;
-    else if (comeca(f, u"Data"))
-        v = f.AsString();
-    else if (hora(f))
-        v = formatarDataBanco(f.AsString(), fmt);
-    else if (fmt.startsWith(u'0') || fmt.startsWith(u'9'))
-        v = formatarNumeroBanco(fmt, valorOuZero(f));
-    else
-        v = completarTextoLayout(fmt, f.Value());
-    if (!reescreveData(v, fmt))
-        v = mascara(v, fmt, f);
-    return v.trimmed();
+    return numerica(f) ? numero(f, fmt) : colunaFixa(f, fmt).trimmed();
 }
 
 void TArquivoLayout::gerarArquivoCsv(db::Dataset& query, const QString& arquivo)
