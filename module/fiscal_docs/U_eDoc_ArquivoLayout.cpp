@@ -1,6 +1,7 @@
 #include "module/fiscal_docs/U_eDoc_ArquivoLayout.h"
 
 #include "module/framework/Excecao.h"
+#include "module/integration/Webhooks_API_Json.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Field.h"
@@ -13,9 +14,6 @@
 #include "platform/ui/EditMask.h"
 
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 namespace {
 
@@ -167,9 +165,14 @@ QString TArquivoLayout::formato(int n)
     return f;
 }
 
+QString TArquivoLayout::titulo(const db::Dataset& query, int indice) const
+{
+    return indice < titulos.size() ? titulos.at(indice) : query.Fields(indice).FieldName();
+}
+
 void TArquivoLayout::iniciaColuna(const db::Dataset& query, int indice)
 {
-    m_campoAtual = QString::number(indice + 1) + QStringLiteral(" - ") + query.Fields(indice).FieldName();
+    m_campoAtual = QString::number(indice + 1) + QStringLiteral(" - ") + titulo(query, indice);
 }
 
 QString TArquivoLayout::colunaFixa(const db::Field& f, const QString& fmt)
@@ -259,24 +262,25 @@ void TArquivoLayout::gerarArquivoLayout(db::Dataset& query, const QString& tipo,
 
 void TArquivoLayout::gerarArquivoJson(db::Dataset& query, const QString& arquivo)
 {
-    QJsonArray linhas;
+    // The members in the layout's order.
+    QStringList linhas;
     for (; !query.Eof(); query.Next()) {
-        QJsonObject objeto;
+        TJsonOrdenado objeto;
         for (int i = 0; i < query.FieldCount(); ++i) {
             iniciaColuna(query, i);
             const db::Field& f = query.Fields(i);
             const QString fmt = formato(i + 1);
             if (numerica(f)) {
-                objeto.insert(f.FieldName(), f.AsFloat());
+                objeto.AddNumero(titulo(query, i), f.AsFloat());
                 continue;
             }
             QString v = textoFixo(f) ? fmt : f.AsString();
             reescreveData(v, fmt);
-            objeto.insert(f.FieldName(), v);
+            objeto.AddString(titulo(query, i), v);
         }
-        linhas.append(objeto);
+        linhas << objeto.ToJson();
     }
-    grava(arquivo, QString::fromUtf8(QJsonDocument(linhas).toJson(QJsonDocument::Compact)));
+    grava(arquivo, u'[' + linhas.join(u',') + u']');
 }
 
 // A CSV column is the fixed form, trimmed unless it is a number.
@@ -287,10 +291,10 @@ QString TArquivoLayout::colunaCsv(const db::Field& f, const QString& fmt)
 
 void TArquivoLayout::gerarArquivoCsv(db::Dataset& query, const QString& arquivo)
 {
-    QStringList titulos;
+    QStringList cabecalho;
     for (int i = 0; i < query.FieldCount(); ++i)
-        titulos << query.Fields(i).FieldName();
-    QString conteudo = titulos.join(u';') + QStringLiteral("\r\n");
+        cabecalho << titulo(query, i);
+    QString conteudo = cabecalho.join(u';') + QStringLiteral("\r\n");
     for (; !query.Eof(); query.Next()) {
         QStringList colunas;
         for (int i = 0; i < query.FieldCount(); ++i) {

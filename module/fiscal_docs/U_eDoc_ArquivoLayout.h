@@ -3,6 +3,7 @@
 #include "platform/rtl/Variant.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <map>
 
@@ -44,6 +45,10 @@ public:
     // A header of the titles, then the rows, ";" between the columns.
     void gerarArquivoCsv(db::Dataset& query, const QString& arquivo);
 
+    // The columns' titles as the layout spells them (the dataset reports
+    // names in capitals); a column without one keeps the dataset's name.
+    QStringList titulos;
+
     // The column being formatted: its position, " - ", its title.
     const QString& campoAtual() const { return m_campoAtual; }
 
@@ -55,6 +60,7 @@ private:
     QString colunaVirgula(const db::Field& f, const QString& fmt);
     QString colunaCsv(const db::Field& f, const QString& fmt);
     void iniciaColuna(const db::Dataset& query, int indice);
+    QString titulo(const db::Dataset& query, int indice) const;
 
     db::Database* m_banco;
     double m_idLayout;

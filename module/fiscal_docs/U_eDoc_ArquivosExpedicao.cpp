@@ -92,7 +92,8 @@ TArquivosExpedicao::TArquivosExpedicao(EdocManagerCore& nucleo)
 {
 }
 
-QString TArquivosExpedicao::SQLDadosLayout(db::Dataset& campos, QStringList& recusados) const
+QString TArquivosExpedicao::SQLDadosLayout(db::Dataset& campos, QStringList& recusados,
+                                           QStringList* titulos) const
 {
     db::Query colunas(m_nucleo.banco());
     colunas.SQL.SetText(sql(SqlColunasDados));
@@ -110,6 +111,8 @@ QString TArquivosExpedicao::SQLDadosLayout(db::Dataset& campos, QStringList& rec
     for (campos.First(); !campos.Eof(); campos.Next()) {
         const QString campo = campos.FieldByName(QStringLiteral("CAMPO")).AsString().trimmed();
         const QString alias = titulo(campos.FieldByName(QStringLiteral("DESCRICAO")).AsString(), campo);
+        if (titulos)
+            *titulos << alias;
         const QString inicio = primeiro ? QStringLiteral("  ") : QStringLiteral(" ,");
         primeiro = false;
         if (existe(campo)) {
@@ -197,9 +200,9 @@ void TArquivosExpedicao::gerarArquivoExpedicaoLayout(db::Dataset& Q_LayoutArquiv
     email.ParamByName(QStringLiteral("ID_ENTIDADE")).SetAsFloat(idEntidadeDestinatario);
     email.Open();
 
-    QStringList recusados;
+    QStringList recusados, titulos;
     auto dados = std::make_unique<db::Query>(m_nucleo.banco());
-    dados->SQL.SetText(SQLDadosLayout(Q_LayoutArquivoCampos, recusados));
+    dados->SQL.SetText(SQLDadosLayout(Q_LayoutArquivoCampos, recusados, &titulos));
     for (const QString& campo : recusados)
         m_nucleo.exibirLog(QStringLiteral("O campo ") + campo + QStringLiteral(" do Layout ") +
                                numeroTexto(idLayout) +
@@ -217,6 +220,7 @@ void TArquivosExpedicao::gerarArquivoExpedicaoLayout(db::Dataset& Q_LayoutArquiv
     }
 
     TArquivoLayout escritor(m_nucleo.banco(), idLayout);
+    escritor.titulos = titulos;
     QString arquivo;
     try {
         FcontrolaExibicaoMSGExpedicao = 1;

@@ -37,7 +37,8 @@ public:
     // The statement that reads the invoice's expedition data in the layout's
     // fields, one column per field named by its title; a field that is not a
     // column of the data gives an empty column and its name in `recusados`.
-    QString SQLDadosLayout(db::Dataset& campos, QStringList& recusados) const;
+    // `titulos` receives each column's title.
+    QString SQLDadosLayout(db::Dataset& campos, QStringList& recusados, QStringList* titulos = nullptr) const;
 
 private:
     EdocManagerCore& m_nucleo;

@@ -94,7 +94,7 @@ TEST_F(ExpedicaoTest, TipoECabecalhoSemSeparadorNoFimETextoFixoEmCadaLinha)
                                  {QStringLiteral("TEXTO_FIXO_1"), QStringLiteral("FIXO")}});
     Envia();
     EXPECT_EQ(Anexos(), QStringList{QStringLiteral(
-                            "NOTA FISCAL;PESO;TEXTO FIXO 1\r\n61;12,50;FIXO\r\n61;3,00;FIXO\r\n")});
+                            "Nota Fiscal;Peso;Texto Fixo 1\r\n61;12,50;FIXO\r\n61;3,00;FIXO\r\n")});
     EXPECT_EQ(Valor(QStringLiteral("SELECT NOME_ARQUIVO FROM KORDA.NOTIFICACAO_ANEXO")),
               u"EXPEDICAO_NF61.csv");
 }
@@ -108,7 +108,7 @@ TEST_F(ExpedicaoTest, TipoJColunaNumericaEhNumeroJson)
                                  {QStringLiteral("TEXTO_FIXO_1"), QStringLiteral("LOJA 1")}});
     Envia();
     EXPECT_EQ(Anexos(), QStringList{QStringLiteral(
-                            R"([{"CODIGO PRODUTO":"FR01","PESO":12.5,"TEXTO FIXO 1":"LOJA 1"}])")});
+                            R"([{"Peso":12.5,"Codigo Produto":"FR01","Texto Fixo 1":"LOJA 1"}])")});
 }
 
 TEST_F(ExpedicaoTest, DuasAlturasDoClienteDuasNotificacoesCadaUmaComSeuAnexo)
