@@ -46,7 +46,7 @@ std::string colunas()
 {
     std::string s;
     for (int i = 1; i <= 10; ++i)
-        s += (s.empty() ? "" : ", ") + std::string("N") + std::to_string(i) + " NUMBER(15,2)";
+        s.append(s.empty() ? "" : ", ").append("N").append(std::to_string(i)).append(" NUMBER(15,2)");
     for (int i = 1; i <= 10; ++i)
         s += ", T" + std::to_string(i) + " VARCHAR2(30)";
     for (int i = 1; i <= 5; ++i)
@@ -68,7 +68,7 @@ Fixture& fixture()
         for (int r = 0; r < kLinhas; ++r) {
             std::string v;
             for (int i = 1; i <= 10; ++i)
-                v += (v.empty() ? "" : ", ") + std::to_string(r * 10 + i) + ".25";
+                v.append(v.empty() ? "" : ", ").append(std::to_string(r * 10 + i)).append(".25");
             for (int i = 1; i <= 10; ++i)
                 v += ", 'TEXTO " + std::to_string(r) + "-" + std::to_string(i) + "'";
             for (int i = 1; i <= 5; ++i)
@@ -85,7 +85,7 @@ Fixture& fixture()
         }
         std::string sel;
         for (int i = 1; i <= 10; ++i)
-            sel += (sel.empty() ? "" : ", ") + std::string("N") + std::to_string(i);
+            sel.append(sel.empty() ? "" : ", ").append("N").append(std::to_string(i));
         for (int i = 1; i <= 10; ++i)
             sel += ", T" + std::to_string(i);
         for (int i = 1; i <= 5; ++i)
@@ -206,7 +206,7 @@ void BM_Transportadora_Sqlite(benchmark::State& state)
         for (int g = 0; g < kNotas / 10; ++g)
             for (int e = 1; e <= 3; ++e) {
                 bench::exec(f.handle(), "BEGIN");
-                const std::string para = "e" + std::to_string(e) + "@transp";
+                const std::string para = std::string("e").append(std::to_string(e)).append("@transp");
                 sqlite3_bind_int(st, 1, ++id);
                 sqlite3_bind_text(st, 2, para.c_str(), -1, SQLITE_TRANSIENT);
                 sqlite3_bind_text(st, 3, lista.c_str(), -1, SQLITE_TRANSIENT);
