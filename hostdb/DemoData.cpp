@@ -12,6 +12,7 @@
 #include "hostdb/DivergenciaDemoData.h"
 #include "hostdb/DocumentosDemoData.h"
 #include "hostdb/DocumentosFaturamentoDemoData.h"
+#include "hostdb/ExpedicaoDemoData.h"
 #include "hostdb/GerenciadorDemoData.h"
 #include "hostdb/NativoDemoData.h"
 #include "hostdb/ImportacaoXmlDemoData.h"
@@ -133,6 +134,7 @@ void registerDemoData()
     registerImpressaoEsquemaDemoData();
     registerImpressaoNumeracaoDemoData();
     registerGerenciadorDemoData();
+    registerExpedicaoDemoData();
     registerCteDemoData();
     registerCteViagemDemoData();
     registerNativoDemoData();

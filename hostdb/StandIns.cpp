@@ -25,6 +25,7 @@
 #include "hostdb/standins/OrdemCompraStandIns.h"
 #include "hostdb/standins/PartesStandIns.h"
 #include "hostdb/standins/PlugBoletoStandIns.h"
+#include "hostdb/standins/ExpedicaoStandIns.h"
 #include "hostdb/standins/PosFaturamentoStandIns.h"
 #include "hostdb/standins/SatStandIns.h"
 #include "hostdb/standins/ScreenStandIns.h"
@@ -87,6 +88,7 @@ void registerStandIns()
     registerLayoutNotaStandIns();
     registerMdfeStandIns();
     registerPosFaturamentoStandIns();
+    registerExpedicaoStandIns();
 }
 
 } // namespace hostdb

@@ -2,6 +2,7 @@
 
 #include "module/fiscal_docs/U_eDoc_AbastecimentoViagem.h"
 #include "module/fiscal_docs/U_eDoc_Boletos.h"
+#include "module/fiscal_docs/U_eDoc_ArquivosExpedicao.h"
 #include "module/fiscal_docs/U_eDoc_Certificado.h"
 #include "module/fiscal_docs/U_eDoc_Cliente.h"
 #include "module/fiscal_docs/U_eDoc_EnvioNFe.h"
@@ -482,6 +483,7 @@ TF_eDoc::TF_eDoc(db::Database* banco, std::unique_ptr<DocumentTransport> transpo
     // Their operations come with the kinds of document that use them.
     LigaClique(BtnMonitoramento, [this](QObject* s) { BtnMonitoramentoClick(s); });
     m_boletosFaturamento = std::make_unique<TBoletosFaturamento>(*m_nucleo, RichProgresso_);
+    criaDesfazerFaturamento();
     for (QPushButton* b : {BtnCertificados, btnImprimeNota, BtnCancelaIntegral, BtnCancelaFormulario,
                            btnComprovantePy, btnDocumentosPy}) {
         b->setEnabled(false);
@@ -511,9 +513,17 @@ TF_eDoc::TF_eDoc(db::Database* banco, std::unique_ptr<DocumentTransport> transpo
     m_nucleo->Q_NFe().AfterOpen = [this](db::Dataset&) { Q_NFeAfterOpen(); };
 
     for (TAbaEdoc aba : {TAbaEdoc::NFe, TAbaEdoc::Romaneio}) {
-        m_nucleo->defineOperacao(aba, TOperacaoEdoc::Envia, [this] { enviarNFeFacade(selecionarNFe()); });
+        m_nucleo->defineOperacao(aba, TOperacaoEdoc::Envia, [this, aba] {
+            enviarNFeFacade(selecionarNFe());
+            if (aba == TAbaEdoc::Romaneio)
+                integracoesExpedicaoNFe();
+        });
         m_nucleo->defineOperacao(aba, TOperacaoEdoc::Resolve, [this] { resolverNFeFacade(selecionarNFe()); });
-        m_nucleo->defineOperacao(aba, TOperacaoEdoc::Email, [this] { reenviarEmailFacade(); });
+        m_nucleo->defineOperacao(aba, TOperacaoEdoc::Email, [this, aba] {
+            reenviarEmailFacade();
+            if (aba == TAbaEdoc::Romaneio)
+                integracoesExpedicaoNFe();
+        });
         m_nucleo->defineOperacao(aba, TOperacaoEdoc::Exporta, [this] { exportarXmlFacade(); });
         m_nucleo->defineOperacao(aba, TOperacaoEdoc::Cancela, [this] { cancelarFacade(); });
     }

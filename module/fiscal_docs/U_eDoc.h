@@ -17,6 +17,7 @@
 #include <memory>
 
 class QCheckBox;
+class TArquivosExpedicao;
 class TBoletosFaturamento;
 class TF_eDocImpressaoBoleto;
 class TRelatoriosDocumentos;
@@ -333,6 +334,18 @@ public:
     void btnObservacoesCompraGadoClick(QObject* Sender);
     void observacoes();
     void inutilizarFacade();
+    // After a load list's invoicing: the carriers' e-mails and the
+    // customers' expedition files of the selection; "Desfazer Faturamento"
+    // takes a load list's invoicing back, order by order. The documents
+    // print runs geraNotaEntradaCartaFrete with the freight letters it
+    // printed and reprinted.
+    QPushButton* btnDesfazer = nullptr;
+    void btnDesfazerClick(QObject* Sender);
+    void EnviarEmailTransportadora(db::Query& query);
+    void enviarArquivosExpedicao(db::Query& query);
+    void integracoesExpedicaoNFe();
+    void geraNotaEntradaCartaFrete(db::Dataset& Q_CartaFrete, db::Dataset& Q_CartaFreteImpressa);
+    TArquivosExpedicao& arquivosExpedicao() { return *m_arquivosExpedicao; }
     // Point-of-sale coupons (NFC-e): the caller hands over its point-of-sale
     // connection before any coupon operation; the operations read the
     // environment label shown.
@@ -492,6 +505,9 @@ private:
     // The Supplier Pay cancellation of each resolved NF-e.
     void cancelamentosSupplierPayNFe(db::Query& Q_Documentos);
     std::unique_ptr<TBoletosFaturamento> m_boletosFaturamento;
+    // The expedition files and the undo of a load list's invoicing.
+    void criaDesfazerFaturamento();
+    std::unique_ptr<TArquivosExpedicao> m_arquivosExpedicao;
     // Point-of-sale coupons, once a connection is handed over.
     std::shared_ptr<TeDocNFCe> m_pdv;
     // The observations buttons, their query and the voiding entry.

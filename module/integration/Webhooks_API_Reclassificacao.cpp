@@ -23,6 +23,8 @@ void abre(db::Query& q, const QStringList& sql, const QString& tipo, double id)
 
 } // namespace
 
+// FAT: each order of the load list whose items were taken from a stock
+// entry of a material with an EFD item type and have batches.
 // NF: the invoice, when a reception of it (number, series, the supplier's
 // entity) received a product that is a part or the whole of a composition
 // whose composite product's material is an item of the invoice.
@@ -49,10 +51,31 @@ QStringList TReclassificacao::SQLReclassificacao()
         QStringLiteral("                  AND PC.SEQUENCIAL_PRODUTO = C.SEQUENCIAL_PRODUTO"),
         QStringLiteral("                  AND IE.SEQUENCIAL_NOTA_ENTRADA = NE.SEQUENCIAL_NOTA_ENTRADA"),
         QStringLiteral("                  AND IE.CODIGO_MATERIAL = PC.CODIGO_MATERIAL)"),
+        QStringLiteral("UNION ALL"),
+        QStringLiteral("SELECT P.CODIGO_EMPRESA codigo_empresa, P.DATA_EMISSAO data,"),
+        QStringLiteral("       'ROM' || TO_CHAR(:id_reclassificacao) documento"),
+        QStringLiteral("  FROM KORDA_VEN.PEDIDO P"),
+        QStringLiteral(" WHERE :tipo = 'FAT'"),
+        QStringLiteral("   AND P.SEQUENCIAL_ROMANEIO = :id_reclassificacao"),
+        QStringLiteral("   AND EXISTS (SELECT 1"),
+        QStringLiteral(
+            "                 FROM KORDA_VEN.ITEM_PEDIDO IP, KORDA_VEN.CONTA_CORRENTE_PRODUTO CC,"),
+        QStringLiteral(
+            "                      KORDA_VEN.PRODUTO PE, KORDA_MAT.MATERIAL M, KORDA_FIS.TIPO_ITEM_EFD T,"),
+        QStringLiteral("                      KORDA_VEN.ITEM_PEDIDO_LOTE L"),
+        QStringLiteral("                WHERE IP.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO"),
+        QStringLiteral("                  AND CC.SEQUENCIAL_CONTA_CORRENTE = IP.SEQ_CONTA_CORRENTE_ENTRADA"),
+        QStringLiteral("                  AND PE.SEQUENCIAL_PRODUTO = CC.SEQUENCIAL_PRODUTO"),
+        QStringLiteral("                  AND M.CODIGO_MATERIAL = PE.CODIGO_MATERIAL"),
+        QStringLiteral("                  AND T.ID_TIPO_ITEM_EFD = M.ID_TIPO_ITEM_EFD"),
+        QStringLiteral("                  AND L.SEQUENCIAL_ITEM_PEDIDO = IP.SEQUENCIAL_ITEM_PEDIDO)"),
         QStringLiteral(" ORDER BY 2, 3"),
     };
 }
 
+// FAT: per batch of those items, the origin is the batch's product and the
+// destination the stock entry's, by their materials (the codes the other
+// kinds send); each batch counts one.
 // NF: per reception item, the origin is the largest material of a composite
 // product on the invoice among the compositions the received product is a
 // part or the whole of; the destination is the received product's material.
@@ -96,7 +119,25 @@ QStringList TReclassificacao::SQLItemReclassificacao()
         QStringLiteral("           AND RP.SERIE = NE.SERIE"),
         QStringLiteral("           AND RP.ID_ENTIDADE = F.ID_ENTIDADE"),
         QStringLiteral("           AND IRP.ID_RECEPCAO_PRODUTO = RP.ID_RECEPCAO_PRODUTO"),
-        QStringLiteral("           AND PR.SEQUENCIAL_PRODUTO = IRP.SEQUENCIAL_PRODUTO) X"),
+        QStringLiteral("           AND PR.SEQUENCIAL_PRODUTO = IRP.SEQUENCIAL_PRODUTO"),
+        QStringLiteral("        UNION ALL"),
+        QStringLiteral("        SELECT PL.CODIGO_MATERIAL CODIGO_PRODUTO_ORIGEM, PE.CODIGO_MATERIAL "
+                       "CODIGO_PRODUTO_DESTINO,"),
+        QStringLiteral("               L.CODIGO_ALMOXARIFADO, L.PESO, 1 QUANTIDADE"),
+        QStringLiteral("          FROM KORDA_VEN.PEDIDO P, KORDA_VEN.ITEM_PEDIDO IP, "
+                       "KORDA_VEN.CONTA_CORRENTE_PRODUTO CC,"),
+        QStringLiteral(
+            "               KORDA_VEN.PRODUTO PE, KORDA_MAT.MATERIAL M, KORDA_FIS.TIPO_ITEM_EFD T,"),
+        QStringLiteral("               KORDA_VEN.ITEM_PEDIDO_LOTE L, KORDA_VEN.PRODUTO PL"),
+        QStringLiteral("         WHERE :tipo = 'FAT'"),
+        QStringLiteral("           AND P.SEQUENCIAL_ROMANEIO = :id_reclassificacao"),
+        QStringLiteral("           AND IP.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO"),
+        QStringLiteral("           AND CC.SEQUENCIAL_CONTA_CORRENTE = IP.SEQ_CONTA_CORRENTE_ENTRADA"),
+        QStringLiteral("           AND PE.SEQUENCIAL_PRODUTO = CC.SEQUENCIAL_PRODUTO"),
+        QStringLiteral("           AND M.CODIGO_MATERIAL = PE.CODIGO_MATERIAL"),
+        QStringLiteral("           AND T.ID_TIPO_ITEM_EFD = M.ID_TIPO_ITEM_EFD"),
+        QStringLiteral("           AND L.SEQUENCIAL_ITEM_PEDIDO = IP.SEQUENCIAL_ITEM_PEDIDO"),
+        QStringLiteral("           AND PL.SEQUENCIAL_PRODUTO = L.SEQUENCIAL_PRODUTO) X"),
         QStringLiteral(" WHERE X.CODIGO_PRODUTO_ORIGEM <> X.CODIGO_PRODUTO_DESTINO"),
         QStringLiteral(" GROUP BY X.CODIGO_PRODUTO_ORIGEM, X.CODIGO_PRODUTO_DESTINO, X.CODIGO_ALMOXARIFADO"),
         QStringLiteral(" ORDER BY 1, 4"),
@@ -111,7 +152,7 @@ QString TReclassificacao::Post_Reclassificacao(const QString& Id, const QString&
         if (!conexao.RecursoHabilitado(NomeApi, NomeRecurso))
             return QStringLiteral("OK");
         const QString tipo = Tipo.trimmed().toUpper();
-        if (tipo == u"OP" || tipo == u"FAT" || tipo == u"EP")
+        if (tipo == u"OP" || tipo == u"EP")
             return QStringLiteral("Reclassificação do tipo %1 não disponível neste módulo.").arg(tipo);
 
         bool numero = false;

@@ -9,9 +9,9 @@
 // call and free it afterwards.
 //
 // Kinds: "NF" (an incoming invoice whose received products are parts of a
-// composition). The production-order ("OP", "EP") and load-manifest ("FAT")
-// kinds read production and load tables this module does not have yet;
-// they answer "Reclassificação do tipo <kind> não disponível neste módulo."
+// composition) and "FAT" (a load list whose orders shipped goods taken from
+// stock entries under another product). The production-order kinds ("OP",
+// "EP") read production tables this module does not have yet; they answer "Reclassificação do tipo <kind> não disponível neste módulo."
 // and send nothing.
 class TReclassificacao {
 public:

@@ -1,6 +1,7 @@
 #include "IntegracaoFixture.h"
 #include "LogIntegracao.h"
 
+#include "module/fiscal_docs/U_eDoc_GanchosFaturamento.h"
 #include "module/integration/Webhooks_API_Reclassificacao.h"
 
 // Invoice 7 (company 1, entered 2026-03-05 14:30:15, number 10 series 1 of
@@ -185,7 +186,7 @@ TEST_F(ReclassificacaoTest, AnApiWhoseNameOnlyContainsTheWebhooksNameHasNoUrl)
 
 TEST_F(ReclassificacaoTest, KindsThisModuleCannotReadYetAreRefusedVisibly)
 {
-    for (const char* tipo : {"OP", "FAT", "EP"}) {
+    for (const char* tipo : {"OP", "EP"}) {
         EXPECT_EQ(post("D", "7", tipo),
                   QStringLiteral("Reclassificação do tipo %1 não disponível neste módulo.")
                       .arg(QString::fromUtf8(tipo)));
@@ -209,4 +210,74 @@ TEST_F(ReclassificacaoTest, TheDocumentIsPostedInsideTheCallersTransactionAndIts
     const QList<LinhaLog> log = linhasLog(*banco);
     ASSERT_EQ(log.size(), 1);
     EXPECT_EQ(log[0].situacao, u"Integração Pendente (Servidor)");
+}
+
+// Load list 9000: order 30 of company 1 shipped two boxes of product 2 and
+// one of product 3 (warehouse 6) for an item taken from the stock entry of
+// product 1, whose material has an EFD item type.
+class ReclassificacaoRomaneioTest : public ReclassificacaoTest {
+protected:
+    void SetUp() override
+    {
+        ReclassificacaoTest::SetUp();
+        exec("INSERT INTO KORDA_FIS.TIPO_ITEM_EFD (ID_TIPO_ITEM_EFD) VALUES (4)");
+        exec("INSERT INTO KORDA_MAT.MATERIAL (CODIGO_MATERIAL, NOME, ID_TIPO_ITEM_EFD) VALUES (100, "
+             "'FRANGO', 4)");
+        exec("INSERT INTO KORDA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_EMPRESA, SEQUENCIAL_ROMANEIO, "
+             "DATA_EMISSAO) "
+             "VALUES (30, 1, 9000, TO_DATE('2026-12-10 08:00:00', 'YYYY-MM-DD HH24:MI:SS'))");
+        exec("INSERT INTO KORDA_VEN.CONTA_CORRENTE_PRODUTO (SEQUENCIAL_CONTA_CORRENTE, SEQUENCIAL_PRODUTO) "
+             "VALUES (40, 1)");
+        exec("INSERT INTO KORDA_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, "
+             "SEQUENCIAL_PRODUTO, "
+             "SEQ_CONTA_CORRENTE_ENTRADA) VALUES (31, 30, 2, 40)");
+        caixa(1, 2, 10.5);
+        caixa(2, 2, 4.5);
+        caixa(3, 3, 7);
+    }
+    void caixa(int id, int produto, double peso)
+    {
+        exec(QStringLiteral(
+                 "INSERT INTO KORDA_VEN.ITEM_PEDIDO_LOTE (ID_ITEM_PEDIDO_LOTE, SEQUENCIAL_ITEM_PEDIDO, "
+                 "SEQUENCIAL_PRODUTO, PESO, CODIGO_ALMOXARIFADO) VALUES (%1, 31, %2, %3, 6)")
+                 .arg(id)
+                 .arg(produto)
+                 .arg(peso));
+    }
+};
+
+TEST_F(ReclassificacaoRomaneioTest, TheLoadListsBoxesGoFromTheirProductToTheStockEntrys)
+{
+    EXPECT_EQ(post("D", "9000", "FAT"), u"OK");
+    ASSERT_EQ(fake.requests().size(), 1);
+    EXPECT_EQ(
+        fake.requests()[0].body,
+        QByteArray(R"({"documento":"Reclassificacao","operacao":"delete","id_integracao":9000,)"
+                   R"("dados":{"codigo_empresa":1,"data":"2026-12-10 08:00:00","documento":"ROM9000",)"
+                   R"("itens":[{"codigo_produto_origem":200,"codigo_almoxarifado_origem":6,)"
+                   R"("id_endereco_origem":" ","codigo_produto_destino":100,"codigo_almoxarifado_destino":6,)"
+                   R"("id_endereco_destino":" ","quantidade":2,"peso":15},)"
+                   R"({"codigo_produto_origem":300,"codigo_almoxarifado_origem":6,)"
+                   R"("id_endereco_origem":" ","codigo_produto_destino":100,"codigo_almoxarifado_destino":6,)"
+                   R"("id_endereco_destino":" ","quantidade":1,"peso":7}]}})"));
+}
+
+TEST_F(ReclassificacaoRomaneioTest, TheUndoOfInvoicingRaisesTheWebhooksRefusal)
+{
+    // The manager asks first whether the resource is configured.
+    exec("UPDATE KORDA_MAT.INTEGRACAO_RECURSO SET URL = 'api/reclassificacao'");
+    EXPECT_TRUE(romaneioComItensReclassificados(banco.get(), 9000));
+    fake.answerError(500, QStringLiteral("Estoque indisponível"));
+    try {
+        enviarReclassificacaoWebhook(banco.get(), QStringLiteral("9000"), QStringLiteral("D"));
+        ADD_FAILURE() << "no error";
+    } catch (const std::exception& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), u"Erro ao comunicar com o WebHooks \rEstoque indisponível");
+    }
+    // Without batches nothing is posted.
+    fake.clearRequests();
+    exec("DELETE FROM KORDA_VEN.ITEM_PEDIDO_LOTE");
+    EXPECT_FALSE(romaneioComItensReclassificados(banco.get(), 9000));
+    EXPECT_NO_THROW(enviarReclassificacaoWebhook(banco.get(), QStringLiteral("9000"), QStringLiteral("D")));
+    EXPECT_TRUE(fake.requests().isEmpty());
 }

@@ -1,0 +1,250 @@
+// The expedition file and the carriers' e-mails of a load list.
+// CSV: 2,000 rows x 25 columns (10 numbers under a decimal mask, 10 texts
+// padded to a width, 5 dates) written by the layout writer; sqlite3: the same
+// rows read column by column as text. Carriers: one load of 500 authorised
+// invoices, its carrier with 3 addresses (50 mails x 3 queued, each committed
+// on its own); sqlite3: the same 150 inserts, each in its own transaction.
+// Prints the medians and their ratios. Run: cmake -DKORDA_BENCH=ON
+// -DCMAKE_BUILD_TYPE=Release, then build/bench/expedicao/bench_expedicao.
+#include "bench/MedianRatio.h"
+#include "bench/RawSql.h"
+#include "hostdb/HostDb.h"
+#include "hostdb/StandIns.h"
+#include "module/fiscal_docs/U_eDoc_ArquivoLayout.h"
+#include "module/fiscal_docs/U_eDoc_Cliente.h"
+#include "module/fiscal_docs/U_eDoc_EmailTransportadora.h"
+#include "module/fiscal_docs/U_eDoc_Nucleo.h"
+#include "module/framework/NotaEntrada.h"
+#include "module/framework/U_DataModule_Library.h"
+#include "module/framework/U_RotinasGlobais_SQL.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QApplication>
+#include <QDir>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int kLinhas = 2000;
+constexpr int kNotas = 500;
+
+struct Fixture {
+    std::unique_ptr<db::Database> database;
+    std::unique_ptr<EdocManagerCore> nucleo;
+    std::string selecaoCsv;
+    sqlite3* handle() const { return static_cast<sqlite3*>(database->Handle()); }
+};
+
+std::string colunas()
+{
+    std::string s;
+    for (int i = 1; i <= 10; ++i)
+        s.append(s.empty() ? "" : ", ").append("N").append(std::to_string(i)).append(" NUMBER(15,2)");
+    for (int i = 1; i <= 10; ++i)
+        s += ", T" + std::to_string(i) + " VARCHAR2(30)";
+    for (int i = 1; i <= 5; ++i)
+        s += ", D" + std::to_string(i) + " DATE";
+    return s;
+}
+
+Fixture& fixture()
+{
+    static Fixture f = [] {
+        Fixture x;
+        hostdb::registerStandIns();
+        x.database = hostdb::createDatabase(QStringLiteral(":memory:"));
+        sqlite3* h = x.handle();
+        IniciaBiblioteca();
+        DBSync(nullptr, h, nullptr);
+        bench::exec(h, "BEGIN");
+        bench::exec(h, ("CREATE TABLE KORDA_VEN__BENCH_EXPEDICAO (" + colunas() + ")").c_str());
+        for (int r = 0; r < kLinhas; ++r) {
+            std::string v;
+            for (int i = 1; i <= 10; ++i)
+                v.append(v.empty() ? "" : ", ").append(std::to_string(r * 10 + i)).append(".25");
+            for (int i = 1; i <= 10; ++i)
+                v += ", 'TEXTO " + std::to_string(r) + "-" + std::to_string(i) + "'";
+            for (int i = 1; i <= 5; ++i)
+                v += ", " + std::to_string(46000 + r % 300 + i);
+            bench::exec(h, ("INSERT INTO KORDA_VEN__BENCH_EXPEDICAO VALUES (" + v + ")").c_str());
+        }
+        for (int n = 1; n <= 25; ++n) {
+            const char* formato = n <= 10 ? "99999990,00" : n <= 20 ? "XXXXXXXXXXXXXXXXXXXX" : "";
+            bench::exec(h, ("INSERT INTO KORDA_VEN__LAYOUT_EXP_REC_CAMPOS (ID_LAYOUT_EXP_REC_CAMPOS, "
+                            "ID_LAYOUT_ARQUIVO_EXP_REC, CAMPO, FORMATO, ORDEM) VALUES (" +
+                            std::to_string(n) + ", 1, 'C" + std::to_string(n) + "', '" + formato + "', " +
+                            std::to_string(n) + ")")
+                               .c_str());
+        }
+        std::string sel;
+        for (int i = 1; i <= 10; ++i)
+            sel.append(sel.empty() ? "" : ", ").append("N").append(std::to_string(i));
+        for (int i = 1; i <= 10; ++i)
+            sel += ", T" + std::to_string(i);
+        for (int i = 1; i <= 5; ++i)
+            sel += ", D" + std::to_string(i) + " AS \"Data " + std::to_string(i) + "\"";
+        x.selecaoCsv = "SELECT " + sel + " FROM KORDA_VEN__BENCH_EXPEDICAO";
+
+        // The load list of the carriers' mails.
+        bench::exec(h,
+                    "INSERT INTO KORDA_FIS__EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, MAIL_FATURAMENTO_SAIDA) "
+                    "VALUES (1, 'MATRIZ', 'fat@matriz')");
+        bench::exec(h, "INSERT INTO KORDA_VEN__ENTIDADE (ID_ENTIDADE, NOME) VALUES (60, 'TRANSPORTES')");
+        for (int e = 1; e <= 3; ++e)
+            bench::exec(h,
+                        ("INSERT INTO KORDA_VEN__ENTIDADE_EMAIL (ID_ENTIDADE_EMAIL, ID_ENTIDADE, TIPO_MAIL, "
+                         "EMAIL) VALUES (" +
+                         std::to_string(e) + ", 60, 'FA', 'e" + std::to_string(e) + "@transp')")
+                            .c_str());
+        bench::exec(
+            h, "INSERT INTO KORDA_VEN__TRANSPORTADORA (SEQUENCIAL_TRANSPORTADORA, RAZAO_SOCIAL, ID_ENTIDADE, "
+               "ENVIAR_EMAIL_TRANSPORTADORA, ID_AUTO_TEXTO) VALUES (5, 'TRANSPORTES', 60, 1, 40)");
+        bench::exec(
+            h, "INSERT INTO KORDA__AUTO_TEXTO (ID_AUTO_TEXTO, ID_PROCESSO_NOTIFICACAO, ASSUNTO, MENSAGEM) "
+               "VALUES (40, 3, 'Romaneio <sequencial_romaneio>', '<lista_dados_notas>')");
+        bench::exec(h, "INSERT INTO KORDA_VEN__ROMANEIO (SEQUENCIAL_ROMANEIO, SEQUENCIAL_TRANSPORTADORA, "
+                       "PLACA_VEICULO) VALUES (9000, 5, 'ABC1D23')");
+        for (int n = 1; n <= kNotas; ++n) {
+            const std::string id = std::to_string(70000 + n);
+            bench::exec(h, ("INSERT INTO KORDA_NFE__NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, SITUACAO, "
+                            "NUMERO_DOCUMENTO, CHAVE_ACESSO, DATA_EMISSAO) VALUES (" +
+                            id + ", 1, 'A', " + std::to_string(n) + ", 'CHAVE" + id + "', 46300)")
+                               .c_str());
+            bench::exec(
+                h, ("INSERT INTO KORDA_MAT__NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, "
+                    "ID_NOTA_FISCAL, SEQUENCIAL_ROMANEIO, SEQUENCIAL_PEDIDO, PESO_BRUTO, VALOR_TOTAL) "
+                    "VALUES (" +
+                    id + ", 1, " + std::to_string(n) + ", " + id + ", 9000, " + id + ", 1250.5, 980.25)")
+                       .c_str());
+        }
+        bench::exec(h, "COMMIT");
+        x.nucleo = std::make_unique<EdocManagerCore>(x.database.get(), std::make_unique<TEdocClienteWeb>());
+        LimpaClausulaIn(1);
+        for (int n = 1; n <= kNotas; ++n)
+            InsereClausulaIn(1, rtl::Variant(70000 + n));
+        return x;
+    }();
+    return f;
+}
+
+void BM_Csv_Ours(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    const QString arquivo = QDir::temp().filePath(QStringLiteral("bench_expedicao.csv"));
+    for (auto _ : state) {
+        db::Query q(f.database.get());
+        q.SQL.SetText(QString::fromStdString(f.selecaoCsv));
+        q.Open();
+        TArquivoLayout(f.database.get(), 1).gerarArquivoCsv(q, arquivo);
+    }
+    QFile::remove(arquivo);
+}
+
+void BM_Csv_Sqlite(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(f.handle(), f.selecaoCsv.c_str(), -1, &st, nullptr);
+    for (auto _ : state) {
+        std::size_t total = 0;
+        while (sqlite3_step(st) == SQLITE_ROW)
+            for (int c = 0; c < 25; ++c)
+                total += std::size_t(sqlite3_column_bytes(st, c)) + (sqlite3_column_text(st, c) ? 1 : 0);
+        sqlite3_reset(st);
+        benchmark::DoNotOptimize(total);
+    }
+    sqlite3_finalize(st);
+}
+
+void limpaNotificacoes(sqlite3* h)
+{
+    bench::exec(h, "DELETE FROM KORDA__NOTIFICACAO");
+}
+
+void BM_Transportadora_Ours(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    db::Query selecao(f.database.get());
+    selecao.SQL.SetText(
+        QStringLiteral("SELECT N.ID_NOTA_FISCAL, N.SITUACAO, N.CODIGO_EMPRESA FROM "
+                       "KORDA_NFE.NOTA_FISCAL N WHERE N.ID_NOTA_FISCAL IN (SELECT NUMERO FROM "
+                       "KORDA.CLAUSULA_IN WHERE CHAVE = 1)"));
+    selecao.Open();
+    for (auto _ : state) {
+        TEmailTransportadora(*f.nucleo).EnviarEmailTransportadora(selecao);
+        state.PauseTiming();
+        limpaNotificacoes(f.handle());
+        state.ResumeTiming();
+    }
+}
+
+void BM_Transportadora_Sqlite(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(
+        f.handle(),
+        "INSERT INTO KORDA__NOTIFICACAO (ID_NOTIFICACAO, ID_PROCESSO_NOTIFICACAO, DATA_CRIACAO, "
+        "USUARIO_CRIACAO, TIPO, REMETENTE, DESTINATARIO, ASSUNTO, MENSAGEM, ENVIADO, TABELA, CHAVE, "
+        "CODIGO_EMPRESA) VALUES (?, 3, 46300, 'DEMO', 'E', 'fat@matriz', ?, 'Romaneio 9000', ?, 0, "
+        "'KORDA_NFE.NOTA_FISCAL', ?, 1)",
+        -1, &st, nullptr);
+    std::string lista;
+    for (int n = 1; n <= 10; ++n)
+        lista += "     Pedido: 70001\r\n     Nota: 1\r\n     Data: 10/12/2025\r\n     Chave de Acesso: "
+                 "CHAVE70001\r\n"
+                 "     Peso Bruto: 1250,5 Kg \r\n     Valor Total: R$ 980,25\r\n\r\n";
+    for (auto _ : state) {
+        int id = 0;
+        for (int g = 0; g < kNotas / 10; ++g)
+            for (int e = 1; e <= 3; ++e) {
+                bench::exec(f.handle(), "BEGIN");
+                const std::string para = std::string("e").append(std::to_string(e)).append("@transp");
+                sqlite3_bind_int(st, 1, ++id);
+                sqlite3_bind_text(st, 2, para.c_str(), -1, SQLITE_TRANSIENT);
+                sqlite3_bind_text(st, 3, lista.c_str(), -1, SQLITE_TRANSIENT);
+                sqlite3_bind_int(st, 4, 70001 + g * 10);
+                sqlite3_step(st);
+                sqlite3_reset(st);
+                bench::exec(f.handle(), "COMMIT");
+            }
+        state.PauseTiming();
+        limpaNotificacoes(f.handle());
+        state.ResumeTiming();
+    }
+    sqlite3_finalize(st);
+}
+
+BENCHMARK(BM_Csv_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Csv_Sqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Transportadora_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Transportadora_Sqlite)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    bench::Repeat repeat(argc, argv);
+    benchmark::Initialize(&repeat.argc, repeat.argv.data());
+    bench::MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("CSV (2,000 x 25) median: ours %.2f ms, sqlite3 %.2f ms, ratio %.2f\n",
+                reporter.ms("BM_Csv_Ours"), reporter.ms("BM_Csv_Sqlite"),
+                reporter.ratio("BM_Csv_Ours", "BM_Csv_Sqlite"));
+    std::printf("Carriers (500 invoices x 3 addresses) median: ours %.2f ms, sqlite3 %.2f ms, ratio %.2f\n",
+                reporter.ms("BM_Transportadora_Ours"), reporter.ms("BM_Transportadora_Sqlite"),
+                reporter.ratio("BM_Transportadora_Ours", "BM_Transportadora_Sqlite"));
+    fixture().nucleo.reset();
+    fixture().database.reset();
+    LibExit();
+    benchmark::Shutdown();
+    return 0;
+}

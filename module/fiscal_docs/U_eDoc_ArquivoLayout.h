@@ -1,0 +1,69 @@
+#pragma once
+
+#include "platform/rtl/Variant.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <map>
+
+namespace db {
+class Database;
+class Dataset;
+class Field;
+} // namespace db
+
+// The writer of a customer's expedition file in its layout: the data query
+// has one column per layout field, named by the field's title, in layout
+// order; the n-th column's format is the n-th field's FORMATO. One format
+// text serves as an Oracle number mask, a date-time mask, an edit mask, the
+// width of a fixed field or the content of a fixed text, depending on the
+// column's type and title ("Texto Fixo...", "Data...", "Zeros...", "...HORA...").
+//
+// The masks are applied here with the database's own TO_CHAR rules rather
+// than by a statement per cell: a file holds rows × columns of them.
+class TArquivoLayout {
+public:
+    TArquivoLayout(db::Database* banco, double id_layout);
+
+    // TO_CHAR(number, 'FM' || mask) of the mask with "," as ".", then fitted
+    // to the mask's length and trimmed; a mask written with "," gives "," as
+    // its decimal sign back. A text that is not a number fails as the
+    // database does (ORA-01722).
+    static QString formatarNumeroBanco(const QString& mascara, const rtl::Variant& valor);
+    // TO_CHAR(TO_DATE(value, 'DD/MM/YYYY HH24:MI:SS'), mask with "," as ".").
+    static QString formatarDataBanco(const QString& valor, const QString& mascara);
+    // RPAD(value, LENGTH(format)): the value's text (a blank when empty)
+    // padded with blanks or cut to the format's width.
+    static QString completarTextoLayout(const QString& formato, const rtl::Variant& valor);
+
+    // Types "F" (fixed), "P" (";"), "T" (","), "I" ("|"); any other letter
+    // writes an empty file. Every row from the current one, each ended by CR LF.
+    void gerarArquivoLayout(db::Dataset& query, const QString& tipo, const QString& arquivo);
+    // One JSON array of one object per row, as the file's only line.
+    void gerarArquivoJson(db::Dataset& query, const QString& arquivo);
+    // A header of the titles, then the rows, ";" between the columns.
+    void gerarArquivoCsv(db::Dataset& query, const QString& arquivo);
+
+    // The columns' titles as the layout spells them (the dataset reports
+    // names in capitals); a column without one keeps the dataset's name.
+    QStringList titulos;
+
+    // The column being formatted: its position, " - ", its title.
+    const QString& campoAtual() const { return m_campoAtual; }
+
+private:
+    // The n-th field's format (n from 1), read once per file.
+    QString formato(int n);
+    QString colunaFixa(const db::Field& f, const QString& fmt);
+    QString colunaDelimitada(const db::Field& f, const QString& fmt, QChar separador);
+    QString colunaVirgula(const db::Field& f, const QString& fmt);
+    QString colunaCsv(const db::Field& f, const QString& fmt);
+    void iniciaColuna(const db::Dataset& query, int indice);
+    QString titulo(const db::Dataset& query, int indice) const;
+
+    db::Database* m_banco;
+    double m_idLayout;
+    std::map<int, QString> m_formatos;
+    QString m_campoAtual;
+};
