@@ -92,6 +92,7 @@ TF_eDoc_Nativo::TF_eDoc_Nativo(db::Database* banco, QWidget* AOwner)
             nucleo().defineOperacao(aba, op, {});
     ligaEnvioNFe();
     ligaCancelamentoNFe();
+    ligaInutilizacao();
     // The trips follow this manager's own send.
     BtnMonitoramento->setEnabled(false);
     BtnMonitoramento->setToolTip(QStringLiteral("Operação ainda não disponível neste gerenciador."));

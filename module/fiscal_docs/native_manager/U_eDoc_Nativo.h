@@ -153,6 +153,10 @@ public:
     // The stored cancellation of an NF-e the authority holds cancelled.
     void gravarNFeCancelada(const TRetornoManager& retorno);
 
+    // "Inutiliza" (U_eDoc_Nativo_Inutilizacao.cpp): the voiding dialog of
+    // the tab shown; the authority no longer voids CT-e numbers.
+    void inutilizarDocumentoFacade();
+
     // The TX2 texts handed to the components: the shared builders under
     // this manager's policy (no batch lines, the printer of the user's
     // preference, each referenced key once, no CT-e e-mail line).
@@ -187,6 +191,7 @@ private:
     void ligaEnvioNFe();
     // The cancellation entries of the NF-e and load-list tabs.
     void ligaCancelamentoNFe();
+    void ligaInutilizacao();
     // Converts, signs and sends one batch; the reply checked and read.
     TRetornoManager enviarLoteNFe(const QString& tx2, const QString& aviso);
     // The component's "<key>-nfe.xml", when it left one; a null text otherwise.
