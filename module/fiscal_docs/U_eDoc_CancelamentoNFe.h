@@ -1,8 +1,7 @@
 #pragma once
 
-#include "platform/rtl/DateTime.h"
-
 #include "module/framework/U_RotinasGlobais_Retornos.h"
+#include "platform/rtl/DateTime.h"
 
 #include <QColor>
 #include <QString>
@@ -29,9 +28,10 @@ struct TEnvioCancelamentoNFe {
     std::function<QString(const QString& chave)> xmlCancelamento;
 };
 
-// The cancellation of the company's authorised NF-e at the fiscal authority: the business cancellation in the
-// database (stock, receivables, orders) in one transaction with the service's answer, and the stored
-// cancellation (event XML, protocol, date, 'C').
+// The cancellation of the company's authorised NF-e at the fiscal authority:
+// the business cancellation in the database (stock, receivables, orders) in
+// one transaction with the authority's answer, and the stored cancellation
+// (event XML, protocol, date, 'C').
 class TCancelamentoNFe {
 public:
     explicit TCancelamentoNFe(EdocManagerCore& nucleo, TEnvioCancelamentoNFe envio = {});
