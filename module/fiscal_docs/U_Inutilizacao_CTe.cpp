@@ -60,6 +60,14 @@ constexpr char16_t SQLGravaCTe[] =
 
 } // namespace
 
+QString MensagemInutilizacaoCTeDesativada()
+{
+    return QStringLiteral(
+        "A partir de 24/04/2023 para ambientes de homologação e 26/06/2023 para ambientes de "
+        "produção o serviço de Inutilização de CT-e será desativado pela SEFAZ conforme Norma "
+        "Técnica 2023.001");
+}
+
 double EmitenteDefaultInutilizacaoCTe()
 {
     return EmitenteDefault();
@@ -319,10 +327,7 @@ void TF_Inutilizacao_CTe::enviarInutilizacao(const QString& numeroInicial, const
             return Erro(QStringLiteral("Parâmetros não cadastrados para empresa ") +
                         QString::number(empresa) + QStringLiteral("! Por Favor verifique!"));
         if (RetornaMensageiro(empresa) != u"M")
-            return Erro(
-                QStringLiteral("A partir de 24/04/2023 para ambientes de homologação e 26/06/2023 para "
-                               "ambientes de produção o serviço de Inutilização de CT-e será desativado "
-                               "pela SEFAZ conforme Norma Técnica 2023.001"));
+            return Erro(MensagemInutilizacaoCTeDesativada());
         const net::HttpClient http = ClienteInutilizacao(p);
         ServerURL = ServidorInutilizacao(p);
         const net::FormFields campos = {

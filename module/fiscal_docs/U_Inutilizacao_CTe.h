@@ -20,6 +20,8 @@ class DataGrid;
 
 // The issuer found for the chosen company at the last opening (module-wide; 0: none).
 double EmitenteDefaultInutilizacaoCTe();
+// Why CT-e numbers are no longer voided at the fiscal authority.
+QString MensagemInutilizacaoCTeDesativada();
 
 // "Inutilização CTe": voids a range of CT-e numbers of a carrier that
 // issues CT-e, for a company of the user's, through the document-manager

@@ -29,6 +29,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QTextEdit;
 class QWidget;
+struct TEnvioCancelamentoNFe;
 class TeDocNFCe;
 struct TStatusNFCe;
 enum class TTipoEnvioNFCe;
@@ -320,8 +321,10 @@ public:
     TBoletosFaturamento& boletosFaturamento() { return *m_boletosFaturamento; }
     void BtnMonitoramentoClick(QObject* Sender);
     // "Cancela" of the NF-e and load-list tabs; the stored cancellation
-    // also for the NF-e a consult finds cancelled.
+    // also for the NF-e a consult finds cancelled. `envio` says how the
+    // cancellation reaches the authority (the service when empty).
     void cancelarFacade();
+    void cancelarFacade(const TEnvioCancelamentoNFe& envio);
     bool gerenciaCancelamento(db::Query& Q_Documentos, const QString& tipoDocumento);
     void setarSituacaoNFeCancelada(const QString& chave, const QString& protocolo, const QString& data,
                                    double id);

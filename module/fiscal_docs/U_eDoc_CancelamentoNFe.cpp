@@ -83,8 +83,9 @@ rtl::Variant valorCancelamento(int guardado, int daLinha, bool porDocumento)
 
 } // namespace cancelamento_nfe
 
-TCancelamentoNFe::TCancelamentoNFe(EdocManagerCore& nucleo)
+TCancelamentoNFe::TCancelamentoNFe(EdocManagerCore& nucleo, TEnvioCancelamentoNFe envio)
     : m_nucleo(nucleo)
+    , m_envio(std::move(envio))
     , m_Q_cancelamento(std::make_unique<db::Query>(nucleo.banco()))
 {
     m_Q_cancelamento->SQL.SetText(cancelamento_nfe::texto(cancelamento_nfe::Cancelamento));
@@ -169,7 +170,8 @@ void TCancelamentoNFe::setarSituacaoNFeCancelada(const QString& chave, const QSt
     if (!nota.Active() || nota.IsEmpty() ||
         nota.FieldByName(QStringLiteral("ID_NOTA_FISCAL")).AsFloat() != id)
         abreCancelamento(id);
-    const QString xml = m_nucleo.buscarXMLCancelamentoNFe(chave);
+    const QString xml =
+        m_envio.xmlCancelamento ? m_envio.xmlCancelamento(chave) : m_nucleo.buscarXMLCancelamentoNFe(chave);
     db::Database& banco = *m_nucleo.banco();
     // The business cancellation and the stored state are committed together
     // by the block's COMMIT: a failure leaves neither, and the next consult
@@ -214,28 +216,16 @@ void TCancelamentoNFe::cancelarNFe(const QString& chave, double id)
         log(QStringLiteral("Configurando Cancelamento..."), Qt::black);
         unidade.emplace(banco, QStringLiteral("cancelamento_nfe"));
         cancelarNFeBanco(id, rtl::StrToDateTime(cancelamento_nfe::campo(nota, "DATA_CANCELAMENTO_NFE")));
-        db::Query& parametros = m_nucleo.Q_Parametros();
-        const bool comParametros = parametros.Active() && !parametros.IsEmpty();
-        const TCamposEdoc campos{
-            {QStringLiteral("ChaveNota"), chave},
-            {QStringLiteral("Justificativa"), DadosCancelamentoEdoc.justificativa},
-            {QStringLiteral("CNPJ"), comParametros ? cancelamento_nfe::campo(parametros, "CNPJ") : QString()},
-            {QStringLiteral("Grupo"),
-             comParametros ? cancelamento_nfe::campo(parametros, "EDOC_GRUPO") : QString()},
-        };
         log(QStringLiteral("Carregando dados Cancelamento..."), Qt::black);
         log(QStringLiteral("Recebendo Retorno..."), Qt::black);
-        const QString retorno =
-            m_nucleo.transporte().postForm(cancelamento_nfe::texto(cancelamento_nfe::CaminhoCancela), campos);
-        m_nucleo.validaException(retorno);
-        TRetornoManager r = m_nucleo.validaRetornoCancelamento(retorno, chave, id);
+        TRetornoManager r = m_envio.enviar ? m_envio.enviar(chave, id) : enviarAoServico(chave, id);
         if (r.situacao != u"C") {
             // Still authorised at the service: nothing of the cancellation
             // stays, and the NF-e waits in processing for the resolve.
             unidade->rollback();
             unidade.reset();
             m_canceladasNoBanco.erase(id);
-            log(QString(), Qt::green);
+            log(QString(), Qt::red);
             log(r.retorno_completo, Qt::red);
             return;
         }
@@ -262,6 +252,23 @@ void TCancelamentoNFe::cancelarNFe(const QString& chave, double id)
         m_canceladasNoBanco.erase(id);
         throw Excecao(mensagem);
     }
+}
+
+TRetornoManager TCancelamentoNFe::enviarAoServico(const QString& chave, double id)
+{
+    db::Query& parametros = m_nucleo.Q_Parametros();
+    const bool comParametros = parametros.Active() && !parametros.IsEmpty();
+    const TCamposEdoc campos{
+        {QStringLiteral("ChaveNota"), chave},
+        {QStringLiteral("Justificativa"), DadosCancelamentoEdoc.justificativa},
+        {QStringLiteral("CNPJ"), comParametros ? cancelamento_nfe::campo(parametros, "CNPJ") : QString()},
+        {QStringLiteral("Grupo"),
+         comParametros ? cancelamento_nfe::campo(parametros, "EDOC_GRUPO") : QString()},
+    };
+    const QString retorno =
+        m_nucleo.transporte().postForm(cancelamento_nfe::texto(cancelamento_nfe::CaminhoCancela), campos);
+    m_nucleo.validaException(retorno);
+    return m_nucleo.validaRetornoCancelamento(retorno, chave, id);
 }
 
 bool TCancelamentoNFe::gerenciaCancelamento(db::Query& selecao, const QString& tipoDocumento)

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "module/framework/U_RotinasGlobais_Retornos.h"
 #include "platform/rtl/DateTime.h"
 
 #include <QColor>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -13,13 +15,26 @@ namespace db {
 class Query;
 } // namespace db
 
-// The cancellation of the company's authorised NF-e at the document-manager
-// service: the business cancellation in the database (stock, receivables,
-// orders) in one transaction with the service's answer, and the stored
-// cancellation (event XML, protocol, date, 'C').
+// How a cancellation reaches the fiscal authority. Left empty, through the
+// document-manager service; the in-process manager sends the event through
+// its NF-e component and reads the event file the component left.
+struct TEnvioCancelamentoNFe {
+    // Sends the cancellation of the NF-e (key, id) with the dialog's
+    // justification and answers the authority's word: the state letter in
+    // `situacao`, the cancellation protocol and date ("dd/MM/yyyy hh:mm:ss")
+    // and, in `retorno_completo`, the reason to log.
+    std::function<TRetornoManager(const QString& chave, double id)> enviar;
+    // The cancellation XML of the key kept with the cancelled NF-e.
+    std::function<QString(const QString& chave)> xmlCancelamento;
+};
+
+// The cancellation of the company's authorised NF-e at the fiscal authority:
+// the business cancellation in the database (stock, receivables, orders) in
+// one transaction with the authority's answer, and the stored cancellation
+// (event XML, protocol, date, 'C').
 class TCancelamentoNFe {
 public:
-    explicit TCancelamentoNFe(EdocManagerCore& nucleo);
+    explicit TCancelamentoNFe(EdocManagerCore& nucleo, TEnvioCancelamentoNFe envio = {});
     ~TCancelamentoNFe();
     TCancelamentoNFe(const TCancelamentoNFe&) = delete;
     TCancelamentoNFe& operator=(const TCancelamentoNFe&) = delete;
@@ -57,7 +72,11 @@ private:
     void abreCancelamento(double id);
     void log(const QString& texto, const QColor& cor);
 
+    // The service's cancellation of the NF-e.
+    TRetornoManager enviarAoServico(const QString& chave, double id);
+
     EdocManagerCore& m_nucleo;
+    TEnvioCancelamentoNFe m_envio;
     std::unique_ptr<db::Query> m_Q_cancelamento;
     // The NF-e whose business cancellation this object ran and not yet stored.
     std::set<double> m_canceladasNoBanco;

@@ -35,6 +35,11 @@ struct FimCancelamentoNFe {
 
 void TF_eDoc::cancelarFacade()
 {
+    cancelarFacade(TEnvioCancelamentoNFe{});
+}
+
+void TF_eDoc::cancelarFacade(const TEnvioCancelamentoNFe& envio)
+{
     FimCancelamentoNFe fim{*m_nucleo, nullptr};
     db::Query& selecao = selecionarNFe();
     const QString tipoDocumento = verificaSelecaoCancelamento(*m_nucleo, selecao);
@@ -48,7 +53,7 @@ void TF_eDoc::cancelarFacade()
         DadosCancelamentoEdoc.justificativa.clear();
         DadosCancelamentoEdoc.cancelamento_nota = false;
         m_nucleo->habilitarBotoes(false);
-        gerenciaCancelamento(selecionarNFe(), tipoDocumento);
+        TCancelamentoNFe(*m_nucleo, envio).gerenciaCancelamento(selecionarNFe(), tipoDocumento);
         // The trips whose load lists lost their last invoices end at the
         // monitoring provider too.
         if (m_nucleo->utilizaSistemaMonitoramento)

@@ -91,6 +91,8 @@ TF_eDoc_Nativo::TF_eDoc_Nativo(db::Database* banco, QWidget* AOwner)
                                  TOperacaoEdoc::Exporta, TOperacaoEdoc::Imprime, TOperacaoEdoc::Preview})
             nucleo().defineOperacao(aba, op, {});
     ligaEnvioNFe();
+    ligaCancelamentoNFe();
+    ligaInutilizacao();
     // The trips follow this manager's own send.
     BtnMonitoramento->setEnabled(false);
     BtnMonitoramento->setToolTip(QStringLiteral("Operação ainda não disponível neste gerenciador."));
@@ -718,6 +720,7 @@ void TF_eDoc_Nativo::aplicarSituacaoNFe(const TRetornoManager& retorno, bool ree
     TAcoesSituacaoNFe acoes;
     acoes.motivoContingencia = [this] { return motivoContingenciaSelecionado(); };
     acoes.reenviarNFe = [this](const QString& id, const QString& chave) { reenviarNFe(id, chave); };
+    acoes.cancelarNFe = [this](const TRetornoManager& r) { gravarNFeCancelada(r); };
     ::aplicarSituacaoNFe(nucleo().banco(), retorno, reenviar, acoes);
 }
 

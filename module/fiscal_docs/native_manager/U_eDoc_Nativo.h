@@ -140,6 +140,23 @@ public:
     void validarRegraTransportadora(double id);
     TRetornoManager resolverNFe(double id, const QString& chave, const TRetornoManager& retorno);
 
+    // NF-e cancellation through the NF-e component
+    // (U_eDoc_Nativo_CancelamentoNFe.cpp): the manager's dialog and business
+    // cancellation, the event sent here.
+    void cancelarNFeFacade();
+    // The event of one NF-e with the dialog's justification, then the
+    // authority's situation of it (the event's own answer when the query fails).
+    TRetornoManager enviarCancelamentoNFe(const QString& chave, double id);
+    // The component's "<key>-caneve.xml"; empty when it left none.
+    QString lerXmlCancelamentoNFe(const QString& chave) const;
+    TEnvioCancelamentoNFe envioCancelamentoNFe();
+    // The stored cancellation of an NF-e the authority holds cancelled.
+    void gravarNFeCancelada(const TRetornoManager& retorno);
+
+    // "Inutiliza" (U_eDoc_Nativo_Inutilizacao.cpp): the voiding dialog of
+    // the tab shown; the authority no longer voids CT-e numbers.
+    void inutilizarDocumentoFacade();
+
     // The TX2 texts handed to the components: the shared builders under
     // this manager's policy (no batch lines, the printer of the user's
     // preference, each referenced key once, no CT-e e-mail line).
@@ -172,6 +189,9 @@ private:
     TGeradorTX2NFe& geradorTX2NFe();
     // The send and resolve entries of the NF-e and load-list tabs, and the buttons.
     void ligaEnvioNFe();
+    // The cancellation entries of the NF-e and load-list tabs.
+    void ligaCancelamentoNFe();
+    void ligaInutilizacao();
     // Converts, signs and sends one batch; the reply checked and read.
     TRetornoManager enviarLoteNFe(const QString& tx2, const QString& aviso);
     // The component's "<key>-nfe.xml", when it left one; a null text otherwise.

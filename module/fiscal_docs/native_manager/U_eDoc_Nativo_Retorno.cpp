@@ -113,7 +113,9 @@ void aplicarSituacaoNFe(db::Database* banco, const TRetornoManager& r, bool reen
     } else if (r.situacao == u"G") {
         setarSituacaoNFeDenegada(banco, id);
     } else if (r.situacao == u"C") {
-        throw Excecao(QStringLiteral("O gerenciador e-Doc ainda não trata o cancelamento de NF-e."));
+        if (!acoes.cancelarNFe)
+            throw Excecao(QStringLiteral("O gerenciador e-Doc ainda não trata o cancelamento de NF-e."));
+        acoes.cancelarNFe(r);
     } else if (r.situacao == u"P") {
         setarSituacaoNFeProcessamento(banco, id);
         validarRegraTransportadoraNFe(banco, id);

@@ -38,18 +38,20 @@ TRetornoManager consultarSituacaoNFe(db::Database* banco, edoc::DocumentComponen
                                      const QString& chave, double id);
 
 // What the state dispatch needs of the manager: the contingency reason of
-// the mode box (the justification of a form reset), and the single re-send
-// of an NF-e accepted in EPEC (document id as text, access key).
+// the mode box (the justification of a form reset), the single re-send
+// of an NF-e accepted in EPEC (document id as text, access key), and the
+// stored cancellation of an NF-e the authority holds cancelled.
 struct TAcoesSituacaoNFe {
     std::function<QString()> motivoContingencia;
     std::function<void(const QString& id, const QString& chave)> reenviarNFe;
+    std::function<void(const TRetornoManager& retorno)> cancelarNFe;
 };
 
 // Writes the state of the record's letter: A authorised (protocol and
-// date), G denied, P processing (then the carrier rules and, for EPEC with
-// `reenviar`, the re-send), D typing with the normal emission form; any
-// other letter leaves the document alone. A cancelled reply ("C") is
-// refused: the cancellation's own flow is not part of this manager yet.
+// date), G denied, C cancelled (the business cancellation, the event XML,
+// protocol and date), P processing (then the carrier rules and, for EPEC
+// with `reenviar`, the re-send), D typing with the normal emission form;
+// any other letter leaves the document alone.
 void aplicarSituacaoNFe(db::Database* banco, const TRetornoManager& retorno, bool reenviar,
                         const TAcoesSituacaoNFe& acoes);
 
