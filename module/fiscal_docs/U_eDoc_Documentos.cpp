@@ -307,3 +307,11 @@ void TRelatoriosDocumentos::criaValePallet()
     }
     r9(u"Responsável Recebimento"_s, 4.2, 122.5, 40, 7);
 }
+
+bool TRelatoriosDocumentos::abreValePallet(const rtl::Variant& idNota)
+{
+    Q_ValePallet.Close();
+    Q_ValePallet.ParamByName(QStringLiteral("P_ID_NOTA_FISCAL")).SetValue(idNota);
+    Q_ValePallet.Open();
+    return !Q_ValePallet.IsEmpty();
+}

@@ -43,6 +43,8 @@ public:
     db::Query QVoucher;
     db::Query Q_Relatorio;
     db::Query Q_ValePallet;
+    // Q_ValePallet opened for the invoice; whether it has a copy to print.
+    bool abreValePallet(const rtl::Variant& idNota);
     std::unique_ptr<report::Report> ppVoucher, ppRelatorio, ValePallet;
     report::ImageControl* ppImage7 = nullptr; // the voucher's logo
     report::ImageControl* ppImage9 = nullptr; // the pallet voucher's logo

@@ -240,11 +240,7 @@ void TF_eDoc::btnDocumentosClick(QObject*)
     } catch (const std::exception&) {
     }
     try {
-        db::Query& pallet = relatorios.Q_ValePallet;
-        pallet.Close();
-        pallet.ParamByName(u"P_ID_NOTA_FISCAL"_s).SetValue(idNota);
-        pallet.Open();
-        if (!pallet.IsEmpty())
+        if (relatorios.abreValePallet(idNota))
             mostra(nullptr, *relatorios.ValePallet);
     } catch (const std::exception&) {
     }

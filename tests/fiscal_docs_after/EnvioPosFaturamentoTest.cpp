@@ -1,6 +1,8 @@
 #include "tests/fiscal_docs_mgr/EnvioNFeFixture.h"
 
 #include "hostdb/standins/PosFaturamentoStandIns.h"
+#include "module/fiscal_docs/U_eDoc_Documentos.h"
+#include "module/framework/U_Preview.h"
 #include "module/framework/U_RotinasGlobais_SQL.h"
 
 #include <QPushButton>
@@ -79,6 +81,24 @@ TEST_F(EnvioPosFaturamentoTest, PreAutorizacaoRecusadaNoRomaneioNaoEnvia)
     });
     EXPECT_EQ(Campo(700, QStringLiteral("SITUACAO")), u"D");
     EXPECT_EQ(Supplier(), QStringList{QStringLiteral("REVALIDARPREAUTORIZACAO 700")});
+    EXPECT_EQ(script.pending(), 0u);
+}
+
+// An invoice shipped on pallets: its voucher is shown after the send.
+TEST_F(EnvioPosFaturamentoTest, EnvioMostraOValePalletDaPrimeiraNota)
+{
+    exec(QStringLiteral(
+        "UPDATE KORDA_MAT.NOTA_SAIDA SET QUANTIDADE_PALLET = 6 WHERE SEQUENCIAL_NOTA_SAIDA = 700"));
+    int vias = 0;
+    NoRomaneio([&](TF_eDoc& t) {
+        script.expectForm<TF_Preview>([&](TF_Preview&) {
+            vias = t.relatoriosDocumentos().Q_ValePallet.RecordCount();
+            return ui::mrOk;
+        });
+        t.btnEnvia->click();
+    });
+    EXPECT_EQ(Campo(700, QStringLiteral("SITUACAO")), u"A");
+    EXPECT_EQ(vias, 4);
     EXPECT_EQ(script.pending(), 0u);
 }
 
