@@ -5,10 +5,8 @@
 // a median little and a single sample a lot.
 //
 //     int main(int argc, char** argv) {
-//         bench::Repeat repeat(argc, argv); // five repetitions unless told
-//         benchmark::Initialize(&repeat.argc, repeat.argv.data());
 //         bench::MedianReporter reporter;
-//         benchmark::RunSpecifiedBenchmarks(&reporter);
+//         bench::runMedians(argc, argv, reporter); // five repetitions unless told
 //         std::printf("%.2f\n", reporter.ratio("BM_Ours", "BM_Sqlite"));
 //     }
 #include <benchmark/benchmark.h>
@@ -84,5 +82,15 @@ struct Repeat {
 private:
     std::string m_flag;
 };
+
+// Runs the benchmarks the command line selects, repeated as Repeat says,
+// into the reporter.
+inline void runMedians(int argc, char** argv, MedianReporter& reporter, int times = 5)
+{
+    Repeat repeat(argc, argv, times);
+    benchmark::Initialize(&repeat.argc, repeat.argv.data());
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+}
 
 } // namespace bench

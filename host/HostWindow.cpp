@@ -47,6 +47,7 @@ HostWindow::HostWindow(ModuleLibrary& module, const QStringList& handOver)
             {u"NF-e 5501 (autorizada)", 1, 9001},
             {u"NF-e 5502 (em digitação)", 1, 9002},
             {u"NF-e 5503 (cancelada)", 1, 9003},
+            {u"NF-e 88001 avulsa (certificados)", 1, 9020},
             {u"Romaneio 9050 (NF-e 5501 a 5503)", 2, 9050},
             {u"CT-e 801 (em digitação)", 3, 9101},
             {u"Viagem 9150 (CT-e 801 a 803)", 4, 9150},

@@ -95,6 +95,22 @@ void fillGerenciadorDemoData(db::Database& d)
         "UPDATE KORDA_NFE.NOTA_FISCAL SET DATA_CANCELAMENTO = SYSDATE - 0.5, "
         "USUARIO_CANCELAMENTO = 'DEMO' "
         "WHERE ID_NOTA_FISCAL BETWEEN 9001 AND 9010 AND NUMERO_PROTOCOLO_CANCELAMENTO IS NOT NULL"));
+    // Note 88001, issued on its own (origin A), with its sanitary certificate and
+    // transit guide ("Certificados").
+    d.Execute(
+        QStringLiteral(
+            "INSERT INTO KORDA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, SITUACAO, FORMA_EMISSAO, "
+            "ESPECIE, "
+            "SERIE, NUMERO_DOCUMENTO, TIPO_DOCUMENTO, ID_ENTIDADE_DEST, DATA_EMISSAO, DATA_SAIDA_ENTRADA, "
+            "VALOR_TOTAL, CHAVE_ACESSO, ORIGEM, SEQUENCIAL_NOTA, NUMERO_PROTOCOLO, USUARIO_TRANSMISSAO, "
+            "DATA_AUTORIZACAO, USUARIO_CRIACAO, DATA_CRIACAO) "
+            "SELECT 9020, 1, 'A', 1, 'NFE', '1', 88001, 1, C.ID_ENTIDADE, TRUNC(SYSDATE) - 2, TRUNC(SYSDATE) "
+            "- 2, "
+            "4820.00, '%1', 'A', 95101, '135260000012360', 'DEMO', SYSDATE - 1, 'DEMO', TRUNC(SYSDATE) - 2 "
+            "FROM KORDA_FIN.CLIENTE C WHERE C.CODIGO_CLIENTE = 9601")
+            .arg(chaveDemoEdoc(88001)));
+    d.Execute(QStringLiteral(
+        "UPDATE KORDA_MAT.NOTA_SAIDA SET ID_NOTA_FISCAL = 9020 WHERE SEQUENCIAL_NOTA_SAIDA = 95101"));
     // The outgoing invoices of load list 9050 are these NF-e.
     d.Execute(QStringLiteral("UPDATE KORDA_MAT.NOTA_SAIDA SET ID_NOTA_FISCAL = 9000 + NOTA_SAIDA - 5500 "
                              "WHERE SEQUENCIAL_NOTA_SAIDA IN (97001, 97002, 97003)"));

@@ -156,13 +156,10 @@ BENCHMARK(BM_Adiantamento_Sqlite)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    bench::Repeat repeat(argc, argv);
-    benchmark::Initialize(&repeat.argc, repeat.argv.data());
     bench::MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    bench::runMedians(argc, argv, reporter);
     std::printf("Advance query over %d titles median: ours %.1f ms, sqlite3 %.1f ms, ratio %.2f\n", kTitulos,
                 reporter.ms("BM_Adiantamento_Ours"), reporter.ms("BM_Adiantamento_Sqlite"),
                 reporter.ratio("BM_Adiantamento_Ours", "BM_Adiantamento_Sqlite"));
-    benchmark::Shutdown();
     return 0;
 }

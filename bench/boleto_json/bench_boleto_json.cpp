@@ -106,10 +106,8 @@ BENCHMARK(BM_QJsonDocumentDireto)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    bench::Repeat repeat(argc, argv);
-    benchmark::Initialize(&repeat.argc, repeat.argv.data());
     bench::MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    bench::runMedians(argc, argv, reporter);
     std::printf("batch of %d boletos, ours / QJsonDocument: %.2f\n", kTitulos,
                 reporter.ratio("BM_LoteDoServico", "BM_QJsonDocumentDireto"));
 }

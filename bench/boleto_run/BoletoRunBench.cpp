@@ -353,10 +353,8 @@ BENCHMARK(BM_BoletoRun_Merge_Qpdf)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    bench::Repeat repeat(argc, argv);
-    benchmark::Initialize(&repeat.argc, repeat.argv.data());
     bench::MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    bench::runMedians(argc, argv, reporter);
     std::printf(
         "Boleto run over %d titles, database work median: ours %.1f ms, sqlite3 %.1f ms, ratio %.2f\n",
         kTitulos, reporter.ms("BM_BoletoRun_Db_Ours"), reporter.ms("BM_BoletoRun_Db_Sqlite"),
@@ -364,7 +362,6 @@ int main(int argc, char** argv)
     std::printf("Merge of %d boletos median: ours %.1f ms, qpdf %.1f ms, ratio %.2f\n", kTitulos,
                 reporter.ms("BM_BoletoRun_Merge_Ours"), reporter.ms("BM_BoletoRun_Merge_Qpdf"),
                 reporter.ratio("BM_BoletoRun_Merge_Ours", "BM_BoletoRun_Merge_Qpdf"));
-    benchmark::Shutdown();
     DefineBancoDadosRotinas(nullptr);
     return 0;
 }

@@ -269,10 +269,8 @@ BENCHMARK(BM_Transferencia_Sqlite)->Unit(benchmark::kMillisecond)->Iterations(3)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    bench::Repeat repeat(argc, argv);
-    benchmark::Initialize(&repeat.argc, repeat.argv.data());
     bench::MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    bench::runMedians(argc, argv, reporter);
     std::printf(
         "\">>\" de %d caixas LOCAL -> REMOTO: ours %.1f ms, sqlite3 %.1f ms, ratio %.2f (target <= 3)\n",
         kCaixas, reporter.ms("BM_Transferencia_Ours/iterations:3"),

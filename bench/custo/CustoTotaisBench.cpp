@@ -132,14 +132,11 @@ BENCHMARK(BM_TotaisCusto_Sqlite)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    bench::Repeat repeat(argc, argv);
-    benchmark::Initialize(&repeat.argc, repeat.argv.data());
     bench::MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    bench::runMedians(argc, argv, reporter);
     std::printf("TotaisCusto (200 scrolls, 200 rows) median: ours %.2f ms, sqlite3 %.2f ms, ratio %.2f\n",
                 reporter.ms("BM_TotaisCusto_Ours"), reporter.ms("BM_TotaisCusto_Sqlite"),
                 reporter.ratio("BM_TotaisCusto_Ours", "BM_TotaisCusto_Sqlite"));
     LibExit();
-    benchmark::Shutdown();
     return 0;
 }

@@ -162,10 +162,8 @@ BENCHMARK(DatasetFetch)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    bench::Repeat repeat(argc, argv);
-    benchmark::Initialize(&repeat.argc, repeat.argv.data());
     bench::MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    bench::runMedians(argc, argv, reporter);
     std::printf("\nmedians of %d repetitions: raw loop %.2f ms, open %.2f ms, open + every value %.2f ms\n",
                 reporter.repetitions("RawSqliteLoop"), reporter.ms("RawSqliteLoop"),
                 reporter.ms("DatasetOpenOnly"), reporter.ms("DatasetFetch"));
@@ -173,6 +171,5 @@ int main(int argc, char** argv)
                 reporter.ratio("DatasetOpenOnly", "RawSqliteLoop"));
     std::printf("dataset fetch + every value read / raw sqlite3 loop = %.2f (target <= 1.50)\n",
                 reporter.ratio("DatasetFetch", "RawSqliteLoop"));
-    benchmark::Shutdown();
     return 0;
 }

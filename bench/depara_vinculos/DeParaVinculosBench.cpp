@@ -235,10 +235,8 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    bench::Repeat repeat(argc, argv);
-    benchmark::Initialize(&repeat.argc, repeat.argv.data());
     bench::MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    bench::runMedians(argc, argv, reporter);
     std::printf("five order links with their refreshes / replay: %.2f\n",
                 reporter.ratio("BM_VinculaOrdens", "BM_SqliteReplay"));
     // The ratio is the point of the run: out before the statics' teardown.

@@ -237,10 +237,8 @@ BENCHMARK(BM_SqliteFunction)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    bench::Repeat repeat(argc, argv);
-    benchmark::Initialize(&repeat.argc, repeat.argv.data());
     bench::MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    bench::runMedians(argc, argv, reporter);
     const double first = reporter.median("BM_TranslateFirst");
     const double cached = reporter.median("BM_TranslateCachedSameText");
     const double copy = reporter.median("BM_TranslateCachedEqualCopy");
@@ -262,6 +260,5 @@ int main(int argc, char** argv)
         std::printf("host routine per row: %.0f ns, plain SQLite function %.0f ns, ratio %.2f\n",
                     reporter.median("BM_RoutineCall") / kRows, reporter.median("BM_SqliteFunction") / kRows,
                     reporter.ratio("BM_RoutineCall", "BM_SqliteFunction"));
-    benchmark::Shutdown();
     return 0;
 }

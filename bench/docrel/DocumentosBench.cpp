@@ -226,10 +226,8 @@ BENCHMARK(BM_Romaneio_Sqlite)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    bench::Repeat repeat(argc, argv);
-    benchmark::Initialize(&repeat.argc, repeat.argv.data());
     bench::MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    bench::runMedians(argc, argv, reporter);
     std::printf("list of %d documents: ours %.3f ms, sqlite3 %.3f ms, ratio %.2f\n", kDocumentos,
                 reporter.ms("BM_Lista_Ours"), reporter.ms("BM_Lista_Sqlite"),
                 reporter.ratio("BM_Lista_Ours", "BM_Lista_Sqlite"));

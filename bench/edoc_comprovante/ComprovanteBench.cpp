@@ -156,11 +156,8 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    bench::Repeat repeat(argc, argv);
-    benchmark::Initialize(&repeat.argc, repeat.argv.data());
     bench::MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    bench::runMedians(argc, argv, reporter);
     std::printf("receipts of %d items, %d pages: median %.1f ms, plain sqlite3 and QPainter %.1f ms (%zu "
                 "statements), ratio %.2f (bound 3)\n",
                 kItens, g_paginas, reporter.ms("BM_Comprovante_modulo/iterations:3"),

@@ -137,11 +137,8 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    bench::Repeat repeat(argc, argv);
-    benchmark::Initialize(&repeat.argc, repeat.argv.data());
     bench::MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    bench::runMedians(argc, argv, reporter);
     std::printf("montarTX2MDFe, %d keys in %d municipalities (%d lines): median %.1f ms (%d statements), "
                 "plain sqlite3 %.1f ms (%zu statements), ratio %.2f (bound 2)\n",
                 kDocumentos, kMunicipios, Bench().linhas, reporter.ms("BM_TX2MDFe_modulo/iterations:3"),

@@ -142,11 +142,8 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    bench::Repeat repeat(argc, argv);
-    benchmark::Initialize(&repeat.argc, repeat.argv.data());
     bench::MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    bench::runMedians(argc, argv, reporter);
     std::printf("gerarTX2MDFe, %d keys in %d municipalities (%d lines): median %.1f ms (%d statements), "
                 "plain sqlite3 %.1f ms (%zu statements), ratio %.2f (bound 3)\n",
                 kDocumentos, kMunicipios, Bench().linhas, reporter.ms("BM_TX2MDFeWeb_modulo/iterations:5"),

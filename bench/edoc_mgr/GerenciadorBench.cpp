@@ -148,10 +148,8 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    bench::Repeat repeat(argc, argv);
-    benchmark::Initialize(&repeat.argc, repeat.argv.data());
     bench::MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    bench::runMedians(argc, argv, reporter);
     std::printf("\nMedian time against the plain calls (bound <= 2.00):\n");
     std::printf("  reply reader     %.2f\n", reporter.ratio("BM_Leitura_modulo", "BM_Leitura_split"));
     std::printf("  form encoding    %.2f\n",
@@ -162,7 +160,6 @@ int main(int argc, char** argv)
     std::printf(
         "  in-process manager, tick all 5,000 and select, against plain sqlite3 (bound <= 3.00): %.2f\n",
         reporter.ratio("BM_Ticagem_modulo", "BM_Ticagem_sqlite"));
-    benchmark::Shutdown();
     // The send's fixture opened the module: closed while the application lives.
     if (DataModule_Library)
         LibExit();

@@ -161,10 +161,8 @@ BENCHMARK(BM_Assina)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    bench::Repeat repeat(argc, argv);
-    benchmark::Initialize(&repeat.argc, repeat.argv.data());
     bench::MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    bench::runMedians(argc, argv, reporter);
     std::printf("converter e assinar %d NF-e x %d itens: %.2f ms; pugixml + OpenSSL: %.2f ms; razao %.2f\n",
                 kDocumentos, kItens, reporter.ms("BM_ConverteEAssina"), reporter.ms("BM_PugixmlEOpenSsl"),
                 reporter.ratio("BM_ConverteEAssina", "BM_PugixmlEOpenSsl"));

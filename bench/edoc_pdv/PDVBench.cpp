@@ -280,11 +280,8 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    bench::Repeat repeat(argc, argv);
-    benchmark::Initialize(&repeat.argc, repeat.argv.data());
     bench::MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    bench::runMedians(argc, argv, reporter);
     std::printf("%d coupons: median %.1f ms, plain sqlite3 %.1f ms (%zu statements), ratio %.2f (bound 3); "
                 "per coupon, last run: first hundred %.0f us, last hundred %.0f us\n",
                 kCupons, reporter.ms("BM_Cupons_modulo/iterations:1"),

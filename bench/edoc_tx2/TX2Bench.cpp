@@ -266,11 +266,8 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    bench::Repeat repeat(argc, argv);
-    benchmark::Initialize(&repeat.argc, repeat.argv.data());
     bench::MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    bench::runMedians(argc, argv, reporter);
     std::printf(
         "gerarTX2NFe, %d items: median %.1f ms (%d statements), plain sqlite3 %.1f ms (%d statements), "
         "ratio %.2f (bound 3, and under 2000 ms)\n",

@@ -195,11 +195,8 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    bench::Repeat repeat(argc, argv);
-    benchmark::Initialize(&repeat.argc, repeat.argv.data());
     bench::MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    bench::runMedians(argc, argv, reporter);
     std::printf("%d NF-e of %d items (%d lines): median %.1f ms, plain sqlite3 %.1f ms (%zu statements), "
                 "ratio %.2f (bound 2)\n",
                 kNotas, kItens, g_notas.linhas, reporter.ms("BM_NFe50x100_modulo/iterations:3"),

@@ -232,10 +232,8 @@ BENCHMARK(BM_Transportadora_Sqlite)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    bench::Repeat repeat(argc, argv);
-    benchmark::Initialize(&repeat.argc, repeat.argv.data());
     bench::MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    bench::runMedians(argc, argv, reporter);
     std::printf("CSV (2,000 x 25) median: ours %.2f ms, sqlite3 %.2f ms, ratio %.2f\n",
                 reporter.ms("BM_Csv_Ours"), reporter.ms("BM_Csv_Sqlite"),
                 reporter.ratio("BM_Csv_Ours", "BM_Csv_Sqlite"));
@@ -245,6 +243,5 @@ int main(int argc, char** argv)
     fixture().nucleo.reset();
     fixture().database.reset();
     LibExit();
-    benchmark::Shutdown();
     return 0;
 }

@@ -246,11 +246,8 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
     QApplication app(argc, argv);
-    bench::Repeat repeat(argc, argv, 3);
-    benchmark::Initialize(&repeat.argc, repeat.argv.data());
     bench::MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    bench::runMedians(argc, argv, reporter, 3);
     qtTexts();
     // The medians of the repetitions; a single timed pass when they were filtered out.
     const double raw = reporter.median("BM_RawLibxlsxwriter/iterations:1") > 0

@@ -52,13 +52,10 @@ BENCHMARK(BM_SchemaCopy)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    bench::Repeat repeat(argc, argv);
-    benchmark::Initialize(&repeat.argc, repeat.argv.data());
     bench::MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    bench::runMedians(argc, argv, reporter);
     std::printf("\nnew database, medians: statements %.2f ms, copy %.2f ms, copy/statements %.3f\n",
                 reporter.ms("BM_SchemaStatements"), reporter.ms("BM_SchemaCopy"),
                 reporter.ratio("BM_SchemaCopy", "BM_SchemaStatements"));
-    benchmark::Shutdown();
     return 0;
 }

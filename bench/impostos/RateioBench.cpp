@@ -290,14 +290,11 @@ BENCHMARK(BM_Rateio_Sqlite)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    bench::Repeat repeat(argc, argv);
-    benchmark::Initialize(&repeat.argc, repeat.argv.data());
     bench::MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    bench::runMedians(argc, argv, reporter);
     std::printf("Rateio (discount over %d items) median: ours %.1f ms, sqlite3 %.1f ms, ratio %.2f\n", kItens,
                 reporter.ms("BM_Rateio_Ours"), reporter.ms("BM_Rateio_Sqlite"),
                 reporter.ratio("BM_Rateio_Ours", "BM_Rateio_Sqlite"));
     LibExit();
-    benchmark::Shutdown();
     return 0;
 }

@@ -316,10 +316,8 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    bench::Repeat repeat(argc, argv);
-    benchmark::Initialize(&repeat.argc, repeat.argv.data());
     bench::MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    bench::runMedians(argc, argv, reporter);
     std::printf("forced download of 50 docZip (loopback request included) / pugixml + zlib + sqlite3: %.2f\n",
                 reporter.ratio("BM_DownloadForcado", "BM_DownloadCru"));
     std::printf("unpacking 50 docZip / bare zlib: %.2f\n",

@@ -481,10 +481,8 @@ BENCHMARK(BM_ImpostosNota_Plain)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    bench::Repeat repeat(argc, argv);
-    benchmark::Initialize(&repeat.argc, repeat.argv.data());
     bench::MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    bench::runMedians(argc, argv, reporter);
     const std::string rotinas = "BM_ImpostosNota_Rotinas", dataset = "BM_ImpostosNota_Dataset",
                       plain = "BM_ImpostosNota_Plain";
     bool concordam = true;
@@ -494,6 +492,5 @@ int main(int argc, char** argv)
                 "ratio %.2f (target <= 3); through the dataset %.3f ms, ratio %.2f; totals %s\n",
                 reporter.ms(rotinas), reporter.ms(plain), reporter.ratio(rotinas, plain),
                 reporter.ms(dataset), reporter.ratio(dataset, plain), concordam ? "agree" : "DIFFER");
-    benchmark::Shutdown();
     return 0;
 }

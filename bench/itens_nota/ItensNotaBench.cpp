@@ -334,10 +334,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", qPrintable(m));
         std::abort();
     });
-    bench::Repeat repeat(argc, argv);
-    benchmark::Initialize(&repeat.argc, repeat.argv.data());
     bench::MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    bench::runMedians(argc, argv, reporter);
     std::printf("Item list (500 items, 50,000 materials) median: ours %.2f ms, sqlite3 %.2f ms, ratio %.2f "
                 "(target <= 2)\n",
                 reporter.ms("BM_ConsultaItens_Ours"), reporter.ms("BM_ConsultaItens_Sqlite"),
@@ -350,6 +348,5 @@ int main(int argc, char** argv)
     fixture().editor.reset();
     fixture().dados.reset();
     LibExit();
-    benchmark::Shutdown();
     return 0;
 }

@@ -211,16 +211,13 @@ BENCHMARK(Modelos_Sqlite)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    bench::Repeat repeat(argc, argv);
-    benchmark::Initialize(&repeat.argc, repeat.argv.data());
     bench::MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    bench::runMedians(argc, argv, reporter);
     std::printf(
         "\ntemplate fill, 1,000 rows x 40 fields, 1,000-line list: ours %.2f ms, raw %.2f ms, ratio %.2f "
         "(target <= 2.00)\n",
         reporter.ms("Modelos_Ours"), reporter.ms("Modelos_Sqlite"),
         reporter.ratio("Modelos_Ours", "Modelos_Sqlite"));
     std::fflush(stdout);
-    benchmark::Shutdown();
     return 0;
 }

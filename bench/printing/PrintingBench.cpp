@@ -764,10 +764,8 @@ BENCHMARK(Mabesqui_Sqlite)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    bench::Repeat repeat(argc, argv);
-    benchmark::Initialize(&repeat.argc, repeat.argv.data());
     bench::MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    bench::runMedians(argc, argv, reporter);
     std::printf("\ncontinuous form, 2,000 items: ours %.2f ms, raw %.2f ms, ratio %.2f (target <= 2.00)\n",
                 reporter.ms("Continuo_Ours"), reporter.ms("Continuo_Sqlite"),
                 reporter.ratio("Continuo_Ours", "Continuo_Sqlite"));
@@ -782,6 +780,5 @@ int main(int argc, char** argv)
                 reporter.ms("Mabesqui_Ours"), reporter.ms("Mabesqui_Sqlite"),
                 reporter.ratio("Mabesqui_Ours", "Mabesqui_Sqlite"));
     std::fflush(stdout);
-    benchmark::Shutdown();
     return 0;
 }

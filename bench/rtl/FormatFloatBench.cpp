@@ -90,11 +90,8 @@ BENCHMARK(BM_FormatFloatMixedMasks)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    bench::Repeat repeat(argc, argv);
-    benchmark::Initialize(&repeat.argc, repeat.argv.data());
     bench::MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    bench::runMedians(argc, argv, reporter);
     values();
     // The medians of the repetitions; a single timed pass when they were filtered out.
     const double raw =

@@ -316,15 +316,12 @@ BENCHMARK(BM_SafeTrace_Sqlite)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    bench::Repeat repeat(argc, argv);
-    benchmark::Initialize(&repeat.argc, repeat.argv.data());
     bench::MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    bench::runMedians(argc, argv, reporter);
     std::printf("SafeTrace (30 orders x 1,000 boxes) median: ours %.2f ms, sqlite3 %.2f ms, ratio %.2f\n",
                 reporter.ms("BM_SafeTrace_Ours"), reporter.ms("BM_SafeTrace_Sqlite"),
                 reporter.ratio("BM_SafeTrace_Ours", "BM_SafeTrace_Sqlite"));
     fixture().database.reset();
     LibExit();
-    benchmark::Shutdown();
     return 0;
 }

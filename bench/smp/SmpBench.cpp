@@ -230,10 +230,8 @@ BENCHMARK(BM_Pugixml)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    bench::Repeat repeat(argc, argv);
-    benchmark::Initialize(&repeat.argc, repeat.argv.data());
     bench::MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    bench::runMedians(argc, argv, reporter);
     std::printf("SMP of %d points, write and read: ours %.1f us, pugixml %.1f us, ratio %.2f (target <= 2)\n",
                 kPontos, reporter.us("BM_Ours"), reporter.us("BM_Pugixml"),
                 reporter.ratio("BM_Ours", "BM_Pugixml"));

@@ -146,14 +146,11 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    bench::Repeat repeat(argc, argv);
-    benchmark::Initialize(&repeat.argc, repeat.argv.data());
     bench::MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    bench::runMedians(argc, argv, reporter);
     if (reporter.ratio("GridFirstPage", "RawSqliteLoop") > 0)
         std::printf("grid over %d rows, first page shown (medians): %.1f ms (target < 100 ms); / raw sqlite3 "
                     "loop = %.2f\n",
                     kRows, reporter.ms("GridFirstPage"), reporter.ratio("GridFirstPage", "RawSqliteLoop"));
-    benchmark::Shutdown();
     return 0;
 }

@@ -260,10 +260,8 @@ BENCHMARK(BM_ViagemSoap_Sqlite)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    bench::Repeat repeat(argc, argv);
-    benchmark::Initialize(&repeat.argc, repeat.argv.data());
     bench::MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    bench::runMedians(argc, argv, reporter);
     std::printf(
         "Ravex SOAP trip (50 deliveries x 5 invoices x 40 items) median: ours %.2f ms, sqlite3 %.2f ms, "
         "ratio %.2f\n",
@@ -271,6 +269,5 @@ int main(int argc, char** argv)
         reporter.ratio("BM_ViagemSoap_Ours", "BM_ViagemSoap_Sqlite"));
     fixture().database.reset();
     LibExit();
-    benchmark::Shutdown();
     return 0;
 }

@@ -368,10 +368,8 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    bench::Repeat repeat(argc, argv);
-    benchmark::Initialize(&repeat.argc, repeat.argv.data());
     bench::MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    bench::runMedians(argc, argv, reporter);
     std::printf("supplier side / pugixml parse and walk: %.2f (%.2f ms / %.2f ms)\n",
                 reporter.ratio("BM_LadoFornecedor", "BM_PugixmlParseWalk"), reporter.ms("BM_LadoFornecedor"),
                 reporter.ms("BM_PugixmlParseWalk"));

@@ -250,10 +250,8 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    bench::Repeat repeat(argc, argv);
-    benchmark::Initialize(&repeat.argc, repeat.argv.data());
     bench::MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    bench::runMedians(argc, argv, reporter);
     std::printf(
         "NF-e 3.10 load and lookup / pugixml walk + its statements in sqlite3: %.2f (%.1f ms / %.1f ms, "
         "%d items, %zu statements, %d supplier codes, %d mapping rows)\n",

@@ -11,6 +11,7 @@
 #include "module/framework/U_DataModule_Library.h"
 #include "module/framework/U_Preview.h"
 #include "module/invoice_entry/U_Nota_Entrada_Novo.h"
+#include "module/printing/U_Rel_Nota_Avulsa_Certificado_Sanitario.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Field.h"
@@ -22,6 +23,7 @@
 #include "platform/ui/testing/GTest.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -222,6 +224,41 @@ TEST_F(DemoGerenciadorTest, DocumentosDoRomaneio9050ListamOsCanhotosPendentes)
     EXPECT_TRUE(canhotos.contains(QStringLiteral("5501"))) << canhotos.join(u',').toStdString();
     EXPECT_TRUE(canhotos.contains(QStringLiteral("5502"))) << canhotos.join(u',').toStdString();
     EXPECT_FALSE(canhotos.contains(QStringLiteral("5503")));
+}
+
+} // namespace
+
+namespace {
+
+// Note 88001 was issued on its own: "Certificados" opens the print dialog of
+// its sanitary certificate and transit guide, which previews the guide of its
+// two products.
+TEST_F(DemoGerenciadorTest, CertificadosDaNotaAvulsa88001PeloMenuDoHost)
+{
+    Script script;
+    int previews = 0;
+    QStringList produtos;
+    script.expectForm<TF_eDoc>([&](TF_eDoc& t) {
+        EXPECT_TRUE(t.BtnCertificados->isVisible());
+        script.expectForm<TF_Rel_Nota_Avulsa_Certificado_Inspecao>(
+            [&](TF_Rel_Nota_Avulsa_Certificado_Inspecao& d) {
+                EXPECT_EQ(d.edSerie->text(), QStringLiteral("A"));
+                d.RDprint1Componente.previewer = [&](std::shared_ptr<const report::Document>,
+                                                     std::function<void()>) { ++previews; };
+                d.SetTipoDocumento(0);
+                d.B_Visualiza->click();
+                for (d.Q_Relatorio.First(); !d.Q_Relatorio.Eof(); d.Q_Relatorio.Next())
+                    produtos << d.Q_Relatorio.FieldByName(QStringLiteral("DESCRICAO")).AsString();
+                return ui::mrOk;
+            });
+        t.BtnCertificados->click();
+        return ui::mrOk;
+    });
+    Ex_Gerenciador_eDoc(1, 9020);
+    EXPECT_EQ(script.pending(), 0u);
+    EXPECT_EQ(previews, 1);
+    EXPECT_EQ(produtos, (QStringList{QStringLiteral("CARNE BOVINA DESOSSADA RESFRIADA"),
+                                     QStringLiteral("SEBO BOVINO INDUSTRIAL")}));
 }
 
 } // namespace
