@@ -1,6 +1,5 @@
 #include "NativoPDVFixture.h"
 
-#include "module/fiscal_docs/U_F_SAT.h"
 #include "platform/rtl/Abort.h"
 
 #include <QFile>
@@ -109,27 +108,12 @@ TEST_F(NativoPDVTest, TheXmlComesOutOfItsWrapperAndARecoveryWithoutKeySaysSo)
 
 namespace {
 
-const TLoginSAT loginSat{u"12345678000199"_s, u"G7"_s, u"caixa"_s, u"s3nh4"_s};
-
-// The point of sale's SAT device answered by the same loopback service.
 class CFeSATNativoTest : public NativoPDVTest {
 protected:
     void SetUp() override
     {
         NativoPDVTest::SetUp();
-        DefineLoginSAT(&loginSat);
-        exec(QStringLiteral("UPDATE KORDA_PDV.PDV SET SAT_SERIE = '900001', SAT_PORTA = '%1', SAT_IP = '%2', "
-                            "SAT_VERSAO = '0.07', SAT_SIGN_AC = 'SGR-SAT' WHERE SEQUENCIAL_PDV = 1")
-                 .arg(servico.portText(), servico.host()));
-        exec(
-            u"UPDATE KORDA_PDV.PARAMETROS SET SAT_DELIMITADOR = '|', CNPJ_SOFTWARE_HOUSE = '16716114000172'"_s);
-        exec(
-            u"INSERT INTO KORDA_PDV.PARAMETRO_EMPRESA (CODIGO_EMPRESA, SAT_ID_MODELO_DOCUMENTO) VALUES (1, 59)"_s);
-    }
-    void TearDown() override
-    {
-        DefineLoginSAT(nullptr);
-        NativoPDVTest::TearDown();
+        DispositivoSAT();
     }
 };
 
@@ -146,6 +130,7 @@ TEST_F(CFeSATNativoTest, ACouponTheDeviceDoesNotKnowGoesBackToTypingAndIsSentAga
     EXPECT_EQ(servico.requests("POST", fakes::FakeDocManager::nfceEnvia).size(), 1);
     EXPECT_TRUE(Cupom(u"TXT2"_s).startsWith(u"Formato=tx2\r\nIdIntegracao=77\r\n"_s));
     EXPECT_TRUE(LinhasFita().contains(u"   Início do Envio da CFe ao SAT"_s));
+    EXPECT_EQ(Cupom(u"SITUACAO"_s), u"P"_s) << "back in typing, then marked again by the refused send";
 }
 
 TEST_F(CFeSATNativoTest, ACancellationTheDeviceDoesNotConfirmIsRedAndRolledBack)

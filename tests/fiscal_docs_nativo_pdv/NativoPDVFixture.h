@@ -19,6 +19,8 @@ protected:
     {
         NFCeOperacoesTest::SetUp();
         DefinePastaConfiguracaoComponentes(pastaComponentes.path());
+        exec(QStringLiteral("INSERT INTO KORDA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CGC, UF, CIDADE) "
+                            "VALUES (1, 'MATRIZ PDV LTDA', '12.345.678/0001-99', 'MG', 'Uberlândia')"));
         exec(QStringLiteral("INSERT INTO KORDA_NFE.PARAMETROS (CODIGO_EMPRESA, MENSAGEIRO, EDOC_HOST, "
                             "EDOC_PORTA, EDOC_GRUPO, EDOC_USUARIO, EDOC_SENHA, EDOC_DELIMITADOR) "
                             "VALUES (1, 'm', '127.0.0.1', '9', 'NFE', 'nfe', 'x', '#')"));

@@ -88,3 +88,12 @@ TEST_F(NativoPDVTest, TheLogOfTheManagerScreenFollowsTheSalesOwnLog)
     EXPECT_GE(log.indexOf(u"venda"_s), 0);
     EXPECT_EQ(LinhasFita(), QStringList{u"   linha da tela"_s}) << "the command writes no line";
 }
+
+TEST_F(NativoPDVTest, TheSharedConnectionBindingTakesTheCompanysNFeParameters)
+{
+    n->setarParametrosEDocNFCe(1, TTipoConexao::tcBDE, 0, TOrigemEnvio_Log::oeThreadEnvio);
+    EXPECT_EQ(n->nucleo().ServerURL(), u"http://127.0.0.1:9"_s);
+    EXPECT_EQ(n->nucleo().delimitador(), u"#"_s);
+    EXPECT_EQ(n->operacoesPDV().FtipoConexao, TTipoConexao::tcBDE);
+    EXPECT_EQ(n->operacoesPDV().fOrigemEnvioNota, TOrigemEnvio_Log::oeThreadEnvio);
+}
