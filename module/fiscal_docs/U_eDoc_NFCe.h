@@ -99,6 +99,7 @@ public:
         bool standBySoNFCe = false;
     };
     TPoliticaPDV politica;
+
     // The manager's progress box emptied (an NF-e sent from the point of sale).
     std::function<void()> limparProgresso;
 
