@@ -85,6 +85,21 @@ public:
 
     // Set by the last send or resolve that met the service's stand-by.
     bool exceptionStandBy = false;
+
+    // Where the managers differ on a coupon; the defaults are the web-API
+    // manager's.
+    struct TPoliticaPDV {
+        // The preview shows the NFC-e's own PDF, not the NF-e route's.
+        bool previewPelaNFCe = false;
+        // The resolve's lines go to the tape only, never into the coupon.
+        bool resolveSoNaFita = false;
+        // A recovery without a key says so in the coupon's send log.
+        bool avisaXMLSemChave = false;
+        // A failed NF-e send from the coupon leaves the stand-by flag alone.
+        bool standBySoNFCe = false;
+    };
+    TPoliticaPDV politica;
+
     // The manager's progress box emptied (an NF-e sent from the point of sale).
     std::function<void()> limparProgresso;
 

@@ -177,7 +177,8 @@ void transmitir(TeDocNFCe& s, const Transmissao& t, QTextEdit* fita, const TForm
         const QString texto = MensagemDe(e);
         corFitaNFCe(fita, Qt::red);
         s.RegistrarLogNFCe(u"   "_s + texto, fita, id);
-        s.exceptionStandBy = contemStandBy(texto);
+        if (!t.nfe || !s.politica.standBySoNFCe)
+            s.exceptionStandBy = contemStandBy(texto);
         if (t.nfe)
             resultado.descricaoRetorno = texto;
     }
@@ -459,13 +460,16 @@ QString TeDocNFCe::ResolverNFCe(double id_cupom, const QString& chave_Acesso, QT
                                 TTipoEnvioNFCe TipoEnvio)
 {
     QString resultado;
+    // The coupon's log keeps the resolve's lines unless this manager's
+    // policy keeps them on the tape.
+    const double idLog = politica.resolveSoNaFita ? 0 : id_cupom;
     RegistrarLogNFCe(tracos(), mmFita, 0);
     RegistrarLogNFCe(u"Consultando a "_s + palavra(TipoEnvio) + u"..."_s, mmFita, 0);
     const TRetornoManager consulta = consultarNFCePorChave(chave_Acesso, TipoEnvio, id_cupom);
     const QString& s = consulta.situacao;
     if (s == u"P" || s == u"REGISTRADA" || s == u"ENVIADA" || s == u"RECEBIDA" || s == u"REJEITADA") {
         try {
-            RegistrarLogNFCe(u"Resolvendo..."_s, mmFita, id_cupom);
+            RegistrarLogNFCe(u"Resolvendo..."_s, mmFita, idLog);
             ui::Application::ProcessMessages();
             const QString resposta = postarResolveNFCe(chave_Acesso, TipoEnvio);
             ui::Application::ProcessMessages();
@@ -473,15 +477,15 @@ QString TeDocNFCe::ResolverNFCe(double id_cupom, const QString& chave_Acesso, QT
             m_nucleo.validaException(resposta);
             const TRetornoManager depois = consultarNFCePorChave(chave_Acesso, TipoEnvio, id_cupom);
             setarSituacaoCupom(depois, mmFita, TipoEnvio);
-            RegistrarLogNFCe(depois.descricaoRetorno, mmFita, id_cupom);
+            RegistrarLogNFCe(depois.descricaoRetorno, mmFita, idLog);
         } catch (const std::exception& e) {
             const QString texto = MensagemDe(e);
-            RegistrarLogNFCe(u"   "_s + texto, mmFita, id_cupom);
+            RegistrarLogNFCe(u"   "_s + texto, mmFita, idLog);
             exceptionStandBy = contemStandBy(texto);
             // The service did not answer: the coupon stays pending and
             // nothing is discarded.
             if (dynamic_cast<const net::Error*>(&e)) {
-                RegistrarLogNFCe(tracos(), mmFita, id_cupom);
+                RegistrarLogNFCe(tracos(), mmFita, idLog);
                 return resultado;
             }
             if (!texto.contains(u"EspdManNFCeHandleNotFoundException"_s) &&
@@ -494,9 +498,9 @@ QString TeDocNFCe::ResolverNFCe(double id_cupom, const QString& chave_Acesso, QT
         RegistrarLogNFCe(
             u"Somente os Cupons com a situação em: Processamento, Registrado, Enviado ou Recebido "
             "podem ser resolvidos!"_s,
-            mmFita, id_cupom);
+            mmFita, idLog);
     }
-    RegistrarLogNFCe(tracos(), mmFita, id_cupom);
+    RegistrarLogNFCe(tracos(), mmFita, idLog);
     return resultado;
 }
 

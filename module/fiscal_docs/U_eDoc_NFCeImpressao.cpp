@@ -109,11 +109,20 @@ void TeDocNFCe::PreviewNFCe(const QString& chave_acesso, QTextEdit* mmFita)
 {
     RegistrarLogNFCe(tracos(), mmFita, 0);
     RegistrarLogNFCe(u"  Gerando PDF..."_s, mmFita, 0);
-    // The fetch opens the file as well; the preview shows it again in a
-    // normal window, as the caller expects it in front.
-    ImprimirNFe_NFCeManagerEdoc(QString(), chave_acesso, TTipoEnvioNFCe::TeNFE, u"I"_s);
-    const QString arquivo = os::shell().tempFolder() + u'/' + chave_acesso + u".pdf"_s;
-    if (QFile::exists(arquivo)) {
+    QString arquivo;
+    if (politica.previewPelaNFCe) {
+        // The NFC-e's own document, fetched and shown without printing it.
+        exigeChaveArquivo(chave_acesso);
+        const QString resposta = m_nucleo.transporte().get(u"/ManagerAPIWeb/nfce/imprime?chavenota="_s +
+                                                           chaveUrl(chave_acesso) + u"&url=1"_s);
+        arquivo = baixa(m_nucleo, resposta, chave_acesso);
+    } else {
+        // The fetch opens the file as well; the preview shows it again in a
+        // normal window, as the caller expects it in front.
+        ImprimirNFe_NFCeManagerEdoc(QString(), chave_acesso, TTipoEnvioNFCe::TeNFE, u"I"_s);
+        arquivo = os::shell().tempFolder() + u'/' + chave_acesso + u".pdf"_s;
+    }
+    if (!arquivo.isEmpty() && QFile::exists(arquivo)) {
         try {
             os::shell().open(arquivo);
         } catch (const std::exception&) {
@@ -134,8 +143,11 @@ QString TeDocNFCe::buscarXMLNFCe(const QString& chave, TTipoEnvioNFCe tipo)
 void TeDocNFCe::RecuperarXMLNFCe(const QString& chave_acesso, QTextEdit* mmFita, double id_Cupom,
                                  TTipoEnvioNFCe TipoEnvio)
 {
-    if (chave_acesso.trimmed().isEmpty())
+    if (chave_acesso.trimmed().isEmpty()) {
+        if (politica.avisaXMLSemChave)
+            RegistrarLogNFCe(u"Não existe chave gerada para recuperar o xml."_s, nullptr, id_Cupom);
         return;
+    }
     RegistrarLogNFCe(tracos(), mmFita, id_Cupom);
     RegistrarLogNFCe(u"Recuperando o xml..."_s, mmFita, id_Cupom);
     const QString xml = buscarXMLNFCe(chave_acesso, TipoEnvio);

@@ -7,28 +7,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const TLoginSAT loginSat{u"12345678000199"_s, u"G7"_s, u"caixa"_s, u"s3nh4"_s};
-
 // The point of sale's SAT device answered by the same loopback service.
 class CFeSATTest : public NFCeOperacoesTest {
 protected:
     void SetUp() override
     {
         NFCeOperacoesTest::SetUp();
-        DefineLoginSAT(&loginSat);
-        exec(QStringLiteral("UPDATE KORDA_PDV.PDV SET SAT_SERIE = '900001', SAT_PORTA = '%1', SAT_IP = '%2', "
-                            "SAT_VERSAO = '0.07', SAT_SIGN_AC = 'SGR-SAT' WHERE SEQUENCIAL_PDV = 1")
-                 .arg(servico.portText(), servico.host()));
-        exec(
-            u"UPDATE KORDA_PDV.PARAMETROS SET SAT_DELIMITADOR = '|', CNPJ_SOFTWARE_HOUSE = '16716114000172'"_s);
-        exec(
-            u"INSERT INTO KORDA_PDV.PARAMETRO_EMPRESA (CODIGO_EMPRESA, SAT_ID_MODELO_DOCUMENTO) VALUES (1, 59)"_s);
+        DispositivoSAT();
         servico.servePrint(u"nfce"_s, chave(), fakes::FakeDocManager::samplePdf(u"CFe"_s), u"Impresso"_s);
-    }
-    void TearDown() override
-    {
-        DefineLoginSAT(nullptr);
-        NFCeOperacoesTest::TearDown();
     }
     void Consulta(const QString& stat)
     {

@@ -4,6 +4,7 @@
 
 #include "fakes/docmanager/FakeDocManager.h"
 #include "fakes/docmanager/FakeDocManagerStore.h"
+#include "module/fiscal_docs/U_F_SAT.h"
 #include "module/fiscal_docs/U_eDoc.h"
 #include "platform/os/RecordingShell.h"
 #include "platform/ui/RichTextRtf.h"
@@ -28,8 +29,24 @@ protected:
 
     void TearDown() override
     {
+        DefineLoginSAT(nullptr);
         f.reset();
         NFCeTest::TearDown();
+    }
+
+    // The point of sale's SAT device, answered by the same loopback service.
+    void DispositivoSAT()
+    {
+        static const TLoginSAT login{QStringLiteral("12345678000199"), QStringLiteral("G7"),
+                                     QStringLiteral("caixa"), QStringLiteral("s3nh4")};
+        DefineLoginSAT(&login);
+        exec(QStringLiteral("UPDATE KORDA_PDV.PDV SET SAT_SERIE = '900001', SAT_PORTA = '%1', SAT_IP = '%2', "
+                            "SAT_VERSAO = '0.07', SAT_SIGN_AC = 'SGR-SAT' WHERE SEQUENCIAL_PDV = 1")
+                 .arg(servico.portText(), servico.host()));
+        exec(QStringLiteral(
+            "UPDATE KORDA_PDV.PARAMETROS SET SAT_DELIMITADOR = '|', CNPJ_SOFTWARE_HOUSE = '16716114000172'"));
+        exec(QStringLiteral("INSERT INTO KORDA_PDV.PARAMETRO_EMPRESA (CODIGO_EMPRESA, "
+                            "SAT_ID_MODELO_DOCUMENTO) VALUES (1, 59)"));
     }
 
     static constexpr char16_t Chave[] = u"31261212345678000199650010000000771000000777";

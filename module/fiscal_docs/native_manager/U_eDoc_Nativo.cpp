@@ -118,7 +118,7 @@ void TF_eDoc_Nativo::FormCreate()
 void TF_eDoc_Nativo::vinculaServico()
 {
     const double empresa = nucleo().empresaAtual();
-    if (empresa == m_empresaVinculada && !nucleo().ServerURL().isEmpty())
+    if (m_vinculoPDV || (empresa == m_empresaVinculada && !nucleo().ServerURL().isEmpty()))
         return;
     nucleo().setarParametrosEDoc();
     m_empresaVinculada = empresa;

@@ -16,6 +16,8 @@ class TGeradorTX2NFe;
 class TTransporteEdocNativo;
 struct TCTe;
 struct TContextoTX2NFe;
+struct TNFCe;
+enum class TOrigemEnvio_Log;
 namespace db {
 class Dataset;
 }
@@ -173,6 +175,38 @@ public:
     // What the window tells the NF-e text now.
     TContextoTX2NFe contextoTX2NFe();
 
+    // ---- Point-of-sale coupons (U_eDoc_Nativo_PDV.cpp): the shared coupon
+    // operations under this manager's policy, driven by a point-of-sale
+    // host (no screen calls them). The host hands over its connection, then
+    // binds the service for its company and point of sale; that binding
+    // holds until the next one, whatever document the window shows.
+    void definirConexaoPDV(db::Database* conexao);
+    void setarParametrosEDocNFCe(int empresa, TTipoConexao tipoConexao, double Sequencial_PDV,
+                                 TOrigemEnvio_Log Origem_Envio_log);
+    void RegistrarLogNFCe(const QString& Ocorrencia, QTextEdit* mmFita, double idCupom);
+    QString numeracaoAutomaticaManager(const QString& tipoDocumento);
+    // The coupon's TX2 text and its parts; the environment is the label's,
+    // else the service's NFC-e status.
+    void montarTX2NFCe(TNFCe& nfce, QTextEdit* mmFita);
+    void montarItensTX2NFCe(QStringList& lista, QTextEdit* mmFita, double id_cupom);
+    void montarPagamentosTX2NFCe(QStringList& lista, double id_cupom);
+    void montarEmailTX2NFCe(QStringList& lista, QTextEdit* mmFita, bool nfe, double id_cupom);
+    void gravarTX2Cupom(const TNFCe& nfce);
+    QString buscarModeloCupom(double id_cupom);
+    double buscarEmpresaCupom(double id_cupom);
+    double buscarCategoriaCupom(double id_cupom);
+    QString buscarCNPJIntermediadorCategoria(double categoria);
+    // The cancellation marks outside a cancellation: on the shared
+    // connection, committed at once.
+    void setarCupomCancelado(const QString& data, const QString& motivo, const QString& usuario,
+                             double id_cupom);
+    bool existeFechamentoCaixa(double id_cupom);
+    void GravarXMLRetornoSefaz(const QString& xml, const QString& retorno, double id_cupom);
+    static QString extrairXMLRetorno(const QString& retorno);
+    // The server's clock read on the point-of-sale connection.
+    double fDataServidor();
+    double ServerDate();
+
 private:
     // The company of the document shown: its parameters, certificate,
     // contingency reasons, mode list, status, reason box and environment.
@@ -203,6 +237,8 @@ private:
     std::unique_ptr<TGeradorTX2CTe> m_tx2CTe;
     std::unique_ptr<edoc::DocumentComponent> m_spdNFe, m_spdCTe, m_spdMDFe, m_spdNFCe;
     double m_empresaVinculada = -1;
+    // The service is bound for a point of sale.
+    bool m_vinculoPDV = false;
 };
 
 // The in-process manager offered to the factory (DBSync registers it).
