@@ -3,6 +3,7 @@
 #include "module/framework/Excecao.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 
@@ -284,6 +285,26 @@ TEST_F(NFSeNativoTest, ACompanyWithoutTheServicesHostIsToldAndNothingIsSent)
     EXPECT_TRUE(script.texts().join(u'\n').contains(QStringLiteral("Atenção! Host não configurado!")))
         << script.texts().join(u'\n').toStdString();
     EXPECT_TRUE(nfse.requests(NfseStore::envia).isEmpty()) << log.join(u'\n').toStdString();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(NFSeNativoTest, TheExportReachesTheServiceBoundForTheNFSesCompany)
+{
+    NFSe(9001, QStringLiteral("A"), 2);
+    const QString xml = QStringLiteral("<NFSe><Descricao>Manutenção</Descricao></NFSe>");
+    NoServico(QStringLiteral("9001"), QStringLiteral("2"), QStringLiteral("55")).xml = xml;
+    QTemporaryDir destino;
+    NaTelaNativa({9001}, [&](TF_eDoc_Nativo& f) { f.exportarXmlNFSe(f.selecionarNFe(), destino.path()); });
+    const QList<NfseStore::Request> pedidos = nfse.requests(NfseStore::exportaxml);
+    ASSERT_EQ(pedidos.size(), 1);
+    EXPECT_EQ(pedidos[0].field(QStringLiteral("NomeCidade")), u"Uberlândia");
+    EXPECT_EQ(pedidos[0].field(QStringLiteral("CNPJ")), u"12345678000199");
+    QFile arquivo(destino.path() + QStringLiteral("/2.xml"));
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(arquivo.readAll()), xml);
 }
 
 } // namespace
