@@ -20,12 +20,7 @@ void fillNfseNativoDemoData(db::Database& d)
             "EDOC_USUARIO = :USUARIO, EDOC_SENHA = :SENHA, EDOC_DELIMITADOR = '|' WHERE CODIGO_EMPRESA = 7");
         db::Params p;
         p.ParseSQL(sql);
-        const QString porta = qEnvironmentVariable("KORDA_EDOC_DEMO_PORTA");
-        p.ParamByName(QStringLiteral("PORTA"))
-            .SetValue(porta.isEmpty() ? rtl::Variant() : rtl::Variant(porta));
-        p.ParamByName(QStringLiteral("GRUPO")).SetAsString(QString::fromUtf16(DemoEdocGrupo));
-        p.ParamByName(QStringLiteral("USUARIO")).SetAsString(QString::fromUtf16(DemoEdocUsuario));
-        p.ParamByName(QStringLiteral("SENHA")).SetAsString(QString::fromUtf16(DemoEdocSenha));
+        bindDemoEdocLogin(p);
         d.Execute(sql, p);
     }
     run(d,

@@ -75,15 +75,6 @@ void camposTX2NFSe(QStringList& lista, db::Query& query)
 
 } // namespace
 
-void validarNumeroArquivoNFSe(const QString& numero)
-{
-    bool digitos = !numero.isEmpty();
-    for (QChar c : numero)
-        digitos = digitos && c.isDigit() && c.unicode() < 0x80;
-    if (!digitos)
-        throw Excecao(QStringLiteral("Número da NFSe inválido: ") + numero);
-}
-
 TEnvioNFSe::TEnvioNFSe(EdocManagerCore& nucleo, TContextoEnvioNFSe contexto)
     : m_nucleo(nucleo)
     , m_contexto(std::move(contexto))

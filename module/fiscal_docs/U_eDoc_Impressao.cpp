@@ -157,6 +157,15 @@ QString TDownloadPdfEdoc::baixarEndereco(const QString& resposta, const QString&
     return baixarArquivo(resposta, chave);
 }
 
+void validarNumeroArquivoNFSe(const QString& numero)
+{
+    bool digitos = !numero.isEmpty();
+    for (QChar c : numero)
+        digitos = digitos && c.isDigit() && c.unicode() < 0x80;
+    if (!digitos)
+        throw Excecao(u"Número da NFSe inválido: "_s + numero);
+}
+
 QString TDownloadPdfEdoc::baixarNFSe(const QString& caminho, const QString& numero)
 {
     validarNumeroArquivoNFSe(numero);

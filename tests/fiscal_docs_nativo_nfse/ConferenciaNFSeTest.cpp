@@ -7,16 +7,6 @@
 
 namespace {
 
-// The texts of a generated page, in drawing order.
-QStringList Textos(const report::Document& d, int pagina)
-{
-    QStringList r;
-    for (const report::PageItem& item : d.pages.at(std::size_t(pagina)).items)
-        if (const auto* t = std::get_if<report::TextItem>(&item))
-            r << t->text;
-    return r;
-}
-
 // The text printed just below a caption, in its column.
 QString Abaixo(const report::Document& d, int pagina, const QString& legenda)
 {
@@ -88,7 +78,7 @@ TEST_F(ConferenciaNFSeTest, EachDocumentOnItsPageWithItsInstalmentsTaxesAndWithh
     EXPECT_EQ(relatorio.Q_DanfeConferenciaNFSe->RecordCount(), 2);
     const report::Document d = relatorio.gera();
     ASSERT_EQ(d.pageCount(), 2);
-    const QStringList um = Textos(d, 0), dois = Textos(d, 1);
+    const QStringList um = TextosPagina(d, 0), dois = TextosPagina(d, 1);
 
     // Two instalment rows: the one of value 0 is left out.
     EXPECT_EQ(um.count(QStringLiteral("Nota Fiscal")), 2);
@@ -129,7 +119,7 @@ TEST_F(ConferenciaNFSeTest, TheCityHallLinesAndTheRateAreSettings)
     QSettings().setValue(ConfiguracaoAliquotaTributosNFSe, QStringLiteral("10.5"));
     TRelatorioNFSe relatorio(banco.get());
     ASSERT_TRUE(relatorio.abre());
-    const QStringList um = Textos(relatorio.gera(), 0);
+    const QStringList um = TextosPagina(relatorio.gera(), 0);
     EXPECT_TRUE(um.contains(QStringLiteral("PREFEITURA DE UBERLANDIA")));
     EXPECT_TRUE(um.contains(QStringLiteral("AV. JOAO NAVES, 1")));
     EXPECT_TRUE(um.contains(QStringLiteral("10,5 (10,50%) Fonte IBPT"))) << um.join(u'|').toStdString();

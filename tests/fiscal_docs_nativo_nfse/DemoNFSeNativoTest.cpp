@@ -7,6 +7,7 @@
 #include "module/fiscal_docs/native_manager/U_eDoc_Nativo.h"
 #include "module/framework/U_RotinasGlobais_SQL.h"
 #include "platform/db/Field.h"
+#include "tests/fiscal_docs_nativo_nfse/NFSeNativoFixture.h"
 #include "tests/xml_import/BancoDemo.h"
 
 #include <QCoreApplication>
@@ -78,11 +79,7 @@ TEST_F(DemoNFSeNativoTest, TheBranchsNFSePrintsItsConferenceCopyWithBothInstalme
     ASSERT_TRUE(relatorio.abre());
     const report::Document d = relatorio.gera();
     ASSERT_EQ(d.pageCount(), 1);
-    int parcelas = 0;
-    for (const report::PageItem& item : d.pages.at(0).items)
-        if (const auto* t = std::get_if<report::TextItem>(&item); t && t->text == u"Fatura Nro")
-            ++parcelas;
-    EXPECT_EQ(parcelas, 2);
+    EXPECT_EQ(TextosPagina(d, 0).count(QStringLiteral("Fatura Nro")), 2);
 }
 
 } // namespace

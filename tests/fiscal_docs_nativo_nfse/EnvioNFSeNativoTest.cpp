@@ -247,6 +247,8 @@ TEST_F(NFSeNativoTest, TheStatusOfTheTabIsProductionInTheNormalModeAndTheModesEn
     NaTelaNativa({9001}, [&](TF_eDoc_Nativo& f) {
         EXPECT_TRUE(f.modoNFSe());
         EXPECT_FALSE(f.nucleo().abaVisivel(TAbaEdoc::NFe));
+        // No component holds an NFS-e certificate.
+        EXPECT_EQ(f.lblInfoCertificado->text(), u"Data de Validade do Certificado não encontrada!");
         f.btnAtualizaStatus->click();
         EXPECT_EQ(f.lblAmbiente->text(), u"Produção");
         EXPECT_EQ(f.lblSefaz->text(), u"-");

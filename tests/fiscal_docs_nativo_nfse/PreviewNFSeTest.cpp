@@ -10,15 +10,6 @@
 
 namespace {
 
-QStringList Textos(const report::Document& d, int pagina)
-{
-    QStringList r;
-    for (const report::PageItem& item : d.pages.at(std::size_t(pagina)).items)
-        if (const auto* t = std::get_if<report::TextItem>(&item))
-            r << t->text;
-    return r;
-}
-
 class PreviewNFSeTest : public NFSeNativoTest {
 protected:
     // The preview the next action opens, its first page's texts noted.
@@ -30,7 +21,7 @@ protected:
                 if (!p.Executed)
                     p.NumEdit1Enter(&p);
                 if (p.ppViewer1->document())
-                    textos = Textos(*p.ppViewer1->document(), 0);
+                    textos = TextosPagina(*p.ppViewer1->document(), 0);
                 return ui::mrCancel;
             });
         });
