@@ -6,7 +6,6 @@
 // first request.
 #include "module/fiscal_docs/native_manager/U_eDoc_Nativo.h"
 
-#include "module/fiscal_docs/U_eDocSetaChaveNFSe.h"
 #include "module/fiscal_docs/U_eDoc_CancelamentoNFe.h"
 #include "module/fiscal_docs/U_eDoc_NFeTX2.h"
 #include "module/fiscal_docs/U_eDoc_PreviewNFSe.h"
@@ -18,7 +17,6 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/PageControl.h"
 
-#include <QLineEdit>
 #include <QPushButton>
 
 void TF_eDoc_Nativo::ligaNFSe()
@@ -43,15 +41,14 @@ void TF_eDoc_Nativo::ligaNFSe()
 
 TContextoEnvioNFSe TF_eDoc_Nativo::contextoEnvioNFSeNativo()
 {
-    TContextoEnvioNFSe c;
+    // The key dialog is the web-API manager's.
+    TContextoEnvioNFSe c = contextoEnvioNFSe();
     // The printer rule of this manager's texts: the user's preference names it.
     c.impressora = [this] { return contextoTX2NFe().impressora; };
-    c.informarChave = [this](const QString& numero) {
-        TF_eDocSetaChaveNFSe chave(this);
-        chave.edNFSe->setText(numero);
-        chave.ShowModal();
-    };
-    // The boletos after a send come with this manager's post-invoicing work.
+    // No status query before a send or resolve; the boletos after a send
+    // come with this manager's post-invoicing work.
+    c.consultarStatus = {};
+    c.boletos = {};
     c.cancelada = [this](const TRetornoManager& r) { gravarNFSeCancelada(r); };
     return c;
 }
