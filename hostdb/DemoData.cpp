@@ -30,6 +30,7 @@
 #include "hostdb/ModalidadeDemoData.h"
 #include "hostdb/MonitoramentoDemoData.h"
 #include "hostdb/NfseDemoData.h"
+#include "hostdb/NfseNativoDemoData.h"
 #include "hostdb/OrdemCompraDemoData.h"
 #include "hostdb/PartesDemoData.h"
 #include "hostdb/SecaoItensDemoData.h"
@@ -144,6 +145,7 @@ void registerDemoData()
     registerModelosDemoData();
     registerDocumentosFaturamentoDemoData();
     registerNfseDemoData();
+    registerNfseNativoDemoData();
 }
 
 } // namespace hostdb

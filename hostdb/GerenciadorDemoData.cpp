@@ -24,6 +24,15 @@ std::vector<DemoEdocDocumento> demoEdocDocumentos()
             {9010, 1520, chaveDemoEdoc(1520), QStringLiteral("AUTORIZADA")}};
 }
 
+void bindDemoEdocLogin(db::Params& p)
+{
+    const QString porta = qEnvironmentVariable("KORDA_EDOC_DEMO_PORTA");
+    p.ParamByName(QStringLiteral("PORTA")).SetValue(porta.isEmpty() ? rtl::Variant() : rtl::Variant(porta));
+    p.ParamByName(QStringLiteral("GRUPO")).SetAsString(QString::fromUtf16(DemoEdocGrupo));
+    p.ParamByName(QStringLiteral("USUARIO")).SetAsString(QString::fromUtf16(DemoEdocUsuario));
+    p.ParamByName(QStringLiteral("SENHA")).SetAsString(QString::fromUtf16(DemoEdocSenha));
+}
+
 void fillGerenciadorDemoData(db::Database& d)
 {
     {
@@ -36,12 +45,7 @@ void fillGerenciadorDemoData(db::Database& d)
             "'Falha de comunicação com a SEFAZ;SEFAZ fora do ar', 'Impressora Padrão "
             "eDoc;Expedição;Faturamento')");
         p.ParseSQL(sql);
-        const QString porta = qEnvironmentVariable("KORDA_EDOC_DEMO_PORTA");
-        p.ParamByName(QStringLiteral("PORTA"))
-            .SetValue(porta.isEmpty() ? rtl::Variant() : rtl::Variant(porta));
-        p.ParamByName(QStringLiteral("GRUPO")).SetAsString(QString::fromUtf16(DemoEdocGrupo));
-        p.ParamByName(QStringLiteral("USUARIO")).SetAsString(QString::fromUtf16(DemoEdocUsuario));
-        p.ParamByName(QStringLiteral("SENHA")).SetAsString(QString::fromUtf16(DemoEdocSenha));
+        bindDemoEdocLogin(p);
         d.Execute(sql, p);
     }
     const QString nota = QStringLiteral(

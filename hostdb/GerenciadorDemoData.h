@@ -7,7 +7,8 @@
 
 namespace db {
 class Database;
-}
+class Params;
+} // namespace db
 
 namespace hostdb {
 
@@ -24,6 +25,9 @@ inline constexpr char16_t DemoEdocCnpj[] = u"12345678000195";
 inline constexpr char16_t DemoEdocGrupo[] = u"DEMO";
 inline constexpr char16_t DemoEdocUsuario[] = u"demo";
 inline constexpr char16_t DemoEdocSenha[] = u"demo";
+// Binds :PORTA (KORDA_EDOC_DEMO_PORTA, null when unset), :GRUPO, :USUARIO
+// and :SENHA of a statement that writes that login.
+void bindDemoEdocLogin(db::Params& params);
 
 // The demo's NF-e as the service knows them.
 struct DemoEdocDocumento {

@@ -62,7 +62,7 @@ constexpr char16_t SqlDanfeConferencia[] =
 
 // A returned item of kind 'V' prints no quantity. The items keep one unit,
 // quantity and unit value: the commercial ones.
-constexpr char16_t SqlDanfeConferenciaItem[] =
+constexpr char16_t TextoSqlItem[] =
     u"SELECT I.CODIGO_PRODUTO, TRIM(I.DESCRICAO || ' ' || I.INFORMACOES_ADICIONAIS) DESCRICAO, I.NCM, "
     u"I.CST_ICMS,\n"
     u"       I.CFOP, I.UNIDADE_MEDIDA, DECODE(I.TIPO_DEVOLUCAO, 'V', 0, TO_NUMBER(I.QUANTIDADE)) "
@@ -85,8 +85,10 @@ constexpr char16_t SqlDanfeConferenciaItem[] =
     u" WHERE I.ID_NOTA_FISCAL = :id_nota_fiscal\n"
     u" ORDER BY I.NUMERO_ITEM";
 
-constexpr char16_t SqlDanfeConferenciaFatura[] =
-    u"SELECT F.NDUP, F.VDUP, TO_DATE(F.DVENC, 'YYYY-MM-DD') DATA_VENCIMENTO\n"
+// The due date as its text: read back from the stored text, the date has no
+// date type a mask could print.
+constexpr char16_t TextoSqlFatura[] =
+    u"SELECT F.NDUP, F.VDUP, TO_CHAR(TO_DATE(F.DVENC, 'YYYY-MM-DD'), 'DD/MM/YYYY') DATA_VENCIMENTO\n"
     u"  FROM KORDA_NFE.VW_FATURA2 F\n"
     u" WHERE F.ID_NOTA_FISCAL = :id_nota_fiscal\n"
     u"   AND TO_NUMBER(TO_CHAR(F.VDUP, 'FM999999999999990.00')) > 0\n"
@@ -138,6 +140,16 @@ report::Label& marca(Band& b, const QString& nome, double x, double y)
 
 } // namespace
 
+QString SqlDanfeConferenciaItem()
+{
+    return QString::fromUtf16(TextoSqlItem);
+}
+
+QString SqlDanfeConferenciaFatura()
+{
+    return QString::fromUtf16(TextoSqlFatura);
+}
+
 TDanfeConferencia::TDanfeConferencia(db::Database* banco)
     : Q_DanfeConferencia(std::make_unique<db::Query>(banco))
     , Q_DanfeConferenciaItem(std::make_unique<db::Query>(banco))
@@ -145,8 +157,8 @@ TDanfeConferencia::TDanfeConferencia(db::Database* banco)
     , Relatorio(std::make_unique<report::Report>())
 {
     Q_DanfeConferencia->SQL.SetText(QString::fromUtf16(SqlDanfeConferencia));
-    Q_DanfeConferenciaItem->SQL.SetText(QString::fromUtf16(SqlDanfeConferenciaItem));
-    Q_DanfeConferenciaFatura->SQL.SetText(QString::fromUtf16(SqlDanfeConferenciaFatura));
+    Q_DanfeConferenciaItem->SQL.SetText(SqlDanfeConferenciaItem());
+    Q_DanfeConferenciaFatura->SQL.SetText(SqlDanfeConferenciaFatura());
     m_ppDanfe = std::make_unique<report::DatasetRowSource>(*Q_DanfeConferencia);
     m_ppItem = std::make_unique<report::DatasetRowSource>(*Q_DanfeConferenciaItem);
     m_ppFatura = std::make_unique<report::DatasetRowSource>(*Q_DanfeConferenciaFatura);

@@ -18,6 +18,11 @@ class Label;
 class Report;
 } // namespace report
 
+// The items and the instalments (above 0) of one document of a conference
+// report, by `:id_nota_fiscal`.
+QString SqlDanfeConferenciaItem();
+QString SqlDanfeConferenciaFatura();
+
 // The conference DANFE of the web-API manager: the NF-e of key list 5 laid
 // out like the DANFE, one page group per document with its items and
 // duplicates, marked across the page ("Documento" "para" "Conferência", or

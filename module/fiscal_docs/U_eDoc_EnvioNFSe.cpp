@@ -2,6 +2,7 @@
 
 #include "module/fiscal_docs/U_eDoc_EnvioNFe.h"
 #include "module/fiscal_docs/U_eDoc_EnvioTexto.h"
+#include "module/fiscal_docs/U_eDoc_Impressao.h"
 #include "module/fiscal_docs/U_eDoc_NFSe_SQL.h"
 #include "module/fiscal_docs/U_eDoc_Nucleo.h"
 #include "module/fiscal_docs/U_eDoc_SituacaoNFe.h"
@@ -246,7 +247,8 @@ void TEnvioNFSe::enviarNFSe(db::Query& selecao)
         lote << QStringLiteral("padrao=TecnoNFSe");
     lote << QStringLiteral("nomecidade=") + nomeCidade;
     TEnvioNFe numeracao(m_nucleo, {});
-    QString ultimoNumero;
+    // The service answers one line per RPS, in the batch's order.
+    QStringList numeros;
     for (selecao.First(); !selecao.Eof(); selecao.Next()) {
         TNFe nfe;
         nfe.id_nota = selecao.FieldByName(QStringLiteral("ID_NOTA_FISCAL")).AsInteger();
@@ -254,14 +256,16 @@ void TEnvioNFSe::enviarNFSe(db::Query& selecao)
         numeracao.atualizarNumeracaoNFe(selecao, nfe.id_nota);
         gerarNFSe(nfe);
         lote << nfe.NFe;
-        ultimoNumero = selecao.FieldByName(QStringLiteral("NUMERO_DOCUMENTO")).AsString();
-        log(QStringLiteral("NFSe ") + ultimoNumero + QStringLiteral(" adicionada ao lote."), Qt::black);
+        numeros << selecao.FieldByName(QStringLiteral("NUMERO_DOCUMENTO")).AsString();
+        log(QStringLiteral("NFSe ") + numeros.last() + QStringLiteral(" adicionada ao lote."), Qt::black);
     }
 
     log(QStringLiteral("Enviando Lote...aguardando retorno..."), Qt::black);
     const QString resposta = m_nucleo.transporte().postTx2(QStringLiteral("/ManagerAPIWeb/nfse/envia"), lote);
     const QString delimitador = m_nucleo.delimitador();
+    qsizetype indice = -1;
     for (QString linha : envio_manager::linhas(resposta)) {
+        ++indice;
         try {
             if (linha.toUpper().contains(QStringLiteral("EspdManNFSeJaExiste").toUpper())) {
                 linha = consultarNFSeDuplicada(linha);
@@ -270,8 +274,9 @@ void TEnvioNFSe::enviarNFSe(db::Query& selecao)
                 if (handle.isEmpty())
                     break;
                 m_nucleo.validaException(linha);
+                // The key asked for is that of this line's RPS.
                 if (m_contexto.informarChave)
-                    m_contexto.informarChave(ultimoNumero);
+                    m_contexto.informarChave(numeros.value(indice, numeros.value(numeros.size() - 1)));
                 // The company's own city: the service answers for the city it is asked about.
                 m_nucleo.validaException(m_nucleo.transporte().postForm(
                     QStringLiteral("/ManagerAPIWeb/nfse/resolve"),
@@ -333,8 +338,10 @@ void TEnvioNFSe::aplicarRetornoNFSe(const TRetornoManager& r)
         setarSituacaoNFeDenegada(banco, r.id_documento);
     } else if (r.situacao == u"C") {
         // Marking a document cancelled runs the business cancellation, which
-        // this manager does not have yet.
-        throw Excecao(QStringLiteral("O gerenciador e-Doc ainda não trata o cancelamento de NFS-e."));
+        // the web-API manager does not have yet.
+        if (!m_contexto.cancelada)
+            throw Excecao(QStringLiteral("O gerenciador e-Doc ainda não trata o cancelamento de NFS-e."));
+        m_contexto.cancelada(r);
     } else if (r.situacao == u"P") {
         setarSituacaoNFeProcessamento(banco, r.id_documento);
     } else if (r.situacao == u"D") {
@@ -569,12 +576,7 @@ void TEnvioNFSe::exportarXMLNFSe(double id, const QString& pasta)
         if (nota.IsEmpty())
             throw Excecao(QStringLiteral("NFSe ") + idTexto(id) + QStringLiteral(" não encontrada."));
         const QString numero = nota.Fields(0).AsString();
-        // The number names the file: a stored value never picks the path.
-        bool digitos = !numero.isEmpty();
-        for (QChar c : numero)
-            digitos = digitos && c.isDigit() && c.unicode() < 0x80;
-        if (!digitos)
-            throw Excecao(QStringLiteral("Número da NFSe inválido: ") + numero);
+        validarNumeroArquivoNFSe(numero);
         const QString data = rtl::DateToStr(nota.Fields(1).AsDateTime());
         const TCamposEdoc campos{
             {QStringLiteral("DtInicial"), data},

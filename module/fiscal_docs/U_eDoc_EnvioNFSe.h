@@ -14,14 +14,16 @@ class Query;
 } // namespace db
 
 // What the manager window tells the NFS-e work: the printer its rule names
-// (empty for none), the key dialog shown before a handle reply is resolved,
-// the NFS-e status run before a send or resolve and the boleto step after a
-// send.
+// (empty for none), the key dialog shown before a handle reply is resolved
+// (with the number of that reply's RPS), the NFS-e status run before a send
+// or resolve, the boleto step after a send, and how an NFS-e the service
+// holds cancelled is stored (without it the reply is refused).
 struct TContextoEnvioNFSe {
     std::function<QString()> impressora;
     std::function<void(const QString& numero)> informarChave;
     std::function<void()> consultarStatus;
     std::function<void()> boletos;
+    std::function<void(const TRetornoManager& retorno)> cancelada;
 };
 
 // The life of the company's own NFS-e (rows of KORDA_NFE.NOTA_FISCAL) at the

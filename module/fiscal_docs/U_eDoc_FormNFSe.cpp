@@ -6,6 +6,7 @@
 #include "module/fiscal_docs/U_eDocSetaChaveNFSe.h"
 #include "module/fiscal_docs/U_eDoc_Boletos.h"
 #include "module/fiscal_docs/U_eDoc_EnvioNFSe.h"
+#include "module/fiscal_docs/U_eDoc_PreviewNFSe.h"
 #include "module/framework/U_RotinasGlobais_SQL.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Field.h"
@@ -73,6 +74,8 @@ void TF_eDoc::criaAbaNFSe()
     });
     m_nucleo->defineOperacao(TAbaEdoc::NFSe, TOperacaoEdoc::Exporta, [this] { exportarXmlFacade(); });
     m_nucleo->defineOperacao(TAbaEdoc::NFSe, TOperacaoEdoc::Status, [this] { consultarStatusServicoNFSe(); });
+    m_nucleo->defineOperacao(TAbaEdoc::NFSe, TOperacaoEdoc::Preview,
+                             [this] { PreviewNFSe(*m_nucleo, selecionarNFe(), this, false); });
 }
 
 TContextoEnvioNFSe TF_eDoc::contextoEnvioNFSe()

@@ -134,6 +134,14 @@ QString CaminhoPdfCTe(const QString& chave)
     return u"/ManagerAPIWeb/cte/imprime?ChaveNota="_s + valorUrl(chave) + u"&url=1"_s;
 }
 
+QString CaminhoPdfNFSe(const QString& cidade, const QString& numero, const QString& serie,
+                       const QString& chave)
+{
+    return u"/ManagerAPIWeb/nfse/imprime?NomeCidade="_s + valorUrl(cidade) + u"&NumRPS="_s +
+           valorUrl(numero) + u"&SerieRPS="_s + valorUrl(serie) + u"&ChaveNota="_s + valorUrl(chave) +
+           u"&url=1"_s;
+}
+
 QString TDownloadPdfEdoc::baixar(const QString& caminho, const QString& chave)
 {
     // The key names the file: a stored value never picks the path.
@@ -146,16 +154,36 @@ QString TDownloadPdfEdoc::baixarEndereco(const QString& resposta, const QString&
 {
     if (!envio_nfe::chaveValida(chave))
         throw Excecao(u"Chave de acesso inválida: "_s + chave);
+    return baixarArquivo(resposta, chave);
+}
+
+void validarNumeroArquivoNFSe(const QString& numero)
+{
+    bool digitos = !numero.isEmpty();
+    for (QChar c : numero)
+        digitos = digitos && c.isDigit() && c.unicode() < 0x80;
+    if (!digitos)
+        throw Excecao(u"Número da NFSe inválido: "_s + numero);
+}
+
+QString TDownloadPdfEdoc::baixarNFSe(const QString& caminho, const QString& numero)
+{
+    validarNumeroArquivoNFSe(numero);
+    return baixarArquivo(m_nucleo.transporte().get(caminho), numero);
+}
+
+QString TDownloadPdfEdoc::baixarArquivo(const QString& resposta, const QString& nome)
+{
     m_nucleo.validaException(resposta);
     // Only a web address is fetched: anything else is reported.
     const QUrl url(resposta.trimmed(), QUrl::StrictMode);
     if (!url.isValid() || (url.scheme() != u"http" && url.scheme() != u"https"))
-        throw Excecao(u"Endereço do documento "_s + chave + u" inválido: "_s + resposta.trimmed());
-    const QString arquivo = os::shell().tempFolder() + u'/' + chave + u".pdf"_s;
+        throw Excecao(u"Endereço do documento "_s + nome + u" inválido: "_s + resposta.trimmed());
+    const QString arquivo = os::shell().tempFolder() + u'/' + nome + u".pdf"_s;
     net::HttpClient().download(url, arquivo);
     if (!arquivoPdf(arquivo)) {
         QFile::remove(arquivo);
-        throw Excecao(u"O serviço não devolveu um arquivo PDF para a chave "_s + chave);
+        throw Excecao(u"O serviço não devolveu um arquivo PDF para a chave "_s + nome);
     }
     return arquivo;
 }

@@ -14,6 +14,11 @@ bool CTeImprimivelServico(const QString& situacao, int formaEmissao, bool visual
 // An MDF-e sent, authorised or cancelled, or issued in contingency.
 bool MDFeImprimivelServico(const QString& situacao, int formaEmissao);
 
+// A number that names an NFS-e's file (its XML, its PDF): ASCII digits
+// only, so that a stored value never picks the path; raises
+// "Número da NFSe inválido: <number>" otherwise.
+void validarNumeroArquivoNFSe(const QString& numero);
+
 // The merged file of a run: the prefix ("Danfe", "Dactes", "MDFe") and the
 // moment "ddmmyyyyhhmmss".
 QString NomeArquivoMescladoEdoc(const QString& prefixo, const QDateTime& momento);
@@ -33,10 +38,13 @@ public:
     QString baixar(const QString& caminho, const QString& chave);
     // The same from a reply already fetched.
     QString baixarEndereco(const QString& resposta, const QString& chave);
+    // An NFS-e's PDF, "<temp>/<number>.pdf"; only digits name the file.
+    QString baixarNFSe(const QString& caminho, const QString& numero);
     // Merges the files into "<temp>/<prefix><ddmmyyyyhhmmss>.pdf" and opens it.
     QString mesclarEAbrir(const QStringList& arquivos, const QString& prefixo);
 
 private:
+    QString baixarArquivo(const QString& resposta, const QString& nome);
     EdocManagerCore& m_nucleo;
 };
 
@@ -47,3 +55,5 @@ QString CaminhoImprimeMDFe(const QString& chave, const QString& impressora);
 QString CaminhoPdfMDFe(const QString& chave);
 QString CaminhoImprimeCTe(const QString& chave);
 QString CaminhoPdfCTe(const QString& chave);
+QString CaminhoPdfNFSe(const QString& cidade, const QString& numero, const QString& serie,
+                       const QString& chave);

@@ -93,6 +93,7 @@ TF_eDoc_Nativo::TF_eDoc_Nativo(db::Database* banco, QWidget* AOwner)
     ligaEnvioNFe();
     ligaCancelamentoNFe();
     ligaInutilizacao();
+    ligaNFSe();
     // The trips follow this manager's own send.
     BtnMonitoramento->setEnabled(false);
     BtnMonitoramento->setToolTip(QStringLiteral("Operação ainda não disponível neste gerenciador."));
@@ -265,11 +266,6 @@ void TF_eDoc_Nativo::gerenciarMDFe()
 void TF_eDoc_Nativo::gerenciarViagem()
 {
     semEntrada(QStringLiteral("viagens"));
-}
-
-void TF_eDoc_Nativo::gerenciarNFSe(int)
-{
-    semEntrada(QStringLiteral("NFS-e"));
 }
 
 void TF_eDoc_Nativo::gerenciarOrdemCompra(int)
@@ -582,10 +578,12 @@ void TF_eDoc_Nativo::atualizarStatusServico()
     try {
         if (modoCTe())
             atualizarStatusCTe();
+        else if (modoNFSe())
+            atualizarStatusNFSe();
         else if (!nucleo().abaVisivel(TAbaEdoc::MDFe) || nucleo().abaVisivel(TAbaEdoc::NFe) ||
                  nucleo().abaVisivel(TAbaEdoc::Romaneio))
             atualizarStatusNFe();
-        // The MDF-e and NFS-e status refreshes come with those tabs.
+        // The MDF-e status refresh comes with its tab.
     } catch (const rtl::AbortException&) {
         throw;
     } catch (const std::exception& e) {

@@ -206,6 +206,16 @@ public:
     // The server's clock read on the point-of-sale connection.
     double fDataServidor();
     double ServerDate();
+    // NFS-e (U_eDoc_Nativo_NFSe.cpp): the web-API manager's NFS-e work over
+    // the service bound for the company of the NFS-e shown, under this
+    // manager's policy: the printer of the user's preference, no status
+    // query before a send or resolve, the stored cancellation of the NF-e
+    // writers, the tab's own status and the single mode at the close.
+    TContextoEnvioNFSe contextoEnvioNFSeNativo();
+    bool modoNFSe() const { return abaNFSeAtiva(); }
+    void atualizarStatusNFSe();
+    void carregarModosNFSe();
+    void gravarNFSeCancelada(const TRetornoManager& retorno);
 
 private:
     // The company of the document shown: its parameters, certificate,
@@ -226,6 +236,8 @@ private:
     // The cancellation entries of the NF-e and load-list tabs.
     void ligaCancelamentoNFe();
     void ligaInutilizacao();
+    // The operations of the NFS-e tab.
+    void ligaNFSe();
     // Converts, signs and sends one batch; the reply checked and read.
     TRetornoManager enviarLoteNFe(const QString& tx2, const QString& aviso);
     // The component's "<key>-nfe.xml", when it left one; a null text otherwise.

@@ -1,0 +1,115 @@
+// The NFS-e tab of the in-process manager: the entry that opens the window
+// on the NFS-e of a key list, its operations and its status. The RPS text,
+// the batch, the replies, the resolve, the discard and the e-mail are the
+// web-API manager's; they reach the document-manager service through this
+// manager's transport, bound for the company of the NFS-e shown before its
+// first request.
+#include "module/fiscal_docs/native_manager/U_eDoc_Nativo.h"
+
+#include "module/fiscal_docs/U_eDoc_CancelamentoNFe.h"
+#include "module/fiscal_docs/U_eDoc_NFeTX2.h"
+#include "module/fiscal_docs/U_eDoc_PreviewNFSe.h"
+#include "module/framework/Excecao.h"
+#include "platform/db/Field.h"
+#include "platform/db/Params.h"
+#include "platform/db/Query.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/PageControl.h"
+
+#include <QPushButton>
+
+void TF_eDoc_Nativo::ligaNFSe()
+{
+    nucleo().defineOperacao(TAbaEdoc::NFSe, TOperacaoEdoc::Envia, [this] {
+        TEnvioNFSe envio(nucleo(), contextoEnvioNFSeNativo());
+        envio.enviarNFSeFacade(selecionarNFSe());
+    });
+    nucleo().defineOperacao(TAbaEdoc::NFSe, TOperacaoEdoc::Resolve, [this] {
+        TEnvioNFSe envio(nucleo(), contextoEnvioNFSeNativo());
+        envio.resolverNFSeFacade(selecionarNFSe());
+    });
+    nucleo().defineOperacao(TAbaEdoc::NFSe, TOperacaoEdoc::Email, [this] {
+        TEnvioNFSe envio(nucleo(), contextoEnvioNFSeNativo());
+        envio.gerenciaReenvioemailsNFSe(selecionarNFSe());
+    });
+    nucleo().defineOperacao(TAbaEdoc::NFSe, TOperacaoEdoc::Status, [this] { atualizarStatusNFSe(); });
+    // This manager's preview writes its progress to the log.
+    nucleo().defineOperacao(TAbaEdoc::NFSe, TOperacaoEdoc::Preview,
+                            [this] { PreviewNFSe(nucleo(), selecionarNFe(), this, true); });
+}
+
+TContextoEnvioNFSe TF_eDoc_Nativo::contextoEnvioNFSeNativo()
+{
+    // The key dialog is the web-API manager's.
+    TContextoEnvioNFSe c = contextoEnvioNFSe();
+    // The printer rule of this manager's texts: the user's preference names it.
+    c.impressora = [this] { return contextoTX2NFe().impressora; };
+    // No status query before a send or resolve; the boletos after a send
+    // come with this manager's post-invoicing work.
+    c.consultarStatus = {};
+    c.boletos = {};
+    c.cancelada = [this](const TRetornoManager& r) { gravarNFSeCancelada(r); };
+    return c;
+}
+
+void TF_eDoc_Nativo::gravarNFSeCancelada(const TRetornoManager& retorno)
+{
+    // The city hall's reply carries the cancellation; it is what is kept.
+    TEnvioCancelamentoNFe envio;
+    const QString xml = retorno.xmlDestinatario;
+    envio.xmlCancelamento = [xml](const QString&) { return xml; };
+    TCancelamentoNFe(nucleo(), envio)
+        .setarSituacaoNFeCancelada(retorno.chaveAcesso, retorno.protocoloCancelamento,
+                                   retorno.dataCancelamento, retorno.id_documento);
+}
+
+void TF_eDoc_Nativo::atualizarStatusNFSe()
+{
+    if (!btnAtualizaStatus->isEnabled())
+        return;
+    // The city's services report no status: production in the normal mode.
+    ui::setShown(pnlVerificaCertificado, false);
+    consultarStatusServicoNFSe();
+}
+
+void TF_eDoc_Nativo::carregarModosNFSe()
+{
+    configurarModosNFSe();
+}
+
+void TF_eDoc_Nativo::gerenciarNFSe(int id_nota_fiscal)
+{
+    fechaQuerys();
+    nucleo().mostraSomente(TAbaEdoc::NFSe);
+    PageControl1->setActivePage(TabSheetNFSe);
+    ui::setShown(btnExportaRomaneioExcel, false);
+    ui::setShown(btnComprovante, false);
+    db::Query& q = nucleo().Q_NFSe();
+    q.Close();
+    q.ParamByName(QStringLiteral("ID_NOTA_FISCAL")).SetAsInteger(id_nota_fiscal);
+    q.Open();
+    ui::setShown(Panel4, true);
+    if (q.IsEmpty()) {
+        ui::MessageDlg(QStringLiteral("Nenhum documento eletrônico (Próprio) a ser gerenciado"),
+                       ui::mtWarning, ui::mbOK);
+        return;
+    }
+    q.First();
+    // The service itself is bound before the first request, not here.
+    nucleo().abreParametros(nucleo().empresaAtual());
+    VerificaVencimentoCertificado(QStringLiteral("nfse"));
+    db::Query& p = nucleo().Q_Parametros();
+    carregarMotivosContingencia(p.Active() && !p.IsEmpty()
+                                    ? p.FieldByName(QStringLiteral("EDOC_MOTIVOS_CONTINGENCIA")).AsString()
+                                    : QString());
+    if (!nucleo().empresaUtilizaNFe()) {
+        layoutSomenteImpressao();
+    } else {
+        ui::setShown(Panel1, true);
+        ui::setShown(Pnl_Impressao, false);
+        resize(width(), 600);
+    }
+    ShowModal();
+    carregarModosNFSe();
+}
