@@ -30,6 +30,8 @@ TRegrasGeracao TDeParaLayoutSegundaGeracao::Regras() const
     r.FechaEConfirmaNota = false;
     r.CustoMedioAoGravar = true;
     r.CreditoPorSituacao = true;
+    r.CriterioAprovacaoAoRegerar = true;
+    r.LocalTituloPorParametros = true;
     return r;
 }
 
