@@ -118,6 +118,10 @@ struct TRegrasGeracao {
     // approval criterion as the loading's do (remainder on the last and the
     // first approved only under "S").
     bool CriterioAprovacaoAoRegerar = false;
+    // A direct-application material's distribution must cover its ST too
+    // (the current form's net value leaves it out; the second generation's
+    // presetting does not add it).
+    bool DistribuicaoComST = true;
     // The titles' local company falls back to the company's payables
     // parameter when the user has no billing location.
     bool LocalTituloPorParametros = false;

@@ -32,6 +32,7 @@ TRegrasGeracao TDeParaLayoutSegundaGeracao::Regras() const
     r.CreditoPorSituacao = true;
     r.CriterioAprovacaoAoRegerar = true;
     r.LocalTituloPorParametros = true;
+    r.DistribuicaoComST = false;
     return r;
 }
 

@@ -140,6 +140,11 @@ TEST_F(GravacaoFormularioTest, AnNFeIsStoredWithItsGroupedItemItsTitlesByDueDate
     TDeParaMotor& m = Abre(xml, u"NFE"_s, 1, {u"100"_s, u"100"_s});
     Importa(u"12345"_s);
     EXPECT_TRUE(m.FormularioFechado);
+    QStringList chamadas;
+    for (const auto& c : hostdb::gravacaoXmlCalls(Handle()))
+        if (c.invoice == std::llround(m.NotaGravada))
+            chamadas << c.routine;
+    EXPECT_EQ(chamadas, QStringList{u"KORDA_PCP.PKG_ORDEM_TRANSFERENCIA.ATUALIZA_QTDE_CX_NOTA_ENTRADA"_s});
     EXPECT_EQ(
         Lista("SELECT ESPECIE || '|' || CHAVE_ACESSO_NFE || '|' || SITUACAO || '|' || IMPORTADA || '|' "
               "|| TIPO_FRETE || '|' || VALOR_SERVICO || '|' || TOTAL_PRODUTOS FROM KORDA_MAT.NOTA_ENTRADA "
@@ -357,6 +362,90 @@ TEST_F(GravacaoFormularioTest, TheTitlesLocalCompanyFallsBackToThePayablesParame
         DaNota("SELECT CODIGO_EMPRESA_LOCAL FROM KORDA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_NOTA_ENTRADA = :1")
             .toInt(),
         4);
+}
+
+TEST_F(GravacaoFormularioTest, ADirectApplicationMaterialsDistributionIsItsNetValueInCents)
+{
+    Executa("INSERT INTO KORDA_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CODIGO_EMPRESA, CONTA, DESCRICAO) "
+            "VALUES (1, 1, 310, 'Serviços')");
+    Executa(
+        "INSERT INTO KORDA_GER.OBJETO_CUSTO (CODIGO_OBJETO_CUSTO, DESCRICAO, ATIVO) VALUES (7, 'Logística', "
+        "1), (8, 'Obras', 1)");
+    Item servico;
+    servico.cProd = u"S-1"_s;
+    for (const double distribuido : {99.99, 100.0}) {
+        SCOPED_TRACE(distribuido);
+        Executa("DELETE FROM KORDA_MAT.NOTA_ENTRADA");
+        TDeParaMotor& m = Abre(NFe310({servico}), u"NFE"_s, 1, {u"300"_s});
+        m.RxMemoryData.First();
+        m.Atribui("AplicacaoDireta", 1);
+        // The ST the line states is not part of what is distributed.
+        m.Atribui("ValorIcmsST", 5);
+        m.RxMemoryData.Post();
+        m.BIncluirDistribuicaoClick();
+        m.RxMDistribuicaoCusto.Edit();
+        m.RxMDistribuicaoCusto.FieldByName(u"CodigoContaContabil"_s).SetAsFloat(310);
+        m.RxMDistribuicaoCusto.FieldByName(u"CodigoObjetoCusto"_s).SetAsString(u"7"_s);
+        m.RxMDistribuicaoCusto.FieldByName(u"Valor"_s).SetAsFloat(distribuido);
+        m.RxMDistribuicaoCusto.Post();
+        if (distribuido == 100.0) {
+            Importa(u"12345"_s);
+            EXPECT_EQ(Lista("SELECT CODIGO_MATERIAL || '|' || CODIGO_EMPENHO || '|' || VALOR || '|' || "
+                            "CODIGO_ALMOXARIFADO || '|' || CODIGO_OBJETO_CUSTO FROM "
+                            "KORDA_MAT.OBJETO_CUSTO_ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :1"),
+                      u"300|310|100|5|7"_s);
+            // The working copy's row describes its own cost object.
+            db::MemDataset& copia = m.RxMDistribuicaoCustoAux;
+            copia.First();
+            copia.Edit();
+            copia.FieldByName(u"CodigoObjetoCusto"_s).SetAsString(u"8"_s);
+            copia.Post();
+            EXPECT_EQ(copia.FieldByName(u"ObjetoCusto"_s).AsString(), u"Obras"_s);
+            m.RxMDistribuicaoCusto.First();
+            EXPECT_EQ(m.RxMDistribuicaoCusto.FieldByName(u"ObjetoCusto"_s).AsString(), u"Logística"_s);
+            continue;
+        }
+        // A cent short is told, not rounded away.
+        ui::testing::DialogScript script;
+        script.expect(u"Valor da Distribuição Financeira não confere com os itens da nota. Item:300"_s);
+        form->B_Grava->click();
+        EXPECT_EQ(erros, QStringList{u"Importação não realizada!\r\rOperation aborted"_s});
+        erros.clear();
+        EXPECT_EQ(Conta("KORDA_MAT.NOTA_ENTRADA"), 0);
+    }
+}
+
+TEST_F(GravacaoFormularioTest, ADocumentAlreadyImportedIsRefusedBeforeAnyWrite)
+{
+    Abre(NFe310({Item{}}), u"NFE"_s, 1, {u"100"_s});
+    Importa(u"12345"_s);
+    const int itens = Conta("KORDA_MAT.ITEM_ENTRADA");
+    Abre(NFe310({Item{}}), u"NFE"_s, 2, {u"100"_s});
+    form->B_Grava->click();
+    EXPECT_EQ(erros,
+              QStringList{u"Uma nota de entrada com esta chave de acesso já existe cadastrada no "
+                          u"sistema\r\rDocumento: 12345\rData de Entrada: 09/12/2025\rChave de Acesso: "
+                          u"35251122222222000122550010000123451000012345"_s});
+    EXPECT_EQ(Conta("KORDA_MAT.NOTA_ENTRADA"), 1);
+    EXPECT_EQ(Conta("KORDA_MAT.ITEM_ENTRADA"), itens);
+    EXPECT_EQ(Conta("KORDA_MAT.DEPARA_NATUREZA_OPERACAO WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 2"), 0);
+}
+
+TEST_F(GravacaoFormularioTest, AFailureAfterTheCommitSaysTheInvoiceWasSaved)
+{
+    TDeParaMotor& m = Abre(NFe310({Item{}}), u"NFE"_s, 1, {u"100"_s});
+    m.CategoriaEntradaTexto = form->edt_CategoriaEntrada->text();
+    m.Entrega.MoveArquivo = [] { throw Excecao(u"Pasta de backup inacessível"_s); };
+    try {
+        m.B_GravaClick();
+        ADD_FAILURE() << "no failure told";
+    } catch (const Excecao& e) {
+        EXPECT_EQ(
+            e.mensagem(),
+            u"A nota de entrada foi gravada, mas houve falha após a gravação: Pasta de backup inacessível"_s);
+    }
+    EXPECT_EQ(Conta("KORDA_MAT.NOTA_ENTRADA"), 1);
+    EXPECT_FALSE(m.FormularioFechado);
 }
 
 } // namespace
