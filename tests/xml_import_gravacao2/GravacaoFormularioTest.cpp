@@ -448,4 +448,24 @@ TEST_F(GravacaoFormularioTest, AFailureAfterTheCommitSaysTheInvoiceWasSaved)
     EXPECT_FALSE(m.FormularioFechado);
 }
 
+TEST_F(GravacaoFormularioTest, LinesOfOneMaterialWithAnotherSituationAreItemsOfTheirOwn)
+{
+    Item a;
+    a.cProd = u"X-1"_s;
+    a.vProd = u"60.00"_s;
+    Item b;
+    b.cProd = u"X-2"_s;
+    b.vProd = u"40.00"_s;
+    TDeParaMotor& m = Abre(NFe310({a, b}), u"NFE"_s, 1, {u"100"_s, u"100"_s});
+    ASSERT_TRUE(m.RxMemoryData.Locate(u"ProdutoDe"_s, {u"X-2"_s}));
+    m.Atribui("IcmsPara", u"090"_s);
+    m.RxMemoryData.Post();
+    Importa(u"12345"_s);
+    EXPECT_EQ(
+        Lista("SELECT GROUP_CONCAT(X, ',') FROM (SELECT CODIGO_SITUACAO_TRIBUTARIA || ':' || VALOR_TOTAL || "
+              "':' || CREDITA_ICMS X FROM KORDA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :1 ORDER BY "
+              "CODIGO_SITUACAO_TRIBUTARIA)"),
+        u"000:60:1,090:40:0"_s);
+}
+
 } // namespace
