@@ -1,7 +1,10 @@
 // The second-generation mapping on a 990-item NF-e 3.10 against 50,000
 // supplier codes and 5,000 mapping rows: the load and the mapping lookup
 // against a bare pugixml parse and walk plus the lookup's own statements
-// replayed through plain sqlite3.
+// replayed through plain sqlite3. Its save against the save's statements
+// replayed through plain sqlite3 in one transaction; and 200 CT-e 2.00
+// saved back to back as the Deruv UVa batch saves them, with the time per
+// document and the memory the run kept.
 
 #include "bench/MedianRatio.h"
 #include "bench/RawSql.h"
@@ -11,6 +14,7 @@
 #include "module/framework/U_DataModule_Library.h"
 #include "module/xml_import/U_DeParaLayout.h"
 #include "module/xml_import/U_DeParaMotor.h"
+#include "module/xml_import/U_ImportacaoXml.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Params.h"
@@ -24,6 +28,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -94,13 +99,13 @@ struct Banco {
         Executa("INSERT INTO KORDA_MAT.CATEGORIA_NOTA_ENTRADA (SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO) "
                 "VALUES (1, 'Compras')");
         Executa("INSERT INTO KORDA_MAT.NATUREZA_OPERACAO (CODIGO_NATUREZA_OPERACAO, TIPO_NATUREZA, OPERACAO) "
-                "VALUES (1102, 'DE', 'E')");
+                "VALUES (1102, 'DE', 'E'), (1353, 'DE', 'E')");
         Executa(
             "INSERT INTO KORDA_FIS.SITUACAO_TRIBUTARIA (CODIGO_SITUACAO_TRIBUTARIA, CODIGO_TIPO_TRIBUTACAO) "
             "VALUES ('000', 1)");
         Executa(
             "INSERT INTO KORDA_FIS.SITUACAO_TRIBUTARIA_IPI (CODIGO_SITUACAO_IPI, OPERACAO) VALUES ('000', "
-            "'E')");
+            "'E'), ('00', 'E'), ('53', 'E'), ('053', 'E')");
         Executa("INSERT INTO KORDA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS (CODIGO_SITUACAO_PIS_COFINS, OPERACAO) "
                 "VALUES ('50', 'E')");
         Executa("INSERT INTO KORDA_MAT.UNIDADE_MEDIDA VALUES ('UN', 'Unidade')");
@@ -164,9 +169,8 @@ Banco& Base()
     return *b;
 }
 
-void Mapeia()
+void Mapeia(TDeParaMotor& m)
 {
-    TDeParaMotor m;
     m.XMLDocument1 = Texto();
     m.CodigoEmpresa = 1;
     m.UfEmpresa = QStringLiteral("SP");
@@ -184,7 +188,35 @@ void Mapeia()
     }
 }
 
+void Mapeia()
+{
+    TDeParaMotor m;
+    Mapeia(m);
+}
+
+// The mapped rows as the user leaves them to be saved: codes and warehouse.
+void Completa(TDeParaMotor& m, const char* cfop = "1102")
+{
+    // Row by row by their numbers: a material typed runs its change rules
+    // and may move its row in the grid's order.
+    std::vector<rtl::Variant> linhas;
+    for (m.RxMemoryData.First(); !m.RxMemoryData.Eof(); m.RxMemoryData.Next())
+        linhas.push_back(m.Campo("id_item").Value());
+    for (const rtl::Variant& linha : linhas) {
+        m.RxMemoryData.Locate(QStringLiteral("id_item"), {linha});
+        for (const auto& [campo, valor] :
+             {std::pair{"ProdutoPara", "1000"}, std::pair{"CfopPara", cfop}, std::pair{"IcmsPara", "000"},
+              std::pair{"IpiPara", "000"}, std::pair{"CofinsPara", "50"}})
+            if (m.Campo(campo).AsString().isEmpty())
+                m.Atribui(campo, QString::fromUtf8(valor));
+        m.Atribui("CodigoAlmoxarifado", 5);
+        m.RxMemoryData.Post();
+    }
+    m.DataEmissaoEdit = QStringLiteral("03/11/2025");
+}
+
 std::vector<std::string> g_comandos;
+std::vector<std::string> g_comandosGravacao;
 
 // The bare walk of what the load and the lookup read from each item.
 std::size_t PugiParseWalk(const std::string& utf8)
@@ -241,8 +273,122 @@ void BM_PugixmlMaisSqlite(benchmark::State& state)
     }
 }
 
+// The save's transaction: header, 990 items grouped by material, learnt
+// mappings, delivered orders, the XML.
+void BM_Gravacao(benchmark::State& state)
+{
+    Base();
+    try {
+        for (auto _ : state) {
+            state.PauseTiming();
+            TDeParaMotor m;
+            Mapeia(m);
+            Completa(m);
+            state.ResumeTiming();
+            m.GravaNotaEmTransacao();
+        }
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+    }
+}
+
+void BM_GravacaoReplay(benchmark::State& state)
+{
+    sqlite3* handle = Base().Handle();
+    TDeParaMotor m;
+    Mapeia(m);
+    Completa(m);
+    {
+        const bench::StatementTrace rastro(handle);
+        m.GravaNotaEmTransacao();
+        g_comandosGravacao.clear();
+        // The raw side's own transaction replaces the save's.
+        for (const std::string& sql : rastro.statements())
+            if (sql.rfind("BEGIN", 0) != 0 && sql.rfind("COMMIT", 0) != 0 && sql.rfind("SAVEPOINT", 0) != 0 &&
+                sql.rfind("RELEASE", 0) != 0)
+                g_comandosGravacao.push_back(sql);
+    }
+    state.counters["statements"] = double(g_comandosGravacao.size());
+    for (auto _ : state) {
+        bench::exec(handle, "BEGIN");
+        bench::replay(handle, g_comandosGravacao,
+                      [](const unsigned char* v) { benchmark::DoNotOptimize(v); });
+        bench::exec(handle, "ROLLBACK");
+    }
+}
+
+// A CT-e 2.00 of its own number (a key of its own).
+QString CTe200(int n)
+{
+    const QString numero = QStringLiteral("%1").arg(n, 9, 10, QLatin1Char('0'));
+    return QStringLiteral(
+               "<cteProc versao=\"2.00\"><CTe><infCte versao=\"2.00\" Id=\"CTe3525112222222200012257001")
+        .append(numero)
+        .append(
+            QStringLiteral(
+                "1000003217\"><ide><CFOP>5353</CFOP><serie>1</serie><nCT>%1</nCT>"
+                "<dhEmi>2025-11-03T10:00:00</dhEmi><cMunIni>4314902</cMunIni><cMunFim>3550308</cMunFim></ide>"
+                "<emit><CNPJ>22222222000122</CNPJ></emit><dest><CNPJ>11111111000111</CNPJ></dest>"
+                "<vPrest><vTPrest>100.00</vTPrest><vRec>100.00</vRec><Comp><xNome>FRETE PESO</xNome>"
+                "<vComp>80.00</vComp></Comp><Comp><xNome>PEDAGIO</xNome><vComp>20.00</vComp></Comp></vPrest>"
+                "<imp><ICMS><ICMS00><CST>00</CST><vBC>100.00</vBC><pICMS>12.00</pICMS><vICMS>12.00</vICMS>"
+                "</ICMS00></ICMS></imp><infCTeNorm><infDoc/><cobr><fat><nFat>1</nFat><vOrig>100.00</vOrig>"
+                "</fat></cobr></infCTeNorm></infCte></CTe></cteProc>")
+                .arg(n));
+}
+
+long RssKb()
+{
+    std::ifstream status("/proc/self/status");
+    std::string linha;
+    while (std::getline(status, linha))
+        if (linha.rfind("VmRSS:", 0) == 0)
+            return std::atol(linha.c_str() + 6);
+    return 0;
+}
+
+constexpr int kConhecimentos = 200;
+long g_rssAntes = 0, g_rssDepois = 0;
+int g_lote = 0;
+
+// The batch's road for each document: bind, load, category, save.
+void BM_Lote200CTe(benchmark::State& state)
+{
+    Base();
+    try {
+        for (auto _ : state) {
+            g_rssAntes = RssKb();
+            for (int i = 0; i < kConhecimentos; ++i) {
+                TDeParaMotor m;
+                // Set after the engine is made, as the batch sets it.
+                ImportacaoMultiCte = true;
+                m.XMLDocument1 = CTe200(++g_lote);
+                m.CodigoEmpresa = 1;
+                m.UfEmpresa = QStringLiteral("SP");
+                m.nEspecie = QStringLiteral("CTE");
+                m.ExecutaWS(LayoutCTe200());
+                m.HabilitaDesabilitaImpostoEntradaAutomatico();
+                m.CarregaDadosNotaFiscal();
+                m.DataEntrada = rtl::Variant::fromDateTime(46000);
+                m.CategoriaEntradaTexto = QStringLiteral("1");
+                m.edt_CategoriaEntradaExit();
+                Completa(m, "1353");
+                m.B_GravaClick();
+            }
+            g_rssDepois = RssKb();
+        }
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+    }
+    ImportacaoMultiCte = false;
+    state.counters["documents"] = kConhecimentos;
+}
+
 BENCHMARK(BM_CargaEPesquisa)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PugixmlMaisSqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Gravacao)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GravacaoReplay)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Lote200CTe)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
@@ -257,6 +403,14 @@ int main(int argc, char** argv)
         "%d items, %zu statements, %d supplier codes, %d mapping rows)\n",
         reporter.ratio("BM_CargaEPesquisa", "BM_PugixmlMaisSqlite"), reporter.ms("BM_CargaEPesquisa"),
         reporter.ms("BM_PugixmlMaisSqlite"), kItens, g_comandos.size(), kCodigosFornecedor, kDePara);
+    std::printf("NF-e 3.10 save / its statements in sqlite3 in one transaction: %.2f (%.1f ms / %.1f ms, %d "
+                "items, %zu statements)\n",
+                reporter.ratio("BM_Gravacao", "BM_GravacaoReplay"), reporter.ms("BM_Gravacao"),
+                reporter.ms("BM_GravacaoReplay"), kItens, g_comandosGravacao.size());
+    std::printf(
+        "%d CT-e 2.00 back to back: %.2f ms per document, memory %+ld KB over the run (%ld to %ld KB)\n",
+        kConhecimentos, reporter.ms("BM_Lote200CTe") / kConhecimentos, g_rssDepois - g_rssAntes, g_rssAntes,
+        g_rssDepois);
     std::fflush(stdout);
     return 0;
 }

@@ -32,7 +32,8 @@ void TDeParaMotor::VerificaDistribuicaoCusto()
         double itens = 0, distribuido = 0;
         for (d.First(); !d.Eof(); d.Next())
             if (rtl::FloatToStr(rtl::StrToFloatDef(Campo("ProdutoPara").AsString().trimmed(), 0)) == codigo)
-                itens += Campo("ProdutoValorLiquido").AsFloat() + Campo("ValorIcmsST").AsFloat();
+                itens += Campo("ProdutoValorLiquido").AsFloat() +
+                         (m_regras.DistribuicaoComST ? Campo("ValorIcmsST").AsFloat() : 0.0);
         db::MemDataset& c = RxMDistribuicaoCustoAux;
         for (c.First(); !c.Eof(); c.Next())
             if (rtl::FloatToStr(rtl::StrToFloatDef(

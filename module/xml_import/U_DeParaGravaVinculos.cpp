@@ -8,8 +8,11 @@
 #include "module/xml_import/U_DeParaMotor.h"
 #include "module/xml_import/U_DeParaSQL.h"
 #include "platform/db/Query.h"
+#include "platform/rtl/Abort.h"
 #include "platform/rtl/Conversions.h"
+#include "platform/rtl/FormatFloat.h"
 #include "platform/rtl/ParseDateTime.h"
+#include "platform/ui/Dialogs.h"
 
 #include <cmath>
 
@@ -102,7 +105,15 @@ void TDeParaMotor::GravaTitulos()
                                      "KORDA_FIN.PARAMETRO_LOCAL_COBRANCA\n"
                                      " WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA AND USUARIO = USER"),
                       {{"CODIGO_EMPRESA", CodigoEmpresa}});
-    m_localCobranca = local.isNull() ? CodigoEmpresa : local.toFloat();
+    rtl::Variant localParametro;
+    if (local.isNull() && m_regras.LocalTituloPorParametros)
+        localParametro = PrimeiroValor(QStringLiteral("SELECT CODIGO_EMPRESA_LOCAL_TIT_PAGAR FROM "
+                                                      "KORDA_FIN.PARAMETROS\n"
+                                                      " WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA"),
+                                       {{"CODIGO_EMPRESA", CodigoEmpresa}});
+    m_localCobranca = !local.isNull()            ? local.toFloat()
+                      : !localParametro.isNull() ? localParametro.toFloat()
+                                                 : CodigoEmpresa;
     if (RxMTitulos.IsEmpty())
         return;
     const QString indice = RxMTitulos.IndexFieldNames();
@@ -120,10 +131,17 @@ void TDeParaMotor::GravaTitulos()
         const rtl::Variant entidade =
             BuscaValorCampo(QStringLiteral("KORDA_MAT.FORNECEDOR"), QStringLiteral("ID_ENTIDADE"),
                             QStringLiteral("CODIGO_FORNECEDOR"), {}, rtl::Variant(f("Fornecedor").AsFloat()));
-        if (!EntidadeAtiva(entidade.toFloat()))
+        if (!EntidadeAtiva(entidade.toFloat())) {
+            if (m_regras.GravacaoComAvisos) {
+                ui::MessageDlg(QStringLiteral("Atenção! Esse Fornecedor encontra-se inativado no Sistema. "
+                                              "Verificar o Cadastro de Entidades! "),
+                               ui::mtError, ui::mbOK);
+                rtl::Abort();
+            }
             throw Excecao(
                 QStringLiteral(" - Atenção! Esse Fornecedor encontra-se inativado no Sistema. Verificar o "
                                "Cadastro de Entidades! "));
+        }
         double titulo = 0;
         if (rtl::StrToIntDef(f("Adiantamento").AsString().trimmed(), 0) == 1) {
             // An advance keeps its own title: the costs and the approval
@@ -267,11 +285,15 @@ void TDeParaMotor::gravaDocumentosReferenciados(double Nota)
                 const bool porValor = valor != u"0";
                 rtl::TDateTime emissao = 0;
                 const bool temData = rtl::TryStrToDate(f("DataEmissao").AsString().trimmed(), emissao);
+                // The note's number is a text column: "7", as the document
+                // writes it, neither the grid's 7.0 nor a number.
+                const rtl::Variant numero =
+                    f("Nota").IsNull() ? rtl::Null : rtl::Variant(rtl::FloatToStr(f("Nota").AsFloat()));
                 const auto q = AbreSQL(
                     sql,
                     {{"DATA_EMISSAO", temData ? rtl::Variant::fromDateTime(std::floor(emissao)) : rtl::Null},
                      {"ESPECIE", f("especie").Value()},
-                     {"NOTA", f("Nota").Value()},
+                     {"NOTA", numero},
                      {"SERIE", f("serie").Value()},
                      {"VALOR_TOTAL", porValor ? rtl::Variant(ValorDocumento(valor)) : rtl::Null}});
                 for (; !q->Eof(); q->Next()) {
@@ -282,7 +304,7 @@ void TDeParaMotor::gravaDocumentosReferenciados(double Nota)
                 if (q->IsEmpty()) {
                     Liga(p, "TIPO", QStringLiteral("I"));
                     Liga(p, "SERIE", f("serie").Value());
-                    Liga(p, "NUMERO_DOCUMENTO", f("Nota").Value());
+                    Liga(p, "NUMERO_DOCUMENTO", numero);
                     Liga(p, "DATA_EMISSAO",
                          temData ? rtl::Variant::fromDateTime(std::floor(emissao)) : rtl::Null);
                 }

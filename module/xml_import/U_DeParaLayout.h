@@ -114,6 +114,17 @@ struct TRegrasGeracao {
     // The user is reminded that direct-application items need their cost
     // distribution before the invoice is closed.
     bool AvisoAplicacaoDireta = false;
+    // The carrier's instalments made again at the category exit follow its
+    // approval criterion as the loading's do (remainder on the last and the
+    // first approved only under "S").
+    bool CriterioAprovacaoAoRegerar = false;
+    // A direct-application material's distribution must cover its ST too
+    // (the current form's net value leaves it out; the second generation's
+    // presetting does not add it).
+    bool DistribuicaoComST = true;
+    // The titles' local company falls back to the company's payables
+    // parameter when the user has no billing location.
+    bool LocalTituloPorParametros = false;
 };
 
 // What one document layout contributes to the mapping engine: where its

@@ -30,6 +30,9 @@ TRegrasGeracao TDeParaLayoutSegundaGeracao::Regras() const
     r.FechaEConfirmaNota = false;
     r.CustoMedioAoGravar = true;
     r.CreditoPorSituacao = true;
+    r.CriterioAprovacaoAoRegerar = true;
+    r.LocalTituloPorParametros = true;
+    r.DistribuicaoComST = false;
     return r;
 }
 

@@ -344,7 +344,9 @@ private:
     double PendenteContrato();
     void RxMTitulosFornecedorChange(db::Field& f);
     void RxMDistribuicaoCustoCodigoContaContabilChange(db::Field& f);
-    void RxMDistribuicaoCustoCodigoObjetoCustoChange();
+    void RxMDistribuicaoCustoCodigoObjetoCustoChange(db::MemDataset& d);
+    // The caption of the cost grid's refusals.
+    QString TituloDistribuicao() const;
     void RxMDistribuicaoCustoBeforePost();
     std::unique_ptr<db::Query> m_qTituloAdiantamento;
 

@@ -195,7 +195,7 @@ void TDeParaMotor::RxMDistribuicaoCustoCodigoContaContabilChange(db::Field& f)
         const QString texto = QStringLiteral("Conta Contábil não existe!");
         if (ImportacaoMultiCte)
             throw Excecao(texto);
-        ui::MessageBox(texto, QStringLiteral(".:: Informação ::."), ui::MB_ICONINFORMATION);
+        ui::MessageBox(PrefixoAvisos() + texto, TituloDistribuicao(), ui::MB_ICONINFORMATION);
         rtl::Abort();
     }
     if (RxMDistribuicaoCusto.State() == db::DataSetState::Browse)
@@ -203,9 +203,16 @@ void TDeParaMotor::RxMDistribuicaoCustoCodigoContaContabilChange(db::Field& f)
     Coluna(RxMDistribuicaoCusto, "ContaContabil").SetAsString(q->Fields(0).AsString());
 }
 
-void TDeParaMotor::RxMDistribuicaoCustoCodigoObjetoCustoChange()
+QString TDeParaMotor::TituloDistribuicao() const
 {
-    db::MemDataset& d = RxMDistribuicaoCusto;
+    return m_regras.GravacaoComAvisos ? QStringLiteral("Distribuição de Custo")
+                                      : QStringLiteral(".:: Informação ::.");
+}
+
+// Each of the two cost tables describes its own row: the working copy's
+// change writing into the grid's current row would describe another row.
+void TDeParaMotor::RxMDistribuicaoCustoCodigoObjetoCustoChange(db::MemDataset& d)
+{
     if (d.State() == db::DataSetState::Browse && d.IsEmpty())
         return;
     const QString codigo = Coluna(d, "CodigoObjetoCusto").AsString().trimmed();
@@ -214,8 +221,13 @@ void TDeParaMotor::RxMDistribuicaoCustoCodigoObjetoCustoChange()
     const auto q = AbreSQL(QStringLiteral("SELECT DESCRICAO FROM KORDA_GER.OBJETO_CUSTO\n"
                                           " WHERE CODIGO_OBJETO_CUSTO = :CODIGO_OBJETO_CUSTO"),
                            {{"CODIGO_OBJETO_CUSTO", rtl::StrToFloatDef(codigo, -1)}});
-    if (q->IsEmpty())
-        throw Excecao(QStringLiteral("Objeto de Custo não existe!"));
+    if (q->IsEmpty()) {
+        const QString texto = QStringLiteral("Objeto de Custo não existe!");
+        if (!m_regras.GravacaoComAvisos || ImportacaoMultiCte)
+            throw Excecao(texto);
+        ui::MessageBox(PrefixoAvisos() + texto, TituloDistribuicao(), ui::MB_ICONINFORMATION);
+        rtl::Abort();
+    }
     if (d.State() == db::DataSetState::Browse)
         d.Edit();
     Coluna(d, "ObjetoCusto").SetAsString(q->Fields(0).AsString());

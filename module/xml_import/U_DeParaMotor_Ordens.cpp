@@ -59,10 +59,10 @@ void TDeParaMotor::LigaEventosVinculos()
         RxMDistribuicaoCustoCodigoContaContabilChange(f);
     };
     RxMDistribuicaoCusto.FieldByName(QStringLiteral("CodigoObjetoCusto")).OnChange = [this](db::Field&) {
-        RxMDistribuicaoCustoCodigoObjetoCustoChange();
+        RxMDistribuicaoCustoCodigoObjetoCustoChange(RxMDistribuicaoCusto);
     };
     RxMDistribuicaoCustoAux.FieldByName(QStringLiteral("CodigoObjetoCusto")).OnChange = [this](db::Field&) {
-        RxMDistribuicaoCustoCodigoObjetoCustoChange();
+        RxMDistribuicaoCustoCodigoObjetoCustoChange(RxMDistribuicaoCustoAux);
     };
     RxMDistribuicaoCusto.BeforePost = [this](db::Dataset&) { RxMDistribuicaoCustoBeforePost(); };
     RxMDistribuicaoCustoAux.OnFilterRecord = [this](db::Dataset& d, bool& aceita) {

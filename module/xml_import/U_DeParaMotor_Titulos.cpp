@@ -128,8 +128,13 @@ void TDeParaMotor::geraTitulosAutomaticos()
     for (q->First(); !q->Eof(); q->Next()) {
         const std::int64_t numero = q->FieldByName(QStringLiteral("NUMERO")).AsInteger();
         const std::int64_t ultima = q->FieldByName(QStringLiteral("ULTIMA_PARCELA")).AsInteger();
+        // Made again, the instalments are those the loading made: a carrier
+        // whose rule is "T" gets no remainder and no title approved.
+        const bool criterio =
+            !m_regras.CriterioAprovacaoAoRegerar ||
+            q->FieldByName(QStringLiteral("CRITERIO_APROVACAO_PARCELAS")).AsString() == u"S";
         double parcela;
-        if (numero == ultima) {
+        if (criterio && numero == ultima) {
             parcela = rtl::RoundHalfAwayFromZero(base - parcelas, 2);
         } else {
             parcela = rtl::RoundHalfAwayFromZero(
@@ -141,7 +146,7 @@ void TDeParaMotor::geraTitulosAutomaticos()
         const double dias = q->FieldByName(QStringLiteral("DIAS_VENCIMENTO")).AsFloat();
         AdicionaTituloGerado(rtl::Variant(parcela), rtl::Variant::fromDateTime(emissao + dias),
                              q->FieldByName(QStringLiteral("RAZAO_SOCIAL")).AsString(), sequencial++,
-                             numero == 1 && ultima > 1 ? 1 : 0);
+                             criterio && numero == 1 && ultima > 1 ? 1 : 0);
     }
 }
 
