@@ -143,9 +143,12 @@ private:
         }
     }
 
+    // `done` may consume what it finds (a reply): it is asked until it says
+    // yes, never again after.
     template <class Done> void wait(Done done, const QString& shown)
     {
-        if (done())
+        bool finished = done();
+        if (finished)
             return;
         QEventLoop loop;
         QTimer timer;
@@ -154,8 +157,10 @@ private:
         bool timedOut = false;
         auto check = [&] {
             m_buffer += m_socket.readAll();
-            if (done())
+            if (!finished && done()) {
+                finished = true;
                 loop.quit();
+            }
         };
         QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
             timedOut = true;
@@ -165,7 +170,9 @@ private:
         QObject::connect(&m_socket, &QTcpSocket::connected, &loop, check);
         QObject::connect(&m_socket, &QSslSocket::encrypted, &loop, check);
         QObject::connect(&m_socket, &QTcpSocket::disconnected, &loop, [&] {
-            failure = QStringLiteral("o servidor encerrou a conexão");
+            check();
+            if (!finished)
+                failure = QStringLiteral("o servidor encerrou a conexão");
             loop.quit();
         });
         QObject::connect(&m_socket, &QAbstractSocket::errorOccurred, &loop,
@@ -179,11 +186,11 @@ private:
         });
         timer.start(m_settings.timeoutMs);
         check();
-        if (!done() && failure.isEmpty())
+        if (!finished && failure.isEmpty())
             loop.exec();
         timer.stop();
         QObject::disconnect(&m_socket, nullptr, &loop, nullptr);
-        if (done())
+        if (finished)
             return;
         const QString where = QStringLiteral("%1:%2").arg(m_settings.host).arg(m_settings.port);
         if (timedOut)

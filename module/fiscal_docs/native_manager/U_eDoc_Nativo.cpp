@@ -93,6 +93,7 @@ TF_eDoc_Nativo::TF_eDoc_Nativo(db::Database* banco, QWidget* AOwner)
     ligaEnvioNFe();
     ligaCancelamentoNFe();
     ligaInutilizacao();
+    ligaImpressaoEmail();
     // The trips follow this manager's own send.
     BtnMonitoramento->setEnabled(false);
     BtnMonitoramento->setToolTip(QStringLiteral("Operação ainda não disponível neste gerenciador."));
