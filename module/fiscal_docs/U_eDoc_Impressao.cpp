@@ -55,12 +55,6 @@ int inteiro(db::Query& q, const char16_t* campo)
     return q.FieldByName(QString::fromUtf16(campo)).AsInteger();
 }
 
-// The operation buttons come back however the operation ends.
-struct ReabilitaBotoesImpressao {
-    EdocManagerCore& nucleo;
-    ~ReabilitaBotoesImpressao() { nucleo.habilitarBotoes(true); }
-};
-
 } // namespace
 
 void MensagemImpressaoEdoc(const QStringList& naoImpressos, bool algumImpresso)
@@ -76,6 +70,11 @@ void MensagemImpressaoEdoc(const QStringList& naoImpressos, bool algumImpresso)
                        ui::mtWarning, ui::mbOK);
     else
         ui::MessageDlg(u"Documentos impressos na impressora padrão!"_s, ui::mtInformation, ui::mbOK);
+}
+
+TReabilitaBotoesEdoc::~TReabilitaBotoesEdoc()
+{
+    nucleo.habilitarBotoes(true);
 }
 
 bool NFeImprimivelServico(const QString& situacao, int formaEmissao)
@@ -261,7 +260,7 @@ void VisualizaNFeSelecionadas(EdocManagerCore& nucleo, const std::function<db::Q
     LimpaClausulaIn(5);
     db::Query* selecao = nullptr;
     {
-        const ReabilitaBotoesImpressao reabilita{nucleo};
+        const TReabilitaBotoesEdoc reabilita{nucleo};
         nucleo.habilitarBotoes(false);
         selecao = &seleciona();
         if (selecao->IsEmpty()) {
@@ -309,7 +308,7 @@ void VisualizaNFeSelecionadas(EdocManagerCore& nucleo, const std::function<db::Q
         danfe.marcas(u"Documento"_s, u" "_s, u"Cancelado"_s);
     else
         danfe.marcas(u"Documento"_s, u"para"_s, u"Conferência"_s);
-    const ReabilitaBotoesImpressao reabilita{nucleo};
+    const TReabilitaBotoesEdoc reabilita{nucleo};
     nucleo.habilitarBotoes(false);
     danfe.visualiza(dono);
 }
@@ -373,7 +372,7 @@ void TF_eDoc::imprimeFacade()
 {
     if (tratarDocumentoDestinado(u"Imprimir"_s))
         return;
-    const ReabilitaBotoesImpressao reabilita{*m_nucleo};
+    const TReabilitaBotoesEdoc reabilita{*m_nucleo};
     m_nucleo->habilitarBotoes(false);
     const TAbaEdoc aba = abaMostrada();
 
@@ -469,7 +468,7 @@ void TF_eDoc::previewCTe()
     bool conferencia = false;
     bool manual = false;
     {
-        const ReabilitaBotoesImpressao reabilita{*m_nucleo};
+        const TReabilitaBotoesEdoc reabilita{*m_nucleo};
         m_nucleo->habilitarBotoes(false);
         db::Query& selecao = selecionarCTe();
         if (selecao.IsEmpty()) {
@@ -576,7 +575,7 @@ void TF_eDoc::previewConferenciaCTe(bool conferencia, bool manual)
     for (const bool lista25 : {false, true}) {
         if (!(lista25 ? manual : conferencia) || !dacte.abre(lista25))
             continue;
-        const ReabilitaBotoesImpressao reabilita{*m_nucleo};
+        const TReabilitaBotoesEdoc reabilita{*m_nucleo};
         m_nucleo->habilitarBotoes(false);
         dacte.visualiza(this);
     }
@@ -584,7 +583,7 @@ void TF_eDoc::previewConferenciaCTe(bool conferencia, bool manual)
 
 void TF_eDoc::previewMDFe()
 {
-    const ReabilitaBotoesImpressao reabilita{*m_nucleo};
+    const TReabilitaBotoesEdoc reabilita{*m_nucleo};
     m_nucleo->habilitarBotoes(false);
     db::Query& selecao = selecionarMDFe();
     if (selecao.IsEmpty()) {

@@ -54,6 +54,12 @@ QString CaminhoPdfMDFe(const QString& chave);
 QString CaminhoImprimeCTe(const QString& chave);
 QString CaminhoPdfCTe(const QString& chave);
 
+// The operation buttons come back however the operation ends.
+struct TReabilitaBotoesEdoc {
+    EdocManagerCore& nucleo;
+    ~TReabilitaBotoesEdoc();
+};
+
 // Merges the files into "<temp>/<prefix><ddmmyyyyhhmmss>.pdf" and returns its path.
 QString MesclaPdfsEdoc(const QStringList& arquivos, const QString& prefixo);
 

@@ -3,6 +3,7 @@
 // written to the chosen folder is the one stored with the note.
 #include "module/fiscal_docs/U_eDoc_EnvioNFe.h"
 #include "module/fiscal_docs/U_eDoc_ExportacaoPasta.h"
+#include "module/fiscal_docs/U_eDoc_Impressao.h"
 #include "module/fiscal_docs/U_eDoc_VerificaSelecao.h"
 #include "module/fiscal_docs/native_manager/U_eDoc_Nativo.h"
 #include "module/framework/Excecao.h"
@@ -18,11 +19,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-struct BotoesDeVolta {
-    EdocManagerCore& nucleo;
-    ~BotoesDeVolta() { nucleo.habilitarBotoes(true); }
-};
 
 // The state and stored XML of a note now, not as the selection read them
 // before a send.
@@ -53,7 +49,7 @@ void gravaTexto(const QString& caminho, const QString& texto)
 
 void TF_eDoc_Nativo::reenviarEmailFacade()
 {
-    const BotoesDeVolta reabilita{nucleo()};
+    const TReabilitaBotoesEdoc reabilita{nucleo()};
     // The CT-e and MDF-e e-mails come with those kinds' work here; the
     // NF-e tabs are the ones that reach this.
     db::Query& selecao = selecionarNFe();
@@ -171,7 +167,7 @@ void TF_eDoc_Nativo::exportarXmlFacade()
 {
     if (tratarDocumentoDestinado(u"Exportar"_s))
         return;
-    const BotoesDeVolta reabilita{nucleo()};
+    const TReabilitaBotoesEdoc reabilita{nucleo()};
     // The CT-e and MDF-e exports come with those kinds' work here.
     verificaSelecaoExportaXml(selecionarNFe());
     if (ui::MessageDlg(u"Deseja realmente Exportar o XML?"_s, ui::mtConfirmation, ui::mbYesNo) != ui::mrYes)

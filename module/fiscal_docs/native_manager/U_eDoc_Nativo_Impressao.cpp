@@ -26,11 +26,15 @@ QString campo(db::Query& q, const char16_t* nome)
     return q.FieldByName(QString::fromUtf16(nome)).AsString();
 }
 
-// The buttons come back however the action ends.
-struct BotoesDeVolta {
-    EdocManagerCore& nucleo;
-    ~BotoesDeVolta() { nucleo.habilitarBotoes(true); }
-};
+// One stored text of a row found by its id.
+QString textoGravado(db::Database* banco, const char16_t* sql, double id)
+{
+    db::Query q(banco);
+    q.SQL.SetText(QString::fromUtf16(sql));
+    q.ParamByName(u"ID"_s).SetAsFloat(id);
+    q.Open();
+    return q.IsEmpty() ? QString() : q.Fields(0).AsString();
+}
 
 } // namespace
 
@@ -68,20 +72,15 @@ QString TF_eDoc_Nativo::caminhoTemplateDanfe()
 
 QString TF_eDoc_Nativo::xmlGravadoNFe(db::Query& linha) const
 {
-    db::Query q(m_nucleo->banco());
-    q.SQL.SetText(u"SELECT ARQUIVO_NFE FROM KORDA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :ID"_s);
-    q.ParamByName(u"ID"_s).SetAsFloat(linha.FieldByName(u"ID_NOTA_FISCAL"_s).AsFloat());
-    q.Open();
-    return q.IsEmpty() ? QString() : q.Fields(0).AsString();
+    return textoGravado(m_nucleo->banco(),
+                        u"SELECT ARQUIVO_NFE FROM KORDA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :ID",
+                        linha.FieldByName(u"ID_NOTA_FISCAL"_s).AsFloat());
 }
 
 QString TF_eDoc_Nativo::xmlGravadoCTe(db::Query& linha) const
 {
-    db::Query q(m_nucleo->banco());
-    q.SQL.SetText(u"SELECT ARQUIVO_CTE FROM KORDA_FIS.CTE WHERE ID_CTE = :ID"_s);
-    q.ParamByName(u"ID"_s).SetAsFloat(linha.FieldByName(u"ID_CTE"_s).AsFloat());
-    q.Open();
-    return q.IsEmpty() ? QString() : q.Fields(0).AsString();
+    return textoGravado(m_nucleo->banco(), u"SELECT ARQUIVO_CTE FROM KORDA_FIS.CTE WHERE ID_CTE = :ID",
+                        linha.FieldByName(u"ID_CTE"_s).AsFloat());
 }
 
 QString TF_eDoc_Nativo::exportarDanfe(const QString& chave, const QString& xml)
@@ -101,7 +100,7 @@ void TF_eDoc_Nativo::imprimeFacade()
 {
     if (tratarDocumentoDestinado(u"Imprimir"_s))
         return;
-    const BotoesDeVolta reabilita{nucleo()};
+    const TReabilitaBotoesEdoc reabilita{nucleo()};
     nucleo().habilitarBotoes(false);
 
     if (modoCTe()) {
