@@ -44,7 +44,7 @@ void TF_eDoc_Nativo::ligaImpressaoEmail()
         nucleo().defineOperacao(aba, TOperacaoEdoc::Imprime, [this] { imprimeFacade(); });
         nucleo().defineOperacao(aba, TOperacaoEdoc::Preview, [this] { previewFacade(); });
     }
-    nucleo().defineOperacao(TAbaEdoc::DFe, TOperacaoEdoc::Exporta, [this] { exportarXmlFacade(); });
+    // The received document's "Exporta" stays the shared one: its stored XML only.
     // The CT-e tabs print through the CT-e component; their preview, and the
     // MDF-e print and preview, come with those kinds' own work here.
     for (TAbaEdoc aba : {TAbaEdoc::CTe, TAbaEdoc::Viagem}) {
