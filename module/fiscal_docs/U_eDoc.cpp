@@ -44,6 +44,8 @@
 #include <QSignalBlocker>
 #include <QStandardItemModel>
 #include <QTextEdit>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -1292,10 +1294,12 @@ void TF_eDoc::exibirFalhaComunicacao(bool mostrar, const QString& texto)
     QFont fonte = MemoMensagemFalhaComunicacao->font();
     if (texto.size() > 99) {
         MemoMensagemFalhaComunicacao->setPlainText(texto);
+        MemoMensagemFalhaComunicacao->document()->setDefaultTextOption(QTextOption(Qt::AlignLeft));
         fonte.setPointSize(8);
         fonte.setBold(false);
     } else {
         MemoMensagemFalhaComunicacao->setPlainText(QStringLiteral("\n\n") + texto);
+        MemoMensagemFalhaComunicacao->document()->setDefaultTextOption(QTextOption(Qt::AlignHCenter));
         fonte.setPointSize(12);
         fonte.setBold(true);
     }

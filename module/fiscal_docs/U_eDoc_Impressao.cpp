@@ -55,14 +55,9 @@ int inteiro(db::Query& q, const char16_t* campo)
     return q.FieldByName(QString::fromUtf16(campo)).AsInteger();
 }
 
-// The operation buttons come back however the operation ends.
-struct ReabilitaBotoesImpressao {
-    EdocManagerCore& nucleo;
-    ~ReabilitaBotoesImpressao() { nucleo.habilitarBotoes(true); }
-};
+} // namespace
 
-// The result of a print run over the selection.
-void mensagemImpressao(const QStringList& naoImpressos, bool algumImpresso)
+void MensagemImpressaoEdoc(const QStringList& naoImpressos, bool algumImpresso)
 {
     const QString lista = naoImpressos.join(u", "_s);
     const QString recusa =
@@ -77,7 +72,10 @@ void mensagemImpressao(const QStringList& naoImpressos, bool algumImpresso)
         ui::MessageDlg(u"Documentos impressos na impressora padrão!"_s, ui::mtInformation, ui::mbOK);
 }
 
-} // namespace
+TReabilitaBotoesEdoc::~TReabilitaBotoesEdoc()
+{
+    nucleo.habilitarBotoes(true);
+}
 
 bool NFeImprimivelServico(const QString& situacao, int formaEmissao)
 {
@@ -188,13 +186,159 @@ QString TDownloadPdfEdoc::baixarArquivo(const QString& resposta, const QString& 
     return arquivo;
 }
 
-QString TDownloadPdfEdoc::mesclarEAbrir(const QStringList& arquivos, const QString& prefixo)
+QString MesclaPdfsEdoc(const QStringList& arquivos, const QString& prefixo)
 {
     const QString destino =
         os::shell().tempFolder() + u'/' + NomeArquivoMescladoEdoc(prefixo, QDateTime::currentDateTime());
     report::mergePdf(arquivos, destino);
+    return destino;
+}
+
+QString TDownloadPdfEdoc::mesclarEAbrir(const QStringList& arquivos, const QString& prefixo)
+{
+    const QString destino = MesclaPdfsEdoc(arquivos, prefixo);
     os::shell().open(destino);
     return destino;
+}
+
+void ImprimeSelecaoEdoc(db::Query& selecao, const std::function<bool(db::Query&)>& imprimivel,
+                        const QString& campoNumero, const std::function<void(db::Query&)>& imprime)
+{
+    if (selecao.IsEmpty()) {
+        ui::MessageDlg(QString::fromUtf16(NenhumSelecionado), ui::mtWarning, ui::mbOK);
+        return;
+    }
+    QStringList naoImpressos;
+    bool impresso = false;
+    for (selecao.First(); !selecao.Eof(); selecao.Next()) {
+        if (imprimivel(selecao)) {
+            imprime(selecao);
+            impresso = true;
+        } else {
+            naoImpressos << selecao.FieldByName(campoNumero).AsString();
+        }
+    }
+    MensagemImpressaoEdoc(naoImpressos, impresso);
+}
+
+void ImprimeNFeSelecionadas(EdocManagerCore& nucleo, const std::function<db::Query&()>& seleciona,
+                            const TPoliticaImpressaoNFe& politica)
+{
+    LimpaClausulaIn(5);
+    db::Query& selecao = seleciona();
+    if (selecao.IsEmpty()) {
+        ui::MessageDlg(QString::fromUtf16(NenhumSelecionado), ui::mtWarning, ui::mbOK);
+        return;
+    }
+    QStringList naoImpressos;
+    bool impresso = false;
+    try {
+        if (politica.preparar)
+            politica.preparar();
+        const bool modoPdf = inteiro(selecao, u"IMPRIME_DOCUMENTO_PDF") != 0;
+        QStringList arquivos;
+        for (selecao.First(); !selecao.Eof(); selecao.Next()) {
+            const QString situacao = texto(selecao, u"SITUACAO");
+            const QString numero = texto(selecao, u"NUMERO_DOCUMENTO");
+            const bool imprimivel = NFeImprimivelServico(situacao, inteiro(selecao, u"FORMA_EMISSAO"));
+            if (imprimivel && modoPdf) {
+                arquivos << politica.pdf(selecao);
+            } else if (imprimivel) {
+                // A document the peer refuses is not printed, whatever the others do.
+                if (politica.imprimir(selecao))
+                    impresso = true;
+                else
+                    naoImpressos << numero;
+            } else if (modoPdf && politica.pdfConferenciaTodos) {
+                InsereClausulaIn(5, selecao.FieldByName(u"ID_NOTA_FISCAL"_s).Value());
+            } else if (situacao == u"C" && inteiro(selecao, u"NFE_TARJA_CANCELADA") == 1) {
+                InsereClausulaIn(5, selecao.FieldByName(u"ID_NOTA_FISCAL"_s).Value());
+                impresso = true;
+            } else {
+                naoImpressos << numero;
+            }
+        }
+        if (!arquivos.isEmpty()) {
+            politica.saidaPdf(arquivos);
+            impresso = true;
+        }
+    } catch (const rtl::AbortException&) {
+        throw;
+    } catch (const std::exception& e) {
+        nucleo.exibirLog(MensagemDe(e), Qt::red);
+    }
+    MensagemImpressaoEdoc(naoImpressos, impresso);
+
+    // The cancelled documents of a company that prints them with a stripe.
+    selecao.Last();
+    if (!selecao.IsEmpty() && texto(selecao, u"SITUACAO") == u"C" &&
+        inteiro(selecao, u"NFE_TARJA_CANCELADA") == 1) {
+        TDanfeConferencia danfe(nucleo.banco());
+        if (danfe.abre()) {
+            nucleo.habilitarBotoes(false);
+            danfe.marcas(u"Documento"_s, u" "_s, u"Cancelado"_s);
+            danfe.imprime();
+        }
+    }
+}
+
+void VisualizaNFeSelecionadas(EdocManagerCore& nucleo, const std::function<db::Query&()>& seleciona,
+                              const TPoliticaImpressaoNFe& politica, QWidget* dono)
+{
+    LimpaClausulaIn(5);
+    db::Query* selecao = nullptr;
+    {
+        const TReabilitaBotoesEdoc reabilita{nucleo};
+        nucleo.habilitarBotoes(false);
+        selecao = &seleciona();
+        if (selecao->IsEmpty()) {
+            ui::MessageDlg(QString::fromUtf16(NenhumSelecionado), ui::mtWarning, ui::mbOK);
+        } else {
+            try {
+                if (politica.preparar)
+                    politica.preparar();
+                nucleo.exibirLog(u"Buscando documentos eletrônicos..."_s, Qt::black);
+                QStringList arquivos;
+                for (selecao->First(); !selecao->Eof(); selecao->Next()) {
+                    if (NFeImprimivelServico(texto(*selecao, u"SITUACAO"),
+                                             inteiro(*selecao, u"FORMA_EMISSAO"))) {
+                        nucleo.exibirLog(u"Realizando download da NF-e "_s +
+                                             texto(*selecao, u"NUMERO_DOCUMENTO") + u" ..."_s,
+                                         Qt::black);
+                        arquivos << politica.pdf(*selecao);
+                    } else {
+                        InsereClausulaIn(5, selecao->FieldByName(u"ID_NOTA_FISCAL"_s).Value());
+                    }
+                    QCoreApplication::processEvents();
+                }
+                if (!arquivos.isEmpty()) {
+                    nucleo.exibirLog(u"Donwload realizado com sucesso, abrindo arquivo ..."_s, Qt::black);
+                    os::shell().open(MesclaPdfsEdoc(arquivos, u"Danfe"_s));
+                }
+            } catch (const rtl::AbortException&) {
+            } catch (const std::exception& e) {
+                nucleo.exibirLog(MensagemDe(e), Qt::red);
+            }
+        }
+    }
+
+    TDanfeConferencia danfe(nucleo.banco());
+    if (!danfe.abre())
+        return;
+    selecao->Last();
+    const bool cancelada = !selecao->IsEmpty() && texto(*selecao, u"SITUACAO") == u"C";
+    if (cancelada && inteiro(*selecao, u"NFE_TARJA_CANCELADA") == 0) {
+        ui::MessageDlg(u"ATENÇÃO! Somente é permitido visualizar uma nota que não esteja cancelada!"_s,
+                       ui::mtWarning, ui::mbOK);
+        return;
+    }
+    if (cancelada)
+        danfe.marcas(u"Documento"_s, u" "_s, u"Cancelado"_s);
+    else
+        danfe.marcas(u"Documento"_s, u"para"_s, u"Conferência"_s);
+    const TReabilitaBotoesEdoc reabilita{nucleo};
+    nucleo.habilitarBotoes(false);
+    danfe.visualiza(dono);
 }
 
 void TF_eDoc::defineOperacoesImpressao()
@@ -256,114 +400,62 @@ void TF_eDoc::imprimeFacade()
 {
     if (tratarDocumentoDestinado(u"Imprimir"_s))
         return;
-    const ReabilitaBotoesImpressao reabilita{*m_nucleo};
+    const TReabilitaBotoesEdoc reabilita{*m_nucleo};
     m_nucleo->habilitarBotoes(false);
     const TAbaEdoc aba = abaMostrada();
-    QStringList naoImpressos;
-    bool impresso = false;
 
     if (abaMDFeAtiva()) {
-        db::Query& selecao = selecionarMDFe();
-        if (selecao.IsEmpty()) {
-            ui::MessageDlg(QString::fromUtf16(NenhumSelecionado), ui::mtWarning, ui::mbOK);
-            return;
-        }
         const QString impressora = impressoraSelecionada();
-        for (selecao.First(); !selecao.Eof(); selecao.Next()) {
-            if (MDFeImprimivelServico(texto(selecao, u"SITUACAO_MDFE"), inteiro(selecao, u"FORMA_EMISSAO"))) {
-                m_nucleo->validaException(m_nucleo->transporte().get(
-                    CaminhoImprimeMDFe(texto(selecao, u"CHAVE_ACESSO"), impressora)));
-                impresso = true;
-            } else {
-                naoImpressos << texto(selecao, u"NUMERO_MDFE");
-            }
-        }
-        mensagemImpressao(naoImpressos, impresso);
+        ImprimeSelecaoEdoc(
+            selecionarMDFe(),
+            [](db::Query& q) {
+                return MDFeImprimivelServico(texto(q, u"SITUACAO_MDFE"), inteiro(q, u"FORMA_EMISSAO"));
+            },
+            u"NUMERO_MDFE"_s,
+            [&](db::Query& q) {
+                m_nucleo->validaException(
+                    m_nucleo->transporte().get(CaminhoImprimeMDFe(texto(q, u"CHAVE_ACESSO"), impressora)));
+            });
         return;
     }
 
     if (aba == TAbaEdoc::CTe || aba == TAbaEdoc::Viagem) {
-        db::Query& selecao = selecionarCTe();
-        if (selecao.IsEmpty()) {
-            ui::MessageDlg(QString::fromUtf16(NenhumSelecionado), ui::mtWarning, ui::mbOK);
-            return;
-        }
-        for (selecao.First(); !selecao.Eof(); selecao.Next()) {
-            if (CTeImprimivelServico(texto(selecao, u"SITUACAO"), inteiro(selecao, u"FORMA_EMISSAO"),
-                                     false)) {
+        ImprimeSelecaoEdoc(
+            selecionarCTe(),
+            [](db::Query& q) {
+                return CTeImprimivelServico(texto(q, u"SITUACAO"), inteiro(q, u"FORMA_EMISSAO"), false);
+            },
+            u"NUMERO_DOCUMENTO"_s,
+            [&](db::Query& q) {
                 // A refusal of the service reaches the error dialog.
                 m_nucleo->validaException(
-                    m_nucleo->transporte().get(CaminhoImprimeCTe(texto(selecao, u"CHAVE_ACESSO"))));
-                impresso = true;
-            } else {
-                naoImpressos << texto(selecao, u"NUMERO_DOCUMENTO");
-            }
-        }
-        mensagemImpressao(naoImpressos, impresso);
+                    m_nucleo->transporte().get(CaminhoImprimeCTe(texto(q, u"CHAVE_ACESSO"))));
+            });
         return;
     }
 
-    LimpaClausulaIn(5);
-    db::Query& selecao = selecionarNFe();
-    if (selecao.IsEmpty()) {
-        ui::MessageDlg(QString::fromUtf16(NenhumSelecionado), ui::mtWarning, ui::mbOK);
-        return;
-    }
-    try {
-        configurarUnidadeTributadaImpressao();
-        TDownloadPdfEdoc download(*m_nucleo);
-        const bool modoPdf = inteiro(selecao, u"IMPRIME_DOCUMENTO_PDF") != 0;
-        const QString impressora = impressoraSelecionada();
-        QStringList arquivos;
-        for (selecao.First(); !selecao.Eof(); selecao.Next()) {
-            const QString situacao = texto(selecao, u"SITUACAO");
-            const QString chave = texto(selecao, u"CHAVE_ACESSO");
-            const QString numero = texto(selecao, u"NUMERO_DOCUMENTO");
-            const bool imprimivel = NFeImprimivelServico(situacao, inteiro(selecao, u"FORMA_EMISSAO"));
-            if (modoPdf) {
-                if (imprimivel)
-                    arquivos << download.baixar(CaminhoPdfNFe(chave), chave);
-                else
-                    InsereClausulaIn(5, selecao.FieldByName(u"ID_NOTA_FISCAL"_s).Value());
-            } else if (imprimivel) {
-                // A document the service refuses is not printed, whatever
-                // the others do.
-                const QString resposta = m_nucleo->transporte().get(CaminhoImprimeNFe(chave, impressora));
-                if (m_nucleo->validaExceptionSemRetornarExcecao(resposta)) {
-                    m_nucleo->exibirLog(u"NF-e "_s + numero + u": "_s + resposta.trimmed(), Qt::red);
-                    naoImpressos << numero;
-                } else {
-                    impresso = true;
-                }
-            } else if (situacao == u"C" && inteiro(selecao, u"NFE_TARJA_CANCELADA") == 1) {
-                InsereClausulaIn(5, selecao.FieldByName(u"ID_NOTA_FISCAL"_s).Value());
-                impresso = true;
-            } else {
-                naoImpressos << numero;
-            }
-        }
-        if (!arquivos.isEmpty()) {
-            download.mesclarEAbrir(arquivos, u"Danfe"_s);
-            impresso = true;
-        }
-    } catch (const rtl::AbortException&) {
-        throw;
-    } catch (const std::exception& e) {
-        m_nucleo->exibirLog(MensagemDe(e), Qt::red);
-    }
-    mensagemImpressao(naoImpressos, impresso);
-
-    // The cancelled documents of a company that prints them with a stripe.
-    selecao.Last();
-    if (!selecao.IsEmpty() && texto(selecao, u"SITUACAO") == u"C" &&
-        inteiro(selecao, u"NFE_TARJA_CANCELADA") == 1) {
-        TDanfeConferencia danfe(m_nucleo->banco());
-        if (danfe.abre()) {
-            m_nucleo->habilitarBotoes(false);
-            danfe.marcas(u"Documento"_s, u" "_s, u"Cancelado"_s);
-            danfe.imprime();
-        }
-    }
+    TDownloadPdfEdoc download(*m_nucleo);
+    TPoliticaImpressaoNFe politica;
+    politica.preparar = [this] { configurarUnidadeTributadaImpressao(); };
+    politica.imprimir = [this, impressora = impressoraSelecionada()](db::Query& q) {
+        const QString resposta =
+            m_nucleo->transporte().get(CaminhoImprimeNFe(texto(q, u"CHAVE_ACESSO"), impressora));
+        if (!m_nucleo->validaExceptionSemRetornarExcecao(resposta))
+            return true;
+        m_nucleo->exibirLog(u"NF-e "_s + texto(q, u"NUMERO_DOCUMENTO") + u": "_s + resposta.trimmed(),
+                            Qt::red);
+        return false;
+    };
+    politica.pdf = [&download](db::Query& q) {
+        const QString chave = texto(q, u"CHAVE_ACESSO");
+        return download.baixar(CaminhoPdfNFe(chave), chave);
+    };
+    politica.saidaPdf = [&download](const QStringList& arquivos) {
+        download.mesclarEAbrir(arquivos, u"Danfe"_s);
+    };
+    politica.pdfConferenciaTodos = true;
+    ImprimeNFeSelecionadas(
+        *m_nucleo, [this]() -> db::Query& { return selecionarNFe(); }, politica);
 }
 
 void TF_eDoc::previewFacade()
@@ -386,61 +478,15 @@ void TF_eDoc::previewFacade()
 
 void TF_eDoc::previewNFe()
 {
-    LimpaClausulaIn(5);
-    db::Query* selecao = nullptr;
-    {
-        const ReabilitaBotoesImpressao reabilita{*m_nucleo};
-        m_nucleo->habilitarBotoes(false);
-        selecao = &selecionarNFe();
-        if (selecao->IsEmpty()) {
-            ui::MessageDlg(QString::fromUtf16(NenhumSelecionado), ui::mtWarning, ui::mbOK);
-        } else {
-            try {
-                configurarUnidadeTributadaImpressao();
-                m_nucleo->exibirLog(u"Buscando documentos eletrônicos..."_s, Qt::black);
-                TDownloadPdfEdoc download(*m_nucleo);
-                QStringList arquivos;
-                for (selecao->First(); !selecao->Eof(); selecao->Next()) {
-                    const QString chave = texto(*selecao, u"CHAVE_ACESSO");
-                    if (NFeImprimivelServico(texto(*selecao, u"SITUACAO"),
-                                             inteiro(*selecao, u"FORMA_EMISSAO"))) {
-                        m_nucleo->exibirLog(u"Realizando download da NF-e "_s +
-                                                texto(*selecao, u"NUMERO_DOCUMENTO") + u" ..."_s,
-                                            Qt::black);
-                        arquivos << download.baixar(CaminhoPdfNFe(chave), chave);
-                    } else {
-                        InsereClausulaIn(5, selecao->FieldByName(u"ID_NOTA_FISCAL"_s).Value());
-                    }
-                    QCoreApplication::processEvents();
-                }
-                if (!arquivos.isEmpty()) {
-                    m_nucleo->exibirLog(u"Donwload realizado com sucesso, abrindo arquivo ..."_s, Qt::black);
-                    download.mesclarEAbrir(arquivos, u"Danfe"_s);
-                }
-            } catch (const rtl::AbortException&) {
-            } catch (const std::exception& e) {
-                m_nucleo->exibirLog(MensagemDe(e), Qt::red);
-            }
-        }
-    }
-
-    TDanfeConferencia danfe(m_nucleo->banco());
-    if (!danfe.abre())
-        return;
-    selecao->Last();
-    const bool cancelada = !selecao->IsEmpty() && texto(*selecao, u"SITUACAO") == u"C";
-    if (cancelada && inteiro(*selecao, u"NFE_TARJA_CANCELADA") == 0) {
-        ui::MessageDlg(u"ATENÇÃO! Somente é permitido visualizar uma nota que não esteja cancelada!"_s,
-                       ui::mtWarning, ui::mbOK);
-        return;
-    }
-    if (cancelada)
-        danfe.marcas(u"Documento"_s, u" "_s, u"Cancelado"_s);
-    else
-        danfe.marcas(u"Documento"_s, u"para"_s, u"Conferência"_s);
-    const ReabilitaBotoesImpressao reabilita{*m_nucleo};
-    m_nucleo->habilitarBotoes(false);
-    danfe.visualiza(this);
+    TDownloadPdfEdoc download(*m_nucleo);
+    TPoliticaImpressaoNFe politica;
+    politica.preparar = [this] { configurarUnidadeTributadaImpressao(); };
+    politica.pdf = [&download](db::Query& q) {
+        const QString chave = texto(q, u"CHAVE_ACESSO");
+        return download.baixar(CaminhoPdfNFe(chave), chave);
+    };
+    VisualizaNFeSelecionadas(
+        *m_nucleo, [this]() -> db::Query& { return selecionarNFe(); }, politica, this);
 }
 
 void TF_eDoc::previewCTe()
@@ -450,7 +496,7 @@ void TF_eDoc::previewCTe()
     bool conferencia = false;
     bool manual = false;
     {
-        const ReabilitaBotoesImpressao reabilita{*m_nucleo};
+        const TReabilitaBotoesEdoc reabilita{*m_nucleo};
         m_nucleo->habilitarBotoes(false);
         db::Query& selecao = selecionarCTe();
         if (selecao.IsEmpty()) {
@@ -557,7 +603,7 @@ void TF_eDoc::previewConferenciaCTe(bool conferencia, bool manual)
     for (const bool lista25 : {false, true}) {
         if (!(lista25 ? manual : conferencia) || !dacte.abre(lista25))
             continue;
-        const ReabilitaBotoesImpressao reabilita{*m_nucleo};
+        const TReabilitaBotoesEdoc reabilita{*m_nucleo};
         m_nucleo->habilitarBotoes(false);
         dacte.visualiza(this);
     }
@@ -565,7 +611,7 @@ void TF_eDoc::previewConferenciaCTe(bool conferencia, bool manual)
 
 void TF_eDoc::previewMDFe()
 {
-    const ReabilitaBotoesImpressao reabilita{*m_nucleo};
+    const TReabilitaBotoesEdoc reabilita{*m_nucleo};
     m_nucleo->habilitarBotoes(false);
     db::Query& selecao = selecionarMDFe();
     if (selecao.IsEmpty()) {
@@ -583,7 +629,7 @@ void TF_eDoc::previewMDFe()
         arquivos << download.baixar(CaminhoPdfMDFe(chave), chave);
     }
     if (arquivos.isEmpty() || !pulados.isEmpty())
-        mensagemImpressao(pulados, !arquivos.isEmpty());
+        MensagemImpressaoEdoc(pulados, !arquivos.isEmpty());
     if (!arquivos.isEmpty())
         download.mesclarEAbrir(arquivos, u"MDFe"_s);
 }

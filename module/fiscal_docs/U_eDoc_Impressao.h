@@ -4,7 +4,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class EdocManagerCore;
+class QWidget;
+namespace db {
+class Query;
+} // namespace db
 
 // Whether the document-manager service renders the document (the rest are
 // printed from the manager's own conference reports).
@@ -57,3 +63,49 @@ QString CaminhoImprimeCTe(const QString& chave);
 QString CaminhoPdfCTe(const QString& chave);
 QString CaminhoPdfNFSe(const QString& cidade, const QString& numero, const QString& serie,
                        const QString& chave);
+
+// The operation buttons come back however the operation ends.
+struct TReabilitaBotoesEdoc {
+    EdocManagerCore& nucleo;
+    ~TReabilitaBotoesEdoc();
+};
+
+// Merges the files into "<temp>/<prefix><ddmmyyyyhhmmss>.pdf" and returns its path.
+QString MesclaPdfsEdoc(const QStringList& arquivos, const QString& prefixo);
+
+// The result of a print run over the selection: what was not printed, or
+// that everything was.
+void MensagemImpressaoEdoc(const QStringList& naoImpressos, bool algumImpresso);
+
+// The print of a selection of one kind (CT-e, MDF-e): each printable row
+// printed, the others named by `campoNumero`; an empty selection warns.
+void ImprimeSelecaoEdoc(db::Query& selecao, const std::function<bool(db::Query&)>& imprimivel,
+                        const QString& campoNumero, const std::function<void(db::Query&)>& imprime);
+
+// How a manager prints or renders the NF-e of a selection: the service
+// renders them for the web-API manager, the components for the in-process one.
+struct TPoliticaImpressaoNFe {
+    // Before the first document.
+    std::function<void()> preparar;
+    // One printable row on the printer; false when the peer refused it (the
+    // row is listed as not printed).
+    std::function<bool(db::Query&)> imprimir;
+    // One printable row's PDF file.
+    std::function<QString(db::Query&)> pdf;
+    // The PDF mode's files once all are made.
+    std::function<void(const QStringList&)> saidaPdf;
+    // In PDF mode every row that is not printable goes to the conference
+    // list; otherwise it is treated as in direct printing.
+    bool pdfConferenciaTodos = false;
+};
+
+// "Imprime" on NF-e: key list 5 cleared, the selection printed directly or
+// as PDF by `imprime_documento_pdf`, the result message, and the cancelled
+// stripe's conference DANFE when the last row asks for it. An error of a
+// document ends the run in red in the log; what was printed stays printed.
+void ImprimeNFeSelecionadas(EdocManagerCore& nucleo, const std::function<db::Query&()>& seleciona,
+                            const TPoliticaImpressaoNFe& politica);
+// "Preview" on NF-e: the printable rows' PDFs merged and opened, the rest
+// in the conference DANFE's preview (owned by `dono`).
+void VisualizaNFeSelecionadas(EdocManagerCore& nucleo, const std::function<db::Query&()>& seleciona,
+                              const TPoliticaImpressaoNFe& politica, QWidget* dono);

@@ -32,6 +32,21 @@ struct AuxiliaryDocumentSettings {
     QString logo;
 };
 
+// The e-mail of a document: the SMTP server and login, the sender and the
+// message. The password goes to the SMTP login only.
+struct MailSettings {
+    QString smtpServer;
+    int smtpPort = 25;
+    QString sender;
+    QString smtpUser;
+    QString smtpPassword;
+    QString recipient; // one or several addresses separated by ";" or ","
+    QString cc;
+    QString bcc;
+    QString subject;
+    QString message;
+};
+
 // A recipient-manifest event of an NF-e (kind 1: confirmation of the operation).
 struct RecipientEvent {
     int kind = 1;
@@ -142,6 +157,30 @@ public:
     QString recipientXmlFolder;
     // The folder in use: recipientXmlFolder or that default.
     QString xmlFolder() const;
+
+    // Printing, PDFs and e-mail of the auxiliary documents (DANFE, DANFC-e,
+    // DACTE; ComponentPrint.cpp), drawn from the authorised XML.
+    // The folder of the print templates ([Componente] DiretorioTemplates of
+    // the settings file; by default a folder of the temporary directory):
+    // "Danfe/retrato.rtm", "Danfce/retrato.rtm", "Dacte/retrato.rtm" are
+    // report templates (platform/report FORMAT.md); the built-in layout
+    // stands in for a missing one.
+    QString templatesFolder;
+    QString templateFolder() const;
+    // The kind's template in that folder.
+    QString defaultTemplate() const;
+    // The document of the XML (the first NF-e, NFC-e or CT-e of it) on the
+    // printer (empty: the default one), through os::shell(). edoc::Error
+    // when the XML holds no document of the component's kind.
+    void printDocument(const QString& xml, const QString& printer, const QString& templateFile) const;
+    // The same written to `file`; format 1 is PDF, the only one. A
+    // third party's CNPJ, when given, is printed as the document's holder.
+    void exportDocument(const QString& xml, const QString& thirdPartyCnpj, const QString& file, int format,
+                        const QString& templateFile) const;
+    // The document's e-mail: the settings in the order the manager sets them,
+    // then the message with the attachments over SMTP (net::sendMail).
+    MailSettings mail;
+    void sendMail(const QStringList& attachments) const;
 
 private:
     QString post(const char* path, const QByteArray& body) const;

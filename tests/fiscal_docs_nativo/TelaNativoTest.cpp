@@ -83,9 +83,11 @@ TEST_F(NativoTest, NFeAbreComAbasListasModosEStatusDosComponentesSemTocarOServic
         EXPECT_FALSE(ui::isShown(t.GroupBoxMotivoContingencia));
         EXPECT_EQ(t.ComboBoxMotivoContingencia->count(), 2);
         EXPECT_EQ(t.lblInfoCertificado->text(), u"Faltam 49 Dia(s) para vencer o Certificado Digital!");
-        // The send is this manager's own; the web-API e-mail is not.
+        // The send, e-mail, export and print are this manager's own.
         EXPECT_TRUE(t.btnEnvia->isEnabled());
-        EXPECT_FALSE(t.btnReenvia->isEnabled());
+        EXPECT_TRUE(t.btnReenvia->isEnabled());
+        EXPECT_TRUE(t.btnExporta->isEnabled());
+        EXPECT_TRUE(t.btnImprime->isEnabled());
         // No document-manager login was needed or made.
         EXPECT_TRUE(t.nucleo().ServerURL().isEmpty());
         return ui::mrOk;

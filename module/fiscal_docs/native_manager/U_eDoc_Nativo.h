@@ -216,6 +216,24 @@ public:
     void atualizarStatusNFSe();
     void carregarModosNFSe();
     void gravarNFSeCancelada(const TRetornoManager& retorno);
+    // Printing, preview, e-mail and XML export through the components
+    // (U_eDoc_Nativo_Impressao.cpp, U_eDoc_Nativo_Email.cpp): the shared
+    // print runs with the components' DANFE, DANFC-e and DACTE, the NF-e
+    // e-mail over the company's SMTP settings, the XML from the database.
+    // The DANFE template, set on first use from the NF-e component's folder.
+    QString Caminho_RTM;
+    QString caminhoTemplateDanfe();
+    void imprimeFacade();
+    void previewFacade();
+    void visualizarNFe();
+    void reenviarEmailFacade();
+    void verificaSelecaoReenviarEmail(db::Query& Q_Documentos, bool pEnviandoAposAutorizacao);
+    void gerenciaReenvioemails(db::Query& Q_Documentos, bool pEnviandoAposAutorizacao);
+    void enviarEmailNFe(const QString& chave, bool exibeLog, const QStringList& xml, double codigoEmpresa,
+                        const QString& nomeDestinatario, const QString& numero, double idEntidadeDest);
+    void exportarXmlFacade();
+    void gerenciaExportacao(db::Query& Q_Documentos, const QString& caminho);
+    void exportarXMLDocumento(const QString& chave, const QString& caminho, double idNotaFiscal);
 
 private:
     // The company of the document shown: its parameters, certificate,
@@ -238,6 +256,14 @@ private:
     void ligaInutilizacao();
     // The operations of the NFS-e tab.
     void ligaNFSe();
+    // The print, preview, e-mail and export entries of the NF-e tabs.
+    void ligaImpressaoEmail();
+    // One NF-e's DANFE (or DANFC-e) as PDF in the temporary folder.
+    QString exportarDanfe(const QString& chave, const QString& xml);
+    // The XML stored with the selection row's note (`ARQUIVO_NFE`).
+    QString xmlGravadoNFe(db::Query& linha) const;
+    // The XML stored with the selection row's CT-e (`ARQUIVO_CTE`).
+    QString xmlGravadoCTe(db::Query& linha) const;
     // Converts, signs and sends one batch; the reply checked and read.
     TRetornoManager enviarLoteNFe(const QString& tx2, const QString& aviso);
     // The component's "<key>-nfe.xml", when it left one; a null text otherwise.

@@ -235,8 +235,9 @@ TRetornoManager TF_eDoc_Nativo::transmitirLoteNFe(db::Query& Q_Documentos)
         } else {
             exibirLog(recibo.xMotivo, Qt::black);
         }
-        // The automatic e-mail of the documents follows the manager's
-        // printing work, not part of this manager yet.
+        // The authorised documents go to their recipients, silently.
+        verificaSelecaoReenviarEmail(Q_Documentos, true);
+        gerenciaReenvioemails(Q_Documentos, true);
     } catch (const rtl::AbortException&) {
         throw;
     } catch (const std::exception& e) {
