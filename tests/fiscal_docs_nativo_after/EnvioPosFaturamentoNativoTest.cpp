@@ -2,6 +2,7 @@
 
 #include "fakes/checkout/FakeCheckout.h"
 #include "hostdb/standins/ExpedicaoStandIns.h"
+#include "module/framework/Excecao.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -125,6 +126,44 @@ TEST_F(TransportadoraNativoTest, SoAsNotasSelecionadasVaoAnexadasAoEmailQueAsLis
     EXPECT_EQ(Valor(QStringLiteral("SELECT ANEXO FROM KORDA.NOTIFICACAO_ANEXO WHERE NOME_ARQUIVO = '") +
                     a723 + QStringLiteral("' AND ROWNUM = 1")),
               u"<nfe>723</nfe>");
+}
+
+// A DANFE that cannot be exported fails that address's e-mail whole: no
+// notification is left without its files, and the log says so.
+TEST_F(TransportadoraNativoTest, DanfeQueFalhaNaoDeixaNotificacaoSemAnexos)
+{
+    Venda(700, 4321, QStringLiteral("A"));
+    exec(QStringLiteral("UPDATE KORDA_NFE.NOTA_FISCAL SET ARQUIVO_NFE = '<nfe/>'"));
+    tela->exportarDanfe = [](const QString&, const QString&) { throw Excecao(QStringLiteral("sem modelo")); };
+    tela->EnviarEmailTransportadora(Selecao());
+    EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM KORDA.NOTIFICACAO")), u"0");
+    EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM KORDA.NOTIFICACAO_ANEXO")), u"0");
+    EXPECT_EQ(Log(), (QStringList{QStringLiteral("Enviando e-mail para Transportadora ..."),
+                                  QStringLiteral("Erro ao enviar email. Verifique os dados do Remetente e/ou "
+                                                 "Destinatário"),
+                                  QStringLiteral("Envio de email para Transportadora finalizado.")}));
+}
+
+// An entry's return is invoiced like any other here: authorised, it goes to
+// the boleto form (which finds no boleto of its own here), without the
+// company's return setting the web-API manager asks for.
+TEST_F(PosFaturamentoNativoTest, DevolucaoDeEntradaAutorizadaVaiAoFormularioDeBoletos)
+{
+    exec(QStringLiteral("INSERT INTO KORDA_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO, TIPO) "
+                        "VALUES (2, 'COBRANÇA BANCÁRIA', 'CO')"));
+    Venda(700, 4321, QStringLiteral("A"), 77, 2);
+    exec(QStringLiteral("UPDATE KORDA_NFE.NOTA_FISCAL SET ORIGEM = 'DE'"));
+    tela->nucleo().abreNFe(700);
+    EXPECT_EQ(tela->tipoRemessaBoleto(), u"SM");
+    Script script;
+    script.expect(QStringLiteral("Não há boletos a serem impressos!"));
+    tela->gerarBoletosFaturamento(Selecao(), 0);
+    EXPECT_EQ(script.pending(), 0u);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM KORDA.CLAUSULA_IN WHERE CHAVE IN (7, 9)")), u"0");
+    // Charged by bill: no boleto at all.
+    exec(QStringLiteral("UPDATE KORDA_VEN.PEDIDO SET ID_ESPECIE_COBRANCA = 1"));
+    tela->processarBoletosFaturamento(Selecao());
+    EXPECT_TRUE(script.texts().size() == 1) << script.texts().join(u" | ").toStdString();
 }
 
 // A load list sent from this manager also sends its customers' expedition
