@@ -3,6 +3,7 @@
 #include "fakes/checkout/FakeCheckout.h"
 #include "hostdb/standins/ExpedicaoStandIns.h"
 #include "module/framework/Excecao.h"
+#include "tests/fiscal_docs_after/CheckoutCielo.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -163,7 +164,7 @@ TEST_F(PosFaturamentoNativoTest, DevolucaoDeEntradaAutorizadaVaiAoFormularioDeBo
     // Charged by bill: no boleto at all.
     exec(QStringLiteral("UPDATE KORDA_VEN.PEDIDO SET ID_ESPECIE_COBRANCA = 1"));
     tela->processarBoletosFaturamento(Selecao());
-    EXPECT_TRUE(script.texts().size() == 1) << script.texts().join(u" | ").toStdString();
+    EXPECT_EQ(script.texts().size(), 1) << script.texts().join(u" | ").toStdString();
 }
 
 // A load list sent from this manager also sends its customers' expedition
@@ -307,20 +308,7 @@ TEST_F(PosFaturamentoNativoTest, CartaoVencidoForaDoLoteAutorizadoCapturadoECapt
     fakes::FakeCheckout checkout;
     ASSERT_TRUE(checkout.start());
     const QByteArray pedidos = "/api/public/v2/orders";
-    exec(QStringLiteral("INSERT INTO KORDA_MAT.INTEGRACAO_API (ID_INTEGRACAO_API, NOME, URL, USUARIO, SENHA, "
-                        "TOKEN, VALIDADE_TOKEN) VALUES (7, 'CieloCheckout', '%1/', 'cliente', 'segredo', "
-                        "'tok', SYSDATE + 1)")
-             .arg(checkout.baseUrl()));
-    int recurso = 70;
-    for (const char* nome : {"Token", "ConsultarPagamentoCheckoutOrderNumber", "CapturarTransacao"})
-        exec(QStringLiteral("INSERT INTO KORDA_MAT.INTEGRACAO_RECURSO (ID_INTEGRACAO_RECURSO, "
-                            "ID_INTEGRACAO_API, NOME_RECURSO, STORED_PROCEDURE) VALUES (%1, 7, '%2', '%3')")
-                 .arg(++recurso)
-                 .arg(QString::fromLatin1(nome),
-                      QString::fromLatin1(qstrcmp(nome, "Token") == 0 ? "api/public/v2/token"
-                                                                      : "api/public/v2/orders")));
-    exec(QStringLiteral("INSERT INTO KORDA_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO, TIPO, "
-                        "TIPO_INTEGRACAO_API, ID_INTEGRACAO_API) VALUES (3, 'Cartão Cielo', 'CT', 1, 7)"));
+    cadastraCheckoutCielo(*banco, checkout.baseUrl());
     // Not a Supplier Pay customer here.
     exec(QStringLiteral("UPDATE KORDA_FIN.CLIENTE SET FORMA_ANALISE_CREDITO = NULL"));
     const auto vendaCartao = [&](int id, int numero, const QString& vigencia) {
