@@ -10,6 +10,7 @@
 #include "platform/rtl/FormatDateTime.h"
 
 #include <QColor>
+#include <optional>
 
 namespace {
 
@@ -176,6 +177,10 @@ void TEmailTransportadora::EnviarEmailTransportadora(db::Query& selecao)
                                Qt::black);
         } else {
             bool enviado = false;
+            // The group's files, made once for all of its addresses.
+            std::optional<QList<TAnexoEmailTransportadora>> arquivos;
+            db::Query anexo(banco);
+            anexo.SQL.SetText(QString::fromUtf16(SqlInserirAnexo));
             for (dados.First(); !dados.Eof(); dados.Next()) {
                 try {
                     db::WorkUnit unidade(*banco, QStringLiteral("email_transportadora"));
@@ -198,9 +203,9 @@ void TEmailTransportadora::EnviarEmailTransportadora(db::Query& selecao)
                     insere.ParamByName(QStringLiteral("MENSAGEM")).SetAsMemo(corpo);
                     insere.ExecSQL();
                     if (anexos) {
-                        db::Query anexo(banco);
-                        anexo.SQL.SetText(QString::fromUtf16(SqlInserirAnexo));
-                        for (const TAnexoEmailTransportadora& a : anexos(chaves)) {
+                        if (!arquivos)
+                            arquivos = anexos(chaves);
+                        for (const TAnexoEmailTransportadora& a : *arquivos) {
                             anexo.ParamByName(QStringLiteral("ID_NOTIFICACAO")).SetAsFloat(idNotificacao);
                             anexo.ParamByName(QStringLiteral("ANEXO")).SetAsBlob(a.conteudo);
                             anexo.ParamByName(QStringLiteral("NOME_ARQUIVO")).SetAsString(a.nome);
