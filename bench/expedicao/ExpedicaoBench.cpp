@@ -1,7 +1,8 @@
 // The expedition file and the carriers' e-mails of a load list.
 // CSV: 2,000 rows x 25 columns (10 numbers under a decimal mask, 10 texts
-// padded to a width, 5 dates) written by the layout writer; sqlite3: the same
-// rows read column by column as text. Carriers: one load of 500 authorised
+// padded to a width, 5 dates) and 10,000 rows x 20 columns (8 numbers, 8
+// texts, 4 dates) written by the layout writer; sqlite3: the same rows read
+// column by column as text. Carriers: one load of 500 authorised
 // invoices, its carrier with 3 addresses (50 mails x 3 queued, each committed
 // on its own); sqlite3: the same 150 inserts, each in its own transaction.
 // Prints the medians and their ratios. Run: cmake -DKORDA_BENCH=ON
@@ -39,19 +40,61 @@ struct Fixture {
     std::unique_ptr<db::Database> database;
     std::unique_ptr<EdocManagerCore> nucleo;
     std::string selecaoCsv;
+    std::string selecaoCsv20;
     sqlite3* handle() const { return static_cast<sqlite3*>(database->Handle()); }
 };
 
-std::string colunas()
+struct TabelaCsv {
+    const char* nome;
+    int layout, linhas, numeros, textos, datas;
+};
+
+constexpr TabelaCsv kCsv25{"KORDA_VEN__BENCH_EXPEDICAO", 1, kLinhas, 10, 10, 5};
+constexpr TabelaCsv kCsv20{"KORDA_VEN__BENCH_EXPEDICAO_20", 2, 10000, 8, 8, 4};
+
+// The table, its rows and its layout's fields; returns the selection.
+std::string criaTabelaCsv(sqlite3* h, const TabelaCsv& t)
 {
-    std::string s;
-    for (int i = 1; i <= 10; ++i)
-        s.append(s.empty() ? "" : ", ").append("N").append(std::to_string(i)).append(" NUMBER(15,2)");
-    for (int i = 1; i <= 10; ++i)
-        s += ", T" + std::to_string(i) + " VARCHAR2(30)";
-    for (int i = 1; i <= 5; ++i)
-        s += ", D" + std::to_string(i) + " DATE";
-    return s;
+    std::string colunas;
+    for (int i = 1; i <= t.numeros; ++i)
+        colunas.append(colunas.empty() ? "" : ", ")
+            .append("N")
+            .append(std::to_string(i))
+            .append(" NUMBER(15,2)");
+    for (int i = 1; i <= t.textos; ++i)
+        colunas += ", T" + std::to_string(i) + " VARCHAR2(30)";
+    for (int i = 1; i <= t.datas; ++i)
+        colunas += ", D" + std::to_string(i) + " DATE";
+    bench::exec(h, (std::string("CREATE TABLE ") + t.nome + " (" + colunas + ")").c_str());
+    for (int r = 0; r < t.linhas; ++r) {
+        std::string v;
+        for (int i = 1; i <= t.numeros; ++i)
+            v.append(v.empty() ? "" : ", ").append(std::to_string(r * 10 + i)).append(".25");
+        for (int i = 1; i <= t.textos; ++i)
+            v += ", 'TEXTO " + std::to_string(r) + "-" + std::to_string(i) + "'";
+        for (int i = 1; i <= t.datas; ++i)
+            v += ", " + std::to_string(46000 + r % 300 + i);
+        bench::exec(h, (std::string("INSERT INTO ") + t.nome + " VALUES (" + v + ")").c_str());
+    }
+    const int total = t.numeros + t.textos + t.datas;
+    for (int n = 1; n <= total; ++n) {
+        const char* formato = n <= t.numeros              ? "99999990,00"
+                              : n <= t.numeros + t.textos ? "XXXXXXXXXXXXXXXXXXXX"
+                                                          : "";
+        bench::exec(h, ("INSERT INTO KORDA_VEN__LAYOUT_EXP_REC_CAMPOS (ID_LAYOUT_EXP_REC_CAMPOS, "
+                        "ID_LAYOUT_ARQUIVO_EXP_REC, CAMPO, FORMATO, ORDEM) VALUES (" +
+                        std::to_string(t.layout * 100 + n) + ", " + std::to_string(t.layout) + ", 'C" +
+                        std::to_string(n) + "', '" + formato + "', " + std::to_string(n) + ")")
+                           .c_str());
+    }
+    std::string sel;
+    for (int i = 1; i <= t.numeros; ++i)
+        sel.append(sel.empty() ? "" : ", ").append("N").append(std::to_string(i));
+    for (int i = 1; i <= t.textos; ++i)
+        sel += ", T" + std::to_string(i);
+    for (int i = 1; i <= t.datas; ++i)
+        sel += ", D" + std::to_string(i) + " AS \"Data " + std::to_string(i) + "\"";
+    return "SELECT " + sel + " FROM " + t.nome;
 }
 
 Fixture& fixture()
@@ -64,33 +107,8 @@ Fixture& fixture()
         IniciaBiblioteca();
         DBSync(nullptr, h, nullptr);
         bench::exec(h, "BEGIN");
-        bench::exec(h, ("CREATE TABLE KORDA_VEN__BENCH_EXPEDICAO (" + colunas() + ")").c_str());
-        for (int r = 0; r < kLinhas; ++r) {
-            std::string v;
-            for (int i = 1; i <= 10; ++i)
-                v.append(v.empty() ? "" : ", ").append(std::to_string(r * 10 + i)).append(".25");
-            for (int i = 1; i <= 10; ++i)
-                v += ", 'TEXTO " + std::to_string(r) + "-" + std::to_string(i) + "'";
-            for (int i = 1; i <= 5; ++i)
-                v += ", " + std::to_string(46000 + r % 300 + i);
-            bench::exec(h, ("INSERT INTO KORDA_VEN__BENCH_EXPEDICAO VALUES (" + v + ")").c_str());
-        }
-        for (int n = 1; n <= 25; ++n) {
-            const char* formato = n <= 10 ? "99999990,00" : n <= 20 ? "XXXXXXXXXXXXXXXXXXXX" : "";
-            bench::exec(h, ("INSERT INTO KORDA_VEN__LAYOUT_EXP_REC_CAMPOS (ID_LAYOUT_EXP_REC_CAMPOS, "
-                            "ID_LAYOUT_ARQUIVO_EXP_REC, CAMPO, FORMATO, ORDEM) VALUES (" +
-                            std::to_string(n) + ", 1, 'C" + std::to_string(n) + "', '" + formato + "', " +
-                            std::to_string(n) + ")")
-                               .c_str());
-        }
-        std::string sel;
-        for (int i = 1; i <= 10; ++i)
-            sel.append(sel.empty() ? "" : ", ").append("N").append(std::to_string(i));
-        for (int i = 1; i <= 10; ++i)
-            sel += ", T" + std::to_string(i);
-        for (int i = 1; i <= 5; ++i)
-            sel += ", D" + std::to_string(i) + " AS \"Data " + std::to_string(i) + "\"";
-        x.selecaoCsv = "SELECT " + sel + " FROM KORDA_VEN__BENCH_EXPEDICAO";
+        x.selecaoCsv = criaTabelaCsv(h, kCsv25);
+        x.selecaoCsv20 = criaTabelaCsv(h, kCsv20);
 
         // The load list of the carriers' mails.
         bench::exec(h,
@@ -134,33 +152,53 @@ Fixture& fixture()
     return f;
 }
 
-void BM_Csv_Ours(benchmark::State& state)
+void csvOurs(benchmark::State& state, const std::string& selecao, int layout)
 {
     Fixture& f = fixture();
     const QString arquivo = QDir::temp().filePath(QStringLiteral("bench_expedicao.csv"));
     for (auto _ : state) {
         db::Query q(f.database.get());
-        q.SQL.SetText(QString::fromStdString(f.selecaoCsv));
+        q.SQL.SetText(QString::fromStdString(selecao));
         q.Open();
-        TArquivoLayout(f.database.get(), 1).gerarArquivoCsv(q, arquivo);
+        TArquivoLayout(f.database.get(), layout).gerarArquivoCsv(q, arquivo);
     }
     QFile::remove(arquivo);
 }
 
-void BM_Csv_Sqlite(benchmark::State& state)
+void csvSqlite(benchmark::State& state, const std::string& selecao, int colunas)
 {
     Fixture& f = fixture();
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(f.handle(), f.selecaoCsv.c_str(), -1, &st, nullptr);
+    sqlite3_prepare_v2(f.handle(), selecao.c_str(), -1, &st, nullptr);
     for (auto _ : state) {
         std::size_t total = 0;
         while (sqlite3_step(st) == SQLITE_ROW)
-            for (int c = 0; c < 25; ++c)
+            for (int c = 0; c < colunas; ++c)
                 total += std::size_t(sqlite3_column_bytes(st, c)) + (sqlite3_column_text(st, c) ? 1 : 0);
         sqlite3_reset(st);
         benchmark::DoNotOptimize(total);
     }
     sqlite3_finalize(st);
+}
+
+void BM_Csv_Ours(benchmark::State& state)
+{
+    csvOurs(state, fixture().selecaoCsv, kCsv25.layout);
+}
+
+void BM_Csv_Sqlite(benchmark::State& state)
+{
+    csvSqlite(state, fixture().selecaoCsv, 25);
+}
+
+void BM_Csv20_Ours(benchmark::State& state)
+{
+    csvOurs(state, fixture().selecaoCsv20, kCsv20.layout);
+}
+
+void BM_Csv20_Sqlite(benchmark::State& state)
+{
+    csvSqlite(state, fixture().selecaoCsv20, 20);
 }
 
 void limpaNotificacoes(sqlite3* h)
@@ -224,6 +262,8 @@ void BM_Transportadora_Sqlite(benchmark::State& state)
 
 BENCHMARK(BM_Csv_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Csv_Sqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Csv20_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Csv20_Sqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Transportadora_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Transportadora_Sqlite)->Unit(benchmark::kMillisecond);
 
@@ -237,6 +277,9 @@ int main(int argc, char** argv)
     std::printf("CSV (2,000 x 25) median: ours %.2f ms, sqlite3 %.2f ms, ratio %.2f\n",
                 reporter.ms("BM_Csv_Ours"), reporter.ms("BM_Csv_Sqlite"),
                 reporter.ratio("BM_Csv_Ours", "BM_Csv_Sqlite"));
+    std::printf("CSV (10,000 x 20) median: ours %.2f ms, sqlite3 %.2f ms, ratio %.2f\n",
+                reporter.ms("BM_Csv20_Ours"), reporter.ms("BM_Csv20_Sqlite"),
+                reporter.ratio("BM_Csv20_Ours", "BM_Csv20_Sqlite"));
     std::printf("Carriers (500 invoices x 3 addresses) median: ours %.2f ms, sqlite3 %.2f ms, ratio %.2f\n",
                 reporter.ms("BM_Transportadora_Ours"), reporter.ms("BM_Transportadora_Sqlite"),
                 reporter.ratio("BM_Transportadora_Ours", "BM_Transportadora_Sqlite"));

@@ -11,7 +11,6 @@
 #include "module/fiscal_docs/U_eDoc_SituacaoNFe.h"
 #include "module/framework/Excecao.h"
 #include "module/framework/U_DataModule_Library.h"
-#include "module/framework/U_Preview.h"
 #include "module/framework/U_RotinasGlobais_Acesso.h"
 #include "module/framework/U_RotinasGlobais_Arquivos.h"
 #include "module/framework/U_RotinasGlobais_Fiscal.h"
@@ -125,21 +124,6 @@ struct BotoesReabilitadosEdoc {
 [[noreturn]] void semEntradaEdoc(const QString& qual)
 {
     throw Excecao(QStringLiteral("O gerenciador e-Doc ainda não trata ") + qual + u'.');
-}
-
-// The pallet voucher of the selection's first NF-e, on screen; a failure
-// here never undoes the send it follows.
-void previewValePallet(TRelatoriosDocumentos& relatorios, db::Query& selecao)
-{
-    try {
-        selecao.First();
-        if (!selecao.IsEmpty() &&
-            relatorios.abreValePallet(selecao.FieldByName(QStringLiteral("ID_NOTA_FISCAL")).Value())) {
-            TF_Preview preview(nullptr);
-            preview.Execute(*relatorios.ValePallet);
-        }
-    } catch (const std::exception&) {
-    }
 }
 
 } // namespace
@@ -945,7 +929,7 @@ void TF_eDoc::enviarNFeFacade(db::Query& Q_Documentos)
             integracoesPagamentoNFe();
         m_nucleo->exibirLog(QString(), Qt::black);
         m_boletosFaturamento->processarBoletosFaturamento(selecionarNFe());
-        previewValePallet(relatoriosDocumentos(), Q_Documentos);
+        relatoriosDocumentos().previewValePallet(Q_Documentos);
         m_nucleo->remarcarSelecionados(Q_Documentos);
         integracoesMonitoramentoNFe();
     } catch (const rtl::AbortException&) {

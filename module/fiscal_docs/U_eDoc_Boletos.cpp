@@ -92,7 +92,8 @@ void TBoletosFaturamento::gerarBoletosFaturamento(db::Query& selecao, int operac
     try {
         selecao.First();
         const bool devolucao =
-            !selecao.IsEmpty() && devolucaoEntradaBoleto(numero(selecao, "CODIGO_EMPRESA"));
+            !tratarDevolucaoEntrada ||
+            (!selecao.IsEmpty() && devolucaoEntradaBoleto(numero(selecao, "CODIGO_EMPRESA")));
         // Read before key list 9 is filled: the service's title query
         // fills it again with every invoice of the load lists shown.
         const QString tipo = tipoRemessaBoleto();
@@ -123,7 +124,7 @@ void TBoletosFaturamento::gerarBoletosFaturamento(db::Query& selecao, int operac
             F_eDocImpressaoBoleto = form.get();
             form->Empresa = numero(documentos, "CODIGO_EMPRESA");
             form->SetEnviaBoletoApenasSeNaoExistir(1);
-            if (texto(documentos, "ORIGEM") == u"DE" && devolucao) {
+            if (tratarDevolucaoEntrada && texto(documentos, "ORIGEM") == u"DE" && devolucao) {
                 form->NotaDevolucao = 1;
                 op = opVisualizar;
             }

@@ -46,6 +46,11 @@ public:
     QString tipoRemessaBoleto();
     bool devolucaoEntradaBoleto(double codigo_empresa);
 
+    // Whether an entry's return ("DE") gets boletos only under the company's
+    // DEVOLUCAO_ENTRADA_BOLETO, and then as a preview; off, every
+    // authorised invoice is treated alike.
+    bool tratarDevolucaoEntrada = true;
+
     db::Query& Q_Documentos_Financeiros() { return *m_documentosFinanceiros; }
     db::Query& Q_NotasPlugBoleto() { return *m_notas; }
     db::Query& Q_NotaSaidaPlugBoleto() { return *m_notaSaida; }

@@ -1,6 +1,7 @@
 #include "module/fiscal_docs/U_eDoc_Documentos.h"
 
 #include "module/fiscal_docs/U_eDoc_Documentos_SQL.h"
+#include "module/framework/U_Preview.h"
 #include "module/framework/U_RelatorioAuxiliares.h"
 #include "platform/db/Field.h"
 #include "platform/report/DatasetRowSource.h"
@@ -314,4 +315,17 @@ bool TRelatoriosDocumentos::abreValePallet(const rtl::Variant& idNota)
     Q_ValePallet.ParamByName(QStringLiteral("P_ID_NOTA_FISCAL")).SetValue(idNota);
     Q_ValePallet.Open();
     return !Q_ValePallet.IsEmpty();
+}
+
+void TRelatoriosDocumentos::previewValePallet(db::Query& selecao)
+{
+    try {
+        selecao.First();
+        if (!selecao.IsEmpty() &&
+            abreValePallet(selecao.FieldByName(QStringLiteral("ID_NOTA_FISCAL")).Value())) {
+            TF_Preview preview(nullptr);
+            preview.Execute(*ValePallet);
+        }
+    } catch (const std::exception&) {
+    }
 }

@@ -45,6 +45,9 @@ public:
     db::Query Q_ValePallet;
     // Q_ValePallet opened for the invoice; whether it has a copy to print.
     bool abreValePallet(const rtl::Variant& idNota);
+    // The pallet voucher of the selection's first NF-e, on screen; a failure
+    // here never undoes the send it follows.
+    void previewValePallet(db::Query& selecao);
     std::unique_ptr<report::Report> ppVoucher, ppRelatorio, ValePallet;
     report::ImageControl* ppImage7 = nullptr; // the voucher's logo
     report::ImageControl* ppImage9 = nullptr; // the pallet voucher's logo

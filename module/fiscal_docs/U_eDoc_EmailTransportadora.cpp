@@ -10,6 +10,7 @@
 #include "platform/rtl/FormatDateTime.h"
 
 #include <QColor>
+#include <optional>
 
 namespace {
 
@@ -40,6 +41,10 @@ const char16_t SqlDadosEmailTransp[] =
     u" WHERE T.SEQUENCIAL_TRANSPORTADORA = :SEQUENCIAL_TRANSPORTADORA\n"
     u"   AND M.ID_ENTIDADE = T.ID_ENTIDADE\n"
     u"   AND EMP.CODIGO_EMPRESA = :CODIGO_EMPRESA";
+
+const char16_t SqlInserirAnexo[] =
+    u"INSERT INTO KORDA.NOTIFICACAO_ANEXO (ID_NOTIFICACAO_ANEXO, ID_NOTIFICACAO, ANEXO, NOME_ARQUIVO)\n"
+    u"VALUES (KORDA.SQ_NOTIFICACAO_ANEXO.NEXTVAL, :ID_NOTIFICACAO, :ANEXO, :NOME_ARQUIVO)";
 
 const char16_t SqlInserirNotificacao[] =
     u"INSERT INTO KORDA.NOTIFICACAO (ID_NOTIFICACAO, ID_PROCESSO_NOTIFICACAO, DATA_CRIACAO, "
@@ -112,6 +117,7 @@ void TEmailTransportadora::EnviarEmailTransportadora(db::Query& selecao)
     double romaneio = 0, carrier = 0, chave = 0;
     int contador = 0;
     QString lista, assunto, mensagem;
+    QStringList chaves;
     while (!transportadora.Eof()) {
         if (!emGrupo) {
             autoTexto.Close();
@@ -147,6 +153,7 @@ void TEmailTransportadora::EnviarEmailTransportadora(db::Query& selecao)
             emGrupo = true;
         }
         lista += blocoNota(transportadora);
+        chaves << transportadora.FieldByName(QStringLiteral("CHAVE_ACESSO")).AsString();
         romaneio = transportadora.FieldByName(QStringLiteral("SEQUENCIAL_ROMANEIO")).AsFloat();
         carrier = transportadora.FieldByName(QStringLiteral("SEQUENCIAL_TRANSPORTADORA")).AsFloat();
         ++contador;
@@ -170,13 +177,17 @@ void TEmailTransportadora::EnviarEmailTransportadora(db::Query& selecao)
                                Qt::black);
         } else {
             bool enviado = false;
+            // The group's files, made once for all of its addresses.
+            std::optional<QList<TAnexoEmailTransportadora>> arquivos;
+            db::Query anexo(banco);
+            anexo.SQL.SetText(QString::fromUtf16(SqlInserirAnexo));
             for (dados.First(); !dados.Eof(); dados.Next()) {
                 try {
                     db::WorkUnit unidade(*banco, QStringLiteral("email_transportadora"));
                     sequencia.Close();
                     sequencia.Open();
-                    insere.ParamByName(QStringLiteral("ID_NOTIFICACAO"))
-                        .SetAsFloat(sequencia.Fields(0).AsFloat());
+                    const double idNotificacao = sequencia.Fields(0).AsFloat();
+                    insere.ParamByName(QStringLiteral("ID_NOTIFICACAO")).SetAsFloat(idNotificacao);
                     insere.ParamByName(QStringLiteral("ID_PROCESSO_NOTIFICACAO"))
                         .SetValue(autoTexto.FieldByName(QStringLiteral("ID_PROCESSO_NOTIFICACAO")).Value());
                     insere.ParamByName(QStringLiteral("TIPO")).SetAsString(QStringLiteral("E"));
@@ -191,6 +202,16 @@ void TEmailTransportadora::EnviarEmailTransportadora(db::Query& selecao)
                     insere.ParamByName(QStringLiteral("CODIGO_EMPRESA")).SetAsFloat(empresa);
                     insere.ParamByName(QStringLiteral("MENSAGEM")).SetAsMemo(corpo);
                     insere.ExecSQL();
+                    if (anexos) {
+                        if (!arquivos)
+                            arquivos = anexos(chaves);
+                        for (const TAnexoEmailTransportadora& a : *arquivos) {
+                            anexo.ParamByName(QStringLiteral("ID_NOTIFICACAO")).SetAsFloat(idNotificacao);
+                            anexo.ParamByName(QStringLiteral("ANEXO")).SetAsBlob(a.conteudo);
+                            anexo.ParamByName(QStringLiteral("NOME_ARQUIVO")).SetAsString(a.nome);
+                            anexo.ExecSQL();
+                        }
+                    }
                     unidade.commit();
                     enviado = true;
                 } catch (const std::exception&) {
@@ -209,6 +230,7 @@ void TEmailTransportadora::EnviarEmailTransportadora(db::Query& selecao)
         emGrupo = false;
         contador = 0;
         lista.clear();
+        chaves.clear();
     }
     m_nucleo.exibirLog(QStringLiteral("Envio de email para Transportadora finalizado."), Qt::black);
 }

@@ -1,5 +1,6 @@
 #include "PosFaturamentoFixture.h"
 
+#include "CheckoutCielo.h"
 #include "fakes/checkout/FakeCheckout.h"
 #include "module/fiscal_docs/U_eDoc_Cartao.h"
 
@@ -16,23 +17,7 @@ protected:
     {
         PosFaturamentoTest::SetUp();
         ASSERT_TRUE(checkout.start());
-        exec(QStringLiteral(
-                 "INSERT INTO KORDA_MAT.INTEGRACAO_API (ID_INTEGRACAO_API, NOME, URL, USUARIO, SENHA, "
-                 "TOKEN, VALIDADE_TOKEN) VALUES (7, 'CieloCheckout', '%1/', 'cliente', 'segredo', "
-                 "'tok', SYSDATE + 1)")
-                 .arg(checkout.baseUrl()));
-        int id = 70;
-        for (const char* recurso : {"Token", "ConsultarPagamentoCheckoutOrderNumber", "CapturarTransacao"})
-            exec(QStringLiteral(
-                     "INSERT INTO KORDA_MAT.INTEGRACAO_RECURSO (ID_INTEGRACAO_RECURSO, "
-                     "ID_INTEGRACAO_API, NOME_RECURSO, STORED_PROCEDURE) VALUES (%1, 7, '%2', '%3')")
-                     .arg(++id)
-                     .arg(QString::fromLatin1(recurso),
-                          QString::fromLatin1(qstrcmp(recurso, "Token") == 0 ? "api/public/v2/token"
-                                                                             : "api/public/v2/orders")));
-        exec(
-            QStringLiteral("INSERT INTO KORDA_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO, TIPO, "
-                           "TIPO_INTEGRACAO_API, ID_INTEGRACAO_API) VALUES (3, 'Cartão Cielo', 'CT', 1, 7)"));
+        cadastraCheckoutCielo(*banco, checkout.baseUrl());
     }
     void TearDown() override
     {

@@ -95,9 +95,8 @@ TF_eDoc_Nativo::TF_eDoc_Nativo(db::Database* banco, QWidget* AOwner)
     ligaInutilizacao();
     ligaNFSe();
     ligaImpressaoEmail();
-    // The trips follow this manager's own send.
-    BtnMonitoramento->setEnabled(false);
-    BtnMonitoramento->setToolTip(QStringLiteral("Operação ainda não disponível neste gerenciador."));
+    // After invoicing: the boletos, trips and carriers' e-mails of this manager.
+    ligaPosFaturamento();
 
     OnShow = [this](QObject* s) { FormShow(s); };
     OnCloseQuery = [this](QObject* s, bool& c) { FormCloseQuery(s, c); };

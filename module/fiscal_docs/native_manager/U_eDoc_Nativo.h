@@ -2,6 +2,7 @@
 
 #include "module/fiscal_docs/U_ImplementsEdoc.h"
 #include "module/fiscal_docs/U_eDoc.h"
+#include "module/fiscal_docs/U_eDoc_EmailTransportadora.h"
 #include "module/fiscal_docs/native_manager/U_eDoc_Nativo_MDFeTX2.h"
 #include "module/fiscal_docs/native_manager/U_eDoc_Nativo_Modos.h"
 #include "module/fiscal_docs/native_manager/U_eDoc_Nativo_Retorno.h"
@@ -234,8 +235,39 @@ public:
     void exportarXmlFacade();
     void gerenciaExportacao(db::Query& Q_Documentos, const QString& caminho);
     void exportarXMLDocumento(const QString& chave, const QString& caminho, double idNotaFiscal);
+    // After invoicing (U_eDoc_Nativo_PosFaturamento*.cpp): the shared
+    // Supplier Pay, card, trip and traceability steps around this manager's
+    // NF-e send and resolve, its boletos, the carriers' e-mails with each
+    // selected invoice's XML and DANFE, and the expedition files.
+    // A load list with an order shipped on behalf of a purchaser whose sale
+    // invoice's key is still missing, or whose shipment is not closed.
+    bool romaneioPendenteChaveAdquirente(double sequencialRomaneio);
+    // The boleto step after invoicing: the boleto form or the boleto
+    // service, by the account's remittance type.
+    void processarBoletosFaturamento(db::Query& selecao);
+    // The boleto form's road; operacao is a TOperacaoBoleto (0 send,
+    // 1 send again). Errors end in a red line.
+    void gerarBoletosFaturamento(db::Query& selecao, int operacao);
+    bool boletosHomologados();
+    QString tipoRemessaBoleto();
+    // The carriers' e-mails of the selection's load lists, each selected
+    // invoice listed with its XML and DANFE attached.
+    void EnviarEmailTransportadora(db::Query& selecao);
+    // On the load-list tab after a send or an e-mail resend: the carriers'
+    // e-mails and the customers' expedition files of the selection.
+    void integracoesExpedicaoNFe();
+    // The NF-e component's DANFE of an authorised XML written as a PDF file
+    // (the component's ExportarDanfe, set with the component's printing);
+    // while unset the carriers' e-mails carry the XML alone.
+    std::function<void(const QString& xml, const QString& arquivoPdf)> exportarDanfe;
 
 private:
+    void ligaPosFaturamento();
+    // Any load list of the selection pending the purchaser's key: the red
+    // line of the refused send.
+    bool selecaoPendenteChaveAdquirente();
+    QList<TAnexoEmailTransportadora> anexosEmailTransportadora(db::Query& selecao, const QStringList& chaves);
+
     // The company of the document shown: its parameters, certificate,
     // contingency reasons, mode list, status, reason box and environment.
     void prepararEmpresaNFe();

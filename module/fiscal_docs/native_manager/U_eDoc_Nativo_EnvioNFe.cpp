@@ -1,3 +1,4 @@
+#include "module/fiscal_docs/U_eDoc_Documentos.h"
 #include "module/fiscal_docs/U_eDoc_EnvioNFe.h"
 #include "module/fiscal_docs/U_eDoc_NFeTX2.h"
 #include "module/fiscal_docs/U_eDoc_Nucleo.h"
@@ -87,8 +88,10 @@ void TF_eDoc_Nativo::enviarDocumentoFacade()
     // Only the NF-e tabs have this entry: the MDF-e, CT-e and NFS-e sends of
     // this manager come with their own work.
     enviarNFeFacade(selecionarNFe());
-    // The load list's carrier e-mail and expedition files follow the
-    // manager's post-invoicing work, not part of this manager yet.
+    // After invoicing (U_eDoc_Nativo_PosFaturamento.cpp): the load list's
+    // carrier e-mails and expedition files.
+    if (nucleo().abaVisivel(TAbaEdoc::Romaneio))
+        integracoesExpedicaoNFe();
 }
 
 void TF_eDoc_Nativo::resolverDocumentoFacade()
@@ -108,12 +111,18 @@ void TF_eDoc_Nativo::enviarNFeFacade(db::Query& Q_Documentos)
         return;
     try {
         nucleo().limpaLog();
-        // The Supplier Pay and card checks before, the payments, boletos,
-        // pallet voucher and trip monitoring after the batch belong to this
-        // manager's post-invoicing work, not part of it yet.
-        transmitirLoteNFe(Q_Documentos);
+        // After invoicing (U_eDoc_Nativo_PosFaturamento.cpp): the Supplier
+        // Pay and card checks before the batch, the payments, boletos,
+        // pallet voucher, trips and traceability after it.
+        if (integracoesAntesEnvioNFe(Q_Documentos))
+            transmitirLoteNFe(Q_Documentos);
+        if (nucleo().abaVisivel(TAbaEdoc::Romaneio))
+            integracoesPagamentoNFe();
         nucleo().exibirLog(QString(), Qt::black);
+        processarBoletosFaturamento(selecionarNFe());
+        relatoriosDocumentos().previewValePallet(Q_Documentos);
         atualizarListaSelecionados(Q_Documentos);
+        integracoesMonitoramentoNFe();
     } catch (const rtl::AbortException&) {
         atualizarListaSelecionados(Q_Documentos);
         throw;
@@ -155,9 +164,10 @@ TRetornoManager TF_eDoc_Nativo::transmitirLoteNFe(db::Query& Q_Documentos)
     TRetornoManager retorno;
     db::Database* banco = nucleo().banco();
     try {
-        // The shipment on behalf of a purchaser (its sale-invoice key and
-        // closing) is checked with the manager's post-invoicing work, not
-        // part of this manager yet.
+        // After invoicing (U_eDoc_Nativo_PosFaturamento.cpp): a shipment on
+        // behalf of a purchaser goes only with the purchaser's key, closed.
+        if (nucleo().abaVisivel(TAbaEdoc::Romaneio) && selecaoPendenteChaveAdquirente())
+            return retorno;
         if (nucleo().abaVisivel(TAbaEdoc::OrdemCompra) && envio_nfe::recusaEntradaESaida(Q_Documentos))
             return retorno;
 
@@ -385,6 +395,7 @@ void TF_eDoc_Nativo::resolverNFeFacade(db::Query& Q_Documentos)
         }
     }
     atualizarListaSelecionados(Q_Documentos);
-    // The Supplier Pay, boleto and card steps after the resolution belong to
-    // this manager's post-invoicing work, not part of it yet.
+    // After invoicing (U_eDoc_Nativo_PosFaturamento.cpp).
+    integracoesPagamentoNFe();
+    cancelamentosSupplierPayNFe(Q_Documentos);
 }
