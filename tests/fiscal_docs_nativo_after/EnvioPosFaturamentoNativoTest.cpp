@@ -35,7 +35,7 @@ protected:
         exec(QStringLiteral("INSERT INTO KORDA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, CODIGO_EMPRESA, "
                             "SEQUENCIAL_TRANSPORTADORA, PLACA_VEICULO) VALUES (77, 1, 5, 'ABC1D23')"));
         // The component's DANFE of the XML it is given.
-        tela->exportarDanfe = [this](const QString& xml, const QString& arquivo) {
+        tela->exportarDanfeTransportadora = [this](const QString& xml, const QString& arquivo) {
             danfes << QFileInfo(arquivo).fileName();
             QFile f(arquivo);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -110,7 +110,7 @@ TEST_F(TransportadoraNativoTest, SoAsNotasSelecionadasVaoAnexadasAoEmailQueAsLis
     exec(QStringLiteral(
         "UPDATE KORDA_NFE.NOTA_FISCAL SET ARQUIVO_NFE = '<nfe>' || ID_NOTA_FISCAL || '</nfe>'"));
     exec(QStringLiteral("DELETE FROM KORDA.CLAUSULA_IN WHERE CHAVE = 1 AND NUMERO NOT IN (702, 723)"));
-    tela->exportarDanfe = {};
+    tela->exportarDanfeTransportadora = {};
     tela->EnviarEmailTransportadora(Selecao());
 
     db::Query q(banco.get());
@@ -135,7 +135,9 @@ TEST_F(TransportadoraNativoTest, DanfeQueFalhaNaoDeixaNotificacaoSemAnexos)
 {
     Venda(700, 4321, QStringLiteral("A"));
     exec(QStringLiteral("UPDATE KORDA_NFE.NOTA_FISCAL SET ARQUIVO_NFE = '<nfe/>'"));
-    tela->exportarDanfe = [](const QString&, const QString&) { throw Excecao(QStringLiteral("sem modelo")); };
+    tela->exportarDanfeTransportadora = [](const QString&, const QString&) {
+        throw Excecao(QStringLiteral("sem modelo"));
+    };
     tela->EnviarEmailTransportadora(Selecao());
     EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM KORDA.NOTIFICACAO")), u"0");
     EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM KORDA.NOTIFICACAO_ANEXO")), u"0");

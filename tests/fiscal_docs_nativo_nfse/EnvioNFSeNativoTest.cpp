@@ -37,6 +37,7 @@ TEST_F(NFSeNativoTest, TheSendBuildsTheBatchForTheCompanysCityAndAsksEachLinesKe
     FechaChave();
     FechaChave();
     QStringList log;
+    semBoletos = true;
     NaTelaNativa({9001, 9002}, [&](TF_eDoc_Nativo& f) {
         f.btnEnvia->click();
         log = Log(f);
@@ -62,7 +63,7 @@ TEST_F(NFSeNativoTest, TheSendBuildsTheBatchForTheCompanysCityAndAsksEachLinesKe
     const QList<NfseStore::Request> resolves = nfse.requests(NfseStore::resolve);
     ASSERT_EQ(resolves.size(), 2);
     EXPECT_EQ(resolves[0].field(QStringLiteral("NomeCidade")), u"Uberlândia");
-    // No status query before the send, and no boleto step after it.
+    // No status query before the send; the boleto step after it found no title.
     EXPECT_EQ(script.pending(), 0u);
 }
 
@@ -72,6 +73,7 @@ TEST_F(NFSeNativoTest, BiriguiSendsNoStandardAndInProductionTheRealRegistration)
     Cidade(QStringLiteral("BIRIGUI"));
     exec(QStringLiteral("UPDATE KORDA_NFE.PARAMETROS SET IDENTIFICACAO_AMBIENTE_NFE = 1"));
     FechaChave();
+    semBoletos = true;
     NaTelaNativa({9001}, [&](TF_eDoc_Nativo& f) { f.btnEnvia->click(); });
     const QStringList lote = Lote(nfse);
     ASSERT_GE(lote.size(), 3);
@@ -89,6 +91,7 @@ TEST_F(NFSeNativoTest, AnRpsTheServiceHoldsIsConsultedAndAnEmptyFirstHandleEndsT
         "POST", NfseStore::envia,
         fakes::HttpAnswer::text(QStringLiteral(
             "EXCEPTION,EspdManNFSeJaExiste,Já existe um RPS com o número rps(123) e série(1) no Manager")));
+    semBoletos = true;
     NaTelaNativa({9001}, [&](TF_eDoc_Nativo& f) { f.btnEnvia->click(); });
     const QList<NfseStore::Request> consultas = nfse.requests(NfseStore::consulta);
     ASSERT_FALSE(consultas.isEmpty());
@@ -130,6 +133,7 @@ TEST_F(NFSeNativoTest, TheServicesWordGivesTheStateAndDiscardsWhatItDoesNotKeep)
                                                       .arg(id)
                                                       .arg(id - 9000)));
         FechaChave();
+        semBoletos = QStringView(c.situacao) == u"A";
         NaTelaNativa({id}, [&](TF_eDoc_Nativo& f) { f.btnEnvia->click(); });
         EXPECT_EQ(Situacao(id), QString::fromUtf16(c.situacao))
             << QString::fromUtf16(c.palavra).toStdString();

@@ -59,6 +59,10 @@ protected:
         for (const auto& passo : roteiro)
             passo();
         roteiro.clear();
+        // The boleto step after a send finds no title of these invoices.
+        if (semBoletos)
+            script.expect(QStringLiteral("Não há boletos a serem impressos!"));
+        semBoletos = false;
         nativa->gerenciarNFSe(30);
         EXPECT_EQ(script.pending(), 0u);
     }

@@ -109,8 +109,8 @@ TEST_F(EmailNativoTest, DigitacaoRecusadaEPerguntaDosBoletosMesmoApósNao)
             script.expect(u"Deseja reenviar o email dos boletos das nota Fiscal eletrônica?"_s)
                 .ofType(ui::mtConfirmation)
                 .answer(ui::mrYes);
-            script.expect(u"O reenvio dos boletos ainda não está disponível neste gerenciador."_s)
-                .ofType(ui::mtWarning);
+            // The boleto road finds no boleto title of these invoices.
+            script.expect(u"Não há boletos a serem impressos!"_s).ofType(ui::mtError);
         });
     EXPECT_EQ(script.pending(), 0u);
     EXPECT_TRUE(smtp.messages().isEmpty());

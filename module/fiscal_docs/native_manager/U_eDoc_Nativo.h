@@ -257,9 +257,9 @@ public:
     // e-mails and the customers' expedition files of the selection.
     void integracoesExpedicaoNFe();
     // The NF-e component's DANFE of an authorised XML written as a PDF file
-    // (the component's ExportarDanfe, set with the component's printing);
-    // while unset the carriers' e-mails carry the XML alone.
-    std::function<void(const QString& xml, const QString& arquivoPdf)> exportarDanfe;
+    // (the component's ExportarDanfe unless replaced); while unset the
+    // carriers' e-mails carry the XML alone.
+    std::function<void(const QString& xml, const QString& arquivoPdf)> exportarDanfeTransportadora;
 
 private:
     void ligaPosFaturamento();

@@ -67,10 +67,9 @@ void TF_eDoc_Nativo::reenviarEmailFacade()
     if (ui::MessageDlg(u"Deseja reenviar o email dos boletos das nota Fiscal eletrônica?"_s,
                        ui::mtConfirmation, ui::mbYesNo) != ui::mrYes)
         return;
-    // The boletos' resend belongs to this manager's work after invoicing,
-    // which is not part of it yet.
-    ui::MessageDlg(u"O reenvio dos boletos ainda não está disponível neste gerenciador."_s, ui::mtWarning,
-                   ui::mbOK);
+    nucleo().limpaLog();
+    nucleo().habilitarBotoes(false);
+    gerarBoletosFaturamento(selecao, 1);
 }
 
 void TF_eDoc_Nativo::verificaSelecaoReenviarEmail(db::Query& Q_Documentos, bool pEnviandoAposAutorizacao)

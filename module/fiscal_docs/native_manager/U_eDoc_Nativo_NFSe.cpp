@@ -46,9 +46,9 @@ TContextoEnvioNFSe TF_eDoc_Nativo::contextoEnvioNFSeNativo()
     // The printer rule of this manager's texts: the user's preference names it.
     c.impressora = [this] { return contextoTX2NFe().impressora; };
     // No status query before a send or resolve; the boletos after a send
-    // come with this manager's post-invoicing work.
+    // by this manager's boleto road.
     c.consultarStatus = {};
-    c.boletos = {};
+    c.boletos = [this] { processarBoletosFaturamento(selecionarNFe()); };
     c.cancelada = [this](const TRetornoManager& r) { gravarNFSeCancelada(r); };
     return c;
 }

@@ -19,6 +19,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 
 namespace {
@@ -76,6 +77,15 @@ void TF_eDoc_Nativo::ligaPosFaturamento()
 {
     // The entry's return is invoiced like any other invoice here.
     boletosFaturamento().tratarDevolucaoEntrada = false;
+    exportarDanfeTransportadora = [this](const QString& xml, const QString& arquivoPdf) {
+        // The component writes the DANFE under its key in the temporary folder.
+        const QString feito = exportarDanfe(QFileInfo(arquivoPdf).completeBaseName(), xml);
+        if (feito != arquivoPdf) {
+            QFile::remove(arquivoPdf);
+            if (!QFile::copy(feito, arquivoPdf))
+                throw Excecao(QStringLiteral("Não foi possível gravar o arquivo ") + arquivoPdf);
+        }
+    };
 }
 
 bool TF_eDoc_Nativo::romaneioPendenteChaveAdquirente(double sequencialRomaneio)
@@ -148,10 +158,10 @@ QList<TAnexoEmailTransportadora> TF_eDoc_Nativo::anexosEmailTransportadora(db::Q
         if (!gravaArquivo(arquivoXml, xml))
             throw Excecao(QStringLiteral("Não foi possível gravar o arquivo ") + arquivoXml);
         anexos.push_back({chave + QStringLiteral(".xml"), leArquivo(arquivoXml)});
-        if (!exportarDanfe)
+        if (!exportarDanfeTransportadora)
             continue;
         const QString arquivoPdf = temporaria.filePath(chave + QStringLiteral(".pdf"));
-        exportarDanfe(QString::fromUtf8(xml), arquivoPdf);
+        exportarDanfeTransportadora(QString::fromUtf8(xml), arquivoPdf);
         anexos.push_back({chave + QStringLiteral(".pdf"), leArquivo(arquivoPdf)});
     }
     return anexos;
