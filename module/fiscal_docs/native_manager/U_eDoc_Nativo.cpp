@@ -93,6 +93,7 @@ TF_eDoc_Nativo::TF_eDoc_Nativo(db::Database* banco, QWidget* AOwner)
     ligaEnvioNFe();
     ligaCancelamentoNFe();
     ligaInutilizacao();
+    ligaMDFe();
     // The trips follow this manager's own send.
     BtnMonitoramento->setEnabled(false);
     BtnMonitoramento->setToolTip(QStringLiteral("Operação ainda não disponível neste gerenciador."));
@@ -255,11 +256,6 @@ db::Query& TF_eDoc_Nativo::Q_NFeSelecionada()
 void TF_eDoc_Nativo::gerenciarCTe()
 {
     semEntrada(QStringLiteral("CT-e"));
-}
-
-void TF_eDoc_Nativo::gerenciarMDFe()
-{
-    semEntrada(QStringLiteral("MDF-e"));
 }
 
 void TF_eDoc_Nativo::gerenciarViagem()
@@ -523,12 +519,13 @@ void TF_eDoc_Nativo::alterarModoFacade()
         alterarModoCTe(formaEmissaoCTeSelecionada().descricao);
         return;
     }
-    // The MDF-e modes come with the MDF-e tab.
+    if (abaMDFeAtiva()) {
+        alterarModoMDFe(modoEmissaoMDFe().descricao);
+        return;
+    }
     alterarModoNFe(formaEmissaoSelecionada().descricao);
     HabilitarControleContingenciaEPEC(true);
 }
-
-namespace {
 
 // Switches the component and words the outcome; the box of reasons shows
 // while the mode is a contingency one.
@@ -561,8 +558,6 @@ void alteraModoComponente(edoc::DocumentComponent& componente, std::optional<edo
     }
 }
 
-} // namespace
-
 void TF_eDoc_Nativo::alterarModoNFe(const QString& nome)
 {
     alteraModoComponente(*m_spdNFe, modoNFeDoNome(nome), nome, ComboBoxMotivoContingencia,
@@ -582,10 +577,12 @@ void TF_eDoc_Nativo::atualizarStatusServico()
     try {
         if (modoCTe())
             atualizarStatusCTe();
+        else if (abaMDFeAtiva())
+            atualizarStatusMDFe();
         else if (!nucleo().abaVisivel(TAbaEdoc::MDFe) || nucleo().abaVisivel(TAbaEdoc::NFe) ||
                  nucleo().abaVisivel(TAbaEdoc::Romaneio))
             atualizarStatusNFe();
-        // The MDF-e and NFS-e status refreshes come with those tabs.
+        // The NFS-e status refresh comes with its tab.
     } catch (const rtl::AbortException&) {
         throw;
     } catch (const std::exception& e) {
