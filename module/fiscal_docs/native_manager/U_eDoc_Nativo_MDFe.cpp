@@ -46,7 +46,6 @@ void TF_eDoc_Nativo::ligaMDFe()
     });
     nucleo().defineOperacao(TAbaEdoc::MDFe, TOperacaoEdoc::Imprime, [this] { imprimirMDFe(); });
     // The closing button speaks to the MDF-e component here.
-    QObject::disconnect(btnEncerra, &QPushButton::clicked, nullptr, nullptr);
     LigaClique(btnEncerra, [this](QObject*) { encerrarFacade(); });
     // The MDF-e tab is set up for the component; the other tabs as before.
     auto anterior = PageControl1->OnChange.take();
