@@ -42,6 +42,23 @@ void keepRegisteredEvent(const QString& folder, const QString& accessKey, const 
     writeDocumentFile(folder, accessKey + suffix, xmlBytes(proc));
 }
 
+// The event request's common part: its type, the manifest and its
+// authorisation, the event's date, sequence and time zone.
+pugi::xml_node eventRequest(pugi::xml_document& request, const char* type, const QString& accessKey,
+                            const QString& cnpj, const QString& protocol, const QString& dateTime,
+                            const QString& sequence, const QString& timeZone)
+{
+    pugi::xml_node root = request.append_child("eventoMDFe");
+    root.append_attribute("tipo").set_value(type);
+    appendText(root, "chave", accessKey);
+    appendText(root, "cnpj", cnpj);
+    appendText(root, "protocolo", protocol);
+    appendText(root, "dataHora", dateTime);
+    appendText(root, "sequencia", sequence);
+    appendText(root, "fusoHorario", timeZone);
+    return root;
+}
+
 } // namespace
 
 QString DocumentComponent::convertMdfeTx2ToXml(const QString& tx2) const
@@ -104,14 +121,8 @@ QString DocumentComponent::cancelMdfe(const QString& accessKey, const QString& p
 {
     requireMdfe(m_kind, "Cancelamento de MDF-e");
     pugi::xml_document request;
-    pugi::xml_node root = request.append_child("eventoMDFe");
-    root.append_attribute("tipo").set_value("110111");
-    appendText(root, "chave", accessKey);
-    appendText(root, "cnpj", cnpj);
-    appendText(root, "protocolo", protocol);
-    appendText(root, "dataHora", dateTime);
-    appendText(root, "sequencia", sequence);
-    appendText(root, "fusoHorario", timeZone);
+    pugi::xml_node root =
+        eventRequest(request, "110111", accessKey, cnpj, protocol, dateTime, sequence, timeZone);
     appendText(root, "justificativa", justification);
     const QString reply = post(protocol::mdfeEventPath, xmlBytes(request));
     keepRegisteredEvent(xmlFolder(), accessKey, root, reply, QStringLiteral("-caneve-mdfe.xml"));
@@ -126,14 +137,8 @@ QString DocumentComponent::closeMdfe(const QString& accessKey, const QString& pr
 {
     requireMdfe(m_kind, "Encerramento de MDF-e");
     pugi::xml_document request;
-    pugi::xml_node root = request.append_child("eventoMDFe");
-    root.append_attribute("tipo").set_value("110112");
-    appendText(root, "chave", accessKey);
-    appendText(root, "cnpj", cnpj);
-    appendText(root, "protocolo", protocol);
-    appendText(root, "dataHora", dateTime);
-    appendText(root, "sequencia", sequence);
-    appendText(root, "fusoHorario", timeZone);
+    pugi::xml_node root =
+        eventRequest(request, "110112", accessKey, cnpj, protocol, dateTime, sequence, timeZone);
     appendText(root, "dataEncerramento", closingDate);
     appendText(root, "cUF", stateCode);
     appendText(root, "cMun", municipalityCode);

@@ -210,6 +210,9 @@ public:
     void encerrarMDFe(double id_mdfe);
     void previewMDFe();
     void imprimirMDFe();
+    // Each selected manifest the service prints (with a valid key when
+    // `exigeChave`) given to `imprime`; the others named in one warning.
+    void imprimirSelecionadosMDFe(bool exigeChave, const std::function<void(db::Query& selecao)>& imprime);
     void reenviarEmailMDFeFacade();
     void gerenciaReenvioEmailsMDFe(db::Query& selecao, bool pEnviandoAposAutorizacao);
     void enviarEmailMDFe(const QString& chave, double id_mdfe, bool exibeProgresso, const QStringList& xml,

@@ -8,6 +8,7 @@
 #include "module/fiscal_docs/U_eDoc_RetornoSefaz.h"
 #include "module/fiscal_docs/U_eDoc_SituacaoMDFe.h"
 #include "module/fiscal_docs/native_manager/U_eDoc_Nativo.h"
+#include "module/fiscal_docs/native_manager/U_eDoc_Nativo_Retorno.h"
 #include "module/framework/Excecao.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
@@ -149,23 +150,7 @@ void TF_eDoc_Nativo::registrarLogRetornoMDFe(const TRetornoManager& r)
 
 TRetornoManager TF_eDoc_Nativo::consultarSituacaoMDFe(const QString& chave, double id_mdfe)
 {
-    const QString resposta = m_spdMDFe->queryByKey(chave);
-    std::optional<TRetornoManager> lido;
-    try {
-        lido = LeRetornoSefaz(resposta);
-    } catch (const std::exception&) {
-        lido.reset();
-    }
-    if (!lido && resposta.contains(u"cStat")) {
-        TRetornoManager t;
-        t.situacao = ExtraiConteudoTag(resposta, QStringLiteral("<cStat"), QStringLiteral("</cStat"));
-        t.protocolo = ExtraiConteudoTag(resposta, QStringLiteral("<nProt"), QStringLiteral("</nProt"));
-        t.chaveAcesso = ExtraiConteudoTag(resposta, QStringLiteral("<chMDFe"), QStringLiteral("</chMDFe"));
-        t.descricaoSituacao =
-            ExtraiConteudoTag(resposta, QStringLiteral("<xMotivo"), QStringLiteral("</xMotivo"));
-        lido = t;
-    }
-    TRetornoManager r = lido.value_or(TRetornoManager{});
+    TRetornoManager r = lerRespostaSituacao(m_spdMDFe->queryByKey(chave), QStringLiteral("chMDFe"));
     if (r.chaveAcesso.isEmpty())
         r.chaveAcesso = chave;
     TRetornoManager n = normalizarRetorno(nucleo().banco(), r, id_mdfe);

@@ -58,34 +58,8 @@ QString emailComParametros()
 
 } // namespace
 
-void TF_eDoc_Nativo::previewMDFe()
-{
-    const BotoesReabilitados reabilita{nucleo()};
-    nucleo().habilitarBotoes(false);
-    db::Query& selecao = selecionarMDFe();
-    if (selecao.IsEmpty()) {
-        ui::MessageDlg(QString::fromUtf16(NadaSelecionado), ui::mtWarning, ui::mbOK);
-        rtl::Abort();
-    }
-    QStringList pulados, arquivos;
-    for (selecao.First(); !selecao.Eof(); selecao.Next()) {
-        const QString chave = campo(selecao, "CHAVE_ACESSO");
-        if (!MDFeImprimivelServico(campo(selecao, "SITUACAO_MDFE"),
-                                   int(selecao.FieldByName(QStringLiteral("FORMA_EMISSAO")).AsInteger())) ||
-            !envio_nfe::chaveValida(chave)) {
-            pulados << campo(selecao, "NUMERO_MDFE");
-            continue;
-        }
-        const QString pdf = QDir(GetNomeDiretorioTemp()).filePath(chave + QStringLiteral(".pdf"));
-        m_spdMDFe->exportMdfe(campo(selecao, "ARQUIVO_MDFE"), QString(), pdf, 1);
-        arquivos << pdf;
-    }
-    avisoNaoImpressos(pulados, !arquivos.isEmpty());
-    if (!arquivos.isEmpty())
-        TDownloadPdfEdoc(nucleo()).mesclarEAbrir(arquivos, QStringLiteral("MDFe"));
-}
-
-void TF_eDoc_Nativo::imprimirMDFe()
+void TF_eDoc_Nativo::imprimirSelecionadosMDFe(bool exigeChave,
+                                              const std::function<void(db::Query& selecao)>& imprime)
 {
     const BotoesReabilitados reabilita{nucleo()};
     nucleo().habilitarBotoes(false);
@@ -98,14 +72,35 @@ void TF_eDoc_Nativo::imprimirMDFe()
     bool algum = false;
     for (selecao.First(); !selecao.Eof(); selecao.Next()) {
         if (!MDFeImprimivelServico(campo(selecao, "SITUACAO_MDFE"),
-                                   int(selecao.FieldByName(QStringLiteral("FORMA_EMISSAO")).AsInteger()))) {
+                                   int(selecao.FieldByName(QStringLiteral("FORMA_EMISSAO")).AsInteger())) ||
+            (exigeChave && !envio_nfe::chaveValida(campo(selecao, "CHAVE_ACESSO")))) {
             pulados << campo(selecao, "NUMERO_MDFE");
             continue;
         }
-        m_spdMDFe->printMdfe(campo(selecao, "ARQUIVO_MDFE"), QString(), FNomeImpressora);
+        imprime(selecao);
         algum = true;
     }
     avisoNaoImpressos(pulados, algum);
+}
+
+void TF_eDoc_Nativo::previewMDFe()
+{
+    QStringList arquivos;
+    imprimirSelecionadosMDFe(true, [&](db::Query& selecao) {
+        const QString pdf =
+            QDir(GetNomeDiretorioTemp()).filePath(campo(selecao, "CHAVE_ACESSO") + QStringLiteral(".pdf"));
+        m_spdMDFe->exportMdfe(campo(selecao, "ARQUIVO_MDFE"), QString(), pdf, 1);
+        arquivos << pdf;
+    });
+    if (!arquivos.isEmpty())
+        TDownloadPdfEdoc(nucleo()).mesclarEAbrir(arquivos, QStringLiteral("MDFe"));
+}
+
+void TF_eDoc_Nativo::imprimirMDFe()
+{
+    imprimirSelecionadosMDFe(false, [this](db::Query& selecao) {
+        m_spdMDFe->printMdfe(campo(selecao, "ARQUIVO_MDFE"), QString(), FNomeImpressora);
+    });
 }
 
 void TF_eDoc_Nativo::reenviarEmailMDFeFacade()
