@@ -15,6 +15,7 @@
 #include "hostdb/ExpedicaoDemoData.h"
 #include "hostdb/GerenciadorDemoData.h"
 #include "hostdb/NativoDemoData.h"
+#include "hostdb/NativoMDFeDemoData.h"
 #include "hostdb/ImportacaoXmlDemoData.h"
 #include "hostdb/ImpostosDemoData.h"
 #include "hostdb/ImpressaoDemoData.h"
@@ -139,6 +140,7 @@ void registerDemoData()
     registerCteDemoData();
     registerCteViagemDemoData();
     registerNativoDemoData();
+    registerNativoMDFeDemoData();
     registerMonitoramentoDemoData();
     registerBoletoGeracaoDemoData();
     registerLayoutNotaDemoData();

@@ -27,6 +27,9 @@ constexpr char nfceStatusPath[] = "/nfce/status";
 constexpr char nfeAuthorizationPath[] = "/nfe/autorizacao";
 constexpr char nfeReceiptPath[] = "/nfe/retAutorizacao";
 constexpr char nfeCancelPath[] = "/nfe/cancelamento";
+constexpr char mdfeAuthorizationPath[] = "/mdfe/autorizacao";
+constexpr char mdfeQueryPath[] = "/mdfe/consulta";
+constexpr char mdfeEventPath[] = "/mdfe/evento";
 
 QString bodyField(const QString& body, const QString& name)
 {
@@ -149,6 +152,12 @@ const char* pathOf(FakeSefaz::Operation operation)
         return nfeReceiptPath;
     case FakeSefaz::NfeCancel:
         return nfeCancelPath;
+    case FakeSefaz::MdfeAuthorization:
+        return mdfeAuthorizationPath;
+    case FakeSefaz::MdfeQuery:
+        return mdfeQueryPath;
+    case FakeSefaz::MdfeEvent:
+        return mdfeEventPath;
     }
     return "";
 }
@@ -243,6 +252,9 @@ FakeSefaz::FakeSefaz(QObject* parent)
     m_defaults[NfeAuthorization] = Answer::status(103, QStringLiteral("Lote recebido com sucesso"));
     m_defaults[NfeReceipt] = Answer::status(104, QStringLiteral("Lote processado"));
     m_defaults[NfeCancel] = Answer::status(135, QStringLiteral("Evento registrado e vinculado a NF-e"));
+    m_defaults[MdfeAuthorization] = Answer::status(100, QStringLiteral("Autorizado o uso do MDF-e"));
+    m_defaults[MdfeQuery] = Answer::status(0, QString());
+    m_defaults[MdfeEvent] = Answer::status(135, QStringLiteral("Evento registrado e vinculado a MDF-e"));
     m_server->listen(QHostAddress::LocalHost, 0);
     connect(m_server, &QTcpServer::newConnection, this, &FakeSefaz::onNewConnection);
 }
@@ -357,10 +369,20 @@ void FakeSefaz::respond(QTcpSocket* socket, const QString& path, const QString& 
         operation = NfeReceipt;
     else if (path == QLatin1String(nfeCancelPath))
         operation = NfeCancel;
+    else if (path == QLatin1String(mdfeAuthorizationPath))
+        operation = MdfeAuthorization;
+    else if (path == QLatin1String(mdfeQueryPath))
+        operation = MdfeQuery;
+    else if (path == QLatin1String(mdfeEventPath))
+        operation = MdfeEvent;
     else
         return write(socket, 404, "not found");
 
-    const Answer a = next(operation);
+    // An offline contingency registers the manifest without the authority.
+    const bool offline = operation == MdfeAuthorization && m_queued[operation].empty() &&
+                         bodyAttribute(body, QStringLiteral("modo")) == u"CONTINGENCIA";
+    const Answer a =
+        offline ? Answer::status(999, QStringLiteral("MDF-e REGISTRADA em contingência")) : next(operation);
     switch (a.kind) {
     case Answer::Silence:
         return; // keeps the connection open and says nothing
@@ -373,6 +395,8 @@ void FakeSefaz::respond(QTcpSocket* socket, const QString& path, const QString& 
     }
     if (operation == NfeAuthorization || operation == NfeReceipt || operation == NfeCancel)
         return write(socket, 200, issuingReply(operation, a, body).toUtf8());
+    if (operation == MdfeAuthorization || operation == MdfeQuery || operation == MdfeEvent)
+        return write(socket, 200, mdfeReply(operation, a, body).toUtf8());
     const QString key = bodyField(body, QStringLiteral("chave"));
     if (operation == NfeDistribution || operation == CteDistribution)
         return write(socket, 200,

@@ -45,7 +45,16 @@ public:
         // protocol), cancellation event (default 135 with its protocol).
         NfeAuthorization,
         NfeReceipt,
-        NfeCancel
+        NfeCancel,
+        // MDF-e: the synchronous send (default 100 with a protocol; in the
+        // contingency service 999 "REGISTRADA"), the situation (default: what
+        // the fake knows of the key: 100 authorised, 101 cancelled, 132
+        // closed with their events, 217 unknown; a scripted code carries the
+        // known protocol), the cancellation and closing events (default 135,
+        // which the situation then reports).
+        MdfeAuthorization,
+        MdfeQuery,
+        MdfeEvent
     };
 
     struct Answer {
@@ -123,6 +132,25 @@ private:
     std::map<QString, std::pair<int, QString>> m_protocols;
     QString m_lastReceipt;
     int m_receiptCounter = 0;
+
+    // The MDF-e the fake authorised, and the events registered for them.
+    struct MdfeEventRecord {
+        QString type;
+        QString protocol;
+        QString dateTime;
+    };
+    struct MdfeRecord {
+        int status = 100;
+        QString protocol;
+        std::vector<MdfeEventRecord> events;
+    };
+    std::map<QString, MdfeRecord> m_mdfe;
+    int m_mdfeCounter = 0;
+    QString mdfeReply(Operation operation, const Answer& answer, const QString& body);
+
+public:
+    // The situation the fake reports for an MDF-e key from now on.
+    void setMdfeStatus(const QString& accessKey, int status);
 };
 
 } // namespace fakes

@@ -59,6 +59,16 @@ extern "C" void Ex_Gerenciador_eDoc(int Entrada, int Id)
             tela->gerenciarViagem();
         return;
     }
+    if (Entrada == 5) {
+        // An MDF-e, placed in key list 16 for the MDF-e entry.
+        const double empresa = empresaDoDocumentoEdoc(
+            QStringLiteral("SELECT CODIGO_EMPRESA FROM KORDA_FIS.MDFE WHERE ID_MDFE = :ID"), Id);
+        const std::shared_ptr<IImplementsEdoc> tela = CriaTelaEdoc(0, empresa);
+        LimpaClausulaIn(16);
+        InsereClausulaIn(16, rtl::Variant(Id));
+        tela->gerenciarMDFe();
+        return;
+    }
     if (Entrada == 6) {
         // An NFS-e, placed in key list 30 for the NFS-e entry.
         const double empresa = empresaDoDocumentoEdoc(

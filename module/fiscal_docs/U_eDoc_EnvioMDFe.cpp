@@ -191,7 +191,10 @@ void TEnvioMDFe::enviarMDFeFacade(db::Query& selecao)
         if (!selecao.IsEmpty() && m_contexto.consultarStatus)
             m_contexto.consultarStatus();
         m_nucleo.limpaLog();
-        enviarMDFe(selecao);
+        if (m_contexto.transmitir)
+            m_contexto.transmitir(selecao);
+        else
+            enviarMDFe(selecao);
         log(QString(), Qt::black);
     });
 }
@@ -387,7 +390,10 @@ void TEnvioMDFe::resolverMDFeFacade(db::Query& selecao)
                                   envio_mdfe::campo(selecao, "CHAVE_ACESSO"),
                                   envio_mdfe::campo(selecao, "NUMERO_MDFE")});
         for (const Documento& d : documentos) {
-            resolverMDFe(d.id, d.chave, d.numero);
+            if (m_contexto.resolver)
+                m_contexto.resolver(d.id, d.chave, d.numero);
+            else
+                resolverMDFe(d.id, d.chave, d.numero);
             log(QString(), Qt::black);
         }
     });

@@ -23,6 +23,12 @@ struct TContextoEnvioMDFe {
     std::function<QString()> motivoContingencia;
     std::function<void()> consultarStatus;
     TPoliticaTX2MDFe tx2;
+    // The manager's own steps where it does not ask the document-manager
+    // service (the in-process manager's components); empty: the service's.
+    std::function<void(db::Query& selecao)> transmitir;
+    std::function<void(int id_mdfe, const QString& chave, const QString& numero)> resolver;
+    std::function<void(double id_mdfe)> cancelar;
+    std::function<void(double id_mdfe)> encerrar;
 };
 
 // A status reply of the MDF-e service read into the window's texts.

@@ -39,15 +39,17 @@ constexpr char16_t CancelamentoMDFe[] =
     u"SELECT M.ID_MDFE, M.JUSTIFICATIVA_CANCELAMENTO, M.DATA_CANCELAMENTO, M.SITUACAO_MDFE, M.CHAVE_ACESSO,\n"
     u"       M.EMITENTE_CNPJ CNPJ,\n"
     u"       TO_CHAR(NVL(M.DATA_CANCELAMENTO, SYSDATE), 'DD/MM/YYYY HH24:MI:SS') DATA_CANCELAMENTO_MDFE,\n"
-    u"       " MDFE_DATA_HORA_EVENTO "\n"
+    u"       " MDFE_DATA_HORA_EVENTO ", ES.FUSO_HORARIO FUSO, M.NUMERO_PROTOCOLO PROTOCOLO\n"
     u"  FROM KORDA_FIS.MDFE M\n"
+    u"  LEFT JOIN KORDA_MAT.ESTADO ES ON ES.UF = M.EMITENTE_UF\n"
     u" WHERE M.ID_MDFE = :ID_MDFE";
 constexpr char16_t EncerramentoMDFe[] =
     u"SELECT M.ID_MDFE, M.DATA_ENCERRAMENTO, M.SITUACAO_MDFE, M.CHAVE_ACESSO, M.EMITENTE_CNPJ CNPJ,\n"
     u"       " MDFE_DATA_HORA_EVENTO ",\n"
     u"       TO_CHAR(NVL(M.DATA_ENCERRAMENTO, SYSDATE), 'YYYY-MM-DD') DATA_ENCERRAMENTO_MDFE,\n"
-    u"       M.NUMERO_PROTOCOLO, M.EMITENTE_UF_CODIGO_IBGE, M.EMITENTE_MUNICIPIO_CODIGO\n"
+    u"       M.NUMERO_PROTOCOLO, M.EMITENTE_UF_CODIGO_IBGE, M.EMITENTE_MUNICIPIO_CODIGO, ES.FUSO_HORARIO\n"
     u"  FROM KORDA_FIS.MDFE M\n"
+    u"  LEFT JOIN KORDA_MAT.ESTADO ES ON ES.UF = M.EMITENTE_UF\n"
     u" WHERE M.ID_MDFE = :ID_MDFE";
 constexpr char16_t GravaCancelamento[] =
     u"BEGIN\n"
@@ -137,6 +139,21 @@ QString operacoes_mdfe_sql::VerificaFatViaMDFe()
                           " WHERE " MDFE_DO_ROMANEIO_OU_VIAGEM);
 }
 
+QString operacoes_mdfe_sql::CancelamentoMDFe()
+{
+    return operacoes_mdfe::texto(operacoes_mdfe::CancelamentoMDFe);
+}
+
+QString operacoes_mdfe_sql::EncerramentoMDFe()
+{
+    return operacoes_mdfe::texto(operacoes_mdfe::EncerramentoMDFe);
+}
+
+QString operacoes_mdfe_sql::MDFeEmail()
+{
+    return operacoes_mdfe::texto(operacoes_mdfe::MDFeEmail);
+}
+
 QString operacoes_mdfe_sql::MDFeRomaneioViagem()
 {
     return lista_mdfe_sql::MDFeDoRomaneioOuViagem(QStringLiteral(MDFE_DO_ROMANEIO_OU_VIAGEM));
@@ -196,7 +213,7 @@ void TOperacoesMDFe::gerenciaCancelamentoMDFe(db::Query& selecao)
         return;
     consultarStatus();
     for (double id_mdfe : operacoes_mdfe::ids(selecao))
-        cancelarMDFe(id_mdfe);
+        m_contexto.cancelar ? m_contexto.cancelar(id_mdfe) : cancelarMDFe(id_mdfe);
     TEnvioMDFe(m_nucleo, m_contexto).remarcarSelecaoMDFe(selecao);
 }
 
@@ -261,7 +278,7 @@ void TOperacoesMDFe::encerrarMDFeSelecionados(db::Query& selecao)
 {
     consultarStatus();
     for (double id_mdfe : operacoes_mdfe::ids(selecao))
-        encerrarMDFe(id_mdfe);
+        m_contexto.encerrar ? m_contexto.encerrar(id_mdfe) : encerrarMDFe(id_mdfe);
     TEnvioMDFe(m_nucleo, m_contexto).remarcarSelecaoMDFe(selecao);
 }
 

@@ -22,6 +22,12 @@ extern QString UltimoRetornoCancelamentoMDFe;
 namespace operacoes_mdfe_sql {
 QString VerificaFatViaMDFe();
 QString MDFeRomaneioViagem();
+// One MDF-e (:ID_MDFE) as its cancellation and its closing events read it
+// (the event's date-time, the authorisation protocol, the time zone of the
+// issuer's state), and the billing addresses of the parties of its documents.
+QString CancelamentoMDFe();
+QString EncerramentoMDFe();
+QString MDFeEmail();
 } // namespace operacoes_mdfe_sql
 
 // What an authorised MDF-e still goes through at the document-manager
@@ -63,14 +69,15 @@ public:
     // Whether the load list or the trip has MDF-e.
     bool verificarMDFeRomaneioViagem(int sequencial_romaneio, int id_cte_viagem);
 
-private:
-    void log(const QString& texto, const QColor& cor);
-    void consultarStatus();
     // From the current row: the numbers of the MDF-e whose state is not one
     // of `aceitas` refused between `antes` and `depois`, and an empty
     // selection refused; each with a silent abort.
     void verificaSituacoes(db::Query& selecao, const QStringList& aceitas, const QString& antes,
                            const QString& depois);
+
+private:
+    void log(const QString& texto, const QColor& cor);
+    void consultarStatus();
 
     EdocManagerCore& m_nucleo;
     TContextoEnvioMDFe m_contexto;

@@ -83,12 +83,16 @@ void setarSituacaoMDFeCancelado(db::Database* banco, double id_mdfe, const QStri
 {
     executarBlocoSituacao(
         banco,
-        QStringLiteral(
-            "  UPDATE KORDA_FIS.MDFE SET SITUACAO_MDFE = 'C', USUARIO_CANCELAMENTO = USER, "
-            "XML_CANCELAMENTO = :XML_CANCELAMENTO, DATA_CANCELAMENTO = TO_DATE(:DATA_CANCELAMENTO, "
-            "'DD/MM/YYYY HH24:MI:SS') WHERE ID_MDFE = :ID_MDFE;\n  COMMIT;"),
+        QStringLiteral("  UPDATE KORDA_FIS.MDFE SET SITUACAO_MDFE = 'C', USUARIO_CANCELAMENTO = USER, "
+                       "XML_CANCELAMENTO = NVL(:XML_CANCELAMENTO, XML_CANCELAMENTO), DATA_CANCELAMENTO = "
+                       "TO_DATE(:DATA_CANCELAMENTO, "
+                       "'DD/MM/YYYY HH24:MI:SS') WHERE ID_MDFE = :ID_MDFE;\n  COMMIT;"),
         [&](db::Query& q) {
-            q.ParamByName(QStringLiteral("XML_CANCELAMENTO")).SetAsMemo(xml_cancelamento);
+            // Without a text of its own the stored cancellation XML stays.
+            if (xml_cancelamento.isEmpty())
+                q.ParamByName(QStringLiteral("XML_CANCELAMENTO")).SetValue(rtl::Variant());
+            else
+                q.ParamByName(QStringLiteral("XML_CANCELAMENTO")).SetAsMemo(xml_cancelamento);
             q.ParamByName(QStringLiteral("DATA_CANCELAMENTO")).SetAsString(data_cancelamento);
             q.ParamByName(QStringLiteral("ID_MDFE")).SetAsFloat(id_mdfe);
         },

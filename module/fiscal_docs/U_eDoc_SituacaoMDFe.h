@@ -25,8 +25,8 @@ void setarSituacaoMDFeEncerrado(db::Database* banco, const TRetornoManager& reto
 void setarSituacaoMDFeDenegado(db::Database* banco, double id_mdfe);
 // 'D' and the normal emission form: back to typing.
 void setarSituacaoMDFeDigitacao(db::Database* banco, double id_mdfe);
-// 'C' with the cancelling user, the cancellation XML and its date
-// ("DD/MM/YYYY HH24:MI:SS"); replicated.
+// 'C' with the cancelling user, the cancellation XML (the stored one kept
+// when the text is empty) and its date ("DD/MM/YYYY HH24:MI:SS"); replicated.
 void setarSituacaoMDFeCancelado(db::Database* banco, double id_mdfe, const QString& xml_cancelamento,
                                 const QString& data_cancelamento);
 // The emission form, and for a contingency (code 2 of an MDF-e) its date

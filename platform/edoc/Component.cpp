@@ -176,15 +176,15 @@ QString DocumentComponent::serviceStatus() const
 
 QString DocumentComponent::queryByKey(const QString& accessKey) const
 {
-    if (m_kind == DocumentKind::Mdfe)
-        throw Error(QStringLiteral("Consulta por chave de acesso existe somente para NF-e, NFC-e e CT-e."));
     pugi::xml_document document;
     pugi::xml_node root = document.append_child("consultaChave");
     root.append_attribute("modelo").set_value(kindName(m_kind).toUtf8().constData());
     addText(root, "chave", accessKey);
     addText(root, "cnpj", cnpj);
     addText(root, "uf", uf);
-    return post(m_kind == DocumentKind::Cte ? protocol::cteQueryPath : protocol::nfeQueryPath,
+    return post(m_kind == DocumentKind::Cte    ? protocol::cteQueryPath
+                : m_kind == DocumentKind::Mdfe ? protocol::mdfeQueryPath
+                                               : protocol::nfeQueryPath,
                 xmlBytes(document));
 }
 

@@ -6,8 +6,11 @@
 #include <QString>
 
 #include <map>
+#include <memory>
 
 namespace edoc {
+
+class MailSender;
 
 enum class DocumentKind { Nfe, Cte, Mdfe, Nfce };
 
@@ -111,7 +114,7 @@ public:
     // Reads the settings file; edoc::Error when it cannot be read.
     void loadConfig(const QString& path);
 
-    // NF-e, NFC-e and CT-e.
+    // The situation of a document (ConsultarNF, ConsultarCT, ConsultarMDFe).
     QString queryByKey(const QString& accessKey) const;
     // DF-e distribution (DistribuicaoDFe.h): the documents addressed to
     // `cnpjCpf` at the authority `authorityCode` (the state's two-digit code).
@@ -181,6 +184,47 @@ public:
     // then the message with the attachments over SMTP (net::sendMail).
     MailSettings mail;
     void sendMail(const QStringList& attachments) const;
+    // MDF-e (MdfeTransmission.cpp): ConverterTx2ParaXml (MdfeLayout.h),
+    // AssinarMDFe, EnviarMDFeSincrono (one manifest, its answer at once;
+    // the mode's service in the request; an authorised manifest with its
+    // protocol written to the folder as "<key>-mdfe.xml"), CancelarMDFe (a
+    // registered event written as "<key>-caneve-mdfe.xml") and EncerrarMDFe.
+    // The date-times without offset, the offset apart ("-03:00"); the
+    // closing date "yyyy-MM-dd".
+    QString convertMdfeTx2ToXml(const QString& tx2) const;
+    QString signMdfe(const QString& xml) const;
+    QString sendMdfeSync(const QString& signedXml);
+    QString cancelMdfe(const QString& accessKey, const QString& protocol, const QString& justification,
+                       const QString& dateTime, const QString& sequence, const QString& timeZone) const;
+    QString closeMdfe(const QString& accessKey, const QString& protocol, const QString& dateTime,
+                      const QString& sequence, const QString& closingDate, const QString& stateCode,
+                      const QString& municipalityCode, const QString& timeZone,
+                      const QString& byThirdParty) const;
+    // The DAMDFE of an MDF-e's XML (MdfeDocument.cpp): ExportarMDFe writes it
+    // to `target` (format 1: PDF; the template is the component's own when
+    // empty); ImprimirMDFe sends it to the printer (the system's default
+    // when empty). edoc::Error for an XML that holds no manifest.
+    void exportMdfe(const QString& xml, const QString& templateFile, const QString& target, int format) const;
+    void printMdfe(const QString& xml, const QString& templateFile, const QString& printer) const;
+    // The e-mail settings (TspdEmailSettings) and EnviaEmailXMLMDFe: the XML
+    // file and the other file attached, to the recipient, through the
+    // sender given (Mail.h); edoc::Error without one, for a missing file or
+    // when the sender fails.
+    struct EmailSettings {
+        QString smtpServer;
+        int port = 25;
+        QString sender;
+        QString user;
+        QString password;
+        QString recipient;
+        QString cc;
+        QString bcc;
+        QString subject;
+        QString message;
+    };
+    EmailSettings emailSettings;
+    std::shared_ptr<MailSender> mailSender;
+    void sendMdfeXmlByEmail(const QString& xmlFile, const QString& otherFile, const QString& recipient) const;
 
 private:
     QString post(const char* path, const QByteArray& body) const;

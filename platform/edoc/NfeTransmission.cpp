@@ -1,5 +1,6 @@
 #include "platform/edoc/Component.h"
 
+#include "platform/edoc/DocumentFiles.h"
 #include "platform/edoc/Error.h"
 #include "platform/edoc/NfeLayout.h"
 #include "platform/edoc/Protocol.h"
@@ -7,8 +8,6 @@
 #include "platform/edoc/XmlSignature.h"
 
 #include <QDir>
-#include <QFile>
-#include <QSaveFile>
 
 #include <pugixml.hpp>
 
@@ -29,45 +28,9 @@ const char* modelName(DocumentKind kind)
     return kind == DocumentKind::Nfce ? "NFCE" : "NFE";
 }
 
-void addText(pugi::xml_node parent, const char* name, const QString& value)
-{
-    parent.append_child(name).text().set(value.toUtf8().constData());
-}
-
-pugi::xml_document parseXml(const QString& text, const QString& what)
-{
-    pugi::xml_document document;
-    const QByteArray bytes = text.toUtf8();
-    if (!document.load_buffer(bytes.constData(), std::size_t(bytes.size()), pugi::parse_default,
-                              pugi::encoding_utf8) ||
-        !document.document_element())
-        throw Error(QStringLiteral("%1 mal formado.").arg(what));
-    return document;
-}
-
 QString folderOr(const QString& folder)
 {
     return folder.isEmpty() ? QDir::temp().filePath(QStringLiteral("korda-edoc-xml")) : folder;
-}
-
-// Only a key of 44 digits names a file: the reply is outside input.
-bool validKey(const QString& key)
-{
-    if (key.size() != 44)
-        return false;
-    for (QChar c : key)
-        if (!c.isDigit())
-            return false;
-    return true;
-}
-
-void writeFile(const QString& folder, const QString& name, const QByteArray& bytes)
-{
-    if (!QDir().mkpath(folder))
-        throw Error(QStringLiteral("Não foi possível criar a pasta dos XML: %1").arg(folder));
-    QSaveFile file(QDir(folder).filePath(name));
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw Error(QStringLiteral("Não foi possível gravar o XML %1 em %2").arg(name, folder));
 }
 
 } // namespace
@@ -92,7 +55,7 @@ QString DocumentComponent::signDocument(const QString& xml) const
 QString DocumentComponent::sendBatch(const QString& batchNumber, const QString& signedXml)
 {
     requireNfe(m_kind, "Envio de lote");
-    const pugi::xml_document signedDocument = parseXml(signedXml, QStringLiteral("XML do lote"));
+    const pugi::xml_document signedDocument = parseDocument(signedXml, QStringLiteral("XML do lote"));
     pugi::xml_document document;
     pugi::xml_node batch = document.append_child("enviNFe");
     batch.append_attribute("xmlns").set_value(nfeNamespace);
@@ -102,8 +65,8 @@ QString DocumentComponent::sendBatch(const QString& batchNumber, const QString& 
     const bool ignoreMode = std::string_view(root.attribute("ignorarModo").value()) == "true";
     batch.append_attribute("modo").set_value(
         (ignoreMode ? QStringLiteral("NORMAL") : operationModeName(m_mode)).toUtf8().constData());
-    addText(batch, "idLote", batchNumber);
-    addText(batch, "indSinc", QStringLiteral("0"));
+    appendText(batch, "idLote", batchNumber);
+    appendText(batch, "indSinc", QStringLiteral("0"));
     std::map<QString, QString> sent;
     const auto take = [&](pugi::xml_node nfe) {
         pugi::xml_node copy = batch.append_copy(nfe);
@@ -133,29 +96,29 @@ QString DocumentComponent::queryReceipt(const QString& receipt)
     pugi::xml_document request;
     pugi::xml_node root = request.append_child("consReciNFe");
     root.append_attribute("modelo").set_value(modelName(m_kind));
-    addText(root, "tpAmb", QString::number(int(environment)));
-    addText(root, "nRec", receipt);
+    appendText(root, "tpAmb", QString::number(int(environment)));
+    appendText(root, "nRec", receipt);
     const QString reply = post(protocol::nfeReceiptPath, xmlBytes(request));
 
     // The authorised documents of the batch, with their protocol, as the
     // recipient receives them.
-    const pugi::xml_document answer = parseXml(reply, QStringLiteral("Retorno da consulta do recibo"));
+    const pugi::xml_document answer = parseDocument(reply, QStringLiteral("Retorno da consulta do recibo"));
     for (pugi::xml_node prot = answer.document_element().child("protNFe"); prot;
          prot = prot.next_sibling("protNFe")) {
         const pugi::xml_node info = prot.child("infProt");
         const QString key = QString::fromUtf8(info.child("chNFe").text().get()).trimmed();
         const int status = info.child("cStat").text().as_int();
         const auto sent = m_sentDocuments.find(key);
-        if (!validKey(key) || sent == m_sentDocuments.end() || (status != 100 && status != 150))
+        if (!validAccessKey(key) || sent == m_sentDocuments.end() || (status != 100 && status != 150))
             continue;
         pugi::xml_document proc;
         pugi::xml_node procRoot = proc.append_child("nfeProc");
         procRoot.append_attribute("xmlns").set_value(nfeNamespace);
         procRoot.append_attribute("versao").set_value("4.00");
-        const pugi::xml_document nfe = parseXml(sent->second, QStringLiteral("XML da NF-e enviada"));
+        const pugi::xml_document nfe = parseDocument(sent->second, QStringLiteral("XML da NF-e enviada"));
         procRoot.append_copy(nfe.document_element());
         procRoot.append_copy(prot);
-        writeFile(xmlFolder(), key + QStringLiteral("-nfe.xml"), xmlBytes(proc));
+        writeDocumentFile(xmlFolder(), key + QStringLiteral("-nfe.xml"), xmlBytes(proc));
         m_sentDocuments.erase(sent);
     }
     return reply;
@@ -169,27 +132,28 @@ QString DocumentComponent::cancelEvent(const QString& accessKey, const QString& 
     pugi::xml_document request;
     pugi::xml_node root = request.append_child("eventoCancelamento");
     root.append_attribute("modelo").set_value(modelName(m_kind));
-    addText(root, "chave", accessKey);
-    addText(root, "cnpj", cnpj);
-    addText(root, "protocolo", protocol);
-    addText(root, "justificativa", justification);
-    addText(root, "dataHora", dateTime);
-    addText(root, "sequencia", QString::number(sequence));
-    addText(root, "fusoHorario", timeZone);
-    addText(root, "idLote", batchId);
+    appendText(root, "chave", accessKey);
+    appendText(root, "cnpj", cnpj);
+    appendText(root, "protocolo", protocol);
+    appendText(root, "justificativa", justification);
+    appendText(root, "dataHora", dateTime);
+    appendText(root, "sequencia", QString::number(sequence));
+    appendText(root, "fusoHorario", timeZone);
+    appendText(root, "idLote", batchId);
     const QString reply = post(protocol::nfeCancelPath, xmlBytes(request));
 
-    const pugi::xml_document answer = parseXml(reply, QStringLiteral("Retorno do evento de cancelamento"));
+    const pugi::xml_document answer =
+        parseDocument(reply, QStringLiteral("Retorno do evento de cancelamento"));
     const pugi::xml_node result = answer.document_element().child("retEnvEvento").child("retEvento");
     const int status = result.child("infEvento").child("cStat").text().as_int();
-    if ((status == 135 || status == 155) && validKey(accessKey)) {
+    if ((status == 135 || status == 155) && validAccessKey(accessKey)) {
         pugi::xml_document proc;
         pugi::xml_node procRoot = proc.append_child("procEventoNFe");
         procRoot.append_attribute("xmlns").set_value(nfeNamespace);
         procRoot.append_attribute("versao").set_value("1.00");
         procRoot.append_copy(root).set_name("evento");
         procRoot.append_copy(result);
-        writeFile(xmlFolder(), accessKey + QStringLiteral("-caneve.xml"), xmlBytes(proc));
+        writeDocumentFile(xmlFolder(), accessKey + QStringLiteral("-caneve.xml"), xmlBytes(proc));
     }
     return reply;
 }

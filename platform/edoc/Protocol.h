@@ -84,6 +84,29 @@
 //   reply: <retornoEvento><retEnvEvento><cStat>128</cStat>
 //            <retEvento><infEvento><cStat>135</cStat><xMotivo/><chNFe/><nProt/><dhRegEvento/></infEvento></retEvento>
 //          </retEnvEvento></retornoEvento>
+//
+// MDF-e (the manifest is sent alone and answered at once), POST
+// mdfe/autorizacao:
+//     <enviMDFe xmlns="http://www.portalfiscal.inf.br/mdfe" versao="3.00" modo="NORMAL|CONTINGENCIA">
+//       <idLote>1</idLote><MDFe>...signed...</MDFe>
+//     </enviMDFe>
+//   reply: <retMDFe><cStat>100</cStat><xMotivo/>
+//            <protMDFe><infProt><chMDFe/><dhRecbto/><nProt/><cStat>100</cStat><xMotivo/></infProt></protMDFe>
+//          </retMDFe>
+// MDF-e situation, POST mdfe/consulta: <consultaChave modelo="MDFE"> as above;
+//   reply: <retConsSitMDFe><cStat>100|101|132</cStat><xMotivo/><protMDFe>...</protMDFe>
+//            <procEventoMDFe><retEventoMDFe><infEvento><tpEvento>110111|110112</tpEvento>
+//              <chMDFe/><nProt/><dhRegEvento/></infEvento></retEventoMDFe></procEventoMDFe>...
+//          </retConsSitMDFe>
+// MDF-e events, POST mdfe/evento (110111 cancellation, 110112 closing):
+//     <eventoMDFe tipo="110111|110112">
+//       <chave/><cnpj>issuer</cnpj><protocolo>authorisation</protocolo><dataHora/><sequencia>1</sequencia>
+//       <fusoHorario>-03:00</fusoHorario>
+//       <justificativa/>                                        (cancellation)
+//       <dataEncerramento>2024-05-31</dataEncerramento><cUF/><cMun/><porTerceiro/>   (closing)
+//     </eventoMDFe>
+//   reply: <retEventoMDFe><infEvento><cStat>135</cStat><xMotivo/><chMDFe/><tpEvento/><nProt/>
+//            <dhRegEvento/></infEvento></retEventoMDFe>
 namespace edoc::protocol {
 
 inline constexpr char nfeQueryPath[] = "nfe/consulta";
@@ -100,5 +123,9 @@ inline constexpr char nfceStatusPath[] = "nfce/status";
 inline constexpr char nfeAuthorizationPath[] = "nfe/autorizacao";
 inline constexpr char nfeReceiptPath[] = "nfe/retAutorizacao";
 inline constexpr char nfeCancelPath[] = "nfe/cancelamento";
+// MDF-e issuing and events.
+inline constexpr char mdfeAuthorizationPath[] = "mdfe/autorizacao";
+inline constexpr char mdfeQueryPath[] = "mdfe/consulta";
+inline constexpr char mdfeEventPath[] = "mdfe/evento";
 
 } // namespace edoc::protocol

@@ -261,23 +261,35 @@ QByteArray canonicalXml(const pugi::xml_node& element)
     return QByteArray::fromStdString(out);
 }
 
-QString signNfeDocuments(const QString& xml, const QString& certificatePath, const QString& password)
+namespace {
+
+// Each <document> of the batch (the document element itself or its
+// children of that name) signed over its <info> group.
+QString signDocuments(const QString& xml, const QString& certificatePath, const QString& password,
+                      const char* documentName, const char* infoName, const QString& label)
 {
     const SigningIdentity id = readIdentity(certificatePath, password);
     pugi::xml_document document = parse(xml);
-    const std::vector<pugi::xml_node> documents = nfeDocuments(document);
+    std::vector<pugi::xml_node> documents;
+    const pugi::xml_node root = document.document_element();
+    if (std::string_view(root.name()) == documentName)
+        documents.push_back(root);
+    else
+        for (pugi::xml_node n = root.child(documentName); n; n = n.next_sibling(documentName))
+            documents.push_back(n);
     if (documents.empty())
-        throw Error(QStringLiteral("O XML não contém nenhuma NF-e para assinar."));
+        throw Error(QStringLiteral("O XML não contém nenhuma %1 para assinar.").arg(label));
     unsigned char* der = nullptr;
     const int derSize = i2d_X509(id.certificate.get(), &der);
     const QByteArray certificate = QByteArray(reinterpret_cast<const char*>(der), derSize).toBase64();
     OPENSSL_free(der);
 
     for (pugi::xml_node nfe : documents) {
-        const pugi::xml_node info = nfe.child("infNFe");
+        const pugi::xml_node info = nfe.child(infoName);
         const char* reference = info.attribute("Id").value();
         if (!info || *reference == '\0')
-            throw Error(QStringLiteral("NF-e sem o grupo infNFe identificado: não é possível assinar."));
+            throw Error(QStringLiteral("%1 sem o grupo %2 identificado: não é possível assinar.")
+                            .arg(label, QString::fromLatin1(infoName)));
         nfe.remove_child("Signature");
         const QByteArray digest = sha1(canonicalXml(info).toStdString()).toBase64();
 
@@ -307,8 +319,8 @@ QString signNfeDocuments(const QString& xml, const QString& certificatePath, con
                                   signedBytes.size()) == 1;
         EVP_MD_CTX_free(ctx);
         if (!ok)
-            throw Error(QStringLiteral("Falha ao assinar a NF-e %1 com o certificado digital.")
-                            .arg(QString::fromUtf8(reference)));
+            throw Error(QStringLiteral("Falha ao assinar a %1 %2 com o certificado digital.")
+                            .arg(label, QString::fromUtf8(reference)));
         signature.append_child("SignatureValue")
             .text()
             .set(QByteArray(reinterpret_cast<const char*>(value.data()), int(size)).toBase64().constData());
@@ -319,6 +331,18 @@ QString signNfeDocuments(const QString& xml, const QString& certificatePath, con
             .set(certificate.constData());
     }
     return QString::fromUtf8(xmlBytes(document));
+}
+
+} // namespace
+
+QString signNfeDocuments(const QString& xml, const QString& certificatePath, const QString& password)
+{
+    return signDocuments(xml, certificatePath, password, "NFe", "infNFe", QStringLiteral("NF-e"));
+}
+
+QString signMdfeDocuments(const QString& xml, const QString& certificatePath, const QString& password)
+{
+    return signDocuments(xml, certificatePath, password, "MDFe", "infMDFe", QStringLiteral("MDF-e"));
 }
 
 QString verifyNfeSignatures(const QString& xml)

@@ -23,6 +23,9 @@ QByteArray canonicalXml(const pugi::xml_node& element);
 // be read, holds no RSA key, or the XML is not a batch of NF-e.
 QString signNfeDocuments(const QString& xml, const QString& certificatePath, const QString& password);
 
+// The same for each <MDFe> of the text (a single MDFe or a batch), over its infMDFe.
+QString signMdfeDocuments(const QString& xml, const QString& certificatePath, const QString& password);
+
 // Checks every NFe's signature against the certificate it carries: empty
 // when all hold, else why the first does not.
 QString verifyNfeSignatures(const QString& xml);

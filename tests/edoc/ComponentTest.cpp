@@ -122,7 +122,7 @@ TEST_F(ComponentTest, FailuresWithoutUsableAnswerAreErrors)
               u"Endereço do serviço da SEFAZ não configurado ou inválido.");
 }
 
-TEST_F(ComponentTest, NfceQueriesGoToTheNfeServiceAndMdfeHasNone)
+TEST_F(ComponentTest, NfceQueriesGoToTheNfeServiceAndMdfeToItsOwn)
 {
     edoc::DocumentComponent nfce(edoc::DocumentKind::Nfce, 1, {sefaz.url(), 2000});
     nfce.queryByKey(chave);
@@ -131,9 +131,11 @@ TEST_F(ComponentTest, NfceQueriesGoToTheNfeServiceAndMdfeHasNone)
     EXPECT_TRUE(sefaz.requests()[0].body.contains(u"modelo=\"NFCE\""))
         << sefaz.requests()[0].body.toStdString();
     edoc::DocumentComponent mdfe(edoc::DocumentKind::Mdfe, 1, {sefaz.url(), 2000});
-    EXPECT_EQ(erroDe([&] { mdfe.queryByKey(chave); }),
-              u"Consulta por chave de acesso existe somente para NF-e, NFC-e e CT-e.");
-    EXPECT_EQ(sefaz.requests().size(), 1u);
+    mdfe.queryByKey(chave);
+    ASSERT_EQ(sefaz.requests().size(), 2u);
+    EXPECT_EQ(sefaz.requests()[1].path, u"/mdfe/consulta");
+    EXPECT_TRUE(sefaz.requests()[1].body.contains(u"modelo=\"MDFE\""))
+        << sefaz.requests()[1].body.toStdString();
 }
 
 TEST_F(ComponentTest, SettingsFileGivesWhatItHoldsAndLeavesTheRest)

@@ -95,6 +95,8 @@ TF_eDoc_Nativo::TF_eDoc_Nativo(db::Database* banco, QWidget* AOwner)
     ligaInutilizacao();
     ligaNFSe();
     ligaImpressaoEmail();
+    // After the print entries: the MDF-e tab's print and preview are its own.
+    ligaMDFe();
     // After invoicing: the boletos, trips and carriers' e-mails of this manager.
     ligaPosFaturamento();
 
@@ -256,11 +258,6 @@ db::Query& TF_eDoc_Nativo::Q_NFeSelecionada()
 void TF_eDoc_Nativo::gerenciarCTe()
 {
     semEntrada(QStringLiteral("CT-e"));
-}
-
-void TF_eDoc_Nativo::gerenciarMDFe()
-{
-    semEntrada(QStringLiteral("MDF-e"));
 }
 
 void TF_eDoc_Nativo::gerenciarViagem()
@@ -519,12 +516,13 @@ void TF_eDoc_Nativo::alterarModoFacade()
         alterarModoCTe(formaEmissaoCTeSelecionada().descricao);
         return;
     }
-    // The MDF-e modes come with the MDF-e tab.
+    if (abaMDFeAtiva()) {
+        alterarModoMDFe(modoEmissaoMDFe().descricao);
+        return;
+    }
     alterarModoNFe(formaEmissaoSelecionada().descricao);
     HabilitarControleContingenciaEPEC(true);
 }
-
-namespace {
 
 // Switches the component and words the outcome; the box of reasons shows
 // while the mode is a contingency one.
@@ -557,8 +555,6 @@ void alteraModoComponente(edoc::DocumentComponent& componente, std::optional<edo
     }
 }
 
-} // namespace
-
 void TF_eDoc_Nativo::alterarModoNFe(const QString& nome)
 {
     alteraModoComponente(*m_spdNFe, modoNFeDoNome(nome), nome, ComboBoxMotivoContingencia,
@@ -580,10 +576,11 @@ void TF_eDoc_Nativo::atualizarStatusServico()
             atualizarStatusCTe();
         else if (modoNFSe())
             atualizarStatusNFSe();
+        else if (abaMDFeAtiva())
+            atualizarStatusMDFe();
         else if (!nucleo().abaVisivel(TAbaEdoc::MDFe) || nucleo().abaVisivel(TAbaEdoc::NFe) ||
                  nucleo().abaVisivel(TAbaEdoc::Romaneio))
             atualizarStatusNFe();
-        // The MDF-e status refresh comes with its tab.
     } catch (const rtl::AbortException&) {
         throw;
     } catch (const std::exception& e) {

@@ -9,8 +9,10 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class TGeradorTX2CTe;
 class TGeradorTX2NFe;
@@ -260,6 +262,50 @@ public:
     // (the component's ExportarDanfe unless replaced); while unset the
     // carriers' e-mails carry the XML alone.
     std::function<void(const QString& xml, const QString& arquivoPdf)> exportarDanfeTransportadora;
+    // MDF-e through the MDF-e component (U_eDoc_Nativo_MDFe*.cpp): the tab
+    // and its entry, modes and status, the send, resolve and states, the
+    // cancellation and closing events, the preview, print, e-mail and export.
+    // The driver inclusion and the observations are the shared window's.
+    void configurarAbaMDFeNativo();
+    TFormaEmissao modoEmissaoMDFe() const;
+    void carregarModosMDFe();
+    void alterarModoMDFe(const QString& descricao);
+    void atualizarStatusMDFe();
+    TContextoEnvioMDFe contextoEnvioMDFeNativo();
+    void enviarMDFe(db::Query& selecao);
+    void transmitirLoteMDFe(db::Query& selecao);
+    void gravarFormaEmissaoMDFe(TMDFe& mdfe, int codigo);
+    void aplicarSituacaoMDFe(const TRetornoManager& retorno, bool permiteDigitacao);
+    void registrarLogRetornoMDFe(const TRetornoManager& retorno);
+    TRetornoManager consultarSituacaoMDFe(const QString& chave, double id_mdfe);
+    void resolverMDFe(db::Query& selecao);
+    TRetornoManager resolverUmMDFe(double id_mdfe, const QString& chave);
+    void atualizarListaMDFe(db::Query& processados);
+    // Whether the NF-e (id_cte 0) or the CT-e (id_nota_fiscal 0) travels in
+    // a manifest that still stands.
+    bool mdfeVinculadoAtivo(double id_cte, double id_nota_fiscal);
+    void cancelarMDFeFacade();
+    void cancelarMDFe(double id_mdfe);
+    // Records a cancellation the authority registered (135); any other code
+    // raises its reason. Runs inside the cancellation's transaction.
+    QString validaRetornoCancelamentoMDFe(const QString& p_numero_protocolo,
+                                          const QString& p_codigo_retorno_sefaz,
+                                          const QString& p_mensagem_cancelamento,
+                                          const QString& p_justificativa_cancelamento, double id_mdfe,
+                                          const QString& pDataCancelamento, const QString& xml);
+    void encerrarFacade();
+    void encerrarMDFe(double id_mdfe);
+    void previewMDFe();
+    void imprimirMDFe();
+    // Each selected manifest the service prints (with a valid key when
+    // `exigeChave`) given to `imprime`; the others named in one warning.
+    void imprimirSelecionadosMDFe(bool exigeChave, const std::function<void(db::Query& selecao)>& imprime);
+    void reenviarEmailMDFeFacade();
+    void gerenciaReenvioEmailsMDFe(db::Query& selecao, bool pEnviandoAposAutorizacao);
+    void enviarEmailMDFe(const QString& chave, double id_mdfe, bool exibeProgresso, const QStringList& xml,
+                         double empresa, const QString& numero);
+    void exportarXmlMDFeFacade();
+    void exportarXMLMDFe(const QString& chave, const QString& pasta, const QString& xml);
 
 private:
     void ligaPosFaturamento();
@@ -296,6 +342,8 @@ private:
     QString xmlGravadoNFe(db::Query& linha) const;
     // The XML stored with the selection row's CT-e (`ARQUIVO_CTE`).
     QString xmlGravadoCTe(db::Query& linha) const;
+    // The MDF-e tab's operations, buttons and tab change.
+    void ligaMDFe();
     // Converts, signs and sends one batch; the reply checked and read.
     TRetornoManager enviarLoteNFe(const QString& tx2, const QString& aviso);
     // The component's "<key>-nfe.xml", when it left one; a null text otherwise.
@@ -310,6 +358,11 @@ private:
     // The service is bound for a point of sale.
     bool m_vinculoPDV = false;
 };
+
+// The component's mode switched by name (nullopt: left as it is) and the
+// outcome told; the reasons box shows in contingency.
+void alteraModoComponente(edoc::DocumentComponent& componente, std::optional<edoc::OperationMode> modo,
+                          const QString& nome, QComboBox* motivos, QGroupBox* grupoMotivo);
 
 // The in-process manager offered to the factory (DBSync registers it).
 void RegistraGerenciadorEdocNativo();

@@ -82,10 +82,8 @@ TRetornoManager interpretarRetornoContingencia(db::Database* banco, double id, c
     }
 }
 
-TRetornoManager consultarSituacaoNFe(db::Database* banco, edoc::DocumentComponent& spdNFe,
-                                     const QString& chave, double id)
+TRetornoManager lerRespostaSituacao(const QString& resposta, const QString& tagChave)
 {
-    const QString resposta = spdNFe.queryByKey(chave);
     std::optional<TRetornoManager> lido;
     try {
         lido = LeRetornoSefaz(resposta);
@@ -96,12 +94,19 @@ TRetornoManager consultarSituacaoNFe(db::Database* banco, edoc::DocumentComponen
         TRetornoManager t;
         t.situacao = ExtraiConteudoTag(resposta, QStringLiteral("<cStat"), QStringLiteral("</cStat"));
         t.protocolo = ExtraiConteudoTag(resposta, QStringLiteral("<nProt"), QStringLiteral("</nProt"));
-        t.chaveAcesso = ExtraiConteudoTag(resposta, QStringLiteral("<chNFe"), QStringLiteral("</chNFe"));
+        t.chaveAcesso = ExtraiConteudoTag(resposta, u'<' + tagChave, QStringLiteral("</") + tagChave);
         t.descricaoSituacao =
             ExtraiConteudoTag(resposta, QStringLiteral("<xMotivo"), QStringLiteral("</xMotivo"));
         lido = t;
     }
-    return normalizarRetorno(banco, lido.value_or(TRetornoManager{}), id);
+    return lido.value_or(TRetornoManager{});
+}
+
+TRetornoManager consultarSituacaoNFe(db::Database* banco, edoc::DocumentComponent& spdNFe,
+                                     const QString& chave, double id)
+{
+    return normalizarRetorno(banco, lerRespostaSituacao(spdNFe.queryByKey(chave), QStringLiteral("chNFe")),
+                             id);
 }
 
 void aplicarSituacaoNFe(db::Database* banco, const TRetornoManager& r, bool reenviar,

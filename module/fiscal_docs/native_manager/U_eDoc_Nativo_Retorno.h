@@ -32,6 +32,10 @@ TRetornoManager normalizarRetorno(db::Database* banco, const TRetornoManager& li
 TRetornoManager interpretarRetornoContingencia(db::Database* banco, double id,
                                                const TRetornoManager& protocolo, const QString& modo);
 
+// A situation reply read by the parser, or from its tags when the parser
+// cannot read it; the key from the tag `tagChave` ("chNFe", "chMDFe").
+TRetornoManager lerRespostaSituacao(const QString& resposta, const QString& tagChave);
+
 // The NF-e's situation at the authority, read from the reply, or from its
 // tags when the parser cannot read it.
 TRetornoManager consultarSituacaoNFe(db::Database* banco, edoc::DocumentComponent& spdNFe,

@@ -1,0 +1,54 @@
+#include "hostdb/NativoMDFeDemoData.h"
+
+#include "hostdb/HostDb.h"
+#include "platform/db/Database.h"
+#include "platform/db/Params.h"
+#include "platform/rtl/CheckDigits.h"
+
+namespace hostdb {
+
+void fillNativoMDFeDemoData(db::Database& d)
+{
+    // State 41, model 58, series 1, number 7201, normal emission.
+    QString chave = QStringLiteral("4126121234567800027658001") +
+                    QString::number(7201).rightJustified(9, u'0') + QStringLiteral("1") +
+                    QString::number(DemoMDFeNativo).rightJustified(8, u'0');
+    chave += rtl::modulo11(chave, 9, false);
+    d.Execute(QStringLiteral("UPDATE KORDA_MAT.ESTADO SET FUSO_HORARIO = '-03:00' WHERE UF = 'PR'"));
+    d.Execute(QStringLiteral("INSERT INTO KORDA_FIN.CIDADE (ID_CIDADE, DESCRICAO, UF, CODIGO_MUNICIPIO_IBGE) "
+                             "VALUES (4106902, 'CURITIBA', 'PR', 4106902)"));
+    const QString sql = QStringLiteral(
+        "INSERT INTO KORDA_FIS.MDFE (ID_MDFE, CODIGO_EMPRESA, SITUACAO_MDFE, SITUACAO_FECHAMENTO, "
+        "MODELO_CODIGO_DOCUMENTO, SERIE, NUMERO_MDFE, CHAVE_ACESSO, CHAVE_ACESSO_DIGITO, TIPO_AMBIENTE, "
+        "TIPO_EMITENTE, TIPO_TRANSPORTADOR, MODALIDADE_TRANSPORTE, DATA_EMISSAO, FORMA_EMISSAO, "
+        "PROCESSO_EMISSAO, PROCESSO_EMISSAO_VERSAO, UF_CARREGAMENTO_INICIAL, UF_DESCARREGAMENTO_FINAL, "
+        "EMITENTE_CNPJ, EMITENTE_RAZAO_SOCIAL, EMITENTE_UF, EMITENTE_UF_CODIGO_IBGE, "
+        "EMITENTE_MUNICIPIO_CODIGO, EMITENTE_MUNICIPIO_NOME, TOTAL_QUANTIDADE_NFE, "
+        "TOTAL_VALOR_MERCADORIA_TRANSP, TOTAL_UNIDADE_MEDIDA_CARGA, TOTAL_PESO_BRUTO_CARGA, USUARIO_CRIACAO) "
+        "VALUES (:ID, 7, 'D', 'F', '58', 1, 7201, :CHAVE, :DIGITO, 2, 2, 'ETC', 1, SYSDATE, 1, 0, 'KORDA "
+        "1.0', "
+        "'PR', 'PR', '12345678000276', 'Korda Demonstração - Filial Curitiba', 'PR', 41, 4106902, "
+        "'Curitiba', "
+        "1, 3480, '01', 1250.5, 'DEMO')");
+    db::Params p;
+    p.ParseSQL(sql);
+    p.ParamByName(QStringLiteral("ID")).SetAsInteger(DemoMDFeNativo);
+    p.ParamByName(QStringLiteral("CHAVE")).SetAsString(chave);
+    p.ParamByName(QStringLiteral("DIGITO")).SetAsString(chave.right(1));
+    d.Execute(sql, p);
+    d.Execute(QStringLiteral(
+        "INSERT INTO KORDA_FIS.MDFE_DOCUMENTO (ID_MDFE_DOCUMENTO, ID_MDFE, MODELO_TIPO, "
+        "MUNICIPIO_DESCARREGAMENTO_ID, ID_NOTA_FISCAL, CHAVE_ACESSO) SELECT 92011, 9201, 3, 4106902, "
+        "ID_NOTA_FISCAL, CHAVE_ACESSO FROM KORDA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9101"));
+}
+
+void registerNativoMDFeDemoData()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    addDemoDataFiller(fillNativoMDFeDemoData);
+}
+
+} // namespace hostdb

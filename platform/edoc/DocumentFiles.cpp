@@ -1,0 +1,45 @@
+#include "platform/edoc/DocumentFiles.h"
+
+#include "platform/edoc/Error.h"
+
+#include <QDir>
+#include <QSaveFile>
+
+namespace edoc {
+
+pugi::xml_document parseDocument(const QString& text, const QString& what)
+{
+    pugi::xml_document document;
+    const QByteArray bytes = text.toUtf8();
+    if (!document.load_buffer(bytes.constData(), std::size_t(bytes.size()), pugi::parse_default,
+                              pugi::encoding_utf8) ||
+        !document.document_element())
+        throw Error(QStringLiteral("%1 mal formado.").arg(what));
+    return document;
+}
+
+bool validAccessKey(const QString& key)
+{
+    if (key.size() != 44)
+        return false;
+    for (QChar c : key)
+        if (!c.isDigit())
+            return false;
+    return true;
+}
+
+void writeDocumentFile(const QString& folder, const QString& name, const QByteArray& bytes)
+{
+    if (!QDir().mkpath(folder))
+        throw Error(QStringLiteral("Não foi possível criar a pasta dos XML: %1").arg(folder));
+    QSaveFile file(QDir(folder).filePath(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw Error(QStringLiteral("Não foi possível gravar o XML %1 em %2").arg(name, folder));
+}
+
+void appendText(pugi::xml_node parent, const char* name, const QString& value)
+{
+    parent.append_child(name).text().set(value.toUtf8().constData());
+}
+
+} // namespace edoc

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <pugixml.hpp>
+
+namespace edoc {
+
+// What the components share for the documents they read and leave behind.
+
+// The text parsed; edoc::Error "<what> mal formado." when it is not XML.
+pugi::xml_document parseDocument(const QString& text, const QString& what);
+// Only a key of 44 digits names a file: the reply is outside input.
+bool validAccessKey(const QString& key);
+// Writes the file whole (or not at all) into the folder, created when missing.
+void writeDocumentFile(const QString& folder, const QString& name, const QByteArray& bytes);
+// A child element with its text.
+void appendText(pugi::xml_node parent, const char* name, const QString& value);
+
+} // namespace edoc

@@ -1,0 +1,149 @@
+#include "platform/edoc/Component.h"
+
+#include "platform/edoc/DocumentFiles.h"
+#include "platform/edoc/Error.h"
+#include "platform/edoc/MdfeLayout.h"
+#include "platform/edoc/Protocol.h"
+#include "platform/edoc/XmlBytes.h"
+#include "platform/edoc/XmlSignature.h"
+
+#include <pugixml.hpp>
+
+#include <string_view>
+
+namespace edoc {
+
+namespace {
+
+constexpr char mdfeNamespace[] = "http://www.portalfiscal.inf.br/mdfe";
+
+void requireMdfe(DocumentKind kind, const char* operation)
+{
+    if (kind != DocumentKind::Mdfe)
+        throw Error(QStringLiteral("%1 existe somente para MDF-e.").arg(QString::fromUtf8(operation)));
+}
+
+// The event's answer, and its processed form beside the folder's documents
+// when the authority registered it.
+void keepRegisteredEvent(const QString& folder, const QString& accessKey, const pugi::xml_node& request,
+                         const QString& reply, const QString& suffix)
+{
+    const pugi::xml_document answer = parseDocument(reply, QStringLiteral("Retorno do evento do MDF-e"));
+    const pugi::xml_node info = answer.document_element().child("infEvento");
+    const int status = info.child("cStat").text().as_int();
+    if ((status != 135 && status != 136) || !validAccessKey(accessKey))
+        return;
+    pugi::xml_document proc;
+    pugi::xml_node root = proc.append_child("procEventoMDFe");
+    root.append_attribute("xmlns").set_value(mdfeNamespace);
+    root.append_attribute("versao").set_value("3.00");
+    root.append_copy(request).set_name("eventoMDFe");
+    root.append_copy(answer.document_element());
+    writeDocumentFile(folder, accessKey + suffix, xmlBytes(proc));
+}
+
+// The event request's common part: its type, the manifest and its
+// authorisation, the event's date, sequence and time zone.
+pugi::xml_node eventRequest(pugi::xml_document& request, const char* type, const QString& accessKey,
+                            const QString& cnpj, const QString& protocol, const QString& dateTime,
+                            const QString& sequence, const QString& timeZone)
+{
+    pugi::xml_node root = request.append_child("eventoMDFe");
+    root.append_attribute("tipo").set_value(type);
+    appendText(root, "chave", accessKey);
+    appendText(root, "cnpj", cnpj);
+    appendText(root, "protocolo", protocol);
+    appendText(root, "dataHora", dateTime);
+    appendText(root, "sequencia", sequence);
+    appendText(root, "fusoHorario", timeZone);
+    return root;
+}
+
+} // namespace
+
+QString DocumentComponent::convertMdfeTx2ToXml(const QString& tx2) const
+{
+    requireMdfe(m_kind, "Conversão do TX2 do MDF-e");
+    return mdfeTx2ToXml(tx2);
+}
+
+QString DocumentComponent::signMdfe(const QString& xml) const
+{
+    requireMdfe(m_kind, "Assinatura de MDF-e");
+    return signMdfeDocuments(xml, certificatePath, certificatePassword);
+}
+
+QString DocumentComponent::sendMdfeSync(const QString& signedXml)
+{
+    requireMdfe(m_kind, "Envio de MDF-e");
+    const pugi::xml_document signedDocument = parseDocument(signedXml, QStringLiteral("XML do MDF-e"));
+    const pugi::xml_node root = signedDocument.document_element();
+    pugi::xml_node mdfe = std::string_view(root.name()) == "MDFe" ? root : root.child("MDFe");
+    if (!mdfe)
+        throw Error(QStringLiteral("O XML não contém nenhum MDF-e."));
+    if (std::string_view(root.name()) != "MDFe" && mdfe.next_sibling("MDFe"))
+        throw Error(QStringLiteral("O envio síncrono leva um único MDF-e."));
+
+    pugi::xml_document request;
+    pugi::xml_node batch = request.append_child("enviMDFe");
+    batch.append_attribute("xmlns").set_value(mdfeNamespace);
+    batch.append_attribute("versao").set_value(root.attribute("versao") ? root.attribute("versao").value()
+                                                                        : "3.00");
+    batch.append_attribute("modo").set_value(operationModeName(m_mode).toUtf8().constData());
+    appendText(batch, "idLote", QString::fromUtf8(root.child("idLote").text().get()));
+    pugi::xml_node copy = batch.append_copy(mdfe);
+    copy.remove_attribute("xmlns");
+    copy.prepend_attribute("xmlns").set_value(mdfeNamespace);
+    const QString key = QString::fromUtf8(copy.child("infMDFe").attribute("Id").value()).mid(4);
+    const QString reply = post(protocol::mdfeAuthorizationPath, xmlBytes(request));
+
+    // The authorised manifest with its protocol, as its recipients receive it.
+    const pugi::xml_document answer = parseDocument(reply, QStringLiteral("Retorno do envio do MDF-e"));
+    const pugi::xml_node prot = answer.document_element().child("protMDFe");
+    const pugi::xml_node info = prot.child("infProt");
+    const int status = info.child("cStat").text().as_int();
+    if (validAccessKey(key) && QString::fromUtf8(info.child("chMDFe").text().get()).trimmed() == key &&
+        status == 100) {
+        pugi::xml_document proc;
+        pugi::xml_node procRoot = proc.append_child("mdfeProc");
+        procRoot.append_attribute("xmlns").set_value(mdfeNamespace);
+        procRoot.append_attribute("versao").set_value("3.00");
+        procRoot.append_copy(copy);
+        procRoot.append_copy(prot);
+        writeDocumentFile(xmlFolder(), key + QStringLiteral("-mdfe.xml"), xmlBytes(proc));
+    }
+    return reply;
+}
+
+QString DocumentComponent::cancelMdfe(const QString& accessKey, const QString& protocol,
+                                      const QString& justification, const QString& dateTime,
+                                      const QString& sequence, const QString& timeZone) const
+{
+    requireMdfe(m_kind, "Cancelamento de MDF-e");
+    pugi::xml_document request;
+    pugi::xml_node root =
+        eventRequest(request, "110111", accessKey, cnpj, protocol, dateTime, sequence, timeZone);
+    appendText(root, "justificativa", justification);
+    const QString reply = post(protocol::mdfeEventPath, xmlBytes(request));
+    keepRegisteredEvent(xmlFolder(), accessKey, root, reply, QStringLiteral("-caneve-mdfe.xml"));
+    return reply;
+}
+
+QString DocumentComponent::closeMdfe(const QString& accessKey, const QString& protocol,
+                                     const QString& dateTime, const QString& sequence,
+                                     const QString& closingDate, const QString& stateCode,
+                                     const QString& municipalityCode, const QString& timeZone,
+                                     const QString& byThirdParty) const
+{
+    requireMdfe(m_kind, "Encerramento de MDF-e");
+    pugi::xml_document request;
+    pugi::xml_node root =
+        eventRequest(request, "110112", accessKey, cnpj, protocol, dateTime, sequence, timeZone);
+    appendText(root, "dataEncerramento", closingDate);
+    appendText(root, "cUF", stateCode);
+    appendText(root, "cMun", municipalityCode);
+    appendText(root, "porTerceiro", byThirdParty);
+    return post(protocol::mdfeEventPath, xmlBytes(request));
+}
+
+} // namespace edoc
