@@ -51,6 +51,7 @@ HostWindow::HostWindow(ModuleLibrary& module, const QStringList& handOver)
             {u"CT-e 801 (em digitação)", 3, 9101},
             {u"Viagem 9150 (CT-e 801 a 803)", 4, 9150},
             {u"NF-e 7101 da filial Curitiba (componentes)", 1, 9101},
+            {u"CT-e 7801 da filial Curitiba (componentes)", 3, 9701},
             {u"NFS-e 15 (em digitação)", 6, 9401},
         };
         for (const auto& e : entries) {

@@ -6,6 +6,7 @@
 #include "hostdb/CategoriaDemoData.h"
 #include "hostdb/CodBarDemoData.h"
 #include "hostdb/CteDemoData.h"
+#include "hostdb/CteNativoDemoData.h"
 #include "hostdb/CteViagemDemoData.h"
 #include "hostdb/CustoDemoData.h"
 #include "hostdb/DeParaGradeDemoData.h"
@@ -138,6 +139,7 @@ void registerDemoData()
     registerCteDemoData();
     registerCteViagemDemoData();
     registerNativoDemoData();
+    registerCteNativoDemoData();
     registerMonitoramentoDemoData();
     registerBoletoGeracaoDemoData();
     registerLayoutNotaDemoData();

@@ -27,6 +27,7 @@ constexpr char nfceStatusPath[] = "/nfce/status";
 constexpr char nfeAuthorizationPath[] = "/nfe/autorizacao";
 constexpr char nfeReceiptPath[] = "/nfe/retAutorizacao";
 constexpr char nfeCancelPath[] = "/nfe/cancelamento";
+constexpr char cteAuthorizationPath[] = "/cte/autorizacao";
 
 QString bodyField(const QString& body, const QString& name)
 {
@@ -149,6 +150,10 @@ const char* pathOf(FakeSefaz::Operation operation)
         return nfeReceiptPath;
     case FakeSefaz::NfeCancel:
         return nfeCancelPath;
+    case FakeSefaz::CteAuthorization:
+        return cteAuthorizationPath;
+    case FakeSefaz::CteCancel:
+        return cteEventPath;
     }
     return "";
 }
@@ -243,6 +248,8 @@ FakeSefaz::FakeSefaz(QObject* parent)
     m_defaults[NfeAuthorization] = Answer::status(103, QStringLiteral("Lote recebido com sucesso"));
     m_defaults[NfeReceipt] = Answer::status(104, QStringLiteral("Lote processado"));
     m_defaults[NfeCancel] = Answer::status(135, QStringLiteral("Evento registrado e vinculado a NF-e"));
+    m_defaults[CteAuthorization] = Answer::status(100, QStringLiteral("Autorizado o uso do CT-e"));
+    m_defaults[CteCancel] = Answer::status(135, QStringLiteral("Evento registrado e vinculado a CT-e"));
     m_server->listen(QHostAddress::LocalHost, 0);
     connect(m_server, &QTcpServer::newConnection, this, &FakeSefaz::onNewConnection);
 }
@@ -270,11 +277,20 @@ void FakeSefaz::setDefault(Operation operation, Answer answer)
 
 int FakeSefaz::count(Operation operation) const
 {
-    const char* path = pathOf(operation);
     int n = 0;
     for (const Request& r : m_requests)
-        n += r.path == QLatin1String(path);
+        n += matches(r, operation);
     return n;
+}
+
+bool FakeSefaz::matches(const Request& request, Operation operation) const
+{
+    if (request.path != QLatin1String(pathOf(operation)))
+        return false;
+    // The CT-e's disagreement and cancellation share their path.
+    if (operation == CteEvent || operation == CteCancel)
+        return isCteCancellation(request.body) == (operation == CteCancel);
+    return true;
 }
 
 FakeSefaz::Answer FakeSefaz::next(Operation operation)
@@ -357,9 +373,13 @@ void FakeSefaz::respond(QTcpSocket* socket, const QString& path, const QString& 
         operation = NfeReceipt;
     else if (path == QLatin1String(nfeCancelPath))
         operation = NfeCancel;
+    else if (path == QLatin1String(cteAuthorizationPath))
+        operation = CteAuthorization;
     else
         return write(socket, 404, "not found");
 
+    if (operation == CteEvent && isCteCancellation(body))
+        operation = CteCancel;
     const Answer a = next(operation);
     switch (a.kind) {
     case Answer::Silence:
@@ -373,6 +393,8 @@ void FakeSefaz::respond(QTcpSocket* socket, const QString& path, const QString& 
     }
     if (operation == NfeAuthorization || operation == NfeReceipt || operation == NfeCancel)
         return write(socket, 200, issuingReply(operation, a, body).toUtf8());
+    if (operation == CteAuthorization || operation == CteCancel)
+        return write(socket, 200, cteIssuingReply(operation, a, body).toUtf8());
     const QString key = bodyField(body, QStringLiteral("chave"));
     if (operation == NfeDistribution || operation == CteDistribution)
         return write(socket, 200,

@@ -1,4 +1,5 @@
 #include "fakes/sefaz/SelfSignedCertificate.h"
+#include "fakes/sefaz/SigningCertificate.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,7 +46,7 @@ bool writeSelfSignedCertificate(const QString& path, int daysValid)
 void provideDemoCertificate()
 {
     const QString path = QDir::temp().filePath(QStringLiteral("korda-demo-certificado.pem"));
-    if (writeSelfSignedCertificate(path, 40))
+    if (writeSigningPem(path, 40))
         qputenv("KORDA_DEMO_CERTIFICADO", path.toUtf8());
 }
 

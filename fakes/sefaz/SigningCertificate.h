@@ -8,5 +8,9 @@ namespace fakes {
 // valid for 40 days) opened with `password`, as an issuer's A1 certificate
 // is kept; false when it cannot be written. For the signing tests.
 bool writeSigningCertificate(const QString& path, const QString& password);
+// The same kind of key and certificate as PEM in one file, without a
+// password, expiring `daysValid` days from now: the demo's certificate,
+// which signs as well as it shows its expiry.
+bool writeSigningPem(const QString& path, int daysValid);
 
 } // namespace fakes

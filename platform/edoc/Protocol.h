@@ -84,6 +84,21 @@
 //   reply: <retornoEvento><retEnvEvento><cStat>128</cStat>
 //            <retEvento><infEvento><cStat>135</cStat><xMotivo/><chNFe/><nProt/><dhRegEvento/></infEvento></retEvento>
 //          </retEnvEvento></retornoEvento>
+// CT-e, synchronous, POST cte/autorizacao (the service of the mode in the attribute):
+//     <enviCTe xmlns="http://www.portalfiscal.inf.br/cte" versao="4.00" modo="NORMAL|FSDA|...">
+//       <CTe>...signed...</CTe>
+//     </enviCTe>
+//   reply: <retCTe><tpAmb/><cStat>100</cStat><xMotivo/>
+//            <protCTe><infProt><chCTe/><dhRecbto/><nProt/><cStat>100</cStat><xMotivo/></infProt></protCTe>
+//          </retCTe>
+// CT-e cancellation event, POST cte/evento (the disagreement's path, told
+// apart by the document element):
+//     <eventoCancelamentoCTe>
+//       <chave/><cnpj>issuer</cnpj><protocolo>authorisation</protocolo><justificativa/>
+//       <dataHora>2024-05-31T14:05:09-03:00</dataHora><sequencia>1</sequencia>
+//     </eventoCancelamentoCTe>
+//   reply: <retEventoCTe><infEvento><cStat>135</cStat><xMotivo/><chCTe/><tpEvento>110111</tpEvento>
+//            <nProt/><dhRegEvento/></infEvento></retEventoCTe>
 namespace edoc::protocol {
 
 inline constexpr char nfeQueryPath[] = "nfe/consulta";
@@ -100,5 +115,6 @@ inline constexpr char nfceStatusPath[] = "nfce/status";
 inline constexpr char nfeAuthorizationPath[] = "nfe/autorizacao";
 inline constexpr char nfeReceiptPath[] = "nfe/retAutorizacao";
 inline constexpr char nfeCancelPath[] = "nfe/cancelamento";
+inline constexpr char cteAuthorizationPath[] = "cte/autorizacao";
 
 } // namespace edoc::protocol

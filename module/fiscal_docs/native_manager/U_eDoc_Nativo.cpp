@@ -93,6 +93,7 @@ TF_eDoc_Nativo::TF_eDoc_Nativo(db::Database* banco, QWidget* AOwner)
     ligaEnvioNFe();
     ligaCancelamentoNFe();
     ligaInutilizacao();
+    ligaCTe();
     // The trips follow this manager's own send.
     BtnMonitoramento->setEnabled(false);
     BtnMonitoramento->setToolTip(QStringLiteral("Operação ainda não disponível neste gerenciador."));
@@ -242,29 +243,14 @@ db::Query& TF_eDoc_Nativo::selecionarNFe()
     return TF_eDoc::selecionarNFe();
 }
 
-db::Query& TF_eDoc_Nativo::selecionarCTe()
-{
-    semEntrada(QStringLiteral("a seleção de CT-e"));
-}
-
 db::Query& TF_eDoc_Nativo::Q_NFeSelecionada()
 {
     return TF_eDoc::Q_NFeSelecionada();
 }
 
-void TF_eDoc_Nativo::gerenciarCTe()
-{
-    semEntrada(QStringLiteral("CT-e"));
-}
-
 void TF_eDoc_Nativo::gerenciarMDFe()
 {
     semEntrada(QStringLiteral("MDF-e"));
-}
-
-void TF_eDoc_Nativo::gerenciarViagem()
-{
-    semEntrada(QStringLiteral("viagens"));
 }
 
 void TF_eDoc_Nativo::gerenciarNFSe(int)

@@ -2,6 +2,7 @@
 
 #include "module/fiscal_docs/U_ImplementsEdoc.h"
 #include "module/fiscal_docs/U_eDoc.h"
+#include "module/fiscal_docs/U_eDoc_OperacoesCTe.h"
 #include "module/fiscal_docs/native_manager/U_eDoc_Nativo_MDFeTX2.h"
 #include "module/fiscal_docs/native_manager/U_eDoc_Nativo_Modos.h"
 #include "module/fiscal_docs/native_manager/U_eDoc_Nativo_Retorno.h"
@@ -173,6 +174,30 @@ public:
     // What the window tells the NF-e text now.
     TContextoTX2NFe contextoTX2NFe();
 
+    // CT-e through the CT-e component (U_eDoc_Nativo_CTe*.cpp): the CT-e
+    // and trip tabs, their send and resolve (synchronous, one CT-e at a
+    // time), the states written, the cancellation event, the undo of the
+    // invoicing and the cargo-insurance endorsement after each of them. The
+    // CT-e e-mail, preview and export after a send are not part of this
+    // manager yet.
+    void enviarCTeFacade(db::Query& selecao);
+    bool validarSelecaoCTe(db::Query& selecao, QChar operacao);
+    TRetornoManager transmitirCTes(db::Query& selecao);
+    void resolverCTeFacade(db::Query& selecao);
+    TRetornoManager resolverCTe(double id_cte, const QString& chave);
+    TRetornoManager consultarSituacaoCTe(const QString& chave, double id_cte);
+    void aplicarSituacaoCTe(const TRetornoManager& retorno, bool permitirDigitacao);
+    void gravarFormaEmissaoCTe(TCTe& cte);
+    void gravarXMLCTe(const QString& xml, double id_cte);
+    void registrarLogRetornoCTe(const TRetornoManager& retorno);
+    void atualizarListaCTesSelecionados(db::Query& processados);
+    void cancelarCTeFacade();
+    TEventoCancelamentoCTe enviarCancelamentoCTe(const TDadosEventoCancelamentoCTe& dados);
+    void btnAverbarSeguroClick(QObject* Sender);
+    void averbarSeguroCTes(db::Query& selecao);
+    // The insurer's call (the fiscal-document service's unless a test puts its own).
+    std::function<TXMLAverbacao(uint8_t tipo, double id_cte)> averbaCTe;
+
 private:
     // The company of the document shown: its parameters, certificate,
     // contingency reasons, mode list, status, reason box and environment.
@@ -197,6 +222,11 @@ private:
     // The component's "<key>-nfe.xml", when it left one; a null text otherwise.
     QString lerXmlNFe(const QString& chave) const;
     TGeradorTX2CTe& geradorTX2CTe();
+    // CT-e: the tabs' entries and buttons; the company of the list shown.
+    void ligaCTe();
+    void prepararEmpresaCTe();
+    TContextoEnvioCTe contextoEnvioCTeNativo();
+    TContextoAverbacao contextoAverbacaoNativo();
 
     TTransporteEdocNativo* m_transporte = nullptr; // owned by the engine
     std::unique_ptr<TGeradorTX2NFe> m_tx2NFe;
