@@ -73,6 +73,10 @@ protected:
                  .arg(serie)
                  .arg(numero)
                  .arg(ChaveCTe(numero, serie)));
+        exec(QStringLiteral("INSERT INTO KORDA_FIS.CTE_VEICULO (ID_CTE_VEICULO, ID_CTE, PLACA_VEICULO, "
+                            "CAPACIDADE_KG, UF, TIPO_PROPRIEDADE_VEICULO, TIPO_RODADO) "
+                            "VALUES (%1, %1, 'ABC1234', 20000, 'PR', 'P', '03')")
+                 .arg(id));
     }
     QString Campo(const QString& campo, int id)
     {

@@ -194,6 +194,8 @@ TEST_F(CancelamentoCTeNativoTest, AverbacaoAposEnvioUmaLinhaNoMDFeENenhumaNaRepe
     respostasSeguro = {Averbado(QStringLiteral("P1")), recusa001, recusa};
     NaAbaCTe({5}, [](TF_eDoc_Nativo& t) {
         t.btnAverbarSeguroManual->click();
+        // The CT-e endorsed stays ticked for the next press.
+        EXPECT_EQ(t.nucleo().Q_Cte().FieldByName(QStringLiteral("SEL")).AsInteger(), 1);
         t.btnAverbarSeguroManual->click();
     });
     EXPECT_EQ(AverbacoesMDFe(), 1);

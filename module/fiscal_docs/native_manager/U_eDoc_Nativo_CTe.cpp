@@ -135,6 +135,7 @@ TContextoAverbacao TF_eDoc_Nativo::contextoAverbacaoNativo()
     TContextoAverbacao c;
     c.remarcarSelecaoCTe = [this](db::Query& selecao) { atualizarListaCTesSelecionados(selecao); };
     c.averbaCTe = averbaCTe;
+    c.remarcarSelecaoDada = true;
     return c;
 }
 
