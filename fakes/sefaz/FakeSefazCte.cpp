@@ -1,32 +1,16 @@
 #include "fakes/sefaz/FakeSefaz.h"
 
-#include <pugixml.hpp>
+#include "fakes/sefaz/ReplyXml.h"
 
-#include <sstream>
+#include <pugixml.hpp>
 
 namespace fakes {
 
 namespace {
 
-QString text(const pugi::xml_document& document)
-{
-    std::ostringstream out;
-    document.save(out, "", pugi::format_raw, pugi::encoding_utf8);
-    return QString::fromStdString(out.str());
-}
-
-void add(pugi::xml_node parent, const char* name, const QString& value)
-{
-    parent.append_child(name).text().set(value.toUtf8().constData());
-}
-
-pugi::xml_document parse(const QString& body)
-{
-    pugi::xml_document document;
-    const QByteArray bytes = body.toUtf8();
-    document.load_buffer(bytes.constData(), std::size_t(bytes.size()));
-    return document;
-}
+using reply::add;
+using reply::parse;
+using reply::text;
 
 constexpr char receivedAt[] = "2026-12-10T14:32:11-03:00";
 

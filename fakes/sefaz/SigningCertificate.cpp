@@ -60,22 +60,25 @@ bool writeSigningCertificate(const QString& path, const QString& password)
     return ok;
 }
 
+bool writePem(const QString& path, X509* certificate, EVP_PKEY* key)
+{
+    BIO* out = BIO_new(BIO_s_mem());
+    bool ok = PEM_write_bio_X509(out, certificate) == 1 &&
+              (!key || PEM_write_bio_PrivateKey(out, key, nullptr, nullptr, 0, nullptr, nullptr) == 1);
+    char* data = nullptr;
+    const long size = BIO_get_mem_data(out, &data);
+    QFile file(path);
+    ok = ok && file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+         file.write(data, qint64(size)) == qint64(size);
+    BIO_free(out);
+    return ok;
+}
+
 bool writeSigningPem(const QString& path, int daysValid)
 {
     EVP_PKEY* key = nullptr;
     X509* certificate = nullptr;
-    bool ok = createIdentity(key, certificate, daysValid);
-    if (ok) {
-        BIO* out = BIO_new(BIO_s_mem());
-        ok = PEM_write_bio_X509(out, certificate) == 1 &&
-             PEM_write_bio_PrivateKey(out, key, nullptr, nullptr, 0, nullptr, nullptr) == 1;
-        char* data = nullptr;
-        const long size = BIO_get_mem_data(out, &data);
-        QFile file(path);
-        ok = ok && file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-             file.write(data, qint64(size)) == qint64(size);
-        BIO_free(out);
-    }
+    const bool ok = createIdentity(key, certificate, daysValid) && writePem(path, certificate, key);
     X509_free(certificate);
     EVP_PKEY_free(key);
     return ok;

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <openssl/types.h>
+
 namespace fakes {
 
 // Writes a PKCS#12 bundle (an RSA 2048 key and its self-signed certificate,
@@ -12,5 +14,8 @@ bool writeSigningCertificate(const QString& path, const QString& password);
 // password, expiring `daysValid` days from now: the demo's certificate,
 // which signs as well as it shows its expiry.
 bool writeSigningPem(const QString& path, int daysValid);
+// Writes `certificate`, followed by `key` when one is given, as PEM to
+// `path`; false when it cannot be written.
+bool writePem(const QString& path, X509* certificate, EVP_PKEY* key);
 
 } // namespace fakes

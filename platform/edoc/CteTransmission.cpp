@@ -2,6 +2,7 @@
 
 #include "platform/edoc/Error.h"
 #include "platform/edoc/Protocol.h"
+#include "platform/edoc/TransmissionXml.h"
 #include "platform/edoc/XmlBytes.h"
 #include "platform/edoc/XmlSignature.h"
 
@@ -18,44 +19,17 @@ namespace edoc {
 
 namespace {
 
+using transmission::addText;
+using transmission::parseXml;
+using transmission::validKey;
+using transmission::writeFile;
+
 constexpr char cteNamespace[] = "http://www.portalfiscal.inf.br/cte";
 
 void requireCte(DocumentKind kind, const char* operation)
 {
     if (kind != DocumentKind::Cte)
         throw Error(QStringLiteral("%1 existe somente para CT-e.").arg(QString::fromUtf8(operation)));
-}
-
-void addText(pugi::xml_node parent, const char* name, const QString& value)
-{
-    parent.append_child(name).text().set(value.toUtf8().constData());
-}
-
-pugi::xml_document parseXml(const QString& text, const QString& what)
-{
-    pugi::xml_document document;
-    const QByteArray bytes = text.toUtf8();
-    if (!document.load_buffer(bytes.constData(), std::size_t(bytes.size()), pugi::parse_default,
-                              pugi::encoding_utf8) ||
-        !document.document_element())
-        throw Error(QStringLiteral("%1 mal formado.").arg(what));
-    return document;
-}
-
-// A key names a file only when it is 44 digits: replies are outside input.
-bool validKey(const QString& key)
-{
-    static const QRegularExpression digits(QStringLiteral("^\\d{44}$"));
-    return digits.match(key).hasMatch();
-}
-
-void writeFile(const QString& folder, const QString& name, const QByteArray& bytes)
-{
-    if (!QDir().mkpath(folder))
-        throw Error(QStringLiteral("Não foi possível criar a pasta dos XML: %1").arg(folder));
-    QSaveFile file(QDir(folder).filePath(name));
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw Error(QStringLiteral("Não foi possível gravar o XML %1 em %2").arg(name, folder));
 }
 
 // The element a TX2 field id names: the id without its layout number

@@ -3,6 +3,7 @@
 #include "platform/edoc/Error.h"
 #include "platform/edoc/NfeLayout.h"
 #include "platform/edoc/Protocol.h"
+#include "platform/edoc/TransmissionXml.h"
 #include "platform/edoc/XmlBytes.h"
 #include "platform/edoc/XmlSignature.h"
 
@@ -15,6 +16,11 @@
 namespace edoc {
 
 namespace {
+
+using transmission::addText;
+using transmission::parseXml;
+using transmission::validKey;
+using transmission::writeFile;
 
 constexpr char nfeNamespace[] = "http://www.portalfiscal.inf.br/nfe";
 
@@ -29,45 +35,9 @@ const char* modelName(DocumentKind kind)
     return kind == DocumentKind::Nfce ? "NFCE" : "NFE";
 }
 
-void addText(pugi::xml_node parent, const char* name, const QString& value)
-{
-    parent.append_child(name).text().set(value.toUtf8().constData());
-}
-
-pugi::xml_document parseXml(const QString& text, const QString& what)
-{
-    pugi::xml_document document;
-    const QByteArray bytes = text.toUtf8();
-    if (!document.load_buffer(bytes.constData(), std::size_t(bytes.size()), pugi::parse_default,
-                              pugi::encoding_utf8) ||
-        !document.document_element())
-        throw Error(QStringLiteral("%1 mal formado.").arg(what));
-    return document;
-}
-
 QString folderOr(const QString& folder)
 {
     return folder.isEmpty() ? QDir::temp().filePath(QStringLiteral("korda-edoc-xml")) : folder;
-}
-
-// Only a key of 44 digits names a file: the reply is outside input.
-bool validKey(const QString& key)
-{
-    if (key.size() != 44)
-        return false;
-    for (QChar c : key)
-        if (!c.isDigit())
-            return false;
-    return true;
-}
-
-void writeFile(const QString& folder, const QString& name, const QByteArray& bytes)
-{
-    if (!QDir().mkpath(folder))
-        throw Error(QStringLiteral("Não foi possível criar a pasta dos XML: %1").arg(folder));
-    QSaveFile file(QDir(folder).filePath(name));
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw Error(QStringLiteral("Não foi possível gravar o XML %1 em %2").arg(name, folder));
 }
 
 } // namespace

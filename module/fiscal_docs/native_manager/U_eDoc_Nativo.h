@@ -227,6 +227,9 @@ private:
     void prepararEmpresaCTe();
     TContextoEnvioCTe contextoEnvioCTeNativo();
     TContextoAverbacao contextoAverbacaoNativo();
+    // Runs `passos` on the selection; an error ticks the selection again and
+    // is logged in red (an abort goes on after the re-ticking).
+    void executarNaSelecaoCTe(db::Query& selecao, const std::function<void()>& passos);
 
     TTransporteEdocNativo* m_transporte = nullptr; // owned by the engine
     std::unique_ptr<TGeradorTX2NFe> m_tx2NFe;

@@ -9,6 +9,7 @@
 #include "module/fiscal_docs/U_eDoc_RetornoSefaz.h"
 #include "module/fiscal_docs/U_eDoc_SituacaoCTe.h"
 #include "module/fiscal_docs/native_manager/U_eDoc_Nativo.h"
+#include "module/fiscal_docs/native_manager/U_eDoc_Nativo_Retorno.h"
 #include "module/framework/Excecao.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
@@ -41,11 +42,18 @@ void TF_eDoc_Nativo::enviarCTeFacade(db::Query& selecao)
 {
     if (!validarSelecaoCTe(selecao, u'E'))
         return;
-    try {
+    executarNaSelecaoCTe(selecao, [&] {
         nucleo().limpaLog();
         transmitirCTes(selecao);
         exibirLog(QString(), Qt::black);
         averbarSeguroCTes(selecao);
+    });
+}
+
+void TF_eDoc_Nativo::executarNaSelecaoCTe(db::Query& selecao, const std::function<void()>& passos)
+{
+    try {
+        passos();
     } catch (const rtl::AbortException&) {
         atualizarListaCTesSelecionados(selecao);
         throw;
@@ -171,21 +179,7 @@ TRetornoManager TF_eDoc_Nativo::transmitirCTes(db::Query& selecao)
 
 TRetornoManager TF_eDoc_Nativo::consultarSituacaoCTe(const QString& chave, double id_cte)
 {
-    const QString resposta = m_spdCTe->queryByKey(chave);
-    std::optional<TRetornoManager> lido;
-    try {
-        lido = LeRetornoSefaz(resposta);
-    } catch (const std::exception&) {
-        lido.reset();
-    }
-    if (!lido && resposta.contains(u"cStat")) {
-        TRetornoManager t;
-        t.situacao = ExtraiConteudoTag(resposta, QStringLiteral("<cStat"), QStringLiteral("</cStat"));
-        t.protocolo = ExtraiConteudoTag(resposta, QStringLiteral("<nProt"), QStringLiteral("</nProt"));
-        t.descricaoSituacao =
-            ExtraiConteudoTag(resposta, QStringLiteral("<xMotivo"), QStringLiteral("</xMotivo"));
-        lido = t;
-    }
+    const std::optional<TRetornoManager> lido = lerRetornoConsulta(m_spdCTe->queryByKey(chave), QString());
     TRetornoManager r = lido.value_or(TRetornoManager{});
     if (r.chaveAcesso.isEmpty())
         r.chaveAcesso = chave;
@@ -226,7 +220,7 @@ void TF_eDoc_Nativo::resolverCTeFacade(db::Query& selecao)
     }
     if (!validarSelecaoCTe(selecao, u'R'))
         return;
-    try {
+    executarNaSelecaoCTe(selecao, [&] {
         std::vector<std::pair<double, QString>> documentos;
         for (selecao.First(); !selecao.Eof(); selecao.Next())
             documentos.emplace_back(selecao.FieldByName(QStringLiteral("ID_CTE")).AsFloat(),
@@ -236,11 +230,5 @@ void TF_eDoc_Nativo::resolverCTeFacade(db::Query& selecao)
             exibirLog(QString(), Qt::black);
         }
         averbarSeguroCTes(selecao);
-    } catch (const rtl::AbortException&) {
-        atualizarListaCTesSelecionados(selecao);
-        throw;
-    } catch (const std::exception& e) {
-        atualizarListaCTesSelecionados(selecao);
-        exibirLog(MensagemDe(e), Qt::red);
-    }
+    });
 }

@@ -82,10 +82,8 @@ TRetornoManager interpretarRetornoContingencia(db::Database* banco, double id, c
     }
 }
 
-TRetornoManager consultarSituacaoNFe(db::Database* banco, edoc::DocumentComponent& spdNFe,
-                                     const QString& chave, double id)
+std::optional<TRetornoManager> lerRetornoConsulta(const QString& resposta, const QString& tagChave)
 {
-    const QString resposta = spdNFe.queryByKey(chave);
     std::optional<TRetornoManager> lido;
     try {
         lido = LeRetornoSefaz(resposta);
@@ -96,11 +94,21 @@ TRetornoManager consultarSituacaoNFe(db::Database* banco, edoc::DocumentComponen
         TRetornoManager t;
         t.situacao = ExtraiConteudoTag(resposta, QStringLiteral("<cStat"), QStringLiteral("</cStat"));
         t.protocolo = ExtraiConteudoTag(resposta, QStringLiteral("<nProt"), QStringLiteral("</nProt"));
-        t.chaveAcesso = ExtraiConteudoTag(resposta, QStringLiteral("<chNFe"), QStringLiteral("</chNFe"));
+        if (!tagChave.isEmpty())
+            t.chaveAcesso =
+                ExtraiConteudoTag(resposta, QStringLiteral("<") + tagChave, QStringLiteral("</") + tagChave);
         t.descricaoSituacao =
             ExtraiConteudoTag(resposta, QStringLiteral("<xMotivo"), QStringLiteral("</xMotivo"));
         lido = t;
     }
+    return lido;
+}
+
+TRetornoManager consultarSituacaoNFe(db::Database* banco, edoc::DocumentComponent& spdNFe,
+                                     const QString& chave, double id)
+{
+    const std::optional<TRetornoManager> lido =
+        lerRetornoConsulta(spdNFe.queryByKey(chave), QStringLiteral("chNFe"));
     return normalizarRetorno(banco, lido.value_or(TRetornoManager{}), id);
 }
 
