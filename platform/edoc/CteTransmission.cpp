@@ -167,15 +167,9 @@ QString DocumentComponent::cancelCteEvent(const QString& accessKey, const QStrin
     const pugi::xml_document answer = parseXml(reply, QStringLiteral("Retorno do evento de cancelamento"));
     const pugi::xml_node result = answer.document_element();
     const int status = result.child("infEvento").child("cStat").text().as_int();
-    if ((status == 135 || status == 101) && validKey(accessKey)) {
-        pugi::xml_document proc;
-        pugi::xml_node procRoot = proc.append_child("procEventoCTe");
-        procRoot.append_attribute("xmlns").set_value(cteNamespace);
-        procRoot.append_attribute("versao").set_value("4.00");
-        procRoot.append_copy(root).set_name("eventoCTe");
-        procRoot.append_copy(result);
-        writeFile(takerXmlFolder(), accessKey + QStringLiteral("-caneve.xml"), xmlBytes(proc));
-    }
+    if ((status == 135 || status == 101) && validKey(accessKey))
+        transmission::writeEventProc(takerXmlFolder(), accessKey,
+                                     {"procEventoCTe", cteNamespace, "4.00", "eventoCTe"}, root, result);
     return reply;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/edoc/Error.h"
+#include "platform/edoc/XmlBytes.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -49,6 +50,28 @@ inline void writeFile(const QString& folder, const QString& name, const QByteArr
     QSaveFile file(QDir(folder).filePath(name));
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw Error(QStringLiteral("Não foi possível gravar o XML %1 em %2").arg(name, folder));
+}
+
+// The event accepted, kept as its kind's processed event (the request's
+// event renamed, followed by the authority's result) in
+// `<key>-caneve.xml`.
+struct EventProc {
+    const char* root;
+    const char* xmlNamespace;
+    const char* version;
+    const char* event;
+};
+
+inline void writeEventProc(const QString& folder, const QString& accessKey, const EventProc& kind,
+                           pugi::xml_node event, pugi::xml_node result)
+{
+    pugi::xml_document proc;
+    pugi::xml_node procRoot = proc.append_child(kind.root);
+    procRoot.append_attribute("xmlns").set_value(kind.xmlNamespace);
+    procRoot.append_attribute("versao").set_value(kind.version);
+    procRoot.append_copy(event).set_name(kind.event);
+    procRoot.append_copy(result);
+    writeFile(folder, accessKey + QStringLiteral("-caneve.xml"), xmlBytes(proc));
 }
 
 } // namespace edoc::transmission
