@@ -18,6 +18,7 @@
 #include "platform/edoc/Settings.h"
 #include "platform/ui/testing/DialogScript.h"
 #include "platform/ui/testing/GTest.h"
+#include "tests/fiscal_docs_nativo/DemoNativoFixture.h"
 #include "tests/main/FixtureSql.h"
 
 #include <QFile>
@@ -31,40 +32,18 @@ namespace {
 
 using Script = ui::testing::DialogScript;
 
-// The demo database as the host builds it, with the loopback fiscal authority.
-class DemoCTeNativoTest : public ::testing::Test {
+// The demo as the host builds it, with the CT-e component's settings file
+// beside the program as the host writes it.
+class DemoCTeNativoTest : public DemoNativoFixture {
 protected:
     void SetUp() override
     {
-        // The host's certificate and the CT-e component's settings file beside the program.
-        const QString certificado = pasta.filePath(QStringLiteral("demo.pem"));
-        ASSERT_TRUE(fakes::writeSigningPem(certificado, 40));
         QFile ini(pasta.filePath(QStringLiteral("cteConfig.ini")));
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
         ini.write("[Componente]\n");
         ini.close();
-        qputenv("KORDA_DEMO_CERTIFICADO", certificado.toUtf8());
-        edoc::setDefaultSettings({sefaz.url(), 3000});
-        DefinePastaConfiguracaoComponentes(pasta.path());
-        hostdb::registerStandIns();
-        hostdb::registerDemoData();
-        banco = hostdb::createDatabase(QStringLiteral(":memory:"), true);
-        if (!DataModule_Library)
-            IniciaBiblioteca();
-        DBSync(nullptr, banco->Handle(), nullptr);
-        db::dialect::setSessionUser(static_cast<sqlite3*>(banco->Handle()), QStringLiteral("DEMO"), 100);
+        DemoNativoFixture::SetUp();
     }
-    void TearDown() override
-    {
-        qunsetenv("KORDA_DEMO_CERTIFICADO");
-        DefinePastaConfiguracaoComponentes(QString());
-        LimpaParametrosEmpresa();
-        LibExit();
-    }
-
-    QTemporaryDir pasta;
-    fakes::FakeSefaz sefaz;
-    std::unique_ptr<db::Database> banco;
 };
 
 TEST_F(DemoCTeNativoTest, CTeDaFilialCuritibaPeloMenuDoHostEnviadoPeloComponente)
