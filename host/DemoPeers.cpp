@@ -8,6 +8,9 @@
 #include "hostdb/GerenciadorDemoData.h"
 #include "hostdb/SegundaGeracaoDemoData.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QTextStream>
 
 DemoPeers::DemoPeers() = default;
@@ -19,12 +22,24 @@ void DemoPeers::start()
     startDocumentManager();
     startMonitoring();
     fakes::provideDemoCertificate();
+    provideCteComponentSettings();
     if (!qEnvironmentVariableIsEmpty("KORDA_SEFAZ_URL"))
         return;
     m_sefaz = std::make_unique<fakes::FakeSefaz>();
     // The module reads the address when it first talks to the authority.
     qputenv("KORDA_SEFAZ_URL", m_sefaz->url().toString().toUtf8());
     QTextStream(stderr) << "korda-host: SEFAZ de demonstração em " << m_sefaz->url().toString() << Qt::endl;
+}
+
+void DemoPeers::provideCteComponentSettings()
+{
+    // The CT-e component's own settings file, as an installation has it
+    // beside the program; the company's parameters fill it in.
+    const QString path =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("cteConfig.ini"));
+    QFile file(path);
+    if (!file.exists() && file.open(QIODevice::WriteOnly))
+        file.write("[Componente]\n");
 }
 
 void DemoPeers::startDocumentManager()

@@ -27,6 +27,7 @@ public:
 private:
     void startDocumentManager();
     void startMonitoring();
+    void provideCteComponentSettings();
 
     std::unique_ptr<fakes::FakeSefaz> m_sefaz;
     std::unique_ptr<fakes::FakeDocManager> m_docManager;

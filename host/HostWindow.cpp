@@ -53,6 +53,7 @@ HostWindow::HostWindow(ModuleLibrary& module, const QStringList& handOver)
             {u"Viagem 9150 (CT-e 801 a 803)", 4, 9150},
             {u"NF-e 7101 da filial Curitiba (componentes)", 1, 9101},
             {u"MDF-e 7201 da filial Curitiba (componentes, em digitação)", 5, 9201},
+            {u"CT-e 7801 da filial Curitiba (componentes)", 3, 9701},
             {u"NFS-e 15 (em digitação)", 6, 9401},
             {u"NFS-e 16 da filial Curitiba (componentes)", 6, 9402},
         };

@@ -6,6 +6,7 @@
 #include "hostdb/CategoriaDemoData.h"
 #include "hostdb/CodBarDemoData.h"
 #include "hostdb/CteDemoData.h"
+#include "hostdb/CteNativoDemoData.h"
 #include "hostdb/CteViagemDemoData.h"
 #include "hostdb/CustoDemoData.h"
 #include "hostdb/DeParaGradeDemoData.h"
@@ -141,6 +142,7 @@ void registerDemoData()
     registerCteViagemDemoData();
     registerNativoDemoData();
     registerNativoMDFeDemoData();
+    registerCteNativoDemoData();
     registerMonitoramentoDemoData();
     registerBoletoGeracaoDemoData();
     registerLayoutNotaDemoData();

@@ -30,6 +30,7 @@ constexpr char nfeCancelPath[] = "/nfe/cancelamento";
 constexpr char mdfeAuthorizationPath[] = "/mdfe/autorizacao";
 constexpr char mdfeQueryPath[] = "/mdfe/consulta";
 constexpr char mdfeEventPath[] = "/mdfe/evento";
+constexpr char cteAuthorizationPath[] = "/cte/autorizacao";
 
 QString bodyField(const QString& body, const QString& name)
 {
@@ -158,6 +159,10 @@ const char* pathOf(FakeSefaz::Operation operation)
         return mdfeQueryPath;
     case FakeSefaz::MdfeEvent:
         return mdfeEventPath;
+    case FakeSefaz::CteAuthorization:
+        return cteAuthorizationPath;
+    case FakeSefaz::CteCancel:
+        return cteEventPath;
     }
     return "";
 }
@@ -255,6 +260,8 @@ FakeSefaz::FakeSefaz(QObject* parent)
     m_defaults[MdfeAuthorization] = Answer::status(100, QStringLiteral("Autorizado o uso do MDF-e"));
     m_defaults[MdfeQuery] = Answer::status(0, QString());
     m_defaults[MdfeEvent] = Answer::status(135, QStringLiteral("Evento registrado e vinculado a MDF-e"));
+    m_defaults[CteAuthorization] = Answer::status(100, QStringLiteral("Autorizado o uso do CT-e"));
+    m_defaults[CteCancel] = Answer::status(135, QStringLiteral("Evento registrado e vinculado a CT-e"));
     m_server->listen(QHostAddress::LocalHost, 0);
     connect(m_server, &QTcpServer::newConnection, this, &FakeSefaz::onNewConnection);
 }
@@ -282,11 +289,20 @@ void FakeSefaz::setDefault(Operation operation, Answer answer)
 
 int FakeSefaz::count(Operation operation) const
 {
-    const char* path = pathOf(operation);
     int n = 0;
     for (const Request& r : m_requests)
-        n += r.path == QLatin1String(path);
+        n += matches(r, operation);
     return n;
+}
+
+bool FakeSefaz::matches(const Request& request, Operation operation) const
+{
+    if (request.path != QLatin1String(pathOf(operation)))
+        return false;
+    // The CT-e's disagreement and cancellation share their path.
+    if (operation == CteEvent || operation == CteCancel)
+        return isCteCancellation(request.body) == (operation == CteCancel);
+    return true;
 }
 
 FakeSefaz::Answer FakeSefaz::next(Operation operation)
@@ -375,9 +391,13 @@ void FakeSefaz::respond(QTcpSocket* socket, const QString& path, const QString& 
         operation = MdfeQuery;
     else if (path == QLatin1String(mdfeEventPath))
         operation = MdfeEvent;
+    else if (path == QLatin1String(cteAuthorizationPath))
+        operation = CteAuthorization;
     else
         return write(socket, 404, "not found");
 
+    if (operation == CteEvent && isCteCancellation(body))
+        operation = CteCancel;
     // An offline contingency registers the manifest without the authority.
     const bool offline = operation == MdfeAuthorization && m_queued[operation].empty() &&
                          bodyAttribute(body, QStringLiteral("modo")) == u"CONTINGENCIA";
@@ -397,6 +417,8 @@ void FakeSefaz::respond(QTcpSocket* socket, const QString& path, const QString& 
         return write(socket, 200, issuingReply(operation, a, body).toUtf8());
     if (operation == MdfeAuthorization || operation == MdfeQuery || operation == MdfeEvent)
         return write(socket, 200, mdfeReply(operation, a, body).toUtf8());
+    if (operation == CteAuthorization || operation == CteCancel)
+        return write(socket, 200, cteIssuingReply(operation, a, body).toUtf8());
     const QString key = bodyField(body, QStringLiteral("chave"));
     if (operation == NfeDistribution || operation == CteDistribution)
         return write(socket, 200,

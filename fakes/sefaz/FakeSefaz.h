@@ -54,7 +54,13 @@ public:
         // which the situation then reports).
         MdfeAuthorization,
         MdfeQuery,
-        MdfeEvent
+        MdfeEvent,
+        // The CT-e issuing (FakeSefazCte.cpp): the synchronous send (default
+        // 100 with the CT-e's protocol; a code other than 100, 150 and 110
+        // carries none) and the cancellation event, which shares the
+        // disagreement's path (default 135 with its protocol and date).
+        CteAuthorization,
+        CteCancel
     };
 
     struct Answer {
@@ -130,6 +136,10 @@ private:
     QString issuingReply(Operation operation, const Answer& answer, const QString& body);
     std::map<QString, QStringList> m_receiptKeys;
     std::map<QString, std::pair<int, QString>> m_protocols;
+    // The CT-e issuing's replies (FakeSefazCte.cpp).
+    static QString cteIssuingReply(Operation operation, const Answer& answer, const QString& body);
+    static bool isCteCancellation(const QString& body);
+    bool matches(const Request& request, Operation operation) const;
     QString m_lastReceipt;
     int m_receiptCounter = 0;
 

@@ -1,24 +1,15 @@
 #include "fakes/sefaz/FakeSefaz.h"
 
-#include <pugixml.hpp>
+#include "fakes/sefaz/ReplyXml.h"
 
-#include <sstream>
+#include <pugixml.hpp>
 
 namespace fakes {
 
 namespace {
 
-QString text(const pugi::xml_document& document)
-{
-    std::ostringstream out;
-    document.save(out, "", pugi::format_raw, pugi::encoding_utf8);
-    return QString::fromStdString(out.str());
-}
-
-void add(pugi::xml_node parent, const char* name, const QString& value)
-{
-    parent.append_child(name).text().set(value.toUtf8().constData());
-}
+using reply::add;
+using reply::text;
 
 constexpr char receivedAt[] = "2026-12-10T14:32:11-03:00";
 

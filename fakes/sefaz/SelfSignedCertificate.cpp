@@ -1,4 +1,5 @@
 #include "fakes/sefaz/SelfSignedCertificate.h"
+#include "fakes/sefaz/SigningCertificate.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,16 +28,7 @@ bool writeSelfSignedCertificate(const QString& path, int daysValid)
         X509_set_issuer_name(certificate, name);
         ok = X509_sign(certificate, key, EVP_sha256()) > 0;
     }
-    if (ok) {
-        BIO* out = BIO_new(BIO_s_mem());
-        ok = PEM_write_bio_X509(out, certificate) == 1;
-        char* data = nullptr;
-        const long size = BIO_get_mem_data(out, &data);
-        QFile file(path);
-        ok = ok && file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-             file.write(data, qint64(size)) == qint64(size);
-        BIO_free(out);
-    }
+    ok = ok && writePem(path, certificate, nullptr);
     X509_free(certificate);
     EVP_PKEY_free(key);
     return ok;
@@ -45,7 +37,7 @@ bool writeSelfSignedCertificate(const QString& path, int daysValid)
 void provideDemoCertificate()
 {
     const QString path = QDir::temp().filePath(QStringLiteral("korda-demo-certificado.pem"));
-    if (writeSelfSignedCertificate(path, 40))
+    if (writeSigningPem(path, 40))
         qputenv("KORDA_DEMO_CERTIFICADO", path.toUtf8());
 }
 

@@ -11,7 +11,8 @@ namespace fakes {
 bool writeSelfSignedCertificate(const QString& path, int daysValid);
 
 // The demo's certificate: written once to the temporary folder, valid for
-// 40 days, its path in KORDA_DEMO_CERTIFICADO for the demo rows.
+// 40 days, with the RSA key it signs with (writeSigningPem), its path in
+// KORDA_DEMO_CERTIFICADO for the demo rows.
 void provideDemoCertificate();
 
 } // namespace fakes

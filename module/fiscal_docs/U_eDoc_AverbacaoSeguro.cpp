@@ -10,9 +10,12 @@
 #include "platform/db/WorkUnit.h"
 #include "platform/rtl/Abort.h"
 #include "platform/rtl/FormatDateTime.h"
+#include "platform/rtl/Variant.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QRegularExpression>
+
+#include <vector>
 
 namespace averbacao_sql {
 
@@ -124,7 +127,18 @@ void TAverbacaoSeguroCTe::btnAverbarSeguroClick(const std::function<db::Query&()
 
 void TAverbacaoSeguroCTe::averbarSeguroCTe(db::Query& query, bool consultarStatus)
 {
+    std::vector<rtl::Variant> dados;
+    if (m_contexto.remarcarSelecaoDada && query.Active())
+        for (query.First(); !query.Eof(); query.Next())
+            dados.push_back(query.FieldByName(QStringLiteral("ID_CTE")).Value());
     auto remarca = [&] {
+        if (m_contexto.remarcarSelecaoDada && &query == &m_nucleo.Q_CTeSelecionado()) {
+            LimpaClausulaIn(1);
+            for (const rtl::Variant& id : dados)
+                InsereClausulaIn(1, id);
+            query.Close();
+            query.Open();
+        }
         if (m_contexto.remarcarSelecaoCTe)
             m_contexto.remarcarSelecaoCTe(query);
     };

@@ -22,6 +22,10 @@ struct TContextoAverbacao {
     std::function<void()> consultarStatusServicoCTe;
     std::function<void(db::Query&)> remarcarSelecaoCTe;
     std::function<TXMLAverbacao(uint8_t tipo, double id_cte)> averbaCTe;
+    // The retry of the pending endorsements reloads the selection query with
+    // them. Set, the CT-e given are put back in it and ticked again; clear,
+    // the pending ones are the rows ticked.
+    bool remarcarSelecaoDada = false;
 };
 
 // The manager's loop around the insurer's endorsement of CT-e cargo: the

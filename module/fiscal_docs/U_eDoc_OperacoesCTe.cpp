@@ -26,7 +26,8 @@ constexpr char16_t CancelamentoCTe[] =
     u"SELECT C.ID_CTE, C.JUSTIFICATIVA_CANCELAMENTO, C.DATA_CANCELAMENTO, C.SITUACAO, C.CHAVE_ACESSO,\n"
     u"       KORDA.SO_NUMERO(C.EMITENTE_CNPJ) CNPJ,\n"
     u"       TO_CHAR(NVL(C.DATA_CANCELAMENTO, SYSDATE), 'DD/MM/YYYY HH24:MI:SS') DATA_CANCELAMENTO_CTE,\n"
-    u"       ES.FUSO_HORARIO FUSO, NVL(CAT.DOCUMENTO_EMITIDO_FORA_SISTEMA, 0) EMITIDO_FORA_SISTEMA\n"
+    u"       ES.FUSO_HORARIO FUSO, NVL(CAT.DOCUMENTO_EMITIDO_FORA_SISTEMA, 0) EMITIDO_FORA_SISTEMA,\n"
+    u"       C.NUMERO_PROTOCOLO PROTOCOLO\n"
     u"  FROM KORDA_FIS.CTE C\n"
     u"  LEFT JOIN KORDA_FIS.EMPRESA EMP ON EMP.CODIGO_EMPRESA = C.CODIGO_EMPRESA\n"
     u"  LEFT JOIN KORDA_MAT.ESTADO ES ON ES.UF = EMP.UF\n"
@@ -68,9 +69,11 @@ bool cteTemTituloRecebido(db::Database* banco, double id_cte)
     return !q.IsEmpty();
 }
 
-TOperacoesCTe::TOperacoesCTe(EdocManagerCore& nucleo, TContextoEnvioCTe contexto)
+TOperacoesCTe::TOperacoesCTe(EdocManagerCore& nucleo, TContextoEnvioCTe contexto,
+                             TPoliticaCancelamentoCTe politica)
     : m_nucleo(nucleo)
     , m_contexto(std::move(contexto))
+    , m_politica(std::move(politica))
 {
 }
 
@@ -109,7 +112,8 @@ void TOperacoesCTe::cancelarCTe(double id_cte)
         operacoes_cte::aviso(
             QStringLiteral("Atenção! O CTe não poderá ser cancelado pois existe titulo receber "
                            "baixado. Por favor cancele a baixa do Titulo se quiser continuar o "
-                           "Cancelamento!"));
+                           "Cancelamento!") +
+            m_politica.fimAvisoTituloRecebido);
         return;
     }
     const QString chave = operacoes_cte::campo(cte, "CHAVE_ACESSO");
@@ -133,6 +137,13 @@ void TOperacoesCTe::cancelarCTe(double id_cte)
             // database's cancellation is the whole of it.
             unidade->commit();
             setarSituacaoCTeCancelado(m_nucleo.banco(), id_cte, QString(), data, QStringLiteral("N"));
+            return;
+        }
+        if (m_politica.enviarEvento) {
+            const TEventoCancelamentoCTe evento = cancelarPorEvento(id_cte, chave, cte);
+            unidade->commit();
+            setarSituacaoCTeCancelado(m_nucleo.banco(), id_cte, evento.xml, evento.dataCancelamento,
+                                      QStringLiteral("N"));
             return;
         }
         db::Query& parametros = m_nucleo.Q_Parametros();
@@ -169,6 +180,56 @@ void TOperacoesCTe::cancelarCTe(double id_cte)
         if (unidade)
             unidade->rollback();
         throw Excecao(MensagemDe(e));
+    }
+}
+
+TEventoCancelamentoCTe TOperacoesCTe::cancelarPorEvento(double id_cte, const QString& chave, db::Query& cte)
+{
+    log(QStringLiteral("Carregando dados Cancelamento..."), Qt::black);
+    log(QStringLiteral("Recebendo Retorno..."), Qt::black);
+    const TEventoCancelamentoCTe evento =
+        m_politica.enviarEvento({chave, operacoes_cte::campo(cte, "PROTOCOLO"),
+                                 DadosCancelamentoEdoc.justificativa, operacoes_cte::campo(cte, "FUSO")});
+    gravarRetornoCancelamentoCTe(m_nucleo.banco(), {evento.protocolo, evento.status, evento.texto}, id_cte,
+                                 DadosCancelamentoEdoc.justificativa);
+    log(QString(), Qt::green);
+    log(evento.texto, Qt::green);
+    return evento;
+}
+
+void TOperacoesCTe::cancelarCTeFacade(db::Query& selecao, const std::function<void(db::Query&)>& averbar)
+{
+    struct BotoesReabilitados {
+        EdocManagerCore& nucleo;
+        ~BotoesReabilitados() { nucleo.habilitarBotoes(true); }
+    } reabilita{m_nucleo};
+    verificaSelecaoCancelamentoCTe(selecao);
+    if (ui::MessageDlg(QStringLiteral("Deseja realmente Cancelar esta(s) CTe(s)?"), ui::mtConfirmation,
+                       ui::mbYesNo) != ui::mrYes)
+        return;
+    QString erro;
+    bool abortado = false;
+    try {
+        abreParametrosVendasDocumentoAtual(m_nucleo);
+        m_nucleo.limpaLog();
+        DadosCancelamentoEdoc.justificativa.clear();
+        DadosCancelamentoEdoc.cancelamento_nota = false;
+        m_nucleo.habilitarBotoes(false);
+        gerenciaCancelamentoCTe(selecao);
+    } catch (const rtl::AbortException&) {
+        abortado = true;
+    } catch (const std::exception& e) {
+        erro = MensagemDe(e);
+    }
+    selecao.Close();
+    selecao.Open();
+    averbar(selecao);
+    if (abortado)
+        rtl::Abort();
+    if (!erro.isNull()) {
+        TEnvioCTe(m_nucleo, m_contexto).remarcarSelecaoCTe(selecao);
+        log(QString(), Qt::red);
+        log(erro, Qt::red);
     }
 }
 

@@ -6,6 +6,8 @@
 #include <QColor>
 #include <QString>
 
+#include <functional>
+
 class EdocManagerCore;
 namespace db {
 class Query;
@@ -18,12 +20,41 @@ class Database;
 // Whether a receivable title of the CT-e has received anything.
 bool cteTemTituloRecebido(db::Database* banco, double id_cte);
 
+// What a manager that reaches the authority without the document-manager
+// service tells the CT-e cancellation: the event sent for one CT-e (its key,
+// authorisation protocol, the justification and the state's time zone),
+// answering the status, protocol, reason, registration date ("dd/MM/yyyy
+// HH:mm:ss") and the event's XML; and the end of its received-title warning.
+struct TDadosEventoCancelamentoCTe {
+    QString chave;
+    QString protocolo;
+    QString justificativa;
+    QString fuso;
+};
+struct TEventoCancelamentoCTe {
+    QString status;
+    QString protocolo;
+    QString texto;
+    QString dataCancelamento;
+    QString xml;
+};
+struct TPoliticaCancelamentoCTe {
+    std::function<TEventoCancelamentoCTe(const TDadosEventoCancelamentoCTe&)> enviarEvento;
+    QString fimAvisoTituloRecebido;
+};
+
 // The CT-e operations on an authorised document at the document-manager
-// service: its cancellation (in the database and at the service), its
-// e-mail to the payer and the export of its XML.
+// service: its cancellation (in the database and at the service, or by the
+// policy's event), its e-mail to the payer and the export of its XML.
 class TOperacoesCTe {
 public:
-    TOperacoesCTe(EdocManagerCore& nucleo, TContextoEnvioCTe contexto);
+    TOperacoesCTe(EdocManagerCore& nucleo, TContextoEnvioCTe contexto,
+                  TPoliticaCancelamentoCTe politica = {});
+
+    // "Cancela" of the CT-e and trip tabs on the selection: its check, the
+    // confirmation, the dialog and each CT-e, then `averbar` on the CT-e as
+    // they are stored now, whatever the cancellation did.
+    void cancelarCTeFacade(db::Query& selecao, const std::function<void(db::Query&)>& averbar);
 
     // One CT-e, after the cancellation dialog; refusals are warnings and
     // leave it as it was.
@@ -41,6 +72,11 @@ public:
 private:
     void log(const QString& texto, const QColor& cor);
 
+    // The event of the policy, recorded in the open unit of work; a refusal
+    // raises its reason.
+    TEventoCancelamentoCTe cancelarPorEvento(double id_cte, const QString& chave, db::Query& cte);
+
     EdocManagerCore& m_nucleo;
     TContextoEnvioCTe m_contexto;
+    TPoliticaCancelamentoCTe m_politica;
 };

@@ -341,39 +341,8 @@ struct BotoesReabilitadosCTe {
 
 void TF_eDoc::cancelarCTeFacade()
 {
-    const BotoesReabilitadosCTe reabilita{*m_nucleo};
-    db::Query& selecao = selecionarCTe();
-    verificaSelecaoCancelamentoCTe(selecao);
-    if (ui::MessageDlg(QStringLiteral("Deseja realmente Cancelar esta(s) CTe(s)?"), ui::mtConfirmation,
-                       ui::mbYesNo) != ui::mrYes)
-        return;
-    TOperacoesCTe operacoes(*m_nucleo, contextoEnvioCTe());
-    QString erro;
-    bool abortado = false;
-    try {
-        abreParametrosVendasDocumentoAtual(*m_nucleo);
-        m_nucleo->limpaLog();
-        DadosCancelamentoEdoc.justificativa.clear();
-        DadosCancelamentoEdoc.cancelamento_nota = false;
-        m_nucleo->habilitarBotoes(false);
-        operacoes.gerenciaCancelamentoCTe(selecao);
-    } catch (const rtl::AbortException&) {
-        abortado = true;
-    } catch (const std::exception& e) {
-        erro = MensagemDe(e);
-    }
-    // The endorsement follows whatever the cancellation did, on the CT-e as
-    // they are stored now.
-    selecao.Close();
-    selecao.Open();
-    averbarSeguroCTe(selecao, true);
-    if (abortado)
-        rtl::Abort();
-    if (!erro.isNull()) {
-        TEnvioCTe(*m_nucleo, contextoEnvioCTe()).remarcarSelecaoCTe(selecao);
-        m_nucleo->exibirLog(QString(), Qt::red);
-        m_nucleo->exibirLog(erro, Qt::red);
-    }
+    TOperacoesCTe(*m_nucleo, contextoEnvioCTe())
+        .cancelarCTeFacade(selecionarCTe(), [this](db::Query& selecao) { averbarSeguroCTe(selecao, true); });
 }
 
 void TF_eDoc::reenviarEmailCTeFacade()

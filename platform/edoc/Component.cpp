@@ -140,6 +140,7 @@ void DocumentComponent::loadConfig(const QString& path)
     readString(file, QStringLiteral("Componente/SenhaCertificado"), certificatePassword);
     readString(file, QStringLiteral("Componente/DiretorioXmlDestinatario"), recipientXmlFolder);
     readString(file, QStringLiteral("Componente/DiretorioTemplates"), templatesFolder);
+    readString(file, QStringLiteral("Componente/DiretorioXmlTomadorServico"), takerServiceXmlFolder);
     if (file.contains(QStringLiteral("Componente/Ambiente")))
         environment = file.value(QStringLiteral("Componente/Ambiente")).toInt() == 1
                           ? Environment::Production

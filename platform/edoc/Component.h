@@ -225,6 +225,22 @@ public:
     EmailSettings emailSettings;
     std::shared_ptr<MailSender> mailSender;
     void sendMdfeXmlByEmail(const QString& xmlFile, const QString& otherFile, const QString& recipient) const;
+    // CT-e issuing (CteTransmission.cpp). One CT-e's TX2 text
+    // ("incluirCTe" ... "salvarCTe" and the groups after it) as its XML; the
+    // XML signed with the certificate; sent to the authority's synchronous
+    // service (reply retCTe with the CT-e's protocol). An authorised CT-e's
+    // XML with its protocol is written to takerXmlFolder() as
+    // "<key>-cte.xml". The cancellation event (110111) of an authorised CT-e,
+    // the date-time with its offset ("2024-05-31T14:05:09-03:00"); a
+    // registered event is written there as "<key>-caneve.xml".
+    QString generateCteXml(const QString& tx2) const;
+    QString signCte(const QString& xml) const;
+    QString sendCteSync(const QString& signedXml) const;
+    QString cancelCteEvent(const QString& accessKey, const QString& protocol, const QString& justification,
+                           const QString& dateTime, const QString& sequence) const;
+    // [Componente] DiretorioXmlTomadorServico; xmlFolder() when empty.
+    QString takerServiceXmlFolder;
+    QString takerXmlFolder() const;
 
 private:
     QString post(const char* path, const QByteArray& body) const;

@@ -1,6 +1,7 @@
 #include "platform/edoc/DocumentFiles.h"
 
 #include "platform/edoc/Error.h"
+#include "platform/edoc/XmlBytes.h"
 
 #include <QDir>
 #include <QSaveFile>
@@ -40,6 +41,18 @@ void writeDocumentFile(const QString& folder, const QString& name, const QByteAr
 void appendText(pugi::xml_node parent, const char* name, const QString& value)
 {
     parent.append_child(name).text().set(value.toUtf8().constData());
+}
+
+void writeEventProc(const QString& folder, const QString& accessKey, const EventProc& kind,
+                    pugi::xml_node event, pugi::xml_node result)
+{
+    pugi::xml_document proc;
+    pugi::xml_node procRoot = proc.append_child(kind.root);
+    procRoot.append_attribute("xmlns").set_value(kind.xmlNamespace);
+    procRoot.append_attribute("versao").set_value(kind.version);
+    procRoot.append_copy(event).set_name(kind.event);
+    procRoot.append_copy(result);
+    writeDocumentFile(folder, accessKey + QStringLiteral("-caneve.xml"), xmlBytes(proc));
 }
 
 } // namespace edoc

@@ -18,4 +18,15 @@ void writeDocumentFile(const QString& folder, const QString& name, const QByteAr
 // A child element with its text.
 void appendText(pugi::xml_node parent, const char* name, const QString& value);
 
+// The event accepted, kept as its kind's processed event (the request's
+// event renamed, followed by the authority's result) in `<key>-caneve.xml`.
+struct EventProc {
+    const char* root;
+    const char* xmlNamespace;
+    const char* version;
+    const char* event;
+};
+void writeEventProc(const QString& folder, const QString& accessKey, const EventProc& kind,
+                    pugi::xml_node event, pugi::xml_node result);
+
 } // namespace edoc

@@ -146,15 +146,9 @@ QString DocumentComponent::cancelEvent(const QString& accessKey, const QString& 
         parseDocument(reply, QStringLiteral("Retorno do evento de cancelamento"));
     const pugi::xml_node result = answer.document_element().child("retEnvEvento").child("retEvento");
     const int status = result.child("infEvento").child("cStat").text().as_int();
-    if ((status == 135 || status == 155) && validAccessKey(accessKey)) {
-        pugi::xml_document proc;
-        pugi::xml_node procRoot = proc.append_child("procEventoNFe");
-        procRoot.append_attribute("xmlns").set_value(nfeNamespace);
-        procRoot.append_attribute("versao").set_value("1.00");
-        procRoot.append_copy(root).set_name("evento");
-        procRoot.append_copy(result);
-        writeDocumentFile(xmlFolder(), accessKey + QStringLiteral("-caneve.xml"), xmlBytes(proc));
-    }
+    if ((status == 135 || status == 155) && validAccessKey(accessKey))
+        writeEventProc(xmlFolder(), accessKey, {"procEventoNFe", nfeNamespace, "1.00", "evento"}, root,
+                       result);
     return reply;
 }
 

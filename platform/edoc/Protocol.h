@@ -107,6 +107,21 @@
 //     </eventoMDFe>
 //   reply: <retEventoMDFe><infEvento><cStat>135</cStat><xMotivo/><chMDFe/><tpEvento/><nProt/>
 //            <dhRegEvento/></infEvento></retEventoMDFe>
+// CT-e, synchronous, POST cte/autorizacao (the service of the mode in the attribute):
+//     <enviCTe xmlns="http://www.portalfiscal.inf.br/cte" versao="4.00" modo="NORMAL|FSDA|...">
+//       <CTe>...signed...</CTe>
+//     </enviCTe>
+//   reply: <retCTe><tpAmb/><cStat>100</cStat><xMotivo/>
+//            <protCTe><infProt><chCTe/><dhRecbto/><nProt/><cStat>100</cStat><xMotivo/></infProt></protCTe>
+//          </retCTe>
+// CT-e cancellation event, POST cte/evento (the disagreement's path, told
+// apart by the document element):
+//     <eventoCancelamentoCTe>
+//       <chave/><cnpj>issuer</cnpj><protocolo>authorisation</protocolo><justificativa/>
+//       <dataHora>2024-05-31T14:05:09-03:00</dataHora><sequencia>1</sequencia>
+//     </eventoCancelamentoCTe>
+//   reply: <retEventoCTe><infEvento><cStat>135</cStat><xMotivo/><chCTe/><tpEvento>110111</tpEvento>
+//            <nProt/><dhRegEvento/></infEvento></retEventoCTe>
 namespace edoc::protocol {
 
 inline constexpr char nfeQueryPath[] = "nfe/consulta";
@@ -127,5 +142,6 @@ inline constexpr char nfeCancelPath[] = "nfe/cancelamento";
 inline constexpr char mdfeAuthorizationPath[] = "mdfe/autorizacao";
 inline constexpr char mdfeQueryPath[] = "mdfe/consulta";
 inline constexpr char mdfeEventPath[] = "mdfe/evento";
+inline constexpr char cteAuthorizationPath[] = "cte/autorizacao";
 
 } // namespace edoc::protocol

@@ -237,16 +237,22 @@ pugi::xml_document parse(const QString& xml)
     return document;
 }
 
-std::vector<pugi::xml_node> nfeDocuments(const pugi::xml_document& document)
+// The documents named `name` of a batch, or the document itself.
+std::vector<pugi::xml_node> documentsNamed(const pugi::xml_document& document, const char* name)
 {
     std::vector<pugi::xml_node> list;
     const pugi::xml_node root = document.document_element();
-    if (std::string_view(root.name()) == "NFe")
+    if (std::string_view(root.name()) == name)
         list.push_back(root);
     else
-        for (pugi::xml_node n = root.child("NFe"); n; n = n.next_sibling("NFe"))
+        for (pugi::xml_node n = root.child(name); n; n = n.next_sibling(name))
             list.push_back(n);
     return list;
+}
+
+std::vector<pugi::xml_node> nfeDocuments(const pugi::xml_document& document)
+{
+    return documentsNamed(document, "NFe");
 }
 
 } // namespace
@@ -263,37 +269,31 @@ QByteArray canonicalXml(const pugi::xml_node& element)
 
 namespace {
 
-// Each <document> of the batch (the document element itself or its
-// children of that name) signed over its <info> group.
+// Each document of the kind signed over its information group (the
+// enveloped signature the authority reads); `kind` names it in the messages.
 QString signDocuments(const QString& xml, const QString& certificatePath, const QString& password,
-                      const char* documentName, const char* infoName, const QString& label)
+                      const char* document, const char* information, const QString& kind)
 {
     const SigningIdentity id = readIdentity(certificatePath, password);
-    pugi::xml_document document = parse(xml);
-    std::vector<pugi::xml_node> documents;
-    const pugi::xml_node root = document.document_element();
-    if (std::string_view(root.name()) == documentName)
-        documents.push_back(root);
-    else
-        for (pugi::xml_node n = root.child(documentName); n; n = n.next_sibling(documentName))
-            documents.push_back(n);
+    pugi::xml_document parsed = parse(xml);
+    const std::vector<pugi::xml_node> documents = documentsNamed(parsed, document);
     if (documents.empty())
-        throw Error(QStringLiteral("O XML não contém nenhuma %1 para assinar.").arg(label));
+        throw Error(QStringLiteral("O XML não contém nenhuma %1 para assinar.").arg(kind));
     unsigned char* der = nullptr;
     const int derSize = i2d_X509(id.certificate.get(), &der);
     const QByteArray certificate = QByteArray(reinterpret_cast<const char*>(der), derSize).toBase64();
     OPENSSL_free(der);
 
-    for (pugi::xml_node nfe : documents) {
-        const pugi::xml_node info = nfe.child(infoName);
+    for (pugi::xml_node item : documents) {
+        const pugi::xml_node info = item.child(information);
         const char* reference = info.attribute("Id").value();
         if (!info || *reference == '\0')
             throw Error(QStringLiteral("%1 sem o grupo %2 identificado: não é possível assinar.")
-                            .arg(label, QString::fromLatin1(infoName)));
-        nfe.remove_child("Signature");
+                            .arg(kind, QString::fromLatin1(information)));
+        item.remove_child("Signature");
         const QByteArray digest = sha1(canonicalXml(info).toStdString()).toBase64();
 
-        pugi::xml_node signature = nfe.append_child("Signature");
+        pugi::xml_node signature = item.append_child("Signature");
         signature.append_attribute("xmlns").set_value(dsigNamespace);
         pugi::xml_node signedInfo = signature.append_child("SignedInfo");
         algorithm(signedInfo, "CanonicalizationMethod", c14nAlgorithm);
@@ -320,7 +320,7 @@ QString signDocuments(const QString& xml, const QString& certificatePath, const 
         EVP_MD_CTX_free(ctx);
         if (!ok)
             throw Error(QStringLiteral("Falha ao assinar a %1 %2 com o certificado digital.")
-                            .arg(label, QString::fromUtf8(reference)));
+                            .arg(kind, QString::fromUtf8(reference)));
         signature.append_child("SignatureValue")
             .text()
             .set(QByteArray(reinterpret_cast<const char*>(value.data()), int(size)).toBase64().constData());
@@ -330,7 +330,7 @@ QString signDocuments(const QString& xml, const QString& certificatePath, const 
             .text()
             .set(certificate.constData());
     }
-    return QString::fromUtf8(xmlBytes(document));
+    return QString::fromUtf8(xmlBytes(parsed));
 }
 
 } // namespace
@@ -338,6 +338,11 @@ QString signDocuments(const QString& xml, const QString& certificatePath, const 
 QString signNfeDocuments(const QString& xml, const QString& certificatePath, const QString& password)
 {
     return signDocuments(xml, certificatePath, password, "NFe", "infNFe", QStringLiteral("NF-e"));
+}
+
+QString signCteDocument(const QString& xml, const QString& certificatePath, const QString& password)
+{
+    return signDocuments(xml, certificatePath, password, "CTe", "infCte", QStringLiteral("CT-e"));
 }
 
 QString signMdfeDocuments(const QString& xml, const QString& certificatePath, const QString& password)

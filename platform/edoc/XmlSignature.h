@@ -22,6 +22,8 @@ QByteArray canonicalXml(const pugi::xml_node& element);
 // with the password, or PEM holding both. edoc::Error when the file cannot
 // be read, holds no RSA key, or the XML is not a batch of NF-e.
 QString signNfeDocuments(const QString& xml, const QString& certificatePath, const QString& password);
+// The <CTe> signed the same way over its infCte.
+QString signCteDocument(const QString& xml, const QString& certificatePath, const QString& password);
 
 // The same for each <MDFe> of the text (a single MDFe or a batch), over its infMDFe.
 QString signMdfeDocuments(const QString& xml, const QString& certificatePath, const QString& password);

@@ -17,6 +17,7 @@
 #include "platform/ui/PageControl.h"
 #include "platform/ui/testing/DialogScript.h"
 #include "platform/ui/testing/GTest.h"
+#include "tests/fiscal_docs_nativo/DemoNativoFixture.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -28,37 +29,7 @@ namespace {
 
 using Script = ui::testing::DialogScript;
 
-// The demo database as the host builds it, with the host's certificate and
-// the loopback fiscal authority.
-class DemoNativoTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        const QString certificado = pasta.filePath(QStringLiteral("demo.pem"));
-        ASSERT_TRUE(fakes::writeSelfSignedCertificate(certificado, 40));
-        qputenv("KORDA_DEMO_CERTIFICADO", certificado.toUtf8());
-        edoc::setDefaultSettings({sefaz.url(), 3000});
-        DefinePastaConfiguracaoComponentes(pasta.path());
-        hostdb::registerStandIns();
-        hostdb::registerDemoData();
-        banco = hostdb::createDatabase(QStringLiteral(":memory:"), true);
-        if (!DataModule_Library)
-            IniciaBiblioteca();
-        DBSync(nullptr, banco->Handle(), nullptr);
-        db::dialect::setSessionUser(static_cast<sqlite3*>(banco->Handle()), QStringLiteral("DEMO"), 100);
-    }
-    void TearDown() override
-    {
-        qunsetenv("KORDA_DEMO_CERTIFICADO");
-        DefinePastaConfiguracaoComponentes(QString());
-        LimpaParametrosEmpresa();
-        LibExit();
-    }
-
-    QTemporaryDir pasta;
-    fakes::FakeSefaz sefaz;
-    std::unique_ptr<db::Database> banco;
-};
+using DemoNativoTest = DemoNativoFixture;
 
 TEST_F(DemoNativoTest, NFeDaFilialCuritibaPeloMenuDoHost)
 {

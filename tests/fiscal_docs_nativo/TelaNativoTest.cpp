@@ -111,17 +111,6 @@ TEST_F(NativoTest, NFeInexistenteAvisaUmaVezENaoAbre)
     EXPECT_EQ(script.pending(), 0u);
 }
 
-TEST_F(NativoTest, EntradasAindaNaoConstruidasRecusamComMensagem)
-{
-    auto f = Tela();
-    try {
-        f->gerenciarCTe();
-        ADD_FAILURE() << "no refusal";
-    } catch (const std::exception& e) {
-        EXPECT_EQ(QString::fromStdString(e.what()), u"O gerenciador e-Doc ainda não trata CT-e.");
-    }
-}
-
 TEST_F(NativoTest, ImpressorasDoSistemaComEntradaVaziaEAUltimaIgualEscolhida)
 {
     shell.setPrinters({QStringLiteral("Laser"), QStringLiteral("Expedição"), QStringLiteral("Laser")});

@@ -94,6 +94,7 @@ TF_eDoc_Nativo::TF_eDoc_Nativo(db::Database* banco, QWidget* AOwner)
     ligaCancelamentoNFe();
     ligaInutilizacao();
     ligaNFSe();
+    ligaCTe();
     ligaImpressaoEmail();
     // After the print entries: the MDF-e tab's print and preview are its own.
     ligaMDFe();
@@ -245,24 +246,9 @@ db::Query& TF_eDoc_Nativo::selecionarNFe()
     return TF_eDoc::selecionarNFe();
 }
 
-db::Query& TF_eDoc_Nativo::selecionarCTe()
-{
-    semEntrada(QStringLiteral("a seleção de CT-e"));
-}
-
 db::Query& TF_eDoc_Nativo::Q_NFeSelecionada()
 {
     return TF_eDoc::Q_NFeSelecionada();
-}
-
-void TF_eDoc_Nativo::gerenciarCTe()
-{
-    semEntrada(QStringLiteral("CT-e"));
-}
-
-void TF_eDoc_Nativo::gerenciarViagem()
-{
-    semEntrada(QStringLiteral("viagens"));
 }
 
 void TF_eDoc_Nativo::gerenciarOrdemCompra(int)

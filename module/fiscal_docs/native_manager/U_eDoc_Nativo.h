@@ -3,6 +3,7 @@
 #include "module/fiscal_docs/U_ImplementsEdoc.h"
 #include "module/fiscal_docs/U_eDoc.h"
 #include "module/fiscal_docs/U_eDoc_EmailTransportadora.h"
+#include "module/fiscal_docs/U_eDoc_OperacoesCTe.h"
 #include "module/fiscal_docs/native_manager/U_eDoc_Nativo_MDFeTX2.h"
 #include "module/fiscal_docs/native_manager/U_eDoc_Nativo_Modos.h"
 #include "module/fiscal_docs/native_manager/U_eDoc_Nativo_Retorno.h"
@@ -306,6 +307,29 @@ public:
                          double empresa, const QString& numero);
     void exportarXmlMDFeFacade();
     void exportarXMLMDFe(const QString& chave, const QString& pasta, const QString& xml);
+    // CT-e through the CT-e component (U_eDoc_Nativo_CTe*.cpp): the CT-e
+    // and trip tabs, their send and resolve (synchronous, one CT-e at a
+    // time), the states written, the cancellation event, the undo of the
+    // invoicing and the cargo-insurance endorsement after each of them. The
+    // CT-e e-mail, preview and export after a send are not part of this
+    // manager yet.
+    void enviarCTeFacade(db::Query& selecao);
+    bool validarSelecaoCTe(db::Query& selecao, QChar operacao);
+    TRetornoManager transmitirCTes(db::Query& selecao);
+    void resolverCTeFacade(db::Query& selecao);
+    TRetornoManager resolverCTe(double id_cte, const QString& chave);
+    TRetornoManager consultarSituacaoCTe(const QString& chave, double id_cte);
+    void aplicarSituacaoCTe(const TRetornoManager& retorno, bool permitirDigitacao);
+    void gravarFormaEmissaoCTe(TCTe& cte);
+    void gravarXMLCTe(const QString& xml, double id_cte);
+    void registrarLogRetornoCTe(const TRetornoManager& retorno);
+    void atualizarListaCTesSelecionados(db::Query& processados);
+    void cancelarCTeFacade();
+    TEventoCancelamentoCTe enviarCancelamentoCTe(const TDadosEventoCancelamentoCTe& dados);
+    void btnAverbarSeguroClick(QObject* Sender);
+    void averbarSeguroCTes(db::Query& selecao);
+    // The insurer's call (the fiscal-document service's unless a test puts its own).
+    std::function<TXMLAverbacao(uint8_t tipo, double id_cte)> averbaCTe;
 
 private:
     void ligaPosFaturamento();
@@ -349,6 +373,14 @@ private:
     // The component's "<key>-nfe.xml", when it left one; a null text otherwise.
     QString lerXmlNFe(const QString& chave) const;
     TGeradorTX2CTe& geradorTX2CTe();
+    // CT-e: the tabs' entries and buttons; the company of the list shown.
+    void ligaCTe();
+    void prepararEmpresaCTe();
+    TContextoEnvioCTe contextoEnvioCTeNativo();
+    TContextoAverbacao contextoAverbacaoNativo();
+    // Runs `passos` on the selection; an error ticks the selection again and
+    // is logged in red (an abort goes on after the re-ticking).
+    void executarNaSelecaoCTe(db::Query& selecao, const std::function<void()>& passos);
 
     TTransporteEdocNativo* m_transporte = nullptr; // owned by the engine
     std::unique_ptr<TGeradorTX2NFe> m_tx2NFe;

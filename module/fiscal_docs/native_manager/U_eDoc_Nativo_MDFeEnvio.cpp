@@ -150,7 +150,8 @@ void TF_eDoc_Nativo::registrarLogRetornoMDFe(const TRetornoManager& r)
 
 TRetornoManager TF_eDoc_Nativo::consultarSituacaoMDFe(const QString& chave, double id_mdfe)
 {
-    TRetornoManager r = lerRespostaSituacao(m_spdMDFe->queryByKey(chave), QStringLiteral("chMDFe"));
+    TRetornoManager r =
+        lerRetornoConsulta(m_spdMDFe->queryByKey(chave), QStringLiteral("chMDFe")).value_or(TRetornoManager{});
     if (r.chaveAcesso.isEmpty())
         r.chaveAcesso = chave;
     TRetornoManager n = normalizarRetorno(nucleo().banco(), r, id_mdfe);

@@ -82,7 +82,7 @@ TRetornoManager interpretarRetornoContingencia(db::Database* banco, double id, c
     }
 }
 
-TRetornoManager lerRespostaSituacao(const QString& resposta, const QString& tagChave)
+std::optional<TRetornoManager> lerRetornoConsulta(const QString& resposta, const QString& tagChave)
 {
     std::optional<TRetornoManager> lido;
     try {
@@ -94,19 +94,22 @@ TRetornoManager lerRespostaSituacao(const QString& resposta, const QString& tagC
         TRetornoManager t;
         t.situacao = ExtraiConteudoTag(resposta, QStringLiteral("<cStat"), QStringLiteral("</cStat"));
         t.protocolo = ExtraiConteudoTag(resposta, QStringLiteral("<nProt"), QStringLiteral("</nProt"));
-        t.chaveAcesso = ExtraiConteudoTag(resposta, u'<' + tagChave, QStringLiteral("</") + tagChave);
+        if (!tagChave.isEmpty())
+            t.chaveAcesso =
+                ExtraiConteudoTag(resposta, QStringLiteral("<") + tagChave, QStringLiteral("</") + tagChave);
         t.descricaoSituacao =
             ExtraiConteudoTag(resposta, QStringLiteral("<xMotivo"), QStringLiteral("</xMotivo"));
         lido = t;
     }
-    return lido.value_or(TRetornoManager{});
+    return lido;
 }
 
 TRetornoManager consultarSituacaoNFe(db::Database* banco, edoc::DocumentComponent& spdNFe,
                                      const QString& chave, double id)
 {
-    return normalizarRetorno(banco, lerRespostaSituacao(spdNFe.queryByKey(chave), QStringLiteral("chNFe")),
-                             id);
+    const std::optional<TRetornoManager> lido =
+        lerRetornoConsulta(spdNFe.queryByKey(chave), QStringLiteral("chNFe"));
+    return normalizarRetorno(banco, lido.value_or(TRetornoManager{}), id);
 }
 
 void aplicarSituacaoNFe(db::Database* banco, const TRetornoManager& r, bool reenviar,

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class EdocManagerCore;
 namespace db {
@@ -32,9 +33,10 @@ TRetornoManager normalizarRetorno(db::Database* banco, const TRetornoManager& li
 TRetornoManager interpretarRetornoContingencia(db::Database* banco, double id,
                                                const TRetornoManager& protocolo, const QString& modo);
 
-// A situation reply read by the parser, or from its tags when the parser
-// cannot read it; the key from the tag `tagChave` ("chNFe", "chMDFe").
-TRetornoManager lerRespostaSituacao(const QString& resposta, const QString& tagChave);
+// A status query's reply as the reply parser reads it or, when it cannot,
+// from its tags cStat, nProt, xMotivo and, when named, the key's tag
+// (`tagChave`, e.g. "chNFe"); empty when the reply has neither.
+std::optional<TRetornoManager> lerRetornoConsulta(const QString& resposta, const QString& tagChave);
 
 // The NF-e's situation at the authority, read from the reply, or from its
 // tags when the parser cannot read it.

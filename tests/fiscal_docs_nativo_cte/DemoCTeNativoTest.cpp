@@ -1,0 +1,73 @@
+#include "fakes/sefaz/FakeSefaz.h"
+#include "fakes/sefaz/SigningCertificate.h"
+#include "hostdb/CteNativoDemoData.h"
+#include "hostdb/DemoData.h"
+#include "hostdb/HostDb.h"
+#include "hostdb/StandIns.h"
+#include "module/fiscal_docs/Ex_eDoc.h"
+#include "module/fiscal_docs/U_eDoc_Nucleo.h"
+#include "module/fiscal_docs/U_eDoc_Parametros.h"
+#include "module/fiscal_docs/native_manager/U_eDoc_Nativo.h"
+#include "module/framework/NotaEntrada.h"
+#include "module/framework/U_DataModule_Library.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/Field.h"
+#include "platform/db/Query.h"
+#include "platform/edoc/Component.h"
+#include "platform/edoc/Settings.h"
+#include "platform/ui/testing/DialogScript.h"
+#include "platform/ui/testing/GTest.h"
+#include "tests/fiscal_docs_nativo/DemoNativoFixture.h"
+#include "tests/main/FixtureSql.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Script = ui::testing::DialogScript;
+
+// The demo as the host builds it, with the CT-e component's settings file
+// beside the program as the host writes it.
+class DemoCTeNativoTest : public DemoNativoFixture {
+protected:
+    void SetUp() override
+    {
+        QFile ini(pasta.filePath(QStringLiteral("cteConfig.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[Componente]\n");
+        ini.close();
+        DemoNativoFixture::SetUp();
+    }
+};
+
+TEST_F(DemoCTeNativoTest, CTeDaFilialCuritibaPeloMenuDoHostEnviadoPeloComponente)
+{
+    Script script;
+    script.expectForm<TF_eDoc_Nativo>([&](TF_eDoc_Nativo& t) {
+        db::Query& lista = t.nucleo().Q_Cte();
+        EXPECT_EQ(lista.RecordCount(), 1);
+        EXPECT_EQ(lista.FieldByName(QStringLiteral("NUMERO_DOCUMENTO")).AsInteger(), 7801);
+        EXPECT_EQ(lista.FieldByName(QStringLiteral("SEL")).AsInteger(), 1);
+        EXPECT_EQ(t.lblSefaz->text(), u"Serviço em operação");
+        EXPECT_TRUE(t.btnEnvia->isEnabled()) << t.btnEnvia->toolTip().toStdString();
+        EXPECT_FALSE(t.btnReenvia->isEnabled());
+        EXPECT_EQ(t.btnReenvia->toolTip(), u"Operação ainda não disponível neste gerenciador.");
+        EXPECT_EQ(t.lblInfoCertificado->text(), u"Faltam 40 Dia(s) para vencer o Certificado Digital!");
+        t.btnEnvia->click();
+        return ui::mrOk;
+    });
+    Ex_Gerenciador_eDoc(3, hostdb::DemoCteNativo);
+    EXPECT_EQ(script.pending(), 0u) << script.texts().join(u" | ").toStdString();
+    EXPECT_EQ(teste::valor(*banco, QStringLiteral("SELECT SITUACAO FROM KORDA_FIS.CTE WHERE ID_CTE = %1")
+                                       .arg(hostdb::DemoCteNativo)),
+              u"A");
+    EXPECT_EQ(sefaz.count(fakes::FakeSefaz::CteAuthorization), 1);
+}
+
+} // namespace
