@@ -22,7 +22,7 @@ void DemoPeers::start()
     startDocumentManager();
     startMonitoring();
     fakes::provideDemoCertificate();
-    provideCteComponentSettings();
+    provideComponentSettings();
     if (!qEnvironmentVariableIsEmpty("KORDA_SEFAZ_URL"))
         return;
     m_sefaz = std::make_unique<fakes::FakeSefaz>();
@@ -31,15 +31,16 @@ void DemoPeers::start()
     QTextStream(stderr) << "korda-host: SEFAZ de demonstração em " << m_sefaz->url().toString() << Qt::endl;
 }
 
-void DemoPeers::provideCteComponentSettings()
+void DemoPeers::provideComponentSettings()
 {
-    // The CT-e component's own settings file, as an installation has it
-    // beside the program; the company's parameters fill it in.
-    const QString path =
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("cteConfig.ini"));
-    QFile file(path);
-    if (!file.exists() && file.open(QIODevice::WriteOnly))
-        file.write("[Componente]\n");
+    // The CT-e and MDF-e components' own settings files, as an installation
+    // has them beside the program; the company's parameters fill them in.
+    const QDir folder(QCoreApplication::applicationDirPath());
+    for (const char* name : {"cteConfig.ini", "mdfeConfig.ini"}) {
+        QFile file(folder.filePath(QString::fromLatin1(name)));
+        if (!file.exists() && file.open(QIODevice::WriteOnly))
+            file.write("[Componente]\n");
+    }
 }
 
 void DemoPeers::startDocumentManager()

@@ -27,7 +27,7 @@ public:
 private:
     void startDocumentManager();
     void startMonitoring();
-    void provideCteComponentSettings();
+    void provideComponentSettings();
 
     std::unique_ptr<fakes::FakeSefaz> m_sefaz;
     std::unique_ptr<fakes::FakeDocManager> m_docManager;

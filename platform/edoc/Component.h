@@ -10,8 +10,6 @@
 
 namespace edoc {
 
-class MailSender;
-
 enum class DocumentKind { Nfe, Cte, Mdfe, Nfce };
 
 // Which of the authority's services a component's requests go to. Each kind
@@ -184,6 +182,7 @@ public:
     // then the message with the attachments over SMTP (net::sendMail).
     MailSettings mail;
     void sendMail(const QStringList& attachments) const;
+    void sendMail(const QString& recipients, const QStringList& attachments) const;
     // MDF-e (MdfeTransmission.cpp): ConverterTx2ParaXml (MdfeLayout.h),
     // AssinarMDFe, EnviarMDFeSincrono (one manifest, its answer at once;
     // the mode's service in the request; an authorised manifest with its
@@ -206,24 +205,9 @@ public:
     // when empty). edoc::Error for an XML that holds no manifest.
     void exportMdfe(const QString& xml, const QString& templateFile, const QString& target, int format) const;
     void printMdfe(const QString& xml, const QString& templateFile, const QString& printer) const;
-    // The e-mail settings (TspdEmailSettings) and EnviaEmailXMLMDFe: the XML
-    // file and the other file attached, to the recipient, through the
-    // sender given (Mail.h); edoc::Error without one, for a missing file or
-    // when the sender fails.
-    struct EmailSettings {
-        QString smtpServer;
-        int port = 25;
-        QString sender;
-        QString user;
-        QString password;
-        QString recipient;
-        QString cc;
-        QString bcc;
-        QString subject;
-        QString message;
-    };
-    EmailSettings emailSettings;
-    std::shared_ptr<MailSender> mailSender;
+    // EnviaEmailXMLMDFe: the XML file and the other file attached, to the
+    // recipient, with the settings in `mail`; edoc::Error for a missing file,
+    // no recipient or when the server does not take the message.
     void sendMdfeXmlByEmail(const QString& xmlFile, const QString& otherFile, const QString& recipient) const;
     // CT-e issuing (CteTransmission.cpp). One CT-e's TX2 text
     // ("incluirCTe" ... "salvarCTe" and the groups after it) as its XML; the

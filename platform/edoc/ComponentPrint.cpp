@@ -294,6 +294,11 @@ void DocumentComponent::exportDocument(const QString& xml, const QString& thirdP
 
 void DocumentComponent::sendMail(const QStringList& attachments) const
 {
+    sendMail(mail.recipient, attachments);
+}
+
+void DocumentComponent::sendMail(const QString& recipients, const QStringList& attachments) const
+{
     net::SmtpSettings smtp;
     smtp.host = mail.smtpServer;
     smtp.port = mail.smtpPort;
@@ -302,7 +307,7 @@ void DocumentComponent::sendMail(const QStringList& attachments) const
     smtp.timeoutMs = m_settings.timeoutMs;
     net::SmtpMessage message;
     message.from = mail.sender;
-    message.to = addresses(mail.recipient);
+    message.to = addresses(recipients);
     message.cc = addresses(mail.cc);
     message.bcc = addresses(mail.bcc);
     message.subject = mail.subject;

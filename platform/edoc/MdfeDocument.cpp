@@ -2,7 +2,6 @@
 
 #include "platform/edoc/DocumentFiles.h"
 #include "platform/edoc/Error.h"
-#include "platform/edoc/Mail.h"
 #include "platform/os/Shell.h"
 
 #include <QDir>
@@ -123,29 +122,12 @@ void DocumentComponent::printMdfe(const QString& xml, const QString& templateFil
 void DocumentComponent::sendMdfeXmlByEmail(const QString& xmlFile, const QString& otherFile,
                                            const QString& recipient) const
 {
-    if (!mailSender)
-        throw Error(QStringLiteral("O envio de e-mail do componente não está configurado."));
     for (const QString& file : {xmlFile, otherFile})
         if (!file.isEmpty() && !QFileInfo(file).isFile())
             throw Error(QStringLiteral("Arquivo do e-mail não encontrado: %1").arg(file));
     if (recipient.trimmed().isEmpty())
         throw Error(QStringLiteral("E-mail sem destinatário."));
-    const auto list = [](const QString& text) {
-        QStringList r;
-        for (const QString& a : text.split(u';', Qt::SkipEmptyParts))
-            if (!a.trimmed().isEmpty())
-                r << a.trimmed();
-        return r;
-    };
-    MailMessage message;
-    message.settings = emailSettings;
-    message.to = list(recipient);
-    message.cc = list(emailSettings.cc);
-    message.bcc = list(emailSettings.bcc);
-    message.attachments << xmlFile;
-    if (!otherFile.isEmpty())
-        message.attachments << otherFile;
-    mailSender->send(message);
+    sendMail(recipient, {xmlFile, otherFile});
 }
 
 } // namespace edoc

@@ -6,6 +6,7 @@
 #include "hostdb/HostDb.h"
 #include "hostdb/StandIns.h"
 #include "module/fiscal_docs/U_eDoc_Parametros.h"
+#include "module/framework/NotaEntrada.h"
 #include "module/framework/U_DataModule_Library.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"

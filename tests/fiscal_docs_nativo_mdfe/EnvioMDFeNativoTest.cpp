@@ -89,16 +89,16 @@ TEST_F(EnvioMDFeNativo, UmLotePorAcaoCadaManifestoEnviadoSozinhoRejeitadoFicaEmP
     EXPECT_EQ(Log(Qt::red),
               QStringList{QStringLiteral("MDFe: 8 : Resultado: 611  Rejeição: Existe MDF-e não encerrado")});
     // Only the authorised manifest is e-mailed after the send, silently.
-    ASSERT_EQ(correio->mensagens.size(), 1u);
-    const edoc::MailMessage& m = correio->mensagens[0];
-    EXPECT_EQ(m.to, QStringList{QStringLiteral("faturamento@cliente.test")});
-    EXPECT_EQ(m.settings.smtpServer, u"smtp.korda.test");
-    EXPECT_EQ(m.settings.port, 587);
-    EXPECT_EQ(m.settings.password, u"segredo-smtp");
-    EXPECT_EQ(m.settings.subject, u"Envio de Manifesto Eletrônico de Documentos Fiscais");
-    EXPECT_EQ(m.attachments.size(), 2);
-    EXPECT_TRUE(m.attachments.value(0).endsWith(ChaveMDFe(7) + QStringLiteral(".xml")));
-    EXPECT_TRUE(m.attachments.value(1).endsWith(ChaveMDFe(7) + QStringLiteral(".pdf")));
+    ASSERT_EQ(smtp.messages().size(), 1);
+    const fakes::SmtpRecord& m = smtp.messages().first();
+    EXPECT_EQ(m.recipients, QStringList{QStringLiteral("faturamento@cliente.test")});
+    EXPECT_EQ(m.user, u"nfe");
+    EXPECT_EQ(m.from, u"nfe@korda.test");
+    EXPECT_EQ(m.subject, u"Envio de Manifesto Eletrônico de Documentos Fiscais");
+    EXPECT_EQ(m.body, u"Segue em anexo o XML e o PDF do Manifesto Eletrônico de Documentos Fiscais");
+    EXPECT_EQ(m.attachments,
+              (QStringList{ChaveMDFe(7) + QStringLiteral(".xml"), ChaveMDFe(7) + QStringLiteral(".pdf")}));
+    EXPECT_TRUE(tela->spdMDFe().mail.smtpPassword.isEmpty()) << "the password left the component";
     EXPECT_FALSE(log.join(u'\n').contains(u"segredo-smtp"));
     EXPECT_FALSE(log.contains(QStringLiteral("Configurando envio de email...")));
 

@@ -6,21 +6,14 @@
 #include "fakes/docmanager/FakeDocManager.h"
 #include "fakes/docmanager/FakeDocManagerStore.h"
 #include "fakes/sefaz/SigningCertificate.h"
+#include "fakes/smtp/FakeSmtp.h"
 #include "module/fiscal_docs/U_eDoc_Nucleo.h"
 #include "module/framework/U_RotinasGlobais_SQL.h"
-#include "platform/edoc/Mail.h"
 
 #include <QLabel>
 
 #include <functional>
 #include <vector>
-
-// A mail sender that keeps what it was asked to send.
-class CorreioGravado : public edoc::MailSender {
-public:
-    void send(const edoc::MailMessage& m) override { mensagens.push_back(m); }
-    std::vector<edoc::MailMessage> mensagens;
-};
 
 // Company 1's own manifests (state PR, model 58) issued through the MDF-e
 // component with the company's signing certificate, the loopback authority,
@@ -30,15 +23,18 @@ protected:
     void SetUp() override
     {
         NativoTest::SetUp();
+        ASSERT_TRUE(smtp.start());
+        smtp.setLogin(QStringLiteral("nfe"), QStringLiteral("segredo-smtp"));
         exec(QStringLiteral("INSERT INTO KORDA_FIN.CIDADE (ID_CIDADE, DESCRICAO, UF, CODIGO_MUNICIPIO_IBGE) "
                             "VALUES (1, 'CURITIBA', 'PR', 4106902)"));
         exec(QStringLiteral("INSERT INTO KORDA_MAT.ESTADO (UF, FUSO_HORARIO) VALUES ('PR', '-03:00')"));
         exec(QStringLiteral(
                  "UPDATE KORDA_NFE.PARAMETROS SET EDOC_HOST = '%1', EDOC_PORTA = '%2', EDOC_GRUPO = "
                  "'G', EDOC_USUARIO = 'u', EDOC_SENHA = 'p', EDOC_DELIMITADOR = '|', SERVIDOR_SMTP = "
-                 "'smtp.korda.test', EMAIL_REMETENTE = 'nfe@korda.test', PORTA_SMTP = 587, "
+                 "'%3', EMAIL_REMETENTE = 'nfe@korda.test', PORTA_SMTP = %4, "
                  "USUARIO_AUT_SMTP = 'nfe', SENHA_EMAIL = 'segredo-smtp' WHERE CODIGO_EMPRESA = 1")
-                 .arg(servico.host(), servico.portText()));
+                 .arg(servico.host(), servico.portText(), fakes::FakeSmtp::host())
+                 .arg(smtp.port()));
         pfx = pasta.filePath(QStringLiteral("empresa.pfx"));
         ASSERT_TRUE(fakes::writeSigningCertificate(pfx, QStringLiteral("s3nha")));
         tela = Tela();
@@ -46,7 +42,6 @@ protected:
         c.certificatePath = pfx;
         c.certificatePassword = QStringLiteral("s3nha");
         c.recipientXmlFolder = pasta.filePath(QStringLiteral("xml"));
-        c.mailSender = correio;
         tela->lblAmbiente->setText(QStringLiteral("Homologação"));
     }
     void TearDown() override
@@ -130,7 +125,7 @@ protected:
     Script script;
     fakes::FakeDocManager servico;
     fakes::ManagerStore store{servico};
-    std::shared_ptr<CorreioGravado> correio = std::make_shared<CorreioGravado>();
+    fakes::FakeSmtp smtp;
     std::unique_ptr<TF_eDoc_Nativo> tela;
     QString pfx;
     // The progress log as the last window left it.

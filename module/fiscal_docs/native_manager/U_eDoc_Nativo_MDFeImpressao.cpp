@@ -163,12 +163,12 @@ void TF_eDoc_Nativo::enviarEmailMDFe(const QString& chave, double id_mdfe, bool 
             const QString endereco = campo(email, "EMAIL");
             if (exibeProgresso)
                 exibirLog(QStringLiteral("Enviando email..."), Qt::black);
-            edoc::DocumentComponent::EmailSettings& s = m_spdMDFe->emailSettings;
+            edoc::MailSettings& s = m_spdMDFe->mail;
             s.smtpServer = campo(email, "SERVIDOR_SMTP");
-            s.port = int(email.FieldByName(QStringLiteral("PORTA_SMTP")).AsInteger());
+            s.smtpPort = int(email.FieldByName(QStringLiteral("PORTA_SMTP")).AsInteger());
             s.sender = campo(email, "EMAIL_REMETENTE");
-            s.user = campo(email, "USUARIO_AUT_SMTP");
-            s.password = campo(email, "SENHA_EMAIL");
+            s.smtpUser = campo(email, "USUARIO_AUT_SMTP");
+            s.smtpPassword = campo(email, "SENHA_EMAIL");
             s.recipient = endereco;
             s.cc.clear();
             s.bcc.clear();
@@ -189,6 +189,8 @@ void TF_eDoc_Nativo::enviarEmailMDFe(const QString& chave, double id_mdfe, bool 
         if (exibeProgresso)
             exibirLog(MensagemDe(e), Qt::red);
     }
+    // The password stays with the component only while the message goes.
+    m_spdMDFe->mail.smtpPassword.clear();
 }
 
 void TF_eDoc_Nativo::exportarXmlMDFeFacade()
