@@ -598,15 +598,7 @@ void TF_eDoc::gerenciarDocumentoDestinado()
 
 void TF_eDoc::previewConferenciaCTe(bool conferencia, bool manual)
 {
-    TDacteConferencia dacte(m_nucleo->banco());
-    dacte.contadorPaginas = 0;
-    for (const bool lista25 : {false, true}) {
-        if (!(lista25 ? manual : conferencia) || !dacte.abre(lista25))
-            continue;
-        const TReabilitaBotoesEdoc reabilita{*m_nucleo};
-        m_nucleo->habilitarBotoes(false);
-        dacte.visualiza(this);
-    }
+    VisualizaConferenciaCTe(*m_nucleo, conferencia, manual, this);
 }
 
 void TF_eDoc::previewMDFe()
