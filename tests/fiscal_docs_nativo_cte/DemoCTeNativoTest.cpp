@@ -56,8 +56,7 @@ TEST_F(DemoCTeNativoTest, CTeDaFilialCuritibaPeloMenuDoHostEnviadoPeloComponente
         EXPECT_EQ(lista.FieldByName(QStringLiteral("SEL")).AsInteger(), 1);
         EXPECT_EQ(t.lblSefaz->text(), u"Serviço em operação");
         EXPECT_TRUE(t.btnEnvia->isEnabled()) << t.btnEnvia->toolTip().toStdString();
-        EXPECT_FALSE(t.btnReenvia->isEnabled());
-        EXPECT_EQ(t.btnReenvia->toolTip(), u"Operação ainda não disponível neste gerenciador.");
+        EXPECT_TRUE(t.btnReenvia->isEnabled()) << t.btnReenvia->toolTip().toStdString();
         EXPECT_EQ(t.lblInfoCertificado->text(), u"Faltam 40 Dia(s) para vencer o Certificado Digital!");
         t.btnEnvia->click();
         return ui::mrOk;
