@@ -18,7 +18,7 @@
 #include "platform/edoc/Settings.h"
 #include "platform/ui/testing/DialogScript.h"
 #include "platform/ui/testing/GTest.h"
-#include "tests/fiscal_docs_nativo/DemoNativoFixture.h"
+#include "tests/fiscal_docs_nativo_cte/DemoCTeNativoFixture.h"
 #include "tests/main/FixtureSql.h"
 
 #include <QFile>
@@ -31,20 +31,6 @@
 namespace {
 
 using Script = ui::testing::DialogScript;
-
-// The demo as the host builds it, with the CT-e component's settings file
-// beside the program as the host writes it.
-class DemoCTeNativoTest : public DemoNativoFixture {
-protected:
-    void SetUp() override
-    {
-        QFile ini(pasta.filePath(QStringLiteral("cteConfig.ini")));
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write("[Componente]\n");
-        ini.close();
-        DemoNativoFixture::SetUp();
-    }
-};
 
 TEST_F(DemoCTeNativoTest, CTeDaFilialCuritibaPeloMenuDoHostEnviadoPeloComponente)
 {

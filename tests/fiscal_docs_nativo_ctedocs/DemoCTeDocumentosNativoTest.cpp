@@ -10,27 +10,18 @@
 #include "platform/report/PreviewWidget.h"
 #include "platform/ui/testing/DialogScript.h"
 #include "platform/ui/testing/GTest.h"
-#include "tests/fiscal_docs_nativo/DemoNativoFixture.h"
+#include "tests/fiscal_docs_nativo_cte/DemoCTeNativoFixture.h"
 #include "tests/main/FixtureSql.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QPushButton>
 
 namespace {
 
 using Script = ui::testing::DialogScript;
 
-class DemoCTeDocumentosNativoTest : public DemoNativoFixture {
+class DemoCTeDocumentosNativoTest : public DemoCTeNativoTest {
 protected:
-    void SetUp() override
-    {
-        QFile ini(pasta.filePath(QStringLiteral("cteConfig.ini")));
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write("[Componente]\n");
-        ini.close();
-        DemoNativoFixture::SetUp();
-    }
     os::RecordingShell shell;
 };
 

@@ -13,7 +13,6 @@
 #include "platform/db/Query.h"
 #include "platform/edoc/Component.h"
 #include "platform/rtl/Abort.h"
-#include "platform/rtl/Variant.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QDir>
@@ -43,38 +42,25 @@ void TF_eDoc_Nativo::previewCTe()
     LimpaClausulaIn(5);
     LimpaClausulaIn(25);
     nucleo().habilitarBotoes(false, false);
-    bool conferencia = false;
-    bool manual = false;
+    TVisualizacaoCTe visualizacao;
     try {
         db::Query& selecao = selecionarCTe();
         if (selecao.IsEmpty()) {
             ui::MessageDlg(QStringLiteral("Nenhum Documento Selecionado para ser Impresso!"), ui::mtWarning,
                            ui::mbOK);
         } else {
-            QStringList arquivos;
-            for (selecao.First(); !selecao.Eof(); selecao.Next()) {
-                const rtl::Variant id = selecao.FieldByName(QStringLiteral("ID_CTE")).Value();
-                if (CTeImprimivelServico(
-                        selecao.FieldByName(QStringLiteral("SITUACAO")).AsString(),
-                        int(selecao.FieldByName(QStringLiteral("FORMA_EMISSAO")).AsInteger()), true)) {
-                    arquivos << exportarDacte(selecao.FieldByName(QStringLiteral("CHAVE_ACESSO")).AsString(),
-                                              xmlGravadoCTe(selecao));
-                } else if (selecao.FieldByName(QStringLiteral("DOCUMENTO_MANUAL")).AsInteger() != 0) {
-                    InsereClausulaIn(25, id);
-                    manual = true;
-                } else {
-                    InsereClausulaIn(5, id);
-                    conferencia = true;
-                }
-            }
-            if (!arquivos.isEmpty())
-                TDownloadPdfEdoc(nucleo()).mesclarEAbrir(arquivos, QStringLiteral("Dactes"));
+            SeparaCTeVisualizacao(selecao, visualizacao, [this](db::Query& q) {
+                return exportarDacte(q.FieldByName(QStringLiteral("CHAVE_ACESSO")).AsString(),
+                                     xmlGravadoCTe(q));
+            });
+            if (!visualizacao.arquivos.isEmpty())
+                TDownloadPdfEdoc(nucleo()).mesclarEAbrir(visualizacao.arquivos, QStringLiteral("Dactes"));
         }
     } catch (const std::exception&) {
         // The PDF step ends without a message; the CT-e already listed are
         // still shown below.
     }
     nucleo().habilitarBotoes(true, false);
-    if (conferencia || manual)
-        VisualizaConferenciaCTe(nucleo(), conferencia, manual, this);
+    if (visualizacao.conferencia || visualizacao.manual)
+        VisualizaConferenciaCTe(nucleo(), visualizacao.conferencia, visualizacao.manual, this);
 }
