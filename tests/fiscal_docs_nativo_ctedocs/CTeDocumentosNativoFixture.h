@@ -76,15 +76,21 @@ protected:
             r << q.Fields(0).AsString();
         return r.join(u',');
     }
-    // The next preview window: the title of the document it shows.
-    void EsperaPreview(Script& script, QStringList& titulos)
+    // The next preview window: the title of the document it shows, and the
+    // texts of its pages.
+    void EsperaPreview(Script& script, QStringList& titulos, QStringList* textos = nullptr)
     {
-        script.expectForm<TF_Preview>([&titulos](TF_Preview& p) {
+        script.expectForm<TF_Preview>([&titulos, textos](TF_Preview& p) {
             QCoreApplication::processEvents();
             if (!p.Executed)
                 p.NumEdit1Enter(&p);
             const report::Document* d = p.ppViewer1->document();
             titulos << (d ? d->title : QStringLiteral("(nenhum)"));
+            if (d && textos)
+                for (const report::Page& pagina : d->pages)
+                    for (const report::PageItem& item : pagina.items)
+                        if (const auto* t = std::get_if<report::TextItem>(&item))
+                            *textos << t->text;
             return ui::mrCancel;
         });
     }

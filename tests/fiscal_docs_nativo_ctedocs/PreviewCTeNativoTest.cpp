@@ -12,14 +12,21 @@ TEST_F(CTeDocumentosNativoTest, PreviewAutorizadaNoArquivoDactesDigitadaNaConfer
     CTeDoTomador(10, 801, QStringLiteral("A"));
     CTeDoTomador(11, 802, QStringLiteral("D"));
     Motorista(11, QStringLiteral("JOAO"));
-    QStringList titulos;
+    const QString chaveNFe = Chave(4567);
+    exec(QStringLiteral("INSERT INTO KORDA_FIS.CTE_DOCUMENTO (ID_CTE_DOCUMENTO, ID_CTE, SERIE, NUMERO, "
+                        "NFE_CHAVE_ACESSO, RETIRADA_CNPJ) VALUES (1, 11, '1', 4567, '%1', '99888777000166')")
+             .arg(chaveNFe));
+    QStringList titulos, textos;
     bool habilitado = false;
     NaAbaCTe({10, 11}, [&](TF_eDoc_Nativo& t, Script& script) {
-        EsperaPreview(script, titulos);
+        EsperaPreview(script, titulos, &textos);
         t.btnPreview->click();
         habilitado = t.btnPreview->isEnabled() && t.btnEnvia->isEnabled();
     });
     EXPECT_EQ(titulos, QStringList{QStringLiteral("DACTE de Conferência")});
+    EXPECT_TRUE(textos.contains(u"802") && textos.contains(u"JOAO")) << textos.join(u'|').toStdString();
+    EXPECT_TRUE(textos.contains(QStringLiteral("CHAVE: ") + chaveNFe + QStringLiteral(" NF 000004567")));
+    EXPECT_FALSE(textos.contains(u"801"));
     EXPECT_TRUE(habilitado);
     EXPECT_EQ(ListaChaves(5), u"11");
     EXPECT_EQ(ListaChaves(25), u"");
