@@ -54,6 +54,7 @@ HostWindow::HostWindow(ModuleLibrary& module, const QStringList& handOver)
             {u"NF-e 7101 da filial Curitiba (componentes)", 1, 9101},
             {u"MDF-e 7201 da filial Curitiba (componentes, em digitação)", 5, 9201},
             {u"CT-e 7801 da filial Curitiba (componentes)", 3, 9701},
+            {u"Viagem 9750 da filial Curitiba (componentes, CT-e 7802)", 4, 9750},
             {u"NFS-e 15 (em digitação)", 6, 9401},
             {u"NFS-e 16 da filial Curitiba (componentes)", 6, 9402},
         };

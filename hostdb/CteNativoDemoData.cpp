@@ -8,9 +8,6 @@
 
 namespace hostdb {
 
-namespace {
-
-// Company 7's CT-e key (state 41, model 57, series 1, normal emission).
 QString chaveDemoCteNativo(int numero)
 {
     const QString chave = QStringLiteral("4126121234567800027657001") +
@@ -18,6 +15,8 @@ QString chaveDemoCteNativo(int numero)
                           QString::number(numero).rightJustified(8, u'0');
     return chave + rtl::modulo11(chave, 9, false);
 }
+
+namespace {
 
 void fillCteNativoDemoData(db::Database& d)
 {

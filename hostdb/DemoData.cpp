@@ -7,6 +7,7 @@
 #include "hostdb/CodBarDemoData.h"
 #include "hostdb/CteDemoData.h"
 #include "hostdb/CteNativoDemoData.h"
+#include "hostdb/CteNativoViagemDemoData.h"
 #include "hostdb/CteViagemDemoData.h"
 #include "hostdb/CustoDemoData.h"
 #include "hostdb/DeParaGradeDemoData.h"
@@ -143,6 +144,7 @@ void registerDemoData()
     registerNativoDemoData();
     registerNativoMDFeDemoData();
     registerCteNativoDemoData();
+    registerCteNativoViagemDemoData();
     registerMonitoramentoDemoData();
     registerBoletoGeracaoDemoData();
     registerLayoutNotaDemoData();

@@ -1,6 +1,8 @@
 #include "module/fiscal_docs/U_eDoc_DacteConferencia.h"
 
 #include "module/fiscal_docs/U_eDoc_Auxiliares.h"
+#include "module/fiscal_docs/U_eDoc_Impressao.h"
+#include "module/fiscal_docs/U_eDoc_Nucleo.h"
 #include "module/framework/U_Preview.h"
 #include "module/framework/U_RelatorioAuxiliares.h"
 #include "platform/db/Field.h"
@@ -223,6 +225,19 @@ void TDacteConferencia::visualiza(QWidget* dono)
 {
     TF_Preview preview(dono);
     preview.Execute(relatorio());
+}
+
+void VisualizaConferenciaCTe(EdocManagerCore& nucleo, bool conferencia, bool manual, QWidget* dono)
+{
+    TDacteConferencia dacte(nucleo.banco());
+    dacte.contadorPaginas = 0;
+    for (const bool lista25 : {false, true}) {
+        if (!(lista25 ? manual : conferencia) || !dacte.abre(lista25))
+            continue;
+        const TReabilitaBotoesEdoc reabilita{nucleo};
+        nucleo.habilitarBotoes(false);
+        dacte.visualiza(dono);
+    }
 }
 
 void TDacteConferencia::Q_DacteConferenciaAfterOpen()

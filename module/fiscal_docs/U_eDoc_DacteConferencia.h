@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class EdocManagerCore;
 class QWidget;
 namespace db {
 class Database;
@@ -56,6 +57,12 @@ private:
     bool m_manual = false;
     std::unique_ptr<report::DatasetRowSource> m_dacte, m_documentos, m_servicos, m_transportador;
 };
+
+// The conference previews asked for: the CT-e of key list 5
+// (`DacteConferencia`) and the manual ones of key list 25 (`ppRCT`), each
+// shown on the screen in a preview owned by `dono` while the operation
+// buttons are off; a list whose CT-e have no row shows nothing.
+void VisualizaConferenciaCTe(EdocManagerCore& nucleo, bool conferencia, bool manual, QWidget* dono);
 
 // The national CT-e portal named in the DACTE's consultation hint.
 QString PortalConsultaCTe();

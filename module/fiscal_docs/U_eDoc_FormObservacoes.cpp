@@ -5,6 +5,7 @@
 #include "module/fiscal_docs/U_Inutilizacao_CTe.h"
 #include "module/fiscal_docs/U_Inutilizacao_eDoc.h"
 #include "module/fiscal_docs/U_eDocObservacao.h"
+#include "module/fiscal_docs/U_eDoc_ObservacoesDocumento.h"
 #include "module/fiscal_docs/U_eDoc_VerificaSelecao.h"
 #include "module/framework/C_ToolBarStrip.h"
 #include "platform/db/DataSource.h"
@@ -89,10 +90,8 @@ void TF_eDoc::observacoes()
     verificaSelecaoObservacoes(selecionarNFe());
     db::Query& selecao = selecionarNFe();
     db::Query& q = *m_Q_Observacoes;
-    q.Close();
-    q.ParamByName(QStringLiteral("ID_NOTA_FISCAL"))
-        .SetValue(selecao.FieldByName(QStringLiteral("ID_NOTA_FISCAL")).Value());
-    q.Open();
+    abreObservacoesDocumento(q, QStringLiteral("ID_NOTA_FISCAL"),
+                             selecao.FieldByName(QStringLiteral("ID_NOTA_FISCAL")).Value());
     TF_eDocObservacao editor(this);
     editor.prc_set_situacaoDocumento(selecao.FieldByName(QStringLiteral("SITUACAO")).AsString());
     editor.prc_set_tipoObservacao(q.IsEmpty() ? QString() : q.FieldByName(QStringLiteral("TIPO")).AsString());

@@ -493,8 +493,7 @@ void TF_eDoc::previewCTe()
 {
     LimpaClausulaIn(5);
     LimpaClausulaIn(25);
-    bool conferencia = false;
-    bool manual = false;
+    TVisualizacaoCTe visualizacao;
     {
         const TReabilitaBotoesEdoc reabilita{*m_nucleo};
         m_nucleo->habilitarBotoes(false);
@@ -504,31 +503,37 @@ void TF_eDoc::previewCTe()
         } else {
             try {
                 TDownloadPdfEdoc download(*m_nucleo);
-                QStringList arquivos;
-                for (selecao.First(); !selecao.Eof(); selecao.Next()) {
-                    const QString chave = texto(selecao, u"CHAVE_ACESSO");
-                    const rtl::Variant id = selecao.FieldByName(u"ID_CTE"_s).Value();
-                    if (CTeImprimivelServico(texto(selecao, u"SITUACAO"), inteiro(selecao, u"FORMA_EMISSAO"),
-                                             true)) {
-                        arquivos << download.baixar(CaminhoPdfCTe(chave), chave);
-                    } else if (inteiro(selecao, u"DOCUMENTO_MANUAL") != 0) {
-                        InsereClausulaIn(25, id);
-                        manual = true;
-                    } else {
-                        InsereClausulaIn(5, id);
-                        conferencia = true;
-                    }
-                }
-                if (!arquivos.isEmpty())
-                    download.mesclarEAbrir(arquivos, u"Dactes"_s);
+                SeparaCTeVisualizacao(selecao, visualizacao, [&download](db::Query& q) {
+                    const QString chave = texto(q, u"CHAVE_ACESSO");
+                    return download.baixar(CaminhoPdfCTe(chave), chave);
+                });
+                if (!visualizacao.arquivos.isEmpty())
+                    download.mesclarEAbrir(visualizacao.arquivos, u"Dactes"_s);
             } catch (const rtl::AbortException&) {
             } catch (const std::exception& e) {
                 m_nucleo->exibirLog(MensagemDe(e), Qt::red);
             }
         }
     }
-    if (conferencia || manual)
-        previewConferenciaCTe(conferencia, manual);
+    if (visualizacao.conferencia || visualizacao.manual)
+        previewConferenciaCTe(visualizacao.conferencia, visualizacao.manual);
+}
+
+void SeparaCTeVisualizacao(db::Query& selecao, TVisualizacaoCTe& visualizacao,
+                           const std::function<QString(db::Query&)>& pdf)
+{
+    for (selecao.First(); !selecao.Eof(); selecao.Next()) {
+        const rtl::Variant id = selecao.FieldByName(u"ID_CTE"_s).Value();
+        if (CTeImprimivelServico(texto(selecao, u"SITUACAO"), inteiro(selecao, u"FORMA_EMISSAO"), true)) {
+            visualizacao.arquivos << pdf(selecao);
+        } else if (inteiro(selecao, u"DOCUMENTO_MANUAL") != 0) {
+            InsereClausulaIn(25, id);
+            visualizacao.manual = true;
+        } else {
+            InsereClausulaIn(5, id);
+            visualizacao.conferencia = true;
+        }
+    }
 }
 
 void TF_eDoc::gerenciarDocumentoDestinado()
@@ -598,15 +603,7 @@ void TF_eDoc::gerenciarDocumentoDestinado()
 
 void TF_eDoc::previewConferenciaCTe(bool conferencia, bool manual)
 {
-    TDacteConferencia dacte(m_nucleo->banco());
-    dacte.contadorPaginas = 0;
-    for (const bool lista25 : {false, true}) {
-        if (!(lista25 ? manual : conferencia) || !dacte.abre(lista25))
-            continue;
-        const TReabilitaBotoesEdoc reabilita{*m_nucleo};
-        m_nucleo->habilitarBotoes(false);
-        dacte.visualiza(this);
-    }
+    VisualizaConferenciaCTe(*m_nucleo, conferencia, manual, this);
 }
 
 void TF_eDoc::previewMDFe()

@@ -82,6 +82,18 @@ void MensagemImpressaoEdoc(const QStringList& naoImpressos, bool algumImpresso);
 void ImprimeSelecaoEdoc(db::Query& selecao, const std::function<bool(db::Query&)>& imprimivel,
                         const QString& campoNumero, const std::function<void(db::Query&)>& imprime);
 
+// The CT-e preview's split of a selection: an authorised, cancelled or
+// FS-DA CT-e gives its DACTE's PDF file by `pdf`; any other goes into key
+// list 25 when its category is a manual document, else into key list 5. On
+// an error what was split before it stays in `visualizacao`.
+struct TVisualizacaoCTe {
+    QStringList arquivos;
+    bool conferencia = false;
+    bool manual = false;
+};
+void SeparaCTeVisualizacao(db::Query& selecao, TVisualizacaoCTe& visualizacao,
+                           const std::function<QString(db::Query&)>& pdf);
+
 // How a manager prints or renders the NF-e of a selection: the service
 // renders them for the web-API manager, the components for the in-process one.
 struct TPoliticaImpressaoNFe {

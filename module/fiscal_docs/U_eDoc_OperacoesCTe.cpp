@@ -248,21 +248,26 @@ bool TOperacoesCTe::gerenciaCancelamentoCTe(db::Query& selecao)
     return true;
 }
 
-void TOperacoesCTe::gerenciaReenvioEmailsCte(db::Query& selecao)
+TDestinatarioEmailCTe destinatarioEmailCTe(db::Query& selecao)
 {
     static const char* const papeis[] = {"REMETENTE", "EXPEDIDOR", "RECEBEDOR", "DESTINATARIO", "TOMADOR"};
+    const db::Field& papel = selecao.FieldByName(QStringLiteral("TOMADOR_PAPEL"));
+    const int p = papel.IsNull() ? -1 : int(papel.AsInteger());
+    TDestinatarioEmailCTe d;
+    if (p >= 0 && p <= 4) {
+        const QString prefixo = QString::fromLatin1(papeis[p]);
+        d.entidade = selecao.FieldByName(prefixo + QStringLiteral("_ID_ENTIDADE")).AsFloat();
+        d.nome = selecao.FieldByName(prefixo + QStringLiteral("_RAZAO_SOCIAL")).AsString();
+    }
+    return d;
+}
+
+void TOperacoesCTe::gerenciaReenvioEmailsCte(db::Query& selecao)
+{
     for (selecao.First(); !selecao.Eof(); selecao.Next()) {
-        const db::Field& papel = selecao.FieldByName(QStringLiteral("TOMADOR_PAPEL"));
-        const int p = papel.IsNull() ? -1 : int(papel.AsInteger());
-        double entidade = 0;
-        QString nome;
-        if (p >= 0 && p <= 4) {
-            const QString prefixo = QString::fromLatin1(papeis[p]);
-            entidade = selecao.FieldByName(prefixo + QStringLiteral("_ID_ENTIDADE")).AsFloat();
-            nome = selecao.FieldByName(prefixo + QStringLiteral("_RAZAO_SOCIAL")).AsString();
-        }
-        enviarEmailCTe(operacoes_cte::campo(selecao, "CHAVE_ACESSO"), nome,
-                       operacoes_cte::campo(selecao, "NUMERO_DOCUMENTO"), entidade);
+        const TDestinatarioEmailCTe d = destinatarioEmailCTe(selecao);
+        enviarEmailCTe(operacoes_cte::campo(selecao, "CHAVE_ACESSO"), d.nome,
+                       operacoes_cte::campo(selecao, "NUMERO_DOCUMENTO"), d.entidade);
     }
 }
 

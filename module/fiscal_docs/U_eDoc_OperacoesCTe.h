@@ -20,6 +20,15 @@ class Database;
 // Whether a receivable title of the CT-e has received anything.
 bool cteTemTituloRecebido(db::Database* banco, double id_cte);
 
+// The party a CT-e's e-mail goes to, by the taker's role (`TOMADOR_PAPEL`)
+// of the selection's row: 0 the sender, 1 the shipper, 2 the receiver, 3 the
+// recipient, 4 the taker; entity 0 and no name for any other role.
+struct TDestinatarioEmailCTe {
+    double entidade = 0;
+    QString nome;
+};
+TDestinatarioEmailCTe destinatarioEmailCTe(db::Query& selecao);
+
 // What a manager that reaches the authority without the document-manager
 // service tells the CT-e cancellation: the event sent for one CT-e (its key,
 // authorisation protocol, the justification and the state's time zone),

@@ -18,7 +18,7 @@
 #include "platform/edoc/Settings.h"
 #include "platform/ui/testing/DialogScript.h"
 #include "platform/ui/testing/GTest.h"
-#include "tests/fiscal_docs_nativo/DemoNativoFixture.h"
+#include "tests/fiscal_docs_nativo_cte/DemoCTeNativoFixture.h"
 #include "tests/main/FixtureSql.h"
 
 #include <QFile>
@@ -32,20 +32,6 @@ namespace {
 
 using Script = ui::testing::DialogScript;
 
-// The demo as the host builds it, with the CT-e component's settings file
-// beside the program as the host writes it.
-class DemoCTeNativoTest : public DemoNativoFixture {
-protected:
-    void SetUp() override
-    {
-        QFile ini(pasta.filePath(QStringLiteral("cteConfig.ini")));
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write("[Componente]\n");
-        ini.close();
-        DemoNativoFixture::SetUp();
-    }
-};
-
 TEST_F(DemoCTeNativoTest, CTeDaFilialCuritibaPeloMenuDoHostEnviadoPeloComponente)
 {
     Script script;
@@ -56,8 +42,7 @@ TEST_F(DemoCTeNativoTest, CTeDaFilialCuritibaPeloMenuDoHostEnviadoPeloComponente
         EXPECT_EQ(lista.FieldByName(QStringLiteral("SEL")).AsInteger(), 1);
         EXPECT_EQ(t.lblSefaz->text(), u"Serviço em operação");
         EXPECT_TRUE(t.btnEnvia->isEnabled()) << t.btnEnvia->toolTip().toStdString();
-        EXPECT_FALSE(t.btnReenvia->isEnabled());
-        EXPECT_EQ(t.btnReenvia->toolTip(), u"Operação ainda não disponível neste gerenciador.");
+        EXPECT_TRUE(t.btnReenvia->isEnabled()) << t.btnReenvia->toolTip().toStdString();
         EXPECT_EQ(t.lblInfoCertificado->text(), u"Faltam 40 Dia(s) para vencer o Certificado Digital!");
         t.btnEnvia->click();
         return ui::mrOk;

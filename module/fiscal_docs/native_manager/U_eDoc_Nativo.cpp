@@ -96,6 +96,8 @@ TF_eDoc_Nativo::TF_eDoc_Nativo(db::Database* banco, QWidget* AOwner)
     ligaNFSe();
     ligaCTe();
     ligaImpressaoEmail();
+    // After the print entries: the CT-e preview, e-mail and export.
+    ligaCTeDocumentos();
     // After the print entries: the MDF-e tab's print and preview are its own.
     ligaMDFe();
     // After invoicing: the boletos, trips and carriers' e-mails of this manager.

@@ -310,9 +310,8 @@ public:
     // CT-e through the CT-e component (U_eDoc_Nativo_CTe*.cpp): the CT-e
     // and trip tabs, their send and resolve (synchronous, one CT-e at a
     // time), the states written, the cancellation event, the undo of the
-    // invoicing and the cargo-insurance endorsement after each of them. The
-    // CT-e e-mail, preview and export after a send are not part of this
-    // manager yet.
+    // invoicing and the cargo-insurance endorsement after each of them; an
+    // authorised CT-e is e-mailed to its taker after the send.
     void enviarCTeFacade(db::Query& selecao);
     bool validarSelecaoCTe(db::Query& selecao, QChar operacao);
     TRetornoManager transmitirCTes(db::Query& selecao);
@@ -330,6 +329,28 @@ public:
     void averbarSeguroCTes(db::Query& selecao);
     // The insurer's call (the fiscal-document service's unless a test puts its own).
     std::function<TXMLAverbacao(uint8_t tipo, double id_cte)> averbaCTe;
+
+    // CT-e documents (U_eDoc_Nativo_CTeDocumentos*.cpp, U_eDoc_Nativo_Observacoes.cpp):
+    // the preview (the CT-e component's DACTE of the stored XML, the
+    // conference DACTE or `ppRCT` for the others), the e-mail of the XML and
+    // DACTE to the party of the taker's role over the company's SMTP
+    // settings, the XML export and the trip tab's observations.
+    void previewCTe();
+    void reenviarEmailCTeFacade();
+    void verificaSelecaoReenviarEmailCTe(db::Query& selecao, bool pEnviandoAposAutorizacao);
+    void gerenciaReenvioEmailsCte(db::Query& selecao, bool pEnviandoAposAutorizacao);
+    void enviarEmailCTe(const QString& chave, bool exibeLog, const QStringList& xml, double codigoEmpresa,
+                        const QString& nomeDestinatario, const QString& numero, double idEntidadeDest);
+    void exportarXmlCTeFacade();
+    void verificaSelecaoExportaXMLCTe(db::Query& selecao);
+    void exportarXMLCTe(const QString& chave, const QString& pasta, const QString& xml);
+    void btnObservacoesViagemClick(QObject* Sender);
+    void verificaSelecaoObservacoesCTe(db::Query& selecao);
+    // The entries of the CT-e and trip tabs, and the trip tab's button.
+    void ligaCTeDocumentos();
+    void ligaObservacoesViagem();
+    // One CT-e's DACTE as PDF in the temporary folder ("<key>.pdf").
+    QString exportarDacte(const QString& chave, const QString& xml);
 
 private:
     void ligaPosFaturamento();

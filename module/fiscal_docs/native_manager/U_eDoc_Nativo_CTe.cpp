@@ -23,10 +23,6 @@ void TF_eDoc_Nativo::ligaCTe()
         nucleo().defineOperacao(aba, TOperacaoEdoc::Envia, [this] { enviarCTeFacade(selecionarCTe()); });
         nucleo().defineOperacao(aba, TOperacaoEdoc::Resolve, [this] { resolverCTeFacade(selecionarCTe()); });
         nucleo().defineOperacao(aba, TOperacaoEdoc::Cancela, [this] { cancelarCTeFacade(); });
-        // The CT-e e-mail and XML export through the component come with
-        // this manager's CT-e documents work.
-        nucleo().defineOperacao(aba, TOperacaoEdoc::Email, {});
-        nucleo().defineOperacao(aba, TOperacaoEdoc::Exporta, {});
     }
     LigaClique(btnAverbarSeguroManual, [this](QObject* s) { btnAverbarSeguroClick(s); });
     LigaClique(btnAverbarSeguro, [this](QObject* s) { btnAverbarSeguroClick(s); });

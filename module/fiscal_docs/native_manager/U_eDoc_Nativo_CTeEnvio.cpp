@@ -170,8 +170,10 @@ TRetornoManager TF_eDoc_Nativo::transmitirCTes(db::Query& selecao)
     } catch (const std::exception& e) {
         throw Excecao(MensagemDe(e));
     }
-    // The e-mail of the CT-e just authorised comes with this manager's CT-e
-    // documents work.
+    // The CT-e just authorised go to their takers, read again as stored now.
+    db::Query& enviados = selecionarCTe();
+    verificaSelecaoReenviarEmailCTe(enviados, true);
+    gerenciaReenvioEmailsCte(enviados, true);
     return resultado;
 }
 

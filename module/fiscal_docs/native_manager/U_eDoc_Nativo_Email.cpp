@@ -6,6 +6,7 @@
 #include "module/fiscal_docs/U_eDoc_Impressao.h"
 #include "module/fiscal_docs/U_eDoc_VerificaSelecao.h"
 #include "module/fiscal_docs/native_manager/U_eDoc_Nativo.h"
+#include "module/fiscal_docs/native_manager/U_eDoc_Nativo_EmailEntidade.h"
 #include "module/framework/Excecao.h"
 #include "platform/db/Field.h"
 #include "platform/db/Params.h"
@@ -38,14 +39,47 @@ NotaGravada notaGravada(db::Database* banco, double id)
     return {q.Fields(0).AsString(), q.Fields(1).AsString()};
 }
 
-void gravaTexto(const QString& caminho, const QString& texto)
+} // namespace
+
+void gravaArquivoTextoNativo(const QString& caminho, const QString& texto)
 {
     QFile arquivo(caminho);
     if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate) || arquivo.write(texto.toUtf8()) < 0)
         throw Excecao(u"Não foi possível gravar "_s + caminho + u": "_s + arquivo.errorString());
 }
 
-} // namespace
+void abreEmailsEntidadeNativo(db::Query& Q_email, double idEntidade, double codigoEmpresa)
+{
+    Q_email.Close();
+    Q_email.SQL.SetText(
+        u"SELECT E.ID_ENTIDADE, E.EMAIL, E.TIPO_MAIL, P.SERVIDOR_SMTP, P.PORTA_SMTP, P.EMAIL_REMETENTE,\n"
+        u"       P.USUARIO_AUT_SMTP, P.SENHA_EMAIL\n"
+        u"  FROM KORDA_VEN.ENTIDADE_EMAIL E, KORDA_NFE.PARAMETROS P\n"
+        u" WHERE E.TIPO_MAIL = 'FA' AND E.ID_ENTIDADE = :ID_ENTIDADE AND P.CODIGO_EMPRESA = "
+        u":CODIGO_EMPRESA\n"
+        u" GROUP BY E.ID_ENTIDADE, E.EMAIL, E.TIPO_MAIL, P.SERVIDOR_SMTP, P.PORTA_SMTP, "
+        u"P.EMAIL_REMETENTE,\n"
+        u"          P.USUARIO_AUT_SMTP, P.SENHA_EMAIL\n"
+        u" ORDER BY E.EMAIL"_s);
+    Q_email.ParamByName(u"ID_ENTIDADE"_s).SetAsFloat(idEntidade);
+    Q_email.ParamByName(u"CODIGO_EMPRESA"_s).SetAsFloat(codigoEmpresa);
+    Q_email.Open();
+}
+
+void preencheEmailNativo(edoc::MailSettings& email, db::Query& Q_email, const QString& assunto,
+                         const QString& mensagem)
+{
+    email.smtpServer = Q_email.FieldByName(u"SERVIDOR_SMTP"_s).AsString();
+    email.smtpPort = int(Q_email.FieldByName(u"PORTA_SMTP"_s).AsInteger());
+    email.sender = Q_email.FieldByName(u"EMAIL_REMETENTE"_s).AsString();
+    email.smtpUser = Q_email.FieldByName(u"USUARIO_AUT_SMTP"_s).AsString();
+    email.smtpPassword = Q_email.FieldByName(u"SENHA_EMAIL"_s).AsString();
+    email.recipient = Q_email.FieldByName(u"EMAIL"_s).AsString();
+    email.cc.clear();
+    email.bcc.clear();
+    email.subject = assunto;
+    email.message = mensagem;
+}
 
 void TF_eDoc_Nativo::reenviarEmailFacade()
 {
@@ -106,7 +140,7 @@ void TF_eDoc_Nativo::enviarEmailNFe(const QString& chave, bool exibeLog, const Q
     // The files of the message; a failure here ends the whole resend.
     const QString arquivoPdf = exportarDanfe(chave, xml.join(u'\n'));
     const QString arquivoXml = GetNomeDiretorioTemp() + u'/' + chave + u".xml"_s;
-    gravaTexto(arquivoXml, xml.join(u'\n'));
+    gravaArquivoTextoNativo(arquivoXml, xml.join(u'\n'));
 
     const auto log = [&](const QString& texto, const QColor& cor) {
         if (exibeLog)
@@ -118,36 +152,14 @@ void TF_eDoc_Nativo::enviarEmailNFe(const QString& chave, bool exibeLog, const Q
         log(u"Configurando envio de email..."_s, Qt::black);
         log(u"Carregando parâmetros..."_s, Qt::black);
         db::Query Q_email(nucleo().banco());
-        Q_email.SQL.SetText(
-            u"SELECT E.ID_ENTIDADE, E.EMAIL, E.TIPO_MAIL, P.SERVIDOR_SMTP, P.PORTA_SMTP, P.EMAIL_REMETENTE,\n"
-            u"       P.USUARIO_AUT_SMTP, P.SENHA_EMAIL\n"
-            u"  FROM KORDA_VEN.ENTIDADE_EMAIL E, KORDA_NFE.PARAMETROS P\n"
-            u" WHERE E.TIPO_MAIL = 'FA' AND E.ID_ENTIDADE = :ID_ENTIDADE AND P.CODIGO_EMPRESA = "
-            u":CODIGO_EMPRESA\n"
-            u" GROUP BY E.ID_ENTIDADE, E.EMAIL, E.TIPO_MAIL, P.SERVIDOR_SMTP, P.PORTA_SMTP, "
-            u"P.EMAIL_REMETENTE,\n"
-            u"          P.USUARIO_AUT_SMTP, P.SENHA_EMAIL\n"
-            u" ORDER BY E.EMAIL"_s);
-        Q_email.ParamByName(u"ID_ENTIDADE"_s).SetAsFloat(idEntidadeDest);
-        Q_email.ParamByName(u"CODIGO_EMPRESA"_s).SetAsFloat(codigoEmpresa);
-        Q_email.Open();
+        abreEmailsEntidadeNativo(Q_email, idEntidadeDest, codigoEmpresa);
         if (Q_email.IsEmpty())
             log(u"Não  existe email cadastrado para destinatário: "_s + nomeDestinatario + u", nota :"_s +
                     numero,
                 Qt::red);
         for (; !Q_email.Eof(); Q_email.Next()) {
             log(u"Enviando email..."_s, Qt::black);
-            edoc::MailSettings& email = m_spdNFe->mail;
-            email.smtpServer = Q_email.FieldByName(u"SERVIDOR_SMTP"_s).AsString();
-            email.smtpPort = int(Q_email.FieldByName(u"PORTA_SMTP"_s).AsInteger());
-            email.sender = Q_email.FieldByName(u"EMAIL_REMETENTE"_s).AsString();
-            email.smtpUser = Q_email.FieldByName(u"USUARIO_AUT_SMTP"_s).AsString();
-            email.smtpPassword = Q_email.FieldByName(u"SENHA_EMAIL"_s).AsString();
-            email.recipient = Q_email.FieldByName(u"EMAIL"_s).AsString();
-            email.cc.clear();
-            email.bcc.clear();
-            email.subject = assunto;
-            email.message = mensagem;
+            preencheEmailNativo(m_spdNFe->mail, Q_email, assunto, mensagem);
             m_spdNFe->sendMail({arquivoPdf, arquivoXml});
             log(u"Recuperando retorno..."_s, Qt::black);
             log(u"! Nota: "_s + numero + u" ! Destinatário :"_s + nomeDestinatario, Qt::green);

@@ -45,12 +45,10 @@ void TF_eDoc_Nativo::ligaImpressaoEmail()
         nucleo().defineOperacao(aba, TOperacaoEdoc::Preview, [this] { previewFacade(); });
     }
     // The received document's "Exporta" stays the shared one: its stored XML only.
-    // The CT-e tabs print through the CT-e component; their preview comes
-    // with the CT-e documents' work here. The MDF-e tab's are its own.
-    for (TAbaEdoc aba : {TAbaEdoc::CTe, TAbaEdoc::Viagem}) {
+    // The CT-e tabs print through the CT-e component (their preview is
+    // ligaCTeDocumentos'). The MDF-e tab's are its own.
+    for (TAbaEdoc aba : {TAbaEdoc::CTe, TAbaEdoc::Viagem})
         nucleo().defineOperacao(aba, TOperacaoEdoc::Imprime, [this] { imprimeFacade(); });
-        nucleo().defineOperacao(aba, TOperacaoEdoc::Preview, {});
-    }
     for (TAbaEdoc aba : {TAbaEdoc::NFe, TAbaEdoc::Romaneio}) {
         nucleo().defineOperacao(aba, TOperacaoEdoc::Email, [this, aba] {
             reenviarEmailFacade();
