@@ -7,6 +7,7 @@
 #include "module/fiscal_docs/U_eDoc_Nucleo.h"
 #include "module/fiscal_docs/U_eDoc_OperacoesMDFe.h"
 #include "module/fiscal_docs/native_manager/U_eDoc_Nativo.h"
+#include "module/fiscal_docs/native_manager/U_eDoc_Nativo_EmailEntidade.h"
 #include "module/framework/Excecao.h"
 #include "platform/db/Field.h"
 #include "platform/db/Params.h"
@@ -163,17 +164,7 @@ void TF_eDoc_Nativo::enviarEmailMDFe(const QString& chave, double id_mdfe, bool 
             const QString endereco = campo(email, "EMAIL");
             if (exibeProgresso)
                 exibirLog(QStringLiteral("Enviando email..."), Qt::black);
-            edoc::MailSettings& s = m_spdMDFe->mail;
-            s.smtpServer = campo(email, "SERVIDOR_SMTP");
-            s.smtpPort = int(email.FieldByName(QStringLiteral("PORTA_SMTP")).AsInteger());
-            s.sender = campo(email, "EMAIL_REMETENTE");
-            s.smtpUser = campo(email, "USUARIO_AUT_SMTP");
-            s.smtpPassword = campo(email, "SENHA_EMAIL");
-            s.recipient = endereco;
-            s.cc.clear();
-            s.bcc.clear();
-            s.subject = assunto;
-            s.message = mensagem;
+            preencheEmailNativo(m_spdMDFe->mail, email, assunto, mensagem);
             m_spdMDFe->sendMdfeXmlByEmail(arquivoXml, arquivoPdf, endereco);
             if (exibeProgresso) {
                 exibirLog(QStringLiteral("Recuperando retorno..."), Qt::black);
