@@ -14,6 +14,7 @@
 #include "hostdb/DocumentosDemoData.h"
 #include "hostdb/DocumentosFaturamentoDemoData.h"
 #include "hostdb/ExpedicaoDemoData.h"
+#include "hostdb/FornecedorEnderecoDemoData.h"
 #include "hostdb/GerenciadorDemoData.h"
 #include "hostdb/NativoDemoData.h"
 #include "hostdb/NativoMDFeDemoData.h"
@@ -132,6 +133,7 @@ void registerDemoData()
     registerItensPeriferiaDemoData();
     registerTituloCustoDemoData();
     registerDeParaGradeDemoData();
+    registerFornecedorEnderecoDemoData();
     registerItemFormDemoData();
     registerImpressaoDemoData();
     registerImpressaoEsquemaDemoData();

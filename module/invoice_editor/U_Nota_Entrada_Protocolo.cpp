@@ -148,8 +148,8 @@ void TNota_Entrada_Protocolo::CriaRelatorio()
               y + 14 * i, w1);
     rotulo(u"ppLabelEmpresa"_s, u"Empresa:"_s, c2, y);
     valor(u"ppDBTextEmpresa"_s, u"CODIGO_EMPRESA"_s, v2, y, 40);
-    rotulo(u"ppLabelEmpresaLocal"_s, u"Empresa Local"_s, v2 + 44, y, 70);
-    valor(u"ppDBTextEmpresaLocal"_s, u"CODIGO_EMPRESA_LOCAL"_s, v2 + 118, y, 40);
+    rotulo(u"ppLabelEmpresaLocal"_s, u"Empresa Local"_s, v2 + 44, y, 84);
+    valor(u"ppDBTextEmpresaLocal"_s, u"CODIGO_EMPRESA_LOCAL"_s, v2 + 132, y, 40);
     rotulo(u"ppLabelBanco"_s, u"Banco:"_s, c2, y + 16);
     valor(u"ppDBTextBanco"_s, u"CODIGO_BANCO"_s, v2, y + 16, w2);
     rotulo(u"ppLabelNota"_s, u"Nota Entrada:"_s, c2, y + 32);
