@@ -28,7 +28,8 @@ TEST_F(TitulosTest, ProtocoloMostraRotulosInteirosEOEnderecoDoFornecedor)
                 if (const auto* l = dynamic_cast<const report::Label*>(c.get())) {
                     const QFontMetricsF m(l->font.value_or(r.font), &tela);
                     if (m.horizontalAdvance(l->text) > l->width)
-                        cortados << l->text;
+                        cortados << l->text + u" "_s + QString::number(m.horizontalAdvance(l->text)) +
+                                        u"/"_s + QString::number(l->width);
                 }
         script.expectForm<TF_Preview>([&](TF_Preview&) {
             db::Query& q = f.Protocolo->Q_Protocolo;
