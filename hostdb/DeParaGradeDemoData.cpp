@@ -87,10 +87,21 @@ void fillDeParaGradeDemoData(db::Database& d)
 {
     // The issuer is found by its tax number as the document carries it.
     run(d, "UPDATE KORDA_VEN.ENTIDADE SET CPF_CNPJ = '60746948000112' WHERE ID_ENTIDADE = 9102");
-    // Two materials open for use, known by this supplier's codes.
-    run(d, "UPDATE KORDA_MAT.MATERIAL SET SITUACAO = 'D' WHERE CODIGO_MATERIAL IN (1001, 1004)");
+    // The granules this supplier sells, kept without batches (the workspace's
+    // polypropylene is kept by batch, which no supplier document carries), so
+    // the imported invoice closes.
+    run(d, "INSERT INTO KORDA_MAT.MATERIAL (CODIGO_MATERIAL, NOME, CODIGO_UNIDADE_MEDIDA, TIPO_MATERIAL, "
+           "APLICACAO_DIRETA, UTILIZA_LOTE_VALIDADE, ID_CLASSIFICACAO_FISCAL, CODIGO_ALMOXARIFADO) VALUES "
+           "(1006, 'Grânulo de polipropileno para injeção', 'KG', 'M', 0, 'N', 503, 20)");
+    run(d, "INSERT INTO KORDA_MAT.CONVERSAO_UNIDADE (CODIGO_MATERIAL, CODIGO_UNIDADE_MEDIDA, "
+           "UNIDADE_MEDIDA_CONVERSAO, FATOR_CONVERSAO) VALUES (1006, 'KG', 'KG', 1), (1005, 'UN', 'UN', 1)");
+    run(d, "INSERT INTO KORDA_MAT.ESTOQUE (CODIGO_ALMOXARIFADO, CODIGO_MATERIAL, ATIVO, QUANTIDADE) "
+           "SELECT CODIGO_ALMOXARIFADO, 1006, '1', 0 FROM KORDA_MAT.ALMOXARIFADO");
+    // Materials open for use: two known by this supplier's codes, and the
+    // cartons for the item its codes do not map.
+    run(d, "UPDATE KORDA_MAT.MATERIAL SET SITUACAO = 'D' WHERE CODIGO_MATERIAL IN (1001, 1004, 1005, 1006)");
     run(d, "INSERT INTO KORDA_MAT.MATERIAL_FORNECEDOR (CODIGO_MATERIAL, CODIGO_FORNECEDOR, "
-           "CODIGO_MATERIAL_FORNECEDOR) VALUES (1004, 102, 'PP-INJ'), (1001, 102, 'CHP-3MM')");
+           "CODIGO_MATERIAL_FORNECEDOR) VALUES (1006, 102, 'PP-INJ'), (1001, 102, 'CHP-3MM')");
 
     db::Params p;
     p.CreateParam(QStringLiteral("XML"))

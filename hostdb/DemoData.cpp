@@ -15,6 +15,7 @@
 #include "hostdb/DocumentosDemoData.h"
 #include "hostdb/DocumentosFaturamentoDemoData.h"
 #include "hostdb/ExpedicaoDemoData.h"
+#include "hostdb/FornecedorEnderecoDemoData.h"
 #include "hostdb/GerenciadorDemoData.h"
 #include "hostdb/NativoDemoData.h"
 #include "hostdb/NativoMDFeDemoData.h"
@@ -133,6 +134,7 @@ void registerDemoData()
     registerItensPeriferiaDemoData();
     registerTituloCustoDemoData();
     registerDeParaGradeDemoData();
+    registerFornecedorEnderecoDemoData();
     registerItemFormDemoData();
     registerImpressaoDemoData();
     registerImpressaoEsquemaDemoData();

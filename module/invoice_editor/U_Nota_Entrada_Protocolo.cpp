@@ -108,7 +108,7 @@ void TNota_Entrada_Protocolo::CriaRelatorio()
     const double largura = b.width();
     QFont negrito = r.font;
     negrito.setBold(true);
-    const auto rotulo = [&](const QString& nome, const QString& texto, double x, double y, double w = 80) {
+    const auto rotulo = [&](const QString& nome, const QString& texto, double x, double y, double w = 98) {
         auto& l = b.add<report::Label>(nome, {x, y, w, 14});
         l.text = texto;
         l.font = negrito;
@@ -126,7 +126,9 @@ void TNota_Entrada_Protocolo::CriaRelatorio()
     titulo.font = QFont(u"Arial"_s, 12, QFont::Bold);
     titulo.alignment = report::Alignment::Center;
 
-    const double c1 = 0, v1 = 82, c2 = largura / 2, v2 = c2 + 82, w1 = c2 - v1 - 6, w2 = largura - v2;
+    // Captions sized for the widest sans-serif the printer may substitute for
+    // Arial, so none is cut.
+    const double c1 = 0, v1 = 102, c2 = largura / 2, v2 = c2 + 102, w1 = c2 - v1 - 6, w2 = largura - v2;
     double y = 32;
     rotulo(u"ppLabelChave"_s, u"Chave:"_s, c1, y);
     valor(u"ppDBTextChave"_s, u"CHAVE"_s, v1, y, 60);
@@ -148,8 +150,8 @@ void TNota_Entrada_Protocolo::CriaRelatorio()
               y + 14 * i, w1);
     rotulo(u"ppLabelEmpresa"_s, u"Empresa:"_s, c2, y);
     valor(u"ppDBTextEmpresa"_s, u"CODIGO_EMPRESA"_s, v2, y, 40);
-    rotulo(u"ppLabelEmpresaLocal"_s, u"Empresa Local"_s, v2 + 44, y, 70);
-    valor(u"ppDBTextEmpresaLocal"_s, u"CODIGO_EMPRESA_LOCAL"_s, v2 + 118, y, 40);
+    rotulo(u"ppLabelEmpresaLocal"_s, u"Empresa Local"_s, v2 + 44, y, 92);
+    valor(u"ppDBTextEmpresaLocal"_s, u"CODIGO_EMPRESA_LOCAL"_s, v2 + 140, y, 40);
     rotulo(u"ppLabelBanco"_s, u"Banco:"_s, c2, y + 16);
     valor(u"ppDBTextBanco"_s, u"CODIGO_BANCO"_s, v2, y + 16, w2);
     rotulo(u"ppLabelNota"_s, u"Nota Entrada:"_s, c2, y + 32);
@@ -177,19 +179,19 @@ void TNota_Entrada_Protocolo::CriaRelatorio()
         const char16_t* campo;
         double x, w;
     } banco[] = {
-        {u"Banco:", u"BANCO_FAV", 0, 150},
+        {u"Banco:", u"BANCO_FAV", 0, 140},
         {u"Agência:", u"CODIGO_AGENCIA_FAV", 200, 50},
-        {u"Dígito:", u"DIGITO_AGENCIA_FAV", 300, 20},
-        {u"Conta:", u"CONTA_CORRENTE_FORNECEDOR_FAV", 370, 80},
-        {u"Dígito:", u"DIGITO_CONTA_CORRENTE_FAV", 500, 20},
+        {u"Dígito:", u"DIGITO_AGENCIA_FAV", 310, 20},
+        {u"Conta:", u"CONTA_CORRENTE_FORNECEDOR_FAV", 390, 80},
+        {u"Dígito:", u"DIGITO_CONTA_CORRENTE_FAV", 530, 20},
     };
     int n = 0;
     for (const auto& c : banco) {
         ++n;
         RegiaoBanco.push_back(
-            rotulo(u"ppLabelBancoFav"_s + QString::number(n), QString::fromUtf16(c.rotulo), c.x, y, 48));
+            rotulo(u"ppLabelBancoFav"_s + QString::number(n), QString::fromUtf16(c.rotulo), c.x, y, 56));
         RegiaoBanco.push_back(
-            valor(u"ppDBTextBancoFav"_s + QString::number(n), QString::fromUtf16(c.campo), c.x + 48, y, c.w));
+            valor(u"ppDBTextBancoFav"_s + QString::number(n), QString::fromUtf16(c.campo), c.x + 56, y, c.w));
     }
     y += 18;
     rotulo(u"ppLabelObservacoes"_s, u"Observações"_s, c1, y);

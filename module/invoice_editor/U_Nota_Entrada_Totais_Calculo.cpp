@@ -49,7 +49,11 @@ void CalculaValorTotal(db::Dataset& Nota)
 TSomaItensNota SomaItensNota(db::Database& Data_Base, double SequencialNotaEntrada)
 {
     db::Query q(&Data_Base);
-    q.SQL.SetText(QStringLiteral("SELECT NVL(SUM(I.VALOR_ICMS_ST), 0) VALOR_ICMS_ST,\n"
+    // An item whose ST the supplier withheld carries it as withheld ST only
+    // (an import under automatic entry taxes); it counts in the invoice's ST
+    // as it counts in the item's value, or the header loses the document's ST.
+    q.SQL.SetText(QStringLiteral("SELECT NVL(SUM(DECODE(NVL(I.VALOR_ICMS_ST, 0), 0, I.VALOR_ICMS_ST_RETIDO, "
+                                 "I.VALOR_ICMS_ST)), 0) VALOR_ICMS_ST,\n"
                                  "       NVL(SUM(I.VALOR_FRETE), 0) VALOR_FRETE,\n"
                                  "       NVL(SUM(I.VALOR_IMPOSTO_IMPORTACAO), 0) VALOR_IMPOSTO_IMPORTACAO,\n"
                                  "       NVL(SUM(I.QBCMONORETEN), 0) QBCMONORETEN,\n"

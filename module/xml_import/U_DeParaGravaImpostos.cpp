@@ -118,7 +118,6 @@ void TDeParaMotor::RegrasImpostoItem(db::Params& p)
             baseIpi = g("BaseCalculoIPI").AsFloat();
         }
     }
-    Liga(p, "VALOR_IPI", g("ValorIPI").AsFloat());
     Liga(p, "ALIQUOTA_IPI_NFE", aliquotaIpi);
     Liga(p, "BASE_CALCULO_IPI", baseIpi);
     const bool porSituacao = m_regras.CreditoPorSituacao;
@@ -128,6 +127,11 @@ void TDeParaMotor::RegrasImpostoItem(db::Params& p)
     // arithmetic does: the invoice's sums then match its totals.
     if (aliquotaIpi > 0)
         g("ValorIPI").SetAsFloat(ImpostoEmCentavos(baseIpi, aliquotaIpi));
+    // The item's IPI and its total carry the tax the rate gives: under
+    // automatic entry taxes the mapping row holds no value of its own, and an
+    // item stored with IPI 0 beside its IPI of 25 would lose it from its total
+    // and cost.
+    Liga(p, "VALOR_IPI", g("ValorIPI").AsFloat());
     Liga(p, "VALOR_IPI_NFE", g("ValorIPI").AsFloat());
 
     // ICMS.

@@ -15,6 +15,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -279,9 +280,11 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::FormShow(QObject* Sender)
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::edt_DataExit(QObject*)
 {
-    double dia = 0;
-    Motor.DataEntrada =
-        rtl::TryStrToDate(edt_Data->text(), dia) ? rtl::Variant::fromDateTime(dia) : rtl::Null;
+    // A typed date that is no date is refused with its message and stays in
+    // the edit to be corrected; only an empty edit means "no date yet".
+    const QString digitada = edt_Data->text();
+    const bool vazia = !digitada.contains(QRegularExpression(QStringLiteral("[0-9]")));
+    Motor.DataEntrada = vazia ? rtl::Null : rtl::Variant::fromDateTime(rtl::StrToDate(digitada));
     Motor.HabilitaDesabilitaImpostoEntradaAutomatico();
     Motor.AtualizaHintPreenchimento();
     AtualizaTela();

@@ -140,4 +140,12 @@ TEST_F(TotaisBancoTest, SomasDosItens)
     const TSomaItensNota nada = SomaItensNota(*banco, 2);
     EXPECT_EQ(nada.valor_frete, 0);
     EXPECT_EQ(nada.VICMSMONORETEN, 0);
+
+    // ST the supplier withheld counts for an item without ST of its own (as
+    // an import under automatic entry taxes stores it), not beside an item's
+    // own ST.
+    exec("UPDATE KORDA_MAT.ITEM_ENTRADA SET VALOR_ICMS_ST_RETIDO = 75.6 WHERE SEQUENCIAL_ITEM_ENTRADA = "
+         "900001");
+    exec("UPDATE KORDA_MAT.ITEM_ENTRADA SET VALOR_ICMS_ST_RETIDO = 4 WHERE SEQUENCIAL_ITEM_ENTRADA = 900002");
+    EXPECT_DOUBLE_EQ(SomaItensNota(*banco, 1).valor_icms_st, 35.2 + 75.6);
 }

@@ -61,7 +61,7 @@ TEST_F(BancoDemoTest, TheDemoDocumentFillsTheMappingGridWithItsStAndTaxes)
         EXPECT_TRUE(m.RxMemoryData.Locate(u"ProdutoDe"_s, {rtl::Variant(item)})) << item.toStdString();
         return m.Campo(campo).AsString();
     };
-    EXPECT_EQ(valor(u"PP-INJ"_s, "ProdutoPara"), u"1004"_s);
+    EXPECT_EQ(valor(u"PP-INJ"_s, "ProdutoPara"), u"1006"_s);
     // The entry-tax rules give the own side; the XML the withheld ST.
     EXPECT_EQ(valor(u"PP-INJ"_s, "CfopPara"), u"1101"_s);
     EXPECT_EQ(valor(u"PP-INJ"_s, "IcmsPara"), u"000"_s);
@@ -155,7 +155,7 @@ TEST_F(BancoDemoTest, TheDemoNFe310OpensOnTheSecondGenerationFormMapped)
     EXPECT_EQ(errors, QStringList());
     ASSERT_EQ(f.cxGrid1->model()->rowCount(), 2);
     ASSERT_TRUE(m.RxMemoryData.Locate(u"ProdutoDe"_s, {rtl::Variant(u"PP-INJ"_s)}));
-    EXPECT_EQ(m.Campo("ProdutoPara").AsString(), u"1004"_s);
+    EXPECT_EQ(m.Campo("ProdutoPara").AsString(), u"1006"_s);
     EXPECT_EQ(m.Campo("IcmsDe").AsString(), u"060"_s); // the retained-ST group is read
     EXPECT_EQ(m.Campo("BaseCalculoIcmsST").AsFloat(), 560);
     ASSERT_TRUE(m.RxMemoryData.Locate(u"ProdutoDe"_s, {rtl::Variant(u"CHP-3MM"_s)}));

@@ -1,0 +1,186 @@
+// The README's showcase import, as a clerk walks it on the demo the host
+// opens: the workspace from its export, NF-e 30105 of EMBALAGENS PANTANAL
+// ticked on the "Importação XML" tab, "&Gerar Nota Entrada", the mapping
+// form filled and imported, then a search of the invoice list.
+
+#include "host/DemoPeers.h"
+#include "host/HostSession.h"
+#include "host/ModuleLibrary.h"
+#include "module/framework/NotaEntrada.h"
+#include "module/framework/U_DataModule_Library.h"
+#include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
+#include "module/invoice_editor/U_Nota_Entrada_Totais.h"
+#include "module/invoice_entry/U_Nota_Entrada_Novo.h"
+#include "module/invoice_entry/U_Nota_Entrada_Novo_Importacao.h"
+#include "module/xml_import/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Query.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/DataEdit.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/MaskEdit.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/testing/DialogScript.h"
+#include "platform/ui/testing/GTest.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDate>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString valor(db::Database& banco, const QString& sql)
+{
+    db::Query q(&banco);
+    q.SQL.Add(sql);
+    q.Open();
+    return q.IsEmpty() ? QString() : q.Fields(0).AsString();
+}
+
+} // namespace
+
+TEST(HostImport, TheShowcaseDocumentImportsThroughTheFormAndTheListSearchesAgain)
+{
+    DemoPeers peers;
+    peers.start();
+    HostSession session(HostOptions{});
+    ModuleLibrary library;
+    try {
+        session.open();
+    } catch (const db::DbError& e) {
+        FAIL() << e.text().toStdString();
+    }
+    ASSERT_TRUE(library.load(QString::fromUtf8(KORDA_MODULE_FILE))) << library.error().toStdString();
+    // The module's start block ran when the program loaded it; a case before
+    // this one may have ended it with LibExit.
+    if (!DataModule_Library)
+        IniciaBiblioteca();
+    session.leaveHandOver();
+    library.dbSync(nullptr, session.handle(), nullptr);
+    session.logIn();
+    db::Database& banco = session.database();
+    QStringList errors;
+    const auto hook = ui::Application::setExceptionHook(
+        [&errors](std::exception_ptr e) { errors << ui::exceptionText(e); });
+    // Whatever the case finds, the host's way out: the windows, then LibExit.
+    const struct Saida {
+        std::function<void()> f;
+        ~Saida() { f(); }
+    } saida{[&] {
+        delete F_Nota_Entrada_Novo;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ui::Application::setExceptionHook(hook);
+        library.libExit();
+    }};
+
+    auto open = reinterpret_cast<ModuleLibrary::WorkspaceFn>(library.symbol("Ex_F_Nota_Entrada_Novo"));
+    ASSERT_NE(open, nullptr);
+    open(nullptr, 0);
+    ASSERT_NE(F_Nota_Entrada_Novo, nullptr);
+    TF_Nota_Entrada_Novo& ws = *F_Nota_Entrada_Novo;
+    QApplication::processEvents();
+
+    // The intake tab lists the document; the clerk ticks it.
+    ws.pgPrincipal->setActivePage(ws.tsImportacaoXML);
+    ws.pgPrincipalChange(ws.pgPrincipal);
+    const QString chave =
+        valor(banco, u"SELECT CHAVE FROM KORDA_FIS.MDE_CONSULTARETORNO WHERE ID_MDECONSULTARETORNO = 24"_s);
+    ASSERT_EQ(chave.size(), 44);
+    db::Query& lista = ws.Q_ImportaXML;
+    bool marcada = false;
+    for (lista.First(); !lista.Eof(); lista.Next())
+        if (lista.FieldByName(u"CHAVE"_s).AsString() == chave) {
+            lista.Edit();
+            lista.FieldByName(u"CHECK"_s).SetAsInteger(1);
+            lista.Post();
+            marcada = true;
+        }
+    ASSERT_TRUE(marcada);
+
+    ui::testing::DialogScript script;
+    bool importada = false;
+    script.expectForm<TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo>(
+        [&](TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo& f) {
+            f.edt_Data->setText(QDate::currentDate().toString(u"dd/MM/yyyy"_s));
+            f.edt_DataExit(f.edt_Data);
+            f.edt_CategoriaEntrada->setText(u"1"_s);
+            f.edt_CategoriaEntradaExit(f.edt_CategoriaEntrada);
+            TDeParaMotor& m = f.Motor;
+            EXPECT_EQ(m.RxMemoryData.RecordCount(), 3);
+            // The tape has no mapping yet: the clerk gives it a material.
+            EXPECT_TRUE(m.RxMemoryData.Locate(u"ProdutoDe"_s, {rtl::Variant(u"FITA-48"_s)}));
+            m.Atribui("ProdutoPara", u"1005"_s);
+            m.RxMemoryData.Post();
+            f.B_Grava->click();
+            importada = true;
+            return ui::mrOk;
+        });
+    script
+        .expect(u"Foram localizados adiantamentos lançados para esse fornecedor. Deseja selecionar os "
+                u"títulos para adicionar na Nota Entrada?"_s)
+        .answer(ui::mrNo);
+    script.expect(u"Documento 30105 - Dados Importados com sucesso."_s).withTitle(u"Informação"_s);
+    // The editor opens on the imported invoice, closed by the import.
+    QString substituicao, total, situacao;
+    script.expectForm<TF_Nota_Entrada_Detalhe_Novo>([&](TF_Nota_Entrada_Detalhe_Novo& f) {
+        substituicao = f.Totais->DBEdit26->text();
+        total = f.Totais->DBEdit10->text();
+        situacao = f.MainTable->FieldByName(u"SITUACAO"_s).AsString();
+        f.B_Sair->click();
+        return ui::mrNone;
+    });
+    ws.Importacao->b_importa_nota->click();
+    EXPECT_TRUE(importada);
+    EXPECT_EQ(script.pending(), 0u);
+    EXPECT_EQ(errors.join(u" | "_s).toStdString(), "");
+    EXPECT_EQ(substituicao.toStdString(), "75,60");
+    EXPECT_EQ(total.toStdString(), "2.210,00");
+    EXPECT_EQ(situacao.toStdString(), "F");
+
+    const QString nota = valor(banco, u"SELECT SEQUENCIAL_NOTA_ENTRADA FROM KORDA_MAT.NOTA_ENTRADA WHERE "
+                                      u"CHAVE_ACESSO_NFE = '"_s +
+                                          chave + u"'"_s);
+    ASSERT_FALSE(nota.isEmpty());
+    db::Query cabecalho(&banco);
+    cabecalho.SQL.Add(u"SELECT * FROM KORDA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = "_s + nota);
+    cabecalho.Open();
+    const auto campo = [&cabecalho](const char* nome) {
+        return cabecalho.FieldByName(QString::fromUtf8(nome)).AsFloat();
+    };
+    EXPECT_EQ(campo("SUBSTITUICAO_ICMS"), 75.60);
+    EXPECT_EQ(campo("VALOR_IPI"), 25.00);
+    EXPECT_EQ(campo("TOTAL_PRODUTOS"), 2109.40);
+    EXPECT_EQ(campo("VALOR_TOTAL"), 2210.00);
+    EXPECT_EQ(cabecalho.FieldByName(u"SITUACAO"_s).AsString().toStdString(), "F");
+
+    // The plate's item carries the IPI the document charges, in its total too.
+    EXPECT_EQ(valor(banco, u"SELECT VALOR_IPI FROM KORDA_MAT.ITEM_ENTRADA WHERE CODIGO_MATERIAL = 1001 "
+                           u"AND SEQUENCIAL_NOTA_ENTRADA = "_s +
+                               nota)
+                  .toStdString(),
+              "25");
+    EXPECT_EQ(valor(banco, u"SELECT VALOR_TOTAL FROM KORDA_MAT.ITEM_ENTRADA WHERE CODIGO_MATERIAL = 1001 "
+                           u"AND SEQUENCIAL_NOTA_ENTRADA = "_s +
+                               nota)
+                  .toStdString(),
+              "525");
+
+    // Back on the invoice list, a search for 1520 finds it.
+    ws.pgPrincipal->setActivePage(ws.tsNotasEntrada);
+    ws.ComboCampo->setCurrentIndex(0);
+    ws.ComboOperador->setCurrentText(u"="_s);
+    ws.Word_Search->setText(u"1520"_s);
+    ws.btnLocaliza->click();
+    EXPECT_EQ(ws.Q_Nota_Entrada.RecordCount(), 1);
+    EXPECT_EQ(ws.Q_Nota_Entrada.FieldByName(u"NOTA_ENTRADA"_s).AsString().toStdString(), "1520");
+}
