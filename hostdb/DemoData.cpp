@@ -16,6 +16,7 @@
 #include "hostdb/ExpedicaoDemoData.h"
 #include "hostdb/GerenciadorDemoData.h"
 #include "hostdb/NativoDemoData.h"
+#include "hostdb/NativoDocumentosDemoData.h"
 #include "hostdb/NativoMDFeDemoData.h"
 #include "hostdb/ImportacaoXmlDemoData.h"
 #include "hostdb/ImpostosDemoData.h"
@@ -150,6 +151,7 @@ void registerDemoData()
     registerDocumentosFaturamentoDemoData();
     registerNfseDemoData();
     registerNfseNativoDemoData();
+    registerNativoDocumentosDemoData();
 }
 
 } // namespace hostdb
