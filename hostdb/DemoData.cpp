@@ -18,6 +18,7 @@
 #include "hostdb/FornecedorEnderecoDemoData.h"
 #include "hostdb/GerenciadorDemoData.h"
 #include "hostdb/NativoDemoData.h"
+#include "hostdb/NativoDocumentosDemoData.h"
 #include "hostdb/NativoMDFeDemoData.h"
 #include "hostdb/ImportacaoXmlDemoData.h"
 #include "hostdb/ImpostosDemoData.h"
@@ -154,6 +155,7 @@ void registerDemoData()
     registerDocumentosFaturamentoDemoData();
     registerNfseDemoData();
     registerNfseNativoDemoData();
+    registerNativoDocumentosDemoData();
 }
 
 } // namespace hostdb

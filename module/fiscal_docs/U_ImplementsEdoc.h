@@ -69,6 +69,9 @@ public:
     // previewed. The CT-e documents dialog offers them only from a manager
     // that has them.
     virtual bool ImprimeDocumentosViagem() const { return false; }
+    // The fuel supply alone, for a manager that prints it but not (yet) the
+    // freight letters.
+    virtual bool ImprimeAbastecimentoViagem() const { return ImprimeDocumentosViagem(); }
     virtual void imprimeCartaFrete(bool /*p_imprimir*/) {}
     virtual void previewAbastecimentoViagem(bool /*p_imprimir*/) {}
 };

@@ -279,6 +279,18 @@ public:
     void gerenciarDocumentoDestinado();
     void configurarUnidadeTributadaImpressao();
     // "Comprovantes": the delivery receipts and the stub list of the selection.
+    // What differs between the managers: the states a note's receipt prints
+    // in (a note issued in contingency, or of a category without fiscal
+    // validity, prints in any), the end of the refusal's text, the copies of
+    // each page and whether an error reaches the log or ends the action
+    // silently.
+    struct TPoliticaComprovante {
+        QString situacoesImpressas = QStringLiteral("ACG");
+        QString fimRecusa = QStringLiteral("\rNenhum comprovante foi impresso.");
+        int vias = 1;
+        bool erroNoLog = true;
+    };
+    TPoliticaComprovante politicaComprovante;
     void btnComprovanteClick(QObject* Sender);
     void imprimeComprovante(int linhas, bool visualiza);
     void imprimirRelacaoCanhotos(bool visualiza);
@@ -417,6 +429,9 @@ public:
     // Pre-printed invoices of companies without NF-e: the print panel.
     void btnImprimeNotaClick(QObject* Sender);
     void imprimirNotasFormulario(db::Query& selecao);
+    // The list after a pre-printed print, also after an error: the
+    // selection ticked again.
+    virtual void atualizarListaImpressao(db::Query& selecao);
     bool validarSelecaoImpressaoNotas();
     void AtribuiPropriedadesImpressora();
     void setarSituacaoNotaImpressa(double id_nota_fiscal);

@@ -205,6 +205,11 @@ void TAbastecimentoViagem::ppRViagemAbastecimentoBeforePrint()
     }
 }
 
+void TAbastecimentoViagem::duasOrdensPorPagina()
+{
+    m_ppRViagemAbastecimento->page.paper = QPageSize::A4;
+}
+
 void TAbastecimentoViagem::previewAbastecimentoViagem(bool p_imprimir,
                                                       const std::function<void()>& antesDaPrevia,
                                                       const std::function<void()>& depoisDaPrevia)

@@ -35,6 +35,8 @@ public:
     void previewAbastecimentoViagem(bool p_imprimir, const std::function<void()>& antesDaPrevia = {},
                                     const std::function<void()>& depoisDaPrevia = {});
     void ppRViagemAbastecimentoBeforePrint();
+    // On A4 paper: two orders a page, the cut line between them.
+    void duasOrdensPorPagina();
 
 private:
     void criaRelatorio();

@@ -10,6 +10,8 @@
 #include "platform/report/Report.h"
 #include "platform/rtl/FormatFloat.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -229,6 +231,63 @@ void abre(db::Query& q)
     q.Open();
 }
 
+// The page rows read `vias` times each, the dataset standing on the row for
+// every copy (the band handlers read it); PAGINA_VIA numbers the copies of
+// an invoice's pages one after another, so that each copy starts a page.
+class TPaginasEmVias : public report::DatasetRowSource {
+public:
+    TPaginasEmVias(db::Dataset& paginas, int vias)
+        : DatasetRowSource(paginas)
+        , m_vias(std::max(1, vias))
+    {
+    }
+    int via() const { return m_via; }
+
+    int fieldCount() const override { return DatasetRowSource::fieldCount() + 1; }
+    QString fieldName(int index) const override
+    {
+        return index == extra() ? u"PAGINA_VIA"_s : DatasetRowSource::fieldName(index);
+    }
+    bool isNumeric(int index) const override
+    {
+        return index == extra() || DatasetRowSource::isNumeric(index);
+    }
+    rtl::Variant value(int index) const override
+    {
+        if (index != extra())
+            return DatasetRowSource::value(index);
+        return rtl::Variant(dataset().FieldByName(u"QUEBRA"_s).AsInteger() * m_vias + m_via - 1);
+    }
+    QString displayText(int index) const override
+    {
+        return index == extra() ? value(index).toString() : DatasetRowSource::displayText(index);
+    }
+    int fieldIndex(const QString& name) const override
+    {
+        return name.compare(u"PAGINA_VIA"_s, Qt::CaseInsensitive) == 0 ? extra()
+                                                                       : DatasetRowSource::fieldIndex(name);
+    }
+    void first() override
+    {
+        DatasetRowSource::first();
+        m_via = 1;
+    }
+    void next() override
+    {
+        if (m_via < m_vias) {
+            ++m_via;
+            return;
+        }
+        m_via = 1;
+        DatasetRowSource::next();
+    }
+
+private:
+    int extra() const { return DatasetRowSource::fieldCount(); }
+    int m_vias;
+    int m_via = 1;
+};
+
 } // namespace
 
 int geraDocSemValidadeFiscal(db::Database* banco, double idNotaFiscal)
@@ -243,7 +302,7 @@ int geraDocSemValidadeFiscal(db::Database* banco, double idNotaFiscal)
     return q.IsEmpty() ? 0 : q.Fields(0).AsInteger();
 }
 
-TComprovanteEntrega::TComprovanteEntrega(db::Database* banco)
+TComprovanteEntrega::TComprovanteEntrega(db::Database* banco, int vias)
     : Q_ComprovanteQuebra(std::make_unique<db::Query>(banco))
     , Q_Comprovante(std::make_unique<db::Query>(banco))
     , Q_ComprovanteTitulos(std::make_unique<db::Query>(banco))
@@ -270,7 +329,8 @@ TComprovanteEntrega::TComprovanteEntrega(db::Database* banco)
         u"SELECT P.IMPRIME_RECIBO_PGTO_ENTREGA FROM KORDA_VEN.PARAMETROS P\n"
         u"  JOIN KORDA_NFE.NOTA_FISCAL NF ON NF.CODIGO_EMPRESA = P.CODIGO_EMPRESA\n"
         u" WHERE NF.ID_NOTA_FISCAL = :id_nota_fiscal"_s);
-    m_quebra = std::make_unique<report::DatasetRowSource>(*Q_ComprovanteQuebra);
+    m_vias = std::max(1, vias);
+    m_quebra = std::make_unique<TPaginasEmVias>(*Q_ComprovanteQuebra, m_vias);
     m_itens = std::make_unique<report::DatasetRowSource>(*Q_Comprovante);
     m_titulos = std::make_unique<report::DatasetRowSource>(*Q_ComprovanteTitulos);
     m_rastreabilidade = std::make_unique<report::DatasetRowSource>(*Q_ComprovanteRastreabilidade);
@@ -319,7 +379,7 @@ void TComprovanteEntrega::criaComprovante()
 
     // One page per row of the page query: each invoice's pages count from 1.
     r.addGroup(u"ppGroupNota"_s, u"ID_NOTA_FISCAL"_s).newPage = true;
-    report::Group& pagina = r.addGroup(u"ppGroup5"_s, u"QUEBRA"_s, 0, mmToUnits(31.0));
+    report::Group& pagina = r.addGroup(u"ppGroup5"_s, u"PAGINA_VIA"_s, 0, mmToUnits(31.0));
     pagina.newPage = true;
     Band& detalhe = r.addBand(BandType::Detail, u"ppDetailBand8"_s, mmToUnits(6.3));
     detalhe.beforePrint = [this](report::BandEvent&) { ppDetailBand8BeforePrint(); };
@@ -595,7 +655,8 @@ void TComprovanteEntrega::ppDetailBand8BeforePrint()
     Q_Comprovante->ParamByName(u"inicio"_s).SetAsInteger(pagina.FieldByName(u"INICIO_SELECAO"_s).AsInteger());
     Q_Comprovante->ParamByName(u"fim"_s).SetAsInteger(pagina.FieldByName(u"FIM_SELECAO"_s).AsInteger());
     Q_Comprovante->Open();
-    if (!Q_Comprovante->IsEmpty())
+    // A note without an order (typed by hand) has no traceability to list.
+    if (!Q_Comprovante->IsEmpty() && !Q_Comprovante->FieldByName(u"SEQUENCIAL_PEDIDO"_s).IsNull())
         InsereClausulaIn(13, Q_Comprovante->FieldByName(u"SEQUENCIAL_PEDIDO"_s).Value());
     Q_ComprovanteTitulos->Close();
     Q_ComprovanteTitulos->ParamByName(u"id_nota_fiscal"_s).SetValue(nota);
@@ -606,7 +667,10 @@ void TComprovanteEntrega::ppDetailBand8BeforePrint()
     for (report::Label* l : m_totais)
         l->visible = ultima;
     m_pontilhado->visible = !ultima;
-    m_via->text = m_detalheImpresso ? u"2a. Via"_s : u"1a. Via"_s;
+    if (m_vias > 1)
+        m_via->text = QString::number(static_cast<const TPaginasEmVias&>(*m_quebra).via()) + u"a. Via"_s;
+    else
+        m_via->text = m_detalheImpresso ? u"2a. Via"_s : u"1a. Via"_s;
     m_detalheImpresso = true;
     m_enchimento->height = AlturaEnchimento;
 

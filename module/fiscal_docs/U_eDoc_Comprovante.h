@@ -26,7 +26,10 @@ class Report;
 // height on every page; only an invoice's last page shows its totals.
 class TComprovanteEntrega {
 public:
-    explicit TComprovanteEntrega(db::Database* banco);
+    // `vias` copies of every page: with more than one each copy is a page
+    // of its own, labelled "1a. Via", "2a. Via", ...; with one the label
+    // says "2a. Via" from the report's second page on.
+    explicit TComprovanteEntrega(db::Database* banco, int vias = 1);
     ~TComprovanteEntrega();
     TComprovanteEntrega(const TComprovanteEntrega&) = delete;
     TComprovanteEntrega& operator=(const TComprovanteEntrega&) = delete;
@@ -63,8 +66,10 @@ private:
     void criaCanhotos();
 
     int m_linhas = 13;
+    int m_vias = 1;
     std::unique_ptr<db::Query> m_rastreioPedido; // the traced batches of one order
-    std::unique_ptr<report::DatasetRowSource> m_quebra, m_itens, m_titulos, m_rastreabilidade, m_canhotos;
+    std::unique_ptr<report::DatasetRowSource> m_quebra;
+    std::unique_ptr<report::DatasetRowSource> m_itens, m_titulos, m_rastreabilidade, m_canhotos;
     report::Band* m_enchimento = nullptr;
     report::Band* m_recibo = nullptr;
     report::Band* m_linhaItem = nullptr;

@@ -28,7 +28,7 @@ void TF_eDoc::btnComprovanteClick(QObject*)
         QStringList recusados;
         for (selecao.First(); !selecao.Eof(); selecao.Next()) {
             const QString situacao = selecao.FieldByName(u"SITUACAO"_s).AsString();
-            if (situacao != u"A" && situacao != u"C" && situacao != u"G" &&
+            if ((situacao.isEmpty() || !politicaComprovante.situacoesImpressas.contains(situacao)) &&
                 selecao.FieldByName(u"FORMA_EMISSAO"_s).AsInteger() == 1 &&
                 geraDocSemValidadeFiscal(m_nucleo->banco(),
                                          selecao.FieldByName(u"ID_NOTA_FISCAL"_s).AsFloat()) != 1)
@@ -39,7 +39,7 @@ void TF_eDoc::btnComprovanteClick(QObject*)
             ui::MessageDlg(
                 u"Os Documentos "_s + recusados.join(u", "_s) +
                     u" não serão impressos pois não se encontram Autorizados, Cancelados ou Denegados!"_s +
-                    u'\r' + u"Nenhum comprovante foi impresso."_s,
+                    politicaComprovante.fimRecusa,
                 ui::mtWarning, ui::mbOK);
             return;
         }
@@ -53,14 +53,16 @@ void TF_eDoc::btnComprovanteClick(QObject*)
             imprimirRelacaoCanhotos(opcoes.vVisualiza);
     } catch (const rtl::AbortException&) {
     } catch (const std::exception& e) {
-        // Nothing is left half-done by a print: the reason is shown in the log.
-        m_nucleo->exibirLog(MensagemDe(e), Qt::red);
+        // Nothing is left half-done by a print: the reason, where the
+        // manager shows it, is in the log.
+        if (politicaComprovante.erroNoLog)
+            m_nucleo->exibirLog(MensagemDe(e), Qt::red);
     }
 }
 
 void TF_eDoc::imprimeComprovante(int linhas, bool visualiza)
 {
-    TComprovanteEntrega comprovante(m_nucleo->banco());
+    TComprovanteEntrega comprovante(m_nucleo->banco(), politicaComprovante.vias);
     if (!comprovante.abreComprovante(linhas))
         return;
     if (visualiza) {

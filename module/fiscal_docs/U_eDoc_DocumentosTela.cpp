@@ -147,7 +147,9 @@ void TF_eDoc::btnDocumentosClick(QObject*)
         LimpaClausulaIn(7);
         db::Query& selecao = selecionarNFe();
         for (selecao.First(); !selecao.Eof(); selecao.Next()) {
-            if (selecao.FieldByName(u"ORIGEM"_s).AsString() != u"DE" ||
+            // Where entry returns are invoiced like any other note, every
+            // selected note has its documents.
+            if (!boletos.tratarDevolucaoEntrada || selecao.FieldByName(u"ORIGEM"_s).AsString() != u"DE" ||
                 boletos.devolucaoEntradaBoleto(selecao.FieldByName(u"CODIGO_EMPRESA"_s).AsFloat()))
                 InsereClausulaIn(7, selecao.FieldByName(u"ID_NOTA_FISCAL"_s).Value());
         }
@@ -196,7 +198,7 @@ void TF_eDoc::btnDocumentosClick(QObject*)
             documentos.Last();
             const double empresa = documentos.FieldByName(u"CODIGO_EMPRESA"_s).AsFloat();
             form->Empresa = empresa;
-            if (documentos.FieldByName(u"ORIGEM"_s).AsString() == u"DE" &&
+            if (boletos.tratarDevolucaoEntrada && documentos.FieldByName(u"ORIGEM"_s).AsString() == u"DE" &&
                 boletos.devolucaoEntradaBoleto(empresa))
                 form->NotaDevolucao = 1;
         }

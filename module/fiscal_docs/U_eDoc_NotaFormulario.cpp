@@ -67,16 +67,16 @@ void TF_eDoc::imprimirNotasFormulario(db::Query& selecao)
     if (!validarSelecaoImpressaoNotas())
         return;
     struct Remarca {
-        EdocManagerCore& nucleo;
+        TF_eDoc& tela;
         db::Query& selecao;
         ~Remarca()
         {
             try {
-                nucleo.remarcarSelecionados(selecao);
+                tela.atualizarListaImpressao(selecao);
             } catch (...) {
             }
         }
-    } remarca{*m_nucleo, selecao};
+    } remarca{*this, selecao};
 
     AtribuiPropriedadesImpressora();
     selecao.First();
@@ -121,10 +121,16 @@ void TF_eDoc::imprimirNotasFormulario(db::Query& selecao)
         report::bindSources(*CurrentReport,
                             {{u"RBpp_NotaFiscal"_s, &RBpp_NotaFiscal}, {u"RBpp_ItemNota"_s, &RBpp_ItemNota}});
         const report::Document documento = report::generate(*CurrentReport);
-        // A print the user cancels leaves the invoice in typing.
-        if (ImprimeDocumento(documento, this))
+        // A print the user cancels leaves the invoice in typing. The user's
+        // preferred printer is proposed; without one the default printer.
+        if (ImprimeDocumento(documento, this, m_preferencia.impressora.trimmed()))
             setarSituacaoNotaImpressa(id);
     }
+}
+
+void TF_eDoc::atualizarListaImpressao(db::Query& selecao)
+{
+    m_nucleo->remarcarSelecionados(selecao);
 }
 
 void TF_eDoc::setarSituacaoNotaImpressa(double id_nota_fiscal)

@@ -369,9 +369,15 @@ void TF_Preview::Sair1Click(QObject*)
     B_Sair->click();
 }
 
-bool ImprimeDocumento(const report::Document& Documento, QWidget*)
+bool ImprimeDocumento(const report::Document& Documento, QWidget* Parent)
+{
+    return ImprimeDocumento(Documento, Parent, QString());
+}
+
+bool ImprimeDocumento(const report::Document& Documento, QWidget*, const QString& Impressora)
 {
     ui::PrintDialog dialog;
+    dialog.PrinterName = Impressora;
     if (!dialog.Execute())
         return false;
     // No printer chosen: the default one, the same road as a print without a dialog.

@@ -133,12 +133,13 @@ void TF_eDocImpressaoDocumentos::FormShow(QObject* Sender)
         c->setChecked(false);
     }
     const bool viagem = m_gerenciador && m_gerenciador->ImprimeDocumentosViagem();
+    const bool abastecimento = m_gerenciador && m_gerenciador->ImprimeAbastecimentoViagem();
     for (ppQ_Reports.First(); !ppQ_Reports.Eof(); ppQ_Reports.Next()) {
         const QString tipo = ppQ_Reports.FieldByName(u"TIPO"_s).AsString();
         QCheckBox* c = tipo == u"CO"   ? chkContrato
                        : tipo == u"DE" ? chkDeclaracao
                        : tipo == u"CA" ? (viagem ? chkCartaFrete : nullptr)
-                       : tipo == u"AB" ? (viagem ? chkAbastecimento : nullptr)
+                       : tipo == u"AB" ? (abastecimento ? chkAbastecimento : nullptr)
                                        : nullptr;
         if (c) {
             c->setEnabled(true);

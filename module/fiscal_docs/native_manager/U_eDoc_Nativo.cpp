@@ -102,6 +102,8 @@ TF_eDoc_Nativo::TF_eDoc_Nativo(db::Database* banco, QWidget* AOwner)
     ligaMDFe();
     // After invoicing: the boletos, trips and carriers' e-mails of this manager.
     ligaPosFaturamento();
+    // The documents after invoicing: the shared ones under this manager's policy.
+    ligaDocumentos();
 
     OnShow = [this](QObject* s) { FormShow(s); };
     OnCloseQuery = [this](QObject* s, bool& c) { FormCloseQuery(s, c); };

@@ -352,7 +352,22 @@ public:
     // One CT-e's DACTE as PDF in the temporary folder ("<key>.pdf").
     QString exportarDacte(const QString& chave, const QString& xml);
 
+    // Documents after invoicing (U_eDoc_Nativo_Documentos.cpp): the shared
+    // documents, certificates, term, receipts, stub list, fuel orders and
+    // pre-printed notes under this manager's policy: every selected note in
+    // the documents' key list, receipts only of authorised or cancelled
+    // notes in two copies with errors ending silently, two fuel orders a
+    // page, the list of processed documents refreshed after a pre-printed
+    // print.
+    void imprimeRelacaoCanhotos(bool visualiza) { imprimirRelacaoCanhotos(visualiza); }
+    void imprimeNotaLayout(db::Query& selecao) { imprimirNotasFormulario(selecao); }
+    bool validarSelecaoImpressao() { return validarSelecaoImpressaoNotas(); }
+    void setarNotaImpressa(double id_nota_fiscal) { setarSituacaoNotaImpressa(id_nota_fiscal); }
+    bool ImprimeAbastecimentoViagem() const override { return true; }
+    void atualizarListaImpressao(db::Query& selecao) override;
+
 private:
+    void ligaDocumentos();
     void ligaPosFaturamento();
     // Any load list of the selection pending the purchaser's key: the red
     // line of the refused send.
