@@ -100,6 +100,7 @@ TF_eDoc_Nativo::TF_eDoc_Nativo(db::Database* banco, QWidget* AOwner)
     ligaMDFe();
     // After invoicing: the boletos, trips and carriers' e-mails of this manager.
     ligaPosFaturamento();
+    ligaCartaFrete();
 
     OnShow = [this](QObject* s) { FormShow(s); };
     OnCloseQuery = [this](QObject* s, bool& c) { FormCloseQuery(s, c); };

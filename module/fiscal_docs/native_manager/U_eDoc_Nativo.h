@@ -330,6 +330,13 @@ public:
     void averbarSeguroCTes(db::Query& selecao);
     // The insurer's call (the fiscal-document service's unless a test puts its own).
     std::function<TXMLAverbacao(uint8_t tipo, double id_cte)> averbaCTe;
+    // Freight letters (U_eDoc_Nativo_CartaFrete.cpp): the shared letters,
+    // print log and second copies, each copy with the letter number as a
+    // Code 128 barcode; "Documentos" generates the incoming invoices of the
+    // last print's letters (geraNotaEntradaCartaFrete).
+    void reimprimirCartasFrete(bool p_imprimir);
+    void imprimirCartasFreteImpressas(bool p_imprimir);
+    void ligaCartaFrete();
 
 private:
     void ligaPosFaturamento();
