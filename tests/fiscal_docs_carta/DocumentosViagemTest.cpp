@@ -63,7 +63,8 @@ TEST_F(DocumentosViagemTest, DocumentosImprimeACartaEGeraANotaDeEntrada)
     EXPECT_EQ(Registros(), u"1 DEMO"_s);
     EXPECT_EQ(hostdb::expedicaoCalls(static_cast<sqlite3*>(banco->Handle())),
               QStringList{u"GERAR_NOTA_ENTRADA_CARTA_FRETE 10"_s});
-    EXPECT_EQ(Valor(u"SELECT COUNT(*) FROM KORDA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_CARTA_FRETE = 1"_s), u"1"_s);
+    EXPECT_EQ(Valor(u"SELECT COUNT(*) FROM KORDA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_CARTA_FRETE = 1"_s),
+              u"1"_s);
 }
 
 TEST_F(DocumentosViagemTest, ObservacoesDaViagemSoDoCTeEmDigitacao)
@@ -75,7 +76,8 @@ TEST_F(DocumentosViagemTest, ObservacoesDaViagemSoDoCTeEmDigitacao)
         script.expect(u"Selecione um conhecimento para prosseguir!"_s).ofType(ui::mtWarning);
         t.btnObservacoesViagem->click();
         Marca(t, 10);
-        script.expect(u"Somente é permitido alterar observações de conhecimento de transporte em digitaçao!"_s)
+        script
+            .expect(u"Somente é permitido alterar observações de conhecimento de transporte em digitaçao!"_s)
             .ofType(ui::mtWarning);
         t.btnObservacoesViagem->click();
 
