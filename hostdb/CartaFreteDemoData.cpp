@@ -16,7 +16,7 @@ void fillCartaFreteDemoData(db::Database& d)
     run(d, "INSERT INTO KORDA_VEN.TRANSPORTADORA (SEQUENCIAL_TRANSPORTADORA, RAZAO_SOCIAL, CGC, ID_ENTIDADE) "
            "VALUES (9177, 'Transportes Parceiro Demo Ltda', '45987654000120', 9177)");
     run(d, "UPDATE KORDA_FIS.CTE SET SUBCONTRATADO_ID_ENTIDADE = 9177, EMITENTE_LOGRADOURO = 'Av. das "
-           "Indústrias', EMITENTE_NUMERO = '1500', EMITENTE_CEP = '13069-000', EXPEDIDOR_RAZAO_SOCIAL = "
+           "Indústrias', EMITENTE_NUMERO = '1500', EMITENTE_CEP = '13069000', EXPEDIDOR_RAZAO_SOCIAL = "
            "'Aço Forte Distribuidora de Metais Ltda', EXPEDIDOR_ENDERECO = 'Rua do Aço, 40', "
            "RECEBEDOR_RAZAO_SOCIAL = 'Plásticos Serrano S.A.', RECEBEDOR_ENDERECO = 'Av. Serrana, 900' "
            "WHERE ID_CTE = 9103");

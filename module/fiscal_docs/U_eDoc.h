@@ -502,6 +502,8 @@ private:
     std::unique_ptr<TAbastecimentoViagem> m_abastecimento;
     // The freight letter and the trip observations.
     void criaDocumentosViagem();
+    // The observations editor over Q_Observacoes as just opened.
+    void abreEditorObservacoes(const QString& situacaoDocumento);
     std::unique_ptr<TCartaFrete> m_cartaFrete;
 
     std::unique_ptr<EdocManagerCore> m_nucleo;

@@ -8,6 +8,8 @@
 #include "platform/report/Report.h"
 #include "platform/report/Units.h"
 
+#include <initializer_list>
+
 namespace {
 
 using report::Alignment;
@@ -52,6 +54,20 @@ struct Desenho {
         d.alignment = a;
         d.mask = mascara;
         return d;
+    }
+    // A caption and its field on one line, `dy` below the area's top.
+    struct Par {
+        const char16_t* rotulo;
+        double rx, rw;
+        const char* campo;
+        double cx, cw, dy;
+    };
+    void pares(std::initializer_list<Par> linhas, double topo)
+    {
+        for (const Par& l : linhas) {
+            rotulo(QString::fromUtf16(l.rotulo), l.rx, topo + l.dy, l.rw);
+            campo(l.campo, l.cx, topo + l.dy, l.cw);
+        }
     }
     report::ShapeControl& caixa(double x, double y, double w, double h)
     {
@@ -149,52 +165,34 @@ void TCartaFrete::criaRelatorio()
         d.campo("CHAVE_ACESSO", 126.5, k.viagem + 9.0, 72, 7);
 
         // Paying customer.
-        if (k.tomador >= 0) {
-            d.rotulo(QStringLiteral("Cliente Pagador"), 1.5, k.tomador, 13);
-            d.campo("TOMADOR_NOME_FANTASIA", 15.1, k.tomador, 75);
-            d.rotulo(QStringLiteral("Endereço"), 1.5, k.tomador + 2.8, 13);
-            d.campo("TOMADOR_LOGRADOURO_COMPLETO", 15.1, k.tomador + 2.8, 48);
-            d.rotulo(QStringLiteral("CEP"), 63.5, k.tomador + 2.8, 3);
-            d.campo("TOMADOR_CEP", 66.7, k.tomador + 2.8, 25);
-            d.rotulo(QStringLiteral("Cidade"), 1.5, k.tomador + 5.6, 13);
-            d.campo("TOMADOR_CIDADE", 15.1, k.tomador + 5.6, 48);
-            d.rotulo(QStringLiteral("UF"), 63.5, k.tomador + 5.6, 3);
-            d.campo("TOMADOR_UF", 65.9, k.tomador + 5.6, 6);
-        }
+        if (k.tomador >= 0)
+            d.pares({{u"Cliente Pagador", 1.5, 13, "TOMADOR_NOME_FANTASIA", 15.1, 75, 0},
+                     {u"Endereço", 1.5, 13, "TOMADOR_LOGRADOURO_COMPLETO", 15.1, 48, 2.8},
+                     {u"CEP", 63.5, 3, "TOMADOR_CEP", 66.7, 25, 2.8},
+                     {u"Cidade", 1.5, 13, "TOMADOR_CIDADE", 15.1, 48, 5.6},
+                     {u"UF", 63.5, 3, "TOMADOR_UF", 65.9, 6, 5.6}},
+                    k.tomador);
 
         // Vehicle owner.
-        const double p = k.proprietario;
-        d.rotulo(QStringLiteral("Proprietário"), 96.0, p, 14);
-        d.campo("SUBCONTRATADO_NOME", 110.3, p, 88);
-        d.rotulo(QStringLiteral("Endereço"), 96.0, p + 2.8, 14);
-        d.campo("SUBCONTRATADO_ENDERECO", 110.3, p + 2.8, 88);
-        d.rotulo(QStringLiteral("Fone"), 96.0, p + 5.6, 14);
-        d.campo("SUBCONTRATADO_FONE", 110.3, p + 5.6, 35);
-        d.rotulo(QStringLiteral("Cidade"), 146.0, p + 5.6, 7);
-        d.campo("SUBCONTRATADO_CIDADE", 152.9, p + 5.6, 32);
-        d.rotulo(QStringLiteral("UF"), 185.0, p + 5.6, 3);
-        d.campo("SUBCONTRATADO_UF", 187.3, p + 5.6, 6);
-        d.rotulo(QStringLiteral("CNPJ / CPF"), 96.0, p + 8.4, 14);
-        d.campo("SUBCONTRATADO_CPF_CNPJ", 110.3, p + 8.4, 35);
-        d.rotulo(QStringLiteral("Insc. Est. / RG"), 146.0, p + 8.4, 12);
-        d.campo("SUBCONTRATADO_RG_INSCRICAO", 158.8, p + 8.4, 35);
+        d.pares({{u"Proprietário", 96.0, 14, "SUBCONTRATADO_NOME", 110.3, 88, 0},
+                 {u"Endereço", 96.0, 14, "SUBCONTRATADO_ENDERECO", 110.3, 88, 2.8},
+                 {u"Fone", 96.0, 14, "SUBCONTRATADO_FONE", 110.3, 35, 5.6},
+                 {u"Cidade", 146.0, 7, "SUBCONTRATADO_CIDADE", 152.9, 32, 5.6},
+                 {u"UF", 185.0, 3, "SUBCONTRATADO_UF", 187.3, 6, 5.6},
+                 {u"CNPJ / CPF", 96.0, 14, "SUBCONTRATADO_CPF_CNPJ", 110.3, 35, 8.4},
+                 {u"Insc. Est. / RG", 146.0, 12, "SUBCONTRATADO_RG_INSCRICAO", 158.8, 35, 8.4}},
+                k.proprietario);
 
         // Driver.
         const double m = k.motorista;
-        d.rotulo(QStringLiteral("Motorista"), 1.5, m, 8);
-        d.campo("MOTORISTA_NOME", 9.5, m, 80);
-        d.rotulo(QStringLiteral("CPF"), 1.5, m + 2.8, 8);
-        d.campo("MOTORISTA_CPF", 9.5, m + 2.8, 35);
-        d.rotulo(QStringLiteral("RG"), 46.0, m + 2.8, 9);
-        d.campo("MOTORISTA_RG", 55.8, m + 2.8, 22);
-        d.rotulo(QStringLiteral("Fone"), 1.5, m + 5.6, 8);
-        d.campo("MOTORISTA_FONE", 9.5, m + 5.6, 35);
-        d.rotulo(QStringLiteral("Cidade"), 46.0, m + 5.6, 9);
-        d.campo("MOTORISTA_CIDADE", 55.8, m + 5.6, 30);
-        d.rotulo(QStringLiteral("UF"), 86.0, m + 5.6, 3);
-        d.campo("MOTORISTA_UF", 88.4, m + 5.6, 6);
-        d.rotulo(QStringLiteral("CNH"), 1.5, m + 8.4, 8);
-        d.campo("MOTORISTA_CNH", 9.5, m + 8.4, 35);
+        d.pares({{u"Motorista", 1.5, 8, "MOTORISTA_NOME", 9.5, 80, 0},
+                 {u"CPF", 1.5, 8, "MOTORISTA_CPF", 9.5, 35, 2.8},
+                 {u"RG", 46.0, 9, "MOTORISTA_RG", 55.8, 22, 2.8},
+                 {u"Fone", 1.5, 8, "MOTORISTA_FONE", 9.5, 35, 5.6},
+                 {u"Cidade", 46.0, 9, "MOTORISTA_CIDADE", 55.8, 30, 5.6},
+                 {u"UF", 86.0, 3, "MOTORISTA_UF", 88.4, 6, 5.6},
+                 {u"CNH", 1.5, 8, "MOTORISTA_CNH", 9.5, 35, 8.4}},
+                m);
         d.rotulo(QStringLiteral("Vencimento CNH"), 40.0, m + 8.4, 15);
         d.campo("MOTORISTA_VALIDADE_CNH", 55.8, m + 8.4, 20, 5, false, Alignment::Center);
         d.rotulo(QStringLiteral("PIS"), 75.5, m + 8.4, 3);

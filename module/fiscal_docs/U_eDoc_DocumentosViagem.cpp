@@ -2,7 +2,6 @@
 // letters, their incoming invoices, and the trip tab's observations.
 #include "module/fiscal_docs/U_eDoc.h"
 
-#include "module/fiscal_docs/U_eDocObservacao.h"
 #include "module/fiscal_docs/U_eDoc_CartaFrete.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Field.h"
@@ -65,11 +64,5 @@ void TF_eDoc::btnObservacoesViagemClick(QObject*)
         q.ParamByName(QString::fromLatin1(chave)).SetValue(rtl::Variant());
     q.ParamByName(QStringLiteral("ID_CTE")).SetValue(selecao.FieldByName(QStringLiteral("ID_CTE")).Value());
     q.Open();
-    TF_eDocObservacao editor(this);
-    editor.prc_set_situacaoDocumento(selecao.FieldByName(QStringLiteral("SITUACAO")).AsString());
-    editor.prc_set_tipoObservacao(q.IsEmpty() ? QString() : q.FieldByName(QStringLiteral("TIPO")).AsString());
-    editor.prc_set_database(q.GetDatabase());
-    editor.prc_set_dsObservacoes(m_DS_Observacoes.get());
-    editor.prc_set_telaEdoc(std::shared_ptr<IImplementsEdoc>(std::shared_ptr<void>(), this));
-    editor.ShowModal();
+    abreEditorObservacoes(selecao.FieldByName(QStringLiteral("SITUACAO")).AsString());
 }

@@ -93,8 +93,14 @@ void TF_eDoc::observacoes()
     q.ParamByName(QStringLiteral("ID_NOTA_FISCAL"))
         .SetValue(selecao.FieldByName(QStringLiteral("ID_NOTA_FISCAL")).Value());
     q.Open();
+    abreEditorObservacoes(selecao.FieldByName(QStringLiteral("SITUACAO")).AsString());
+}
+
+void TF_eDoc::abreEditorObservacoes(const QString& situacaoDocumento)
+{
+    db::Query& q = *m_Q_Observacoes;
     TF_eDocObservacao editor(this);
-    editor.prc_set_situacaoDocumento(selecao.FieldByName(QStringLiteral("SITUACAO")).AsString());
+    editor.prc_set_situacaoDocumento(situacaoDocumento);
     editor.prc_set_tipoObservacao(q.IsEmpty() ? QString() : q.FieldByName(QStringLiteral("TIPO")).AsString());
     editor.prc_set_database(q.GetDatabase());
     editor.prc_set_dsObservacoes(m_DS_Observacoes.get());
