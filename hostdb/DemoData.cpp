@@ -3,6 +3,7 @@
 #include "hostdb/AdiantamentoDemoData.h"
 #include "hostdb/BancoCadastroDemoData.h"
 #include "hostdb/BoletoGeracaoDemoData.h"
+#include "hostdb/CartaFreteDemoData.h"
 #include "hostdb/CategoriaDemoData.h"
 #include "hostdb/CodBarDemoData.h"
 #include "hostdb/CteDemoData.h"
@@ -144,6 +145,7 @@ void registerDemoData()
     registerExpedicaoDemoData();
     registerCteDemoData();
     registerCteViagemDemoData();
+    registerCartaFreteDemoData();
     registerNativoDemoData();
     registerNativoMDFeDemoData();
     registerCteNativoDemoData();

@@ -1,6 +1,7 @@
 #include "module/fiscal_docs/U_eDoc.h"
 
 #include "module/fiscal_docs/U_eDoc_AbastecimentoViagem.h"
+#include "module/fiscal_docs/U_eDoc_CartaFrete.h"
 #include "module/fiscal_docs/U_eDoc_ArquivosExpedicao.h"
 #include "module/fiscal_docs/U_eDoc_Boletos.h"
 #include "module/fiscal_docs/U_eDoc_Certificado.h"

@@ -22,6 +22,7 @@ class TBoletosFaturamento;
 class TF_eDocImpressaoBoleto;
 class TRelatoriosDocumentos;
 class TAbastecimentoViagem;
+class TCartaFrete;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -325,6 +326,16 @@ public:
     // The fuel orders of the trips of the marked CT-e.
     void previewAbastecimentoViagem(bool p_imprimir) override;
     TAbastecimentoViagem& abastecimentoViagem() { return *m_abastecimento; }
+    // The freight letters of the selected CT-e with their print log and
+    // second copies; the trip tab's observations of the first selected CT-e.
+    bool ImprimeDocumentosViagem() const override { return true; }
+    void imprimeCartaFrete(bool p_imprimir) override;
+    TCartaFrete& cartaFrete() { return *m_cartaFrete; }
+    // The incoming invoices of the letters of the last freight-letter print.
+    void geraNotaEntradaCartaFrete();
+    QPushButton* btnObservacoesViagem = nullptr;
+    void btnObservacoesViagemClick(QObject* Sender);
+    void validarSelecaoObservacoesCTe(db::Query& Q_Documentos);
 
     // Whether the window is the viewer of a document another party issued.
     bool visualizadorDocumentoRecebido() const { return m_nucleo->nfeImportada(); }
@@ -504,6 +515,11 @@ private:
     TContextoAverbacao contextoAverbacao();
     std::unique_ptr<db::Query> m_Q_VerificaFat_NFe_CTe;
     std::unique_ptr<TAbastecimentoViagem> m_abastecimento;
+    // The freight letter and the trip observations.
+    void criaDocumentosViagem();
+    // The observations editor over Q_Observacoes as just opened.
+    void abreEditorObservacoes(const QString& situacaoDocumento);
+    std::unique_ptr<TCartaFrete> m_cartaFrete;
 
     std::unique_ptr<EdocManagerCore> m_nucleo;
     std::unique_ptr<db::DataSource> m_DS_NFe, m_DS_Romaneio, m_DS_NotasDestinadas, m_DS_Cte, m_DS_Viagem;

@@ -132,8 +132,7 @@ void TF_eDoc::btnDocumentosClick(QObject*)
             TF_eDocImpressaoDocumentos dialogo(this, this);
             dialogo.ShowModal();
         }
-        // The freight letters' incoming invoices are generated here once the
-        // invoicing hooks exist (geraNotaEntradaCartaFrete).
+        geraNotaEntradaCartaFrete();
         return;
     }
 

@@ -91,6 +91,7 @@ void TF_eDoc::criaAbasCTe()
     m_nucleo->Q_Cte().AfterOpen = [this](db::Dataset&) { Q_CteAfterOpen(); };
     m_nucleo->Q_Viagem().AfterOpen = [this](db::Dataset&) { Q_ViagemAfterOpen(); };
     criaViagemRomaneio();
+    criaDocumentosViagem();
     for (TAbaEdoc aba : {TAbaEdoc::CTe, TAbaEdoc::Viagem}) {
         m_nucleo->defineOperacao(aba, TOperacaoEdoc::Envia, [this] {
             TEnvioCTe envio(*m_nucleo, contextoEnvioCTe());

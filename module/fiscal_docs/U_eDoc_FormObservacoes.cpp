@@ -92,8 +92,14 @@ void TF_eDoc::observacoes()
     db::Query& q = *m_Q_Observacoes;
     abreObservacoesDocumento(q, QStringLiteral("ID_NOTA_FISCAL"),
                              selecao.FieldByName(QStringLiteral("ID_NOTA_FISCAL")).Value());
+    abreEditorObservacoes(selecao.FieldByName(QStringLiteral("SITUACAO")).AsString());
+}
+
+void TF_eDoc::abreEditorObservacoes(const QString& situacaoDocumento)
+{
+    db::Query& q = *m_Q_Observacoes;
     TF_eDocObservacao editor(this);
-    editor.prc_set_situacaoDocumento(selecao.FieldByName(QStringLiteral("SITUACAO")).AsString());
+    editor.prc_set_situacaoDocumento(situacaoDocumento);
     editor.prc_set_tipoObservacao(q.IsEmpty() ? QString() : q.FieldByName(QStringLiteral("TIPO")).AsString());
     editor.prc_set_database(q.GetDatabase());
     editor.prc_set_dsObservacoes(m_DS_Observacoes.get());

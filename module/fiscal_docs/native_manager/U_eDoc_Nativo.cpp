@@ -104,6 +104,8 @@ TF_eDoc_Nativo::TF_eDoc_Nativo(db::Database* banco, QWidget* AOwner)
     ligaPosFaturamento();
     // The documents after invoicing: the shared ones under this manager's policy.
     ligaDocumentos();
+    // The freight letters: the shared ones, with this manager's barcodes.
+    ligaCartaFrete();
 
     OnShow = [this](QObject* s) { FormShow(s); };
     OnCloseQuery = [this](QObject* s, bool& c) { FormCloseQuery(s, c); };

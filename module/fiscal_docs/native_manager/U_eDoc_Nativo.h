@@ -329,12 +329,20 @@ public:
     void averbarSeguroCTes(db::Query& selecao);
     // The insurer's call (the fiscal-document service's unless a test puts its own).
     std::function<TXMLAverbacao(uint8_t tipo, double id_cte)> averbaCTe;
+    // Freight letters (U_eDoc_Nativo_CartaFrete.cpp): the shared letters,
+    // print log and second copies, each copy with the letter number as a
+    // Code 128 barcode; "Documentos" generates the incoming invoices of the
+    // last print's letters (geraNotaEntradaCartaFrete).
+    void reimprimirCartasFrete(bool p_imprimir);
+    void imprimirCartasFreteImpressas(bool p_imprimir);
+    void ligaCartaFrete();
 
-    // CT-e documents (U_eDoc_Nativo_CTeDocumentos*.cpp, U_eDoc_Nativo_Observacoes.cpp):
+    // CT-e documents (U_eDoc_Nativo_CTeDocumentos*.cpp):
     // the preview (the CT-e component's DACTE of the stored XML, the
     // conference DACTE or `ppRCT` for the others), the e-mail of the XML and
     // DACTE to the party of the taker's role over the company's SMTP
-    // settings, the XML export and the trip tab's observations.
+    // settings and the XML export. The trip tab's observations are the
+    // shared window's.
     void previewCTe();
     void reenviarEmailCTeFacade();
     void verificaSelecaoReenviarEmailCTe(db::Query& selecao, bool pEnviandoAposAutorizacao);
@@ -344,11 +352,8 @@ public:
     void exportarXmlCTeFacade();
     void verificaSelecaoExportaXMLCTe(db::Query& selecao);
     void exportarXMLCTe(const QString& chave, const QString& pasta, const QString& xml);
-    void btnObservacoesViagemClick(QObject* Sender);
-    void verificaSelecaoObservacoesCTe(db::Query& selecao);
-    // The entries of the CT-e and trip tabs, and the trip tab's button.
+    // The entries of the CT-e and trip tabs.
     void ligaCTeDocumentos();
-    void ligaObservacoesViagem();
     // One CT-e's DACTE as PDF in the temporary folder ("<key>.pdf").
     QString exportarDacte(const QString& chave, const QString& xml);
 

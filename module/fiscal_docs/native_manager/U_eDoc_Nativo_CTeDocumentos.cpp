@@ -24,7 +24,6 @@ void TF_eDoc_Nativo::ligaCTeDocumentos()
         nucleo().defineOperacao(aba, TOperacaoEdoc::Email, [this] { reenviarEmailCTeFacade(); });
         nucleo().defineOperacao(aba, TOperacaoEdoc::Exporta, [this] { exportarXmlCTeFacade(); });
     }
-    ligaObservacoesViagem();
 }
 
 QString TF_eDoc_Nativo::exportarDacte(const QString& chave, const QString& xml)
