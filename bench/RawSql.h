@@ -4,6 +4,7 @@
 // sqlite3, stopping the run when it fails.
 #include <sqlite3.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -47,6 +48,14 @@ private:
     std::vector<std::string> m_statements;
 };
 
+// The statements `run` executes on the connection, with their values bound.
+template <class Run> std::vector<std::string> traceStatements(sqlite3* h, Run run)
+{
+    StatementTrace trace(h);
+    run();
+    return trace.statements();
+}
+
 // Runs each statement and reads every column of every row it returns.
 template <class Keep> void replay(sqlite3* h, const std::vector<std::string>& statements, Keep keep)
 {
@@ -58,6 +67,15 @@ template <class Keep> void replay(sqlite3* h, const std::vector<std::string>& st
                 keep(sqlite3_column_text(s, c));
         sqlite3_finalize(s);
     }
+}
+
+// replay() keeping only the count of values read, for the raw side of a
+// benchmark.
+inline std::size_t replayCounting(sqlite3* h, const std::vector<std::string>& statements)
+{
+    std::size_t read = 0;
+    replay(h, statements, [&](const unsigned char* v) { read += v != nullptr; });
+    return read;
 }
 
 } // namespace bench

@@ -112,12 +112,7 @@ void BM_Comprovante_modulo(benchmark::State& state)
 void BM_Comprovante_qpainter(benchmark::State& state)
 {
     ComprovanteBench& b = Bench();
-    std::vector<std::string> comandos;
-    {
-        bench::StatementTrace trace(b.handle());
-        b.gera();
-        comandos = trace.statements();
-    }
+    const std::vector<std::string> comandos = bench::traceStatements(b.handle(), [&] { b.gera(); });
     g_comandos = comandos.size();
     const QString arquivo = b.pasta.filePath(QStringLiteral("bruto.pdf"));
     for (auto _ : state) {

@@ -115,16 +115,11 @@ void BM_TX2MDFe_modulo(benchmark::State& state)
 void BM_TX2MDFe_sqlite(benchmark::State& state)
 {
     MDFeBench& b = Bench();
-    std::vector<std::string> comandos;
-    {
-        bench::StatementTrace trace(b.handle());
-        b.monta();
-        comandos = trace.statements();
-    }
+    const std::vector<std::string> comandos = bench::traceStatements(b.handle(), [&] { b.monta(); });
     g_comandosRaw = comandos.size();
     std::size_t lidos = 0;
     for (auto _ : state)
-        bench::replay(b.handle(), comandos, [&](const unsigned char* v) { lidos += v != nullptr; });
+        lidos += bench::replayCounting(b.handle(), comandos);
     benchmark::DoNotOptimize(lidos);
 }
 

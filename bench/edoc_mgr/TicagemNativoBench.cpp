@@ -97,15 +97,11 @@ void BM_Ticagem_modulo(benchmark::State& state)
 void BM_Ticagem_sqlite(benchmark::State& state)
 {
     ListaBench& l = Lista();
-    std::vector<std::string> comandos;
-    {
-        bench::StatementTrace trace(l.handle());
-        l.marcaESeleciona();
-        comandos = trace.statements();
-    }
+    const std::vector<std::string> comandos =
+        bench::traceStatements(l.handle(), [&] { l.marcaESeleciona(); });
     std::size_t lidos = 0;
     for (auto _ : state)
-        bench::replay(l.handle(), comandos, [&](const unsigned char* v) { lidos += v != nullptr; });
+        lidos += bench::replayCounting(l.handle(), comandos);
     benchmark::DoNotOptimize(lidos);
 }
 

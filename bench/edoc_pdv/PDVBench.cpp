@@ -20,6 +20,7 @@
 #include "module/framework/U_RotinasGlobais_Retornos.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
+#include "tests/main/CadastrosPdvSql.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -61,83 +62,7 @@ struct PDVBench {
             IniciaBiblioteca();
         DBSync(nullptr, banco->Handle(), nullptr);
         db::dialect::setSessionUser(handle(), QStringLiteral("DEMO"));
-        for (
-            const char* sql : {
-                "INSERT INTO KORDA_PDV.CIDADE (ID_CIDADE, NOME, UF, CODIGO_MUNICIPIO_IBGE) "
-                "VALUES (10, 'UBERLANDIA', 'MG', '3170206')",
-                "INSERT INTO KORDA_PDV.CIDADE (ID_CIDADE, NOME, UF, CODIGO_MUNICIPIO_IBGE) "
-                "VALUES (11, 'SAO PAULO', 'SP', '3550308')",
-                "INSERT INTO KORDA_PDV.CEP (CEP, ID_CIDADE) VALUES ('38400-000', 10)",
-                "INSERT INTO KORDA_PDV.CEP (CEP, ID_CIDADE) VALUES ('01001-000', 11)",
-                "INSERT INTO KORDA_PDV.EMPRESA (CODIGO_EMPRESA, CGC, RAZAO_SOCIAL, NOME_FANTASIA, ENDERECO, "
-                "NUMERO, BAIRRO, CIDADE, UF, CEP, FONE, INSCRICAO_ESTADUAL, REGIME_TRIBUTARIO) VALUES (1, "
-                "'12.345.678/0001-99', 'MATRIZ PDV LTDA', 'LOJA CENTRO', ' AV. BRASIL ', NULL, 'CENTRO', "
-                "' UBERLANDIA ', 'MG', '38400-000', '(34) 3232-1000', '123.456.789/0012', 3)",
-                "INSERT INTO KORDA_PDV.PARAMETROS (CODIGO_EMPRESA, IDENTIFICACAO_AMBIENTE_NFCE, "
-                "EDOC_USUARIO, "
-                "EDOC_HOST, EDOC_PORTA, EDOC_GRUPO, EDOC_SENHA, EDOC_DELIMITADOR, VERSAO_XML_NFCE, "
-                "VERSAO_XML, "
-                "CNPJ_RESP_TECNICO, NOME_RESP_TECNICO, EMAIL_RESP_TECNICO, FONE_RESP_TECNICO) VALUES (1, 1, "
-                "'pdv', '10.0.0.5', '8081', 'G7', 's3nh4', '|', '4.00', '4.00', '99888777000166', 'SUPORTE', "
-                "'suporte@korda.com', '3432320000')",
-                "INSERT INTO KORDA_PDV.PDV (SEQUENCIAL_PDV, CODIGO_EMPRESA, NFCE_IMPRESSORA, "
-                "FORMA_IMPRESSAO) "
-                "VALUES (1, 1, 'EPSON', 'E')",
-                "INSERT INTO KORDA_PDV.PDV (SEQUENCIAL_PDV, CODIGO_EMPRESA, NFCE_IMPRESSORA, "
-                "FORMA_IMPRESSAO) "
-                "VALUES (2, 1, 'ELGIN', 'P')",
-                "INSERT INTO KORDA_PDV.PARAMETROS_VENDA (CODIGO_EMPRESA, SERIE) VALUES (1, '2')",
-                "INSERT INTO KORDA_PDV.MODELO_DOCUMENTO_EFD (ID_MODELO_DOCUMENTO_EFD, CODIGO) VALUES (65, "
-                "'65')",
-                "INSERT INTO KORDA_PDV.NATUREZA_OPERACAO (CODIGO_NATUREZA_OPERACAO, NOME) VALUES ('5102', "
-                "'VENDA DE MERCADORIA')",
-                "INSERT INTO KORDA_PDV.NATUREZA_OPERACAO (CODIGO_NATUREZA_OPERACAO, NOME) VALUES ('5933', "
-                "'PRESTACAO DE SERVICO')",
-                "INSERT INTO KORDA_PDV.CLIENTE (ID_CLIENTE, RAZAO_SOCIAL, ENDERECO, NUMERO, BAIRRO, CEP, "
-                "CIDADE, "
-                "UF, FONE) VALUES (5, 'JOAO DA SILVA', ' RUA DA SE ', NULL, ' SE ', '01001-000', ' SÃO PAULO "
-                "', "
-                "'SP', '(11) 98765-4321')",
-                "INSERT INTO KORDA_PDV.CUPOM (ID_CUPOM, CODIGO_EMPRESA, SEQUENCIAL_PDV, NUMERO_CUPOM, "
-                "CHAVE_ACESSO, SITUACAO, TIPO_EMISSAO_NFCE, CPF, ID_CLIENTE, VALOR_TROCO, DATA_EMISSAO, "
-                "CRIACAO_DATA, ID_MODELO_DOCUMENTO_EFD, CODIGO_MODELO_DOCUMENTO, TIPO_NOTA, SERIE) VALUES "
-                "(77, 1, "
-                "1, 77, '31261212345678000199650010000000771000000777', 'D', 1, '12345678909', 5, 2, "
-                "TO_DATE('17/12/2026 10:15:30', 'DD/MM/YYYY HH24:MI:SS'), TO_DATE('17/12/2026 10:00:00', "
-                "'DD/MM/YYYY HH24:MI:SS'), 65, '65', 'NFCE', '1')",
-                "INSERT INTO KORDA_PDV.PRODUTO (CODIGO_PRODUTO, DESCRICAO, UNIDADE, NCM, CEST) VALUES ('P1', "
-                "'REFRIGERANTE', 'UN', '2202.10.00', '03.007.00')",
-                "INSERT INTO KORDA_PDV.PRODUTO (CODIGO_PRODUTO, DESCRICAO, UNIDADE, NCM) VALUES ('P2', "
-                "'ENTREGA', 'UN', '99')",
-                "INSERT INTO KORDA_PDV.CUPOM_ITEM (ID_CUPOM_ITEM, ID_CUPOM, SEQUENCIAL_INS, CODIGO_PRODUTO, "
-                "CFOP, "
-                "QUANTIDADE, VALOR_UNITARIO, VALOR_BRUTO, VALOR_TOTAL, ORIGEM, ICMS_CST, ALIQUOTA_ICMS, "
-                "ICMS_BASE_CALCULO, ICMS_VALOR, PIS_CST, BASE_PIS, ALIQUOTA_PIS, VALOR_PIS, COFINS_CST, "
-                "BASE_COFINS, ALIQUOTA_COFINS, VALOR_COFINS, VALOR_TRIBUTOS_APROX, VALOR_TRIBUTOS, "
-                "CODIGO_BARRA) VALUES (902, 77, 2, 'P2', '5933', 1, 3, 3, 3, 9, '900', 0, 0, 0, '49', NULL, "
-                "NULL, NULL, '49', NULL, NULL, NULL, 0, 0.4, NULL)",
-                "INSERT INTO KORDA_PDV.CUPOM_ITEM (ID_CUPOM_ITEM, ID_CUPOM, SEQUENCIAL_INS, CODIGO_PRODUTO, "
-                "CFOP, "
-                "QUANTIDADE, VALOR_UNITARIO, VALOR_BRUTO, VALOR_TOTAL, ORIGEM, ICMS_CST, ALIQUOTA_ICMS, "
-                "ICMS_BASE_CALCULO, ICMS_VALOR, PIS_CST, BASE_PIS, ALIQUOTA_PIS, VALOR_PIS, COFINS_CST, "
-                "BASE_COFINS, ALIQUOTA_COFINS, VALOR_COFINS, VALOR_TRIBUTOS_APROX, VALOR_TRIBUTOS, "
-                "VALOR_DESCONTO, VALOR_DESCONTO_RATEIO, CODIGO_BARRA) VALUES (901, 77, 1, 'P1', '5102', 2, "
-                "4.5, "
-                "9, 9, 0, '000', 18, 9, 1.62, '01', 9, 1.65, 0.15, '01', 9, 7.6, 0.68, 1.2, 0, 0.5, 0.5, "
-                "'7891000100103')",
-                "INSERT INTO KORDA_PDV.FORMA_PAGAMENTO (ID_FORMA_PAGAMENTO, DESCRICAO, "
-                "CODIGO_FORMA_PGTO_SEFAZ, "
-                "ATIVO, TIPO_PAGAMENTO) VALUES (1, 'DINHEIRO', '01', 1, 1)",
-                "INSERT INTO KORDA_PDV.FORMA_PAGAMENTO (ID_FORMA_PAGAMENTO, DESCRICAO, "
-                "CODIGO_FORMA_PGTO_SEFAZ, "
-                "ATIVO, TIPO_PAGAMENTO) VALUES (3, 'CARTAO DE CREDITO', '03', 1, 3)",
-                "INSERT INTO KORDA_PDV.FORMA_PAGAMENTO (ID_FORMA_PAGAMENTO, DESCRICAO, "
-                "CODIGO_FORMA_PGTO_SEFAZ, "
-                "ATIVO, TIPO_PAGAMENTO) VALUES (17, 'PIX', '17', 1, 1)",
-                "INSERT INTO KORDA_PDV.CUPOM_RECEBIMENTO (ID_CUPOM_RECEBIMENTO, ID_CUPOM, "
-                "ID_FORMA_PAGAMENTO, "
-                "VALOR, ORIGEM) VALUES (1, 77, 1, 10, NULL)",
-            })
+        for (const char* sql : cadastrosPdvSql())
             banco->Execute(QString::fromUtf8(sql));
         bench::exec(handle(), "BEGIN");
         for (int c = 1; c <= kCupons; ++c) {

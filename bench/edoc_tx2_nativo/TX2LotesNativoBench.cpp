@@ -154,16 +154,11 @@ void modulo(benchmark::State& state, int (LotesBench::*monta)(), Contagem& c)
 void bruto(benchmark::State& state, int (LotesBench::*monta)(), Contagem& c)
 {
     LotesBench& b = Bench();
-    std::vector<std::string> comandos;
-    {
-        bench::StatementTrace trace(b.handle());
-        (b.*monta)();
-        comandos = trace.statements();
-    }
+    const std::vector<std::string> comandos = bench::traceStatements(b.handle(), [&] { (b.*monta)(); });
     c.comandos = comandos.size();
     std::size_t lidos = 0;
     for (auto _ : state)
-        bench::replay(b.handle(), comandos, [&](const unsigned char* v) { lidos += v != nullptr; });
+        lidos += bench::replayCounting(b.handle(), comandos);
     benchmark::DoNotOptimize(lidos);
 }
 
