@@ -220,12 +220,7 @@ TEST_F(ModalidadeTest, AjustaTelaBradescoEItau)
 // Bradesco PAGFOR: "TED CIP" on a new row sets the free field; a stored row keeps it.
 TEST_F(ModalidadeTest, PagForTedCip)
 {
-    AbreTitulo(u"1520/2"_s);
-    TF_Titulo_Pagar_Detalhe_Modalidade& f = Form();
-    f.leiaute_pagfor = QString();
-    QM().Append();
-    FM("CODIGO_BANCO_MODALIDADE").SetAsInteger(237);
-    f.MostraTabBanco();
+    TF_Titulo_Pagar_Detalhe_Modalidade& f = NovaLinhaPagFor();
     Escolhe(f, u"DBComboBox1"_s, u"TED CIP"_s);
     EXPECT_EQ(FM("CAMPO_LIVRE").AsString(), u"C"_s);
     EXPECT_EQ(FolhasVisiveis(u"PageControl2"_s), QStringList{u"TabSheet_doc"_s});
@@ -243,12 +238,7 @@ TEST_F(ModalidadeTest, PagForTedCip)
 // times show, whether the value is typed, what a new row or a credit clears.
 TEST_F(ModalidadeTest, PagForArrumaAFolhaDaForma)
 {
-    AbreTitulo(u"1520/2"_s);
-    TF_Titulo_Pagar_Detalhe_Modalidade& f = Form();
-    f.leiaute_pagfor = QString();
-    QM().Append();
-    FM("CODIGO_BANCO_MODALIDADE").SetAsInteger(237);
-    f.MostraTabBanco();
+    TF_Titulo_Pagar_Detalhe_Modalidade& f = NovaLinhaPagFor();
     ui::PageControl* folhas = f.Paginas(*BancoModalidade(237, QString()));
     const struct {
         const char16_t* forma;
@@ -314,12 +304,7 @@ TEST_F(ModalidadeTest, PagForArrumaAFolhaDaForma)
 // first account kind of a transfer.
 TEST_F(ModalidadeTest, PagForDocTedFinalidadeETipoConta)
 {
-    AbreTitulo(u"1520/2"_s);
-    TF_Titulo_Pagar_Detalhe_Modalidade& f = Form();
-    f.leiaute_pagfor = QString();
-    QM().Append();
-    FM("CODIGO_BANCO_MODALIDADE").SetAsInteger(237);
-    f.MostraTabBanco();
+    TF_Titulo_Pagar_Detalhe_Modalidade& f = NovaLinhaPagFor();
     Escolhe(f, u"DBComboBox1"_s, u"DOC - Documento Ordem de Crédito"_s);
     ASSERT_NE(f.AdrockRadioGroup2, nullptr);
     EXPECT_EQ(f.AdrockRadioGroup2->title(), u"Tipo DOC/TED"_s);
@@ -355,12 +340,7 @@ TEST_F(ModalidadeTest, PagForDocTedFinalidadeETipoConta)
 // kind while the document kinds show; a kind chosen stays.
 TEST_F(ModalidadeTest, PagForDdaTipoDocumento)
 {
-    AbreTitulo(u"1520/2"_s);
-    TF_Titulo_Pagar_Detalhe_Modalidade& f = Form();
-    f.leiaute_pagfor = QString();
-    QM().Append();
-    FM("CODIGO_BANCO_MODALIDADE").SetAsInteger(237);
-    f.MostraTabBanco();
+    TF_Titulo_Pagar_Detalhe_Modalidade& f = NovaLinhaPagFor();
     Escolhe(f, u"DBComboBox1"_s, u"Rastreamento de Titulo (DDA)"_s);
     ASSERT_NE(f.cxDBRadioGroup10, nullptr);
     EXPECT_EQ(f.cxDBRadioGroup10->title(), u"Tipo Conta"_s);
