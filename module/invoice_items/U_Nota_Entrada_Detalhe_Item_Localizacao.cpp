@@ -1,6 +1,7 @@
 // The asset location history of an item: which cost object holds how many of
 // its assets. Each row is stored at once; the close hands the item's assets
 // to the rows in order.
+#include "module/framework/C_MenuGrade.h"
 #include "module/framework/U_DataModule_Library.h"
 #include "module/framework/U_PesquisaGlobal2.h"
 #include "module/framework/U_RotinasGlobais.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/PageControl.h"
 
+#include <QAction>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QToolButton>
@@ -86,6 +88,16 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaAbaLocalizacao()
     connect(b_AdicionaHistorico, &QToolButton::clicked, this,
             [this] { ui::guard([this] { b_AdicionaHistoricoClick(); }); });
     connect(b_ExcluiHistorico, &QToolButton::clicked, this,
+            [this] { ui::guard([this] { b_ExcluiHistoricoClick(); }); });
+    // The grid's menu does what its buttons do; it is unlocked only for an
+    // invoice still open to change.
+    MenuItem1 = AdicionaItemGrade(grdLocalizacao, u"MenuItem1"_s, u"Adiciona"_s);
+    MenuItem2 = AdicionaItemGrade(grdLocalizacao, u"MenuItem2"_s, u"Exclui"_s);
+    for (QAction* item : {MenuItem1, MenuItem2})
+        item->setEnabled(false);
+    connect(MenuItem1, &QAction::triggered, this,
+            [this] { ui::guard([this] { b_AdicionaHistoricoClick(); }); });
+    connect(MenuItem2, &QAction::triggered, this,
             [this] { ui::guard([this] { b_ExcluiHistoricoClick(); }); });
 }
 

@@ -307,6 +307,8 @@ public:
     db::UpdateSql Upd_Localizacao_Bem;
     db::DataSource DS_Localizacao_Bem;
     ui::DataGrid* grdLocalizacao = nullptr;
+    QAction* MenuItem1 = nullptr; // the location grid's menu: "Adiciona"
+    QAction* MenuItem2 = nullptr; // and "Exclui"
     QToolButton* b_AdicionaHistorico = nullptr;
     QToolButton* b_ExcluiHistorico = nullptr;
     void CriaAbaLocalizacao();

@@ -229,6 +229,9 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::MostraCodigosFiscais()
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::MostraEstadoNota()
 {
+    // The form is reused from item to item, invoice to invoice.
+    MenuItem1->setEnabled(false);
+    MenuItem2->setEnabled(false);
     if (NotaNaoEditavel())
         return;
     if (Cabecalho("IMPORTADA").AsInteger() == 1) {
@@ -243,6 +246,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::MostraEstadoNota()
     for (QWidget* w : {Panel1, static_cast<QWidget*>(PageControl1), pnlCodigo, pnlValores,
                        static_cast<QWidget*>(DBLCBFormatoICMSST)})
         HabilitaControles(w, true);
+    MenuItem1->setEnabled(true);
+    MenuItem2->setEnabled(true);
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::MostraPais()

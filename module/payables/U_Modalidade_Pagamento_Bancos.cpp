@@ -280,10 +280,35 @@ TBancoModalidade BradescoPagFor()
         a.caption = caption;
         return a;
     };
+    // The value is typed for credits and transfers, and comes from the
+    // document for cheques, TED CIP and boletos.
+    const QString valor = u"DBEdit1"_s;
+    const QString horaCredito = u"pnlAdrockDBDateTimeEdit1"_s;
+    const QString horaDoc = u"pnlAdrockDBDateTimeEdit4"_s;
+    const QStringList tipoDocumento{u"lblTipoDocumentoPagFor"_s, u"AdrockRadioGroup5"_s};
     TArranjoModalidade cc = pagina(u"01"_s, u"TabSheet_cc"_s, u"Crédito em Conta Corrente"_s);
     cc.campoNovo = u"TIPO_DOCUMENTO"_s;
     cc.valorNovo = u"05"_s;
-    TArranjoModalidade cip = pagina(u"07"_s, u"TabSheet_doc"_s, u"TED CIP"_s);
+    cc.campos = {{u"INSTRUCAO"_s, TEfeitoCampo::Esvazia, {}, TQuandoCampo::Sempre, {}}};
+    cc.mostra = tipoDocumento;
+    cc.esconde = {horaCredito};
+    cc.editaveis = {valor};
+    TArranjoModalidade cheque = pagina(u"02"_s, u"TabSheet_ChequeOp"_s, QString());
+    cheque.leitura = {valor};
+    const auto transferencia = [&](const QString& codigo, const QString& caption, bool valorDigitado,
+                                   bool hora) {
+        TArranjoModalidade a = pagina(codigo, u"TabSheet_doc"_s, caption);
+        a.habilita = {u"AdrockRadioGroup2"_s, u"AdrockRadioGroup3"_s, u"AdrockRadioGroup4"_s};
+        (valorDigitado ? a.editaveis : a.leitura) = QStringList{valor};
+        (hora ? a.mostra : a.esconde) = QStringList{horaDoc};
+        a.acao = TAcaoArranjo::TipoDocTed;
+        return a;
+    };
+    TArranjoModalidade realTime = pagina(u"05"_s, u"TabSheet_cc"_s, u"Crédito em Conta Corrente Real Time"_s);
+    realTime.esconde = tipoDocumento;
+    realTime.mostra = {horaCredito};
+    realTime.editaveis = {valor};
+    TArranjoModalidade cip = transferencia(u"07"_s, u"TED CIP"_s, false, true);
     cip.campoNovo = u"CAMPO_LIVRE"_s;
     cip.valorNovo = u"C"_s;
     TArranjoModalidade dda = pagina(u"30"_s, u"TabDDA"_s, u"Rastreamento de Titulos (DDA)"_s);
@@ -293,14 +318,12 @@ TBancoModalidade BradescoPagFor()
     terceiro.folha = u"TabSheet_terceiro"_s;
     terceiro.ativa = false;
     terceiro.ocultas = {u"TabSheet_cc"_s, u"TabSheet_doc"_s, u"TabSheet_ChequeOp"_s};
-    b.arranjos = {cc,
-                  pagina(u"02"_s, u"TabSheet_ChequeOp"_s, QString()),
-                  pagina(u"03"_s, u"TabSheet_doc"_s, u"DOC - Documento de Ordem de Crédito"_s),
-                  pagina(u"05"_s, u"TabSheet_cc"_s, u"Crédito em Conta Corrente Real Time"_s),
-                  cip,
-                  pagina(u"08"_s, u"TabSheet_doc"_s, u"TED STR"_s),
-                  dda,
-                  terceiro};
+    terceiro.leitura = {valor};
+    terceiro.acao = TAcaoArranjo::BancoBoleto;
+    b.arranjos = {
+        cc,       cheque,  transferencia(u"03"_s, u"DOC - Documento de Ordem de Crédito"_s, true, false),
+        realTime, cip,     transferencia(u"08"_s, u"TED STR"_s, true, true),
+        dda,      terceiro};
     b.checaFavorecido = true;
     b.checaPix = TChecaPix::Bradesco;
     return b;

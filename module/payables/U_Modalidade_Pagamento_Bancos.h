@@ -59,6 +59,7 @@ enum class TAcaoArranjo {
     PainelDDA,   // Panel14, shown for a payee bank other than 237
     Filial,      // the Citibank branch's name
     BancoBoleto, // the boleto sheet's payee-bank exit, for a payee bank set
+    TipoDocTed,  // the PAGFOR DOC/TED kind's rule: which purpose group shows
 };
 
 // What an arrangement row waits for besides its codes.

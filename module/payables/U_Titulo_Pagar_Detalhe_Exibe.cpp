@@ -73,6 +73,8 @@ void TF_Titulo_Pagar_Detalhe::FormShow(QObject* Sender)
                     : DBEdit13->isEnabled() ? static_cast<QWidget*>(DBEdit13)
                     : DBEdit20->isEnabled() ? static_cast<QWidget*>(DBEdit20)
                                             : static_cast<QWidget*>(DBEdit15);
+    // Focused first; a later step may move the focus on.
+    TF_DetailGrid2::FormShow(Sender);
     plano_contas_unificado = BuscaConfiguracao(u"plano_contas_unificado"_s).toInt();
     MainTable = &m_lista.Q_TituloPagar;
     PageControl1->setActivePage(u"TabSheet1"_s);
@@ -135,7 +137,6 @@ void TF_Titulo_Pagar_Detalhe::FormShow(QObject* Sender)
     Reabre(Q_HistoricoCancelamento, "sequencial_titulo", Campo("SEQUENCIAL_TITULO_PAGAR").Value());
     VerificaTitulosCompensados();
     oldOrigem = RG_Origem->ItemIndex();
-    TF_DetailGrid2::FormShow(Sender);
 }
 
 void TF_Titulo_Pagar_Detalhe::ReabreConsultas()
@@ -201,9 +202,14 @@ void TF_Titulo_Pagar_Detalhe::ExibeAcordoNota()
 {
     if (!F_Nota_Entrada_Detalhe_Novo || !F_Nota_Entrada_Detalhe_Novo->Titulos)
         return;
-    // The add action has already proposed the due dates (the company's
-    // minimum term, or a later suggestion): they are kept for the user.
-    const QString flag = F_Nota_Entrada_Detalhe_Novo->Titulos->flag;
+    const TNota_Entrada_Titulos& titulos = *F_Nota_Entrada_Detalhe_Novo->Titulos;
+    const QString flag = titulos.flag;
+    // Without a due date suggested by the invoice's orders the user types
+    // the title's own.
+    if (flag == u"Adiciona" && titulos.InsereDataVencimentoTitulo.isEmpty()) {
+        Campo("DATA_VENCIMENTO_ORIGINAL").Clear();
+        Campo("DATA_VENCIMENTO").Clear();
+    }
     if (flag != u"Adiciona" && flag != u"AdicionaImpostoRetido")
         return;
     DBEdit13Exit(DBEdit13);

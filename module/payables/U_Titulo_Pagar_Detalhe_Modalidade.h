@@ -144,6 +144,18 @@ public:
     void dbeFilialCitiBankExit();
     void DBEdit11Exit();
     void ckb_Banrisul_tipo_chave_pixClick();
+    // The Bradesco PAGFOR DOC/TED sheet.
+    void AdrockRadioGroup2Click();
+    void AdrockRadioGroup2Exit();
+    void AdrockRadioGroup3Exit();
+    ui::DataRadioGroup* AdrockRadioGroup2 = nullptr;   // DOC/TED kind (CAMPO_LIVRE)
+    ui::DataRadioGroup* AdrockRadioGroup3 = nullptr;   // the row's purpose
+    ui::DataRadioGroup* AdrockRadioGroup4 = nullptr;   // the title's purpose
+    ui::DataRadioGroup* AdrockDBRadioGroup1 = nullptr; // account kind
+    // The PAGFOR DDA sheet: account kind, then document kind.
+    void cxDBRadioGroup10Exit();
+    ui::DataRadioGroup* cxDBRadioGroup10 = nullptr;
+    ui::DataRadioGroup* cxDBRadioGroup18 = nullptr;
 
 protected:
     void hideEvent(QHideEvent* Event) override;
@@ -205,6 +217,7 @@ private:
     // The controls the arrangements of some banks look for: the Citibank
     // branch, the HSBC account sheet's INSS code and groups, the FGTS boxes.
     void CriaControlesArranjo(const TBancoModalidade& Banco, const QString& Folha, QWidget* Pagina);
+    void CriaPagFor(const QString& Folha, QWidget* Pagina);
     void CriaListas();
     void CriaSeletorLista(const TBancoModalidade& Banco, QGridLayout* Grade, QWidget* Pai);
     void CriaListasFolha(const QString& Folha, QWidget* Pagina);

@@ -66,6 +66,8 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::CriaControlesArranjo(const TBancoModali
                 botao->click();
         };
     }
+    if (Banco.seletor == u"DBComboBox1")
+        CriaPagFor(Folha, Pagina);
     if (Banco.codigo == 399 && Folha == u"TabSheet1")
         if (auto* tipoConta = Controle<ui::DataRadioGroup>(u"AdrockDBRadioGroup6"_s))
             ui::events(tipoConta).OnExit = [this](QObject*) {

@@ -169,6 +169,9 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::Arranja(const TBancoModalidade& Banco, 
     case TAcaoArranjo::Filial:
         dbeFilialCitiBankExit();
         break;
+    case TAcaoArranjo::TipoDocTed:
+        AdrockRadioGroup2Click();
+        break;
     case TAcaoArranjo::BancoBoleto:
         if (Campo("CODIGO_BANCO_FORNECEDOR").AsInteger() > 0)
             if (const TBoletoModalidade* b = BoletoModalidade(Banco.codigo, Banco.leiaute))

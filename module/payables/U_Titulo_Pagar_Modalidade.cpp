@@ -198,6 +198,10 @@ void TTitulo_Pagar_Modalidade::AtualizaCarteira(double Valor, bool ComFlag)
         return;
     Titulo().FieldByName(u"VALOR_CARTEIRA"_s).SetAsFloat(Valor < 0 ? 0 : Valor);
     m_editor.Calcula_Valor_Liquido();
+    // A new title is stored by its own save (or by adding its first row),
+    // not by being shown.
+    if (Titulo().State() != db::DataSetState::Edit)
+        return;
     if (ComFlag)
         v_atualiza_modalidade = true;
     try {

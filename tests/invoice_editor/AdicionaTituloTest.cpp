@@ -2,6 +2,9 @@
 
 #include "module/invoice_editor/U_Nota_Entrada_Titulos.h"
 #include "platform/rtl/Clock.h"
+#include "platform/ui/DataEdit.h"
+
+#include <QTest>
 
 #include <cmath>
 
@@ -36,11 +39,13 @@ TEST_F(AdicionaTituloTest, RateioDosItensComparadoAoCentavo)
     EXPECT_TRUE(TitulosDaNota().isEmpty());
 }
 
-// The whole value is proposed on a title of the invoice due at the entry
-// plus the company's minimum days; what the form saves is stored.
+// The whole value is proposed on a title of the invoice; with no due date
+// suggested by the invoice's orders the form shows the due dates empty for
+// the user to type; what the form saves is stored.
 TEST_F(AdicionaTituloTest, AdicionaPropoeOTituloDoValorAPagar)
 {
     Executa("UPDATE KORDA_FIN.PARAMETROS SET DIAS_MINIMO_VENCIMENTO = 10 WHERE CODIGO_EMPRESA = 1");
+    const QString vencimento = rtl::DateToStr(Entrada() + 10);
     ui::testing::DialogScript script;
     NaNota(script, [&](TF_Nota_Entrada_Detalhe_Novo& f) {
         SalvaTitulo(script, [&](TF_Titulo_Pagar_Detalhe& d) {
@@ -49,7 +54,14 @@ TEST_F(AdicionaTituloTest, AdicionaPropoeOTituloDoValorAPagar)
             EXPECT_EQ(t.FieldByName(u"ORIGEM"_s).AsString(), u"M"_s);
             EXPECT_EQ(t.FieldByName(u"NUMERO_TITULO_BANCO"_s).AsString(), u"."_s);
             EXPECT_EQ(t.FieldByName(u"CODIGO_FORNECEDOR"_s).AsInteger(), 102);
-            EXPECT_NEAR(t.FieldByName(u"DATA_VENCIMENTO"_s).AsDateTime() - Entrada(), 10, 1e-9);
+            EXPECT_TRUE(t.FieldByName(u"DATA_VENCIMENTO_ORIGINAL"_s).IsNull());
+            EXPECT_TRUE(t.FieldByName(u"DATA_VENCIMENTO"_s).IsNull());
+            EXPECT_EQ(d.ActiveControl(), d.DBDateEdit2);
+            for (ui::DataDateEdit* data : {d.DBDateEdit2, d.DBDateEdit3}) {
+                data->setFocus();
+                data->home(false);
+                QTest::keyClicks(data, QString(vencimento).remove(u'/'));
+            }
             EXPECT_FALSE(BotaoVisivel(d.B_Novo));
             EXPECT_FALSE(d.Novo1->isVisible());
             EXPECT_TRUE(d.Novo1->shortcut().isEmpty());
@@ -63,6 +75,9 @@ TEST_F(AdicionaTituloTest, AdicionaPropoeOTituloDoValorAPagar)
     });
     EXPECT_EQ(script.pending(), 0u);
     EXPECT_EQ(TitulosDaNota(), QStringList{u"M|3120"_s});
+    EXPECT_EQ(Linhas(u"SELECT TO_CHAR(DATA_VENCIMENTO_ORIGINAL, 'DD/MM/YYYY'), TO_CHAR(DATA_VENCIMENTO, "
+                     u"'DD/MM/YYYY') FROM KORDA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_NOTA_ENTRADA = 2"_s),
+              QStringList{vencimento + u"|"_s + vencimento});
 }
 
 // Rounded to cents, 1,000.004 to pay less 1,000.00 retained leaves nothing:
@@ -238,12 +253,19 @@ TEST_F(AdicionaTituloTest, TituloAutomaticoComCustoDaOrdem)
         script.expectForm<TF_Titulo_Pagar_Detalhe>([&](TF_Titulo_Pagar_Detalhe& d) {
             antes = TitulosDaNota();
             EXPECT_EQ(d.MainTable->State(), db::DataSetState::Edit);
+            // With no due date suggested the stored title's dates are
+            // emptied for the user to type: leaving without them drops that.
+            EXPECT_TRUE(d.MainTable->FieldByName(u"DATA_VENCIMENTO"_s).IsNull());
+            script.expect(u"Dados alterados. Deseja gravar o registro?"_s).answer(ui::mrNo);
             return ui::mrCancel;
         });
         T(f).b_add_vencimento->click();
     });
     EXPECT_EQ(script.pending(), 0u);
     EXPECT_EQ(antes, QStringList{u"M|3120"_s});
+    EXPECT_EQ(Linhas(u"SELECT COUNT(*) FROM KORDA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_NOTA_ENTRADA = 2 AND "
+                     u"DATA_VENCIMENTO IS NOT NULL"_s),
+              QStringList{u"1"_s});
     const double indice =
         Valor("SELECT NVL(KORDA_FIN.VALOR_INDICE(1, DATA_EMISSAO), 0) FROM KORDA_MAT.NOTA_ENTRADA "
               "WHERE SEQUENCIAL_NOTA_ENTRADA = 2")

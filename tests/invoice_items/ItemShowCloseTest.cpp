@@ -8,6 +8,7 @@
 #include "platform/ui/DataEdit.h"
 #include "platform/ui/PageControl.h"
 
+#include <QAction>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -200,3 +201,32 @@ TEST_F(ItemShowCloseTest, DraggedOffTheScreenSnapsBack)
 }
 
 } // namespace
+
+// The location grid's menu is unlocked only on an invoice open to change and
+// not imported; its "Adiciona" stores the item and starts a location row.
+TEST_F(ItemShowCloseTest, LocationMenuFollowsTheInvoiceState)
+{
+    for (int importada : {1, 0}) {
+        SCOPED_TRACE(importada);
+        banco->Execute(u"UPDATE KORDA_MAT.NOTA_ENTRADA SET IMPORTADA = "_s + QString::number(importada) +
+                       u" WHERE SEQUENCIAL_NOTA_ENTRADA = 2"_s);
+        dados->Q_Nota_Entrada.Close();
+        dados->Q_Nota_Entrada.Open();
+        ui::testing::DialogScript script;
+        AbreItem(2, 800001, script, [&](Item& f) {
+            EXPECT_EQ(f.MenuItem1->text(), u"Adiciona"_s);
+            EXPECT_EQ(f.MenuItem2->text(), u"Exclui"_s);
+            EXPECT_EQ(f.MenuItem1->isEnabled(), importada == 0);
+            EXPECT_EQ(f.MenuItem2->isEnabled(), importada == 0);
+            if (importada == 0) {
+                f.MenuItem1->trigger();
+                EXPECT_EQ(f.Q_Localizacao_Bem.State(), db::DataSetState::Insert);
+                EXPECT_EQ(f.Q_Localizacao_Bem.FieldByName(u"SEQUENCIAL_ITEM_ENTRADA"_s).AsInteger(), 800001);
+                f.Q_Localizacao_Bem.Cancel();
+            }
+            f.MainTable->Cancel();
+            f.B_Sair->click();
+        });
+        EXPECT_EQ(script.pending(), 0u);
+    }
+}

@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QToolButton>
 
+#include <string_view>
+
 namespace {
 
 // The editor shown on one stored title, as the invoice editor shows it.
@@ -312,7 +314,7 @@ TEST_F(HistoricosTest, OrdemVendaDosTitulosCompensados)
 }
 
 // A title added from an incoming invoice keeps the due dates the add action
-// proposed, with or without a suggested date.
+// proposed only when the invoice's orders suggested one; other flags keep them.
 TEST_F(HistoricosTest, TituloAdicionadoPelaNota)
 {
     EditorNotaAberto(rtl::Variant(101), rtl::Variant(), 1000, 1520);
@@ -327,8 +329,9 @@ TEST_F(HistoricosTest, TituloAdicionadoPelaNota)
         editorNota->Titulos->flag = QString::fromUtf16(caso.flag);
         editorNota->Titulos->InsereDataVencimentoTitulo = QString::fromUtf16(caso.sugerida);
         TF_Titulo_Pagar_Detalhe& e = Abre(u"1520/2"_s);
-        EXPECT_FALSE(F("DATA_VENCIMENTO_ORIGINAL").IsNull());
-        EXPECT_FALSE(F("DATA_VENCIMENTO").IsNull());
+        const bool limpa = caso.flag == std::u16string_view(u"Adiciona") && caso.sugerida[0] == u'\0';
+        EXPECT_EQ(F("DATA_VENCIMENTO_ORIGINAL").IsNull(), limpa);
+        EXPECT_EQ(F("DATA_VENCIMENTO").IsNull(), limpa);
         EXPECT_EQ(F("RAZAO_SOCIAL_LOCAL").AsString(), F("RAZAO_SOCIAL_EMPRESA").AsString());
         Q().Cancel();
         Fecha(e);

@@ -2,6 +2,7 @@
 
 #include "module/payables/U_Modalidade_Pagamento_Bancos.h"
 #include "platform/ui/Colors.h"
+#include "platform/ui/ControlEvents.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DataChoice.h"
 
@@ -219,12 +220,7 @@ TEST_F(ModalidadeTest, AjustaTelaBradescoEItau)
 // Bradesco PAGFOR: "TED CIP" on a new row sets the free field; a stored row keeps it.
 TEST_F(ModalidadeTest, PagForTedCip)
 {
-    AbreTitulo(u"1520/2"_s);
-    TF_Titulo_Pagar_Detalhe_Modalidade& f = Form();
-    f.leiaute_pagfor = QString();
-    QM().Append();
-    FM("CODIGO_BANCO_MODALIDADE").SetAsInteger(237);
-    f.MostraTabBanco();
+    TF_Titulo_Pagar_Detalhe_Modalidade& f = NovaLinhaPagFor();
     Escolhe(f, u"DBComboBox1"_s, u"TED CIP"_s);
     EXPECT_EQ(FM("CAMPO_LIVRE").AsString(), u"C"_s);
     EXPECT_EQ(FolhasVisiveis(u"PageControl2"_s), QStringList{u"TabSheet_doc"_s});
@@ -236,6 +232,134 @@ TEST_F(ModalidadeTest, PagForTedCip)
     f.MostraTabBanco();
     Escolhe(f, u"DBComboBox1"_s, u"TED CIP"_s);
     EXPECT_TRUE(FM("CAMPO_LIVRE").IsNull());
+}
+
+// Bradesco PAGFOR: each payment form arranges its sheet: which groups and
+// times show, whether the value is typed, what a new row or a credit clears.
+TEST_F(ModalidadeTest, PagForArrumaAFolhaDaForma)
+{
+    TF_Titulo_Pagar_Detalhe_Modalidade& f = NovaLinhaPagFor();
+    ui::PageControl* folhas = f.Paginas(*BancoModalidade(237, QString()));
+    const struct {
+        const char16_t* forma;
+        const char16_t* codigo;
+        const char16_t* folha;
+        const char16_t* caption;
+        bool valorDigitado;
+        QStringList mostrados, escondidos;
+    } casos[] = {
+        {u"Crédito Conta Corrente",
+         u"01",
+         u"TabSheet_cc",
+         u"Crédito em Conta Corrente",
+         true,
+         {u"lblTipoDocumentoPagFor"_s, u"AdrockRadioGroup5"_s},
+         {u"pnlAdrockDBDateTimeEdit1"_s}},
+        {u"Cheque OP - Ordem Pagamento", u"02", u"TabSheet_ChequeOp", nullptr, false, {}, {}},
+        {u"DOC - Documento Ordem de Crédito",
+         u"03",
+         u"TabSheet_doc",
+         u"DOC - Documento de Ordem de Crédito",
+         true,
+         {},
+         {u"pnlAdrockDBDateTimeEdit4"_s}},
+        {u"Crédito Conta Corrente Real Time",
+         u"05",
+         u"TabSheet_cc",
+         u"Crédito em Conta Corrente Real Time",
+         true,
+         {u"pnlAdrockDBDateTimeEdit1"_s},
+         {u"lblTipoDocumentoPagFor"_s, u"AdrockRadioGroup5"_s}},
+        {u"TED CIP", u"07", u"TabSheet_doc", u"TED CIP", false, {u"pnlAdrockDBDateTimeEdit4"_s}, {}},
+        {u"TED STR", u"08", u"TabSheet_doc", u"TED STR", true, {u"pnlAdrockDBDateTimeEdit4"_s}, {}},
+        {u"Título de Terceiro (Boleto Bancário)", u"31", u"TabSheet_terceiro", nullptr, false, {}, {}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(QString::fromUtf16(c.forma).toStdString());
+        FM("INSTRUCAO").SetAsString(u"06"_s);
+        FM("TIPO_DOCUMENTO").Clear();
+        Escolhe(f, u"DBComboBox1"_s, QString::fromUtf16(c.forma));
+        EXPECT_EQ(FM("MODALIDADE_PAGAMENTO").AsString(), QString::fromUtf16(c.codigo));
+        EXPECT_TRUE(FolhasVisiveis(u"PageControl2"_s).contains(QString::fromUtf16(c.folha)));
+        if (QString::fromUtf16(c.codigo) != u"31") {
+            EXPECT_EQ(folhas->activePageName(), QString::fromUtf16(c.folha));
+        }
+        if (c.caption) {
+            EXPECT_EQ(folhas->caption(QString::fromUtf16(c.folha)), QString::fromUtf16(c.caption));
+        }
+        EXPECT_EQ(ui::isReadOnly(f.DBEdit1), !c.valorDigitado);
+        for (const QString& n : c.mostrados)
+            EXPECT_TRUE(Mostrado(f, n.toUtf8().constData())) << n.toStdString();
+        for (const QString& n : c.escondidos)
+            EXPECT_FALSE(Mostrado(f, n.toUtf8().constData())) << n.toStdString();
+        const bool credito = QString::fromUtf16(c.codigo) == u"01";
+        EXPECT_EQ(FM("INSTRUCAO").AsString(), credito ? QString() : u"06"_s);
+        EXPECT_EQ(FM("TIPO_DOCUMENTO").AsString(), credito ? u"05"_s : QString());
+    }
+    QM().Cancel();
+}
+
+// Bradesco PAGFOR DOC/TED: a same-owner transfer records its purpose on the
+// title; leaving the kind proposes the first purpose, leaving the purpose the
+// first account kind of a transfer.
+TEST_F(ModalidadeTest, PagForDocTedFinalidadeETipoConta)
+{
+    TF_Titulo_Pagar_Detalhe_Modalidade& f = NovaLinhaPagFor();
+    Escolhe(f, u"DBComboBox1"_s, u"DOC - Documento Ordem de Crédito"_s);
+    ASSERT_NE(f.AdrockRadioGroup2, nullptr);
+    EXPECT_EQ(f.AdrockRadioGroup2->title(), u"Tipo DOC/TED"_s);
+    EXPECT_TRUE(f.AdrockRadioGroup2->isEnabled());
+    f.AdrockRadioGroup2->button(1)->click();
+    EXPECT_EQ(FM("CAMPO_LIVRE").AsString(), u"D"_s);
+    EXPECT_FALSE(Mostrado(f, "AdrockRadioGroup3"));
+    EXPECT_TRUE(Mostrado(f, "AdrockRadioGroup4"));
+    EXPECT_EQ(f.AdrockRadioGroup4->DataField(), u"FINALIDADE_DOC"_s);
+    f.AdrockRadioGroup2->button(0)->click();
+    EXPECT_EQ(FM("CAMPO_LIVRE").AsString(), u"C"_s);
+    EXPECT_TRUE(Mostrado(f, "AdrockRadioGroup3"));
+    EXPECT_FALSE(Mostrado(f, "AdrockRadioGroup4"));
+
+    FM("FINALIDADE_DOC").Clear();
+    ui::events(f.AdrockRadioGroup2).OnExit(f.AdrockRadioGroup2);
+    EXPECT_EQ(FM("FINALIDADE_DOC").AsString(), u"1"_s);
+    FM("FINALIDADE_DOC").SetAsString(u"6"_s);
+    ui::events(f.AdrockRadioGroup2).OnExit(f.AdrockRadioGroup2);
+    EXPECT_EQ(FM("FINALIDADE_DOC").AsString(), u"6"_s) << "a purpose chosen stays";
+
+    for (const auto& [antes, depois] :
+         {std::pair{u"", u"01"}, std::pair{u"2", u"01"}, std::pair{u"1", u"01"}, std::pair{u"11", u"11"}}) {
+        SCOPED_TRACE(QString::fromUtf16(antes).toStdString());
+        FM("TIPO_CONTA").SetAsString(QString::fromUtf16(antes));
+        ui::events(f.AdrockRadioGroup3).OnExit(f.AdrockRadioGroup3);
+        EXPECT_EQ(FM("TIPO_CONTA").AsString(), QString::fromUtf16(depois));
+    }
+    QM().Cancel();
+}
+
+// Bradesco PAGFOR DDA: leaving the account kind proposes the first document
+// kind while the document kinds show; a kind chosen stays.
+TEST_F(ModalidadeTest, PagForDdaTipoDocumento)
+{
+    TF_Titulo_Pagar_Detalhe_Modalidade& f = NovaLinhaPagFor();
+    Escolhe(f, u"DBComboBox1"_s, u"Rastreamento de Titulo (DDA)"_s);
+    ASSERT_NE(f.cxDBRadioGroup10, nullptr);
+    EXPECT_EQ(f.cxDBRadioGroup10->title(), u"Tipo Conta"_s);
+    EXPECT_EQ(f.cxDBRadioGroup10->Items(), (QStringList{u"1 - Conta Corrente"_s, u"2 - Poupança"_s}));
+    f.cxDBRadioGroup10->button(1)->click();
+    EXPECT_EQ(FM("TIPO_CONTA").AsString(), u"2"_s);
+    const struct {
+        const char16_t* antes;
+        bool mostrado;
+        const char16_t* depois;
+    } casos[] = {{u"", true, u"01"}, {u"03", true, u"03"}, {u"", false, u""}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(QString::fromUtf16(c.antes).toStdString() + (c.mostrado ? " shown" : " hidden"));
+        FM("TIPO_DOCUMENTO").SetAsString(QString::fromUtf16(c.antes));
+        ui::setShown(f.cxDBRadioGroup18, c.mostrado);
+        ui::events(f.cxDBRadioGroup10).OnExit(f.cxDBRadioGroup10);
+        EXPECT_EQ(FM("TIPO_DOCUMENTO").AsString(), QString::fromUtf16(c.depois));
+    }
+    QM().Cancel();
 }
 
 // Banrisul: PIX clearing only for PIX transfers, and a key for the kinds that need one.

@@ -33,6 +33,18 @@ public:
         M().Abre();
     }
 
+    // A new row of title 1520/2 paid by Bradesco PAGFOR, its tab shown.
+    TF_Titulo_Pagar_Detalhe_Modalidade& NovaLinhaPagFor()
+    {
+        AbreTitulo(u"1520/2"_s);
+        TF_Titulo_Pagar_Detalhe_Modalidade& f = Form();
+        f.leiaute_pagfor = QString();
+        QM().Append();
+        FM("CODIGO_BANCO_MODALIDADE").SetAsInteger(237);
+        f.MostraTabBanco();
+        return f;
+    }
+
     // Moves to the row of the given paying bank and modality.
     void VaiPara(int bancoPagador, const QString& modalidade)
     {
