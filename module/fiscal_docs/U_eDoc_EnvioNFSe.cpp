@@ -8,6 +8,7 @@
 #include "module/fiscal_docs/U_eDoc_SituacaoNFe.h"
 #include "module/fiscal_docs/U_eDoc_TX2.h"
 #include "module/framework/Excecao.h"
+#include "module/framework/U_Utilitarios_Hash.h"
 #include "platform/db/Field.h"
 #include "platform/db/Params.h"
 #include "platform/db/Query.h"
@@ -564,7 +565,7 @@ void TEnvioNFSe::enviarEmailNFSe(double id, const QString& nome, const QString& 
 
 // ---- XML export -----------------------------------------------------------
 
-void TEnvioNFSe::exportarXMLNFSe(double id, const QString& pasta)
+void TEnvioNFSe::exportarXMLNFSe(double id, const QString& pasta, bool paginaAnsi)
 {
     try {
         log(QStringLiteral("Recuperando XML"), Qt::black);
@@ -604,7 +605,8 @@ void TEnvioNFSe::exportarXMLNFSe(double id, const QString& pasta)
                           f.errorString());
         const QString texto = QString::fromUtf8(f.readAll());
         f.close();
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(texto.toUtf8()) < 0)
+        const QByteArray gravado = paginaAnsi ? TextoAnsi(texto) : texto.toUtf8();
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(gravado) < 0)
             throw Excecao(QStringLiteral("Não foi possível gravar ") + arquivo + QStringLiteral(": ") +
                           f.errorString());
     } catch (const std::exception& e) {

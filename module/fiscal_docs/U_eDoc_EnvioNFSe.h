@@ -62,8 +62,9 @@ public:
     // Every row of the query, without check or question.
     void enviarEmailsNFSe(db::Query& documentos);
 
-    // The NFS-e's XML as the service exports it, saved as pasta/<number>.xml (UTF-8).
-    void exportarXMLNFSe(double id, const QString& pasta);
+    // The NFS-e's XML as the service exports it, saved as pasta/<number>.xml,
+    // in UTF-8 or, for `paginaAnsi`, in the workstation's ANSI code page.
+    void exportarXMLNFSe(double id, const QString& pasta, bool paginaAnsi = false);
 
     QString cidade() const;
     QString cnpj() const;

@@ -132,12 +132,27 @@ QString CaminhoPdfCTe(const QString& chave)
     return u"/ManagerAPIWeb/cte/imprime?ChaveNota="_s + valorUrl(chave) + u"&url=1"_s;
 }
 
+namespace {
+
+QString CaminhoNFSe(const QString& cidade, const QString& numero, const QString& serie, const QString& chave)
+{
+    return u"/ManagerAPIWeb/nfse/imprime?NomeCidade="_s + valorUrl(cidade) + u"&NumRPS="_s +
+           valorUrl(numero) + u"&SerieRPS="_s + valorUrl(serie) + u"&ChaveNota="_s + valorUrl(chave);
+}
+
+} // namespace
+
 QString CaminhoPdfNFSe(const QString& cidade, const QString& numero, const QString& serie,
                        const QString& chave)
 {
-    return u"/ManagerAPIWeb/nfse/imprime?NomeCidade="_s + valorUrl(cidade) + u"&NumRPS="_s +
-           valorUrl(numero) + u"&SerieRPS="_s + valorUrl(serie) + u"&ChaveNota="_s + valorUrl(chave) +
-           u"&url=1"_s;
+    return CaminhoNFSe(cidade, numero, serie, chave) + u"&url=1"_s;
+}
+
+QString CaminhoImprimeNFSe(const QString& cidade, const QString& numero, const QString& serie,
+                           const QString& chave)
+{
+    return CaminhoNFSe(cidade, numero, serie, chave) +
+           u"&Impressora=&ModoImpressao=Impressora&quantidade=1&Url=0"_s;
 }
 
 QString TDownloadPdfEdoc::baixar(const QString& caminho, const QString& chave)

@@ -63,6 +63,9 @@ QString CaminhoImprimeCTe(const QString& chave);
 QString CaminhoPdfCTe(const QString& chave);
 QString CaminhoPdfNFSe(const QString& cidade, const QString& numero, const QString& serie,
                        const QString& chave);
+// The NFS-e on the service's default printer.
+QString CaminhoImprimeNFSe(const QString& cidade, const QString& numero, const QString& serie,
+                           const QString& chave);
 
 // The operation buttons come back however the operation ends.
 struct TReabilitaBotoesEdoc {

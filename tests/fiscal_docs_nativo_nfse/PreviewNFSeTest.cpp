@@ -35,6 +35,7 @@ TEST_F(PreviewNFSeTest, TheInProcessPreviewShowsTheConferenceCopyOfAnNFSeNotAuth
     EsperaPreview();
     QStringList log;
     NaTelaNativa({9001}, [&](TF_eDoc_Nativo& f) {
+        MarcaTodas(f);
         ASSERT_TRUE(f.btnPreview->isEnabled());
         f.btnPreview->click();
         log = Log(f);
@@ -43,7 +44,8 @@ TEST_F(PreviewNFSeTest, TheInProcessPreviewShowsTheConferenceCopyOfAnNFSeNotAuth
     EXPECT_TRUE(textos.contains(QStringLiteral("Dados do Tomador de Serviço")))
         << textos.join(u'|').toStdString();
     EXPECT_TRUE(textos.contains(QStringLiteral("17,59 (17,59%) Fonte IBPT")));
-    EXPECT_EQ(log, QStringList{QStringLiteral("Buscando documentos eletrônicos...")});
+    // The NFS-e preview writes no progress lines.
+    EXPECT_TRUE(log.isEmpty()) << log.join(u'\n').toStdString();
     EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM KORDA.CLAUSULA_IN WHERE CHAVE = 5")), u"1");
 }
 

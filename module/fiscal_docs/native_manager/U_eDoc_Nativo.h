@@ -230,6 +230,9 @@ public:
     void imprimeFacade();
     void previewFacade();
     void visualizarNFe();
+    // The NFS-e's preview (U_eDoc_Nativo_ImpressaoNFSe.cpp): the ticked
+    // NFS-e, without progress lines.
+    void visualizarNFSe();
     void reenviarEmailFacade();
     void verificaSelecaoReenviarEmail(db::Query& Q_Documentos, bool pEnviandoAposAutorizacao);
     void gerenciaReenvioemails(db::Query& Q_Documentos, bool pEnviandoAposAutorizacao);

@@ -179,12 +179,14 @@ void TF_eDoc_Nativo::exportarXmlFacade()
     if (tratarDocumentoDestinado(u"Exportar"_s))
         return;
     const TReabilitaBotoesEdoc reabilita{nucleo()};
-    // The CT-e and MDF-e exports come with those kinds' work here.
-    verificaSelecaoExportaXml(selecionarNFe());
+    // The CT-e and MDF-e exports come with those kinds' work here; on the
+    // NFS-e tab the ticked NFS-e are exported.
+    const auto selecao = [this]() -> db::Query& { return modoNFSe() ? selecionarNFSe() : selecionarNFe(); };
+    verificaSelecaoExportaXml(selecao());
     if (ui::MessageDlg(u"Deseja realmente Exportar o XML?"_s, ui::mtConfirmation, ui::mbYesNo) != ui::mrYes)
         return;
     exportarXmlNaPastaEscolhida(nucleo(),
-                                [this](const QString& pasta) { gerenciaExportacao(selecionarNFe(), pasta); });
+                                [&](const QString& pasta) { gerenciaExportacao(selecao(), pasta); });
 }
 
 void TF_eDoc_Nativo::gerenciaExportacao(db::Query& Q_Documentos, const QString& caminho)
@@ -196,6 +198,11 @@ void TF_eDoc_Nativo::gerenciaExportacao(db::Query& Q_Documentos, const QString& 
 
 void TF_eDoc_Nativo::exportarXMLDocumento(const QString& chave, const QString& caminho, double idNotaFiscal)
 {
+    // The service's NFS-e XML, kept in the code page the workstation's programs read.
+    if (modoNFSe()) {
+        TEnvioNFSe(nucleo(), contextoEnvioNFSeNativo()).exportarXMLNFSe(idNotaFiscal, caminho, true);
+        return;
+    }
     // Each note once, its own stored XML.
     exportarXmlDocumento(nucleo(), chave, caminho,
                          [&] { return notaGravada(nucleo().banco(), idNotaFiscal).xml; });

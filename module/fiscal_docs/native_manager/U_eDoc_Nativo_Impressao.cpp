@@ -5,6 +5,7 @@
 #include "module/fiscal_docs/U_eDoc_Impressao.h"
 #include "module/fiscal_docs/U_eDoc_SituacaoNFe.h"
 #include "module/fiscal_docs/native_manager/U_eDoc_Nativo.h"
+#include "module/fiscal_docs/native_manager/U_eDoc_Nativo_ImpressaoNFSe.h"
 #include "module/framework/Excecao.h"
 #include "platform/db/Field.h"
 #include "platform/db/Params.h"
@@ -115,23 +116,31 @@ void TF_eDoc_Nativo::imprimeFacade()
     }
 
     TPoliticaImpressaoNFe politica;
-    politica.imprimir = [this](db::Query& q) {
-        const QString xml = xmlGravadoNFe(q);
-        if (FIs_NFCe && m_spdNFCe)
-            m_spdNFCe->printDocument(xml, FNomeImpressora, m_spdNFCe->defaultTemplate());
-        else
-            m_spdNFe->printDocument(xml, FNomeImpressora, m_spdNFe->defaultTemplate());
-        return true;
-    };
-    politica.pdf = [this](db::Query& q) {
-        return exportarDanfe(campo(q, u"CHAVE_ACESSO"), xmlGravadoNFe(q));
-    };
+    TDownloadPdfEdoc download(nucleo());
+    // On the NFS-e tab the documents are the ticked NFS-e, rendered by the service.
+    const bool nfse = nucleo().abaVisivel(TAbaEdoc::NFSe);
+    if (nfse) {
+        PoliticaImpressaoNFSe(nucleo(), download, politica);
+    } else {
+        politica.imprimir = [this](db::Query& q) {
+            const QString xml = xmlGravadoNFe(q);
+            if (FIs_NFCe && m_spdNFCe)
+                m_spdNFCe->printDocument(xml, FNomeImpressora, m_spdNFCe->defaultTemplate());
+            else
+                m_spdNFe->printDocument(xml, FNomeImpressora, m_spdNFe->defaultTemplate());
+            return true;
+        };
+        politica.pdf = [this](db::Query& q) {
+            return exportarDanfe(campo(q, u"CHAVE_ACESSO"), xmlGravadoNFe(q));
+        };
+    }
     // The merged file goes to the default printer.
     politica.saidaPdf = [](const QStringList& arquivos) {
         os::shell().print(MesclaPdfsEdoc(arquivos, u"Danfe"_s));
     };
     ImprimeNFeSelecionadas(
-        nucleo(), [this]() -> db::Query& { return selecionarNFe(); }, politica);
+        nucleo(), [this, nfse]() -> db::Query& { return nfse ? selecionarNFSe() : selecionarNFe(); },
+        politica);
 }
 
 void TF_eDoc_Nativo::previewFacade()
@@ -139,7 +148,10 @@ void TF_eDoc_Nativo::previewFacade()
     if (tratarDocumentoDestinado(u"Visualizar"_s))
         return;
     try {
-        visualizarNFe();
+        if (modoNFSe())
+            visualizarNFSe();
+        else
+            visualizarNFe();
     } catch (const rtl::AbortException&) {
     } catch (const std::exception& e) {
         nucleo().exibirLog(MensagemDe(e), Qt::red);

@@ -8,7 +8,6 @@
 
 #include "module/fiscal_docs/U_eDoc_CancelamentoNFe.h"
 #include "module/fiscal_docs/U_eDoc_NFeTX2.h"
-#include "module/fiscal_docs/U_eDoc_PreviewNFSe.h"
 #include "module/framework/Excecao.h"
 #include "platform/db/Field.h"
 #include "platform/db/Params.h"
@@ -34,9 +33,9 @@ void TF_eDoc_Nativo::ligaNFSe()
         envio.gerenciaReenvioemailsNFSe(selecionarNFSe());
     });
     nucleo().defineOperacao(TAbaEdoc::NFSe, TOperacaoEdoc::Status, [this] { atualizarStatusNFSe(); });
-    // This manager's preview writes its progress to the log.
-    nucleo().defineOperacao(TAbaEdoc::NFSe, TOperacaoEdoc::Preview,
-                            [this] { PreviewNFSe(nucleo(), selecionarNFe(), this, true); });
+    nucleo().defineOperacao(TAbaEdoc::NFSe, TOperacaoEdoc::Imprime, [this] { imprimeFacade(); });
+    nucleo().defineOperacao(TAbaEdoc::NFSe, TOperacaoEdoc::Preview, [this] { previewFacade(); });
+    nucleo().defineOperacao(TAbaEdoc::NFSe, TOperacaoEdoc::Exporta, [this] { exportarXmlFacade(); });
 }
 
 TContextoEnvioNFSe TF_eDoc_Nativo::contextoEnvioNFSeNativo()
