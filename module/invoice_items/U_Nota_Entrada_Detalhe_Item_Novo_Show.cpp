@@ -521,7 +521,20 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormClose(QObject*, ui::CloseAction& Act
         default:
             // What the close prepared belongs to the item being dropped.
             m_trabalhoFechamento.clear();
-            if (MainTable->State() == db::DataSetState::Insert && !MainTable->UpdatesPending())
+            if (MainTable->UpdatesPending() || MainTable->State() == db::DataSetState::Edit) {
+                // A changed item whose cost is distributed may only be dropped
+                // while its distribution still answers for it.
+                const bool distribuido =
+                    Q_Categoria.FieldByName(QStringLiteral("OBJETO_CUSTO_ITEM_NOTA_ENTRADA")).AsInteger() ==
+                        1 ||
+                    MainTable->FieldByName(QStringLiteral("APLICACAO_DIRETA")).AsInteger() == 1;
+                if (distribuido && !Editor.Itens->Verifica_RateioItem()) {
+                    if (!item_entrada::EmEdicao(*MainTable))
+                        MainTable->Edit();
+                    Action = ui::CloseAction::caNone;
+                    return;
+                }
+            } else if (MainTable->State() == db::DataSetState::Insert)
                 MainTable->FieldByName(QStringLiteral("CODIGO_MATERIAL")).Clear();
             Cancela();
             break;

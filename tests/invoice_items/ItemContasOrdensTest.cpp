@@ -1,3 +1,4 @@
+#include "tests/invoice_items/AvisoRateio.h"
 #include "tests/invoice_items/ItemFormFixture.h"
 
 #include "hostdb/ItemFormDemoData.h"
@@ -75,11 +76,17 @@ protected:
         Executa("UPDATE KORDA_MAT.CATEGORIA_NOTA_ENTRADA SET OBJETO_CUSTO_ITEM_NOTA_ENTRADA = 1");
     }
 
-    void FechaSemGravar(Item& f, ui::testing::DialogScript& script)
+    // `aviso`: the cost-distribution warning the dropped item gives, if any.
+    void FechaSemGravar(Item& f, ui::testing::DialogScript& script, const QString& aviso = {})
     {
         script.expect(u"Dados alterados. Deseja gravar o registro?"_s).answer(ui::mrNo);
+        if (!aviso.isEmpty())
+            script.expect(aviso).ofType(ui::mtWarning);
         f.B_Sair->click();
     }
+
+    // The warning the item of `NovaLinha` gives when it is dropped.
+    QString avisoNovaLinha;
 
     // Adds a cost row to the steel sheet, where `acao` works in the detail form.
     void NovaLinha(ui::testing::DialogScript& script, const std::function<void(Item&, Detalhe&)>& acao)
@@ -94,7 +101,7 @@ protected:
                 return ui::mrNone;
             });
             f.b_add_obj_custo_empenho->click();
-            FechaSemGravar(f, script);
+            FechaSemGravar(f, script, avisoNovaLinha);
         });
         EXPECT_EQ(script.pending(), 0u);
     }
@@ -153,7 +160,7 @@ TEST_F(ItemContasOrdensTest, AssetDataLookupsWriteTheItemAndRunTheirExits)
         f.DBEdit25->setFocus();
         QTest::keyClick(f.DBEdit25, Qt::Key_F3);
         EXPECT_EQ(f.MainTable->FieldByName(u"DESCRICAO_MARCA_BEM"_s).AsString(), u"WEG"_s);
-        FechaSemGravar(f, script);
+        FechaSemGravar(f, script, kRateio660);
     });
     EXPECT_EQ(script.pending(), 0u);
 }
@@ -196,7 +203,7 @@ TEST_F(ItemContasOrdensTest, LocationAndModelLookupsAreRestrictedByTheItem)
         Botao(f, "SpeedButton4")->click();
         EXPECT_EQ(f.MainTable->FieldByName(u"ID_MODELO_BEM"_s).AsInteger(), 81);
         EXPECT_EQ(f.MainTable->FieldByName(u"DESCRICAO_MODELO_BEM"_s).AsString(), u"SIMOTICS"_s);
-        FechaSemGravar(f, script);
+        FechaSemGravar(f, script, kRateio660);
     });
     EXPECT_EQ(script.pending(), 0u);
 }
@@ -216,7 +223,7 @@ TEST_F(ItemContasOrdensTest, ShowKeepsTheStoredInstalmentCount)
     AbreItem(2, 800002, script, [&](Item& f) {
         EXPECT_TRUE(ui::isShown(f.edtNumeroParcelaCiap));
         EXPECT_EQ(f.MainTable->FieldByName(u"NUMERO_PARCELA_CIAP_BEM"_s).AsInteger(), 12);
-        FechaSemGravar(f, script);
+        FechaSemGravar(f, script, kRateio660);
     });
     EXPECT_EQ(script.pending(), 0u);
 }
@@ -287,6 +294,7 @@ TEST_F(ItemContasOrdensTest, UnifiedChartAccountRulesOfACostRow)
 // invoices' distribution (1) or to its material's stock-expense account (2).
 TEST_F(ItemContasOrdensTest, ReferencedInvoiceRestrictsTheAccounts)
 {
+    avisoNovaLinha = kRateio660;
     SemAplicacaoDireta();
     Executa("UPDATE KORDA.CONFIG_KORDA SET PLANO_CONTAS_UNIFICADO = 1");
     Executa("INSERT INTO KORDA_MAT.NOTA_ENTRADA_CUSTO (ID_NOTA_ENTRADA_CUSTO, SEQUENCIAL_NOTA_ENTRADA, "
@@ -382,6 +390,7 @@ TEST_F(ItemContasOrdensTest, AccountOfAnotherCommitmentGroupIsRefused)
 // An item applied at once is charged to the commitments its material's group allows.
 TEST_F(ItemContasOrdensTest, DirectApplicationOffersTheGroupsCommitments)
 {
+    avisoNovaLinha = kRateio660;
     const int todos =
         Valor("SELECT COUNT(*) FROM KORDA_GER.EMPENHO E, KORDA_GER.GRUPO_EMPENHO G WHERE E.ATIVO = 1 "
               "AND G.ID_GRUPO_EMPENHO = E.ID_GRUPO_EMPENHO AND G.TIPO IN ('D', 'I')")
@@ -434,6 +443,7 @@ TEST_F(ItemContasOrdensTest, DirectApplicationOffersTheGroupsCommitments)
 
 TEST_F(ItemContasOrdensTest, FleetWorkOrderBelongsToTheRowsAsset)
 {
+    avisoNovaLinha = kRateio660;
     Executa("UPDATE KORDA_MAT.CATEGORIA_NOTA_ENTRADA SET EXIGE_OS_MNT_APLICACAO_DIRETA = 1, "
             "TIPO_OS_APLICACAO_DIRETA = 'F'");
     Executa("INSERT INTO KORDA_FRO.EQUIPAMENTO (ID_EQUIPAMENTO, ID_BEM, PLACA, ATIVO_INATIVO) VALUES "

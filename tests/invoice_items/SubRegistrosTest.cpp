@@ -1,3 +1,4 @@
+#include "tests/invoice_items/AvisoRateio.h"
 #include "tests/invoice_items/ItemFormFixture.h"
 
 #include "hostdb/ItemFormDemoData.h"
@@ -69,9 +70,12 @@ protected:
     }
 
     // The item is left unstored when the form closes.
-    void FechaSemGravar(Item& f, ui::testing::DialogScript& script)
+    // `aviso`: the cost-distribution warning the dropped item gives, if any.
+    void FechaSemGravar(Item& f, ui::testing::DialogScript& script, const QString& aviso = {})
     {
         script.expect(u"Dados alterados. Deseja gravar o registro?"_s).answer(ui::mrNo);
+        if (!aviso.isEmpty())
+            script.expect(aviso).ofType(ui::mtWarning);
         f.B_Sair->click();
     }
 };
@@ -118,7 +122,7 @@ TEST_F(SubRegistrosTest, RowAboveTheBalanceIsRefusedAndOneWithinIsStored)
             return ui::mrNone;
         });
         f.b_add_obj_custo_empenho->click();
-        FechaSemGravar(f, script);
+        FechaSemGravar(f, script, kRateio1386);
     });
     EXPECT_EQ(script.pending(), 0u);
     EXPECT_EQ(
@@ -149,7 +153,7 @@ TEST_F(SubRegistrosTest, WrittenOffAssetIsRefused)
             return ui::mrNone;
         });
         f.b_add_obj_custo_empenho->click();
-        FechaSemGravar(f, script);
+        FechaSemGravar(f, script, kRateio660);
     });
     EXPECT_EQ(script.pending(), 0u);
     EXPECT_EQ(
@@ -190,7 +194,7 @@ TEST_F(SubRegistrosTest, CiapInstalmentsMustMatchTheirCountAndTheCredit)
             f.B_Sair->click();
             aberto = !f.modalEnded();
             Parcelas(48, 20.8349); // 47 × 20.8333 + 20.8349 = 1000.00
-            FechaSemGravar(f, script);
+            FechaSemGravar(f, script, kRateio660);
         });
         EXPECT_TRUE(aberto);
         EXPECT_EQ(script.pending(), 0u);
@@ -295,7 +299,7 @@ TEST_F(SubRegistrosTest, TwoSelectedTripExpensesGiveTwoRowsAndTwoLinks)
         });
         f.btnDespesa->click();
         EXPECT_EQ(f.Q_Objeto_Custo_Empenho.RecordCount(), 3);
-        FechaSemGravar(f, script);
+        FechaSemGravar(f, script, kRateio713);
     });
     EXPECT_EQ(script.pending(), 0u);
     EXPECT_EQ(
@@ -322,7 +326,7 @@ TEST_F(SubRegistrosTest, TripExpensesAboveTheBalanceWriteNothing)
             return ui::mrNone;
         });
         f.btnDespesa->click();
-        FechaSemGravar(f, script);
+        FechaSemGravar(f, script, kRateio660);
     });
     EXPECT_EQ(script.pending(), 0u);
     EXPECT_EQ(
@@ -382,7 +386,7 @@ TEST_F(SubRegistrosTest, SubRecordTabsShowWithTheirRows)
         EXPECT_EQ(f.cxGridDistribuicao->ColumnCount(), 10);
         EXPECT_EQ(f.cxGridDistribuicao->footerText(5), u"660,00"_s);
         EXPECT_EQ(f.DBEdit34->Field()->AsString(), u"5001"_s);
-        FechaSemGravar(f, script);
+        FechaSemGravar(f, script, kRateio660);
     });
     EXPECT_EQ(script.pending(), 0u);
 }
@@ -451,7 +455,7 @@ TEST_F(SubRegistrosTest, AssetDataExitsFollowTheTypedCodes)
         EXPECT_EQ(f.MainTable->FieldByName(u"ID_BEM"_s).AsInteger(), 940001);
         EXPECT_EQ(f.MainTable->FieldByName(u"DESCRICAO_CATEGORIA_BEM"_s).AsString(),
                   u"MÁQUINAS E EQUIPAMENTOS"_s);
-        FechaSemGravar(f, script);
+        FechaSemGravar(f, script, kRateio660);
     });
     EXPECT_EQ(script.pending(), 0u);
 }
@@ -460,6 +464,9 @@ TEST_F(SubRegistrosTest, AssetDataExitsFollowTheTypedCodes)
 // and the rate of its asset category.
 class DepreciacaoTest : public SubRegistrosTest {
 protected:
+    // The cost-distribution warning the shown item gives when it is dropped.
+    QString avisoAoFechar;
+
     void Mostra(const char* operacao, int calcula, double taxa, const std::function<void(Item&)>& confere)
     {
         SCOPED_TRACE(std::string(operacao) + " " + std::to_string(calcula) + " " + std::to_string(taxa));
@@ -474,7 +481,7 @@ protected:
         AbreItem(2, 800002, script, [&](Item& f) {
             EXPECT_TRUE(f.PageControl1->isTabVisible(u"TS_Patrimonio"_s));
             confere(f);
-            FechaSemGravar(f, script);
+            FechaSemGravar(f, script, avisoAoFechar);
         });
         EXPECT_EQ(script.pending(), 0u);
     }
@@ -482,6 +489,7 @@ protected:
 
 TEST_F(DepreciacaoTest, CategoryRateLocksOrReleasesTheRateAndTheLife)
 {
+    avisoAoFechar = kRateio660;
     struct Caso {
         const char* operacao;
         double taxa;
@@ -506,6 +514,7 @@ TEST_F(DepreciacaoTest, CategoryRateLocksOrReleasesTheRateAndTheLife)
 
 TEST_F(DepreciacaoTest, PageHiddenWithoutDepreciationOrOnAReturnFromRepair)
 {
+    avisoAoFechar = kRateio660;
     const std::pair<const char*, int> casos[] = {{"A", 0}, {"T", 0}, {"R", 1}};
     for (const auto& [operacao, calcula] : casos)
         Mostra(operacao, calcula, 10, [&](Item& f) {
@@ -821,7 +830,7 @@ TEST_F(SubRegistrosTest, TripExpensesFromTheGridMenu)
         });
         f.Despesa1->trigger();
         EXPECT_EQ(f.Q_Objeto_Custo_Empenho.RecordCount(), 3);
-        FechaSemGravar(f, script);
+        FechaSemGravar(f, script, kRateio713);
     });
     EXPECT_EQ(script.pending(), 0u);
 }

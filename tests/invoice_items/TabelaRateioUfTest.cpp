@@ -1,3 +1,4 @@
+#include "tests/invoice_items/AvisoRateio.h"
 #include "tests/invoice_items/ItemFormFixture.h"
 
 #include "hostdb/ItemFormDemoData.h"
@@ -46,9 +47,12 @@ protected:
                        .constData())
             .toFloat();
     }
-    static void Descarta(Item& f, ui::testing::DialogScript& script)
+    // `aviso`: the cost-distribution warning the dropped item gives, if any.
+    static void Descarta(Item& f, ui::testing::DialogScript& script, const QString& aviso = {})
     {
         script.expect(u"Dados alterados. Deseja gravar o registro?"_s).answer(ui::mrNo);
+        if (!aviso.isEmpty())
+            script.expect(aviso).ofType(ui::mtWarning);
         f.B_Sair->click();
     }
 };
@@ -73,7 +77,7 @@ TEST_F(TabelaRateioUfTest, ChosenTableDistributesWhatIsLeftOnlyWhenConfirmed)
                 .answer(resposta);
             t.SpeedButton2->click();
             EXPECT_EQ(f.Q_Objeto_Custo_Empenho.RecordCount(), resposta == ui::mrYes ? 3 : 1);
-            Descarta(f, script);
+            Descarta(f, script, resposta == ui::mrNo ? kRateio660 : QString());
         });
         EXPECT_EQ(script.pending(), 0u);
         if (resposta == ui::mrNo) {
@@ -96,7 +100,7 @@ TEST_F(TabelaRateioUfTest, TypedTableShowsItsDescriptionAndAnEmptyOneAsksNothing
         t.Edit2->clear();
         t.SpeedButton2->click(); // stores the item, asks nothing
         EXPECT_EQ(f.Q_Objeto_Custo_Empenho.RecordCount(), 1);
-        Descarta(f, script);
+        Descarta(f, script, kRateio660);
     });
     EXPECT_EQ(script.pending(), 0u);
 }
