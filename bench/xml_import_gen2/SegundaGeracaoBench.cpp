@@ -409,8 +409,9 @@ int main(int argc, char** argv)
                 reporter.ms("BM_GravacaoReplay"), kItens, g_comandosGravacao.size());
     std::printf(
         "%d CT-e 2.00 back to back: %.2f ms per document, memory %+ld KB over the run (%ld to %ld KB)\n",
-        kConhecimentos, reporter.ms("BM_Lote200CTe") / kConhecimentos, g_rssDepois - g_rssAntes, g_rssAntes,
+        kConhecimentos, reporter.ms("BM_Lote200CTe/iterations:1") / kConhecimentos, g_rssDepois - g_rssAntes, g_rssAntes,
         g_rssDepois);
     std::fflush(stdout);
+    LibExit();
     return 0;
 }
