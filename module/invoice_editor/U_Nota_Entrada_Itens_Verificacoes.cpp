@@ -8,6 +8,7 @@
 #include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_Quantidade.h"
 #include "module/invoice_items/U_ValidaImpostoItem.h"
+#include "module/xml_import/U_Nota_Entrada_DE_PARA_Produtos.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/rtl/Abort.h"
@@ -567,8 +568,13 @@ bool TNota_Entrada_Itens::Verifica_RateioItem()
     const QString valorTexto =
         Item("VALOR_TOTAL").AsFloat() != 0 ? rtl::FormatFloat(mascara, valor) : QString();
     if (somaTexto != valorTexto) {
-        // The earlier-generation XML mapping form is not part of this module,
-        // so the mismatch is always a warning that lets the post go on.
+        // While the earlier-generation mapping form is open outside an XML
+        // generation, the mismatch stops the post without a word: that form
+        // settles the distribution itself. Anywhere else it is a warning and
+        // the post goes on.
+        if (F_Nota_Entrada_DE_PARA_Produtos && F_Nota_Entrada_DE_PARA_Produtos->isVisible() &&
+            !vNotaImportadaXML)
+            return false;
         ui::MessageDlg(u"O total do rateio custo ( " % somaTexto %
                            u" ) não confere com o \nvalor da nota ( " % valorTexto % u" ) !",
                        ui::mtWarning, ui::mbOK);

@@ -9,6 +9,7 @@
 #include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_BemCiap.h"
 #include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_Importacao.h"
 #include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_Novo.h"
+#include "module/xml_import/U_Nota_Entrada_DE_PARA_Produtos.h"
 #include "platform/db/Routines.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Controls.h"
@@ -996,6 +997,28 @@ TEST_F(ItensTest, RateioDoItemPelaDistribuicaoAbertaNoFormulario)
             script.expect(diverge).ofType(ui::mtWarning).answer(ui::mrOk);
             EXPECT_TRUE(itens.Verifica_RateioItem());
             EXPECT_EQ(script.pending(), 0u) << "closed, the item's stock room 21 has no rows";
+
+            {
+                // The earlier-generation mapping form open outside an XML
+                // generation: the mismatch stops the post without a word.
+                TF_Nota_Entrada_DE_PARA_Produtos mapeamento;
+                mapeamento.OnShow = [](QObject*) {};
+                F_Nota_Entrada_DE_PARA_Produtos = &mapeamento;
+                mapeamento.show();
+                EXPECT_FALSE(itens.Verifica_RateioItem());
+                EXPECT_EQ(script.pending(), 0u);
+                itens.vNotaImportadaXML = true;
+                script.expect(diverge).ofType(ui::mtWarning).answer(ui::mrOk);
+                EXPECT_TRUE(itens.Verifica_RateioItem()) << "while generating from the XML it only warns";
+                EXPECT_EQ(script.pending(), 0u);
+                itens.vNotaImportadaXML = false;
+                mapeamento.hide();
+                EXPECT_FALSE(F_Nota_Entrada_DE_PARA_Produtos->isVisible());
+                script.expect(diverge).ofType(ui::mtWarning).answer(ui::mrOk);
+                EXPECT_TRUE(itens.Verifica_RateioItem()) << "hidden, the form counts for nothing";
+                EXPECT_EQ(script.pending(), 0u);
+            }
+            EXPECT_EQ(F_Nota_Entrada_DE_PARA_Produtos, nullptr);
 
             q.FieldByName(u"CODIGO_ALMOXARIFADO"_s).SetAsInteger(20);
             q.FieldByName(u"VALOR_MERCADORIA"_s).SetAsFloat(0);
