@@ -1,14 +1,15 @@
 #include "module/fiscal_docs/U_eDoc.h"
 
 #include "module/fiscal_docs/U_eDoc_AbastecimentoViagem.h"
-#include "module/fiscal_docs/U_eDoc_CartaFrete.h"
 #include "module/fiscal_docs/U_eDoc_ArquivosExpedicao.h"
 #include "module/fiscal_docs/U_eDoc_Boletos.h"
+#include "module/fiscal_docs/U_eDoc_CartaFrete.h"
 #include "module/fiscal_docs/U_eDoc_Certificado.h"
 #include "module/fiscal_docs/U_eDoc_Cliente.h"
 #include "module/fiscal_docs/U_eDoc_Documentos.h"
 #include "module/fiscal_docs/U_eDoc_EnvioNFe.h"
 #include "module/fiscal_docs/U_eDoc_ExportacaoPasta.h"
+#include "module/fiscal_docs/U_eDoc_Impressao.h"
 #include "module/fiscal_docs/U_eDoc_SituacaoNFe.h"
 #include "module/framework/Excecao.h"
 #include "module/framework/U_DataModule_Library.h"
@@ -43,8 +44,8 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStandardItemModel>
-#include <QTextEdit>
 #include <QTextDocument>
+#include <QTextEdit>
 #include <QTextOption>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -115,12 +116,6 @@ QPushButton* botaoEdoc(QWidget* pai, const QString& nome, const QString& texto)
     b->setText(texto);
     return b;
 }
-
-// The operation buttons come back however the operation ends.
-struct BotoesReabilitadosEdoc {
-    EdocManagerCore& nucleo;
-    ~BotoesReabilitadosEdoc() { nucleo.habilitarBotoes(true); }
-};
 
 [[noreturn]] void semEntradaEdoc(const QString& qual)
 {
@@ -945,7 +940,7 @@ void TF_eDoc::enviarNFeFacade(db::Query& Q_Documentos)
 
 void TF_eDoc::reenviarEmailFacade()
 {
-    const BotoesReabilitadosEdoc reabilita{*m_nucleo};
+    const TReabilitaBotoesEdoc reabilita{*m_nucleo};
     db::Query& selecao = selecionarNFe();
     verificaSelecaoReenviarEmail(selecao);
     if (ui::MessageDlg(QStringLiteral("Deseja reenviar o email da nota Fiscal eletrônica?"),
@@ -978,7 +973,7 @@ void TF_eDoc::gerenciaReenvioemails(db::Query& Q_Documentos)
 
 void TF_eDoc::exportarXmlFacade()
 {
-    const BotoesReabilitadosEdoc reabilita{*m_nucleo};
+    const TReabilitaBotoesEdoc reabilita{*m_nucleo};
     // The received document's export (the incoming-invoice viewer) comes
     // with the received-document handling, not part of this manager yet.
     db::Query& selecao = selecionarNFe();
@@ -1071,7 +1066,7 @@ bool TF_eDoc::liberaOperacaoControlada(const QString& acao)
 void TF_eDoc::operacaoComBotoesDesabilitados(TOperacaoEdoc op)
 {
     m_nucleo->habilitarBotoes(false);
-    const BotoesReabilitadosEdoc reabilita{*m_nucleo};
+    const TReabilitaBotoesEdoc reabilita{*m_nucleo};
     operacao(op);
 }
 

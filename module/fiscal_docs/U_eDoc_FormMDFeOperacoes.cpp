@@ -7,6 +7,7 @@
 #include "module/fiscal_docs/U_eDocCancelamentoDialogo.h"
 #include "module/fiscal_docs/U_eDocObservacao.h"
 #include "module/fiscal_docs/U_eDoc_ExportacaoPasta.h"
+#include "module/fiscal_docs/U_eDoc_Impressao.h"
 #include "module/fiscal_docs/U_eDoc_OperacoesMDFe.h"
 #include "module/framework/C_ToolBarStrip.h"
 #include "module/framework/Excecao.h"
@@ -28,11 +29,6 @@ constexpr char16_t ObservacoesMDFe[] =
     u"SELECT 'mdf' TIPO, M.INFORMACAO_COMPLEMENTAR OBSERVACOES, M.ID_MDFE ID_DOCUMENTO\n"
     u"  FROM KORDA_FIS.MDFE M\n"
     u" WHERE M.ID_MDFE = :ID_MDFE";
-
-struct BotoesReabilitadosMDFe {
-    EdocManagerCore& nucleo;
-    ~BotoesReabilitadosMDFe() { nucleo.habilitarBotoes(true); }
-};
 
 // The selection's check passed (else its warning and the silent abort) and
 // the question answered Yes.
@@ -92,7 +88,7 @@ void TF_eDoc::criaOperacoesMDFe()
 
 void TF_eDoc::cancelarMDFeFacade()
 {
-    const BotoesReabilitadosMDFe reabilita{*m_nucleo};
+    const TReabilitaBotoesEdoc reabilita{*m_nucleo};
     TOperacoesMDFe operacoes(*m_nucleo, contextoEnvioMDFe());
     db::Query& selecao = selecionarMDFe();
     if (!selecaoConfirmada(operacoes, &TOperacoesMDFe::verificaSelecaoCancelamentoMDFe, selecao,
@@ -110,7 +106,7 @@ void TF_eDoc::cancelarMDFeFacade()
 
 void TF_eDoc::reenviarEmailMDFeFacade()
 {
-    const BotoesReabilitadosMDFe reabilita{*m_nucleo};
+    const TReabilitaBotoesEdoc reabilita{*m_nucleo};
     TOperacoesMDFe operacoes(*m_nucleo, contextoEnvioMDFe());
     db::Query& selecao = selecionarMDFe();
     if (!selecaoConfirmada(operacoes, &TOperacoesMDFe::verificaSelecaoReenviarEmailMDFe, selecao,
@@ -123,7 +119,7 @@ void TF_eDoc::reenviarEmailMDFeFacade()
 
 void TF_eDoc::exportarXmlMDFeFacade()
 {
-    const BotoesReabilitadosMDFe reabilita{*m_nucleo};
+    const TReabilitaBotoesEdoc reabilita{*m_nucleo};
     TOperacoesMDFe operacoes(*m_nucleo, contextoEnvioMDFe());
     db::Query& selecao = selecionarMDFe();
     if (!selecaoConfirmada(operacoes, &TOperacoesMDFe::verificaSelecaoExportaXMLMDFe, selecao,
@@ -142,7 +138,7 @@ void TF_eDoc::encerrarFacade()
 {
     if (!abaMDFeAtiva())
         return;
-    const BotoesReabilitadosMDFe reabilita{*m_nucleo};
+    const TReabilitaBotoesEdoc reabilita{*m_nucleo};
     if (ui::MessageDlg(QStringLiteral("Deseja realmente Encerrar esta(s) MDFe(s)?"), ui::mtConfirmation,
                        ui::mbYesNo) != ui::mrYes)
         return;

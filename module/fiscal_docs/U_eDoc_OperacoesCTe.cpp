@@ -3,6 +3,7 @@
 #include "module/fiscal_docs/U_eDocCancelamento.h"
 #include "module/fiscal_docs/U_eDocCancelamentoDialogo.h"
 #include "module/fiscal_docs/U_eDoc_EnvioNFe.h"
+#include "module/fiscal_docs/U_eDoc_Impressao.h"
 #include "module/fiscal_docs/U_eDoc_MDFeAtivo.h"
 #include "module/fiscal_docs/U_eDoc_Nucleo.h"
 #include "module/fiscal_docs/U_eDoc_SituacaoCTe.h"
@@ -199,10 +200,7 @@ TEventoCancelamentoCTe TOperacoesCTe::cancelarPorEvento(double id_cte, const QSt
 
 void TOperacoesCTe::cancelarCTeFacade(db::Query& selecao, const std::function<void(db::Query&)>& averbar)
 {
-    struct BotoesReabilitados {
-        EdocManagerCore& nucleo;
-        ~BotoesReabilitados() { nucleo.habilitarBotoes(true); }
-    } reabilita{m_nucleo};
+    const TReabilitaBotoesEdoc reabilita{m_nucleo};
     verificaSelecaoCancelamentoCTe(selecao);
     if (ui::MessageDlg(QStringLiteral("Deseja realmente Cancelar esta(s) CTe(s)?"), ui::mtConfirmation,
                        ui::mbYesNo) != ui::mrYes)

@@ -8,6 +8,7 @@
 #include "module/fiscal_docs/U_eDoc_AbastecimentoViagem.h"
 #include "module/fiscal_docs/U_eDoc_EnvioCTe.h"
 #include "module/fiscal_docs/U_eDoc_ExportacaoPasta.h"
+#include "module/fiscal_docs/U_eDoc_Impressao.h"
 #include "module/fiscal_docs/U_eDoc_ListasCTe.h"
 #include "module/fiscal_docs/U_eDoc_OperacoesCTe.h"
 #include "module/framework/C_ToolBarStrip.h"
@@ -332,11 +333,6 @@ bool TF_eDoc::cteTemTituloRecebido(double id_cte) const
 
 namespace {
 
-struct BotoesReabilitadosCTe {
-    EdocManagerCore& nucleo;
-    ~BotoesReabilitadosCTe() { nucleo.habilitarBotoes(true); }
-};
-
 } // namespace
 
 void TF_eDoc::cancelarCTeFacade()
@@ -347,7 +343,7 @@ void TF_eDoc::cancelarCTeFacade()
 
 void TF_eDoc::reenviarEmailCTeFacade()
 {
-    const BotoesReabilitadosCTe reabilita{*m_nucleo};
+    const TReabilitaBotoesEdoc reabilita{*m_nucleo};
     db::Query& selecao = selecionarCTe();
     verificaSelecaoReenviarEmailCTe(selecao);
     if (ui::MessageDlg(QStringLiteral("Deseja reenviar o email da CTe?"), ui::mtConfirmation, ui::mbYesNo) !=
@@ -365,7 +361,7 @@ void TF_eDoc::gerenciaReenvioEmailsCte(db::Query& Q_Documentos)
 
 void TF_eDoc::exportarXmlCTeFacade()
 {
-    const BotoesReabilitadosCTe reabilita{*m_nucleo};
+    const TReabilitaBotoesEdoc reabilita{*m_nucleo};
     db::Query& selecao = selecionarCTe();
     verificaSelecaoExportaXMLCTe(selecao);
     if (ui::MessageDlg(QStringLiteral("Deseja realmente Exportar o XML?"), ui::mtConfirmation, ui::mbYesNo) !=

@@ -134,11 +134,6 @@ void TF_eDoc_Nativo::vinculaServico()
     m_empresaVinculada = empresa;
 }
 
-[[noreturn]] void TF_eDoc_Nativo::semEntrada(const QString& qual) const
-{
-    throw Excecao(QStringLiteral("O gerenciador e-Doc ainda não trata ") + qual + u'.');
-}
-
 // Replies and printer.
 
 void TF_eDoc_Nativo::validaException(const QString& retorno) const
@@ -255,11 +250,6 @@ db::Query& TF_eDoc_Nativo::selecionarNFe()
 db::Query& TF_eDoc_Nativo::Q_NFeSelecionada()
 {
     return TF_eDoc::Q_NFeSelecionada();
-}
-
-void TF_eDoc_Nativo::gerenciarOrdemCompra(int)
-{
-    semEntrada(QStringLiteral("as notas de ordens de compra de gado"));
 }
 
 void TF_eDoc_Nativo::layoutSomenteImpressao()

@@ -68,7 +68,10 @@ public:
     void gerenciarMDFe() override;
     void gerenciarViagem() override;
     void gerenciarNFSe(int id_nota_fiscal) override;
-    void gerenciarOrdemCompra(int id_ordem_compra) override;
+    void gerenciarOrdemCompra(int id_ordem_compra) override
+    {
+        TF_eDoc::gerenciarOrdemCompra(id_ordem_compra);
+    }
     TNFe gerenciarNFe(int id_nota_fiscal) override;
     void fncSetIdentificador(const QString& pIdentificador) override;
     void fncSetEmitenteCTe(double pEmitente) override;
@@ -392,7 +395,6 @@ private:
     void mostraStatus(const TStatusNativo& status);
     // Binds the service for the company shown, once per company.
     void vinculaServico();
-    [[noreturn]] void semEntrada(const QString& qual) const;
 
     TGeradorTX2NFe& geradorTX2NFe();
     // The send and resolve entries of the NF-e and load-list tabs, and the buttons.

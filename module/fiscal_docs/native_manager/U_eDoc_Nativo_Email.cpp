@@ -84,8 +84,8 @@ void preencheEmailNativo(edoc::MailSettings& email, db::Query& Q_email, const QS
 void TF_eDoc_Nativo::reenviarEmailFacade()
 {
     const TReabilitaBotoesEdoc reabilita{nucleo()};
-    // The CT-e and MDF-e e-mails come with those kinds' work here; the
-    // NF-e tabs are the ones that reach this.
+    // The CT-e and MDF-e tabs have their own e-mail entries; the NF-e tabs
+    // are the ones that reach this.
     db::Query& selecao = selecionarNFe();
     verificaSelecaoReenviarEmail(selecao, false);
     if (ui::MessageDlg(u"Deseja reenviar o email da nota Fiscal eletrônica?"_s, ui::mtConfirmation,
@@ -179,8 +179,8 @@ void TF_eDoc_Nativo::exportarXmlFacade()
     if (tratarDocumentoDestinado(u"Exportar"_s))
         return;
     const TReabilitaBotoesEdoc reabilita{nucleo()};
-    // The CT-e and MDF-e exports come with those kinds' work here; on the
-    // NFS-e tab the ticked NFS-e are exported.
+    // The CT-e and MDF-e tabs have their own export entries; on the NFS-e
+    // tab the ticked NFS-e are exported.
     const auto selecao = [this]() -> db::Query& { return modoNFSe() ? selecionarNFSe() : selecionarNFe(); };
     verificaSelecaoExportaXml(selecao());
     if (ui::MessageDlg(u"Deseja realmente Exportar o XML?"_s, ui::mtConfirmation, ui::mbYesNo) != ui::mrYes)

@@ -28,11 +28,6 @@ QString campo(db::Query& q, const char* nome)
     return q.FieldByName(QString::fromLatin1(nome)).AsString();
 }
 
-struct BotoesReabilitados {
-    EdocManagerCore& nucleo;
-    ~BotoesReabilitados() { nucleo.habilitarBotoes(true); }
-};
-
 // The warning of the manifests left out, and of the others when some went.
 void avisoNaoImpressos(const QStringList& numeros, bool algum)
 {
@@ -62,7 +57,7 @@ QString emailComParametros()
 void TF_eDoc_Nativo::imprimirSelecionadosMDFe(bool exigeChave,
                                               const std::function<void(db::Query& selecao)>& imprime)
 {
-    const BotoesReabilitados reabilita{nucleo()};
+    const TReabilitaBotoesEdoc reabilita{nucleo()};
     nucleo().habilitarBotoes(false);
     db::Query& selecao = selecionarMDFe();
     if (selecao.IsEmpty()) {
@@ -106,7 +101,7 @@ void TF_eDoc_Nativo::imprimirMDFe()
 
 void TF_eDoc_Nativo::reenviarEmailMDFeFacade()
 {
-    const BotoesReabilitados reabilita{nucleo()};
+    const TReabilitaBotoesEdoc reabilita{nucleo()};
     TOperacoesMDFe operacoes(nucleo(), contextoEnvioMDFeNativo());
     db::Query& selecao = selecionarMDFe();
     operacoes.verificaSituacoes(
@@ -186,7 +181,7 @@ void TF_eDoc_Nativo::enviarEmailMDFe(const QString& chave, double id_mdfe, bool 
 
 void TF_eDoc_Nativo::exportarXmlMDFeFacade()
 {
-    const BotoesReabilitados reabilita{nucleo()};
+    const TReabilitaBotoesEdoc reabilita{nucleo()};
     TOperacoesMDFe operacoes(nucleo(), contextoEnvioMDFeNativo());
     db::Query& selecao = selecionarMDFe();
     operacoes.verificaSelecaoExportaXMLMDFe(selecao);
