@@ -49,6 +49,7 @@ HostWindow::HostWindow(ModuleLibrary& module, const QStringList& handOver)
             {u"NF-e 5503 (cancelada)", 1, 9003},
             {u"NF-e 88001 avulsa (certificados)", 1, 9020},
             {u"Romaneio 9050 (NF-e 5501 a 5503)", 2, 9050},
+            {u"Romaneio 9660 da filial Ponta Porã (sem NF-e, notas em formulário)", 2, 9660},
             {u"CT-e 801 (em digitação)", 3, 9101},
             {u"Viagem 9150 (CT-e 801 a 803)", 4, 9150},
             {u"NF-e 7101 da filial Curitiba (componentes)", 1, 9101},

@@ -16,6 +16,7 @@
 #include "hostdb/DocumentosDemoData.h"
 #include "hostdb/DocumentosFaturamentoDemoData.h"
 #include "hostdb/ExpedicaoDemoData.h"
+#include "hostdb/FormularioDemoData.h"
 #include "hostdb/FornecedorEnderecoDemoData.h"
 #include "hostdb/GerenciadorDemoData.h"
 #include "hostdb/NativoDemoData.h"
@@ -158,6 +159,7 @@ void registerDemoData()
     registerNfseDemoData();
     registerNfseNativoDemoData();
     registerNativoDocumentosDemoData();
+    registerFormularioDemoData();
 }
 
 } // namespace hostdb

@@ -107,9 +107,9 @@ void registerEpecStandIns()
                                 {args[0]});
                          return {};
                      }});
-    // The business cancellation of an invoice: its outgoing invoice is
-    // cancelled and the NF-e keeps the justification and who cancelled it,
-    // inside the caller's transaction (a rollback undoes it).
+    // The business cancellation of an invoice: the invoice and its outgoing
+    // invoice are cancelled and the NF-e keeps the justification and who
+    // cancelled it, inside the caller's transaction (a rollback undoes it).
     registerRoutine({QStringLiteral("KORDA_NFE.PKG_NOTA_FISCAL.CANCELAR_NFE"),
                      {Mode::In, Mode::In, Mode::In, Mode::In, Mode::In, Mode::In, Mode::In},
                      false,
@@ -123,8 +123,9 @@ void registerEpecStandIns()
                                                                          "titulo recebido"));
                          }
                          scalar(h,
-                                "UPDATE KORDA_NFE.NOTA_FISCAL SET JUSTIFICATIVA_CANCELAMENTO = :1, "
-                                "USUARIO_CANCELAMENTO = USER WHERE ID_NOTA_FISCAL = :2",
+                                "UPDATE KORDA_NFE.NOTA_FISCAL SET SITUACAO = 'C', "
+                                "JUSTIFICATIVA_CANCELAMENTO = :1, USUARIO_CANCELAMENTO = USER "
+                                "WHERE ID_NOTA_FISCAL = :2",
                                 {args[2], args[0]});
                          scalar(h, "UPDATE KORDA_MAT.NOTA_SAIDA SET SITUACAO = 'C' WHERE ID_NOTA_FISCAL = :1",
                                 {args[0]});

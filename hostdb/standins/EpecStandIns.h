@@ -24,8 +24,8 @@ namespace hostdb {
 //     Sets the NF-e to 'G'.
 //   KORDA_NFE.PKG_NOTA_FISCAL.CANCELAR_NFE(id, reimprime, justificativa,
 //       data, motivo, recepcao_fisica, pedido_destino)
-//     The business cancellation: the NF-e's outgoing invoice (NOTA_SAIDA)
-//     is set to 'C', the NF-e keeps the justification and the user
+//     The business cancellation: the NF-e and its outgoing invoice
+//     (NOTA_SAIDA) are set to 'C', the NF-e keeps the justification and the user
 //     (USUARIO_CANCELAMENTO); raises ORA-20030 for an NF-e marked with
 //     refuseNfeCancellation. The date is recorded "dd/mm/yyyy hh:nn:ss".
 //   Each is recorded like the generation calls ("SETARFORMAEMISSAO 700 1 x").

@@ -533,6 +533,7 @@ TF_eDoc::TF_eDoc(db::Database* banco, std::unique_ptr<DocumentTransport> transpo
     criaDocumentos();
     criaModosCTe();
     criaObservacoesInutilizacao();
+    criaCancelamentoImpressao();
 
     OnShow = [this](QObject* s) { FormShow(s); };
     OnCloseQuery = [this](QObject* s, bool& c) { FormCloseQuery(s, c); };
@@ -752,7 +753,7 @@ void TF_eDoc::mostraOperacoes(int alturaOperacoes)
     } else {
         ui::setShown(Panel1, false);
         ui::setShown(Pnl_Impressao, true);
-        BtnCancelaFormulario->setEnabled(false);
+        habilitaControlesImpressao(true, false);
         resize(width(), 607 - Panel1->sizeHint().height());
     }
 }

@@ -447,6 +447,14 @@ public:
     void AtribuiPropriedadesImpressora();
     void setarSituacaoNotaImpressa(double id_nota_fiscal);
     void habilitaControlesImpressao(bool habilitar, bool manterExtras);
+    // Cancelling invoices printed on pre-printed forms ("Integral" and
+    // "Formulário" of the print panel): the NF-e cancellation's check and
+    // dialog, each invoice cancelled in the database only.
+    QWidget* PnlProtocolo = nullptr; // the cancellation protocol of GroupCancelamento
+    void BtnCancelaIntegralClick(QObject* Sender);
+    void BtnCancelaFormularioClick(QObject* Sender);
+    void cancelarImpressao(int imprime);
+    void criaCancelamentoImpressao();
     // The tick of a CT-e grid and the load list's commitment term.
     void cxGridDBTCTeAvulsoSelPropertiesEditValueChanged(QObject* Sender);
     void cxGridDBTViagemSelPropertiesEditValueChanged(QObject* Sender);

@@ -298,10 +298,10 @@ bool TCancelamentoNFe::gerenciaCancelamento(db::Query& selecao, const QString& t
         // occurrence is not cancelled.
         if (m_nucleo.VerificaBO(int(id)))
             continue;
-        if (!utilizaNFe)
-            throw Excecao(QStringLiteral("O cancelamento de nota fiscal impressa ainda não está disponível "
-                                         "neste gerenciador."));
-        cancelarNFe(selecao.FieldByName(QStringLiteral("CHAVE_ACESSO")).AsString(), id);
+        if (utilizaNFe)
+            cancelarNFe(selecao.FieldByName(QStringLiteral("CHAVE_ACESSO")).AsString(), id);
+        else
+            cancelarNotaImpressa(id);
     }
     m_nucleo.remarcarSelecionados(selecao);
     return true;

@@ -48,6 +48,11 @@ public:
     // the business cancellation back and leaves the NF-e in processing; any
     // error shows the error box, rolls back and is raised again.
     void cancelarNFe(const QString& chave, double id);
+    // One invoice printed on a pre-printed form (a company without NF-e),
+    // after the dialog confirmed: cancelled in the database alone. Any
+    // error shows the error box (not where VAT is included in the price,
+    // whose log shows it), rolls back and is raised again.
+    void cancelarNotaImpressa(double id);
     // The package's business cancellation, in the caller's transaction,
     // with the dialog's answers (an empty justification takes the NF-e's
     // stored one, else "Erro na Digitação da Nota Fiscal").

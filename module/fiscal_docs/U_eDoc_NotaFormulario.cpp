@@ -25,6 +25,20 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// The items follow the invoice the layout stands on, however the report
+// walks the invoices.
+void Q_NotaFiscalAfterScroll(db::Dataset& Q_NotaFiscal, db::Query& Q_ItemNota)
+{
+    Q_ItemNota.Close();
+    Q_ItemNota.ParamByName(u"ID_NOTA_FISCAL"_s)
+        .SetValue(Q_NotaFiscal.FieldByName(u"ID_NOTA_FISCAL"_s).Value());
+    Q_ItemNota.Open();
+}
+
+} // namespace
+
 void TF_eDoc::btnImprimeNotaClick(QObject*)
 {
     imprimirNotasFormulario(selecionarNFe());
@@ -92,15 +106,17 @@ void TF_eDoc::imprimirNotasFormulario(db::Query& selecao)
     ppQ_Reports.SQL.SetText(
         u"SELECT ID_LAYOUT_NOTA_FISCAL, DESCRICAO, LAYOUT FROM KORDA_FIS.LAYOUT_NOTA_FISCAL\n"
         u" WHERE ID_LAYOUT_NOTA_FISCAL = :ID_LAYOUT_NOTA_FISCAL"_s);
+    Q_NotaFiscal.AfterScroll = [&Q_ItemNota](db::Dataset& notas) {
+        Q_NotaFiscalAfterScroll(notas, Q_ItemNota);
+    };
     report::DatasetRowSource RBpp_NotaFiscal(Q_NotaFiscal), RBpp_ItemNota(Q_ItemNota);
 
     for (selecao.First(); !selecao.Eof(); selecao.Next()) {
         const double id = selecao.FieldByName(u"ID_NOTA_FISCAL"_s).AsFloat();
-        for (db::Query* q : {&Q_NotaFiscal, &Q_ItemNota}) {
-            q->Close();
-            q->ParamByName(u"ID_NOTA_FISCAL"_s).SetAsFloat(id);
-            q->Open();
-        }
+        Q_ItemNota.Close();
+        Q_NotaFiscal.Close();
+        Q_NotaFiscal.ParamByName(u"ID_NOTA_FISCAL"_s).SetAsFloat(id);
+        Q_NotaFiscal.Open();
         const double layout = Q_NotaFiscal.FieldByName(u"ID_LAYOUT_NOTA_FISCAL"_s).AsFloat();
         if (!(layout > 0)) {
             ui::MessageDlg(u"Layout não cadastrado na Categoria "_s +
@@ -150,11 +166,9 @@ void TF_eDoc::setarSituacaoNotaImpressa(double id_nota_fiscal)
 
 void TF_eDoc::habilitaControlesImpressao(bool habilitar, bool manterExtras)
 {
-    // The cancellations follow the NF-e cancellation of the tab; until it
-    // exists here they stay disabled.
-    const bool cancela = habilitar && m_nucleo->possuiOperacao(TAbaEdoc::NFe, TOperacaoEdoc::Cancela);
-    BtnCancelaIntegral->setEnabled(cancela);
+    BtnCancelaIntegral->setEnabled(habilitar);
     btnComprovantePy->setEnabled(habilitar || manterExtras);
     btnDocumentosPy->setEnabled(habilitar || manterExtras);
-    BtnCancelaFormulario->setEnabled(cancela && abaMostrada() == TAbaEdoc::Romaneio);
+    // The form's own cancellation belongs to the load list's invoices.
+    BtnCancelaFormulario->setEnabled(habilitar && abaMostrada() == TAbaEdoc::Romaneio);
 }

@@ -78,7 +78,15 @@ const TConsultaNotaFormulario& SQL_Q_ItemNota()
         u"       I.NCM CLASSIFICACAO_FISCAL,\n"
         u"       LPAD(I.CST_ICMS, 3, '0') SITUACAO_TRIBUTARIA,\n"
         u"       (SELECT SUM(T.QUANTIDADE) FROM KORDA_NFE.ITEM_NOTA T\n"
-        u"         WHERE T.ID_NOTA_FISCAL = I.ID_NOTA_FISCAL) QUANTIDADE_TOTAL\n"
+        u"         WHERE T.ID_NOTA_FISCAL = I.ID_NOTA_FISCAL) QUANTIDADE_TOTAL,\n"
+        // Each item's weight as PESO reads it, over the invoice.
+        u"       (SELECT SUM(DECODE(UPPER(T.UNIDADE_MEDIDA), 'KG', T.QUANTIDADE,\n"
+        u"                          (SELECT SUM(S.PESO) FROM KORDA_VEN.ITEM_SAIDA_PRODUTO S, "
+        u"KORDA_MAT.NOTA_SAIDA NS\n"
+        u"                            WHERE NS.ID_NOTA_FISCAL = T.ID_NOTA_FISCAL\n"
+        u"                              AND S.SEQUENCIAL_NOTA_SAIDA = NS.SEQUENCIAL_NOTA_SAIDA\n"
+        u"                              AND S.SEQUENCIAL_PRODUTO = T.SEQUENCIAL_PRODUTO)))\n"
+        u"          FROM KORDA_NFE.ITEM_NOTA T WHERE T.ID_NOTA_FISCAL = I.ID_NOTA_FISCAL) PESO_TOTAL\n"
         u"  FROM KORDA_NFE.ITEM_NOTA I\n"
         u" WHERE I.ID_NOTA_FISCAL = :ID_NOTA_FISCAL\n"
         u" ORDER BY I.NUMERO_ITEM"_s,
