@@ -4,6 +4,8 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
+
 namespace edoc {
 
 // A document as the bytes a peer receives: UTF-8, no indentation.
@@ -13,6 +15,10 @@ inline QByteArray xmlBytes(const pugi::xml_document& document)
         QByteArray bytes;
         void write(const void* data, size_t size) override
         {
+            // Grown by doubling: a batch's megabytes arrive in small chunks.
+            const qsizetype needed = bytes.size() + qsizetype(size);
+            if (needed > bytes.capacity())
+                bytes.reserve(std::max(needed, 2 * bytes.capacity()));
             bytes.append(static_cast<const char*>(data), qsizetype(size));
         }
     } writer;
