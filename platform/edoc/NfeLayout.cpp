@@ -988,7 +988,7 @@ QString nfeBatchToXml(const QString& tx2)
         throw Error(QStringLiteral("O TX2 termina sem o SALVAR da NF-e."));
     if (count == 0)
         throw Error(QStringLiteral("O TX2 não contém nenhuma NF-e."));
-    return QString::fromUtf8(xmlBytes(document));
+    return xmlText(document);
 }
 
 QStringList nfeBatchKeys(const QString& xml)

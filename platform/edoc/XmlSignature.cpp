@@ -345,7 +345,7 @@ QString signDocuments(const QString& xml, const QString& certificatePath, const 
             .text()
             .set(certificate.constData());
     }
-    return QString::fromUtf8(xmlBytes(parsed));
+    return xmlText(parsed);
 }
 
 } // namespace
