@@ -210,18 +210,24 @@ void TCancelamentoNFe::cancelarNFe(const QString& chave, double id)
     db::Database& banco = *m_nucleo.banco();
     std::optional<db::WorkUnit> unidade;
     try {
-        setarSituacaoNFeProcessamento(&banco, id);
+        const bool nfce = bool(m_envio.marcarCupomCancelado);
+        if (!nfce)
+            setarSituacaoNFeProcessamento(&banco, id);
         if (!DadosCancelamentoEdoc.cancelamento_nota)
             return;
         log(QStringLiteral("Configurando Cancelamento..."), Qt::black);
         unidade.emplace(banco, QStringLiteral("cancelamento_nfe"));
-        cancelarNFeBanco(id, rtl::StrToDateTime(cancelamento_nfe::campo(nota, "DATA_CANCELAMENTO_NFE")));
+        if (!nfce)
+            cancelarNFeBanco(id, rtl::StrToDateTime(cancelamento_nfe::campo(nota, "DATA_CANCELAMENTO_NFE")));
         log(QStringLiteral("Carregando dados Cancelamento..."), Qt::black);
         log(QStringLiteral("Recebendo Retorno..."), Qt::black);
+        if (nfce)
+            m_envio.marcarCupomCancelado(id);
         TRetornoManager r = m_envio.enviar ? m_envio.enviar(chave, id) : enviarAoServico(chave, id);
         if (r.situacao != u"C") {
             // Still authorised at the service: nothing of the cancellation
-            // stays, and the NF-e waits in processing for the resolve.
+            // stays, and the NF-e waits in processing for the resolve (an
+            // NFC-e stays authorised).
             unidade->rollback();
             unidade.reset();
             m_canceladasNoBanco.erase(id);

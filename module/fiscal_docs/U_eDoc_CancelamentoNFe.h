@@ -26,6 +26,12 @@ struct TEnvioCancelamentoNFe {
     std::function<TRetornoManager(const QString& chave, double id)> enviar;
     // The cancellation XML of the key kept with the cancelled NF-e.
     std::function<QString(const QString& chave)> xmlCancelamento;
+    // NFC-e cancellation (in-process manager): set for an NFC-e, whose
+    // resolve belongs to the point of sale, so it is not put in processing
+    // before the event; its coupon is marked cancelled inside the
+    // cancellation's transaction in place of the business cancellation,
+    // which then runs with the stored state.
+    std::function<void(double id)> marcarCupomCancelado;
 };
 
 // The cancellation of the company's authorised NF-e at the fiscal authority:

@@ -8,8 +8,9 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
-#include <unordered_map>
+#include <string>
 #include <vector>
 
 namespace edoc {
@@ -628,13 +629,109 @@ bool isDirective(const QString& upper)
     return directives.contains(upper);
 }
 
+// The layout rank of each node written, by node: open addressing over a
+// power-of-two table (a document writes some fifteen thousand nodes, and
+// the standard map's node per entry cost more than the writing itself).
+class NodeRanks {
+public:
+    NodeRanks() { m_slots.resize(16384); }
+    void set(const pugi::xml_node& node, int rank)
+    {
+        if (2 * (m_used + 1) > m_slots.size())
+            grow();
+        Slot& s = find(node.internal_object());
+        if (!s.key) {
+            s.key = node.internal_object();
+            ++m_used;
+        }
+        s.rank = rank;
+    }
+    // 0 for a node never given a rank.
+    int get(const pugi::xml_node& node) const
+    {
+        const Slot& s = const_cast<NodeRanks*>(this)->find(node.internal_object());
+        return s.key ? s.rank : 0;
+    }
+
+private:
+    struct Slot {
+        const void* key = nullptr;
+        int rank = 0;
+    };
+    Slot& find(const void* key)
+    {
+        const std::size_t mask = m_slots.size() - 1;
+        std::size_t i = (reinterpret_cast<std::uintptr_t>(key) >> 4) * 0x9E3779B97F4A7C15ull >> 20 & mask;
+        while (m_slots[i].key && m_slots[i].key != key)
+            i = (i + 1) & mask;
+        return m_slots[i];
+    }
+    void grow()
+    {
+        std::vector<Slot> old(m_slots.size() * 2);
+        old.swap(m_slots);
+        for (const Slot& s : old)
+            if (s.key)
+                find(s.key) = s;
+    }
+    std::vector<Slot> m_slots;
+    std::size_t m_used = 0;
+};
+
+// The text as UTF-8 into `out` (its buffer kept from one field to the next).
+void utf8Into(QStringView text, std::string& out)
+{
+    out.clear();
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80) {
+            const QByteArray bytes = text.toUtf8();
+            out.assign(bytes.constData(), std::size_t(bytes.size()));
+            return;
+        }
+        out.push_back(char(c.unicode()));
+    }
+}
+
+// One group path's element name, parent path and rank among its siblings.
+struct GroupInfo {
+    QByteArray name;
+    QString parent; // empty: below infNFe
+    bool topLevel = true;
+    bool choice = false;
+    int rank = 0;
+};
+
+GroupInfo makeGroupInfo(const QString& path)
+{
+    const qsizetype cut = path.lastIndexOf(u'/');
+    GroupInfo g;
+    g.topLevel = cut < 0;
+    g.parent = cut < 0 ? QString() : path.left(cut);
+    const QString name = path.mid(cut + 1);
+    g.name = name.toUtf8();
+    g.choice = name == u"*";
+    g.rank = groupRanks().value(path);
+    return g;
+}
+
+// Every group a document can open, computed once.
+const QHash<QString, GroupInfo>& groupInfos()
+{
+    static const QHash<QString, GroupInfo> table = [] {
+        QHash<QString, GroupInfo> t;
+        for (const auto& [path, id] : groupIdTable())
+            t.insert(path, makeGroupInfo(path));
+        return t;
+    }();
+    return table;
+}
+
 // One document being written: the current instance of each group.
 class DocumentBuilder {
 public:
     explicit DocumentBuilder(pugi::xml_node nfe)
         : m_info(nfe.append_child("infNFe"))
     {
-        m_ranks.reserve(8192);
     }
 
     void openItem()
@@ -646,14 +743,15 @@ public:
 
     void field(const Field& f, QStringView value, int line)
     {
-        const QByteArray bytes = value.toUtf8();
+        utf8Into(value, m_value);
+        const char* bytes = m_value.c_str();
         const QString& group = f.group;
         if (f.id == u"A02" || f.id == u"A03") {
             // The attributes in canonical order: Id before versao.
             if (f.id == u"A03")
-                m_info.prepend_attribute("Id").set_value(bytes.constData());
+                m_info.prepend_attribute("Id").set_value(bytes);
             else
-                m_info.append_attribute("versao").set_value(bytes.constData());
+                m_info.append_attribute("versao").set_value(bytes);
             return;
         }
         if (group.isEmpty())
@@ -662,16 +760,16 @@ public:
                             .arg(QString::fromUtf8(f.tag)));
         pugi::xml_node parent = node(group);
         if (f.id == u"H02") {
-            parent.append_attribute("nItem").set_value(bytes.constData());
+            parent.append_attribute("nItem").set_value(bytes);
             return;
         }
         if (f.id == u"Z05") {
-            parent.append_attribute("xCampo").set_value(bytes.constData());
+            parent.append_attribute("xCampo").set_value(bytes);
             return;
         }
         pugi::xml_node child = parent.append_child(f.tag.constData());
-        m_ranks[child.internal_object()] = f.rank;
-        child.text().set(bytes.constData());
+        m_ranks.set(child, f.rank);
+        child.append_child(pugi::node_pcdata).set_value(bytes);
     }
 
     void finish()
@@ -695,16 +793,17 @@ private:
 
     pugi::xml_node lookup(const QString& path)
     {
-        auto it = m_current.find(path);
-        if (it != m_current.end())
-            return it->second;
-        const qsizetype cut = path.lastIndexOf(u'/');
-        pugi::xml_node parent = cut < 0 ? m_info : lookup(path.left(cut));
-        const QString name = path.mid(cut + 1);
-        pugi::xml_node created = parent.append_child(name.toUtf8().constData());
-        m_ranks[created.internal_object()] = groupRanks().value(path);
+        auto it = m_current.constFind(path);
+        if (it != m_current.constEnd())
+            return it.value();
+        const auto known = groupInfos().constFind(path);
+        const GroupInfo made = known == groupInfos().constEnd() ? makeGroupInfo(path) : GroupInfo();
+        const GroupInfo& info = known == groupInfos().constEnd() ? made : *known;
+        pugi::xml_node parent = info.topLevel ? m_info : lookup(info.parent);
+        pugi::xml_node created = parent.append_child(info.name.constData());
+        m_ranks.set(created, info.rank);
         m_current[path] = created;
-        if (name == u"*")
+        if (info.choice)
             m_choices.push_back(created);
         return created;
     }
@@ -715,7 +814,7 @@ private:
         m_lastPath = nullptr;
         const QString below = path + u'/';
         for (auto it = m_current.begin(); it != m_current.end();)
-            it = it->first == path || it->first.startsWith(below) ? m_current.erase(it) : std::next(it);
+            it = it.key() == path || it.key().startsWith(below) ? m_current.erase(it) : std::next(it);
     }
 
     // The tax groups are named after the situation code their fields carry.
@@ -761,31 +860,57 @@ private:
     // repeating group keep the order they were written in).
     void order(pugi::xml_node parent)
     {
-        std::vector<std::pair<int, pugi::xml_node>> children;
+        // Most groups arrive in order: they are only checked.
         bool sorted = true;
-        for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling())
+        bool first = true;
+        int last = 0;
+        for (pugi::xml_node c = parent.first_child(); c && sorted; c = c.next_sibling())
             if (c.type() == pugi::node_element) {
-                const int rank = m_ranks[c.internal_object()];
-                sorted = sorted && (children.empty() || children.back().first <= rank);
-                children.emplace_back(rank, c);
+                const int rank = m_ranks.get(c);
+                sorted = first || last <= rank;
+                first = false;
+                last = rank;
             }
         if (!sorted) {
+            std::vector<std::pair<int, pugi::xml_node>> children;
+            for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling())
+                if (c.type() == pugi::node_element)
+                    children.emplace_back(m_ranks.get(c), c);
             std::stable_sort(children.begin(), children.end(),
                              [](const auto& a, const auto& b) { return a.first < b.first; });
             for (const auto& [rank, c] : children)
                 parent.append_move(c);
         }
-        for (const auto& [rank, c] : children)
-            order(c);
+        // A field holds its text alone; groups hold elements only.
+        for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling())
+            if (c.type() == pugi::node_element && c.first_child().type() == pugi::node_element)
+                order(c);
     }
 
     pugi::xml_node m_info;
-    std::map<QString, pugi::xml_node> m_current;
+    QHash<QString, pugi::xml_node> m_current;
     std::vector<pugi::xml_node> m_choices;
-    std::unordered_map<pugi::xml_node_struct*, int> m_ranks;
+    NodeRanks m_ranks;
+    std::string m_value;                 // the field being written, as UTF-8
     const QString* m_lastPath = nullptr; // a group of the layout table
     pugi::xml_node m_lastNode;
 };
+
+// The name upper-cased into `out` as toUpper() would: ASCII names (the
+// layout's) without a new buffer.
+void upperInto(QStringView name, QString& out)
+{
+    out.resize(name.size());
+    QChar* to = out.data();
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = name[i].unicode();
+        if (c >= 0x80) {
+            out = name.toString().toUpper();
+            return;
+        }
+        to[i] = QChar(c >= u'a' && c <= u'z' ? char16_t(c - (u'a' - u'A')) : c);
+    }
+}
 
 } // namespace
 
@@ -798,6 +923,7 @@ QString nfeBatchToXml(const QString& tx2)
     std::unique_ptr<DocumentBuilder> current;
     int count = 0;
     int number = 0;
+    QString upper; // the line's name in upper case, its buffer kept
     for (QStringView raw : QStringView(tx2).tokenize(u'\n')) {
         ++number;
         const QStringView line = raw.trimmed();
@@ -806,7 +932,7 @@ QString nfeBatchToXml(const QString& tx2)
         const qsizetype equals = line.indexOf(u'=');
         const QStringView name = (equals < 0 ? line : line.left(equals)).trimmed();
         const QStringView value = equals < 0 ? QStringView() : line.mid(equals + 1).trimmed();
-        const QString upper = name.toString().toUpper();
+        upperInto(name, upper);
         // Field lines are nearly all of a text: they are looked up first.
         const auto field = fieldsByName().constFind(upper);
         if (field != fieldsByName().constEnd() && equals >= 0) {
@@ -862,7 +988,7 @@ QString nfeBatchToXml(const QString& tx2)
         throw Error(QStringLiteral("O TX2 termina sem o SALVAR da NF-e."));
     if (count == 0)
         throw Error(QStringLiteral("O TX2 não contém nenhuma NF-e."));
-    return QString::fromUtf8(xmlBytes(document));
+    return xmlText(document);
 }
 
 QStringList nfeBatchKeys(const QString& xml)

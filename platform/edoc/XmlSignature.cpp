@@ -17,6 +17,8 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace edoc {
@@ -214,7 +216,7 @@ SigningIdentity readIdentity(const QString& path, const QString& password)
     return id;
 }
 
-QByteArray sha1(const std::string& bytes)
+QByteArray sha1(std::string_view bytes)
 {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int size = 0;
@@ -227,14 +229,12 @@ void algorithm(pugi::xml_node parent, const char* name, const char* uri)
     parent.append_child(name).append_attribute("Algorithm").set_value(uri);
 }
 
-pugi::xml_document parse(const QString& xml)
+// Parsed in place: `bytes` holds the document's text as long as it lives.
+void parseInto(pugi::xml_document& document, QByteArray& bytes)
 {
-    pugi::xml_document document;
-    const QByteArray bytes = xml.toUtf8();
-    if (!document.load_buffer(bytes.constData(), std::size_t(bytes.size()), pugi::parse_default,
-                              pugi::encoding_utf8))
+    if (!document.load_buffer_inplace(bytes.data(), std::size_t(bytes.size()), pugi::parse_default,
+                                      pugi::encoding_utf8))
         throw Error(QStringLiteral("XML da NF-e mal formado."));
-    return document;
 }
 
 // The documents named `name` of a batch, or the document itself.
@@ -257,13 +257,23 @@ std::vector<pugi::xml_node> nfeDocuments(const pugi::xml_document& document)
 
 } // namespace
 
-QByteArray canonicalXml(const pugi::xml_node& element)
+namespace {
+
+void canonicalInto(std::string& out, const pugi::xml_node& element)
 {
-    std::string out;
+    out.clear();
     const Namespaces none;
     // The namespaces of the ancestors are rendered on the apex.
     const Namespaces inherited = inScope(element.parent());
     canonicalize(out, element, none, &inherited);
+}
+
+} // namespace
+
+QByteArray canonicalXml(const pugi::xml_node& element)
+{
+    std::string out;
+    canonicalInto(out, element);
     return QByteArray::fromStdString(out);
 }
 
@@ -275,7 +285,9 @@ QString signDocuments(const QString& xml, const QString& certificatePath, const 
                       const char* document, const char* information, const QString& kind)
 {
     const SigningIdentity id = readIdentity(certificatePath, password);
-    pugi::xml_document parsed = parse(xml);
+    QByteArray text = xml.toUtf8();
+    pugi::xml_document parsed;
+    parseInto(parsed, text);
     const std::vector<pugi::xml_node> documents = documentsNamed(parsed, document);
     if (documents.empty())
         throw Error(QStringLiteral("O XML não contém nenhuma %1 para assinar.").arg(kind));
@@ -284,6 +296,7 @@ QString signDocuments(const QString& xml, const QString& certificatePath, const 
     const QByteArray certificate = QByteArray(reinterpret_cast<const char*>(der), derSize).toBase64();
     OPENSSL_free(der);
 
+    std::string canonical; // one buffer for every document's bytes
     for (pugi::xml_node item : documents) {
         const pugi::xml_node info = item.child(information);
         const char* reference = info.attribute("Id").value();
@@ -291,7 +304,8 @@ QString signDocuments(const QString& xml, const QString& certificatePath, const 
             throw Error(QStringLiteral("%1 sem o grupo %2 identificado: não é possível assinar.")
                             .arg(kind, QString::fromLatin1(information)));
         item.remove_child("Signature");
-        const QByteArray digest = sha1(canonicalXml(info).toStdString()).toBase64();
+        canonicalInto(canonical, info);
+        const QByteArray digest = sha1(canonical).toBase64();
 
         pugi::xml_node signature = item.append_child("Signature");
         signature.append_attribute("xmlns").set_value(dsigNamespace);
@@ -306,7 +320,8 @@ QString signDocuments(const QString& xml, const QString& certificatePath, const 
         algorithm(ref, "DigestMethod", "http://www.w3.org/2000/09/xmldsig#sha1");
         ref.append_child("DigestValue").text().set(digest.constData());
 
-        const std::string signedBytes = canonicalXml(signedInfo).toStdString();
+        canonicalInto(canonical, signedInfo);
+        const std::string& signedBytes = canonical;
         EVP_MD_CTX* ctx = EVP_MD_CTX_new();
         std::size_t size = 0;
         bool ok =
@@ -330,7 +345,7 @@ QString signDocuments(const QString& xml, const QString& certificatePath, const 
             .text()
             .set(certificate.constData());
     }
-    return QString::fromUtf8(xmlBytes(parsed));
+    return xmlText(parsed);
 }
 
 } // namespace
@@ -353,8 +368,9 @@ QString signMdfeDocuments(const QString& xml, const QString& certificatePath, co
 QString verifyNfeSignatures(const QString& xml)
 {
     pugi::xml_document document;
+    QByteArray text = xml.toUtf8();
     try {
-        document = parse(xml);
+        parseInto(document, text);
     } catch (const Error& e) {
         return e.message();
     }

@@ -198,18 +198,4 @@ TEST_F(CancelamentoNFeNativoTest, ResolveDeNotaCanceladaNaSefazGuardaOCancelamen
     EXPECT_FALSE(banco->InTransaction());
 }
 
-TEST_F(CancelamentoNFeNativoTest, NFCeNaoCancelaAqui)
-{
-    tela->FIs_NFCe = true;
-    Script script;
-    script
-        .expect(
-            QStringLiteral("Atenção! O cancelamento de NFC-e ainda não está disponível neste gerenciador."))
-        .ofType(ui::mtWarning);
-    tela->cancelarNFeFacade();
-    EXPECT_EQ(script.pending(), 0u);
-    EXPECT_EQ(Campo(QStringLiteral("SITUACAO"), 1), u"A");
-    EXPECT_TRUE(sefaz.requests().empty());
-}
-
 } // namespace

@@ -161,6 +161,11 @@ public:
     TEnvioCancelamentoNFe envioCancelamentoNFe();
     // The stored cancellation of an NF-e the authority holds cancelled.
     void gravarNFeCancelada(const TRetornoManager& retorno);
+    // NFC-e cancellation: the event goes through the NFC-e component of
+    // the NFC-e shown (the NF-e component otherwise), and the coupon of its
+    // outgoing invoice is marked cancelled in the cancellation's transaction.
+    edoc::DocumentComponent& componenteCancelamentoNFe() const;
+    void marcarCupomNFCeCancelado(double id);
 
     // "Inutiliza" (U_eDoc_Nativo_Inutilizacao.cpp): the voiding dialog of
     // the tab shown; the authority no longer voids CT-e numbers.

@@ -1,6 +1,7 @@
 // The in-process manager's cancellation of the selected NF-e ("Cancela" on
 // the NF-e and load-list tabs): the manager's checks, dialog and business
-// cancellation, with the cancellation event sent through the NF-e component.
+// cancellation, with the cancellation event sent through the NF-e component
+// (the NFC-e component for an NFC-e, whose coupon is marked cancelled).
 #include "module/fiscal_docs/U_eDocCancelamento.h"
 #include "module/fiscal_docs/U_eDoc_CancelamentoNFe.h"
 #include "module/fiscal_docs/U_eDoc_Nucleo.h"
@@ -13,6 +14,7 @@
 #include "platform/db/Query.h"
 #include "platform/edoc/Component.h"
 #include "platform/rtl/Abort.h"
+#include "platform/rtl/FormatDateTime.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QDir>
@@ -67,15 +69,12 @@ void TF_eDoc_Nativo::ligaCancelamentoNFe()
 
 void TF_eDoc_Nativo::cancelarNFeFacade()
 {
-    if (FIs_NFCe) {
-        // The coupon's cancellation at the point of sale comes with this
-        // manager's NFC-e work.
-        ui::MessageDlg(QStringLiteral("Atenção! O cancelamento de NFC-e ainda não está disponível neste "
-                                      "gerenciador."),
-                       ui::mtWarning, ui::mbOK);
-        return;
-    }
     cancelarFacade(envioCancelamentoNFe());
+}
+
+edoc::DocumentComponent& TF_eDoc_Nativo::componenteCancelamentoNFe() const
+{
+    return FIs_NFCe && m_spdNFCe ? *m_spdNFCe : *m_spdNFe;
 }
 
 TEnvioCancelamentoNFe TF_eDoc_Nativo::envioCancelamentoNFe()
@@ -83,14 +82,32 @@ TEnvioCancelamentoNFe TF_eDoc_Nativo::envioCancelamentoNFe()
     TEnvioCancelamentoNFe envio;
     envio.enviar = [this](const QString& chave, double id) { return enviarCancelamentoNFe(chave, id); };
     envio.xmlCancelamento = [this](const QString& chave) { return lerXmlCancelamentoNFe(chave); };
+    if (FIs_NFCe)
+        envio.marcarCupomCancelado = [this](double id) { marcarCupomNFCeCancelado(id); };
     return envio;
+}
+
+void TF_eDoc_Nativo::marcarCupomNFCeCancelado(double id)
+{
+    db::Query q(nucleo().banco());
+    q.SQL.SetText(QStringLiteral("SELECT S.ID_CUPOM FROM KORDA_MAT.NOTA_SAIDA S WHERE S.ID_NOTA_FISCAL = :ID "
+                                 "AND S.ID_CUPOM > 0"));
+    q.ParamByName(QStringLiteral("ID")).SetAsFloat(id);
+    q.Open();
+    if (q.IsEmpty())
+        return;
+    // On the shared connection, inside the cancellation's transaction: a
+    // refused event leaves the coupon as it was.
+    setarCupomCancelado(rtl::FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss"), DataHoraServidor()),
+                        DadosCancelamentoEdoc.justificativa, UsuarioBanco(), q.Fields(0).AsFloat());
 }
 
 QString TF_eDoc_Nativo::lerXmlCancelamentoNFe(const QString& chave) const
 {
     if (chave.trimmed().isEmpty())
         return {};
-    QFile arquivo(QDir(m_spdNFe->xmlFolder()).filePath(chave + QStringLiteral("-caneve.xml")));
+    QFile arquivo(
+        QDir(componenteCancelamentoNFe().xmlFolder()).filePath(chave + QStringLiteral("-caneve.xml")));
     if (!arquivo.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(arquivo.readAll());
@@ -99,18 +116,19 @@ QString TF_eDoc_Nativo::lerXmlCancelamentoNFe(const QString& chave) const
 TRetornoManager TF_eDoc_Nativo::enviarCancelamentoNFe(const QString& chave, double id)
 {
     db::Database* banco = nucleo().banco();
+    edoc::DocumentComponent& componente = componenteCancelamentoNFe();
     const DadosEventoNFe dados = dadosEventoNFe(banco, id);
     const QString resposta =
-        m_spdNFe->cancelEvent(chave, dados.protocolo, DadosCancelamentoEdoc.justificativa,
-                              FormataDataHoraXml(QString(), DataHoraServidor()), 1,
-                              RetornaFusoHorario(dados.uf), QStringLiteral("1"));
+        componente.cancelEvent(chave, dados.protocolo, DadosCancelamentoEdoc.justificativa,
+                               FormataDataHoraXml(QString(), DataHoraServidor()), 1,
+                               RetornaFusoHorario(dados.uf), QStringLiteral("1"));
     const TRetornoManager evento = LeRetornoEvento(resposta).value_or(TRetornoManager{});
 
     // A query that raises or reads no status code has failed: the event's
     // own answer stands in for it.
     TRetornoManager situacao;
     try {
-        situacao = consultarSituacaoNFe(chave, id);
+        situacao = ::consultarSituacaoNFe(banco, componente, chave, id);
     } catch (const rtl::AbortException&) {
         throw;
     } catch (const std::exception& e) {
