@@ -26,6 +26,8 @@ struct TEnvioCancelamentoNFe {
     std::function<TRetornoManager(const QString& chave, double id)> enviar;
     // The cancellation XML of the key kept with the cancelled NF-e.
     std::function<QString(const QString& chave)> xmlCancelamento;
+    // The NFS-e's cancellation: no Supplier Pay invoicing is undone after it.
+    bool supplierPay = true;
 };
 
 // The cancellation of the company's authorised NF-e at the fiscal authority:
