@@ -6,6 +6,7 @@
 #include "fakes/sefaz/FakeSefaz.h"
 #include "fakes/sefaz/SelfSignedCertificate.h"
 #include "hostdb/GerenciadorDemoData.h"
+#include "hostdb/NfseDemoData.h"
 #include "hostdb/SegundaGeracaoDemoData.h"
 
 #include <QCoreApplication>
@@ -70,6 +71,13 @@ void DemoPeers::startDocumentManager()
         m_store->add(cnpj, s);
         m_docManager->servePrint(QStringLiteral("nfe"), d.chave, fakes::FakeDocManager::samplePdf(d.chave));
     }
+    // The authorised NFS-e the city hall holds.
+    fakes::NfseDocument nfse;
+    nfse.integrationId = QString::number(hostdb::DemoNfseAutorizada);
+    nfse.number = QString::number(hostdb::DemoNfseAutorizadaNumero);
+    nfse.series = QStringLiteral("1");
+    nfse.protocol = QString::fromUtf16(hostdb::DemoNfseAutorizadaProtocolo);
+    m_nfse->add(nfse);
     // A supplier's NF-e 3.10 for the import by key (the second-generation form).
     m_docManager->serveNfeXml(hostdb::chaveDemoNFe310(), hostdb::demoNFe310());
     // The demo rows take the port when the database is built, after this.

@@ -57,6 +57,7 @@ HostWindow::HostWindow(ModuleLibrary& module, const QStringList& handOver)
             {u"CT-e 7801 da filial Curitiba (componentes)", 3, 9701},
             {u"Viagem 9750 da filial Curitiba (componentes, CT-e 7802)", 4, 9750},
             {u"NFS-e 15 (em digitação)", 6, 9401},
+            {u"NFS-e 17 (autorizada)", 6, 9403},
             {u"NFS-e 16 da filial Curitiba (componentes)", 6, 9402},
         };
         for (const auto& e : entries) {

@@ -86,6 +86,14 @@ NfseStore::NfseStore(FakeDocManager& server, const QString& delimiter)
             }
         return HttpAnswer::text(QStringLiteral("EXCEPTION,EspdManNFSeHandleNotFound,Handle ") + handle);
     });
+    m_server.handle("POST", cancela, [this, logged](const HttpRequest& r) {
+        logged(cancela, r);
+        return serveCancel();
+    });
+    m_server.handle("GET", imprime, [this, logged](const HttpRequest& r) {
+        logged(imprime, r);
+        return servePrint();
+    });
     m_server.handle("POST", email, [logged](const HttpRequest& r) {
         logged(email, r);
         return HttpAnswer::text(QStringLiteral("OK,Email enviado"));
@@ -194,11 +202,58 @@ NfseDocument* NfseStore::byFilter(const QString& filter)
 
 QString NfseStore::line(const NfseDocument& d) const
 {
-    const QString authorised = d.situation == u"AUTORIZADA" ? d.authorisedAt : QString();
-    return QStringList{d.protocol, d.integrationId, d.reason,   d.situation, QStringLiteral("N"),
-                       QString(),  QString(),       authorised, d.number,    d.series,
-                       QString()}
+    const bool cancelled = d.situation == u"CANCELADA";
+    const QString authorised = d.situation == u"AUTORIZADA" || cancelled ? d.authorisedAt : QString();
+    return QStringList{d.protocol,
+                       d.integrationId,
+                       d.reason,
+                       d.situation,
+                       QStringLiteral("N"),
+                       QString(),
+                       cancelled ? d.cancelledAt : QString(),
+                       authorised,
+                       d.number,
+                       d.series,
+                       cancelled ? d.cancelProtocol : QString()}
         .join(m_delimiter);
+}
+
+HttpAnswer NfseStore::serveCancel()
+{
+    const Request& r = m_requests.last();
+    const QString id = r.field(QStringLiteral("IDIntegracao"));
+    QString filter = QStringLiteral("idintegracao=") + id;
+    if (id.isEmpty())
+        filter = QStringLiteral("nrps=") + r.field(QStringLiteral("NumRPS")) + QStringLiteral("+and+serie=") +
+                 r.field(QStringLiteral("SerieRPS"));
+    NfseDocument* d = byFilter(filter);
+    if (!d)
+        return HttpAnswer::text(QStringLiteral("EXCEPTION,EspdManNFSeException,RPS ") +
+                                r.field(QStringLiteral("NumRPS")) + QStringLiteral(" não encontrado"));
+    const auto refusal = m_refusals.constFind(d->integrationId);
+    if (refusal != m_refusals.constEnd())
+        return HttpAnswer::text(d->handle + m_delimiter + d->situation + m_delimiter + *refusal);
+    d->situation = QStringLiteral("CANCELADA");
+    d->reason = QStringLiteral("Cancelada");
+    d->cancelledAt = m_cancelledAt;
+    d->cancelProtocol = QStringLiteral("C") + d->integrationId;
+    return HttpAnswer::text(d->handle + m_delimiter + d->situation + m_delimiter +
+                            QStringLiteral("Cancelamento da NFS-e homologado"));
+}
+
+HttpAnswer NfseStore::servePrint()
+{
+    const Request& r = m_requests.last();
+    const QString number = r.field(QStringLiteral("NumRPS"));
+    NfseDocument* d = byFilter(QStringLiteral("nrps=") + number + QStringLiteral("+and+serie=") +
+                               r.field(QStringLiteral("SerieRPS")));
+    if (!d)
+        return HttpAnswer::text(QStringLiteral("EXCEPTION,EspdManNFSeException,RPS ") + number +
+                                QStringLiteral(" não encontrado"));
+    if (r.field(QStringLiteral("url")) != u"1")
+        return HttpAnswer::text(d->printReply);
+    return HttpAnswer::text(m_server.servePdf("/nfse/pdf/" + number.toUtf8() + ".pdf",
+                                              FakeDocManager::samplePdf(QStringLiteral("NFS-e ") + number)));
 }
 
 HttpAnswer NfseStore::serveConsult(const HttpRequest&)

@@ -260,7 +260,10 @@ bool ManagerStore::loginAccepted(const HttpRequest& request, QString& cnpj) cons
         return !cnpj.isEmpty();
     const QString expected = QStringLiteral("ManagerAPIWeb=cnpj=%1&grupo=%2&usuario=%3&senha=%4;")
                                  .arg(m_login[0], m_login[1], m_login[2], m_login[3]);
-    return QString::fromUtf8(cookie) == expected;
+    // The NFS-e tab logs in without a company (its requests name the CNPJ).
+    const QString withoutCompany = QStringLiteral("ManagerAPIWeb=cnpj=&grupo=%1&usuario=%2&senha=%3;")
+                                   .arg(m_login[1], m_login[2], m_login[3]);
+    return QString::fromUtf8(cookie) == expected || QString::fromUtf8(cookie) == withoutCompany;
 }
 
 void ManagerStore::apply(StoredDocument& d, const DocumentScript& s)

@@ -115,7 +115,8 @@ public:
 
     void setDelimiter(const QString& delimiter) { m_delimiter = delimiter; }
     // Requests whose login differs are refused with the service's
-    // authentication exception; without a login every request is served.
+    // authentication exception (the same login without a company, as the
+    // NFS-e tab logs in, is accepted); without a login every request is served.
     void setLogin(const QString& cnpj, const QString& group, const QString& user, const QString& password);
     void script(const QString& key, const DocumentScript& script) { m_scripts.insert(key, script); }
     void setStatus(const QString& kind, const QString& text) { m_status.insert(kind, text); }

@@ -264,6 +264,10 @@ public:
     // (for callers outside the window).
     void gerenciaEnvioemailsNFSe(db::Query& Q_Documentos);
     TContextoEnvioNFSe contextoEnvioNFSe();
+    // NFS-e printing through the service: the NFS-e branches of "Imprime"
+    // and "Preview" (the NF-e road with the NFS-e routes).
+    void imprimeNFSe();
+    void previewNFSe();
     // The certificate notice of a kind of document.
     void VerificaVencimentoCertificado(const QString& tipo);
 
@@ -343,7 +347,7 @@ public:
     // After invoicing: boletos, Supplier Pay, card, trip monitoring and traceability.
     TBoletosFaturamento& boletosFaturamento() { return *m_boletosFaturamento; }
     void BtnMonitoramentoClick(QObject* Sender);
-    // "Cancela" of the NF-e and load-list tabs; the stored cancellation
+    // "Cancela" of the NF-e, load-list and NFS-e tabs; the stored cancellation
     // also for the NF-e a consult finds cancelled. `envio` says how the
     // cancellation reaches the authority (the service when empty).
     void cancelarFacade();

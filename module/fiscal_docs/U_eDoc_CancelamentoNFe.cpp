@@ -238,7 +238,8 @@ void TCancelamentoNFe::cancelarNFe(const QString& chave, double id)
         setarSituacaoNFeCancelada(chave, r.protocoloCancelamento, r.dataCancelamento, id);
         unidade->commit();
         unidade.reset();
-        TSupplierPay(m_nucleo).cancelarFaturamentoSupplierPay(id);
+        if (m_envio.supplierPay)
+            TSupplierPay(m_nucleo).cancelarFaturamentoSupplierPay(id);
         log(QString(), Qt::green);
         log(r.retorno_completo, Qt::green);
     } catch (const rtl::AbortException&) {

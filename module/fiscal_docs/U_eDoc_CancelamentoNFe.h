@@ -32,6 +32,8 @@ struct TEnvioCancelamentoNFe {
     // cancellation's transaction in place of the business cancellation,
     // which then runs with the stored state.
     std::function<void(double id)> marcarCupomCancelado;
+    // The NFS-e's cancellation: no Supplier Pay invoicing is undone after it.
+    bool supplierPay = true;
 };
 
 // The cancellation of the company's authorised NF-e at the fiscal authority:

@@ -3,6 +3,7 @@
 #include "module/fiscal_docs/U_eDoc_EnvioNFe.h"
 #include "module/fiscal_docs/U_eDoc_EnvioTexto.h"
 #include "module/fiscal_docs/U_eDoc_Impressao.h"
+#include "module/fiscal_docs/U_eDoc_NFSeCancelamento.h"
 #include "module/fiscal_docs/U_eDoc_NFSe_SQL.h"
 #include "module/fiscal_docs/U_eDoc_Nucleo.h"
 #include "module/fiscal_docs/U_eDoc_SituacaoNFe.h"
@@ -338,11 +339,10 @@ void TEnvioNFSe::aplicarRetornoNFSe(const TRetornoManager& r)
     } else if (r.situacao == u"G") {
         setarSituacaoNFeDenegada(banco, r.id_documento);
     } else if (r.situacao == u"C") {
-        // Marking a document cancelled runs the business cancellation, which
-        // the web-API manager does not have yet.
-        if (!m_contexto.cancelada)
-            throw Excecao(QStringLiteral("O gerenciador e-Doc ainda não trata o cancelamento de NFS-e."));
-        m_contexto.cancelada(r);
+        if (m_contexto.cancelada)
+            m_contexto.cancelada(r);
+        else
+            GravarNFSeCancelada(m_nucleo, r);
     } else if (r.situacao == u"P") {
         setarSituacaoNFeProcessamento(banco, r.id_documento);
     } else if (r.situacao == u"D") {

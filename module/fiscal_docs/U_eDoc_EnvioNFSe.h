@@ -17,7 +17,7 @@ class Query;
 // (empty for none), the key dialog shown before a handle reply is resolved
 // (with the number of that reply's RPS), the NFS-e status run before a send
 // or resolve, the boleto step after a send, and how an NFS-e the service
-// holds cancelled is stored (without it the reply is refused).
+// holds cancelled is stored (GravarNFSeCancelada when empty).
 struct TContextoEnvioNFSe {
     std::function<QString()> impressora;
     std::function<void(const QString& numero)> informarChave;

@@ -6,7 +6,7 @@
 #include "module/fiscal_docs/U_eDocSetaChaveNFSe.h"
 #include "module/fiscal_docs/U_eDoc_Boletos.h"
 #include "module/fiscal_docs/U_eDoc_EnvioNFSe.h"
-#include "module/fiscal_docs/U_eDoc_PreviewNFSe.h"
+#include "module/fiscal_docs/U_eDoc_NFSeCancelamento.h"
 #include "module/framework/U_RotinasGlobais_SQL.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Field.h"
@@ -74,8 +74,11 @@ void TF_eDoc::criaAbaNFSe()
     });
     m_nucleo->defineOperacao(TAbaEdoc::NFSe, TOperacaoEdoc::Exporta, [this] { exportarXmlFacade(); });
     m_nucleo->defineOperacao(TAbaEdoc::NFSe, TOperacaoEdoc::Status, [this] { consultarStatusServicoNFSe(); });
-    m_nucleo->defineOperacao(TAbaEdoc::NFSe, TOperacaoEdoc::Preview,
-                             [this] { PreviewNFSe(*m_nucleo, selecionarNFe(), this, false); });
+    // Printing and cancelling take the NF-e road with the NFS-e's routes.
+    m_nucleo->defineOperacao(TAbaEdoc::NFSe, TOperacaoEdoc::Imprime, [this] { imprimeFacade(); });
+    m_nucleo->defineOperacao(TAbaEdoc::NFSe, TOperacaoEdoc::Preview, [this] { previewFacade(); });
+    m_nucleo->defineOperacao(TAbaEdoc::NFSe, TOperacaoEdoc::Cancela,
+                             [this] { cancelarFacade(EnvioCancelamentoNFSe(*m_nucleo)); });
 }
 
 TContextoEnvioNFSe TF_eDoc::contextoEnvioNFSe()
@@ -89,6 +92,7 @@ TContextoEnvioNFSe TF_eDoc::contextoEnvioNFSe()
     };
     c.consultarStatus = [this] { consultarStatusServicoNFSe(); };
     c.boletos = [this] { m_boletosFaturamento->processarBoletosFaturamento(selecionarNFe()); };
+    c.cancelada = [this](const TRetornoManager& r) { GravarNFSeCancelada(*m_nucleo, r); };
     return c;
 }
 

@@ -149,10 +149,10 @@ QString CaminhoPdfNFSe(const QString& cidade, const QString& numero, const QStri
 }
 
 QString CaminhoImprimeNFSe(const QString& cidade, const QString& numero, const QString& serie,
-                           const QString& chave)
+                           const QString& chave, const QString& impressora)
 {
-    return CaminhoNFSe(cidade, numero, serie, chave) +
-           u"&Impressora=&ModoImpressao=Impressora&quantidade=1&Url=0"_s;
+    return CaminhoNFSe(cidade, numero, serie, chave) + u"&Impressora="_s + valorUrl(impressora) +
+           u"&ModoImpressao=Impressora&quantidade=1&Url=0"_s;
 }
 
 QString TDownloadPdfEdoc::baixar(const QString& caminho, const QString& chave)
@@ -288,6 +288,10 @@ void ImprimeNFeSelecionadas(EdocManagerCore& nucleo, const std::function<db::Que
     selecao.Last();
     if (!selecao.IsEmpty() && texto(selecao, u"SITUACAO") == u"C" &&
         inteiro(selecao, u"NFE_TARJA_CANCELADA") == 1) {
+        if (politica.imprimirConferencia) {
+            politica.imprimirConferencia();
+            return;
+        }
         TDanfeConferencia danfe(nucleo.banco());
         if (danfe.abre()) {
             nucleo.habilitarBotoes(false);
@@ -449,6 +453,12 @@ void TF_eDoc::imprimeFacade()
         return;
     }
 
+    // The NFS-e tab: the NF-e road with the NFS-e routes.
+    if (abaNFSeAtiva()) {
+        imprimeNFSe();
+        return;
+    }
+
     TDownloadPdfEdoc download(*m_nucleo);
     TPoliticaImpressaoNFe politica;
     politica.preparar = [this] { configurarUnidadeTributadaImpressao(); };
@@ -483,6 +493,8 @@ void TF_eDoc::previewFacade()
             previewCTe();
         else if (abaMDFeAtiva())
             previewMDFe();
+        else if (abaNFSeAtiva())
+            previewNFSe();
         else
             previewNFe();
     } catch (const rtl::AbortException&) {

@@ -63,9 +63,9 @@ QString CaminhoImprimeCTe(const QString& chave);
 QString CaminhoPdfCTe(const QString& chave);
 QString CaminhoPdfNFSe(const QString& cidade, const QString& numero, const QString& serie,
                        const QString& chave);
-// The NFS-e on the service's default printer.
+// The NFS-e on a printer (empty: the service's default printer).
 QString CaminhoImprimeNFSe(const QString& cidade, const QString& numero, const QString& serie,
-                           const QString& chave);
+                           const QString& chave, const QString& impressora = {});
 
 // The operation buttons come back however the operation ends.
 struct TReabilitaBotoesEdoc {
@@ -112,6 +112,10 @@ struct TPoliticaImpressaoNFe {
     // In PDF mode every row that is not printable goes to the conference
     // list; otherwise it is treated as in direct printing.
     bool pdfConferenciaTodos = false;
+    // The conference copy of key list 5 printed when the last row is a
+    // cancelled document of a company that prints those with a stripe; the
+    // DANFE conference when empty.
+    std::function<void()> imprimirConferencia;
 };
 
 // "Imprime" on NF-e: key list 5 cleared, the selection printed directly or

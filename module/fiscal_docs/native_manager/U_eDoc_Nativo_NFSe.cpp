@@ -6,7 +6,7 @@
 // first request.
 #include "module/fiscal_docs/native_manager/U_eDoc_Nativo.h"
 
-#include "module/fiscal_docs/U_eDoc_CancelamentoNFe.h"
+#include "module/fiscal_docs/U_eDoc_NFSeCancelamento.h"
 #include "module/fiscal_docs/U_eDoc_NFeTX2.h"
 #include "module/framework/Excecao.h"
 #include "platform/db/Field.h"
@@ -55,12 +55,7 @@ TContextoEnvioNFSe TF_eDoc_Nativo::contextoEnvioNFSeNativo()
 void TF_eDoc_Nativo::gravarNFSeCancelada(const TRetornoManager& retorno)
 {
     // The city hall's reply carries the cancellation; it is what is kept.
-    TEnvioCancelamentoNFe envio;
-    const QString xml = retorno.xmlDestinatario;
-    envio.xmlCancelamento = [xml](const QString&) { return xml; };
-    TCancelamentoNFe(nucleo(), envio)
-        .setarSituacaoNFeCancelada(retorno.chaveAcesso, retorno.protocoloCancelamento,
-                                   retorno.dataCancelamento, retorno.id_documento);
+    GravarNFSeCancelada(nucleo(), retorno);
 }
 
 void TF_eDoc_Nativo::atualizarStatusNFSe()
