@@ -58,10 +58,14 @@ TX2Fixture& fixture()
                "VALUES (71, '4.00', 1)");
         bench::exec(h, "INSERT INTO KORDA_VEN__ENTIDADE (ID_ENTIDADE, NOME, CPF_CNPJ, UF) "
                        "VALUES (7100, 'CLIENTE', '98765432000110', 'SP')");
-        bench::exec(h, "INSERT INTO KORDA_NFE__NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, SITUACAO, SERIE, "
-                       "NUMERO_DOCUMENTO, TIPO_DOCUMENTO, ID_ENTIDADE_DEST, VALOR_TOTAL, FINALIDADE_EMISSAO, "
-                       "CHAVE_ACESSO) VALUES (71000, 71, 'P', '1', 71000, 1, 7100, 123750, 1, "
-                       "'31251212345678000199550010000710001000000010')");
+        // A sale for indirect export (origin 'A'): the items' export records are its detail.
+        bench::exec(h, "INSERT INTO KORDA_VEN__CATEGORIA_PEDIDO (SEQUENCIAL_CATEGORIA_PEDIDO, DESCRICAO, "
+                       "SUB_OPERACAO, VENDA_EXPORTACAO_INDIRETA) VALUES (7101, 'EXPORTACAO', 'EXP', 1)");
+        bench::exec(
+            h, "INSERT INTO KORDA_NFE__NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, SITUACAO, SERIE, "
+               "NUMERO_DOCUMENTO, TIPO_DOCUMENTO, ID_ENTIDADE_DEST, VALOR_TOTAL, FINALIDADE_EMISSAO, "
+               "CHAVE_ACESSO, CATEGORIA, ORIGEM) VALUES (71000, 71, 'P', '1', 71000, 1, 7100, 123750, 1, "
+               "'31251212345678000199550010000710001000000010', 7101, 'A')");
         bench::exec(h, "BEGIN");
         for (int i = 1; i <= kItens; ++i) {
             const std::string n = std::to_string(i);
@@ -225,10 +229,12 @@ void BM_TX2_sqlite(benchmark::State& state)
         std::vector<std::string> lixo;
         bruto.roda(s(nfe_tx2_sql::ExisteCST), nota, textos, lixo);
         bruto.roda(TagsNFe(), nota, textos, l);
-        bruto.roda(s(nfe_tx2_sql::TagsNFeRefComplementoEntrada), nota, textos, l);
-        bruto.roda(s(nfe_tx2_sql::TagsNFeRefDevolucao), nota, textos, l);
-        for (const char16_t* ref : {nfe_tx2_sql::TagsNFeRefEntradaDocumentos, nfe_tx2_sql::TagsNFeRefECF,
-                                    nfe_tx2_sql::TagsNFeRefCupom, nfe_tx2_sql::TagsNFeRefNotasProdutor})
+        for (const char16_t* ref :
+             {nfe_tx2_sql::TagsNFeRefComplementoEntrada, nfe_tx2_sql::NfRefExportacaoIndireta,
+              nfe_tx2_sql::TagsNFeRefDevolucao, nfe_tx2_sql::TagsNFeRefEntradaDocumentos,
+              nfe_tx2_sql::TagsNFeRefSaidaDocumentos, nfe_tx2_sql::TagsNFeRefECF,
+              nfe_tx2_sql::TagsNFeRefCupom, nfe_tx2_sql::TagsNFeRefNotasProdutor,
+              nfe_tx2_sql::TagsNFeRefDevolucaoExportIndireta})
             bruto.roda(s(ref), nota, textos, l);
         bruto.roda(s(nfe_tx2_sql::TagsNFeFatura), nota, textos, l);
         bruto.roda(s(nfe_tx2_sql::TagsNFeExportacao), nota, textos, l);
@@ -241,6 +247,7 @@ void BM_TX2_sqlite(benchmark::State& state)
                 bruto.roda(s(nfe_tx2_sql::TagsNFeItemDIAdicoes), {{"id_item_nota_di", double(di)}}, textos,
                            l);
             bruto.roda(s(nfe_tx2_sql::TagsNFeItemCredPresumido), p, textos, l);
+            bruto.roda(s(nfe_tx2_sql::TagsNFeItemExportacao), p, textos, l);
             const auto exportacoes = bruto.roda(s(nfe_tx2_sql::DetExportIndireta), p, textos, l);
             for (std::size_t e = 0; e < std::max<std::size_t>(exportacoes.size(), 1); ++e)
                 bruto.roda(s(nfe_tx2_sql::BuscaDrawBack), p, textos, l);

@@ -22,6 +22,10 @@ struct TGeradorTX2NFe::Consultas {
         , Q_TagsNFeItem(b)
         , Q_ExisteCST(b)
         , Q_TagsNFeRefComplementoEntrada(b)
+        , Q_nfRef_Exportacao_indireta(b)
+        , Q_TagsNFeRefSaidaDocumentos(b)
+        , Q_TagsNFeRefDevolucaoExportIndireta(b)
+        , Q_TagsNFeItemExportacao(b)
         , Q_TagsNFeRefDevolucao(b)
         , Q_TagsNFeRefEntradaDocumentos(b)
         , Q_TagsNFeRefECF(b)
@@ -49,6 +53,11 @@ struct TGeradorTX2NFe::Consultas {
         Q_ExisteCST.SQL.SetText(QString::fromUtf16(nfe_tx2_sql::ExisteCST));
         Q_TagsNFeRefComplementoEntrada.SQL.SetText(
             QString::fromUtf16(nfe_tx2_sql::TagsNFeRefComplementoEntrada));
+        Q_nfRef_Exportacao_indireta.SQL.SetText(QString::fromUtf16(nfe_tx2_sql::NfRefExportacaoIndireta));
+        Q_TagsNFeRefSaidaDocumentos.SQL.SetText(QString::fromUtf16(nfe_tx2_sql::TagsNFeRefSaidaDocumentos));
+        Q_TagsNFeRefDevolucaoExportIndireta.SQL.SetText(
+            QString::fromUtf16(nfe_tx2_sql::TagsNFeRefDevolucaoExportIndireta));
+        Q_TagsNFeItemExportacao.SQL.SetText(QString::fromUtf16(nfe_tx2_sql::TagsNFeItemExportacao));
         Q_TagsNFeRefDevolucao.SQL.SetText(QString::fromUtf16(nfe_tx2_sql::TagsNFeRefDevolucao));
         Q_TagsNFeRefEntradaDocumentos.SQL.SetText(
             QString::fromUtf16(nfe_tx2_sql::TagsNFeRefEntradaDocumentos));
@@ -83,12 +92,13 @@ struct TGeradorTX2NFe::Consultas {
             "N.SEQUENCIAL_TRANSPORTADORA\n"
             " WHERE N.ID_NOTA_FISCAL = :id_nota"));
     }
-    db::Query Q_TagsNFe, Q_TagsNFeItem, Q_ExisteCST, Q_TagsNFeRefComplementoEntrada, Q_TagsNFeRefDevolucao,
-        Q_TagsNFeRefEntradaDocumentos, Q_TagsNFeRefECF, Q_TagsNFeRefCupom, Q_TagsNFeRefNotasProdutor,
-        Q_ObsCont, Q_TagsNFeItemCredPresumido, Q_TagsNFeItemIndicadorOrigemCombustivel, Q_TagsNFeFatura,
-        Q_TagsNFeDuplicatas, Q_TagsNFeExportacao, Q_TagsNFeAutorizaXML, Q_TagsNFeItemDI,
-        Q_TagsNFeItemDIAdicoes, Q_DetExportIndireta, Q_buscaDrawBack, Q_TagsNFePagamentoCartao, Q_ParteNFe,
-        Q_Parte_YB, Q_Emails, Q_Dados;
+    db::Query Q_TagsNFe, Q_TagsNFeItem, Q_ExisteCST, Q_TagsNFeRefComplementoEntrada,
+        Q_nfRef_Exportacao_indireta, Q_TagsNFeRefSaidaDocumentos, Q_TagsNFeRefDevolucaoExportIndireta,
+        Q_TagsNFeItemExportacao, Q_TagsNFeRefDevolucao, Q_TagsNFeRefEntradaDocumentos, Q_TagsNFeRefECF,
+        Q_TagsNFeRefCupom, Q_TagsNFeRefNotasProdutor, Q_ObsCont, Q_TagsNFeItemCredPresumido,
+        Q_TagsNFeItemIndicadorOrigemCombustivel, Q_TagsNFeFatura, Q_TagsNFeDuplicatas, Q_TagsNFeExportacao,
+        Q_TagsNFeAutorizaXML, Q_TagsNFeItemDI, Q_TagsNFeItemDIAdicoes, Q_DetExportIndireta, Q_buscaDrawBack,
+        Q_TagsNFePagamentoCartao, Q_ParteNFe, Q_Parte_YB, Q_Emails, Q_Dados;
     int nt2023004 = 0;
     int nt2019001 = 0;
 };
@@ -341,14 +351,18 @@ void TGeradorTX2NFe::camposPrimeiraLinha(QStringList& lista, db::Query& q, const
 
 void TGeradorTX2NFe::gerarReferenciasTX2NFe(QStringList& lista, double id_nota)
 {
-    // The complemented invoice, returns, entry documents, coupons, producer
-    // invoices, in that order.
+    // The complemented invoice, the indirectly exported goods, returns, the
+    // entry's and the exit's documents, coupons, producer invoices and the
+    // goods of a returned indirect export, in that order.
     const std::initializer_list<db::Query*> consultas{&m_q->Q_TagsNFeRefComplementoEntrada,
+                                                      &m_q->Q_nfRef_Exportacao_indireta,
                                                       &m_q->Q_TagsNFeRefDevolucao,
                                                       &m_q->Q_TagsNFeRefEntradaDocumentos,
+                                                      &m_q->Q_TagsNFeRefSaidaDocumentos,
                                                       &m_q->Q_TagsNFeRefECF,
                                                       &m_q->Q_TagsNFeRefCupom,
-                                                      &m_q->Q_TagsNFeRefNotasProdutor};
+                                                      &m_q->Q_TagsNFeRefNotasProdutor,
+                                                      &m_q->Q_TagsNFeRefDevolucaoExportIndireta};
     if (!m_contexto.referenciasUnicas) {
         for (db::Query* q : consultas) {
             AtivaBlocosSQL(*q, {QStringLiteral("REFUNICA")}, false);
@@ -426,6 +440,7 @@ void TGeradorTX2NFe::gerarItensTX2NFe(QStringList& lista, double id_nota)
         if (!chave.IsNull()) {
             gerarDITX2NFe(lista, chave.AsFloat());
             gerarCreditoPresumidoTX2NFe(lista, chave.AsFloat());
+            gerarTX2NFeItemExportacao(lista, chave.AsFloat());
             gerarDetExportTX2NFe(lista, chave.AsFloat());
             gerarOrigemCombustivelTX2NFe(lista, chave.AsFloat());
         }
@@ -464,6 +479,11 @@ void TGeradorTX2NFe::gerarCreditoPresumidoTX2NFe(QStringList& lista, double id_i
     abre(q);
     if (!q.IsEmpty())
         nfe_tx2::bloco(lista, QStringLiteral("I05G"), q);
+}
+
+void TGeradorTX2NFe::gerarTX2NFeItemExportacao(QStringList& lista, double id_item_nota)
+{
+    camposPrimeiraLinha(lista, m_q->Q_TagsNFeItemExportacao, "id_item_nota", id_item_nota);
 }
 
 void TGeradorTX2NFe::gerarOrigemCombustivelTX2NFe(QStringList& lista, double id_item_nota)

@@ -54,6 +54,9 @@ public:
     void gerarItensTX2NFe(QStringList& lista, double id_nota);
     void gerarDITX2NFe(QStringList& lista, double id_item_nota);
     void gerarCreditoPresumidoTX2NFe(QStringList& lista, double id_item_nota);
+    // The item's container product: its drawback and export registration as
+    // plain item fields.
+    void gerarTX2NFeItemExportacao(QStringList& lista, double id_item_nota);
     void gerarDetExportTX2NFe(QStringList& lista, double id_item_nota);
     void gerarOrigemCombustivelTX2NFe(QStringList& lista, double id_item_nota);
     void gerarPagamentoTX2NFe(QStringList& lista, double id_nota_fiscal);

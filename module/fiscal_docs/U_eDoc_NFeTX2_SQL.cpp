@@ -305,6 +305,11 @@ namespace {
 #define TX2_PIS_VALOR(cst)                                                                                   \
     "(" cst " IN ('01', '02', '03') OR " cst " NOT IN ('01', '02', '03', '04', '06', '07', '08', '09'))"
 #define TX2_DEVOL_VALOR "NVL(t.TIPO_DEVOLUCAO, ' ') = 'V'"
+// A final consumer without state registration in another state: no FCP of the item.
+#define TX2_SEM_IE_FORA                                                                                      \
+    "(NVL(t.IDENTIFICACAO_IE_DESTINATARIO, 0) = 9 AND NVL(t.UF_DEST, ' ') NOT IN ('EX', NVL(t.UF_EMIT, ' "   \
+    "')))"
+#define TX2_FCP(cst) "(" TX2_CST(cst) " AND NVL(t.PERC_FCP, 0) <> 0 AND NOT " TX2_SEM_IE_FORA ")"
 
 const std::vector<CampoTag>& camposItem()
 {
@@ -357,11 +362,19 @@ const std::vector<CampoTag>& camposItem()
         {"modBC_N13", "CASE WHEN t.TAG_ICMS IN ('002', '015', '053', '061') OR " TX2_CST(
                           "'30', '40', '41', '50', '60'") " THEN NULL ELSE t.MODALIDADE_ICMS END"},
         {"vBC_N15", "CASE WHEN " TX2_BASE_SET " THEN " TX2_V2("t.BASE_CALCULO_ICMS") " END"},
-        {"pICMS_N16", "CASE WHEN " TX2_BASE_SET " THEN " TX2_V4("t.ALIQUOTA_ICMS") " END"},
-        {"vICMS_N17", "CASE WHEN " TX2_BASE_SET " THEN " TX2_V2("t.VALOR_ICMS") " END"},
-        {"vBCFCP_N17a", "NULL"},
-        {"pFCP_N17b", "NULL"},
-        {"vFCP_N17c", "NULL"},
+        {"pICMS_N16",
+         "CASE WHEN " TX2_BASE_SET " THEN " TX2_V4("t.ALIQUOTA_ICMS - NVL(t.PERC_FCP, 0)") " END",
+         "CASE WHEN " TX2_BASE_SET " THEN " TX2_V4("t.ALIQUOTA_ICMS") " END"},
+        {"vICMS_N17", "CASE WHEN " TX2_BASE_SET " THEN " TX2_V2("t.VALOR_ICMS - NVL(t.VALOR_FCP, 0)") " END",
+         "CASE WHEN " TX2_BASE_SET " THEN " TX2_V2("t.VALOR_ICMS") " END"},
+        {"vBCFCP_N17a",
+         "CASE WHEN " TX2_FCP("'10', '20', '51', '70', '90'") " THEN " TX2_V2("t.BASE_FCP") " END", "NULL"},
+        {"pFCP_N17b",
+         "CASE WHEN " TX2_FCP("'00', '10', '20', '51', '70', '90'") " THEN " TX2_V4("t.PERC_FCP") " END",
+         "NULL"},
+        {"vFCP_N17c",
+         "CASE WHEN " TX2_FCP("'00', '10', '20', '51', '70', '90'") " THEN " TX2_V2("t.VALOR_FCP") " END",
+         "NULL"},
         {"vBCFCPST_N23a", "NULL"},
         {"pFCPST_N23b", "NULL"},
         {"vFCPST_N23d", "NULL"},
@@ -468,7 +481,9 @@ const std::vector<CampoTag>& camposItem()
 }
 
 const char OrigemItem[] =
-    "(SELECT i.*, NVL(i.NUMERO_ITEM, 0) NITEM, n.UF_DEST, n.VERSAO_XML, e.REGIME_TRIBUTARIO,\n"
+    "(SELECT i.*, NVL(i.NUMERO_ITEM, 0) NITEM, n.UF_DEST, n.UF_EMIT, n.IDENTIFICACAO_IE_DESTINATARIO, "
+    "n.VERSAO_XML,\n"
+    "        e.REGIME_TRIBUTARIO, it.BASE_FCP, it.ALIQUOTA_FCP PERC_FCP, it.VALOR_FCP,\n"
     "        pr.QUANTIDADE_EMBALAGEM,\n"
     "        (SELECT MAX(pe.CODIGO_EAN) FROM KORDA_VEN.PRODUTO_EAN pe WHERE pe.SEQUENCIAL_PRODUTO = "
     "pr.SEQUENCIAL_PRODUTO\n"
@@ -478,7 +493,8 @@ const char OrigemItem[] =
     "   FROM KORDA_NFE.VW_ITEM_NFE2 i\n"
     "   LEFT JOIN KORDA_NFE.ITEM_NOTA it ON it.ID_ITEM_NOTA = i.ID_ITEM_NOTA\n"
     "   LEFT JOIN KORDA_VEN.PRODUTO pr ON pr.SEQUENCIAL_PRODUTO = it.SEQUENCIAL_PRODUTO\n"
-    "   JOIN (SELECT v.ID_NOTA, v.UF_DEST, v.CODIGO_EMPRESA, p.VERSAO_XML FROM KORDA_NFE.VW_NFE2 v\n"
+    "   JOIN (SELECT v.ID_NOTA, v.UF_DEST, v.UF_EMIT, v.IDENTIFICACAO_IE_DESTINATARIO, v.CODIGO_EMPRESA,\n"
+    "                p.VERSAO_XML FROM KORDA_NFE.VW_NFE2 v\n"
     "           JOIN KORDA_NFE.PARAMETROS p ON p.CODIGO_EMPRESA = v.CODIGO_EMPRESA) n\n"
     "     ON n.ID_NOTA = i.ID_NOTA_FISCAL\n"
     "   JOIN KORDA_FIS.EMPRESA e ON e.CODIGO_EMPRESA = n.CODIGO_EMPRESA\n"
@@ -657,8 +673,9 @@ const char16_t TagsNFeRefNotasProdutor[] =
     u" ORDER BY ID_NOTA_ENTRADA_DOCUMENTOS";
 
 // The order's observation for an outgoing NF-e of an order, the incentive
-// map number for an incoming invoice of a settlement; pairs without a text
-// are dropped.
+// map number for an incoming invoice of a settlement, the outgoing invoice's
+// container cover value where the company's export parameters ask for it;
+// pairs without a text are dropped.
 const char16_t ObsCont[] =
     u"SELECT XCAMPO_Z05, XTEXTO_Z06, ID_NOTA_FISCAL FROM (\n"
     u"  SELECT 'Filial' XCAMPO_Z05, TRIM(P.OBS_CONT) XTEXTO_Z06, 1 ORDEM, N.ID_NOTA_FISCAL\n"
@@ -670,7 +687,15 @@ const char16_t ObsCont[] =
     u"         2, NE.ID_NOTA_FISCAL\n"
     u"    FROM KORDA_MAT.NOTA_ENTRADA NE\n"
     u"    JOIN KORDA_PEC.ACERTO_NOTA_FISCAL A ON A.SEQUENCIAL_NOTA_ENTRADA = NE.SEQUENCIAL_NOTA_ENTRADA\n"
-    u"   WHERE NE.ID_NOTA_FISCAL = :id_nota)\n"
+    u"   WHERE NE.ID_NOTA_FISCAL = :id_nota\n"
+    u"  UNION ALL\n"
+    u"  SELECT 'ValorContainer', TRIM(TO_CHAR(NS.VALOR_CAPA_CONTAINER, '9999999999990D99')), 3, "
+    u"N.ID_NOTA_FISCAL\n"
+    u"    FROM KORDA_NFE.NOTA_FISCAL N\n"
+    u"    JOIN KORDA_MAT.NOTA_SAIDA NS ON NS.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL\n"
+    u"    JOIN KORDA_VEN.PARAMETROS_EXPORTACAO PE ON PE.CODIGO_EMPRESA = N.CODIGO_EMPRESA\n"
+    u"   WHERE N.ID_NOTA_FISCAL = :id_nota AND PE.INCLUI_VALOR_CONTAINER_XML = 1\n"
+    u"     AND NS.VALOR_CAPA_CONTAINER > 0)\n"
     u" WHERE XTEXTO_Z06 IS NOT NULL ORDER BY ORDEM";
 
 const char16_t TagsNFeItemCredPresumido[] =
@@ -751,17 +776,6 @@ const char16_t TagsNFeItemDIAdicoes[] =
     u"  FROM KORDA_NFE.ITEM_NOTA_DI_ADICAO A WHERE A.ID_ITEM_NOTA_DI = :id_item_nota_di\n"
     u" ORDER BY A.ID_ITEM_NOTA_DI_ADICAO";
 
-const char16_t DetExportIndireta[] =
-    u"SELECT SUBSTR(X.REGISTRO_EXPORTACAO, 1, 12) NRE_I53, X.CHAVE_NFE CHNFE_I54,\n"
-    u"       TO_CHAR(X.QUANTIDADE, 'FM99999999990.0000') QEXPORT_I55, X.ID_ITEM_NOTA_EXPORTACAO\n"
-    u"  FROM KORDA_MAT.ITEM_NOTA_EXPORTACAO X WHERE X.ID_ITEM_NOTA = :id_item_nota\n"
-    u" ORDER BY X.ID_ITEM_NOTA_EXPORTACAO";
-
-const char16_t BuscaDrawBack[] = u"SELECT S.NUMERO_DRAWNBACK FROM KORDA_NFE.ITEM_NOTA I\n"
-                                 u"  JOIN KORDA_MAT.ITEM_NOTA_SERVICO S ON S.SEQUENCIAL_ITEM_NOTA_SERVICO = "
-                                 u"I.SEQUENCIAL_ITEM_NOTA_SERVICO\n"
-                                 u" WHERE I.ID_ITEM_NOTA = :id_item_nota";
-
 // A card payment: the NF-e's order paid by a card collection kind (TIPO
 // 'CT'), its latest card transaction and the kind's acquirer. The brand
 // codes; any other brand is 99.
@@ -812,7 +826,9 @@ const char16_t TagsNFePagamentoCartao[] =
     u"         FROM KORDA_VEN.HISTORICO_TRANSACAO_CARTAO X WHERE X.SEQUENCIAL_PEDIDO = N.SEQUENCIAL_PEDIDO)";
 
 // Any other payment. An exit NF-e without a payment code takes it from the
-// collection kind of its outgoing invoice's first receivable title.
+// collection kind of its outgoing invoice's first receivable title; a
+// boleto (15) names, under note 2023.004, the tax number and state of the
+// agency of that title's account.
 const char16_t ParteNFe[] =
     u"SELECT TPAG TPAG_YA02,\n"
     u"       CASE WHEN :NT_2020006_120 = 1 THEN DESC_MEIO_PAGAMENTO_SEFAZ END XPAG_YA02A,\n"
@@ -823,24 +839,33 @@ const char16_t ParteNFe[] =
     u"       CASE WHEN :NT_2020006_110 = 1 AND TIPO_DOCUMENTO = 1 AND :ENVIOU_B25C = '1' THEN :CNPJ_INTERMED "
     u"END\n"
     u"         CNPJ_YA05,\n"
-    u"       NULL CNPJPAG_YA03C, NULL UFPAG_YA03D, NULL CNPJRECEB_YA07A, ID_NOTA_FISCAL\n"
+    u"       CASE WHEN :NT_2023004 = 1 AND TPAG = '15' AND LENGTH(CNPJ_AGENCIA) > 11 THEN LPAD(CNPJ_AGENCIA, "
+    u"14, "
+    u"'0') END\n"
+    u"         CNPJPAG_YA03C,\n"
+    u"       CASE WHEN :NT_2023004 = 1 AND TPAG = '15' THEN UF_AGENCIA END UFPAG_YA03D, NULL "
+    u"CNPJRECEB_YA07A,\n"
+    u"       ID_NOTA_FISCAL\n"
     u"  FROM (SELECT N.*, CASE WHEN NVL(N.FINALIDADE_EMISSAO, 1) = 1 THEN\n"
     u"                      CASE WHEN N.TIPO_DOCUMENTO = 0 THEN NVL(N.FORMA_PGTO_SEFAZ, '99')\n"
-    u"                           ELSE NVL(N.FORMA_PGTO_SEFAZ, NVL(\n"
-    u"                             (SELECT DECODE(EC.TIPO, 'AV', '01', 'CH', '02', 'CA', '05', 'CO', '15', "
-    u"'99')\n"
-    u"                                FROM KORDA_FIN.TITULO_RECEBER T\n"
-    u"                                JOIN KORDA_FIN.ESPECIE_COBRANCA EC ON EC.ID_ESPECIE_COBRANCA = "
-    u"T.ID_ESPECIE_COBRANCA\n"
-    u"                               WHERE T.SEQUENCIAL_TITULO_RECEBER =\n"
-    u"                                     (SELECT MIN(R.SEQUENCIAL_TITULO_RECEBER)\n"
-    u"                                        FROM KORDA_FIN.RELACIONAMENTO_TITULO_RECEBER R\n"
-    u"                                        JOIN KORDA_MAT.NOTA_SAIDA NS ON NS.SEQUENCIAL_NOTA_SAIDA = "
-    u"R.SEQUENCIAL_NOTA_SAIDA\n"
-    u"                                       WHERE NS.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL)), '99')) END\n"
-    u"                    ELSE NVL(N.FORMA_PGTO_SEFAZ, '90') END TPAG\n"
+    u"                           ELSE NVL(N.FORMA_PGTO_SEFAZ,\n"
+    u"                                    DECODE(EC.TIPO, 'AV', '01', 'CH', '02', 'CA', '05', 'CO', '15', "
+    u"'99'))\n"
+    u"                      END\n"
+    u"                    ELSE NVL(N.FORMA_PGTO_SEFAZ, '90') END TPAG,\n"
+    u"               REPLACE(REPLACE(REPLACE(AG.CNPJ, '.', ''), '/', ''), '-', '') CNPJ_AGENCIA, AG.UF "
+    u"UF_AGENCIA\n"
     u"          FROM KORDA_NFE.NOTA_FISCAL N\n"
     u"          LEFT JOIN KORDA_NFE.PARAMETROS P ON P.CODIGO_EMPRESA = N.CODIGO_EMPRESA\n"
+    u"          LEFT JOIN KORDA_FIN.TITULO_RECEBER T ON T.SEQUENCIAL_TITULO_RECEBER =\n"
+    u"               (SELECT MIN(R.SEQUENCIAL_TITULO_RECEBER)\n"
+    u"                  FROM KORDA_FIN.RELACIONAMENTO_TITULO_RECEBER R\n"
+    u"                  JOIN KORDA_MAT.NOTA_SAIDA NS ON NS.SEQUENCIAL_NOTA_SAIDA = R.SEQUENCIAL_NOTA_SAIDA\n"
+    u"                 WHERE NS.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL)\n"
+    u"          LEFT JOIN KORDA_FIN.ESPECIE_COBRANCA EC ON EC.ID_ESPECIE_COBRANCA = T.ID_ESPECIE_COBRANCA\n"
+    u"          LEFT JOIN KORDA_FIN.CONTA_CORRENTE CC ON CC.SEQUENCIAL_CONTA_CORRENTE = "
+    u"T.SEQUENCIAL_CONTA_CORRENTE\n"
+    u"          LEFT JOIN KORDA_FIN.AGENCIA AG ON AG.SEQUENCIAL_AGENCIA = CC.SEQUENCIAL_AGENCIA\n"
     u"         WHERE N.ID_NOTA_FISCAL = :ID_NOTA_FISCAL AND NVL(P.VERSAO_XML, ' ') NOT LIKE '3%')";
 
 const char16_t Parte_YB[] =

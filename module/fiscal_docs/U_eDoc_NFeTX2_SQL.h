@@ -15,6 +15,10 @@ QString TagsNFeItem();
 
 extern const char16_t ExisteCST[];
 extern const char16_t TagsNFeRefComplementoEntrada[];
+extern const char16_t NfRefExportacaoIndireta[];
+extern const char16_t TagsNFeRefSaidaDocumentos[];
+extern const char16_t TagsNFeRefDevolucaoExportIndireta[];
+extern const char16_t TagsNFeItemExportacao[];
 extern const char16_t TagsNFeRefDevolucao[];
 extern const char16_t TagsNFeRefEntradaDocumentos[];
 extern const char16_t TagsNFeRefECF[];
