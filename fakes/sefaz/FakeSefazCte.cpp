@@ -9,10 +9,10 @@ namespace fakes {
 namespace {
 
 using reply::add;
+using reply::receivedAt;
 using reply::parse;
 using reply::text;
 
-constexpr char receivedAt[] = "2026-12-10T14:32:11-03:00";
 
 } // namespace
 

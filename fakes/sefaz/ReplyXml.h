@@ -11,6 +11,9 @@
 // Reading the requests and writing the replies of the fake authority.
 namespace fakes::reply {
 
+// When the fake authority says it received every message.
+inline constexpr char receivedAt[] = "2026-12-10T14:32:11-03:00";
+
 inline QString text(const pugi::xml_document& document)
 {
     std::ostringstream out;

@@ -34,19 +34,6 @@ QString situacaoMdfe(const QString& letra)
     return it == palavras.end() ? QString() : it->second;
 }
 
-// Modulus 11 with weights 2 to 9 from the right; 0 for a remainder of 0 or 1.
-int digitoModulo11(const QString& digitos)
-{
-    int soma = 0;
-    int peso = 2;
-    for (qsizetype i = digitos.size() - 1; i >= 0; --i) {
-        soma += digitos.at(i).digitValue() * peso;
-        peso = peso == 9 ? 2 : peso + 1;
-    }
-    const int resto = soma % 11;
-    return resto < 2 ? 0 : 11 - resto;
-}
-
 } // namespace
 
 void registerMdfeStandIns()

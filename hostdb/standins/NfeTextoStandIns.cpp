@@ -85,19 +85,6 @@ int ufIbge(const QString& uf)
     return 0;
 }
 
-// Modulo 11 over weights 2..9 from the right; 0 for a rest below 2.
-int digitoModulo11(const QString& digits)
-{
-    int soma = 0;
-    int peso = 2;
-    for (auto i = digits.size() - 1; i >= 0; --i) {
-        soma += (digits[i].unicode() - u'0') * peso;
-        peso = peso == 9 ? 2 : peso + 1;
-    }
-    const int resto = soma % 11;
-    return resto < 2 ? 0 : 11 - resto;
-}
-
 QString zeros(const QString& text, int size)
 {
     const QString t = text.right(size);

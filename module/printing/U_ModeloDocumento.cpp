@@ -19,6 +19,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -184,6 +186,8 @@ QStringList PreencheDocumentos(const QString& ArquivoModelo, const TDadosModelo&
                                bool Reabre)
 {
     QStringList documentos;
+    // Read once, on the first row: a template with no rows is never opened.
+    std::optional<office::TextDocument> modelo;
     bool temTopo = false;
     for (const auto& c : Dados.Consultas()) {
         if (!c->TopLevel())
@@ -200,7 +204,9 @@ QStringList PreencheDocumentos(const QString& ArquivoModelo, const TDadosModelo&
                 const db::Field& campo = c->Query->Fields(i);
                 valores.emplace_back(campo.FieldName().toUpper(), campo.AsString());
             }
-            office::TextDocument documento(ArquivoModelo);
+            if (!modelo)
+                modelo.emplace(ArquivoModelo);
+            office::TextDocument documento(*modelo);
             documento.replacePlaceholders(valores);
             const QString extensao = documento.kind() == office::PackageKind::Docx ? u".docx"_s : u".odt"_s;
             const QString caminho = ArquivoModelo + QString::number(Numero++) + extensao;

@@ -17,8 +17,6 @@ namespace edoc {
 
 namespace {
 
-constexpr char nfeNamespace[] = "http://www.portalfiscal.inf.br/nfe";
-
 // Every field the NF-e texts carry, as "<tag>_<layout id>" with the tag
 // spelled as the schema spells it.
 const char* const layoutFields[] = {

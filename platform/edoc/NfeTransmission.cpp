@@ -15,8 +15,6 @@ namespace edoc {
 
 namespace {
 
-constexpr char nfeNamespace[] = "http://www.portalfiscal.inf.br/nfe";
-
 void requireNfe(DocumentKind kind, const char* operation)
 {
     if (kind != DocumentKind::Nfe && kind != DocumentKind::Nfce)

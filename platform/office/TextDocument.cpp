@@ -308,6 +308,21 @@ TextDocument::TextDocument(const QString& path)
     }
 }
 
+TextDocument::TextDocument(const TextDocument& other)
+    : m_path(other.m_path)
+    , m_parts(std::make_unique<Parts>())
+{
+    m_parts->kind = other.m_parts->kind;
+    m_parts->package = other.m_parts->package;
+    m_parts->list.reserve(other.m_parts->list.size());
+    for (const auto& part : other.m_parts->list) {
+        auto copy = std::make_unique<Parts::Part>();
+        copy->name = part->name;
+        copy->document.reset(part->document);
+        m_parts->list.push_back(std::move(copy));
+    }
+}
+
 TextDocument::~TextDocument() = default;
 
 PackageKind TextDocument::kind() const

@@ -28,8 +28,10 @@ class TextDocument {
 public:
     // office::Error when the file is missing or no such package.
     explicit TextDocument(const QString& path);
+    // A copy with parts of its own: a template read once fills many
+    // documents without reading its package again.
+    TextDocument(const TextDocument& other);
     ~TextDocument();
-    TextDocument(const TextDocument&) = delete;
     TextDocument& operator=(const TextDocument&) = delete;
 
     PackageKind kind() const;

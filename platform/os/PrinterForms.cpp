@@ -12,7 +12,7 @@ namespace os {
 
 namespace {
 
-PrinterForms* installed = nullptr;
+PrinterForms* installedForms = nullptr;
 
 QString millimetres(int thousandths)
 {
@@ -50,17 +50,17 @@ QStringList PrinterForms::mediaArguments(const QString& printer) const
 PrinterForms& printerForms()
 {
     static CupsPrinterForms system;
-    return installed ? *installed : system;
+    return installedForms ? *installedForms : system;
 }
 
 void setPrinterForms(PrinterForms* replacement)
 {
-    installed = replacement;
+    installedForms = replacement;
 }
 
 PrinterForms* installedPrinterForms()
 {
-    return installed;
+    return installedForms;
 }
 
 // ---- CUPS ----
