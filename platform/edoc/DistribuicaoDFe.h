@@ -1,12 +1,10 @@
 #pragma once
 
+#include "platform/edoc/Namespaces.h"
+
 #include <QString>
 
 namespace edoc {
-
-// The published namespaces of the distribution replies.
-inline constexpr char nfeNamespace[] = "http://www.portalfiscal.inf.br/nfe";
-inline constexpr char cteNamespace[] = "http://www.portalfiscal.inf.br/cte";
 
 // The most a docZip may inflate to (the schema's documents stay far below).
 inline constexpr qsizetype maxUnpackedDocZip = 10 * 1024 * 1024;

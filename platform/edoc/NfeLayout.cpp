@@ -1,4 +1,5 @@
 #include "platform/edoc/NfeLayout.h"
+#include "platform/edoc/Namespaces.h"
 
 #include "platform/edoc/Error.h"
 #include "platform/edoc/XmlBytes.h"

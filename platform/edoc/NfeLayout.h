@@ -5,9 +5,6 @@
 
 namespace edoc {
 
-// The namespace of every NF-e document and message.
-inline constexpr char nfeNamespace[] = "http://www.portalfiscal.inf.br/nfe";
-
 // The NF-e (and NFC-e) documents of a TX2 batch as the XML the authority
 // reads: one <NFe> per INCLUIR ... SALVAR block inside an <enviNFe>, each
 // field line ("<tag>_<layout id>=value", the name in any case) in the group

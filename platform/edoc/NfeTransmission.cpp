@@ -2,6 +2,7 @@
 
 #include "platform/edoc/DocumentFiles.h"
 #include "platform/edoc/Error.h"
+#include "platform/edoc/Namespaces.h"
 #include "platform/edoc/NfeLayout.h"
 #include "platform/edoc/Protocol.h"
 #include "platform/edoc/XmlBytes.h"
