@@ -57,6 +57,7 @@ HostWindow::HostWindow(ModuleLibrary& module, const QStringList& handOver)
             {u"Viagem 9750 da filial Curitiba (componentes, CT-e 7802)", 4, 9750},
             {u"NFS-e 15 (em digitação)", 6, 9401},
             {u"NFS-e 16 da filial Curitiba (componentes)", 6, 9402},
+            {u"Ordem de compra de gado 3106 (NF-e 5601 e 5602 do acerto)", 7, 3106},
         };
         for (const auto& e : entries) {
             QAction* action = menu->addAction(QString::fromUtf16(e.caption));

@@ -18,6 +18,7 @@
 #include "hostdb/ExpedicaoDemoData.h"
 #include "hostdb/FornecedorEnderecoDemoData.h"
 #include "hostdb/GerenciadorDemoData.h"
+#include "hostdb/GerenciadorGadoDemoData.h"
 #include "hostdb/NativoDemoData.h"
 #include "hostdb/NativoDocumentosDemoData.h"
 #include "hostdb/NativoMDFeDemoData.h"
@@ -158,6 +159,7 @@ void registerDemoData()
     registerNfseDemoData();
     registerNfseNativoDemoData();
     registerNativoDocumentosDemoData();
+    registerGerenciadorGadoDemoData();
 }
 
 } // namespace hostdb
