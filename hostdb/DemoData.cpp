@@ -19,6 +19,7 @@
 #include "hostdb/FormularioDemoData.h"
 #include "hostdb/FornecedorEnderecoDemoData.h"
 #include "hostdb/GerenciadorDemoData.h"
+#include "hostdb/GerenciadorGadoDemoData.h"
 #include "hostdb/NativoDemoData.h"
 #include "hostdb/NativoDocumentosDemoData.h"
 #include "hostdb/NativoMDFeDemoData.h"
@@ -160,6 +161,7 @@ void registerDemoData()
     registerNfseNativoDemoData();
     registerNativoDocumentosDemoData();
     registerFormularioDemoData();
+    registerGerenciadorGadoDemoData();
 }
 
 } // namespace hostdb

@@ -80,5 +80,14 @@ extern "C" void Ex_Gerenciador_eDoc(int Entrada, int Id)
         tela->gerenciarNFSe(30);
         return;
     }
+    if (Entrada == 7) {
+        // A cattle purchase order: the NF-e of its settlements.
+        const double empresa = empresaDoDocumentoEdoc(
+            QStringLiteral(
+                "SELECT CODIGO_EMPRESA FROM KORDA_PEC.ORDEM_COMPRA_GADO WHERE ID_ORDEM_COMPRA_GADO = :ID"),
+            Id);
+        CriaTelaEdoc(0, empresa)->gerenciarOrdemCompra(Id);
+        return;
+    }
     throw Excecao(QStringLiteral("Entrada do gerenciador e-Doc desconhecida: %1").arg(Entrada));
 }

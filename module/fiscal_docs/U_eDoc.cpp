@@ -117,11 +117,6 @@ QPushButton* botaoEdoc(QWidget* pai, const QString& nome, const QString& texto)
     return b;
 }
 
-[[noreturn]] void semEntradaEdoc(const QString& qual)
-{
-    throw Excecao(QStringLiteral("O gerenciador e-Doc ainda não trata ") + qual + u'.');
-}
-
 } // namespace
 
 TF_eDoc::TF_eDoc(db::Database* banco, std::unique_ptr<DocumentTransport> transporte, QWidget* AOwner)
@@ -534,6 +529,7 @@ TF_eDoc::TF_eDoc(db::Database* banco, std::unique_ptr<DocumentTransport> transpo
     criaModosCTe();
     criaObservacoesInutilizacao();
     criaCancelamentoImpressao();
+    criaAbaOrdemCompra();
 
     OnShow = [this](QObject* s) { FormShow(s); };
     OnCloseQuery = [this](QObject* s, bool& c) { FormCloseQuery(s, c); };
@@ -546,6 +542,7 @@ TF_eDoc::~TF_eDoc()
 {
     // The controls outlive the data sources (members go before the children).
     DBTVRomaneio->setDataSource(nullptr);
+    DBTVOrdemCompra->setDataSource(nullptr);
     DBTVNotasDestinadas->setDataSource(nullptr);
     cxGridDBTCTeAvulso->setDataSource(nullptr);
     cxGridDBTViagem->setDataSource(nullptr);
@@ -888,11 +885,6 @@ void TF_eDoc::gerenciarRomaneio()
     ShowModal();
 }
 
-void TF_eDoc::gerenciarOrdemCompra(int)
-{
-    semEntradaEdoc(QStringLiteral("as notas de ordens de compra de gado"));
-}
-
 db::Query& TF_eDoc::selecionarNFe()
 {
     return m_nucleo->selecionarNFe(abaMostrada());
@@ -1094,8 +1086,9 @@ void TF_eDoc::btnCancelaClick(QObject*)
 std::vector<int> TF_eDoc::ordemDaGrade(TAbaEdoc aba) const
 {
     std::vector<int> registros;
-    ui::DataGrid* grade = aba == TAbaEdoc::Romaneio ? DBTVRomaneio
-                          : aba == TAbaEdoc::CTe    ? cxGridDBTCTeAvulso
+    ui::DataGrid* grade = aba == TAbaEdoc::Romaneio      ? DBTVRomaneio
+                          : aba == TAbaEdoc::OrdemCompra ? DBTVOrdemCompra
+                          : aba == TAbaEdoc::CTe         ? cxGridDBTCTeAvulso
                           : aba == TAbaEdoc::Viagem ? cxGridDBTViagem
                           : aba == TAbaEdoc::MDFe   ? cxGridDBTVMDFe
                                                     : nullptr;

@@ -364,6 +364,11 @@ public:
     void btnObservacoesCompraGadoClick(QObject* Sender);
     void observacoes();
     void inutilizarFacade();
+    // The cattle purchase order's tab: its grid (the NF-e id column hidden by
+    // the entry), the money column's format and the NF-e operations on it.
+    ui::DataGrid* DBTVOrdemCompra = nullptr;
+    void criaAbaOrdemCompra();
+    void Q_OrdemCompraAfterOpen();
     // After a load list's invoicing: the carriers' e-mails and the
     // customers' expedition files of the selection; "Desfazer Faturamento"
     // takes a load list's invoicing back, order by order. The documents
@@ -560,6 +565,7 @@ private:
     void criaObservacoesInutilizacao();
     std::unique_ptr<db::Query> m_Q_Observacoes;
     std::unique_ptr<db::DataSource> m_DS_Observacoes;
+    std::unique_ptr<db::DataSource> m_DS_OrdemCompra;
     // The documents action, the print panel and the CT-e ticks wired.
     void criaDocumentos();
     void acaoBotoesCTe(ui::DataGrid* grade);

@@ -172,6 +172,7 @@ EdocManagerCore::EdocManagerCore(db::Database* banco, std::unique_ptr<DocumentTr
     m_Q_Romaneio->SetCachedUpdates(true);
     m_Q_NotasDestinadas->SQL.SetText(QString::fromUtf16(SqlNotasDestinadasEdoc));
     m_Q_ParametrosVendas->SQL.SetText(QString::fromUtf16(SqlParametrosVendasEdoc));
+    criaOrdemCompra();
     m_abas.fill(true);
     m_botoes.fill(true);
 }
@@ -195,6 +196,8 @@ db::Query* EdocManagerCore::queryDaAba(TAbaEdoc aba) const
         return m_Q_MDFe.get();
     case TAbaEdoc::NFSe:
         return m_Q_NFSe.get();
+    case TAbaEdoc::OrdemCompra:
+        return m_Q_OrdemCompra.get();
     default:
         return nullptr;
     }
@@ -413,6 +416,8 @@ db::Query& EdocManagerCore::selecionarNFe(TAbaEdoc aba)
         const db::Field& titulo = m_Q_NFSe->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"));
         if (!titulo.IsNull())
             InsereClausulaIn(10, titulo.Value());
+    } else if (aba == TAbaEdoc::OrdemCompra) {
+        selecionarNotasOrdemCompra();
     }
     reabre(*m_Q_NFeSelecionada);
     m_Q_NFeSelecionada->First();

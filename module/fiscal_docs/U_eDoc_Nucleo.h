@@ -226,6 +226,15 @@ public:
     // The company of the list shown (0 without one).
     double empresaAtual() const { return empresaDoDocumentoAtual(); }
 
+    // Cattle purchase orders: the NF-e of the order's settlements, whether a
+    // slaughter date of its batches is closed in the SIG/SIF apuration, the
+    // ticked rows into key list 1, and the NF-e operations on their tab.
+    db::Query& Q_OrdemCompra() { return *m_Q_OrdemCompra; }
+    bool abreOrdemCompra(int id_ordem_compra);
+    bool apuracaoAbateFechada(double idOrdemCompraGado) const;
+    void selecionarNotasOrdemCompra();
+    void repeteOperacoesNFe(TAbaEdoc aba);
+
 private:
     void marcar(int modo); // 1 all, 0 none, -1 invert
     double empresaDoDocumentoAtual() const;
@@ -240,6 +249,8 @@ private:
         m_Q_ParametrosVendas, m_Q_NFeSelecionada, m_Q_Cte, m_Q_Viagem, m_Q_CTeSelecionado;
     std::unique_ptr<db::Query> m_Q_MDFe, m_Q_MDFeSelecionado;
     std::unique_ptr<db::Query> m_Q_NFSe;
+    std::unique_ptr<db::Query> m_Q_OrdemCompra;
+    void criaOrdemCompra();
     std::array<bool, QuantidadeAbasEdoc> m_abas{};
     std::array<bool, QuantidadeBotoesEdoc> m_botoes{};
     std::vector<TLinhaLogEdoc> m_log;

@@ -106,6 +106,8 @@ TF_eDoc_Nativo::TF_eDoc_Nativo(db::Database* banco, QWidget* AOwner)
     ligaDocumentos();
     // The freight letters: the shared ones, with this manager's barcodes.
     ligaCartaFrete();
+    // The cattle purchase order's tab: the NF-e operations of this manager.
+    nucleo().repeteOperacoesNFe(TAbaEdoc::OrdemCompra);
 
     OnShow = [this](QObject* s) { FormShow(s); };
     OnCloseQuery = [this](QObject* s, bool& c) { FormCloseQuery(s, c); };

@@ -68,10 +68,7 @@ public:
     void gerenciarMDFe() override;
     void gerenciarViagem() override;
     void gerenciarNFSe(int id_nota_fiscal) override;
-    void gerenciarOrdemCompra(int id_ordem_compra) override
-    {
-        TF_eDoc::gerenciarOrdemCompra(id_ordem_compra);
-    }
+    void gerenciarOrdemCompra(int id_ordem_compra) override;
     TNFe gerenciarNFe(int id_nota_fiscal) override;
     void fncSetIdentificador(const QString& pIdentificador) override;
     void fncSetEmitenteCTe(double pEmitente) override;

@@ -1,0 +1,17 @@
+-- KORDA_PCP: the SIG/SIF apuration of the slaughter map, per slaughter date,
+-- and the slaughter batches it took in.
+-- Oracle DDL; statements end with ';' at the end of a line, blocks with a line holding '/'.
+
+CREATE TABLE KORDA_PCP.SIGSIF_APURACAO_ABATE (
+  ID_SIGSIF_APURACAO_ABATE  NUMBER(10) NOT NULL PRIMARY KEY,
+  DATA_ABATE                DATE NOT NULL,
+  FECHAMENTO_DATA           DATE,
+  SITUACAO                  VARCHAR2(1)
+);
+
+CREATE TABLE KORDA_PCP.SIGSIF_APURACAO_ABATE_LOTE (
+  ID_SIGSIF_APURACAO_ABATE  NUMBER(10) NOT NULL,
+  ID_LOTE_ABATE             NUMBER(10) NOT NULL,
+  PRIMARY KEY (ID_SIGSIF_APURACAO_ABATE, ID_LOTE_ABATE)
+);
+CREATE INDEX KORDA_PCP.IX_SIGSIF_APURACAO_LOTE ON KORDA_PCP.SIGSIF_APURACAO_ABATE_LOTE (ID_LOTE_ABATE);
