@@ -381,6 +381,10 @@ public:
     void integracoesExpedicaoNFe();
     void geraNotaEntradaCartaFrete(db::Dataset& Q_CartaFrete, db::Dataset& Q_CartaFreteImpressa);
     TArquivosExpedicao& arquivosExpedicao() { return *m_arquivosExpedicao; }
+    // Undoing invoicing, a manager's own refusal: run for each ticked load-list
+    // row inside its transaction, before the package takes the order back; it
+    // raises to stop the undo at that row (the rows before it stay undone).
+    std::function<void(db::Query& romaneio)> recusaDesfazerFaturamento;
     // Point-of-sale coupons (NFC-e): the caller hands over its point-of-sale
     // connection before any coupon operation; the operations read the
     // environment label shown.

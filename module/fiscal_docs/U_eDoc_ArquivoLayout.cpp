@@ -25,37 +25,42 @@ const char16_t SqlLocalizaFormatoCampo[] =
     u"         WHERE C.ID_LAYOUT_ARQUIVO_EXP_REC = :ID_LAYOUT) X\n"
     u" WHERE X.VALOR = :VALOR";
 
-bool numerica(const db::Field& f)
-{
-    return f.DataType() == db::FieldType::Float;
-}
-
 bool comeca(const db::Field& f, QStringView prefixo)
 {
     return f.FieldName().startsWith(prefixo, Qt::CaseInsensitive);
 }
 
-bool textoFixo(const db::Field& f)
+// The mask as TO_CHAR reads it here: "," as the decimal point, no "FM" of its own.
+QString mascaraNumero(const QString& mascara)
 {
-    return comeca(f, u"Texto Fixo");
+    QString m = mascara;
+    m.replace(u',', u'.').remove(QStringLiteral("FM"));
+    return m;
 }
 
-bool hora(const db::Field& f)
+// TO_CHAR(valor, 'FM' || m) fitted to the length of m and trimmed, with ","
+// back as the decimal sign when the layout's mask was written with one.
+QString numeroNaMascara(const db::dialect::NumberMask& fm, qsizetype tamanho, bool virgula,
+                        const rtl::Variant& valor)
 {
-    return f.FieldName().contains(u"HORA", Qt::CaseInsensitive);
-}
-
-// The value of a numeric column, or 0 when null.
-rtl::Variant valorOuZero(const db::Field& f)
-{
-    return f.IsNull() ? rtl::Variant(0.0) : f.Value();
-}
-
-QString numero(const db::Field& f, const QString& fmt)
-{
-    if (f.IsNull() && fmt.startsWith(u'9'))
-        return QStringLiteral(" ");
-    return TArquivoLayout::formatarNumeroBanco(fmt, valorOuZero(f));
+    double numero = 0;
+    if (valor.isNull()) {
+        return QString();
+    } else if (!valor.isNumeric()) {
+        const std::optional<double> lido = db::dialect::parseNumber(valor.toString());
+        if (!lido)
+            throw db::DbError(1722, QStringLiteral("ORA-01722: invalid number"));
+        numero = *lido;
+    } else {
+        numero = valor.toFloat();
+    }
+    QString texto = fm.format(numero);
+    // LPAD to the mask's length: pads on the left or cuts on the right.
+    texto = texto.size() >= tamanho ? texto.left(tamanho) : texto.rightJustified(tamanho, u' ');
+    texto = texto.trimmed();
+    if (virgula)
+        texto.replace(u'.', u',');
+    return texto;
 }
 
 // A text that reads as a date in the module's format, written with the
@@ -69,13 +74,6 @@ bool reescreveData(QString& v, const QString& fmt)
         return false;
     v = rtl::FormatDateTime(fmt, data);
     return true;
-}
-
-QString mascara(const QString& v, const QString& fmt, const db::Field& f)
-{
-    if (!fmt.contains(u'9') || textoFixo(f))
-        return v;
-    return ui::EditMask(fmt + QStringLiteral(";1; ")).editTextOf(v);
 }
 
 QString semSeparador(QString texto, QChar separador)
@@ -105,26 +103,11 @@ TArquivoLayout::TArquivoLayout(db::Database* banco, double id_layout)
 
 QString TArquivoLayout::formatarNumeroBanco(const QString& mascara, const rtl::Variant& valor)
 {
-    QString m = mascara;
-    m.replace(u',', u'.').remove(QStringLiteral("FM"));
-    double numero = 0;
-    if (valor.isNull()) {
+    if (valor.isNull())
         return QString();
-    } else if (!valor.isNumeric()) {
-        const std::optional<double> lido = db::dialect::parseNumber(valor.toString());
-        if (!lido)
-            throw db::DbError(1722, QStringLiteral("ORA-01722: invalid number"));
-        numero = *lido;
-    } else {
-        numero = valor.toFloat();
-    }
-    QString texto = db::dialect::formatNumber(numero, QStringLiteral("FM") + m);
-    // LPAD to the mask's length: pads on the left or cuts on the right.
-    texto = texto.size() >= m.size() ? texto.left(m.size()) : texto.rightJustified(m.size(), u' ');
-    texto = texto.trimmed();
-    if (mascara.contains(u','))
-        texto.replace(u'.', u',');
-    return texto;
+    const QString m = mascaraNumero(mascara);
+    return numeroNaMascara(db::dialect::NumberMask(QStringLiteral("FM") + m), m.size(),
+                           mascara.contains(u','), valor);
 }
 
 QString TArquivoLayout::formatarDataBanco(const QString& valor, const QString& mascara)
@@ -170,64 +153,112 @@ QString TArquivoLayout::titulo(const db::Dataset& query, int indice) const
     return indice < titulos.size() ? titulos.at(indice) : query.Fields(indice).FieldName();
 }
 
-void TArquivoLayout::iniciaColuna(const db::Dataset& query, int indice)
+const QString& TArquivoLayout::campoAtual() const
 {
-    m_campoAtual = QString::number(indice + 1) + QStringLiteral(" - ") + titulo(query, indice);
+    static const QString nenhum;
+    return m_colunaAtual >= 0 && std::size_t(m_colunaAtual) < m_colunas.size()
+               ? m_colunas[std::size_t(m_colunaAtual)].rotulo
+               : nenhum;
 }
 
-QString TArquivoLayout::colunaFixa(const db::Field& f, const QString& fmt)
+const db::dialect::NumberMask& TArquivoLayout::Coluna::mascara()
 {
-    if (numerica(f))
-        return numero(f, fmt);
+    if (!numero)
+        numero.emplace(QStringLiteral("FM") + mascaraNumero);
+    return *numero;
+}
+
+void TArquivoLayout::preparaColunas(const db::Dataset& query)
+{
+    m_colunas.clear();
+    m_colunas.resize(std::size_t(query.FieldCount()));
+    for (int i = 0; i < query.FieldCount(); ++i) {
+        Coluna& c = m_colunas[std::size_t(i)];
+        const db::Field& f = query.Fields(i);
+        // A format that cannot be read is told as that column's.
+        c.rotulo = QString::number(i + 1) + QStringLiteral(" - ") + titulo(query, i);
+        m_colunaAtual = i;
+        c.fmt = formato(i + 1);
+        c.numerica = f.DataType() == db::FieldType::Float;
+        c.textoFixo = comeca(f, u"Texto Fixo");
+        c.data = comeca(f, u"Data");
+        c.hora = f.FieldName().contains(u"HORA", Qt::CaseInsensitive);
+        c.zeros = comeca(f, u"Zeros");
+        c.fmtNumero = c.fmt.startsWith(u'0') || c.fmt.startsWith(u'9');
+        c.mascaraNumero = mascaraNumero(c.fmt);
+        if (c.fmt.contains(u'9') && !c.textoFixo)
+            c.edicao.emplace(c.fmt + QStringLiteral(";1; "));
+    }
+    m_colunaAtual = -1;
+}
+
+QString TArquivoLayout::numero(Coluna& c, const db::Field& f)
+{
+    rtl::Variant valor = f.Value();
+    if (valor.isNull()) {
+        if (c.fmt.startsWith(u'9'))
+            return QStringLiteral(" ");
+        valor = rtl::Variant(0.0);
+    }
+    return numeroNaMascara(c.mascara(), c.mascaraNumero.size(), c.fmt.contains(u','), valor);
+}
+
+QString TArquivoLayout::colunaFixa(Coluna& c, const db::Field& f)
+{
+    if (c.numerica)
+        return numero(c, f);
     QString v;
-    if (textoFixo(f))
-        v = fmt;
-    else if (comeca(f, u"Data"))
+    if (c.textoFixo) {
+        v = c.fmt;
+    } else if (c.data) {
         v = f.AsString();
-    else if (hora(f))
-        v = formatarDataBanco(f.AsString(), fmt);
-    else if (fmt.startsWith(u'0') || fmt.startsWith(u'9'))
-        v = formatarNumeroBanco(fmt, valorOuZero(f));
-    else
-        v = completarTextoLayout(fmt, f.Value());
-    if (!reescreveData(v, fmt))
-        v = mascara(v, fmt, f);
+    } else if (c.hora) {
+        v = formatarDataBanco(f.AsString(), c.fmt);
+    } else if (c.fmtNumero) {
+        const rtl::Variant valor = f.Value();
+        v = numeroNaMascara(c.mascara(), c.mascaraNumero.size(), c.fmt.contains(u','),
+                            valor.isNull() ? rtl::Variant(0.0) : valor);
+    } else {
+        v = completarTextoLayout(c.fmt, f.Value());
+    }
+    if (!reescreveData(v, c.fmt) && c.edicao)
+        v = c.edicao->editTextOf(v);
     return v;
 }
 
-QString TArquivoLayout::colunaDelimitada(const db::Field& f, const QString& fmt, QChar separador)
+QString TArquivoLayout::colunaDelimitada(Coluna& c, const db::Field& f, QChar separador)
 {
     QString v;
-    if (numerica(f)) {
-        v = numero(f, fmt);
+    if (c.numerica) {
+        v = numero(c, f);
     } else {
-        if (textoFixo(f))
-            v = semSeparador(fmt, separador);
-        else if (hora(f))
-            v = formatarDataBanco(f.AsString(), fmt);
-        else if (comeca(f, u"Zeros"))
-            v = fmt;
+        if (c.textoFixo)
+            v = semSeparador(c.fmt, separador);
+        else if (c.hora)
+            v = formatarDataBanco(f.AsString(), c.fmt);
+        else if (c.zeros)
+            v = c.fmt;
         else
             v = f.AsString().replace(u',', u'.');
-        if (!reescreveData(v, fmt))
-            v = mascara(v, fmt, f);
+        if (!reescreveData(v, c.fmt) && c.edicao)
+            v = c.edicao->editTextOf(v);
         v = v.trimmed();
     }
     return QString(separador) + v;
 }
 
-QString TArquivoLayout::colunaVirgula(const db::Field& f, const QString& fmt)
+QString TArquivoLayout::colunaVirgula(Coluna& c, const db::Field& f)
 {
-    if (numerica(f))
-        return numero(f, fmt);
+    if (c.numerica)
+        return numero(c, f);
     QString v;
-    if (textoFixo(f) || comeca(f, u"Zeros"))
-        v = fmt;
-    else if (hora(f))
-        v = formatarDataBanco(f.AsString(), fmt);
+    if (c.textoFixo || c.zeros)
+        v = c.fmt;
+    else if (c.hora)
+        v = formatarDataBanco(f.AsString(), c.fmt);
     else
         v = f.AsString().replace(u',', u'.');
-    reescreveData(v, fmt);
+    reescreveData(v, c.fmt);
     return v;
 }
 
@@ -236,22 +267,23 @@ void TArquivoLayout::gerarArquivoLayout(db::Dataset& query, const QString& tipo,
     QString conteudo;
     const QString t = tipo.trimmed().toUpper();
     if (t == u"F" || t == u"P" || t == u"T" || t == u"I") {
+        preparaColunas(query);
         for (; !query.Eof(); query.Next()) {
             QString linha;
             for (int i = 0; i < query.FieldCount(); ++i) {
-                iniciaColuna(query, i);
+                iniciaColuna(i);
+                Coluna& c = m_colunas[std::size_t(i)];
                 const db::Field& f = query.Fields(i);
-                const QString fmt = formato(i + 1);
                 if (t == u"F") {
-                    linha += colunaFixa(f, fmt);
+                    linha += colunaFixa(c, f);
                 } else if (t == u"T") {
-                    QString peca = colunaVirgula(f, fmt);
+                    QString peca = colunaVirgula(c, f);
                     if (i > 0)
                         peca = QStringLiteral(",") + peca.replace(u',', u'.');
                     linha += peca.trimmed();
                 } else {
                     const QChar separador = t == u"P" ? u';' : u'|';
-                    linha += (i == 0 ? colunaFixa(f, fmt) : colunaDelimitada(f, fmt, separador)).trimmed();
+                    linha += (i == 0 ? colunaFixa(c, f) : colunaDelimitada(c, f, separador)).trimmed();
                 }
             }
             conteudo += linha + QStringLiteral("\r\n");
@@ -264,18 +296,19 @@ void TArquivoLayout::gerarArquivoJson(db::Dataset& query, const QString& arquivo
 {
     // The members in the layout's order.
     QStringList linhas;
+    preparaColunas(query);
     for (; !query.Eof(); query.Next()) {
         TJsonOrdenado objeto;
         for (int i = 0; i < query.FieldCount(); ++i) {
-            iniciaColuna(query, i);
+            iniciaColuna(i);
+            const Coluna& c = m_colunas[std::size_t(i)];
             const db::Field& f = query.Fields(i);
-            const QString fmt = formato(i + 1);
-            if (numerica(f)) {
+            if (c.numerica) {
                 objeto.AddNumero(titulo(query, i), f.AsFloat());
                 continue;
             }
-            QString v = textoFixo(f) ? fmt : f.AsString();
-            reescreveData(v, fmt);
+            QString v = c.textoFixo ? c.fmt : f.AsString();
+            reescreveData(v, c.fmt);
             objeto.AddString(titulo(query, i), v);
         }
         linhas << objeto.ToJson();
@@ -284,9 +317,9 @@ void TArquivoLayout::gerarArquivoJson(db::Dataset& query, const QString& arquivo
 }
 
 // A CSV column is the fixed form, trimmed unless it is a number.
-QString TArquivoLayout::colunaCsv(const db::Field& f, const QString& fmt)
+QString TArquivoLayout::colunaCsv(Coluna& c, const db::Field& f)
 {
-    return numerica(f) ? numero(f, fmt) : colunaFixa(f, fmt).trimmed();
+    return c.numerica ? numero(c, f) : colunaFixa(c, f).trimmed();
 }
 
 void TArquivoLayout::gerarArquivoCsv(db::Dataset& query, const QString& arquivo)
@@ -295,11 +328,12 @@ void TArquivoLayout::gerarArquivoCsv(db::Dataset& query, const QString& arquivo)
     for (int i = 0; i < query.FieldCount(); ++i)
         cabecalho << titulo(query, i);
     QString conteudo = cabecalho.join(u';') + QStringLiteral("\r\n");
+    preparaColunas(query);
     for (; !query.Eof(); query.Next()) {
         QStringList colunas;
         for (int i = 0; i < query.FieldCount(); ++i) {
-            iniciaColuna(query, i);
-            colunas << colunaCsv(query.Fields(i), formato(i + 1));
+            iniciaColuna(i);
+            colunas << colunaCsv(m_colunas[std::size_t(i)], query.Fields(i));
         }
         conteudo += colunas.join(u';') + QStringLiteral("\r\n");
     }

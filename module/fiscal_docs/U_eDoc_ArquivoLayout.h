@@ -1,11 +1,15 @@
 #pragma once
 
+#include "platform/db/dialect/OraNumber.h"
 #include "platform/rtl/Variant.h"
+#include "platform/ui/EditMask.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <map>
+#include <optional>
+#include <vector>
 
 namespace db {
 class Database;
@@ -50,20 +54,38 @@ public:
     QStringList titulos;
 
     // The column being formatted: its position, " - ", its title.
-    const QString& campoAtual() const { return m_campoAtual; }
+    const QString& campoAtual() const;
 
 private:
+    // What a column's title and format decide, worked out once per file:
+    // a file holds rows × columns of cells.
+    struct Coluna {
+        QString fmt;
+        QString rotulo; // position, " - ", title
+        bool numerica = false, textoFixo = false, data = false, hora = false, zeros = false;
+        bool fmtNumero = false; // the format begins with "0" or "9"
+        // The format as a number mask (its "," as "."), and as an edit mask
+        // when it holds a "9".
+        QString mascaraNumero;
+        std::optional<db::dialect::NumberMask> numero;
+        std::optional<ui::EditMask> edicao;
+        const db::dialect::NumberMask& mascara();
+    };
+
     // The n-th field's format (n from 1), read once per file.
     QString formato(int n);
-    QString colunaFixa(const db::Field& f, const QString& fmt);
-    QString colunaDelimitada(const db::Field& f, const QString& fmt, QChar separador);
-    QString colunaVirgula(const db::Field& f, const QString& fmt);
-    QString colunaCsv(const db::Field& f, const QString& fmt);
-    void iniciaColuna(const db::Dataset& query, int indice);
+    void preparaColunas(const db::Dataset& query);
+    QString numero(Coluna& c, const db::Field& f);
+    QString colunaFixa(Coluna& c, const db::Field& f);
+    QString colunaDelimitada(Coluna& c, const db::Field& f, QChar separador);
+    QString colunaVirgula(Coluna& c, const db::Field& f);
+    QString colunaCsv(Coluna& c, const db::Field& f);
+    void iniciaColuna(int indice) { m_colunaAtual = indice; }
     QString titulo(const db::Dataset& query, int indice) const;
 
     db::Database* m_banco;
     double m_idLayout;
     std::map<int, QString> m_formatos;
-    QString m_campoAtual;
+    std::vector<Coluna> m_colunas;
+    int m_colunaAtual = -1;
 };

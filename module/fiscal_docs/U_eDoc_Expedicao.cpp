@@ -86,6 +86,8 @@ void TF_eDoc::btnDesfazerClick(QObject*)
         try {
             // One order at a time: the ones undone before a failure stay undone.
             db::WorkUnit unidade(*banco, QStringLiteral("desfazer_faturamento"));
+            if (recusaDesfazerFaturamento)
+                recusaDesfazerFaturamento(romaneio);
             const double sequencialRomaneio =
                 romaneio.FieldByName(QStringLiteral("SEQUENCIAL_ROMANEIO")).AsFloat();
             db::Query desfaz(banco);

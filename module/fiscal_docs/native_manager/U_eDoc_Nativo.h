@@ -271,6 +271,10 @@ public:
     // (the component's ExportarDanfe unless replaced); while unset the
     // carriers' e-mails carry the XML alone.
     std::function<void(const QString& xml, const QString& arquivoPdf)> exportarDanfeTransportadora;
+    // Undoing a load list's invoicing (U_eDoc_Nativo_DesfazerFaturamento.cpp):
+    // a ticked order shipped on a purchaser's behalf whose shipment is closed
+    // and referenced stops the undo with a warning.
+    void recusaRemessaAdquirenteFechada(db::Query& romaneio);
     // MDF-e through the MDF-e component (U_eDoc_Nativo_MDFe*.cpp): the tab
     // and its entry, modes and status, the send, resolve and states, the
     // cancellation and closing events, the preview, print, e-mail and export.

@@ -77,6 +77,7 @@ void TF_eDoc_Nativo::ligaPosFaturamento()
 {
     // The entry's return is invoiced like any other invoice here.
     boletosFaturamento().tratarDevolucaoEntrada = false;
+    recusaDesfazerFaturamento = [this](db::Query& romaneio) { recusaRemessaAdquirenteFechada(romaneio); };
     exportarDanfeTransportadora = [this](const QString& xml, const QString& arquivoPdf) {
         // The component writes the DANFE under its key in the temporary folder.
         const QString feito = exportarDanfe(QFileInfo(arquivoPdf).completeBaseName(), xml);

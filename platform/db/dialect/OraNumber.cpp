@@ -9,12 +9,14 @@ namespace db::dialect {
 
 namespace {
 
-double tenTo(int n) {
+double tenTo(int n)
+{
     return std::pow(10.0, n);
 }
 
 // Fixed-point digits of |value| at `decimals` places, rounded half away from zero.
-QString fixedDigits(double value, int decimals) {
+QString fixedDigits(double value, int decimals)
+{
     char buf[400];
     std::snprintf(buf, sizeof buf, "%.*f", decimals, std::fabs(rtl::RoundHalfAwayFromZero(value, decimals)));
     return QString::fromLatin1(buf);
@@ -22,9 +24,14 @@ QString fixedDigits(double value, int decimals) {
 
 } // namespace
 
-QString formatNumber(double value, const QString& maskIn) {
-    QString mask = maskIn.toUpper();
-    bool fm = false, leadingSign = false, trailingSign = false, minusSuffix = false, dollar = false;
+QString formatNumber(double value, const QString& mask)
+{
+    return NumberMask(mask).format(value);
+}
+
+NumberMask::NumberMask(const QString& maskIn)
+{
+    mask = maskIn.toUpper();
     if (mask.startsWith(u"FM")) {
         fm = true;
         mask.remove(0, 2);
@@ -43,13 +50,18 @@ QString formatNumber(double value, const QString& maskIn) {
         dollar = true;
         mask.remove(u'$');
     }
-    qsizetype point = mask.indexOf(u'D');
+    point = mask.indexOf(u'D');
     if (point < 0)
         point = mask.indexOf(u'.');
-    const QString intMask = point < 0 ? mask : mask.left(point);
-    const QString fracMask = point < 0 ? QString() : mask.mid(point + 1);
-    const int decimals = static_cast<int>(fracMask.count(u'9') + fracMask.count(u'0'));
+    intMask = point < 0 ? mask : mask.left(point);
+    fracMask = point < 0 ? QString() : mask.mid(point + 1);
+    decimals = static_cast<int>(fracMask.count(u'9') + fracMask.count(u'0'));
+    slots = static_cast<int>(intMask.count(u'9') + intMask.count(u'0'));
+    firstZero = intMask.indexOf(u'0');
+}
 
+QString NumberMask::format(double value) const
+{
     const QString digits = fixedDigits(value, decimals);
     const auto dot = digits.indexOf(u'.');
     QString intDigits = dot < 0 ? digits : digits.left(dot);
@@ -61,12 +73,10 @@ QString formatNumber(double value, const QString& maskIn) {
     if (intDigits.isEmpty() && point < 0)
         intDigits = QStringLiteral("0");
 
-    const int slots = static_cast<int>(intMask.count(u'9') + intMask.count(u'0'));
     if (intDigits.size() > slots) {
         return QString(mask.size() + 1 + (dollar ? 1 : 0), u'#');
     }
     // Fill the integer part from the right.
-    const auto firstZero = intMask.indexOf(u'0');
     QString intText;
     qsizetype next = intDigits.size() - 1;
     for (qsizetype k = intMask.size() - 1; k >= 0; --k) {
@@ -124,7 +134,8 @@ QString formatNumber(double value, const QString& maskIn) {
     return QString(firstUsed, u' ') + out;
 }
 
-QString numberText(double value) {
+QString numberText(double value)
+{
     if (value == std::floor(value) && std::fabs(value) < 1e15)
         return QString::number(static_cast<long long>(value));
     char buf[64];
@@ -139,7 +150,8 @@ QString numberText(double value) {
     return text.replace(u'.', u',');
 }
 
-std::optional<double> parseNumber(const QString& textIn, const QString& mask) {
+std::optional<double> parseNumber(const QString& textIn, const QString& mask)
+{
     QString text = textIn.trimmed();
     if (text.isEmpty())
         return std::nullopt;
@@ -165,14 +177,16 @@ std::optional<double> parseNumber(const QString& textIn, const QString& mask) {
     return v;
 }
 
-double roundNumber(double value, int decimals) {
+double roundNumber(double value, int decimals)
+{
     if (decimals >= 0)
         return rtl::RoundHalfAwayFromZero(value, decimals);
     const double scale = tenTo(-decimals);
     return rtl::RoundHalfAwayFromZero(value / scale, 0) * scale;
 }
 
-double truncNumber(double value, int decimals) {
+double truncNumber(double value, int decimals)
+{
     // Whole days and most other values cut to no decimals need no text:
     // reading at 15 digits can only carry a fraction just short of 1 over to
     // the next whole number, which the margin leaves to the exact path.

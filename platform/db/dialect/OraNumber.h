@@ -12,6 +12,19 @@ namespace db::dialect {
 // mask gives '#' characters, as Oracle does.
 QString formatNumber(double value, const QString& mask);
 
+// The same conversion with the mask read once, for many values under one mask.
+class NumberMask {
+public:
+    explicit NumberMask(const QString& mask);
+    QString format(double value) const;
+
+private:
+    QString mask, intMask, fracMask;
+    bool fm = false, leadingSign = false, trailingSign = false, minusSuffix = false, dollar = false;
+    qsizetype point = -1, firstZero = -1;
+    int decimals = 0, slots = 0;
+};
+
 // TO_CHAR(number) and the implicit conversion in ||: the shortest exact text,
 // decimal comma, no leading zero before it (0.5 -> ",5").
 QString numberText(double value);

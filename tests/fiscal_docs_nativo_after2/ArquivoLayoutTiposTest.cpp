@@ -1,0 +1,106 @@
+#include "tests/fiscal_docs_nativo_after/PosFaturamentoNativoFixture.h"
+
+#include "module/fiscal_docs/U_eDoc_ArquivoLayout.h"
+
+#include <QFile>
+
+#include <sqlite3.h>
+
+namespace {
+
+// Layout 8: every way a column can be written (numbers under decimal,
+// zero-filled and empty masks, a null and a too-wide number, texts cut and
+// padded, an edit mask, fixed texts holding the separators, zeros, a date
+// column, a time, a text that reads as a date) over three rows, in each of
+// the six kinds of file.
+class ArquivoLayoutTiposTest : public PosFaturamentoNativoTest {
+protected:
+    void SetUp() override
+    {
+        PosFaturamentoNativoTest::SetUp();
+        sqlite3* h = static_cast<sqlite3*>(banco->Handle());
+        const char* comandos[] = {
+            "CREATE TABLE KORDA_VEN__TESTE_LAYOUT (N1 NUMBER(15,2), N2 NUMBER(10), N3 NUMBER(15,3), "
+            "T1 VARCHAR2(30), T2 VARCHAR2(30), T3 VARCHAR2(30), FIXO VARCHAR2(5), ZEROS VARCHAR2(5), D1 "
+            "DATE, "
+            "HORA VARCHAR2(30), VALIDADE VARCHAR2(30), N4 NUMBER(15,2))",
+            "INSERT INTO KORDA_VEN__TESTE_LAYOUT VALUES (1234.25, 7, 3.5, 'FRANGO INTEIRO CONGELADO', "
+            "'ASA, COXA', '80010000', 'x', '12', 46000.5, '10/12/2026 08:30:00', '05/01/2026', 7.5)",
+            "INSERT INTO KORDA_VEN__TESTE_LAYOUT VALUES (NULL, NULL, -0.25, 'abc', '', '8001', NULL, NULL, "
+            "46001, NULL, 'sem data', NULL)",
+            "INSERT INTO KORDA_VEN__TESTE_LAYOUT VALUES (-5.5, 123456, 123456789.5, NULL, 'A|B;C', NULL, "
+            "'x', '7', NULL, '01/02/2026 23:59:59', NULL, -0.5)",
+        };
+        for (const char* c : comandos)
+            ASSERT_EQ(sqlite3_exec(h, c, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(h);
+        const char* formatos[] = {"99999990,00", "0000", "9990.000", "XXXXXXXXXX", "",         "99999-999",
+                                  "A;B|C,D",     "0000", "",         "HH24:MI",    "dd/mm/yy", ""};
+        for (int n = 1; n <= 12; ++n)
+            exec(QStringLiteral(
+                     "INSERT INTO KORDA_VEN.LAYOUT_EXP_REC_CAMPOS (ID_LAYOUT_EXP_REC_CAMPOS, "
+                     "ID_LAYOUT_ARQUIVO_EXP_REC, CAMPO, FORMATO, ORDEM) VALUES (%1, 8, 'C%1', '%2', "
+                     "%1)")
+                     .arg(800 + n)
+                     .arg(QString::fromLatin1(formatos[n - 1])));
+    }
+    // The file of that kind, as written.
+    QString Arquivo(const QString& tipo)
+    {
+        db::Query q(banco.get());
+        q.SQL.SetText(
+            QStringLiteral("SELECT N1, N2, N3, T1, T2, T3, FIXO, ZEROS, D1, HORA, VALIDADE, N4 FROM "
+                           "KORDA_VEN__TESTE_LAYOUT ORDER BY ROWID"));
+        q.Open();
+        TArquivoLayout escritor(banco.get(), 8);
+        escritor.titulos = QStringList{
+            QStringLiteral("Peso"),         QStringLiteral("Caixas"),    QStringLiteral("Volume"),
+            QStringLiteral("Produto"),      QStringLiteral("Descricao"), QStringLiteral("CEP"),
+            QStringLiteral("Texto Fixo 1"), QStringLiteral("Zeros Fim"), QStringLiteral("Data Emissao"),
+            QStringLiteral("Hora Saida"),   QStringLiteral("Validade"),  QStringLiteral("Desconto")};
+        const QString arquivo = pasta.filePath(QStringLiteral("layout.") + tipo);
+        if (tipo == u"J")
+            escritor.gerarArquivoJson(q, arquivo);
+        else if (tipo == u"E")
+            escritor.gerarArquivoCsv(q, arquivo);
+        else
+            escritor.gerarArquivoLayout(q, tipo, arquivo);
+        QFile f(arquivo);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << tipo.toStdString();
+        return QString::fromLatin1(f.readAll());
+    }
+};
+
+TEST_F(ArquivoLayoutTiposTest, CadaTipoDeArquivoByteAByte)
+{
+    const std::pair<const char*, const char*> casos[] = {
+        {"F", "1234,2500073.500FRANGO INT80010-000x      001208:3005/01/20\r\n 0000-0.250abc       8-001-    "
+              "      0000sem data\r\n-5,50############          -  0 -   x      000723:59        \r\n"},
+        {"P", "1234,25;0007;3.500;FRANGO INTEIRO CONGELADO;ASA. COXA;80010-00;x;0000;09/12/2025 "
+              "12:00:00;08:30;05/01/26;\r\n;0000;-0.250;abc;;8001 -;;0000;10/12/2025;;sem "
+              "data;\r\n-5,50;####;########;;A|B;C;;x;0000;;23:59;;\r\n"},
+        {"T", "1234,25,0007,3.500,FRANGO INTEIRO CONGELADO,ASA. COXA,80010000,x,0000,09/12/2025 "
+              "12:00:00,08:30,05/01/26,\r\n,0000,-0.250,abc,,8001,,0000,10/12/2025,,sem "
+              "data,\r\n-5,50,####,########,,A|B;C,,x,0000,,23:59,,\r\n"},
+        {"I", "1234,25|0007|3.500|FRANGO INTEIRO CONGELADO|ASA. COXA|80010-00|x|0000|09/12/2025 "
+              "12:00:00|08:30|05/01/26|\r\n|0000|-0.250|abc||8001 -||0000|10/12/2025||sem "
+              "data|\r\n-5,50|####|########||A|B;C||x|0000||23:59||\r\n"},
+        {"J", "[{\"Peso\":1234.25,\"Caixas\":7,\"Volume\":3.5,\"Produto\":\"FRANGO INTEIRO "
+              "CONGELADO\",\"Descricao\":\"ASA, COXA\",\"CEP\":\"80010000\",\"Texto Fixo 1\":\"x\",\"Zeros "
+              "Fim\":\"12\",\"Data Emissao\":\"09/12/2025 12:00:00\",\"Hora "
+              "Saida\":\"0824:30I\",\"Validade\":\"05/01/"
+              "26\",\"Desconto\":7.5},{\"Peso\":0,\"Caixas\":0,\"Volume\":-0.25,\"Produto\":\"abc\","
+              "\"Descricao\":\"\",\"CEP\":\"8001\",\"Texto Fixo 1\":\"\",\"Zeros Fim\":\"\",\"Data "
+              "Emissao\":\"10/12/2025\",\"Hora Saida\":\"\",\"Validade\":\"sem "
+              "data\",\"Desconto\":0},{\"Peso\":-5.5,\"Caixas\":123456,\"Volume\":123456789.5,\"Produto\":"
+              "\"\",\"Descricao\":\"A|B;C\",\"CEP\":\"\",\"Texto Fixo 1\":\"x\",\"Zeros Fim\":\"7\",\"Data "
+              "Emissao\":\"\",\"Hora Saida\":\"2324:59I\",\"Validade\":\"\",\"Desconto\":-0.5}]"},
+        {"E",
+         "Peso;Caixas;Volume;Produto;Descricao;CEP;Texto Fixo 1;Zeros Fim;Data Emissao;Hora "
+         "Saida;Validade;Desconto\r\n1234,25;0007;3.500;FRANGO INT;;80010-000;x;0012;;08:30;05/01/20;\r\n "
+         ";0000;-0.250;abc;;8-001-;;0000;;;sem data;\r\n-5,50;####;########;;;-  0 -;x;0007;;23:59;;\r\n"},
+    };
+    for (const auto& [tipo, esperado] : casos)
+        EXPECT_EQ(Arquivo(QString::fromLatin1(tipo)), QString::fromUtf8(esperado)) << tipo;
+}
+
+} // namespace
