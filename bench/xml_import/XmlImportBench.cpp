@@ -3,7 +3,9 @@
 // distinct supplier codes, manual and automatic taxes) against its own
 // statements replayed through plain sqlite3 plus that parse. The save of the
 // mapped document (its transaction and its XML) against its own statements
-// replayed through plain sqlite3 in one transaction.
+// replayed through plain sqlite3 in one transaction. The whole road (parse,
+// map, save) against a bare pugixml walk plus the same rows written through
+// plain sqlite3.
 
 #include "bench/MedianRatio.h"
 
@@ -355,12 +357,108 @@ void BM_GravacaoReplay(benchmark::State& state)
     }
 }
 
+// The whole road of one document, as the clerk takes it: the file's text
+// parsed and mapped under the category, the rows completed and the invoice
+// saved. Its raw side parses and walks the same text with bare pugixml and
+// writes the same rows through plain sqlite3 in one transaction.
+struct Caminho {
+    std::vector<std::string> gravacao; // the save's statements
+    std::size_t mapeamento = 0;        // how many the parse and mapping ran
+};
+Caminho g_caminho[2];
+int g_falhasCru[2] = {0, 0};
+
+void PercorreCaminho()
+{
+    TDeParaMotor m;
+    Mapeia(m);
+    Completa(m);
+    Grava(m);
+}
+
+void BM_CaminhoInteiro(benchmark::State& state)
+{
+    Base().Automatico(state.range(0) == 1);
+    try {
+        for (auto _ : state)
+            PercorreCaminho();
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+    }
+}
+
+// Runs the road once under the trace: what the mapping read and the save
+// wrote, the saved invoice then taken out so the rows can be written again.
+bool RastreiaCaminho(int automatico, benchmark::State& state)
+{
+    Base().Automatico(automatico == 1);
+    auto* handle = static_cast<sqlite3*>(Base().banco->Handle());
+    Caminho& c = g_caminho[automatico];
+    g_comandos.clear();
+    sqlite3_trace_v2(handle, SQLITE_TRACE_STMT, Rastreia, nullptr);
+    TDeParaMotor m;
+    try {
+        Mapeia(m);
+        Completa(m);
+        c.mapeamento = g_comandos.size();
+        g_comandos.clear();
+        Grava(m);
+    } catch (const std::exception& e) {
+        sqlite3_trace_v2(handle, 0, nullptr, nullptr);
+        state.SkipWithError(e.what());
+        return false;
+    }
+    sqlite3_trace_v2(handle, 0, nullptr, nullptr);
+    c.gravacao.clear();
+    for (std::string& sql : g_comandos)
+        if (sql.rfind("BEGIN", 0) != 0 && sql.rfind("COMMIT", 0) != 0)
+            c.gravacao.push_back(std::move(sql));
+    const std::string nota = std::to_string(std::llround(m.NotaGravada));
+    for (const char* t : {"KORDA_MAT__ITEM_ENTRADA", "KORDA_MAT__NOTA_ENTRADA"})
+        sqlite3_exec(handle,
+                     (std::string("DELETE FROM ") + t + " WHERE SEQUENCIAL_NOTA_ENTRADA = " + nota).c_str(),
+                     nullptr, nullptr, nullptr);
+    return true;
+}
+
+void BM_CaminhoCru(benchmark::State& state)
+{
+    const int automatico = int(state.range(0));
+    if (!RastreiaCaminho(automatico, state))
+        return;
+    const Caminho& c = g_caminho[automatico];
+    state.counters["statements"] = double(c.mapeamento + c.gravacao.size());
+    auto* handle = static_cast<sqlite3*>(Base().banco->Handle());
+    const std::string utf8 = Texto().toStdString();
+    int falhas = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(PugiParseWalk(utf8));
+        sqlite3_exec(handle, "BEGIN", nullptr, nullptr, nullptr);
+        for (const std::string& sql : c.gravacao) {
+            sqlite3_stmt* s = nullptr;
+            sqlite3_prepare_v2(handle, sql.c_str(), int(sql.size()), &s, nullptr);
+            int rc = SQLITE_DONE;
+            while ((rc = sqlite3_step(s)) == SQLITE_ROW)
+                for (int col = 0; col < sqlite3_column_count(s); ++col)
+                    benchmark::DoNotOptimize(sqlite3_column_text(s, col));
+            falhas += rc != SQLITE_DONE;
+            sqlite3_finalize(s);
+        }
+        sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    // A replayed row the database refused (a key the save's own rows still
+    // hold) makes the raw side cheaper: it is counted and printed.
+    g_falhasCru[automatico] = state.iterations() ? falhas / int(state.iterations()) : 0;
+}
+
 BENCHMARK(BM_PugixmlParseWalk)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LadoFornecedor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Mapeamento)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SqliteReplay)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Gravacao)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GravacaoReplay)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CaminhoInteiro)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CaminhoCru)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -383,6 +481,16 @@ int main(int argc, char** argv)
     std::printf("save / its statements replayed: %.2f (%.1f ms / %.1f ms, %d items, %zu statements)\n",
                 reporter.ratio("BM_Gravacao", "BM_GravacaoReplay"), reporter.ms("BM_Gravacao"),
                 reporter.ms("BM_GravacaoReplay"), kItens, g_comandosGravacao);
+    for (int automatico = 0; automatico < 2; ++automatico) {
+        const std::string nosso = "BM_CaminhoInteiro/" + std::to_string(automatico);
+        const std::string cru = "BM_CaminhoCru/" + std::to_string(automatico);
+        const Caminho& c = g_caminho[automatico];
+        std::printf("whole road (parse, map, save), %s taxes / pugixml and the rows through sqlite3: %.2f "
+                    "(%.1f ms / %.1f ms, %zu statements: %zu mapping, %zu save; %d replayed refused)\n",
+                    automatico ? "automatic" : "manual", reporter.ratio(nosso, cru), reporter.ms(nosso),
+                    reporter.ms(cru), c.mapeamento + c.gravacao.size(), c.mapeamento, c.gravacao.size(),
+                    g_falhasCru[automatico]);
+    }
     // The ratios are the point of the run: out before the teardown.
     std::fflush(stdout);
     return 0;

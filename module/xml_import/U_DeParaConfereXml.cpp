@@ -72,24 +72,69 @@ void ConfereProtocolo(const xml::Node& raiz, const xml::Node& inf, bool cte)
         throw Excecao(recusa);
 }
 
+// What an item adds to the invoice's total beside its products: the
+// schema's composition of vNF (freight, insurance, other expenses, ST, the
+// ST poverty fund, import tax, IPI and returned IPI, less the discount).
+// The desonerated ICMS is deducted where the item says so (indDeduzDeson 1);
+// where it says nothing, documents before that tag always deducted it and
+// later ones never do, so `talvez` keeps it apart for the caller to try both.
+struct ComposicaoTotal {
+    double acrescimos = 0;
+    double talvez = 0;
+};
+
+void SomaComposicao(const xml::Node& det, ComposicaoTotal& c)
+{
+    const xml::Node prod = det.child("prod");
+    c.acrescimos += Numero(prod.child("vFrete").text()) + Numero(prod.child("vSeg").text()) +
+                    Numero(prod.child("vOutro").text()) - Numero(prod.child("vDesc").text());
+    const xml::Node imposto = det.child("imposto");
+    for (xml::Node grupo = imposto.child("ICMS").firstChild(); grupo; grupo = grupo.nextSibling()) {
+        c.acrescimos += Numero(grupo.child("vICMSST").text()) + Numero(grupo.child("vFCPST").text());
+        const double desonerado = Numero(grupo.child("vICMSDeson").text());
+        const QString deduz = grupo.child("indDeduzDeson").text();
+        if (deduz == u"1")
+            c.acrescimos -= desonerado;
+        else if (deduz.isEmpty())
+            c.talvez += desonerado;
+    }
+    c.acrescimos += Numero(imposto.textAt("IPI/IPITrib/vIPI")) + Numero(imposto.textAt("II/vII")) +
+                    Numero(det.textAt("impostoDevol/IPI/vIPIDevol"));
+}
+
+// The schema writes the totals in cents and the items with up to ten
+// decimals: beyond one cent the two disagree.
+bool Confere(double total, double soma)
+{
+    return std::fabs(total - soma) <= 0.01 + 1e-9;
+}
+
 void ConfereItensNFe(const xml::Node& inf)
 {
     double soma = 0;
     int itens = 0;
+    ComposicaoTotal composicao;
     for (xml::Node det = inf.child("det"); det; det = det.nextSibling("det")) {
         ++itens;
         soma += Numero(det.textAt("prod/vProd"));
+        SomaComposicao(det, composicao);
     }
     if (itens == 0)
         throw Excecao(QStringLiteral("O XML informado não possui itens (det)."));
-    // The schema writes the total in cents and the items with up to ten
-    // decimals: beyond one cent the two disagree.
     const QString total = inf.textAt("total/ICMSTot/vProd");
-    if (std::fabs(Numero(total) - soma) > 0.01 + 1e-9)
+    if (!Confere(Numero(total), soma))
         throw Excecao(
             QStringLiteral("O total dos produtos do XML (vProd %1) não confere com a soma dos itens "
                            "(%2).")
                 .arg(total.isEmpty() ? QStringLiteral("ausente") : total, QString::number(soma, 'f', 2)));
+    const QString totalNota = inf.textAt("total/ICMSTot/vNF");
+    const double semDeduzir = soma + composicao.acrescimos;
+    const double deduzindo = semDeduzir - composicao.talvez;
+    if (!Confere(Numero(totalNota), semDeduzir) && !Confere(Numero(totalNota), deduzindo))
+        throw Excecao(QStringLiteral("O valor total da nota do XML (vNF %1) não confere com a soma dos itens "
+                                     "(%2).")
+                          .arg(totalNota.isEmpty() ? QStringLiteral("ausente") : totalNota,
+                               QString::number(semDeduzir, 'f', 2)));
 }
 
 } // namespace

@@ -30,6 +30,7 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -473,6 +474,11 @@ private:
     std::shared_ptr<xml::Document> m_documento;
     std::unique_ptr<TDeParaLayout> m_layout;
     TRegrasGeracao m_regras;
+    // The tax rules the mapping run found, by their arguments: the items of
+    // a document share a handful (see TRodadaDePara). Empty outside a run.
+    bool m_emRodada = false;
+    std::map<QString, TRetornaRegra> m_regrasDaRodada;
+    TRetornaRegra BuscaRegraDaRodada(QString chave, const std::function<TRetornaRegra()>& busca);
     ConsultaDePara q_CategoriaEntrada;
     int m_proximoTitulo = 1;
 

@@ -287,6 +287,17 @@ void TDeParaMotor::buscaDeParaCategoria()
     if (categoria <= 0 || !m_layout)
         return;
     old_Categoria = categoria;
+    // One run: the items' look-ups answer once per distinct key.
+    const TRodadaDePara rodada(m_consultas);
+    m_emRodada = true;
+    struct FimDaRodada {
+        TDeParaMotor& m;
+        ~FimDaRodada()
+        {
+            m.m_emRodada = false;
+            m.m_regrasDaRodada.clear();
+        }
+    } fim{*this};
     // The items count as loaded only when all were: a lookup stopped midway
     // leaves no rows behind and the category can be given again, so an
     // invoice missing items cannot be saved.
@@ -403,33 +414,74 @@ template <class F> void Guarda(const QString& prefixo, bool continua, bool& fech
 
 } // namespace
 
+TRetornaRegra TDeParaMotor::BuscaRegraDaRodada(QString chave, const std::function<TRetornaRegra()>& busca)
+{
+    if (!m_emRodada)
+        return busca();
+    if (const auto it = m_regrasDaRodada.find(chave); it != m_regrasDaRodada.end())
+        return it->second;
+    // A look-up that raised keeps nothing: the next item runs it again.
+    TRetornaRegra r = busca();
+    m_regrasDaRodada.emplace(std::move(chave), r);
+    return r;
+}
+
+namespace {
+
+QString ChaveRegra(const char* imposto, std::initializer_list<QString> valores)
+{
+    QString chave = QString::fromUtf8(imposto);
+    for (const QString& v : valores)
+        chave += u'\x1f' + v;
+    return chave;
+}
+
+QString Dias(double dias)
+{
+    return QString::number(dias, 'g', 17);
+}
+
+} // namespace
+
 void TDeParaMotor::AplicaRegraICMS()
 {
-    Guarda(QStringLiteral("Ocorreu um erro ao buscar as Regras de Impostos de ICMS: "),
-           m_regras.RegraAusenteContinua, FechamentoSolicitado, [this] {
-               const TRetornaRegra r =
-                   BuscaRegraImpostoICMS(CategoriaEdit(), UF, UfEmpresa, NaturezaEstabelecimento,
-                                         Enquadramento(), IdClassificacaoFiscal, DataEntradaDias());
-               if (!(r[0].toFloat() > 0))
-                   FalhaRegra(MensagemRegraICMS());
-               Atribui("id_parametro_imp_ent_ICMS", r[0]);
-               Atribui("CfopPara", Codigo(r[8]));
-               Atribui("IcmsPara", Codigo(r[9]));
-               Atribui("AliquotaIcms", r[10]);
-               // The second generation's CT-e takes no reduction from the rule.
-               if (m_regras.ComplementosItem || !EhCTe())
-                   Atribui("ReducaoIcms", r[11]);
-               if (m_regras.ComplementosItem)
-                   Atribui("FORMATO_ICMS_ST_RETIDO", r[25]);
-           });
+    Guarda(
+        QStringLiteral("Ocorreu um erro ao buscar as Regras de Impostos de ICMS: "),
+        m_regras.RegraAusenteContinua, FechamentoSolicitado, [this] {
+            const int categoria = CategoriaEdit(), enquadramento = Enquadramento();
+            const double entrada = DataEntradaDias();
+            const TRetornaRegra r = BuscaRegraDaRodada(
+                ChaveRegra("ICMS", {QString::number(categoria), UF, UfEmpresa,
+                                    QString::number(NaturezaEstabelecimento), QString::number(enquadramento),
+                                    QString::number(IdClassificacaoFiscal), Dias(entrada)}),
+                [&] {
+                    return BuscaRegraImpostoICMS(categoria, UF, UfEmpresa, NaturezaEstabelecimento,
+                                                 enquadramento, IdClassificacaoFiscal, entrada);
+                });
+            if (!(r[0].toFloat() > 0))
+                FalhaRegra(MensagemRegraICMS());
+            Atribui("id_parametro_imp_ent_ICMS", r[0]);
+            Atribui("CfopPara", Codigo(r[8]));
+            Atribui("IcmsPara", Codigo(r[9]));
+            Atribui("AliquotaIcms", r[10]);
+            // The second generation's CT-e takes no reduction from the rule.
+            if (m_regras.ComplementosItem || !EhCTe())
+                Atribui("ReducaoIcms", r[11]);
+            if (m_regras.ComplementosItem)
+                Atribui("FORMATO_ICMS_ST_RETIDO", r[25]);
+        });
 }
 
 void TDeParaMotor::AplicaRegraIPI()
 {
     Guarda(QStringLiteral("Ocorreu um erro ao buscar as Regras de Impostos de IPI: "),
            m_regras.RegraAusenteContinua, FechamentoSolicitado, [this] {
-               const TRetornaRegra r = BuscaRegraImpostoIPI(CategoriaEdit(), IdClassificacaoFiscal,
-                                                            int(std::llround(IdEntidade)), DataEntradaDias());
+               const int categoria = CategoriaEdit(), entidade = int(std::llround(IdEntidade));
+               const double entrada = DataEntradaDias();
+               const TRetornaRegra r = BuscaRegraDaRodada(
+                   ChaveRegra("IPI", {QString::number(categoria), QString::number(IdClassificacaoFiscal),
+                                      QString::number(entidade), Dias(entrada)}),
+                   [&] { return BuscaRegraImpostoIPI(categoria, IdClassificacaoFiscal, entidade, entrada); });
                if (!(r[0].toFloat() > 0))
                    FalhaRegra(MensagemRegraIPI());
                Atribui("id_parametro_imp_ent_IPI", r[0]);
@@ -442,9 +494,17 @@ void TDeParaMotor::AplicaRegraPISCOFINS()
 {
     Guarda(QStringLiteral("Ocorreu um erro ao buscar as Regras de Impostos de PISCOFINS: "),
            m_regras.RegraAusenteContinua, FechamentoSolicitado, [this] {
-               const TRetornaRegra r =
-                   BuscaRegraImpostoPISCOFINS(CategoriaEdit(), IdClassificacaoFiscal, Enquadramento(),
-                                              int(std::llround(IdEntidade)), DataEntradaDias());
+               const int categoria = CategoriaEdit(), enquadramento = Enquadramento(),
+                         entidade = int(std::llround(IdEntidade));
+               const double entrada = DataEntradaDias();
+               const TRetornaRegra r = BuscaRegraDaRodada(
+                   ChaveRegra("PISCOFINS",
+                              {QString::number(categoria), QString::number(IdClassificacaoFiscal),
+                               QString::number(enquadramento), QString::number(entidade), Dias(entrada)}),
+                   [&] {
+                       return BuscaRegraImpostoPISCOFINS(categoria, IdClassificacaoFiscal, enquadramento,
+                                                         entidade, entrada);
+                   });
                if (!(r[0].toFloat() > 0))
                    FalhaRegra(MensagemRegraPISCOFINS());
                Atribui("id_parametro_imp_ent_PISCOFINS", r[0]);

@@ -22,7 +22,8 @@ class TConsultasDePara;
 // Gives a query back to its pool, or deletes it once the pool is gone.
 struct DevolveConsulta {
     std::weak_ptr<TConsultasDePara> pool;
-    QString sql; // the text the query was taken with
+    QString sql;   // the text the query was taken with
+    QString chave; // its text and values while a mapping run keeps its result
     void operator()(db::Query* q) const;
 };
 using ConsultaDePara = std::unique_ptr<db::Query, DevolveConsulta>;
@@ -31,6 +32,23 @@ using ConsultaDePara = std::unique_ptr<db::Query, DevolveConsulta>;
 // and dropped with the last, so every look-up outside an engine's life
 // builds its own query.
 std::shared_ptr<TConsultasDePara> ConsultasDaThread();
+
+// One mapping run (the items of a document looked up under a category):
+// while it lasts, a look-up with the same text and values as an earlier one
+// of the run answers with that one's rows instead of running again. A
+// document names the same material, unit, situation and rule on many
+// items, and nothing the run looks up is written during it; the rows are
+// read fresh again once it ends. Runs nest; a pool-less thread keeps nothing.
+class TRodadaDePara {
+public:
+    explicit TRodadaDePara(std::shared_ptr<TConsultasDePara> pool);
+    ~TRodadaDePara();
+    TRodadaDePara(const TRodadaDePara&) = delete;
+    TRodadaDePara& operator=(const TRodadaDePara&) = delete;
+
+private:
+    std::shared_ptr<TConsultasDePara> m_pool;
+};
 
 // A query of the mapping on the shared database, opened with its values
 // bound by name (names left out are Null).

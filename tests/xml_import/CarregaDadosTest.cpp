@@ -50,7 +50,9 @@ TEST_F(CarregaDadosTest, NFeHeaderIssuerAndTheLastVolume)
 TEST_F(CarregaDadosTest, TheDocumentTotalIsReadAsAnXmlNumber)
 {
     EXPECT_EQ(Carrega(documentos::NFe({documentos::Item{}}, {}, u"100"_s)).nValotTotalNF, 100.0);
-    EXPECT_EQ(Carrega(documentos::NFe({documentos::Item{}}, {}, u"1234.56"_s)).nValotTotalNF, 1234.56);
+    documentos::Item caro;
+    caro.vProd = u"1234.56"_s;
+    EXPECT_EQ(Carrega(documentos::NFe({caro}, {}, u"1234.56"_s)).nValotTotalNF, 1234.56);
 }
 
 TEST_F(CarregaDadosTest, ThreeDuplicatesGiveThreeTitlesNumberedByTheirOwnNumbers)
@@ -64,7 +66,9 @@ TEST_F(CarregaDadosTest, ThreeDuplicatesGiveThreeTitlesNumberedByTheirOwnNumbers
 
 TEST_F(CarregaDadosTest, AdvancesComeOffTheDuplicatesOnceFromTheFirstOn)
 {
-    Carrega(documentos::NFe({documentos::Item{}},
+    documentos::Item item;
+    item.vProd = u"150.00"_s;
+    Carrega(documentos::NFe({item},
                             Dup(u"001"_s, u"2025-12-03"_s, u"50.00"_s) +
                                 Dup(u"002"_s, u"2026-01-03"_s, u"50.00"_s) +
                                 Dup(u"003"_s, u"2026-02-03"_s, u"50.00"_s),

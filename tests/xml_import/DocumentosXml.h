@@ -24,14 +24,28 @@ struct Item {
     QString cofins = QStringLiteral("<COFINSNT><CST>07</CST></COFINSNT>");
 };
 
-inline QString NFe(const QList<Item>& itens, const QString& cobr = {},
-                   const QString& vNF = QStringLiteral("100.00"), const QString& destinatario = kEmpresa)
+// The value of the first `tag` element in an item's tax text, 0 when none.
+inline double ValorDe(const QString& texto, const QString& tag)
+{
+    const QString abre = QLatin1Char('<') + tag + QLatin1Char('>');
+    const qsizetype inicio = texto.indexOf(abre);
+    if (inicio < 0)
+        return 0;
+    const qsizetype de = inicio + abre.size();
+    return texto.mid(de, texto.indexOf(QLatin1Char('<'), de) - de).toDouble();
+}
+
+// `vNF` empty: the total the items add up to (products, ST, IPI).
+inline QString NFe(const QList<Item>& itens, const QString& cobr = {}, const QString& vNF = {},
+                   const QString& destinatario = kEmpresa)
 {
     QString dets;
     int n = 0;
-    double soma = 0;
+    double soma = 0, total = 0;
     for (const Item& i : itens) {
         soma += i.vProd.toDouble();
+        total += i.vProd.toDouble() + ValorDe(i.icms, QStringLiteral("vICMSST")) +
+                 ValorDe(i.icms, QStringLiteral("vFCPST")) + ValorDe(i.ipi, QStringLiteral("vIPI"));
         dets += QStringLiteral("<det nItem=\"%1\"><prod><cProd>%2</cProd><xProd>%3</xProd><CFOP>%4</CFOP>"
                                "<uCom>%5</uCom><qCom>%6</qCom><vUnCom>50.00</vUnCom><vProd>%7</vProd></prod>"
                                "<imposto><ICMS>%8</ICMS>")
@@ -57,7 +71,8 @@ inline QString NFe(const QList<Item>& itens, const QString& cobr = {},
                "<vol><esp>FARDO</esp><pesoL>2.000</pesoL><pesoB>2.200</pesoB></vol>"
                "<vol><esp>PALETE</esp><pesoL>3.000</pesoL><pesoB>3.300</pesoB></vol></transp>"
                "<cobr>%5</cobr></infNFe></NFe></nfeProc>")
-        .arg(kEmitente, destinatario, dets, vNF, cobr, QString::number(soma, 'f', 2));
+        .arg(kEmitente, destinatario, dets, vNF.isEmpty() ? QString::number(total, 'f', 2) : vNF, cobr,
+             QString::number(soma, 'f', 2));
 }
 
 inline QString Dup(const QString& numero, const QString& vencimento, const QString& valor)

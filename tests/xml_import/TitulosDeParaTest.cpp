@@ -180,7 +180,9 @@ protected:
             .answer(ui::mrYes);
         motor = std::make_unique<TDeParaMotor>();
         motor->abreSeletorAdiantamentos = [this](double total) { totalDoSeletor = total; };
-        motor->XMLDocument1 = documentos::NFe({Item{}}, {}, u"1000.00"_s);
+        Item item;
+        item.vProd = u"1000.00"_s;
+        motor->XMLDocument1 = documentos::NFe({item}, {}, u"1000.00"_s);
         motor->CodigoEmpresa = 1;
         motor->ExecutaWS(u"NFE"_s);
         motor->CarregaDadosNotaFiscal();
