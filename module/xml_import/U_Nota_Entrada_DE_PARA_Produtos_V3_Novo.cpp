@@ -9,6 +9,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DataLookupCombo.h"
+#include "platform/ui/ScreenFit.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -244,6 +245,9 @@ TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::TF_Nota_Entrada_DE_PARA_Produtos_V3_No
     });
     if (!F_Nota_Entrada_Detalhe_Item_RegrasImposto)
         F_Nota_Entrada_Detalhe_Item_RegrasImposto = new TF_Nota_Entrada_Detalhe_Item_RegrasImposto(nullptr);
+    // The header, the items and the instalments are taller than a laptop's
+    // screen together: the body scrolls.
+    ui::scrollContents(Panel_Client, QStringLiteral("sbxCorpo"));
 }
 
 TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::~TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo()
@@ -276,6 +280,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::FormShow(QObject* Sender)
     Motor.vCategoriaServico = 0;
     edt_CategoriaEntrada->clear();
     AtualizaTela();
+    ui::fitToScreen(this);
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::edt_DataExit(QObject*)
