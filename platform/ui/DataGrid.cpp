@@ -281,8 +281,8 @@ GridColumn* DataGrid::ColumnByFieldName(const QString& fieldName)
 
 namespace {
 
-// A column given no width of its own is at least as wide as its title: the
-// default width cut longer titles at both ends.
+// A column is at least as wide as its title: the default width, and widths
+// measured in another font, cut longer titles at both ends.
 void fitColumnToTitle(QTableView* view, int c)
 {
     const QHeaderView* header = view->horizontalHeader();
@@ -304,8 +304,7 @@ void DataGrid::applyColumns()
         m_view->setColumnHidden(c, !col.Visible);
         if (col.Width > 0 && m_view->columnWidth(c) != col.Width)
             m_view->setColumnWidth(c, col.Width);
-        else if (col.Width <= 0)
-            fitColumnToTitle(m_view, c);
+        fitColumnToTitle(m_view, c);
         footer = footer || col.Footer != FooterKind::None;
     }
     if (footer)

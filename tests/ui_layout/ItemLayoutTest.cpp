@@ -17,3 +17,16 @@ TEST_F(ItemFormTest, FormularioDoItemCabeNaTela)
         form.B_Sair->click();
     });
 }
+
+// The invoice editor, open and closed, with each of its pages.
+TEST_F(ItemFormTest, EditorDaNotaCabeNaTela)
+{
+    for (const int nota : {2, 7}) {
+        SCOPED_TRACE(nota);
+        ui::testing::DialogScript script;
+        Altera(nota, script, [&](TF_Nota_Entrada_Detalhe_Novo& f) {
+            VerificaEmCadaTela(f);
+            f.B_Sair->click();
+        });
+    }
+}

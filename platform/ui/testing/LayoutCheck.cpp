@@ -85,6 +85,18 @@ void verificaLargura(const QWidget* w, QStringList& faltas)
         precisa = l->minimumSizeHint().width();
     else if (qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w))
         precisa = w->sizeHint().width();
+    else if (qobject_cast<const QComboBox*>(w))
+        precisa = w->minimumSizeHint().width();
+    // A short text (a code, a number, a date) shows whole; a long one may
+    // scroll inside its edit.
+    const QLineEdit* linha = qobject_cast<const QLineEdit*>(w);
+    if (auto* combo = qobject_cast<const QComboBox*>(w); combo && combo->lineEdit())
+        linha = combo->lineEdit();
+    if (linha && !linha->text().isEmpty() && linha->text().size() <= 10) {
+        const int texto =
+            ui::widthForText(linha, linha->text()) + (w != linha ? w->width() - linha->width() : 0);
+        precisa = std::max(precisa, texto);
+    }
     if (precisa > w->width())
         faltas << QStringLiteral("%1: largura %2 < %3").arg(nome(w)).arg(w->width()).arg(precisa);
     if ((qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) ||
