@@ -1,7 +1,11 @@
 #include "Disposicao.h"
 
 #include "platform/ui/DataEdit.h"
+#include "platform/ui/DataGrid.h"
 #include "tests/invoice_items/ItemFormFixture.h"
+
+#include <QHeaderView>
+#include <QTableView>
 
 // The item form's pages scroll, its stock group is as tall as its rows.
 TEST_F(ItemFormTest, FormularioDoItemCabeNaTela)
@@ -13,6 +17,24 @@ TEST_F(ItemFormTest, FormularioDoItemCabeNaTela)
         EXPECT_GE(form.DBEdit13->height(), form.DBEdit13->minimumSizeHint().height());
         // Bringing each page forward runs the pages' own show handlers, which
         // recompute the item's values.
+        script.expect(u"Dados alterados. Deseja gravar o registro?"_s).answer(ui::mrNo);
+        form.B_Sair->click();
+    });
+}
+
+// An item distributed over two cost objects: the distribution grid shows
+// its rows with room for more, in a page that scrolls.
+TEST_F(ItemFormTest, DistribuicaoFinanceiraMostraSuasLinhas)
+{
+    ui::testing::DialogScript script;
+    AbreItem(2, 800002, script, [&](Item& form) {
+        ASSERT_TRUE(form.PageControl1->isTabVisible(u"TS_DistribuicaoFinanceira"_s));
+        VerificaEmCadaTela(form);
+        form.PageControl1->setActivePage(u"TS_DistribuicaoFinanceira"_s);
+        QCoreApplication::processEvents();
+        const QTableView* grade = form.cxGridDistribuicao->view();
+        EXPECT_EQ(grade->model()->rowCount(), 2);
+        EXPECT_GE(grade->viewport()->height(), 6 * grade->verticalHeader()->defaultSectionSize());
         script.expect(u"Dados alterados. Deseja gravar o registro?"_s).answer(ui::mrNo);
         form.B_Sair->click();
     });
