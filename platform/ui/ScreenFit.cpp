@@ -1,5 +1,6 @@
 #include "platform/ui/ScreenFit.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QLayout>
 #include <QLineEdit>
@@ -27,6 +28,13 @@ QScrollArea* scrollContents(QWidget* container, const QString& name)
     auto* fora = new QVBoxLayout(container);
     fora->setContentsMargins(0, 0, 0, 0);
     fora->addWidget(rolagem);
+    container->updateGeometry(); // the window's layout forgets the old height
+    // Enter and Tab move the focus in code, which scrolls nothing by itself:
+    // the control that takes the focus is brought into view.
+    QObject::connect(qApp, &QApplication::focusChanged, rolagem, [rolagem](QWidget*, QWidget* agora) {
+        if (agora && rolagem->widget() && rolagem->widget()->isAncestorOf(agora))
+            rolagem->ensureWidgetVisible(agora);
+    });
     return rolagem;
 }
 

@@ -14,7 +14,7 @@ namespace ui {
 // so a window smaller than that content scrolls instead of growing past the
 // screen. The children keep their names and stay descendants of `container`;
 // its layout() becomes the one holding the scroll area, so call this after
-// the content is built.
+// the content is built. A control that takes the focus scrolls into view.
 QScrollArea* scrollContents(QWidget* container, const QString& name);
 
 // Each page of `pages` scrolls on its own (a page without a layout is left).
