@@ -12,13 +12,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 
 // The window as it opens on each screen the clerks use, every page of its
 // tab controls brought forward in turn: it fits the screen and every shown
 // control is reachable and as large as its text needs.
-inline void VerificaEmCadaTela(QWidget& janela)
+inline void VerificaEmCadaTela(QWidget& janela,
+                               std::initializer_list<QSize> telas = {QSize(1280, 800), QSize(1600, 1000)})
 {
-    for (const QSize tela : {QSize(1280, 800), QSize(1600, 1000)}) {
+    for (const QSize tela : telas) {
         SCOPED_TRACE(QStringLiteral("%1x%2").arg(tela.width()).arg(tela.height()).toStdString());
         ui::fitToArea(&janela, QRect(QPoint(), tela));
         QCoreApplication::processEvents();

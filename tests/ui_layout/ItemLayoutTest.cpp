@@ -1,5 +1,7 @@
 #include "Disposicao.h"
 
+#include "hostdb/ItemFormDemoData.h"
+#include "hostdb/SubRegistrosDemoData.h"
 #include "platform/ui/DataEdit.h"
 #include "platform/ui/DataGrid.h"
 #include "tests/invoice_items/ItemFormFixture.h"
@@ -22,10 +24,14 @@ TEST_F(ItemFormTest, FormularioDoItemCabeNaTela)
     });
 }
 
-// An item distributed over two cost objects: the distribution grid shows
+// An item distributed to a cost object: the distribution grid shows
 // its rows with room for more, in a page that scrolls.
 TEST_F(ItemFormTest, DistribuicaoFinanceiraMostraSuasLinhas)
 {
+    Executa(
+        "INSERT INTO KORDA_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, NOME, USERNAME) VALUES (1, 'DEMO', 'DEMO')");
+    hostdb::fillSubRegistrosDemoData(*banco);
+    hostdb::fillItemFormDemoData(*banco);
     ui::testing::DialogScript script;
     AbreItem(2, 800002, script, [&](Item& form) {
         ASSERT_TRUE(form.PageControl1->isTabVisible(u"TS_DistribuicaoFinanceira"_s));
@@ -33,7 +39,7 @@ TEST_F(ItemFormTest, DistribuicaoFinanceiraMostraSuasLinhas)
         form.PageControl1->setActivePage(u"TS_DistribuicaoFinanceira"_s);
         QCoreApplication::processEvents();
         const QTableView* grade = form.cxGridDistribuicao->view();
-        EXPECT_EQ(grade->model()->rowCount(), 2);
+        EXPECT_EQ(grade->model()->rowCount(), 1);
         EXPECT_GE(grade->viewport()->height(), 6 * grade->verticalHeader()->defaultSectionSize());
         script.expect(u"Dados alterados. Deseja gravar o registro?"_s).answer(ui::mrNo);
         form.B_Sair->click();
