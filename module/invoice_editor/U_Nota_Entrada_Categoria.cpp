@@ -19,6 +19,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/Timer.h"
+#include "platform/ui/ScreenFit.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -164,6 +165,8 @@ void TNota_Entrada_Categoria::CriaControles()
         rotulo(p, g, "LabelIndice", "Moeda", 0, 5, DBEdit31);
         b_moeda = botao(p, g, "b_moeda", 1, 6, nullptr); // F3: the references section
         DBTextIndice = texto(p, g, "DBTextIndice", "DESCRICAO_INDICE", 1, 7, ds);
+        // A currency's short name ("Real", "Dólar") shows whole.
+        DBTextIndice->setMinimumWidth(ui::widthForText(DBTextIndice, QStringLiteral("Dólar (US$)")));
     }
 
     DBEdtModeloDocumento = edit(p, g, "DBEdtModeloDocumento", "CODIGO_MODELO_DOCUMENTO", 3, 0, ds, 40);

@@ -10,6 +10,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/DataEdit.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/ScreenFit.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -74,6 +75,8 @@ void TNota_Entrada_Totais::CriaControles()
             campo<ui::DataDateEdit>(p, g, "DBDateEdit1", "DATA_ENTRADA", "Data Entrada", linha, 0, ds);
         dbDataEmissao =
             campo<ui::DataDateEdit>(p, g, "dbDataEmissao", "DATA_EMISSAO", "Data Emissão", linha, 1, ds);
+        for (ui::DataDateEdit* d : {DBDateEdit1, dbDataEmissao})
+            d->setMinimumWidth(ui::widthForText(d, QStringLiteral("00/00/0000")));
     }
 
     const auto liga = [this](QWidget* w, void (TNota_Entrada_Totais::*enter)(QObject*),

@@ -17,6 +17,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/GridHint.h"
 #include "platform/ui/PageControl.h"
+#include "platform/ui/ScreenFit.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -83,7 +84,7 @@ void TF_Nota_Entrada_Novo::CriaAbaImportacaoXml()
     for (auto [edit, nome] :
          {std::pair{&cxDataInicial, "cxDataInicial"}, std::pair{&cxDataFinal, "cxDataFinal"}}) {
         *edit = ui::create<ui::DateEdit>(tsImportacaoXML, QString::fromUtf8(nome));
-        (*edit)->setFixedWidth(90);
+        ui::fitDateWidth(*edit);
         filtros->addWidget(*edit);
     }
     cbExibiDocumentosImportacaoXmllgnorada =

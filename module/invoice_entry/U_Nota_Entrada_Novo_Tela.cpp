@@ -1,3 +1,4 @@
+
 // The controls of the incoming-invoice workspace, built in code.
 #include "module/invoice_entry/U_Nota_Entrada_Novo.h"
 
@@ -8,6 +9,7 @@
 #include "platform/ui/DataLookupCombo.h"
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/PageControl.h"
+#include "platform/ui/ScreenFit.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -37,7 +39,7 @@ QLabel* rotulo(QWidget* parent, QLayout* layout, const QString& nome, const QStr
 ui::DateEdit* campoData(QWidget* parent, QLayout* layout, const QString& nome)
 {
     auto* d = ui::create<ui::DateEdit>(parent, nome);
-    d->setFixedWidth(90);
+    ui::fitDateWidth(d);
     layout->addWidget(d);
     return d;
 }

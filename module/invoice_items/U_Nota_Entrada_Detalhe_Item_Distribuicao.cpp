@@ -22,6 +22,7 @@
 #include "platform/ui/PageControl.h"
 
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QMenu>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -206,6 +207,10 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CriaAbaDistribuicao()
     cxGridDistribuicao->applyColumns();
     cxGridDistribuicao->setFooterVisible(true);
     grade->addWidget(cxGridDistribuicao, 1, 0);
+    // The grid takes the page's height and never shrinks to two rows.
+    grade->setRowStretch(1, 1);
+    cxGridDistribuicao->setMinimumHeight(10 *
+                                         cxGridDistribuicao->view()->verticalHeader()->defaultSectionSize());
     LigaMenuGrade(cxGridDistribuicao, PopupMenu2);
 
     connect(b_add_obj_custo_empenho, &QToolButton::clicked, this,

@@ -25,6 +25,7 @@
 #include "platform/ui/DataLookupCombo.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/PageControl.h"
+#include "platform/ui/ScreenFit.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -116,6 +117,9 @@ TF_Nota_Entrada_Detalhe_Item_Novo::TF_Nota_Entrada_Detalhe_Item_Novo(TF_Nota_Ent
     ObsIcmsIva = new TItem_ObsIcmsIva(*this);
     TabelaRateio = new TItem_TabelaRateio(*this);
     CriaPesquisaUfDesembaraco();
+    // The longest pages are taller than a laptop's screen: each page scrolls.
+    ui::scrollPages(PageControl2);
+    ui::scrollPages(PageControl1);
 }
 
 TF_Nota_Entrada_Detalhe_Item_Novo::~TF_Nota_Entrada_Detalhe_Item_Novo()
@@ -399,6 +403,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::AjustaForm()
          {"TS_DistribuicaoFinanceira", "TS_LoteValidade", "TS_Patrimonio", "TS_Importacao"})
         grande = grande || PageControl1->isTabVisible(QString::fromUtf8(nome));
     resize(width(), grande ? 742 : 515);
+    ui::fitToScreen(this);
     MantemNaTela(30);
 }
 

@@ -27,6 +27,8 @@
 #include <QGroupBox>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
 
 void corJanela(QWidget* w, bool habilita)
@@ -255,7 +257,9 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::MostraPais()
     const bool brasil = PaisEmpresa() != 5860;
     for (QWidget* w : {cbIcms, cbIpi, cbPis, cbCofins, CBICMSST, cbxDifAliquota})
         ui::setShown(w, brasil);
-    GroupBox2->setFixedHeight(brasil ? 89 : 45);
+    // The group's old height in pixels, but never lower than its rows need
+    // in this font (the edits were squeezed to half their height).
+    GroupBox2->setFixedHeight(std::max(brasil ? 89 : 45, GroupBox2->minimumSizeHint().height()));
     for (const char* nome : {"TSICMS", "TSICMSST", "TSIPI", "TSPISCOFINS", "TSISS"})
         PageControl2->setTabVisible(QString::fromUtf8(nome), brasil);
     PageControl2->setTabVisible(QStringLiteral("TSIVA"), !brasil);

@@ -15,6 +15,7 @@
 #include "platform/ui/DataEdit.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/PageControl.h"
+#include "platform/ui/ScreenFit.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -184,6 +185,7 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(TF_Titulo_Pagar& Lista)
             DesvinculaNotas();
     };
     Modalidades = new TTitulo_Pagar_Modalidade(*this, TabSheet4);
+    ui::scrollContents(Panel_Client, QStringLiteral("sbxCorpo"));
 }
 
 TF_Titulo_Pagar_Detalhe::~TF_Titulo_Pagar_Detalhe()

@@ -8,6 +8,7 @@
 #include "platform/ui/DataEdit.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/PageControl.h"
+#include "platform/ui/ScreenFit.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -56,7 +57,9 @@ public:
 
     ui::DataDateEdit* data(const char* nome, const char* field, int linha, int coluna)
     {
-        return campo<ui::DataDateEdit>(nome, field, linha, coluna);
+        auto* d = campo<ui::DataDateEdit>(nome, field, linha, coluna);
+        ui::fitDateWidth(d);
+        return d;
     }
 
     // A read-only text of a field, as a data edit no one can write.

@@ -16,6 +16,7 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DataLookupCombo.h"
 #include "platform/ui/PageControl.h"
+#include "platform/ui/ScreenFit.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -75,6 +76,7 @@ void TF_Titulo_Pagar_Detalhe::FormShow(QObject* Sender)
                                             : static_cast<QWidget*>(DBEdit15);
     // Focused first; a later step may move the focus on.
     TF_DetailGrid2::FormShow(Sender);
+    ui::fitToScreen(this);
     plano_contas_unificado = BuscaConfiguracao(u"plano_contas_unificado"_s).toInt();
     MainTable = &m_lista.Q_TituloPagar;
     PageControl1->setActivePage(u"TabSheet1"_s);

@@ -18,6 +18,7 @@
 #include "platform/ui/DataEdit.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/PageControl.h"
+#include "platform/ui/ScreenFit.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -121,6 +122,8 @@ TF_Titulo_Pagar_Detalhe_Modalidade::TF_Titulo_Pagar_Detalhe_Modalidade(TTitulo_P
     CriaFavorecidoBancos();
     LigaPix();
     LigaInss();
+    // The longest bank sheets are taller than a laptop's screen: the body scrolls.
+    ui::scrollContents(Panel_Client, QStringLiteral("sbxCorpo"));
     OnCommit = [this, base = OnCommit](bool exclusao) {
         if (base)
             base(exclusao);

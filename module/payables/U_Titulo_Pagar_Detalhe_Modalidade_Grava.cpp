@@ -14,6 +14,7 @@
 #include "platform/ui/DataEdit.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/PageControl.h"
+#include "platform/ui/ScreenFit.h"
 
 #include <QLineEdit>
 #include <QToolButton>
@@ -77,6 +78,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::FormShow(QObject* Sender)
         ui::setShown(pnlPagadorItau, false);
     MostraTabBanco();
     TF_DetailGrid2::FormShow(Sender);
+    ui::fitToScreen(this);
     LimpaCodBarAoMostrar();
     AplicaFormaLancamentoBB();
     AjustaTelaModalidade();

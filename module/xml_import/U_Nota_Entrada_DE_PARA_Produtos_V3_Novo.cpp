@@ -9,6 +9,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DataLookupCombo.h"
+#include "platform/ui/ScreenFit.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -276,6 +277,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::FormShow(QObject* Sender)
     Motor.vCategoriaServico = 0;
     edt_CategoriaEntrada->clear();
     AtualizaTela();
+    ui::fitToScreen(this);
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::edt_DataExit(QObject*)

@@ -7,6 +7,7 @@
 #include "platform/rtl/Abort.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/ScreenFit.h"
 
 #include <QGridLayout>
 #include <QTableView>
@@ -77,6 +78,7 @@ void TF_Nota_Entrada_Detalhe_Titulo_Adiantamento_V3::FormShow(QObject*)
         oc->Visible = comOrdem;
     DBGrid1->applyColumns();
     q.First();
+    ui::fitToScreen(this);
 }
 
 void TF_Nota_Entrada_Detalhe_Titulo_Adiantamento_V3::DBGrid1TitleClick(int Coluna)

@@ -16,6 +16,7 @@
 #include "platform/ui/DataLookupCombo.h"
 #include "platform/ui/DatasetModel.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/ScreenFit.h"
 
 #include <QDir>
 #include <QFile>
@@ -149,8 +150,10 @@ TF_Nota_Entrada_ExportarXml::TF_Nota_Entrada_ExportarXml(QWidget* AOwner)
     topo->addWidget(rotuloPeriodo);
     DataInicialEd = ui::create<ui::DateEdit>(Panel_Client, u"DataInicialEd"_s);
     DataFinalEd = ui::create<ui::DateEdit>(Panel_Client, u"DataFinalEd"_s);
-    topo->addWidget(DataInicialEd);
-    topo->addWidget(DataFinalEd);
+    for (ui::DateEdit* d : {DataInicialEd, DataFinalEd}) {
+        ui::fitDateWidth(d);
+        topo->addWidget(d);
+    }
     auto* rotuloCaminho = ui::create<QLabel>(Panel_Client, u"Label3"_s);
     rotuloCaminho->setText(u"Caminho"_s);
     topo->addWidget(rotuloCaminho);

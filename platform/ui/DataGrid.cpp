@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -278,6 +279,22 @@ GridColumn* DataGrid::ColumnByFieldName(const QString& fieldName)
     return c >= 0 ? &m_model->column(c) : nullptr;
 }
 
+namespace {
+
+// A column is at least as wide as its title: the default width, and widths
+// measured in another font, cut longer titles at both ends.
+void fitColumnToTitle(QTableView* view, int c)
+{
+    const QHeaderView* header = view->horizontalHeader();
+    const QString title = view->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    const int margin = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    const int width = header->fontMetrics().horizontalAdvance(title) + margin;
+    if (view->columnWidth(c) < width)
+        view->setColumnWidth(c, width);
+}
+
+} // namespace
+
 void DataGrid::applyColumns()
 {
     m_model->columnsChanged();
@@ -287,6 +304,7 @@ void DataGrid::applyColumns()
         m_view->setColumnHidden(c, !col.Visible);
         if (col.Width > 0 && m_view->columnWidth(c) != col.Width)
             m_view->setColumnWidth(c, col.Width);
+        fitColumnToTitle(m_view, c);
         footer = footer || col.Footer != FooterKind::None;
     }
     if (footer)

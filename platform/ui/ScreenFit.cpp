@@ -1,0 +1,85 @@
+#include "platform/ui/ScreenFit.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QLayout>
+#include <QLineEdit>
+#include <QScreen>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace ui {
+
+QScrollArea* scrollContents(QWidget* container, const QString& name)
+{
+    QLayout* conteudo = container->layout();
+    auto* corpo = new QWidget;
+    corpo->setObjectName(name + QStringLiteral("Corpo"));
+    if (conteudo)
+        corpo->setLayout(conteudo); // takes the layout and its widgets over
+    auto* rolagem = new QScrollArea(container);
+    rolagem->setObjectName(name);
+    rolagem->setFrameShape(QFrame::NoFrame);
+    rolagem->setWidgetResizable(true);
+    rolagem->setWidget(corpo);
+    auto* fora = new QVBoxLayout(container);
+    fora->setContentsMargins(0, 0, 0, 0);
+    fora->addWidget(rolagem);
+    container->updateGeometry(); // the window's layout forgets the old height
+    // Enter and Tab move the focus in code, which scrolls nothing by itself:
+    // the control that takes the focus is brought into view.
+    QObject::connect(qApp, &QApplication::focusChanged, rolagem, [rolagem](QWidget*, QWidget* agora) {
+        if (agora && rolagem->widget() && rolagem->widget()->isAncestorOf(agora))
+            rolagem->ensureWidgetVisible(agora);
+    });
+    return rolagem;
+}
+
+void scrollPages(QTabWidget* pages)
+{
+    for (int i = 0; i < pages->count(); ++i)
+        if (QWidget* page = pages->widget(i); page->layout())
+            scrollContents(page, QStringLiteral("sbx") + page->objectName());
+}
+
+void fitToArea(QWidget* window, const QRect& area)
+{
+    if (area.isEmpty())
+        return;
+    window->ensurePolished();
+    if (!window->testAttribute(Qt::WA_Resized))
+        window->resize(window->sizeHint().expandedTo(window->minimumSizeHint()));
+    const QSize moldura = window->frameGeometry().size() - window->size();
+    window->resize(window->size().boundedTo(area.size() - moldura));
+    QRect posto = window->frameGeometry();
+    posto.moveRight(std::min(posto.right(), area.right()));
+    posto.moveBottom(std::min(posto.bottom(), area.bottom()));
+    posto.moveLeft(std::max(posto.left(), area.left()));
+    posto.moveTop(std::max(posto.top(), area.top()));
+    window->move(posto.topLeft());
+}
+
+void fitToScreen(QWidget* window)
+{
+    QWidget* dono = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    if (QScreen* tela = dono ? dono->screen() : window->screen())
+        fitToArea(window, tela->availableGeometry());
+}
+
+int widthForText(const QLineEdit* edit, const QString& sample)
+{
+    // The line edit's own hint is 17 'x' wide plus everything around the text.
+    const QFontMetrics fm = edit->fontMetrics();
+    return edit->sizeHint().width() - fm.horizontalAdvance(QLatin1Char('x')) * 17 +
+           fm.horizontalAdvance(sample) + 2;
+}
+
+void fitDateWidth(QLineEdit* edit)
+{
+    edit->setFixedWidth(std::max(90, widthForText(edit, QStringLiteral("00/00/0000"))));
+}
+
+} // namespace ui
