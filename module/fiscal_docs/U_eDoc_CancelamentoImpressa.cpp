@@ -5,6 +5,7 @@
 
 #include "module/fiscal_docs/U_eDocCancelamento.h"
 #include "module/fiscal_docs/U_eDoc_CancelamentoNFe.h"
+#include "module/fiscal_docs/U_eDoc_FimCancelamento.h"
 #include "module/fiscal_docs/U_eDoc_VerificaSelecao.h"
 #include "module/framework/C_ToolBarStrip.h"
 #include "module/framework/Excecao.h"
@@ -29,23 +30,6 @@
 #include <optional>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// The dialog released and the print panel's buttons enabled again, however
-// the cancellation ends.
-struct FimCancelamentoImpressao {
-    TF_eDoc& tela;
-    std::unique_ptr<TF_eDocCancelamento> dialogo;
-    ~FimCancelamentoImpressao()
-    {
-        F_eDocCancelamento = nullptr;
-        dialogo.reset();
-        tela.habilitaControlesImpressao(true, false);
-    }
-};
-
-} // namespace
 
 void TF_eDoc::criaCancelamentoImpressao()
 {
@@ -82,7 +66,7 @@ void TF_eDoc::BtnCancelaFormularioClick(QObject*)
 
 void TF_eDoc::cancelarImpressao(int imprime)
 {
-    FimCancelamentoImpressao fim{*this, nullptr};
+    TFimDialogoCancelamento fim{[this] { habilitaControlesImpressao(true, false); }, nullptr};
     try {
         db::Query& selecao = selecionarNFe();
         const QString tipoDocumento = verificaSelecaoCancelamento(*m_nucleo, selecao);

@@ -4,6 +4,7 @@
 
 #include "module/fiscal_docs/U_eDocCancelamento.h"
 #include "module/fiscal_docs/U_eDoc_CancelamentoNFe.h"
+#include "module/fiscal_docs/U_eDoc_FimCancelamento.h"
 #include "module/fiscal_docs/U_eDoc_Monitoramento.h"
 #include "module/fiscal_docs/U_eDoc_VerificaSelecao.h"
 #include "module/framework/Excecao.h"
@@ -16,23 +17,6 @@
 
 #include <memory>
 
-namespace {
-
-// The buttons enabled again, and the dialog released, however the
-// cancellation ends.
-struct FimCancelamentoNFe {
-    EdocManagerCore& nucleo;
-    std::unique_ptr<TF_eDocCancelamento> dialogo;
-    ~FimCancelamentoNFe()
-    {
-        F_eDocCancelamento = nullptr;
-        dialogo.reset();
-        nucleo.habilitarBotoes(true);
-    }
-};
-
-} // namespace
-
 void TF_eDoc::cancelarFacade()
 {
     cancelarFacade(TEnvioCancelamentoNFe{});
@@ -40,7 +24,7 @@ void TF_eDoc::cancelarFacade()
 
 void TF_eDoc::cancelarFacade(const TEnvioCancelamentoNFe& envio)
 {
-    FimCancelamentoNFe fim{*m_nucleo, nullptr};
+    TFimDialogoCancelamento fim{[this] { m_nucleo->habilitarBotoes(true); }, nullptr};
     db::Query& selecao = selecionarNFe();
     const QString tipoDocumento = verificaSelecaoCancelamento(*m_nucleo, selecao);
     if (ui::MessageDlg(QStringLiteral("Deseja realmente Cancelar esta(s) NFe(s)?"), ui::mtConfirmation,
