@@ -2,6 +2,7 @@
 
 #include "module/fiscal_docs/U_eDoc_EnvioNFSe.h"
 #include "module/fiscal_docs/U_eDoc_Nucleo.h"
+#include "module/fiscal_docs/U_eDoc_Retorno.h"
 #include "module/fiscal_docs/U_eDoc_Transporte.h"
 #include "module/framework/Excecao.h"
 #include "module/framework/U_RotinasGlobais.h"
@@ -15,14 +16,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr char16_t CaminhoCancelaNFSe[] = u"/ManagerAPIWeb/nfse/cancela";
-
-// The text of a cancellation reply after its first two fields.
-QString mensagemCancelamento(const QString& retorno, const QString& delimitador)
-{
-    const qsizetype primeiro = delimitador.isEmpty() ? -1 : retorno.indexOf(delimitador);
-    const qsizetype segundo = primeiro < 0 ? -1 : retorno.indexOf(delimitador, primeiro + delimitador.size());
-    return segundo < 0 ? retorno : retorno.mid(segundo + delimitador.size());
-}
 
 TRetornoManager cancelarNoServico(EdocManagerCore& nucleo, double id)
 {
@@ -56,7 +49,7 @@ TRetornoManager cancelarNoServico(EdocManagerCore& nucleo, double id)
     if (TEnvioNFSe::nfseEncontrada(consulta))
         r = nfse.lerRetornoNFSe(consulta);
     if (r.situacao != u"C") {
-        r.retorno_completo = mensagemCancelamento(retorno, nucleo.delimitador());
+        r.retorno_completo = textoRetornoCancelamento(retorno, nucleo.delimitador());
         return r;
     }
     if (r.dataCancelamento.trimmed().isEmpty())

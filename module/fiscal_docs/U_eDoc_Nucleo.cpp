@@ -2,8 +2,9 @@
 
 #include "module/fiscal_docs/U_eDoc_ListasCTe.h"
 #include "module/fiscal_docs/U_eDoc_ListasMDFe.h"
-#include "module/fiscal_docs/U_eDoc_NFSe_SQL.h"
 #include "module/fiscal_docs/U_eDoc_LoginExigido.h"
+#include "module/fiscal_docs/U_eDoc_NFSe_SQL.h"
+#include "module/fiscal_docs/U_eDoc_Retorno.h"
 #include "module/framework/Excecao.h"
 #include "module/framework/U_RotinasGlobais_Acesso.h"
 #include "module/framework/U_RotinasGlobais_Fiscal.h"
@@ -75,7 +76,8 @@ const char16_t SqlRomaneioEdoc[] =
     u"       NS.SEQUENCIAL_PEDIDO, NS.SEQUENCIAL_NOTA_SAIDA, P.NUMERO_PEDIDO,\n"
     u"       DECODE(NVL(P.REENTREGA, 0), 1, 'Sim', 'Não') REENTREGA,\n"
     u"       (SELECT COUNT(DISTINCT PR.SEQUENCIAL_PEDIDO) FROM KORDA_MAT.NOTA_SAIDA S, KORDA_VEN.PEDIDO PR\n"
-    u"         WHERE S.SEQUENCIAL_ROMANEIO = NS.SEQUENCIAL_ROMANEIO AND PR.SEQUENCIAL_PEDIDO = S.SEQUENCIAL_PEDIDO\n"
+    u"         WHERE S.SEQUENCIAL_ROMANEIO = NS.SEQUENCIAL_ROMANEIO AND PR.SEQUENCIAL_PEDIDO = "
+    u"S.SEQUENCIAL_PEDIDO\n"
     u"           AND PR.REENTREGA = 1) QTDE_REENTREGA\n"
     u"  FROM KORDA_MAT.NOTA_SAIDA NS\n"
     u"  JOIN KORDA_NFE.NOTA_FISCAL NF ON NF.ID_NOTA_FISCAL = NS.ID_NOTA_FISCAL\n"
@@ -368,10 +370,7 @@ void EdocManagerCore::validarModo(const QString& retorno)
 TRetornoManager EdocManagerCore::validaRetornoCancelamento(const QString& retorno,
                                                            const QString& chave_acesso, double id_nota)
 {
-    const QString d = delimitador();
-    const qsizetype primeiro = d.isEmpty() ? -1 : retorno.indexOf(d);
-    const qsizetype segundo = primeiro < 0 ? -1 : retorno.indexOf(d, primeiro + d.size());
-    const QString mensagem = segundo < 0 ? retorno : retorno.mid(segundo + d.size());
+    const QString mensagem = textoRetornoCancelamento(retorno, delimitador());
     TRetornoManager r = consultarNFePorChave(chave_acesso, id_nota);
     r.retorno_completo = mensagem;
     return r;

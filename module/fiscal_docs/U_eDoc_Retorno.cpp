@@ -198,6 +198,13 @@ bool validaExceptionSemRetornarExcecao(const QString& retorno)
     return retorno.toUpper().contains(u"EXCEPTION");
 }
 
+QString textoRetornoCancelamento(const QString& retorno, const QString& delimitador)
+{
+    const qsizetype primeiro = delimitador.isEmpty() ? -1 : retorno.indexOf(delimitador);
+    const qsizetype segundo = primeiro < 0 ? -1 : retorno.indexOf(delimitador, primeiro + delimitador.size());
+    return segundo < 0 ? retorno : retorno.mid(segundo + delimitador.size());
+}
+
 void validaException(const QString& retorno, const QString& delimitador)
 {
     if (!validaExceptionSemRetornarExcecao(retorno))

@@ -54,6 +54,9 @@ void validaException(const QString& retorno, const QString& delimitador);
 bool validaExceptionSemRetornarExcecao(const QString& retorno);
 // The service's answer to a mode change: the text after its first delimiter, trimmed.
 QString textoValidarModo(const QString& retorno, const QString& delimitador);
+// The message of a cancellation reply: what follows its second delimiter,
+// or the whole reply when it has fewer.
+QString textoRetornoCancelamento(const QString& retorno, const QString& delimitador);
 
 // The XML the service wraps in "<![CDATA[...]]>": the first 9 characters
 // dropped and the text cut after the closing tag. Without the closing tag
