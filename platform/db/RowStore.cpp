@@ -1,40 +1,64 @@
 #include "platform/db/RowStore.h"
 
+#include <array>
 #include <mutex>
 
 namespace db {
 
 namespace {
 
+// A store's chunks grow from 16 KB to 1 MB, each twice the one before: most
+// queries fetch a row or a few, and a megabyte for each of them made every
+// open cost fresh pages (and, under the address sanitizer, a mapping of its
+// own).
+constexpr std::size_t kFirstChunk = 16 << 10;
 constexpr std::size_t kChunk = 1 << 20;
+constexpr int kChunkClasses = 7; // 16 KB, 32 KB, ... 1 MB
 
 // Chunks of closed datasets wait here for the next fetch, up to a bound:
 // fresh pages cost the kernel a fault each, which made a list opened anew
 // three times slower than one refreshed in place. Above the bound, chunks go
 // back to the system.
-constexpr std::size_t kPooledChunks = 64;
+constexpr std::size_t kPooledBytes = std::size_t(64) << 20;
+
+// The class of a chunk of the store's own sizes; -1 for a chunk made for one
+// large row.
+int chunkClass(std::size_t size)
+{
+    int c = 0;
+    for (std::size_t s = kFirstChunk; s <= kChunk; s *= 2, ++c)
+        if (s == size)
+            return c;
+    return -1;
+}
 
 class ChunkPool {
 public:
-    std::unique_ptr<char[]> take()
+    std::unique_ptr<char[]> take(std::size_t size)
     {
+        const int c = chunkClass(size);
         std::lock_guard lock(m_mutex);
-        if (m_free.empty())
-            return std::make_unique_for_overwrite<char[]>(kChunk);
-        auto chunk = std::move(m_free.back());
-        m_free.pop_back();
+        if (c < 0 || m_free[c].empty())
+            return std::make_unique_for_overwrite<char[]>(size);
+        auto chunk = std::move(m_free[c].back());
+        m_free[c].pop_back();
+        m_bytes -= size;
         return chunk;
     }
-    void give(std::unique_ptr<char[]> chunk)
+    void give(std::unique_ptr<char[]> chunk, std::size_t size)
     {
+        const int c = chunkClass(size);
         std::lock_guard lock(m_mutex);
-        if (m_free.size() < kPooledChunks)
-            m_free.push_back(std::move(chunk));
+        if (c >= 0 && m_bytes + size <= kPooledBytes) {
+            m_free[c].push_back(std::move(chunk));
+            m_bytes += size;
+        }
     }
 
 private:
     std::mutex m_mutex;
-    std::vector<std::unique_ptr<char[]>> m_free;
+    std::array<std::vector<std::unique_ptr<char[]>>, kChunkClasses> m_free;
+    std::size_t m_bytes = 0;
 };
 
 // Never destroyed: datasets held by other statics give their chunks back
@@ -117,8 +141,9 @@ const char* RowStore::add(const RowWriter& row)
         m_chunkUsed = 0;
     }
     if (m_current == m_chunks.size()) {
-        const std::size_t chunk = std::max(kChunk, size);
-        m_chunks.push_back(chunk == kChunk ? pool().take() : std::make_unique_for_overwrite<char[]>(chunk));
+        const std::size_t next = kFirstChunk << std::min<std::size_t>(m_chunks.size(), kChunkClasses - 1);
+        const std::size_t chunk = std::max(next, size);
+        m_chunks.push_back(pool().take(chunk));
         m_sizes.push_back(chunk);
         m_chunkUsed = 0;
     }
@@ -138,8 +163,7 @@ void RowStore::release()
 {
     clear();
     for (std::size_t i = 0; i < m_chunks.size(); ++i)
-        if (m_sizes[i] == kChunk)
-            pool().give(std::move(m_chunks[i]));
+        pool().give(std::move(m_chunks[i]), m_sizes[i]);
     std::vector<std::unique_ptr<char[]>>().swap(m_chunks);
     std::vector<std::size_t>().swap(m_sizes);
 }
