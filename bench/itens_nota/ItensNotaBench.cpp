@@ -345,7 +345,8 @@ void BM_VerificaRateio_Ours(benchmark::State& state)
     }
 }
 
-void BM_VerificaRateio_Sqlite(benchmark::State& state)
+// Each item's material and stock room, in the items' order.
+std::vector<std::pair<sqlite3_int64, sqlite3_int64>> ChavesRateio()
 {
     sqlite3* h = fixture().handle();
     std::vector<std::pair<sqlite3_int64, sqlite3_int64>> itens;
@@ -359,30 +360,65 @@ void BM_VerificaRateio_Sqlite(benchmark::State& state)
     sqlite3_finalize(st);
     if (int(itens.size()) != kItens)
         std::abort();
+    return itens;
+}
+
+// Runs the statement once for an item; prepared here when `st` is null.
+double RateioCru(sqlite3* h, sqlite3_stmt* st, const QByteArray& sql, sqlite3_int64 m, sqlite3_int64 a)
+{
+    sqlite3_stmt* proprio = nullptr;
+    if (!st) {
+        sqlite3_prepare_v2(h, sql.constData(), -1, &proprio, nullptr);
+        st = proprio;
+    }
+    sqlite3_bind_int64(st, sqlite3_bind_parameter_index(st, ":MATERIAL"), m);
+    sqlite3_bind_int64(st, sqlite3_bind_parameter_index(st, ":ALMOXARIFADO"), a);
+    sqlite3_bind_int(st, sqlite3_bind_parameter_index(st, ":NOTA"), kNota);
+    double soma = 0;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        soma += sqlite3_column_double(st, 0) + sqlite3_column_double(st, 1);
+    if (proprio)
+        sqlite3_finalize(proprio);
+    else
+        sqlite3_reset(st);
+    return soma;
+}
+
+void BM_VerificaRateio_Sqlite(benchmark::State& state)
+{
+    sqlite3* h = fixture().handle();
+    const auto itens = ChavesRateio();
     const QByteArray sql = db::dialect::translate(SQLRateioItem()).toUtf8();
+    sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(h, sql.constData(), -1, &st, nullptr) != SQLITE_OK) {
         std::fprintf(stderr, "%s\n", sqlite3_errmsg(h));
         std::abort();
     }
-    const int material = sqlite3_bind_parameter_index(st, ":MATERIAL");
-    const int almoxarifado = sqlite3_bind_parameter_index(st, ":ALMOXARIFADO");
-    const int nota = sqlite3_bind_parameter_index(st, ":NOTA");
-    if (material == 0 || almoxarifado == 0 || nota == 0) {
+    if (sqlite3_bind_parameter_index(st, ":MATERIAL") == 0 ||
+        sqlite3_bind_parameter_index(st, ":NOTA") == 0 ||
+        sqlite3_bind_parameter_index(st, ":ALMOXARIFADO") == 0) {
         std::fprintf(stderr, "parameters not found in %s\n", sql.constData());
         std::abort();
     }
     double soma = 0;
-    for (auto _ : state) {
-        for (const auto& [m, a] : itens) {
-            sqlite3_bind_int64(st, material, m);
-            sqlite3_bind_int64(st, almoxarifado, a);
-            sqlite3_bind_int(st, nota, kNota);
-            while (sqlite3_step(st) == SQLITE_ROW)
-                soma += sqlite3_column_double(st, 0) + sqlite3_column_double(st, 1);
-            sqlite3_reset(st);
-        }
-    }
+    for (auto _ : state)
+        for (const auto& [m, a] : itens)
+            soma += RateioCru(h, st, sql, m, a);
     sqlite3_finalize(st);
+    benchmark::DoNotOptimize(soma);
+}
+
+// The same with the statement prepared for every item, as the check does:
+// how much of the gap is the preparing.
+void BM_VerificaRateio_SqlitePreparaCada(benchmark::State& state)
+{
+    sqlite3* h = fixture().handle();
+    const auto itens = ChavesRateio();
+    const QByteArray sql = db::dialect::translate(SQLRateioItem()).toUtf8();
+    double soma = 0;
+    for (auto _ : state)
+        for (const auto& [m, a] : itens)
+            soma += RateioCru(h, nullptr, sql, m, a);
     benchmark::DoNotOptimize(soma);
 }
 
@@ -418,6 +454,7 @@ BENCHMARK(BM_SelecionaTodos)->Unit(benchmark::kMillisecond)->UseManualTime()->It
 // Before the delete, which takes the items' cost rows with them.
 BENCHMARK(BM_VerificaRateio_Ours)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_VerificaRateio_Sqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VerificaRateio_SqlitePreparaCada)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExcluiSelecionados)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 } // namespace
@@ -447,6 +484,10 @@ int main(int argc, char** argv)
         reporter.ms("BM_VerificaRateio_Ours/iterations:1/manual_time"),
         reporter.ms("BM_VerificaRateio_Sqlite"),
         reporter.ratio("BM_VerificaRateio_Ours/iterations:1/manual_time", "BM_VerificaRateio_Sqlite"));
+    std::printf("  sqlite3 preparing the statement for each item: %.2f ms, ours against it %.2f\n",
+                reporter.ms("BM_VerificaRateio_SqlitePreparaCada"),
+                reporter.ratio("BM_VerificaRateio_Ours/iterations:1/manual_time",
+                               "BM_VerificaRateio_SqlitePreparaCada"));
     fixture().editor.reset();
     fixture().dados.reset();
     LibExit();
