@@ -6,7 +6,11 @@
 // - 300 posts into the invoice through the editor's item dataset (each one
 //   applied and its automatic taxation lines rebuilt): time and the
 //   regenerations counted;
-// - "Selecionar Todos" and the delete of the selected items over 500 items.
+// - "Selecionar Todos" and the delete of the selected items over 500 items;
+// - the item check of the cost distribution (Verifica_RateioItem) run on each
+//   of the 500 items, every item distributed to the cent so no warning comes,
+//   against its statement prepared once in sqlite3 and stepped for each
+//   item's material and stock room; prints the medians and their ratio.
 // Run: cmake -DKORDA_BENCH=ON -DCMAKE_BUILD_TYPE=Release, then
 // build/bench/itens_nota/bench_itens_nota.
 #include "bench/MedianRatio.h"
@@ -44,6 +48,8 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -104,6 +110,27 @@ struct Fixture {
         exec(h, "COMMIT");
     }
 
+    // One cost row per item of invoice 2 holding the value the item check
+    // compares with (the total, less the header's discount share, plus
+    // freight, expenses and a retained ST without an ST value) and the
+    // item's quantity as its service orders'.
+    void CriaRateio() const
+    {
+        sqlite3* h = handle();
+        exec(h, "DELETE FROM KORDA_MAT__OBJETO_CUSTO_ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 2");
+        exec(h, "INSERT INTO KORDA_MAT__OBJETO_CUSTO_ITEM_ENTRADA (ID_OBJETO_CUSTO_ITEM_ENTRADA, "
+                "SEQUENCIAL_NOTA_ENTRADA, SEQUENCIAL_ITEM_ENTRADA, CODIGO_MATERIAL, CODIGO_ALMOXARIFADO, "
+                "CODIGO_OBJETO_CUSTO, VALOR, QUANTIDADE_OS_MANUTENCAO) "
+                "SELECT I.SEQUENCIAL_ITEM_ENTRADA, 2, I.SEQUENCIAL_ITEM_ENTRADA, I.CODIGO_MATERIAL, "
+                "I.CODIGO_ALMOXARIFADO, 40, ROUND(IFNULL(I.VALOR_TOTAL, 0) - CASE WHEN IFNULL(N.DESCONTOS, "
+                "0) > 0 AND IFNULL(N.TOTAL_PRODUTOS, 0) + IFNULL(N.VALOR_SERVICO, 0) > 0 THEN "
+                "IFNULL(I.DESCONTO_NOTA, 0) ELSE 0 END + IFNULL(I.VALOR_FRETE, 0) + "
+                "IFNULL(I.DESPESAS_ACESSORIAS, 0) + CASE WHEN IFNULL(I.VALOR_ICMS_ST, 0) <= 0 THEN "
+                "IFNULL(I.VALOR_ICMS_ST_RETIDO, 0) ELSE 0 END, 2), I.QUANTIDADE_CONVERSAO "
+                "FROM KORDA_MAT__ITEM_ENTRADA I JOIN KORDA_MAT__NOTA_ENTRADA N ON "
+                "N.SEQUENCIAL_NOTA_ENTRADA = I.SEQUENCIAL_NOTA_ENTRADA WHERE I.SEQUENCIAL_NOTA_ENTRADA = 2");
+    }
+
     // Invoice 2's items back to the 500 the runs start from.
     void RepoeItens() const
     {
@@ -162,6 +189,7 @@ Fixture& fixture()
         sqlite3_finalize(estoque);
         exec(h, "COMMIT");
         x.CriaItens();
+        x.CriaRateio();
         exec(h, "ANALYZE");
 
         x.dados = std::make_unique<TNota_Entrada_Dados>(DataModule_Library->Database1);
@@ -293,6 +321,107 @@ void BM_SelecionaTodos(benchmark::State& state)
     }
 }
 
+// The item check on each item of the open invoice, timed around the checks
+// alone (moving to the next item runs the list's own scroll handlers).
+void BM_VerificaRateio_Ours(benchmark::State& state)
+{
+    for (auto _ : state) {
+        double segundos = 0;
+        NoEditor([&](TF_Nota_Entrada_Detalhe_Novo& f, TNota_Entrada_Itens& itens) {
+            db::Query& q = f.Q_Item_Entrada;
+            int conferidos = 0;
+            for (q.First(); !q.Eof(); q.Next()) {
+                const auto inicio = std::chrono::steady_clock::now();
+                const bool confere = itens.Verifica_RateioItem();
+                segundos += std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
+                conferidos += confere ? 1 : 0;
+            }
+            if (conferidos != kItens) {
+                std::fprintf(stderr, "%d of %d items passed the distribution check\n", conferidos, kItens);
+                std::abort();
+            }
+        });
+        state.SetIterationTime(segundos);
+    }
+}
+
+// Each item's material and stock room, in the items' order.
+std::vector<std::pair<sqlite3_int64, sqlite3_int64>> ChavesRateio()
+{
+    sqlite3* h = fixture().handle();
+    std::vector<std::pair<sqlite3_int64, sqlite3_int64>> itens;
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(h,
+                       "SELECT CODIGO_MATERIAL, CODIGO_ALMOXARIFADO FROM KORDA_MAT__ITEM_ENTRADA WHERE "
+                       "SEQUENCIAL_NOTA_ENTRADA = 2 ORDER BY SEQUENCIAL_ITEM_ENTRADA",
+                       -1, &st, nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW)
+        itens.emplace_back(sqlite3_column_int64(st, 0), sqlite3_column_int64(st, 1));
+    sqlite3_finalize(st);
+    if (int(itens.size()) != kItens)
+        std::abort();
+    return itens;
+}
+
+// Runs the statement once for an item; prepared here when `st` is null.
+double RateioCru(sqlite3* h, sqlite3_stmt* st, const QByteArray& sql, sqlite3_int64 m, sqlite3_int64 a)
+{
+    sqlite3_stmt* proprio = nullptr;
+    if (!st) {
+        sqlite3_prepare_v2(h, sql.constData(), -1, &proprio, nullptr);
+        st = proprio;
+    }
+    sqlite3_bind_int64(st, sqlite3_bind_parameter_index(st, ":MATERIAL"), m);
+    sqlite3_bind_int64(st, sqlite3_bind_parameter_index(st, ":ALMOXARIFADO"), a);
+    sqlite3_bind_int(st, sqlite3_bind_parameter_index(st, ":NOTA"), kNota);
+    double soma = 0;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        soma += sqlite3_column_double(st, 0) + sqlite3_column_double(st, 1);
+    if (proprio)
+        sqlite3_finalize(proprio);
+    else
+        sqlite3_reset(st);
+    return soma;
+}
+
+void BM_VerificaRateio_Sqlite(benchmark::State& state)
+{
+    sqlite3* h = fixture().handle();
+    const auto itens = ChavesRateio();
+    const QByteArray sql = db::dialect::translate(SQLRateioItem()).toUtf8();
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(h, sql.constData(), -1, &st, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "%s\n", sqlite3_errmsg(h));
+        std::abort();
+    }
+    if (sqlite3_bind_parameter_index(st, ":MATERIAL") == 0 ||
+        sqlite3_bind_parameter_index(st, ":NOTA") == 0 ||
+        sqlite3_bind_parameter_index(st, ":ALMOXARIFADO") == 0) {
+        std::fprintf(stderr, "parameters not found in %s\n", sql.constData());
+        std::abort();
+    }
+    double soma = 0;
+    for (auto _ : state)
+        for (const auto& [m, a] : itens)
+            soma += RateioCru(h, st, sql, m, a);
+    sqlite3_finalize(st);
+    benchmark::DoNotOptimize(soma);
+}
+
+// The same with the statement prepared for every item, as the check does:
+// how much of the gap is the preparing.
+void BM_VerificaRateio_SqlitePreparaCada(benchmark::State& state)
+{
+    sqlite3* h = fixture().handle();
+    const auto itens = ChavesRateio();
+    const QByteArray sql = db::dialect::translate(SQLRateioItem()).toUtf8();
+    double soma = 0;
+    for (auto _ : state)
+        for (const auto& [m, a] : itens)
+            soma += RateioCru(h, nullptr, sql, m, a);
+    benchmark::DoNotOptimize(soma);
+}
+
 void BM_ExcluiSelecionados(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -322,6 +451,10 @@ BENCHMARK(BM_ConsultaItens_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConsultaItens_Sqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_300Posts)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_SelecionaTodos)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+// Before the delete, which takes the items' cost rows with them.
+BENCHMARK(BM_VerificaRateio_Ours)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_VerificaRateio_Sqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VerificaRateio_SqlitePreparaCada)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExcluiSelecionados)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 } // namespace
@@ -345,6 +478,16 @@ int main(int argc, char** argv)
     std::printf("Select all over 500 items median: %.1f ms; select all + delete selected: %.1f ms\n",
                 reporter.ms("BM_SelecionaTodos/iterations:1/manual_time"),
                 reporter.ms("BM_ExcluiSelecionados/iterations:1/manual_time"));
+    std::printf(
+        "Item distribution check on each of 500 items median: ours %.2f ms, sqlite3 %.2f ms, "
+        "ratio %.2f\n",
+        reporter.ms("BM_VerificaRateio_Ours/iterations:1/manual_time"),
+        reporter.ms("BM_VerificaRateio_Sqlite"),
+        reporter.ratio("BM_VerificaRateio_Ours/iterations:1/manual_time", "BM_VerificaRateio_Sqlite"));
+    std::printf("  sqlite3 preparing the statement for each item: %.2f ms, ours against it %.2f\n",
+                reporter.ms("BM_VerificaRateio_SqlitePreparaCada"),
+                reporter.ratio("BM_VerificaRateio_Ours/iterations:1/manual_time",
+                               "BM_VerificaRateio_SqlitePreparaCada"));
     fixture().editor.reset();
     fixture().dados.reset();
     LibExit();

@@ -421,3 +421,12 @@ QString SQLItensNotaEntrada()
         " ORDER BY I.SEQUENCIAL_ITEM_ENTRADA"_s;
     return sql;
 }
+
+QString SQLRateioItem()
+{
+    return u"SELECT NVL(SUM(NVL(VALOR, 0)), 0) VALOR,\n"
+           "       NVL(SUM(NVL(QUANTIDADE_OS_MANUTENCAO, 0)), 0) QUANTIDADE\n"
+           "  FROM KORDA_MAT.OBJETO_CUSTO_ITEM_ENTRADA\n"
+           " WHERE CODIGO_MATERIAL = :MATERIAL AND CODIGO_ALMOXARIFADO = :ALMOXARIFADO\n"
+           "   AND SEQUENCIAL_NOTA_ENTRADA = :NOTA"_s;
+}

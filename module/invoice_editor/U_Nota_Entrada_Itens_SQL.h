@@ -15,3 +15,7 @@ QStringList ColunasUpdItemEntrada();
 QString SQLUpdInsereItemEntrada();
 QString SQLUpdAlteraItemEntrada();
 QString SQLUpdExcluiItemEntrada();
+
+// What an item's cost distribution adds up to (parameters MATERIAL,
+// ALMOXARIFADO and NOTA): VALOR and the service orders' QUANTIDADE.
+QString SQLRateioItem();

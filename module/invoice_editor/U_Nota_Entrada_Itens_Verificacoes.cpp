@@ -3,6 +3,7 @@
 #include "module/framework/U_RotinasGlobais_FiscalBanco.h"
 #include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
 #include "module/invoice_editor/U_Nota_Entrada_Itens.h"
+#include "module/invoice_editor/U_Nota_Entrada_Itens_SQL.h"
 #include "module/invoice_entry/U_Nota_Entrada_SQL.h"
 #include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_Importacao.h"
 #include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_Novo.h"
@@ -529,11 +530,7 @@ bool TNota_Entrada_Itens::Verifica_RateioItem()
 {
     const QString mascara = u"##,###,###,##0.00"_s;
     db::Query rateio(&Banco());
-    rateio.SQL.SetText(u"SELECT NVL(SUM(NVL(VALOR, 0)), 0) VALOR,\n"
-                       "       NVL(SUM(NVL(QUANTIDADE_OS_MANUTENCAO, 0)), 0) QUANTIDADE\n"
-                       "  FROM KORDA_MAT.OBJETO_CUSTO_ITEM_ENTRADA\n"
-                       " WHERE CODIGO_MATERIAL = :MATERIAL AND CODIGO_ALMOXARIFADO = :ALMOXARIFADO\n"
-                       "   AND SEQUENCIAL_NOTA_ENTRADA = :NOTA"_s);
+    rateio.SQL.SetText(SQLRateioItem());
     // The distribution open in the item form keeps the key it was read with,
     // which a material or stock room typed since then does not move.
     db::Query& distribuicao = m_item->Q_Objeto_Custo_Empenho;

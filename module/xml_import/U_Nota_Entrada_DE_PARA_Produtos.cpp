@@ -11,6 +11,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/DataChoice.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/ScreenFit.h"
 
 #include <QLayout>
 #include <QLineEdit>
@@ -60,7 +61,7 @@ TF_Nota_Entrada_DE_PARA_Produtos::TF_Nota_Entrada_DE_PARA_Produtos(QWidget* AOwn
     pgcItens = ui::create<QTabWidget>(Panel_Client, QStringLiteral("pgcItens"));
     tabItensNota = ui::create<QWidget>(pgcItens, QStringLiteral("tabItensNota"));
     tabItensCompra = ui::create<QWidget>(pgcItens, QStringLiteral("tabItensCompra"));
-    if (QLayout* caixa = Panel_Client->layout())
+    if (QLayout* caixa = ui::contentLayout(Panel_Client))
         delete caixa->replaceWidget(cxGrid1, pgcItens);
     (new QVBoxLayout(tabItensNota))->addWidget(cxGrid1);
     pgcItens->addTab(tabItensNota, QStringLiteral("Itens Nota"));

@@ -7,6 +7,7 @@
 #include "module/xml_import/U_DeParaLayout.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/ScreenFit.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -22,7 +23,7 @@ TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::TF_Nota_Entrada_DE_PARA_Produtos_V2_No
     setWindowTitle(QStringLiteral("Importação de XML CTe 2.00 e NFe 3.10"));
     lbAgrupar = ui::create<QLabel>(Panel_Client, QStringLiteral("lbAgrupar"));
     lbAgrupar->setText(QStringLiteral("*Agrupar Qtde: Não somar a quantidade ao fazer a importação"));
-    if (auto* caixa = qobject_cast<QVBoxLayout*>(Panel_Client->layout()))
+    if (auto* caixa = qobject_cast<QVBoxLayout*>(ui::contentLayout(Panel_Client)))
         caixa->insertWidget(2, lbAgrupar);
     if (ui::GridColumn* c = cxGrid1->ColumnByFieldName(QStringLiteral("AplicacaoDireta")))
         c->Caption = QStringLiteral("Ap.D");

@@ -206,6 +206,9 @@ TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::TF_Nota_Entrada_DE_PARA_Produtos_V3_No
     caixa->addWidget(grpDocReferenciados);
     CriaVinculos(caixa);
     CriaDistribuicao(caixa);
+    // The body is taller than a laptop's screen: it scrolls inside the window
+    // (the subclasses add to it through ui::contentLayout).
+    ui::scrollContents(Panel_Client, QStringLiteral("sbxCorpo"));
     // Moving to an item (or storing it) decides again whether its direct
     // application may still be ticked.
     DS_Itens->OnDataChange = [this, distribuicao = DS_Itens->OnDataChange](db::DataSource& ds,

@@ -13,6 +13,11 @@
 
 namespace ui {
 
+namespace {
+// Marks the scroll areas scrollContents made, so contentLayout finds them.
+constexpr char kRolagemDoCorpo[] = "scrollContentsArea";
+} // namespace
+
 QScrollArea* scrollContents(QWidget* container, const QString& name)
 {
     QLayout* conteudo = container->layout();
@@ -22,6 +27,7 @@ QScrollArea* scrollContents(QWidget* container, const QString& name)
         corpo->setLayout(conteudo); // takes the layout and its widgets over
     auto* rolagem = new QScrollArea(container);
     rolagem->setObjectName(name);
+    rolagem->setProperty(kRolagemDoCorpo, true);
     rolagem->setFrameShape(QFrame::NoFrame);
     rolagem->setWidgetResizable(true);
     rolagem->setWidget(corpo);
@@ -36,6 +42,14 @@ QScrollArea* scrollContents(QWidget* container, const QString& name)
             rolagem->ensureWidgetVisible(agora);
     });
     return rolagem;
+}
+
+QLayout* contentLayout(QWidget* container)
+{
+    for (auto* rolagem : container->findChildren<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly))
+        if (rolagem->property(kRolagemDoCorpo).toBool() && rolagem->widget())
+            return rolagem->widget()->layout();
+    return container->layout();
 }
 
 void scrollPages(QTabWidget* pages)

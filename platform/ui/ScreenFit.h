@@ -3,6 +3,7 @@
 #include <QRect>
 #include <QString>
 
+class QLayout;
 class QLineEdit;
 class QScrollArea;
 class QTabWidget;
@@ -13,9 +14,14 @@ namespace ui {
 // Moves what `container` lays out into a frameless scroll area that fills it,
 // so a window smaller than that content scrolls instead of growing past the
 // screen. The children keep their names and stay descendants of `container`;
-// its layout() becomes the one holding the scroll area, so call this after
-// the content is built. A control that takes the focus scrolls into view.
+// its layout() becomes the one holding the scroll area alone, so content
+// added afterwards (a subclass's constructor) goes through contentLayout().
+// A control that takes the focus scrolls into view.
 QScrollArea* scrollContents(QWidget* container, const QString& name);
+
+// The layout holding what `container` shows: its own layout, or the scrolled
+// body's once scrollContents has wrapped it.
+QLayout* contentLayout(QWidget* container);
 
 // Each page of `pages` scrolls on its own (a page without a layout is left).
 void scrollPages(QTabWidget* pages);

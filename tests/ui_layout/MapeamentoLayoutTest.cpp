@@ -1,10 +1,15 @@
 #include "Disposicao.h"
 
+#include "module/xml_import/U_Nota_Entrada_DE_PARA_Produtos.h"
+#include "module/xml_import/U_Nota_Entrada_DE_PARA_Produtos_V2_Novo.h"
 #include "module/xml_import/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
 #include "module/xml_import/U_Nota_Entrada_Detalhe_Titulo_Adiantamento_V3.h"
+#include "platform/ui/DataGrid.h"
 #include "tests/xml_import/BancoDePara.h"
 
 #include <QLabel>
+#include <QLayout>
+#include <QTabWidget>
 
 namespace {
 
@@ -28,8 +33,9 @@ TEST_F(MapeamentoLayoutTest, FormularioDoMapeamentoCabeNaTela)
     TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo f;
     Mostra(f, documentos::NFe({documentos::Item{}}, documentos::Dup(u"001"_s, u"2025-12-03"_s, u"100.00"_s)),
            u"NFE"_s);
-    // Its body, taller than 800 px, fits the larger screen only.
-    VerificaEmCadaTela(f, {QSize(1600, 1000)});
+    // Its body, taller than 800 px, scrolls on the smaller screen.
+    EXPECT_NE(f.findChild<QScrollArea*>(u"sbxCorpo"_s), nullptr);
+    VerificaEmCadaTela(f);
 }
 
 // A CT-e with two advances of its supplier: the advance picker and the form
@@ -55,7 +61,30 @@ TEST_F(MapeamentoLayoutTest, SeletorDeAdiantamentosEConhecimentoCabemNaTela)
         });
     Mostra(f, documentos::CTe(), u"CTE"_s);
     EXPECT_EQ(script.pending(), 0u);
-    VerificaEmCadaTela(f, {QSize(1600, 1000)});
+    VerificaEmCadaTela(f);
+}
+
+// The earlier generations' forms add to the body after it scrolls: the
+// second's hint goes above the item grid, the first's item tabs into the
+// grid's place, both inside the scrolled body.
+TEST_F(MapeamentoLayoutTest, AsGeracoesAnterioresAcrescentamAoCorpoQueRola)
+{
+    {
+        TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo f;
+        auto* rolagem = f.findChild<QScrollArea*>(u"sbxCorpo"_s);
+        ASSERT_NE(rolagem, nullptr);
+        QLayout* corpo = ui::contentLayout(f.Panel_Client);
+        ASSERT_EQ(corpo, rolagem->widget()->layout());
+        EXPECT_EQ(corpo->indexOf(f.lbAgrupar), 2);
+        EXPECT_EQ(corpo->indexOf(f.cxGrid1), 3);
+        EXPECT_EQ(f.Panel_Client->layout()->count(), 1);
+    }
+    TF_Nota_Entrada_DE_PARA_Produtos f;
+    QLayout* corpo = ui::contentLayout(f.Panel_Client);
+    EXPECT_EQ(corpo->indexOf(f.pgcItens), 2);
+    EXPECT_EQ(corpo->indexOf(f.cxGrid1), -1);
+    EXPECT_TRUE(f.tabItensNota->isAncestorOf(f.cxGrid1));
+    EXPECT_EQ(f.Panel_Client->layout()->count(), 1);
 }
 
 } // namespace

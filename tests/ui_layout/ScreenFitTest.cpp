@@ -40,7 +40,12 @@ TEST(ScreenFitTest, ABodyTallerThanTheScreenScrollsAndFollowsTheFocus)
 {
     Janela j;
     EXPECT_GT(j.janela.minimumSizeHint().height(), 800);
+    QLayout* dentro = j.corpo->layout();
+    EXPECT_EQ(ui::contentLayout(j.corpo), dentro);
     QScrollArea* rolagem = ui::scrollContents(j.corpo, u"sbxCorpo"_s);
+    // What is added later goes into the scrolled body, not beside it.
+    EXPECT_EQ(ui::contentLayout(j.corpo), dentro);
+    EXPECT_EQ(rolagem->widget()->layout(), dentro);
     EXPECT_EQ(rolagem->objectName(), u"sbxCorpo"_s);
     EXPECT_EQ(rolagem->widget()->objectName(), u"sbxCorpoCorpo"_s);
     EXPECT_TRUE(j.corpo->isAncestorOf(j.edits.last()));
