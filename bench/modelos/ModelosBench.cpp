@@ -14,7 +14,6 @@
 #include "hostdb/StandIns.h"
 #include "module/framework/NotaEntrada.h"
 #include "module/framework/U_DataModule_Library.h"
-#include "module/framework/U_RotinasGlobais_SQL.h"
 #include "module/printing/U_ModeloDocumento.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
@@ -126,9 +125,7 @@ void Modelos_Ours(benchmark::State& state)
 {
     Fixture& f = fixture();
     for (auto _ : state) {
-        LimpaClausulaIn(kChave);
-        for (const QString& linha : std::as_const(f.linhas))
-            InsereClausulaIn(kChave, rtl::Variant(linha));
+        GravaListaModelo(kChave, f.linhas);
         TDadosModelo dados(QStringLiteral("RBqry_"));
         dados.Monta(kModelo, false,
                     {{QStringLiteral("LISTA"), QStringLiteral("Lista de Valores"), QString(), false}});
@@ -170,8 +167,10 @@ struct Texto : pugi::xml_writer {
     }
 };
 
+// As ours does, a new file in place of the earlier one.
 bool gravaArquivo(const std::string& caminho, const char* dados, std::size_t tamanho)
 {
+    std::remove(caminho.c_str());
     std::FILE* f = std::fopen(caminho.c_str(), "wb");
     if (!f)
         return false;
