@@ -1,8 +1,10 @@
 // A document template filled from a query of 1,000 rows and 40 fields, the
 // rows chosen by a list parameter of 1,000 lines (its key list written
 // first), each row an ODT written with its 40 placeholders replaced; beside
-// the same statements through plain sqlite3 and a bare pugixml replace over
-// the same document XML per row. Prints the medians and their ratio. Run:
+// it the same job through the plain libraries: the same statements through
+// sqlite3, per row the template's content.xml parsed and replaced with bare
+// pugixml, the package rewritten with libzip and written to the same file.
+// Prints the medians and their ratio. Run:
 // cmake -DKORDA_BENCH=ON -DCMAKE_BUILD_TYPE=Release, then
 // build/bench/modelos/bench_modelos.
 #include "../MedianRatio.h"
@@ -12,7 +14,6 @@
 #include "hostdb/StandIns.h"
 #include "module/framework/NotaEntrada.h"
 #include "module/framework/U_DataModule_Library.h"
-#include "module/framework/U_RotinasGlobais_SQL.h"
 #include "module/printing/U_ModeloDocumento.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
@@ -23,13 +24,16 @@
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
 #include <sqlite3.h>
+#include <zip.h>
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -69,7 +73,7 @@ struct Fixture {
     std::unique_ptr<db::Database> database;
     os::RecordingShell shell;
     QByteArray modelo;
-    std::string conteudo; // the template's content.xml
+    std::string pasta; // where ours writes the template and its documents
     QStringList linhas;
     sqlite3* handle() const { return static_cast<sqlite3*>(database->Handle()); }
 };
@@ -100,10 +104,7 @@ Fixture& fixture()
         exec(h, "COMMIT");
         const QByteArray corpo = office::paragraphsXml(office::PackageKind::Odt, paragrafos());
         x.modelo = office::newTextPackage(office::PackageKind::Odt, corpo);
-        x.conteudo =
-            std::string(
-                R"(<?xml version="1.0" encoding="UTF-8"?><office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" office:version="1.2"><office:body><office:text>)") +
-            corpo.toStdString() + "</office:text></office:body></office:document-content>";
+        x.pasta = QFile::encodeName(PastaModelos()).toStdString();
         db::Query q(x.database.get());
         q.SQL.SetText(
             QStringLiteral("INSERT INTO KORDA.MODELO_DOCUMENTO (ID_MODELO_DOCUMENTO, DESCRICAO, TIPO, "
@@ -124,9 +125,7 @@ void Modelos_Ours(benchmark::State& state)
 {
     Fixture& f = fixture();
     for (auto _ : state) {
-        LimpaClausulaIn(kChave);
-        for (const QString& linha : std::as_const(f.linhas))
-            InsereClausulaIn(kChave, rtl::Variant(linha));
+        GravaListaModelo(kChave, f.linhas);
         TDadosModelo dados(QStringLiteral("RBqry_"));
         dados.Monta(kModelo, false,
                     {{QStringLiteral("LISTA"), QStringLiteral("Lista de Valores"), QString(), false}});
@@ -160,13 +159,103 @@ void substitui(pugi::xml_node node, const std::vector<std::pair<std::string, std
     }
 }
 
+struct Texto : pugi::xml_writer {
+    std::string saida;
+    void write(const void* data, std::size_t size) override
+    {
+        saida.append(static_cast<const char*>(data), size);
+    }
+};
+
+// As ours does, a new file in place of the earlier one.
+bool gravaArquivo(const std::string& caminho, const char* dados, std::size_t tamanho)
+{
+    std::remove(caminho.c_str());
+    std::FILE* f = std::fopen(caminho.c_str(), "wb");
+    if (!f)
+        return false;
+    const bool gravou = std::fwrite(dados, 1, tamanho, f) == tamanho;
+    return std::fclose(f) == 0 && gravou;
+}
+
+// An archive over a copy of the package's bytes (libzip frees the copy).
+zip_t* abreZip(const std::string& pacote, zip_source_t*& fonte, int flags)
+{
+    void* copia = std::malloc(pacote.size());
+    std::memcpy(copia, pacote.data(), pacote.size());
+    zip_error_t erro;
+    zip_error_init(&erro);
+    fonte = zip_source_buffer_create(copia, pacote.size(), 1, &erro);
+    zip_t* z = fonte ? zip_open_from_source(fonte, flags, &erro) : nullptr;
+    zip_error_fini(&erro);
+    if (!fonte)
+        std::free(copia);
+    else if (!z)
+        zip_source_free(fonte);
+    else
+        zip_source_keep(fonte);
+    return z;
+}
+
+std::string leEntrada(const std::string& pacote, const char* nome)
+{
+    zip_source_t* fonte = nullptr;
+    zip_t* z = abreZip(pacote, fonte, ZIP_RDONLY);
+    std::string dados;
+    zip_stat_t st;
+    zip_file_t* arquivo = nullptr;
+    if (z && zip_stat(z, nome, 0, &st) == 0 && (arquivo = zip_fopen(z, nome, 0))) {
+        dados.resize(std::size_t(st.size));
+        if (zip_fread(arquivo, dados.data(), st.size) != zip_int64_t(st.size))
+            dados.clear();
+        zip_fclose(arquivo);
+    }
+    if (z)
+        zip_discard(z);
+    if (fonte)
+        zip_source_free(fonte);
+    return dados;
+}
+
+// The package with content.xml replaced: libzip copies the other entries as
+// they are stored and compresses the new one.
+bool empacota(const std::string& pacote, const std::string& xml, std::string& saida)
+{
+    zip_source_t* fonte = nullptr;
+    zip_t* z = abreZip(pacote, fonte, 0);
+    if (!z)
+        return false;
+    const zip_int64_t i = zip_name_locate(z, "content.xml", 0);
+    zip_source_t* texto = zip_source_buffer(z, xml.data(), xml.size(), 0);
+    bool ok = i >= 0 && texto && zip_file_replace(z, zip_uint64_t(i), texto, 0) == 0;
+    if (!ok && texto)
+        zip_source_free(texto);
+    ok = ok && zip_close(z) == 0;
+    if (!ok)
+        zip_discard(z);
+    ok = ok && zip_source_open(fonte) == 0;
+    if (ok) {
+        zip_source_seek(fonte, 0, SEEK_END);
+        const zip_int64_t tamanho = zip_source_tell(fonte);
+        zip_source_seek(fonte, 0, SEEK_SET);
+        saida.resize(std::size_t(tamanho));
+        ok = tamanho >= 0 && zip_source_read(fonte, saida.data(), zip_uint64_t(tamanho)) == tamanho;
+        zip_source_close(fonte);
+    }
+    zip_source_free(fonte);
+    return ok;
+}
+
 void Modelos_Sqlite(benchmark::State& state)
 {
     Fixture& f = fixture();
     sqlite3* h = f.handle();
     const std::string select =
         selectCampos().replace(QStringLiteral("KORDA."), QStringLiteral("KORDA__")).toStdString();
+    const std::string pacote(f.modelo.constData(), std::size_t(f.modelo.size()));
+    const std::string modelo = f.pasta + "/bench.odt";
     for (auto _ : state) {
+        exec(h, "BEGIN");
         exec(h, ("DELETE FROM KORDA__CLAUSULA_IN WHERE CHAVE = " + std::to_string(kChave)).c_str());
         sqlite3_stmt* ins = nullptr;
         sqlite3_prepare_v2(h, "INSERT INTO KORDA__CLAUSULA_IN (CHAVE, CARACTER) VALUES (?, ?)", -1, &ins,
@@ -179,9 +268,16 @@ void Modelos_Sqlite(benchmark::State& state)
             sqlite3_reset(ins);
         }
         sqlite3_finalize(ins);
+        exec(h, "COMMIT");
+        if (!gravaArquivo(modelo, pacote.data(), pacote.size())) {
+            state.SkipWithError("template not written");
+            break;
+        }
+        const std::string conteudo = leEntrada(pacote, "content.xml");
         sqlite3_stmt* s = nullptr;
         sqlite3_prepare_v2(h, select.c_str(), int(select.size()), &s, nullptr);
         int documentos = 0;
+        std::string saida;
         while (sqlite3_step(s) == SQLITE_ROW) {
             std::vector<std::pair<std::string, std::string>> valores;
             for (int c = 0; c < sqlite3_column_count(s); ++c) {
@@ -190,11 +286,13 @@ void Modelos_Sqlite(benchmark::State& state)
                                      v ? reinterpret_cast<const char*>(v) : "");
             }
             pugi::xml_document doc;
-            doc.load_buffer(f.conteudo.data(), f.conteudo.size());
+            doc.load_buffer(conteudo.data(), conteudo.size());
             substitui(doc, valores);
-            std::ostringstream out;
-            doc.save(out, "", pugi::format_raw);
-            benchmark::DoNotOptimize(out.str());
+            Texto xml;
+            doc.save(xml, "", pugi::format_raw);
+            if (!empacota(pacote, xml.saida, saida) ||
+                !gravaArquivo(modelo + std::to_string(documentos) + ".odt", saida.data(), saida.size()))
+                break;
             ++documentos;
         }
         sqlite3_finalize(s);

@@ -286,9 +286,6 @@ void TF_ImprimeDocumento::AtualizaListas()
         auto* memo = qobject_cast<QPlainTextEdit*>(filho);
         if (!memo)
             continue;
-        const int chave = memo->property(TagProperty).toInt();
-        LimpaClausulaIn(chave);
-        for (const QString& item : itensLista(*memo))
-            InsereClausulaIn(chave, rtl::Variant(item));
+        GravaListaModelo(memo->property(TagProperty).toInt(), itensLista(*memo));
     }
 }

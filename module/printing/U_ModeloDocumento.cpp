@@ -3,8 +3,12 @@
 #include "module/framework/C_Print_Form.h"
 #include "module/framework/U_DataModule_Library.h"
 #include "module/framework/U_Preview.h"
+#include "module/framework/U_RotinasGlobais_SQL.h"
 #include "module/framework/U_RotinasGlobais_Texto.h"
+#include "platform/db/Database.h"
 #include "platform/db/Field.h"
+#include "platform/db/Params.h"
+#include "platform/db/WorkUnit.h"
 #include "platform/office/OfficeError.h"
 #include "platform/office/Suite.h"
 #include "platform/office/TextDocument.h"
@@ -198,19 +202,18 @@ QStringList PreencheDocumentos(const QString& ArquivoModelo, const TDadosModelo&
         if (!c->Query->Active())
             c->Query->Open();
         c->Query->First();
+        // The same fields on every row: the names once, the values per row.
+        office::PlaceholderValues valores;
+        for (int i = 0; i < c->Query->FieldCount(); ++i)
+            valores.emplace_back(c->Query->Fields(i).FieldName().toUpper(), QString());
         for (; !c->Query->Eof(); c->Query->Next()) {
-            office::PlaceholderValues valores;
-            for (int i = 0; i < c->Query->FieldCount(); ++i) {
-                const db::Field& campo = c->Query->Fields(i);
-                valores.emplace_back(campo.FieldName().toUpper(), campo.AsString());
-            }
+            for (int i = 0; i < c->Query->FieldCount(); ++i)
+                valores[std::size_t(i)].second = c->Query->Fields(i).AsString();
             if (!modelo)
                 modelo.emplace(ArquivoModelo);
-            office::TextDocument documento(*modelo);
-            documento.replacePlaceholders(valores);
-            const QString extensao = documento.kind() == office::PackageKind::Docx ? u".docx"_s : u".odt"_s;
+            const QString extensao = modelo->kind() == office::PackageKind::Docx ? u".docx"_s : u".odt"_s;
             const QString caminho = ArquivoModelo + QString::number(Numero++) + extensao;
-            documento.saveAs(caminho);
+            modelo->saveFilledAs(valores, caminho);
             documentos << caminho;
         }
     }
@@ -219,6 +222,23 @@ QStringList PreencheDocumentos(const QString& ArquivoModelo, const TDadosModelo&
         documentos << ArquivoModelo;
     }
     return documentos;
+}
+
+void GravaListaModelo(int Chave, const QStringList& Itens)
+{
+    db::Database& base = *banco();
+    db::WorkUnit unidade(base, u"LISTA_MODELO"_s);
+    LimpaClausulaIn(Chave);
+    db::Query insere(&base);
+    insere.SQL.SetText(u"INSERT INTO KORDA.CLAUSULA_IN ( CHAVE , CARACTER ) VALUES ( :CHAVE , :DADOS )"_s);
+    insere.Prepare();
+    insere.ParamByName(u"CHAVE"_s).SetAsInteger(Chave);
+    db::Param& dados = insere.ParamByName(u"DADOS"_s);
+    for (const QString& item : Itens) {
+        dados.SetAsString(item);
+        insere.ExecSQL();
+    }
+    unidade.commit();
 }
 
 void ExecutaRelatorioModelo(TF_Print_Form5& Form, report::Report& Relatorio, const TDadosModelo& Dados,

@@ -111,6 +111,11 @@ QString GravaArquivoModelo(const QByteArray& MODELO, const QString& NOME_ARQUIVO
 QStringList PreencheDocumentos(const QString& ArquivoModelo, const TDadosModelo& Dados, int& Numero,
                                bool Reabre);
 
+// A list editor's lines as the rows of its key list (KORDA.CLAUSULA_IN under
+// Chave), one CARACTER row a line, in one unit of work: a failure leaves the
+// key list as it was.
+void GravaListaModelo(int Chave, const QStringList& Itens);
+
 // Opens the data sets the report's pipelines read, masters first, and shows
 // the report in the preview window or prints it after the print dialog.
 void ExecutaRelatorioModelo(TF_Print_Form5& Form, report::Report& Relatorio, const TDadosModelo& Dados,

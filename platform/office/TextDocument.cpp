@@ -9,10 +9,12 @@
 #include <pugixml.hpp>
 #include <zip.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <sstream>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace office {
 
@@ -58,25 +60,45 @@ template <class Visit> void forEachParagraph(const pugi::xml_node& node, Package
     }
 }
 
-using ValueMap = QHash<QString, QString>;
+// Each name upper-cased and the index of its first value: the first of two
+// names that differ only in case is the one that counts.
+using NameIndex = QHash<QString, int>;
 
-ValueMap valueMap(const PlaceholderValues& values)
+NameIndex nameIndex(const PlaceholderValues& values)
 {
-    ValueMap map;
+    NameIndex map;
     map.reserve(qsizetype(values.size()));
-    for (const auto& [name, value] : values)
-        if (!map.contains(name.toUpper()))
-            map.insert(name.toUpper(), value);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const QString name = values[i].first.toUpper();
+        if (!map.contains(name))
+            map.insert(name, int(i));
+    }
     return map;
 }
+
+// A text node that takes part in a replacement, and how its new text is
+// made: literal pieces of its paragraph's text and values by their index.
+struct Piece {
+    QString literal;
+    int value = -1;
+};
+
+struct NodeEdit {
+    pugi::xml_node node;
+    std::string original;
+    std::vector<Piece> pieces;
+};
 
 struct Match {
     qsizetype begin;
     qsizetype end;
-    const QString* value;
+    int value;
 };
 
-int replaceInParagraph(const pugi::xml_node& paragraph, PackageKind kind, const ValueMap& values)
+// Where the placeholders of one paragraph lie and what each of its text
+// nodes becomes; returns the number of placeholders found.
+int planParagraph(const pugi::xml_node& paragraph, PackageKind kind, const NameIndex& names,
+                  std::vector<NodeEdit>& edits)
 {
     std::vector<pugi::xml_node> texts;
     collectText(paragraph, kind, false, texts);
@@ -102,9 +124,9 @@ int replaceInParagraph(const pugi::xml_node& paragraph, PackageKind kind, const 
             break;
         // "<<<NOME>>" or "<<a <<NOME>>": the placeholder starts at the last "<<".
         const qsizetype inner = all.lastIndexOf(open, end - 2);
-        const auto it = values.constFind(all.mid(inner + 2, end - inner - 2).toUpper());
-        if (it != values.constEnd()) {
-            matches.push_back({inner, end + 2, &it.value()});
+        const auto it = names.constFind(all.mid(inner + 2, end - inner - 2).toUpper());
+        if (it != names.constEnd()) {
+            matches.push_back({inner, end + 2, it.value()});
             from = end + 2;
         } else {
             from = inner + 2;
@@ -121,36 +143,90 @@ int replaceInParagraph(const pugi::xml_node& paragraph, PackageKind kind, const 
             ++m;
         if (m == matches.size() || matches[m].begin >= e)
             continue;
-        QString out;
+        NodeEdit edit{texts[i], texts[i].value(), {}};
+        QString literal;
         std::size_t k = m;
         for (qsizetype c = b; c < e; ++c) {
             while (k < matches.size() && matches[k].end <= c)
                 ++k;
             if (k < matches.size() && c >= matches[k].begin) {
-                if (c == matches[k].begin)
-                    out += *matches[k].value;
+                if (c == matches[k].begin) {
+                    if (!literal.isEmpty())
+                        edit.pieces.push_back({std::exchange(literal, QString()), -1});
+                    edit.pieces.push_back({QString(), matches[k].value});
+                }
                 continue;
             }
-            out += all[c];
+            literal += all[c];
         }
-        texts[i].set_value(out.toUtf8().constData());
-        // Word drops a run's leading and trailing blanks unless told to keep them.
-        if (kind == PackageKind::Docx && !out.isEmpty() && (out.front().isSpace() || out.back().isSpace())) {
-            pugi::xml_node run = texts[i].parent();
-            if (!run.attribute("xml:space"))
-                run.append_attribute("xml:space") = "preserve";
-        }
+        if (!literal.isEmpty())
+            edit.pieces.push_back({std::move(literal), -1});
+        edits.push_back(std::move(edit));
     }
     return int(matches.size());
 }
 
-int replaceInDocument(pugi::xml_document& document, PackageKind kind, const ValueMap& values)
+int planDocument(const pugi::xml_document& document, PackageKind kind, const NameIndex& names,
+                 std::vector<NodeEdit>& edits)
 {
     int replaced = 0;
     forEachParagraph(document, kind,
-                     [&](const pugi::xml_node& p) { replaced += replaceInParagraph(p, kind, values); });
+                     [&](const pugi::xml_node& p) { replaced += planParagraph(p, kind, names, edits); });
     return replaced;
 }
+
+// An attribute the replacement added, to be taken off again.
+using AddedAttributes = std::vector<std::pair<pugi::xml_node, pugi::xml_attribute>>;
+
+void applyEdits(const std::vector<NodeEdit>& edits, PackageKind kind, const PlaceholderValues& values,
+                AddedAttributes* added)
+{
+    QString out;
+    for (const NodeEdit& edit : edits) {
+        out.clear();
+        for (const Piece& piece : edit.pieces)
+            out += piece.value < 0 ? piece.literal : values[std::size_t(piece.value)].second;
+        pugi::xml_node node = edit.node;
+        node.set_value(out.toUtf8().constData());
+        // Word drops a run's leading and trailing blanks unless told to keep them.
+        if (kind == PackageKind::Docx && !out.isEmpty() && (out.front().isSpace() || out.back().isSpace())) {
+            pugi::xml_node run = node.parent();
+            if (!run.attribute("xml:space")) {
+                pugi::xml_attribute space = run.append_attribute("xml:space");
+                space = "preserve";
+                if (added)
+                    added->emplace_back(run, space);
+            }
+        }
+    }
+}
+
+// Puts the texts of a filled copy back as they were read, also when the
+// copy's writing fails half-way.
+class UndoEdits {
+public:
+    UndoEdits(const std::vector<NodeEdit>& edits, AddedAttributes& added)
+        : m_edits(edits)
+        , m_added(added)
+    {
+    }
+    ~UndoEdits()
+    {
+        for (const NodeEdit& edit : m_edits) {
+            pugi::xml_node node = edit.node;
+            node.set_value(edit.original.c_str());
+        }
+        for (auto& [node, attribute] : m_added)
+            node.remove_attribute(attribute);
+        m_added.clear();
+    }
+    UndoEdits(const UndoEdits&) = delete;
+    UndoEdits& operator=(const UndoEdits&) = delete;
+
+private:
+    const std::vector<NodeEdit>& m_edits;
+    AddedAttributes& m_added;
+};
 
 bool isPart(const std::string& name, PackageKind kind)
 {
@@ -165,11 +241,27 @@ bool isPart(const std::string& name, PackageKind kind)
            ((startsWith("word/header") || startsWith("word/footer")) && endsWith(".xml"));
 }
 
+class StringWriter : public pugi::xml_writer {
+public:
+    explicit StringWriter(std::string& out)
+        : m_out(out)
+    {
+    }
+    void write(const void* data, std::size_t size) override
+    {
+        m_out.append(static_cast<const char*>(data), size);
+    }
+
+private:
+    std::string& m_out;
+};
+
 std::string serialize(const pugi::xml_document& document)
 {
-    std::ostringstream out;
-    document.save(out, "", pugi::format_raw, pugi::encoding_utf8);
-    return out.str();
+    std::string text;
+    StringWriter writer(text);
+    document.save(writer, "", pugi::format_raw, pugi::encoding_utf8);
+    return text;
 }
 
 struct ZipCloser {
@@ -245,12 +337,87 @@ struct TextDocument::Parts {
     struct Part {
         std::string name;
         pugi::xml_document document;
+        // Replaced since it was read: only then is it written anew; the
+        // others keep their stored (compressed) bytes.
+        bool changed = false;
+    };
+    // The edits of saveFilledAs for one list of names, made once for all
+    // the rows that give the same fields.
+    struct Plan {
+        std::vector<QString> names;
+        std::vector<std::vector<NodeEdit>> edits; // one list a part
+        int replaced = 0;
     };
     PackageKind kind = PackageKind::Odt;
     std::vector<std::unique_ptr<Part>> list;
     // The package as read: each copy is written from memory in one pass.
     QByteArray package;
+    std::unique_ptr<Plan> plan;
+
+    const Plan& planFor(const PlaceholderValues& values);
+    // texts[i] is the new text of part i; nullopt: its stored entry stays.
+    void write(const std::vector<std::optional<std::string>>& texts, const QString& target) const;
 };
+
+const TextDocument::Parts::Plan& TextDocument::Parts::planFor(const PlaceholderValues& values)
+{
+    const bool same = plan && plan->names.size() == values.size() &&
+                      std::equal(values.begin(), values.end(), plan->names.begin(),
+                                 [](const auto& value, const QString& name) { return value.first == name; });
+    if (same)
+        return *plan;
+    auto fresh = std::make_unique<Plan>();
+    fresh->names.reserve(values.size());
+    for (const auto& value : values)
+        fresh->names.push_back(value.first);
+    const NameIndex names = nameIndex(values);
+    fresh->edits.resize(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i)
+        fresh->replaced += planDocument(list[i]->document, kind, names, fresh->edits[i]);
+    plan = std::move(fresh);
+    return *plan;
+}
+
+void TextDocument::Parts::write(const std::vector<std::optional<std::string>>& texts,
+                                const QString& target) const
+{
+    const auto failed = [&target] {
+        return Error(QStringLiteral("Não foi possível gravar o documento %1.").arg(target));
+    };
+    Source source = memorySource(package);
+    Zip archive = openMemoryZip(source.get(), 0);
+    if (!archive)
+        throw failed();
+    // libzip reads the buffers when it closes the archive; an entry left
+    // alone is copied as it is stored, without being compressed again.
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (!texts[i])
+            continue;
+        const zip_int64_t index = zip_name_locate(archive.get(), list[i]->name.c_str(), 0);
+        zip_source_t* text = zip_source_buffer(archive.get(), texts[i]->data(), texts[i]->size(), 0);
+        if (index < 0 || !text || zip_file_replace(archive.get(), zip_uint64_t(index), text, 0) != 0) {
+            if (text)
+                zip_source_free(text);
+            throw failed();
+        }
+    }
+    if (zip_close(archive.get()) != 0)
+        throw failed();
+    (void)archive.release();
+    QByteArray bytes;
+    if (!readSource(source.get(), bytes))
+        throw failed();
+    // A new file in place of an earlier one: a suite still showing the
+    // earlier document keeps it whole, and the file system need not flush
+    // a truncated file's blocks when it closes.
+    QFile::remove(target);
+    QFile file(target);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
+        file.close();
+        file.remove();
+        throw failed();
+    }
+}
 
 bool isTextPackage(const QString& path)
 {
@@ -319,6 +486,7 @@ TextDocument::TextDocument(const TextDocument& other)
         auto copy = std::make_unique<Parts::Part>();
         copy->name = part->name;
         copy->document.reset(part->document);
+        copy->changed = part->changed;
         m_parts->list.push_back(std::move(copy));
     }
 }
@@ -332,11 +500,40 @@ PackageKind TextDocument::kind() const
 
 int TextDocument::replacePlaceholders(const PlaceholderValues& values)
 {
-    const ValueMap map = valueMap(values);
+    // The texts a plan was made of change here.
+    m_parts->plan.reset();
+    const NameIndex names = nameIndex(values);
     int replaced = 0;
-    for (auto& part : m_parts->list)
-        replaced += replaceInDocument(part->document, m_parts->kind, map);
+    for (auto& part : m_parts->list) {
+        std::vector<NodeEdit> edits;
+        const int count = planDocument(part->document, m_parts->kind, names, edits);
+        applyEdits(edits, m_parts->kind, values, nullptr);
+        if (count > 0)
+            part->changed = true;
+        replaced += count;
+    }
     return replaced;
+}
+
+int TextDocument::saveFilledAs(const PlaceholderValues& values, const QString& target)
+{
+    const Parts::Plan& plan = m_parts->planFor(values);
+    std::vector<std::optional<std::string>> texts(m_parts->list.size());
+    AddedAttributes added;
+    for (std::size_t i = 0; i < m_parts->list.size(); ++i) {
+        Parts::Part& part = *m_parts->list[i];
+        const std::vector<NodeEdit>& edits = plan.edits[i];
+        if (edits.empty()) {
+            if (part.changed)
+                texts[i] = serialize(part.document);
+            continue;
+        }
+        UndoEdits undo(edits, added);
+        applyEdits(edits, m_parts->kind, values, &added);
+        texts[i] = serialize(part.document);
+    }
+    m_parts->write(texts, target);
+    return plan.replaced;
 }
 
 QString TextDocument::text() const
@@ -356,38 +553,11 @@ QString TextDocument::text() const
 
 void TextDocument::saveAs(const QString& target) const
 {
-    const auto failed = [&target] {
-        return Error(QStringLiteral("Não foi possível gravar o documento %1.").arg(target));
-    };
-    Source source = memorySource(m_parts->package);
-    Zip archive = openMemoryZip(source.get(), 0);
-    if (!archive)
-        throw failed();
-    // libzip reads the buffers when it closes the archive.
-    std::vector<std::string> texts;
-    texts.reserve(m_parts->list.size());
-    for (const auto& part : m_parts->list) {
-        texts.push_back(serialize(part->document));
-        const zip_int64_t index = zip_name_locate(archive.get(), part->name.c_str(), 0);
-        zip_source_t* text = zip_source_buffer(archive.get(), texts.back().data(), texts.back().size(), 0);
-        if (index < 0 || !text || zip_file_replace(archive.get(), zip_uint64_t(index), text, 0) != 0) {
-            if (text)
-                zip_source_free(text);
-            throw failed();
-        }
-    }
-    if (zip_close(archive.get()) != 0)
-        throw failed();
-    (void)archive.release();
-    QByteArray bytes;
-    if (!readSource(source.get(), bytes))
-        throw failed();
-    QFile file(target);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
-        file.close();
-        file.remove();
-        throw failed();
-    }
+    std::vector<std::optional<std::string>> texts(m_parts->list.size());
+    for (std::size_t i = 0; i < m_parts->list.size(); ++i)
+        if (m_parts->list[i]->changed)
+            texts[i] = serialize(m_parts->list[i]->document);
+    m_parts->write(texts, target);
 }
 
 QByteArray replacePlaceholdersInXml(const QByteArray& xml, PackageKind kind, const PlaceholderValues& values,
@@ -396,7 +566,9 @@ QByteArray replacePlaceholdersInXml(const QByteArray& xml, PackageKind kind, con
     pugi::xml_document document;
     if (!document.load_buffer(xml.constData(), std::size_t(xml.size()), parseOptions, pugi::encoding_utf8))
         throw Error(QStringLiteral("XML do documento inválido."));
-    const int count = replaceInDocument(document, kind, valueMap(values));
+    std::vector<NodeEdit> edits;
+    const int count = planDocument(document, kind, nameIndex(values), edits);
+    applyEdits(edits, kind, values, nullptr);
     if (replaced)
         *replaced = count;
     const std::string text = serialize(document);

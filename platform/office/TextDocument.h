@@ -43,8 +43,15 @@ public:
     // The whole text of the parts, paragraph by paragraph (one a line).
     QString text() const;
     // A copy of the package with the replaced parts (target may be the
-    // file it was read from).
+    // file it was read from); a part with nothing replaced keeps the bytes
+    // it was stored with.
     void saveAs(const QString& target) const;
+    // Writes what a copy of this document would, after replacePlaceholders
+    // with these values, write with saveAs, and leaves this document as it
+    // was: a template read once fills one file a row. Rows that give the
+    // same names reuse where their placeholders lie. Returns the number of
+    // placeholders replaced.
+    int saveFilledAs(const PlaceholderValues& values, const QString& target);
 
 private:
     struct Parts;

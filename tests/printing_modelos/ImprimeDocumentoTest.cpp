@@ -18,6 +18,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <sqlite3.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -203,6 +205,26 @@ TEST_F(ImprimeDocumentoTest, ScreenlessListGivesKeyListRowsAndItsText)
     EXPECT_EQ(Texto(suite.shown()[0]), u"ATACADO UM [10]"_s);
     EXPECT_EQ(Texto(suite.shown()[1]), u"ATACADO DOIS [10]"_s);
     EXPECT_EQ(shell.printed().size(), 2);
+}
+
+// A list editor's key list is written whole, or left as it was when one of
+// its lines cannot be stored; other keys are not touched.
+TEST_F(ImprimeDocumentoTest, AKeyListIsWrittenWholeOrLeftAsItWas)
+{
+    GravaListaModelo(41, {u"1001"_s, u"1002"_s});
+    GravaListaModelo(42, {u"9"_s});
+    GravaListaModelo(41, {u"1003"_s});
+    const QString lista = u"SELECT CARACTER FROM KORDA.CLAUSULA_IN WHERE CHAVE = %1 ORDER BY CARACTER"_s;
+    EXPECT_EQ(Coluna(lista.arg(41)), QStringList{u"1003"_s});
+    ASSERT_EQ(
+        sqlite3_exec(static_cast<sqlite3*>(banco->Handle()),
+                     "CREATE TRIGGER RECUSA_X BEFORE INSERT ON KORDA__CLAUSULA_IN WHEN NEW.CARACTER = 'X' "
+                     "BEGIN SELECT RAISE(ABORT, 'recusado'); END",
+                     nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    EXPECT_THROW(GravaListaModelo(41, {u"1004"_s, u"X"_s}), db::DbError);
+    EXPECT_EQ(Coluna(lista.arg(41)), QStringList{u"1003"_s});
+    EXPECT_EQ(Coluna(lista.arg(42)), QStringList{u"9"_s});
 }
 
 TEST_F(ImprimeDocumentoTest, SearchesFillTheEditorAndItsDescription)

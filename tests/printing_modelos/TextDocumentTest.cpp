@@ -11,6 +11,12 @@
 
 #include <zip.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -127,6 +133,133 @@ TEST(TextDocument, NotAPackageIsRefused)
     } catch (const office::Error& e) {
         EXPECT_EQ(e.message(), u"O arquivo %1 não é um documento ODT ou DOCX."_s.arg(doc));
     }
+}
+
+// An entry added to (or put in place of one of) a package on disk.
+void acrescenta(const QString& caminho, const char* nome, const QByteArray& xml)
+{
+    int erro = 0;
+    zip_t* z = zip_open(QFile::encodeName(caminho).constData(), 0, &erro);
+    ASSERT_NE(z, nullptr);
+    auto* copia = static_cast<char*>(std::malloc(std::size_t(xml.size())));
+    std::memcpy(copia, xml.constData(), std::size_t(xml.size()));
+    zip_source_t* fonte = zip_source_buffer(z, copia, zip_uint64_t(xml.size()), 1);
+    ASSERT_GE(zip_file_add(z, nome, fonte, ZIP_FL_OVERWRITE), 0);
+    ASSERT_EQ(zip_close(z), 0);
+}
+
+// An entry's bytes, as stored (compressed) or as read.
+QByteArray entrada(const QString& caminho, const char* nome, zip_flags_t flags = 0)
+{
+    int erro = 0;
+    zip_t* z = zip_open(QFile::encodeName(caminho).constData(), ZIP_RDONLY, &erro);
+    QByteArray dados;
+    zip_stat_t st;
+    if (z && zip_stat(z, nome, 0, &st) == 0) {
+        const zip_uint64_t tamanho = (flags & ZIP_FL_COMPRESSED) ? st.comp_size : st.size;
+        if (zip_file_t* f = zip_fopen(z, nome, flags)) {
+            dados.resize(qsizetype(tamanho));
+            zip_fread(f, dados.data(), tamanho);
+            zip_fclose(f);
+        }
+    }
+    if (z)
+        zip_discard(z);
+    return dados;
+}
+
+// Every entry of a package by name, as read.
+std::map<std::string, QByteArray> conteudo(const QString& caminho)
+{
+    int erro = 0;
+    zip_t* z = zip_open(QFile::encodeName(caminho).constData(), ZIP_RDONLY, &erro);
+    std::map<std::string, QByteArray> todas;
+    for (zip_int64_t i = 0; z && i < zip_get_num_entries(z, 0); ++i) {
+        const char* nome = zip_get_name(z, zip_uint64_t(i), 0);
+        todas[nome] = entrada(caminho, nome);
+    }
+    if (z)
+        zip_discard(z);
+    return todas;
+}
+
+// A part nobody replaced keeps what it was stored with, byte for byte, even
+// where writing its XML again would spell it otherwise.
+TEST(TextDocument, UnchangedPartsKeepTheirStoredBytes)
+{
+    QTemporaryDir pasta;
+    const QString modelo =
+        grava(pasta, u"m.odt"_s,
+              office::newTextPackage(office::PackageKind::Odt, "<text:p>&lt;&lt;NOME&gt;&gt;</text:p>"));
+    const QByteArray estilos =
+        "<?xml version='1.0' encoding='UTF-8'?>\n"
+        "<office:document-styles xmlns:office='urn:oasis:names:tc:opendocument:xmlns:"
+        "office:1.0'>\n  <office:styles a='O&apos;Hara'/>\n</office:document-styles>\n";
+    acrescenta(modelo, "styles.xml", estilos);
+    const QByteArray guardado = entrada(modelo, "styles.xml", ZIP_FL_COMPRESSED);
+    ASSERT_FALSE(guardado.isEmpty());
+
+    office::TextDocument doc(modelo);
+    const QString preenchido = pasta.filePath(u"p.odt"_s);
+    EXPECT_EQ(doc.saveFilledAs(valores, preenchido), 1);
+    office::TextDocument copia(doc);
+    copia.replacePlaceholders(valores);
+    const QString salvo = pasta.filePath(u"s.odt"_s);
+    copia.saveAs(salvo);
+    for (const QString& arquivo : {preenchido, salvo}) {
+        SCOPED_TRACE(arquivo.toStdString());
+        EXPECT_EQ(entrada(arquivo, "styles.xml", ZIP_FL_COMPRESSED), guardado);
+        EXPECT_EQ(entrada(arquivo, "styles.xml"), estilos);
+        EXPECT_EQ(office::TextDocument(arquivo).text(), u"Maria & Filhos"_s);
+    }
+    EXPECT_EQ(entrada(preenchido, "mimetype", ZIP_FL_COMPRESSED), "application/vnd.oasis.opendocument.text");
+}
+
+// Filling row after row from one read of the template writes what a copy of
+// it, replaced and saved, writes: blanks that need xml:space in one row and
+// not in the next, placeholders split over runs, a header, another set of
+// names; the template itself is left as it was read.
+TEST(TextDocument, FilledRowsWriteWhatAReplacedCopyWrites)
+{
+    QTemporaryDir pasta;
+    const QString modelo = grava(
+        pasta, u"m.docx"_s,
+        office::newTextPackage(office::PackageKind::Docx,
+                               "<w:p><w:r><w:t>&lt;&lt;NOME&gt;&gt;</w:t></w:r></w:p>"
+                               "<w:p><w:r><w:t>De:&lt;&lt;</w:t></w:r><w:r><w:rPr><w:b/></w:rPr><w:t>CI</w:t>"
+                               "</w:r><w:r><w:t>DADE&gt;&gt;&amp;&lt;&lt;OUTRO&gt;&gt;</w:t></w:r></w:p>"));
+    acrescenta(modelo, "word/header1.xml",
+               "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><w:hdr xmlns:w=\"http://schemas."
+               "openxmlformats.org/wordprocessingml/2006/main\"><w:p><w:r><w:t>&lt;&lt;nome&gt;&gt;/&lt;&lt;"
+               "NOME&gt;&gt;</w:t></w:r></w:p></w:hdr>");
+    const std::vector<office::PlaceholderValues> linhas{
+        {{u"NOME"_s, u" Maria "_s}, {u"CIDADE"_s, u"Dourados <MS>"_s}},
+        {{u"NOME"_s, u"João"_s}, {u"CIDADE"_s, u""_s}},
+        {{u"NOME"_s, u"Ana"_s}, {u"nome"_s, u"nunca"_s}, {u"CIDADE"_s, u"Ponta Porã"_s}},
+        {{u"CIDADE"_s, u"Maracaju"_s}},
+    };
+    office::TextDocument doc(modelo);
+    for (std::size_t i = 0; i < linhas.size(); ++i) {
+        SCOPED_TRACE(i);
+        const QString preenchido = pasta.filePath(u"p%1.docx"_s.arg(i));
+        const int n = doc.saveFilledAs(linhas[i], preenchido);
+        office::TextDocument copia(doc);
+        EXPECT_EQ(copia.replacePlaceholders(linhas[i]), n);
+        const QString salvo = pasta.filePath(u"s%1.docx"_s.arg(i));
+        copia.saveAs(salvo);
+        EXPECT_EQ(conteudo(preenchido), conteudo(salvo));
+    }
+    EXPECT_EQ(office::TextDocument(pasta.filePath(u"p0.docx"_s)).text(),
+              u" Maria \nDe:Dourados <MS>&<<OUTRO>>\n Maria / Maria "_s);
+    EXPECT_TRUE(entrada(pasta.filePath(u"p0.docx"_s), "word/document.xml")
+                    .contains("<w:t xml:space=\"preserve\"> Maria </w:t>"));
+    EXPECT_FALSE(entrada(pasta.filePath(u"p1.docx"_s), "word/document.xml").contains("xml:space"));
+    EXPECT_EQ(office::TextDocument(pasta.filePath(u"p3.docx"_s)).text(),
+              u"<<NOME>>\nDe:Maracaju&<<OUTRO>>\n<<nome>>/<<NOME>>"_s);
+    const QString intacto = pasta.filePath(u"t.docx"_s);
+    doc.saveAs(intacto);
+    EXPECT_EQ(conteudo(intacto), conteudo(modelo));
+    EXPECT_EQ(doc.text(), office::TextDocument(modelo).text());
 }
 
 // A shared printer: someone else's job never leaves it; the module waits
