@@ -10,10 +10,40 @@
 #include "platform/db/Query.h"
 #include "platform/rtl/Conversions.h"
 
+#include <utility>
+#include <vector>
+
+namespace {
+
+// The values one learning step ran with last. Each step leaves what it
+// learns in place (run again with the same values, it finds it and writes
+// the same), and the lines of a document come ordered by material, so the
+// lines of one material and codes would repeat it line after line: a step
+// whose values equal the last run's is not run again.
+class UltimoAprendido {
+public:
+    bool Repete(std::vector<rtl::Variant> valores)
+    {
+        bool igual = m_tem && valores.size() == m_valores.size();
+        for (std::size_t i = 0; igual && i < valores.size(); ++i)
+            igual = valores[i].type() == m_valores[i].type() && valores[i] == m_valores[i];
+        m_valores = std::move(valores);
+        m_tem = true;
+        return igual;
+    }
+
+private:
+    bool m_tem = false;
+    std::vector<rtl::Variant> m_valores;
+};
+
+} // namespace
+
 void TDeParaMotor::GravaMaterialFornecedor()
 {
     db::MemDataset& d = RxMemoryData;
     d.SetIndexFieldNames(QStringLiteral("ProdutoPara"));
+    UltimoAprendido ultimo;
     for (d.First(); !d.Eof(); d.Next()) {
         // The code is learnt as the document writes it ("AB-12"), the form
         // the loading looks it up in: digits only would never match again.
@@ -21,6 +51,8 @@ void TDeParaMotor::GravaMaterialFornecedor()
         if (de.trimmed().isEmpty())
             continue;
         const QString para = Campo("ProdutoPara").AsString().trimmed();
+        if (ultimo.Repete({de, para}))
+            continue;
         const auto q = AbreSQL(
             QStringLiteral("SELECT MF.CODIGO_MATERIAL_FORNECEDOR FROM KORDA_MAT.MATERIAL_FORNECEDOR MF\n"
                            " WHERE MF.CODIGO_FORNECEDOR = :CODIGO_FORNECEDOR\n"
@@ -64,9 +96,12 @@ void TDeParaMotor::GravaMaterialFornecedor()
 namespace {
 
 // Updates the category's mapping of a supplier's code, or adds it.
-void AprendeMapeamento(const char* tabela, const char* colunaDe, const char* colunaPara, double categoria,
-                       const rtl::Variant& de, const rtl::Variant& para)
+void AprendeMapeamento(UltimoAprendido& ultimo, const char* tabela, const char* colunaDe,
+                       const char* colunaPara, double categoria, const rtl::Variant& de,
+                       const rtl::Variant& para)
 {
+    if (ultimo.Repete({categoria, de, para}))
+        return;
     const QString t = QString::fromUtf8(tabela), cde = QString::fromUtf8(colunaDe),
                   cpara = QString::fromUtf8(colunaPara);
     const QString onde =
@@ -92,10 +127,11 @@ void TDeParaMotor::AprendeConversoesECodigos()
 {
     db::MemDataset& d = RxMemoryData;
     const double categoria = CategoriaEdit();
+    UltimoAprendido conversao, natureza, icms, ipi, pisCofins;
     for (d.First(); !d.Eof(); d.Next()) {
         const double material = rtl::StrToFloatDef(Campo("ProdutoPara").AsString().trimmed(), 0);
         const QString unidade = Campo("UnidadeMedida").AsString().trimmed().toUpper();
-        if (!unidade.isEmpty()) {
+        if (!unidade.isEmpty() && !conversao.Repete({material, unidade, Campo("FatorConversao").Value()})) {
             const bool existe = !PrimeiroValor(QStringLiteral("SELECT 1 FROM KORDA_MAT.CONVERSAO_UNIDADE\n"
                                                               " WHERE CODIGO_MATERIAL = :CODIGO_MATERIAL AND "
                                                               "UNIDADE_MEDIDA_CONVERSAO = :UNIDADE"),
@@ -129,20 +165,21 @@ void TDeParaMotor::AprendeConversoesECodigos()
         }
         if (LinhaMarcada(Campo("AgruparMaterial")))
             continue;
-        AprendeMapeamento("KORDA_MAT.DEPARA_NATUREZA_OPERACAO", "CODIGO_NATUREZA_OPERACAO_DE",
+        AprendeMapeamento(natureza, "KORDA_MAT.DEPARA_NATUREZA_OPERACAO", "CODIGO_NATUREZA_OPERACAO_DE",
                           "CODIGO_NATUREZA_OPERACAO_PARA", categoria, Campo("CfopDe").Value(),
                           Campo("CfopPara").Value());
         const QString icmsDe = Campo("IcmsDe").AsString().trimmed();
-        AprendeMapeamento("KORDA_MAT.DEPARA_SITUACAO_TRIBUTARIA", "CODIGO_ST_DE", "CODIGO_ST_PARA", categoria,
-                          icmsDe.isEmpty() ? QStringLiteral("000") : icmsDe, Campo("IcmsPara").Value());
+        AprendeMapeamento(icms, "KORDA_MAT.DEPARA_SITUACAO_TRIBUTARIA", "CODIGO_ST_DE", "CODIGO_ST_PARA",
+                          categoria, icmsDe.isEmpty() ? QStringLiteral("000") : icmsDe,
+                          Campo("IcmsPara").Value());
         const QString ipiDe = Campo("IpiDe").AsString().trimmed();
-        AprendeMapeamento("KORDA_MAT.DEPARA_SITUACAO_TRIBUTARIA_IPI", "CODIGO_SITUACAO_IPI_DE",
+        AprendeMapeamento(ipi, "KORDA_MAT.DEPARA_SITUACAO_TRIBUTARIA_IPI", "CODIGO_SITUACAO_IPI_DE",
                           "CODIGO_SITUACAO_IPI_PARA", categoria,
                           ipiDe.isEmpty() ? QStringLiteral("049") : Preenche3(ipiDe),
                           Preenche3(Campo("IpiPara").AsString()));
         const QString cofinsDe = Campo("CofinsDe").AsString().trimmed();
         if (!cofinsDe.isEmpty())
-            AprendeMapeamento("KORDA_MAT.DEPARA_ST_PIS_COFINS", "CODIGO_ST_PIS_COFINS_DE",
+            AprendeMapeamento(pisCofins, "KORDA_MAT.DEPARA_ST_PIS_COFINS", "CODIGO_ST_PIS_COFINS_DE",
                               "CODIGO_ST_PIS_COFINS_PARA", categoria, cofinsDe, Campo("CofinsPara").Value());
     }
 }

@@ -72,7 +72,9 @@ void TDeParaMotor::AgrupaItens()
 {
     db::MemDataset& d = RxMemoryData;
     db::MemDataset& a = RxMemoryDataAux;
-    const auto f = [&d](const char* n) -> db::Field& { return d.FieldByName(QString::fromUtf8(n)); };
+    // Every line reads a few dozen of its fields: through the item table's
+    // kept look-ups, not a search by name each time.
+    const auto f = [this](const char* n) -> db::Field& { return Campo(n); };
     const auto g = [&a](const char* n) -> db::Field& { return a.FieldByName(QString::fromUtf8(n)); };
     // The operation codes join the order, so that rows of one material with
     // other codes make items of their own instead of taking the last row's.

@@ -3,7 +3,10 @@
 #include "module/framework/U_DataModule_Library.h"
 #include "platform/db/Query.h"
 
+#include <cstdint>
+#include <cstring>
 #include <map>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -42,43 +45,76 @@ public:
     }
 
     // Mapping runs --------------------------------------------------------
+    // A run answers thousands of look-ups with a few hundred texts: each is
+    // found by the address of its characters (a literal's, or the kept
+    // text's own storage) before any hashing of its text, and the values
+    // are keyed apart, so a repeated look-up costs a few small comparisons.
 
-    // Whether a look-up of this text keeps its rows: only inside a run, and
-    // never a sequence's next value.
-    bool Memoriza(const QString& sql) const
+    struct Memorizada {
+        std::unique_ptr<db::Query> q;
+        bool emprestada = false;
+    };
+    struct Texto {
+        QString sql;           // the text it was taken with, for the pool
+        bool memoriza = false; // never a sequence's next value
+        std::unordered_map<std::string, Memorizada> porValores;
+    };
+
+    bool EmRodada() const { return m_rodadas > 0; }
+
+    // The run's entry of this text, made at its first look-up.
+    Texto& TextoDaRodada(const QString& sql)
     {
-        return m_rodadas > 0 && !sql.contains(QLatin1String("NEXTVAL"), Qt::CaseInsensitive);
+        const QChar* endereco = sql.constData();
+        if (const auto it = m_porEndereco.find(endereco);
+            it != m_porEndereco.end() && it->second->sql.size() == sql.size())
+            return *it->second;
+        auto [it, novo] = m_textos.try_emplace(sql);
+        Texto& t = it->second;
+        if (novo) {
+            t.sql = sql;
+            t.memoriza = !sql.contains(QLatin1String("NEXTVAL"), Qt::CaseInsensitive);
+        }
+        // Found again by address only while the entry shares these very
+        // characters: storage still shared cannot have changed or been reused.
+        if (t.sql.constData() == endereco && m_porEndereco.size() < kEnderecosMaximos)
+            m_porEndereco.emplace(endereco, &t);
+        return t;
     }
 
-    // The open query kept under `chave`, rewound and lent, when it is not
-    // lent already (a look-up inside another of the same values runs its own).
-    db::Query* Empresta(const QString& chave, const db::Database& banco)
+    // The open query kept under these values, rewound and lent, when it is
+    // not lent already (a look-up inside another of the same values runs its own).
+    db::Query* Empresta(Texto& t, const std::string& valores, const db::Database& banco)
     {
-        const auto it = m_memoria.find(chave);
-        if (it == m_memoria.end() || it->second.emprestada || it->second.q->GetDatabase() != &banco)
+        const auto it = t.porValores.find(valores);
+        if (it == t.porValores.end() || it->second.emprestada || it->second.q->GetDatabase() != &banco)
             return nullptr;
         it->second.emprestada = true;
         it->second.q->First();
         return it->second.q.get();
     }
 
-    // Keeps the query just opened under `chave`, lent to its caller; false
-    // when the run keeps enough already (or holds another under the key),
-    // and the query stays the caller's.
-    bool Guarda(const QString& chave, const QString& sql, db::Query* q)
+    // Keeps the query just opened under its values, lent to its caller;
+    // false when the run keeps enough already (or holds another under the
+    // values), and the query stays the caller's.
+    bool Guarda(Texto& t, const std::string& valores, db::Query* q)
     {
-        if (m_memoria.size() >= kMemoriaMaxima || m_memoria.contains(chave))
+        if (m_guardadas >= kMemoriaMaxima || t.porValores.contains(valores))
             return false;
-        m_memoria.emplace(chave, Memorizada{std::unique_ptr<db::Query>(q), sql, true});
+        Memorizada& m = t.porValores[valores];
+        m.q.reset(q);
+        m.emprestada = true;
+        m_porConsulta.emplace(q, &m);
+        ++m_guardadas;
         return true;
     }
 
     // A lent query back: it stays open for the run's next look-up. Once the
     // run is over it is the caller's and goes back as any other.
-    void DevolveMemorizada(db::Query* q, const QString& chave, const QString& sql)
+    void DevolveMemorizada(db::Query* q, const QString& sql)
     {
-        if (const auto it = m_memoria.find(chave); it != m_memoria.end() && it->second.q.get() == q) {
-            it->second.emprestada = false;
+        if (const auto it = m_porConsulta.find(q); it != m_porConsulta.end()) {
+            it->second->emprestada = false;
             return;
         }
         Devolve(std::unique_ptr<db::Query>(q), sql);
@@ -89,31 +125,35 @@ public:
     {
         if (--m_rodadas > 0)
             return;
-        for (auto& [chave, m] : m_memoria) {
-            // A query still lent is its caller's from now on.
-            if (m.emprestada) {
-                (void)m.q.release();
-                continue;
+        for (auto& [texto, t] : m_textos)
+            for (auto& [valores, m] : t.porValores) {
+                // A query still lent is its caller's from now on.
+                if (m.emprestada) {
+                    (void)m.q.release();
+                    continue;
+                }
+                try {
+                    Devolve(std::move(m.q), t.sql);
+                } catch (...) {
+                    // A query that cannot be closed is simply not kept.
+                }
             }
-            try {
-                Devolve(std::move(m.q), m.sql);
-            } catch (...) {
-                // A query that cannot be closed is simply not kept.
-            }
-        }
-        m_memoria.clear();
+        m_porConsulta.clear();
+        m_porEndereco.clear();
+        m_textos.clear();
+        m_guardadas = 0;
     }
 
 private:
     static constexpr std::size_t kLivresPorTexto = 4;
     static constexpr std::size_t kMemoriaMaxima = 8192;
-    struct Memorizada {
-        std::unique_ptr<db::Query> q;
-        QString sql; // the text it was taken with, for the pool
-        bool emprestada = false;
-    };
+    static constexpr std::size_t kEnderecosMaximos = 4096;
     std::map<QString, std::vector<std::unique_ptr<db::Query>>> m_livres;
-    std::unordered_map<QString, Memorizada> m_memoria;
+    // Node-based: the entries stay where they are while others are added.
+    std::unordered_map<QString, Texto> m_textos;
+    std::unordered_map<const QChar*, Texto*> m_porEndereco;
+    std::unordered_map<const db::Query*, Memorizada*> m_porConsulta;
+    std::size_t m_guardadas = 0;
     int m_rodadas = 0;
 };
 
@@ -132,7 +172,7 @@ void DevolveConsulta::operator()(db::Query* q) const
         if (chave.isEmpty())
             p->Devolve(std::unique_ptr<db::Query>(q), sql);
         else
-            p->DevolveMemorizada(q, chave, sql);
+            p->DevolveMemorizada(q, sql);
     } catch (...) {
         // A query that cannot be closed is simply not kept.
     }
@@ -163,50 +203,74 @@ TRodadaDePara::~TRodadaDePara()
 
 namespace {
 
-// A look-up's text and values as one key: each value with its type, as a
-// text "1" and a number 1 may compare differently in the statement.
-void AcrescentaValor(QString& chave, const QString& nome, const rtl::Variant& valor)
+// A look-up's values as one key: each value with its name and type, as a
+// text "1" and a number 1 may compare differently in the statement; numbers
+// by their bits, texts and bytes with their length.
+template <class T> void AcrescentaBits(std::string& chave, const T& valor)
 {
-    chave += u'\x1f';
-    chave += nome;
-    chave += u'=';
+    chave.append(reinterpret_cast<const char*>(&valor), sizeof valor);
+}
+
+void AcrescentaValor(std::string& chave, const char* nome, std::size_t tamanhoNome, const rtl::Variant& valor)
+{
+    AcrescentaBits(chave, std::uint32_t(tamanhoNome));
+    chave.append(nome, tamanhoNome);
     using T = rtl::Variant::Type;
+    chave += char('0' + int(valor.type()));
     switch (valor.type()) {
     case T::Null:
-        chave += u'N';
         break;
     case T::Float:
-        chave += u'F' + QString::number(valor.toFloat(), 'g', 17);
+        AcrescentaBits(chave, valor.floatValue());
         break;
     case T::DateTime:
-        chave += u'D' + QString::number(valor.toDateTime(), 'g', 17);
-        break;
-    case T::Bytes:
-        chave += u'B' + QString::fromLatin1(valor.toBytes().toHex());
+        AcrescentaBits(chave, valor.dateTimeValue());
         break;
     case T::Int:
-        chave += u'I' + valor.toString();
+        AcrescentaBits(chave, valor.intValue());
         break;
     case T::Bool:
-        chave += u'L' + valor.toString();
+        chave += valor.boolValue() ? '1' : '0';
         break;
-    case T::String:
-        chave += u'S' + valor.toString();
+    case T::String: {
+        const QString& s = valor.stringValue();
+        AcrescentaBits(chave, std::uint32_t(s.size()));
+        chave.append(reinterpret_cast<const char*>(s.constData()), std::size_t(s.size()) * sizeof(QChar));
         break;
+    }
+    case T::Bytes: {
+        const QByteArray& b = valor.bytesValue();
+        AcrescentaBits(chave, std::uint32_t(b.size()));
+        chave.append(b.constData(), std::size_t(b.size()));
+        break;
+    }
     }
 }
 
+// The marker of a query the run keeps: it goes back to the run, not to the pool.
+const QString& MarcaMemorizada()
+{
+    static const QString marca = QStringLiteral("*");
+    return marca;
+}
+
 // Opens `sql` with the values `liga` binds, through the pool, and inside a
-// run through its kept rows; `chave` builds the key when one is needed.
+// run through its kept rows; `chave` builds the values' key when one is needed.
 template <class Liga, class Chave> ConsultaDePara Abre(const QString& sql, Liga&& liga, Chave&& chave)
 {
     db::Database& banco = BancoPorAlias(QString::fromUtf16(AliasBancoDados));
     const auto pool = g_consultas.lock();
-    QString memoria;
-    if (pool && pool->Memoriza(sql)) {
-        memoria = chave();
-        if (db::Query* q = pool->Empresta(memoria, banco))
-            return ConsultaDePara(q, DevolveConsulta{pool, sql, memoria});
+    TConsultasDePara::Texto* texto = nullptr;
+    std::string valores;
+    if (pool && pool->EmRodada()) {
+        texto = &pool->TextoDaRodada(sql);
+        if (!texto->memoriza) {
+            texto = nullptr;
+        } else {
+            valores = chave();
+            if (db::Query* q = pool->Empresta(*texto, valores, banco))
+                return ConsultaDePara(q, DevolveConsulta{pool, sql, MarcaMemorizada()});
+        }
     }
     std::unique_ptr<db::Query> q;
     if (pool) {
@@ -218,8 +282,8 @@ template <class Liga, class Chave> ConsultaDePara Abre(const QString& sql, Liga&
     ConsultaDePara consulta(q.release(), DevolveConsulta{pool, sql, {}});
     liga(*consulta);
     consulta->Open();
-    if (!memoria.isEmpty() && pool->Guarda(memoria, sql, consulta.get()))
-        consulta.get_deleter().chave = memoria;
+    if (texto && pool->Guarda(*texto, valores, consulta.get()))
+        consulta.get_deleter().chave = MarcaMemorizada();
     return consulta;
 }
 
@@ -234,9 +298,11 @@ ConsultaDePara AbreSQL(const QString& sql, const ValoresSQL& valores)
                 q.ParamByName(nome).SetValue(valor);
         },
         [&] {
-            QString chave = sql;
-            for (const auto& [nome, valor] : valores)
-                AcrescentaValor(chave, nome, valor);
+            std::string chave;
+            for (const auto& [nome, valor] : valores) {
+                const QByteArray n = nome.toUtf8();
+                AcrescentaValor(chave, n.constData(), std::size_t(n.size()), valor);
+            }
             return chave;
         });
 }
@@ -250,9 +316,9 @@ ConsultaDePara AbreSQL(const QString& sql, ParametrosSQL parametros)
                 q.ParamByName(QString::fromUtf8(nome)).SetValue(valor);
         },
         [&] {
-            QString chave = sql;
+            std::string chave;
             for (const auto& [nome, valor] : parametros)
-                AcrescentaValor(chave, QString::fromUtf8(nome), valor);
+                AcrescentaValor(chave, nome, std::strlen(nome), valor);
             return chave;
         });
 }

@@ -23,7 +23,7 @@ class TConsultasDePara;
 struct DevolveConsulta {
     std::weak_ptr<TConsultasDePara> pool;
     QString sql;   // the text the query was taken with
-    QString chave; // its text and values while a mapping run keeps its result
+    QString chave; // not empty while a mapping run keeps its result
     void operator()(db::Query* q) const;
 };
 using ConsultaDePara = std::unique_ptr<db::Query, DevolveConsulta>;

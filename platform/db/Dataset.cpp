@@ -316,6 +316,10 @@ rtl::Variant Dataset::readOldValue(const Field& field) const
             return {};
         record = &m_records[std::size_t(index)];
     }
+    // A record written at once keeps its stored values unpacked; changes
+    // still cached keep the stored ones packed.
+    if (record->current && record->status == UpdateStatus::Unmodified)
+        return (*record->current)[std::size_t(field.m_column)];
     return record->packed ? RowStore::value(record->packed, field.m_column, field.DataType())
                           : rtl::Variant();
 }

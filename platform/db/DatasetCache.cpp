@@ -12,6 +12,12 @@ void Dataset::SetCachedUpdates(bool on) {
         return;
     if (!on && Active())
         CancelUpdates();
+    // Records written at once hold their values unpacked; from now on the
+    // packed row is what a cancel goes back to.
+    if (on)
+        for (Record& r : m_records)
+            if (r.status == UpdateStatus::Unmodified)
+                packCurrent(r);
     m_cachedUpdates = on;
 }
 

@@ -7,6 +7,26 @@
 
 namespace db {
 
+namespace {
+
+// The fields of a sort order ("A;B"); a single name is looked up as it
+// stands, without splitting the text on every post.
+std::vector<Field*> indexKeys(const Dataset& d, const QString& fields)
+{
+    std::vector<Field*> keys;
+    if (fields.isEmpty())
+        return keys;
+    if (!fields.contains(u';') && !fields.front().isSpace() && !fields.back().isSpace()) {
+        keys.push_back(&d.FieldByName(fields));
+        return keys;
+    }
+    for (const QString& n : order::splitFieldList(fields))
+        keys.push_back(&d.FieldByName(n));
+    return keys;
+}
+
+} // namespace
+
 void Dataset::CheckBrowseMode()
 {
     requireActive();
@@ -76,7 +96,13 @@ void Dataset::Edit()
             0, QStringLiteral("%1: Não é possível modificar um conjunto de dados somente leitura").arg(Name));
     if (BeforeEdit)
         BeforeEdit(*this);
-    m_buffer = valuesOf(m_records[std::size_t(currentIndex())]);
+    // A record edited again and again (a memory table filled field by
+    // field) holds its values unpacked: they are copied, not decoded.
+    const Record& record = m_records[std::size_t(currentIndex())];
+    if (record.current)
+        m_buffer = *record.current;
+    else
+        m_buffer = valuesOf(record);
     for (auto& f : m_fields)
         f->m_modified = false;
     m_editing = true;
@@ -146,8 +172,12 @@ void Dataset::Post()
         Record& record = m_records[std::size_t(posted)];
         id = record.id;
         if (m_modified && !m_cachedUpdates) {
-            record.packed = packValues(m_buffer);
-            record.current.reset();
+            // Written already: the record keeps the values as they stand,
+            // which its next edit copies instead of decoding a packed row.
+            if (record.current)
+                record.current->swap(m_buffer);
+            else
+                record.current = std::make_unique<std::vector<rtl::Variant>>(std::move(m_buffer));
             record.calc.reset();
         } else if (m_modified) {
             record.current = std::make_unique<std::vector<rtl::Variant>>(std::move(m_buffer));
@@ -166,16 +196,21 @@ void Dataset::Post()
     const auto placePosted = [this](int index, bool inserted) {
         if (m_filtered && (m_filterExpr || OnFilterRecord))
             return false;
-        const QStringList names = order::splitFieldList(m_indexFields);
-        if (names.isEmpty())
+        const std::vector<Field*> keys = indexKeys(*this, m_indexFields);
+        if (keys.empty())
             return false;
-        std::vector<Field*> keys;
-        for (const QString& n : names)
-            keys.push_back(&FieldByName(n));
+        // The posted record takes part in every comparison: its keys are
+        // read once.
+        std::vector<rtl::Variant> posted;
+        posted.reserve(keys.size());
+        for (Field* k : keys)
+            posted.push_back(recordValue(m_records[std::size_t(index)], *k));
+        const auto key = [&](int record, std::size_t k) {
+            return record == index ? posted[k] : recordValue(m_records[std::size_t(record)], *keys[k]);
+        };
         return order::placeInSortedView(m_view, m_records.size(), index, inserted, [&](int a, int b) {
-            for (Field* k : keys) {
-                const int c = order::compareValues(recordValue(m_records[std::size_t(a)], *k),
-                                                   recordValue(m_records[std::size_t(b)], *k));
+            for (std::size_t k = 0; k < keys.size(); ++k) {
+                const int c = order::compareValues(key(a, k), key(b, k));
                 if (c != 0)
                     return c < 0;
             }
