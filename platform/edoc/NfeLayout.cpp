@@ -396,12 +396,30 @@ int rankOf(const QString& id)
 
 QString groupOf(const QString& id);
 
+// What a field line writes: an element of its group, or an attribute.
+enum class FieldRole { Element, Id, Version, ItemNumber, ObservationField };
+
 struct Field {
     QByteArray tag;
-    QString id; // upper case
-    QString group;
+    int group = -1; // groups() number; -1 for the attributes of infNFe
     int rank = 0;
+    FieldRole role = FieldRole::Element;
 };
+
+int groupNumber(const QString& path);
+
+FieldRole roleOf(const QString& id)
+{
+    if (id == u"A03")
+        return FieldRole::Id;
+    if (id == u"A02")
+        return FieldRole::Version;
+    if (id == u"H02")
+        return FieldRole::ItemNumber;
+    if (id == u"Z05")
+        return FieldRole::ObservationField;
+    return FieldRole::Element;
+}
 
 const QHash<QString, Field>& fieldsByName()
 {
@@ -411,7 +429,8 @@ const QHash<QString, Field>& fieldsByName()
             const QString name = QString::fromLatin1(f);
             const qsizetype cut = name.lastIndexOf(u'_');
             const QString id = name.mid(cut + 1).toUpper();
-            t.insert(name.toUpper(), {name.left(cut).toUtf8(), id, groupOf(id), rankOf(id)});
+            t.insert(name.toUpper(),
+                     {name.left(cut).toUtf8(), groupNumber(groupOf(id)), rankOf(id), roleOf(id)});
         }
         return t;
     }();
@@ -691,38 +710,67 @@ void utf8Into(QStringView text, std::string& out)
     }
 }
 
-// One group path's element name, parent path and rank among its siblings.
-struct GroupInfo {
+// Every group a document can open, numbered once: its element name, its
+// parent's number (-1: below infNFe), its rank among its siblings, whether
+// the tax's situation code names it, and the groups below it (itself
+// first), which a new instance of it closes.
+struct Group {
+    QString path;
     QByteArray name;
-    QString parent; // empty: below infNFe
-    bool topLevel = true;
+    int parent = -1;
     bool choice = false;
     int rank = 0;
+    std::vector<int> subtree;
 };
 
-GroupInfo makeGroupInfo(const QString& path)
-{
-    const qsizetype cut = path.lastIndexOf(u'/');
-    GroupInfo g;
-    g.topLevel = cut < 0;
-    g.parent = cut < 0 ? QString() : path.left(cut);
-    const QString name = path.mid(cut + 1);
-    g.name = name.toUtf8();
-    g.choice = name == u"*";
-    g.rank = groupRanks().value(path);
-    return g;
-}
+struct Groups {
+    std::vector<Group> list;
+    QHash<QString, int> byPath;
 
-// Every group a document can open, computed once.
-const QHash<QString, GroupInfo>& groupInfos()
+    int add(const QString& path)
+    {
+        const auto known = byPath.constFind(path);
+        if (known != byPath.constEnd())
+            return *known;
+        const qsizetype cut = path.lastIndexOf(u'/');
+        Group g;
+        g.path = path;
+        g.parent = cut < 0 ? -1 : add(path.left(cut));
+        const QString name = path.mid(cut + 1);
+        g.name = name.toUtf8();
+        g.choice = name == u"*";
+        g.rank = groupRanks().value(path);
+        list.push_back(std::move(g));
+        byPath.insert(path, int(list.size() - 1));
+        return int(list.size() - 1);
+    }
+};
+
+const Groups& groups()
 {
-    static const QHash<QString, GroupInfo> table = [] {
-        QHash<QString, GroupInfo> t;
+    static const Groups table = [] {
+        Groups t;
         for (const auto& [path, id] : groupIdTable())
-            t.insert(path, makeGroupInfo(path));
+            t.add(path);
+        for (const char* f : layoutFields) {
+            const QString name = QString::fromLatin1(f);
+            const QString path = groupOf(name.mid(name.lastIndexOf(u'_') + 1).toUpper());
+            if (!path.isEmpty())
+                t.add(path);
+        }
+        for (Group& g : t.list)
+            for (std::size_t j = 0; j < t.list.size(); ++j)
+                if (t.list[j].path == g.path || t.list[j].path.startsWith(g.path + u'/'))
+                    g.subtree.push_back(int(j));
         return t;
     }();
     return table;
+}
+
+// -1 for a path that is no group.
+int groupNumber(const QString& path)
+{
+    return path.isEmpty() ? -1 : groups().byPath.value(path, -1);
 }
 
 // One document being written: the current instance of each group.
@@ -730,39 +778,41 @@ class DocumentBuilder {
 public:
     explicit DocumentBuilder(pugi::xml_node nfe)
         : m_info(nfe.append_child("infNFe"))
+        , m_current(groups().list.size())
     {
     }
 
     void openItem()
     {
         closeItem();
-        forget(QStringLiteral("det"));
+        static const int item = groupNumber(QStringLiteral("det"));
+        forget(item);
     }
-    void openGroup(const QString& path) { forget(path); }
+    void openGroup(const QString& path) { forget(groupNumber(path)); }
 
     void field(const Field& f, QStringView value, int line)
     {
         utf8Into(value, m_value);
         const char* bytes = m_value.c_str();
-        const QString& group = f.group;
-        if (f.id == u"A02" || f.id == u"A03") {
-            // The attributes in canonical order: Id before versao.
-            if (f.id == u"A03")
-                m_info.prepend_attribute("Id").set_value(bytes);
-            else
-                m_info.append_attribute("versao").set_value(bytes);
+        // The attributes in canonical order: Id before versao.
+        if (f.role == FieldRole::Id) {
+            m_info.prepend_attribute("Id").set_value(bytes);
             return;
         }
-        if (group.isEmpty())
+        if (f.role == FieldRole::Version) {
+            m_info.append_attribute("versao").set_value(bytes);
+            return;
+        }
+        if (f.group < 0)
             throw Error(QStringLiteral("Linha %1 do TX2 fora do leiaute da NF-e: %2")
                             .arg(line)
                             .arg(QString::fromUtf8(f.tag)));
-        pugi::xml_node parent = node(group);
-        if (f.id == u"H02") {
+        pugi::xml_node parent = node(f.group);
+        if (f.role == FieldRole::ItemNumber) {
             parent.append_attribute("nItem").set_value(bytes);
             return;
         }
-        if (f.id == u"Z05") {
+        if (f.role == FieldRole::ObservationField) {
             parent.append_attribute("xCampo").set_value(bytes);
             return;
         }
@@ -779,41 +829,26 @@ public:
 
 private:
     // The current instance of the group, made (with its parents) when there is none.
-    pugi::xml_node node(const QString& path)
+    pugi::xml_node node(int group)
     {
-        // Consecutive fields mostly share their group.
-        if (m_lastPath == &path)
-            return m_lastNode;
-        pugi::xml_node found = lookup(path);
-        m_lastPath = &path;
-        m_lastNode = found;
-        return found;
-    }
-
-    pugi::xml_node lookup(const QString& path)
-    {
-        auto it = m_current.constFind(path);
-        if (it != m_current.constEnd())
-            return it.value();
-        const auto known = groupInfos().constFind(path);
-        const GroupInfo made = known == groupInfos().constEnd() ? makeGroupInfo(path) : GroupInfo();
-        const GroupInfo& info = known == groupInfos().constEnd() ? made : *known;
-        pugi::xml_node parent = info.topLevel ? m_info : lookup(info.parent);
-        pugi::xml_node created = parent.append_child(info.name.constData());
-        m_ranks.set(created, info.rank);
-        m_current[path] = created;
+        pugi::xml_node& current = m_current[std::size_t(group)];
+        if (current)
+            return current;
+        const Group& info = groups().list[std::size_t(group)];
+        pugi::xml_node parent = info.parent < 0 ? m_info : node(info.parent);
+        current = parent.append_child(info.name.constData());
+        m_ranks.set(current, info.rank);
         if (info.choice)
-            m_choices.push_back(created);
-        return created;
+            m_choices.push_back(current);
+        return current;
     }
 
     // The next field of the group (or of a group below it) opens a new instance.
-    void forget(const QString& path)
+    void forget(int group)
     {
-        m_lastPath = nullptr;
-        const QString below = path + u'/';
-        for (auto it = m_current.begin(); it != m_current.end();)
-            it = it.key() == path || it.key().startsWith(below) ? m_current.erase(it) : std::next(it);
+        if (group >= 0)
+            for (int below : groups().list[std::size_t(group)].subtree)
+                m_current[std::size_t(below)] = pugi::xml_node();
     }
 
     // The tax groups are named after the situation code their fields carry.
@@ -887,12 +922,10 @@ private:
     }
 
     pugi::xml_node m_info;
-    QHash<QString, pugi::xml_node> m_current;
+    std::vector<pugi::xml_node> m_current; // by group number
     std::vector<pugi::xml_node> m_choices;
     NodeRanks m_ranks;
-    std::string m_value;                 // the field being written, as UTF-8
-    const QString* m_lastPath = nullptr; // a group of the layout table
-    pugi::xml_node m_lastNode;
+    std::string m_value; // the field being written, as UTF-8
 };
 
 // The name upper-cased into `out` as toUpper() would: ASCII names (the

@@ -27,23 +27,8 @@ inline QByteArray xmlBytes(const pugi::xml_document& document)
     return writer.bytes;
 }
 
-// The same document as text, written by pugixml straight in UTF-16 (no
-// UTF-8 copy of a batch's megabytes converted afterwards).
-inline QString xmlText(const pugi::xml_document& document)
-{
-    struct Writer : pugi::xml_writer {
-        QString text;
-        void write(const void* data, size_t size) override
-        {
-            const qsizetype units = qsizetype(size / sizeof(char16_t));
-            const qsizetype needed = text.size() + units;
-            if (needed > text.capacity())
-                text.reserve(std::max(needed, 2 * text.capacity()));
-            text.append(static_cast<const QChar*>(data), units);
-        }
-    } writer;
-    document.save(writer, "", pugi::format_raw, pugi::encoding_utf16);
-    return writer.text;
-}
+// The same document as text, as pugixml writes it unindented with its
+// declaration (XmlText.cpp).
+QString xmlText(const pugi::xml_document& document);
 
 } // namespace edoc

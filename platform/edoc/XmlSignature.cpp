@@ -4,6 +4,7 @@
 #include "platform/edoc/XmlBytes.h"
 
 #include <QFile>
+#include <QStringEncoder>
 
 #include <openssl/bio.h>
 #include <openssl/evp.h>
@@ -30,54 +31,71 @@ constexpr char c14nAlgorithm[] = "http://www.w3.org/TR/2001/REC-xml-c14n-2001031
 
 using Namespaces = std::map<std::string, std::string>; // prefix ("" default) -> URI
 
+// The canonical escapes: in text & < > and CR; in attribute values & < "
+// and the white space characters other than the blank.
+const char* canonicalEscape(char c, bool attribute)
+{
+    switch (c) {
+    case '&':
+        return "&amp;";
+    case '<':
+        return "&lt;";
+    case '>':
+        return attribute ? nullptr : "&gt;";
+    case '"':
+        return attribute ? "&quot;" : nullptr;
+    case '\t':
+        return attribute ? "&#x9;" : nullptr;
+    case '\n':
+        return attribute ? "&#xA;" : nullptr;
+    case '\r':
+        return "&#xD;";
+    default:
+        return nullptr;
+    }
+}
+
+// Whether each byte is written as itself, in text and in attribute values.
+struct CanonicalPlain {
+    bool text[256];
+    bool attribute[256];
+};
+
+const CanonicalPlain& canonicalPlain()
+{
+    static const CanonicalPlain table = [] {
+        CanonicalPlain t{};
+        for (int c = 1; c < 256; ++c) {
+            t.text[c] = canonicalEscape(char(c), false) == nullptr;
+            t.attribute[c] = canonicalEscape(char(c), true) == nullptr;
+        }
+        return t;
+    }();
+    return table;
+}
+
+// The value appended in runs between the characters that need an escape
+// (nearly all of a document's text has none).
+void escapeInto(std::string& out, const char* s, const bool (&plain)[256], bool attribute)
+{
+    while (*s) {
+        const char* run = s;
+        while (plain[static_cast<unsigned char>(*s)])
+            ++s;
+        out.append(run, std::size_t(s - run));
+        if (*s)
+            out += canonicalEscape(*s++, attribute);
+    }
+}
+
 void escapeText(std::string& out, const char* s)
 {
-    for (; *s; ++s) {
-        switch (*s) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '\r':
-            out += "&#xD;";
-            break;
-        default:
-            out += *s;
-        }
-    }
+    escapeInto(out, s, canonicalPlain().text, false);
 }
 
 void escapeAttribute(std::string& out, const char* s)
 {
-    for (; *s; ++s) {
-        switch (*s) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\t':
-            out += "&#x9;";
-            break;
-        case '\n':
-            out += "&#xA;";
-            break;
-        case '\r':
-            out += "&#xD;";
-            break;
-        default:
-            out += *s;
-        }
-    }
+    escapeInto(out, s, canonicalPlain().attribute, true);
 }
 
 bool isNamespaceDeclaration(const char* name)
@@ -237,6 +255,24 @@ void parseInto(pugi::xml_document& document, QByteArray& bytes)
         throw Error(QStringLiteral("XML da NF-e mal formado."));
 }
 
+// The text as UTF-8 in a buffer each thread keeps from one batch to the next
+// (its megabytes taken fresh from the system each time cost more than the
+// conversion), parsed in place; the document lives no longer than the next
+// call of the same thread.
+void parseReused(pugi::xml_document& document, const QString& xml)
+{
+    thread_local std::string bytes;
+    QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const std::size_t needed = std::size_t(encoder.requiredSpace(xml.size()));
+    constexpr std::size_t kept = 64 << 20;
+    if (bytes.size() < needed || bytes.size() > std::max(kept, 2 * needed))
+        std::string(needed, '\0').swap(bytes);
+    char* end = encoder.appendToBuffer(bytes.data(), xml);
+    if (!document.load_buffer_inplace(bytes.data(), std::size_t(end - bytes.data()), pugi::parse_default,
+                                      pugi::encoding_utf8))
+        throw Error(QStringLiteral("XML da NF-e mal formado."));
+}
+
 // The documents named `name` of a batch, or the document itself.
 std::vector<pugi::xml_node> documentsNamed(const pugi::xml_document& document, const char* name)
 {
@@ -285,9 +321,8 @@ QString signDocuments(const QString& xml, const QString& certificatePath, const 
                       const char* document, const char* information, const QString& kind)
 {
     const SigningIdentity id = readIdentity(certificatePath, password);
-    QByteArray text = xml.toUtf8();
     pugi::xml_document parsed;
-    parseInto(parsed, text);
+    parseReused(parsed, xml);
     const std::vector<pugi::xml_node> documents = documentsNamed(parsed, document);
     if (documents.empty())
         throw Error(QStringLiteral("O XML não contém nenhuma %1 para assinar.").arg(kind));
