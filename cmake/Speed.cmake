@@ -7,6 +7,7 @@ option(KORDA_MOLD "Link with mold when it is installed" ON)
 option(KORDA_PCH "Precompile the Qt, standard-library and GoogleTest headers" OFF)
 option(KORDA_UNITY "Compile the files of a folder in unity batches" OFF)
 set(KORDA_UNITY_BATCH 8 CACHE STRING "Files of one folder compiled as one unity translation unit")
+option(KORDA_LINE_TABLES "Debug trees carry line tables only (-g1)" OFF)
 
 # No folder generates a header that another folder's moc reads, so a
 # target's moc need not wait for the libraries it links to be built, nor a
@@ -27,6 +28,13 @@ if(KORDA_CCACHE)
     set(CMAKE_C_COMPILER_LAUNCHER ${launcher})
     set(CMAKE_CXX_COMPILER_LAUNCHER ${launcher})
   endif()
+endif()
+
+# Line tables are what a sanitizer's report needs to name file and line; the
+# types and locals of full debug information make a fifth of the sanitizer
+# tree's compile time and most of its object size.
+if(KORDA_LINE_TABLES)
+  add_compile_options($<$<CONFIG:Debug>:-g1>)
 endif()
 
 set(KORDA_LINKS_WITH_MOLD OFF)
@@ -116,4 +124,11 @@ function(korda_unity_batches target)
       PROPERTIES UNITY_GROUP "${key}_${batch}")
   endforeach()
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  # A batch includes its files, so GCC takes a test file's fixture class for
+  # a header's and warns of its members from the file's anonymous namespace:
+  # a fault only for a header that several translation units include, and a
+  # batch includes each file once.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
 endfunction()

@@ -82,7 +82,7 @@ constexpr char16_t SqlConferenciaNFSe[] =
     u" WHERE N.ID_NOTA IN (SELECT NUMERO FROM KORDA.CLAUSULA_IN WHERE CHAVE = 5)\n"
     u" ORDER BY N.ID_NOTA";
 
-constexpr char16_t Valor[] = u"#,0.00;-#,0.00";
+constexpr char16_t MascaraValorNFSe[] = u"#,0.00;-#,0.00";
 // Money in cents, as every other amount of the copy.
 constexpr char16_t Retido[] = u"#,0.00;-#,0.00";
 
@@ -110,9 +110,9 @@ report::Label& rotulo(Band& b, const QString& texto, double x, double y, double 
     return l;
 }
 
-report::DataText& campo(Band& b, const QString& nome, double x, double y, double w, double pontos = 8,
-                        bool negrito = false, Alignment alinhamento = Alignment::Left,
-                        const QString& mascara = {})
+report::DataText& campoNFSe(Band& b, const QString& nome, double x, double y, double w, double pontos = 8,
+                            bool negrito = false, Alignment alinhamento = Alignment::Left,
+                            const QString& mascara = {})
 {
     auto& d = b.add<report::DataText>(u"ppDB"_s + nome + QString::number(b.controls().size() + 1),
                                       {mmToUnits(x), mmToUnits(y), mmToUnits(w), pontos * 1.5 + 2});
@@ -206,19 +206,20 @@ void TRelatorioNFSe::criaCabecalho()
           Celula{u"Chave:", u"CHAVE_ACESSO", 168.8, 27.3, 169.9, 169.3, 8}}) {
         caixa(cab, c.x, 3.7, c.w, 9.0);
         rotulo(cab, QString::fromUtf16(c.legenda), c.xLegenda, 4.0, c.w - 2, 7);
-        campo(cab, QString::fromUtf16(c.campo), c.xCampo, 7.9, c.w - 2.5, c.pontos, false, Alignment::Right);
+        campoNFSe(cab, QString::fromUtf16(c.campo), c.xCampo, 7.9, c.w - 2.5, c.pontos, false,
+                  Alignment::Right);
     }
     caixa(cab, 86.8, 12.7, 109.3, 32.0);
-    campo(cab, u"NOME_EMIT"_s, 89.4, 13.2, 101.6, 10, true);
-    campo(cab, u"ENDERECO_REMETENTE"_s, 89.4, 19.1, 101.6, 8, true);
-    campo(cab, u"MUNICIPIO_EMIT"_s, 89.4, 23.3, 101.6, 8, true);
-    campo(cab, u"CNPJ_EMIT"_s, 89.4, 27.5, 48.3);
-    campo(cab, u"IE_EMIT"_s, 142.6, 27.5, 48.3);
-    campo(cab, u"EMAIL_EMIT"_s, 89.4, 31.8, 101.6);
-    campo(cab, u"FONE_EMITENTE"_s, 89.7, 35.7, 48.3);
-    campo(cab, u"IM_EMIT"_s, 142.6, 35.7, 48.3);
-    campo(cab, u"CODIGO_ATIVIDADE_EMIT"_s, 89.7, 39.7, 48.3);
-    campo(cab, u"CODIGO_EMIT"_s, 142.6, 39.7, 48.3);
+    campoNFSe(cab, u"NOME_EMIT"_s, 89.4, 13.2, 101.6, 10, true);
+    campoNFSe(cab, u"ENDERECO_REMETENTE"_s, 89.4, 19.1, 101.6, 8, true);
+    campoNFSe(cab, u"MUNICIPIO_EMIT"_s, 89.4, 23.3, 101.6, 8, true);
+    campoNFSe(cab, u"CNPJ_EMIT"_s, 89.4, 27.5, 48.3);
+    campoNFSe(cab, u"IE_EMIT"_s, 142.6, 27.5, 48.3);
+    campoNFSe(cab, u"EMAIL_EMIT"_s, 89.4, 31.8, 101.6);
+    campoNFSe(cab, u"FONE_EMITENTE"_s, 89.7, 35.7, 48.3);
+    campoNFSe(cab, u"IM_EMIT"_s, 142.6, 35.7, 48.3);
+    campoNFSe(cab, u"CODIGO_ATIVIDADE_EMIT"_s, 89.7, 39.7, 48.3);
+    campoNFSe(cab, u"CODIGO_EMIT"_s, 142.6, 39.7, 48.3);
     caixa(cab, 0.5, 45.5, 195.5, 13.2);
     rotulo(cab,
            configuracao(ConfiguracaoTituloPrefeituraNFSe,
@@ -252,9 +253,10 @@ void TRelatorioNFSe::criaGrupo()
     rotulo(linha, u"Fatura Nro"_s, 37.6, 2.1, 40);
     rotulo(linha, u"Valor R$"_s, 84.4, 2.1, 40);
     rotulo(linha, u"Vencimento"_s, 128.6, 2.1, 60);
-    campo(linha, u"NDUP"_s, 48.2, 6.6, 20.4, 8, false, Alignment::Right);
-    campo(linha, u"VDUP"_s, 95.8, 6.6, 25.9, 8, false, Alignment::Right, QString::fromUtf16(Valor));
-    campo(linha, u"DATA_VENCIMENTO"_s, 140.0, 6.6, 40);
+    campoNFSe(linha, u"NDUP"_s, 48.2, 6.6, 20.4, 8, false, Alignment::Right);
+    campoNFSe(linha, u"VDUP"_s, 95.8, 6.6, 25.9, 8, false, Alignment::Right,
+              QString::fromUtf16(MascaraValorNFSe));
+    campoNFSe(linha, u"DATA_VENCIMENTO"_s, 140.0, 6.6, 40);
 
     caixa(cab, 0.5, 6.6, 195.5, 28.8);
     caixa(cab, 0.5, 6.6, 195.5, 6.1, true);
@@ -263,27 +265,27 @@ void TRelatorioNFSe::criaGrupo()
         rotulo(cab, QString::fromUtf16(legenda), 3.4, y, 22.5, 8, false, Alignment::Right);
     };
     linhaTomador(u"Nome", 14.3);
-    campo(cab, u"NOME_DEST"_s, 27.5, 14.0, 139.4, 8, true);
+    campoNFSe(cab, u"NOME_DEST"_s, 27.5, 14.0, 139.4, 8, true);
     linhaTomador(u"CEP-Endereço", 18.0);
-    campo(cab, u"CEP_DEST"_s, 27.5, 18.0, 17, 8, true).mask = u"00\\.000\\-000;0;"_s;
-    campo(cab, u"ENDERECO_DESTINATARIO"_s, 45.5, 18.0, 120, 8, true);
+    campoNFSe(cab, u"CEP_DEST"_s, 27.5, 18.0, 17, 8, true).mask = u"00\\.000\\-000;0;"_s;
+    campoNFSe(cab, u"ENDERECO_DESTINATARIO"_s, 45.5, 18.0, 120, 8, true);
     linhaTomador(u"Bairro", 22.0);
-    campo(cab, u"BAIRRO_DEST"_s, 27.5, 22.0, 37, 8, true);
+    campoNFSe(cab, u"BAIRRO_DEST"_s, 27.5, 22.0, 37, 8, true);
     rotulo(cab, u"Cidade"_s, 65.6, 22.0, 11);
-    campo(cab, u"MUNICIPIO_DEST"_s, 77.0, 22.0, 74, 8, true);
+    campoNFSe(cab, u"MUNICIPIO_DEST"_s, 77.0, 22.0, 74, 8, true);
     rotulo(cab, u"Estado"_s, 152.1, 22.0, 10);
-    campo(cab, u"UF_DEST"_s, 162.2, 22.0, 10, 8, true);
+    campoNFSe(cab, u"UF_DEST"_s, 162.2, 22.0, 10, 8, true);
     linhaTomador(u"CNPJ/CPF", 25.7);
-    campo(cab, u"CNPJ_CPF_DESTINATARIO"_s, 27.5, 25.7, 37, 8, true);
+    campoNFSe(cab, u"CNPJ_CPF_DESTINATARIO"_s, 27.5, 25.7, 37, 8, true);
     rotulo(cab, u"Incrição Estadual"_s, 65.9, 25.7, 23);
-    campo(cab, u"INSCRICAO_ESTADUAL_DEST"_s, 89.4, 25.7, 60, 8, true);
+    campoNFSe(cab, u"INSCRICAO_ESTADUAL_DEST"_s, 89.4, 25.7, 60, 8, true);
     linhaTomador(u"End. p/ cobrança", 29.6);
-    campo(cab, u"ENDERECO_DESTINATARIO"_s, 27.5, 29.6, 139.4, 8, true);
+    campoNFSe(cab, u"ENDERECO_DESTINATARIO"_s, 27.5, 29.6, 139.4, 8, true);
     caixa(cab, 0.5, 36.8, 27.5, 9.0);
     rotulo(cab, u"Valor por"_s, 5.3, 37.4, 18, 10, true, Alignment::Center);
     rotulo(cab, u"extenso"_s, 5.3, 40.8, 18, 10, true, Alignment::Center);
     caixa(cab, 27.8, 36.8, 168.3, 9.0);
-    campo(cab, u"VALOR_TOTAL_EXTENSO"_s, 30.2, 37.9, 164);
+    campoNFSe(cab, u"VALOR_TOTAL_EXTENSO"_s, 30.2, 37.9, 164);
 }
 
 void TRelatorioNFSe::criaItens()
@@ -307,14 +309,15 @@ void TRelatorioNFSe::criaItens()
                                                   {mmToUnits(0.5), 0, mmToUnits(195.3), mmToUnits(3.7)});
     borda.shape = report::ShapeKind::LeftAndRight;
     borda.stretch = true;
-    campo(linha, u"QUANTIDADE"_s, 0.3, 0.3, 10.6, 8, false, Alignment::Right, u"#,###0.000"_s);
-    campo(linha, u"UNIDADE_MEDIDA"_s, 14.0, 0.3, 5.8, 8, false, Alignment::Center);
-    auto& descricao = campo(linha, u"DESCRICAO"_s, 22.8, 0.3, 124.9);
+    campoNFSe(linha, u"QUANTIDADE"_s, 0.3, 0.3, 10.6, 8, false, Alignment::Right, u"#,###0.000"_s);
+    campoNFSe(linha, u"UNIDADE_MEDIDA"_s, 14.0, 0.3, 5.8, 8, false, Alignment::Center);
+    auto& descricao = campoNFSe(linha, u"DESCRICAO"_s, 22.8, 0.3, 124.9);
     descricao.wordWrap = true;
     descricao.stretch = true;
-    campo(linha, u"VALOR_UNITARIO"_s, 152.4, 0.3, 17.8, 8, false, Alignment::Right,
-          QString::fromUtf16(Valor));
-    campo(linha, u"TOTAL_ITEM"_s, 173.8, 0.3, 18.5, 8, false, Alignment::Right, QString::fromUtf16(Valor));
+    campoNFSe(linha, u"VALOR_UNITARIO"_s, 152.4, 0.3, 17.8, 8, false, Alignment::Right,
+              QString::fromUtf16(MascaraValorNFSe));
+    campoNFSe(linha, u"TOTAL_ITEM"_s, 173.8, 0.3, 18.5, 8, false, Alignment::Right,
+              QString::fromUtf16(MascaraValorNFSe));
 
     // The approximate taxes are the master's, in the space after the items.
     Band& resumo = sub.addBand(BandType::Summary, u"ppSummaryBandItensNFSe"_s, mmToUnits(87.0));
@@ -337,23 +340,25 @@ void TRelatorioNFSe::criaRodape()
     rod.name = u"ppGroupFooterBand9"_s;
     caixa(rod, 0.5, 0.3, 127.0, 11.9);
     rotulo(rod, u"Observação:"_s, 4.5, 1.3, 16);
-    auto& obs = campo(rod, u"INFORMACOES_COMPLEMENTARES"_s, 21.4, 1.3, 105.0);
+    auto& obs = campoNFSe(rod, u"INFORMACOES_COMPLEMENTARES"_s, 21.4, 1.3, 105.0);
     obs.height = mmToUnits(10.1);
     obs.wordWrap = true;
     caixa(rod, 127.3, 0.3, 68.8, 11.9);
     rotulo(rod, u"Total dos Serviços"_s, 134.6, 1.3, 25.4, 7, false, Alignment::Right);
-    campo(rod, u"VALOR_TOTAL"_s, 165.9, 1.1, 29.1, 7, false, Alignment::Right, QString::fromUtf16(Valor));
+    campoNFSe(rod, u"VALOR_TOTAL"_s, 165.9, 1.1, 29.1, 7, false, Alignment::Right,
+              QString::fromUtf16(MascaraValorNFSe));
     rotulo(rod, u"Total de Deduções"_s, 134.6, 4.8, 25.4, 7, false, Alignment::Right);
     rotulo(rod, u"ISS SEM RETENÇÃO"_s, 134.6, 8.7, 25.4, 7, false, Alignment::Right);
-    campo(rod, u"ALIQUOTAISS"_s, 163.0, 8.7, 12.7, 7, false, Alignment::Right);
-    campo(rod, u"VALOR_ISSQN"_s, 177.8, 8.7, 16.4, 7, false, Alignment::Right, u"#,0.00"_s);
+    campoNFSe(rod, u"ALIQUOTAISS"_s, 163.0, 8.7, 12.7, 7, false, Alignment::Right);
+    campoNFSe(rod, u"VALOR_ISSQN"_s, 177.8, 8.7, 16.4, 7, false, Alignment::Right, u"#,0.00"_s);
     caixa(rod, 0.5, 11.9, 170.4, 3.4, true);
     rotulo(rod, u"Total da Nota"_s, 3.2, 12.0, 30, 8, true);
     rotulo(rod, u"RETENÇÕES"_s, 76.2, 12.0, 30, 8, true);
     caixa(rod, 170.7, 11.9, 25.4, 3.4, true);
     rotulo(rod, u"Total Líquido"_s, 172.8, 12.0, 22, 8, true);
     caixa(rod, 0.5, 15.1, 25.2, 7.4);
-    campo(rod, u"VALOR_TOTAL"_s, 1.9, 18.0, 22.9, 8, false, Alignment::Right, QString::fromUtf16(Valor));
+    campoNFSe(rod, u"VALOR_TOTAL"_s, 1.9, 18.0, 22.9, 8, false, Alignment::Right,
+              QString::fromUtf16(MascaraValorNFSe));
     // Each box shows its own heading's value; no ISS is withheld (IssRetido 2).
     struct Retencao {
         const char16_t* titulo;
@@ -367,13 +372,14 @@ void TRelatorioNFSe::criaRodape()
         caixa(rod, r.x, 15.1, r.w, 7.4);
         rotulo(rod, QString::fromUtf16(r.titulo), r.x + 1.4, 15.6, 20, 7);
         if (r.campo)
-            campo(rod, QString::fromUtf16(r.campo), r.x + 4.8, 18.0, 17.8, 8, false, Alignment::Right,
-                  QString::fromUtf16(Retido));
+            campoNFSe(rod, QString::fromUtf16(r.campo), r.x + 4.8, 18.0, 17.8, 8, false, Alignment::Right,
+                      QString::fromUtf16(Retido));
         else
             rotulo(rod, u"0,00"_s, r.x + 3.7, 18.0, 17.8, 8, false, Alignment::Right);
     }
     caixa(rod, 170.7, 15.1, 25.4, 7.4);
-    campo(rod, u"VALOR_TOTAL"_s, 172.5, 18.0, 22.8, 8, false, Alignment::Right, QString::fromUtf16(Valor));
+    campoNFSe(rod, u"VALOR_TOTAL"_s, 172.5, 18.0, 22.8, 8, false, Alignment::Right,
+              QString::fromUtf16(MascaraValorNFSe));
 }
 
 void TRelatorioNFSe::RelatorioNFSeBeforePrint()

@@ -123,8 +123,8 @@ constexpr char16_t SqlTransportador[] =
 
 int contador = 0;
 
-report::Label& rotulo(Band& b, const QString& texto, double x, double y, double w = 40, double pontos = 6,
-                      bool negrito = true)
+report::Label& rotuloDacte(Band& b, const QString& texto, double x, double y, double w = 40,
+                           double pontos = 6, bool negrito = true)
 {
     auto& l = b.add<report::Label>(u"ppLabelDacte"_s + QString::number(++contador),
                                    {mmToUnits(x), mmToUnits(y), mmToUnits(w), pontos * 1.5 + 2});
@@ -145,7 +145,7 @@ report::DataText& dado(Band& b, const QString& campo, double x, double y, double
     return d;
 }
 
-void caixa(Band& b, double x, double y, double w, double h)
+void caixaDacte(Band& b, double x, double y, double w, double h)
 {
     auto& s = b.add<report::ShapeControl>(u"ppShapeDacte"_s + QString::number(++contador),
                                           {mmToUnits(x), mmToUnits(y), mmToUnits(w), mmToUnits(h)});
@@ -160,11 +160,11 @@ struct Campo {
 // A party's box: its caption, the address captions and its fields.
 void parte(Band& b, const char16_t* titulo, double x, double y, std::initializer_list<Campo> campos)
 {
-    caixa(b, x, y, 98, 23);
-    rotulo(b, QString::fromUtf16(titulo), x + 0.5, y + 1.3, 18);
+    caixaDacte(b, x, y, 98, 23);
+    rotuloDacte(b, QString::fromUtf16(titulo), x + 0.5, y + 1.3, 18);
     double linha = y + 6.1;
     for (const char16_t* r : {u"ENDEREÇO:", u"MUNICÍPIO:", u"CNPJ/CPF:", u"UF:"}) {
-        rotulo(b, QString::fromUtf16(r), x + 0.5, linha, 14);
+        rotuloDacte(b, QString::fromUtf16(r), x + 0.5, linha, 14);
         linha += 4.2;
     }
     for (const Campo& c : campos)
@@ -267,7 +267,7 @@ void TDacteConferencia::cria(report::Report& r, const QString& nome)
     d.beforePrint = [this](report::BandEvent&) { ppDetailBand4BeforePrint(); };
 
     // Issuer and title.
-    caixa(d, 0, 0.8, 66, 38);
+    caixaDacte(d, 0, 0.8, 66, 38);
     auto& logo = d.add<report::ImageControl>(
         u"ppImageDacte"_s, {mmToUnits(1.3), mmToUnits(1.9), mmToUnits(27.3), mmToUnits(25.1)});
     logo.mode = report::ImageMode::Proportional;
@@ -275,22 +275,22 @@ void TDacteConferencia::cria(report::Report& r, const QString& nome)
     auto& endereco = dado(d, u"LOGRADOURO_EMPRESA"_s, 29.4, 14.6, 36, 7, Alignment::Center);
     endereco.font = FonteRelatorio(7, true);
     endereco.wordWrap = true;
-    rotulo(d, u"Telefone"_s, 29.1, 31.7, 20);
+    rotuloDacte(d, u"Telefone"_s, 29.1, 31.7, 20);
     dado(d, u"FONE_EMPRESA"_s, 29.1, 34.7, 20);
-    rotulo(d, u"CEP"_s, 50.5, 31.7, 14);
+    rotuloDacte(d, u"CEP"_s, 50.5, 31.7, 14);
     dado(d, u"CEP_EMPRESA"_s, 50.5, 34.7, 15);
-    rotulo(d, u"DACTE"_s, 103.7, 1.9, 30, 16);
-    rotulo(d, u"Documento Auxiliar de Conhecimento Transporte Eletrônico"_s, 68.0, 9.0, 90, 7);
-    rotulo(d, u"MODAL"_s, 165.0, 1.9, 30, 10, false);
-    rotulo(d, u"RODOVIÁRIO"_s, 160.0, 7.5, 35, 16, false);
+    rotuloDacte(d, u"DACTE"_s, 103.7, 1.9, 30, 16);
+    rotuloDacte(d, u"Documento Auxiliar de Conhecimento Transporte Eletrônico"_s, 68.0, 9.0, 90, 7);
+    rotuloDacte(d, u"MODAL"_s, 165.0, 1.9, 30, 10, false);
+    rotuloDacte(d, u"RODOVIÁRIO"_s, 160.0, 7.5, 35, 16, false);
 
     // Identification and key.
-    caixa(d, 66.5, 15.9, 130, 11);
+    caixaDacte(d, 66.5, 15.9, 130, 11);
     for (const auto& [texto, x] :
          {std::pair{u"MODELO", 68.3}, std::pair{u"SÉRIE", 82.8}, std::pair{u"NÚMERO", 97.1},
           std::pair{u"FL", 119.9}, std::pair{u"DATA/HORA EMISSÃO", 130.4},
           std::pair{u"INSC. SUFRAMA DESTINATÁRIO", 165.0}})
-        rotulo(d, QString::fromUtf16(texto), x, 17.5, 30);
+        rotuloDacte(d, QString::fromUtf16(texto), x, 17.5, 30);
     dado(d, u"MODELO_DOCUMENTO_FISCAL"_s, 68.3, 21.4, 12, 7, Alignment::Center);
     dado(d, u"SERIE"_s, 82.8, 21.4, 12, 7, Alignment::Center);
     dado(d, u"NUMERO_DOCUMENTO"_s, 97.1, 21.4, 20);
@@ -298,18 +298,19 @@ void TDacteConferencia::cria(report::Report& r, const QString& nome)
         d.add<report::Label>(u"ppLabelPagina"_s, {mmToUnits(119.9), mmToUnits(21.4), mmToUnits(9), 12});
     folha.font = FonteRelatorio(7);
     dado(d, u"DATA_EMISSAO"_s, 130.4, 21.4, 32, 7, Alignment::Center).mask = u"dd/mm/yyyy hh:nn:ss"_s;
-    caixa(d, 66.5, 27.3, 130, 30);
-    rotulo(d, u"CHAVE DE ACESSO"_s, 67.5, 28.3, 40, 8);
+    caixaDacte(d, 66.5, 27.3, 130, 30);
+    rotuloDacte(d, u"CHAVE DE ACESSO"_s, 67.5, 28.3, 40, 8);
     dado(d, u"CHAVE_ACESSO"_s, 67.5, 32.3, 127.8, 12, Alignment::Center);
-    rotulo(d, u"Consulta de autenticidade no portal nacional do CT-e, no site da"_s, 68.8, 43.4, 127, 11);
-    rotulo(d, u"SEFAZ Autorizadora,  ou em "_s + PortalConsultaCTe(), 68.8, 51.1, 127, 11);
+    rotuloDacte(d, u"Consulta de autenticidade no portal nacional do CT-e, no site da"_s, 68.8, 43.4, 127,
+                11);
+    rotuloDacte(d, u"SEFAZ Autorizadora,  ou em "_s + PortalConsultaCTe(), 68.8, 51.1, 127, 11);
 
     // The CT-e.
     for (const auto& [texto, x, y] :
          {std::tuple{u"TIPO DO CTe", 2.6, 41.9}, std::tuple{u"TIPO DO SERVIÇO", 35.7, 41.9},
           std::tuple{u"TOMADOR DO SERVIÇO", 2.6, 52.0}, std::tuple{u"FORMA DE PAGAMENTO", 35.7, 51.0},
           std::tuple{u"CFOP - NATUREZA DE OPERAÇÃO", 2.6, 62.2}})
-        rotulo(d, QString::fromUtf16(texto), x, y, 32);
+        rotuloDacte(d, QString::fromUtf16(texto), x, y, 32);
     dado(d, u"DESCRICAO_TIPO_CTE"_s, 2.6, 45.2, 32);
     dado(d, u"DESCRICAO_TIPO_SERVICO"_s, 35.7, 45.5, 30);
     dado(d, u"DESCRICAO_TOMADOR"_s, 2.6, 55.3, 32);
@@ -317,8 +318,8 @@ void TDacteConferencia::cria(report::Report& r, const QString& nome)
     dado(d, u"CFOP_NATUREZA"_s, 2.6, 65.4, 190);
 
     // Route and parties.
-    rotulo(d, u"ORIGEM DA PRESTAÇÃO"_s, 2.6, 72.5, 60);
-    rotulo(d, u"DESTINO DA PRESTAÇÃO"_s, 100.5, 72.5, 60);
+    rotuloDacte(d, u"ORIGEM DA PRESTAÇÃO"_s, 2.6, 72.5, 60);
+    rotuloDacte(d, u"DESTINO DA PRESTAÇÃO"_s, 100.5, 72.5, 60);
     dado(d, u"ORIGEM_PRESTACAO"_s, 2.6, 75.4, 95, 10);
     dado(d, u"DESTINO_PRESTACAO"_s, 100.5, 75.4, 95, 10);
     parte(d, u"REMETENTE:", 0, 80.2,
@@ -361,8 +362,8 @@ void TDacteConferencia::cria(report::Report& r, const QString& nome)
            {u"RECEBEDOR_UF", 105.3, 122.2, 8},
            {u"RECEBEDOR_PAIS", 126.5, 122.2, 40},
            {u"RECEBEDOR_FONE", 170.7, 122.2, 26}});
-    caixa(d, 0, 126.7, 197, 11.5);
-    rotulo(d, u"TOMADOR DE SERVIÇO:"_s, 0.5, 127.5, 28);
+    caixaDacte(d, 0, 126.7, 197, 11.5);
+    rotuloDacte(d, u"TOMADOR DE SERVIÇO:"_s, 0.5, 127.5, 28);
     dado(d, u"TOMADOR_NOME"_s, 28.3, 127.5, 70);
     dado(d, u"TOMADOR_CIDADE"_s, 115.4, 127.5, 50);
     dado(d, u"TOMADOR_CEP"_s, 167.7, 127.5, 28);
@@ -374,39 +375,39 @@ void TDacteConferencia::cria(report::Report& r, const QString& nome)
     dado(d, u"TOMADOR_TELEFONE"_s, 110.1, 135.2, 40);
 
     // Cargo, insurer, components, values and tax.
-    caixa(d, 0, 138.4, 197, 19.5);
-    rotulo(d, u"PRODUTO PREDOMINANTE"_s, 2.6, 139.5, 60);
-    rotulo(d, u"VALOR TOTAL DA MERCADORIA"_s, 142.9, 139.5, 50);
+    caixaDacte(d, 0, 138.4, 197, 19.5);
+    rotuloDacte(d, u"PRODUTO PREDOMINANTE"_s, 2.6, 139.5, 60);
+    rotuloDacte(d, u"VALOR TOTAL DA MERCADORIA"_s, 142.9, 139.5, 50);
     dado(d, u"PRODUTO_PREDOMINANTE"_s, 2.6, 142.9, 120);
     dado(d, u"VALOR_TOTAL_CARGA"_s, 142.9, 142.9, 52, 7, Alignment::Right, u"#,0.00;-#,0.00"_s);
-    rotulo(d, u"NOME DA SEGURADORA:"_s, 124.6, 148.4, 26);
+    rotuloDacte(d, u"NOME DA SEGURADORA:"_s, 124.6, 148.4, 26);
     dado(d, u"NOME_SEGURADORA"_s, 151.1, 148.4, 45, 6);
     dado(d, u"Q_CARGA"_s, 1.9, 153.2, 30, 7, Alignment::Center);
     dado(d, u"RESPONSAVEL"_s, 124.6, 154.5, 20, 6);
     dado(d, u"NUMERO_APOLICE"_s, 146.1, 154.5, 22, 6, Alignment::Right);
     dado(d, u"NUMERO_AVERBACAO"_s, 170.4, 154.5, 26, 6);
-    rotulo(d, u"COMPONENTES DO VALOR DA PRESTAÇÃO DE SERVIÇO"_s, 2.0, 159.0, 120, 8);
+    rotuloDacte(d, u"COMPONENTES DO VALOR DA PRESTAÇÃO DE SERVIÇO"_s, 2.0, 159.0, 120, 8);
     auto& servicos = d.add<report::SubReport>(u"ppSubReportServicos"_s,
                                               {0, mmToUnits(163.8), mmToUnits(60), mmToUnits(8)});
     servicos.report().setSource(m_servicos.get());
     Band& sCab = servicos.report().addBand(BandType::Title, u"ppTitleBandServicos"_s, mmToUnits(3));
-    rotulo(sCab, u"NOME"_s, 0.3, 0, 15);
-    rotulo(sCab, u"VALOR"_s, 17.2, 0, 15);
+    rotuloDacte(sCab, u"NOME"_s, 0.3, 0, 15);
+    rotuloDacte(sCab, u"VALOR"_s, 17.2, 0, 15);
     Band& sLinha = servicos.report().addBand(BandType::Detail, u"ppDetailBandServicos"_s, mmToUnits(2.8));
     dado(sLinha, u"DESCRICAO_TIPO_DESPESA"_s, 0.3, 0, 16, 5).wordWrap = true;
     dado(sLinha, u"VALOR"_s, 17.2, 0, 20, 5, Alignment::Right, u"#,0.00;-#,0.00"_s);
-    rotulo(d, u"VALOR TOTAL DO SERVIÇO"_s, 2.0, 174.4, 50);
+    rotuloDacte(d, u"VALOR TOTAL DO SERVIÇO"_s, 2.0, 174.4, 50);
     dado(d, u"VALOR_PRESTACAO_SERVICO_TOTAL"_s, 58.2, 174.4, 30, 7, Alignment::Right, u"#,0.00;-#,0.00"_s)
         .font = FonteRelatorio(7, true);
-    rotulo(d, u"VALOR A RECEBER"_s, 100.0, 174.4, 40);
+    rotuloDacte(d, u"VALOR A RECEBER"_s, 100.0, 174.4, 40);
     dado(d, u"VALOR_PRESTACAO_SERV_RECEBER"_s, 152.1, 174.4, 40, 7, Alignment::Right, u"#,0.00;-#,0.00"_s)
         .font = FonteRelatorio(7, true);
-    rotulo(d, u"INFORMAÇÕES RELATIVAS AO IMPOSTO"_s, 2.0, 178.5, 80, 8);
+    rotuloDacte(d, u"INFORMAÇÕES RELATIVAS AO IMPOSTO"_s, 2.0, 178.5, 80, 8);
     for (const auto& [texto, x] :
          {std::pair{u"SITUAÇÃO TIRBUTÁRIA", 2.1}, std::pair{u"BASE DE CÁLCULO", 87.8},
           std::pair{u"ALÍQ.ICMS", 112.2}, std::pair{u"VALOR ICMS", 129.1},
           std::pair{u"% RED.BC.CALC.", 153.7}, std::pair{u"ICMST ST", 176.7}})
-        rotulo(d, QString::fromUtf16(texto), x, 182.5, 22);
+        rotuloDacte(d, QString::fromUtf16(texto), x, 182.5, 22);
     dado(d, u"DESCRICAO_CST_ICMS"_s, 2.1, 185.5, 84);
     for (const auto& [campo, x] :
          {std::pair{u"ICMS_BASE_CALCULO", 87.8}, std::pair{u"ICMS_ALIQUOTA", 112.2},
@@ -419,9 +420,9 @@ void TDacteConferencia::cria(report::Report& r, const QString& nome)
                                                 {0, mmToUnits(194.7), mmToUnits(197), mmToUnits(5)});
     documentos.report().setSource(m_documentos.get());
     Band& dCab = documentos.report().addBand(BandType::Title, u"ppTitleBandDocumentos"_s, mmToUnits(3));
-    rotulo(dCab, u"TP DOC."_s, 1.6, 0, 12);
-    rotulo(dCab, u"CNPJ/CPF EMITENTE"_s, 14.6, 0, 38);
-    rotulo(dCab, u"SÉRIE/NRO. DOCUMENTO"_s, 55.0, 0, 38);
+    rotuloDacte(dCab, u"TP DOC."_s, 1.6, 0, 12);
+    rotuloDacte(dCab, u"CNPJ/CPF EMITENTE"_s, 14.6, 0, 38);
+    rotuloDacte(dCab, u"SÉRIE/NRO. DOCUMENTO"_s, 55.0, 0, 38);
     Band& dLinha = documentos.report().addBand(BandType::Detail, u"ppDetailBand6"_s, mmToUnits(3));
     dado(dLinha, u"TP_DOC"_s, 1.6, 0, 12, 6);
     auto& cnpj = dado(dLinha, u"RETIRADA_CNPJ"_s, 14.6, 0, 38, 6);
@@ -435,22 +436,22 @@ void TDacteConferencia::cria(report::Report& r, const QString& nome)
     };
 
     // Observations and the road modal.
-    rotulo(d, u"OBSERVAÇÕES"_s, 1.3, 200.8, 40, 8);
+    rotuloDacte(d, u"OBSERVAÇÕES"_s, 1.3, 200.8, 40, 8);
     auto& obs = dado(d, u"OBSERVACOES_GERAIS"_s, 1.3, 204.5, 195, 6);
     obs.wordWrap = true;
     obs.stretch = true;
-    rotulo(d, u"INFORMAÇÕES ESPECÍFICAS DO MODAL RODOVIÁRIO - CARGA FRACIONADA"_s, 1.3, 214.5, 150, 8);
+    rotuloDacte(d, u"INFORMAÇÕES ESPECÍFICAS DO MODAL RODOVIÁRIO - CARGA FRACIONADA"_s, 1.3, 214.5, 150, 8);
     for (const auto& [texto, x] : {std::pair{u"RNTC DA EMPRESA", 2.6}, std::pair{u"CIOT", 39.7},
                                    std::pair{u"LOTAÇÃO", 63.2}, std::pair{u"DATA PREVISTA DE ENTREGA", 78.1}})
-        rotulo(d, QString::fromUtf16(texto), x, 219.5, 30);
+        rotuloDacte(d, QString::fromUtf16(texto), x, 219.5, 30);
     dado(d, u"MRODO_RNTRC"_s, 2.6, 222.8, 35);
     dado(d, u"REGISTRO_CIOT"_s, 39.7, 222.8, 22);
     dado(d, u"MRODO_LOTACAO_TEXTO"_s, 63.2, 222.8, 14, 7, Alignment::Center);
     dado(d, u"MRODO_DATA_PREVISAO_ENTREGA"_s, 78.1, 223.0, 30, 7, Alignment::Center).mask = u"dd/mm/yyyy"_s;
-    rotulo(d, u"ESSE CONHECIMENTO DE TRANSPORTE ATENDE À LEGISLAÇÃO DE TRANSPORTE"_s, 112.0, 219.5, 85, 6,
-           false);
-    rotulo(d, u"RODOVIÁRIO EM VIGOR"_s, 112.0, 222.5, 85, 6, false);
-    rotulo(d, u"IDENTIFICAÇÃO DO CONJUTO DO TRANSPORTADOR"_s, 1.3, 227.5, 100);
+    rotuloDacte(d, u"ESSE CONHECIMENTO DE TRANSPORTE ATENDE À LEGISLAÇÃO DE TRANSPORTE"_s, 112.0, 219.5, 85,
+                6, false);
+    rotuloDacte(d, u"RODOVIÁRIO EM VIGOR"_s, 112.0, 222.5, 85, 6, false);
+    rotuloDacte(d, u"IDENTIFICAÇÃO DO CONJUTO DO TRANSPORTADOR"_s, 1.3, 227.5, 100);
     auto& veiculos = d.add<report::SubReport>(
         u"ppSubReportTransportador"_s, {mmToUnits(1.3), mmToUnits(231.0), mmToUnits(70), mmToUnits(5)});
     veiculos.report().setSource(m_transportador.get());
@@ -459,23 +460,23 @@ void TDacteConferencia::cria(report::Report& r, const QString& nome)
     for (const auto& [texto, campo, x] :
          {std::tuple{u"TIPO", u"TIPO_VEICULO", 0.5}, std::tuple{u"PLACA", u"PLACA_VEICULO", 20.9},
           std::tuple{u"UF", u"UF", 38.6}, std::tuple{u"RNTRC", u"RNTRC_PROPRIETARIO", 50.8}}) {
-        rotulo(vCab, QString::fromUtf16(texto), x, 0, 16);
+        rotuloDacte(vCab, QString::fromUtf16(texto), x, 0, 16);
         dado(vLinha, QString::fromUtf16(campo), x, 0, 16, 7, Alignment::Center);
     }
-    rotulo(d, u"INFORMAÇÕES REFERENTES AO VALE-PEDÁGIO"_s, 117.5, 227.5, 80);
-    rotulo(d, u"FORNECEDORA CNPJ"_s, 117.5, 229.5, 40);
+    rotuloDacte(d, u"INFORMAÇÕES REFERENTES AO VALE-PEDÁGIO"_s, 117.5, 227.5, 80);
+    rotuloDacte(d, u"FORNECEDORA CNPJ"_s, 117.5, 229.5, 40);
     dado(d, u"CNPJ_FORNECEDOR"_s, 117.5, 232.0, 40).mask = u"99.999.999/9999-99;0;"_s;
-    rotulo(d, u"NÚMERO COMPROVANTE"_s, 117.5, 235.5, 40);
+    rotuloDacte(d, u"NÚMERO COMPROVANTE"_s, 117.5, 235.5, 40);
     dado(d, u"NUMERO_COMPROVANTE"_s, 120.9, 238.1, 40);
-    rotulo(d, u"RESPONSÁVEL CNPJ"_s, 117.5, 241.5, 40);
+    rotuloDacte(d, u"RESPONSÁVEL CNPJ"_s, 117.5, 241.5, 40);
     dado(d, u"CNPJ_RESPONSAVEL"_s, 117.5, 244.2, 40).mask = u"99.999.999/9999-99;0;"_s;
-    rotulo(d, u"NOME DO MOTORISTA"_s, 2.6, 250.5, 60);
-    rotulo(d, u"CPF DO MOTORISTA"_s, 89.2, 250.5, 25);
-    rotulo(d, u"IDENTIFICAÇÃO DOS LACRES EM TRÂNSITO"_s, 115.9, 250.5, 60);
+    rotuloDacte(d, u"NOME DO MOTORISTA"_s, 2.6, 250.5, 60);
+    rotuloDacte(d, u"CPF DO MOTORISTA"_s, 89.2, 250.5, 25);
+    rotuloDacte(d, u"IDENTIFICAÇÃO DOS LACRES EM TRÂNSITO"_s, 115.9, 250.5, 60);
     dado(d, u"NOME_MOTORISTA"_s, 2.6, 253.5, 85);
     dado(d, u"CPF_MOTORISTA"_s, 89.2, 253.5, 25).mask = u"999.999.999-99;0;"_s;
-    rotulo(d, u"USO EXCLUSIVO DO EMISSOR DO CTe"_s, 2.6, 258.5, 80);
-    rotulo(d, u"RESERVADO AO FISCO"_s, 117.5, 258.5, 60);
+    rotuloDacte(d, u"USO EXCLUSIVO DO EMISSOR DO CTe"_s, 2.6, 258.5, 80);
+    rotuloDacte(d, u"RESERVADO AO FISCO"_s, 117.5, 258.5, 60);
 
     // The marks across the page.
     for (const auto& [texto, x, y] : {std::tuple{u"Documento", 41.9, 54.2}, std::tuple{u"sem", 69.6, 76.2},

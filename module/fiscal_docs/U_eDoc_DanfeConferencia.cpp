@@ -94,7 +94,7 @@ constexpr char16_t TextoSqlFatura[] =
     u"   AND TO_NUMBER(TO_CHAR(F.VDUP, 'FM999999999999990.00')) > 0\n"
     u" ORDER BY F.NDUP";
 
-constexpr char16_t Valor[] = u"#,0.00;-#,0.00";
+constexpr char16_t MascaraValorDanfe[] = u"#,0.00;-#,0.00";
 constexpr char16_t Peso[] = u"#,0.00##;-#,0.00##";
 
 // A box caption (italic 5 unless told).
@@ -108,8 +108,9 @@ report::Label& legenda(Band& b, const QString& texto, double x, double y, double
     return l;
 }
 
-report::DataText& dado(Band& b, const QString& campo, double x, double y, double w = 38, double pontos = 8,
-                       Alignment alinhamento = Alignment::Left, const QString& mascara = {})
+report::DataText& dadoDanfe(Band& b, const QString& campo, double x, double y, double w = 38,
+                            double pontos = 8, Alignment alinhamento = Alignment::Left,
+                            const QString& mascara = {})
 {
     auto& d = b.add<report::DataText>(u"ppDB"_s + campo,
                                       {mmToUnits(x), mmToUnits(y), mmToUnits(w), pontos * 1.5 + 2});
@@ -126,7 +127,7 @@ void caixa(Band& b, const char16_t* texto, const char16_t* campo, double x, doub
 {
     legenda(b, QString::fromUtf16(texto), x, y - 2.6, w);
     if (campo)
-        dado(b, QString::fromUtf16(campo), x, y, w, 8, alinhamento, mascara);
+        dadoDanfe(b, QString::fromUtf16(campo), x, y, w, 8, alinhamento, mascara);
 }
 
 report::Label& marca(Band& b, const QString& nome, double x, double y)
@@ -223,16 +224,16 @@ void TDanfeConferencia::criaCabecalho()
     for (const Linha& l :
          {Linha{u"FANTASIA_EMIT", 5.6, 12, true}, Linha{u"ENDERECO_REMETENTE", 10.3, 10, false},
           Linha{u"MUNICIPIO_EMIT", 15.1, 10, false}, Linha{u"FONE_EMITENTE", 19.8, 10, false}}) {
-        auto& d = dado(cab, QString::fromUtf16(l.campo), 31.0, l.y, 130.4, l.pontos, Alignment::Center);
+        auto& d = dadoDanfe(cab, QString::fromUtf16(l.campo), 31.0, l.y, 130.4, l.pontos, Alignment::Center);
         d.font = FonteRelatorio(l.pontos, l.negrito);
     }
     legenda(cab, u"No."_s, 168.3, 5.0, 8, 10, true).font = FonteRelatorio(10, true);
-    dado(cab, u"NUMERO_DOCUMENTO"_s, 174.6, 5.3, 25, 10);
+    dadoDanfe(cab, u"NUMERO_DOCUMENTO"_s, 174.6, 5.3, 25, 10);
     legenda(cab, u"Série:"_s, 164.6, 11.9, 10, 10).font = FonteRelatorio(10);
-    dado(cab, u"SERIE"_s, 174.6, 11.9, 25, 10);
+    dadoDanfe(cab, u"SERIE"_s, 174.6, 11.9, 25, 10);
     legenda(cab, u"Saída: 1"_s, 165.4, 18.5, 16, 8).font = FonteRelatorio(8);
     legenda(cab, u"Entrada: 2"_s, 165.4, 22.5, 16, 8).font = FonteRelatorio(8);
-    dado(cab, u"TIPO_NOTA"_s, 182.3, 19.8, 8, 10, Alignment::Center);
+    dadoDanfe(cab, u"TIPO_NOTA"_s, 182.3, 19.8, 8, 10, Alignment::Center);
 }
 
 void TDanfeConferencia::criaGrupo()
@@ -267,9 +268,9 @@ void TDanfeConferencia::criaGrupo()
     report::Report& sub = fatura.report();
     sub.setSource(m_ppFatura.get());
     Band& linha = sub.addBand(BandType::Detail, u"ppDetailBandFatura"_s, mmToUnits(3.2));
-    dado(linha, u"NDUP"_s, 1.6, 0, 18, 7, Alignment::Right);
-    dado(linha, u"DATA_VENCIMENTO"_s, 21.4, 0, 22, 7).mask = u"dd/mm/yyyy"_s;
-    dado(linha, u"VDUP"_s, 45.0, 0, 30, 7, Alignment::Right, QString::fromUtf16(Valor));
+    dadoDanfe(linha, u"NDUP"_s, 1.6, 0, 18, 7, Alignment::Right);
+    dadoDanfe(linha, u"DATA_VENCIMENTO"_s, 21.4, 0, 22, 7).mask = u"dd/mm/yyyy"_s;
+    dadoDanfe(linha, u"VDUP"_s, 45.0, 0, 30, 7, Alignment::Right, QString::fromUtf16(MascaraValorDanfe));
 
     // The middle mark sits between the addressee and the taxes; the third
     // over the taxes, in the region below the duplicates.
@@ -279,7 +280,7 @@ void TDanfeConferencia::criaGrupo()
     marcas(u"Documento"_s, u"para"_s, u"Conferência"_s);
 
     titulo(u"Cálculo do Imposto"_s, 0.5, 40.2);
-    const QString v = QString::fromUtf16(Valor);
+    const QString v = QString::fromUtf16(MascaraValorDanfe);
     caixa(cab, u"BASE DE CALCULO ICMS", u"BASE_CALCULO_ICMS", 2.9, 46.8, 35, Alignment::Right, v);
     caixa(cab, u"VALOR DO ICMS", u"VALOR_ICMS", 40.7, 46.8, 35, Alignment::Right, v);
     caixa(cab, u"BASE DE CALCULO DE ICMS SUBSTITUIÇÂO", u"BASE_CALCULO_ICMS_ST", 79.9, 46.8, 40,
@@ -366,8 +367,8 @@ void TDanfeConferencia::criaItens()
         legenda(titulo, QString::fromUtf16(c.legenda), c.x, 6.0, c.w, 7).font = FonteRelatorio(7);
         if (c.segunda)
             legenda(titulo, QString::fromUtf16(c.segunda), c.x, 8.8, c.w, 7).font = FonteRelatorio(7);
-        auto& d = dado(linha, QString::fromUtf16(c.campo), c.x, 0, c.w, 7, c.alinhamento,
-                       c.mascara ? QString::fromUtf16(c.mascara) : QString());
+        auto& d = dadoDanfe(linha, QString::fromUtf16(c.campo), c.x, 0, c.w, 7, c.alinhamento,
+                            c.mascara ? QString::fromUtf16(c.mascara) : QString());
         if (QStringView(c.campo) == u"DESCRICAO") {
             d.wordWrap = true;
             d.stretch = true;

@@ -51,8 +51,8 @@ QRectF caixa(double x, double y, double w, double h)
     return {mmToUnits(x), mmToUnits(y), mmToUnits(w), mmToUnits(h)};
 }
 
-report::Label& rotulo(Band& b, const QString& texto, double x, double y, double w, double pontos,
-                      bool negrito = false, Alignment alinhamento = Alignment::Left)
+report::Label& rotuloDocumento(Band& b, const QString& texto, double x, double y, double w, double pontos,
+                               bool negrito = false, Alignment alinhamento = Alignment::Left)
 {
     auto& l = b.add<report::Label>(u"ppLabel"_s + QString::number(b.controls().size()),
                                    {mmToUnits(x), mmToUnits(y), mmToUnits(w), pontos * 1.5 + 2});
@@ -62,8 +62,8 @@ report::Label& rotulo(Band& b, const QString& texto, double x, double y, double 
     return l;
 }
 
-report::DataText& dado(Band& b, const QString& campo, double x, double y, double w, double pontos,
-                       bool negrito = false, const QString& mascara = {})
+report::DataText& dadoDocumento(Band& b, const QString& campo, double x, double y, double w, double pontos,
+                                bool negrito = false, const QString& mascara = {})
 {
     auto& d = b.add<report::DataText>(u"ppDB"_s + campo + u'_' + QString::number(b.controls().size()),
                                       {mmToUnits(x), mmToUnits(y), mmToUnits(w), pontos * 1.5 + 2});
@@ -147,19 +147,19 @@ void TRelatoriosDocumentos::criaVoucher()
     fundo.penStyle = Qt::NoPen;
     ppImage7 = &cab.add<report::ImageControl>(u"ppImage7"_s, caixa(2.9, 2.4, 30.7, 14.0));
     ppImage7->mode = report::ImageMode::Stretch;
-    auto& total = dado(cab, u"VALOR_TOTAL"_s, 52.4, 2.9, 59.8 - 1.4, 11, true, u"R$ #,0.00"_s);
+    auto& total = dadoDocumento(cab, u"VALOR_TOTAL"_s, 52.4, 2.9, 59.8 - 1.4, 11, true, u"R$ #,0.00"_s);
     total.alignment = Alignment::Right;
-    rotulo(cab, u"Número Voucher:"_s, 40.5, 11.9, 23, 8);
-    dado(cab, u"SEQUENCIAL_NOTA_ENTRADA"_s, 63.5, 11.6, 30, 8);
-    rotulo(cab, u"Número Nota Entrada:"_s, 33.9, 16.9, 29.6, 8);
-    dado(cab, u"NUMERO_NOTA_ENTRADA"_s, 63.5, 16.9, 18, 8);
-    rotulo(cab, u"Cupom:"_s, 82.3, 16.9, 11.9, 8);
-    dado(cab, u"NUMERO_NOTA_SAIDA"_s, 94.2, 16.9, 18, 8);
-    rotulo(cab, u"VOUCHER"_s, 8.2, 19.8, 25, 11, true);
-    rotulo(cab, u"Série:"_s, 54.8, 22.0, 8.7, 8);
-    dado(cab, u"SERIE_NOTA_ENTRADA"_s, 63.5, 22.0, 18, 8);
-    rotulo(cab, u"Série:"_s, 84.9, 22.0, 9.3, 8);
-    dado(cab, u"SERIE_NOTA_SAIDA"_s, 94.2, 21.7, 18, 8);
+    rotuloDocumento(cab, u"Número Voucher:"_s, 40.5, 11.9, 23, 8);
+    dadoDocumento(cab, u"SEQUENCIAL_NOTA_ENTRADA"_s, 63.5, 11.6, 30, 8);
+    rotuloDocumento(cab, u"Número Nota Entrada:"_s, 33.9, 16.9, 29.6, 8);
+    dadoDocumento(cab, u"NUMERO_NOTA_ENTRADA"_s, 63.5, 16.9, 18, 8);
+    rotuloDocumento(cab, u"Cupom:"_s, 82.3, 16.9, 11.9, 8);
+    dadoDocumento(cab, u"NUMERO_NOTA_SAIDA"_s, 94.2, 16.9, 18, 8);
+    rotuloDocumento(cab, u"VOUCHER"_s, 8.2, 19.8, 25, 11, true);
+    rotuloDocumento(cab, u"Série:"_s, 54.8, 22.0, 8.7, 8);
+    dadoDocumento(cab, u"SERIE_NOTA_ENTRADA"_s, 63.5, 22.0, 18, 8);
+    rotuloDocumento(cab, u"Série:"_s, 84.9, 22.0, 9.3, 8);
+    dadoDocumento(cab, u"SERIE_NOTA_SAIDA"_s, 94.2, 21.7, 18, 8);
 }
 
 void TRelatoriosDocumentos::criaRelatorio()
@@ -174,45 +174,45 @@ void TRelatoriosDocumentos::criaRelatorio()
     r.beforePrint = [this](report::Report&) { ppRelatorioBeforePrint(); };
     Band& cab = r.addBand(BandType::PageHeader, u"ppHeaderBand1"_s, mmToUnits(17.7));
     ppImageRelatorio = &cab.add<report::ImageControl>(u"ppImage1"_s, caixa(1.6, 0.5, 35.5, 14.8));
-    rotulo(cab, u"Relação de Canhotos"_s, 114.3 - 80, 9.8, 80, 14, true, Alignment::Right);
+    rotuloDocumento(cab, u"Relação de Canhotos"_s, 114.3 - 80, 9.8, 80, 14, true, Alignment::Right);
 
     report::Group& cliente = r.addGroup(u"ppGroup1"_s, u"RAZAO_SOCIAL_CLIENTE"_s, mmToUnits(4.8), 0);
-    rotulo(cliente.header(), u"Cliente:"_s, 4.0, 0.3, 16, 10, true);
-    dado(cliente.header(), u"RAZAO_SOCIAL_CLIENTE"_s, 20.1, 0.3, 150, 10);
+    rotuloDocumento(cliente.header(), u"Cliente:"_s, 4.0, 0.3, 16, 10, true);
+    dadoDocumento(cliente.header(), u"RAZAO_SOCIAL_CLIENTE"_s, 20.1, 0.3, 150, 10);
 
     Band& det = r.addBand(BandType::Detail, u"ppDetailBand1"_s, mmToUnits(40.2));
-    rotulo(det, u"Nota Saída:"_s, 4.0, 0.5, 16, 9, true);
-    dado(det, u"NOTA_SAIDA"_s, 20.1, 0.5, 40, 9);
-    rotulo(det, u"Emissão:"_s, 74.0, 0.5, 14, 9, true);
-    dado(det, u"DATA_EMISSAO"_s, 88.9, 0.5, 30, 9);
-    rotulo(det, u"CNPJ:"_s, 135.0, 0.5, 10, 9, true);
-    dado(det, u"CNPJ_CLIENTE"_s, 145.3, 0.5, 50, 9);
-    rotulo(det, u"Agente:"_s, 4.0, 4.8, 16, 10, true);
-    dado(det, u"RAZAO_SOCIAL"_s, 20.1, 4.8, 110, 10);
-    rotulo(det, u"Valor Total:"_s, 125.0, 4.5, 20, 9, true);
-    dado(det, u"VALOR_TOTAL"_s, 145.3, 4.5, 40, 9, false, u"#,0.00;-#,0.00"_s);
-    rotulo(det, u"Romaneio:"_s, 4.0, 9.3, 16, 8, true);
-    dado(det, u"SEQUENCIAL_ROMANEIO"_s, 20.1, 9.3, 30, 8, true);
-    rotulo(det, u"Placa"_s, 55.0, 9.3, 10, 8, true);
-    dado(det, u"PLACA_VEICULO"_s, 65.4, 9.3, 30, 8, true);
+    rotuloDocumento(det, u"Nota Saída:"_s, 4.0, 0.5, 16, 9, true);
+    dadoDocumento(det, u"NOTA_SAIDA"_s, 20.1, 0.5, 40, 9);
+    rotuloDocumento(det, u"Emissão:"_s, 74.0, 0.5, 14, 9, true);
+    dadoDocumento(det, u"DATA_EMISSAO"_s, 88.9, 0.5, 30, 9);
+    rotuloDocumento(det, u"CNPJ:"_s, 135.0, 0.5, 10, 9, true);
+    dadoDocumento(det, u"CNPJ_CLIENTE"_s, 145.3, 0.5, 50, 9);
+    rotuloDocumento(det, u"Agente:"_s, 4.0, 4.8, 16, 10, true);
+    dadoDocumento(det, u"RAZAO_SOCIAL"_s, 20.1, 4.8, 110, 10);
+    rotuloDocumento(det, u"Valor Total:"_s, 125.0, 4.5, 20, 9, true);
+    dadoDocumento(det, u"VALOR_TOTAL"_s, 145.3, 4.5, 40, 9, false, u"#,0.00;-#,0.00"_s);
+    rotuloDocumento(det, u"Romaneio:"_s, 4.0, 9.3, 16, 8, true);
+    dadoDocumento(det, u"SEQUENCIAL_ROMANEIO"_s, 20.1, 9.3, 30, 8, true);
+    rotuloDocumento(det, u"Placa"_s, 55.0, 9.3, 10, 8, true);
+    dadoDocumento(det, u"PLACA_VEICULO"_s, 65.4, 9.3, 30, 8, true);
     // The stub region starts 15.9 mm down the band.
     auto& regiao = det.add<report::ShapeControl>(u"ppShapeCanhoto"_s, caixa(0.0, 15.9, 196.1, 24.1));
     regiao.shape = report::ShapeKind::Rectangle;
-    dado(det, u"RAZAO_SOCIAL_EMPRESA"_s, 4.5, 19.3, 80, 6);
-    dado(det, u"RAZAO_SOCIAL_CLIENTE"_s, 4.5, 22.8, 80, 5);
-    rotulo(det, u"DATA DE RECEBIMENTO"_s, 5.6, 26.2, 30, 6);
-    rotulo(det, u"IDENTIFICAÇÃO E ASSINATURA DO RECEBEDOR"_s, 37.3, 26.2, 48, 6);
+    dadoDocumento(det, u"RAZAO_SOCIAL_EMPRESA"_s, 4.5, 19.3, 80, 6);
+    dadoDocumento(det, u"RAZAO_SOCIAL_CLIENTE"_s, 4.5, 22.8, 80, 5);
+    rotuloDocumento(det, u"DATA DE RECEBIMENTO"_s, 5.6, 26.2, 30, 6);
+    rotuloDocumento(det, u"IDENTIFICAÇÃO E ASSINATURA DO RECEBEDOR"_s, 37.3, 26.2, 48, 6);
     auto& barras = det.add<report::BarcodeControl>(u"ppDBBarCode1"_s, caixa(86.8, 26.2, 70.4, 5.6));
     barras.field = u"CODBARRA"_s;
-    rotulo(det, u"NF-e"_s, 170.7, 19.3, 20, 10, true);
-    rotulo(det, u"Nº"_s, 164.0, 23.5, 5, 10, true);
-    dado(det, u"NOTA_SAIDA"_s, 169.3, 23.5, 25, 10, true);
-    rotulo(det, u"SÉRIE :"_s, 160.0, 27.5, 13, 10, true);
-    dado(det, u"SERIE"_s, 173.0, 27.5, 20, 10, true);
+    rotuloDocumento(det, u"NF-e"_s, 170.7, 19.3, 20, 10, true);
+    rotuloDocumento(det, u"Nº"_s, 164.0, 23.5, 5, 10, true);
+    dadoDocumento(det, u"NOTA_SAIDA"_s, 169.3, 23.5, 25, 10, true);
+    rotuloDocumento(det, u"SÉRIE :"_s, 160.0, 27.5, 13, 10, true);
+    dadoDocumento(det, u"SERIE"_s, 173.0, 27.5, 20, 10, true);
 
     Band& rod = r.addBand(BandType::PageFooter, u"ppFooterBand1"_s, mmToUnits(4.2));
-    rotulo(rod, u"Kolvarin - Sistemas Corporativos"_s, 1.6, 0.5, 60, 8);
-    dado(rod, u"USUARIO"_s, 81.0 - 20, 1.1, 40, 8).alignment = Alignment::Center;
+    rotuloDocumento(rod, u"Kolvarin - Sistemas Corporativos"_s, 1.6, 0.5, 60, 8);
+    dadoDocumento(rod, u"USUARIO"_s, 81.0 - 20, 1.1, 40, 8).alignment = Alignment::Center;
     auto& data = rod.add<report::SysData>(u"ppSystemVariable1"_s, caixa(150.8, 0.5, 25, 4));
     data.data = report::SysDataKind::Date;
     data.font = FonteRelatorio(8);
@@ -238,12 +238,12 @@ void TRelatoriosDocumentos::criaValePallet()
     const auto r9 = [&](const QString& t, double x, double y, double w, double p = 9, bool negrito = false,
                         Alignment a = Alignment::Left) -> report::Label& {
         const auto [px, py] = em(x, y);
-        return rotulo(det, t, px, py, w, p, negrito, a);
+        return rotuloDocumento(det, t, px, py, w, p, negrito, a);
     };
     const auto d9 = [&](const QString& campo, double x, double y, double w,
                         double p = 9) -> report::DataText& {
         const auto [px, py] = em(x, y);
-        return dado(det, campo, px, py, w, p);
+        return dadoDocumento(det, campo, px, py, w, p);
     };
     ppImage9 = &det.add<report::ImageControl>(u"ppImage9"_s, caixa(rx + 2.4, ry + 4.2, 48.4, 17.7));
     ppImage9->mode = report::ImageMode::Stretch;

@@ -6,6 +6,7 @@
 #include "module/integration/Integracao_GravacaoAutonoma.h"
 #include "module/integration/KolvarinCheckout_API_Conn.h"
 
+#include "module/framework/U_Auxiliares.h"
 #include "platform/db/Params.h"
 #include "platform/db/Query.h"
 #include "platform/rtl/Clock.h"
@@ -15,11 +16,6 @@
 #include <QUrl>
 
 namespace cielocheckout {
-
-db::Database& banco()
-{
-    return BancoPorAlias(QString::fromUtf16(AliasBancoDados));
-}
 
 // An id the checkout gave, as one segment of a path.
 QString segmento(const QString& texto)
@@ -95,9 +91,8 @@ QString TCieloCheckout::TextoCentavos(double AValor, int ACasas)
 
 TCieloCheckout::TPedido TCieloCheckout::CarregaPedido(double ASequencialPedido)
 {
-    using cielocheckout::banco;
     TPedido pedido;
-    db::Query q(&banco());
+    db::Query q(&Banco());
     q.SQL.Add(QStringLiteral("SELECT P.NUMERO_PEDIDO, P.SEQUENCIAL_PEDIDO, P.ID_LINK, P.ORDER_NUMBER_LINK,"));
     q.SQL.Add(
         QStringLiteral("       P.SITUACAO, P.CARTAO_SITUACAO, E.TIPO_INTEGRACAO_API, E.ID_INTEGRACAO_API,"));
@@ -136,7 +131,7 @@ TCieloCheckout::TPedido TCieloCheckout::CarregaPedido(double ASequencialPedido)
     const db::Field& titulos = q.FieldByName(QStringLiteral("VALOR_TITULOS"));
     pedido.VALOR_TOTAL_NOTA = TextoCentavos(titulos.IsNull() ? enviado : titulos.AsFloat(), 2);
 
-    db::Query itens(&banco());
+    db::Query itens(&Banco());
     itens.SQL.Add(QStringLiteral("SELECT I.EXPEDIDO, I.MODO_EMBARQUE, I.UNIDADE_VENDA, I.QUANTIDADE,"));
     itens.SQL.Add(QStringLiteral("       I.QUANTIDADE_PESO, I.QUANTIDADE_EXPEDIDA, I.PRECO_UNITARIO,"));
     itens.SQL.Add(QStringLiteral(
@@ -238,7 +233,7 @@ void TCieloCheckout::AtualizaPercentualPreAutorizacao(const QString& AIdPedido)
     const double id = AIdPedido.trimmed().toDouble(&ok);
     db::Params p;
     p.CreateParam(QStringLiteral("pedido")).SetAsFloat(ok ? id : 0);
-    GravaAutonoma(cielocheckout::banco(),
+    GravaAutonoma(Banco(),
                   QStringLiteral("BEGIN KORDA_VEN.PKG_PEDIDO.ATUALIZA_PERC_PRE_AUTORIZACAO(:pedido); END;"),
                   p);
 }

@@ -4,6 +4,7 @@
 #include "module/framework/U_DataModule_Library.h"
 #include "module/integration/Integracao_GravacaoAutonoma.h"
 
+#include "module/framework/U_Auxiliares.h"
 #include "platform/db/Params.h"
 #include "platform/db/Query.h"
 #include "platform/rtl/Clock.h"
@@ -16,11 +17,6 @@
 #include <QTimeZone>
 
 namespace cieloretorno {
-
-db::Database& banco()
-{
-    return BancoPorAlias(QString::fromUtf16(AliasBancoDados));
-}
 
 const QString RetornoVazio = QStringLiteral("Retorno da API vazio. Por favor verifique.");
 // How long a pre-authorisation holds after the checkout reported it: 15 days.
@@ -167,7 +163,7 @@ int TCieloCheckout::StatusTransacao(const QString& AStatus)
 
 bool TCieloCheckout::AutorizacaoVigente(double ASequencialPedido)
 {
-    db::Query q(&cieloretorno::banco());
+    db::Query q(&Banco());
     q.SQL.Add(QStringLiteral("SELECT COUNT(*) QUANTIDADE,"));
     q.SQL.Add(
         QStringLiteral("       CASE WHEN NVL(MAX(H.VIGENCIA_AUTORIZACAO), MAX(P.DATA_ENTREGA)) >= SYSDATE"));
@@ -224,7 +220,7 @@ void TCieloCheckout::GravaRetornoLink(const TPedido& APedido, const QString& ALe
     if (!exclusao)
         bloco += QStringLiteral("  KORDA_VEN.PKG_PEDIDO.INSERIR_NOTIFICACAO_LINK_PGTO(:pedido);\n");
     bloco += QStringLiteral("END;");
-    GravaAutonoma(banco(), bloco, p);
+    GravaAutonoma(Banco(), bloco, p);
 }
 
 void TCieloCheckout::GravaRetornoTransacao(const TPedido& APedido, const QString& ALetra,
@@ -264,7 +260,7 @@ void TCieloCheckout::GravaRetornoTransacao(const TPedido& APedido, const QString
     db::Params p;
     h.carrega(p, APedido.SEQUENCIAL_PEDIDO);
     p.CreateParam(QStringLiteral("cartao")).SetAsString(captura ? QStringLiteral("A") : QStringLiteral("C"));
-    GravaAutonoma(banco(),
+    GravaAutonoma(Banco(),
                   QStringLiteral("BEGIN\n"
                                  "  UPDATE KORDA_VEN.PEDIDO SET CARTAO_SITUACAO = :cartao"
                                  " WHERE SEQUENCIAL_PEDIDO = :pedido;\n") +
@@ -323,7 +319,7 @@ void TCieloCheckout::GravaRetornoPagamentoPedido(const TPedido& APedido, const Q
     db::Params p;
     h.carrega(p, APedido.SEQUENCIAL_PEDIDO);
     p.CreateParam(QStringLiteral("cartao")).SetAsString(cartao);
-    GravaAutonoma(banco(),
+    GravaAutonoma(Banco(),
                   QStringLiteral("BEGIN\n"
                                  "  UPDATE KORDA_VEN.PEDIDO SET CARTAO_SITUACAO = :cartao"
                                  " WHERE SEQUENCIAL_PEDIDO = :pedido"
@@ -380,7 +376,7 @@ void TCieloCheckout::GravaRetornoPagamentoLink(const TPedido& APedido, const QSt
     Historico::texto(p, QStringLiteral("order_number"), numeroPedido);
     p.CreateParam(QStringLiteral("situacao")).SetAsString(situacao);
     p.CreateParam(QStringLiteral("cartao")).SetAsString(cartao);
-    db::Database& b = banco();
+    db::Database& b = Banco();
     // The replication mode is switched off on its own, so that it does not
     // stay on when the block fails.
     GravaAutonoma(b,

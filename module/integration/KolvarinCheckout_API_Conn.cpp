@@ -3,6 +3,7 @@
 #include "module/framework/Excecao.h"
 #include "module/framework/U_DataModule_Library.h"
 
+#include "module/framework/U_Auxiliares.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Params.h"
 #include "platform/db/Query.h"
@@ -18,11 +19,6 @@
 #include <algorithm>
 
 namespace checkoutconn {
-
-db::Database& banco()
-{
-    return BancoPorAlias(QString::fromUtf16(AliasBancoDados));
-}
 
 // The API id as the number its column holds; 0 (no API) when not numeric.
 double idNumerico(const QString& AIdAPI)
@@ -58,7 +54,7 @@ QString agoraIso()
 
 TDadosAPI TKolvarinCheckoutConn::DadosAPI(const QString& AIdAPI)
 {
-    db::Query q(&checkoutconn::banco());
+    db::Query q(&Banco());
     q.SQL.Add(
         QStringLiteral("SELECT ID_INTEGRACAO_API, NOME, URL, TRIM(USUARIO) USUARIO, TRIM(SENHA) SENHA,"));
     q.SQL.Add(QStringLiteral("       TRIM(TOKEN) TOKEN"));
@@ -84,7 +80,7 @@ TDadosAPI TKolvarinCheckoutConn::DadosAPI(const QString& AIdAPI)
 
 bool TKolvarinCheckoutConn::RecursoHabilitado(const QString& AIdAPI, const QString& ANomeRecurso)
 {
-    db::Query q(&checkoutconn::banco());
+    db::Query q(&Banco());
     q.SQL.Add(QStringLiteral("SELECT COUNT(*) QUANTIDADE"));
     q.SQL.Add(QStringLiteral("  FROM KORDA_MAT.INTEGRACAO_API A, KORDA_MAT.INTEGRACAO_RECURSO R"));
     q.SQL.Add(QStringLiteral(" WHERE R.ID_INTEGRACAO_API = A.ID_INTEGRACAO_API"));
@@ -99,7 +95,7 @@ bool TKolvarinCheckoutConn::RecursoHabilitado(const QString& AIdAPI, const QStri
 
 QString TKolvarinCheckoutConn::RetornaNomeServico(const QString& AIdAPI, const QString& ANomeRecurso)
 {
-    db::Query q(&checkoutconn::banco());
+    db::Query q(&Banco());
     q.SQL.Add(QStringLiteral("SELECT R.STORED_PROCEDURE FROM KORDA_MAT.INTEGRACAO_RECURSO R"));
     q.SQL.Add(QStringLiteral(" WHERE UPPER(R.NOME_RECURSO) = UPPER(:nome_recurso)"));
     q.SQL.Add(QStringLiteral("   AND R.ID_INTEGRACAO_API = :id_api"));
@@ -199,7 +195,7 @@ QString TKolvarinCheckoutConn::RequestJson(const QString& AIdAPI, const QString&
 void TKolvarinCheckoutConn::AtualizaTokenCheckout(const QString& AIdAPI, const QString& AChave)
 {
     try {
-        db::Query q(&checkoutconn::banco());
+        db::Query q(&Banco());
         q.SQL.Add(QStringLiteral("SELECT TOKEN, VALIDADE_TOKEN FROM KORDA_MAT.INTEGRACAO_API"));
         q.SQL.Add(QStringLiteral(" WHERE ID_INTEGRACAO_API = :id_api"));
         q.ParamByName(QStringLiteral("id_api")).SetAsFloat(checkoutconn::idNumerico(AIdAPI));
@@ -242,10 +238,10 @@ void TKolvarinCheckoutConn::SolicitaNovoToken(const QString& AIdAPI, const QStri
     p.CreateParam(QStringLiteral("token")).SetAsString(token);
     p.CreateParam(QStringLiteral("validade")).SetAsDateTime(validade);
     p.CreateParam(QStringLiteral("id_api")).SetAsFloat(checkoutconn::idNumerico(AIdAPI));
-    checkoutconn::banco().ExecAutonomous(QStringLiteral("UPDATE KORDA_MAT.INTEGRACAO_API"
-                                                        "   SET TOKEN = :token, VALIDADE_TOKEN = :validade"
-                                                        " WHERE ID_INTEGRACAO_API = :id_api"),
-                                         p);
+    Banco().ExecAutonomous(QStringLiteral("UPDATE KORDA_MAT.INTEGRACAO_API"
+                                          "   SET TOKEN = :token, VALIDADE_TOKEN = :validade"
+                                          " WHERE ID_INTEGRACAO_API = :id_api"),
+                           p);
     m_idTokenNovo = AIdAPI;
     m_tokenNovo = token;
 }
@@ -257,7 +253,7 @@ void TKolvarinCheckoutConn::GravaLog(const QString& AIdAPI, const QString& ARecu
     if (ARecurso.isEmpty())
         return;
     try {
-        db::Database& banco = checkoutconn::banco();
+        db::Database& banco = Banco();
         db::Query recurso(&banco);
         recurso.SQL.Add(QStringLiteral("SELECT ID_INTEGRACAO_RECURSO FROM KORDA_MAT.INTEGRACAO_RECURSO"));
         recurso.SQL.Add(QStringLiteral(" WHERE UPPER(NOME_RECURSO) = UPPER(:nome_recurso)"));

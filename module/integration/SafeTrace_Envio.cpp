@@ -5,6 +5,7 @@
 #include "module/integration/Integracao_GravacaoAutonoma.h"
 #include "module/integration/WSIntegracaoSafeTrace.h"
 
+#include "module/framework/U_Auxiliares.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Params.h"
 #include "platform/db/Query.h"
@@ -18,11 +19,6 @@
 #include <QTextEdit>
 
 namespace safetraceenvio {
-
-db::Database& banco()
-{
-    return BancoPorAlias(QString::fromUtf16(AliasBancoDados));
-}
 
 #ifdef _WIN32
 using EnvioXML = const char*(__stdcall*)(const char*, const char*, const char*, const char*);
@@ -67,7 +63,7 @@ struct Parametros {
 
 Parametros parametros(double empresa)
 {
-    db::Query q(&banco());
+    db::Query q(&Banco());
     q.SQL.Add(QStringLiteral(
         "SELECT INTEGRA_SAFE_TRACE, URL_SAFE_TRACE, HOST_SAFE_TRACE, TRIM(USUARIO_SAFE_TRACE),"));
     q.SQL.Add(
@@ -91,7 +87,7 @@ void situacaoRomaneio(double romaneio, bool enviado)
 {
     db::Params p;
     p.CreateParam(QStringLiteral("romaneio")).SetAsFloat(romaneio);
-    banco().Execute(
+    Banco().Execute(
         enviado ? QStringLiteral("UPDATE KORDA_VEN.SAFETRACE SET SITUACAO = 'E', DATA_ENVIO = SYSDATE,"
                                  " USUARIO_ENVIO = USER WHERE SEQUENCIAL_ROMANEIO = :romaneio")
                 : QStringLiteral("UPDATE KORDA_VEN.SAFETRACE SET SITUACAO = 'P'"
@@ -131,7 +127,7 @@ void TEnvioSafeTrace::EnviaRomaneioSafeTrace(QString& Texto, bool Build, double 
 
     QString resposta;
     try {
-        db::Query pedidos(&banco());
+        db::Query pedidos(&Banco());
         pedidos.SQL.Add(QStringLiteral("SELECT P.SEQUENCIAL_PEDIDO,"));
         pedidos.SQL.Add(QStringLiteral("       (SELECT COUNT(*) FROM KORDA_FIN.CLIENTE C"));
         pedidos.SQL.Add(
@@ -189,7 +185,7 @@ QString TEnvioSafeTrace::EnviaXMLPedidos(const QString& URL, const QString& Usua
     // Read on the shared connection: the XML just stored in the caller's
     // transaction is the one sent.
     Enviou = false;
-    db::Query q(&safetraceenvio::banco());
+    db::Query q(&Banco());
     q.SQL.Add(QStringLiteral("SELECT S.XML_REMESSA"));
     q.SQL.Add(QStringLiteral("  FROM KORDA_VEN.PEDIDO P, KORDA_FIN.CLIENTE C, KORDA_VEN.SAFETRACE_PEDIDO S"));
     q.SQL.Add(QStringLiteral(" WHERE C.CODIGO_CLIENTE = P.CODIGO_CLIENTE AND C.ATIVO_SAFE_TRACE = 1"));
@@ -246,12 +242,11 @@ void TEnvioSafeTrace::NotificaFalhaSafeTrace(const QString& Destinatario, const 
                                              double SequencialRomaneio, double IdAutoTexto,
                                              double CodigoEmpresa)
 {
-    using safetraceenvio::banco;
     try {
         QString remetente, assunto, mensagem;
         double processo = 0;
         {
-            db::Query q(&banco());
+            db::Query q(&Banco());
             q.SQL.Add(QStringLiteral(
                 "SELECT P.REMETENTE_DEFAULT, P.ID_PROCESSO_NOTIFICACAO, A.ASSUNTO, A.MENSAGEM"));
             q.SQL.Add(QStringLiteral("  FROM KORDA.AUTO_TEXTO A, KORDA.PROCESSO_NOTIFICACAO P"));
@@ -268,7 +263,7 @@ void TEnvioSafeTrace::NotificaFalhaSafeTrace(const QString& Destinatario, const 
         }
         double idSafeTrace = 0;
         {
-            db::Query q(&banco());
+            db::Query q(&Banco());
             q.SQL.Add(QStringLiteral(
                 "SELECT ID_SAFETRACE FROM KORDA_VEN.SAFETRACE WHERE SEQUENCIAL_ROMANEIO = :romaneio"));
             q.ParamByName(QStringLiteral("romaneio")).SetAsFloat(SequencialRomaneio);
@@ -295,7 +290,7 @@ void TEnvioSafeTrace::NotificaFalhaSafeTrace(const QString& Destinatario, const 
         p.CreateParam(QStringLiteral("empresa")).SetAsFloat(CodigoEmpresa);
         // Queued beside the caller's work, never committing it.
         GravaAutonoma(
-            banco(),
+            Banco(),
             QStringLiteral("INSERT INTO KORDA.NOTIFICACAO (ID_NOTIFICACAO, ID_PROCESSO_NOTIFICACAO,"
                            " DATA_CRIACAO, USUARIO_CRIACAO, TIPO, REMETENTE, DESTINATARIO, ASSUNTO, MENSAGEM,"
                            " ENVIADO, TABELA, CHAVE, CODIGO_EMPRESA) VALUES (KORDA.SQ_NOTIFICACAO.NEXTVAL,"

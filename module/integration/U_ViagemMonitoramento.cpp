@@ -6,6 +6,7 @@
 #include "module/framework/U_DataModule_Library.h"
 #include "module/framework/U_RotinasGlobais.h"
 
+#include "module/framework/U_Auxiliares.h"
 #include "platform/db/Query.h"
 #include "platform/rtl/Conversions.h"
 
@@ -18,11 +19,6 @@ using namespace sivirafull;
 
 namespace {
 
-db::Database& banco()
-{
-    return BancoPorAlias(QString::fromUtf16(AliasBancoDados));
-}
-
 const QString FalhaEnvio = QStringLiteral("Falha no envio do XML. Erro: ");
 
 // The company's trip-service parameters, read afresh by every call.
@@ -33,7 +29,7 @@ struct ParametrosViagem {
 
 ParametrosViagem LeParametros(double ACodigoEmpresa)
 {
-    db::Query q(&banco());
+    db::Query q(&Banco());
     q.SQL.Add(QStringLiteral(
         "SELECT UTILIZA_MONITORAMENTO_VIAGEM, LAYOUT_INTEGRACAO, WEB_SERVICE_URL, WEB_SERVICE_USUARIO,\n"
         "       WEB_SERVICE_SENHA, CODIGO_CANCELAMENTO\n"
@@ -145,7 +141,7 @@ void CancelaViagemMonitoramento(std::int32_t IdViagem, const QString& Identifica
 void GravaEnvioMonitoramento(const QString& AXMLEnvio, const QString& AXMLRetorno, std::int32_t ACodigo,
                              double ASequencialRomaneio)
 {
-    db::Query q(&banco());
+    db::Query q(&Banco());
     q.SQL.Add(QStringLiteral("UPDATE KORDA_VEN.ROMANEIO\n"
                              "   SET XML_ENVIO_MONITORAMENTO = :xml_envio,\n"
                              "       XML_RETORNO_MONITORAMENTO = :xml_retorno,\n"
@@ -177,7 +173,7 @@ void GravaCancelamentoMonitoramento(std::int32_t ACodigo, double ASequencialRoma
     // at the provider, and clearing it would send it again as a new trip.
     if (ACodigo <= 0)
         return;
-    db::Query q(&banco());
+    db::Query q(&Banco());
     q.SQL.Add(QStringLiteral("UPDATE KORDA_VEN.ROMANEIO\n"
                              "   SET STATUS_MONITORAMENTO = 'C',\n"
                              "       DATA_CANCELAMENTO_MONI = :data_cancelamento,\n"

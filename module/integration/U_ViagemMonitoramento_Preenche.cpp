@@ -5,6 +5,7 @@
 #include "module/framework/Excecao.h"
 #include "module/framework/U_DataModule_Library.h"
 
+#include "module/framework/U_Auxiliares.h"
 #include "platform/db/Query.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/FormatFloat.h"
@@ -14,11 +15,6 @@
 using namespace sivirafull;
 
 namespace {
-
-db::Database& banco()
-{
-    return BancoPorAlias(QString::fromUtf16(AliasBancoDados));
-}
 
 const db::Field& campo(const db::Query& q, const char* nome)
 {
@@ -154,7 +150,7 @@ void preencheItens(NotaFiscal& nota, db::Query& itens, double sequencialNota)
 bool PreencheViagemMonitoramento(Viagem& AViagem, double ASequencialRomaneio)
 {
     namespace sql = viagemmonitoramentosql;
-    db::Query viagem(&banco());
+    db::Query viagem(&Banco());
     viagem.SQL.Add(QString::fromUtf8(sql::Viagem));
     viagem.ParamByName(QStringLiteral("sequencial_romaneio")).SetAsFloat(ASequencialRomaneio);
     viagem.Open();
@@ -184,13 +180,13 @@ bool PreencheViagemMonitoramento(Viagem& AViagem, double ASequencialRomaneio)
     AViagem.Cubagem = decimal(0);
     AViagem.ViagemPrioritaria = 0;
 
-    db::Query entregas(&banco());
+    db::Query entregas(&Banco());
     entregas.SQL.Add(QString::fromUtf8(sql::Entregas));
     entregas.ParamByName(QStringLiteral("sequencial_romaneio")).SetAsFloat(ASequencialRomaneio);
     entregas.Open();
-    db::Query notas(&banco());
+    db::Query notas(&Banco());
     notas.SQL.Add(QString::fromUtf8(sql::NotasFiscais));
-    db::Query itens(&banco());
+    db::Query itens(&Banco());
     itens.SQL.Add(QString::fromUtf8(sql::Itens));
 
     long double valorViagem = 0;

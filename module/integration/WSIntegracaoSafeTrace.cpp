@@ -4,6 +4,7 @@
 #include "module/framework/Excecao.h"
 #include "module/framework/U_DataModule_Library.h"
 
+#include "module/framework/U_Auxiliares.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/rtl/FormatDateTime.h"
@@ -17,11 +18,6 @@
 #include <sstream>
 
 namespace safetracedados {
-
-db::Database& banco()
-{
-    return BancoPorAlias(QString::fromUtf16(AliasBancoDados));
-}
 
 // A date as the service reads it: "2026-12-17 08:30:00 UTC"; "" for NULL.
 QString dataHora(const db::Field& campo)
@@ -65,7 +61,7 @@ bool nomeDeLinkValido(const QString& link)
 
 bool abatePropio()
 {
-    db::Query q(&banco());
+    db::Query q(&Banco());
     q.SQL.Add(QStringLiteral("SELECT COUNT(*) FROM KORDA_PEC.REGISTRO_ABATE WHERE ROWNUM = 1"));
     q.Open();
     return q.Fields(0).AsInteger() > 0;
@@ -77,7 +73,7 @@ struct LeitorEntradas {
 
     void le(const QString& sql, double tabela)
     {
-        db::Query q(&banco());
+        db::Query q(&Banco());
         q.SQL.Add(sql);
         q.ParamByName(QStringLiteral("tabela")).SetAsFloat(tabela);
         q.Open();
@@ -127,7 +123,7 @@ struct LeitorEntradas {
 QString linkOrigem(const QList<double>& tabelas)
 {
     for (const double tabela : tabelas) {
-        db::Query q(&banco());
+        db::Query q(&Banco());
         q.SQL.Add(
             QStringLiteral("SELECT U.DBLINK FROM KORDA_VEN.CONSISTENCIA_ITEM_RECEPCAO C, KORDA.UNIDADE U"));
         q.SQL.Add(QStringLiteral(" WHERE U.CODIGO_EMPRESA = C.CODIGO_EMPRESA_ORIGEM"));
@@ -149,7 +145,7 @@ QString linkOrigem(const QList<double>& tabelas)
 
 void carregaCaixas(pedido& p, double sequencialPedido, double empresa, bool abate, QList<double>& tabelas)
 {
-    db::Query q(&banco());
+    db::Query q(&Banco());
     q.SQL.Add(QString::fromUtf8(SqlCaixas) + QString::fromUtf8(ClienteInscrito) +
               QStringLiteral(" ORDER BY L.ID_ITEM_PEDIDO_LOTE"));
     q.ParamByName(QStringLiteral("empresa")).SetAsFloat(empresa);
@@ -193,7 +189,7 @@ romaneio carregaDadosSafeTrace(double sequencialPedido, double sequencialRomanei
     romaneio arvore;
     arvore.Completo = sequencialPedido == 0;
     const bool abate = abatePropio();
-    db::Query pedidos(&banco());
+    db::Query pedidos(&Banco());
     pedidos.SQL.Add(
         QStringLiteral("SELECT P.SEQUENCIAL_PEDIDO, P.CODIGO_EMPRESA, X.DESTINATARIO_SAFE_TRACE, E.SIF"));
     pedidos.SQL.Add(QStringLiteral("  FROM KORDA_VEN.PEDIDO P, KORDA_VEN.PARAMETROS X, KORDA_FIS.EMPRESA E"));

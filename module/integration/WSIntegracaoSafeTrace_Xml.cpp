@@ -3,6 +3,7 @@
 #include "module/framework/Excecao.h"
 #include "module/framework/U_DataModule_Library.h"
 
+#include "module/framework/U_Auxiliares.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Params.h"
 #include "platform/db/Query.h"
@@ -151,17 +152,12 @@ template <typename T> QString GeraXML(const T& objeto)
     return QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n") + latin;
 }
 
-db::Database& banco()
-{
-    return BancoPorAlias(QString::fromUtf16(AliasBancoDados));
-}
-
 // Updates the row keyed chave of tabela, or inserts it; substitui false
 // leaves an existing row as it is.
 void grava(const QString& tabela, const QString& chave, const QString& sequencia, const QString& colunaId,
            double valorChave, const QString& xml, bool substitui)
 {
-    db::Query existe(&banco());
+    db::Query existe(&Banco());
     existe.SQL.Add(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :chave").arg(tabela, chave));
     existe.ParamByName(QStringLiteral("chave")).SetAsFloat(valorChave);
     existe.Open();
@@ -171,14 +167,14 @@ void grava(const QString& tabela, const QString& chave, const QString& sequencia
     if (existe.Fields(0).AsInteger() > 0) {
         if (!substitui)
             return;
-        banco().Execute(
+        Banco().Execute(
             QStringLiteral("UPDATE %1 SET XML_REMESSA = :xml, DATA_GERACAO = SYSDATE, USUARIO_GERACAO = USER"
                            " WHERE %2 = :chave")
                 .arg(tabela, chave),
             p);
         return;
     }
-    banco().Execute(
+    Banco().Execute(
         QStringLiteral("INSERT INTO %1 (%2, %3, XML_REMESSA, DATA_GERACAO, USUARIO_GERACAO, SITUACAO,"
                        " ENVIADO_MANUAL) VALUES (%4.NEXTVAL, :chave, :xml, SYSDATE, USER, 'E', 0)")
             .arg(tabela, colunaId, chave, sequencia),

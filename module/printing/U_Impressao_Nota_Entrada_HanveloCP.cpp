@@ -1,5 +1,6 @@
 #include "module/printing/U_Impressao_Nota_Entrada_HanveloCP.h"
 
+#include "module/framework/U_Auxiliares.h"
 #include "module/framework/U_DataModule_Library.h"
 #include "module/printing/U_Esquema_Nota_Entrada.h"
 #include "platform/db/Query.h"
@@ -87,21 +88,16 @@ TEsquemaNotaEntrada hanvelo()
     return l;
 }
 
-db::Database& banco()
-{
-    return BancoPorAlias(QString::fromUtf16(AliasBancoDados));
-}
-
 // The next number of the company's invoices. No parameters row: refused.
 double proximoNumero(double Empresa)
 {
     // Whoever numbers next waits for this unit to end (on the embedded
     // engine the unit's writer transaction already holds the file).
-    db::Query lock(&banco());
+    db::Query lock(&Banco());
     lock.SQL.Add(u"LOCK TABLE KORDA_MAT.NOTA_ENTRADA IN EXCLUSIVE MODE"_s);
     lock.ExecSQL();
 
-    db::Query q(&banco());
+    db::Query q(&Banco());
     q.SQL.Add(u"SELECT "_s + Programa + u" NVL((SELECT MAX(NE.NOTA_ENTRADA)"_s);
     q.SQL.Add(u"                 FROM KORDA_MAT.NOTA_ENTRADA NE"_s);
     q.SQL.Add(u"                WHERE NE.CODIGO_EMPRESA = P.CODIGO_EMPRESA"_s);
@@ -124,7 +120,7 @@ double proximoNumero(double Empresa)
 
 void gravaNumero(double Sequencial, double Numero)
 {
-    db::Query q(&banco());
+    db::Query q(&Banco());
     q.SQL.Add(u"BEGIN"_s);
     q.SQL.Add(u" UPDATE "_s + Programa + u" KORDA_MAT.NOTA_ENTRADA "_s);
     q.SQL.Add(u"    SET USO_INTERNO = 'I', "_s);
@@ -156,7 +152,7 @@ void ImprimeNotaEntradaHanveloCP(QObject* /*Owner*/, charprint::Printer& RDprint
     impressao.Numero = [&](const db::Dataset& Cab) {
         if (Cab.FieldByName(u"USO_INTERNO"_s).AsString() == u"I")
             return Cab.FieldByName(u"NOTA_ENTRADA"_s).AsFloat();
-        unidade.emplace(banco(), u"NUMERA_HANVELO"_s);
+        unidade.emplace(Banco(), u"NUMERA_HANVELO"_s);
         numero = proximoNumero(Cab.FieldByName(u"CODIGO_EMPRESA"_s).AsFloat());
         return *numero;
     };

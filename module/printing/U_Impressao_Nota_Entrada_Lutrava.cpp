@@ -1,5 +1,6 @@
 #include "module/printing/U_Impressao_Nota_Entrada_Lutrava.h"
 
+#include "module/framework/U_Auxiliares.h"
 #include "module/framework/U_DataModule_Library.h"
 #include "module/framework/U_Utilitarios.h"
 #include "module/printing/U_Folhas_Nota_Entrada.h"
@@ -25,15 +26,10 @@ struct Propriedade {
     double Id = 0;
 };
 
-db::Database& banco()
-{
-    return BancoPorAlias(QString::fromUtf16(AliasBancoDados));
-}
-
 // The property stored on the invoice; none when it has none or it is gone.
 std::optional<Propriedade> propriedade(double Sequencial)
 {
-    db::Query nota(&banco());
+    db::Query nota(&Banco());
     nota.SQL.Add(u"SELECT "_s + kPrograma + u" NVL(ID_PROPRIEDADE_RURAL, 0) ID_PROPRIEDADE_RURAL"_s);
     nota.SQL.Add(u"  FROM KORDA_MAT.NOTA_ENTRADA"_s);
     nota.SQL.Add(u" WHERE SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA"_s);
@@ -41,7 +37,7 @@ std::optional<Propriedade> propriedade(double Sequencial)
     nota.Open();
     const double escolhida = nota.IsEmpty() ? 0 : nota.Fields(0).AsFloat();
 
-    db::Query q(&banco());
+    db::Query q(&Banco());
     q.SQL.Add(u"SELECT "_s + kPrograma + u" P.ENDERECO, NVL(P.BAIRRO, 'null') BAIRRO,"_s);
     q.SQL.Add(u"       NVL(P.CIDADE, 'null') CIDADE, NVL(P.UF, 'null') UF,"_s);
     q.SQL.Add(u"       NVL(P.INSCRICAO_ESTADUAL, P.INSCRICAO_PRODUTOR) INSCRICAO_PRODUTOR,"_s);
@@ -258,7 +254,7 @@ private:
 void imprime(QObject* Owner, charprint::Printer& Componente, double Sequencial, bool Novo)
 {
     const std::optional<Propriedade> prop = propriedade(Sequencial);
-    db::Query cab(&banco());
+    db::Query cab(&Banco());
     cab.SQL.SetText(SqlCabecalhoNotaEntradaLutrava(bool(prop)));
     cab.ParamByName(u"SEQUENCIAL_NOTA_ENTRADA"_s).SetAsFloat(Sequencial);
     if (prop) {

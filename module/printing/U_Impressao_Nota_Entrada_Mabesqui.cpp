@@ -1,5 +1,6 @@
 #include "module/printing/U_Impressao_Nota_Entrada_Mabesqui.h"
 
+#include "module/framework/U_Auxiliares.h"
 #include "module/framework/U_DataModule_Library.h"
 #include "module/printing/U_Cabecalho_Cliente_Nota_Entrada.h"
 #include "module/printing/U_Esquema_Nota_Entrada.h"
@@ -12,11 +13,6 @@
 namespace impressao_mabesqui {
 
 using namespace Qt::StringLiterals;
-
-db::Database& banco()
-{
-    return BancoPorAlias(QString::fromUtf16(AliasBancoDados));
-}
 
 const QString kColunasMabesqui =
     u"       DECODE(C.UF, 'EX', NULL, C.INSCRICAO_ESTADUAL) INSCRICAO_ESTADUAL_CLIENTE,\n"
@@ -140,7 +136,7 @@ void ImprimeNotaEntradaMabesqui(QObject* Owner, charprint::Printer& RDprint, dou
 {
     using namespace Qt::StringLiterals;
     using namespace impressao_mabesqui;
-    db::Query cab(&banco());
+    db::Query cab(&Banco());
     cab.SQL.SetText(SqlCabecalhoNotaEntradaMabesqui());
     cab.ParamByName(u"SEQUENCIAL_NOTA_ENTRADA"_s).SetAsFloat(SEQUENCIAL_NOTA_ENTRADA);
     cab.Open();

@@ -1,5 +1,6 @@
 #include "module/printing/U_Layout_Nota_Entrada.h"
 
+#include "module/framework/U_Auxiliares.h"
 #include "module/framework/U_DataModule_Library.h"
 #include "module/framework/U_RotinasGlobais_SQL.h"
 #include "module/framework/U_Utilitarios.h"
@@ -15,14 +16,9 @@ using namespace Qt::StringLiterals;
 
 namespace layout_nota_entrada {
 
-db::Database& banco()
-{
-    return BancoPorAlias(QString::fromUtf16(AliasBancoDados));
-}
-
 std::unique_ptr<db::Query> abreConsulta(const QString& Sql, double Sequencial)
 {
-    auto q = std::make_unique<db::Query>(&banco());
+    auto q = std::make_unique<db::Query>(&Banco());
     q->SQL.SetText(Sql);
     q->ParamByName(u"SEQUENCIAL_NOTA_ENTRADA"_s).SetAsFloat(Sequencial);
     q->Open();
@@ -289,7 +285,7 @@ QString SqlItensNotaEntrada(const QString& Programa, bool QtdItens)
 
 void MarcaUsoInterno(double SEQUENCIAL_NOTA_ENTRADA, const QString& Programa)
 {
-    db::Database& banco = layout_nota_entrada::banco();
+    db::Database& banco = Banco();
     // The block's COMMIT would end a transaction someone else opened: inside
     // one, the mark joins it and its owner commits.
     const bool proprio = !banco.InTransaction();
@@ -368,7 +364,7 @@ void EncerraImpressao(TRDprint& RDprint)
 
 int EmpresaNotaEntrada(double SEQUENCIAL_NOTA_ENTRADA)
 {
-    db::Query q(&layout_nota_entrada::banco());
+    db::Query q(&Banco());
     q.SQL.Add(u" SELECT codigo_empresa"_s);
     q.SQL.Add(u"   FROM korda_mat.nota_entrada"_s);
     q.SQL.Add(u"  WHERE sequencial_nota_entrada = :nota_entrada"_s);

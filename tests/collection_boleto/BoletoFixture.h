@@ -13,6 +13,12 @@
 #include <memory>
 #include <utility>
 
+// A UTF-8 literal as text (the cases spell accented words).
+inline QString s(const char* t)
+{
+    return QString::fromUtf8(t);
+}
+
 // One row of the boleto source with every column the component's filling
 // reads: a registered 237 title of 1.000,00 due 22/02/2025.
 class FonteBoleto {

@@ -9,11 +9,6 @@
 namespace {
 
 using V = rtl::Variant;
-QString s(const char* t)
-{
-    return QString::fromUtf8(t);
-}
-
 using CamposTest = BoletoTest;
 
 TEST_F(CamposTest, BanksOnTheBradescoLayoutPrintAs237And741HasPortfolio19)

@@ -22,11 +22,6 @@
 
 namespace {
 
-QString s(const char* t)
-{
-    return QString::fromUtf8(t);
-}
-
 // A title of 1.234,56 due 22/02/2025 (due factor 1000) of the bank.
 TgbTitulo titulo(const char* banco)
 {

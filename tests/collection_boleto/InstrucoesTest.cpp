@@ -7,11 +7,6 @@
 namespace {
 
 using V = rtl::Variant;
-QString s(const char* t)
-{
-    return QString::fromUtf8(t);
-}
-
 class InstrucoesTest : public BoletoTest {
 protected:
     // Fills only the placeholders, with the flags they set.
@@ -218,9 +213,8 @@ TEST_F(InstrucoesTest, MethodHBank107ChargesTheFineAsAPercentage)
 
 TEST_F(InstrucoesTest, StoredLinesAreTheSentencesOfTheText)
 {
-    const QString noventa =
-        s("Nao receber apos o vencimento sem cobranca da multa e dos juros previstos no "
-          "contrato, ok.");
+    const QString noventa = s("Nao receber apos o vencimento sem cobranca da multa e dos juros previstos no "
+                              "contrato, ok.");
     ASSERT_EQ(noventa.size(), 90);
     struct Caso {
         QString texto;

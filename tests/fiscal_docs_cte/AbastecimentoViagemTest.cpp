@@ -13,15 +13,6 @@ namespace {
 
 using Script = ui::testing::DialogScript;
 
-QStringList Textos(const report::Document& d, int pagina)
-{
-    QStringList r;
-    for (const report::PageItem& item : d.pages.at(pagina).items)
-        if (const auto* t = std::get_if<report::TextItem>(&item))
-            r << t->text;
-    return r;
-}
-
 // Whether the page has the dotted cut line below the order.
 bool LinhaDeCorte(const report::Document& d, int pagina)
 {

@@ -15,15 +15,6 @@ namespace {
 
 using Script = ui::testing::DialogScript;
 
-QStringList Textos(const report::Document& d, int pagina)
-{
-    QStringList r;
-    for (const report::PageItem& item : d.pages.at(std::size_t(pagina)).items)
-        if (const auto* t = std::get_if<report::TextItem>(&item))
-            r << t->text;
-    return r;
-}
-
 class ImpressaoCTeTest : public CTeTest {
 protected:
     // The CT-e of key list 15 in the manager, every row ticked, and `acao` on the window.

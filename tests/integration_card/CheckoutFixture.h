@@ -17,6 +17,9 @@
 #include <functional>
 #include <memory>
 
+// The checkout service's product route, where payment links are created.
+inline const QByteArray Produtos = "/api/public/v1/products";
+
 // A fresh host database handed to the module, the checkout fake listening,
 // the checkout API 7 with every resource and a token valid for a day, and
 // order 500 (number 77) of a checkout charge species with one item:

@@ -8,7 +8,6 @@
 
 namespace {
 
-const QByteArray Produtos = "/api/public/v1/products";
 const QByteArray LinkCriado = R"({"id":"lk-1","shortUrl":"https://cielo.link/abc","price":123450})";
 
 // 2026-12-17 10:00 local, the tests' clock.

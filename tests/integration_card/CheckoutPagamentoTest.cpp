@@ -5,7 +5,6 @@
 namespace {
 
 const QByteArray Pedidos = "/api/public/v2/orders";
-const QByteArray Produtos = "/api/public/v1/products";
 
 QByteArray statusJson(int status)
 {

@@ -49,7 +49,9 @@ TEST_F(SafeTraceEnvioTest, AnAcceptedSendingMarksTheManifestSent)
     const QString xmlPedido =
         scalar("SELECT XML_REMESSA FROM KORDA_VEN.SAFETRACE_PEDIDO WHERE SEQUENCIAL_PEDIDO = 12");
     EXPECT_EQ(QByteArray(chamada(0, 1)), xmlPedido.toLatin1()); // sent in the declared ISO-8859-1
-    EXPECT_TRUE(QByteArray(chamada(0, 1)).contains("Frigor\xED" "fico Korda"));
+    EXPECT_TRUE(QByteArray(chamada(0, 1))
+                    .contains("Frigor\xED"
+                              "fico Korda"));
     EXPECT_EQ(scalar("SELECT SITUACAO || ' ' || USUARIO_ENVIO || ' ' || NVL2(DATA_ENVIO, 'D', '-')"
                      " FROM KORDA_VEN.SAFETRACE WHERE SEQUENCIAL_ROMANEIO = 900"),
               u"E DEMO D");

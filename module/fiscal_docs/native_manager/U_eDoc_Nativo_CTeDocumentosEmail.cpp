@@ -9,6 +9,7 @@
 #include "module/fiscal_docs/U_eDoc_OperacoesCTe.h"
 #include "module/fiscal_docs/U_eDoc_VerificaSelecao.h"
 #include "module/fiscal_docs/native_manager/U_eDoc_Nativo.h"
+#include "module/fiscal_docs/native_manager/U_eDoc_Nativo_Campo.h"
 #include "module/fiscal_docs/native_manager/U_eDoc_Nativo_EmailEntidade.h"
 #include "module/framework/Excecao.h"
 #include "platform/db/Field.h"
@@ -21,10 +22,7 @@
 
 namespace {
 
-QString campo(db::Query& q, const char* nome)
-{
-    return q.FieldByName(QString::fromLatin1(nome)).AsString();
-}
+using nativo::campo;
 
 } // namespace
 

@@ -9,6 +9,7 @@
 #include "module/fiscal_docs/U_eDoc_RetornoSefaz.h"
 #include "module/fiscal_docs/U_eDoc_SituacaoCTe.h"
 #include "module/fiscal_docs/native_manager/U_eDoc_Nativo.h"
+#include "module/fiscal_docs/native_manager/U_eDoc_Nativo_Campo.h"
 #include "module/fiscal_docs/native_manager/U_eDoc_Nativo_Retorno.h"
 #include "module/framework/Excecao.h"
 #include "platform/db/Field.h"
@@ -26,10 +27,7 @@
 
 namespace {
 
-QString campoCTe(db::Query& q, const char* nome)
-{
-    return q.FieldByName(QString::fromLatin1(nome)).AsString();
-}
+using nativo::campo;
 
 } // namespace
 
@@ -119,8 +117,8 @@ TRetornoManager TF_eDoc_Nativo::transmitirCTes(db::Query& selecao)
             // Found by the CT-e itself: two series may share a number.
             if (!selecao.Locate(QStringLiteral("ID_CTE"), {rtl::Variant(idGrade)}))
                 continue;
-            const QString numero = campoCTe(selecao, "NUMERO_DOCUMENTO");
-            const QString chave = campoCTe(selecao, "CHAVE_ACESSO");
+            const QString numero = campo(selecao, "NUMERO_DOCUMENTO");
+            const QString chave = campo(selecao, "CHAVE_ACESSO");
             TCTe cte;
             cte.id_cte = int(selecao.FieldByName(QStringLiteral("ID_CTE")).AsInteger());
             cte.chave_acesso = chave;
@@ -226,7 +224,7 @@ void TF_eDoc_Nativo::resolverCTeFacade(db::Query& selecao)
         std::vector<std::pair<double, QString>> documentos;
         for (selecao.First(); !selecao.Eof(); selecao.Next())
             documentos.emplace_back(selecao.FieldByName(QStringLiteral("ID_CTE")).AsFloat(),
-                                    campoCTe(selecao, "CHAVE_ACESSO"));
+                                    campo(selecao, "CHAVE_ACESSO"));
         for (const auto& [id, chave] : documentos) {
             resolverCTe(id, chave);
             exibirLog(QString(), Qt::black);

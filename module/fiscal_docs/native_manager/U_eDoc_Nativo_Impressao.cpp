@@ -5,6 +5,7 @@
 #include "module/fiscal_docs/U_eDoc_Impressao.h"
 #include "module/fiscal_docs/U_eDoc_SituacaoNFe.h"
 #include "module/fiscal_docs/native_manager/U_eDoc_Nativo.h"
+#include "module/fiscal_docs/native_manager/U_eDoc_Nativo_Campo.h"
 #include "module/fiscal_docs/native_manager/U_eDoc_Nativo_ImpressaoNFSe.h"
 #include "module/framework/Excecao.h"
 #include "platform/db/Field.h"
@@ -22,10 +23,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString campo(db::Query& q, const char16_t* nome)
-{
-    return q.FieldByName(QString::fromUtf16(nome)).AsString();
-}
+using nativo::campo;
 
 // One stored text of a row found by its id.
 QString textoGravado(db::Database* banco, const char16_t* sql, double id)

@@ -6,6 +6,7 @@
 #include "module/fiscal_docs/U_eDoc_Nucleo.h"
 #include "module/fiscal_docs/U_eDoc_PreviewNFSe.h"
 #include "module/fiscal_docs/native_manager/U_eDoc_Nativo.h"
+#include "module/fiscal_docs/native_manager/U_eDoc_Nativo_Campo.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 
@@ -13,10 +14,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString campo(db::Query& q, const char16_t* nome)
-{
-    return q.FieldByName(QString::fromUtf16(nome)).AsString();
-}
+using nativo::campo;
 
 QString cidadeEmpresa(EdocManagerCore& nucleo)
 {

@@ -8,6 +8,7 @@
 #include "module/fiscal_docs/U_eDoc_RetornoSefaz.h"
 #include "module/fiscal_docs/U_eDoc_SituacaoMDFe.h"
 #include "module/fiscal_docs/native_manager/U_eDoc_Nativo.h"
+#include "module/fiscal_docs/native_manager/U_eDoc_Nativo_Campo.h"
 #include "module/fiscal_docs/native_manager/U_eDoc_Nativo_Retorno.h"
 #include "module/framework/Excecao.h"
 #include "platform/db/Field.h"
@@ -21,10 +22,7 @@
 
 namespace {
 
-QString campoMDFe(db::Query& q, const char* nome)
-{
-    return q.FieldByName(QString::fromLatin1(nome)).AsString();
-}
+using nativo::campo;
 
 // The manifest's own number in the result line, not the key's nine digits.
 void numeroDoManifesto(TRetornoManager& r, const QString& numero)
@@ -80,7 +78,7 @@ void TF_eDoc_Nativo::transmitirLoteMDFe(db::Query& selecao)
             QStringList lote{QStringLiteral("Formato=tx2")};
             TMDFe mdfe;
             mdfe.id_mdfe = int(selecao.FieldByName(QStringLiteral("ID_MDFE")).AsInteger());
-            const QString numero = campoMDFe(selecao, "NUMERO_MDFE");
+            const QString numero = campo(selecao, "NUMERO_MDFE");
             gravarFormaEmissaoMDFe(mdfe, forma.codigo);
             setarSituacaoMDFeProcessamento(banco, mdfe.id_mdfe);
             montador.montarTX2MDFe(mdfe, numeroLote);
@@ -95,7 +93,7 @@ void TF_eDoc_Nativo::transmitirLoteMDFe(db::Query& selecao)
             if (lido.chaveAcesso.isEmpty())
                 lido.chaveAcesso = mdfe.chave_acesso;
 
-            const QString chave = campoMDFe(selecao, "CHAVE_ACESSO");
+            const QString chave = campo(selecao, "CHAVE_ACESSO");
             if (envio_nfe::chaveValida(chave)) {
                 QFile arquivo(QDir(m_spdMDFe->xmlFolder()).filePath(chave + QStringLiteral("-mdfe.xml")));
                 if (arquivo.open(QIODevice::ReadOnly))
@@ -150,8 +148,8 @@ void TF_eDoc_Nativo::registrarLogRetornoMDFe(const TRetornoManager& r)
 
 TRetornoManager TF_eDoc_Nativo::consultarSituacaoMDFe(const QString& chave, double id_mdfe)
 {
-    TRetornoManager r =
-        lerRetornoConsulta(m_spdMDFe->queryByKey(chave), QStringLiteral("chMDFe")).value_or(TRetornoManager{});
+    TRetornoManager r = lerRetornoConsulta(m_spdMDFe->queryByKey(chave), QStringLiteral("chMDFe"))
+                            .value_or(TRetornoManager{});
     if (r.chaveAcesso.isEmpty())
         r.chaveAcesso = chave;
     TRetornoManager n = normalizarRetorno(nucleo().banco(), r, id_mdfe);

@@ -8,6 +8,7 @@
 #include "module/fiscal_docs/U_eDoc_RetornoSefaz.h"
 #include "module/fiscal_docs/U_eDoc_SituacaoMDFe.h"
 #include "module/fiscal_docs/native_manager/U_eDoc_Nativo.h"
+#include "module/fiscal_docs/native_manager/U_eDoc_Nativo_Campo.h"
 #include "module/framework/Excecao.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
@@ -34,10 +35,7 @@ constexpr char16_t GravaCancelamentoMDFe[] =
     u"   WHERE ID_MDFE = :ID_MDFE;\n"
     u"END;";
 
-QString campo(db::Query& q, const char* nome)
-{
-    return q.FieldByName(QString::fromLatin1(nome)).AsString();
-}
+using nativo::campo;
 
 void abreManifesto(db::Query& q, const QString& sql, double id_mdfe)
 {

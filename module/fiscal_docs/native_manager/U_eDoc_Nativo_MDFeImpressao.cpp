@@ -7,6 +7,7 @@
 #include "module/fiscal_docs/U_eDoc_Nucleo.h"
 #include "module/fiscal_docs/U_eDoc_OperacoesMDFe.h"
 #include "module/fiscal_docs/native_manager/U_eDoc_Nativo.h"
+#include "module/fiscal_docs/native_manager/U_eDoc_Nativo_Campo.h"
 #include "module/fiscal_docs/native_manager/U_eDoc_Nativo_EmailEntidade.h"
 #include "module/framework/Excecao.h"
 #include "platform/db/Field.h"
@@ -23,10 +24,7 @@ namespace {
 
 constexpr char16_t NadaSelecionado[] = u"Nenhum Documento Selecionado para ser Impresso!";
 
-QString campo(db::Query& q, const char* nome)
-{
-    return q.FieldByName(QString::fromLatin1(nome)).AsString();
-}
+using nativo::campo;
 
 // The warning of the manifests left out, and of the others when some went.
 void avisoNaoImpressos(const QStringList& numeros, bool algum)
