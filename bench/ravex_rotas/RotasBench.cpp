@@ -2,8 +2,9 @@
 // 30 orders each (about 2 MB of replies from the loopback Ravex fake):
 // ours, the whole import (the route reply, one item reply per route, the
 // manifests, links, order checks, log rows and the pointer); sqlite3: the
-// same statements prepared once and stepped, one transaction per route,
-// plus one QJsonDocument parse of every reply. Each repetition starts with
+// same statements prepared once and stepped (each identifier taken from its
+// sequence), one transaction per route, plus one QJsonDocument parse of
+// every reply. Each repetition starts with
 // the orders free again (not timed). Prints the medians and their ratio
 // (target: at most 3). Run: cmake -DKORDA_BENCH=ON
 // -DCMAKE_BUILD_TYPE=Release, then build/bench/ravex_rotas/bench_ravex_rotas.
@@ -239,6 +240,16 @@ void BM_Sqlite(benchmark::State& state)
             "'Integração Concluida', '{}', ?2, ?2, 0)");
         sqlite3_stmt* ponteiro = raw.prepare("UPDATE KORDA_MAT__INTEGRACAO_RECURSO SET PONTEIRO_INTEGRACAO = "
                                              "46000.5 WHERE ID_INTEGRACAO_RECURSO = ?1");
+        // Each identifier ours writes is taken from its sequence.
+        sqlite3_stmt* numero =
+            raw.prepare("UPDATE KORDA_SEQUENCES SET LAST_NUMBER = LAST_NUMBER + INCREMENT_BY WHERE NAME = ?1 "
+                        "RETURNING LAST_NUMBER");
+        const auto sequencia = [numero](const char* nome) {
+            sqlite3_bind_text(numero, 1, nome, -1, SQLITE_STATIC);
+            while (sqlite3_step(numero) == SQLITE_ROW) {
+            }
+            sqlite3_reset(numero);
+        };
         benchmark::DoNotOptimize(QJsonDocument::fromJson(f.rotas));
         long long id = 1;
         for (int r = 1; r <= kRotas; ++r) {
@@ -249,7 +260,9 @@ void BM_Sqlite(benchmark::State& state)
             step(importada);
             sqlite3_bind_text(veiculo, 1, "ABC1234", -1, SQLITE_STATIC);
             step(veiculo);
+            sequencia("KORDA_VEN.SQ_ROMANEIO");
             bench::exec(h, "BEGIN");
+            sequencia("KORDA_VEN.SQ_RETORNO_ROTEIRIZADOR");
             sqlite3_bind_int64(retorno, 1, r);
             step(retorno);
             sqlite3_bind_text(romaneio, 1, rota.constData(), -1, SQLITE_TRANSIENT);
@@ -265,6 +278,7 @@ void BM_Sqlite(benchmark::State& state)
                     sqlite3_bind_int64(s, 1, p);
                     step(s);
                 }
+                sequencia("KORDA_VEN.SQ_RETORNO_ROTEIRIZADOR_PEDIDO");
                 sqlite3_bind_int64(vinculo, 1, id);
                 sqlite3_bind_int64(vinculo, 2, r);
                 sqlite3_bind_int64(vinculo, 3, i + 1);
@@ -273,6 +287,7 @@ void BM_Sqlite(benchmark::State& state)
                 sqlite3_bind_int64(pedido, 1, 900000 + r);
                 sqlite3_bind_int64(pedido, 2, p);
                 step(pedido);
+                sequencia("KORDA_MAT.SQ_INTEGRACAO_LOG");
                 sqlite3_bind_int64(log, 1, id++);
                 sqlite3_bind_text(log, 2, texto.c_str(), -1, SQLITE_TRANSIENT);
                 step(log);
@@ -299,6 +314,10 @@ int main(int argc, char** argv)
     bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nProcessa Retorno / sqlite3 + QJsonDocument, medians: %.2f (target <= 3.00)\n",
-                reporter.ratio("BM_ProcessaRetorno", "BM_Sqlite"));
+                reporter.ratio("BM_ProcessaRetorno/iterations:1", "BM_Sqlite/iterations:1"));
+    // The module's windows go before the application object does.
+    fixture().fake.reset();
+    fixture().database.reset();
+    LibExit();
     return 0;
 }

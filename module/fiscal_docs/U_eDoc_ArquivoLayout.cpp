@@ -329,13 +329,21 @@ void TArquivoLayout::gerarArquivoCsv(db::Dataset& query, const QString& arquivo)
         cabecalho << titulo(query, i);
     QString conteudo = cabecalho.join(u';') + QStringLiteral("\r\n");
     preparaColunas(query);
-    for (; !query.Eof(); query.Next()) {
-        QStringList colunas;
+    // Each row straight into the file's text: a list and a joined copy per
+    // row cost more than the cells. The first row's length sizes the text.
+    const qsizetype inicio = conteudo.size();
+    for (bool primeira = true; !query.Eof(); query.Next()) {
         for (int i = 0; i < query.FieldCount(); ++i) {
             iniciaColuna(i);
-            colunas << colunaCsv(m_colunas[std::size_t(i)], query.Fields(i));
+            if (i > 0)
+                conteudo += u';';
+            conteudo += colunaCsv(m_colunas[std::size_t(i)], query.Fields(i));
         }
-        conteudo += colunas.join(u';') + QStringLiteral("\r\n");
+        conteudo += QStringLiteral("\r\n");
+        if (primeira) {
+            conteudo.reserve(conteudo.size() + (conteudo.size() - inicio + 8) * query.RecordCount());
+            primeira = false;
+        }
     }
     grava(arquivo, conteudo);
 }

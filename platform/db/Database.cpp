@@ -6,6 +6,7 @@
 #include "platform/db/Params.h"
 #include "platform/db/SqliteDriver.h"
 #include "platform/db/dialect/BoundSwitches.h"
+#include "platform/db/dialect/Session.h"
 
 #include <QDebug>
 #include <QRegularExpression>
@@ -70,6 +71,9 @@ void Database::Close() {
     if (m_connection->inTransaction())
         m_connection->rollback();
     StatementDone();
+    // The dialect's kept statements go before the connection closes.
+    if (m_connection->needsDialect())
+        dialect::keepStatements(static_cast<sqlite3*>(m_connection->nativeHandle()), false);
     m_connection.reset();
 }
 
@@ -94,6 +98,10 @@ void Database::SetConnection(std::unique_ptr<Connection> connection) {
 void Database::attach(std::unique_ptr<Connection> connection) {
     m_connection = std::move(connection);
     m_wasInTransaction = m_connection->inTransaction();
+    // This object closes or lets go of the connection (Close), and hands the
+    // dialect's statements back first: they may be kept until then.
+    if (m_connection->needsDialect())
+        dialect::keepStatements(static_cast<sqlite3*>(m_connection->nativeHandle()), true);
 }
 
 void Database::requireConnection() const {

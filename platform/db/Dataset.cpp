@@ -16,6 +16,9 @@ Dataset::~Dataset()
     m_listeners.clear();
     for (DatasetListener* l : copy)
         l->datasetDestroyed(*this);
+    // The rows' chunks go back to the pool: a short-lived query (a count, a
+    // sequence) would otherwise take fresh pages for its one row each time.
+    m_store.release();
 }
 
 namespace {

@@ -65,15 +65,18 @@ bool scanDate(Scanner& s, TDateTime& value) {
     int length = 0, yearLength = 4;
     if (!(s.number(first, length) && s.character(settings::DateSeparator) && s.number(second, length)))
         return false;
-    const int currentYear = YearOf(Now());
-    int year = currentYear;
+    // The clock is read only when the text leaves the year to it: reading the
+    // local time checks the time-zone file, and a file of dates reads many.
+    int year = 0;
     if (s.character(settings::DateSeparator)) {
         if (!s.number(third, yearLength))
             return false;
         year = third;
+    } else {
+        year = YearOf(Now());
     }
     if (yearLength <= 2) {
-        const int centuryBase = currentYear - settings::TwoDigitYearCenturyWindow;
+        const int centuryBase = YearOf(Now()) - settings::TwoDigitYearCenturyWindow;
         year += centuryBase / 100 * 100;
         if (year < centuryBase)
             year += 100;

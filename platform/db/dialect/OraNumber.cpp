@@ -2,8 +2,11 @@
 
 #include "platform/rtl/Rounding.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace db::dialect {
 
@@ -14,12 +17,44 @@ double tenTo(int n)
     return std::pow(10.0, n);
 }
 
-// Fixed-point digits of |value| at `decimals` places, rounded half away from zero.
-QString fixedDigits(double value, int decimals)
+// The fixed-point digits of |value| at `decimals` places, rounded half away
+// from zero at 15 significant digits (rtl::RoundHalfAwayFromZero), into buf;
+// returns their length. The rounded digits are the text: printing the
+// rounded double again gives the same ones, one formatting fewer.
+qsizetype fixedDigits(double value, int decimals, char* buf, std::size_t size)
 {
-    char buf[400];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, std::fabs(rtl::RoundHalfAwayFromZero(value, decimals)));
-    return QString::fromLatin1(buf);
+    const double magnitude = std::fabs(value);
+    if (std::isfinite(magnitude) && decimals >= 0 && decimals <= 15) {
+        char e[64];
+        std::snprintf(e, sizeof e, "%.14e", magnitude);
+        const int exponent = std::atoi(std::strchr(e, 'e') + 1);
+        const int keep = exponent + 1 + decimals;
+        if (keep < 15) {
+            long long kept = 0;
+            if (keep >= 0) {
+                const char digits[16] = {e[0], e[2],  e[3],  e[4],  e[5],  e[6],  e[7],  e[8],
+                                         e[9], e[10], e[11], e[12], e[13], e[14], e[15], 0};
+                for (int i = 0; i < keep; ++i)
+                    kept = kept * 10 + (digits[i] - '0');
+                if (digits[keep] >= '5')
+                    ++kept;
+            }
+            char whole[32];
+            int n = std::snprintf(whole, sizeof whole, "%0*lld", decimals + 1, kept);
+            if (decimals == 0) {
+                std::memcpy(buf, whole, std::size_t(n) + 1);
+                return n;
+            }
+            const int point = n - decimals;
+            std::memcpy(buf, whole, std::size_t(point));
+            buf[point] = '.';
+            std::memcpy(buf + point + 1, whole + point, std::size_t(decimals) + 1);
+            return n + 1;
+        }
+    }
+    const int written =
+        std::snprintf(buf, size, "%.*f", decimals, std::fabs(rtl::RoundHalfAwayFromZero(value, decimals)));
+    return written < 0 ? 0 : std::min<qsizetype>(written, qsizetype(size) - 1);
 }
 
 } // namespace
@@ -60,78 +95,99 @@ NumberMask::NumberMask(const QString& maskIn)
     firstZero = intMask.indexOf(u'0');
 }
 
+// Written into one buffer, a character per mask position: a file formats
+// rows x columns of numbers with one mask.
 QString NumberMask::format(double value) const
 {
-    const QString digits = fixedDigits(value, decimals);
-    const auto dot = digits.indexOf(u'.');
-    QString intDigits = dot < 0 ? digits : digits.left(dot);
-    QString fracDigits = dot < 0 ? QString() : digits.mid(dot + 1);
-    const bool negative = value < 0 && (intDigits.count(u'0') != intDigits.size() ||
-                                        fracDigits.count(u'0') != fracDigits.size());
-    if (intDigits == u"0" && (point >= 0 || !intMask.contains(u'0')))
-        intDigits.clear(); // Oracle drops the zero before the decimal point
-    if (intDigits.isEmpty() && point < 0)
-        intDigits = QStringLiteral("0");
+    char buf[400];
+    const qsizetype length = fixedDigits(value, decimals, buf, sizeof buf);
+    const char* dot = static_cast<const char*>(std::memchr(buf, '.', std::size_t(length)));
+    const char* intDigits = buf;
+    qsizetype intCount = dot ? dot - buf : length;
+    const char* fracDigits = dot ? dot + 1 : buf + length;
+    const qsizetype fracCount = dot ? length - intCount - 1 : 0;
+    const auto allZeros = [](const char* d, qsizetype n) {
+        for (qsizetype i = 0; i < n; ++i)
+            if (d[i] != '0')
+                return false;
+        return true;
+    };
+    const bool negative = value < 0 && (!allZeros(intDigits, intCount) || !allZeros(fracDigits, fracCount));
+    if (intCount == 1 && intDigits[0] == '0' && (point >= 0 || firstZero < 0))
+        intCount = 0; // Oracle drops the zero before the decimal point
+    if (intCount == 0 && point < 0) {
+        intDigits = "0";
+        intCount = 1;
+    }
 
-    if (intDigits.size() > slots) {
+    if (intCount > slots) {
         return QString(mask.size() + 1 + (dollar ? 1 : 0), u'#');
     }
     // Fill the integer part from the right.
-    QString intText;
-    qsizetype next = intDigits.size() - 1;
+    QString intText(intMask.size(), u' ');
+    QChar* at = intText.data();
+    qsizetype next = intCount - 1;
     for (qsizetype k = intMask.size() - 1; k >= 0; --k) {
         const QChar m = intMask[k];
         const bool zeroFill = firstZero >= 0 && k >= firstZero;
         if (m == u'9' || m == u'0') {
             if (next >= 0)
-                intText.prepend(intDigits[next--]);
+                at[k] = QChar(char16_t(intDigits[next--]));
             else if (zeroFill)
-                intText.prepend(u'0');
+                at[k] = u'0';
             else
-                intText.prepend(u' ');
+                at[k] = u' ';
         } else if (m == u'G' || m == u',') {
             const bool digitLeft = next >= 0 || (firstZero >= 0 && k > firstZero);
-            intText.prepend(digitLeft ? QChar(m == u'G' ? u'.' : u',') : QChar(u' '));
+            at[k] = digitLeft ? QChar(m == u'G' ? u'.' : u',') : QChar(u' ');
         } else {
-            intText.prepend(m);
-        }
-    }
-    QString fracText;
-    if (point >= 0) {
-        fracText = mask[point] == u'D' ? QStringLiteral(",") : QStringLiteral(".");
-        int used = 0;
-        for (QChar m : fracMask) {
-            if (m == u'9' || m == u'0')
-                fracText += fracDigits[used++];
-        }
-        if (fm) {
-            // FM drops the trailing zeros that stand on '9' positions.
-            qsizetype keep = fracText.size();
-            qsizetype maskPos = fracMask.size() - 1;
-            while (keep > 1 && fracText[keep - 1] == u'0' && maskPos >= 0 && fracMask[maskPos] == u'9') {
-                --keep;
-                --maskPos;
-            }
-            fracText.truncate(keep);
+            at[k] = m;
         }
     }
     // The sign takes the place just before the first character written.
     qsizetype firstUsed = 0;
-    while (firstUsed < intText.size() && intText[firstUsed] == u' ')
+    while (firstUsed < intText.size() && at[firstUsed] == u' ')
         ++firstUsed;
-    QString body = (dollar ? QStringLiteral("$") : QString()) + intText.mid(firstUsed) + fracText;
+
     QString out;
+    out.reserve(firstUsed + intMask.size() + fracMask.size() + 4);
+    if (!fm)
+        out.append(QString(firstUsed, u' '));
+    const QChar sign = negative ? u'-' : u'+';
     if (leadingSign)
-        out = (negative ? QStringLiteral("-") : QStringLiteral("+")) + body;
-    else if (trailingSign)
-        out = body + (negative ? QStringLiteral("-") : QStringLiteral("+"));
+        out += sign;
+    else if (!trailingSign && !minusSuffix)
+        out += negative ? u'-' : u' ';
+    if (dollar)
+        out += u'$';
+    out.append(QStringView(intText).mid(firstUsed));
+    if (point >= 0) {
+        const qsizetype fracStart = out.size();
+        out += mask[point] == u'D' ? u',' : u'.';
+        int used = 0;
+        for (QChar m : fracMask) {
+            if ((m == u'9' || m == u'0') && used < fracCount)
+                out += QChar(char16_t(fracDigits[used++]));
+        }
+        if (fm) {
+            // FM drops the trailing zeros that stand on '9' positions.
+            qsizetype keep = out.size() - fracStart;
+            qsizetype maskPos = fracMask.size() - 1;
+            while (keep > 1 && out[fracStart + keep - 1] == u'0' && maskPos >= 0 &&
+                   fracMask[maskPos] == u'9') {
+                --keep;
+                --maskPos;
+            }
+            out.truncate(fracStart + keep);
+        }
+    }
+    if (trailingSign)
+        out += sign;
     else if (minusSuffix)
-        out = body + (negative ? QStringLiteral("-") : QStringLiteral(" "));
-    else
-        out = (negative ? QStringLiteral("-") : QStringLiteral(" ")) + body;
+        out += negative ? u'-' : u' ';
     if (fm)
         return out.trimmed();
-    return QString(firstUsed, u' ') + out;
+    return out;
 }
 
 QString numberText(double value)

@@ -11,11 +11,39 @@ namespace db::dialect {
 
 namespace {
 
-// One prepared statement for the length of a call; finalized on every path.
+// One prepared statement for the length of a call; finalized on every path,
+// or reset when it is one the session keeps.
 class Statement {
 public:
     Statement(sqlite3* handle, const char* sql) { sqlite3_prepare_v2(handle, sql, -1, &m_stmt, nullptr); }
-    ~Statement() { sqlite3_finalize(m_stmt); }
+    // The session's kept statement for the text when its owner allows it: a
+    // sequence's update runs once per row inserted, and preparing it again
+    // for each was most of the cost of taking a number.
+    Statement(Session& session, const QByteArray& sql) {
+        if (session.keepers > 0)
+            m_stmt = session.statements.value(sql, nullptr);
+        if (m_stmt) {
+            m_kept = true;
+            return;
+        }
+        if (sqlite3_prepare_v2(session.handle, sql.constData(), int(sql.size()), &m_stmt, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(m_stmt);
+            m_stmt = nullptr;
+        }
+        if (session.keepers > 0 && m_stmt) {
+            session.statements.insert(sql, m_stmt);
+            m_kept = true;
+        }
+    }
+    ~Statement() {
+        if (!m_kept) {
+            sqlite3_finalize(m_stmt);
+            return;
+        }
+        // Reset at once, so no read of the table stays open between calls.
+        sqlite3_reset(m_stmt);
+        sqlite3_clear_bindings(m_stmt);
+    }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
@@ -31,6 +59,7 @@ public:
 
 private:
     sqlite3_stmt* m_stmt = nullptr;
+    bool m_kept = false;
 };
 
 QString key(const QString& name) {
@@ -110,7 +139,7 @@ void dropSequence(sqlite3* handle, const QString& name) {
 std::int64_t nextValue(Session& session, const QString& name) {
     const QByteArray sql = "UPDATE " + sequenceTable(name) +
                            " SET LAST_NUMBER = LAST_NUMBER + INCREMENT_BY WHERE NAME = ?1 RETURNING LAST_NUMBER";
-    Statement update(session.handle, sql.constData());
+    Statement update(session, sql);
     if (!update.ok())
         missing(name);
     update.bind(1, sequenceName(name));

@@ -1,5 +1,10 @@
 #include "platform/db/dialect/Session.h"
 
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <utility>
+
 namespace db::dialect {
 
 namespace {
@@ -20,6 +25,18 @@ Session* createSession(sqlite3* handle) {
 
 Session* findSession(sqlite3* handle) {
     return sessions().value(handle, nullptr);
+}
+
+void keepStatements(sqlite3* handle, bool keep) {
+    Session* s = findSession(handle);
+    if (!s)
+        return;
+    s->keepers = std::max(0, s->keepers + (keep ? 1 : -1));
+    if (s->keepers > 0)
+        return;
+    for (sqlite3_stmt* st : std::as_const(s->statements))
+        sqlite3_finalize(st);
+    s->statements.clear();
 }
 
 void destroySession(void* p) {
