@@ -355,12 +355,12 @@ void TDanfeConferencia::criaItens()
         {u"Qtd.", nullptr, u"QUANTIDADE", 100.0, 14.5, Alignment::Right, nullptr},
         {u"Vlr. Unit.", nullptr, u"VALOR_UNITARIO", 115.4, 14.0, Alignment::Right,
          u"#,0.000000;-#,0.0000000000"},
-        {u"Vlr. Total", nullptr, u"TOTAL_ITEM", 130.4, 12.5, Alignment::Right, Valor},
-        {u"BC. ICMS", nullptr, u"BASE_CALCULO_ICMS", 143.4, 12.5, Alignment::Right, Valor},
-        {u"Vlr. ICMS", nullptr, u"VALOR_ICMS", 156.4, 12.5, Alignment::Right, Valor},
-        {u"Vlr. IPI", nullptr, u"VALOR_IPI", 169.6, 10.0, Alignment::Right, Valor},
-        {u"Aliq.", u"ICMS", u"ALIQUOTA_ICMS", 180.2, 8.2, Alignment::Right, Valor},
-        {u"Aliq.", u"IPI", u"ALIQUOTA_IPI", 188.9, 8.2, Alignment::Right, Valor},
+        {u"Vlr. Total", nullptr, u"TOTAL_ITEM", 130.4, 12.5, Alignment::Right, MascaraValorDanfe},
+        {u"BC. ICMS", nullptr, u"BASE_CALCULO_ICMS", 143.4, 12.5, Alignment::Right, MascaraValorDanfe},
+        {u"Vlr. ICMS", nullptr, u"VALOR_ICMS", 156.4, 12.5, Alignment::Right, MascaraValorDanfe},
+        {u"Vlr. IPI", nullptr, u"VALOR_IPI", 169.6, 10.0, Alignment::Right, MascaraValorDanfe},
+        {u"Aliq.", u"ICMS", u"ALIQUOTA_ICMS", 180.2, 8.2, Alignment::Right, MascaraValorDanfe},
+        {u"Aliq.", u"IPI", u"ALIQUOTA_IPI", 188.9, 8.2, Alignment::Right, MascaraValorDanfe},
     };
     Band& linha = sub.addBand(BandType::Detail, u"ppDetailBandItens"_s, mmToUnits(2.9));
     for (const Coluna& c : colunas) {
