@@ -342,6 +342,74 @@ TEST_F(TX2CamposVisoesTest, Layout310LevaADesoneracaoNoCampoAntigoESemFCPDoST)
                            QStringLiteral("VICMSST_N23=11.40")}));
 }
 
+// An NF-e with no items of its own takes those of the incoming invoice that
+// names it: each field from what the incoming item holds, the codes the
+// incoming NF-e text writes where it holds none.
+TEST_F(TX2CamposVisoesTest, ItemDaNotaDeEntradaLevaOsImpostosEValoresDoItemDeEntrada)
+{
+    exec(QStringLiteral("INSERT INTO KORDA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, ID_NOTA_FISCAL, "
+                        "CODIGO_EMPRESA) VALUES (9700, 800, 1)"));
+    const auto itemEntrada = [&](int seq, const QString& colunas) {
+        exec(QStringLiteral("INSERT INTO KORDA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, "
+                            "SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL, DETALHES, CODIGO_NATUREZA_OPERACAO, "
+                            "UNIDADE_ENTRADA, QUANTIDADE, VALOR_UNITARIO_ITEM, VALOR_TOTAL) VALUES (%1, "
+                            "9700, 1, 'ADUBO', 1101, 'SC', 10, 20, 200)")
+                 .arg(seq));
+        exec(QStringLiteral("UPDATE KORDA_MAT.ITEM_ENTRADA SET %1 WHERE SEQUENCIAL_ITEM_ENTRADA = %2")
+                 .arg(colunas)
+                 .arg(seq));
+    };
+    itemEntrada(9701, QStringLiteral(
+                          "SITUACAO_TRIBUTARIA_ICMS = '070', MODALIDADE_ICMS = 3, BASE_CALCULO_ICMS = 180, "
+                          "ALIQUOTA_ICMS_NFE = 12, VALOR_ICMS_NFE = 21.6, REDUCAO_ICMS = 10, "
+                          "MODALIDADE_ICMS_ST = 4, BASE_CALCULO_ICMS_ST = 250, ALIQUOTA_ICMS_ST = 18, "
+                          "VALOR_ICMS_ST = 23.4, ALIQUOTA_REDUCAO_ICMS_ST = 5, VALOR_DESONERACAO = 4, "
+                          "MOTIVO_DESONERACAO_ICMS = 9, VALOR_FRETE = 15, VALOR_DESCONTO_ITEM = 3, "
+                          "DESCONTO_NOTA = 2, DESPESAS_ACESSORIAS = 6, SITUACAO_TRIBUTARIA_IPI = '050', "
+                          "BASE_CALCULO_IPI = 200, ALIQUOTA_IPI_NFE = 5, VALOR_IPI_NFE = 10, "
+                          "SITUACAO_TRIBUTARIA_PIS = '001', BASE_CALCULO_PIS = 200, "
+                          "ALIQUOTA_PERCENTUAL_PIS = 1.65, VALOR_PIS_NFE = 3.3, "
+                          "SITUACAO_TRIBUTARIA_COFINS = '001', BASE_CALCULO_COFINS = 200, "
+                          "ALIQUOTA_PERCENTUAL_COFINS = 7.6, VALOR_COFINS_NFE = 15.2, "
+                          "BASE_CALCULO_IMPORTACAO = 200, DESPESAS_ADUANEIRAS = 8, "
+                          "VALOR_IMPOSTO_IMPORTACAO = 30, IOF = 1"));
+    itemEntrada(9702, QStringLiteral("SITUACAO_TRIBUTARIA_ICMS = '015', QBCMONORETEN = 100, "
+                                     "ADREMICMSRETEN = 1.2, VICMSMONORETEN = 120, MOTREDADREM = 1"));
+    itemEntrada(9703, QStringLiteral("SITUACAO_TRIBUTARIA_ICMS = '060', BASE_CALCULO_ICMS_ST_RETIDO = 90, "
+                                     "VALOR_ICMS_ST_RETIDO = 16.2"));
+    const QStringList tx2 = gera();
+    const QStringList esperado =
+        textos({"UCOM_I09=SC",         "QCOM_I10=10.0000",     "VUNCOM_I10A=20.0000",  "VPROD_I11=200.00",
+                "UTRIB_I13=SC",        "QTRIB_I14=10.0000",    "VUNTRIB_I14A=20.0000", "VFRETE_I15=15.00",
+                "VDESC_I17=5.00",      "VOUTRO_I17A=6.00",     "INDTOT_I17B=1",        "ORIG_N11=0",
+                "CST_N12=70",          "MODBC_N13=3",          "VBC_N15=180.00",       "PICMS_N16=12.0000",
+                "VICMS_N17=21.60",     "VICMSDESON_N28A=4.00", "MODBCST_N18=4",        "VBCST_N21=250.00",
+                "PICMSST_N22=18.0000", "VICMSST_N23=23.40",    "PREDBC_N14=10.00",     "PREDBCST_N20=5.00",
+                "CENQ_O06=999",        "CST_O09=50",           "VBC_O10=200.00",       "PIPI_O13=5.0000",
+                "VIPI_O14=10.00",      "VBC_P02=200.00",       "VDESPADU_P03=8.00",    "VII_P04=30.00",
+                "VIOF_P05=1.00",       "CST_Q06=01",           "VBC_Q07=200.00",       "PPIS_Q08=1.6500",
+                "VPIS_Q09=3.30",       "CST_S06=01",           "VBC_S07=200.00",       "PCOFINS_S08=7.6000",
+                "VCOFINS_S11=15.20"});
+    // Held nowhere on the incoming item: left out.
+    const QStringList ausentes = {QStringLiteral("VSEG_I16"), QStringLiteral("PMVAST_N19"),
+                                  QStringLiteral("VBCFCPST_N23A"), QStringLiteral("VBCUFDEST_NA03")};
+    EXPECT_EQ(campos(item(tx2, 1), ids(esperado) + ausentes), esperado);
+    EXPECT_EQ(
+        campos(item(tx2, 2),
+               {QStringLiteral("CST_N12"), QStringLiteral("QBCMONORETEN_N39A"),
+                QStringLiteral("ADREMICMSRETEN_N40"), QStringLiteral("VICMSMONORETEN_N41"),
+                QStringLiteral("MOTREDADREM_N48"), QStringLiteral("CST_O09"), QStringLiteral("VBC_O10"),
+                QStringLiteral("CST_Q06"), QStringLiteral("VBC_Q07"), QStringLiteral("CST_S06")}),
+        (QStringList{QStringLiteral("CST_N12=15"), QStringLiteral("QBCMONORETEN_N39A=100.0000"),
+                     QStringLiteral("ADREMICMSRETEN_N40=1.2000"), QStringLiteral("VICMSMONORETEN_N41=120.00"),
+                     QStringLiteral("MOTREDADREM_N48=1"), QStringLiteral("CST_O09=52"),
+                     QStringLiteral("CST_Q06=07"), QStringLiteral("CST_S06=07")}));
+    EXPECT_EQ(campos(item(tx2, 3), {QStringLiteral("VBCSTRET_N26"), QStringLiteral("VICMSSTRET_N27"),
+                                    QStringLiteral("VBCSTDEST_N31"), QStringLiteral("VICMSSTDEST_N32")}),
+              (QStringList{QStringLiteral("VBCSTRET_N26=90.00"), QStringLiteral("VICMSSTRET_N27=16.20"),
+                           QStringLiteral("VBCSTDEST_N31=0.00"), QStringLiteral("VICMSSTDEST_N32=0.00")}));
+}
+
 // The export fields of an NF-e whose order's containers another order
 // invoices: only when that order is not of type 'FE'.
 TEST_F(TX2CamposVisoesTest, ExportacaoDeixadaAoPedidoFEQueFaturaOsContainers)
