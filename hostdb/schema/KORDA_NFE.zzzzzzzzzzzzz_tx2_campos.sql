@@ -190,10 +190,13 @@ CREATE VIEW KORDA_NFE.VW_NFE2 AS
 -- The items of an incoming invoice give what the incoming item holds, with
 -- the codes the incoming NF-e text writes when it holds none (ICMS 040,
 -- IPI 52, PIS and COFINS 07, framing 999); its discount is its own plus its
--- share of the invoice's. It holds no insurance, FCP, final-consumer ST,
--- own monophase, deferral split, returned goods, fuel description or
--- consumption state, and its DIFAL is the buyer's, not the shared ICMS of a
--- sale to a final consumer: those stay null.
+-- share of the invoice's. A monophase item keeps its quantity base, ad rem
+-- rate and value in its ICMS columns and, for 053, its deferral rate in
+-- ICMS_DIFERIDO. It holds no insurance, FCP, final-consumer ST, MVA margin,
+-- rate reduction of the ad rem, operation's or deferred ICMS of a deferral,
+-- returned goods, fuel description or consumption state, and its DIFAL is
+-- the buyer's, not the shared ICMS of a sale to a final consumer: those
+-- stay null.
 DROP VIEW KORDA_NFE.VW_ITEM_NFE2;
 CREATE VIEW KORDA_NFE.VW_ITEM_NFE2 AS
   SELECT NE.ID_NOTA_FISCAL, IE.SEQUENCIAL_ITEM_ENTRADA, IE.CODIGO_MATERIAL CODIGO_PRODUTO,
@@ -232,9 +235,16 @@ CREATE VIEW KORDA_NFE.VW_ITEM_NFE2 AS
          IE.MOTIVO_DESONERACAO_ICMS,
          CASE WHEN LPAD(IE.SITUACAO_TRIBUTARIA_ICMS, 3, '0') IN ('002', '015', '053', '061')
               THEN 1 ELSE 0 END TRIBUTACAO_MONOFASICA,
-         NULL BASE_CALCULO_ICMS_MONOFASICA, NULL ALIQUOTA_ICMS_MONOFASICA,
-         NULL VALOR_ICMS_MONOFASICA, IE.QBCMONORETEN, IE.ADREMICMSRETEN, IE.VICMSMONORETEN,
-         NULL PREDADREM, IE.MOTREDADREM, IE.VICMSMONOOP, NULL PDIF, IE.VICMSMONODIF,
+         CASE WHEN LPAD(IE.SITUACAO_TRIBUTARIA_ICMS, 3, '0') IN ('002', '015', '053')
+              THEN IE.BASE_CALCULO_ICMS END BASE_CALCULO_ICMS_MONOFASICA,
+         CASE WHEN LPAD(IE.SITUACAO_TRIBUTARIA_ICMS, 3, '0') IN ('002', '015', '053')
+              THEN IE.ICMS END ALIQUOTA_ICMS_MONOFASICA,
+         CASE WHEN LPAD(IE.SITUACAO_TRIBUTARIA_ICMS, 3, '0') IN ('002', '015', '053')
+              THEN IE.VALOR_ICMS_NFE END VALOR_ICMS_MONOFASICA,
+         IE.QBCMONORETEN, IE.ADREMICMSRETEN, IE.VICMSMONORETEN,
+         NULL PREDADREM, IE.MOTREDADREM, IE.VICMSMONOOP,
+         CASE WHEN LPAD(IE.SITUACAO_TRIBUTARIA_ICMS, 3, '0') = '053' THEN IE.ICMS_DIFERIDO END PDIF,
+         IE.VICMSMONODIF,
          IE.QBCMONORET, IE.ADREMICMSRET, IE.VICMSMONORET, IE.MODALIDADE_ICMS_ST,
          NULL MARGEM_LUCRO, IE.ALIQUOTA_ICMS_ST, IE.REDUCAO_ICMS ALIQUOTA_REDUCAO,
          IE.ALIQUOTA_REDUCAO_ICMS_ST ALIQUOTA_REDUCAO_ST,

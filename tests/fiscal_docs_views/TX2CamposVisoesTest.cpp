@@ -373,10 +373,14 @@ TEST_F(TX2CamposVisoesTest, ItemDaNotaDeEntradaLevaOsImpostosEValoresDoItemDeEnt
                           "ALIQUOTA_PERCENTUAL_COFINS = 7.6, VALOR_COFINS_NFE = 15.2, "
                           "BASE_CALCULO_IMPORTACAO = 200, DESPESAS_ADUANEIRAS = 8, "
                           "VALOR_IMPOSTO_IMPORTACAO = 30, IOF = 1"));
-    itemEntrada(9702, QStringLiteral("SITUACAO_TRIBUTARIA_ICMS = '015', QBCMONORETEN = 100, "
+    itemEntrada(9702, QStringLiteral("SITUACAO_TRIBUTARIA_ICMS = '015', BASE_CALCULO_ICMS = 95, ICMS = 1.1, "
+                                     "VALOR_ICMS_NFE = 104.5, QBCMONORETEN = 100, "
                                      "ADREMICMSRETEN = 1.2, VICMSMONORETEN = 120, MOTREDADREM = 1"));
     itemEntrada(9703, QStringLiteral("SITUACAO_TRIBUTARIA_ICMS = '060', BASE_CALCULO_ICMS_ST_RETIDO = 90, "
                                      "VALOR_ICMS_ST_RETIDO = 16.2"));
+    itemEntrada(9704, QStringLiteral("SITUACAO_TRIBUTARIA_ICMS = '053', BASE_CALCULO_ICMS = 10, ICMS = 1.5, "
+                                     "VALOR_ICMS_NFE = 9, ICMS_DIFERIDO = 40, VICMSMONOOP = 15, "
+                                     "VICMSMONODIF = 6"));
     const QStringList tx2 = gera();
     const QStringList esperado =
         textos({"UCOM_I09=SC",         "QCOM_I10=10.0000",     "VUNCOM_I10A=20.0000",  "VPROD_I11=200.00",
@@ -396,11 +400,14 @@ TEST_F(TX2CamposVisoesTest, ItemDaNotaDeEntradaLevaOsImpostosEValoresDoItemDeEnt
     EXPECT_EQ(campos(item(tx2, 1), ids(esperado) + ausentes), esperado);
     EXPECT_EQ(
         campos(item(tx2, 2),
-               {QStringLiteral("CST_N12"), QStringLiteral("QBCMONORETEN_N39A"),
+               {QStringLiteral("CST_N12"), QStringLiteral("QBCMONO_N37A"), QStringLiteral("ADREMICMS_N38"),
+                QStringLiteral("VICMSMONO_N39"), QStringLiteral("QBCMONORETEN_N39A"),
                 QStringLiteral("ADREMICMSRETEN_N40"), QStringLiteral("VICMSMONORETEN_N41"),
                 QStringLiteral("MOTREDADREM_N48"), QStringLiteral("CST_O09"), QStringLiteral("VBC_O10"),
                 QStringLiteral("CST_Q06"), QStringLiteral("VBC_Q07"), QStringLiteral("CST_S06")}),
-        (QStringList{QStringLiteral("CST_N12=15"), QStringLiteral("QBCMONORETEN_N39A=100.0000"),
+        (QStringList{QStringLiteral("CST_N12=15"), QStringLiteral("QBCMONO_N37A=95.0000"),
+                     QStringLiteral("ADREMICMS_N38=1.1000"), QStringLiteral("VICMSMONO_N39=104.50"),
+                     QStringLiteral("QBCMONORETEN_N39A=100.0000"),
                      QStringLiteral("ADREMICMSRETEN_N40=1.2000"), QStringLiteral("VICMSMONORETEN_N41=120.00"),
                      QStringLiteral("MOTREDADREM_N48=1"), QStringLiteral("CST_O09=52"),
                      QStringLiteral("CST_Q06=07"), QStringLiteral("CST_S06=07")}));
@@ -408,6 +415,12 @@ TEST_F(TX2CamposVisoesTest, ItemDaNotaDeEntradaLevaOsImpostosEValoresDoItemDeEnt
                                     QStringLiteral("VBCSTDEST_N31"), QStringLiteral("VICMSSTDEST_N32")}),
               (QStringList{QStringLiteral("VBCSTRET_N26=90.00"), QStringLiteral("VICMSSTRET_N27=16.20"),
                            QStringLiteral("VBCSTDEST_N31=0.00"), QStringLiteral("VICMSSTDEST_N32=0.00")}));
+    EXPECT_EQ(campos(item(tx2, 4), {QStringLiteral("QBCMONO_N37A"), QStringLiteral("ADREMICMS_N38"),
+                                    QStringLiteral("VICMSMONO_N39"), QStringLiteral("VICMSMONOOP_N41A"),
+                                    QStringLiteral("PDIF_N42"), QStringLiteral("VICMSMONODIF_N43")}),
+              (QStringList{QStringLiteral("QBCMONO_N37A=10.0000"), QStringLiteral("ADREMICMS_N38=1.5000"),
+                           QStringLiteral("VICMSMONO_N39=9.00"), QStringLiteral("VICMSMONOOP_N41A=15.00"),
+                           QStringLiteral("PDIF_N42=40.0000"), QStringLiteral("VICMSMONODIF_N43=6.00")}));
 }
 
 // The export fields of an NF-e whose order's containers another order
