@@ -101,6 +101,7 @@ struct TGeradorTX2NFe::Consultas {
         Q_TagsNFePagamentoCartao, Q_ParteNFe, Q_Parte_YB, Q_Emails, Q_Dados;
     int nt2023004 = 0;
     int nt2019001 = 0;
+    int nt2020005_100 = 0;
 };
 
 namespace nfe_tx2 {
@@ -240,6 +241,7 @@ void TGeradorTX2NFe::preparaNota(double id_nota, double empresa)
     m_modelo = m_nucleo.modeloDocumentoNFe(id_nota);
     m_q->nt2023004 = notaVigente(QStringLiteral("2023.004"), 1.11) ? 1 : 0;
     m_q->nt2019001 = notaVigente(QStringLiteral("2019.001"), 1.62) ? 1 : 0;
+    m_q->nt2020005_100 = notaVigente(QStringLiteral("2020.005"), 1.00) ? 1 : 0;
 }
 
 double TGeradorTX2NFe::gerarNumeroLote(QStringList& lista)
@@ -433,7 +435,12 @@ void TGeradorTX2NFe::gerarItensTX2NFe(QStringList& lista, double id_nota)
 {
     db::Query& q = m_q->Q_TagsNFeItem;
     nfe_tx2::Fecha fecha(q);
-    for (reabre(q, "id_nota_fiscal", id_nota); !q.Eof(); q.Next()) {
+    q.Close();
+    q.ParamByName(QStringLiteral("id_nota_fiscal")).SetAsFloat(id_nota);
+    q.ParamByName(QStringLiteral("NT_2020005_100")).SetAsInteger(m_q->nt2020005_100);
+    q.ParamByName(QStringLiteral("NT_2023004")).SetAsInteger(m_q->nt2023004);
+    q.ParamByName(QStringLiteral("NT_2019001")).SetAsInteger(m_q->nt2019001);
+    for (abre(q); !q.Eof(); q.Next()) {
         lista.append(QStringLiteral("INCLUIRITEM"));
         gerarCamposTX2(lista, q);
         const db::Field& chave = q.Fields(q.FieldCount() - 1);

@@ -34,6 +34,10 @@ QString ramo(const std::vector<CampoTag>& campos, bool v310, const char* origem,
 
 #define TX2_V2(x) "TO_CHAR(" x ", 'FM999999999999990.00')"
 #define TX2_V4(x) "TO_CHAR(" x ", 'FM99990.0000')"
+#define TX2_Q4(x) "TO_CHAR(" x ", 'FM99999999990.0000')"
+// Weights as the fiscal layout writes them; a plain number would take the
+// session's decimal comma.
+#define TX2_PESO(x) "TO_CHAR(" x ", 'FM999999999990.000')"
 
 // Fields 99 to 103 and 114 to 116 (layout 4.00 / 3.10).
 #define TX2_TRANSP40                                                                                         \
@@ -147,12 +151,13 @@ const std::vector<CampoTag>& camposNFe()
         {"qBCMono_W06b1", "CASE WHEN :existeCSTMonofasica = 1 THEN " TX2_V2("t.BASE_CALCULO_ICMS") " END"},
         {"vICMSMono_W06c", "CASE WHEN :existeCSTMonofasica = 1 THEN " TX2_V2("t.VALOR_ICMS") " END"},
         {"qBCMonoReten_W06c1",
-         "CASE WHEN t.QBCMONORETEN > 0 OR :existeCSTMonofasica = 1 THEN t.QBCMONORETEN END"},
-        {"vICMSMonoReten_W06d",
-         "CASE WHEN t.VICMSMONORETEN > 0 OR :existeCSTMonofasica = 1 THEN t.VICMSMONORETEN END"},
-        {"qBCMonoRet_W06d1", "CASE WHEN t.QBCMONORET > 0 OR :existeCSTMonofasica = 1 THEN t.QBCMONORET END"},
+         "CASE WHEN t.QBCMONORETEN > 0 OR :existeCSTMonofasica = 1 THEN " TX2_Q4("t.QBCMONORETEN") " END"},
+        {"vICMSMonoReten_W06d", "CASE WHEN t.VICMSMONORETEN > 0 OR :existeCSTMonofasica = 1 THEN " TX2_V2(
+                                    "t.VICMSMONORETEN") " END"},
+        {"qBCMonoRet_W06d1",
+         "CASE WHEN t.QBCMONORET > 0 OR :existeCSTMonofasica = 1 THEN " TX2_Q4("t.QBCMONORET") " END"},
         {"vICMSMonoRet_W06e",
-         "CASE WHEN t.VICMSMONORET > 0 OR :existeCSTMonofasica = 1 THEN t.VICMSMONORET END"},
+         "CASE WHEN t.VICMSMONORET > 0 OR :existeCSTMonofasica = 1 THEN " TX2_V2("t.VICMSMONORET") " END"},
         {"vProd_W07", "NVL(" TX2_V2("t.TOTAL_PRODUTOS") ", '0')"},
         {"vFrete_W08", "NVL(" TX2_V2("t.VALOR_FRETE") ", '0')"},
         {"vSeg_W09", "NVL(" TX2_V2("t.VALOR_SEGURO") ", '0')"},
@@ -190,31 +195,31 @@ const std::vector<CampoTag>& camposNFe()
         {"qVol_X27", "t.QUANTIDADE_VOLUMES"},
         {"esp_X28", "t.ESPECIE_VOLUMES"},
         {"marca_X29", "t.MARCA"},
-        {"pesoL_X31", "t.PESO_LIQUIDO"},
-        {"pesoB_X32", "t.PESO_BRUTO"},
+        {"pesoL_X31", TX2_PESO("t.PESO_LIQUIDO")},
+        {"pesoB_X32", TX2_PESO("t.PESO_BRUTO")},
         {"nLacre_X34", "t.NUMERO_LACRE"},
         {"infAdFisco_Z02", "t.INFORMACOES_ADICIONAIS_FISCO"},
         {"infCpl_Z03", "t.INFORMACOES_COMPLEMENTARES"},
         {"impressora", "CASE WHEN TRIM(:impressora_edoc) IS NOT NULL THEN :impressora_edoc END"},
         {"idDest_B11a", "t.IDDEST"},
-        {"vFCPUFDest_W04c", "CASE WHEN " TX2_INTER40 " THEN t.VALOR_COMBATE_POBREZA END",
-         "CASE WHEN " TX2_INTER31 " THEN t.VALOR_COMBATE_POBREZA END"},
-        {"vICMSUFDest_W04e", "CASE WHEN " TX2_INTER40 " THEN t.VALOR_ICMS_INTER_UF_DESTINO END",
-         "CASE WHEN " TX2_INTER31 " THEN t.VALOR_ICMS_INTER_UF_DESTINO END"},
-        {"vICMSUFRemet_W04g", "CASE WHEN " TX2_INTER40 " THEN t.VALOR_ICMS_INTER_UF_REM END",
-         "CASE WHEN " TX2_INTER31 " THEN t.VALOR_ICMS_INTER_UF_REM END"},
+        {"vFCPUFDest_W04c", "CASE WHEN " TX2_INTER40 " THEN " TX2_V2("t.VALOR_COMBATE_POBREZA") " END",
+         "CASE WHEN " TX2_INTER31 " THEN " TX2_V2("t.VALOR_COMBATE_POBREZA") " END"},
+        {"vICMSUFDest_W04e", "CASE WHEN " TX2_INTER40 " THEN " TX2_V2("t.VALOR_ICMS_INTER_UF_DESTINO") " END",
+         "CASE WHEN " TX2_INTER31 " THEN " TX2_V2("t.VALOR_ICMS_INTER_UF_DESTINO") " END"},
+        {"vICMSUFRemet_W04g", "CASE WHEN " TX2_INTER40 " THEN " TX2_V2("t.VALOR_ICMS_INTER_UF_REM") " END",
+         "CASE WHEN " TX2_INTER31 " THEN " TX2_V2("t.VALOR_ICMS_INTER_UF_REM") " END"},
         {"vFCP_W04h",
          "CASE WHEN t.CONSUMIDOR_FINAL = 1 AND t.IDENTIFICACAO_IE_DESTINATARIO = 9 AND t.IDDEST = 2 THEN '0' "
          "ELSE " TX2_V2("NVL(t.VALOR_FCP, 0)") " END",
          "NULL"},
-        {"vServ_X12",
-         "CASE WHEN NVL(t.TRANSP_VALOR_ICMS_RETENCAO, 0) <> 0 THEN t.TRANSP_VALOR_SERVICO_RETENCAO END"},
-        {"vBCRet_X13",
-         "CASE WHEN NVL(t.TRANSP_VALOR_ICMS_RETENCAO, 0) <> 0 THEN t.TRANSP_BASE_ICMS_RETENCAO END"},
-        {"pICMSRet_X14",
-         "CASE WHEN NVL(t.TRANSP_VALOR_ICMS_RETENCAO, 0) <> 0 THEN t.TRANSP_ALIQUOTA_ICMS_RETENCAO END"},
-        {"vICMSRet_X15",
-         "CASE WHEN NVL(t.TRANSP_VALOR_ICMS_RETENCAO, 0) <> 0 THEN t.TRANSP_VALOR_ICMS_RETENCAO END"},
+        {"vServ_X12", "CASE WHEN NVL(t.TRANSP_VALOR_ICMS_RETENCAO, 0) <> 0 THEN " TX2_V2(
+                          "t.TRANSP_VALOR_SERVICO_RETENCAO") " END"},
+        {"vBCRet_X13", "CASE WHEN NVL(t.TRANSP_VALOR_ICMS_RETENCAO, 0) <> 0 THEN " TX2_V2(
+                           "t.TRANSP_BASE_ICMS_RETENCAO") " END"},
+        {"pICMSRet_X14", "CASE WHEN NVL(t.TRANSP_VALOR_ICMS_RETENCAO, 0) <> 0 THEN " TX2_V4(
+                             "t.TRANSP_ALIQUOTA_ICMS_RETENCAO") " END"},
+        {"vICMSRet_X15", "CASE WHEN NVL(t.TRANSP_VALOR_ICMS_RETENCAO, 0) <> 0 THEN " TX2_V2(
+                             "t.TRANSP_VALOR_ICMS_RETENCAO") " END"},
         {"CFOP_X16", "CASE WHEN NVL(t.TRANSP_VALOR_ICMS_RETENCAO, 0) <> 0 THEN t.TRANSP_CFOP_RETENCAO END"},
         {"cMunFG_X17",
          "CASE WHEN NVL(t.TRANSP_VALOR_ICMS_RETENCAO, 0) <> 0 THEN t.CODIGO_MUNICIPIO_EMIT END"},
@@ -310,6 +315,22 @@ namespace {
     "(NVL(t.IDENTIFICACAO_IE_DESTINATARIO, 0) = 9 AND NVL(t.UF_DEST, ' ') NOT IN ('EX', NVL(t.UF_EMIT, ' "   \
     "')))"
 #define TX2_FCP(cst) "(" TX2_CST(cst) " AND NVL(t.PERC_FCP, 0) <> 0 AND NOT " TX2_SEM_IE_FORA ")"
+// A value written unless it reads "0.00".
+#define TX2_NAO_ZERO(x) "CASE WHEN " TX2_V2(x) " <> '0.00' THEN " TX2_V2(x) " END"
+#define TX2_DESON                                                                                            \
+    TX2_CST("'20', '30', '40', '41', '50', '70', '90'") " AND t.VALOR_DESONERACAO_ICMS IS NOT NULL"
+#define TX2_MONO(codigos) "(t.TAG_ICMS IN (" codigos ") AND NVL(t.TRIBUTACAO_MONOFASICA, 0) = 1)"
+#define TX2_MONO_PROPRIO "(" TX2_MONO("'002', '015', '053'") " AND t.VALOR_ICMS_MONOFASICA IS NOT NULL)"
+#define TX2_RETEN "(" TX2_MONO("'015'") " AND t.VICMSMONORETEN IS NOT NULL)"
+#define TX2_DIFERIMENTO "(t.TAG_ICMS = '051' AND NVL(t.ICMS_DIFERIDO, 0) > 0)"
+#define TX2_IMPORTACAO "NVL(t.VALOR_IMPOSTO_IMPORTACAO, 0) <> 0"
+#define TX2_COMBUSTIVEL "NVL(t.CODIGO_PRODUTO_ANP, 0) <> 0"
+// Fields 112 to 120: a final consumer without state registration in another
+// state (layout 4.00) when the destination's internal rate is above 0.
+#define TX2_UFDEST_AND(mais, x)                                                                              \
+    "CASE WHEN " TX2_SEM_IE_FORA " AND NVL(t.ALIQ_ICMS_INTERNA_UF_DESTINO, 0) > 0" mais " THEN " x " END",   \
+        "CASE WHEN NVL(t.ALIQ_ICMS_INTERNA_UF_DESTINO, 0) > 0" mais " THEN " x " END"
+#define TX2_UFDEST(x) TX2_UFDEST_AND("", x)
 
 const std::vector<CampoTag>& camposItem()
 {
@@ -317,51 +338,59 @@ const std::vector<CampoTag>& camposItem()
         {"nItem_H02", "t.NITEM"},
         {"cProd_I02", "t.CODIGO_PRODUTO"},
         {"cEAN_I03",
-         "CASE WHEN t.CAIXA = 1 AND KORDA.VALIDA_GTIN(t.EAN14) = 1 THEN TRIM(t.EAN14) ELSE NVL(TRIM(t.EAN), "
-         "'SEM "
-         "GTIN') END",
+         "CASE WHEN t.CAIXA = 1 AND KORDA.VALIDA_GTIN(t.EAN14) = 1 THEN TRIM(t.EAN14) WHEN t.CAIXA = 1 THEN "
+         "NVL(TRIM(t.EAN), 'SEM GTIN') ELSE NVL(TRIM(t.DUN14_COMERCIAL), NVL(TRIM(t.EAN), 'SEM GTIN')) END",
          "NVL(TRIM(t.EAN), ' ')"},
-        {"cBarra_I03a", "NULL"},
-        {"xProd_I04", "t.DESCRICAO"},
+        {"cBarra_I03a", "CASE WHEN :NT_2020005_100 = 1 THEN t.CODIGO_BARRAS END"},
+        {"xProd_I04",
+         "CASE WHEN t.PEDIDO_CLIENTE_ITEM_PRODUTO IS NOT NULL THEN t.PEDIDO_CLIENTE_ITEM_PRODUTO || "
+         "' - ' || t.DESCRICAO ELSE t.DESCRICAO END"},
         {"NCM_I05", "t.NCM"},
         {"CEST_I05c", "t.CODIGO_CEST"},
         {"indEscala_I05d", "CASE WHEN t.CODIGO_CEST IS NOT NULL THEN 'S' END", "NULL"},
         {"CNPJFab_I05e", "NULL"},
-        {"cBenef_I05f", "NULL"},
+        {"cBenef_I05f", "t.CODIGO_BENEFICIO_ICMS", "NULL"},
         {"EXTIPI_I06", "NULL"},
         {"CFOP_I08", "t.CFOP"},
-        {"uCom_I09", "CASE WHEN t.CAIXA = 1 THEN 'CX' ELSE t.UNIDADE_MEDIDA END", "t.UNIDADE_MEDIDA"},
+        {"uCom_I09", "CASE WHEN t.CAIXA = 1 THEN 'CX' ELSE NVL(t.UNIDADE_COMERCIAL, t.UNIDADE_MEDIDA) END",
+         "t.UNIDADE_MEDIDA"},
         {"qCom_I10",
          "CASE WHEN " TX2_DEVOL_VALOR
          " THEN '0' WHEN t.CAIXA = 1 THEN TO_CHAR(t.QUANTIDADE / t.QUANTIDADE_EMBALAGEM, "
-         "'FM99999999990.0000') ELSE TO_CHAR(t.QUANTIDADE, 'FM99999999990.0000') END",
+         "'FM99999999990.0000') ELSE TO_CHAR(NVL(t.QUANTIDADE_COMERCIAL, t.QUANTIDADE), "
+         "'FM99999999990.0000') END",
          "CASE WHEN " TX2_DEVOL_VALOR " THEN '0' ELSE TO_CHAR(t.QUANTIDADE, 'FM99999999990.0000') END"},
         {"vUnCom_I10a",
          "CASE WHEN t.CAIXA = 1 THEN TO_CHAR(TO_NUMBER(t.VALOR_UNITARIO) * t.QUANTIDADE_EMBALAGEM, "
-         "'FM9999999990.0000000000') ELSE t.VALOR_UNITARIO END",
+         "'FM9999999990.0000000000') ELSE NVL(t.VALOR_UNITARIO_COMERCIAL, t.VALOR_UNITARIO) END",
          "t.VALOR_UNITARIO"},
-        {"vProd_I11", TX2_V2("t.TOTAL_ITEM")},
+        // A discounted item of a service invoice: its gross value.
+        {"vProd_I11",
+         "CASE WHEN t.ORIGEM_NOTA = 'A' AND NVL(t.VALOR_DESCONTO, 0) > 0 THEN " TX2_V2(
+             "t.QUANTIDADE * TO_NUMBER(t.VALOR_UNITARIO)") " ELSE " TX2_V2("t.TOTAL_ITEM") " END"},
         {"cEANTrib_I12", "NVL(TRIM(t.EAN), 'SEM GTIN')", "NVL(TRIM(t.EAN), ' ')"},
-        {"cBarraTrib_I71", "NULL"},
-        {"uTrib_I13", "t.UNIDADE_MEDIDA"},
-        {"qTrib_I14",
-         "CASE WHEN " TX2_DEVOL_VALOR " THEN '0' ELSE TO_CHAR(t.QUANTIDADE, 'FM99999999990.0000') END"},
-        {"vUnTrib_I14a", "t.VALOR_UNITARIO"},
+        {"cBarraTrib_I71", "CASE WHEN :NT_2020005_100 = 1 THEN TRIM(t.CODIGO_BARRAS) END"},
+        {"uTrib_I13", "t.UNIDADE_TRIBUTAVEL"},
+        {"qTrib_I14", "CASE WHEN " TX2_DEVOL_VALOR
+                      " THEN '0' ELSE TO_CHAR(t.QUANTIDADE_TRIBUTAVEL, 'FM99999999990.0000') END"},
+        {"vUnTrib_I14a", "t.VALOR_UNITARIO_TRIBUTAVEL"},
         {"vFrete_I15",
          "CASE WHEN " TX2_V2("t.VALOR_FRETE") " <> '0.00' THEN " TX2_V2("t.VALOR_FRETE") " END"},
-        {"vSeg_I16", "NULL"},
+        {"vSeg_I16", TX2_V2("t.VALOR_SEGURO")},
         {"vDesc_I17", TX2_V2("t.VALOR_DESCONTO")},
-        {"vOutro_I17a", "NULL"},
-        {"indTot_I17b", "1"},
-        {"pDevol_UA02", "NULL"},
-        {"vIPIDevol_UA04", "NULL"},
+        {"vOutro_I17a", TX2_V2("t.DESPESAS_ACESSORIAS")},
+        {"indTot_I17b", "t.INDTOT"},
+        {"pDevol_UA02", TX2_NAO_ZERO("t.PERC_MERCADORIA_DEVOLVIDA")},
+        {"vIPIDevol_UA04", TX2_NAO_ZERO("t.VALOR_IPI_DEVOLVIDO")},
         {"infAdProd_V01", "t.INFORMACOES_ADICIONAIS"},
         {"orig_N11",
          "CASE WHEN t.ORIGEM = 9 OR (" TX2_CSOSN " AND t.REGIME_TRIBUTARIO = 1) THEN 0 ELSE t.ORIGEM END"},
         {"CST_N12", "CASE WHEN " TX2_CSOSN " AND t.REGIME_TRIBUTARIO = 1 THEN NULL ELSE t.CST_ICMS END"},
         {"modBC_N13", "CASE WHEN t.TAG_ICMS IN ('002', '015', '053', '061') OR " TX2_CST(
                           "'30', '40', '41', '50', '60'") " THEN NULL ELSE t.MODALIDADE_ICMS END"},
-        {"vBC_N15", "CASE WHEN " TX2_BASE_SET " THEN " TX2_V2("t.BASE_CALCULO_ICMS") " END"},
+        // A zero base of a deferral (51) is left out.
+        {"vBC_N15", "CASE WHEN " TX2_BASE_SET " AND NOT (" TX2_CST("'51'") " AND " TX2_V2(
+                        "t.BASE_CALCULO_ICMS") " = '0.00') THEN " TX2_V2("t.BASE_CALCULO_ICMS") " END"},
         {"pICMS_N16",
          "CASE WHEN " TX2_BASE_SET " THEN " TX2_V4("t.ALIQUOTA_ICMS - NVL(t.PERC_FCP, 0)") " END",
          "CASE WHEN " TX2_BASE_SET " THEN " TX2_V4("t.ALIQUOTA_ICMS") " END"},
@@ -375,40 +404,73 @@ const std::vector<CampoTag>& camposItem()
         {"vFCP_N17c",
          "CASE WHEN " TX2_FCP("'00', '10', '20', '51', '70', '90'") " THEN " TX2_V2("t.VALOR_FCP") " END",
          "NULL"},
-        {"vBCFCPST_N23a", "NULL"},
-        {"pFCPST_N23b", "NULL"},
-        {"vFCPST_N23d", "NULL"},
-        {"pST_N26a", "NULL"},
-        {"vICMSSubstituto_N26b", "NULL"},
-        {"vBCFCPSTRet_N27a", "NULL"},
-        {"pFCPSTRet_N27b", "NULL"},
-        {"vFCPSTRet_N27d", "NULL"},
-        {"vICMSDeson_N28a", "NULL"},
-        {"qBCMono_N37a", "NULL"},
-        {"adRemICMS_N38", "NULL"},
-        {"vICMSMono_N39", "NULL"},
-        {"modBCST_N18", "NULL"},
-        {"pMVAST_N19", "NULL"},
+        {"vBCFCPST_N23a",
+         "CASE WHEN " TX2_CST("'10', '30', '70', '90'") " THEN " TX2_V2("t.BASE_FCPST") " END", "NULL"},
+        {"pFCPST_N23b", "CASE WHEN " TX2_CST("'10', '30', '70', '90'") " THEN " TX2_V4("t.PERC_FCPST") " END",
+         "NULL"},
+        {"vFCPST_N23d",
+         "CASE WHEN " TX2_CST("'10', '30', '70', '90'") " THEN " TX2_V2("t.VALOR_FCPST") " END", "NULL"},
+        {"pST_N26a", "CASE WHEN " TX2_CST("'60'") " THEN " TX2_V4("t.ALIQUOTA_ICMS_ST_CF") " END", "NULL"},
+        {"vICMSSubstituto_N26b",
+         "CASE WHEN " TX2_CST("'60'") " THEN " TX2_V2("t.VALOR_ICMS_SUBSTITUTO") " END", "NULL"},
+        {"vBCFCPSTRet_N27a", "CASE WHEN " TX2_CST("'60'") " THEN " TX2_V2("t.BASE_FCPSTRET") " END", "NULL"},
+        {"pFCPSTRet_N27b", "CASE WHEN " TX2_CST("'60'") " THEN " TX2_V4("t.PERC_FCPSTRET") " END", "NULL"},
+        {"vFCPSTRet_N27d", "CASE WHEN " TX2_CST("'60'") " THEN " TX2_V2("t.VALOR_FCPSTRET") " END", "NULL"},
+        {"vICMSDeson_N28a", "CASE WHEN " TX2_DESON " THEN " TX2_V2("t.VALOR_DESONERACAO_ICMS") " END",
+         "NULL"},
+        {"qBCMono_N37a",
+         "CASE WHEN " TX2_MONO_PROPRIO " THEN " TX2_Q4("t.BASE_CALCULO_ICMS_MONOFASICA") " END"},
+        {"adRemICMS_N38", "CASE WHEN " TX2_MONO_PROPRIO " THEN " TX2_V4("t.ALIQUOTA_ICMS_MONOFASICA") " END"},
+        {"vICMSMono_N39", "CASE WHEN " TX2_MONO_PROPRIO " THEN " TX2_V2("t.VALOR_ICMS_MONOFASICA") " END"},
+        {"modBCST_N18", "CASE WHEN " TX2_ST_SET " THEN t.MODALIDADE_ICMS_ST END"},
+        {"pMVAST_N19",
+         "CASE WHEN " TX2_ST_SET " AND t.MODALIDADE_ICMS_ST = 4 THEN " TX2_V4("t.MARGEM_LUCRO") " END",
+         "NULL"},
         {"vBCST_N21",
          "CASE WHEN " TX2_ST_SET " AND t.VALOR_ICMS_ST IS NOT NULL THEN " TX2_V2("t.BASE_CALCULO_ST") " END"},
-        {"pICMSST_N22", "NULL"},
-        {"vICMSST_N23", "CASE WHEN " TX2_ST_SET " THEN " TX2_V2("t.VALOR_ICMS_ST") " END"},
-        {"qBCMonoReten_N39a", "NULL"},
-        {"adRemICMSReten_N40", "NULL"},
-        {"vICMSMonoReten_N41", "NULL"},
-        {"pRedAdRem_N47", "NULL"},
-        {"motRedAdRem_N48", "NULL"},
-        {"pRedBC_N14", "NULL"},
-        {"pRedBCST_N20", "NULL"},
-        {"motDesICMS_N28", "NULL"},
-        {"indDeduzDeson_N28b", "NULL"},
-        {"cBenefRBC_N14a", "NULL"},
-        {"VICMSOP_N16A", "NULL"},
-        {"PDIF_N16B", "NULL"},
-        {"VICMSDIF_N16C", "NULL"},
-        {"vICMSMonoOP_N41a", "NULL"},
-        {"pDif_n42", "NULL"},
-        {"vICMSMonoDif_N43", "NULL"},
+        {"pICMSST_N22",
+         "CASE WHEN " TX2_ST_SET
+         " AND t.VALOR_ICMS_ST IS NOT NULL THEN " TX2_V4("t.ALIQUOTA_ICMS_ST - NVL(t.PERC_FCPST, 0)") " END",
+         "CASE WHEN " TX2_ST_SET
+         " AND t.VALOR_ICMS_ST IS NOT NULL THEN " TX2_V4("t.ALIQUOTA_ICMS_ST") " END"},
+        {"vICMSST_N23",
+         "CASE WHEN " TX2_ST_SET " THEN " TX2_V2("t.VALOR_ICMS_ST - NVL(t.VALOR_FCPST, 0)") " END",
+         "CASE WHEN " TX2_ST_SET " THEN " TX2_V2("t.VALOR_ICMS_ST") " END"},
+        {"qBCMonoReten_N39a", "CASE WHEN " TX2_RETEN " THEN " TX2_Q4("t.QBCMONORETEN") " END"},
+        {"adRemICMSReten_N40", "CASE WHEN " TX2_RETEN " THEN " TX2_V4("t.ADREMICMSRETEN") " END"},
+        {"vICMSMonoReten_N41", "CASE WHEN " TX2_RETEN " THEN " TX2_V2("t.VICMSMONORETEN") " END"},
+        {"pRedAdRem_N47", "CASE WHEN " TX2_RETEN " THEN " TX2_V2("t.PREDADREM") " END"},
+        {"motRedAdRem_N48", "CASE WHEN " TX2_RETEN " THEN t.MOTREDADREM END"},
+        {"pRedBC_N14",
+         "CASE WHEN (" TX2_CST("'20', '51', '70', '90'") " OR t.TAG_ICMS = '900') THEN " TX2_NAO_ZERO(
+             "t.ALIQUOTA_REDUCAO") " END"},
+        {"pRedBCST_N20",
+         "CASE WHEN (" TX2_CST("'30', '70', '90'") " OR t.TAG_ICMS = '900') THEN " TX2_NAO_ZERO(
+             "t.ALIQUOTA_REDUCAO_ST") " END"},
+        {"motDesICMS_N28", "CASE WHEN (t.VALOR_DESONERACAO_ICMS IS NOT NULL AND (" TX2_CST(
+                               "'30', '40', '41', '51'") " OR "
+                                                         "t.TAG_ICMS = '090')) OR (t.CODIGO_BENEFICIO_ICMS "
+                                                         "IS NOT NULL AND t.VALOR_DESONERACAO_ICMS IS NOT "
+                                                         "NULL AND t.MOTIVO_DESONERACAO_ICMS IS NOT NULL) "
+                                                         "THEN t.MOTIVO_DESONERACAO_ICMS END"},
+        {"indDeduzDeson_N28b",
+         "CASE WHEN :NT_2023004 = 1 AND t.VALOR_DESONERACAO_ICMS IS NOT NULL AND " TX2_CST(
+             "'20', '30', '40', '41', '50', '51', '70', '90'") " THEN CASE WHEN t.MOTIVO_DESONERACAO_ICMS = "
+                                                               "7 "
+                                                               "THEN 1 ELSE 0 END END",
+         "NULL"},
+        {"cBenefRBC_N14a",
+         "CASE WHEN " TX2_DIFERIMENTO " AND NVL(t.ALIQUOTA_REDUCAO, 0) > 0 AND :NT_2019001 = 1 THEN "
+         "NVL(t.CODIGO_AJUSTE_APURACAO_DF, '0') END",
+         "NULL"},
+        {"VICMSOP_N16A", "CASE WHEN " TX2_DIFERIMENTO " THEN " TX2_V2("NVL(t.VALOR_ICMS_OPERACAO, 0)") " END",
+         "NULL"},
+        {"PDIF_N16B", "CASE WHEN " TX2_DIFERIMENTO " THEN " TX2_V4("NVL(t.PDIF_N16B, 0)") " END", "NULL"},
+        {"VICMSDIF_N16C",
+         "CASE WHEN " TX2_DIFERIMENTO " THEN " TX2_V2("NVL(t.VALOR_ICMS_DIFERIDO, 0)") " END", "NULL"},
+        {"vICMSMonoOP_N41a", "CASE WHEN " TX2_MONO("'053'") " THEN " TX2_V2("t.VICMSMONOOP") " END"},
+        {"pDif_n42", "CASE WHEN " TX2_MONO("'053'") " THEN " TX2_V4("t.PDIF") " END"},
+        {"vICMSMonoDif_N43", "CASE WHEN " TX2_MONO("'053'") " THEN " TX2_V2("t.VICMSMONODIF") " END"},
         {"vBCSTRet_N26",
          "CASE WHEN " TX2_CST("'60'") " THEN NVL(" TX2_V2("t.BASE_CALCULO_ICMS_ST_RETIDO") ", '0.00') END",
          "CASE WHEN " TX2_CST("'60'") " THEN NVL(" TX2_V2("t.BASE_CALCULO_ST") ", '0.00') END"},
@@ -421,10 +483,11 @@ const std::vector<CampoTag>& camposItem()
         {"vICMSSTDest_N32",
          "CASE WHEN " TX2_CST("'60'") " THEN NVL(" TX2_V2("t.VALOR_ICMS_ST") ", '0.00') END",
          "CASE WHEN " TX2_CST("'60'") " THEN '0.00' END"},
-        {"vICMSDeson_N27a", "NULL"},
-        {"qBCMonoRet_N43a", "NULL"},
-        {"adRemICMSRet_N44", "NULL"},
-        {"vICMSMonoRet_N45", "NULL"},
+        {"vICMSDeson_N27a", "NULL",
+         "CASE WHEN " TX2_DESON " THEN " TX2_V2("t.VALOR_DESONERACAO_ICMS") " END"},
+        {"qBCMonoRet_N43a", "CASE WHEN " TX2_MONO("'061'") " THEN " TX2_Q4("t.QBCMONORET") " END"},
+        {"adRemICMSRet_N44", "CASE WHEN " TX2_MONO("'061'") " THEN " TX2_V4("t.ADREMICMSRET") " END"},
+        {"vICMSMonoRet_N45", "CASE WHEN " TX2_MONO("'061'") " THEN " TX2_V2("t.VICMSMONORET") " END"},
         {"CSOSN_N12a", "CASE WHEN t.TAG_ICMS IN ('101', '102', '201', '202', '900') OR (" TX2_CSOSN
                        " AND t.REGIME_TRIBUTARIO = 1) THEN t.TAG_ICMS END"},
         {"pCredSN_N29", "CASE WHEN t.TAG_ICMS IN ('101', '201', '900') AND " TX2_V4(
@@ -433,13 +496,13 @@ const std::vector<CampoTag>& camposItem()
                                 "t.VALOR_ICMS") " <> '0.00' THEN " TX2_V2("t.VALOR_ICMS") " END"},
         {"cEnq_O06", "LPAD(t.CODIGO_ENQUADRAMENTO, 3, '0')"},
         {"CST_O09", "t.CST_IPI"},
-        {"vBC_O10", "NULL"},
-        {"pIPI_O13", "NULL"},
-        {"vIPI_O14", "NULL"},
-        {"vBC_P02", "NULL"},
-        {"vDespAdu_P03", "NULL"},
-        {"vII_P04", "NULL"},
-        {"vIOF_P05", "NULL"},
+        {"vBC_O10", "CASE WHEN t.TAG_IPI = '07' THEN " TX2_V2("t.BASE_CALCULO_IPI") " END"},
+        {"pIPI_O13", "CASE WHEN t.TAG_IPI = '07' THEN " TX2_V4("t.ALIQUOTA_IPI") " END"},
+        {"vIPI_O14", "CASE WHEN t.TAG_IPI = '07' THEN " TX2_V2("t.VALOR_IPI") " END"},
+        {"vBC_P02", "CASE WHEN " TX2_IMPORTACAO " THEN " TX2_V2("t.BASE_CALCULO_IMPORTACAO") " END"},
+        {"vDespAdu_P03", "CASE WHEN " TX2_IMPORTACAO " THEN " TX2_V2("t.DESPESAS_ADUANEIRAS") " END"},
+        {"vII_P04", "CASE WHEN " TX2_IMPORTACAO " THEN " TX2_V2("t.VALOR_IMPOSTO_IMPORTACAO") " END"},
+        {"vIOF_P05", "CASE WHEN " TX2_IMPORTACAO " THEN " TX2_V2("t.IOF") " END"},
         {"CST_Q06", "t.CST_PIS"},
         {"vBC_Q07", "CASE WHEN " TX2_PIS_BASE("t.CST_PIS") " THEN " TX2_V2("t.BASE_CALCULO_PIS") " END"},
         {"pPis_Q08", "CASE WHEN " TX2_PIS_BASE("t.CST_PIS") " THEN " TX2_V4("t.ALIQUOTA_PIS") " END"},
@@ -457,20 +520,21 @@ const std::vector<CampoTag>& camposItem()
         {"cProdANP_L102", "NULL"},
         {"UFCons_L120", "NULL"},
         {"vTotTrib_M02", "NVL(" TX2_V2("t.VALOR_TOTAL_IMPOSTOS") ", '0')"},
-        {"UFCons_LA06", "NULL"},
-        {"cProdANP_LA02", "NULL"},
-        {"descANP_LA03", "NULL"},
-        {"pBio_LA17", "NULL"},
-        {"nRECOPI_LB01", "NULL"},
-        {"vBCUFDest_NA03", "NULL"},
-        {"vBCFCPUfDest_NA04", "NULL"},
-        {"pFCPUFDest_NA05", "NULL"},
-        {"pICMSUFDest_NA07", "NULL"},
-        {"pICMSInter_NA09", "NULL"},
-        {"pICMSInterPart_NA11", "NULL"},
-        {"vFCPUFDest_NA13", "NULL"},
-        {"vICMSUFDest_NA15", "NULL"},
-        {"vICMSUFRemet_NA17", "NULL"},
+        {"UFCons_LA06", "CASE WHEN " TX2_COMBUSTIVEL " THEN NVL(t.UF_CONSUMO, t.UF_DEST) END"},
+        {"cProdANP_LA02", "CASE WHEN " TX2_COMBUSTIVEL " THEN t.CODIGO_PRODUTO_ANP END"},
+        {"descANP_LA03", "CASE WHEN " TX2_COMBUSTIVEL " THEN t.DESCRICAO_PRODUTO_ANP END"},
+        {"pBio_LA17", "CASE WHEN " TX2_COMBUSTIVEL " THEN " TX2_V4("t.INDICE_MISTURA") " END"},
+        {"nRECOPI_LB01", "t.NUMERO_RECOPI"},
+        {"vBCUFDest_NA03", TX2_UFDEST(TX2_V2("t.BASE_CALCULO_ICMS_UF_DESTINO"))},
+        {"vBCFCPUfDest_NA04", TX2_UFDEST_AND(" AND " TX2_V2("t.VALOR_COMBATE_POBREZA") " <> '0.00'",
+                                             TX2_V2("t.BASE_CALCULO_ICMS_UF_DESTINO"))},
+        {"pFCPUFDest_NA05", TX2_UFDEST(TX2_V4("t.PERCENTUAL_COMBATE_POBREZA"))},
+        {"pICMSUFDest_NA07", TX2_UFDEST(TX2_V4("t.ALIQ_ICMS_INTERNA_UF_DESTINO"))},
+        {"pICMSInter_NA09", TX2_UFDEST(TX2_V2("t.ALIQUOTA_ICMS_INTER"))},
+        {"pICMSInterPart_NA11", TX2_UFDEST(TX2_V4("t.PERCENTUAL_ICMS_INTER_PART"))},
+        {"vFCPUFDest_NA13", TX2_UFDEST(TX2_V2("t.VALOR_COMBATE_POBREZA"))},
+        {"vICMSUFDest_NA15", TX2_UFDEST(TX2_V2("t.VALOR_ICMS_INTER_UF_DESTINO"))},
+        {"vICMSUFRemet_NA17", TX2_UFDEST(TX2_V2("t.VALOR_ICMS_INTER_UF_REM"))},
         {"xPED_I30", "NULL"},
         {"nItemPed_I31", "NULL"},
         {"xPED_I60", "SUBSTR(TRIM(t.PEDIDO_CLIENTE), 1, 15)"},
@@ -483,7 +547,8 @@ const std::vector<CampoTag>& camposItem()
 const char OrigemItem[] =
     "(SELECT i.*, NVL(i.NUMERO_ITEM, 0) NITEM, n.UF_DEST, n.UF_EMIT, n.IDENTIFICACAO_IE_DESTINATARIO, "
     "n.VERSAO_XML,\n"
-    "        e.REGIME_TRIBUTARIO, it.BASE_FCP, it.ALIQUOTA_FCP PERC_FCP, it.VALOR_FCP,\n"
+    "        n.CODIGO_AJUSTE_APURACAO_DF, e.REGIME_TRIBUTARIO, it.BASE_FCP, it.ALIQUOTA_FCP PERC_FCP, "
+    "it.VALOR_FCP,\n"
     "        pr.QUANTIDADE_EMBALAGEM,\n"
     "        (SELECT MAX(pe.CODIGO_EAN) FROM KORDA_VEN.PRODUTO_EAN pe WHERE pe.SEQUENCIAL_PRODUTO = "
     "pr.SEQUENCIAL_PRODUTO\n"
@@ -494,7 +559,7 @@ const char OrigemItem[] =
     "   LEFT JOIN KORDA_NFE.ITEM_NOTA it ON it.ID_ITEM_NOTA = i.ID_ITEM_NOTA\n"
     "   LEFT JOIN KORDA_VEN.PRODUTO pr ON pr.SEQUENCIAL_PRODUTO = it.SEQUENCIAL_PRODUTO\n"
     "   JOIN (SELECT v.ID_NOTA, v.UF_DEST, v.UF_EMIT, v.IDENTIFICACAO_IE_DESTINATARIO, v.CODIGO_EMPRESA,\n"
-    "                p.VERSAO_XML FROM KORDA_NFE.VW_NFE2 v\n"
+    "                v.CODIGO_AJUSTE_APURACAO_DF, p.VERSAO_XML FROM KORDA_NFE.VW_NFE2 v\n"
     "           JOIN KORDA_NFE.PARAMETROS p ON p.CODIGO_EMPRESA = v.CODIGO_EMPRESA) n\n"
     "     ON n.ID_NOTA = i.ID_NOTA_FISCAL\n"
     "   JOIN KORDA_FIS.EMPRESA e ON e.CODIGO_EMPRESA = n.CODIGO_EMPRESA\n"
@@ -730,13 +795,18 @@ const char16_t TagsNFeDuplicatas[] =
     u"  FROM KORDA_NFE.VW_FATURA2 F WHERE F.ID_NOTA_FISCAL = :id_nota AND F.VDUP > 0\n"
     u" ORDER BY F.NDUP, F.DVENC, F.VDUP";
 
+// The export fields are left to the NF-e of the order of type 'FE' that
+// invoices the order's containers.
 const char16_t TagsNFeExportacao[] =
     u"SELECT NULL UFEMBARQ_ZA02, NULL XLOCEMBARQ_ZA03, X.UF_EMBARQUE UFSAIDAPAIS_ZA02,\n"
     u"       X.LOCAL_EMBARQUE XLOCEXPORTA_ZA03, N.ID_NOTA\n"
     u"  FROM KORDA_NFE.VW_NFE2 N\n"
     u"  JOIN KORDA_NFE.PARAMETROS P ON P.CODIGO_EMPRESA = N.CODIGO_EMPRESA\n"
     u"  JOIN KORDA_NFE.VW_COMERCIO_EXTERIOR2 X ON X.ID_NOTA_FISCAL = N.ID_NOTA\n"
-    u" WHERE N.ID_NOTA = :id_nota AND NVL(P.VERSAO_XML, ' ') NOT LIKE '3%'";
+    u" WHERE N.ID_NOTA = :id_nota AND NVL(P.VERSAO_XML, ' ') NOT LIKE '3%'\n"
+    u"   AND NOT EXISTS (SELECT 1 FROM KORDA_VEN.CONTAINER_PRODUTO C\n"
+    u"                     JOIN KORDA_VEN.PEDIDO F ON F.SEQUENCIAL_PEDIDO = C.SEQUENCIAL_PEDIDO_FATURAMENTO\n"
+    u"                    WHERE C.SEQUENCIAL_PEDIDO = N.SEQUENCIAL_PEDIDO AND F.TIPO_PEDIDO = 'FE')";
 
 const char16_t TagsNFeAutorizaXML[] =
     u"SELECT CASE WHEN LENGTH(E.CPF_CNPJ) = 14 THEN E.CPF_CNPJ END CNPJ_GA02,\n"
