@@ -115,7 +115,6 @@ ALTER TABLE KORDA_NFE.ITEM_NOTA ADD VALOR_ICMS_INTER_UF_REM NUMBER(15,2);
 -- the recipient's SUFRAMA registration (its customer row's), the carrier's
 -- RNTC, the volumes, weights and seals of an NF-e without an incoming
 -- invoice, and the document's totals and withheld transport ICMS.
-DROP VIEW KORDA_NFE.VW_NFE2;
 CREATE VIEW KORDA_NFE.VW_NFE2 AS
   SELECT NF.ID_NOTA_FISCAL ID_NOTA, NF.ID_NOTA_FISCAL, NVL(NF.TIPO_DOCUMENTO, 0) TIPO_DOCUMENTO,
          NVL(NE.NOTA_ENTRADA, NF.NUMERO_DOCUMENTO) NUMERO_DOCUMENTO, NVL(NE.SERIE, NF.SERIE) SERIE,
@@ -197,7 +196,6 @@ CREATE VIEW KORDA_NFE.VW_NFE2 AS
 -- returned goods, fuel description or consumption state, and its DIFAL is
 -- the buyer's, not the shared ICMS of a sale to a final consumer: those
 -- stay null.
-DROP VIEW KORDA_NFE.VW_ITEM_NFE2;
 CREATE VIEW KORDA_NFE.VW_ITEM_NFE2 AS
   SELECT NE.ID_NOTA_FISCAL, IE.SEQUENCIAL_ITEM_ENTRADA, IE.CODIGO_MATERIAL CODIGO_PRODUTO,
          NVL(IE.DETALHES, M.NOME) DESCRICAO, CF.CODIGO_NCM NCM,

@@ -1,3 +1,5 @@
+#include "BoletoFixture.h"
+
 #include "module/collection/U_gbTitulo.h"
 #include "module/framework/U_Utilitarios_Digitos.h"
 

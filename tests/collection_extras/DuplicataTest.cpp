@@ -9,6 +9,7 @@
 #include "platform/report/Render.h"
 #include "platform/report/Report.h"
 #include "platform/report/Units.h"
+#include "platform/report/testing/PageTexts.h"
 #include "platform/rtl/AmountInWords.h"
 
 #include <QDir>
@@ -58,13 +59,13 @@ TEST_F(DuplicataTest, TresTitulosTresPaginasDeDuasVias)
     EXPECT_EQ(d.page.paper, QPageSize::A4);
     for (int p = 0; p < 3; ++p) {
         SCOPED_TRACE(p);
-        const QStringList t = textos(d, p);
+        const QStringList t = report::testing::pageTexts(d, p);
         EXPECT_EQ(t.count(QStringLiteral("1ª Via")), 1);
         EXPECT_EQ(t.count(QStringLiteral("2ª Via")), 1);
         EXPECT_EQ(t.count(QStringLiteral("FRIGORIFICO KORDA S/A")), 4) << "twice in each copy";
         EXPECT_NEAR(topo(d, p, QStringLiteral("2ª Via")) - topo(d, p, QStringLiteral("1ª Via")), 140.2, 0.05);
     }
-    const QStringList primeira = textos(d, 0);
+    const QStringList primeira = report::testing::pageTexts(d, 0);
     for (const QString& esperado :
          {QStringLiteral("AV. INDUSTRIAL 500"),
           QStringLiteral("CAMPO GRANDE-MS             Fone (67) 3333-4444"),

@@ -8,15 +8,6 @@
 
 #include <variant>
 
-QStringList textos(const report::Document& d, int pagina)
-{
-    QStringList t;
-    for (const report::PageItem& item : d.pages.at(pagina).items)
-        if (const auto* texto = std::get_if<report::TextItem>(&item))
-            t << texto->text;
-    return t;
-}
-
 void ExtrasTest::SetUp()
 {
     GeracaoTest::SetUp();

@@ -3,6 +3,7 @@
 #include "tests/collection/GeracaoFixture.h"
 
 #include "module/collection/boleto_form/U_EdocImpressaoBoleto.h"
+#include "platform/report/testing/PageTexts.h"
 
 #include <QTemporaryDir>
 
@@ -16,7 +17,6 @@ struct Document;
 }
 
 // Every text of a generated page (0-based), in order.
-QStringList textos(const report::Document& d, int pagina);
 
 // The boleto run's database (GeracaoTest) with a boleto form, the
 // collection component installed under a licence for bank 237, and the

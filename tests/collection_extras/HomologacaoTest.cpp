@@ -12,6 +12,7 @@
 
 #include "platform/report/Document.h"
 #include "platform/report/PreviewWidget.h"
+#include "platform/report/testing/PageTexts.h"
 #include "platform/ui/testing/DialogScript.h"
 #include "platform/ui/testing/GTest.h"
 
@@ -88,7 +89,7 @@ protected:
             const report::Document* d = f.ppViewer1->document();
             EXPECT_NE(d, nullptr);
             if (d)
-                paginas = textos(*d, 0);
+                paginas = report::testing::pageTexts(*d, 0);
             return ui::mrCancel;
         });
         EXPECT_FALSE(form->GerenciarGeracaoBoleto(opEnviar, false, false));

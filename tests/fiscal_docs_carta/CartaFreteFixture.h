@@ -8,6 +8,7 @@
 #include "module/framework/U_Preview.h"
 #include "module/framework/U_RotinasGlobais_SQL.h"
 #include "platform/report/Document.h"
+#include "platform/report/testing/PageTexts.h"
 #include "platform/ui/ConfirmCheckDialog.h"
 
 #include <QCheckBox>
@@ -112,14 +113,6 @@ protected:
             QStringLiteral("SELECT LISTAGG(ID_CTE_CARTA_FRETE || ' ' || USUARIO, ',') WITHIN GROUP "
                            "(ORDER BY ID_CTE_CARTA_FRETE_EMISSAO) FROM KORDA_FIS.CTE_CARTA_FRETE_EMISSAO "
                            "WHERE USUARIO <> 'OUTRO'"));
-    }
-    static QStringList Textos(const report::Document& d, int pagina)
-    {
-        QStringList r;
-        for (const report::PageItem& item : d.pages.at(pagina).items)
-            if (const auto* t = std::get_if<report::TextItem>(&item))
-                r << t->text;
-        return r;
     }
     static int Barras(const report::Document& d, int pagina)
     {

@@ -1,4 +1,5 @@
 #include "CartaFreteFixture.h"
+#include "platform/report/testing/PageTexts.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ TEST_F(CartaFreteTest, PrimeiraImpressaoSaiInteiraERegistraUmaLinha)
     carta().imprimeCartaFrete(true);
     ASSERT_EQ(impressos.size(), 1u);
     ASSERT_EQ(impressos[0].pageCount(), 1);
-    const QStringList t = Textos(impressos[0], 0);
+    const QStringList t = report::testing::pageTexts(impressos[0], 0);
     for (const QString& esperado :
          {u"0000000012345"_s,
           u"ADIANTAMENTO DE FRETE"_s,
@@ -82,7 +83,7 @@ TEST_F(CartaFreteTest, SelecaoRecusadaFrotaPropriaEContingencia)
     exec(u"UPDATE KORDA_FIS.CTE SET SITUACAO = 'P', FORMA_EMISSAO = 5 WHERE ID_CTE = 10"_s);
     carta().imprimeCartaFrete(true);
     ASSERT_EQ(impressos.size(), 1u);
-    EXPECT_TRUE(Textos(impressos[0], 0).contains(u"0000000012345"_s));
+    EXPECT_TRUE(report::testing::pageTexts(impressos[0], 0).contains(u"0000000012345"_s));
     EXPECT_EQ(Registros(), u"1 DEMO"_s);
     EXPECT_EQ(script.pending(), 0u);
 }
@@ -96,7 +97,7 @@ TEST_F(CartaFreteTest, SemDireitoASegundaViaSaiRascunhoSemPergunta)
     ASSERT_EQ(impressos.size(), 1u);
     ASSERT_EQ(impressos[0].pageCount(), 2);
     for (int p = 0; p < 2; ++p)
-        EXPECT_EQ(Textos(impressos[0], p).count(u"Sem Valor"_s), 3);
+        EXPECT_EQ(report::testing::pageTexts(impressos[0], p).count(u"Sem Valor"_s), 3);
     EXPECT_EQ(Registros(), QString());
     EXPECT_EQ(script.pending(), 0u);
 }
@@ -133,7 +134,7 @@ TEST_F(CartaFreteTest, SegundaViaComDireitoPerguntaPeloRascunho)
         EXPECT_EQ(script.pending(), 0u);
         ASSERT_EQ(static_cast<int>(impressos.size()), caso.impressoes);
         if (caso.impressoes) {
-            EXPECT_EQ(Textos(impressos[0], 0).count(u"Sem Valor"_s), caso.marcas);
+            EXPECT_EQ(report::testing::pageTexts(impressos[0], 0).count(u"Sem Valor"_s), caso.marcas);
         }
         EXPECT_EQ(Registros(), caso.registros);
     }
@@ -147,8 +148,8 @@ TEST_F(CartaFreteTest, PrimeiraDepoisDeUmRascunhoSaiSemMarca)
     marcados = {10};
     carta().imprimeCartaFrete(true);
     ASSERT_EQ(impressos.size(), 2u);
-    EXPECT_EQ(Textos(impressos[0], 0).count(u"Sem Valor"_s), 3);
-    EXPECT_EQ(Textos(impressos[1], 0).count(u"Sem Valor"_s), 0);
+    EXPECT_EQ(report::testing::pageTexts(impressos[0], 0).count(u"Sem Valor"_s), 3);
+    EXPECT_EQ(report::testing::pageTexts(impressos[1], 0).count(u"Sem Valor"_s), 0);
 }
 
 TEST_F(CartaFreteTest, AvisosETituloPeloCiot)
@@ -157,7 +158,7 @@ TEST_F(CartaFreteTest, AvisosETituloPeloCiot)
     marcados = {10};
     carta().imprimeCartaFrete(true);
     ASSERT_EQ(impressos.size(), 1u);
-    const QStringList t = Textos(impressos[0], 0);
+    const QStringList t = report::testing::pageTexts(impressos[0], 0);
     EXPECT_EQ(
         t.count(u"A T E N Ç Ã O\nNÃO NEGOGIAVEL EM POSTOS DE COMBUSTÍVEIS\nREGISTRO NO CIOT: 123456789012"_s),
         3);
@@ -177,13 +178,13 @@ TEST_F(CartaFreteTest, CabecalhoRetiradoPelaTransportadoraEmitente)
          u"RETIRAR_CABECALHO_CARTA_FRETE) VALUES (2, 60, 0)"_s);
     marcados = {10};
     carta().imprimeCartaFrete(true);
-    EXPECT_TRUE(Textos(impressos.back(), 0).contains(u"ADIANTAMENTO DE FRETE"_s));
+    EXPECT_TRUE(report::testing::pageTexts(impressos.back(), 0).contains(u"ADIANTAMENTO DE FRETE"_s));
 
     exec(u"UPDATE KORDA_VEN.PARAMETROS SET SEQUENCIAL_TRANSPORTADORA = 2, RETIRAR_CABECALHO_CARTA_FRETE = 1 "
          u"WHERE CODIGO_EMPRESA = 2"_s);
     exec(u"DELETE FROM KORDA_FIS.CTE_CARTA_FRETE_EMISSAO"_s);
     carta().imprimeCartaFrete(true);
-    QStringList t = Textos(impressos.back(), 0);
+    QStringList t = report::testing::pageTexts(impressos.back(), 0);
     for (const QString& fora : {u"ADIANTAMENTO DE FRETE"_s, u"MOTORISTA"_s, u"CARTA FRETE"_s, u"MATRIZ"_s,
                                 u"CNPJ"_s, u"Inscr. Estadual"_s})
         EXPECT_FALSE(t.contains(fora)) << fora.toStdString();
@@ -193,7 +194,7 @@ TEST_F(CartaFreteTest, CabecalhoRetiradoPelaTransportadoraEmitente)
     exec(u"UPDATE KORDA_FIS.CTE_VIAGEM_PEDIDO SET REGISTRO_CIOT = '99' WHERE ID_CTE = 10"_s);
     exec(u"DELETE FROM KORDA_FIS.CTE_CARTA_FRETE_EMISSAO"_s);
     carta().imprimeCartaFrete(true);
-    t = Textos(impressos.back(), 0);
+    t = report::testing::pageTexts(impressos.back(), 0);
     for (const QString& dentro :
          {u"ADIANTAMENTO DE FRETE"_s, u"MOTORISTA"_s, u"MATRIZ"_s, u"RODOVIÁRIO DE BENS"_s})
         EXPECT_TRUE(t.contains(dentro)) << dentro.toStdString();
@@ -204,7 +205,7 @@ TEST_F(CartaFreteTest, CabecalhoRetiradoPelaTransportadoraEmitente)
     exec(u"UPDATE KORDA_FIS.CTE_VIAGEM_PEDIDO SET REGISTRO_CIOT = NULL"_s);
     exec(u"DELETE FROM KORDA_FIS.CTE_CARTA_FRETE_EMISSAO"_s);
     carta().imprimeCartaFrete(true);
-    EXPECT_TRUE(Textos(impressos.back(), 0).contains(u"CARTA FRETE"_s));
+    EXPECT_TRUE(report::testing::pageTexts(impressos.back(), 0).contains(u"CARTA FRETE"_s));
 }
 
 TEST_F(CartaFreteTest, NotasDeEntradaDasCartasImpressas)

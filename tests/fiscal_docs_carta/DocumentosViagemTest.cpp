@@ -4,6 +4,7 @@
 #include "module/fiscal_docs/native_manager/U_eDoc_Nativo.h"
 #include "module/printing/U_eDocImpressaoDocumentos.h"
 #include "platform/report/Controls.h"
+#include "platform/report/testing/PageTexts.h"
 
 #include <QPushButton>
 #include <QToolButton>
@@ -59,7 +60,7 @@ TEST_F(DocumentosViagemTest, DocumentosImprimeACartaEGeraANotaDeEntrada)
         t.btnDocumentosClick(t.btnDocumentos);
     });
     ASSERT_EQ(impressos.size(), 1u);
-    EXPECT_TRUE(Textos(impressos[0], 0).contains(u"0000000012345"_s));
+    EXPECT_TRUE(report::testing::pageTexts(impressos[0], 0).contains(u"0000000012345"_s));
     EXPECT_EQ(Registros(), u"1 DEMO"_s);
     EXPECT_EQ(hostdb::expedicaoCalls(static_cast<sqlite3*>(banco->Handle())),
               QStringList{u"GERAR_NOTA_ENTRADA_CARTA_FRETE 10"_s});
@@ -118,8 +119,8 @@ TEST_F(DocumentosViagemTest, GerenciadorNativoMarcaONumeroEmBarras)
     nativo->reimprimirCartasFrete(true);
     ASSERT_EQ(impressos.size(), 1u);
     EXPECT_EQ(Barras(impressos[0], 0), 3);
-    EXPECT_EQ(Textos(impressos[0], 0).count(u"Sem Valor"_s), 3);
-    EXPECT_TRUE(Textos(impressos[0], 0).contains(u"0000000000012"_s));
+    EXPECT_EQ(report::testing::pageTexts(impressos[0], 0).count(u"Sem Valor"_s), 3);
+    EXPECT_TRUE(report::testing::pageTexts(impressos[0], 0).contains(u"0000000000012"_s));
     EXPECT_EQ(Registros(), QString());
 }
 

@@ -6,6 +6,7 @@
 #include "platform/report/Document.h"
 #include "platform/report/Generator.h"
 #include "platform/report/Units.h"
+#include "platform/report/testing/PageTexts.h"
 
 #include <variant>
 
@@ -105,7 +106,7 @@ TEST_F(AbastecimentoViagemTest, UmaPaginaPorOrdemAbertaComCorteNasImpares)
     ASSERT_EQ(d.pageCount(), 3);
     EXPECT_EQ(d.page.paper, QPageSize::Custom);
     EXPECT_EQ(d.page.customSizeMm, QSizeF(210.0, 148.5));
-    const QStringList primeira = Textos(d, 0);
+    const QStringList primeira = report::testing::pageTexts(d, 0);
     for (const QString& esperado :
          {QStringLiteral("ORDEM DE ABASTECIMENTO"), QStringLiteral("00101"),
           QStringLiteral("COMPLETAR O TANQUE"), QStringLiteral("POSTO ESTRADA"),
@@ -117,8 +118,8 @@ TEST_F(AbastecimentoViagemTest, UmaPaginaPorOrdemAbertaComCorteNasImpares)
           QStringLiteral("Fone: (34) 3333-0000")})
         EXPECT_TRUE(primeira.contains(esperado)) << esperado.toStdString() << "\n"
                                                  << primeira.join(u'\n').toStdString();
-    EXPECT_TRUE(Textos(d, 1).contains(QStringLiteral("150 LITROS")));
-    EXPECT_TRUE(Textos(d, 2).contains(QStringLiteral("00103")));
+    EXPECT_TRUE(report::testing::pageTexts(d, 1).contains(QStringLiteral("150 LITROS")));
+    EXPECT_TRUE(report::testing::pageTexts(d, 2).contains(QStringLiteral("00103")));
     EXPECT_TRUE(LinhaDeCorte(d, 0));
     EXPECT_FALSE(LinhaDeCorte(d, 1));
     EXPECT_TRUE(LinhaDeCorte(d, 2));
@@ -127,7 +128,7 @@ TEST_F(AbastecimentoViagemTest, UmaPaginaPorOrdemAbertaComCorteNasImpares)
 TEST_F(AbastecimentoViagemTest, ViagemSemMotoristaMantemAsLegendas)
 {
     exec(QStringLiteral("DELETE FROM KORDA_FIS.CTE_VIAGEM_MOTORISTA"));
-    const QStringList t = Textos(Gera(), 0);
+    const QStringList t = report::testing::pageTexts(Gera(), 0);
     EXPECT_TRUE(t.contains(QStringLiteral("Motorista: ")));
     EXPECT_TRUE(t.contains(QStringLiteral("CPF: ")));
 }

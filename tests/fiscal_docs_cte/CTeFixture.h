@@ -6,22 +6,11 @@
 #include "module/fiscal_docs/U_eDoc_CTeTX2.h"
 
 #include "platform/report/Document.h"
+#include "platform/report/testing/PageTexts.h"
 
 #include <QStringList>
 
 #include <variant>
-
-// Company 1's own CT-e: typed, closed rows of the CT-e table with the
-// parties' data the TX2 reads, their vehicles and drivers.
-// The texts of a generated page, in the order they were laid out.
-inline QStringList Textos(const report::Document& d, int pagina)
-{
-    QStringList r;
-    for (const report::PageItem& item : d.pages.at(std::size_t(pagina)).items)
-        if (const auto* t = std::get_if<report::TextItem>(&item))
-            r << t->text;
-    return r;
-}
 
 class CTeTest : public GerenciadorTest {
 protected:

@@ -5,6 +5,7 @@
 #include "module/framework/U_RotinasGlobais_SQL.h"
 #include "platform/os/RecordingShell.h"
 #include "platform/report/Report.h"
+#include "platform/report/testing/PageTexts.h"
 
 #include <QCoreApplication>
 #include <QPushButton>
@@ -106,7 +107,8 @@ TEST_F(ImpressaoCTeTest, DacteUmaFolhaPorMotoristaComAChaveDaNota)
     ASSERT_TRUE(dacte.abre(false));
     const report::Document d = dacte.gera();
     ASSERT_EQ(d.pageCount(), 3);
-    const QStringList um = Textos(d, 0), dois = Textos(d, 1), tres = Textos(d, 2);
+    const QStringList um = report::testing::pageTexts(d, 0), dois = report::testing::pageTexts(d, 1),
+                      tres = report::testing::pageTexts(d, 2);
     EXPECT_TRUE(um.contains(u"802"_s) && um.contains(u"JOAO"_s));
     EXPECT_TRUE(dois.contains(u"802"_s) && dois.contains(u"PEDRO"_s));
     EXPECT_TRUE(tres.contains(u"803"_s) && tres.contains(u"MARIA"_s));

@@ -7,6 +7,7 @@
 #include "platform/os/RecordingShell.h"
 #include "platform/report/PdfMerge.h"
 #include "platform/report/PreviewWidget.h"
+#include "platform/report/testing/PageTexts.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -33,16 +34,6 @@ QByteArray Pdf(const QString& texto)
         p.drawText(100, 100, texto);
     }
     return buffer.data();
-}
-
-// The texts of a generated page, in drawing order.
-QStringList Textos(const report::Document& d, int pagina)
-{
-    QStringList r;
-    for (const report::PageItem& item : d.pages.at(std::size_t(pagina)).items)
-        if (const auto* t = std::get_if<report::TextItem>(&item))
-            r << t->text;
-    return r;
 }
 
 const QString Recusa = u" não serão impressos pois não se encontram Autorizados, Cancelados ou Denegados!"_s;
@@ -245,7 +236,7 @@ TEST_F(ImpressaoTest, CanceladaComTarjaImprimeAConferenciaMarcadaCancelado)
         [&] { script.expect(u"Documentos impressos na impressora padrão!"_s); });
     EXPECT_TRUE(Impressoes().isEmpty());
     ASSERT_EQ(impressos.size(), 1u);
-    const QStringList textos = Textos(impressos[0], 0);
+    const QStringList textos = report::testing::pageTexts(impressos[0], 0);
     EXPECT_TRUE(textos.contains(u"Cancelado"_s));
     EXPECT_FALSE(textos.contains(u"Conferência"_s));
     EXPECT_FALSE(textos.contains(u"para"_s));
@@ -276,7 +267,7 @@ TEST_F(ImpressaoTest, VisualizarCanceladaSemTarjaAvisaEComTarjaMarcaCancelado)
                     p.NumEdit1Enter(&p);
                 EXPECT_TRUE(p.Executed);
                 if (p.ppViewer1->document())
-                    textos = Textos(*p.ppViewer1->document(), 0);
+                    textos = report::testing::pageTexts(*p.ppViewer1->document(), 0);
                 return ui::mrCancel;
             });
         });
@@ -359,7 +350,7 @@ TEST_F(DanfeConferenciaTest, DuasNotasEmDuasPaginasComSeusItensEDuplicatas)
     ASSERT_TRUE(danfe.abre());
     const report::Document d = danfe.gera();
     ASSERT_EQ(d.pageCount(), 2);
-    const QStringList um = Textos(d, 0), dois = Textos(d, 1);
+    const QStringList um = report::testing::pageTexts(d, 0), dois = report::testing::pageTexts(d, 1);
     EXPECT_TRUE(um.contains(u"101"_s));
     EXPECT_TRUE(um.contains(u"P-UM"_s));
     EXPECT_TRUE(um.contains(u"P-DEV"_s));

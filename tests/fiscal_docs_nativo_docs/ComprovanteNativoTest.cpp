@@ -1,6 +1,7 @@
 #include "DocumentosNativoFixture.h"
 
 #include "module/fiscal_docs/U_eDoc_Impressao_Comprovantes.h"
+#include "platform/report/testing/PageTexts.h"
 
 #include <QCheckBox>
 
@@ -61,7 +62,7 @@ TEST_F(ComprovanteNativoTest, VinteESeteItensEmTresPaginasDeDuasVias)
     const int linhas[] = {13, 13, 13, 13, 1, 1};
     for (int p = 0; p < 6; ++p) {
         SCOPED_TRACE(p);
-        const QStringList t = Textos(d, p);
+        const QStringList t = report::testing::pageTexts(d, p);
         EXPECT_TRUE(t.contains(p % 2 == 0 ? u"1a. Via"_s : u"2a. Via"_s)) << t.join(u'|').toStdString();
         EXPECT_EQ(Conta(t, u"PRODUTO "_s), linhas[p]);
         const bool ultima = p >= 4;

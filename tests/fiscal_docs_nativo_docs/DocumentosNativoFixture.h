@@ -4,6 +4,7 @@
 
 #include "module/framework/U_Preview.h"
 #include "platform/report/Document.h"
+#include "platform/report/testing/PageTexts.h"
 #include "platform/rtl/Abort.h"
 #include "platform/ui/PageControl.h"
 
@@ -93,15 +94,6 @@ protected:
         } catch (const rtl::AbortException&) {
         }
     }
-    static QStringList Textos(const report::Document& d, int pagina)
-    {
-        QStringList r;
-        for (const report::PageItem& item : d.pages.at(std::size_t(pagina)).items)
-            if (const auto* t = std::get_if<report::TextItem>(&item))
-                r << t->text;
-        return r;
-    }
-
     ui::testing::DialogScript script;
     std::vector<report::Document> impressos;
     TImpressoraDireta anterior;

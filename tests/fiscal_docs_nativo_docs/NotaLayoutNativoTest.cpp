@@ -2,6 +2,7 @@
 
 #include "hostdb/LayoutNotaDemoData.h"
 #include "module/fiscal_docs/U_eDocValidaNumeroNota.h"
+#include "platform/report/testing/PageTexts.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ TEST_F(NotaLayoutNativoTest, SegundaCategoriaSemLayoutDepoisDaPrimeiraImpressa)
     Imprime();
     EXPECT_EQ(script.pending(), 0u);
     ASSERT_EQ(impressos.size(), 1u);
-    EXPECT_TRUE(Textos(impressos[0], 0).contains(u"NOTA FISCAL"_s));
+    EXPECT_TRUE(report::testing::pageTexts(impressos[0], 0).contains(u"NOTA FISCAL"_s));
     EXPECT_EQ(Situacao(601), u"A");
     EXPECT_EQ(Situacao(602), u"D");
 }

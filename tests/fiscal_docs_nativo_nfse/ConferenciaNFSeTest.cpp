@@ -2,6 +2,7 @@
 
 #include "module/fiscal_docs/U_eDoc_ConferenciaNFSe.h"
 #include "platform/report/Units.h"
+#include "platform/report/testing/PageTexts.h"
 
 #include <QSettings>
 
@@ -78,7 +79,7 @@ TEST_F(ConferenciaNFSeTest, EachDocumentOnItsPageWithItsInstalmentsTaxesAndWithh
     EXPECT_EQ(relatorio.Q_DanfeConferenciaNFSe->RecordCount(), 2);
     const report::Document d = relatorio.gera();
     ASSERT_EQ(d.pageCount(), 2);
-    const QStringList um = TextosPagina(d, 0), dois = TextosPagina(d, 1);
+    const QStringList um = report::testing::pageTexts(d, 0), dois = report::testing::pageTexts(d, 1);
 
     // Two instalment rows: the one of value 0 is left out.
     EXPECT_EQ(um.count(QStringLiteral("Nota Fiscal")), 2);
@@ -119,7 +120,7 @@ TEST_F(ConferenciaNFSeTest, TheCityHallLinesAndTheRateAreSettings)
     QSettings().setValue(ConfiguracaoAliquotaTributosNFSe, QStringLiteral("10.5"));
     TRelatorioNFSe relatorio(banco.get());
     ASSERT_TRUE(relatorio.abre());
-    const QStringList um = TextosPagina(relatorio.gera(), 0);
+    const QStringList um = report::testing::pageTexts(relatorio.gera(), 0);
     EXPECT_TRUE(um.contains(QStringLiteral("PREFEITURA DE UBERLANDIA")));
     EXPECT_TRUE(um.contains(QStringLiteral("AV. JOAO NAVES, 1")));
     EXPECT_TRUE(um.contains(QStringLiteral("10,5 (10,50%) Fonte IBPT"))) << um.join(u'|').toStdString();

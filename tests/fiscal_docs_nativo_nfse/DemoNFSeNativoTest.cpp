@@ -7,6 +7,7 @@
 #include "module/fiscal_docs/native_manager/U_eDoc_Nativo.h"
 #include "module/framework/U_RotinasGlobais_SQL.h"
 #include "platform/db/Field.h"
+#include "platform/report/testing/PageTexts.h"
 #include "tests/fiscal_docs_nativo_nfse/NFSeNativoFixture.h"
 #include "tests/xml_import/BancoDemo.h"
 
@@ -81,7 +82,7 @@ TEST_F(DemoNFSeNativoTest, TheBranchsNFSePrintsItsConferenceCopyWithBothInstalme
     ASSERT_TRUE(relatorio.abre());
     const report::Document d = relatorio.gera();
     ASSERT_EQ(d.pageCount(), 1);
-    EXPECT_EQ(TextosPagina(d, 0).count(QStringLiteral("Fatura Nro")), 2);
+    EXPECT_EQ(report::testing::pageTexts(d, 0).count(QStringLiteral("Fatura Nro")), 2);
 }
 
 } // namespace

@@ -6,19 +6,10 @@
 #include "module/fiscal_docs/native_manager/U_eDoc_Nativo.h"
 #include "platform/os/RecordingShell.h"
 #include "platform/report/Document.h"
+#include "platform/report/testing/PageTexts.h"
 
 #include <QLineEdit>
 #include <QTemporaryDir>
-
-// The texts of a generated page, in drawing order.
-inline QStringList TextosPagina(const report::Document& d, int pagina)
-{
-    QStringList r;
-    for (const report::PageItem& item : d.pages.at(std::size_t(pagina)).items)
-        if (const auto* t = std::get_if<report::TextItem>(&item))
-            r << t->text;
-    return r;
-}
 
 // Company 1's NFS-e (as NFSeTest leaves them) managed by the in-process
 // manager: the company issues through the components (messenger "m") and

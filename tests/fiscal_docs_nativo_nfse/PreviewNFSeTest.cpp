@@ -3,6 +3,7 @@
 #include "module/framework/U_Preview.h"
 #include "platform/report/Document.h"
 #include "platform/report/PreviewWidget.h"
+#include "platform/report/testing/PageTexts.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -21,7 +22,7 @@ protected:
                 if (!p.Executed)
                     p.NumEdit1Enter(&p);
                 if (p.ppViewer1->document())
-                    textos = TextosPagina(*p.ppViewer1->document(), 0);
+                    textos = report::testing::pageTexts(*p.ppViewer1->document(), 0);
                 return ui::mrCancel;
             });
         });
