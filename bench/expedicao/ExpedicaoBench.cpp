@@ -4,7 +4,8 @@
 // texts, 4 dates) written by the layout writer; sqlite3: the same rows read
 // column by column as text. Carriers: one load of 500 authorised
 // invoices, its carrier with 3 addresses (50 mails x 3 queued, each committed
-// on its own); sqlite3: the same 150 inserts, each in its own transaction.
+// on its own); sqlite3: the same job (the key list, the load query, the
+// look-ups, the 150 inserts, each in its own transaction).
 // Prints the medians and their ratios. Run: cmake -DKORDA_BENCH=ON
 // -DCMAKE_BUILD_TYPE=Release, then build/bench/expedicao/bench_expedicao.
 #include "bench/MedianRatio.h"
@@ -223,41 +224,112 @@ void BM_Transportadora_Ours(benchmark::State& state)
     }
 }
 
+sqlite3_stmt* prepara(sqlite3* h, const char* sql)
+{
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(h, sql, -1, &s, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "%s\n%s\n", sqlite3_errmsg(h), sql);
+        std::abort();
+    }
+    return s;
+}
+
+// Steps a statement through its rows, reading each column as text.
+std::size_t le(sqlite3_stmt* s)
+{
+    std::size_t lidos = 0;
+    while (sqlite3_step(s) == SQLITE_ROW)
+        for (int c = 0; c < sqlite3_column_count(s); ++c)
+            lidos += sqlite3_column_text(s, c) != nullptr;
+    sqlite3_reset(s);
+    return lidos;
+}
+
+// The same job as ours: the key list refilled in one transaction, the load
+// query read whole, the template and the addresses looked up per group of
+// ten, each notification's identifier taken from its sequence and the
+// notification committed on its own.
 void BM_Transportadora_Sqlite(benchmark::State& state)
 {
     Fixture& f = fixture();
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(
-        f.handle(),
-        "INSERT INTO KORDA__NOTIFICACAO (ID_NOTIFICACAO, ID_PROCESSO_NOTIFICACAO, DATA_CRIACAO, "
-        "USUARIO_CRIACAO, TIPO, REMETENTE, DESTINATARIO, ASSUNTO, MENSAGEM, ENVIADO, TABELA, CHAVE, "
-        "CODIGO_EMPRESA) VALUES (?, 3, 46300, 'DEMO', 'E', 'fat@matriz', ?, 'Romaneio 9000', ?, 0, "
-        "'KORDA_NFE.NOTA_FISCAL', ?, 1)",
-        -1, &st, nullptr);
+    sqlite3* h = f.handle();
+    sqlite3_stmt* selecao = prepara(
+        h, "SELECT N.ID_NOTA_FISCAL, N.SITUACAO, N.CODIGO_EMPRESA FROM KORDA_NFE__NOTA_FISCAL N WHERE "
+           "N.ID_NOTA_FISCAL IN (SELECT NUMERO FROM KORDA__CLAUSULA_IN WHERE CHAVE = 1)");
+    sqlite3_stmt* limpa = prepara(h, "DELETE FROM KORDA__CLAUSULA_IN WHERE CHAVE = 15");
+    sqlite3_stmt* chave = prepara(h, "INSERT INTO KORDA__CLAUSULA_IN (CHAVE, NUMERO) VALUES (15, ?1)");
+    sqlite3_stmt* carga = prepara(
+        h,
+        "SELECT R.SEQUENCIAL_ROMANEIO, T.SEQUENCIAL_TRANSPORTADORA, T.ID_AUTO_TEXTO, NS.SEQUENCIAL_PEDIDO, "
+        "NS.NOTA_SAIDA, N.DATA_EMISSAO, N.CHAVE_ACESSO, NS.PESO_BRUTO, NS.VALOR_TOTAL, R.PLACA_VEICULO, "
+        "T.RAZAO_SOCIAL, N.ID_NOTA_FISCAL FROM KORDA_VEN__TRANSPORTADORA T, KORDA_NFE__NOTA_FISCAL N, "
+        "KORDA_MAT__NOTA_SAIDA NS, KORDA_VEN__ROMANEIO R, KORDA_VEN__ENTIDADE E WHERE NS.ID_NOTA_FISCAL = "
+        "N.ID_NOTA_FISCAL AND R.SEQUENCIAL_ROMANEIO = NS.SEQUENCIAL_ROMANEIO AND "
+        "T.SEQUENCIAL_TRANSPORTADORA = R.SEQUENCIAL_TRANSPORTADORA AND E.ID_ENTIDADE = T.ID_ENTIDADE AND "
+        "T.ENVIAR_EMAIL_TRANSPORTADORA = 1 AND R.SEQUENCIAL_ROMANEIO IN (SELECT S.SEQUENCIAL_ROMANEIO FROM "
+        "KORDA_MAT__NOTA_SAIDA S WHERE S.ID_NOTA_FISCAL IN (SELECT NUMERO FROM KORDA__CLAUSULA_IN WHERE "
+        "CHAVE = 15)) ORDER BY R.SEQUENCIAL_ROMANEIO DESC, NS.NOTA_SAIDA");
+    sqlite3_stmt* modelo = prepara(h, "SELECT A.ASSUNTO, A.MENSAGEM, A.ID_PROCESSO_NOTIFICACAO FROM "
+                                      "KORDA__AUTO_TEXTO A WHERE A.ID_AUTO_TEXTO = 40");
+    sqlite3_stmt* enderecos = prepara(
+        h, "SELECT DISTINCT M.EMAIL DESTINO, EMP.MAIL_FATURAMENTO_SAIDA REMETENTE, EMP.RAZAO_SOCIAL FROM "
+           "KORDA_VEN__TRANSPORTADORA T, KORDA_VEN__ENTIDADE_EMAIL M, KORDA_FIS__EMPRESA EMP WHERE "
+           "T.SEQUENCIAL_TRANSPORTADORA = 5 AND M.ID_ENTIDADE = T.ID_ENTIDADE AND EMP.CODIGO_EMPRESA = 1");
+    sqlite3_stmt* sequencia =
+        prepara(h, "UPDATE KORDA_SEQUENCES SET LAST_NUMBER = LAST_NUMBER + INCREMENT_BY "
+                   "WHERE NAME = 'KORDA.SQ_NOTIFICACAO' RETURNING LAST_NUMBER");
+    sqlite3_stmt* st = prepara(
+        h, "INSERT INTO KORDA__NOTIFICACAO (ID_NOTIFICACAO, ID_PROCESSO_NOTIFICACAO, DATA_CRIACAO, "
+           "USUARIO_CRIACAO, TIPO, REMETENTE, DESTINATARIO, ASSUNTO, MENSAGEM, ENVIADO, TABELA, CHAVE, "
+           "CODIGO_EMPRESA) VALUES (?, 3, 46300, 'DEMO', 'E', 'fat@matriz', ?, 'Romaneio 9000', ?, 0, "
+           "'KORDA_NFE.NOTA_FISCAL', ?, 1)");
     std::string lista;
     for (int n = 1; n <= 10; ++n)
         lista += "     Pedido: 70001\r\n     Nota: 1\r\n     Data: 10/12/2025\r\n     Chave de Acesso: "
                  "CHAVE70001\r\n"
                  "     Peso Bruto: 1250,5 Kg \r\n     Valor Total: R$ 980,25\r\n\r\n";
     for (auto _ : state) {
-        int id = 0;
-        for (int g = 0; g < kNotas / 10; ++g)
+        std::size_t lidos = 0;
+        bench::exec(h, "BEGIN");
+        sqlite3_step(limpa);
+        sqlite3_reset(limpa);
+        while (sqlite3_step(selecao) == SQLITE_ROW) {
+            if (sqlite3_column_text(selecao, 1)[0] != 'A')
+                continue;
+            sqlite3_bind_int64(chave, 1, sqlite3_column_int64(selecao, 0));
+            sqlite3_step(chave);
+            sqlite3_reset(chave);
+        }
+        sqlite3_reset(selecao);
+        bench::exec(h, "COMMIT");
+        lidos += le(carga);
+        for (int g = 0; g < kNotas / 10; ++g) {
+            lidos += le(modelo) + le(enderecos);
             for (int e = 1; e <= 3; ++e) {
-                bench::exec(f.handle(), "BEGIN");
+                bench::exec(h, "BEGIN");
+                sqlite3_step(sequencia);
+                const sqlite3_int64 id = sqlite3_column_int64(sequencia, 0);
+                sqlite3_reset(sequencia);
                 const std::string para = std::string("e").append(std::to_string(e)).append("@transp");
-                sqlite3_bind_int(st, 1, ++id);
+                sqlite3_bind_int64(st, 1, id);
                 sqlite3_bind_text(st, 2, para.c_str(), -1, SQLITE_TRANSIENT);
                 sqlite3_bind_text(st, 3, lista.c_str(), -1, SQLITE_TRANSIENT);
                 sqlite3_bind_int(st, 4, 70001 + g * 10);
-                sqlite3_step(st);
+                if (sqlite3_step(st) != SQLITE_DONE) {
+                    std::fprintf(stderr, "%s\n", sqlite3_errmsg(h));
+                    std::abort();
+                }
                 sqlite3_reset(st);
-                bench::exec(f.handle(), "COMMIT");
+                bench::exec(h, "COMMIT");
             }
+        }
+        benchmark::DoNotOptimize(lidos);
         state.PauseTiming();
-        limpaNotificacoes(f.handle());
+        limpaNotificacoes(h);
         state.ResumeTiming();
     }
-    sqlite3_finalize(st);
+    for (sqlite3_stmt* s : {selecao, limpa, chave, carga, modelo, enderecos, sequencia, st})
+        sqlite3_finalize(s);
 }
 
 BENCHMARK(BM_Csv_Ours)->Unit(benchmark::kMillisecond);

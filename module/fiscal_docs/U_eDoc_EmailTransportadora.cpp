@@ -90,10 +90,11 @@ void TEmailTransportadora::EnviarEmailTransportadora(db::Query& selecao)
     db::Database* banco = m_nucleo.banco();
     db::Query transportadora(banco);
     transportadora.SQL.SetText(QString::fromUtf16(SqlTransportadora));
-    LimpaClausulaIn(15);
+    QList<rtl::Variant> autorizadas;
     for (selecao.First(); !selecao.Eof(); selecao.Next())
         if (selecao.FieldByName(QStringLiteral("SITUACAO")).AsString() == u"A")
-            InsereClausulaIn(15, selecao.FieldByName(QStringLiteral("ID_NOTA_FISCAL")).Value());
+            autorizadas.append(selecao.FieldByName(QStringLiteral("ID_NOTA_FISCAL")).Value());
+    PreencheClausulaIn(15, autorizadas);
     // The selection stays on its last row: its company is the mail's.
     selecao.Last();
     const double empresa =
@@ -112,6 +113,9 @@ void TEmailTransportadora::EnviarEmailTransportadora(db::Query& selecao)
     sequencia.SQL.SetText(QStringLiteral("SELECT KORDA.SQ_NOTIFICACAO.NEXTVAL FROM DUAL"));
     db::Query insere(banco);
     insere.SQL.SetText(QString::fromUtf16(SqlInserirNotificacao));
+    // Run once per address: each keeps its statement for the whole call.
+    for (db::Query* q : {&autoTexto, &dados, &sequencia, &insere})
+        q->Prepare();
 
     bool emGrupo = false;
     double romaneio = 0, carrier = 0, chave = 0;

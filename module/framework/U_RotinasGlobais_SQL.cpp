@@ -7,7 +7,10 @@
 #include "platform/db/Database.h"
 #include "platform/db/Params.h"
 #include "platform/db/Query.h"
+#include "platform/db/WorkUnit.h"
 #include "platform/rtl/Conversions.h"
+
+#include <memory>
 
 namespace {
 
@@ -48,6 +51,64 @@ QString converteBlocos(QString texto, const Marcadores& busca, const Marcadores&
     }
 }
 
+// One prepared insert per column of the key list, re-bound for each value.
+class InsercaoClausulaIn {
+public:
+    explicit InsercaoClausulaIn(int chave)
+        : m_chave(chave)
+    {
+    }
+
+    void Insere(const rtl::Variant& valor)
+    {
+        std::unique_ptr<db::Query>* alvo = nullptr;
+        const char16_t* coluna = nullptr;
+        switch (valor.type()) {
+        case rtl::Variant::Type::Int:
+        case rtl::Variant::Type::Float:
+            alvo = &m_numero;
+            coluna = u"NUMERO ) ";
+            break;
+        case rtl::Variant::Type::DateTime:
+            alvo = &m_data;
+            coluna = u"DATA )";
+            break;
+        case rtl::Variant::Type::String:
+            alvo = &m_caracter;
+            coluna = u"CARACTER ) ";
+            break;
+        default:
+            throw Excecao(QStringLiteral("Tipo de dado inválido!"));
+        }
+        if (!*alvo) {
+            *alvo = std::make_unique<db::Query>(&BancoPorAlias(QString::fromUtf16(AliasBancoDados)));
+            db::Query& nova = **alvo;
+            nova.SQL.Add(QStringLiteral("INSERT INTO KORDA.CLAUSULA_IN ( CHAVE , "));
+            nova.SQL.Add(QString::fromUtf16(coluna));
+            nova.SQL.Add(QStringLiteral("VALUES ( :CHAVE , :DADOS )"));
+            nova.ParamByName(QStringLiteral("CHAVE")).SetAsInteger(m_chave);
+            nova.Prepare();
+        }
+        db::Query& query = **alvo;
+        // Bound with its own type: a number or date as text would depend on the
+        // workstation's and the connection's formats agreeing.
+        db::Param& dados = query.ParamByName(QStringLiteral("DADOS"));
+        if (valor.type() == rtl::Variant::Type::DateTime)
+            dados.SetAsDateTime(valor.dateTimeValue());
+        else if (valor.type() == rtl::Variant::Type::String)
+            dados.SetAsString(valor.stringValue());
+        else
+            dados.SetAsFloat(valor.toFloat());
+        query.ExecSQL();
+    }
+
+private:
+    int m_chave;
+    std::unique_ptr<db::Query> m_numero;
+    std::unique_ptr<db::Query> m_data;
+    std::unique_ptr<db::Query> m_caracter;
+};
+
 } // namespace
 
 void LimpaClausulaIn(int Chave)
@@ -61,36 +122,17 @@ void LimpaClausulaIn(int Chave)
 
 void InsereClausulaIn(int Chave, const rtl::Variant& Valor)
 {
-    QString coluna;
-    switch (Valor.type()) {
-    case rtl::Variant::Type::Int:
-    case rtl::Variant::Type::Float:
-        coluna = QStringLiteral("NUMERO ) ");
-        break;
-    case rtl::Variant::Type::DateTime:
-        coluna = QStringLiteral("DATA )");
-        break;
-    case rtl::Variant::Type::String:
-        coluna = QStringLiteral("CARACTER ) ");
-        break;
-    default:
-        throw Excecao(QStringLiteral("Tipo de dado inválido!"));
-    }
-    db::Query query(&BancoPorAlias(QString::fromUtf16(AliasBancoDados)));
-    query.SQL.Add(QStringLiteral("INSERT INTO KORDA.CLAUSULA_IN ( CHAVE , "));
-    query.SQL.Add(coluna);
-    query.SQL.Add(QStringLiteral("VALUES ( :CHAVE , :DADOS )"));
-    query.ParamByName(QStringLiteral("CHAVE")).SetAsInteger(Chave);
-    // Bound with its own type: a number or date as text would depend on the
-    // workstation's and the connection's formats agreeing.
-    db::Param& dados = query.ParamByName(QStringLiteral("DADOS"));
-    if (Valor.type() == rtl::Variant::Type::DateTime)
-        dados.SetAsDateTime(Valor.dateTimeValue());
-    else if (Valor.type() == rtl::Variant::Type::String)
-        dados.SetAsString(Valor.stringValue());
-    else
-        dados.SetAsFloat(Valor.toFloat());
-    query.ExecSQL();
+    InsercaoClausulaIn(Chave).Insere(Valor);
+}
+
+void PreencheClausulaIn(int Chave, const QList<rtl::Variant>& Valores)
+{
+    db::WorkUnit unidade(BancoPorAlias(QString::fromUtf16(AliasBancoDados)), QStringLiteral("clausula_in"));
+    LimpaClausulaIn(Chave);
+    InsercaoClausulaIn insercao(Chave);
+    for (const rtl::Variant& valor : Valores)
+        insercao.Insere(valor);
+    unidade.commit();
 }
 
 void AtivaBlocosSQL(db::Query& Query, const QStringList& Chaves, bool Ativa)

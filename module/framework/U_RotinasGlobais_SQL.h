@@ -2,6 +2,7 @@
 
 #include "platform/rtl/Variant.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -18,6 +19,9 @@ void LimpaClausulaIn(int Chave);
 // Numbers go to NUMERO, dates to DATA, texts to CARACTER; any other kind of
 // value raises "Tipo de dado inválido!" before anything is written.
 void InsereClausulaIn(int Chave, const rtl::Variant& Valor);
+// Key list Chave replaced by Valores as one unit of work; any failure (a
+// value of another kind included) leaves the list as it was.
+void PreencheClausulaIn(int Chave, const QList<rtl::Variant>& Valores);
 
 // Block markers for a key k: switched on "/*k(I)*/" ... "/*k(F)*/", switched
 // off "/*k(R)" ... "k(R)*/" (one comment, its colons doubled so that the

@@ -13,6 +13,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <array>
 
 namespace db::dialect {
@@ -90,7 +91,20 @@ void clearTranslationCache() {
 }
 
 bool isAnonymousBlock(const QString& sql) {
-    return startsAnonymousBlock(tokenize(sql));
+    // Asked on every run of a statement: only the text up to its first word is
+    // read, growing the part read while that word may still go on past it.
+    for (qsizetype length = std::min<qsizetype>(64, sql.size());; length = std::min(length * 4, sql.size())) {
+        const QString head = QString::fromRawData(sql.constData(), length);
+        for (const Token& t : tokenize(head)) {
+            if (t.trivia())
+                continue;
+            if (length == sql.size() || t.text.constData() + t.text.size() < head.constData() + length)
+                return t.is(u"BEGIN") || t.is(u"DECLARE");
+            break;
+        }
+        if (length == sql.size())
+            return false;
+    }
 }
 
 void install(sqlite3* handle) {

@@ -78,13 +78,13 @@ void Query::UnPrepare() {
 // conditions the values switch is prepared for them.
 std::shared_ptr<Statement> Query::statement()
 {
-    if (database().ValueSwitched(SQL.Text()))
-        return database().PrepareStatement(SQL.Text(), Params);
-    if (m_prepared) {
+    const QString text = SQL.Text();
+    if (m_prepared && !database().ValueSwitched(text)) {
         m_prepared->reset();
         return m_prepared;
     }
-    return database().PrepareStatement(SQL.Text());
+    // One translation look-up: a text without switches is prepared as it is.
+    return database().PrepareStatement(text, Params);
 }
 
 void Query::ExecSQL() {

@@ -51,6 +51,27 @@ TEST_F(ModuloTest, InsereClausulaInRefusesOtherKindsBeforeWriting)
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM KORDA.CLAUSULA_IN"), u"0");
 }
 
+TEST_F(ModuloTest, PreencheClausulaInReplacesTheListAsOneUnitOrLeavesItAsItWas)
+{
+    InsereClausulaIn(16, rtl::Variant(1));
+    InsereClausulaIn(17, rtl::Variant(9));
+    PreencheClausulaIn(
+        16, {rtl::Variant(3), rtl::Variant(4.5), rtl::Variant(QStringLiteral("X")), rtl::Variant(5)});
+    EXPECT_EQ(scalar("SELECT COUNT(*) || ';' || SUM(NUMERO) || ';' || MAX(CARACTER) FROM KORDA.CLAUSULA_IN "
+                     "WHERE CHAVE = 16"),
+              u"4;12,5;X");
+    // A value of another kind half-way: nothing of the new list stays, the old one is back.
+    try {
+        PreencheClausulaIn(16, {rtl::Variant(7), rtl::Variant(true), rtl::Variant(8)});
+        ADD_FAILURE() << "accepted a boolean";
+    } catch (const Excecao& e) {
+        EXPECT_EQ(e.mensagem(), u"Tipo de dado inválido!");
+    }
+    EXPECT_EQ(scalar("SELECT COUNT(*) || ';' || SUM(NUMERO) FROM KORDA.CLAUSULA_IN WHERE CHAVE = 16"),
+              u"4;12,5");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM KORDA.CLAUSULA_IN WHERE CHAVE = 17"), u"1");
+}
+
 // SQL block switches --------------------------------------------------------
 
 namespace {

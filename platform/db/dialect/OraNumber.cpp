@@ -3,6 +3,7 @@
 #include "platform/rtl/Rounding.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -25,8 +26,9 @@ qsizetype fixedDigits(double value, int decimals, char* buf, std::size_t size)
 {
     const double magnitude = std::fabs(value);
     if (std::isfinite(magnitude) && decimals >= 0 && decimals <= 15) {
+        // to_chars writes what "%.14e" prints, without the locale and stream work.
         char e[64];
-        std::snprintf(e, sizeof e, "%.14e", magnitude);
+        *std::to_chars(e, e + sizeof e - 1, magnitude, std::chars_format::scientific, 14).ptr = 0;
         const int exponent = std::atoi(std::strchr(e, 'e') + 1);
         const int keep = exponent + 1 + decimals;
         if (keep < 15) {
@@ -39,8 +41,13 @@ qsizetype fixedDigits(double value, int decimals, char* buf, std::size_t size)
                 if (digits[keep] >= '5')
                     ++kept;
             }
+            // At least decimals + 1 digits, zeros in front.
             char whole[32];
-            int n = std::snprintf(whole, sizeof whole, "%0*lld", decimals + 1, kept);
+            const int length = int(std::to_chars(whole, whole + sizeof whole, kept).ptr - whole);
+            const int n = std::max(length, decimals + 1);
+            std::memmove(whole + (n - length), whole, std::size_t(length));
+            std::memset(whole, '0', std::size_t(n - length));
+            whole[n] = 0;
             if (decimals == 0) {
                 std::memcpy(buf, whole, std::size_t(n) + 1);
                 return n;
