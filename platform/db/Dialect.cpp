@@ -26,7 +26,8 @@ namespace {
 // since routine names decide how a call translates.
 class Cache {
 public:
-    QString lookup(const QString& sql) {
+    QString lookup(const QString& sql)
+    {
         if (m_generation != routines::registryGeneration())
             clear();
         for (const Entry& e : m_recent) {
@@ -49,7 +50,8 @@ public:
         return translation;
     }
 
-    void clear() {
+    void clear()
+    {
         m_byText.clear();
         m_recent = {};
         m_generation = routines::registryGeneration();
@@ -67,14 +69,16 @@ private:
     int m_generation = routines::registryGeneration();
 };
 
-Cache& cache() {
+Cache& cache()
+{
     static Cache c;
     return c;
 }
 
 } // namespace
 
-QString translateUncached(const QString& oracleSql) {
+QString translateUncached(const QString& oracleSql)
+{
     try {
         return translateText(oracleSql);
     } catch (const TranslateError& e) {
@@ -82,32 +86,33 @@ QString translateUncached(const QString& oracleSql) {
     }
 }
 
-QString translate(const QString& oracleSql) {
+QString translate(const QString& oracleSql)
+{
     return cache().lookup(oracleSql);
 }
 
-void clearTranslationCache() {
+void clearTranslationCache()
+{
     cache().clear();
 }
 
-bool isAnonymousBlock(const QString& sql) {
+bool isAnonymousBlock(const QString& sql)
+{
     // Asked on every run of a statement: only the text up to its first word is
     // read, growing the part read while that word may still go on past it.
     for (qsizetype length = std::min<qsizetype>(64, sql.size());; length = std::min(length * 4, sql.size())) {
-        const QString head = QString::fromRawData(sql.constData(), length);
-        for (const Token& t : tokenize(head)) {
-            if (t.trivia())
-                continue;
-            if (length == sql.size() || t.text.constData() + t.text.size() < head.constData() + length)
-                return t.is(u"BEGIN") || t.is(u"DECLARE");
-            break;
-        }
-        if (length == sql.size())
-            return false;
+        const Tokens tokens = tokenize(QString::fromRawData(sql.constData(), length));
+        const auto first =
+            std::find_if(tokens.begin(), tokens.end(), [](const Token& t) { return !t.trivia(); });
+        const bool whole = length == sql.size();
+        if (whole || (first != tokens.end() &&
+                      first->text.constData() + first->text.size() < sql.constData() + length))
+            return startsAnonymousBlock(tokens);
     }
 }
 
-void install(sqlite3* handle) {
+void install(sqlite3* handle)
+{
     createSequenceTable(handle);
     installOracleFunctions(handle);
     installXmlFunctions(handle);
@@ -121,7 +126,8 @@ void install(sqlite3* handle) {
     createCatalogueViews(handle);
 }
 
-void setSessionUser(sqlite3* handle, const QString& user, std::int64_t uid) {
+void setSessionUser(sqlite3* handle, const QString& user, std::int64_t uid)
+{
     if (Session* s = findSession(handle)) {
         s->user = user;
         s->uid = uid;
