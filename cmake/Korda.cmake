@@ -38,10 +38,16 @@ function(korda_add_subdirectories dir)
   endforeach()
 endfunction()
 
-# korda_library(NAME [SHARED] LIBS ...): a library of every .cpp/.h of the
-# calling folder (recursively), public include root at the repository top.
+# korda_library(NAME [SHARED] [NO_UNITY] LIBS ...): a library of every
+# .cpp/.h of the calling folder (recursively), public include root at the
+# repository top. NO_UNITY keeps one object per file, for a library whose
+# classes the host program takes a few of while the module it loads holds
+# the whole library: a unity batch would bring a needed function's
+# neighbours into the host and, through them, the library's meta-objects,
+# a second copy of globals the module defines, which the address sanitizer
+# stops on as soon as the module is loaded.
 function(korda_library name)
-  cmake_parse_arguments(ARG "SHARED" "" "LIBS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "SHARED;NO_UNITY" "" "LIBS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   foreach(pattern ${ARG_EXCLUDE})
@@ -54,6 +60,9 @@ function(korda_library name)
   endif()
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_LIBS} PRIVATE korda_options)
+  if(ARG_NO_UNITY)
+    set_source_files_properties(${sources} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endif()
   korda_speed_up(${name} LIB)
 endfunction()
 

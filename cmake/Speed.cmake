@@ -4,10 +4,10 @@
 
 option(KORDA_CCACHE "Compile through ccache when it is installed" ON)
 option(KORDA_MOLD "Link with mold when it is installed" ON)
-option(KORDA_PCH "Precompile the Qt, standard-library and GoogleTest headers" OFF)
-option(KORDA_UNITY "Compile the files of a folder in unity batches" OFF)
+option(KORDA_PCH "Precompile the Qt, standard-library and GoogleTest headers" ON)
+option(KORDA_UNITY "Compile the files of a folder in unity batches" ON)
 set(KORDA_UNITY_BATCH 8 CACHE STRING "Files of one folder compiled as one unity translation unit")
-option(KORDA_LINE_TABLES "Debug trees carry line tables only (-g1)" OFF)
+option(KORDA_LINE_TABLES "Debug and RelWithDebInfo trees carry line tables only (-g1)" ON)
 
 # No folder generates a header that another folder's moc reads, so a
 # target's moc need not wait for the libraries it links to be built, nor a
@@ -30,11 +30,12 @@ if(KORDA_CCACHE)
   endif()
 endif()
 
-# Line tables are what a sanitizer's report needs to name file and line; the
-# types and locals of full debug information make a fifth of the sanitizer
-# tree's compile time and most of its object size.
+# Line tables are what a sanitizer's report or a crash's backtrace needs to
+# name file and line; the types and locals of full debug information make a
+# fifth of the sanitizer tree's compile time and more than half of the
+# release tree's. Switch it off to inspect variables in a debugger.
 if(KORDA_LINE_TABLES)
-  add_compile_options($<$<CONFIG:Debug>:-g1>)
+  add_compile_options($<$<CONFIG:Debug,RelWithDebInfo>:-g1>)
 endif()
 
 set(KORDA_LINKS_WITH_MOLD OFF)
@@ -58,10 +59,10 @@ function(korda_exporting_program target)
   endif()
 endfunction()
 
-# The shared precompiled header. Off by default: measured in the sanitizer
-# tree, a file compiled with the whole header set costs about 45 % more than
-# with its own includes (loading the 210 MB header outweighs the parsing it
-# saves) unless unity batches share it.
+# The shared precompiled header: parsing the Qt headers is most of what a
+# file's compile costs (measured on a module file of the sanitizer tree: 4.5
+# of its 9.9 s, 1.4 s with the header loaded instead), and a unity batch
+# loads it once for all its files.
 # With it, every target compiles against the same Qt modules, since the
 # compiler refuses a header built with other defines. It is built once for
 # libraries (position-independent code) and once for programs (position-
@@ -101,9 +102,16 @@ function(korda_speed_up target kind)
 endfunction()
 
 # Batches of at most KORDA_UNITY_BATCH files, each from one folder, so that
-# a change rebuilds a few neighbours and not a whole library.
+# a change rebuilds a few neighbours and not a whole library. The batch files
+# are written here rather than by CMake's UNITY_BUILD: CMake 3.25 writes
+# absolute include paths into its batches, so a clone in another folder would
+# find none of them in the compiler cache. Ours name each file by its path
+# relative to the batch, which is the same in every clone.
 function(korda_unity_batches target)
   get_target_property(sources ${target} SOURCES)
+  get_target_property(binary_dir ${target} BINARY_DIR)
+  set(batch_dir ${binary_dir}/unity/${target})
+  set(batches "")
   foreach(source ${sources})
     if(NOT source MATCHES "\\.cpp$")
       continue()
@@ -120,10 +128,28 @@ function(korda_unity_batches target)
     endif()
     math(EXPR batch "${count_${key}} / ${KORDA_UNITY_BATCH}")
     math(EXPR count_${key} "${count_${key}} + 1")
-    set_source_files_properties(${source} TARGET_DIRECTORY ${target}
-      PROPERTIES UNITY_GROUP "${key}_${batch}")
+    set(name ${key}_${batch})
+    if(NOT DEFINED files_${name})
+      list(APPEND batches ${name})
+    endif()
+    list(APPEND files_${name} ${source})
   endforeach()
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  foreach(name ${batches})
+    list(LENGTH files_${name} n)
+    if(n LESS 2)
+      continue()
+    endif()
+    set(text "// Unity batch of ${target}, written by cmake/Speed.cmake.\n")
+    foreach(source ${files_${name}})
+      file(RELATIVE_PATH rel ${batch_dir} ${source})
+      string(APPEND text "#include \"${rel}\"\n")
+    endforeach()
+    set(batch_file ${batch_dir}/${name}.cpp)
+    # Rewritten only when its text changes, so a new configure rebuilds nothing.
+    file(CONFIGURE OUTPUT ${batch_file} CONTENT "${text}" @ONLY)
+    set_source_files_properties(${files_${name}} TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
+    target_sources(${target} PRIVATE ${batch_file})
+  endforeach()
   # A batch includes its files, so GCC takes a test file's fixture class for
   # a header's and warns of its members from the file's anonymous namespace:
   # a fault only for a header that several translation units include, and a

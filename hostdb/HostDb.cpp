@@ -2,6 +2,7 @@
 
 #include "hostdb/StandIns.h"
 
+#include "hostdb/SchemaFingerprint.h"
 #include "hostdb/SchemaText.h"
 #include "platform/db/BlockRunner.h"
 #include "platform/db/Database.h"
@@ -9,7 +10,6 @@
 #include "platform/db/SqliteDriver.h"
 
 #include <QCryptographicHash>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,6 +19,8 @@
 
 #include <cstdio>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace hostdb {
@@ -153,22 +155,21 @@ void copyDatabase(sqlite3* from, sqlite3* to, const char* into = "main")
 
 // Test programs start by the thousand and each would build the same schema
 // through the dialect. With KORDA_SCHEMA_CACHE naming a folder the built
-// pages are kept there, one file per program and schema text; the program's
-// own date is in the name so a rebuilt dialect never reads older pages.
+// pages are kept there, one file per schema text and fingerprint of the
+// sources that build it, shared by every program of the tree; a rebuilt
+// dialect never reads older pages.
 QString schemaCacheFile(const QString& text)
 {
     const QString folder = qEnvironmentVariable("KORDA_SCHEMA_CACHE");
     if (folder.isEmpty())
         return {};
-    const QFileInfo program(QStringLiteral("/proc/self/exe"));
     QCryptographicHash hash(QCryptographicHash::Sha1);
     hash.addData(text.toUtf8());
     hash.addData(QByteArray(sqlite3_libversion()));
-    hash.addData(program.symLinkTarget().toUtf8());
-    hash.addData(QByteArray::number(program.lastModified().toMSecsSinceEpoch()));
+    hash.addData(QByteArray(schemaFingerprint()));
     QDir().mkpath(folder);
-    return folder + u'/' + QFileInfo(program.symLinkTarget()).fileName() + u'-' +
-           QString::fromLatin1(hash.result().toHex()) + QStringLiteral(".db");
+    return folder + QStringLiteral("/schema-") + QString::fromLatin1(hash.result().toHex()) +
+           QStringLiteral(".db");
 }
 
 // A page copy between an open database and a file; false when either fails.
@@ -193,7 +194,7 @@ bool loadCachedSchema(sqlite3* into, const QString& file)
 }
 
 // Written aside and renamed, so a program starting meanwhile never reads half
-// a file; the same program's files of older builds go.
+// a file; the files of older sources go.
 void storeCachedSchema(sqlite3* from, const QString& file)
 {
     if (file.isEmpty())
@@ -204,12 +205,41 @@ void storeCachedSchema(sqlite3* from, const QString& file)
         return;
     }
     const QFileInfo kept(file);
-    const QString program = kept.fileName().left(kept.fileName().lastIndexOf(u'-') + 1);
-    for (const QFileInfo& old : QDir(kept.path()).entryInfoList({program + u'*'}, QDir::Files))
-        if (old.fileName() != kept.fileName() && old.suffix() == u"db")
+    const QStringList patterns{QStringLiteral("schema-*.db"), QStringLiteral("schema-*.db.lock")};
+    for (const QFileInfo& old : QDir(kept.path()).entryInfoList(patterns, QDir::Files))
+        if (!old.fileName().startsWith(kept.fileName()))
             QFile::remove(old.filePath());
     std::rename(part.toUtf8().constData(), file.toUtf8().constData());
 }
+
+// Held while a program looks for the cached pages and, finding none, builds
+// them: the programs CTest starts together wait for the first one's pages
+// instead of each building its own. No lock (no folder, a file system
+// without locks) only costs the wait's saving.
+class CacheLock {
+public:
+    explicit CacheLock(const QString& file)
+    {
+        if (file.isEmpty())
+            return;
+        m_fd = ::open(QString(file + QStringLiteral(".lock")).toUtf8().constData(),
+                      O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (m_fd >= 0 && ::flock(m_fd, LOCK_EX) != 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+    ~CacheLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd); // also lets the lock go
+    }
+    CacheLock(const CacheLock&) = delete;
+    CacheLock& operator=(const CacheLock&) = delete;
+
+private:
+    int m_fd = -1;
+};
 
 // The schema built once per process in a database of its own; every new
 // database is a page copy of it (the statements run through the dialect
@@ -229,6 +259,7 @@ sqlite3* schemaTemplate()
         database->Open();
         auto* handle = static_cast<sqlite3*>(database->Handle());
         const QString cached = schemaCacheFile(text);
+        const CacheLock lock(cached);
         if (!loadCachedSchema(handle, cached)) {
             runSchema(*database);
             storeCachedSchema(handle, cached);

@@ -13,8 +13,6 @@ namespace edoc {
 
 namespace {
 
-constexpr char mdfeNamespace[] = "http://www.portalfiscal.inf.br/mdfe";
-
 // "CUF_5" -> "CUF"; "CINT_RODO_16" -> "CINT_RODO"; a name without a
 // numeric suffix stays whole.
 QString tagOf(const QString& name)

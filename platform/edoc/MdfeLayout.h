@@ -4,6 +4,9 @@
 
 namespace edoc {
 
+// The namespace of every MDF-e element the authority reads.
+inline constexpr char mdfeNamespace[] = "http://www.portalfiscal.inf.br/mdfe";
+
 // The MDF-e of a TX2 text as the XML the authority reads: an <enviMDFe>
 // (namespace of the MDF-e, "versao" and "idLote" from those lines) with one
 // <MDFe><infMDFe> per "incluirenviMDFe" ... "salvarenviMDFe" block. The

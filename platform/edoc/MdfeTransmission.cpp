@@ -15,8 +15,6 @@ namespace edoc {
 
 namespace {
 
-constexpr char mdfeNamespace[] = "http://www.portalfiscal.inf.br/mdfe";
-
 void requireMdfe(DocumentKind kind, const char* operation)
 {
     if (kind != DocumentKind::Mdfe)
