@@ -550,13 +550,17 @@ QString TF_IntegracaoMonitoramentoViagens::getCamposJsonString(const QString& js
 QString TF_IntegracaoMonitoramentoViagens::Mascara(const QString& ATexto) const
 {
     // The same reply is logged once per order of a route.
-    if (m_ultimosSegredos == restClient.secrets().size() &&
-        (ATexto.isSharedWith(m_ultimoTexto) || ATexto == m_ultimoTexto))
-        return m_ultimoMascarado;
-    m_ultimosSegredos = restClient.secrets().size();
-    m_ultimoTexto = ATexto;
-    m_ultimoMascarado = restClient.masked(ATexto);
-    return m_ultimoMascarado;
+    if (m_ultimosSegredos != restClient.secrets().size()) {
+        m_mascarados.fill({});
+        m_ultimosSegredos = restClient.secrets().size();
+    }
+    for (const TMascarado& m : m_mascarados)
+        if (m.usado && (ATexto.isSharedWith(m.texto) || ATexto == m.texto))
+            return m.mascarado;
+    TMascarado& novo = m_mascarados[m_proximoMascarado];
+    m_proximoMascarado = (m_proximoMascarado + 1) % m_mascarados.size();
+    novo = {true, ATexto, restClient.masked(ATexto)};
+    return novo.mascarado;
 }
 
 void TF_IntegracaoMonitoramentoViagens::RegistraLogIntegracao(

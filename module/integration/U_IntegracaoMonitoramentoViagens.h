@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -366,8 +367,15 @@ private:
     bool m_bearer = false;                // the bearer authenticator, with accessToken
     int m_statusResposta = 0;
     QString m_textoResposta;
-    mutable QString m_ultimoTexto, m_ultimoMascarado; // the last text Mascara masked
-    mutable qsizetype m_ultimosSegredos = -1;         // and the secrets known then
+    // The last texts Mascara masked, with the secrets known then: a log row
+    // masks the reply and the request body in turn, once per order of a route.
+    struct TMascarado {
+        bool usado = false;
+        QString texto, mascarado;
+    };
+    mutable std::array<TMascarado, 4> m_mascarados;
+    mutable std::size_t m_proximoMascarado = 0;
+    mutable qsizetype m_ultimosSegredos = -1;
 };
 
 extern TF_IntegracaoMonitoramentoViagens* F_IntegracaoMonitoramentoViagens;
