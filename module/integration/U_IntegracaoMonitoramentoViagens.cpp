@@ -169,6 +169,19 @@ db::Query* TF_IntegracaoMonitoramentoViagens::NovaConsulta(const char* ASql)
     return m_consultas.back().get();
 }
 
+db::Query& TF_IntegracaoMonitoramentoViagens::ConsultaRepetida(const QString& ASql)
+{
+    db::Query*& q = m_repetidas[ASql];
+    if (!q) {
+        auto nova = std::make_unique<db::Query>(m_banco);
+        nova->SQL.Add(ASql);
+        q = nova.get();
+        m_consultas.push_back(std::move(nova));
+    }
+    q->Close();
+    return *q;
+}
+
 // The queries whose parameters are the company and the manifest.
 void TF_IntegracaoMonitoramentoViagens::AbreRomaneio(db::Query* AConsulta)
 {
@@ -533,8 +546,8 @@ double TF_IntegracaoMonitoramentoViagens::Sequence(const QString& ANome_Sequence
 {
     const QString nome = ANome_Sequence.trimmed();
     try {
-        db::Query q(m_banco);
-        q.SQL.Add(QStringLiteral("SELECT ") + nome + QStringLiteral(".NEXTVAL SEQUENCIAL FROM DUAL"));
+        db::Query& q = ConsultaRepetida(QStringLiteral("SELECT ") + nome +
+                                        QStringLiteral(".NEXTVAL SEQUENCIAL FROM DUAL"));
         q.Open();
         return q.FieldByName(QStringLiteral("SEQUENCIAL")).AsFloat();
     } catch (const std::exception&) {
@@ -612,10 +625,8 @@ void TF_IntegracaoMonitoramentoViagens::RegistraLogIntegracao(
 
 namespace monitoramentoform {
 
-bool contaPedido(db::Database* banco, const char* sql, double pedido, double empresa)
+bool contaPedido(db::Query& q, double pedido, double empresa)
 {
-    db::Query q(banco);
-    q.SQL.Add(QString::fromUtf8(sql));
     q.ParamByName(QStringLiteral("pedido")).SetAsFloat(pedido);
     q.ParamByName(QStringLiteral("empresa")).SetAsFloat(empresa);
     q.Open();
@@ -626,7 +637,8 @@ bool contaPedido(db::Database* banco, const char* sql, double pedido, double emp
 
 bool TF_IntegracaoMonitoramentoViagens::PedidoForaDaEmpresa(double APedido, double AEmpresa, double)
 {
-    if (monitoramentoform::contaPedido(m_banco, monitoramentosql::PedidoDaEmpresa, APedido, AEmpresa))
+    if (monitoramentoform::contaPedido(ConsultaRepetida(QString::fromUtf8(monitoramentosql::PedidoDaEmpresa)),
+                                       APedido, AEmpresa))
         return false;
     exibirLog(QStringLiteral("Pedido não é da empresa corrente"), ui::clRed);
     return true;
@@ -634,7 +646,8 @@ bool TF_IntegracaoMonitoramentoViagens::PedidoForaDaEmpresa(double APedido, doub
 
 bool TF_IntegracaoMonitoramentoViagens::PedidoVinculadoRomaneio(double APedido, double AEmpresa, double)
 {
-    if (!monitoramentoform::contaPedido(m_banco, monitoramentosql::PedidoEmRomaneio, APedido, AEmpresa))
+    if (!monitoramentoform::contaPedido(
+            ConsultaRepetida(QString::fromUtf8(monitoramentosql::PedidoEmRomaneio)), APedido, AEmpresa))
         return false;
     exibirLog(QStringLiteral("Pedido já está vinculado a um romaneio"), ui::clRed);
     return true;
@@ -642,7 +655,8 @@ bool TF_IntegracaoMonitoramentoViagens::PedidoVinculadoRomaneio(double APedido, 
 
 bool TF_IntegracaoMonitoramentoViagens::PedidoCancelado(double APedido, double AEmpresa, double ARomaneio)
 {
-    if (!monitoramentoform::contaPedido(m_banco, monitoramentosql::PedidoCancelado, APedido, AEmpresa))
+    if (!monitoramentoform::contaPedido(
+            ConsultaRepetida(QString::fromUtf8(monitoramentosql::PedidoCancelado)), APedido, AEmpresa))
         return false;
     exibirLog(QStringLiteral("O Pedido ") + monitoramentoform::textoNumero(APedido) +
                   QStringLiteral(" está cancelado e não será vinculado ao Romaneio ") +

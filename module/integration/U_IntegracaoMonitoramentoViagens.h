@@ -5,6 +5,7 @@
 #include "platform/ui/Colors.h"
 #include "platform/ui/Form.h"
 
+#include <QHash>
 #include <QString>
 
 #include <array>
@@ -342,6 +343,9 @@ private:
     // The Ravex ids the current invoice's item paths carry.
     QString m_viagemNota, m_entregaNota, m_idNota;
     db::Query* NovaConsulta(const char* ASql);
+    // A look-up run again for every order or log row of an import: one query
+    // per text, kept with the form's own, closed before each run.
+    db::Query& ConsultaRepetida(const QString& ASql);
     void AbreRomaneio(db::Query* AConsulta);
 
     // ApisulLog: the token of the open "SMP" resource row, a log row of the
@@ -362,6 +366,7 @@ private:
 
     db::Database* m_banco;
     std::vector<std::unique_ptr<db::Query>> m_consultas;
+    QHash<QString, db::Query*> m_repetidas; // ConsultaRepetida's, among m_consultas
     net::HttpClient restClient;
     QString m_basicUsuario, m_basicSenha; // the Basic authenticator
     bool m_bearer = false;                // the bearer authenticator, with accessToken

@@ -77,8 +77,7 @@ int TF_IntegracaoMonitoramentoViagens::localizarVeiculoPlaca(const QString& plac
                                                              double sequencial_romaneio)
 {
     {
-        db::Query q(m_banco);
-        q.SQL.Add(QString::fromUtf8(ravexsql::VeiculoPlaca));
+        db::Query& q = ConsultaRepetida(QString::fromUtf8(ravexsql::VeiculoPlaca));
         q.ParamByName(QStringLiteral("placa")).SetAsString(ravexroteirizador::placaComparada(placa));
         q.Open();
         if (!q.IsEmpty())
@@ -141,8 +140,7 @@ bool TF_IntegracaoMonitoramentoViagens::obterRotas(double AIdAPI, const QString&
             // A window fetched again after a run that ended early brings back
             // the routes already turned into manifests.
             {
-                db::Query q(m_banco);
-                q.SQL.Add(QString::fromUtf8(ravexsql::RotaImportada));
+                db::Query& q = ConsultaRepetida(QString::fromUtf8(ravexsql::RotaImportada));
                 q.ParamByName(QStringLiteral("rota")).SetAsString(idRota);
                 q.ParamByName(QStringLiteral("empresa")).SetAsInteger(vCodigoEmpresa);
                 q.Open();
