@@ -6,6 +6,7 @@
 #include "module/framework/U_DataModule_Library.h"
 #include "module/integration/ISMP.h"
 #include "module/integration/Integracao_CamposJson.h"
+#include "module/integration/Integracao_TextoSql.h"
 #include "module/integration/U_IntegracaoMonitoramentoViagens_ApisulSql.h"
 #include "module/integration/U_IntegracaoMonitoramentoViagens_RavexSql.h"
 #include "module/integration/U_IntegracaoMonitoramentoViagens_Sql.h"
@@ -611,7 +612,7 @@ void TF_IntegracaoMonitoramentoViagens::RegistraLogIntegracao(
     p.CreateParam(QStringLiteral("mensagem"))
         .SetAsMemo(LetraIntegracao() == u"T" ? Mascara(vMsgRetorno) : retorno);
     p.CreateParam(QStringLiteral("resolve")).SetAsInteger(estado.resolve);
-    m_banco->Execute(QString::fromUtf8(monitoramentosql::RegistraLog), p);
+    m_banco->Execute(textoSql(monitoramentosql::RegistraLog), p);
 
     // The route planner's pointer is its window, moved only after a whole run;
     // the button handlers name the resource in capitals.
@@ -620,7 +621,7 @@ void TF_IntegracaoMonitoramentoViagens::RegistraLogIntegracao(
     db::Params ponteiro;
     ponteiro.CreateParam(QStringLiteral("agora")).SetAsDateTime(agora);
     ponteiro.CreateParam(QStringLiteral("recurso")).SetAsFloat(recurso);
-    m_banco->Execute(QString::fromUtf8(monitoramentosql::MovePonteiro), ponteiro);
+    m_banco->Execute(textoSql(monitoramentosql::MovePonteiro), ponteiro);
 }
 
 namespace monitoramentoform {
@@ -637,8 +638,8 @@ bool contaPedido(db::Query& q, double pedido, double empresa)
 
 bool TF_IntegracaoMonitoramentoViagens::PedidoForaDaEmpresa(double APedido, double AEmpresa, double)
 {
-    if (monitoramentoform::contaPedido(ConsultaRepetida(QString::fromUtf8(monitoramentosql::PedidoDaEmpresa)),
-                                       APedido, AEmpresa))
+    if (monitoramentoform::contaPedido(ConsultaRepetida(textoSql(monitoramentosql::PedidoDaEmpresa)), APedido,
+                                       AEmpresa))
         return false;
     exibirLog(QStringLiteral("Pedido não é da empresa corrente"), ui::clRed);
     return true;
@@ -646,8 +647,8 @@ bool TF_IntegracaoMonitoramentoViagens::PedidoForaDaEmpresa(double APedido, doub
 
 bool TF_IntegracaoMonitoramentoViagens::PedidoVinculadoRomaneio(double APedido, double AEmpresa, double)
 {
-    if (!monitoramentoform::contaPedido(
-            ConsultaRepetida(QString::fromUtf8(monitoramentosql::PedidoEmRomaneio)), APedido, AEmpresa))
+    if (!monitoramentoform::contaPedido(ConsultaRepetida(textoSql(monitoramentosql::PedidoEmRomaneio)),
+                                        APedido, AEmpresa))
         return false;
     exibirLog(QStringLiteral("Pedido já está vinculado a um romaneio"), ui::clRed);
     return true;
@@ -655,8 +656,8 @@ bool TF_IntegracaoMonitoramentoViagens::PedidoVinculadoRomaneio(double APedido, 
 
 bool TF_IntegracaoMonitoramentoViagens::PedidoCancelado(double APedido, double AEmpresa, double ARomaneio)
 {
-    if (!monitoramentoform::contaPedido(
-            ConsultaRepetida(QString::fromUtf8(monitoramentosql::PedidoCancelado)), APedido, AEmpresa))
+    if (!monitoramentoform::contaPedido(ConsultaRepetida(textoSql(monitoramentosql::PedidoCancelado)),
+                                        APedido, AEmpresa))
         return false;
     exibirLog(QStringLiteral("O Pedido ") + monitoramentoform::textoNumero(APedido) +
                   QStringLiteral(" está cancelado e não será vinculado ao Romaneio ") +
