@@ -6,6 +6,7 @@
 #include "module/framework/U_DataModule_Library.h"
 #include "module/integration/ISMP.h"
 #include "module/integration/Integracao_CamposJson.h"
+#include "module/integration/Integracao_TextoSql.h"
 #include "module/integration/U_IntegracaoMonitoramentoViagens_ApisulSql.h"
 #include "module/integration/U_IntegracaoMonitoramentoViagens_RavexSql.h"
 #include "module/integration/U_IntegracaoMonitoramentoViagens_Sql.h"
@@ -167,6 +168,19 @@ db::Query* TF_IntegracaoMonitoramentoViagens::NovaConsulta(const char* ASql)
         q->SQL.Add(QString::fromUtf8(ASql));
     m_consultas.push_back(std::move(q));
     return m_consultas.back().get();
+}
+
+db::Query& TF_IntegracaoMonitoramentoViagens::ConsultaRepetida(const QString& ASql)
+{
+    db::Query*& q = m_repetidas[ASql];
+    if (!q) {
+        auto nova = std::make_unique<db::Query>(m_banco);
+        nova->SQL.Add(ASql);
+        q = nova.get();
+        m_consultas.push_back(std::move(nova));
+    }
+    q->Close();
+    return *q;
 }
 
 // The queries whose parameters are the company and the manifest.
@@ -533,8 +547,8 @@ double TF_IntegracaoMonitoramentoViagens::Sequence(const QString& ANome_Sequence
 {
     const QString nome = ANome_Sequence.trimmed();
     try {
-        db::Query q(m_banco);
-        q.SQL.Add(QStringLiteral("SELECT ") + nome + QStringLiteral(".NEXTVAL SEQUENCIAL FROM DUAL"));
+        db::Query& q = ConsultaRepetida(QStringLiteral("SELECT ") + nome +
+                                        QStringLiteral(".NEXTVAL SEQUENCIAL FROM DUAL"));
         q.Open();
         return q.FieldByName(QStringLiteral("SEQUENCIAL")).AsFloat();
     } catch (const std::exception&) {
@@ -550,13 +564,17 @@ QString TF_IntegracaoMonitoramentoViagens::getCamposJsonString(const QString& js
 QString TF_IntegracaoMonitoramentoViagens::Mascara(const QString& ATexto) const
 {
     // The same reply is logged once per order of a route.
-    if (m_ultimosSegredos == restClient.secrets().size() &&
-        (ATexto.isSharedWith(m_ultimoTexto) || ATexto == m_ultimoTexto))
-        return m_ultimoMascarado;
-    m_ultimosSegredos = restClient.secrets().size();
-    m_ultimoTexto = ATexto;
-    m_ultimoMascarado = restClient.masked(ATexto);
-    return m_ultimoMascarado;
+    if (m_ultimosSegredos != restClient.secrets().size()) {
+        m_mascarados.fill({});
+        m_ultimosSegredos = restClient.secrets().size();
+    }
+    for (const TMascarado& m : m_mascarados)
+        if (m.usado && (ATexto.isSharedWith(m.texto) || ATexto == m.texto))
+            return m.mascarado;
+    TMascarado& novo = m_mascarados[m_proximoMascarado];
+    m_proximoMascarado = (m_proximoMascarado + 1) % m_mascarados.size();
+    novo = {true, ATexto, restClient.masked(ATexto)};
+    return novo.mascarado;
 }
 
 void TF_IntegracaoMonitoramentoViagens::RegistraLogIntegracao(
@@ -594,7 +612,7 @@ void TF_IntegracaoMonitoramentoViagens::RegistraLogIntegracao(
     p.CreateParam(QStringLiteral("mensagem"))
         .SetAsMemo(LetraIntegracao() == u"T" ? Mascara(vMsgRetorno) : retorno);
     p.CreateParam(QStringLiteral("resolve")).SetAsInteger(estado.resolve);
-    m_banco->Execute(QString::fromUtf8(monitoramentosql::RegistraLog), p);
+    m_banco->Execute(textoSql(monitoramentosql::RegistraLog), p);
 
     // The route planner's pointer is its window, moved only after a whole run;
     // the button handlers name the resource in capitals.
@@ -603,15 +621,13 @@ void TF_IntegracaoMonitoramentoViagens::RegistraLogIntegracao(
     db::Params ponteiro;
     ponteiro.CreateParam(QStringLiteral("agora")).SetAsDateTime(agora);
     ponteiro.CreateParam(QStringLiteral("recurso")).SetAsFloat(recurso);
-    m_banco->Execute(QString::fromUtf8(monitoramentosql::MovePonteiro), ponteiro);
+    m_banco->Execute(textoSql(monitoramentosql::MovePonteiro), ponteiro);
 }
 
 namespace monitoramentoform {
 
-bool contaPedido(db::Database* banco, const char* sql, double pedido, double empresa)
+bool contaPedido(db::Query& q, double pedido, double empresa)
 {
-    db::Query q(banco);
-    q.SQL.Add(QString::fromUtf8(sql));
     q.ParamByName(QStringLiteral("pedido")).SetAsFloat(pedido);
     q.ParamByName(QStringLiteral("empresa")).SetAsFloat(empresa);
     q.Open();
@@ -622,7 +638,8 @@ bool contaPedido(db::Database* banco, const char* sql, double pedido, double emp
 
 bool TF_IntegracaoMonitoramentoViagens::PedidoForaDaEmpresa(double APedido, double AEmpresa, double)
 {
-    if (monitoramentoform::contaPedido(m_banco, monitoramentosql::PedidoDaEmpresa, APedido, AEmpresa))
+    if (monitoramentoform::contaPedido(ConsultaRepetida(textoSql(monitoramentosql::PedidoDaEmpresa)), APedido,
+                                       AEmpresa))
         return false;
     exibirLog(QStringLiteral("Pedido não é da empresa corrente"), ui::clRed);
     return true;
@@ -630,7 +647,8 @@ bool TF_IntegracaoMonitoramentoViagens::PedidoForaDaEmpresa(double APedido, doub
 
 bool TF_IntegracaoMonitoramentoViagens::PedidoVinculadoRomaneio(double APedido, double AEmpresa, double)
 {
-    if (!monitoramentoform::contaPedido(m_banco, monitoramentosql::PedidoEmRomaneio, APedido, AEmpresa))
+    if (!monitoramentoform::contaPedido(ConsultaRepetida(textoSql(monitoramentosql::PedidoEmRomaneio)),
+                                        APedido, AEmpresa))
         return false;
     exibirLog(QStringLiteral("Pedido já está vinculado a um romaneio"), ui::clRed);
     return true;
@@ -638,7 +656,8 @@ bool TF_IntegracaoMonitoramentoViagens::PedidoVinculadoRomaneio(double APedido, 
 
 bool TF_IntegracaoMonitoramentoViagens::PedidoCancelado(double APedido, double AEmpresa, double ARomaneio)
 {
-    if (!monitoramentoform::contaPedido(m_banco, monitoramentosql::PedidoCancelado, APedido, AEmpresa))
+    if (!monitoramentoform::contaPedido(ConsultaRepetida(textoSql(monitoramentosql::PedidoCancelado)),
+                                        APedido, AEmpresa))
         return false;
     exibirLog(QStringLiteral("O Pedido ") + monitoramentoform::textoNumero(APedido) +
                   QStringLiteral(" está cancelado e não será vinculado ao Romaneio ") +

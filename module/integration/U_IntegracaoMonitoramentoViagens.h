@@ -5,8 +5,10 @@
 #include "platform/ui/Colors.h"
 #include "platform/ui/Form.h"
 
+#include <QHash>
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -341,6 +343,9 @@ private:
     // The Ravex ids the current invoice's item paths carry.
     QString m_viagemNota, m_entregaNota, m_idNota;
     db::Query* NovaConsulta(const char* ASql);
+    // A look-up run again for every order or log row of an import: one query
+    // per text, kept with the form's own, closed before each run.
+    db::Query& ConsultaRepetida(const QString& ASql);
     void AbreRomaneio(db::Query* AConsulta);
 
     // ApisulLog: the token of the open "SMP" resource row, a log row of the
@@ -361,13 +366,21 @@ private:
 
     db::Database* m_banco;
     std::vector<std::unique_ptr<db::Query>> m_consultas;
+    QHash<QString, db::Query*> m_repetidas; // ConsultaRepetida's, among m_consultas
     net::HttpClient restClient;
     QString m_basicUsuario, m_basicSenha; // the Basic authenticator
     bool m_bearer = false;                // the bearer authenticator, with accessToken
     int m_statusResposta = 0;
     QString m_textoResposta;
-    mutable QString m_ultimoTexto, m_ultimoMascarado; // the last text Mascara masked
-    mutable qsizetype m_ultimosSegredos = -1;         // and the secrets known then
+    // The last texts Mascara masked, with the secrets known then: a log row
+    // masks the reply and the request body in turn, once per order of a route.
+    struct TMascarado {
+        bool usado = false;
+        QString texto, mascarado;
+    };
+    mutable std::array<TMascarado, 4> m_mascarados;
+    mutable std::size_t m_proximoMascarado = 0;
+    mutable qsizetype m_ultimosSegredos = -1;
 };
 
 extern TF_IntegracaoMonitoramentoViagens* F_IntegracaoMonitoramentoViagens;

@@ -1,5 +1,6 @@
 #include "module/framework/U_RotinasGlobais.h"
 #include "module/integration/Integracao_CamposJson.h"
+#include "module/integration/Integracao_TextoSql.h"
 #include "module/integration/U_IntegracaoMonitoramentoViagens.h"
 #include "module/integration/U_IntegracaoMonitoramentoViagens_RavexCampos.h"
 #include "module/integration/U_IntegracaoMonitoramentoViagens_RavexSql.h"
@@ -77,8 +78,7 @@ int TF_IntegracaoMonitoramentoViagens::localizarVeiculoPlaca(const QString& plac
                                                              double sequencial_romaneio)
 {
     {
-        db::Query q(m_banco);
-        q.SQL.Add(QString::fromUtf8(ravexsql::VeiculoPlaca));
+        db::Query& q = ConsultaRepetida(textoSql(ravexsql::VeiculoPlaca));
         q.ParamByName(QStringLiteral("placa")).SetAsString(ravexroteirizador::placaComparada(placa));
         q.Open();
         if (!q.IsEmpty())
@@ -141,8 +141,7 @@ bool TF_IntegracaoMonitoramentoViagens::obterRotas(double AIdAPI, const QString&
             // A window fetched again after a run that ended early brings back
             // the routes already turned into manifests.
             {
-                db::Query q(m_banco);
-                q.SQL.Add(QString::fromUtf8(ravexsql::RotaImportada));
+                db::Query& q = ConsultaRepetida(textoSql(ravexsql::RotaImportada));
                 q.ParamByName(QStringLiteral("rota")).SetAsString(idRota);
                 q.ParamByName(QStringLiteral("empresa")).SetAsInteger(vCodigoEmpresa);
                 q.Open();
@@ -174,7 +173,7 @@ bool TF_IntegracaoMonitoramentoViagens::obterRotas(double AIdAPI, const QString&
             retorno.CreateParam(QStringLiteral("id")).SetAsFloat(idRetorno);
             retorno.CreateParam(QStringLiteral("empresa")).SetAsInteger(vCodigoEmpresa);
             retorno.CreateParam(QStringLiteral("data")).SetAsDateTime(DataHoraServidor());
-            m_banco->Execute(QString::fromUtf8(ravexsql::InsereRetorno), retorno);
+            m_banco->Execute(textoSql(ravexsql::InsereRetorno), retorno);
             db::Params romaneio;
             romaneio.CreateParam(QStringLiteral("rota")).SetAsString(vIdRota);
             romaneio.CreateParam(QStringLiteral("retorno")).SetAsFloat(idRetorno);
@@ -188,7 +187,7 @@ bool TF_IntegracaoMonitoramentoViagens::obterRotas(double AIdAPI, const QString&
             romaneio.CreateParam(QStringLiteral("veiculo")).SetAsInteger(codigoVeiculo);
             romaneio.CreateParam(QStringLiteral("pedagio")).SetAsFloat(pedagio);
             romaneio.CreateParam(QStringLiteral("km_total")).SetAsFloat(km);
-            m_banco->Execute(QString::fromUtf8(ravexsql::InsereRomaneio), romaneio);
+            m_banco->Execute(textoSql(ravexsql::InsereRomaneio), romaneio);
 
             const bool completa = obterItensRota(AIdAPI, QStringLiteral("obterItensRota"), placa, idRetorno);
             if (m_banco->InTransaction())
@@ -271,14 +270,14 @@ bool TF_IntegracaoMonitoramentoViagens::obterItensRota(double AIdAPI, const QStr
             p.CreateParam(QStringLiteral("placa")).SetAsString(APlaca);
             p.CreateParam(QStringLiteral("ordem")).SetAsFloat(ordem);
             p.CreateParam(QStringLiteral("pedido")).SetAsFloat(pedido);
-            m_banco->Execute(QString::fromUtf8(ravexsql::InsereRetornoPedido), p);
+            m_banco->Execute(textoSql(ravexsql::InsereRetornoPedido), p);
             db::Params v;
             v.CreateParam(QStringLiteral("romaneio")).SetAsFloat(vSequencialRomaneio);
             v.CreateParam(QStringLiteral("usuario")).SetAsString(usuario);
             v.CreateParam(QStringLiteral("data")).SetAsDateTime(agora);
             v.CreateParam(QStringLiteral("pedido")).SetAsFloat(pedido);
             v.CreateParam(QStringLiteral("empresa")).SetAsInteger(vCodigoEmpresa);
-            m_banco->Execute(QString::fromUtf8(ravexsql::VinculaPedido), v);
+            m_banco->Execute(textoSql(ravexsql::VinculaPedido), v);
             RegistraLogIntegracao(ARecurso, 0, QStringLiteral("Atualização de Ítens Rotas Concluído"),
                                   r.texto, corpo, chave, vStatusCode, AIdAPI);
         }

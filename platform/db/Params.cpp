@@ -94,12 +94,31 @@ void Param::LoadFromFile(const QString& path, FieldType blobType)
     set(rtl::Variant(file.readAll()), blobType == FieldType::Memo ? FieldType::Memo : FieldType::Blob);
 }
 
-// Names equal but for case have the same length: the comparison is left
-// out for any other (a statement binds each of its names from the list).
+namespace {
+
+// Names equal but for case have the same length, and two ASCII first
+// letters that differ but for case differ: the full comparison is left out
+// for any other pair (a statement binds each of its names from the list).
+bool sameName(const QString& a, const QString& b)
+{
+    if (a.size() != b.size())
+        return false;
+    if (a.isEmpty())
+        return true;
+    const char16_t x = a.front().unicode();
+    const char16_t y = b.front().unicode();
+    const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c; };
+    if (x < 0x80 && y < 0x80 && lower(x) != lower(y))
+        return false;
+    return a == b || a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
 Param* Params::FindParam(const QString& name)
 {
     for (Param& p : m_items)
-        if (p.Name().size() == name.size() && p.Name().compare(name, Qt::CaseInsensitive) == 0)
+        if (sameName(p.Name(), name))
             return &p;
     return nullptr;
 }

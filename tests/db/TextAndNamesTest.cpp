@@ -129,3 +129,16 @@ TEST(ParameterNamesTest, NamesFollowTheTextHoweverOftenAsked)
     EXPECT_NE(p.FindParam(QStringLiteral("novo")), nullptr);
     EXPECT_EQ(p.FindParam(QStringLiteral("NOV")), nullptr);
 }
+
+TEST(ParameterNamesTest, AnyCaseOfANameFindsItsParameterAmongNamesOfItsLength)
+{
+    db::Params p;
+    p.ParseSQL(QStringLiteral("VALUES (:RETORNO, :recurso, :Ação, :id)"));
+    ASSERT_EQ(p.Count(), 4);
+    EXPECT_EQ(p.FindParam(QStringLiteral("retorno")), &p[0]);
+    EXPECT_EQ(p.FindParam(QStringLiteral("RECURSO")), &p[1]);
+    EXPECT_EQ(p.FindParam(QStringLiteral("aÇÃO")), &p[2]);
+    EXPECT_EQ(p.FindParam(QStringLiteral("ID")), &p[3]);
+    EXPECT_EQ(p.FindParam(QStringLiteral("retornx")), nullptr);
+    EXPECT_EQ(p.FindParam(QStringLiteral("xetorno")), nullptr);
+}

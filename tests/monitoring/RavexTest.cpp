@@ -1,3 +1,4 @@
+#include "tests/integration/LogIntegracao.h"
 #include "tests/monitoring/MonitoramentoFixture.h"
 
 #include "platform/ui/testing/DialogScript.h"
@@ -549,6 +550,30 @@ TEST_F(RavexRotasTest, RouteBecomesManifestWithItsOrders)
     fake.answer("GET", QStringLiteral("/ravex/rotas"), 200, Rota);
     processa();
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM KORDA_VEN.ROMANEIO WHERE ID_INTEGRACAO_RAVEX = 'R1'"), u"1");
+}
+
+// Each order's row keeps the route's reply with the token masked and the
+// request body as sent: the two texts are masked in turn on every row.
+TEST_F(RavexRotasTest, EveryOrderRowKeepsTheReplyWithTheTokenMasked)
+{
+    fake.answer("GET", QStringLiteral("/ravex/rotas"), 200, Rota);
+    fake.answer("GET", QString::fromLatin1(F::RavexItensRota), 200,
+                R"({"success":true,"eco":"rx-tok-1","data":[{"id":"X1","pedido":{"numero":"10"}},)"
+                R"({"id":"X2","pedido":{"numero":11}}]})");
+    processa();
+    const QString mascarada = QStringLiteral(R"({"success":true,"eco":"******","data":[{"id":"X1","pedido":)"
+                                             R"({"numero":"10"}},{"id":"X2","pedido":{"numero":11}}]})");
+    QList<LinhaLog> itens;
+    for (const LinhaLog& l : linhasLog(*banco))
+        if (l.recurso == 86059)
+            itens.append(l);
+    ASSERT_EQ(itens.size(), 2);
+    for (const LinhaLog& l : itens) {
+        EXPECT_EQ(l.identificador, u"Atualização de Ítens Rotas Concluído INCLUSÃO");
+        EXPECT_EQ(l.envio, u"{}");
+        EXPECT_EQ(l.retorno, mascarada);
+        EXPECT_EQ(l.mensagem, mascarada);
+    }
 }
 
 TEST_F(RavexRotasTest, UnknownPlateEndsTheRunKeepingTheInconsistency)
