@@ -55,9 +55,11 @@ QString numeroNaMascara(const db::dialect::NumberMask& fm, qsizetype tamanho, bo
         numero = valor.toFloat();
     }
     QString texto = fm.format(numero);
-    // LPAD to the mask's length: pads on the left or cuts on the right.
-    texto = texto.size() >= tamanho ? texto.left(tamanho) : texto.rightJustified(tamanho, u' ');
-    texto = texto.trimmed();
+    // LPAD to the mask's length: pads on the left or cuts on the right. The
+    // padding is trimmed away again, so only the cut is made.
+    if (texto.size() > tamanho)
+        texto.truncate(tamanho);
+    texto = std::move(texto).trimmed();
     if (virgula)
         texto.replace(u'.', u',');
     return texto;
@@ -73,6 +75,25 @@ bool reescreveData(QString& v, const QString& fmt)
     if (!rtl::TryStrToDateTime(v.trimmed(), data))
         return false;
     v = rtl::FormatDateTime(fmt, data);
+    return true;
+}
+
+// What reescreveData makes of a date field's text, without the text: the
+// field's text (rtl::DateTimeToStr) reads back as the same instant without
+// its milliseconds. False, and v untouched, when the field holds no date.
+bool reescreveCampoData(const db::Field& f, const QString& fmt, QString& v)
+{
+    if (f.DataType() != db::FieldType::DateTime)
+        return false;
+    const rtl::Variant valor = f.Value();
+    if (valor.isNull())
+        return false;
+    const rtl::TDateTime instante = valor.toDateTime();
+    int ano = 0, mes = 0, dia = 0, hora = 0, minuto = 0, segundo = 0, milissegundo = 0;
+    rtl::DecodeDate(instante, ano, mes, dia);
+    rtl::DecodeTime(instante, hora, minuto, segundo, milissegundo);
+    v = rtl::FormatDateTime(
+        fmt, rtl::detail::combine(rtl::EncodeDate(ano, mes, dia), rtl::EncodeTime(hora, minuto, segundo, 0)));
     return true;
 }
 
@@ -188,6 +209,7 @@ void TArquivoLayout::preparaColunas(const db::Dataset& query)
         c.mascaraNumero = mascaraNumero(c.fmt);
         if (c.fmt.contains(u'9') && !c.textoFixo)
             c.edicao.emplace(c.fmt + QStringLiteral(";1; "));
+        c.textoLivre = !c.numerica && !c.textoFixo && !c.data && !c.hora && !c.fmtNumero && !c.edicao;
     }
     m_colunaAtual = -1;
 }
@@ -211,6 +233,8 @@ QString TArquivoLayout::colunaFixa(Coluna& c, const db::Field& f)
     if (c.textoFixo) {
         v = c.fmt;
     } else if (c.data) {
+        if (reescreveCampoData(f, c.fmt, v))
+            return v;
         v = f.AsString();
     } else if (c.hora) {
         v = formatarDataBanco(f.AsString(), c.fmt);
@@ -238,6 +262,8 @@ QString TArquivoLayout::colunaDelimitada(Coluna& c, const db::Field& f, QChar se
             v = formatarDataBanco(f.AsString(), c.fmt);
         else if (c.zeros)
             v = c.fmt;
+        else if (reescreveCampoData(f, c.fmt, v))
+            return QString(separador) + v.trimmed();
         else
             v = f.AsString().replace(u',', u'.');
         if (!reescreveData(v, c.fmt) && c.edicao)
@@ -256,6 +282,8 @@ QString TArquivoLayout::colunaVirgula(Coluna& c, const db::Field& f)
         v = c.fmt;
     else if (c.hora)
         v = formatarDataBanco(f.AsString(), c.fmt);
+    else if (reescreveCampoData(f, c.fmt, v))
+        return v;
     else
         v = f.AsString().replace(u',', u'.');
     reescreveData(v, c.fmt);
@@ -307,7 +335,12 @@ void TArquivoLayout::gerarArquivoJson(db::Dataset& query, const QString& arquivo
                 objeto.AddNumero(titulo(query, i), f.AsFloat());
                 continue;
             }
-            QString v = c.textoFixo ? c.fmt : f.AsString();
+            QString v;
+            if (!c.textoFixo && reescreveCampoData(f, c.fmt, v)) {
+                objeto.AddString(titulo(query, i), v);
+                continue;
+            }
+            v = c.textoFixo ? c.fmt : f.AsString();
             reescreveData(v, c.fmt);
             objeto.AddString(titulo(query, i), v);
         }
@@ -319,7 +352,18 @@ void TArquivoLayout::gerarArquivoJson(db::Dataset& query, const QString& arquivo
 // A CSV column is the fixed form, trimmed unless it is a number.
 QString TArquivoLayout::colunaCsv(Coluna& c, const db::Field& f)
 {
-    return c.numerica ? numero(c, f) : colunaFixa(c, f).trimmed();
+    if (c.numerica)
+        return numero(c, f);
+    if (c.textoLivre) {
+        // The fixed form pads the cut text with blanks the trim takes off
+        // again: the cut is enough, unless the text reads as a date.
+        const rtl::Variant valor = f.Value();
+        QString texto = valor.isNull() ? QString() : valor.toString();
+        const QStringView corte = QStringView(texto).left(c.fmt.size()).trimmed();
+        if (!corte.contains(u'/'))
+            return corte.size() == texto.size() ? texto : corte.toString();
+    }
+    return colunaFixa(c, f).trimmed();
 }
 
 void TArquivoLayout::gerarArquivoCsv(db::Dataset& query, const QString& arquivo)

@@ -64,6 +64,8 @@ private:
         QString rotulo; // position, " - ", title
         bool numerica = false, textoFixo = false, data = false, hora = false, zeros = false;
         bool fmtNumero = false; // the format begins with "0" or "9"
+        // A text cut to the format's width, with no mask of any kind.
+        bool textoLivre = false;
         // The format as a number mask (its "," as "."), and as an edit mask
         // when it holds a "9".
         QString mascaraNumero;

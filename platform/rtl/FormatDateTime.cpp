@@ -3,6 +3,7 @@
 #include "platform/rtl/FormatSettings.h"
 
 #include <QDate>
+#include <QVarLengthArray>
 
 namespace rtl {
 
@@ -13,7 +14,8 @@ struct Parts {
     int hour, minute, second, millisecond;
 };
 
-Parts partsOf(TDateTime value) {
+Parts partsOf(TDateTime value)
+{
     const detail::TimeStamp t = detail::toTimeStamp(value);
     Parts p{};
     const QDate date = ToQDate(value);
@@ -29,17 +31,59 @@ Parts partsOf(TDateTime value) {
     return p;
 }
 
-void appendNumber(QString& out, int value, int digits) {
-    out.append(QString::number(value).rightJustified(digits, u'0'));
+// The text being formatted: on the stack, one QString made for the result
+// (a file formats a date per cell).
+class Output {
+public:
+    void append(QChar c) { m_chars.append(c.unicode()); }
+    void append(QStringView text) { m_chars.append(text.utf16(), text.size()); }
+    QString text() const
+    {
+        return QString(reinterpret_cast<const QChar*>(m_chars.constData()), m_chars.size());
+    }
+
+private:
+    QVarLengthArray<char16_t, 64> m_chars;
+};
+
+// The digits, zeros in front up to `digits`.
+void appendNumber(Output& out, int value, int digits)
+{
+    if (value < 0 || digits > 12) {
+        out.append(QString::number(value).rightJustified(digits, u'0'));
+        return;
+    }
+    char16_t buf[16];
+    int n = 0;
+    auto v = static_cast<unsigned>(value);
+    do {
+        buf[15 - n++] = char16_t(u'0' + v % 10);
+        v /= 10;
+    } while (v != 0);
+    while (n < digits)
+        buf[15 - n++] = u'0';
+    out.append(QStringView(buf + 16 - n, n));
 }
 
-bool startsWithNoCase(QStringView text, qsizetype at, QStringView prefix) {
+// Specifiers are ASCII letters; other characters keep Unicode's rules (some
+// capitalise to an ASCII letter).
+QChar upper(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x80)
+        return QChar(u >= u'a' && u <= u'z' ? char16_t(u - 0x20) : u);
+    return c.toUpper();
+}
+
+bool startsWithNoCase(QStringView text, qsizetype at, QStringView prefix)
+{
     return text.mid(at).startsWith(prefix, Qt::CaseInsensitive);
 }
 
 // Whether the hour at `from` is on a 12-hour clock: an am/pm marker follows
 // before the next "a" or hour specifier, outside quotes.
-bool twelveHourClockAhead(QStringView mask, qsizetype from) {
+bool twelveHourClockAhead(QStringView mask, qsizetype from)
+{
     bool quoted = false;
     for (qsizetype i = from; i < mask.size(); ++i) {
         const QChar c = mask[i];
@@ -55,14 +99,15 @@ bool twelveHourClockAhead(QStringView mask, qsizetype from) {
     return false;
 }
 
-void appendFormat(QString& out, QStringView mask, const Parts& p, int depth) {
+void appendFormat(Output& out, QStringView mask, const Parts& p, int depth)
+{
     if (depth > 2)
         return; // only reached through the settings' own formats
     QChar lastToken;
     qsizetype i = 0;
     while (i < mask.size()) {
         const QChar starter = mask[i];
-        QChar token = starter.toUpper();
+        QChar token = upper(starter);
         if (token >= u'A' && token <= u'Z') {
             if (token == u'M' && lastToken == u'H')
                 token = u'N';
@@ -172,23 +217,26 @@ void appendFormat(QString& out, QStringView mask, const Parts& p, int depth) {
 
 } // namespace
 
-QString FormatDateTime(QStringView mask, TDateTime value) {
+QString FormatDateTime(QStringView mask, TDateTime value)
+{
     const Parts parts = partsOf(value);
-    QString out;
-    out.reserve(mask.size() + 8);
+    Output out;
     appendFormat(out, mask.isEmpty() ? QStringView(u"c") : mask, parts, 0);
-    return out;
+    return out.text();
 }
 
-QString DateToStr(TDateTime value) {
+QString DateToStr(TDateTime value)
+{
     return FormatDateTime(settings::ShortDateFormat, value);
 }
 
-QString TimeToStr(TDateTime value) {
+QString TimeToStr(TDateTime value)
+{
     return FormatDateTime(settings::LongTimeFormat, value);
 }
 
-QString DateTimeToStr(TDateTime value) {
+QString DateTimeToStr(TDateTime value)
+{
     return FormatDateTime(u"c", value);
 }
 

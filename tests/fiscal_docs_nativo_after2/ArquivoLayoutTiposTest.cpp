@@ -46,17 +46,24 @@ protected:
     // The file of that kind, as written.
     QString Arquivo(const QString& tipo)
     {
-        db::Query q(banco.get());
-        q.SQL.SetText(
+        return Arquivo(
+            tipo,
             QStringLiteral("SELECT N1, N2, N3, T1, T2, T3, FIXO, ZEROS, D1, HORA, VALIDADE, N4 FROM "
-                           "KORDA_VEN__TESTE_LAYOUT ORDER BY ROWID"));
+                           "KORDA_VEN__TESTE_LAYOUT ORDER BY ROWID"),
+            8,
+            QStringList{QStringLiteral("Peso"), QStringLiteral("Caixas"), QStringLiteral("Volume"),
+                        QStringLiteral("Produto"), QStringLiteral("Descricao"), QStringLiteral("CEP"),
+                        QStringLiteral("Texto Fixo 1"), QStringLiteral("Zeros Fim"),
+                        QStringLiteral("Data Emissao"), QStringLiteral("Hora Saida"),
+                        QStringLiteral("Validade"), QStringLiteral("Desconto")});
+    }
+    QString Arquivo(const QString& tipo, const QString& selecao, int layout, const QStringList& titulos)
+    {
+        db::Query q(banco.get());
+        q.SQL.SetText(selecao);
         q.Open();
-        TArquivoLayout escritor(banco.get(), 8);
-        escritor.titulos = QStringList{
-            QStringLiteral("Peso"),         QStringLiteral("Caixas"),    QStringLiteral("Volume"),
-            QStringLiteral("Produto"),      QStringLiteral("Descricao"), QStringLiteral("CEP"),
-            QStringLiteral("Texto Fixo 1"), QStringLiteral("Zeros Fim"), QStringLiteral("Data Emissao"),
-            QStringLiteral("Hora Saida"),   QStringLiteral("Validade"),  QStringLiteral("Desconto")};
+        TArquivoLayout escritor(banco.get(), layout);
+        escritor.titulos = titulos;
         const QString arquivo = pasta.filePath(QStringLiteral("layout.") + tipo);
         if (tipo == u"J")
             escritor.gerarArquivoJson(q, arquivo);
@@ -101,6 +108,53 @@ TEST_F(ArquivoLayoutTiposTest, CadaTipoDeArquivoByteAByte)
     };
     for (const auto& [tipo, esperado] : casos)
         EXPECT_EQ(Arquivo(QString::fromLatin1(tipo)), QString::fromUtf8(esperado)) << tipo;
+}
+
+// A date column named "Data..." is written with its format as a date-time
+// mask; the time of day is written to the second, so one at midnight with
+// only milliseconds reads as a date alone under an empty format. Another
+// date column is a date in the delimited kinds, its number in the fixed ones.
+TEST_F(ArquivoLayoutTiposTest, ColunaDeDataNaMascaraSemOsMilissegundos)
+{
+    sqlite3* h = static_cast<sqlite3*>(banco->Handle());
+    const char* comandos[] = {
+        "CREATE TABLE KORDA_VEN__TESTE_LAYOUT_DATA (D1 DATE)",
+        // 09/12/2025 12:00:00.250, 10/12/2025 00:00:00.400, none.
+        "INSERT INTO KORDA_VEN__TESTE_LAYOUT_DATA VALUES (46000.5 + 250 / 86400000.0)",
+        "INSERT INTO KORDA_VEN__TESTE_LAYOUT_DATA VALUES (46001 + 400 / 86400000.0)",
+        "INSERT INTO KORDA_VEN__TESTE_LAYOUT_DATA VALUES (NULL)",
+    };
+    for (const char* c : comandos)
+        ASSERT_EQ(sqlite3_exec(h, c, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(h);
+    const char* formatos[] = {"dd/mm/yyyy hh:nn", "", "dd/mm/yy"};
+    for (int n = 1; n <= 3; ++n)
+        exec(QStringLiteral(
+                 "INSERT INTO KORDA_VEN.LAYOUT_EXP_REC_CAMPOS (ID_LAYOUT_EXP_REC_CAMPOS, "
+                 "ID_LAYOUT_ARQUIVO_EXP_REC, CAMPO, FORMATO, ORDEM) VALUES (%1, 9, 'C%1', '%2', %1)")
+                 .arg(900 + n)
+                 .arg(QString::fromLatin1(formatos[n - 1])));
+    const QString selecao =
+        QStringLiteral("SELECT D1 AS \"Data Saida\", D1 AS \"Data Simples\", D1 AS Emissao "
+                       "FROM KORDA_VEN__TESTE_LAYOUT_DATA ORDER BY ROWID");
+    const QStringList titulos{QStringLiteral("Data Saida"), QStringLiteral("Data Simples"),
+                              QStringLiteral("Emissao")};
+    const std::pair<const char*, const char*> casos[] = {
+        {"F",
+         "09/12/2025 12:0009/12/2025 12:00:0046000.50\r\n10/12/2025 00:0010/12/202546001.00\r\n        \r\n"},
+        {"P",
+         "09/12/2025 12:00;09/12/2025 12:00:00;09/12/25\r\n10/12/2025 00:00;10/12/2025;10/12/25\r\n;;\r\n"},
+        {"T",
+         "09/12/2025 12:00,09/12/2025 12:00:00,09/12/25\r\n10/12/2025 00:00,10/12/2025,10/12/25\r\n,,\r\n"},
+        {"J",
+         "[{\"Data Saida\":\"09/12/2025 12:00\",\"Data Simples\":\"09/12/2025 12:00:00\",\"Emissao\":"
+         "\"09/12/25\"},{\"Data Saida\":\"10/12/2025 00:00\",\"Data Simples\":\"10/12/2025\",\"Emissao\":"
+         "\"10/12/25\"},{\"Data Saida\":\"\",\"Data Simples\":\"\",\"Emissao\":\"\"}]"},
+        {"E",
+         "Data Saida;Data Simples;Emissao\r\n09/12/2025 12:00;09/12/2025 12:00:00;46000.50\r\n10/12/2025 "
+         "00:00;10/12/2025;46001.00\r\n;;\r\n"},
+    };
+    for (const auto& [tipo, esperado] : casos)
+        EXPECT_EQ(Arquivo(QString::fromLatin1(tipo), selecao, 9, titulos).toStdString(), esperado) << tipo;
 }
 
 } // namespace

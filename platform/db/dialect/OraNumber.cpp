@@ -2,6 +2,8 @@
 
 #include "platform/rtl/Rounding.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -130,8 +132,9 @@ QString NumberMask::format(double value) const
     if (intCount > slots) {
         return QString(mask.size() + 1 + (dollar ? 1 : 0), u'#');
     }
-    // Fill the integer part from the right.
-    QString intText(intMask.size(), u' ');
+    // Fill the integer part from the right, then write the whole text into
+    // one buffer: a QString is made only for the result.
+    QVarLengthArray<QChar, 64> intText(intMask.size(), QChar(u' '));
     QChar* at = intText.data();
     qsizetype next = intCount - 1;
     for (qsizetype k = intMask.size() - 1; k >= 0; --k) {
@@ -156,25 +159,25 @@ QString NumberMask::format(double value) const
     while (firstUsed < intText.size() && at[firstUsed] == u' ')
         ++firstUsed;
 
-    QString out;
+    QVarLengthArray<QChar, 96> out;
     out.reserve(firstUsed + intMask.size() + fracMask.size() + 4);
     if (!fm)
-        out.append(QString(firstUsed, u' '));
+        out.insert(out.end(), firstUsed, QChar(u' '));
     const QChar sign = negative ? u'-' : u'+';
     if (leadingSign)
-        out += sign;
+        out.append(sign);
     else if (!trailingSign && !minusSuffix)
-        out += negative ? u'-' : u' ';
+        out.append(negative ? u'-' : u' ');
     if (dollar)
-        out += u'$';
-    out.append(QStringView(intText).mid(firstUsed));
+        out.append(u'$');
+    out.append(at + firstUsed, intText.size() - firstUsed);
     if (point >= 0) {
         const qsizetype fracStart = out.size();
-        out += mask[point] == u'D' ? u',' : u'.';
+        out.append(mask[point] == u'D' ? u',' : u'.');
         int used = 0;
         for (QChar m : fracMask) {
             if ((m == u'9' || m == u'0') && used < fracCount)
-                out += QChar(char16_t(fracDigits[used++]));
+                out.append(QChar(char16_t(fracDigits[used++])));
         }
         if (fm) {
             // FM drops the trailing zeros that stand on '9' positions.
@@ -185,16 +188,15 @@ QString NumberMask::format(double value) const
                 --keep;
                 --maskPos;
             }
-            out.truncate(fracStart + keep);
+            out.resize(fracStart + keep);
         }
     }
     if (trailingSign)
-        out += sign;
+        out.append(sign);
     else if (minusSuffix)
-        out += negative ? u'-' : u' ';
-    if (fm)
-        return out.trimmed();
-    return out;
+        out.append(negative ? u'-' : u' ');
+    QStringView text(out.constData(), out.size());
+    return (fm ? text.trimmed() : text).toString();
 }
 
 QString numberText(double value)
