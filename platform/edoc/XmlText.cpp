@@ -5,6 +5,7 @@
 // are written here (all that the documents of the components hold); a
 // document with anything else, or with text that is not UTF-8, is left to
 // pugixml, so the result is the same text either way.
+#include "platform/edoc/PugixmlEscapes.h"
 #include "platform/edoc/XmlBytes.h"
 
 #include <QStringDecoder>
@@ -19,13 +20,6 @@ namespace edoc {
 
 namespace {
 
-// How pugixml escapes each ASCII character in text and in attribute values,
-// asked of pugixml itself once: its tables have changed between versions.
-struct Escapes {
-    std::array<std::string, 128> text;
-    std::array<std::string, 128> attribute;
-};
-
 std::string pugixmlWrites(const pugi::xml_document& document)
 {
     struct Writer : pugi::xml_writer {
@@ -39,26 +33,6 @@ std::string pugixmlWrites(const pugi::xml_document& document)
     return writer.bytes;
 }
 
-const Escapes& escapes()
-{
-    static const Escapes table = [] {
-        Escapes e;
-        for (int c = 1; c < 128; ++c) {
-            const char value[2] = {char(c), '\0'};
-            pugi::xml_document text;
-            text.append_child("a").append_child(pugi::node_pcdata).set_value(value);
-            const std::string t = pugixmlWrites(text); // <a>...</a>
-            e.text[std::size_t(c)] = t.substr(3, t.size() - 7);
-            pugi::xml_document attribute;
-            attribute.append_child("a").append_attribute("b").set_value(value);
-            const std::string a = pugixmlWrites(attribute); // <a b="..."/>
-            e.attribute[std::size_t(c)] = a.substr(6, a.size() - 9);
-        }
-        return e;
-    }();
-    return table;
-}
-
 // Characters that are written as themselves, per context.
 struct Plain {
     std::array<bool, 256> text{};
@@ -68,7 +42,7 @@ struct Plain {
 const Plain& plain()
 {
     static const Plain table = [] {
-        const Escapes& e = escapes();
+        const PugixmlEscapes& e = pugixmlEscapes();
         Plain p;
         for (int c = 1; c < 256; ++c) {
             const char self[2] = {char(c), '\0'};
@@ -177,7 +151,7 @@ const char* nameOf(const pugi::xml_node& node)
 bool writeNodes(Output& out, const pugi::xml_document& document)
 {
     const Plain& p = plain();
-    const Escapes& e = escapes();
+    const PugixmlEscapes& e = pugixmlEscapes();
     pugi::xml_node node = document.first_child();
     while (node) {
         switch (node.type()) {
@@ -227,6 +201,26 @@ bool writeNodes(Output& out, const pugi::xml_document& document)
 }
 
 } // namespace
+
+const PugixmlEscapes& pugixmlEscapes()
+{
+    static const PugixmlEscapes table = [] {
+        PugixmlEscapes e;
+        for (int c = 1; c < 128; ++c) {
+            const char value[2] = {char(c), '\0'};
+            pugi::xml_document text;
+            text.append_child("a").append_child(pugi::node_pcdata).set_value(value);
+            const std::string t = pugixmlWrites(text); // <a>...</a>
+            e.text[std::size_t(c)] = t.substr(3, t.size() - 7);
+            pugi::xml_document attribute;
+            attribute.append_child("a").append_attribute("b").set_value(value);
+            const std::string a = pugixmlWrites(attribute); // <a b="..."/>
+            e.attribute[std::size_t(c)] = a.substr(6, a.size() - 9);
+        }
+        return e;
+    }();
+    return table;
+}
 
 QString xmlText(const pugi::xml_document& document)
 {
