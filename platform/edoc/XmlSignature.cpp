@@ -46,14 +46,8 @@ struct SigningIdentity {
     X509Ptr certificate;
 };
 
-SigningIdentity readIdentity(const QString& path, const QString& password)
+SigningIdentity openIdentity(const QByteArray& bytes, const QString& path, const QString& password)
 {
-    if (path.isEmpty())
-        throw Error(QStringLiteral("Caminho do certificado digital não configurado."));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Certificado digital não encontrado: %1").arg(path));
-    const QByteArray bytes = file.readAll();
     SigningIdentity id;
     {
         BIO* bio = BIO_new_mem_buf(bytes.constData(), int(bytes.size()));
@@ -83,6 +77,50 @@ SigningIdentity readIdentity(const QString& path, const QString& password)
         throw Error(QStringLiteral("Certificado digital ilegível ou senha incorreta: %1").arg(path));
     if (EVP_PKEY_get_base_id(id.key.get()) != EVP_PKEY_RSA)
         throw Error(QStringLiteral("O certificado digital não tem uma chave RSA para assinar: %1").arg(path));
+    return id;
+}
+
+SigningIdentity shared(const SigningIdentity& id)
+{
+    EVP_PKEY_up_ref(id.key.get());
+    X509_up_ref(id.certificate.get());
+    return {KeyPtr(id.key.get()), X509Ptr(id.certificate.get())};
+}
+
+// The file's key and certificate. The identity opened last by the thread is
+// kept, under a digest of the file's bytes and the password: a PKCS#12
+// bundle derives its keys over thousands of hash rounds, which cost more than
+// signing a batch, and the same certificate signs one batch after another.
+SigningIdentity readIdentity(const QString& path, const QString& password)
+{
+    if (path.isEmpty())
+        throw Error(QStringLiteral("Caminho do certificado digital não configurado."));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("Certificado digital não encontrado: %1").arg(path));
+    const QByteArray bytes = file.readAll();
+    const QByteArray secret = password.toUtf8();
+    const QByteArray size = QByteArray::number(bytes.size()) + ':';
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int digestSize = 0;
+    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+    const bool hashed = EVP_DigestInit_ex(ctx, EVP_sha256(), nullptr) == 1 &&
+                        EVP_DigestUpdate(ctx, size.constData(), std::size_t(size.size())) == 1 &&
+                        EVP_DigestUpdate(ctx, bytes.constData(), std::size_t(bytes.size())) == 1 &&
+                        EVP_DigestUpdate(ctx, secret.constData(), std::size_t(secret.size())) == 1 &&
+                        EVP_DigestFinal_ex(ctx, digest, &digestSize) == 1;
+    EVP_MD_CTX_free(ctx);
+    const QByteArray key(reinterpret_cast<const char*>(digest), hashed ? int(digestSize) : 0);
+    struct Opened {
+        QByteArray key;
+        SigningIdentity id;
+    };
+    thread_local Opened last;
+    if (!key.isEmpty() && key == last.key)
+        return shared(last.id);
+    SigningIdentity id = openIdentity(bytes, path, password);
+    if (!key.isEmpty())
+        last = {key, shared(id)};
     return id;
 }
 
