@@ -61,6 +61,8 @@ public:
     void put(QStringView s) { put(s.utf16(), std::size_t(s.size())); }
     void put(const char16_t* s, std::size_t size)
     {
+        if (size == 0) // an empty view may hold no pointer at all
+            return;
         room(size);
         std::memcpy(&m_text[m_size], s, size * sizeof(char16_t));
         m_size += size;

@@ -39,6 +39,8 @@ public:
     }
     void put(const char* data, std::size_t size)
     {
+        if (size == 0) // an empty view may hold no pointer at all
+            return;
         room(size);
         std::memcpy(&m_bytes[m_size], data, size);
         m_size += size;
