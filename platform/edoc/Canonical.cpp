@@ -3,6 +3,7 @@
 #include "platform/edoc/Canonical.h"
 
 #include "platform/edoc/PugixmlEscapes.h"
+#include "platform/edoc/WrittenText.h"
 #include "platform/edoc/XmlOutput.h"
 #include "platform/edoc/XmlSignature.h"
 
@@ -114,10 +115,12 @@ Namespaces inScope(const pugi::xml_node& element)
     return ns;
 }
 
-// `rendered`: what the output's parent has in scope; `inherited`: for the
-// apex only, the namespaces of the element's ancestors in the document.
-void canonicalize(std::string& out, const pugi::xml_node& element, const Namespaces& rendered,
-                  const Namespaces* inherited = nullptr)
+// The element's start tag. `rendered`: what the output's parent has in
+// scope; `inherited`: for the apex only, the namespaces of the element's
+// ancestors in the document. When the element changes what is in scope,
+// true and the scope below it in `scope`.
+bool startTag(std::string& out, const pugi::xml_node& element, const Namespaces& rendered,
+              const Namespaces* inherited, Namespaces& scope)
 {
     std::vector<std::pair<const char*, const char*>> attributes;
     Namespaces declared;
@@ -134,7 +137,6 @@ void canonicalize(std::string& out, const pugi::xml_node& element, const Namespa
     out += element.name();
     // Namespace nodes first (the default one sorts first), each only where
     // it differs from what the output's parent already has in scope.
-    Namespaces scope;
     bool changed = false;
     for (const auto& [prefix, uri] : declared) {
         const auto had = rendered.find(prefix);
@@ -160,7 +162,14 @@ void canonicalize(std::string& out, const pugi::xml_node& element, const Namespa
         out += '"';
     }
     out += '>';
-    const Namespaces& below = changed ? scope : rendered;
+    return changed;
+}
+
+void canonicalize(std::string& out, const pugi::xml_node& element, const Namespaces& rendered,
+                  const Namespaces* inherited = nullptr)
+{
+    Namespaces scope;
+    const Namespaces& below = startTag(out, element, rendered, inherited, scope) ? scope : rendered;
     for (pugi::xml_node c = element.first_child(); c; c = c.next_sibling()) {
         if (c.type() == pugi::node_element)
             canonicalize(out, c, below);
@@ -412,6 +421,142 @@ private:
     std::vector<std::pair<const char*, const char*>> m_declarations;
 };
 
+// The canonical form of a character of a written text, at `o`.
+char* canonicalChar(char* o, char16_t c, bool attribute)
+{
+    const bool* plain = attribute ? canonicalPlain().attribute : canonicalPlain().text;
+    if (plain[c]) {
+        *o++ = char(c);
+        return o;
+    }
+    for (const char* e = canonicalEscape(char(c), attribute); *e; ++e)
+        *o++ = *e;
+    return o;
+}
+
+// The character at `s` (not ASCII, paired if a surrogate) as UTF-8 at `o`.
+char* utf8Char(char* o, const char16_t*& s)
+{
+    char32_t c = *s++;
+    if (c >= 0xD800 && c <= 0xDBFF)
+        c = 0x10000 + ((c - 0xD800) << 10) + (*s++ - 0xDC00);
+    if (c < 0x800) {
+        *o++ = char(0xC0 | (c >> 6));
+    } else if (c < 0x10000) {
+        *o++ = char(0xE0 | (c >> 12));
+        *o++ = char(0x80 | ((c >> 6) & 0x3F));
+    } else {
+        *o++ = char(0xF0 | (c >> 18));
+        *o++ = char(0x80 | ((c >> 12) & 0x3F));
+        *o++ = char(0x80 | ((c >> 6) & 0x3F));
+    }
+    *o++ = char(0x80 | (c & 0x3F));
+    return o;
+}
+
+// A value or text of a written text, pugixml's escapes read, in canonical form.
+char* canonicalRun(char* o, const char16_t* s, const char16_t* end, bool attribute)
+{
+    while (s < end) {
+        char16_t c = *s;
+        if (c >= 128) {
+            o = utf8Char(o, s);
+            continue;
+        }
+        s += c == u'&' ? pugixmlEscapeAt(s, end, attribute, c) : 1;
+        o = canonicalChar(o, c, attribute);
+    }
+    return o;
+}
+
+char* putAscii(char* o, QStringView s)
+{
+    for (const QChar c : s)
+        *o++ = char(c.unicode());
+    return o;
+}
+
+bool declaresNamespace(QStringView name)
+{
+    return name.startsWith(u"xmlns") && (name.size() == 5 || name[5] == u':');
+}
+
+// The content of an element in canonical form, from its text as pugixml
+// writes it; false when the content declares a namespace or repeats an
+// attribute.
+bool canonicalBody(std::string& out, QStringView body)
+{
+    const std::size_t at = out.size();
+    // No character takes more than three bytes in either form.
+    out.resize(at + 3 * std::size_t(body.size()));
+    char* o = out.data() + at;
+    const char16_t* s = body.utf16();
+    const char16_t* const end = s + body.size();
+    thread_local std::vector<std::pair<QStringView, QStringView>> attributes;
+    while (s < end) {
+        if (*s != u'<') {
+            const char16_t* text = s;
+            while (s < end && *s != u'<')
+                ++s;
+            o = canonicalRun(o, text, s, false);
+            continue;
+        }
+        if (s[1] == u'/') {
+            const char16_t* tag = s;
+            while (*s++ != u'>') {
+            }
+            o = putAscii(o, QStringView(tag, s));
+            continue;
+        }
+        const char16_t* name = ++s;
+        while (*s != u' ' && *s != u'>' && *s != u'/')
+            ++s;
+        const QStringView element(name, s);
+        attributes.clear();
+        while (*s == u' ') {
+            const char16_t* attribute = ++s;
+            while (*s != u'=')
+                ++s;
+            const QStringView attributeName(attribute, s);
+            if (declaresNamespace(attributeName))
+                return false;
+            s += 2;
+            const char16_t* value = s;
+            while (*s != u'"')
+                ++s;
+            attributes.emplace_back(attributeName, QStringView(value, s));
+            ++s;
+        }
+        std::sort(attributes.begin(), attributes.end(),
+                  [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
+        *o++ = '<';
+        o = putAscii(o, element);
+        for (std::size_t i = 0; i < attributes.size(); ++i) {
+            if (i > 0 && attributes[i].first == attributes[i - 1].first)
+                return false;
+            *o++ = ' ';
+            o = putAscii(o, attributes[i].first);
+            *o++ = '=';
+            *o++ = '"';
+            o = canonicalRun(o, attributes[i].second.utf16(),
+                             attributes[i].second.utf16() + attributes[i].second.size(), true);
+            *o++ = '"';
+        }
+        *o++ = '>';
+        if (*s == u'/') {
+            s += 2;
+            *o++ = '<';
+            *o++ = '/';
+            o = putAscii(o, element);
+            *o++ = '>';
+        } else {
+            ++s;
+        }
+    }
+    out.resize(std::size_t(o - out.data()));
+    return true;
+}
+
 } // namespace
 
 void canonicalInto(std::string& out, const pugi::xml_node& element)
@@ -428,6 +573,21 @@ QByteArray canonicalXml(const pugi::xml_node& element)
     std::string out;
     canonicalInto(out, element);
     return QByteArray::fromStdString(out);
+}
+
+bool canonicalFromWritten(std::string& out, const pugi::xml_node& element, QStringView content)
+{
+    out.clear();
+    const Namespaces none;
+    const Namespaces inherited = inScope(element.parent());
+    Namespaces scope;
+    startTag(out, element, none, &inherited, scope);
+    if (!canonicalBody(out, content))
+        return false;
+    out += "</";
+    out += element.name();
+    out += '>';
+    return true;
 }
 
 bool writeWithCanonical(XmlOutput& out, XmlOutput& canonical, const pugi::xml_node& element)

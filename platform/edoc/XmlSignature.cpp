@@ -3,6 +3,7 @@
 #include "platform/edoc/Canonical.h"
 #include "platform/edoc/Error.h"
 #include "platform/edoc/PugixmlEscapes.h"
+#include "platform/edoc/WrittenText.h"
 #include "platform/edoc/XmlBytes.h"
 #include "platform/edoc/XmlOutput.h"
 
@@ -148,8 +149,8 @@ void parseInto(pugi::xml_document& document, QByteArray& bytes)
 // The text as UTF-8 in a buffer each thread keeps from one batch to the next
 // (its megabytes taken fresh from the system each time cost more than the
 // conversion), parsed in place; the document lives no longer than the next
-// call of the same thread.
-void parseReused(pugi::xml_document& document, const QString& xml)
+// call of the same thread. The buffer's start, where the names' offsets count from.
+const char* parseReused(pugi::xml_document& document, const QString& xml)
 {
     thread_local std::string bytes;
     QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
@@ -161,6 +162,7 @@ void parseReused(pugi::xml_document& document, const QString& xml)
     if (!document.load_buffer_inplace(bytes.data(), std::size_t(end - bytes.data()), pugi::parse_default,
                                       pugi::encoding_utf8))
         throw Error(QStringLiteral("XML da NF-e mal formado."));
+    return bytes.data();
 }
 
 // The documents named `name` of a batch, or the document itself.
@@ -323,18 +325,87 @@ private:
     std::size_t m_signed = 0;
 };
 
+// The documents from `first` on signed in the tree, and the tree written
+// (by pugixml when it holds a node the writers here do not write).
+QString signRest(pugi::xml_document& parsed, const std::vector<pugi::xml_node>& documents, std::size_t first,
+                 Signer& signer)
+{
+    std::string bytes;
+    for (std::size_t i = first; i < documents.size(); ++i) {
+        const pugi::xml_node info = signer.informationOf(documents[i]);
+        canonicalInto(bytes, info);
+        signer.sign(documents[i], info, bytes);
+    }
+    return xmlText(parsed);
+}
+
+// The documents signed in a text that is already what pugixml writes
+// (WrittenText.h): the text comes back with each document's old signature
+// cut out and its new one before its end tag, and its information group's
+// canonical form read from the text, not the tree. The first document not
+// yours to sign so (an element the outline misses, which a parse in place
+// never gives): its number.
+std::size_t signWritten(QString& result, const QString& xml, const char* base,
+                        const std::vector<WrittenElement>& outline,
+                        const std::vector<pugi::xml_node>& documents, Signer& signer)
+{
+    thread_local std::string canonical;
+    thread_local std::string signatureBuffer;
+    const auto written = [&](const pugi::xml_node& n) {
+        return writtenElementAt(outline, std::size_t(n.name() - base));
+    };
+    result.reserve(xml.size() + qsizetype(documents.size()) * 4096);
+    qsizetype at = 0;
+    for (std::size_t i = 0; i < documents.size(); ++i) {
+        const pugi::xml_node info = signer.informationOf(documents[i]);
+        const pugi::xml_node replaced = documents[i].child("Signature");
+        const WrittenElement* document = written(documents[i]);
+        const WrittenElement* information = written(info);
+        const WrittenElement* old = replaced ? written(replaced) : nullptr;
+        if (!document || !information || (replaced && !old)) {
+            result.append(QStringView(xml).sliced(at));
+            return i;
+        }
+        const QStringView content = QStringView(xml).sliced(
+            information->contentStart, information->contentEnd - information->contentStart);
+        if (!canonicalFromWritten(canonical, info, content))
+            canonicalInto(canonical, info);
+        if (old) {
+            result.append(QStringView(xml).sliced(at, old->start - at));
+            at = old->end;
+        }
+        const pugi::xml_node signature = signer.sign(documents[i], info, canonical);
+        XmlOutput out(signatureBuffer);
+        writeXmlNode(out, signature);
+        result.append(QStringView(xml).sliced(at, document->contentEnd - at));
+        at = document->contentEnd;
+        result.append(QString::fromUtf8(out.bytes().data(), qsizetype(out.bytes().size())));
+    }
+    result.append(QStringView(xml).sliced(at));
+    return documents.size();
+}
+
 // Each document of the kind signed over its information group (the
 // enveloped signature the authority reads); `kind` names it in the messages.
 QString signDocuments(const QString& xml, const QString& certificatePath, const QString& password,
                       const char* document, const char* information, const QString& kind)
 {
     const SigningIdentity id = readIdentity(certificatePath, password);
+    thread_local std::vector<WrittenElement> outline;
+    const bool asWritten = isPugixmlWritten(xml, 3, outline);
     pugi::xml_document parsed;
-    parseReused(parsed, xml);
+    const char* base = parseReused(parsed, xml);
     const std::vector<pugi::xml_node> documents = documentsNamed(parsed, document);
     if (documents.empty())
         throw Error(QStringLiteral("O XML não contém nenhuma %1 para assinar.").arg(kind));
     Signer signer(id, information, kind);
+    if (asWritten) {
+        QString result;
+        const std::size_t signedCount = signWritten(result, xml, base, outline, documents, signer);
+        if (signedCount == documents.size())
+            return result;
+        return signRest(parsed, documents, signedCount, signer);
+    }
 
     thread_local std::string textBuffer;
     thread_local std::string canonicalBuffer;
@@ -347,15 +418,7 @@ QString signDocuments(const QString& xml, const QString& certificatePath, const 
         written = writeXmlNode(out, n, &writer);
     if (written)
         return xmlTextOrPugixml(out.bytes(), parsed);
-    // A node the writer does not write: the documents left are signed in
-    // the tree, and pugixml writes it.
-    std::string bytes;
-    for (std::size_t i = writer.signedCount(); i < documents.size(); ++i) {
-        const pugi::xml_node info = signer.informationOf(documents[i]);
-        canonicalInto(bytes, info);
-        signer.sign(documents[i], info, bytes);
-    }
-    return xmlText(parsed);
+    return signRest(parsed, documents, writer.signedCount(), signer);
 }
 
 } // namespace
