@@ -9,6 +9,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -824,6 +825,82 @@ private:
     std::vector<int> m_choices;
 };
 
+// The ASCII letter as toUpper() gives it.
+char16_t upperAscii(char16_t c)
+{
+    return c >= u'a' && c <= u'z' ? char16_t(c - (u'a' - u'A')) : c;
+}
+
+// The fields by their names in upper case, looked up straight from a
+// line's name in any case: a copy of each name upper-cased and hashed as a
+// QString cost a tenth of the conversion.
+class FieldLookup {
+public:
+    FieldLookup()
+    {
+        for (auto it = fieldsByName().constBegin(); it != fieldsByName().constEnd(); ++it) {
+            std::size_t at = hash(it.key()) & mask;
+            while (m_slots[at].field)
+                at = (at + 1) & mask;
+            m_slots[at] = {it.key(), &it.value()};
+        }
+    }
+
+    // The field named `name` (its case aside, as toUpper() sees it); nullptr when none is.
+    const Field* find(QStringView name) const
+    {
+        for (const QChar c : name)
+            if (c.unicode() >= 0x80) {
+                // Beyond ASCII toUpper() may still give a field's name.
+                const QString upper = name.toString().toUpper();
+                const auto f = fieldsByName().constFind(upper);
+                return f == fieldsByName().constEnd() ? nullptr : &*f;
+            }
+        for (std::size_t at = hash(name) & mask; m_slots[at].field; at = (at + 1) & mask)
+            if (sameUpper(name, m_slots[at].name))
+                return m_slots[at].field;
+        return nullptr;
+    }
+
+private:
+    static constexpr std::size_t mask = 2047;
+    struct Slot {
+        QStringView name;
+        const Field* field = nullptr;
+    };
+
+    static std::size_t hash(QStringView name)
+    {
+        std::uint32_t h = 2166136261u;
+        for (const QChar c : name)
+            h = (h ^ upperAscii(c.unicode())) * 16777619u;
+        return h;
+    }
+    static bool sameUpper(QStringView name, QStringView upper)
+    {
+        if (name.size() != upper.size())
+            return false;
+        for (qsizetype i = 0; i < name.size(); ++i)
+            if (upperAscii(name[i].unicode()) != upper[i].unicode())
+                return false;
+        return true;
+    }
+
+    std::array<Slot, mask + 1> m_slots{};
+};
+
+const Field* fieldNamed(QStringView name)
+{
+    static const FieldLookup lookup;
+    return lookup.find(name);
+}
+
+// QString::trimmed()'s white space, the ASCII ones told apart first.
+bool isSpace(char16_t c)
+{
+    return c < 0x80 ? c == u' ' || (c >= u'\t' && c <= u'\r') : QChar::isSpace(c);
+}
+
 // The name upper-cased into `out` as toUpper() would: ASCII names (the
 // layout's) without a new buffer.
 void upperInto(QStringView name, QString& out)
@@ -836,8 +913,17 @@ void upperInto(QStringView name, QString& out)
             out = name.toString().toUpper();
             return;
         }
-        to[i] = QChar(c >= u'a' && c <= u'z' ? char16_t(c - (u'a' - u'A')) : c);
+        to[i] = QChar(upperAscii(c));
     }
+}
+
+QStringView trimmedView(const char16_t* begin, const char16_t* end)
+{
+    while (begin < end && isSpace(*begin))
+        ++begin;
+    while (end > begin && isSpace(end[-1]))
+        --end;
+    return QStringView(begin, end);
 }
 
 } // namespace
@@ -852,27 +938,42 @@ QString nfeBatchToXml(const QString& tx2)
     std::optional<DocumentBuilder> current;
     int count = 0;
     int number = 0;
-    QString upper; // the line's name in upper case, its buffer kept
-    for (QStringView raw : QStringView(tx2).tokenize(u'\n')) {
+    QString upper; // a line's name in upper case, its buffer kept
+    const char16_t* at = QStringView(tx2).utf16();
+    const char16_t* const textEnd = at + tx2.size();
+    for (bool more = true; more;) {
+        // A line, and its first '=' found in the same pass.
+        const char16_t* lineEnd = at;
+        const char16_t* equalsAt = nullptr;
+        while (lineEnd < textEnd && *lineEnd != u'\n') {
+            if (*lineEnd == u'=' && !equalsAt)
+                equalsAt = lineEnd;
+            ++lineEnd;
+        }
+        more = lineEnd < textEnd;
+        const char16_t* const lineStart = at;
+        at = lineEnd + 1;
         ++number;
-        const QStringView line = raw.trimmed();
+        const QStringView line = trimmedView(lineStart, lineEnd);
         if (line.isEmpty())
             continue;
-        const qsizetype equals = line.indexOf(u'=');
-        const QStringView name = (equals < 0 ? line : line.left(equals)).trimmed();
-        const QStringView value = equals < 0 ? QStringView() : line.mid(equals + 1).trimmed();
-        upperInto(name, upper);
+        const bool equals = equalsAt != nullptr;
+        const QStringView name = equals ? trimmedView(line.utf16(), equalsAt) : line;
+        const QStringView value =
+            equals ? trimmedView(equalsAt + 1, line.utf16() + line.size()) : QStringView();
         // Field lines are nearly all of a text: they are looked up first.
-        const auto field = fieldsByName().constFind(upper);
-        if (field != fieldsByName().constEnd() && equals >= 0) {
-            if (!current)
-                throw Error(QStringLiteral("Linha %1 do TX2 fora de um bloco INCLUIR/SALVAR: %2")
-                                .arg(number)
-                                .arg(line));
-            if (!value.isEmpty())
-                current->field(*field, value, number);
-            continue;
+        if (equals) {
+            if (const Field* field = fieldNamed(name)) {
+                if (!current)
+                    throw Error(QStringLiteral("Linha %1 do TX2 fora de um bloco INCLUIR/SALVAR: %2")
+                                    .arg(number)
+                                    .arg(line));
+                if (!value.isEmpty())
+                    current->field(*field, value, number);
+                continue;
+            }
         }
+        upperInto(name, upper);
         if (upper == u"INCLUIR") {
             if (current)
                 throw Error(

@@ -64,7 +64,13 @@ public:
         if (size == 0) // an empty view may hold no pointer at all
             return;
         room(size);
-        std::memcpy(&m_text[m_size], s, size * sizeof(char16_t));
+        // Names and values are mostly a few characters: a call to memcpy
+        // for each cost more than copying them here.
+        char16_t* to = &m_text[m_size];
+        if (size <= 16)
+            std::copy(s, s + size, to);
+        else
+            std::memcpy(to, s, size * sizeof(char16_t));
         m_size += size;
     }
     // The value with the ASCII characters `plain` refuses replaced by `escaped`.
