@@ -211,6 +211,7 @@ bool isPugixmlWritten(QStringView text, int depth, std::vector<WrittenElement>& 
     struct Open {
         QStringView name;
         int record; // in the outline; -1: deeper
+        const char16_t* content;
     };
     thread_local std::vector<Open> open;
     open.clear();
@@ -225,7 +226,8 @@ bool isPugixmlWritten(QStringView text, int depth, std::vector<WrittenElement>& 
         }
         const char16_t* const tag = s;
         if (end - s >= 2 && s[1] == u'/') {
-            if (open.empty())
+            // An element with nothing in it is written "<a/>".
+            if (open.empty() || open.back().content == tag)
                 return false;
             const QStringView name = open.back().name;
             s += 2;
@@ -262,7 +264,7 @@ bool isPugixmlWritten(QStringView text, int depth, std::vector<WrittenElement>& 
             ++s;
             if (record >= 0)
                 outline[std::size_t(record)].contentStart = s - begin;
-            open.push_back({QStringView(name, nameEnd), record});
+            open.push_back({QStringView(name, nameEnd), record, s});
         } else if (end - s >= 2 && s[0] == u'/' && s[1] == u'>') {
             s += 2;
             if (record >= 0) {
