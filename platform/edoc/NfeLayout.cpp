@@ -2,15 +2,17 @@
 #include "platform/edoc/Namespaces.h"
 
 #include "platform/edoc/Error.h"
-#include "platform/edoc/XmlBytes.h"
+#include "platform/edoc/TextTree.h"
 
 #include <QHash>
 
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -400,7 +402,7 @@ QString groupOf(const QString& id);
 enum class FieldRole { Element, Id, Version, ItemNumber, ObservationField };
 
 struct Field {
-    QByteArray tag;
+    QString tag;
     int group = -1; // groups() number; -1 for the attributes of infNFe
     int rank = 0;
     FieldRole role = FieldRole::Element;
@@ -429,8 +431,7 @@ const QHash<QString, Field>& fieldsByName()
             const QString name = QString::fromLatin1(f);
             const qsizetype cut = name.lastIndexOf(u'_');
             const QString id = name.mid(cut + 1).toUpper();
-            t.insert(name.toUpper(),
-                     {name.left(cut).toUtf8(), groupNumber(groupOf(id)), rankOf(id), roleOf(id)});
+            t.insert(name.toUpper(), {name.left(cut), groupNumber(groupOf(id)), rankOf(id), roleOf(id)});
         }
         return t;
     }();
@@ -647,76 +648,13 @@ bool isDirective(const QString& upper)
     return directives.contains(upper);
 }
 
-// The layout rank of each node written, by node: open addressing over a
-// power-of-two table (a document writes some fifteen thousand nodes, and
-// the standard map's node per entry cost more than the writing itself).
-class NodeRanks {
-public:
-    NodeRanks() { m_slots.resize(16384); }
-    void set(const pugi::xml_node& node, int rank)
-    {
-        if (2 * (m_used + 1) > m_slots.size())
-            grow();
-        Slot& s = find(node.internal_object());
-        if (!s.key) {
-            s.key = node.internal_object();
-            ++m_used;
-        }
-        s.rank = rank;
-    }
-    // 0 for a node never given a rank.
-    int get(const pugi::xml_node& node) const
-    {
-        const Slot& s = const_cast<NodeRanks*>(this)->find(node.internal_object());
-        return s.key ? s.rank : 0;
-    }
-
-private:
-    struct Slot {
-        const void* key = nullptr;
-        int rank = 0;
-    };
-    Slot& find(const void* key)
-    {
-        const std::size_t mask = m_slots.size() - 1;
-        std::size_t i = (reinterpret_cast<std::uintptr_t>(key) >> 4) * 0x9E3779B97F4A7C15ull >> 20 & mask;
-        while (m_slots[i].key && m_slots[i].key != key)
-            i = (i + 1) & mask;
-        return m_slots[i];
-    }
-    void grow()
-    {
-        std::vector<Slot> old(m_slots.size() * 2);
-        old.swap(m_slots);
-        for (const Slot& s : old)
-            if (s.key)
-                find(s.key) = s;
-    }
-    std::vector<Slot> m_slots;
-    std::size_t m_used = 0;
-};
-
-// The text as UTF-8 into `out` (its buffer kept from one field to the next).
-void utf8Into(QStringView text, std::string& out)
-{
-    out.clear();
-    for (const QChar c : text) {
-        if (c.unicode() >= 0x80) {
-            const QByteArray bytes = text.toUtf8();
-            out.assign(bytes.constData(), std::size_t(bytes.size()));
-            return;
-        }
-        out.push_back(char(c.unicode()));
-    }
-}
-
 // Every group a document can open, numbered once: its element name, its
 // parent's number (-1: below infNFe), its rank among its siblings, whether
 // the tax's situation code names it, and the groups below it (itself
 // first), which a new instance of it closes.
 struct Group {
     QString path;
-    QByteArray name;
+    QString name;
     int parent = -1;
     bool choice = false;
     int rank = 0;
@@ -736,9 +674,8 @@ struct Groups {
         Group g;
         g.path = path;
         g.parent = cut < 0 ? -1 : add(path.left(cut));
-        const QString name = path.mid(cut + 1);
-        g.name = name.toUtf8();
-        g.choice = name == u"*";
+        g.name = path.mid(cut + 1);
+        g.choice = g.name == u"*";
         g.rank = groupRanks().value(path);
         list.push_back(std::move(g));
         byPath.insert(path, int(list.size() - 1));
@@ -776,9 +713,10 @@ int groupNumber(const QString& path)
 // One document being written: the current instance of each group.
 class DocumentBuilder {
 public:
-    explicit DocumentBuilder(pugi::xml_node nfe)
-        : m_info(nfe.append_child("infNFe"))
-        , m_current(groups().list.size())
+    DocumentBuilder(TextTree& tree, int nfe)
+        : m_tree(tree)
+        , m_info(tree.addElement(nfe, u"infNFe", 0))
+        , m_current(groups().list.size(), -1)
     {
     }
 
@@ -792,52 +730,45 @@ public:
 
     void field(const Field& f, QStringView value, int line)
     {
-        utf8Into(value, m_value);
-        const char* bytes = m_value.c_str();
         // The attributes in canonical order: Id before versao.
         if (f.role == FieldRole::Id) {
-            m_info.prepend_attribute("Id").set_value(bytes);
+            m_tree.prependAttribute(m_info, u"Id", value);
             return;
         }
         if (f.role == FieldRole::Version) {
-            m_info.append_attribute("versao").set_value(bytes);
+            m_tree.appendAttribute(m_info, u"versao", value);
             return;
         }
         if (f.group < 0)
-            throw Error(QStringLiteral("Linha %1 do TX2 fora do leiaute da NF-e: %2")
-                            .arg(line)
-                            .arg(QString::fromUtf8(f.tag)));
-        pugi::xml_node parent = node(f.group);
+            throw Error(QStringLiteral("Linha %1 do TX2 fora do leiaute da NF-e: %2").arg(line).arg(f.tag));
+        const int parent = node(f.group);
         if (f.role == FieldRole::ItemNumber) {
-            parent.append_attribute("nItem").set_value(bytes);
+            m_tree.appendAttribute(parent, u"nItem", value);
             return;
         }
         if (f.role == FieldRole::ObservationField) {
-            parent.append_attribute("xCampo").set_value(bytes);
+            m_tree.appendAttribute(parent, u"xCampo", value);
             return;
         }
-        pugi::xml_node child = parent.append_child(f.tag.constData());
-        m_ranks.set(child, f.rank);
-        child.append_child(pugi::node_pcdata).set_value(bytes);
+        m_tree.setText(m_tree.addElement(parent, f.tag, f.rank), value);
     }
 
     void finish()
     {
         closeItem();
-        order(m_info);
+        m_tree.order(m_info);
     }
 
 private:
     // The current instance of the group, made (with its parents) when there is none.
-    pugi::xml_node node(int group)
+    int node(int group)
     {
-        pugi::xml_node& current = m_current[std::size_t(group)];
-        if (current)
+        int& current = m_current[std::size_t(group)];
+        if (current >= 0)
             return current;
         const Group& info = groups().list[std::size_t(group)];
-        pugi::xml_node parent = info.parent < 0 ? m_info : node(info.parent);
-        current = parent.append_child(info.name.constData());
-        m_ranks.set(current, info.rank);
+        const int parent = info.parent < 0 ? m_info : node(info.parent);
+        current = m_tree.addElement(parent, info.name, info.rank);
         if (info.choice)
             m_choices.push_back(current);
         return current;
@@ -848,24 +779,22 @@ private:
     {
         if (group >= 0)
             for (int below : groups().list[std::size_t(group)].subtree)
-                m_current[std::size_t(below)] = pugi::xml_node();
+                m_current[std::size_t(below)] = -1;
     }
 
     // The tax groups are named after the situation code their fields carry.
     void closeItem()
     {
-        for (pugi::xml_node choice : m_choices) {
-            const QString tax = QString::fromUtf8(choice.parent().name());
-            choice.set_name(choiceName(tax, choice).toUtf8().constData());
-        }
+        for (int choice : m_choices)
+            m_tree.rename(choice, choiceName(m_tree.name(m_tree.parent(choice)), choice));
         m_choices.clear();
     }
 
-    static QString choiceName(const QString& tax, pugi::xml_node group)
+    QString choiceName(QStringView tax, int group) const
     {
-        const QString cst = QString::fromUtf8(group.child("CST").text().get()).trimmed();
+        const QStringView cst = m_tree.childText(group, u"CST").trimmed();
         if (tax == u"ICMS") {
-            const QString csosn = QString::fromUtf8(group.child("CSOSN").text().get()).trimmed();
+            const QStringView csosn = m_tree.childText(group, u"CSOSN").trimmed();
             if (!csosn.isEmpty()) {
                 if (csosn == u"103" || csosn == u"300" || csosn == u"400")
                     return QStringLiteral("ICMSSN102");
@@ -875,7 +804,7 @@ private:
             }
             if (cst == u"41" || cst == u"50")
                 return QStringLiteral("ICMS40");
-            return QStringLiteral("ICMS") + (cst.isEmpty() ? QStringLiteral("90") : cst);
+            return QStringLiteral("ICMS") + (cst.isEmpty() ? QStringView(u"90") : cst);
         }
         if (tax == u"IPI")
             return cst == u"00" || cst == u"49" || cst == u"50" || cst == u"99" ? QStringLiteral("IPITrib")
@@ -890,43 +819,87 @@ private:
         return tax + QStringLiteral("Outr");
     }
 
-    // The children in the layout's order (stable: the instances of a
-    // repeating group keep the order they were written in).
-    void order(pugi::xml_node parent)
+    TextTree& m_tree;
+    int m_info;
+    std::vector<int> m_current; // by group number; -1: none yet
+    std::vector<int> m_choices;
+};
+
+// The ASCII letter as toUpper() gives it.
+char16_t upperAscii(char16_t c)
+{
+    return c >= u'a' && c <= u'z' ? char16_t(c - (u'a' - u'A')) : c;
+}
+
+// The fields by their names in upper case, looked up straight from a
+// line's name in any case: a copy of each name upper-cased and hashed as a
+// QString cost a tenth of the conversion.
+class FieldLookup {
+public:
+    FieldLookup()
     {
-        // Most groups arrive in order: they are only checked.
-        bool sorted = true;
-        bool first = true;
-        int last = 0;
-        for (pugi::xml_node c = parent.first_child(); c && sorted; c = c.next_sibling())
-            if (c.type() == pugi::node_element) {
-                const int rank = m_ranks.get(c);
-                sorted = first || last <= rank;
-                first = false;
-                last = rank;
-            }
-        if (!sorted) {
-            std::vector<std::pair<int, pugi::xml_node>> children;
-            for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling())
-                if (c.type() == pugi::node_element)
-                    children.emplace_back(m_ranks.get(c), c);
-            std::stable_sort(children.begin(), children.end(),
-                             [](const auto& a, const auto& b) { return a.first < b.first; });
-            for (const auto& [rank, c] : children)
-                parent.append_move(c);
+        for (auto it = fieldsByName().constBegin(); it != fieldsByName().constEnd(); ++it) {
+            std::size_t at = hash(it.key()) & mask;
+            while (m_slots[at].field)
+                at = (at + 1) & mask;
+            m_slots[at] = {it.key(), &it.value()};
         }
-        // A field holds its text alone; groups hold elements only.
-        for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling())
-            if (c.type() == pugi::node_element && c.first_child().type() == pugi::node_element)
-                order(c);
     }
 
-    pugi::xml_node m_info;
-    std::vector<pugi::xml_node> m_current; // by group number
-    std::vector<pugi::xml_node> m_choices;
-    NodeRanks m_ranks;
-    std::string m_value; // the field being written, as UTF-8
+    // The field named `name` (its case aside, as toUpper() sees it); nullptr when none is.
+    const Field* find(QStringView name) const
+    {
+        for (const QChar c : name)
+            if (c.unicode() >= 0x80) {
+                // Beyond ASCII toUpper() may still give a field's name.
+                const QString upper = name.toString().toUpper();
+                const auto f = fieldsByName().constFind(upper);
+                return f == fieldsByName().constEnd() ? nullptr : &*f;
+            }
+        for (std::size_t at = hash(name) & mask; m_slots[at].field; at = (at + 1) & mask)
+            if (sameUpper(name, m_slots[at].name))
+                return m_slots[at].field;
+        return nullptr;
+    }
+
+private:
+    static constexpr std::size_t mask = 2047;
+    struct Slot {
+        QStringView name;
+        const Field* field = nullptr;
+    };
+
+    static std::size_t hash(QStringView name)
+    {
+        std::uint32_t h = 2166136261u;
+        for (const QChar c : name)
+            h = (h ^ upperAscii(c.unicode())) * 16777619u;
+        return h;
+    }
+    static bool sameUpper(QStringView name, QStringView upper)
+    {
+        if (name.size() != upper.size())
+            return false;
+        for (qsizetype i = 0; i < name.size(); ++i)
+            if (upperAscii(name[i].unicode()) != upper[i].unicode())
+                return false;
+        return true;
+    }
+
+    std::array<Slot, mask + 1> m_slots{};
 };
+
+const Field* fieldNamed(QStringView name)
+{
+    static const FieldLookup lookup;
+    return lookup.find(name);
+}
+
+// QString::trimmed()'s white space, the ASCII ones told apart first.
+bool isSpace(char16_t c)
+{
+    return c < 0x80 ? c == u' ' || (c >= u'\t' && c <= u'\r') : QChar::isSpace(c);
+}
 
 // The name upper-cased into `out` as toUpper() would: ASCII names (the
 // layout's) without a new buffer.
@@ -940,56 +913,81 @@ void upperInto(QStringView name, QString& out)
             out = name.toString().toUpper();
             return;
         }
-        to[i] = QChar(c >= u'a' && c <= u'z' ? char16_t(c - (u'a' - u'A')) : c);
+        to[i] = QChar(upperAscii(c));
     }
+}
+
+QStringView trimmedView(const char16_t* begin, const char16_t* end)
+{
+    while (begin < end && isSpace(*begin))
+        ++begin;
+    while (end > begin && isSpace(end[-1]))
+        --end;
+    return QStringView(begin, end);
 }
 
 } // namespace
 
 QString nfeBatchToXml(const QString& tx2)
 {
-    pugi::xml_document document;
-    pugi::xml_node batch = document.append_child("enviNFe");
-    batch.append_attribute("xmlns").set_value(nfeNamespace);
-    batch.append_attribute("versao").set_value("4.00");
-    std::unique_ptr<DocumentBuilder> current;
+    static const QString ns = QString::fromLatin1(nfeNamespace);
+    TextTree& tree = TextTree::forThisThread();
+    const int batch = tree.addElement(-1, u"enviNFe", 0);
+    tree.appendAttribute(batch, u"xmlns", ns);
+    tree.appendAttribute(batch, u"versao", u"4.00");
+    std::optional<DocumentBuilder> current;
     int count = 0;
     int number = 0;
-    QString upper; // the line's name in upper case, its buffer kept
-    for (QStringView raw : QStringView(tx2).tokenize(u'\n')) {
+    QString upper; // a line's name in upper case, its buffer kept
+    const char16_t* at = QStringView(tx2).utf16();
+    const char16_t* const textEnd = at + tx2.size();
+    for (bool more = true; more;) {
+        // A line, and its first '=' found in the same pass.
+        const char16_t* lineEnd = at;
+        const char16_t* equalsAt = nullptr;
+        while (lineEnd < textEnd && *lineEnd != u'\n') {
+            if (*lineEnd == u'=' && !equalsAt)
+                equalsAt = lineEnd;
+            ++lineEnd;
+        }
+        more = lineEnd < textEnd;
+        const char16_t* const lineStart = at;
+        at = lineEnd + 1;
         ++number;
-        const QStringView line = raw.trimmed();
+        const QStringView line = trimmedView(lineStart, lineEnd);
         if (line.isEmpty())
             continue;
-        const qsizetype equals = line.indexOf(u'=');
-        const QStringView name = (equals < 0 ? line : line.left(equals)).trimmed();
-        const QStringView value = equals < 0 ? QStringView() : line.mid(equals + 1).trimmed();
-        upperInto(name, upper);
+        const bool equals = equalsAt != nullptr;
+        const QStringView name = equals ? trimmedView(line.utf16(), equalsAt) : line;
+        const QStringView value =
+            equals ? trimmedView(equalsAt + 1, line.utf16() + line.size()) : QStringView();
         // Field lines are nearly all of a text: they are looked up first.
-        const auto field = fieldsByName().constFind(upper);
-        if (field != fieldsByName().constEnd() && equals >= 0) {
-            if (!current)
-                throw Error(QStringLiteral("Linha %1 do TX2 fora de um bloco INCLUIR/SALVAR: %2")
-                                .arg(number)
-                                .arg(line));
-            if (!value.isEmpty())
-                current->field(*field, value, number);
-            continue;
+        if (equals) {
+            if (const Field* field = fieldNamed(name)) {
+                if (!current)
+                    throw Error(QStringLiteral("Linha %1 do TX2 fora de um bloco INCLUIR/SALVAR: %2")
+                                    .arg(number)
+                                    .arg(line));
+                if (!value.isEmpty())
+                    current->field(*field, value, number);
+                continue;
+            }
         }
+        upperInto(name, upper);
         if (upper == u"INCLUIR") {
             if (current)
                 throw Error(
                     QStringLiteral("Linha %1 do TX2: INCLUIR sem o SALVAR da NF-e anterior.").arg(number));
-            pugi::xml_node nfe = batch.append_child("NFe");
-            nfe.append_attribute("xmlns").set_value(nfeNamespace);
-            current = std::make_unique<DocumentBuilder>(nfe);
+            const int nfe = tree.addElement(batch, u"NFe", 0);
+            tree.appendAttribute(nfe, u"xmlns", ns);
+            current.emplace(tree, nfe);
             continue;
         }
         // A document sent again past the contingency: the component sends
         // the batch to the normal service whatever its mode.
         if (upper == u"IGNORARMODO" && value.compare(u"true", Qt::CaseInsensitive) == 0 &&
-            !batch.attribute("ignorarModo"))
-            batch.append_attribute("ignorarModo").set_value("true");
+            !tree.hasAttribute(batch, u"ignorarModo"))
+            tree.appendAttribute(batch, u"ignorarModo", u"true");
         if (isDirective(upper))
             continue;
         if (!current)
@@ -1020,7 +1018,7 @@ QString nfeBatchToXml(const QString& tx2)
         throw Error(QStringLiteral("O TX2 termina sem o SALVAR da NF-e."));
     if (count == 0)
         throw Error(QStringLiteral("O TX2 não contém nenhuma NF-e."));
-    return xmlText(document);
+    return tree.write(u"<?xml version=\"1.0\"?>");
 }
 
 QStringList nfeBatchKeys(const QString& xml)

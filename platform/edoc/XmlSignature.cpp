@@ -1,7 +1,11 @@
 #include "platform/edoc/XmlSignature.h"
 
+#include "platform/edoc/Canonical.h"
 #include "platform/edoc/Error.h"
+#include "platform/edoc/PugixmlEscapes.h"
+#include "platform/edoc/WrittenText.h"
 #include "platform/edoc/XmlBytes.h"
+#include "platform/edoc/XmlOutput.h"
 
 #include <QFile>
 #include <QStringEncoder>
@@ -29,157 +33,6 @@ namespace {
 constexpr char dsigNamespace[] = "http://www.w3.org/2000/09/xmldsig#";
 constexpr char c14nAlgorithm[] = "http://www.w3.org/TR/2001/REC-xml-c14n-20010315";
 
-using Namespaces = std::map<std::string, std::string>; // prefix ("" default) -> URI
-
-// The canonical escapes: in text & < > and CR; in attribute values & < "
-// and the white space characters other than the blank.
-const char* canonicalEscape(char c, bool attribute)
-{
-    switch (c) {
-    case '&':
-        return "&amp;";
-    case '<':
-        return "&lt;";
-    case '>':
-        return attribute ? nullptr : "&gt;";
-    case '"':
-        return attribute ? "&quot;" : nullptr;
-    case '\t':
-        return attribute ? "&#x9;" : nullptr;
-    case '\n':
-        return attribute ? "&#xA;" : nullptr;
-    case '\r':
-        return "&#xD;";
-    default:
-        return nullptr;
-    }
-}
-
-// Whether each byte is written as itself, in text and in attribute values.
-struct CanonicalPlain {
-    bool text[256];
-    bool attribute[256];
-};
-
-const CanonicalPlain& canonicalPlain()
-{
-    static const CanonicalPlain table = [] {
-        CanonicalPlain t{};
-        for (int c = 1; c < 256; ++c) {
-            t.text[c] = canonicalEscape(char(c), false) == nullptr;
-            t.attribute[c] = canonicalEscape(char(c), true) == nullptr;
-        }
-        return t;
-    }();
-    return table;
-}
-
-// The value appended in runs between the characters that need an escape
-// (nearly all of a document's text has none).
-void escapeInto(std::string& out, const char* s, const bool (&plain)[256], bool attribute)
-{
-    while (*s) {
-        const char* run = s;
-        while (plain[static_cast<unsigned char>(*s)])
-            ++s;
-        out.append(run, std::size_t(s - run));
-        if (*s)
-            out += canonicalEscape(*s++, attribute);
-    }
-}
-
-void escapeText(std::string& out, const char* s)
-{
-    escapeInto(out, s, canonicalPlain().text, false);
-}
-
-void escapeAttribute(std::string& out, const char* s)
-{
-    escapeInto(out, s, canonicalPlain().attribute, true);
-}
-
-bool isNamespaceDeclaration(const char* name)
-{
-    return std::strncmp(name, "xmlns", 5) == 0 && (name[5] == '\0' || name[5] == ':');
-}
-
-std::string prefixOf(const char* declaration)
-{
-    return declaration[5] == '\0' ? std::string() : std::string(declaration + 6);
-}
-
-// The namespaces in scope at the element, from its ancestors down.
-Namespaces inScope(const pugi::xml_node& element)
-{
-    std::vector<pugi::xml_node> chain;
-    for (pugi::xml_node n = element; n && n.type() == pugi::node_element; n = n.parent())
-        chain.push_back(n);
-    Namespaces ns;
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-        for (pugi::xml_attribute a = it->first_attribute(); a; a = a.next_attribute())
-            if (isNamespaceDeclaration(a.name()))
-                ns[prefixOf(a.name())] = a.value();
-    return ns;
-}
-
-// `rendered`: what the output's parent has in scope; `inherited`: for the
-// apex only, the namespaces of the element's ancestors in the document.
-void canonicalize(std::string& out, const pugi::xml_node& element, const Namespaces& rendered,
-                  const Namespaces* inherited = nullptr)
-{
-    std::vector<std::pair<const char*, const char*>> attributes;
-    Namespaces declared;
-    if (inherited)
-        declared = *inherited;
-    for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
-        const char* name = a.name();
-        if (isNamespaceDeclaration(name))
-            declared[prefixOf(name)] = a.value();
-        else
-            attributes.emplace_back(name, a.value());
-    }
-    out += '<';
-    out += element.name();
-    // Namespace nodes first (the default one sorts first), each only where
-    // it differs from what the output's parent already has in scope.
-    Namespaces scope;
-    bool changed = false;
-    for (const auto& [prefix, uri] : declared) {
-        const auto had = rendered.find(prefix);
-        const bool same = had != rendered.end() ? had->second == uri : uri.empty();
-        if (same)
-            continue;
-        out += prefix.empty() ? std::string(" xmlns=\"") : " xmlns:" + prefix + "=\"";
-        escapeAttribute(out, uri.c_str());
-        out += '"';
-        if (!changed) {
-            scope = rendered;
-            changed = true;
-        }
-        scope[prefix] = uri;
-    }
-    std::sort(attributes.begin(), attributes.end(),
-              [](const auto& a, const auto& b) { return std::strcmp(a.first, b.first) < 0; });
-    for (const auto& [name, value] : attributes) {
-        out += ' ';
-        out += name;
-        out += "=\"";
-        escapeAttribute(out, value);
-        out += '"';
-    }
-    out += '>';
-    const Namespaces& below = changed ? scope : rendered;
-    for (pugi::xml_node c = element.first_child(); c; c = c.next_sibling()) {
-        if (c.type() == pugi::node_element)
-            canonicalize(out, c, below);
-        else if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata)
-            escapeText(out, c.value());
-    }
-    out += "</";
-    out += element.name();
-    out += '>';
-}
-
 struct FreeKey {
     void operator()(EVP_PKEY* k) const { EVP_PKEY_free(k); }
 };
@@ -194,14 +47,8 @@ struct SigningIdentity {
     X509Ptr certificate;
 };
 
-SigningIdentity readIdentity(const QString& path, const QString& password)
+SigningIdentity openIdentity(const QByteArray& bytes, const QString& path, const QString& password)
 {
-    if (path.isEmpty())
-        throw Error(QStringLiteral("Caminho do certificado digital não configurado."));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Certificado digital não encontrado: %1").arg(path));
-    const QByteArray bytes = file.readAll();
     SigningIdentity id;
     {
         BIO* bio = BIO_new_mem_buf(bytes.constData(), int(bytes.size()));
@@ -234,6 +81,50 @@ SigningIdentity readIdentity(const QString& path, const QString& password)
     return id;
 }
 
+SigningIdentity shared(const SigningIdentity& id)
+{
+    EVP_PKEY_up_ref(id.key.get());
+    X509_up_ref(id.certificate.get());
+    return {KeyPtr(id.key.get()), X509Ptr(id.certificate.get())};
+}
+
+// The file's key and certificate. The identity opened last by the thread is
+// kept, under a digest of the file's bytes and the password: a PKCS#12
+// bundle derives its keys over thousands of hash rounds, which cost more than
+// signing a batch, and the same certificate signs one batch after another.
+SigningIdentity readIdentity(const QString& path, const QString& password)
+{
+    if (path.isEmpty())
+        throw Error(QStringLiteral("Caminho do certificado digital não configurado."));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("Certificado digital não encontrado: %1").arg(path));
+    const QByteArray bytes = file.readAll();
+    const QByteArray secret = password.toUtf8();
+    const QByteArray size = QByteArray::number(bytes.size()) + ':';
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int digestSize = 0;
+    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+    const bool hashed = EVP_DigestInit_ex(ctx, EVP_sha256(), nullptr) == 1 &&
+                        EVP_DigestUpdate(ctx, size.constData(), std::size_t(size.size())) == 1 &&
+                        EVP_DigestUpdate(ctx, bytes.constData(), std::size_t(bytes.size())) == 1 &&
+                        EVP_DigestUpdate(ctx, secret.constData(), std::size_t(secret.size())) == 1 &&
+                        EVP_DigestFinal_ex(ctx, digest, &digestSize) == 1;
+    EVP_MD_CTX_free(ctx);
+    const QByteArray key(reinterpret_cast<const char*>(digest), hashed ? int(digestSize) : 0);
+    struct Opened {
+        QByteArray key;
+        SigningIdentity id;
+    };
+    thread_local Opened last;
+    if (!key.isEmpty() && key == last.key)
+        return shared(last.id);
+    SigningIdentity id = openIdentity(bytes, path, password);
+    if (!key.isEmpty())
+        last = {key, shared(id)};
+    return id;
+}
+
 QByteArray sha1(std::string_view bytes)
 {
     unsigned char digest[EVP_MAX_MD_SIZE];
@@ -258,8 +149,8 @@ void parseInto(pugi::xml_document& document, QByteArray& bytes)
 // The text as UTF-8 in a buffer each thread keeps from one batch to the next
 // (its megabytes taken fresh from the system each time cost more than the
 // conversion), parsed in place; the document lives no longer than the next
-// call of the same thread.
-void parseReused(pugi::xml_document& document, const QString& xml)
+// call of the same thread. The buffer's start, where the names' offsets count from.
+const char* parseReused(pugi::xml_document& document, const QString& xml)
 {
     thread_local std::string bytes;
     QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
@@ -271,6 +162,7 @@ void parseReused(pugi::xml_document& document, const QString& xml)
     if (!document.load_buffer_inplace(bytes.data(), std::size_t(end - bytes.data()), pugi::parse_default,
                                       pugi::encoding_utf8))
         throw Error(QStringLiteral("XML da NF-e mal formado."));
+    return bytes.data();
 }
 
 // The documents named `name` of a batch, or the document itself.
@@ -295,51 +187,37 @@ std::vector<pugi::xml_node> nfeDocuments(const pugi::xml_document& document)
 
 namespace {
 
-void canonicalInto(std::string& out, const pugi::xml_node& element)
-{
-    out.clear();
-    const Namespaces none;
-    // The namespaces of the ancestors are rendered on the apex.
-    const Namespaces inherited = inScope(element.parent());
-    canonicalize(out, element, none, &inherited);
-}
+// What signs the documents of one kind (named in the messages) over their
+// information group: the key, and the certificate as KeyInfo carries it.
+class Signer {
+public:
+    Signer(const SigningIdentity& id, const char* information, const QString& kind)
+        : m_id(id)
+        , m_information(information)
+        , m_kind(kind)
+    {
+        unsigned char* der = nullptr;
+        const int derSize = i2d_X509(id.certificate.get(), &der);
+        m_certificate = QByteArray(reinterpret_cast<const char*>(der), derSize).toBase64();
+        OPENSSL_free(der);
+    }
 
-} // namespace
-
-QByteArray canonicalXml(const pugi::xml_node& element)
-{
-    std::string out;
-    canonicalInto(out, element);
-    return QByteArray::fromStdString(out);
-}
-
-namespace {
-
-// Each document of the kind signed over its information group (the
-// enveloped signature the authority reads); `kind` names it in the messages.
-QString signDocuments(const QString& xml, const QString& certificatePath, const QString& password,
-                      const char* document, const char* information, const QString& kind)
-{
-    const SigningIdentity id = readIdentity(certificatePath, password);
-    pugi::xml_document parsed;
-    parseReused(parsed, xml);
-    const std::vector<pugi::xml_node> documents = documentsNamed(parsed, document);
-    if (documents.empty())
-        throw Error(QStringLiteral("O XML não contém nenhuma %1 para assinar.").arg(kind));
-    unsigned char* der = nullptr;
-    const int derSize = i2d_X509(id.certificate.get(), &der);
-    const QByteArray certificate = QByteArray(reinterpret_cast<const char*>(der), derSize).toBase64();
-    OPENSSL_free(der);
-
-    std::string canonical; // one buffer for every document's bytes
-    for (pugi::xml_node item : documents) {
-        const pugi::xml_node info = item.child(information);
-        const char* reference = info.attribute("Id").value();
-        if (!info || *reference == '\0')
+    // The document's information group; an edoc::Error when it has none with an Id.
+    pugi::xml_node informationOf(const pugi::xml_node& item) const
+    {
+        const pugi::xml_node info = item.child(m_information);
+        if (!info || *info.attribute("Id").value() == '\0')
             throw Error(QStringLiteral("%1 sem o grupo %2 identificado: não é possível assinar.")
-                            .arg(kind, QString::fromLatin1(information)));
+                            .arg(m_kind, QString::fromLatin1(m_information)));
+        return info;
+    }
+
+    // The document's signature, over `canonical` (its information group's
+    // canonical form), in place of its first one.
+    pugi::xml_node sign(pugi::xml_node item, const pugi::xml_node& info, std::string_view canonical)
+    {
+        const char* reference = info.attribute("Id").value();
         item.remove_child("Signature");
-        canonicalInto(canonical, info);
         const QByteArray digest = sha1(canonical).toBase64();
 
         pugi::xml_node signature = item.append_child("Signature");
@@ -355,22 +233,18 @@ QString signDocuments(const QString& xml, const QString& certificatePath, const 
         algorithm(ref, "DigestMethod", "http://www.w3.org/2000/09/xmldsig#sha1");
         ref.append_child("DigestValue").text().set(digest.constData());
 
-        canonicalInto(canonical, signedInfo);
-        const std::string& signedBytes = canonical;
+        canonicalInto(m_signedBytes, signedInfo);
         EVP_MD_CTX* ctx = EVP_MD_CTX_new();
         std::size_t size = 0;
-        bool ok =
-            EVP_DigestSignInit(ctx, nullptr, EVP_sha1(), nullptr, id.key.get()) == 1 &&
-            EVP_DigestSign(ctx, nullptr, &size, reinterpret_cast<const unsigned char*>(signedBytes.data()),
-                           signedBytes.size()) == 1;
+        const auto* bytes = reinterpret_cast<const unsigned char*>(m_signedBytes.data());
+        bool ok = EVP_DigestSignInit(ctx, nullptr, EVP_sha1(), nullptr, m_id.key.get()) == 1 &&
+                  EVP_DigestSign(ctx, nullptr, &size, bytes, m_signedBytes.size()) == 1;
         std::vector<unsigned char> value(size);
-        ok = ok && EVP_DigestSign(ctx, value.data(), &size,
-                                  reinterpret_cast<const unsigned char*>(signedBytes.data()),
-                                  signedBytes.size()) == 1;
+        ok = ok && EVP_DigestSign(ctx, value.data(), &size, bytes, m_signedBytes.size()) == 1;
         EVP_MD_CTX_free(ctx);
         if (!ok)
             throw Error(QStringLiteral("Falha ao assinar a %1 %2 com o certificado digital.")
-                            .arg(kind, QString::fromUtf8(reference)));
+                            .arg(m_kind, QString::fromUtf8(reference)));
         signature.append_child("SignatureValue")
             .text()
             .set(QByteArray(reinterpret_cast<const char*>(value.data()), int(size)).toBase64().constData());
@@ -378,9 +252,173 @@ QString signDocuments(const QString& xml, const QString& certificatePath, const 
             .append_child("X509Data")
             .append_child("X509Certificate")
             .text()
-            .set(certificate.constData());
+            .set(m_certificate.constData());
+        return signature;
+    }
+
+private:
+    const SigningIdentity& m_id;
+    const char* m_information;
+    const QString& m_kind;
+    QByteArray m_certificate;
+    std::string m_signedBytes;
+};
+
+// Writes the batch's text and signs each document as the walk reaches it:
+// its information group is written and put in canonical form in one pass.
+class SigningWriter : public XmlElementWriter {
+public:
+    SigningWriter(Signer& signer, const std::vector<pugi::xml_node>& documents, XmlOutput& canonical)
+        : m_signer(signer)
+        , m_documents(documents)
+        , m_canonical(canonical)
+    {
+    }
+
+    std::size_t signedCount() const { return m_signed; }
+
+    Result write(XmlOutput& out, const pugi::xml_node& element) override
+    {
+        if (m_signed == m_documents.size() || element != m_documents[m_signed])
+            return Result::NotMine;
+        const pugi::xml_node info = m_signer.informationOf(element);
+        const pugi::xml_node replaced = element.child("Signature");
+        const PugixmlPlain& p = pugixmlPlain();
+        const PugixmlEscapes& e = pugixmlEscapes();
+        out.put('<');
+        out.put(std::string_view(pugixmlName(element.name())));
+        for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
+            out.put(' ');
+            out.put(std::string_view(pugixmlName(a.name())));
+            out.put("=\"", 2);
+            out.escape(a.value(), p.attribute, e.attribute);
+            out.put('"');
+        }
+        if (*element.value())
+            return Result::Refused;
+        out.put('>');
+        for (pugi::xml_node c = element.first_child(); c; c = c.next_sibling()) {
+            if (c == replaced)
+                continue;
+            if (c == info) {
+                m_canonical.clear();
+                if (!writeWithCanonical(out, m_canonical, info))
+                    return Result::Refused;
+            } else if (!writeXmlNode(out, c, this)) {
+                return Result::Refused;
+            }
+        }
+        const pugi::xml_node signature = m_signer.sign(element, info, m_canonical.bytes());
+        ++m_signed;
+        if (!writeXmlNode(out, signature))
+            return Result::Refused;
+        out.put("</", 2);
+        out.put(std::string_view(pugixmlName(element.name())));
+        out.put('>');
+        return Result::Written;
+    }
+
+private:
+    Signer& m_signer;
+    const std::vector<pugi::xml_node>& m_documents;
+    XmlOutput& m_canonical;
+    std::size_t m_signed = 0;
+};
+
+// The documents from `first` on signed in the tree, and the tree written
+// (by pugixml when it holds a node the writers here do not write).
+QString signRest(pugi::xml_document& parsed, const std::vector<pugi::xml_node>& documents, std::size_t first,
+                 Signer& signer)
+{
+    std::string bytes;
+    for (std::size_t i = first; i < documents.size(); ++i) {
+        const pugi::xml_node info = signer.informationOf(documents[i]);
+        canonicalInto(bytes, info);
+        signer.sign(documents[i], info, bytes);
     }
     return xmlText(parsed);
+}
+
+// The documents signed in a text that is already what pugixml writes
+// (WrittenText.h): the text comes back with each document's old signature
+// cut out and its new one before its end tag, and its information group's
+// canonical form read from the text, not the tree. The first document not
+// yours to sign so (an element the outline misses, which a parse in place
+// never gives): its number.
+std::size_t signWritten(QString& result, const QString& xml, const char* base,
+                        const std::vector<WrittenElement>& outline,
+                        const std::vector<pugi::xml_node>& documents, Signer& signer)
+{
+    thread_local std::string canonical;
+    thread_local std::string signatureBuffer;
+    const auto written = [&](const pugi::xml_node& n) {
+        return writtenElementAt(outline, std::size_t(n.name() - base));
+    };
+    result.reserve(xml.size() + qsizetype(documents.size()) * 4096);
+    qsizetype at = 0;
+    for (std::size_t i = 0; i < documents.size(); ++i) {
+        const pugi::xml_node info = signer.informationOf(documents[i]);
+        const pugi::xml_node replaced = documents[i].child("Signature");
+        const WrittenElement* document = written(documents[i]);
+        const WrittenElement* information = written(info);
+        const WrittenElement* old = replaced ? written(replaced) : nullptr;
+        if (!document || !information || (replaced && !old)) {
+            result.append(QStringView(xml).sliced(at));
+            return i;
+        }
+        const QStringView content = QStringView(xml).sliced(
+            information->contentStart, information->contentEnd - information->contentStart);
+        if (!canonicalFromWritten(canonical, info, content))
+            canonicalInto(canonical, info);
+        if (old) {
+            result.append(QStringView(xml).sliced(at, old->start - at));
+            at = old->end;
+        }
+        const pugi::xml_node signature = signer.sign(documents[i], info, canonical);
+        XmlOutput out(signatureBuffer);
+        writeXmlNode(out, signature);
+        result.append(QStringView(xml).sliced(at, document->contentEnd - at));
+        at = document->contentEnd;
+        result.append(QString::fromUtf8(out.bytes().data(), qsizetype(out.bytes().size())));
+    }
+    result.append(QStringView(xml).sliced(at));
+    return documents.size();
+}
+
+// Each document of the kind signed over its information group (the
+// enveloped signature the authority reads); `kind` names it in the messages.
+QString signDocuments(const QString& xml, const QString& certificatePath, const QString& password,
+                      const char* document, const char* information, const QString& kind)
+{
+    const SigningIdentity id = readIdentity(certificatePath, password);
+    thread_local std::vector<WrittenElement> outline;
+    const bool asWritten = isPugixmlWritten(xml, 3, outline);
+    pugi::xml_document parsed;
+    const char* base = parseReused(parsed, xml);
+    const std::vector<pugi::xml_node> documents = documentsNamed(parsed, document);
+    if (documents.empty())
+        throw Error(QStringLiteral("O XML não contém nenhuma %1 para assinar.").arg(kind));
+    Signer signer(id, information, kind);
+    if (asWritten) {
+        QString result;
+        const std::size_t signedCount = signWritten(result, xml, base, outline, documents, signer);
+        if (signedCount == documents.size())
+            return result;
+        return signRest(parsed, documents, signedCount, signer);
+    }
+
+    thread_local std::string textBuffer;
+    thread_local std::string canonicalBuffer;
+    XmlOutput out(textBuffer);
+    XmlOutput canonical(canonicalBuffer);
+    out.put("<?xml version=\"1.0\"?>", 21);
+    SigningWriter writer(signer, documents, canonical);
+    bool written = true;
+    for (pugi::xml_node n = parsed.first_child(); n && written; n = n.next_sibling())
+        written = writeXmlNode(out, n, &writer);
+    if (written)
+        return xmlTextOrPugixml(out.bytes(), parsed);
+    return signRest(parsed, documents, writer.signedCount(), signer);
 }
 
 } // namespace

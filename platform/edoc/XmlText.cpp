@@ -5,7 +5,9 @@
 // are written here (all that the documents of the components hold); a
 // document with anything else, or with text that is not UTF-8, is left to
 // pugixml, so the result is the same text either way.
+#include "platform/edoc/PugixmlEscapes.h"
 #include "platform/edoc/XmlBytes.h"
+#include "platform/edoc/XmlOutput.h"
 
 #include <QStringDecoder>
 
@@ -18,13 +20,6 @@
 namespace edoc {
 
 namespace {
-
-// How pugixml escapes each ASCII character in text and in attribute values,
-// asked of pugixml itself once: its tables have changed between versions.
-struct Escapes {
-    std::array<std::string, 128> text;
-    std::array<std::string, 128> attribute;
-};
 
 std::string pugixmlWrites(const pugi::xml_document& document)
 {
@@ -39,10 +34,34 @@ std::string pugixmlWrites(const pugi::xml_document& document)
     return writer.bytes;
 }
 
-const Escapes& escapes()
+constexpr char anonymous[] = ":anonymous";
+
+void writeCdata(XmlOutput& out, const char* s)
 {
-    static const Escapes table = [] {
-        Escapes e;
+    // "]]>" cannot stand in a CDATA section: it is split in two.
+    do {
+        out.put("<![CDATA[", 9);
+        const char* run = s;
+        while (*s && !(s[0] == ']' && s[1] == ']' && s[2] == '>'))
+            ++s;
+        if (*s)
+            s += 2;
+        out.put(run, std::size_t(s - run));
+        out.put("]]>", 3);
+    } while (*s);
+}
+
+void putName(XmlOutput& out, const char* name)
+{
+    out.put(std::string_view(pugixmlName(name)));
+}
+
+} // namespace
+
+const PugixmlEscapes& pugixmlEscapes()
+{
+    static const PugixmlEscapes table = [] {
+        PugixmlEscapes e;
         for (int c = 1; c < 128; ++c) {
             const char value[2] = {char(c), '\0'};
             pugi::xml_document text;
@@ -59,17 +78,11 @@ const Escapes& escapes()
     return table;
 }
 
-// Characters that are written as themselves, per context.
-struct Plain {
-    std::array<bool, 256> text{};
-    std::array<bool, 256> attribute{};
-};
-
-const Plain& plain()
+const PugixmlPlain& pugixmlPlain()
 {
-    static const Plain table = [] {
-        const Escapes& e = escapes();
-        Plain p;
+    static const PugixmlPlain table = [] {
+        const PugixmlEscapes& e = pugixmlEscapes();
+        PugixmlPlain p;
         for (int c = 1; c < 256; ++c) {
             const char self[2] = {char(c), '\0'};
             p.text[std::size_t(c)] = c >= 128 || e.text[std::size_t(c)] == self;
@@ -80,106 +93,18 @@ const Plain& plain()
     return table;
 }
 
-// The text is written into a buffer each thread keeps from one document to
-// the next: a batch's megabytes taken fresh from the system every time, page
-// by page, cost more than writing them.
-class Output {
-public:
-    Output()
-        : m_bytes(buffer())
-    {
-        if (m_bytes.size() < initialSize)
-            m_bytes.resize(initialSize);
-    }
-    ~Output()
-    {
-        // A rare huge document does not stay in memory afterwards.
-        if (m_bytes.size() > keptSize)
-            std::string().swap(m_bytes);
-    }
-    Output(const Output&) = delete;
-    Output& operator=(const Output&) = delete;
-
-    void put(char c)
-    {
-        room(1);
-        m_bytes[m_size++] = c;
-    }
-    void put(const char* data, std::size_t size)
-    {
-        room(size);
-        std::memcpy(&m_bytes[m_size], data, size);
-        m_size += size;
-    }
-    void put(const std::string& s) { put(s.data(), s.size()); }
-    void name(const char* n) { put(n, std::strlen(n)); }
-
-    // The value with the characters `isPlain` refuses replaced by `escaped`.
-    void escape(const char* s, const std::array<bool, 256>& isPlain,
-                const std::array<std::string, 128>& escaped)
-    {
-        while (*s) {
-            const char* run = s;
-            while (isPlain[static_cast<unsigned char>(*s)])
-                ++s;
-            put(run, std::size_t(s - run));
-            if (*s) {
-                put(escaped[static_cast<unsigned char>(*s)]);
-                ++s;
-            }
-        }
-    }
-
-    std::string_view bytes() const { return {m_bytes.data(), m_size}; }
-
-private:
-    static constexpr std::size_t initialSize = 1 << 16;
-    static constexpr std::size_t keptSize = 64 << 20;
-    static std::string& buffer()
-    {
-        thread_local std::string bytes;
-        return bytes;
-    }
-    void room(std::size_t more)
-    {
-        if (m_size + more > m_bytes.size())
-            m_bytes.resize(std::max(m_size + more, 2 * m_bytes.size()));
-    }
-    std::string& m_bytes;
-    std::size_t m_size = 0;
-};
-
-constexpr char anonymous[] = ":anonymous";
-
-void writeCdata(Output& out, const char* s)
+const char* pugixmlName(const char* name)
 {
-    // "]]>" cannot stand in a CDATA section: it is split in two.
-    do {
-        out.put("<![CDATA[", 9);
-        const char* run = s;
-        while (*s && !(s[0] == ']' && s[1] == ']' && s[2] == '>'))
-            ++s;
-        if (*s)
-            s += 2;
-        out.put(run, std::size_t(s - run));
-        out.put("]]>", 3);
-    } while (*s);
+    return *name ? name : anonymous;
 }
 
-const char* nameOf(const pugi::xml_node& node)
+// Depth first without recursion: a hostile document may nest deeper than the stack.
+bool writeXmlNode(XmlOutput& out, const pugi::xml_node& top, XmlElementWriter* writer)
 {
-    return *node.name() ? node.name() : anonymous;
-}
-
-// The nodes below the document, depth first without recursion (a hostile
-// document may nest deeper than the stack); false when it holds a node this
-// writer does not write.
-bool writeNodes(Output& out, const pugi::xml_document& document)
-{
-    const Plain& p = plain();
-    const Escapes& e = escapes();
-    pugi::xml_node node = document.first_child();
-    while (node) {
+    const PugixmlPlain& p = pugixmlPlain();
+    const PugixmlEscapes& e = pugixmlEscapes();
+    pugi::xml_node node = top;
+    while (true) {
         switch (node.type()) {
         case pugi::node_pcdata:
             out.escape(node.value(), p.text, e.text);
@@ -188,11 +113,17 @@ bool writeNodes(Output& out, const pugi::xml_document& document)
             writeCdata(out, node.value());
             break;
         case pugi::node_element: {
+            const XmlElementWriter::Result r =
+                writer ? writer->write(out, node) : XmlElementWriter::Result::NotMine;
+            if (r == XmlElementWriter::Result::Refused)
+                return false;
+            if (r == XmlElementWriter::Result::Written)
+                break;
             out.put('<');
-            out.name(nameOf(node));
+            putName(out, node.name());
             for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
                 out.put(' ');
-                out.name(*a.name() ? a.name() : anonymous);
+                putName(out, a.name());
                 out.put("=\"", 2);
                 out.escape(a.value(), p.attribute, e.attribute);
                 out.put('"');
@@ -213,32 +144,24 @@ bool writeNodes(Output& out, const pugi::xml_document& document)
             return false;
         }
         // The next node: a sibling, or the end tags of the parents left.
+        if (node == top)
+            return true;
         while (!node.next_sibling()) {
             node = node.parent();
-            if (node == document)
-                return true;
             out.put("</", 2);
-            out.name(nameOf(node));
+            putName(out, node.name());
             out.put('>');
+            if (node == top)
+                return true;
         }
         node = node.next_sibling();
     }
-    return true;
 }
 
-} // namespace
+namespace {
 
-QString xmlText(const pugi::xml_document& document)
+QString pugixmlText(const pugi::xml_document& document)
 {
-    Output out;
-    out.put("<?xml version=\"1.0\"?>", 21);
-    if (writeNodes(out, document)) {
-        QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-        const std::string_view bytes = out.bytes();
-        QString text = decoder(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
-        if (!decoder.hasError())
-            return text;
-    }
     struct Writer : pugi::xml_writer {
         QString text;
         void write(const void* data, size_t size) override
@@ -248,6 +171,26 @@ QString xmlText(const pugi::xml_document& document)
     } writer;
     document.save(writer, "", pugi::format_raw, pugi::encoding_utf16);
     return writer.text;
+}
+
+} // namespace
+
+QString xmlTextOrPugixml(std::string_view bytes, const pugi::xml_document& document)
+{
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QString text = decoder(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+    return decoder.hasError() ? pugixmlText(document) : text;
+}
+
+QString xmlText(const pugi::xml_document& document)
+{
+    thread_local std::string buffer;
+    XmlOutput out(buffer);
+    out.put("<?xml version=\"1.0\"?>", 21);
+    bool written = true;
+    for (pugi::xml_node n = document.first_child(); n && written; n = n.next_sibling())
+        written = writeXmlNode(out, n);
+    return written ? xmlTextOrPugixml(out.bytes(), document) : pugixmlText(document);
 }
 
 } // namespace edoc
