@@ -5,6 +5,8 @@
 
 #include <QTemporaryDir>
 
+#include "PugixmlText.h"
+
 #include <pugixml.hpp>
 
 #include <gtest/gtest.h>
@@ -14,22 +16,9 @@
 
 namespace {
 
-QString pugixmlText(const pugi::xml_document& d)
-{
-    struct Writer : pugi::xml_writer {
-        QString text;
-        void write(const void* data, size_t size) override
-        {
-            text.append(static_cast<const QChar*>(data), qsizetype(size / sizeof(char16_t)));
-        }
-    } writer;
-    d.save(writer, "", pugi::format_raw, pugi::encoding_utf16);
-    return writer.text;
-}
-
 // Every ASCII character but NUL and CR (which pugixml writes in text as
 // itself and reads back as LF), accents and a character beyond the BMP.
-std::string awkward()
+std::string awkwardWritable()
 {
     std::string s;
     for (int c = 1; c < 128; ++c)
@@ -48,7 +37,7 @@ bool written(const QString& text)
 
 TEST(WrittenTextTest, ReconheceOQueOPugixmlEscreveEOContornoDosElementos)
 {
-    const std::string v = awkward();
+    const std::string v = awkwardWritable();
     pugi::xml_document d;
     pugi::xml_node root = d.append_child("a");
     root.append_attribute("v").set_value(v.c_str());
@@ -109,7 +98,7 @@ TEST(WrittenTextTest, AssinaOTextoEscritoComoAArvore)
     QTemporaryDir dir;
     const QString pfx = dir.filePath(QStringLiteral("c.pfx"));
     ASSERT_TRUE(fakes::writeSigningCertificate(pfx, QStringLiteral("s")));
-    const std::string v = awkward();
+    const std::string v = awkwardWritable();
     pugi::xml_document d;
     pugi::xml_node lote = d.append_child("enviNFe");
     lote.append_attribute("xmlns").set_value("http://www.portalfiscal.inf.br/nfe");

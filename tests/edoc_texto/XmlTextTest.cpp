@@ -4,6 +4,8 @@
 #include "platform/edoc/XmlOutput.h"
 #include "platform/edoc/XmlSignature.h"
 
+#include "PugixmlText.h"
+
 #include <pugixml.hpp>
 
 #include <gtest/gtest.h>
@@ -11,20 +13,6 @@
 #include <string>
 
 namespace {
-
-// What pugixml itself writes: the text the components have always sent.
-QString pugixmlText(const pugi::xml_document& d)
-{
-    struct Writer : pugi::xml_writer {
-        QString text;
-        void write(const void* data, size_t size) override
-        {
-            text.append(static_cast<const QChar*>(data), qsizetype(size / sizeof(char16_t)));
-        }
-    } writer;
-    d.save(writer, "", pugi::format_raw, pugi::encoding_utf16);
-    return writer.text;
-}
 
 // Every ASCII character but NUL, then accents, a character beyond the BMP
 // and the CDATA terminator.
