@@ -74,8 +74,14 @@ endfunction()
 # case its own process again, to find a case that leaves state behind.
 option(KORDA_TEST_PER_CASE "One CTest test per test case instead of per shard" OFF)
 set(KORDA_TESTS_PER_PROCESS 12 CACHE STRING "Test cases a CTest shard runs in one process")
+# CASES_PER_SHARD N gives a program whose cases each take long (they start
+# programs of their own) smaller shards, so it does not hold the end of a run.
 function(korda_test name)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "CASES_PER_SHARD" "LIBS" ${ARGN})
+  set(per_shard ${KORDA_TESTS_PER_PROCESS})
+  if(ARG_CASES_PER_SHARD)
+    set(per_shard ${ARG_CASES_PER_SHARD})
+  endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_executable(${name} ${sources})
@@ -90,12 +96,17 @@ function(korda_test name)
     return()
   endif()
   korda_count_test_cases(cases ${sources})
-  math(EXPR shards "(${cases} + ${KORDA_TESTS_PER_PROCESS} - 1) / ${KORDA_TESTS_PER_PROCESS}")
+  math(EXPR shards "(${cases} + ${per_shard} - 1) / ${per_shard}")
   if(shards LESS 1)
     set(shards 1)
   endif()
   math(EXPR last "${shards} - 1")
   math(EXPR cost "(${cases} + ${shards} - 1) / ${shards}")
+  if(ARG_CASES_PER_SHARD)
+    # Such a shard still takes longer than a full one of quick cases: it
+    # starts first rather than last.
+    math(EXPR cost "2 * ${KORDA_TESTS_PER_PROCESS}")
+  endif()
   foreach(shard RANGE ${last})
     add_test(NAME ${name}/${shard} COMMAND ${name})
     set_tests_properties(${name}/${shard} PROPERTIES
