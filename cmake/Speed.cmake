@@ -30,6 +30,16 @@ if(KORDA_CCACHE)
   endif()
 endif()
 
+# QTest names each test program's source and build folders in definitions,
+# as absolute paths, for its own main and data lookup; the cases here run
+# under GoogleTest and use neither. The paths would put the clone's folder
+# into every test file's cache key, so the definitions are left out.
+if(TARGET Qt6::Test)
+  get_target_property(qttest_definitions Qt6::Test INTERFACE_COMPILE_DEFINITIONS)
+  list(FILTER qttest_definitions EXCLUDE REGEX "^QT_TESTCASE_")
+  set_target_properties(Qt6::Test PROPERTIES INTERFACE_COMPILE_DEFINITIONS "${qttest_definitions}")
+endif()
+
 # Line tables are what a sanitizer's report or a crash's backtrace needs to
 # name file and line; the types and locals of full debug information make a
 # fifth of the sanitizer tree's compile time and more than half of the
