@@ -259,6 +259,7 @@ bool isPugixmlWritten(QStringView text, int depth, std::vector<WrittenElement>& 
             WrittenElement& e = outline.emplace_back();
             e.nameByte = std::size_t(name - begin) + extra;
             e.start = tag - begin;
+            e.depth = int(open.size()) + 1;
         }
         if (*s == u'>') {
             ++s;
