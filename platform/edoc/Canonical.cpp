@@ -13,6 +13,7 @@
 #include <array>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -486,10 +487,18 @@ bool declaresNamespace(QStringView name)
 // attribute.
 bool canonicalBody(std::string& out, QStringView body)
 {
-    const std::size_t at = out.size();
-    // No character takes more than three bytes in either form.
-    out.resize(at + 3 * std::size_t(body.size()));
-    char* o = out.data() + at;
+    // No character takes more than three bytes in either form. Written
+    // first into a buffer the thread keeps: a string grown to the bound
+    // would be filled with zeros first, a pass over three times the bytes.
+    thread_local std::unique_ptr<char[]> scratch;
+    thread_local std::size_t scratchSize = 0;
+    const std::size_t bound = 3 * std::size_t(body.size()) + 1;
+    if (scratchSize < bound || scratchSize > std::max(bound, std::size_t(64) << 20)) {
+        scratch.reset(new char[bound]);
+        scratchSize = bound;
+    }
+    char* const start = scratch.get();
+    char* o = start;
     const char16_t* s = body.utf16();
     const char16_t* const end = s + body.size();
     thread_local std::vector<std::pair<QStringView, QStringView>> attributes;
@@ -553,7 +562,7 @@ bool canonicalBody(std::string& out, QStringView body)
             ++s;
         }
     }
-    out.resize(std::size_t(o - out.data()));
+    out.append(start, std::size_t(o - start));
     return true;
 }
 

@@ -917,13 +917,23 @@ void upperInto(QStringView name, QString& out)
     }
 }
 
-QStringView trimmedView(const char16_t* begin, const char16_t* end)
+QStringView trimmedStart(const char16_t* begin, const char16_t* end)
 {
     while (begin < end && isSpace(*begin))
         ++begin;
+    return QStringView(begin, end);
+}
+
+QStringView trimmedEnd(const char16_t* begin, const char16_t* end)
+{
     while (end > begin && isSpace(end[-1]))
         --end;
     return QStringView(begin, end);
+}
+
+QStringView trimmedView(const char16_t* begin, const char16_t* end)
+{
+    return trimmedEnd(trimmedStart(begin, end).utf16(), end);
 }
 
 } // namespace
@@ -958,9 +968,10 @@ QString nfeBatchToXml(const QString& tx2)
         if (line.isEmpty())
             continue;
         const bool equals = equalsAt != nullptr;
-        const QStringView name = equals ? trimmedView(line.utf16(), equalsAt) : line;
+        // The line is trimmed already: the name only ends in white space, the value only starts so.
+        const QStringView name = equals ? trimmedEnd(line.utf16(), equalsAt) : line;
         const QStringView value =
-            equals ? trimmedView(equalsAt + 1, line.utf16() + line.size()) : QStringView();
+            equals ? trimmedStart(equalsAt + 1, line.utf16() + line.size()) : QStringView();
         // Field lines are nearly all of a text: they are looked up first.
         if (equals) {
             if (const Field* field = fieldNamed(name)) {

@@ -34,21 +34,16 @@ const Escapes16& escapes16()
     return table;
 }
 
-// The text is written into a buffer each thread keeps from one batch to the
-// next; a batch's megabytes taken fresh every time cost more than writing them.
+// The text is written straight into the string returned, sized at first
+// as the thread's last text was: the same batch converted again needs no
+// copy nor growth, and a copy of a batch's megabytes cost a tenth of the
+// conversion.
 class Output {
 public:
     Output()
-        : m_text(buffer())
     {
-        if (m_text.size() < initialSize)
-            m_text.resize(initialSize);
-    }
-    ~Output()
-    {
-        // A rare huge document does not stay in memory afterwards.
-        if (m_text.size() > keptSize)
-            std::u16string().swap(m_text);
+        m_text.resize(qsizetype(std::max(initialSize, lastSize())));
+        m_data = reinterpret_cast<char16_t*>(m_text.data());
     }
     Output(const Output&) = delete;
     Output& operator=(const Output&) = delete;
@@ -56,7 +51,7 @@ public:
     void put(char16_t c)
     {
         room(1);
-        m_text[m_size++] = c;
+        m_data[m_size++] = c;
     }
     void put(QStringView s) { put(s.utf16(), std::size_t(s.size())); }
     void put(const char16_t* s, std::size_t size)
@@ -66,7 +61,7 @@ public:
         room(size);
         // Names and values are mostly a few characters: a call to memcpy
         // for each cost more than copying them here.
-        char16_t* to = &m_text[m_size];
+        char16_t* to = m_data + m_size;
         if (size <= 16)
             std::copy(s, s + size, to);
         else
@@ -90,22 +85,33 @@ public:
             }
         }
     }
-    QString text() const { return QString(reinterpret_cast<const QChar*>(m_text.data()), qsizetype(m_size)); }
+    // The text written; the output is done with.
+    QString take()
+    {
+        lastSize() = m_size;
+        m_text.resize(qsizetype(m_size));
+        // Room left by a larger batch before is not kept by the caller's string.
+        if (m_text.capacity() > 2 * m_text.size() + qsizetype(initialSize))
+            m_text.squeeze();
+        return std::move(m_text);
+    }
 
 private:
     static constexpr std::size_t initialSize = 1 << 16;
-    static constexpr std::size_t keptSize = 32 << 20; // characters
-    static std::u16string& buffer()
+    static std::size_t& lastSize()
     {
-        thread_local std::u16string text;
-        return text;
+        thread_local std::size_t size = 0;
+        return size;
     }
     void room(std::size_t more)
     {
-        if (m_size + more > m_text.size())
-            m_text.resize(std::max(m_size + more, 2 * m_text.size()));
+        if (m_size + more > std::size_t(m_text.size())) {
+            m_text.resize(qsizetype(std::max(m_size + more, 2 * std::size_t(m_text.size()))));
+            m_data = reinterpret_cast<char16_t*>(m_text.data());
+        }
     }
-    std::u16string& m_text;
+    QString m_text;
+    char16_t* m_data = nullptr;
     std::size_t m_size = 0;
 };
 
@@ -290,7 +296,7 @@ QString TextTree::write(QStringView prefix) const
         if (at >= 0)
             at = m_elements[std::size_t(at)].next;
     }
-    return out.text();
+    return out.take();
 }
 
 } // namespace edoc

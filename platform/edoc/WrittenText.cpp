@@ -231,7 +231,8 @@ bool isPugixmlWritten(QStringView text, int depth, std::vector<WrittenElement>& 
                 return false;
             const QStringView name = open.back().name;
             s += 2;
-            if (end - s <= name.size() || QStringView(s, name.size()) != name || s[name.size()] != u'>')
+            if (end - s <= name.size() || !std::equal(name.utf16(), name.utf16() + name.size(), s) ||
+                s[name.size()] != u'>')
                 return false;
             s += name.size() + 1;
             if (open.back().record >= 0) {
@@ -259,6 +260,7 @@ bool isPugixmlWritten(QStringView text, int depth, std::vector<WrittenElement>& 
             WrittenElement& e = outline.emplace_back();
             e.nameByte = std::size_t(name - begin) + extra;
             e.start = tag - begin;
+            e.depth = int(open.size()) + 1;
         }
         if (*s == u'>') {
             ++s;

@@ -16,6 +16,7 @@ struct WrittenElement {
     qsizetype contentStart = 0; // past its start tag
     qsizetype contentEnd = 0;   // its end tag ('/>' elements: contentStart)
     qsizetype end = 0;          // past its end tag
+    int depth = 0;              // the top element: 1
 };
 
 // Whether the text is, character for character, what pugixml writes

@@ -385,6 +385,134 @@ std::size_t signWritten(QString& result, const QString& xml, const char* base,
     return documents.size();
 }
 
+// The name of an element of a written text.
+QStringView writtenName(const QString& xml, const WrittenElement& e)
+{
+    const QStringView tag = QStringView(xml).sliced(e.start + 1, e.contentStart - e.start - 1);
+    qsizetype n = 0;
+    while (n < tag.size() && tag[n] != u' ' && tag[n] != u'>' && tag[n] != u'/')
+        ++n;
+    return tag.first(n);
+}
+
+// Where a document of a written text and what it holds that signing reads
+// or cuts out: its information group and its first old signature (-1: none).
+struct WrittenDocument {
+    std::size_t document;
+    int information = -1;
+    int signature = -1;
+};
+
+// The documents named `document` of a written text's outline (down to depth 3),
+// with their first child named `information` and first child "Signature".
+std::vector<WrittenDocument> writtenDocuments(const QString& xml, const std::vector<WrittenElement>& outline,
+                                              QStringView document, QStringView information)
+{
+    std::vector<WrittenDocument> found;
+    const bool single = writtenName(xml, outline.front()) == document;
+    for (std::size_t i = 0; i < outline.size(); ++i) {
+        const int depth = outline[i].depth;
+        if (single ? depth != 1 : depth != 2 || writtenName(xml, outline[i]) != document)
+            continue;
+        WrittenDocument d{i};
+        for (std::size_t c = i + 1; c < outline.size() && outline[c].depth > depth; ++c) {
+            if (outline[c].depth != depth + 1)
+                continue;
+            const QStringView name = writtenName(xml, outline[c]);
+            if (d.information < 0 && name == information)
+                d.information = int(c);
+            else if (d.signature < 0 && name == u"Signature")
+                d.signature = int(c);
+        }
+        found.push_back(d);
+    }
+    return found;
+}
+
+// The start tags signing reads (the top element's, each document's and its
+// information group's) as a document of their own, closed in turn: pugixml
+// reads their names, attributes and namespaces as in the whole text, which
+// need not be parsed.
+bool parseSkeleton(pugi::xml_document& skeleton, const QString& xml,
+                   const std::vector<WrittenElement>& outline, const std::vector<WrittenDocument>& documents)
+{
+    const QStringView text(xml);
+    const auto startTag = [&](const WrittenElement& e) {
+        return text.sliced(e.start, e.contentStart - e.start);
+    };
+    QString tags;
+    const WrittenElement& top = outline.front();
+    const bool single = documents.size() == 1 && documents.front().document == 0;
+    if (!single)
+        tags += startTag(top);
+    for (const WrittenDocument& d : documents) {
+        const WrittenElement& e = outline[d.document];
+        tags += startTag(e);
+        if (d.information >= 0) {
+            const WrittenElement& info = outline[std::size_t(d.information)];
+            tags += startTag(info);
+            if (info.contentStart != info.end)
+                tags += u"</" + writtenName(xml, info) + u'>';
+        }
+        tags += u"</" + writtenName(xml, e) + u'>';
+    }
+    if (!single)
+        tags += u"</" + writtenName(xml, top) + u'>';
+    thread_local QByteArray bytes;
+    bytes = tags.toUtf8();
+    return bool(skeleton.load_buffer_inplace(bytes.data(), std::size_t(bytes.size()), pugi::parse_default,
+                                             pugi::encoding_utf8));
+}
+
+// The documents of a written text signed without parsing the text: the
+// tree holds only the skeleton's start tags, each information group's
+// canonical form is read from the text. False, with nothing signed, when
+// the text is one this does not take (no documents, a content it cannot put
+// in canonical form): the whole text is then parsed.
+bool signWithoutParse(QString& result, const QString& xml, const std::vector<WrittenElement>& outline,
+                      const char* document, const char* information, Signer& signer)
+{
+    const std::vector<WrittenDocument> documents =
+        writtenDocuments(xml, outline, QString::fromLatin1(document), QString::fromLatin1(information));
+    if (documents.empty())
+        return false;
+    pugi::xml_document skeleton;
+    if (!parseSkeleton(skeleton, xml, outline, documents))
+        return false;
+    const std::vector<pugi::xml_node> nodes = documentsNamed(skeleton, document);
+    if (nodes.size() != documents.size())
+        return false;
+    thread_local std::string canonical;
+    thread_local std::vector<std::string> canonicals;
+    canonicals.resize(documents.size());
+    for (std::size_t i = 0; i < documents.size(); ++i) {
+        const pugi::xml_node info = signer.informationOf(nodes[i]);
+        const WrittenElement& e = outline[std::size_t(documents[i].information)];
+        const QStringView content = QStringView(xml).sliced(e.contentStart, e.contentEnd - e.contentStart);
+        if (!canonicalFromWritten(canonicals[i], info, content))
+            return false;
+    }
+    thread_local std::string signatureBuffer;
+    result.reserve(xml.size() + qsizetype(documents.size()) * 4096);
+    qsizetype at = 0;
+    for (std::size_t i = 0; i < documents.size(); ++i) {
+        const WrittenElement& d = outline[documents[i].document];
+        if (documents[i].signature >= 0) {
+            const WrittenElement& old = outline[std::size_t(documents[i].signature)];
+            result.append(QStringView(xml).sliced(at, old.start - at));
+            at = old.end;
+        }
+        const pugi::xml_node signature = signer.sign(nodes[i], signer.informationOf(nodes[i]), canonicals[i]);
+        XmlOutput out(signatureBuffer);
+        writeXmlNode(out, signature);
+        result.append(QStringView(xml).sliced(at, d.contentEnd - at));
+        at = d.contentEnd;
+        result.append(QString::fromUtf8(out.bytes().data(), qsizetype(out.bytes().size())));
+    }
+    result.append(QStringView(xml).sliced(at));
+    return true;
+}
+
 // Each document of the kind signed over its information group (the
 // enveloped signature the authority reads); `kind` names it in the messages.
 QString signDocuments(const QString& xml, const QString& certificatePath, const QString& password,
@@ -393,6 +521,12 @@ QString signDocuments(const QString& xml, const QString& certificatePath, const 
     const SigningIdentity id = readIdentity(certificatePath, password);
     thread_local std::vector<WrittenElement> outline;
     const bool asWritten = isPugixmlWritten(xml, 3, outline);
+    if (asWritten) {
+        Signer signer(id, information, kind);
+        QString result;
+        if (signWithoutParse(result, xml, outline, document, information, signer))
+            return result;
+    }
     pugi::xml_document parsed;
     const char* base = parseReused(parsed, xml);
     const std::vector<pugi::xml_node> documents = documentsNamed(parsed, document);

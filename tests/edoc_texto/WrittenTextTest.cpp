@@ -1,4 +1,5 @@
 #include "platform/edoc/WrittenText.h"
+#include "platform/edoc/Error.h"
 #include "platform/edoc/XmlSignature.h"
 
 #include "fakes/sefaz/SigningCertificate.h"
@@ -134,4 +135,64 @@ TEST(WrittenTextTest, AssinaOTextoEscritoComoAArvore)
     EXPECT_FALSE(assinado.contains(QStringLiteral("velha")));
     EXPECT_EQ(assinado.count(QStringLiteral("<Signature xmlns=")), 3);
     EXPECT_TRUE(assinado.contains(QStringLiteral("<depois/><Signature xmlns=")));
+}
+
+// A single NF-e as the whole text, its namespaces declared above its
+// information group and its Id escaped: signed from the start tags alone,
+// it comes out as when the whole text is parsed.
+TEST(WrittenTextTest, AssinaANotaSozinhaComONomeDoGrupoEscapado)
+{
+    QTemporaryDir dir;
+    const QString pfx = dir.filePath(QStringLiteral("c.pfx"));
+    ASSERT_TRUE(fakes::writeSigningCertificate(pfx, QStringLiteral("s")));
+    pugi::xml_document d;
+    pugi::xml_node nfe = d.append_child("NFe");
+    nfe.append_attribute("xmlns").set_value("http://www.portalfiscal.inf.br/nfe");
+    nfe.append_attribute("xmlns:x").set_value("urn:x&\"y");
+    pugi::xml_node info = nfe.append_child("infNFe");
+    info.append_attribute("x:b").set_value("2");
+    info.append_attribute("Id").set_value("NFe1&<\xC3\xA7");
+    info.append_child("ide").append_child(pugi::node_pcdata).set_value("a > b");
+    const QString text = pugixmlText(d);
+    ASSERT_TRUE(written(text));
+    const QString outro = QString(text).replace(QStringLiteral("<ide>"), QStringLiteral("\n<ide>"));
+    ASSERT_FALSE(written(outro));
+
+    const QString assinado = edoc::signNfeDocuments(text, pfx, QStringLiteral("s"));
+    EXPECT_EQ(assinado, edoc::signNfeDocuments(outro, pfx, QStringLiteral("s")));
+    EXPECT_EQ(edoc::verifyNfeSignatures(assinado), QString());
+    EXPECT_TRUE(assinado.contains(QStringLiteral("<Reference URI=\"#NFe1&amp;&lt;\u00E7\">")));
+    EXPECT_TRUE(assinado.endsWith(QStringLiteral("</Signature></NFe>")));
+}
+
+// A written batch with a document that has no information group, or none
+// identified, fails as any other text does.
+TEST(WrittenTextTest, RecusaOLoteEscritoComNotaSemGrupoIdentificado)
+{
+    QTemporaryDir dir;
+    const QString pfx = dir.filePath(QStringLiteral("c.pfx"));
+    ASSERT_TRUE(fakes::writeSigningCertificate(pfx, QStringLiteral("s")));
+    const QString semGrupo =
+        QStringLiteral("<?xml version=\"1.0\"?><enviNFe><NFe><infNFe "
+                       "Id=\"NFe1\"><a>1</a></infNFe></NFe><NFe><b>2</b></NFe></enviNFe>");
+    const QString semId = QStringLiteral(
+        "<?xml version=\"1.0\"?><enviNFe><NFe><infNFe Id=\"\"><a>1</a></infNFe></NFe></enviNFe>");
+    const QString semNota = QStringLiteral("<?xml version=\"1.0\"?><enviNFe><idLote>1</idLote></enviNFe>");
+    for (const QString& text : {semGrupo, semId}) {
+        ASSERT_TRUE(written(text));
+        try {
+            edoc::signNfeDocuments(text, pfx, QStringLiteral("s"));
+            ADD_FAILURE() << "assinou " << text.toStdString();
+        } catch (const edoc::Error& e) {
+            EXPECT_EQ(e.message(),
+                      QStringLiteral("NF-e sem o grupo infNFe identificado: não é possível assinar."));
+        }
+    }
+    ASSERT_TRUE(written(semNota));
+    try {
+        edoc::signNfeDocuments(semNota, pfx, QStringLiteral("s"));
+        ADD_FAILURE() << "assinou sem NF-e";
+    } catch (const edoc::Error& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("O XML não contém nenhuma NF-e para assinar."));
+    }
 }
