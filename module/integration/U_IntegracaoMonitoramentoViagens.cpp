@@ -69,6 +69,8 @@ TF_IntegracaoMonitoramentoViagens::TF_IntegracaoMonitoramentoViagens(QWidget* AO
     memoRetorno = new QTextEdit(gbProgresso);
     memoRetorno->setObjectName(QStringLiteral("memoRetorno"));
     memoRetorno->setReadOnly(true);
+    // A read-only log has nothing to undo; each line would be kept as a step.
+    memoRetorno->setUndoRedoEnabled(false);
     memoRetorno->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     progresso->addWidget(memoRetorno);
     layout->addWidget(gbProgresso, 1);
@@ -538,9 +540,14 @@ void TF_IntegracaoMonitoramentoViagens::exibirLog(const QString& texto, ui::TCol
     formato.setFontWeight(cor == ui::clBlack ? QFont::Normal : QFont::Bold);
     cursor.insertText(texto + u'\n', formato);
     memoRetorno->ensureCursorVisible();
-    memoRetorno->repaint();
-    // The log shows while a long operation runs; clicks wait until it ends.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // The log shows while a long operation runs (clicks wait until it ends),
+    // painted at most every 40 ms: a line per order would otherwise paint
+    // the window thousands of times; the last lines paint when it ends.
+    if (!m_logPintado.isValid() || m_logPintado.hasExpired(40)) {
+        memoRetorno->repaint();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        m_logPintado.start();
+    }
 }
 
 double TF_IntegracaoMonitoramentoViagens::Sequence(const QString& ANome_Sequence)

@@ -5,6 +5,7 @@
 #include "platform/ui/Colors.h"
 #include "platform/ui/Form.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QString>
 
@@ -368,6 +369,7 @@ private:
     std::vector<std::unique_ptr<db::Query>> m_consultas;
     QHash<QString, db::Query*> m_repetidas; // ConsultaRepetida's, among m_consultas
     net::HttpClient restClient;
+    QElapsedTimer m_logPintado;           // since the log was last painted
     QString m_basicUsuario, m_basicSenha; // the Basic authenticator
     bool m_bearer = false;                // the bearer authenticator, with accessToken
     int m_statusResposta = 0;
