@@ -785,44 +785,57 @@ private:
     // The tax groups are named after the situation code their fields carry.
     void closeItem()
     {
-        for (int choice : m_choices)
-            m_tree.rename(choice, choiceName(m_tree.name(m_tree.parent(choice)), choice));
+        for (int choice : m_choices) {
+            // The name is made in a buffer kept from item to item: the tree
+            // keeps one copy of each name it is given.
+            m_name.truncate(0);
+            appendChoiceName(m_tree.name(m_tree.parent(choice)), choice, m_name);
+            m_tree.rename(choice, m_name);
+        }
         m_choices.clear();
     }
 
-    QString choiceName(QStringView tax, int group) const
+    void appendChoiceName(QStringView tax, int group, QString& name) const
     {
         const QStringView cst = m_tree.childText(group, u"CST").trimmed();
         if (tax == u"ICMS") {
             const QStringView csosn = m_tree.childText(group, u"CSOSN").trimmed();
             if (!csosn.isEmpty()) {
                 if (csosn == u"103" || csosn == u"300" || csosn == u"400")
-                    return QStringLiteral("ICMSSN102");
-                if (csosn == u"203")
-                    return QStringLiteral("ICMSSN202");
-                return QStringLiteral("ICMSSN") + csosn;
+                    name.append(u"ICMSSN102");
+                else if (csosn == u"203")
+                    name.append(u"ICMSSN202");
+                else
+                    name.append(u"ICMSSN").append(csosn);
+                return;
             }
             if (cst == u"41" || cst == u"50")
-                return QStringLiteral("ICMS40");
-            return QStringLiteral("ICMS") + (cst.isEmpty() ? QStringView(u"90") : cst);
+                name.append(u"ICMS40");
+            else
+                name.append(u"ICMS").append(cst.isEmpty() ? QStringView(u"90") : cst);
+            return;
         }
-        if (tax == u"IPI")
-            return cst == u"00" || cst == u"49" || cst == u"50" || cst == u"99" ? QStringLiteral("IPITrib")
-                                                                                : QStringLiteral("IPINT");
+        if (tax == u"IPI") {
+            name.append(cst == u"00" || cst == u"49" || cst == u"50" || cst == u"99" ? u"IPITrib" : u"IPINT");
+            return;
+        }
+        name.append(tax);
         const int code = cst.toInt();
         if (code == 1 || code == 2)
-            return tax + QStringLiteral("Aliq");
-        if (code == 3)
-            return tax + QStringLiteral("Qtde");
-        if (code >= 4 && code <= 9)
-            return tax + QStringLiteral("NT");
-        return tax + QStringLiteral("Outr");
+            name.append(u"Aliq");
+        else if (code == 3)
+            name.append(u"Qtde");
+        else if (code >= 4 && code <= 9)
+            name.append(u"NT");
+        else
+            name.append(u"Outr");
     }
 
     TextTree& m_tree;
     int m_info;
     std::vector<int> m_current; // by group number; -1: none yet
     std::vector<int> m_choices;
+    QString m_name; // closeItem()'s buffer
 };
 
 // The ASCII letter as toUpper() gives it.
