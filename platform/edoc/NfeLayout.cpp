@@ -10,11 +10,16 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace edoc {
 
@@ -785,44 +790,57 @@ private:
     // The tax groups are named after the situation code their fields carry.
     void closeItem()
     {
-        for (int choice : m_choices)
-            m_tree.rename(choice, choiceName(m_tree.name(m_tree.parent(choice)), choice));
+        for (int choice : m_choices) {
+            // The name is made in a buffer kept from item to item: the tree
+            // keeps one copy of each name it is given.
+            m_name.truncate(0);
+            appendChoiceName(m_tree.name(m_tree.parent(choice)), choice, m_name);
+            m_tree.rename(choice, m_name);
+        }
         m_choices.clear();
     }
 
-    QString choiceName(QStringView tax, int group) const
+    void appendChoiceName(QStringView tax, int group, QString& name) const
     {
         const QStringView cst = m_tree.childText(group, u"CST").trimmed();
         if (tax == u"ICMS") {
             const QStringView csosn = m_tree.childText(group, u"CSOSN").trimmed();
             if (!csosn.isEmpty()) {
                 if (csosn == u"103" || csosn == u"300" || csosn == u"400")
-                    return QStringLiteral("ICMSSN102");
-                if (csosn == u"203")
-                    return QStringLiteral("ICMSSN202");
-                return QStringLiteral("ICMSSN") + csosn;
+                    name.append(u"ICMSSN102");
+                else if (csosn == u"203")
+                    name.append(u"ICMSSN202");
+                else
+                    name.append(u"ICMSSN").append(csosn);
+                return;
             }
             if (cst == u"41" || cst == u"50")
-                return QStringLiteral("ICMS40");
-            return QStringLiteral("ICMS") + (cst.isEmpty() ? QStringView(u"90") : cst);
+                name.append(u"ICMS40");
+            else
+                name.append(u"ICMS").append(cst.isEmpty() ? QStringView(u"90") : cst);
+            return;
         }
-        if (tax == u"IPI")
-            return cst == u"00" || cst == u"49" || cst == u"50" || cst == u"99" ? QStringLiteral("IPITrib")
-                                                                                : QStringLiteral("IPINT");
+        if (tax == u"IPI") {
+            name.append(cst == u"00" || cst == u"49" || cst == u"50" || cst == u"99" ? u"IPITrib" : u"IPINT");
+            return;
+        }
+        name.append(tax);
         const int code = cst.toInt();
         if (code == 1 || code == 2)
-            return tax + QStringLiteral("Aliq");
-        if (code == 3)
-            return tax + QStringLiteral("Qtde");
-        if (code >= 4 && code <= 9)
-            return tax + QStringLiteral("NT");
-        return tax + QStringLiteral("Outr");
+            name.append(u"Aliq");
+        else if (code == 3)
+            name.append(u"Qtde");
+        else if (code >= 4 && code <= 9)
+            name.append(u"NT");
+        else
+            name.append(u"Outr");
     }
 
     TextTree& m_tree;
     int m_info;
     std::vector<int> m_current; // by group number; -1: none yet
     std::vector<int> m_choices;
+    QString m_name; // closeItem()'s buffer
 };
 
 // The ASCII letter as toUpper() gives it.
@@ -839,7 +857,8 @@ public:
     FieldLookup()
     {
         for (auto it = fieldsByName().constBegin(); it != fieldsByName().constEnd(); ++it) {
-            std::size_t at = hash(it.key()) & mask;
+            char16_t wide = 0;
+            std::size_t at = hash(it.key(), wide) & mask;
             while (m_slots[at].field)
                 at = (at + 1) & mask;
             m_slots[at] = {it.key(), &it.value()};
@@ -849,14 +868,15 @@ public:
     // The field named `name` (its case aside, as toUpper() sees it); nullptr when none is.
     const Field* find(QStringView name) const
     {
-        for (const QChar c : name)
-            if (c.unicode() >= 0x80) {
-                // Beyond ASCII toUpper() may still give a field's name.
-                const QString upper = name.toString().toUpper();
-                const auto f = fieldsByName().constFind(upper);
-                return f == fieldsByName().constEnd() ? nullptr : &*f;
-            }
-        for (std::size_t at = hash(name) & mask; m_slots[at].field; at = (at + 1) & mask)
+        char16_t wide = 0;
+        const std::size_t h = hash(name, wide);
+        if (wide >= 0x80) {
+            // Beyond ASCII toUpper() may still give a field's name.
+            const QString upper = name.toString().toUpper();
+            const auto f = fieldsByName().constFind(upper);
+            return f == fieldsByName().constEnd() ? nullptr : &*f;
+        }
+        for (std::size_t at = h & mask; m_slots[at].field; at = (at + 1) & mask)
             if (sameUpper(name, m_slots[at].name))
                 return m_slots[at].field;
         return nullptr;
@@ -869,11 +889,15 @@ private:
         const Field* field = nullptr;
     };
 
-    static std::size_t hash(QStringView name)
+    // The hash of the name upper-cased, and in `wide` its characters or-ed
+    // (0x80 or more: not all ASCII) found in the same pass.
+    static std::size_t hash(QStringView name, char16_t& wide)
     {
         std::uint32_t h = 2166136261u;
-        for (const QChar c : name)
+        for (const QChar c : name) {
+            wide |= c.unicode();
             h = (h ^ upperAscii(c.unicode())) * 16777619u;
+        }
         return h;
     }
     static bool sameUpper(QStringView name, QStringView upper)
@@ -936,6 +960,35 @@ QStringView trimmedView(const char16_t* begin, const char16_t* end)
     return trimmedEnd(trimmedStart(begin, end).utf16(), end);
 }
 
+// The end of the line at `s` (its '\n', or `end`), and in `equalsAt` its
+// first '=' (nullptr: none), found in one pass eight characters at a time:
+// the lines' bytes one by one were a third of the conversion.
+const char16_t* tx2LineEnd(const char16_t* s, const char16_t* end, const char16_t*& equalsAt)
+{
+#ifdef __SSE2__
+    const __m128i newline = _mm_set1_epi16(short(u'\n'));
+    const __m128i equals = _mm_set1_epi16(short(u'='));
+    for (; end - s >= 8; s += 8) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+        const unsigned lines = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(chunk, newline)));
+        unsigned signs = equalsAt ? 0u : unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(chunk, equals)));
+        if (lines) {
+            const int at = std::countr_zero(lines); // two mask bits a character
+            signs &= (1u << at) - 1;
+            if (signs)
+                equalsAt = s + std::countr_zero(signs) / 2;
+            return s + at / 2;
+        }
+        if (signs)
+            equalsAt = s + std::countr_zero(signs) / 2;
+    }
+#endif
+    for (; s < end && *s != u'\n'; ++s)
+        if (*s == u'=' && !equalsAt)
+            equalsAt = s;
+    return s;
+}
+
 } // namespace
 
 QString nfeBatchToXml(const QString& tx2)
@@ -952,14 +1005,8 @@ QString nfeBatchToXml(const QString& tx2)
     const char16_t* at = QStringView(tx2).utf16();
     const char16_t* const textEnd = at + tx2.size();
     for (bool more = true; more;) {
-        // A line, and its first '=' found in the same pass.
-        const char16_t* lineEnd = at;
         const char16_t* equalsAt = nullptr;
-        while (lineEnd < textEnd && *lineEnd != u'\n') {
-            if (*lineEnd == u'=' && !equalsAt)
-                equalsAt = lineEnd;
-            ++lineEnd;
-        }
+        const char16_t* const lineEnd = tx2LineEnd(at, textEnd, equalsAt);
         more = lineEnd < textEnd;
         const char16_t* const lineStart = at;
         at = lineEnd + 1;

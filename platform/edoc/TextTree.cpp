@@ -136,6 +136,9 @@ QStringView asPugixmlHolds(QStringView value, std::deque<QString>& kept)
 }
 
 constexpr std::size_t keptElements = 1 << 20;
+// Past so many names kept from batch to batch (odd situation codes), a
+// batch's own names are kept with it alone.
+constexpr std::size_t maxLastingNames = 256;
 
 } // namespace
 
@@ -215,8 +218,20 @@ bool TextTree::hasAttribute(int element, QStringView name) const
 
 void TextTree::rename(int element, const QString& name)
 {
+    QStringView& to = m_elements[std::size_t(element)].name;
+    const auto lasting = m_lastingNames.find(name);
+    if (lasting != m_lastingNames.end()) {
+        to = lasting->second;
+        return;
+    }
+    if (m_lastingNames.size() < maxLastingNames) {
+        std::deque<QString> held;
+        const QString kept = asPugixmlHolds(name, held).toString();
+        to = m_lastingNames.emplace(name, kept).first->second;
+        return;
+    }
     m_names.push_back(asPugixmlHolds(name, m_names).toString());
-    m_elements[std::size_t(element)].name = m_names.back();
+    to = m_names.back();
 }
 
 QStringView TextTree::childText(int element, QStringView name) const

@@ -4,6 +4,7 @@
 #include <QStringView>
 
 #include <deque>
+#include <unordered_map>
 #include <vector>
 
 namespace edoc {
@@ -69,7 +70,11 @@ private:
 
     std::vector<Element> m_elements;
     std::vector<Attribute> m_attributes;
-    std::deque<QString> m_names; // names given by rename()
+    std::deque<QString> m_names; // values pugixml holds otherwise, names past m_lastingNames' bound
+    // Names given by rename(), by the name given, each as pugixml holds it:
+    // kept from batch to batch, since a batch renames the same few groups in
+    // every item.
+    std::unordered_map<QString, QString> m_lastingNames;
     int m_firstTop = -1;
     int m_lastTop = -1;
     std::vector<std::pair<int, int>> m_sorting; // order()'s scratch: rank, element

@@ -1,4 +1,5 @@
 #include "platform/edoc/Canonical.h"
+#include "platform/edoc/NfeLayout.h"
 #include "platform/edoc/TextTree.h"
 #include "platform/edoc/XmlBytes.h"
 #include "platform/edoc/XmlOutput.h"
@@ -166,4 +167,25 @@ TEST(XmlTextTest, UmaPassadaDaOTextoEAFormaCanonica)
     edoc::XmlOutput out(a);
     edoc::XmlOutput canonical(b);
     EXPECT_FALSE(edoc::writeWithCanonical(out, canonical, comentario.first_child()));
+}
+
+TEST(NfeTx2Test, SeparaNoPrimeiroIgualLinhasDeQualquerTamanho)
+{
+    // Lines ending in LF or CR LF, the '=' before and past the eighth
+    // character, a value holding '=', a last line without its end, and two
+    // items whose tax groups take the same names.
+    const QString tx2 =
+        QStringLiteral("INCLUIR\nVERSAO_A02=4.00\r\nID_A03=NFe1\n"
+                       "  XNOME_C03 =  A=B, um nome bem mais longo que oito  \r\n"
+                       "INCLUIRITEM\nNITEM_H02=1\nCST_N12=41\nCST_Q06=07\nSALVARITEM\n"
+                       "INCLUIRITEM\nNITEM_H02=2\nCST_N12=41\nCST_Q06=07\nSALVARITEM\nSALVAR");
+    const QString esperado = QStringLiteral(
+        "<?xml version=\"1.0\"?><enviNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\">"
+        "<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infNFe Id=\"NFe1\" versao=\"4.00\">"
+        "<emit><xNome>A=B, um nome bem mais longo que oito</xNome></emit>"
+        "<det nItem=\"1\"><imposto><ICMS><ICMS40><CST>41</CST></ICMS40></ICMS>"
+        "<PIS><PISNT><CST>07</CST></PISNT></PIS></imposto></det>"
+        "<det nItem=\"2\"><imposto><ICMS><ICMS40><CST>41</CST></ICMS40></ICMS>"
+        "<PIS><PISNT><CST>07</CST></PISNT></PIS></imposto></det></infNFe></NFe></enviNFe>");
+    EXPECT_EQ(edoc::nfeBatchToXml(tx2).toStdString(), esperado.toStdString());
 }
