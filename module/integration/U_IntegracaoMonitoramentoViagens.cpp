@@ -568,21 +568,61 @@ QString TF_IntegracaoMonitoramentoViagens::getCamposJsonString(const QString& js
     return ::getCamposJsonString(json, value);
 }
 
-QString TF_IntegracaoMonitoramentoViagens::Mascara(const QString& ATexto) const
+TF_IntegracaoMonitoramentoViagens::TMascarado&
+TF_IntegracaoMonitoramentoViagens::Mascarado(const QString& ATexto) const
 {
     // The same reply is logged once per order of a route.
     if (m_ultimosSegredos != restClient.secrets().size()) {
         m_mascarados.fill({});
         m_ultimosSegredos = restClient.secrets().size();
     }
-    for (const TMascarado& m : m_mascarados)
+    for (TMascarado& m : m_mascarados)
         if (m.usado && (ATexto.isSharedWith(m.texto) || ATexto == m.texto))
-            return m.mascarado;
+            return m;
     TMascarado& novo = m_mascarados[m_proximoMascarado];
     m_proximoMascarado = (m_proximoMascarado + 1) % m_mascarados.size();
-    novo = {true, ATexto, restClient.masked(ATexto)};
-    return novo.mascarado;
+    novo = {};
+    novo.usado = true;
+    novo.texto = ATexto;
+    novo.mascarado = restClient.masked(ATexto);
+    return novo;
 }
+
+QString TF_IntegracaoMonitoramentoViagens::Mascara(const QString& ATexto) const
+{
+    return Mascarado(ATexto).mascarado;
+}
+
+QByteArray TF_IntegracaoMonitoramentoViagens::MascaradoBytes(const QString& ATexto) const
+{
+    TMascarado& m = Mascarado(ATexto);
+    if (!m.temBytes) {
+        m.bytes = m.mascarado.toUtf8();
+        m.temBytes = true;
+    }
+    return m.bytes;
+}
+
+QByteArray TF_IntegracaoMonitoramentoViagens::MascaradoInicio(const QString& ATexto) const
+{
+    TMascarado& m = Mascarado(ATexto);
+    if (!m.temInicio) {
+        m.inicio = m.mascarado.left(2000).toUtf8();
+        m.temInicio = true;
+    }
+    return m.inicio;
+}
+
+namespace monitoramentoform {
+
+// A CLOB parameter from its UTF-8 bytes, as SetAsMemo stores its text.
+void memo(db::Param& AParam, const QByteArray& ABytes)
+{
+    AParam.SetDataType(db::FieldType::Memo);
+    AParam.SetValue(rtl::Variant(ABytes));
+}
+
+} // namespace monitoramentoform
 
 void TF_IntegracaoMonitoramentoViagens::RegistraLogIntegracao(
     const QString& ARecurso, int AOperacao, const QString& APrefixo, const QString& AJsonRetorno,
@@ -604,7 +644,8 @@ void TF_IntegracaoMonitoramentoViagens::RegistraLogIntegracao(
         return;
     const double recurso =
         Q_ParametrosIntegracao->FieldByName(QStringLiteral("ID_INTEGRACAO_RECURSO")).AsFloat();
-    const QString retorno = Mascara(AJsonRetorno).left(2000);
+    // The reply's bytes, converted once for all the rows that log it.
+    const QByteArray retorno = MascaradoInicio(AJsonRetorno);
     const double agora = rtl::Now();
 
     db::Params p;
@@ -614,12 +655,14 @@ void TF_IntegracaoMonitoramentoViagens::RegistraLogIntegracao(
     p.CreateParam(QStringLiteral("identificador")).SetAsString(identificador);
     p.CreateParam(QStringLiteral("chave")).SetAsString(AChave);
     p.CreateParam(QStringLiteral("situacao")).SetAsString(estado.situacao);
-    p.CreateParam(QStringLiteral("envio")).SetAsMemo(Mascara(AJsonEnvio));
-    p.CreateParam(QStringLiteral("retorno")).SetAsMemo(retorno);
-    p.CreateParam(QStringLiteral("mensagem"))
-        .SetAsMemo(LetraIntegracao() == u"T" ? Mascara(vMsgRetorno) : retorno);
+    monitoramentoform::memo(p.CreateParam(QStringLiteral("envio")), MascaradoBytes(AJsonEnvio));
+    monitoramentoform::memo(p.CreateParam(QStringLiteral("retorno")), retorno);
+    const bool mensagemPropria = LetraIntegracao() == u"T";
+    if (mensagemPropria)
+        monitoramentoform::memo(p.CreateParam(QStringLiteral("mensagem")), MascaradoBytes(vMsgRetorno));
     p.CreateParam(QStringLiteral("resolve")).SetAsInteger(estado.resolve);
-    m_banco->Execute(textoSql(monitoramentosql::RegistraLog), p);
+    m_banco->Execute(
+        textoSql(mensagemPropria ? monitoramentosql::RegistraLog : monitoramentosql::RegistraLogRetorno), p);
 
     // The route planner's pointer is its window, moved only after a whole run;
     // the button handlers name the resource in capitals.

@@ -375,11 +375,18 @@ private:
     int m_statusResposta = 0;
     QString m_textoResposta;
     // The last texts Mascara masked, with the secrets known then: a log row
-    // masks the reply and the request body in turn, once per order of a route.
+    // masks the reply and the request body in turn, once per order of a route,
+    // and stores their bytes (the whole text, or the reply's first 2000
+    // characters), converted once per text.
     struct TMascarado {
         bool usado = false;
         QString texto, mascarado;
+        bool temBytes = false, temInicio = false;
+        QByteArray bytes, inicio;
     };
+    TMascarado& Mascarado(const QString& ATexto) const;
+    QByteArray MascaradoBytes(const QString& ATexto) const;
+    QByteArray MascaradoInicio(const QString& ATexto) const;
     mutable std::array<TMascarado, 4> m_mascarados;
     mutable std::size_t m_proximoMascarado = 0;
     mutable qsizetype m_ultimosSegredos = -1;
