@@ -232,31 +232,17 @@ void escapeBoth(XmlOutput& out, XmlOutput& canonical, const char* s, bool attrib
     }
 }
 
-void writeCdata(XmlOutput& out, const char* s)
+// The value with its canonical escapes, as text or as an attribute's value.
+void canonicalEscapeInto(XmlOutput& canonical, const char* s, bool attribute)
 {
-    // "]]>" cannot stand in a CDATA section: it is split in two.
-    do {
-        out.put("<![CDATA[", 9);
-        const char* run = s;
-        while (*s && !(s[0] == ']' && s[1] == ']' && s[2] == '>'))
-            ++s;
-        if (*s)
-            s += 2;
-        out.put(run, std::size_t(s - run));
-        out.put("]]>", 3);
-    } while (*s);
-}
-
-void canonicalText(XmlOutput& canonical, const char* s)
-{
-    const CanonicalPlain& plain = canonicalPlain();
+    const bool* plain = attribute ? canonicalPlain().attribute : canonicalPlain().text;
     while (*s) {
         const char* run = s;
-        while (plain.text[static_cast<unsigned char>(*s)])
+        while (plain[static_cast<unsigned char>(*s)])
             ++s;
         canonical.put(run, std::size_t(s - run));
         if (*s)
-            canonical.put(std::string_view(canonicalEscape(*s++, false)));
+            canonical.put(std::string_view(canonicalEscape(*s++, attribute)));
     }
 }
 
@@ -289,8 +275,8 @@ public:
             } else if (type == pugi::node_pcdata) {
                 escapeBoth(m_out, m_canonical, node.value(), false);
             } else if (type == pugi::node_cdata) {
-                writeCdata(m_out, node.value());
-                canonicalText(m_canonical, node.value());
+                writeXmlCdata(m_out, node.value());
+                canonicalEscapeInto(m_canonical, node.value(), false);
             } else {
                 return false;
             }
@@ -352,7 +338,7 @@ private:
             m_canonical.put(' ');
             m_canonical.put(std::string_view(attributeName));
             m_canonical.put("=\"", 2);
-            escapeAttributeInto(value);
+            canonicalEscapeInto(m_canonical, value, true);
             m_canonical.put('"');
         }
         m_canonical.put('>');
@@ -378,7 +364,7 @@ private:
             if (same)
                 continue;
             m_canonical.put(prefix.empty() ? std::string(" xmlns=\"") : " xmlns:" + prefix + "=\"");
-            escapeAttributeInto(uri.c_str());
+            canonicalEscapeInto(m_canonical, uri.c_str(), true);
             m_canonical.put('"');
             if (!changed) {
                 scope = rendered;
@@ -398,19 +384,6 @@ private:
         if (m_scopes.back().depth == m_depth)
             m_scopes.pop_back();
         --m_depth;
-    }
-
-    void escapeAttributeInto(const char* s)
-    {
-        const CanonicalPlain& plain = canonicalPlain();
-        while (*s) {
-            const char* run = s;
-            while (plain.attribute[static_cast<unsigned char>(*s)])
-                ++s;
-            m_canonical.put(run, std::size_t(s - run));
-            if (*s)
-                m_canonical.put(std::string_view(canonicalEscape(*s++, true)));
-        }
     }
 
     XmlOutput& m_out;

@@ -84,6 +84,9 @@ struct PugixmlPlain {
 };
 const PugixmlPlain& pugixmlPlain();
 
+// The value as pugixml writes a CDATA section ("]]>" split over two).
+void writeXmlCdata(XmlOutput& out, const char* s);
+
 // The name as pugixml writes it (an element or attribute without one as ":anonymous").
 const char* pugixmlName(const char* name);
 

@@ -36,7 +36,9 @@ std::string pugixmlWrites(const pugi::xml_document& document)
 
 constexpr char anonymous[] = ":anonymous";
 
-void writeCdata(XmlOutput& out, const char* s)
+} // namespace
+
+void writeXmlCdata(XmlOutput& out, const char* s)
 {
     // "]]>" cannot stand in a CDATA section: it is split in two.
     do {
@@ -50,6 +52,8 @@ void writeCdata(XmlOutput& out, const char* s)
         out.put("]]>", 3);
     } while (*s);
 }
+
+namespace {
 
 void putName(XmlOutput& out, const char* name)
 {
@@ -110,7 +114,7 @@ bool writeXmlNode(XmlOutput& out, const pugi::xml_node& top, XmlElementWriter* w
             out.escape(node.value(), p.text, e.text);
             break;
         case pugi::node_cdata:
-            writeCdata(out, node.value());
+            writeXmlCdata(out, node.value());
             break;
         case pugi::node_element: {
             const XmlElementWriter::Result r =
