@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHashFunctions> // std::hash<QString>
 #include <QString>
 #include <QStringView>
 
