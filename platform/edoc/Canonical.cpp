@@ -68,28 +68,34 @@ const CanonicalPlain& canonicalPlain()
     return table;
 }
 
-// The value appended in runs between the characters that need an escape
-// (nearly all of a document's text has none).
-void escapeInto(std::string& out, const char* s, const bool (&plain)[256], bool attribute)
+// The value handed to `put` in runs between the characters that need an
+// escape (nearly all of a document's text has none), each escape after its run.
+template <typename Put> void putEscaped(const char* s, bool attribute, Put put)
 {
+    const bool* plain = attribute ? canonicalPlain().attribute : canonicalPlain().text;
     while (*s) {
         const char* run = s;
         while (plain[static_cast<unsigned char>(*s)])
             ++s;
-        out.append(run, std::size_t(s - run));
+        put(std::string_view(run, std::size_t(s - run)));
         if (*s)
-            out += canonicalEscape(*s++, attribute);
+            put(std::string_view(canonicalEscape(*s++, attribute)));
     }
+}
+
+void escapeInto(std::string& out, const char* s, bool attribute)
+{
+    putEscaped(s, attribute, [&out](std::string_view v) { out.append(v); });
 }
 
 void escapeText(std::string& out, const char* s)
 {
-    escapeInto(out, s, canonicalPlain().text, false);
+    escapeInto(out, s, false);
 }
 
 void escapeAttribute(std::string& out, const char* s)
 {
-    escapeInto(out, s, canonicalPlain().attribute, true);
+    escapeInto(out, s, true);
 }
 
 bool isNamespaceDeclaration(const char* name)
@@ -235,15 +241,7 @@ void escapeBoth(XmlOutput& out, XmlOutput& canonical, const char* s, bool attrib
 // The value with its canonical escapes, as text or as an attribute's value.
 void canonicalEscapeInto(XmlOutput& canonical, const char* s, bool attribute)
 {
-    const bool* plain = attribute ? canonicalPlain().attribute : canonicalPlain().text;
-    while (*s) {
-        const char* run = s;
-        while (plain[static_cast<unsigned char>(*s)])
-            ++s;
-        canonical.put(run, std::size_t(s - run));
-        if (*s)
-            canonical.put(std::string_view(canonicalEscape(*s++, attribute)));
-    }
+    putEscaped(s, attribute, [&canonical](std::string_view v) { canonical.put(v); });
 }
 
 // The walk's state: the namespaces the canonical output has in scope at
