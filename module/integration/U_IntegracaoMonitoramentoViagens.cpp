@@ -657,12 +657,10 @@ void TF_IntegracaoMonitoramentoViagens::RegistraLogIntegracao(
     p.CreateParam(QStringLiteral("situacao")).SetAsString(estado.situacao);
     monitoramentoform::memo(p.CreateParam(QStringLiteral("envio")), MascaradoBytes(AJsonEnvio));
     monitoramentoform::memo(p.CreateParam(QStringLiteral("retorno")), retorno);
-    const bool mensagemPropria = LetraIntegracao() == u"T";
-    if (mensagemPropria)
-        monitoramentoform::memo(p.CreateParam(QStringLiteral("mensagem")), MascaradoBytes(vMsgRetorno));
+    monitoramentoform::memo(p.CreateParam(QStringLiteral("mensagem")),
+                            LetraIntegracao() == u"T" ? MascaradoBytes(vMsgRetorno) : retorno);
     p.CreateParam(QStringLiteral("resolve")).SetAsInteger(estado.resolve);
-    m_banco->Execute(
-        textoSql(mensagemPropria ? monitoramentosql::RegistraLog : monitoramentosql::RegistraLogRetorno), p);
+    m_banco->Execute(textoSql(monitoramentosql::RegistraLog), p);
 
     // The route planner's pointer is its window, moved only after a whole run;
     // the button handlers name the resource in capitals.

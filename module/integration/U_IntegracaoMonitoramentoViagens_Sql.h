@@ -235,13 +235,6 @@ inline constexpr const char* RegistraLog =
     " VALUES (:id, :recurso, :agora, :identificador, :chave, :situacao, :envio, :retorno, :mensagem,"
     " :resolve)";
 
-// The same row when its message is the reply itself: one parameter bound for both.
-inline constexpr const char* RegistraLogRetorno =
-    "INSERT INTO KORDA_MAT.INTEGRACAO_LOG (ID_INTEGRACAO_LOG, ID_INTEGRACAO_RECURSO, TIMESTAMP_LOG,"
-    " IDENTIFICADOR, CHAVE, SITUACAO, JSON_ENVIO, JSON_RETORNO, MENSAGEM_RETORNO, RESOLVE_INTEGRACAO)"
-    " VALUES (:id, :recurso, :agora, :identificador, :chave, :situacao, :envio, :retorno, :retorno,"
-    " :resolve)";
-
 inline constexpr const char* MovePonteiro = "UPDATE KORDA_MAT.INTEGRACAO_RECURSO SET PONTEIRO_INTEGRACAO = "
                                             ":agora WHERE ID_INTEGRACAO_RECURSO = :recurso";
 
