@@ -122,6 +122,29 @@ Namespaces inScope(const pugi::xml_node& element)
     return ns;
 }
 
+// The namespace nodes of a start tag (the default one sorts first), each
+// declaration of `declared` handed to `put` as its text only where it
+// differs from what the output's parent has in scope (`rendered`). When any
+// does, true and the scope below the element in `scope`.
+template <typename Put>
+bool renderNamespaces(const Namespaces& declared, const Namespaces& rendered, Namespaces& scope, Put put)
+{
+    bool changed = false;
+    for (const auto& [prefix, uri] : declared) {
+        const auto had = rendered.find(prefix);
+        const bool same = had != rendered.end() ? had->second == uri : uri.empty();
+        if (same)
+            continue;
+        put(prefix.empty() ? std::string(" xmlns=\"") : " xmlns:" + prefix + "=\"", uri);
+        if (!changed) {
+            scope = rendered;
+            changed = true;
+        }
+        scope[prefix] = uri;
+    }
+    return changed;
+}
+
 // The element's start tag. `rendered`: what the output's parent has in
 // scope; `inherited`: for the apex only, the namespaces of the element's
 // ancestors in the document. When the element changes what is in scope,
@@ -142,23 +165,12 @@ bool startTag(std::string& out, const pugi::xml_node& element, const Namespaces&
     }
     out += '<';
     out += element.name();
-    // Namespace nodes first (the default one sorts first), each only where
-    // it differs from what the output's parent already has in scope.
-    bool changed = false;
-    for (const auto& [prefix, uri] : declared) {
-        const auto had = rendered.find(prefix);
-        const bool same = had != rendered.end() ? had->second == uri : uri.empty();
-        if (same)
-            continue;
-        out += prefix.empty() ? std::string(" xmlns=\"") : " xmlns:" + prefix + "=\"";
-        escapeAttribute(out, uri.c_str());
-        out += '"';
-        if (!changed) {
-            scope = rendered;
-            changed = true;
-        }
-        scope[prefix] = uri;
-    }
+    const bool changed =
+        renderNamespaces(declared, rendered, scope, [&out](const std::string& start, const std::string& uri) {
+            out += start;
+            escapeAttribute(out, uri.c_str());
+            out += '"';
+        });
     std::sort(attributes.begin(), attributes.end(),
               [](const auto& a, const auto& b) { return std::strcmp(a.first, b.first) < 0; });
     for (const auto& [name, value] : attributes) {
@@ -329,7 +341,7 @@ private:
         m_canonical.put(std::string_view(name));
         ++m_depth;
         if (element == m_apex || !m_declarations.empty())
-            renderNamespaces(element);
+            renderElementNamespaces(element);
         std::sort(m_attributes.begin(), m_attributes.end(),
                   [](const auto& a, const auto& b) { return std::strcmp(a.first, b.first) < 0; });
         for (const auto& [attributeName, value] : m_attributes) {
@@ -343,34 +355,22 @@ private:
         return true;
     }
 
-    // Namespace nodes first (the default one sorts first), each only where
-    // it differs from what the output's parent already has in scope; the
-    // apex also renders those of its ancestors.
-    void renderNamespaces(const pugi::xml_node& element)
+    // The element's namespace nodes; the apex also renders those of its
+    // ancestors.
+    void renderElementNamespaces(const pugi::xml_node& element)
     {
         Namespaces declared;
         if (element == m_apex)
             declared = inScope(element.parent());
         for (const auto& [name, uri] : m_declarations)
             declared[prefixOf(name)] = uri;
-        const Namespaces& rendered = m_scopes.back().scope;
         Namespaces scope;
-        bool changed = false;
-        for (const auto& [prefix, uri] : declared) {
-            const auto had = rendered.find(prefix);
-            const bool same = had != rendered.end() ? had->second == uri : uri.empty();
-            if (same)
-                continue;
-            m_canonical.put(prefix.empty() ? std::string(" xmlns=\"") : " xmlns:" + prefix + "=\"");
+        const auto put = [this](const std::string& start, const std::string& uri) {
+            m_canonical.put(start);
             canonicalEscapeInto(m_canonical, uri.c_str(), true);
             m_canonical.put('"');
-            if (!changed) {
-                scope = rendered;
-                changed = true;
-            }
-            scope[prefix] = uri;
-        }
-        if (changed)
+        };
+        if (renderNamespaces(declared, m_scopes.back().scope, scope, put))
             m_scopes.push_back({m_depth, std::move(scope)});
     }
 
