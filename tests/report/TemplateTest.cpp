@@ -14,7 +14,8 @@ using report::test::textsByPage;
 namespace {
 
 // A report with one control of every kind and every option set away from its default.
-std::unique_ptr<Report> everything() {
+std::unique_ptr<Report> everything()
+{
     auto r = std::make_unique<Report>();
     r->name = s("ppRelatorio");
     r->title = s("Conferência");
@@ -22,6 +23,7 @@ std::unique_ptr<Report> everything() {
     r->page.paper = QPageSize::Letter;
     r->page.orientation = Orientation::Landscape;
     r->page.leftMargin = mmToUnits(6.35);
+    r->page.printer = s("Epson LX-300");
     r->font = QFont(s("Tahoma"), 9);
     Band& header = r->addBand(BandType::PageHeader, s("Cabecalho"), 80);
     auto& logo = header.add<ImageControl>(s("ppImage1"), {0, 0, 102, 94});
@@ -76,7 +78,8 @@ std::unique_ptr<Report> everything() {
 
 } // namespace
 
-TEST(Template, EveryOptionRoundTripsIntoTheSameModel) {
+TEST(Template, EveryOptionRoundTripsIntoTheSameModel)
+{
     const auto original = everything();
     const QByteArray text = saveTemplate(*original);
     const auto loaded = loadTemplate(text);
@@ -114,7 +117,8 @@ TEST(Template, EveryOptionRoundTripsIntoTheSameModel) {
     EXPECT_EQ(loaded->groups()[0]->footer().height, 18);
 }
 
-TEST(Template, LoadedListingPrintsLikeTheOneBuiltInCode) {
+TEST(Template, LoadedListingPrintsLikeTheOneBuiltInCode)
+{
     Listing listing(90);
     const QDateTime when(QDate(2024, 1, 2), QTime(3, 4, 5));
     const auto loaded = loadTemplate(saveTemplate(*listing.report));
@@ -124,7 +128,8 @@ TEST(Template, LoadedListingPrintsLikeTheOneBuiltInCode) {
     EXPECT_TRUE(fromTemplate.contains(s("2|2")));
 }
 
-TEST(Template, MillimetreTemplatesConvertToUnits) {
+TEST(Template, MillimetreTemplatesConvertToUnits)
+{
     const QByteArray text = R"({"format": "korda-report", "version": 1, "units": "mm",
         "page": {"paper": "A4", "orientation": "portrait", "margins": [6.35, 6.35, 6.35, 6.35]},
         "bands": [{"type": "detail", "name": "ppDetailBand1", "height": 94.742,
@@ -137,7 +142,8 @@ TEST(Template, MillimetreTemplatesConvertToUnits) {
     EXPECT_NEAR(r->findControl(s("L"))->width, 192, 1e-9);
 }
 
-TEST(Template, InvalidTextsAreRefusedWithTheReason) {
+TEST(Template, InvalidTextsAreRefusedWithTheReason)
+{
     const std::pair<const char*, const char*> cases[] = {
         {"{", "Modelo de relatório inválido: unterminated object (posição 1)."},
         {R"({"format": "outro", "version": 1})",
