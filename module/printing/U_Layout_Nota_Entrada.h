@@ -15,7 +15,7 @@ class Printer;
 namespace db {
 class Dataset;
 class Query;
-} // namespace db
+}
 
 // A customer's incoming-invoice form as a table of positions: what the
 // common frame prints where. The frame (ImprimeLayoutNotaEntrada) reads the

@@ -14,8 +14,7 @@
 namespace report {
 
 PreviewWidget::PreviewWidget(QWidget* parent)
-    : QAbstractScrollArea(parent)
-{
+    : QAbstractScrollArea(parent) {
     viewport()->setBackgroundRole(QPalette::Dark);
     viewport()->setAutoFillBackground(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -26,8 +25,7 @@ PreviewWidget::PreviewWidget(QWidget* parent)
 
 PreviewWidget::~PreviewWidget() = default;
 
-void PreviewWidget::setDocument(std::shared_ptr<const Document> document)
-{
+void PreviewWidget::setDocument(std::shared_ptr<const Document> document) {
     m_document = std::move(document);
     m_cache = QImage();
     m_page = 0;
@@ -74,13 +72,11 @@ void PreviewWidget::mousePressEvent(QMouseEvent* event)
     QAbstractScrollArea::mousePressEvent(event);
 }
 
-int PreviewWidget::pageCount() const
-{
+int PreviewWidget::pageCount() const {
     return m_document ? m_document->pageCount() : 0;
 }
 
-double PreviewWidget::zoomPercent() const
-{
+double PreviewWidget::zoomPercent() const {
     if (!m_document || m_zoomMode == ZoomMode::Percent)
         return m_percent;
     const QSizeF page = m_document->pageSizeUnits();
@@ -93,35 +89,30 @@ double PreviewWidget::zoomPercent() const
     return std::max(1.0, fit);
 }
 
-void PreviewWidget::setZoomMode(ZoomMode mode)
-{
+void PreviewWidget::setZoomMode(ZoomMode mode) {
     m_zoomMode = mode;
     updateGeometry_();
     Q_EMIT zoomChanged(zoomPercent());
 }
 
-void PreviewWidget::setZoomPercent(double percent)
-{
+void PreviewWidget::setZoomPercent(double percent) {
     m_percent = std::clamp(percent, 1.0, 1000.0);
     setZoomMode(ZoomMode::Percent);
 }
 
-void PreviewWidget::setDeadSpace(int pixels)
-{
+void PreviewWidget::setDeadSpace(int pixels) {
     m_deadSpace = std::max(0, pixels);
     updateGeometry_();
 }
 
-QSize PreviewWidget::pageSizePixels() const
-{
+QSize PreviewWidget::pageSizePixels() const {
     if (!m_document)
         return {};
     const QSizeF size = m_document->pageSizeUnits() * (zoomPercent() / 100.0);
     return {int(std::lround(size.width())), int(std::lround(size.height()))};
 }
 
-void PreviewWidget::updateGeometry_()
-{
+void PreviewWidget::updateGeometry_() {
     const QSize page = pageSizePixels();
     const QSize area = viewport()->size();
     const int contentW = page.width() + 2 * m_deadSpace;
@@ -133,8 +124,7 @@ void PreviewWidget::updateGeometry_()
     viewport()->update();
 }
 
-void PreviewWidget::setPage(int page)
-{
+void PreviewWidget::setPage(int page) {
     if (page == m_page)
         return;
     m_page = page;
@@ -143,55 +133,44 @@ void PreviewWidget::setPage(int page)
     Q_EMIT statusChanged(statusText());
 }
 
-QString PreviewWidget::statusText() const
-{
+QString PreviewWidget::statusText() const {
     if (pageCount() == 0)
         return QStringLiteral("Nenhuma página");
     return QStringLiteral("Página %1 de %2").arg(m_page).arg(pageCount());
 }
 
-void PreviewWidget::goToPage(int page)
-{
+void PreviewWidget::goToPage(int page) {
     if (pageCount() > 0)
         setPage(std::clamp(page, 1, pageCount()));
 }
 
-void PreviewWidget::firstPage()
-{
+void PreviewWidget::firstPage() {
     goToPage(1);
 }
-void PreviewWidget::priorPage()
-{
+void PreviewWidget::priorPage() {
     goToPage(m_page - 1);
 }
-void PreviewWidget::nextPage()
-{
+void PreviewWidget::nextPage() {
     goToPage(m_page + 1);
 }
-void PreviewWidget::lastPage()
-{
+void PreviewWidget::lastPage() {
     goToPage(pageCount());
 }
 
-bool PreviewWidget::atTop() const
-{
+bool PreviewWidget::atTop() const {
     return verticalScrollBar()->value() == 0;
 }
-bool PreviewWidget::atBottom() const
-{
+bool PreviewWidget::atBottom() const {
     return verticalScrollBar()->value() == verticalScrollBar()->maximum();
 }
-void PreviewWidget::scrollToTop()
-{
+void PreviewWidget::scrollToTop() {
     verticalScrollBar()->setValue(0);
 }
-void PreviewWidget::scrollToBottom()
-{
+void PreviewWidget::scrollToBottom() {
     verticalScrollBar()->setValue(verticalScrollBar()->maximum());
 }
 
-void PreviewWidget::scrollPageUp()
-{
+void PreviewWidget::scrollPageUp() {
     QScrollBar* bar = verticalScrollBar();
     if (bar->value() != 0) {
         bar->setValue(bar->value() - 10 * bar->singleStep());
@@ -201,8 +180,7 @@ void PreviewWidget::scrollPageUp()
     }
 }
 
-void PreviewWidget::scrollPageDown()
-{
+void PreviewWidget::scrollPageDown() {
     QScrollBar* bar = verticalScrollBar();
     if (bar->value() != bar->maximum()) {
         bar->setValue(bar->value() + 10 * bar->singleStep());
@@ -212,16 +190,14 @@ void PreviewWidget::scrollPageDown()
     }
 }
 
-void PreviewWidget::resizeEvent(QResizeEvent* event)
-{
+void PreviewWidget::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
     updateGeometry_();
     if (m_zoomMode != ZoomMode::Percent)
         Q_EMIT zoomChanged(zoomPercent());
 }
 
-void PreviewWidget::paintEvent(QPaintEvent*)
-{
+void PreviewWidget::paintEvent(QPaintEvent*) {
     if (m_page < 1 || !m_document)
         return;
     const double zoom = zoomPercent();

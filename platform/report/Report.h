@@ -83,8 +83,7 @@ public:
     // Looks into sub-reports too; nullptr when absent.
     Band* findBand(const QString& name) const;
     Control* findControl(const QString& name) const;
-    template <class T> T* find(const QString& name) const
-    {
+    template <class T> T* find(const QString& name) const {
         Control* c = findControl(name);
         return c && c->kind() == T::Kind ? static_cast<T*>(c) : nullptr;
     }

@@ -21,14 +21,12 @@ constexpr int kVersion = 1;
 // Names of enumerations in the text, in enumeration order.
 template <class E> struct Names {
     QStringList names;
-    Names(std::initializer_list<const char*> list)
-    {
+    Names(std::initializer_list<const char*> list) {
         for (const char* n : list)
             names << QString::fromUtf8(n);
     }
     QString of(E value) const { return names.value(static_cast<int>(value)); }
-    E parse(const QJsonValue& v, E fallback, const char* what) const
-    {
+    E parse(const QJsonValue& v, E fallback, const char* what) const {
         if (v.isUndefined())
             return fallback;
         const int index = int(names.indexOf(v.toString()));
@@ -63,15 +61,13 @@ const std::array<std::pair<QPageSize::PageSizeId, const char*>, 5> kPapers{{{QPa
                                                                             {QPageSize::A5, "A5"},
                                                                             {QPageSize::Custom, "custom"}}};
 
-[[noreturn]] void invalid(const QString& why)
-{
+[[noreturn]] void invalid(const QString& why) {
     throw ReportError(QStringLiteral("Modelo de relatório inválido: %1").arg(why));
 }
 
 // ---- saving ----
 
-QJsonObject fontToJson(const QFont& f)
-{
+QJsonObject fontToJson(const QFont& f) {
     QJsonObject o{{QStringLiteral("family"), f.family()}, {QStringLiteral("size"), f.pointSizeF()}};
     if (f.bold())
         o[QStringLiteral("bold")] = true;
@@ -82,15 +78,13 @@ QJsonObject fontToJson(const QFont& f)
     return o;
 }
 
-QString colorName(const QColor& c)
-{
+QString colorName(const QColor& c) {
     return c.name(c.alpha() == 255 ? QColor::HexRgb : QColor::HexArgb);
 }
 
 QJsonObject reportToJson(const Report& report);
 
-QJsonObject controlToJson(const Control& c)
-{
+QJsonObject controlToJson(const Control& c) {
     QJsonObject o{{QStringLiteral("type"), kKinds.of(c.kind())},
                   {QStringLiteral("name"), c.name},
                   {QStringLiteral("left"), c.left},
@@ -204,8 +198,7 @@ QJsonObject controlToJson(const Control& c)
     return o;
 }
 
-QJsonObject bandToJson(const Band& band)
-{
+QJsonObject bandToJson(const Band& band) {
     QJsonObject o{{QStringLiteral("name"), band.name}, {QStringLiteral("height"), band.height}};
     if (band.type() != BandType::GroupHeader && band.type() != BandType::GroupFooter)
         o[QStringLiteral("type")] = kBandTypes.of(band.type());
@@ -218,8 +211,7 @@ QJsonObject bandToJson(const Band& band)
     return o;
 }
 
-QJsonObject reportToJson(const Report& report)
-{
+QJsonObject reportToJson(const Report& report) {
     QJsonObject o;
     if (!report.name.isEmpty())
         o[QStringLiteral("name")] = report.name;
@@ -274,16 +266,13 @@ QJsonObject reportToJson(const Report& report)
 struct Reader {
     double scale = 1; // mm templates: units per millimetre
 
-    static QString str(const QJsonObject& o, const char* key)
-    {
+    static QString str(const QJsonObject& o, const char* key) {
         return o.value(QString::fromUtf8(key)).toString();
     }
-    static bool flag(const QJsonObject& o, const char* key, bool fallback = false)
-    {
+    static bool flag(const QJsonObject& o, const char* key, bool fallback = false) {
         return o.value(QString::fromUtf8(key)).toBool(fallback);
     }
-    double number(const QJsonObject& o, const char* key, double fallback = 0) const
-    {
+    double number(const QJsonObject& o, const char* key, double fallback = 0) const {
         const QJsonValue v = o.value(QString::fromUtf8(key));
         if (v.isUndefined())
             return fallback;
@@ -291,15 +280,13 @@ struct Reader {
             invalid(QStringLiteral("\"%1\" deve ser um número.").arg(QString::fromUtf8(key)));
         return v.toDouble() * scale;
     }
-    static QColor color(const QJsonValue& v)
-    {
+    static QColor color(const QJsonValue& v) {
         const QColor c = QColor::fromString(v.toString());
         if (!c.isValid())
             invalid(QStringLiteral("cor \"%1\" inválida.").arg(v.toString()));
         return c;
     }
-    static QFont font(const QJsonValue& v)
-    {
+    static QFont font(const QJsonValue& v) {
         const QJsonObject o = v.toObject();
         QFont f(str(o, "family"));
         const double size = o.value(QStringLiteral("size")).toDouble(10);
@@ -317,8 +304,7 @@ struct Reader {
     void report(Report& report, const QJsonObject& o, bool main);
 };
 
-std::unique_ptr<Control> Reader::control(const QJsonObject& o)
-{
+std::unique_ptr<Control> Reader::control(const QJsonObject& o) {
     const ControlKind kind =
         kKinds.parse(o.value(QStringLiteral("type")), ControlKind::Label, "tipo de controle");
     if (!o.contains(QStringLiteral("type")))
@@ -433,8 +419,7 @@ std::unique_ptr<Control> Reader::control(const QJsonObject& o)
     return c;
 }
 
-void Reader::band(Band& band, const QJsonObject& o)
-{
+void Reader::band(Band& band, const QJsonObject& o) {
     band.name = str(o, "name");
     band.height = number(o, "height");
     band.visible = flag(o, "visible", true);
@@ -445,8 +430,7 @@ void Reader::band(Band& band, const QJsonObject& o)
     }
 }
 
-void Reader::report(Report& report, const QJsonObject& o, bool main)
-{
+void Reader::report(Report& report, const QJsonObject& o, bool main) {
     report.name = str(o, "name");
     report.title = str(o, "title");
     report.sourceName = str(o, "source");
@@ -509,8 +493,7 @@ void Reader::report(Report& report, const QJsonObject& o, bool main)
 
 } // namespace
 
-QByteArray saveTemplate(const Report& report)
-{
+QByteArray saveTemplate(const Report& report) {
     QJsonObject root = reportToJson(report);
     root[QStringLiteral("format")] = kFormat;
     root[QStringLiteral("version")] = kVersion;
@@ -518,8 +501,7 @@ QByteArray saveTemplate(const Report& report)
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
-std::unique_ptr<Report> loadTemplate(const QByteArray& text)
-{
+std::unique_ptr<Report> loadTemplate(const QByteArray& text) {
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(text, &error);
     if (error.error != QJsonParseError::NoError)

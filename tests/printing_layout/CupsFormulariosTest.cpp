@@ -26,8 +26,8 @@ TEST(CupsPrinterForms, KeepsTheModulesFormsPerPrinterAndGivesTheJobsTheirMedia)
     formularios.addForm(impressora, u"Custom"_s, 180000, 180000);
     formularios.addForm(impressora, u"Etiqueta"_s, 100500, 50000);
     EXPECT_THROW(formularios.addForm(impressora, u"Custom"_s, 1000, 1000), os::Error);
-    EXPECT_EQ(formularios.forms(impressora), (QList<os::PaperForm>{{u"Custom"_s, 180000, 180000, true},
-                                                                   {u"Etiqueta"_s, 100500, 50000, true}}));
+    EXPECT_EQ(formularios.forms(impressora),
+              (QList<os::PaperForm>{{u"Custom"_s, 180000, 180000, true}, {u"Etiqueta"_s, 100500, 50000, true}}));
     EXPECT_EQ(formularios.mediaArguments(impressora), QStringList()) << "no form selected yet";
 
     os::FormSettings defaults;

@@ -43,6 +43,15 @@ protected:
         F_ImprimeDocumento = d.get();
         return d;
     }
+    // The warning of a template the suite could not fill or show.
+    void EsperaAvisoDeAcesso()
+    {
+        script
+            .expect(
+                u"Não foi possível acessar o modelo do OpenOffice.\r\nVerifique se existe layout do modelo "
+                u"cadastrado ou se o mesmo não está sendo visualizado!"_s)
+            .withTitle(u".:: Advertência ::."_s);
+    }
     void Escolhe(TF_ImprimeDocumento& d, const QString& id)
     {
         d.edtDocumento->setText(id);
@@ -206,10 +215,7 @@ TEST_F(ImprimeDocumentoTest, AnyFailureWhileFillingGivesTheAccessWarning)
     suite.failUnexpectedly(u"falha inesperada"_s);
     auto d = Dialogo();
     Escolhe(*d, u"5"_s);
-    script
-        .expect(u"Não foi possível acessar o modelo do OpenOffice.\r\nVerifique se existe layout do modelo "
-                u"cadastrado ou se o mesmo não está sendo visualizado!"_s)
-        .withTitle(u".:: Advertência ::."_s);
+    EsperaAvisoDeAcesso();
     script.expect(u"Processo Concluído!"_s).withTitle(u".:: Aviso ::."_s);
     d->B_Visualiza->click();
     EXPECT_EQ(script.pending(), 0u);
@@ -435,10 +441,7 @@ TEST_F(ImprimeDocumentoTest, AnUnreadableTemplateFileGivesTheAccessWarningThenDo
     suite.failWith(u"sem conversão"_s);
     auto d = Dialogo();
     Escolhe(*d, u"8"_s);
-    script
-        .expect(u"Não foi possível acessar o modelo do OpenOffice.\r\nVerifique se existe layout do modelo "
-                u"cadastrado ou se o mesmo não está sendo visualizado!"_s)
-        .withTitle(u".:: Advertência ::."_s);
+    EsperaAvisoDeAcesso();
     script.expect(u"Processo Concluído!"_s);
     d->B_Visualiza->click();
     EXPECT_EQ(script.pending(), 0u);

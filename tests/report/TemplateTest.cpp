@@ -14,8 +14,7 @@ using report::test::textsByPage;
 namespace {
 
 // A report with one control of every kind and every option set away from its default.
-std::unique_ptr<Report> everything()
-{
+std::unique_ptr<Report> everything() {
     auto r = std::make_unique<Report>();
     r->name = s("ppRelatorio");
     r->title = s("Conferência");
@@ -78,8 +77,7 @@ std::unique_ptr<Report> everything()
 
 } // namespace
 
-TEST(Template, EveryOptionRoundTripsIntoTheSameModel)
-{
+TEST(Template, EveryOptionRoundTripsIntoTheSameModel) {
     const auto original = everything();
     const QByteArray text = saveTemplate(*original);
     const auto loaded = loadTemplate(text);
@@ -117,8 +115,7 @@ TEST(Template, EveryOptionRoundTripsIntoTheSameModel)
     EXPECT_EQ(loaded->groups()[0]->footer().height, 18);
 }
 
-TEST(Template, LoadedListingPrintsLikeTheOneBuiltInCode)
-{
+TEST(Template, LoadedListingPrintsLikeTheOneBuiltInCode) {
     Listing listing(90);
     const QDateTime when(QDate(2024, 1, 2), QTime(3, 4, 5));
     const auto loaded = loadTemplate(saveTemplate(*listing.report));
@@ -128,8 +125,7 @@ TEST(Template, LoadedListingPrintsLikeTheOneBuiltInCode)
     EXPECT_TRUE(fromTemplate.contains(s("2|2")));
 }
 
-TEST(Template, MillimetreTemplatesConvertToUnits)
-{
+TEST(Template, MillimetreTemplatesConvertToUnits) {
     const QByteArray text = R"({"format": "korda-report", "version": 1, "units": "mm",
         "page": {"paper": "A4", "orientation": "portrait", "margins": [6.35, 6.35, 6.35, 6.35]},
         "bands": [{"type": "detail", "name": "ppDetailBand1", "height": 94.742,
@@ -142,8 +138,7 @@ TEST(Template, MillimetreTemplatesConvertToUnits)
     EXPECT_NEAR(r->findControl(s("L"))->width, 192, 1e-9);
 }
 
-TEST(Template, InvalidTextsAreRefusedWithTheReason)
-{
+TEST(Template, InvalidTextsAreRefusedWithTheReason) {
     const std::pair<const char*, const char*> cases[] = {
         {"{", "Modelo de relatório inválido: unterminated object (posição 1)."},
         {R"({"format": "outro", "version": 1})",
