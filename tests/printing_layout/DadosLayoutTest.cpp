@@ -15,8 +15,10 @@
 #include "platform/report/Template.h"
 #include "platform/report/Units.h"
 
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 
