@@ -32,7 +32,7 @@ struct Amostra {
 
 // Safra's registered collection: "7", agency and digit (5), account and
 // digit (9), number (8) and its modulo-11 digit, "2". Both boletos are the
-// published ones of the brcobranca project's Safra specification
+// published ones of the brcobranca project's Safra tests
 // (spec/brcobranca/boleto/safra_spec.rb, "Montar código de barras"), whose
 // layout table is Safra's own ("FORMATAÇÃO DO CÓDIGO DE BARRAS - COBRANÇA
 // REGISTRADA", transcribed in lib/brcobranca/boleto/safra.rb); ACBr's Safra
