@@ -189,8 +189,8 @@ void TF_LayoutNotaFiscalDetalhe::LoadReport()
 
 // The layouts are printed on the dot-matrix printer of the pre-printed
 // forms. The report layer keeps every generated page and makes one pass over
-// the rows (the page count is filled in after it), and its preview saves to
-// a file: those settings need nothing here.
+// the rows (the page count is filled in after it): those two settings need
+// nothing here.
 void TF_LayoutNotaFiscalDetalhe::NewReport()
 {
     CurrentReport = std::make_unique<report::Report>();
