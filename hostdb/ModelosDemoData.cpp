@@ -48,6 +48,10 @@ void fillModelosDemoData(db::Database& d)
                   "O motorista da carga <<SEQUENCIAL_ROMANEIO>>, com <<NOTAS>> notas fiscais no valor "
                   "de R$ <<VALOR>>, compromete-se a entregá-la em perfeito estado."),
               QStringLiteral("Emitido em <<EMISSAO>>.")})});
+    // Company 1's commitment term: the managers' "Termo Compromisso" on load
+    // list 9050 prints it.
+    run(d, "UPDATE KORDA_VEN.PARAMETROS SET ID_DOCUMENTO_TERMO_COMPROMISSO = :ID WHERE CODIGO_EMPRESA = 1",
+        {DemoModeloTermoCompromisso});
     run(d,
         "INSERT INTO KORDA.MODELO_DOCUMENTO_PARAMETRO (ID_MODELO_DOCUMENTO_PARAMETRO, ID_MODELO_DOCUMENTO, "
         "NOME, "

@@ -105,9 +105,9 @@ QString Mensagem(const Faixa& f)
     const double resta = f.Resta.isNull() ? 0 : f.Resta.toFloat();
     const bool banco = f.Tipo == u"B";
     QString texto;
-    // Used up once the next number lies beyond the end: the last one can
-    // still be issued.
-    if (fim < proximo)
+    // Used up once the next number reaches the end: the user hears of it
+    // while the range's last number can still be issued.
+    if (fim <= proximo)
         texto = QStringLiteral("A faixa de nosso-número ") +
                 (banco ? QStringLiteral("acabou!")
                        : QStringLiteral("da conta corrente ") + f.NomeConta + QStringLiteral(" acabou!"));

@@ -1,5 +1,6 @@
 #include "module/framework/U_Preview.h"
 
+#include "platform/os/Shell.h"
 #include "platform/report/Document.h"
 #include "platform/report/Generator.h"
 #include "platform/report/PreviewWidget.h"
@@ -378,6 +379,10 @@ bool ImprimeDocumento(const report::Document& Documento, QWidget*, const QString
 {
     ui::PrintDialog dialog;
     dialog.PrinterName = Impressora;
+    // Without a printer of the caller's, the one the report is meant for,
+    // when this workstation has it.
+    if (dialog.PrinterName.isEmpty() && os::shell().printers().contains(Documento.page.printer))
+        dialog.PrinterName = Documento.page.printer;
     if (!dialog.Execute())
         return false;
     // No printer chosen: the default one, the same road as a print without a dialog.

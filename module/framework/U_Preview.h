@@ -94,7 +94,8 @@ extern TF_Preview* F_Preview;
 // Prints a generated report after the print dialog (printer and page
 // choice); false when the user cancels it.
 bool ImprimeDocumento(const report::Document& Documento, QWidget* Parent);
-// The same with `Impressora` proposed in the dialog (none: the default).
+// The same with `Impressora` proposed in the dialog (none: the printer the
+// report is meant for when the spooler knows it, else the default).
 bool ImprimeDocumento(const report::Document& Documento, QWidget* Parent, const QString& Impressora);
 
 // Prints a generated report on the default printer, without a dialog.

@@ -61,6 +61,21 @@ int ImprimeFolhasNotaEntrada(const TFolhasNotaEntrada& F, TRDprint& RDprint, con
     return linha;
 }
 
+int ImprimeObservacoesFolhas(const TFolhasNotaEntrada& F, TRDprint& RDprint, int Linha,
+                             const QStringList& Linhas, int Coluna, int UltimaLinha)
+{
+    for (const QString& texto : Linhas) {
+        if (Linha + 1 > UltimaLinha) {
+            F.Anula();
+            RDprint.Novapagina();
+            F.Cabecalho(true);
+            Linha = F.LinhaContinuacao;
+        }
+        RDprint.Imp(++Linha, Coluna, texto);
+    }
+    return Linha;
+}
+
 QString SqlItensFolhasNotaEntrada(const QString& Programa, bool ComIpi)
 {
     using namespace Qt::StringLiterals;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -43,6 +44,14 @@ inline constexpr char16_t TextoATransportarFolhas[] = u"A TRANSPORTAR....    ";
 // running total.
 int ImprimeFolhasNotaEntrada(const TFolhasNotaEntrada& Folhas, TRDprint& RDprint,
                              const db::Dataset& Cabecalho);
+
+// The observation lines at a column, one a row from the row after Linha,
+// never over the closing block: a line that would pass UltimaLinha (the last
+// row above that block) goes on a further sheet, after the cross-out of this
+// one and the header again, from the row after LinhaContinuacao. Returns the
+// row of the last line printed.
+int ImprimeObservacoesFolhas(const TFolhasNotaEntrada& Folhas, TRDprint& RDprint, int Linha,
+                             const QStringList& Linhas, int Coluna, int UltimaLinha);
 
 // The job of these forms over the open header query, the form already set:
 // opened, the set-up when asked (cancelled: the job is discarded and the

@@ -4,6 +4,7 @@
 #include "module/framework/U_DataModule_Library.h"
 #include "module/framework/U_Utilitarios.h"
 #include "module/printing/U_Folhas_Nota_Entrada.h"
+#include "module/printing/U_Layout_Nota_Entrada.h"
 #include "module/printing/U_Numeracao_Nota_Entrada.h"
 #include "module/printing/U_RDprint.h"
 #include "platform/db/Query.h"
@@ -157,7 +158,7 @@ public:
         m_rd.Imp(13, 24, texto(u"ENDERECO_CLIENTE"));
         semNull(13, 81, u"BAIRRO_CLIENTE");
         const QString cep = texto(u"CEP_CLIENTE");
-        m_rd.Imp(13, 109, Continuacao ? cep.left(5) + u'-' + cep.mid(5, 3) : cep);
+        m_rd.Imp(13, 109, Continuacao ? CepComTraco(cep) : cep);
         const QString entrada = texto(u"DATA_ENTRADA");
         m_rd.Imp(13, 126, entrada.left(10));
         semNull(15, 24, u"CIDADE_CLIENTE");

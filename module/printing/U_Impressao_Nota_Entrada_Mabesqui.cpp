@@ -20,6 +20,9 @@ const QString kColunasMabesqui =
     u"       KORDA_MAT.F_VALOR_ICMS(NOTA_ENTRADA.SEQUENCIAL_NOTA_ENTRADA) IMPOSTO_ICMS,\n"
     u"       KORDA_MAT.F_VALOR_IPI(NOTA_ENTRADA.SEQUENCIAL_NOTA_ENTRADA) VALOR_TOTAL_IPI"_s;
 
+// The totals block starts at row 42.
+constexpr int UltimaLinhaObservacaoMabesqui = 41;
+
 class Pagina {
 public:
     Pagina(TRDprint& RD, const db::Dataset& Cab)
@@ -161,10 +164,11 @@ void ImprimeNotaEntradaMabesqui(QObject* Owner, charprint::Printer& RDprint, dou
         folhas.Cabecalho = [&pagina](bool) { pagina.cabecalho(); };
         folhas.Item = [&pagina](int Linha, const db::Dataset& Item) { pagina.item(Linha, Item); };
         folhas.Anula = [&pagina] { pagina.anula(); };
-        int linha = ImprimeFolhasNotaEntrada(folhas, rd, cab);
-        // The observations start on the row after the last item line.
-        for (const QString& l : LinhasObservacao(pagina.texto(u"OBSERVACOES_CORPO")))
-            rd.Imp(++linha, 20, l);
+        const int linha = ImprimeFolhasNotaEntrada(folhas, rd, cab);
+        // The observations start on the row after the last item line and go
+        // on to a further sheet rather than over the totals of row 42.
+        ImprimeObservacoesFolhas(folhas, rd, linha, LinhasObservacao(pagina.texto(u"OBSERVACOES_CORPO")), 20,
+                                 UltimaLinhaObservacaoMabesqui);
         pagina.totais();
     });
 }

@@ -14,6 +14,7 @@
 #include "platform/report/Report.h"
 #include "platform/report/ReportError.h"
 #include "platform/report/Template.h"
+#include "platform/rtl/Abort.h"
 #include "platform/ui/ControlEvents.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DataEdit.h"
@@ -284,11 +285,11 @@ void TF_ImprimeDocumento::Office(bool Imprimir, QObject* Sender)
         if (!oculto)
             for (const QString& documento : std::as_const(DocOpenOffice))
                 suite->show(documento);
-    } catch (const office::Error&) {
-        ui::MessageBox(QString::fromUtf16(MsgAcessoModeloOpenOffice), QString::fromUtf16(CaptionAdvertencia),
-                       ui::MB_OK | ui::MB_ICONWARNING);
-        DocOpenOffice.clear();
-    } catch (const db::DbError&) {
+    } catch (const rtl::AbortException&) {
+        throw;
+    } catch (const std::exception&) {
+        // Whatever fails while the documents are made (the template's file,
+        // a query, the suite) ends the run with the access warning.
         ui::MessageBox(QString::fromUtf16(MsgAcessoModeloOpenOffice), QString::fromUtf16(CaptionAdvertencia),
                        ui::MB_OK | ui::MB_ICONWARNING);
         DocOpenOffice.clear();
@@ -300,7 +301,7 @@ void TF_ImprimeDocumento::Office(bool Imprimir, QObject* Sender)
     }
     if (DocOpenOffice.isEmpty() || !PrintDialog1.Execute())
         return;
-    ImprimeDocumentos(DocOpenOffice, PrintDialog1.PrinterName, 1);
+    ImprimeDocumentos(DocOpenOffice, PrintDialog1.PrinterName, PrintDialog1.Copies);
     ui::MessageBox(QString::fromUtf16(MsgProcessoConcluido), QString::fromUtf16(CaptionAviso),
                    ui::MB_OK | ui::MB_ICONINFORMATION);
     FechaOffice();

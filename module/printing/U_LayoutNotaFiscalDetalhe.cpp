@@ -187,9 +187,14 @@ void TF_LayoutNotaFiscalDetalhe::LoadReport()
     }
 }
 
+// The layouts are printed on the dot-matrix printer of the pre-printed
+// forms. The report layer keeps every generated page and makes one pass over
+// the rows (the page count is filled in after it): those two settings need
+// nothing here.
 void TF_LayoutNotaFiscalDetalhe::NewReport()
 {
     CurrentReport = std::make_unique<report::Report>();
+    CurrentReport->page.printer = u"Epson LX-300"_s;
 }
 
 void TF_LayoutNotaFiscalDetalhe::AtualizaQuerysReport()

@@ -209,7 +209,7 @@ QString SqlCabecalhoNotaEntrada(const QString& Programa, bool Cliente, bool ComH
     if (ComHora)
         sql << u"       TO_CHAR(SYSDATE, 'HH24:MI:SS') HORA_ENTRADA,"_s;
     sql << u"       NE.TOTAL_PRODUTOS, NE.VALOR_TOTAL, NE.FRETE, NE.OBSERVACOES, NE.DESCONTOS DESCONTO,"_s
-        << u"       NE.DESPESAS_ACESSORIAS, NE.USO_INTERNO, C.TIPO_PESSOA, C.ID_ENTIDADE,"_s
+        << u"       NE.DESPESAS_ACESSORIAS, NE.USO_INTERNO, E.TIPO_ENTIDADE TIPO_PESSOA, C.ID_ENTIDADE,"_s
         << u"       TO_CHAR(E.CODIGO_ENTIDADE, '00000000') || ' - ' || E.NOME RAZAO_SOCIAL_FORNECEDOR,"_s
         << u"       REPLACE(REPLACE(REPLACE(E.CPF_CNPJ, '.', ''), '-', ''), '/', '') CGC_FORNECEDOR,"_s
         << u"       NVL(PR.INSCRICAO_PRODUTOR, E.RG_INSCRICAO) IE_FORNECEDOR,"_s
@@ -303,12 +303,21 @@ void MarcaUsoInterno(double SEQUENCIAL_NOTA_ENTRADA, const QString& Programa)
 
 QString FormataCpfCnpj(const QString& Numero)
 {
+    // The mask goes over the digits alone: a number stored with its own
+    // punctuation ("12.345.678/0001-99") prints as the mask, not garbled.
+    const QString digitos = SoNumeros(Numero);
     // Delphi's Copy: a piece past the end of the text is empty.
-    const auto copia = [&Numero](int Inicio, int Quantidade) { return Numero.mid(Inicio - 1, Quantidade); };
-    if (Numero.size() > 11)
+    const auto copia = [&digitos](int Inicio, int Quantidade) { return digitos.mid(Inicio - 1, Quantidade); };
+    if (digitos.size() > 11)
         return copia(1, 2) + u'.' + copia(3, 3) + u'.' + copia(6, 3) + u'/' + copia(9, 4) + u'-' +
                copia(13, 2);
     return copia(1, 3) + u'.' + copia(4, 3) + u'.' + copia(7, 3) + u'-' + copia(10, 2);
+}
+
+QString CepComTraco(const QString& Cep)
+{
+    const QString digitos = SoNumeros(Cep);
+    return digitos.left(5) + u'-' + digitos.mid(5, 3);
 }
 
 QString FormataDinheiro(double Valor)

@@ -137,8 +137,12 @@ QString SqlItensNotaEntrada(const QString& Programa, bool QtdItens);
 // leaves the commit to its owner.
 void MarcaUsoInterno(double SEQUENCIAL_NOTA_ENTRADA, const QString& Programa);
 
-// Formats of the frame.
+// Formats of the frame. A tax number is masked by the count of its digits,
+// whatever punctuation it is stored with.
 QString FormataCpfCnpj(const QString& Numero);
+// A postal code as its first five digits, "-" and the next three, whether it
+// is stored with its dash or without ("79000-000" or "79000000").
+QString CepComTraco(const QString& Cep);
 QString FormataDinheiro(double Valor);
 QString FormataDinheiroDireita(double Valor);
 // The amount in words in capitals without accents, in pieces of 80 (at most

@@ -14,6 +14,7 @@
 #include "platform/office/TextDocument.h"
 #include "platform/os/OsError.h"
 #include "platform/os/PrintQueue.h"
+#include "platform/os/PrivateFolder.h"
 #include "platform/os/Shell.h"
 #include "platform/report/Controls.h"
 #include "platform/report/Generator.h"
@@ -154,24 +155,30 @@ void TDadosModelo::LigaRelatorio(report::Report& Relatorio) const
 
 QString PastaModelos()
 {
-    const QString pasta = os::shell().tempFolder() + u"/korda_modelos"_s;
-    QDir().mkpath(pasta);
-    return pasta;
+    return os::processFolder();
 }
 
-QString CaminhoArquivoModelo(const QString& NOME_ARQUIVO)
+QString CaminhoArquivoModelo(const QString& NOME_ARQUIVO, const QString& Pasta)
 {
     QString nome = NOME_ARQUIVO;
     nome.replace(u'\\', u'/');
     nome = NomeArquivoValido(nome.section(u'/', -1).trimmed());
     if (nome.isEmpty() || nome == u"." || nome == u"..")
         nome = u"modelo"_s;
-    return PastaModelos() + u'/' + nome;
+    return Pasta + u'/' + nome;
 }
 
 QString GravaArquivoModelo(const QByteArray& MODELO, const QString& NOME_ARQUIVO)
 {
-    const QString caminho = CaminhoArquivoModelo(NOME_ARQUIVO);
+    // A folder of the run's own: two templates whose stored names end alike
+    // never fill, show or print each other's file.
+    QString pasta;
+    try {
+        pasta = os::newRunFolder();
+    } catch (const os::Error& e) {
+        throw office::Error(e.message());
+    }
+    const QString caminho = CaminhoArquivoModelo(NOME_ARQUIVO, pasta);
     QFile arquivo(caminho);
     if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate) || arquivo.write(MODELO) != MODELO.size())
         throw office::Error(u"Não foi possível gravar o modelo %1."_s.arg(caminho));
@@ -182,8 +189,7 @@ QString GravaArquivoModelo(const QByteArray& MODELO, const QString& NOME_ARQUIVO
     if (!suite)
         throw office::Error(u"O modelo %1 não é um documento ODT ou DOCX."_s.arg(caminho));
     // An old binary document: the suite turns it into ODT once, beside it.
-    const QString pasta = PastaModelos() + u"/convertidos"_s;
-    return suite->convert(caminho, u"odt"_s, pasta);
+    return suite->convert(caminho, u"odt"_s, pasta + u"/convertidos"_s);
 }
 
 QStringList PreencheDocumentos(const QString& ArquivoModelo, const TDadosModelo& Dados, int& Numero,
@@ -258,9 +264,10 @@ void ImprimeDocumentos(const QStringList& Documentos, const QString& Impressora,
     office::Suite* suite = office::suite();
     if (!suite)
         return;
-    const QString pasta = PastaModelos() + u"/impressao"_s;
     for (const QString& documento : Documentos) {
         try {
+            // Beside the document, in its run's folder.
+            const QString pasta = QFileInfo(documento).absolutePath() + u"/impressao"_s;
             const QString pdf = suite->convert(documento, u"pdf"_s, pasta);
             const QString job =
                 os::shell().printJob(pdf, os::PrintOptions{Impressora, Copias < 1 ? 1 : Copias, false});

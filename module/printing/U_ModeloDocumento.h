@@ -90,16 +90,18 @@ private:
     std::vector<std::unique_ptr<TConsultaModelo>> m_consultas;
 };
 
-// The folder of the module's own under the temporary folder where template
-// files and their filled copies are written.
+// The folder of the module's own under the temporary folder, only its user
+// may open (mode 0700): every run writes its template file and filled copies
+// into a new folder inside it.
 QString PastaModelos();
-// Where a template's file is written: only the file name of NOME_ARQUIVO,
-// made a valid name, inside PastaModelos(), so a stored name such as
-// "..\x" or "/etc/x" cannot lead out of it.
-QString CaminhoArquivoModelo(const QString& NOME_ARQUIVO);
+// Where a template's file goes in a folder: only the file name of
+// NOME_ARQUIVO, made a valid name, so a stored name such as "..\\x" or
+// "/etc/x" cannot lead out of it.
+QString CaminhoArquivoModelo(const QString& NOME_ARQUIVO, const QString& Pasta = PastaModelos());
 
-// Writes the template's file; an old binary document is converted to ODT by
-// the suite first. Returns the package to fill. Throws office::Error.
+// Writes the template's file into a new folder of the run; an old binary
+// document is converted to ODT by the suite first. Returns the package to
+// fill. Throws office::Error.
 QString GravaArquivoModelo(const QByteArray& MODELO, const QString& NOME_ARQUIVO);
 
 // Fills the template: with no top-level query, the template itself is the

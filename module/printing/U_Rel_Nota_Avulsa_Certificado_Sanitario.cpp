@@ -12,6 +12,7 @@
 #include "platform/rtl/FormatFloat.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/NumEdit.h"
 
 #include <QButtonGroup>
 #include <QFontDatabase>
@@ -208,8 +209,11 @@ TF_Rel_Nota_Avulsa_Certificado_Inspecao::TF_Rel_Nota_Avulsa_Certificado_Inspecao
     graus->addWidget(edGrau1);
     graus->addWidget(edGrau2);
     campos->addRow(u"Graus"_s, graus);
-    edVias = edit(Panel_Client, u"edVias"_s);
-    edVias->setAlignment(Qt::AlignRight);
+    // A whole number of copies: the box takes no decimal separator.
+    edVias = ui::create<TNumEdit>(Panel_Client, u"edVias"_s);
+    edVias->SetDecimals(0);
+    edVias->SetShowSeparator(true);
+    edVias->setText(QString());
     campos->addRow(u"Vias"_s, edVias);
     AdrockDateTimeEdit3 = ui::create<QTimeEdit>(Panel_Client, u"AdrockDateTimeEdit3"_s);
     AdrockDateTimeEdit3->setDisplayFormat(u"HH:mm"_s);
@@ -514,7 +518,7 @@ QString TF_Rel_Nota_Avulsa_Certificado_Inspecao::HoraLacre() const
 
 QString TF_Rel_Nota_Avulsa_Certificado_Inspecao::Vias() const
 {
-    return rtl::FormatFloat(u"00", edVias->text().trimmed().toDouble());
+    return rtl::FormatFloat(u"00", edVias->Value());
 }
 
 QString TF_Rel_Nota_Avulsa_Certificado_Inspecao::Campo(const char16_t* Nome) const

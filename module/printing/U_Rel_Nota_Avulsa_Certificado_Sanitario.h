@@ -13,6 +13,7 @@ class QButtonGroup;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class TNumEdit;
 class QPlainTextEdit;
 class QRadioButton;
 class QTimeEdit;
@@ -52,7 +53,7 @@ public:
     QLineEdit* edSerie = nullptr;
     QLineEdit* edGrau1 = nullptr;
     QLineEdit* edGrau2 = nullptr;
-    QLineEdit* edVias = nullptr;
+    TNumEdit* edVias = nullptr;
     QTimeEdit* AdrockDateTimeEdit3 = nullptr;
     QLineEdit* edNumeroLacre = nullptr;
     QLineEdit* edtEstabelecimentoOrigem = nullptr;

@@ -11,6 +11,7 @@
 #include "platform/report/Generator.h"
 #include "platform/report/Report.h"
 #include "platform/report/Template.h"
+#include "platform/rtl/Abort.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 
@@ -238,11 +239,11 @@ void TF_eDocImpressaoDocumentos::Office(bool Imprimir, QObject* Sender)
         if (Sender != B_Imprime)
             for (const QString& documento : std::as_const(documentos))
                 suite->show(documento);
-    } catch (const office::Error&) {
-        ui::MessageBox(QString::fromUtf16(MsgAcessoModeloOpenOffice), QString::fromUtf16(CaptionAdvertencia),
-                       ui::MB_OK | ui::MB_ICONWARNING);
-        return;
-    } catch (const db::DbError&) {
+    } catch (const rtl::AbortException&) {
+        throw;
+    } catch (const std::exception&) {
+        // Any failure while this document is made: the warning, and the
+        // loop goes on with the next document.
         ui::MessageBox(QString::fromUtf16(MsgAcessoModeloOpenOffice), QString::fromUtf16(CaptionAdvertencia),
                        ui::MB_OK | ui::MB_ICONWARNING);
         return;

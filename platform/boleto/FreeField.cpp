@@ -210,11 +210,22 @@ QString field399(const FreeFieldInput& in)
            fit(in.account, 7, "conta") + QStringLiteral("001");
 }
 
-// 422: "7", agency (5), account with its digit (9), number (9), "2".
+// 422 (Safra's registered collection): "7" (the bank's system), agency with
+// its digit (5), account with its digit (9), number (8) and its digit, "2"
+// (registered). The number's digit is modulo 11 with weights 2 to 9: 1 for
+// remainder 0, 0 for remainder 1.
+QString digit422(const FreeFieldInput& in)
+{
+    const int r = rtl::modulo11(fit(in.number, 8, "nosso número"), 9, true).toInt();
+    if (r == 0)
+        return QStringLiteral("1");
+    return r == 1 ? QStringLiteral("0") : QString::number(11 - r);
+}
 QString field422(const FreeFieldInput& in)
 {
-    return u'7' + fit(in.agency, 5, "agência") + fit(in.account + in.accountDigit, 9, "conta") +
-           fit(in.number, 9, "nosso número") + u'2';
+    return u'7' + fit(in.agency + in.agencyDigit, 5, "agência") +
+           fit(in.account + in.accountDigit, 9, "conta") + fit(in.number, 8, "nosso número") + digit422(in) +
+           u'2';
 }
 
 // 453: agency (4), contract kind (2), number (7) and digit (1), number (11).
@@ -225,11 +236,14 @@ QString field453(const FreeFieldInput& in)
            fit(in.number, 11, "nosso número");
 }
 
-// 224, 246, 643, 707: agency (4), portfolio (3), operation or agreement (7),
-// number (10) and its digit.
+// 224, 246, 604, 643, 707 (the banks of one collection platform): agency
+// (4), portfolio (3), operation or agreement (7), number (10) and its digit,
+// modulo 10 of agency, portfolio and number.
 QString digitOperation(const FreeFieldInput& in)
 {
-    return rtl::modulo11(fit(in.portfolio, 3, "carteira") + fit(in.number, 10, "nosso número"), 7, false);
+    return QString::number(rtl::collectionDigit(
+        fit(in.agency, 4, "agência") + fit(in.portfolio, 3, "carteira") + fit(in.number, 10, "nosso número"),
+        10));
 }
 QString fieldOperation(const FreeFieldInput& in)
 {
@@ -261,9 +275,9 @@ constexpr std::array<Layout, 15> kLayouts{{
     {u"320", field237, digit237, notation237},
     {u"341", field341, digit341, notation341},
     {u"399", field399, digit399, plain},
-    {u"422", field422, noDigit, plain},
+    {u"422", field422, digit422, plain},
     {u"453", field453, noDigit, plain},
-    {u"604", field237, digit237, notation237},
+    {u"604", fieldOperation, digitOperation, plain},
     {u"643", fieldOperation, digitOperation, plain},
     {u"707", fieldOperation, digitOperation, plain},
     {u"756", field756, digit756, plain},

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <stdexcept>
+
 namespace office {
 
 RecordingSuite::RecordingSuite()
@@ -18,10 +20,17 @@ RecordingSuite::~RecordingSuite()
     useSystemSuite();
 }
 
-QString RecordingSuite::convert(const QString& path, const QString& format, const QString& folder)
+void RecordingSuite::failIfAsked() const
 {
     if (!m_failure.isEmpty())
         throw Error(m_failure);
+    if (!m_unexpected.isEmpty())
+        throw std::runtime_error(m_unexpected.toStdString());
+}
+
+QString RecordingSuite::convert(const QString& path, const QString& format, const QString& folder)
+{
+    failIfAsked();
     const QFileInfo info(path);
     if (!info.isFile())
         throw Error(QStringLiteral("Arquivo não encontrado: %1").arg(path));
@@ -38,8 +47,7 @@ QString RecordingSuite::convert(const QString& path, const QString& format, cons
 
 void RecordingSuite::show(const QString& path)
 {
-    if (!m_failure.isEmpty())
-        throw Error(m_failure);
+    failIfAsked();
     const QFileInfo info(path);
     if (!info.isFile())
         throw Error(QStringLiteral("Arquivo não encontrado: %1").arg(path));

@@ -32,12 +32,17 @@ public:
     const QList<QByteArray>& shownContents() const { return m_shownContents; }
     // Later calls throw office::Error with this text; empty: they work again.
     void failWith(const QString& message) { m_failure = message; }
+    // Later calls throw an error that is not the suite's own (as a library
+    // under it would); empty: they work again.
+    void failUnexpectedly(const QString& message) { m_unexpected = message; }
 
 private:
     QList<Conversion> m_conversions;
     QStringList m_shown;
     QList<QByteArray> m_shownContents;
     QString m_failure;
+    QString m_unexpected;
+    void failIfAsked() const;
 };
 
 } // namespace office

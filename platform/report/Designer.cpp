@@ -1,11 +1,14 @@
 #include "platform/report/Designer.h"
 
+#include "platform/report/DesignView.h"
 #include "platform/report/Generator.h"
 #include "platform/report/PreviewWidget.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportError.h"
 #include "platform/report/RowSource.h"
 #include "platform/report/Template.h"
+#include "platform/report/Units.h"
+#include "platform/rtl/FormatFloat.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 
@@ -19,6 +22,7 @@
 #include <QMimeData>
 #include <QSignalBlocker>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -33,29 +37,6 @@ namespace {
 enum ItemKind { ReportItem = 1, BandItem, ControlItem };
 constexpr int KindRole = Qt::UserRole;
 constexpr int PointerRole = Qt::UserRole + 1;
-
-QString bandCaption(BandType type)
-{
-    switch (type) {
-    case BandType::Title:
-        return QStringLiteral("Título");
-    case BandType::PageHeader:
-        return QStringLiteral("Cabeçalho da página");
-    case BandType::ColumnHeader:
-        return QStringLiteral("Cabeçalho das colunas");
-    case BandType::GroupHeader:
-        return QStringLiteral("Cabeçalho do grupo");
-    case BandType::Detail:
-        return QStringLiteral("Detalhe");
-    case BandType::GroupFooter:
-        return QStringLiteral("Rodapé do grupo");
-    case BandType::Summary:
-        return QStringLiteral("Sumário");
-    case BandType::PageFooter:
-        return QStringLiteral("Rodapé da página");
-    }
-    return {};
-}
 
 QString kindCaption(ControlKind kind)
 {
@@ -88,18 +69,23 @@ const std::pair<BandType, const char*> kAddableBands[] = {{BandType::Title, "Tit
                                                           {BandType::Summary, "Sumario"},
                                                           {BandType::PageFooter, "RodapePagina"}};
 
-QString number(double value)
+// Positions and sizes are shown and typed in millimetres, as the layouts
+// are measured, with the decimal comma; the report keeps its units.
+QString millimetres(double units)
 {
-    return QString::number(value, 'g', 10);
+    return rtl::FormatFloat(u"0.00", unitsToMm(units)) + QStringLiteral(" mm");
 }
 
-double parseNumber(const QString& caption, const QString& value, bool positive)
+double parseMillimetres(const QString& caption, const QString& value, bool positive)
 {
+    QString text = value.trimmed();
+    if (text.endsWith(QStringLiteral("mm"), Qt::CaseInsensitive))
+        text.chop(2);
     bool ok = false;
-    const double n = QString(value).replace(u',', u'.').trimmed().toDouble(&ok);
+    const double n = text.replace(u',', u'.').trimmed().toDouble(&ok);
     if (!ok || (positive && n < 0))
         throw ReportError(QStringLiteral("\"%1\" não é um valor válido para %2.").arg(value, caption));
-    return n;
+    return mmToUnits(n);
 }
 
 bool parseFlag(const QString& caption, const QString& value)
@@ -195,7 +181,12 @@ Designer::Designer(std::unique_ptr<Report>& report, QWidget* owner)
     Tree->setDragDropMode(QAbstractItemView::DropOnly);
     Tree->viewport()->setAcceptDrops(true);
     Tree->viewport()->installEventFilter(this);
-    auto* right = new QWidget(splitter);
+    Pages = new QTabWidget(splitter);
+    Pages->setObjectName(QStringLiteral("Pages"));
+    DesignPage = new PreviewWidget(Pages);
+    DesignPage->setObjectName(QStringLiteral("DesignPage"));
+    Pages->addTab(DesignPage, QStringLiteral("Projeto"));
+    auto* right = new QWidget(Pages);
     auto* rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
     Preview = new PreviewWidget(right);
@@ -204,6 +195,7 @@ Designer::Designer(std::unique_ptr<Report>& report, QWidget* owner)
     m_status->setObjectName(QStringLiteral("PreviewStatus"));
     rightLayout->addWidget(Preview, 1);
     rightLayout->addWidget(m_status);
+    Pages->addTab(right, QStringLiteral("Visualização"));
     splitter->setStretchFactor(1, 1);
     layout->addWidget(splitter);
 
@@ -246,7 +238,10 @@ Designer::Designer(std::unique_ptr<Report>& report, QWidget* owner)
             if (item && item->data(0, KindRole).toInt() == ControlItem)
                 m_selectedControl = static_cast<Control*>(item->data(0, PointerRole).value<void*>());
             showProperties();
+            refreshDesign();
         });
+    ui::connectGuarded(DesignPage, &PreviewWidget::pageClicked, this,
+                       [this](const QPointF& point) { selectAt(point); });
     ui::connectGuarded(Properties, &QTableWidget::cellChanged, this, [this](int row, int column) {
         if (m_loadingProperties || column != 1)
             return;
@@ -265,6 +260,7 @@ Designer::Designer(std::unique_ptr<Report>& report, QWidget* owner)
     });
 
     rebuildTree();
+    refreshDesign();
     refreshPreview();
 }
 
@@ -461,10 +457,10 @@ std::vector<std::pair<QString, QString>> Designer::properties() const
     std::vector<std::pair<QString, QString>> p;
     if (Control* c = m_selectedControl) {
         p = {{QStringLiteral("Nome"), c->name},
-             {QStringLiteral("Esquerda"), number(c->left)},
-             {QStringLiteral("Topo"), number(c->top)},
-             {QStringLiteral("Largura"), number(c->width)},
-             {QStringLiteral("Altura"), number(c->height)},
+             {QStringLiteral("Esquerda"), millimetres(c->left)},
+             {QStringLiteral("Topo"), millimetres(c->top)},
+             {QStringLiteral("Largura"), millimetres(c->width)},
+             {QStringLiteral("Altura"), millimetres(c->height)},
              {QStringLiteral("Visível"), flagText(c->visible)}};
         if (c->kind() == ControlKind::Label)
             p.emplace_back(QStringLiteral("Texto"), static_cast<Label*>(c)->text);
@@ -476,11 +472,13 @@ std::vector<std::pair<QString, QString>> Designer::properties() const
     }
     if (Band* b = m_selectedBand) {
         return {{QStringLiteral("Nome"), b->name},
-                {QStringLiteral("Altura"), number(b->height)},
+                {QStringLiteral("Altura"), millimetres(b->height)},
                 {QStringLiteral("Visível"), flagText(b->visible)},
                 {QStringLiteral("Dados"), b->report().sourceName}};
     }
-    return {{QStringLiteral("Nome"), m_report->name}, {QStringLiteral("Dados"), m_report->sourceName}};
+    return {{QStringLiteral("Nome"), m_report->name},
+            {QStringLiteral("Dados"), m_report->sourceName},
+            {QStringLiteral("Impressora"), m_report->page.printer}};
 }
 
 void Designer::setProperty(const QString& caption, const QString& value)
@@ -489,13 +487,13 @@ void Designer::setProperty(const QString& caption, const QString& value)
         if (caption == u"Nome")
             c->name = value.trimmed();
         else if (caption == u"Esquerda")
-            c->left = parseNumber(caption, value, false);
+            c->left = parseMillimetres(caption, value, false);
         else if (caption == u"Topo")
-            c->top = parseNumber(caption, value, false);
+            c->top = parseMillimetres(caption, value, false);
         else if (caption == u"Largura")
-            c->width = parseNumber(caption, value, true);
+            c->width = parseMillimetres(caption, value, true);
         else if (caption == u"Altura")
-            c->height = parseNumber(caption, value, true);
+            c->height = parseMillimetres(caption, value, true);
         else if (caption == u"Visível")
             c->visible = parseFlag(caption, value);
         else if (caption == u"Texto" && c->kind() == ControlKind::Label)
@@ -510,7 +508,7 @@ void Designer::setProperty(const QString& caption, const QString& value)
         if (caption == u"Nome")
             b->name = value.trimmed();
         else if (caption == u"Altura")
-            b->height = parseNumber(caption, value, true);
+            b->height = parseMillimetres(caption, value, true);
         else if (caption == u"Visível")
             b->visible = parseFlag(caption, value);
         else if (caption == u"Dados")
@@ -521,6 +519,8 @@ void Designer::setProperty(const QString& caption, const QString& value)
         m_report->name = value.trimmed();
     } else if (caption == u"Dados") {
         m_report->sourceName = value.trimmed();
+    } else if (caption == u"Impressora") {
+        m_report->page.printer = value.trimmed();
     } else {
         throw ReportError(QStringLiteral("\"%1\" não é um valor válido para %2.").arg(value, caption));
     }
@@ -562,7 +562,29 @@ void Designer::changed()
 {
     m_modified = true;
     rebuildTree();
+    refreshDesign();
     refreshPreview();
+}
+
+void Designer::refreshDesign()
+{
+    m_design = std::make_shared<DesignView>(report::designView(*m_report, m_selectedBand, m_selectedControl));
+    // The page keeps its place: the document shares the view's lifetime.
+    DesignPage->replaceDocument(std::shared_ptr<const Document>(m_design, &m_design->document));
+}
+
+bool Designer::selectAt(const QPointF& point)
+{
+    // The view draws this designer's own report: what it found is ours to select.
+    if (const Control* control = m_design->controlAt(point)) {
+        select(const_cast<Control*>(control));
+        return true;
+    }
+    if (const Band* band = m_design->bandAt(point)) {
+        select(const_cast<Band*>(band));
+        return true;
+    }
+    return false;
 }
 
 void Designer::rebuildTree()

@@ -3,6 +3,7 @@
 #include "platform/report/Band.h"
 #include "platform/ui/Form.h"
 
+#include <QPointF>
 #include <QString>
 
 #include <functional>
@@ -11,6 +12,7 @@
 
 class QAction;
 class QLabel;
+class QTabWidget;
 class QTableWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -19,6 +21,7 @@ namespace report {
 
 class Control;
 class DataText;
+struct DesignView;
 class Label;
 class PreviewWidget;
 class Report;
@@ -32,8 +35,10 @@ struct DesignerPipeline {
 };
 
 // The end-user report designer: the report's bands and controls in a tree,
-// the selected one's properties in a table, the pipelines' fields to drop
-// into a band as data texts and a live preview of the pages. Every change
+// the selected one's properties in a table (positions and sizes in
+// millimetres), the pipelines' fields to drop into a band as data texts, the
+// design page with every band and control at its place and the selection
+// marked (a click on it selects), and a live preview of the pages. Every change
 // sets the modified flag; saving (to the template field, through onSave,
 // or to a file) clears it. The report stays its owner's: loading a file
 // replaces it in the owner's pointer.
@@ -86,10 +91,17 @@ public:
     // Regenerates the preview; the text under it tells why it failed.
     void refreshPreview();
     QString previewStatus() const;
+    // The design page as it is drawn now.
+    const DesignView& designView() const { return *m_design; }
+    // Selects what the design page shows at a point of it (report units): a
+    // control, else a band; false when there is none.
+    bool selectAt(const QPointF& point);
 
     QTreeWidget* Tree = nullptr;
     QTableWidget* Properties = nullptr;
     QTreeWidget* Fields = nullptr;
+    QTabWidget* Pages = nullptr; // "Projeto" and "Visualização"
+    PreviewWidget* DesignPage = nullptr;
     PreviewWidget* Preview = nullptr;
     QAction* SaveAction = nullptr;
     QAction* SaveFileAction = nullptr;
@@ -106,6 +118,7 @@ private:
     void rebuildTree();
     void rebuildFields();
     void showProperties();
+    void refreshDesign();
     Band* targetBand() const;
     QString uniqueName(const QString& prefix) const;
 
@@ -116,6 +129,7 @@ private:
     Band* m_selectedBand = nullptr;
     Control* m_selectedControl = nullptr;
     QLabel* m_status = nullptr;
+    std::shared_ptr<DesignView> m_design;
 };
 
 // Gives a report and its sub-reports the row source each names (sourceName)

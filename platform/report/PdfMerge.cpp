@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 // Use qpdf with std::shared_ptr only (no PointerHolder compatibility).
 #define POINTERHOLDER_TRANSITION 4
@@ -11,9 +12,12 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <cstdio>
 #include <memory>
 #include <stdexcept>
 #include <vector>
+
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -38,7 +42,11 @@ void mergePdf(const QStringList& inputs, const QString& output)
 {
     if (inputs.isEmpty())
         throw ReportError(u"Nenhum arquivo PDF para mesclar."_s);
-    const QString partial = output + u".part"_s;
+    // The partial file gets a name of its own, made exclusively (mode 0600):
+    // a file or link planted beside the target is never written through.
+    QTemporaryFile partial(QFileInfo(output).absolutePath() + u"/.mescla-XXXXXX.part"_s);
+    if (!partial.open())
+        throw ReportError(u"Não foi possível gravar o arquivo "_s + output);
     try {
         QPDF merged;
         merged.emptyPDF();
@@ -50,22 +58,23 @@ void mergePdf(const QStringList& inputs, const QString& output)
             for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(*sources.back()).getAllPages())
                 target.addPage(page, false);
         }
-        // The writer keeps the name's pointer until it has written.
-        const QByteArray targetName = QFile::encodeName(partial);
-        QPDFWriter writer(merged, targetName.constData());
+        FILE* file = fdopen(dup(partial.handle()), "wb");
+        if (!file)
+            throw ReportError(u"Não foi possível gravar o arquivo "_s + output);
+        const QByteArray description = QFile::encodeName(partial.fileName());
+        QPDFWriter writer(merged);
+        writer.setOutputFile(description.constData(), file, true);
         writer.write();
     } catch (const ReportError&) {
-        QFile::remove(partial);
         throw;
     } catch (const std::exception& e) {
-        QFile::remove(partial);
         throw ReportError(u"Erro ao mesclar os arquivos PDF: "_s + QString::fromUtf8(e.what()));
     }
-    QFile::remove(output);
-    if (!QFile::rename(partial, output)) {
-        QFile::remove(partial);
+    // rename() replaces the target's name itself, never what a link there points to.
+    if (std::rename(QFile::encodeName(partial.fileName()).constData(),
+                    QFile::encodeName(output).constData()) != 0)
         throw ReportError(u"Não foi possível gravar o arquivo "_s + output);
-    }
+    partial.setAutoRemove(false);
 }
 
 int pdfPageCount(const QString& fileName)

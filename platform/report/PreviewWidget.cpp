@@ -3,6 +3,7 @@
 #include "platform/report/Document.h"
 #include "platform/report/Render.h"
 
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -32,6 +33,43 @@ void PreviewWidget::setDocument(std::shared_ptr<const Document> document) {
     setPage(pageCount() > 0 ? 1 : 0);
     scrollToTop();
     horizontalScrollBar()->setValue(0);
+}
+
+void PreviewWidget::replaceDocument(std::shared_ptr<const Document> document)
+{
+    const int page = m_page;
+    const int x = horizontalScrollBar()->value();
+    const int y = verticalScrollBar()->value();
+    m_document = std::move(document);
+    m_cache = QImage();
+    updateGeometry_();
+    m_page = 0;
+    setPage(pageCount() > 0 ? std::clamp(page, 1, pageCount()) : 0);
+    horizontalScrollBar()->setValue(x);
+    verticalScrollBar()->setValue(y);
+}
+
+QPoint PreviewWidget::pageOrigin() const
+{
+    const QSize page = pageSizePixels();
+    const int contentW = page.width() + 2 * m_deadSpace;
+    // A page narrower than the view is centred.
+    const int x = contentW < viewport()->width() ? (viewport()->width() - page.width()) / 2
+                                                 : m_deadSpace - horizontalScrollBar()->value();
+    return {x, m_deadSpace - verticalScrollBar()->value()};
+}
+
+QPointF PreviewWidget::pagePoint(const QPoint& viewportPoint) const
+{
+    const double scale = zoomPercent() / 100.0;
+    return QPointF(viewportPoint - pageOrigin()) / scale;
+}
+
+void PreviewWidget::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && m_document && m_page > 0)
+        Q_EMIT pageClicked(pagePoint(event->position().toPoint()));
+    QAbstractScrollArea::mousePressEvent(event);
 }
 
 int PreviewWidget::pageCount() const {
@@ -169,12 +207,8 @@ void PreviewWidget::paintEvent(QPaintEvent*) {
         m_cacheZoom = zoom;
     }
     QPainter painter(viewport());
-    const QSize area = viewport()->size();
-    const int contentW = m_cache.width() + 2 * m_deadSpace;
-    // A page narrower than the view is centred.
-    const int x = contentW < area.width() ? (area.width() - m_cache.width()) / 2
-                                          : m_deadSpace - horizontalScrollBar()->value();
-    const int y = m_deadSpace - verticalScrollBar()->value();
+    const QPoint origin = pageOrigin();
+    const int x = origin.x(), y = origin.y();
     painter.fillRect(QRect(x + 3, y + 3, m_cache.width(), m_cache.height()), QColor(0, 0, 0, 90));
     painter.drawImage(QPoint(x, y), m_cache);
 }

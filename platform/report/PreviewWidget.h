@@ -2,6 +2,7 @@
 
 #include <QAbstractScrollArea>
 #include <QImage>
+#include <QPointF>
 
 #include <memory>
 
@@ -21,6 +22,13 @@ public:
     ~PreviewWidget() override;
 
     void setDocument(std::shared_ptr<const Document> document);
+    // Another document in place of this one, the page and the scroll
+    // positions kept (as far as the new one has them): a page redrawn while
+    // the user works on it does not jump.
+    void replaceDocument(std::shared_ptr<const Document> document);
+    // The point of the current page, in report units, under a point of the
+    // viewport; outside the page when the viewport point is beside it.
+    QPointF pagePoint(const QPoint& viewportPoint) const;
     const Document* document() const { return m_document.get(); }
     int pageCount() const;
     int currentPage() const { return m_page; } // 1-based; 0 without pages
@@ -56,15 +64,20 @@ public Q_SLOTS:
 
 Q_SIGNALS:
     void pageChanged(int page);
+    // A left click on the page, at its point in report units.
+    void pageClicked(const QPointF& point);
     void statusChanged(const QString& text);
     void zoomChanged(double percent);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     QSize pageSizePixels() const;
+    // Where the page's top-left corner is drawn in the viewport.
+    QPoint pageOrigin() const;
     void updateGeometry_();
     void setPage(int page);
 

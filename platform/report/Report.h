@@ -25,6 +25,9 @@ struct PageSetup {
     Orientation orientation = Orientation::Portrait;
     double leftMargin = mmToUnits(10), topMargin = mmToUnits(10);
     double rightMargin = mmToUnits(10), bottomMargin = mmToUnits(10);
+    // The printer the report is meant for ("Epson LX-300" for a pre-printed
+    // form); empty: whichever the user chooses.
+    QString printer;
 
     QPageSize pageSize() const;
     // The sheet in report units, turned by the orientation.

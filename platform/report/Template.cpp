@@ -233,6 +233,8 @@ QJsonObject reportToJson(const Report& report) {
             invalid(QStringLiteral("papel não suportado."));
         if (p.paper == QPageSize::Custom)
             page[QStringLiteral("sizeMm")] = QJsonArray{p.customSizeMm.width(), p.customSizeMm.height()};
+        if (!p.printer.isEmpty())
+            page[QStringLiteral("printer")] = p.printer;
         o[QStringLiteral("page")] = page;
     }
     QJsonArray bands;
@@ -452,6 +454,7 @@ void Reader::report(Report& report, const QJsonObject& o, bool main) {
         }
         report.page.orientation =
             kOrientation.parse(p.value(QStringLiteral("orientation")), Orientation::Portrait, "orientação");
+        report.page.printer = str(p, "printer");
         if (p.contains(QStringLiteral("margins"))) {
             const QJsonArray m = p.value(QStringLiteral("margins")).toArray();
             if (m.size() != 4)

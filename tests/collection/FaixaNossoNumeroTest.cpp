@@ -28,7 +28,10 @@ const CasoFaixa kCasosFaixa[] = {
      "A faixa de nosso-número acabou!\rNosso-Número: \r Atual  -> 101\r Limite -> 100\r\rEntre em contato "
      "com "
      "o Banco BRADESCO, para obter uma nova faixa."},
-    {"UltimoNumeroAindaSai", "B", 99, "100", 0, 1, ""},
+    // The next number is the range's last: the range is used up, though 100 can still be issued.
+    {"UltimoDaFaixaJaAcabou", "B", 99, "100", 0, 1,
+     "A faixa de nosso-número acabou!\rNosso-Número: \r Atual  -> 100\r Limite -> 100\r\rEntre em contato "
+     "com o Banco BRADESCO, para obter uma nova faixa."},
     {"AcabandoComAviso", "B", 90, "100", 10, 1,
      "A faixa de nosso-número atual está acabando!!\rNosso-Número: \r Atual  -> 91\r Limite -> 100\r\rEntre "
      "em contato com o Banco BRADESCO, para obter uma nova faixa."},
@@ -106,15 +109,17 @@ TEST_F(FaixaNossoNumeroErroTest, RunAvisaEContinua)
     exec(QStringLiteral("UPDATE KORDA_FIN.CONTA_CORRENTE SET NUMERO_BOLETO = 98, NOSSO_NUMERO_FIM = 100"));
     ui::testing::DialogScript script;
     QStringList mostradas;
-    script.expectForm<TF_MensagemNossoNumero>([&mostradas](TF_MensagemNossoNumero& f) {
-        mostradas << f.lblMensagem->text().section(u'\r', 0, 0);
-        return ui::mrOk;
-    });
+    for (int i = 0; i < 2; ++i)
+        script.expectForm<TF_MensagemNossoNumero>([&mostradas](TF_MensagemNossoNumero& f) {
+            mostradas << f.lblMensagem->text().section(u'\r', 0, 0);
+            return ui::mrOk;
+        });
     TF_eDocImpressaoBoleto form;
     EXPECT_TRUE(form.GerenciarGeracaoBoleto(opEnviar, false, false));
-    EXPECT_EQ(mostradas, QStringList{QStringLiteral(
-                             "A faixa de nosso-número da conta corrente 22045-7(COBRANCA BRADESCO) acabou!")})
-        << "99 of 100 issued silently, 100 of 100 warns";
+    const QString acabou =
+        QStringLiteral("A faixa de nosso-número da conta corrente 22045-7(COBRANCA BRADESCO) acabou!");
+    EXPECT_EQ(mostradas, (QStringList{acabou, acabou}))
+        << "after 99 of 100 the next is the range's last, after 100 of 100 there is none";
     EXPECT_EQ(linhas(QStringLiteral("SELECT NUMERO_TITULO_BANCO FROM KORDA_FIN.TITULO_RECEBER "
                                     "ORDER BY SEQUENCIAL_TITULO_RECEBER")),
               (QStringList{QStringLiteral("99"), QStringLiteral("100")}));

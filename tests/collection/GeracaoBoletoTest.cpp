@@ -7,6 +7,8 @@
 #include "module/collection/boleto_form/U_EdocImpressaoBoleto.h"
 
 #include "platform/db/DbError.h"
+#include "platform/os/PrivateFolder.h"
+#include "platform/report/PdfMerge.h"
 #include "platform/rtl/Abort.h"
 #include "platform/ui/testing/DialogScript.h"
 #include "platform/ui/testing/GTest.h"
@@ -15,6 +17,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
 
@@ -58,7 +61,17 @@ protected:
     }
     int boletos() { return conta(QStringLiteral("SELECT COUNT(*) FROM KORDA_FIN.TITULO_RECEBER_BOLETO")); }
     int notificacoes() { return conta(QStringLiteral("SELECT COUNT(*) FROM KORDA.NOTIFICACAO")); }
-    QString mesclado() const { return QDir(QDir::tempPath()).filePath(QStringLiteral("Merge.pdf")); }
+    // The run printed its merge once: "Merge.pdf" in a folder of its own,
+    // inside the process's, with every listed boleto's pages.
+    void imprimiuOMesclado(int paginas)
+    {
+        ASSERT_EQ(executados.size(), 1) << executados.join(u'|').toStdString();
+        ASSERT_TRUE(executados.at(0).startsWith(QStringLiteral("print "))) << executados.at(0).toStdString();
+        const QFileInfo mesclado(executados.at(0).mid(6));
+        EXPECT_EQ(mesclado.fileName(), QStringLiteral("Merge.pdf"));
+        EXPECT_EQ(QFileInfo(mesclado.absolutePath()).absolutePath(), os::processFolder());
+        EXPECT_EQ(report::pdfPageCount(mesclado.absoluteFilePath()), paginas);
+    }
     QString numeroDoTitulo(int t)
     {
         return valor(QStringLiteral("SELECT NUMERO_TITULO_BANCO FROM KORDA_FIN.TITULO_RECEBER "
@@ -161,7 +174,23 @@ TEST_F(GeracaoBoletoTest, NovoTituloGanhaNumeroBoletoEmailEMerge)
     EXPECT_EQ(digitaveis.at(0).size(), 47);
     EXPECT_EQ(notificacoes(), 2);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM KORDA.NOTIFICACAO_ANEXO")), 2);
-    EXPECT_EQ(executados, QStringList{QStringLiteral("print ") + mesclado()});
+    imprimiuOMesclado(2);
+}
+
+// The last title's client has no financial address: its mail is not queued
+// and the run says so, but the merge of the run still prints.
+TEST_F(GeracaoBoletoTest, UltimoClienteSemEmailNaoImpedeAImpressao)
+{
+    exec(QStringLiteral("INSERT INTO KORDA_VEN.ENTIDADE (ID_ENTIDADE, NOME) VALUES (41, 'SEM EMAIL')"));
+    exec(QStringLiteral("INSERT INTO KORDA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, CGC, TIPO_PESSOA, "
+                        "ID_ENTIDADE) VALUES (78, 'SEM EMAIL LTDA', '98.765.432/0001-10', 'J', 41)"));
+    exec(QStringLiteral(
+        "UPDATE KORDA_FIN.TITULO_RECEBER SET CODIGO_CLIENTE = 78 WHERE SEQUENCIAL_TITULO_RECEBER = 502"));
+    ui::testing::DialogScript script;
+    EXPECT_FALSE(form->GerenciarGeracaoBoleto(opEnviar, true, false)) << "the mail of 502 failed";
+    EXPECT_EQ(boletos(), 2);
+    EXPECT_EQ(notificacoes(), 1) << "501's mail only";
+    imprimiuOMesclado(2);
 }
 
 TEST_F(GeracaoBoletoTest, TodosGravadosNadaImprimeEEnviarManda)
@@ -180,7 +209,7 @@ TEST_F(GeracaoBoletoTest, TodosGravadosNadaImprimeEEnviarManda)
     form->SetEnviaBoletoApenasSeNaoExistir(0);
     EXPECT_TRUE(form->GerenciarGeracaoBoleto(opVisualizar, true, false));
     EXPECT_EQ(notificacoes(), 2);
-    EXPECT_EQ(executados, QStringList{QStringLiteral("print ") + mesclado()});
+    imprimiuOMesclado(2);
 }
 
 TEST_F(GeracaoBoletoTest, EspecieQueNaoEmiteNoFaturamentoGravaSemEmailNemMerge)
@@ -205,7 +234,7 @@ TEST_F(GeracaoBoletoTest, PaginaNFSeDoGerenciadorDaOrigemM)
                   "SELECT SEQUENCIAL_TITULO_RECEBER || ORIGEM FROM KORDA_FIN.TITULO_RECEBER_BOLETO")),
               QStringList{QStringLiteral("502M")});
     EXPECT_EQ(notificacoes(), 1) << "origin M mails the new file";
-    EXPECT_EQ(executados, QStringList{QStringLiteral("print ") + mesclado()});
+    imprimiuOMesclado(1);
     // The second source takes only titles of an invoice and a bank.
     EXPECT_TRUE(form->Q_Impressao_Boleto_Laser.SQL.Text().contains(
         QStringLiteral("JOIN KORDA_MAT.NOTA_SAIDA NS ON")));

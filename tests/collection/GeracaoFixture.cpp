@@ -18,9 +18,8 @@
 
 void GeracaoTest::SetUp()
 {
-    // The run merges into "Merge.pdf" of the temporary folder: test processes
-    // running side by side each get a folder of their own, or one would print
-    // another's merge.
+    // The component writes each new boleto into the system's temporary
+    // folder: the test processes keep theirs apart from everyone's.
     static QTemporaryDir pasta;
     qputenv("TMPDIR", QFile::encodeName(pasta.path()));
     try {

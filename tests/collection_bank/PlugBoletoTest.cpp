@@ -4,6 +4,7 @@
 #include "platform/rtl/ConvertError.h"
 #include "platform/ui/testing/GTest.h"
 
+#include <QDir>
 #include <QSettings>
 #include <QStringList>
 #include <QVariant>
@@ -73,6 +74,12 @@ TEST_F(PlugBoletoTest, ProducaoUmFalaComProducaoOutroValorComHomologacao)
     }
     EXPECT_EQ(s.AlteraConvenioConta(),
               u"https://homolog-impressao.exemplo/api/v1/cedentes/contas/convenios/"_s);
+}
+
+TEST_F(PlugBoletoTest, AsConfiguracoesSaoDoProgramaDeTesteNuncaDoUsuario)
+{
+    const QString arquivo = QSettings(u"Korda"_s, u"NotaEntrada"_s).fileName();
+    EXPECT_TRUE(arquivo.startsWith(QDir::tempPath() + u'/')) << arquivo.toStdString();
 }
 
 TEST_F(PlugBoletoTest, EnderecoNaoConfiguradoDaMensagemClara)

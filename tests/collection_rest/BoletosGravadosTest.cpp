@@ -6,7 +6,9 @@
 #include "module/framework/U_RotinasGlobais_Arquivos.h"
 
 #include "platform/db/Params.h"
+#include "platform/os/PrivateFolder.h"
 #include "platform/os/RecordingShell.h"
+#include "platform/report/PdfMerge.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/ui/testing/DialogScript.h"
@@ -19,6 +21,7 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSet>
 
 #include <utility>
 #include <vector>
@@ -109,7 +112,7 @@ TEST_F(GravadosTest, CarregaOMaisNovo)
     grava(2, 501, QStringLiteral("novo.pdf"), "%PDF novo", rtl::EncodeDate(2025, 3, 2));
     grava(3, 502, QStringLiteral("outro.pdf"), "%PDF outro", rtl::EncodeDate(2025, 3, 3));
     const QString caminho = TBoletosGravados::carregarBoleto(501);
-    EXPECT_EQ(caminho, QDir(shell.tempFolder()).filePath(QStringLiteral("novo.pdf")));
+    EXPECT_EQ(caminho, QDir(os::processFolder()).filePath(QStringLiteral("novo.pdf")));
     EXPECT_EQ(conteudo(caminho), QByteArray("%PDF novo"));
     EXPECT_EQ(TBoletosGravados::carregarBoleto(503), QString());
 }
@@ -126,7 +129,7 @@ TEST_F(GravadosTest, NomeGravadoNaoSaiDaPastaTemporaria)
 {
     grava(1, 501, QStringLiteral("../../fora.pdf"), "%PDF", rtl::EncodeDate(2025, 3, 14));
     const QString caminho = TBoletosGravados::carregarBoleto(501);
-    EXPECT_EQ(QFileInfo(caminho).absolutePath(), QFileInfo(shell.tempFolder()).absoluteFilePath());
+    EXPECT_EQ(QFileInfo(caminho).absolutePath(), QFileInfo(os::processFolder()).absoluteFilePath());
     EXPECT_EQ(QFileInfo(caminho).fileName(), QStringLiteral("..-..-fora.pdf"));
 }
 
@@ -136,12 +139,31 @@ TEST_F(GravadosTest, ImprimeOuAbreOBoletoGerado)
     EXPECT_FALSE(TBoletosGravados::ImprimeBoletoGerado(501, true));
     EXPECT_TRUE(executados.chamadas.isEmpty()) << "nothing started without a stored boleto";
     grava(1, 501, QStringLiteral("b.pdf"), "%PDF", rtl::EncodeDate(2025, 3, 14));
-    const QString caminho = QDir(shell.tempFolder()).filePath(QStringLiteral("b.pdf"));
+    const QString caminho = QDir(os::processFolder()).filePath(QStringLiteral("b.pdf"));
     EXPECT_TRUE(TBoletosGravados::ImprimeBoletoGerado(501, true));
     EXPECT_TRUE(TBoletosGravados::ImprimeBoletoGerado(501, false));
     EXPECT_EQ(executados.chamadas,
               (QStringList{QStringLiteral("open ") + caminho, QStringLiteral("print ") + caminho}));
 }
+
+namespace {
+
+// Only the owner may open the folder of a run and read its files.
+void somenteDoDono(const QString& arquivo)
+{
+    const QFileInfo info(arquivo);
+    EXPECT_FALSE(info.isSymLink()) << arquivo.toStdString();
+    EXPECT_EQ(info.permissions() &
+                  ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
+              QFile::Permissions())
+        << arquivo.toStdString();
+    const QFileInfo pasta(info.absolutePath());
+    EXPECT_EQ(pasta.permissions() & (QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther),
+              QFile::Permissions())
+        << pasta.absoluteFilePath().toStdString();
+}
+
+} // namespace
 
 TEST_F(GravadosTest, MesclaPeloModoDoUsuario)
 {
@@ -153,22 +175,56 @@ TEST_F(GravadosTest, MesclaPeloModoDoUsuario)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(pdfDeUmaPagina(QStringLiteral("boleto %1").arg(i)));
     }
-    const QString mesclado = QDir(QDir::tempPath()).filePath(QStringLiteral("Merge.pdf"));
     EXPECT_TRUE(TBoletosGravados::ImprimeBoletosGerados(arquivos));
     exec(QStringLiteral("INSERT INTO KORDA_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, USERNAME, "
                         "MODO_EMISSAO_DOCUMENTO_EDOC) VALUES (1, ' DEMO ', 'V')"));
     EXPECT_TRUE(TBoletosGravados::ImprimeBoletosGerados(arquivos));
     exec(QStringLiteral("UPDATE KORDA_RH.FUNCIONARIO SET MODO_EMISSAO_DOCUMENTO_EDOC = 'I'"));
     EXPECT_TRUE(TBoletosGravados::ImprimeBoletosGerados(arquivos));
-    EXPECT_EQ(executados.chamadas,
-              (QStringList{QStringLiteral("print ") + mesclado, QStringLiteral("open ") + mesclado,
-                           QStringLiteral("print ") + mesclado}));
-    EXPECT_TRUE(conteudo(mesclado).startsWith("%PDF"));
-    QFile::remove(mesclado);
+    ASSERT_EQ(executados.chamadas.size(), 3);
+    QStringList mesclados;
+    for (const QString& chamada : std::as_const(executados.chamadas))
+        mesclados << chamada.section(u' ', 1);
+    EXPECT_EQ(executados.chamadas, (QStringList{QStringLiteral("print ") + mesclados.at(0),
+                                                QStringLiteral("open ") + mesclados.at(1),
+                                                QStringLiteral("print ") + mesclados.at(2)}));
+    for (const QString& mesclado : std::as_const(mesclados)) {
+        EXPECT_EQ(QFileInfo(mesclado).fileName(), QStringLiteral("Merge.pdf"));
+        EXPECT_EQ(QFileInfo(QFileInfo(mesclado).absolutePath()).absolutePath(), os::processFolder());
+        EXPECT_EQ(report::pdfPageCount(mesclado), 2);
+        somenteDoDono(mesclado);
+    }
+    EXPECT_EQ(QSet<QString>(mesclados.cbegin(), mesclados.cend()).size(), 3) << "a folder for every run";
 
     EXPECT_FALSE(TBoletosGravados::ImprimeBoletosGerados(
         {QDir(shell.tempFolder()).filePath(QStringLiteral("falta.pdf"))}));
     EXPECT_EQ(executados.chamadas.size(), 3);
+}
+
+// Two runs one after the other while the first one's merge is still being
+// printed or shown: neither reads nor replaces the other's boletos.
+TEST_F(GravadosTest, DuasExecucoesNaoSeMisturam)
+{
+    Executados executados;
+    const auto boleto = [this](const QString& nome, const QString& texto) {
+        const QString caminho = QDir(shell.tempFolder()).filePath(nome);
+        QFile f(caminho);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(pdfDeUmaPagina(texto));
+        return caminho;
+    };
+    const QStringList deA{boleto(QStringLiteral("a1.pdf"), QStringLiteral("A")),
+                          boleto(QStringLiteral("a2.pdf"), QStringLiteral("A"))};
+    const QStringList deB{boleto(QStringLiteral("b1.pdf"), QStringLiteral("B"))};
+    ASSERT_TRUE(TBoletosGravados::ImprimeBoletosGerados(deA));
+    const QString mescladoA = executados.chamadas.value(0).section(u' ', 1);
+    const QByteArray antes = conteudo(mescladoA);
+    ASSERT_TRUE(TBoletosGravados::ImprimeBoletosGerados(deB));
+    const QString mescladoB = executados.chamadas.value(1).section(u' ', 1);
+    EXPECT_NE(mescladoA, mescladoB);
+    EXPECT_EQ(conteudo(mescladoA), antes) << "the first run's merge is untouched";
+    EXPECT_EQ(report::pdfPageCount(mescladoA), 2);
+    EXPECT_EQ(report::pdfPageCount(mescladoB), 1);
 }
 
 class NotificacaoTest : public GravadosTest {

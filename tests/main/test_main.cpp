@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <QSettings>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +19,12 @@ int main(int argc, char** argv)
     // Every program of the build shares one folder of built host schemas.
     if (!qEnvironmentVariableIsSet("KORDA_SCHEMA_CACHE"))
         qputenv("KORDA_SCHEMA_CACHE", QByteArrayLiteral(KORDA_TEST_SCHEMA_CACHE));
+    // Settings a test writes go to a folder of the program's own, never to
+    // the user's: both scopes, both formats, before any QSettings is made.
+    QTemporaryDir settings;
+    for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        for (QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope})
+            QSettings::setPath(format, scope, settings.path());
     std::unique_ptr<QApplication> app;
     if (!listing)
         app = std::make_unique<QApplication>(argc, argv);

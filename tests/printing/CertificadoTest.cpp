@@ -5,9 +5,11 @@
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/FormatDateTime.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/NumEdit.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -276,6 +278,32 @@ TEST_F(CertificadoTest, TotalsPagesPlaceTheirTextsByMethodAndVarious)
     EXPECT_EQ(Em(d->RDprint1Componente, 35, 5 + 121, 4), u"2026");
     EXPECT_EQ(Em(d->RDprint1Componente, 28, 5 + 26, 22), RotuloCertificado(u"RotuloPlantaTremalho"_s));
     d->RDprint1.Abortar();
+}
+
+// The copies are typed as a whole number: a decimal separator is refused
+// as it is typed, and the totals page prints what the box shows.
+TEST_F(CertificadoTest, CopiesAreAWholeNumberTypedInTheBox)
+{
+    auto d = Dialogo();
+    d->Q_Relatorio.ParamByName(u"NOTA_SAIDA"_s).SetAsFloat(500);
+    d->Q_Relatorio.Open();
+    d->RDprint1Componente.columns = 200;
+    const struct {
+        const char* teclas;
+        const char* caixa;
+        const char* impresso;
+    } casos[] = {{"3", "3", "03"}, {"2,5", "25", "25"}, {"12.", "12", "12"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.teclas);
+        d->edVias->setFocus();
+        d->edVias->selectAll();
+        QTest::keyClicks(d->edVias, QString::fromLatin1(c.teclas));
+        EXPECT_EQ(d->edVias->text(), QString::fromLatin1(c.caixa));
+        d->RDprint1.Abrir();
+        d->ImprimeTotaisCertificadoSanitario();
+        EXPECT_EQ(Em(d->RDprint1Componente, 31, 87, 2), QString::fromLatin1(c.impresso));
+        d->RDprint1.Abortar();
+    }
 }
 
 } // namespace

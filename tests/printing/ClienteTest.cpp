@@ -113,6 +113,23 @@ TEST_F(ClienteTest, TheInvoicesOwnCustomerAndCarrierPrint)
     EXPECT_EQ(Uso(3), u"-");
 }
 
+// Tax numbers stored with their punctuation print in the form's mask.
+TEST_F(ClienteTest, TaxNumbersStoredWithPunctuationPrintInTheMask)
+{
+    exec(u"UPDATE KORDA_FIN.CLIENTE SET CGC = '04.252.011/0001-10' WHERE CODIGO_CLIENTE = 10"_s);
+    Transportadora(7, u"TRANSPORTES SETE"_s);
+    exec(u"UPDATE KORDA_VEN.TRANSPORTADORA SET CGC = '123.456.789-01' WHERE SEQUENCIAL_TRANSPORTADORA = 7"_s);
+    Nota(1, 501);
+    Altera(1, u"SEQUENCIAL_TRANSPORTADORA = 7"_s);
+    EsperaSetup();
+    ex_imprime_nota_entrada_suvrila(nullptr, &rd, 1);
+    EXPECT_EQ(At(14, 53, 18), u"04.252.011/0001-10");
+    EXPECT_EQ(At(52, 65, 14), u"123.456.789-01");
+    ex_imprime_nota_entrada_tarnicor(nullptr, &rd, 1);
+    EXPECT_EQ(At(15, 110, 18), u"04.252.011/0001-10");
+    EXPECT_EQ(At(67, 135, 14), u"123.456.789-01");
+}
+
 TEST_F(ClienteTest, ADateWithATimeOfDayPrintsTheTime)
 {
     Nota(1, 501);

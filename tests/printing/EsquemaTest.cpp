@@ -16,9 +16,15 @@ TEST(EsquemaFormatos, TaxNumbersAmountsAndRightAlignment)
         {u"12345678901", u"123.456.789-01"},
         {u"12345678000199", u"12.345.678/0001-99"},
         {u"", u"..-"},
+        // Stored with punctuation: the digits decide.
+        {u"123.456.789-01", u"123.456.789-01"},
+        {u"12.345.678/0001-99", u"12.345.678/0001-99"},
+        {u" 12 345 678 0001 99 ", u"12.345.678/0001-99"},
     };
     for (const auto& d : documentos)
         EXPECT_EQ(FormataCpfCnpj(QString::fromUtf16(d.numero)), QString::fromUtf16(d.impresso));
+    for (const char16_t* cep : {u"79000-000", u"79000000", u"79.000-000"})
+        EXPECT_EQ(CepComTraco(QString::fromUtf16(cep)), u"79000-000");
     EXPECT_EQ(FormataDinheiroDireita(1234.56), u"  1.234,56");
     EXPECT_EQ(FormataDinheiroDireita(12345678.9), u"12.345.678,90");
 

@@ -178,11 +178,11 @@ TEST_F(LutravaTest, TwentyOneItemsGoOnToASecondSheet)
     EXPECT_EQ(LinhaDe(1, 43), QString(23, u' ') + u"******" + QString(22, u' ') + u"******" +
                                   QString(36, u' ') + u"******" + QString(14, u' ') + u"******");
 
-    // Sheet 2: the header again (the postal code cut as the form has it),
-    // the carried total, two items and the closing block.
+    // Sheet 2: the header again (the postal code from its digits, stored
+    // with its dash), the carried total, two items and the closing block.
     EXPECT_EQ(Em(2, 3, 130, 6), u"000001");
     EXPECT_EQ(Em(2, 11, 24, 28), u"10- FRIGORIFICO CLIENTE LTDA");
-    EXPECT_EQ(Em(2, 13, 109, 9), u"79000--00");
+    EXPECT_EQ(Em(2, 13, 109, 9), u"79000-000");
     EXPECT_EQ(LinhaDe(2, 19).mid(31), u"DE TRANSPORTE .....  475,00");
     EXPECT_EQ(LinhasDeItens(2, 24, 7), (std::vector<int>{20, 21}));
     EXPECT_EQ(Em(2, 20, 24, 7), u"     20");

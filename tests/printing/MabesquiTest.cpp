@@ -129,6 +129,39 @@ TEST_F(MabesquiTest, AFullLastPageIsFollowedByTheTotalsAlone)
     EXPECT_EQ(Em(3, 44, 80, 16), u"        1.890,50");
 }
 
+// Fifteen items fill rows 22 to 36: of a seven-line observation five fit
+// above the totals of row 42, the other two go on a further sheet with the
+// header and the totals, and the first sheet's totals boxes are crossed out.
+TEST_F(MabesquiTest, ALongObservationGoesOnBeforeTheTotalsNeverOverThem)
+{
+    QStringList obs;
+    for (int i = 1; i <= 7; ++i)
+        obs << u"OBSERVACAO %1"_s.arg(i);
+    NotaSemNumero(1, 15, 1, obs.join(u'\n'));
+    Imprime(1);
+    ASSERT_EQ(rd.pages().size(), 2u);
+    for (int i = 1; i <= 5; ++i)
+        EXPECT_EQ(Em(1, 36 + i, 20, 12), u"OBSERVACAO %1"_s.arg(i));
+    EXPECT_EQ(LinhaDe(1, 42), QString(7, u' ') + u"******" + QString(10, u' ') + u"******" +
+                                  QString(20, u' ') + u"******" + QString(14, u' ') + u"******" +
+                                  QString(6, u' ') + u"******");
+    EXPECT_EQ(rd.pageText(1).indexOf(u"1.890,50"), -1);
+
+    EXPECT_EQ(Em(2, 10, 2, 24), u"FRIGORIFICO CLIENTE LTDA");
+    EXPECT_EQ(LinhasDeItens(2, 1, 5), std::vector<int>());
+    EXPECT_EQ(LinhaDe(2, 23), QString(19, u' ') + u"OBSERVACAO 6");
+    EXPECT_EQ(LinhaDe(2, 24), QString(19, u' ') + u"OBSERVACAO 7");
+    EXPECT_EQ(Em(2, 42, 80, 16), u"        1.810,50");
+    EXPECT_EQ(Em(2, 44, 80, 16), u"        1.890,50");
+    EXPECT_EQ(rd.pageText(2).indexOf(u"*"), -1);
+    // Exactly five lines still fit on the sheet of the items.
+    NotaSemNumero(2, 15, 1, QStringList(obs.mid(0, 5)).join(u'\n'));
+    Imprime(2);
+    ASSERT_EQ(rd.pages().size(), 1u);
+    EXPECT_EQ(Em(1, 41, 20, 12), u"OBSERVACAO 5");
+    EXPECT_EQ(Em(1, 44, 80, 16), u"        1.890,50");
+}
+
 TEST_F(MabesquiTest, ZeroItemsGiveNoCarryLineAndEmptyRatesPrintZeroPercent)
 {
     NotaSemNumero(1, 16);

@@ -303,6 +303,15 @@ TEST_F(QuibreraTest, QueriesCarryTheProgramNumberAndBindTheKey)
     q.Open();
     EXPECT_EQ(q.RecordCount(), 4);
     EXPECT_EQ(q.FieldByName(u"QTD_ITENS"_s).AsInteger(), 4);
+
+    // The person type is the entity's, not the supplier row's.
+    exec(u"UPDATE KORDA_VEN.ENTIDADE SET TIPO_ENTIDADE = 'J' WHERE ID_ENTIDADE = 20"_s);
+    db::Query cab(banco.get());
+    cab.SQL.SetText(fornecedor);
+    cab.ParamByName(u"SEQUENCIAL_NOTA_ENTRADA"_s).SetAsFloat(1);
+    cab.Open();
+    ASSERT_FALSE(cab.IsEmpty());
+    EXPECT_EQ(cab.FieldByName(u"TIPO_PESSOA"_s).AsString(), u"J"_s);
 }
 
 } // namespace

@@ -7,10 +7,18 @@
 #include "module/printing/U_LayoutNotaFiscal.h"
 #include "module/printing/U_LayoutNotaFiscalDetalhe.h"
 #include "platform/report/DatasetRowSource.h"
+#include "platform/report/DesignView.h"
 #include "platform/report/Designer.h"
 #include "platform/report/Generator.h"
+#include "platform/report/PreviewWidget.h"
 #include "platform/report/Report.h"
 #include "platform/report/Template.h"
+#include "platform/report/Units.h"
+
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 
@@ -167,6 +175,120 @@ TEST_F(DadosLayout, ExportOpensTheListOnTheDemoLayouts)
     Ex_LayoutNotaFiscal();
     EXPECT_EQ(script.pending(), 0u);
     EXPECT_EQ(F_LayoutNotaFiscal, nullptr);
+    EXPECT_EQ(errors, QStringList());
+}
+
+} // namespace
+
+namespace {
+
+const report::TextItem* textoDoProjeto(const report::DesignView& v, const QString& texto)
+{
+    for (const report::PageItem& item : v.document.pages.at(0).items)
+        if (const auto* t = std::get_if<report::TextItem>(&item); t && t->text == texto)
+            return t;
+    return nullptr;
+}
+
+// The selection's marks on the design page.
+std::vector<QRectF> marcas(const report::DesignView& v)
+{
+    std::vector<QRectF> r;
+    for (const report::PageItem& item : v.document.pages.at(0).items)
+        if (const auto* s = std::get_if<report::ShapeItem>(&item);
+            s && s->penColor == report::kDesignSelection)
+            r.push_back(s->rect);
+    return r;
+}
+
+QString propriedade(const report::Designer& d, const QString& nome)
+{
+    for (int i = 0; i < d.Properties->rowCount(); ++i)
+        if (d.Properties->item(i, 0)->text() == nome)
+            return d.Properties->item(i, 1)->text();
+    return u"<sem %1>"_s.arg(nome);
+}
+
+// The design page of the demo layout, drawn and clicked.
+void VerificaProjeto(report::Designer& d)
+{
+    using report::mmToUnits;
+    const double margem = mmToUnits(5), faixa = 16;
+    const report::DesignView& v = d.designView();
+    struct {
+        const char16_t* texto;
+        double esquerda, topo, largura; // mm within the band
+        double sobNome = 0;             // below the sub-report's name strip (units)
+    } campos[] = {{u"NOTA FISCAL", 0, 0, 80},
+                  {u"NUMERO_DOCUMENTO", 120, 0, 40},
+                  {u"DATA_EMISSAO", 120, 8, 40},
+                  {u"DESC_CATEGORIA", 0, 8, 100},
+                  {u"Sub-relatório: Itens", 0, 20, 170},
+                  {u"VALOR_TOTAL", 120, 135, 50},
+                  {u"VALOR_TOTAL_EXTENSO", 0, 143, 170},
+                  // The sub-report's item fields inside its box.
+                  {u"DESCRICAO", 0, 20, 100, 10},
+                  {u"QUANTIDADE", 100, 20, 30, 10},
+                  {u"TOTAL_ITEM", 135, 20, 35, 10}};
+    for (const auto& c : campos) {
+        SCOPED_TRACE(QString::fromUtf16(c.texto).toStdString());
+        const report::TextItem* t = textoDoProjeto(v, QString::fromUtf16(c.texto));
+        ASSERT_NE(t, nullptr);
+        EXPECT_NEAR(t->rect.left(), margem + mmToUnits(c.esquerda), 1e-6);
+        EXPECT_NEAR(t->rect.top(), margem + faixa + mmToUnits(c.topo) + c.sobNome, 1e-6);
+        EXPECT_NEAR(t->rect.width(), mmToUnits(c.largura), 1e-6);
+    }
+    EXPECT_NE(textoDoProjeto(v, u" Título: Cabecalho"_s), nullptr);
+    EXPECT_TRUE(marcas(v).empty());
+
+    // A click on the issue date's box selects and marks it.
+    const report::TextItem* data = textoDoProjeto(v, u"DATA_EMISSAO"_s);
+    ASSERT_NE(data, nullptr);
+    const QRectF caixa = data->rect;
+    d.DesignPage->resize(900, 700);
+    const double escala = d.DesignPage->zoomPercent() / 100.0;
+    const QPointF origem = -d.DesignPage->pagePoint(QPoint(0, 0)) * escala;
+    QTest::mouseClick(d.DesignPage->viewport(), Qt::LeftButton, {},
+                      (origem + caixa.center() * escala).toPoint());
+    ASSERT_NE(d.selectedControl(), nullptr);
+    EXPECT_EQ(d.selectedControl()->name, u"DATA_EMISSAO");
+    EXPECT_EQ(marcas(d.designView()), (std::vector<QRectF>{caixa.adjusted(-2, -2, 2, 2)}));
+    EXPECT_EQ(propriedade(d, u"Esquerda"_s), u"120,00 mm");
+    EXPECT_EQ(propriedade(d, u"Topo"_s), u"8,00 mm");
+    EXPECT_EQ(propriedade(d, u"Largura"_s), u"40,00 mm");
+    EXPECT_EQ(propriedade(d, u"Altura"_s), u"6,00 mm");
+
+    // Selecting in the tree marks the band or the control too.
+    d.select(d.report().band(report::BandType::Title));
+    ASSERT_EQ(marcas(d.designView()).size(), 1u);
+    EXPECT_NEAR(marcas(d.designView())[0].top(), margem - 2, 1e-6);
+    EXPECT_EQ(propriedade(d, u"Altura"_s), u"150,00 mm");
+}
+
+// "Layout Nota Fiscal", "NOTA FISCAL FORMULARIO 18X18", "Abrir Arquivo": the
+// design page draws every band's fields at their places (the page's margin
+// of 5 mm, a caption strip of 16 units above the band), a click on a field
+// selects and marks it, and its place reads in millimetres.
+TEST_F(DadosLayout, TheDesignerDrawsTheDemoLayoutsFieldsAndMarksTheSelection)
+{
+    hostdb::fillLayoutNotaDemoData(*banco);
+    script.expectForm<TF_LayoutNotaFiscal>([&](TF_LayoutNotaFiscal& l) {
+        l.B_Altera->click();
+        l.close();
+        return ui::mrNone;
+    });
+    script.expectForm<TF_LayoutNotaFiscalDetalhe>([&](TF_LayoutNotaFiscalDetalhe& e) {
+        e.B_AbrirArquivo->click();
+        e.close();
+        return ui::mrNone;
+    });
+    script.expectForm<report::Designer>([&](report::Designer& d) {
+        VerificaProjeto(d);
+        d.close();
+        return ui::mrNone;
+    });
+    Ex_LayoutNotaFiscal();
+    EXPECT_EQ(script.pending(), 0u);
     EXPECT_EQ(errors, QStringList());
 }
 

@@ -6,6 +6,7 @@
 #include "platform/report/ReportError.h"
 #include "platform/report/RowSource.h"
 #include "platform/report/Template.h"
+#include "platform/report/Units.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -101,7 +102,8 @@ TEST_F(DesignerTest, PropertiesShowAndChangeTheSelection)
     d.setProperty(u"Largura"_s, u"120,5"_s);
     d.setProperty(u"Visível"_s, u"Não"_s);
     EXPECT_EQ(rotulo.text, u"NOTA FISCAL");
-    EXPECT_DOUBLE_EQ(rotulo.width, 120.5);
+    // Sizes are typed in millimetres.
+    EXPECT_DOUBLE_EQ(rotulo.width, report::mmToUnits(120.5));
     EXPECT_FALSE(rotulo.visible);
     EXPECT_TRUE(d.modified());
     EXPECT_EQ(d.selectedControl(), &rotulo) << "the selection stays after a change";
@@ -111,8 +113,8 @@ TEST_F(DesignerTest, PropertiesShowAndChangeTheSelection)
               u"\"-3\" não é um valor válido para Altura.");
 
     d.select(d.report().band(report::BandType::Title));
-    d.setProperty(u"Altura"_s, u"55"_s);
-    EXPECT_DOUBLE_EQ(d.report().band(report::BandType::Title)->height, 55);
+    d.setProperty(u"Altura"_s, u"55 mm"_s);
+    EXPECT_DOUBLE_EQ(d.report().band(report::BandType::Title)->height, report::mmToUnits(55));
 }
 
 TEST_F(DesignerTest, SavesToAFileAndLoadsOneKeepingTheTemplatesName)
@@ -172,12 +174,12 @@ TEST_F(DesignerTest, MenuActionsAndThePropertyTableChangeTheReport)
     ASSERT_GE(linha, 0);
     d.Properties->item(linha, 1)->setText(u"90"_s);
     QCoreApplication::processEvents();
-    EXPECT_DOUBLE_EQ(campo->width, 90);
+    EXPECT_DOUBLE_EQ(campo->width, report::mmToUnits(90));
     d.Properties->item(linha, 1)->setText(u"largo"_s);
     QCoreApplication::processEvents();
-    EXPECT_DOUBLE_EQ(campo->width, 90);
+    EXPECT_DOUBLE_EQ(campo->width, report::mmToUnits(90));
     EXPECT_EQ(erros.last(), u"\"largo\" não é um valor válido para Largura.");
-    EXPECT_EQ(d.Properties->item(linha, 1)->text(), u"90") << "the table shows the stored value again";
+    EXPECT_EQ(d.Properties->item(linha, 1)->text(), u"90,00 mm") << "the table shows the stored value again";
 
     // A field dragged from the data list and dropped on the band's tree
     // item (the offscreen platform runs no drag, so the drop's handler is

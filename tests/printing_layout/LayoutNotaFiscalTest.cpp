@@ -1,8 +1,10 @@
 #include "LayoutFixture.h"
 
 #include "module/fiscal_docs/U_eDoc_NotaFormulario_SQL.h"
+#include "module/framework/U_Preview.h"
 #include "module/printing/U_LayoutNotaFiscal.h"
 #include "module/printing/U_LayoutNotaFiscalDetalhe.h"
+#include "platform/os/RecordingShell.h"
 #include "platform/report/DatasetRowSource.h"
 #include "platform/report/Designer.h"
 #include "platform/report/Generator.h"
@@ -128,6 +130,7 @@ TEST_F(LayoutNotaFiscal, DesignerOffersTheThreePipelinesFieldsAndAnEmptyReport)
         EXPECT_EQ(d.windowTitle(), u"Gerador de Relatórios");
         EXPECT_TRUE(d.report().bands().empty());
         EXPECT_EQ(d.report().name, u"NOTA PY");
+        EXPECT_EQ(d.report().page.printer, u"Epson LX-300");
         QStringList nomes;
         for (const report::DesignerPipeline& p : d.pipelines())
             nomes << p.name;
@@ -188,6 +191,7 @@ TEST_F(LayoutNotaFiscal, CancelKeepsTheDesignerOpenWithTheChangesAndYesStoresThe
     const std::unique_ptr<report::Report> modelo = report::loadTemplate(gravado);
     EXPECT_EQ(modelo->name, u"NOTA PY");
     EXPECT_EQ(modelo->sourceName, u"RBpp_NotaFiscal");
+    EXPECT_EQ(modelo->page.printer, u"Epson LX-300") << "the new report's printer stays with the template";
     const auto* campo = modelo->find<report::DataText>(u"NUMERO_DOCUMENTO1"_s);
     ASSERT_NE(campo, nullptr);
     EXPECT_EQ(campo->field, u"NUMERO_DOCUMENTO");
@@ -200,6 +204,32 @@ TEST_F(LayoutNotaFiscal, CancelKeepsTheDesignerOpenWithTheChangesAndYesStoresThe
         EXPECT_FALSE(d.modified());
         d.close();
     });
+}
+
+// A layout is printed on the printer it is meant for when the workstation
+// has it; otherwise the dialog proposes none (the default one).
+TEST_F(LayoutNotaFiscal, TheLayoutsPrinterIsProposedWhenTheWorkstationHasIt)
+{
+    report::Report modelo;
+    modelo.page.printer = u"Epson LX-300"_s;
+    modelo.addBand(report::BandType::Title, u"Titulo"_s, 20);
+    const report::Document documento = report::generate(modelo);
+    os::RecordingShell shell;
+    for (const QStringList& impressoras :
+         {QStringList{u"Laser"_s, u"Epson LX-300"_s}, QStringList{u"Laser"_s}}) {
+        shell.setPrinters(impressoras);
+        script.next().ofKind(ui::DialogKind::Print).answer(ui::mrCancel);
+        EXPECT_FALSE(ImprimeDocumento(documento, nullptr));
+        ASSERT_FALSE(script.dialogs().empty());
+        EXPECT_EQ(script.dialogs().back().request.value,
+                  impressoras.contains(u"Epson LX-300"_s) ? u"Epson LX-300"_s : QString());
+    }
+    // The caller's printer comes first.
+    shell.setPrinters({u"Laser"_s, u"Epson LX-300"_s});
+    script.next().ofKind(ui::DialogKind::Print).answer(ui::mrCancel);
+    EXPECT_FALSE(ImprimeDocumento(documento, nullptr, u"Laser"_s));
+    EXPECT_EQ(script.dialogs().back().request.value, u"Laser"_s);
+    EXPECT_EQ(script.pending(), 0u);
 }
 
 TEST_F(LayoutNotaFiscal, NoClosesWithoutStoring)

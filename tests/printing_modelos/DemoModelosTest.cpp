@@ -8,6 +8,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Params.h"
+#include "platform/db/Query.h"
 #include "platform/office/RecordingSuite.h"
 #include "platform/office/TextDocument.h"
 #include "platform/os/RecordingShell.h"
@@ -34,6 +35,15 @@ TEST(DemoModelos, TheCommitmentTermFillsForTheDemoLoad)
         IniciaBiblioteca();
     DBSync(nullptr, banco->Handle(), nullptr);
     db::dialect::setSessionUser(static_cast<sqlite3*>(banco->Handle()), QString::fromUtf16(hostdb::DemoUser));
+    // The managers' "Termo Compromisso" finds it as company 1's term.
+    {
+        db::Query q(banco.get());
+        q.SQL.SetText(
+            u"SELECT ID_DOCUMENTO_TERMO_COMPROMISSO FROM KORDA_VEN.PARAMETROS WHERE CODIGO_EMPRESA = 1"_s);
+        q.Open();
+        ASSERT_FALSE(q.IsEmpty());
+        EXPECT_EQ(q.Fields(0).AsFloat(), double(hostdb::DemoModeloTermoCompromisso));
+    }
     {
         os::RecordingShell shell;
         office::RecordingSuite suite;

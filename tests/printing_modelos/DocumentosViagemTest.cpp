@@ -135,14 +135,18 @@ TEST_F(DocumentosViagemTest, TwoContractsAreFilledEachWhileKeyList17HoldsItsCte)
     script.expect(u"Processo Concluído!"_s).withTitle(u".:: Aviso ::."_s);
     d->B_Visualiza->click();
     EXPECT_EQ(script.pending(), 0u);
-    const QString pasta = PastaModelos() + u'/';
     ASSERT_EQ(suite.shown().size(), 2);
+    // Each CT-e's contract in a folder of its run's own.
+    const QString pasta12 = QFileInfo(suite.shown()[0]).absolutePath() + u'/';
+    const QString pasta13 = QFileInfo(suite.shown()[1]).absolutePath() + u'/';
+    EXPECT_NE(pasta12, pasta13);
+    EXPECT_EQ(QFileInfo(QFileInfo(suite.shown()[0]).absolutePath()).absolutePath(), PastaModelos());
     EXPECT_EQ(suite.shown(),
-              (QStringList{pasta + u"contrato.odt-120.odt"_s, pasta + u"contrato.odt-131.odt"_s}));
+              (QStringList{pasta12 + u"contrato.odt-120.odt"_s, pasta13 + u"contrato.odt-131.odt"_s}));
     EXPECT_EQ(Texto(suite.shown()[0]), u"Contrato do CT-e 123 com TRANSPORTES SUB"_s);
     EXPECT_EQ(Texto(suite.shown()[1]), u"Contrato do CT-e 124 com TRANSPORTES SUB"_s);
-    EXPECT_TRUE(QFileInfo::exists(pasta + u"contrato.odt-12"_s));
-    EXPECT_TRUE(QFileInfo::exists(pasta + u"contrato.odt-13"_s));
+    EXPECT_TRUE(QFileInfo::exists(pasta12 + u"contrato.odt-12"_s));
+    EXPECT_TRUE(QFileInfo::exists(pasta13 + u"contrato.odt-13"_s));
     EXPECT_EQ(d->cont, 2);
     EXPECT_TRUE(shell.printed().isEmpty());
     EXPECT_TRUE(d->Dados.Componentes().isEmpty());

@@ -43,6 +43,15 @@ protected:
         F_ImprimeDocumento = d.get();
         return d;
     }
+    // The warning of a template the suite could not fill or show.
+    void EsperaAvisoDeAcesso()
+    {
+        script
+            .expect(
+                u"Não foi possível acessar o modelo do OpenOffice.\r\nVerifique se existe layout do modelo "
+                u"cadastrado ou se o mesmo não está sendo visualizado!"_s)
+            .withTitle(u".:: Advertência ::."_s);
+    }
     void Escolhe(TF_ImprimeDocumento& d, const QString& id)
     {
         d.edtDocumento->setText(id);
@@ -127,7 +136,11 @@ TEST_F(ImprimeDocumentoTest, ThreeRowsGiveThreeFilledDocumentsThenDone)
     d->B_Visualiza->click();
     EXPECT_EQ(script.pending(), 0u);
     ASSERT_EQ(suite.shown().size(), 3);
-    const QString modelo = CaminhoArquivoModelo(u"carta.odt"_s);
+    // The template and its copies in a folder of the run's own.
+    const QString pasta = QFileInfo(suite.shown()[0]).absolutePath();
+    EXPECT_EQ(QFileInfo(pasta).absolutePath(), PastaModelos());
+    const QString modelo = pasta + u"/carta.odt"_s;
+    EXPECT_TRUE(QFileInfo::exists(modelo));
     EXPECT_EQ(suite.shown(), (QStringList{modelo + u"0.odt"_s, modelo + u"1.odt"_s, modelo + u"2.odt"_s}));
     EXPECT_EQ(Texto(suite.shown()[0]), u"Prezado ATACADO UM,\nde DOURADOS: ATACADO UM (código 1001)."_s);
     EXPECT_EQ(Texto(suite.shown()[2]), u"Prezado ATACADO TRES,\nde CORUMBA: ATACADO TRES (código 1003)."_s);
@@ -169,6 +182,72 @@ TEST_F(ImprimeDocumentoTest, PrintGoesToTheChosenPrinterAndWaitsForItsJob)
     // Two pauses per document, not a wait for the other user's job.
     EXPECT_EQ(shell.pauses().size(), 4);
     EXPECT_EQ(shell.printJobs(u"Laser"_s), QStringList{u"Laser-77"_s});
+}
+
+TEST_F(ImprimeDocumentoTest, PrintsTheCopiesChosenInTheDialog)
+{
+    Consulta(1, 5, u"CLIENTES"_s,
+             u"SELECT NOME, CIDADE, CODIGO_ENTIDADE FROM KORDA_VEN.ENTIDADE WHERE ID_ENTIDADE = 1"_s);
+    // None or a number that is not positive: one copy.
+    const struct {
+        int escolhidas;
+        int impressas;
+    } casos[] = {{1, 1}, {3, 3}, {0, 1}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.escolhidas);
+        const qsizetype antes = shell.printOptions().size();
+        auto d = Dialogo();
+        Escolhe(*d, u"5"_s);
+        script.next().ofKind(ui::DialogKind::Print).answer(ui::mrOk, u"Laser"_s).answerCopies(c.escolhidas);
+        script.expect(u"Processo Concluído!"_s);
+        d->B_Imprime->click();
+        EXPECT_EQ(script.pending(), 0u);
+        ASSERT_EQ(shell.printOptions().size(), antes + 1);
+        EXPECT_EQ(shell.printOptions().last(), (os::PrintOptions{u"Laser"_s, c.impressas, false}));
+    }
+}
+
+// The suite fails while a document is made (not an office or database
+// error): the access warning, then the end of the run, nothing printed.
+TEST_F(ImprimeDocumentoTest, AnyFailureWhileFillingGivesTheAccessWarning)
+{
+    Consulta(1, 5, u"CLIENTES"_s, u"SELECT NOME FROM KORDA_VEN.ENTIDADE"_s);
+    suite.failUnexpectedly(u"falha inesperada"_s);
+    auto d = Dialogo();
+    Escolhe(*d, u"5"_s);
+    EsperaAvisoDeAcesso();
+    script.expect(u"Processo Concluído!"_s).withTitle(u".:: Aviso ::."_s);
+    d->B_Visualiza->click();
+    EXPECT_EQ(script.pending(), 0u);
+    EXPECT_TRUE(shell.printed().isEmpty());
+}
+
+// Two templates whose stored file names end alike each fill a file of
+// their own: the second run leaves the first one's documents as they were.
+TEST_F(ImprimeDocumentoTest, TemplatesWhoseNamesEndAlikeKeepTheirOwnFiles)
+{
+    Modelo(9, u"Carta antiga"_s, u"D"_s, Odt({u"Carta antiga"_s}), u"../antigas/carta.odt"_s);
+    auto d = Dialogo();
+    Escolhe(*d, u"5"_s);
+    script.expect(u"Processo Concluído!"_s);
+    d->B_Visualiza->click();
+    Escolhe(*d, u"9"_s);
+    script.expect(u"Processo Concluído!"_s);
+    d->B_Visualiza->click();
+    EXPECT_EQ(script.pending(), 0u);
+    ASSERT_EQ(suite.shown().size(), 2);
+    EXPECT_NE(suite.shown()[0], suite.shown()[1]);
+    EXPECT_EQ(Nome(suite.shown()[0]), Nome(suite.shown()[1]));
+    EXPECT_EQ(Texto(suite.shown()[0]),
+              u"Prezado <<NOME>>,\nde <<CIDADE>>: <<NOME>> (código <<CODIGO_ENTIDADE>>)."_s);
+    EXPECT_EQ(Texto(suite.shown()[1]), u"Carta antiga"_s);
+    // Only the user may open the folders.
+    for (const QString& documento : suite.shown()) {
+        const QFileInfo pasta(QFileInfo(documento).absolutePath());
+        EXPECT_EQ(pasta.permissions() &
+                      (QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther),
+                  QFile::Permissions());
+    }
 }
 
 TEST_F(ImprimeDocumentoTest, CancelledPrintDialogPrintsNothing)
@@ -362,10 +441,7 @@ TEST_F(ImprimeDocumentoTest, AnUnreadableTemplateFileGivesTheAccessWarningThenDo
     suite.failWith(u"sem conversão"_s);
     auto d = Dialogo();
     Escolhe(*d, u"8"_s);
-    script
-        .expect(u"Não foi possível acessar o modelo do OpenOffice.\r\nVerifique se existe layout do modelo "
-                u"cadastrado ou se o mesmo não está sendo visualizado!"_s)
-        .withTitle(u".:: Advertência ::."_s);
+    EsperaAvisoDeAcesso();
     script.expect(u"Processo Concluído!"_s);
     d->B_Visualiza->click();
     EXPECT_EQ(script.pending(), 0u);
@@ -377,9 +453,11 @@ TEST_F(ImprimeDocumentoTest, AnUnreadableTemplateFileGivesTheAccessWarningThenDo
     d->B_Visualiza->click();
     EXPECT_EQ(script.pending(), 0u);
     ASSERT_EQ(suite.conversions().size(), 1);
-    EXPECT_EQ(suite.conversions()[0].path, CaminhoArquivoModelo(u"q.doc"_s));
+    const QString pasta = QFileInfo(suite.conversions()[0].path).absolutePath();
+    EXPECT_EQ(QFileInfo(pasta).absolutePath(), PastaModelos());
+    EXPECT_EQ(Nome(suite.conversions()[0].path), u"q.doc"_s);
     EXPECT_EQ(suite.conversions()[0].format, u"odt"_s);
-    EXPECT_EQ(suite.shown(), QStringList{PastaModelos() + u"/convertidos/q.odt"_s});
+    EXPECT_EQ(suite.shown(), QStringList{pasta + u"/convertidos/q.odt"_s});
 }
 
 } // namespace

@@ -22,6 +22,7 @@ std::unique_ptr<Report> everything() {
     r->page.paper = QPageSize::Letter;
     r->page.orientation = Orientation::Landscape;
     r->page.leftMargin = mmToUnits(6.35);
+    r->page.printer = s("Epson LX-300");
     r->font = QFont(s("Tahoma"), 9);
     Band& header = r->addBand(BandType::PageHeader, s("Cabecalho"), 80);
     auto& logo = header.add<ImageControl>(s("ppImage1"), {0, 0, 102, 94});

@@ -384,6 +384,9 @@ bool TF_eDocImpressaoBoleto::GerarBoleto(const QString& Origem, const QString& O
     QStringList boletos;
     bool resultado = true;
     bool imprimir = false;
+    // A mail not queued fails the run, never its print: the boletos still
+    // come out and the run still answers that something went wrong.
+    bool emailFalhou = false;
     Estado.OpcaoValor = OpcaoValor;
 
     CarregaFonte(Origem, OpcaoValor, DataBase);
@@ -430,12 +433,8 @@ bool TF_eDocImpressaoBoleto::GerarBoleto(const QString& Origem, const QString& O
             caminho = carregarBoleto(titulo);
         if (!caminho.isEmpty()) {
             if (Operacao == u"N") {
-                if (GerarNotificacaoEnvioBoleto(titulo, enviarTitulo)) {
-                    resultado = true;
-                } else {
-                    imprimir = false;
-                    resultado = false;
-                }
+                resultado = GerarNotificacaoEnvioBoleto(titulo, enviarTitulo);
+                emailFalhou = emailFalhou || !resultado;
             } else {
                 resultado = true;
             }
@@ -455,14 +454,14 @@ bool TF_eDocImpressaoBoleto::GerarBoleto(const QString& Origem, const QString& O
             if (Origem != u"A") {
                 GerarNotificacaoEnvioBoleto(titulo, caminho, enviarTitulo);
             } else if (!GerarNotificacaoEnvioBoleto(titulo, enviarTitulo)) {
-                imprimir = false;
                 resultado = false;
+                emailFalhou = true;
             }
         }
         if (listar)
             boletos << caminho;
     }
     if (imprimir && !boletos.isEmpty())
-        resultado = ImprimeBoletosGerados(boletos);
+        resultado = ImprimeBoletosGerados(boletos) && !emailFalhou;
     return resultado;
 }

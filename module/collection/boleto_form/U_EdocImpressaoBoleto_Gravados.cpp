@@ -7,7 +7,8 @@
 
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
-#include "platform/os/Shell.h"
+#include "platform/os/PrivateFolder.h"
+#include "platform/report/PdfMerge.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/FormatDateTime.h"
 #include "platform/rtl/FormatFloat.h"
@@ -166,8 +167,9 @@ QString TBoletosGravados::carregarBoleto(double SequencialTitulo)
         QString nome = q.FieldByName(QStringLiteral("NOME_ARQUIVO")).AsString().trimmed();
         if (nome.isEmpty())
             nome = u_edocimpressaoboleto_gravados::NomeProvisorio(SequencialTitulo);
-        // A stored name is a name, never a folder of its own.
-        const QString caminho = QDir(os::shell().tempFolder()).filePath(NomeArquivoValido(nome));
+        // A stored name is a name, never a folder of its own; the folder is the
+        // process's own, so no one else reads a customer's boleto.
+        const QString caminho = QDir(os::processFolder()).filePath(NomeArquivoValido(nome));
         QFile arquivo(caminho);
         const QByteArray pdf = q.FieldByName(QStringLiteral("BOLETO_IMPRESSO")).AsBytes();
         if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate) || arquivo.write(pdf) != pdf.size())
@@ -198,7 +200,10 @@ bool TBoletosGravados::ImprimeBoletosGerados(const QStringList& Boletos)
 {
     try {
         const QString modo = u_edocimpressaoboleto_gravados::ModoEmissaoDocumento();
-        const QString mesclado = MesclaPDF(Boletos, QStringLiteral("Merge.pdf"));
+        // Every run merges into a folder of its own: two runs, in this process
+        // or another, never print or mail each other's boletos.
+        const QString mesclado = QDir(os::newRunFolder()).filePath(QStringLiteral("Merge.pdf"));
+        report::mergePdf(Boletos, mesclado);
         if (modo == u"V")
             AbreArquivo(mesclado);
         else
