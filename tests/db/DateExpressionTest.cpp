@@ -68,6 +68,9 @@ TEST_F(DbTest, DateExpressionsComeBackAsDates)
         {"NVL(PRECO, 0) + 1", FieldType::Float, "1,25"},
         {"MONTHS_BETWEEN(CADASTRO, ADD_MONTHS(CADASTRO, -2))", FieldType::Integer, "2"},
         {"TO_CHAR(CADASTRO, 'DD/MM/YYYY')", FieldType::String, "16/03/2023"},
+        // Texts Oracle refuses (a date beside a number) keep reading as numbers.
+        {"NVL(CADASTRO, -1)", FieldType::Float, "45001,5"},
+        {"CASE WHEN ID = 2 THEN CADASTRO ELSE 0 END", FieldType::Float, "45001,5"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expression);

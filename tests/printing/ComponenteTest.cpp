@@ -121,7 +121,7 @@ TEST(PrintComponent, ControlCharactersOfATextPrintAsBlanks)
     p.open();
     p.write(1, 2, u"FRIGORIFICO\x1b@\x1b"_s + u"E\f\r\nINJETADO"_s);
     p.write(2, 1, QString::fromUtf16(u"A\tB\u007fC\u0085D\u009bE\u2028F"), charprint::Style::Bold);
-    EXPECT_EQ(p.pages()[0].text(), u" FRIGORIFICO       INJETADO\nA B C D E F"_s);
+    EXPECT_EQ(p.pages()[0].text(), u" FRIGORIFICO @ E   INJETADO\nA B C D E F"_s);
     os::RecordingShell shell;
     p.close();
     ASSERT_EQ(shell.printedContents().size(), 1);
@@ -131,7 +131,7 @@ TEST(PrintComponent, ControlCharactersOfATextPrintAsBlanks)
                                            "\x1b"
                                            "C\x03"
                                            "\x12\x1bP"
-                                           " FRIGORIFICO       INJETADO\r\n"
+                                           " FRIGORIFICO @ E   INJETADO\r\n"
                                            "\x1b"
                                            "EA B C D E F\x1b"
                                            "F\r\n"

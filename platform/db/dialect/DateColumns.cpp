@@ -5,13 +5,18 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 #include <sqlite3.h>
 
 namespace db::dialect {
 
 namespace {
 
-enum class Kind { Null, Date, Ref, Other };
+// Number: a numeric literal, which makes a choice between it and a column a
+// number (NVL(d, 0) is no date: Oracle refuses it, the module's texts mean a
+// number by it).
+enum class Kind { Null, Date, Ref, Number, Other };
 
 // An expression's type. A date, and a reference to the column whose type
 // the expression has, carry what stands for the expression in the probe.
@@ -115,6 +120,9 @@ public:
             return other();
         if (s.size() == 1)
             return single(v[std::size_t(s[0])]);
+        if (s.size() == 2 && v[std::size_t(s[0])].isOp(u"-") && !v[std::size_t(s[1])].group &&
+            v[std::size_t(s[1])].tok.kind == Token::Number)
+            return {Kind::Number, {}, false};
         if (dotted(v, s))
             return ref(slice(v, {s.front(), s.back() + 1}));
         const Node& first = v[std::size_t(s[0])];
@@ -140,6 +148,8 @@ private:
         }
         if (n.is(u"NULL"))
             return null();
+        if (!n.group && n.tok.kind == Token::Number)
+            return {Kind::Number, {}, false};
         return isName(n) ? ref(Nodes{n}) : other();
     }
 
@@ -162,29 +172,28 @@ private:
         if (f == u"korda_sysdate" || f == u"to_date" || f == u"add_months" || f == u"last_day" ||
             f == u"next_day" || f == u"to_timestamp" || f == u"new_time")
             return date();
-        if (f == u"trunc" || f == u"round" || f == u"greatest" || f == u"least")
+        if (f == u"trunc" || f == u"round")
             return passed(arg(0));
         if (f == u"min" || f == u"max")
             return passed(of(kids, withoutQuantifier(kids, args.front())));
-        if (f == u"nvl" || f == u"nvl2") {
-            const std::size_t at = f == u"nvl" ? 0 : 1;
-            Typed t = arg(at);
-            return passed(t.kind == Kind::Null ? arg(at + 1) : std::move(t));
-        }
+        const auto from = [&](std::size_t first, std::size_t step) {
+            std::vector<Typed> all;
+            for (std::size_t i = first; i < args.size(); i += step)
+                all.push_back(arg(i));
+            return all;
+        };
+        if (f == u"nvl" || f == u"greatest" || f == u"least")
+            return firstResult(from(0, 1));
+        if (f == u"nvl2")
+            return firstResult(from(1, 1));
         if (f == u"decode") {
-            std::vector<Typed> results;
-            for (std::size_t i = 2; i < args.size(); i += 2)
-                results.push_back(arg(i));
+            std::vector<Typed> results = from(2, 2);
             if (args.size() >= 4 && args.size() % 2 == 0)
                 results.push_back(arg(args.size() - 1));
             return firstResult(std::move(results));
         }
-        if (f == u"coalesce") {
-            std::vector<Typed> all;
-            for (std::size_t i = 0; i < args.size(); ++i)
-                all.push_back(arg(i));
-            return anyDate(std::move(all));
-        }
+        if (f == u"coalesce")
+            return anyDate(from(0, 1));
         if (f == u"cast")
             return castOf(kids);
         return other();
@@ -210,11 +219,19 @@ private:
         return other();
     }
 
+    static bool anyNumber(const std::vector<Typed>& results)
+    {
+        return std::any_of(results.begin(), results.end(),
+                           [](const Typed& t) { return t.kind == Kind::Number; });
+    }
+
+    // The first result that is not NULL gives the type (Oracle converts the
+    // others to it).
     static Typed firstResult(std::vector<Typed> results)
     {
         for (Typed& t : results)
             if (t.kind != Kind::Null)
-                return passed(std::move(t));
+                return t.kind == Kind::Ref && anyNumber(results) ? other() : passed(std::move(t));
         return null();
     }
 
@@ -224,6 +241,8 @@ private:
         for (const Typed& t : branches)
             if (t.kind == Kind::Date)
                 return date();
+        if (anyNumber(branches))
+            return other();
         for (Typed& t : branches)
             if (t.kind == Kind::Ref)
                 return passed(std::move(t));
@@ -309,7 +328,7 @@ private:
             return b.kind == Kind::Ref ? passed(std::move(b)) : other();
         }
         // d - n is a date, d - d a number; d - c could be either: a number.
-        if (b.kind != Kind::Other)
+        if (b.kind != Kind::Other && b.kind != Kind::Number)
             return other();
         if (a.kind == Kind::Date)
             return date();

@@ -17,8 +17,9 @@ struct sqlite3;
 // Typing follows Oracle: date ± number is a date, date - date a number; NVL,
 // NVL2, DECODE and GREATEST/LEAST take their first (non-NULL) result's type,
 // CASE and COALESCE are dates when any branch is; TRUNC, ROUND, MIN and MAX
-// keep their argument's. A difference with a column on its right is taken as
-// a number (d - c is a number when c is a date).
+// keep their argument's. Where Oracle would refuse the text, the old reading
+// stays: a column beside a number literal among the results (NVL(d, 0)) and
+// a difference with a column on its right (d - c) are numbers.
 namespace db::dialect {
 
 // The probe of an embedded-engine text (what translate() gives), or an empty
