@@ -1,21 +1,12 @@
-#include "fakes/docmanager/FakeDocManager.h"
-#include "fakes/docmanager/FakeDocManagerStore.h"
-#include "hostdb/DemoData.h"
-#include "hostdb/GerenciadorDemoData.h"
-#include "hostdb/HostDb.h"
-#include "hostdb/StandIns.h"
+#include "DemoGerenciadorFixture.h"
+
 #include "module/fiscal_docs/Ex_eDoc.h"
 #include "module/fiscal_docs/U_eDoc.h"
-#include "module/framework/NotaEntrada.h"
-#include "module/framework/U_DataModule_Library.h"
 #include "module/framework/U_Preview.h"
 #include "module/printing/U_ModeloDocumento.h"
 #include "module/printing/U_eDocImpressaoDocumentos.h"
-#include "platform/db/Database.h"
-#include "platform/db/Dialect.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
-#include "platform/db/Routines.h"
 #include "platform/report/Document.h"
 #include "platform/report/PreviewWidget.h"
 #include "platform/report/testing/PageTexts.h"
@@ -36,46 +27,15 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-// The demo database as the host builds it, company 1's service played by a
-// loopback store: the dates its prints show are dates, never day numbers.
-class DemoDatasImpressasTest : public ::testing::Test {
+// The dates the demo's prints show are dates, never day numbers.
+class DemoDatasImpressasTest : public DemoGerenciadorFixture {
 protected:
-    void SetUp() override
-    {
-        hostdb::registerStandIns();
-        hostdb::registerDemoData();
-        banco = hostdb::createDatabase(u":memory:"_s, true);
-        if (!DataModule_Library)
-            IniciaBiblioteca();
-        DBSync(nullptr, banco->Handle(), nullptr);
-        db::dialect::setSessionUser(static_cast<sqlite3*>(banco->Handle()), u"DEMO"_s, 100);
-        std::vector<rtl::Variant> args{rtl::Variant(1)};
-        db::routines::callRoutine(static_cast<sqlite3*>(banco->Handle()), u"KORDA.PKG_KORDA.SET_EMPRESA"_s,
-                                  args);
-        banco->Execute(u"UPDATE KORDA_NFE.PARAMETROS SET EDOC_PORTA = '%1' WHERE CODIGO_EMPRESA = 1"_s.arg(
-            servico.portText()));
-        store.setLogin(QString::fromUtf16(hostdb::DemoEdocCnpj), QString::fromUtf16(hostdb::DemoEdocGrupo),
-                       QString::fromUtf16(hostdb::DemoEdocUsuario),
-                       QString::fromUtf16(hostdb::DemoEdocSenha));
-        antes = DefineImpressoraDireta([this](const report::Document& d) { impressos.push_back(d); });
-    }
-    void TearDown() override
-    {
-        DefineImpressoraDireta(antes);
-        LibExit();
-    }
     // Texts that are a day number ("46373", "46375,5117708333").
     static QStringList DiasComoNumero(const QStringList& textos)
     {
         static const QRegularExpression dia(u"\\b4\\d{4}(,\\d+)?\\b"_s);
         return textos.filter(dia);
     }
-
-    fakes::FakeDocManager servico;
-    fakes::ManagerStore store{servico};
-    std::unique_ptr<db::Database> banco;
-    std::vector<report::Document> impressos;
-    TImpressoraDireta antes;
 };
 
 // "Preview" of the typing NF-e 5502: the conference copy shows its exit date
