@@ -18,8 +18,8 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QPushButton>
 #include <QRegularExpression>
-#include <QToolButton>
 
 #include <gtest/gtest.h>
 
