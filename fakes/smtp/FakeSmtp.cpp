@@ -1,5 +1,7 @@
 #include "fakes/smtp/FakeSmtp.h"
 
+#include "platform/net/SmtpClient.h"
+
 #include <QHostAddress>
 #include <QRegularExpression>
 #include <QTcpServer>
@@ -25,7 +27,10 @@ QString decodeWords(const QString& text)
 {
     static const QRegularExpression word(QStringLiteral("=\\?UTF-8\\?B\\?([^?]*)\\?="),
                                          QRegularExpression::CaseInsensitiveOption);
+    // Blanks between two encoded words (a folded header) are not text.
+    static const QRegularExpression between(QStringLiteral("\\?=\\s+=\\?"));
     QString out = text;
+    out.replace(between, QStringLiteral("?==?"));
     for (QRegularExpressionMatch m = word.match(out); m.hasMatch(); m = word.match(out))
         out.replace(m.capturedStart(), m.capturedLength(),
                     QString::fromUtf8(QByteArray::fromBase64(m.captured(1).toLatin1())));
@@ -83,13 +88,27 @@ FakeSmtp::FakeSmtp(QObject* parent)
 
 FakeSmtp::~FakeSmtp()
 {
+    setTrusted(false);
     for (Connection* c : m_connections)
         delete c;
 }
 
 bool FakeSmtp::start()
 {
-    return m_server->listen(QHostAddress::LocalHost, 0);
+    if (!m_server->listen(QHostAddress::LocalHost, 0))
+        return false;
+    setTrusted(true);
+    return true;
+}
+
+void FakeSmtp::setTrusted(bool trusted)
+{
+    if (!m_server->isListening())
+        return;
+    if (trusted)
+        net::trustSmtpWithoutTls(host(), port());
+    else
+        net::forgetSmtpTrust(host(), port());
 }
 
 quint16 FakeSmtp::port() const

@@ -24,7 +24,10 @@ struct SmtpRecord {
 
 // An SMTP server on 127.0.0.1 at a free port, in the caller's thread. It
 // offers AUTH PLAIN and LOGIN (no STARTTLS), takes the login configured with
-// setLogin (any other gets 535), and records every message it accepts.
+// setLogin (any other gets 535), and records every message it accepts. As
+// the stand-in of the company's own relay it is trusted with the login in
+// the clear while it runs (net::trustSmtpWithoutTls); setTrusted(false)
+// makes it a server the client must refuse to log in to.
 //
 //     fakes::FakeSmtp smtp;
 //     smtp.setLogin("nfe@empresa", "segredo");
@@ -40,6 +43,7 @@ public:
     static QString host() { return QStringLiteral("127.0.0.1"); }
 
     void setLogin(const QString& user, const QString& password);
+    void setTrusted(bool trusted);
     // RCPT TO of this address answers 550.
     void refuseRecipient(const QString& address) { m_refused << address; }
     const QList<SmtpRecord>& messages() const { return m_messages; }

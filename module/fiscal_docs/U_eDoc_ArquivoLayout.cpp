@@ -97,6 +97,14 @@ bool reescreveCampoData(const db::Field& f, const QString& fmt, QString& v)
     return true;
 }
 
+// The value as its text; a date as the date it is, never its day number.
+QString textoDoValor(const rtl::Variant& valor)
+{
+    if (valor.type() == rtl::Variant::Type::DateTime)
+        return rtl::DateTimeToStr(valor.toDateTime());
+    return valor.isNull() ? QString() : valor.toString();
+}
+
 QString semSeparador(QString texto, QChar separador)
 {
     return texto.replace(separador, u' ');
@@ -147,7 +155,7 @@ QString TArquivoLayout::formatarDataBanco(const QString& valor, const QString& m
 
 QString TArquivoLayout::completarTextoLayout(const QString& formato, const rtl::Variant& valor)
 {
-    QString texto = valor.isNull() ? QString() : valor.toString();
+    QString texto = textoDoValor(valor);
     if (texto.isEmpty())
         texto = QStringLiteral(" ");
     const qsizetype tamanho = formato.size();
@@ -201,6 +209,7 @@ void TArquivoLayout::preparaColunas(const db::Dataset& query)
         m_colunaAtual = i;
         c.fmt = formato(i + 1);
         c.numerica = f.DataType() == db::FieldType::Float;
+        c.campoData = f.DataType() == db::FieldType::DateTime;
         c.textoFixo = comeca(f, u"Texto Fixo");
         c.data = comeca(f, u"Data");
         c.hora = f.FieldName().contains(u"HORA", Qt::CaseInsensitive);
@@ -209,7 +218,8 @@ void TArquivoLayout::preparaColunas(const db::Dataset& query)
         c.mascaraNumero = mascaraNumero(c.fmt);
         if (c.fmt.contains(u'9') && !c.textoFixo)
             c.edicao.emplace(c.fmt + QStringLiteral(";1; "));
-        c.textoLivre = !c.numerica && !c.textoFixo && !c.data && !c.hora && !c.fmtNumero && !c.edicao;
+        c.textoLivre =
+            !c.numerica && !c.campoData && !c.textoFixo && !c.data && !c.hora && !c.fmtNumero && !c.edicao;
     }
     m_colunaAtual = -1;
 }
@@ -232,9 +242,9 @@ QString TArquivoLayout::colunaFixa(Coluna& c, const db::Field& f)
     QString v;
     if (c.textoFixo) {
         v = c.fmt;
+    } else if (c.campoData && reescreveCampoData(f, c.fmt, v)) {
+        return v;
     } else if (c.data) {
-        if (reescreveCampoData(f, c.fmt, v))
-            return v;
         v = f.AsString();
     } else if (c.hora) {
         v = formatarDataBanco(f.AsString(), c.fmt);

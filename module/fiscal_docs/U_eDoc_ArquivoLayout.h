@@ -63,6 +63,8 @@ private:
         QString fmt;
         QString rotulo; // position, " - ", title
         bool numerica = false, textoFixo = false, data = false, hora = false, zeros = false;
+        // The column holds dates: written as dates under the format, whatever its title.
+        bool campoData = false;
         bool fmtNumero = false; // the format begins with "0" or "9"
         // A text cut to the format's width, with no mask of any kind.
         bool textoLivre = false;

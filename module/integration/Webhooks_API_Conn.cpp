@@ -5,6 +5,7 @@
 
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
+#include "platform/net/ResponseCap.h"
 #include "platform/net/Secrets.h"
 
 #include <QEventLoop>
@@ -41,7 +42,7 @@ QString urlVisivel(const QUrl& url)
 } // namespace
 
 TConexao::TConexao()
-    : idHTTP(std::make_unique<QNetworkAccessManager>())
+    : idHTTP(std::make_unique<net::CappedNetworkAccessManager>())
 {
     // Redirects are the caller's business, as an error status.
     idHTTP->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
@@ -191,12 +192,8 @@ int TConexao::TempoLimiteMs()
 
 QString TConexao::MascaraSegredos(const QString& Texto, const QStringList& Segredos)
 {
-    // Very short secrets would mask ordinary text; they are not looked for.
-    QStringList segredos;
-    for (const QString& segredo : Segredos)
-        if (segredo.size() >= 4)
-            segredos.append(segredo);
-    return net::maskSecrets(Texto, segredos);
+    // A short secret is masked only where it stands as a value of its own.
+    return net::maskSecrets(Texto, Segredos);
 }
 
 QString TConexao::OcultaCredenciais(const QString& Texto) const
@@ -265,7 +262,7 @@ QString TConexao::RequestJson(const QString& ANomeApi, const QString& AOperacao,
                                           .arg(urlVisivel(alvo))};
             }
             const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-            texto = QString::fromUtf8(reply->readAll());
+            texto = QString::fromUtf8(net::replyBody(*reply));
             if (!status.isValid()) {
                 throw FalhaRequisicao{reply->errorString().replace(alvo.toString(), urlVisivel(alvo)),
                                       reply->error() == QNetworkReply::ConnectionRefusedError};

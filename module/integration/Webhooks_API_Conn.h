@@ -50,8 +50,8 @@ public:
     // "Integracao/TempoLimiteMs"; 15 s when neither holds a positive number.
     static int TempoLimiteMs();
     // Texto with every form a peer may echo a secret in (as sent, JSON-escaped
-    // in any mix, URL-encoded, Basic) masked; secrets under four characters
-    // are left alone.
+    // in any mix, URL-encoded, Basic) masked; a short secret only where it
+    // stands as a value of its own (net::maskSecrets).
     static QString MascaraSegredos(const QString& Texto, const QStringList& Segredos);
 
     // A resource of that name (case-insensitive) of an API whose name

@@ -4,6 +4,18 @@
 
 namespace charprint {
 
+namespace {
+
+// A character the printer would take as a command (C0 and C1 controls, DEL)
+// or a line or paragraph break of the text.
+bool control(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u < 0x20 || (u >= 0x7f && u <= 0x9f) || u == 0x2028 || u == 0x2029;
+}
+
+} // namespace
+
 void Page::put(int row, int column, const QString& text, Styles styles)
 {
     if (row < 1 || column < 1 || text.isEmpty())
@@ -12,8 +24,10 @@ void Page::put(int row, int column, const QString& text, Styles styles)
     const std::size_t end = std::size_t(column - 1) + std::size_t(text.size());
     if (cells.size() < end)
         cells.resize(end);
-    for (qsizetype i = 0; i < text.size(); ++i)
-        cells[std::size_t(column - 1 + i)] = {text.at(i), styles, true};
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        cells[std::size_t(column - 1 + i)] = {control(c) ? QChar(u' ') : c, styles, true};
+    }
 }
 
 QString Page::textAt(int row, int column, int length) const

@@ -11,7 +11,10 @@ namespace charprint {
 
 // One page of a character-mode form: characters at row and column (both from
 // 1), each with the style it was written in. A later text over an earlier
-// one replaces the characters it covers.
+// one replaces the characters it covers. Texts hold printable characters
+// only: a control character of a stored value (ESC, FF, CR, LF, C1, DEL) is
+// put as a blank, so it can neither drive the printer nor move the form's
+// rows; the job's own codes are written around the texts (printerBytes).
 class Page {
 public:
     struct Run {

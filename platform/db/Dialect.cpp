@@ -2,6 +2,7 @@
 
 #include "platform/db/Routines.h"
 #include "platform/db/dialect/Catalogue.h"
+#include "platform/db/dialect/DateColumns.h"
 #include "platform/db/dialect/Functions.h"
 #include "platform/db/dialect/Lexer.h"
 #include "platform/db/dialect/Sequences.h"
@@ -124,6 +125,7 @@ void install(sqlite3* handle)
     installTemporaryFunctions(handle);
     createConnectionTables(handle);
     createCatalogueViews(handle);
+    createDateProbeTable(handle);
 }
 
 void setSessionUser(sqlite3* handle, const QString& user, std::int64_t uid)

@@ -30,8 +30,10 @@ struct sqlite3;
 //   PL/SQL layer runs them (see isAnonymousBlock).
 //
 // Dates are REAL day numbers (days since 1899-12-30, the time as the
-// fraction), so date + 1 and d1 - d2 work as on Oracle. TO_CHAR/TO_NUMBER use
-// the Brazilian NLS settings: decimal ',' and group '.'.
+// fraction), so date + 1 and d1 - d2 work as on Oracle. A select-list
+// expression of date type (SYSDATE, TO_DATE(...), NVL(d, ...), d + 1) is a
+// date column to the driver as a DATE table column is (dialect/DateColumns.h).
+// TO_CHAR/TO_NUMBER use the Brazilian NLS settings: decimal ',' and group '.'.
 //
 // Errors: every failure of a translated statement, of an Oracle function or
 // of a stand-in routine reaches the caller as a SQLite error whose message

@@ -2,6 +2,7 @@
 
 #include "platform/db/DbError.h"
 #include "platform/db/RowStore.h"
+#include "platform/db/dialect/DateColumns.h"
 
 #include <QRegularExpression>
 
@@ -130,7 +131,7 @@ public:
     {
         const char* decl = sqlite3_column_decltype(m_stmt, column);
         if (!decl)
-            return FieldType::Unknown;
+            return probedDate(column) ? FieldType::DateTime : FieldType::Unknown;
         // Upper case in a small buffer: declared types are short, and every
         // query's first row asks for each of its columns.
         char t[64];
@@ -195,6 +196,37 @@ public:
     }
 
 private:
+    // Whether an expression column is a date, by the probe of the text
+    // (dialect/DateColumns.h), read once per statement.
+    bool probedDate(int column) const
+    {
+        if (!m_probed) {
+            m_probed = true;
+            const QString probe = dialect::dateProbe(m_sql);
+            if (!probe.isEmpty())
+                m_dates = probeDates(probe, sqlite3_column_count(m_stmt));
+        }
+        return column >= 0 && std::size_t(column) < m_dates.size() && m_dates[std::size_t(column)];
+    }
+
+    std::vector<bool> probeDates(const QString& probe, int columns) const
+    {
+        std::vector<bool> dates;
+        const QByteArray utf8 = probe.toUtf8();
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v3(m_db, utf8.constData(), int(utf8.size()), 0, &stmt, nullptr) == SQLITE_OK &&
+            stmt && sqlite3_column_count(stmt) == columns) {
+            dates.resize(std::size_t(columns));
+            for (int c = 0; c < columns; ++c) {
+                const char* decl = sqlite3_column_decltype(stmt, c);
+                dates[std::size_t(c)] =
+                    decl && typeOf(QByteArray(decl).toUpper().constData()) == FieldType::DateTime;
+            }
+        }
+        sqlite3_finalize(stmt);
+        return dates;
+    }
+
     static FieldType typeOf(const char* t)
     {
         const auto has = [t](const char* part) { return std::strstr(t, part) != nullptr; };
@@ -217,6 +249,8 @@ private:
     sqlite3_stmt* m_stmt;
     QString m_sql;
     mutable std::vector<QString> m_parameterNames;
+    mutable bool m_probed = false;
+    mutable std::vector<bool> m_dates;
 };
 
 } // namespace

@@ -373,9 +373,7 @@ HttpResponse HttpClient::exchange(const QByteArray& method, const QUrl& url, con
     socket->disconnect();
     socket->abort();
     if (tooLong || received.size() > maxResponseBytes)
-        throw Error(QStringLiteral("A resposta do serviço %1 excede o limite de %2 bytes.")
-                        .arg(shown(url))
-                        .arg(maxResponseBytes));
+        throw Error(responseTooLong(url, maxResponseBytes));
 
     if (timedOut && !complete(received))
         throw Error(QStringLiteral("O serviço %1 não respondeu em %2 segundos.")

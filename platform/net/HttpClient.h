@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/net/ResponseCap.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QPair>
@@ -52,9 +54,10 @@ struct HttpResponse {
 class HttpClient {
 public:
     int timeoutMs = 30000;
-    // The largest answer taken (headers and body), set per operation; a
-    // longer one is refused as soon as it passes the cap.
-    qsizetype maxResponseBytes = 16 * 1024 * 1024;
+    // The largest answer taken (headers and body), net::kMaxResponseBytes
+    // unless an operation sets its own; a longer one is refused as soon as it
+    // passes the cap, with a message naming the limit.
+    qsizetype maxResponseBytes = kMaxResponseBytes;
     // Redirects (301, 302, 303, 307, 308 with a Location) followed, at most
     // this many in a row; none by default. 303, and 301 or 302 of a method
     // other than GET, go on as a GET without body. The Authorization and

@@ -60,6 +60,18 @@ QString jsonPattern(const QString& secret)
     return pattern;
 }
 
+// The percent escapes of an encoded text with lower-case hex ("%2f"), the
+// rest as it is.
+QString lowerEscapes(QString encoded)
+{
+    for (qsizetype i = encoded.indexOf(u'%'); i >= 0 && i + 2 < encoded.size();
+         i = encoded.indexOf(u'%', i + 3)) {
+        encoded[i + 1] = encoded[i + 1].toLower();
+        encoded[i + 2] = encoded[i + 2].toLower();
+    }
+    return encoded;
+}
+
 // Compiling a pattern costs far more than applying it, and the same few
 // secrets are masked in every log row of a run.
 const QRegularExpression& compiledPattern(const QString& pattern)
@@ -82,30 +94,48 @@ QStringList secretForms(const QString& secret)
     addForm(forms, QString(secret).replace(u'/', QStringLiteral("\\/")));
     const QByteArray url = QUrl::toPercentEncoding(secret);
     addForm(forms, QString::fromLatin1(url));
-    addForm(forms, QString::fromLatin1(url).toLower());
+    addForm(forms, lowerEscapes(QString::fromLatin1(url)));
     addForm(forms, QString::fromLatin1(QUrl::toPercentEncoding(secret, " ")).replace(u' ', u'+'));
     addForm(forms, QString::fromLatin1(secret.toUtf8().toBase64()));
     return forms;
 }
 
+namespace {
+
+// Every form of one secret as one pattern, longer forms first. A secret this
+// long is masked wherever it stands; a shorter one only where it stands as a
+// value of its own (no letter or digit touching it), so that a password "e"
+// leaves "imprime" alone and still goes from "senha=e&".
+QString secretPattern(const QString& secret)
+{
+    constexpr qsizetype kMaskedInsideWords = 8;
+    QStringList forms = secretForms(secret);
+    std::sort(forms.begin(), forms.end(),
+              [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    QStringList alternatives;
+    for (const QString& f : forms)
+        alternatives << QRegularExpression::escape(f);
+    alternatives << jsonPattern(secret);
+    const QString any = u"(?:" + alternatives.join(u'|') + u')';
+    if (secret.size() >= kMaskedInsideWords)
+        return any;
+    return u"(?<![\\p{L}\\p{N}])" + any + u"(?![\\p{L}\\p{N}])";
+}
+
+} // namespace
+
 QString maskSecrets(QString text, const QStringList& secrets)
 {
     const QString mask = QString::fromUtf16(maskedSecret);
-    QStringList forms;
-    QStringList patterns;
-    for (const QString& s : secrets) {
-        for (const QString& f : secretForms(s))
-            addForm(forms, f);
-        if (!s.isEmpty())
-            patterns.append(jsonPattern(s));
-    }
-    // A longer form may hold a shorter one: it goes first, whole.
-    std::sort(forms.begin(), forms.end(),
+    QStringList ordered;
+    for (const QString& s : secrets)
+        if (!s.isEmpty() && !ordered.contains(s))
+            ordered.append(s);
+    // A longer secret may hold a shorter one: it goes first, whole.
+    std::sort(ordered.begin(), ordered.end(),
               [](const QString& a, const QString& b) { return a.size() > b.size(); });
-    for (const QString& f : forms)
-        text.replace(f, mask);
-    for (const QString& p : patterns)
-        text.replace(compiledPattern(p), mask);
+    for (const QString& s : ordered)
+        text.replace(compiledPattern(secretPattern(s)), mask);
     return text;
 }
 

@@ -6,10 +6,13 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSettings>
 #include <QSslSocket>
 #include <QTimer>
 #include <QUuid>
 
+#include <algorithm>
 #include <memory>
 
 namespace net {
@@ -27,20 +30,67 @@ void checkLine(const QString& value, const QString& what)
 void checkAddress(const QString& address)
 {
     checkLine(address, QStringLiteral("O endereço"));
+    // One stored address holding a list would go out as one recipient that
+    // the server may split: each address is given on its own.
+    if (address.contains(u',') || address.contains(u';'))
+        throw Error(QStringLiteral("O endereço de e-mail \"%1\" contém vírgula ou ponto e vírgula: "
+                                   "informe um destinatário por endereço.")
+                        .arg(address));
     if (address.trimmed().isEmpty() || address.contains(u'<') || address.contains(u'>') ||
         !address.contains(u'@'))
         throw Error(QStringLiteral("Endereço de e-mail inválido: %1").arg(address));
 }
 
-QByteArray encodedWord(const QString& text)
+// RFC 5322: a header line should stay within 78 characters (998 at most);
+// RFC 2047: an encoded word has at most 75.
+constexpr qsizetype kLineLength = 78;
+constexpr qsizetype kEncodedWordLength = 75;
+constexpr qsizetype kEncodedWordFrame = 12; // "=?UTF-8?B?" and "?="
+
+bool plainText(const QString& text)
 {
-    bool plain = true;
     for (QChar c : text)
         if (c.unicode() < 0x20 || c.unicode() > 0x7e || c == u'"' || c == u'=' || c == u'?')
-            plain = false;
-    if (plain)
+            return false;
+    return true;
+}
+
+QByteArray encodedWord(const QString& text)
+{
+    if (plainText(text))
         return text.toLatin1();
     return "=?UTF-8?B?" + text.toUtf8().toBase64() + "?=";
+}
+
+// The bytes of base64 text that fit in `room` characters.
+qsizetype bytesFitting(qsizetype room)
+{
+    return std::max<qsizetype>(room / 4 * 3, 3);
+}
+
+// A header's value after "Name: " (`taken` characters): plain when it fits
+// its line, else encoded words cut between characters, each on a line of
+// its own.
+QByteArray headerValue(const QString& text, qsizetype taken)
+{
+    if (plainText(text) && taken + text.size() <= kLineLength)
+        return text.toLatin1();
+    QByteArrayList words;
+    qsizetype room = bytesFitting(std::min(kLineLength - taken, kEncodedWordLength) - kEncodedWordFrame);
+    QByteArray chunk;
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype n = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QByteArray character = text.mid(i, n).toUtf8();
+        i += n;
+        if (!chunk.isEmpty() && chunk.size() + character.size() > room) {
+            words << "=?UTF-8?B?" + chunk.toBase64() + "?=";
+            chunk.clear();
+            room = bytesFitting(std::min(kLineLength - 1, kEncodedWordLength) - kEncodedWordFrame);
+        }
+        chunk += character;
+    }
+    words << "=?UTF-8?B?" + chunk.toBase64() + "?=";
+    return words.join("\r\n ");
 }
 
 QByteArray base64Lines(const QByteArray& data)
@@ -63,12 +113,50 @@ QByteArray contentType(const QString& fileName)
     return "application/octet-stream";
 }
 
-QByteArray addressList(const QStringList& addresses)
+// "<a>, <b>" after "Name: " (`taken` characters), folded between addresses
+// where a line would pass its length.
+QByteArray addressList(const QStringList& addresses, qsizetype taken)
 {
-    QByteArrayList parts;
-    for (const QString& a : addresses)
-        parts << "<" + a.trimmed().toUtf8() + ">";
-    return parts.join(", ");
+    QByteArray out;
+    qsizetype line = taken;
+    for (const QString& a : addresses) {
+        const QByteArray address = "<" + a.trimmed().toUtf8() + ">";
+        if (!out.isEmpty()) {
+            const bool fits = line + 2 + address.size() <= kLineLength;
+            out += fits ? ", " : ",\r\n ";
+            line = fits ? line + 2 : 1;
+        }
+        out += address;
+        line += address.size();
+    }
+    return out;
+}
+
+// The trusted servers' entries, "host" or "host:port".
+QStringList trustedEntries()
+{
+    QString listed = qEnvironmentVariable("KORDA_SMTP_LOGIN_SEM_TLS");
+    if (listed.isEmpty())
+        listed = QSettings(QStringLiteral("Korda"), QStringLiteral("NotaEntrada"))
+                     .value(QStringLiteral("Email/ServidoresLoginSemTls"))
+                     .toString();
+    static const QRegularExpression separators(QStringLiteral("[,;]"));
+    QStringList entries;
+    for (const QString& e : listed.split(separators, Qt::SkipEmptyParts))
+        if (!e.trimmed().isEmpty())
+            entries << e.trimmed().toLower();
+    return entries;
+}
+
+QStringList& markedTrusted()
+{
+    static QStringList marked;
+    return marked;
+}
+
+QString entryOf(const QString& host, int port)
+{
+    return host.trimmed().toLower() + u':' + QString::number(port);
 }
 
 // One conversation with the server over a socket that may turn to TLS.
@@ -244,15 +332,35 @@ void login(Session& session, const SmtpSettings& settings, const QList<QByteArra
 
 } // namespace
 
+bool smtpTrustedWithoutTls(const QString& host, int port)
+{
+    const QString entry = entryOf(host, port);
+    if (markedTrusted().contains(entry))
+        return true;
+    const QStringList trusted = trustedEntries();
+    return trusted.contains(entry) || trusted.contains(host.trimmed().toLower());
+}
+
+void trustSmtpWithoutTls(const QString& host, int port)
+{
+    if (!markedTrusted().contains(entryOf(host, port)))
+        markedTrusted() << entryOf(host, port);
+}
+
+void forgetSmtpTrust(const QString& host, int port)
+{
+    markedTrusted().removeAll(entryOf(host, port));
+}
+
 QByteArray mimeText(const SmtpMessage& message, const QByteArray& boundary)
 {
     QByteArray text;
     text += "From: <" + message.from.trimmed().toUtf8() + ">\r\n";
     if (!message.to.isEmpty())
-        text += "To: " + addressList(message.to) + "\r\n";
+        text += "To: " + addressList(message.to, 4) + "\r\n";
     if (!message.cc.isEmpty())
-        text += "Cc: " + addressList(message.cc) + "\r\n";
-    text += "Subject: " + encodedWord(message.subject) + "\r\n";
+        text += "Cc: " + addressList(message.cc, 4) + "\r\n";
+    text += "Subject: " + headerValue(message.subject, 9) + "\r\n";
     text += "Date: " + QDateTime::currentDateTime().toString(Qt::RFC2822Date).toLatin1() + "\r\n";
     text += "MIME-Version: 1.0\r\n";
     text += "Content-Type: multipart/mixed; boundary=\"" + boundary + "\"\r\n\r\n";
@@ -299,8 +407,17 @@ void sendMail(const SmtpSettings& settings, const SmtpMessage& message)
             session.startTls();
             ehlo = session.command("EHLO korda", QStringLiteral("EHLO"), {250});
         }
-        if (!settings.user.isEmpty())
+        if (!settings.user.isEmpty()) {
+            if (!session.encrypted() && !settings.trustedWithoutTls &&
+                !smtpTrustedWithoutTls(settings.host, settings.port))
+                throw Error(
+                    QStringLiteral("O servidor SMTP %1 não oferece conexão segura (STARTTLS): o usuário e "
+                                   "a senha não são enviados sem criptografia. Se o servidor for "
+                                   "confiável, informe-o na configuração "
+                                   "Email/ServidoresLoginSemTls.")
+                        .arg(settings.host));
             login(session, settings, ehlo);
+        }
         session.command("MAIL FROM:<" + message.from.trimmed().toUtf8() + ">",
                         QStringLiteral("o remetente %1").arg(message.from), {250});
         for (const QString& r : recipients)

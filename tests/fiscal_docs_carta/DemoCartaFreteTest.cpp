@@ -1,9 +1,5 @@
-#include "fakes/docmanager/FakeDocManager.h"
-#include "fakes/docmanager/FakeDocManagerStore.h"
-#include "hostdb/DemoData.h"
-#include "hostdb/GerenciadorDemoData.h"
-#include "hostdb/HostDb.h"
-#include "hostdb/StandIns.h"
+#include "DemoGerenciadorFixture.h"
+
 #include "module/fiscal_docs/Ex_eDoc.h"
 #include "module/fiscal_docs/U_eDoc.h"
 #include "module/framework/NotaEntrada.h"
@@ -36,32 +32,8 @@ using namespace Qt::StringLiterals;
 
 // The demo database as the host builds it; CT-e 803 of trip 9150 has the
 // demo's freight letter.
-class DemoCartaFreteTest : public ::testing::Test {
+class DemoCartaFreteTest : public DemoGerenciadorFixture {
 protected:
-    void SetUp() override
-    {
-        hostdb::registerStandIns();
-        hostdb::registerDemoData();
-        banco = hostdb::createDatabase(u":memory:"_s, true);
-        if (!DataModule_Library)
-            IniciaBiblioteca();
-        DBSync(nullptr, banco->Handle(), nullptr);
-        db::dialect::setSessionUser(static_cast<sqlite3*>(banco->Handle()), u"DEMO"_s, 100);
-        std::vector<rtl::Variant> args{rtl::Variant(1)};
-        db::routines::callRoutine(static_cast<sqlite3*>(banco->Handle()), u"KORDA.PKG_KORDA.SET_EMPRESA"_s,
-                                  args);
-        banco->Execute(u"UPDATE KORDA_NFE.PARAMETROS SET EDOC_PORTA = '%1' WHERE CODIGO_EMPRESA = 1"_s.arg(
-            servico.portText()));
-        store.setLogin(QString::fromUtf16(hostdb::DemoEdocCnpj), QString::fromUtf16(hostdb::DemoEdocGrupo),
-                       QString::fromUtf16(hostdb::DemoEdocUsuario),
-                       QString::fromUtf16(hostdb::DemoEdocSenha));
-        antes = DefineImpressoraDireta([this](const report::Document& d) { impressos.push_back(d); });
-    }
-    void TearDown() override
-    {
-        DefineImpressoraDireta(antes);
-        LibExit();
-    }
     QStringList Textos(int documento)
     {
         QStringList r;
@@ -86,12 +58,6 @@ protected:
         });
         t.btnDocumentosClick(t.btnDocumentos);
     }
-
-    fakes::FakeDocManager servico;
-    fakes::ManagerStore store{servico};
-    std::unique_ptr<db::Database> banco;
-    std::vector<report::Document> impressos;
-    TImpressoraDireta antes;
 };
 
 TEST_F(DemoCartaFreteTest, CartaDoCTe803ImpressaEReimpressaPeloMenuDoHost)

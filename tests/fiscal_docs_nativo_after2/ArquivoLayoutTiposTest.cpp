@@ -80,8 +80,10 @@ protected:
 TEST_F(ArquivoLayoutTiposTest, CadaTipoDeArquivoByteAByte)
 {
     const std::pair<const char*, const char*> casos[] = {
-        {"F", "1234,2500073.500FRANGO INT80010-000x      001208:3005/01/20\r\n 0000-0.250abc       8-001-    "
-              "      0000sem data\r\n-5,50############          -  0 -   x      000723:59        \r\n"},
+        {"F",
+         "1234,2500073.500FRANGO INT80010-000x      001209/12/2025 12:00:0008:3005/01/20\r\n 0000-0.250abc "
+         "      8-001-          000010/12/2025sem data\r\n-5,50############          -  0 -   x      "
+         "000723:59        \r\n"},
         {"P", "1234,25;0007;3.500;FRANGO INTEIRO CONGELADO;ASA. COXA;80010-00;x;0000;09/12/2025 "
               "12:00:00;08:30;05/01/26;\r\n;0000;-0.250;abc;;8001 -;;0000;10/12/2025;;sem "
               "data;\r\n-5,50;####;########;;A|B;C;;x;0000;;23:59;;\r\n"},
@@ -101,19 +103,18 @@ TEST_F(ArquivoLayoutTiposTest, CadaTipoDeArquivoByteAByte)
               "data\",\"Desconto\":0},{\"Peso\":-5.5,\"Caixas\":123456,\"Volume\":123456789.5,\"Produto\":"
               "\"\",\"Descricao\":\"A|B;C\",\"CEP\":\"\",\"Texto Fixo 1\":\"x\",\"Zeros Fim\":\"7\",\"Data "
               "Emissao\":\"\",\"Hora Saida\":\"2324:59I\",\"Validade\":\"\",\"Desconto\":-0.5}]"},
-        {"E",
-         "Peso;Caixas;Volume;Produto;Descricao;CEP;Texto Fixo 1;Zeros Fim;Data Emissao;Hora "
-         "Saida;Validade;Desconto\r\n1234,25;0007;3.500;FRANGO INT;;80010-000;x;0012;;08:30;05/01/20;\r\n "
-         ";0000;-0.250;abc;;8-001-;;0000;;;sem data;\r\n-5,50;####;########;;;-  0 -;x;0007;;23:59;;\r\n"},
+        {"E", "Peso;Caixas;Volume;Produto;Descricao;CEP;Texto Fixo 1;Zeros Fim;Data Emissao;Hora "
+              "Saida;Validade;Desconto\r\n1234,25;0007;3.500;FRANGO INT;;80010-000;x;0012;09/12/2025 "
+              "12:00:00;08:30;05/01/20;\r\n ;0000;-0.250;abc;;8-001-;;0000;10/12/2025;;sem "
+              "data;\r\n-5,50;####;########;;;-  0 -;x;0007;;23:59;;\r\n"},
     };
     for (const auto& [tipo, esperado] : casos)
-        EXPECT_EQ(Arquivo(QString::fromLatin1(tipo)), QString::fromUtf8(esperado)) << tipo;
+        EXPECT_EQ(Arquivo(QString::fromLatin1(tipo)).toStdString(), esperado) << tipo;
 }
 
-// A date column named "Data..." is written with its format as a date-time
-// mask; the time of day is written to the second, so one at midnight with
-// only milliseconds reads as a date alone under an empty format. Another
-// date column is a date in the delimited kinds, its number in the fixed ones.
+// A date column is written with its format as a date-time mask, whatever its
+// title, in every kind; the time of day is written to the second, so one at
+// midnight with only milliseconds reads as a date alone under an empty format.
 TEST_F(ArquivoLayoutTiposTest, ColunaDeDataNaMascaraSemOsMilissegundos)
 {
     sqlite3* h = static_cast<sqlite3*>(banco->Handle());
@@ -140,7 +141,7 @@ TEST_F(ArquivoLayoutTiposTest, ColunaDeDataNaMascaraSemOsMilissegundos)
                               QStringLiteral("Emissao")};
     const std::pair<const char*, const char*> casos[] = {
         {"F",
-         "09/12/2025 12:0009/12/2025 12:00:0046000.50\r\n10/12/2025 00:0010/12/202546001.00\r\n        \r\n"},
+         "09/12/2025 12:0009/12/2025 12:00:0009/12/25\r\n10/12/2025 00:0010/12/202510/12/25\r\n        \r\n"},
         {"P",
          "09/12/2025 12:00;09/12/2025 12:00:00;09/12/25\r\n10/12/2025 00:00;10/12/2025;10/12/25\r\n;;\r\n"},
         {"T",
@@ -150,11 +151,34 @@ TEST_F(ArquivoLayoutTiposTest, ColunaDeDataNaMascaraSemOsMilissegundos)
          "\"09/12/25\"},{\"Data Saida\":\"10/12/2025 00:00\",\"Data Simples\":\"10/12/2025\",\"Emissao\":"
          "\"10/12/25\"},{\"Data Saida\":\"\",\"Data Simples\":\"\",\"Emissao\":\"\"}]"},
         {"E",
-         "Data Saida;Data Simples;Emissao\r\n09/12/2025 12:00;09/12/2025 12:00:00;46000.50\r\n10/12/2025 "
-         "00:00;10/12/2025;46001.00\r\n;;\r\n"},
+         "Data Saida;Data Simples;Emissao\r\n09/12/2025 12:00;09/12/2025 12:00:00;09/12/25\r\n10/12/2025 "
+         "00:00;10/12/2025;10/12/25\r\n;;\r\n"},
     };
     for (const auto& [tipo, esperado] : casos)
         EXPECT_EQ(Arquivo(QString::fromLatin1(tipo), selecao, 9, titulos).toStdString(), esperado) << tipo;
 }
 
 } // namespace
+
+// A date the query works out (a lot's expiry thirty days after its
+// production) is a date too, written under its format in every kind.
+TEST_F(ArquivoLayoutTiposTest, DataCalculadaPelaConsultaNaMascara)
+{
+    exec(QStringLiteral(
+        "INSERT INTO KORDA_VEN.LAYOUT_EXP_REC_CAMPOS (ID_LAYOUT_EXP_REC_CAMPOS, "
+        "ID_LAYOUT_ARQUIVO_EXP_REC, CAMPO, FORMATO, ORDEM) VALUES (1001, 10, 'C1', 'dd/mm/yyyy', 1)"));
+    const QString selecao =
+        QStringLiteral("SELECT TRUNC(D1) + 30 AS \"Validade\" FROM KORDA_VEN__TESTE_LAYOUT ORDER BY ROWID");
+    const std::pair<const char*, const char*> casos[] = {
+        {"F", "08/01/2026\r\n09/01/2026\r\n          \r\n"},
+        {"P", "08/01/2026\r\n09/01/2026\r\n\r\n"},
+        {"T", "08/01/2026\r\n09/01/2026\r\n\r\n"},
+        {"I", "08/01/2026\r\n09/01/2026\r\n\r\n"},
+        {"J", "[{\"Validade\":\"08/01/2026\"},{\"Validade\":\"09/01/2026\"},{\"Validade\":\"\"}]"},
+        {"E", "Validade\r\n08/01/2026\r\n09/01/2026\r\n\r\n"},
+    };
+    for (const auto& [tipo, esperado] : casos)
+        EXPECT_EQ(Arquivo(QString::fromLatin1(tipo), selecao, 10, {QStringLiteral("Validade")}).toStdString(),
+                  esperado)
+            << tipo;
+}

@@ -264,6 +264,31 @@ TEST(HostLauncher, PrintsEachCustomerLayoutIntoAFile)
         << unknown.err.toStdString();
 }
 
+// The demo's Vintelo invoice has an observation of two paragraphs: in the
+// printer's bytes its line breaks are blanks on the observation's row, and
+// the totals, the carrier and the stub keep their rows.
+TEST(HostLauncher, VinteloObservationWithLineBreaksKeepsTheFormsRows)
+{
+    QTemporaryDir dir;
+    const QString prn = dir.filePath(QStringLiteral("vintelo.prn"));
+    const HostRun r = runHost({QStringLiteral("--print"), QStringLiteral("ex_imprime_nota_entrada_vintelo"),
+                               QStringLiteral("--print-to"), prn});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    QFile file(prn);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_EQ(bytes.count('\f'), 1);
+    const QList<QByteArray> rows = bytes.split('\n');
+    ASSERT_EQ(rows.size(), 69);
+    EXPECT_EQ(rows[40],
+              QByteArray(6, ' ') + QStringLiteral("Devolução parcial da carga 7731.  Conferido na doca 2 "
+                                                  "pelo encarregado.\r")
+                                       .toLatin1());
+    EXPECT_TRUE(rows[46].endsWith("2.495,30\r")) << rows[46].toStdString();
+    EXPECT_TRUE(rows[49].startsWith("        TRANSPORTES S\xc3O JO\xc3O LTDA")) << rows[49].toStdString();
+    EXPECT_TRUE(rows[67].contains("005401")) << rows[67].toStdString();
+}
+
 // The screenshot of the editor ends by itself: the editor's questions on the
 // way out are answered by the run, which stores nothing.
 TEST(HostLauncher, EditorScreenshotEndsByItself)

@@ -260,7 +260,8 @@ TEST(HttpClientTest, RedirectsFollowedOnlyWhenAskedAndCredentialsStayWithTheirOr
 {
     FakeHttpServer outro;
     outro.route("GET", "/final", HttpAnswer::text(QStringLiteral("chegou")));
-    RawPeer peer({redirect(302, QStringLiteral("/segundo")), redirect(301, outro.baseUrl() + QStringLiteral("/final"))});
+    RawPeer peer({redirect(302, QStringLiteral("/segundo")),
+                  redirect(301, outro.baseUrl() + QStringLiteral("/final"))});
     net::HttpClient http;
     http.maxRedirects = 5;
     http.setBasicAuth(QStringLiteral("u"), QStringLiteral("segredo"));

@@ -110,6 +110,38 @@ TEST(PrintComponent, PagesGoOutInThePrintersLanguage)
     EXPECT_EQ(p.pages().size(), 2u);
 }
 
+// A stored name holding the printer's own commands (reset, bold, form feed,
+// a line break; C1 controls, DEL, a Unicode line break) prints as text with a
+// blank for each, on its row: only the job's codes drive the printer.
+TEST(PrintComponent, ControlCharactersOfATextPrintAsBlanks)
+{
+    charprint::Printer p;
+    p.lines = 3;
+    p.columns = 40;
+    p.open();
+    p.write(1, 2, u"FRIGORIFICO\x1b@\x1b"_s + u"E\f\r\nINJETADO"_s);
+    p.write(2, 1, QString::fromUtf16(u"A\tB\u007fC\u0085D\u009bE\u2028F"), charprint::Style::Bold);
+    EXPECT_EQ(p.pages()[0].text(), u" FRIGORIFICO @ E   INJETADO\nA B C D E F"_s);
+    os::RecordingShell shell;
+    p.close();
+    ASSERT_EQ(shell.printedContents().size(), 1);
+    const QByteArray expected = QByteArray("\x1b@"
+                                           "\x1b"
+                                           "2"
+                                           "\x1b"
+                                           "C\x03"
+                                           "\x12\x1bP"
+                                           " FRIGORIFICO @ E   INJETADO\r\n"
+                                           "\x1b"
+                                           "EA B C D E F\x1b"
+                                           "F\r\n"
+                                           "\f"
+                                           "\x1bP\x12\x14\x1b"
+                                           "5\x1b"
+                                           "F\x1b-0");
+    EXPECT_EQ(shell.printedContents()[0], expected);
+}
+
 TEST(PrintComponent, AJobGoesToAFileOfItsKind)
 {
     QTemporaryDir dir;
