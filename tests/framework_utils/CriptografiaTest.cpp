@@ -119,7 +119,16 @@ TEST(CriptografaTexto, BuiltInKeyComesFromTheSettings)
     settings.setValue(ConfiguracaoChaveInternaCriptografia, u8("outra chave interna"));
     settings.sync();
     EXPECT_EQ(ChaveInternaCriptografia(), u8("outra chave interna"));
-    EXPECT_NE(decifra(antes, u8("k")), u8("abc"));
+    // Under another built-in key the text reads as garbage, or (the first pair
+    // being random) as no cipher text at all.
+    const auto sobOutraChave = [&] {
+        try {
+            return decifra(antes, u8("k"));
+        } catch (const rtl::EConvertError&) {
+            return QString();
+        }
+    };
+    EXPECT_NE(sobOutraChave(), u8("abc"));
     EXPECT_EQ(decifra(cifra(u8("abc"), u8("k")), u8("k")), u8("abc"));
 
     // An empty setting does not leave the cipher without its key.
