@@ -398,11 +398,15 @@ void FakeSefaz::respond(QTcpSocket* socket, const QString& path, const QString& 
 
     if (operation == CteEvent && isCteCancellation(body))
         operation = CteCancel;
+    const QString refused = operation == CteAuthorization    ? cteSchemaRefusal(body)
+                            : operation == MdfeAuthorization ? mdfeSchemaRefusal(body)
+                                                             : QString();
     // An offline contingency registers the manifest without the authority.
     const bool offline = operation == MdfeAuthorization && m_queued[operation].empty() &&
                          bodyAttribute(body, QStringLiteral("modo")) == u"CONTINGENCIA";
-    const Answer a =
-        offline ? Answer::status(999, QStringLiteral("MDF-e REGISTRADA em contingência")) : next(operation);
+    const Answer a = !refused.isEmpty() ? Answer::status(225, refused)
+                     : offline ? Answer::status(999, QStringLiteral("MDF-e REGISTRADA em contingência"))
+                               : next(operation);
     switch (a.kind) {
     case Answer::Silence:
         return; // keeps the connection open and says nothing

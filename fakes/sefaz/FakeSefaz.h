@@ -46,8 +46,9 @@ public:
         NfeAuthorization,
         NfeReceipt,
         NfeCancel,
-        // MDF-e: the synchronous send (default 100 with a protocol; in the
-        // contingency service 999 "REGISTRADA"), the situation (default: what
+        // MDF-e: the synchronous send (default 100 with a protocol, received
+        // two seconds after its issue; in the contingency service 999
+        // "REGISTRADA"; 225 for a manifest its schemas refuse), the situation (default: what
         // the fake knows of the key: 100 authorised, 101 cancelled, 132
         // closed with their events, 217 unknown; a scripted code carries the
         // known protocol), the cancellation and closing events (default 135,
@@ -56,8 +57,9 @@ public:
         MdfeQuery,
         MdfeEvent,
         // The CT-e issuing (FakeSefazCte.cpp): the synchronous send (default
-        // 100 with the CT-e's protocol; a code other than 100, 150 and 110
-        // carries none) and the cancellation event, which shares the
+        // 100 with the CT-e's protocol, received two seconds after its issue;
+        // a code other than 100, 150 and 110 carries none; 225 for a CT-e its
+        // schemas refuse) and the cancellation event, which shares the
         // disagreement's path (default 135 with its protocol and date).
         CteAuthorization,
         CteCancel
@@ -139,6 +141,11 @@ private:
     // The CT-e issuing's replies (FakeSefazCte.cpp).
     static QString cteIssuingReply(Operation operation, const Answer& answer, const QString& body);
     static bool isCteCancellation(const QString& body);
+    // The reason the authority refuses the CT-e or MDF-e of the request for
+    // (status 225), whatever was scripted: its schemas do not take it
+    // (platform/edoc/DocumentCheck.h). Empty when they do.
+    static QString cteSchemaRefusal(const QString& body);
+    static QString mdfeSchemaRefusal(const QString& body);
     bool matches(const Request& request, Operation operation) const;
     QString m_lastReceipt;
     int m_receiptCounter = 0;
@@ -152,6 +159,7 @@ private:
     struct MdfeRecord {
         int status = 100;
         QString protocol;
+        QString receivedAt;
         std::vector<MdfeEventRecord> events;
     };
     std::map<QString, MdfeRecord> m_mdfe;

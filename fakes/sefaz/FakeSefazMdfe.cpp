@@ -1,5 +1,9 @@
 #include "fakes/sefaz/FakeSefaz.h"
 
+#include "fakes/sefaz/IssuedDocument.h"
+#include "platform/edoc/DocumentCheck.h"
+#include "platform/edoc/MdfeLayout.h"
+
 #include <pugixml.hpp>
 
 #include <sstream>
@@ -25,6 +29,17 @@ constexpr char mdfeEventAt[] = "2026-12-17T09:15:00-03:00";
 
 } // namespace
 
+QString FakeSefaz::mdfeSchemaRefusal(const QString& body)
+{
+    pugi::xml_document request;
+    const QByteArray bytes = body.toUtf8();
+    request.load_buffer(bytes.constData(), std::size_t(bytes.size()));
+    const pugi::xml_node mdfe = request.document_element().child("MDFe");
+    const QString error = mdfe ? edoc::mdfeSchemaError(issued::alone(mdfe, edoc::mdfeNamespace), true)
+                               : QStringLiteral("sem MDFe");
+    return error.isEmpty() ? QString() : issued::schemaReason(QStringLiteral("MDF-e"), error);
+}
+
 void FakeSefaz::setMdfeStatus(const QString& accessKey, int status)
 {
     m_mdfe[accessKey].status = status;
@@ -39,21 +54,35 @@ QString FakeSefaz::mdfeReply(Operation operation, const Answer& answer, const QS
     pugi::xml_document document;
 
     if (operation == MdfeAuthorization) {
-        const QString key =
-            QString::fromUtf8(in.child("MDFe").child("infMDFe").attribute("Id").value()).mid(4);
+        const pugi::xml_node mdfe = in.child("MDFe");
+        const pugi::xml_node manifest = mdfe.child("infMDFe");
+        const QString key = QString::fromUtf8(manifest.attribute("Id").value()).mid(4);
+        const QString environment = QString::fromUtf8(manifest.child("ide").child("tpAmb").text().get());
         pugi::xml_node root = document.append_child("retMDFe");
-        put(root, "tpAmb", QStringLiteral("2"));
+        root.append_attribute("xmlns").set_value(edoc::mdfeNamespace);
+        root.append_attribute("versao").set_value("3.00");
+        put(root, "tpAmb", environment.isEmpty() ? QStringLiteral("2") : environment);
+        put(root, "cUF", QString::fromUtf8(manifest.child("ide").child("cUF").text().get()));
+        put(root, "verAplic", QString::fromLatin1(issued::applicationVersion));
         put(root, "cStat", QString::number(answer.code));
         put(root, "xMotivo", answer.text);
-        pugi::xml_node info = root.append_child("protMDFe").append_child("infProt");
-        put(info, "tpAmb", QStringLiteral("2"));
+        pugi::xml_node protocol = root.append_child("protMDFe");
+        protocol.append_attribute("versao").set_value("3.00");
+        pugi::xml_node info = protocol.append_child("infProt");
+        put(info, "tpAmb", environment.isEmpty() ? QStringLiteral("2") : environment);
+        put(info, "verAplic", QString::fromLatin1(issued::applicationVersion));
         put(info, "chMDFe", key);
-        put(info, "dhRecbto", QString::fromLatin1(mdfeReceivedAt));
+        const QString received = issued::receivedAfterIssue(manifest, mdfeReceivedAt);
+        put(info, "dhRecbto", received);
         if (answer.code == 100) {
             MdfeRecord& record = m_mdfe[key];
             record.status = 100;
+            record.receivedAt = received;
             record.protocol = QStringLiteral("94126000000%1").arg(++m_mdfeCounter, 4, 10, QLatin1Char('0'));
             put(info, "nProt", record.protocol);
+            const QString digest = issued::digestOf(mdfe);
+            if (!digest.isEmpty())
+                put(info, "digVal", digest);
         }
         put(info, "cStat", QString::number(answer.code));
         put(info, "xMotivo", answer.text);
@@ -101,7 +130,9 @@ QString FakeSefaz::mdfeReply(Operation operation, const Answer& answer, const QS
     if (known != m_mdfe.end() && !known->second.protocol.isEmpty()) {
         pugi::xml_node info = root.append_child("protMDFe").append_child("infProt");
         put(info, "chMDFe", key);
-        put(info, "dhRecbto", QString::fromLatin1(mdfeReceivedAt));
+        put(info, "dhRecbto",
+            known->second.receivedAt.isEmpty() ? QString::fromLatin1(mdfeReceivedAt)
+                                               : known->second.receivedAt);
         put(info, "nProt", known->second.protocol);
         put(info, "cStat", QStringLiteral("100"));
     }

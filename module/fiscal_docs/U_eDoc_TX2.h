@@ -21,6 +21,9 @@ struct TPoliticaTX2 {
     // Applied to each value before its lines are joined (the SAT text
     // carries no accents).
     std::function<QString(const QString&)> trataValor;
+    // The line's field id from the column's name as the database reports it
+    // (upper case): the layout's own spelling; empty: the name as reported.
+    std::function<QString(const QString&)> nomeCampo;
 };
 
 // The policies of the kinds built here.

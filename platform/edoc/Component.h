@@ -184,7 +184,9 @@ public:
     void sendMail(const QStringList& attachments) const;
     void sendMail(const QString& recipients, const QStringList& attachments) const;
     // MDF-e (MdfeTransmission.cpp): ConverterTx2ParaXml (MdfeLayout.h),
-    // AssinarMDFe, EnviarMDFeSincrono (one manifest, its answer at once;
+    // AssinarMDFe (an edoc::SchemaRefusal, "Falha no Schema XML do MDF-e: "
+    // and the schema's message, for a batch its schemas refuse:
+    // DocumentCheck.h), EnviarMDFeSincrono (one manifest, its answer at once;
     // the mode's service in the request; an authorised manifest with its
     // protocol written to the folder as "<key>-mdfe.xml"), CancelarMDFe (a
     // registered event written as "<key>-caneve-mdfe.xml") and EncerrarMDFe.
@@ -210,13 +212,15 @@ public:
     // no recipient or when the server does not take the message.
     void sendMdfeXmlByEmail(const QString& xmlFile, const QString& otherFile, const QString& recipient) const;
     // CT-e issuing (CteTransmission.cpp). One CT-e's TX2 text
-    // ("incluirCTe" ... "salvarCTe" and the groups after it) as its XML; the
-    // XML signed with the certificate; sent to the authority's synchronous
-    // service (reply retCTe with the CT-e's protocol). An authorised CT-e's
-    // XML with its protocol is written to takerXmlFolder() as
-    // "<key>-cte.xml". The cancellation event (110111) of an authorised CT-e,
-    // the date-time with its offset ("2024-05-31T14:05:09-03:00"); a
-    // registered event is written there as "<key>-caneve.xml".
+    // ("incluirCTe" ... "salvarCTe" and the groups after it) as its XML
+    // (CteLayout.h); the XML signed with the certificate, once its schemas
+    // take it (else an edoc::SchemaRefusal, "Falha no Schema XML do CT-e: "
+    // and the schema's message: DocumentCheck.h); sent to the authority's
+    // synchronous service (reply retCTe with the CT-e's protocol). An
+    // authorised CT-e's XML with its protocol, in the CT-e's own layout
+    // version, is written to takerXmlFolder() as "<key>-cte.xml". The cancellation event (110111) of an
+    // authorised CT-e, the date-time with its offset ("2024-05-31T14:05:09-03:00"); a registered event is
+    // written there as "<key>-caneve.xml".
     QString generateCteXml(const QString& tx2) const;
     QString signCte(const QString& xml) const;
     QString sendCteSync(const QString& signedXml) const;

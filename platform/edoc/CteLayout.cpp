@@ -429,6 +429,12 @@ QString cteLineError(int number, const QString& text)
 
 } // namespace
 
+QString cteFieldId(const QString& name)
+{
+    static const QHash<QString, QString> names = tx2::spellings(cteFieldRows());
+    return names.value(name.toUpper(), name);
+}
+
 QString cteTx2ToXml(const QString& tx2)
 {
     const std::size_t version = cteVersionOf(tx2);

@@ -17,4 +17,8 @@ namespace edoc {
 // an unbalanced group or a text without its key is an edoc::Error naming it.
 QString cteTx2ToXml(const QString& tx2);
 
+// A CT-e field id as the layout spells it ("CUF_5" -> "cUF_5"); the name
+// itself when the layout has no such field.
+QString cteFieldId(const QString& name);
+
 } // namespace edoc

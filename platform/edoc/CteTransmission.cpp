@@ -2,6 +2,7 @@
 
 #include "platform/edoc/CteLayout.h"
 
+#include "platform/edoc/DocumentCheck.h"
 #include "platform/edoc/DocumentFiles.h"
 
 #include "platform/edoc/Error.h"
@@ -38,6 +39,9 @@ QString DocumentComponent::generateCteXml(const QString& tx2) const
 QString DocumentComponent::signCte(const QString& xml) const
 {
     requireCte(m_kind, "Assinatura de CT-e");
+    const QString error = cteSchemaError(xml.toUtf8(), false);
+    if (!error.isEmpty())
+        throw SchemaRefusal(QStringLiteral("Falha no Schema XML do CT-e: ") + error);
     return signCteDocument(xml, certificatePath, certificatePassword);
 }
 

@@ -175,9 +175,9 @@ const std::vector<Row>& mdfeFieldRows()
         {"infAdFisco_79", {"infAdic/infAdFisco"}},
         {"infCpl_80", {"infAdic/infCpl"}},
         {"CNPJ_179", {"infRespTec/CNPJ"}},
-        {"xContato_180", {"infRespTec/xContato"}},
-        {"email_181", {"infRespTec/email"}},
-        {"fone_182", {"infRespTec/fone"}},
+        {"XCONTATO_180", {"infRespTec/xContato"}},
+        {"EMAIL_181", {"infRespTec/email"}},
+        {"FONE_182", {"infRespTec/fone"}},
         {"idCSRT_183", {"infRespTec/idCSRT"}},
         {"hashCSRT_184", {"infRespTec/hashCSRT"}},
     };
@@ -242,6 +242,12 @@ void mdfeRequireVersion(int number, QStringView value)
 }
 
 } // namespace
+
+QString mdfeFieldId(const QString& name)
+{
+    static const QHash<QString, QString> names = tx2::spellings(mdfeFieldRows());
+    return names.value(name.toUpper(), name);
+}
 
 QString mdfeTx2ToXml(const QString& tx2)
 {

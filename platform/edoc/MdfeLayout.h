@@ -21,6 +21,10 @@ inline constexpr char mdfeNamespace[] = "http://www.portalfiscal.inf.br/mdfe";
 // or another version is an edoc::Error naming it.
 QString mdfeTx2ToXml(const QString& tx2);
 
+// An MDF-e field id as the layout spells it ("NMDF_10" -> "nMDF_10"); the
+// name itself when the layout has no such field.
+QString mdfeFieldId(const QString& name);
+
 // The access key of the first manifest of the XML (its infMDFe Id without
 // "MDFe"); empty when there is none.
 QString mdfeKey(const QString& xml);

@@ -1,5 +1,6 @@
 #include "platform/edoc/Component.h"
 
+#include "platform/edoc/DocumentCheck.h"
 #include "platform/edoc/DocumentFiles.h"
 #include "platform/edoc/Error.h"
 #include "platform/edoc/MdfeLayout.h"
@@ -68,6 +69,9 @@ QString DocumentComponent::convertMdfeTx2ToXml(const QString& tx2) const
 QString DocumentComponent::signMdfe(const QString& xml) const
 {
     requireMdfe(m_kind, "Assinatura de MDF-e");
+    const QString error = mdfeSchemaError(xml.toUtf8(), false);
+    if (!error.isEmpty())
+        throw SchemaRefusal(QStringLiteral("Falha no Schema XML do MDF-e: ") + error);
     return signMdfeDocuments(xml, certificatePath, certificatePassword);
 }
 

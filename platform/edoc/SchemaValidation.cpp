@@ -43,6 +43,7 @@ constexpr std::array kindSchemas{
     KindSchema{SchemaKind::CteEvento, "cte-4.00/eventoCTe_v4.00.xsd"},
     KindSchema{SchemaKind::CteRetEvento, "cte-4.00/retEventoCTe_v4.00.xsd"},
     KindSchema{SchemaKind::CteProcEvento, "cte-4.00/procEventoCTe_v4.00.xsd"},
+    KindSchema{SchemaKind::CteRodo, "cte-4.00/cteModalRodoviario_v4.00.xsd"},
     KindSchema{SchemaKind::Mdfe, "mdfe-3.00/mdfe_v3.00.xsd"},
     KindSchema{SchemaKind::MdfeEnvi, "mdfe-3.00/enviMDFe_v3.00.xsd"},
     KindSchema{SchemaKind::MdfeRetEnvi, "mdfe-3.00/retEnviMDFe_v3.00.xsd"},
@@ -51,6 +52,7 @@ constexpr std::array kindSchemas{
     KindSchema{SchemaKind::MdfeEvento, "mdfe-3.00/eventoMDFe_v3.00.xsd"},
     KindSchema{SchemaKind::MdfeRetEvento, "mdfe-3.00/retEventoMDFe_v3.00.xsd"},
     KindSchema{SchemaKind::MdfeProcEvento, "mdfe-3.00/procEventoMDFe_v3.00.xsd"},
+    KindSchema{SchemaKind::MdfeRodo, "mdfe-3.00/mdfeModalRodoviario_v3.00.xsd"},
 };
 
 const KindSchema& schemaOf(SchemaKind kind)

@@ -23,6 +23,7 @@ enum class SchemaKind {
     CteEvento,     // eventoCTe
     CteRetEvento,  // retEventoCTe
     CteProcEvento, // procEventoCTe
+    CteRodo,       // rodo, the road modal's group of a CTe's infModal (cteModalRodoviario_v4.00.xsd)
     // MDF-e 3.00
     Mdfe,           // MDFe
     MdfeEnvi,       // enviMDFe
@@ -32,6 +33,7 @@ enum class SchemaKind {
     MdfeEvento,     // eventoMDFe
     MdfeRetEvento,  // retEventoMDFe
     MdfeProcEvento, // procEventoMDFe
+    MdfeRodo,       // rodo, the road modal's group of an MDFe's infModal (mdfeModalRodoviario_v3.00.xsd)
 };
 
 // The schema file of the kind ("procNFe_v4.00.xsd"), as the authority names it.

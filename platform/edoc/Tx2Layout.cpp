@@ -29,6 +29,17 @@ Layout::Place placeOf(const char* path)
 
 } // namespace
 
+QHash<QString, QString> spellings(const std::vector<Row>& rows)
+{
+    QHash<QString, QString> names;
+    for (const Row& row : rows)
+        if (row.name) {
+            const QString name = QString::fromLatin1(row.name);
+            names.insert(name.toUpper(), name);
+        }
+    return names;
+}
+
 Layout::Layout(const std::vector<Row>& fields, const std::vector<Row>& groups, std::size_t version)
 {
     for (const Row& row : fields) {

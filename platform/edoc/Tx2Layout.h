@@ -33,6 +33,9 @@ struct Row {
     const char* fixed = nullptr;
 };
 
+// The rows' names by their upper case: the layout's spelling of each id.
+QHash<QString, QString> spellings(const std::vector<Row>& rows);
+
 // One version of a layout, compiled from its rows.
 class Layout {
 public:
