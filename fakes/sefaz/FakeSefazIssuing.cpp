@@ -12,6 +12,7 @@ using reply::add;
 using reply::receivedAt;
 using reply::text;
 
+
 } // namespace
 
 void FakeSefaz::setProtocol(const QString& accessKey, int cStat, const QString& reason)
