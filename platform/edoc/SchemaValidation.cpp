@@ -126,7 +126,8 @@ struct FirstError {
         if (error == nullptr || error->level < XML_ERR_ERROR || !self->text.isEmpty())
             return;
         QString message = QString::fromUtf8(error->message).trimmed();
-        static const QRegularExpression namespaceUri(QStringLiteral("\\{[^{}]*\\}"));
+        // Only the namespaces: a pattern's own braces ("[0-9]{8}") stay.
+        static const QRegularExpression namespaceUri(QStringLiteral("\\{[A-Za-z][A-Za-z0-9+.-]*:[^{}]*\\}"));
         message.remove(namespaceUri);
         self->text = error->line > 0 ? QStringLiteral("Linha %1: %2").arg(error->line).arg(message) : message;
     }
