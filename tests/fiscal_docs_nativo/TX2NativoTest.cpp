@@ -364,7 +364,7 @@ TEST_F(TX2NativoTest, HashDoResponsavelTecnicoNaNFeENoCTe)
     EXPECT_TRUE(nfe.NFe.contains(QStringLiteral("HASHCSRT_ZD09=") + esperado));
 
     CTe(10, QStringLiteral("4.00"), chave);
-    EXPECT_TRUE(TX2CTe(10, chave).contains(QStringLiteral("HASHCSRT_476=") + esperado));
+    EXPECT_TRUE(TX2CTe(10, chave).contains(QStringLiteral("hashCSRT_476=") + esperado));
 }
 
 TEST_F(TX2NativoTest, CTeVeiculosEMotoristaPorLayoutSemLinhaDeEmail)
@@ -388,8 +388,8 @@ TEST_F(TX2NativoTest, CTeVeiculosEMotoristaPorLayoutSemLinhaDeEmail)
     for (qsizetype i = 0; i < tx2.size(); ++i)
         if (tx2.at(i) == u"incluirObsCont")
             obs << tx2.value(i + 1);
-    EXPECT_EQ(obs, (QStringList{QStringLiteral("XCAMPO_89=PLACA"), QStringLiteral("XCAMPO_89=PLACA"),
-                                QStringLiteral("XCAMPO_89=MOTORISTA")}));
+    EXPECT_EQ(obs, (QStringList{QStringLiteral("xCampo_89=PLACA"), QStringLiteral("xCampo_89=PLACA"),
+                                QStringLiteral("xCampo_89=MOTORISTA")}));
     EXPECT_EQ(tx2.last(), u"salvarObsCont");
     EXPECT_EQ(Valor(QStringLiteral("SELECT ARQUIVO_TX2 FROM KORDA_FIS.CTE WHERE ID_CTE = 10")),
               tx2.join(QStringLiteral("\r\n")));
