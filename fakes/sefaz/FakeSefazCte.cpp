@@ -9,10 +9,11 @@ namespace fakes {
 namespace {
 
 using reply::add;
-using reply::receivedAt;
+using reply::firstText;
+using reply::notBefore;
 using reply::parse;
+using reply::receivedAt;
 using reply::text;
-
 
 } // namespace
 
@@ -34,10 +35,13 @@ QString FakeSefaz::cteIssuingReply(Operation operation, const Answer& answer, co
         add(root, "cUF", QStringLiteral("41"));
         add(root, "cStat", QString::number(answer.code));
         add(root, "xMotivo", answer.text);
-        pugi::xml_node info = root.append_child("protCTe").append_child("infProt");
+        pugi::xml_node prot = root.append_child("protCTe");
+        prot.append_attribute("versao").set_value("4.00");
+        pugi::xml_node info = prot.append_child("infProt");
         add(info, "tpAmb", QStringLiteral("2"));
+        add(info, "verAplic", QStringLiteral("KORDA-SEFAZ-1.0"));
         add(info, "chCTe", key);
-        add(info, "dhRecbto", QString::fromLatin1(receivedAt));
+        add(info, "dhRecbto", notBefore(receivedAt, firstText(in, "dhEmi"), 60));
         if (answer.code == 100 || answer.code == 150 || answer.code == 110)
             add(info, "nProt", QStringLiteral("141260000077001"));
         add(info, "cStat", QString::number(answer.code));

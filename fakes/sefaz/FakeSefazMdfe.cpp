@@ -1,5 +1,7 @@
 #include "fakes/sefaz/FakeSefaz.h"
 
+#include "fakes/sefaz/ReplyXml.h"
+
 #include <pugixml.hpp>
 
 #include <sstream>
@@ -45,13 +47,18 @@ QString FakeSefaz::mdfeReply(Operation operation, const Answer& answer, const QS
         put(root, "tpAmb", QStringLiteral("2"));
         put(root, "cStat", QString::number(answer.code));
         put(root, "xMotivo", answer.text);
-        pugi::xml_node info = root.append_child("protMDFe").append_child("infProt");
+        pugi::xml_node prot = root.append_child("protMDFe");
+        prot.append_attribute("versao").set_value("3.00");
+        pugi::xml_node info = prot.append_child("infProt");
         put(info, "tpAmb", QStringLiteral("2"));
+        put(info, "verAplic", QStringLiteral("KORDA-SEFAZ-1.0"));
         put(info, "chMDFe", key);
-        put(info, "dhRecbto", QString::fromLatin1(mdfeReceivedAt));
+        const QString receivedAt = reply::notBefore(mdfeReceivedAt, reply::firstText(in, "dhEmi"), 60);
+        put(info, "dhRecbto", receivedAt);
         if (answer.code == 100) {
             MdfeRecord& record = m_mdfe[key];
             record.status = 100;
+            record.receivedAt = receivedAt;
             record.protocol = QStringLiteral("94126000000%1").arg(++m_mdfeCounter, 4, 10, QLatin1Char('0'));
             put(info, "nProt", record.protocol);
         }
@@ -75,11 +82,14 @@ QString FakeSefaz::mdfeReply(Operation operation, const Answer& answer, const QS
         if (answer.code == 135) {
             const QString protocol =
                 QStringLiteral("94126000009%1").arg(++m_mdfeCounter, 4, 10, QLatin1Char('0'));
-            put(info, "dhRegEvento", QString::fromLatin1(mdfeEventAt));
+            // Registered after the manifest was authorised.
+            const QString registeredAt =
+                reply::notBefore(mdfeEventAt, known == m_mdfe.end() ? QString() : known->second.receivedAt, 60);
+            put(info, "dhRegEvento", registeredAt);
             put(info, "nProt", protocol);
             MdfeRecord& record = m_mdfe[key];
             record.status = type == u"110112" ? 132 : 101;
-            record.events.push_back({type, protocol, QString::fromLatin1(mdfeEventAt)});
+            record.events.push_back({type, protocol, registeredAt});
         }
         return mdfeText(document);
     }
@@ -101,7 +111,9 @@ QString FakeSefaz::mdfeReply(Operation operation, const Answer& answer, const QS
     if (known != m_mdfe.end() && !known->second.protocol.isEmpty()) {
         pugi::xml_node info = root.append_child("protMDFe").append_child("infProt");
         put(info, "chMDFe", key);
-        put(info, "dhRecbto", QString::fromLatin1(mdfeReceivedAt));
+        put(info, "dhRecbto",
+            known->second.receivedAt.isEmpty() ? QString::fromLatin1(mdfeReceivedAt)
+                                               : known->second.receivedAt);
         put(info, "nProt", known->second.protocol);
         put(info, "cStat", QStringLiteral("100"));
     }
