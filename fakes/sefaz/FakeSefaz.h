@@ -79,10 +79,13 @@ public:
     struct Request {
         QString path;
         QString body;
+        QString query; // the URL's query, without "?"
         // The text of a child of the body's document element ("chave", "cnpj", ...).
         QString field(const QString& name) const;
         // An attribute of the body's document element ("modo", "modelo").
         QString attribute(const QString& name) const;
+        // A parameter of the URL's query ("modo", "modelo" of the NF-e batch).
+        QString parameter(const QString& name) const;
     };
 
     // One document of a distribution reply: its schema name ("procNFe_v4.00.xsd",
@@ -126,7 +129,11 @@ private:
     };
     void onNewConnection();
     void onReadyRead(QTcpSocket* socket);
-    void respond(QTcpSocket* socket, const QString& path, const QString& body);
+    void respond(QTcpSocket* socket, const QString& target, const QString& body);
+    // The authority's schema check of what it receives: the rejection it
+    // answers (cStat 225) to a request its schema refuses; empty when the
+    // request passes or is one the fake takes unchecked (FakeSefazSchema.cpp).
+    static QString schemaRejection(Operation operation, const QString& body);
     Answer next(Operation operation);
 
     QTcpServer* m_server;
@@ -137,6 +144,7 @@ private:
     // The issuing's state: the keys of each receipt, the scripted protocols.
     QString issuingReply(Operation operation, const Answer& answer, const QString& body);
     std::map<QString, QStringList> m_receiptKeys;
+    std::map<QString, QString> m_issuedAt; // each NF-e's dhEmi, by key
     std::map<QString, std::pair<int, QString>> m_protocols;
     // The CT-e issuing's replies (FakeSefazCte.cpp).
     static QString cteIssuingReply(Operation operation, const Answer& answer, const QString& body);

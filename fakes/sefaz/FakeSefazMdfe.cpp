@@ -1,6 +1,7 @@
 #include "fakes/sefaz/FakeSefaz.h"
 
 #include "fakes/sefaz/IssuedDocument.h"
+#include "fakes/sefaz/ReplyXml.h"
 #include "platform/edoc/DocumentCheck.h"
 #include "platform/edoc/MdfeLayout.h"
 
@@ -104,11 +105,14 @@ QString FakeSefaz::mdfeReply(Operation operation, const Answer& answer, const QS
         if (answer.code == 135) {
             const QString protocol =
                 QStringLiteral("94126000009%1").arg(++m_mdfeCounter, 4, 10, QLatin1Char('0'));
-            put(info, "dhRegEvento", QString::fromLatin1(mdfeEventAt));
+            // Registered after the manifest was authorised.
+            const QString registeredAt = reply::notBefore(
+                mdfeEventAt, known == m_mdfe.end() ? QString() : known->second.receivedAt, 60);
+            put(info, "dhRegEvento", registeredAt);
             put(info, "nProt", protocol);
             MdfeRecord& record = m_mdfe[key];
             record.status = type == u"110112" ? 132 : 101;
-            record.events.push_back({type, protocol, QString::fromLatin1(mdfeEventAt)});
+            record.events.push_back({type, protocol, registeredAt});
         }
         return mdfeText(document);
     }

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QUrlQuery>
 
 #include <map>
 #include <memory>
@@ -141,8 +142,17 @@ public:
     // with its receipt number); the receipt queried (retConsReciNFe, one
     // protNFe per document). An authorised document's XML with its protocol
     // is written to recipientXmlFolder as "<key>-nfe.xml".
+    // Each document is checked against the authority's schema before it is
+    // signed: the first one refused is an edoc::Error with the schema's
+    // message ("Falha no Schema XML da NF-e <key>: Linha 1: ..."), and
+    // nothing is signed. The date-times the text writes without an offset
+    // get the one of the component's state (timeZone()).
     QString convertBatchToXml(const QString& tx2) const;
     QString signDocument(const QString& xml) const;
+    // The legal time of the component's state (uf) as the documents write
+    // it: "-05:00" in Acre; "-04:00" in Amazonas, Rondônia, Roraima, Mato
+    // Grosso and Mato Grosso do Sul; "-03:00" elsewhere.
+    QString timeZone() const;
     QString sendBatch(const QString& batchNumber, const QString& signedXml);
     QString queryReceipt(const QString& receipt);
     // The cancellation event (110111) of an authorised NF-e or NFC-e; the
@@ -231,7 +241,9 @@ public:
     QString takerXmlFolder() const;
 
 private:
-    QString post(const char* path, const QByteArray& body) const;
+    // The request's parameters that are no part of the authority's document
+    // (the model, the mode's service) go in the URL's query.
+    QString post(const char* path, const QByteArray& body, const QUrlQuery& query = QUrlQuery()) const;
     // The signed documents sent and not yet authorised, by access key.
     std::map<QString, QString> m_sentDocuments;
 

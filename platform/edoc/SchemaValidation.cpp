@@ -28,31 +28,32 @@ constexpr char resourceRoot[] = ":/edoc/schemas/";
 struct KindSchema {
     SchemaKind kind;
     const char* file; // package folder and file
+    const char* root; // the document element
 };
 
 constexpr std::array kindSchemas{
-    KindSchema{SchemaKind::Nfe, "nfe-4.00/nfe_v4.00.xsd"},
-    KindSchema{SchemaKind::NfeEnvi, "nfe-4.00/enviNFe_v4.00.xsd"},
-    KindSchema{SchemaKind::NfeRetEnvi, "nfe-4.00/retEnviNFe_v4.00.xsd"},
-    KindSchema{SchemaKind::NfeConsReci, "nfe-4.00/consReciNFe_v4.00.xsd"},
-    KindSchema{SchemaKind::NfeRetConsReci, "nfe-4.00/retConsReciNFe_v4.00.xsd"},
-    KindSchema{SchemaKind::NfeProc, "nfe-4.00/procNFe_v4.00.xsd"},
-    KindSchema{SchemaKind::Cte, "cte-4.00/cte_v4.00.xsd"},
-    KindSchema{SchemaKind::CteRet, "cte-4.00/retCTe_v4.00.xsd"},
-    KindSchema{SchemaKind::CteProc, "cte-4.00/procCTe_v4.00.xsd"},
-    KindSchema{SchemaKind::CteEvento, "cte-4.00/eventoCTe_v4.00.xsd"},
-    KindSchema{SchemaKind::CteRetEvento, "cte-4.00/retEventoCTe_v4.00.xsd"},
-    KindSchema{SchemaKind::CteProcEvento, "cte-4.00/procEventoCTe_v4.00.xsd"},
-    KindSchema{SchemaKind::CteRodo, "cte-4.00/cteModalRodoviario_v4.00.xsd"},
-    KindSchema{SchemaKind::Mdfe, "mdfe-3.00/mdfe_v3.00.xsd"},
-    KindSchema{SchemaKind::MdfeEnvi, "mdfe-3.00/enviMDFe_v3.00.xsd"},
-    KindSchema{SchemaKind::MdfeRetEnvi, "mdfe-3.00/retEnviMDFe_v3.00.xsd"},
-    KindSchema{SchemaKind::MdfeRet, "mdfe-3.00/retMDFe_v3.00.xsd"},
-    KindSchema{SchemaKind::MdfeProc, "mdfe-3.00/procMDFe_v3.00.xsd"},
-    KindSchema{SchemaKind::MdfeEvento, "mdfe-3.00/eventoMDFe_v3.00.xsd"},
-    KindSchema{SchemaKind::MdfeRetEvento, "mdfe-3.00/retEventoMDFe_v3.00.xsd"},
-    KindSchema{SchemaKind::MdfeProcEvento, "mdfe-3.00/procEventoMDFe_v3.00.xsd"},
-    KindSchema{SchemaKind::MdfeRodo, "mdfe-3.00/mdfeModalRodoviario_v3.00.xsd"},
+    KindSchema{SchemaKind::Nfe, "nfe-4.00/nfe_v4.00.xsd", "NFe"},
+    KindSchema{SchemaKind::NfeEnvi, "nfe-4.00/enviNFe_v4.00.xsd", "enviNFe"},
+    KindSchema{SchemaKind::NfeRetEnvi, "nfe-4.00/retEnviNFe_v4.00.xsd", "retEnviNFe"},
+    KindSchema{SchemaKind::NfeConsReci, "nfe-4.00/consReciNFe_v4.00.xsd", "consReciNFe"},
+    KindSchema{SchemaKind::NfeRetConsReci, "nfe-4.00/retConsReciNFe_v4.00.xsd", "retConsReciNFe"},
+    KindSchema{SchemaKind::NfeProc, "nfe-4.00/procNFe_v4.00.xsd", "nfeProc"},
+    KindSchema{SchemaKind::Cte, "cte-4.00/cte_v4.00.xsd", "CTe"},
+    KindSchema{SchemaKind::CteRet, "cte-4.00/retCTe_v4.00.xsd", "retCTe"},
+    KindSchema{SchemaKind::CteProc, "cte-4.00/procCTe_v4.00.xsd", "cteProc"},
+    KindSchema{SchemaKind::CteEvento, "cte-4.00/eventoCTe_v4.00.xsd", "eventoCTe"},
+    KindSchema{SchemaKind::CteRetEvento, "cte-4.00/retEventoCTe_v4.00.xsd", "retEventoCTe"},
+    KindSchema{SchemaKind::CteProcEvento, "cte-4.00/procEventoCTe_v4.00.xsd", "procEventoCTe"},
+    KindSchema{SchemaKind::CteRodo, "cte-4.00/cteModalRodoviario_v4.00.xsd", "rodo"},
+    KindSchema{SchemaKind::Mdfe, "mdfe-3.00/mdfe_v3.00.xsd", "MDFe"},
+    KindSchema{SchemaKind::MdfeEnvi, "mdfe-3.00/enviMDFe_v3.00.xsd", "enviMDFe"},
+    KindSchema{SchemaKind::MdfeRetEnvi, "mdfe-3.00/retEnviMDFe_v3.00.xsd", "retEnviMDFe"},
+    KindSchema{SchemaKind::MdfeRet, "mdfe-3.00/retMDFe_v3.00.xsd", "retMDFe"},
+    KindSchema{SchemaKind::MdfeProc, "mdfe-3.00/procMDFe_v3.00.xsd", "mdfeProc"},
+    KindSchema{SchemaKind::MdfeEvento, "mdfe-3.00/eventoMDFe_v3.00.xsd", "eventoMDFe"},
+    KindSchema{SchemaKind::MdfeRetEvento, "mdfe-3.00/retEventoMDFe_v3.00.xsd", "retEventoMDFe"},
+    KindSchema{SchemaKind::MdfeProcEvento, "mdfe-3.00/procEventoMDFe_v3.00.xsd", "procEventoMDFe"},
+    KindSchema{SchemaKind::MdfeRodo, "mdfe-3.00/mdfeModalRodoviario_v3.00.xsd", "rodo"},
 };
 
 const KindSchema& schemaOf(SchemaKind kind)
@@ -210,38 +211,83 @@ DocumentPtr parse(const QByteArray& xml, FirstError& failure)
     return document;
 }
 
+// Checks the whole document, or one element of it, against the kind's schema.
+class Validation {
+public:
+    Validation(SchemaKind kind, FirstError& failure)
+        : m_kind(kind)
+        , m_failure(failure)
+        , m_scope(failure)
+    {
+        LoadedSchema& loaded = loadedSchema(kind);
+        if (loaded.schema == nullptr) {
+            m_error = loaded.error;
+            return;
+        }
+        m_context = xmlSchemaNewValidCtxt(loaded.schema);
+        if (m_context == nullptr)
+            m_error = QStringLiteral("Sem memória para validar o XML.");
+        else
+            xmlSchemaSetValidStructuredErrors(m_context, FirstError::collect, &failure);
+    }
+    ~Validation()
+    {
+        if (m_context != nullptr)
+            xmlSchemaFreeValidCtxt(m_context);
+    }
+    Validation(const Validation&) = delete;
+    Validation& operator=(const Validation&) = delete;
+
+    QString document(xmlDocPtr document)
+    {
+        return result(m_context ? xmlSchemaValidateDoc(m_context, document) : -1);
+    }
+    QString element(xmlNodePtr element)
+    {
+        return result(m_context ? xmlSchemaValidateOneElement(m_context, element) : -1);
+    }
+
+private:
+    QString result(int code)
+    {
+        if (!m_error.isEmpty())
+            return m_error;
+        if (code != 0 && m_failure.text.isEmpty())
+            m_failure.text =
+                QStringLiteral("O XML não confere com o esquema %1.").arg(schemaFileName(m_kind));
+        return code == 0 ? QString() : m_failure.text;
+    }
+
+    SchemaKind m_kind;
+    FirstError& m_failure;
+    ErrorScope m_scope;
+    xmlSchemaValidCtxtPtr m_context = nullptr;
+    QString m_error;
+};
+
 QString validate(xmlDocPtr document, SchemaKind kind, FirstError& failure)
 {
-    LoadedSchema& loaded = loadedSchema(kind);
-    if (loaded.schema == nullptr)
-        return loaded.error;
-    const ErrorScope scope(failure);
-    xmlSchemaValidCtxtPtr validation = xmlSchemaNewValidCtxt(loaded.schema);
-    if (validation == nullptr)
-        return QStringLiteral("Sem memória para validar o XML.");
-    xmlSchemaSetValidStructuredErrors(validation, FirstError::collect, &failure);
-    const int result = xmlSchemaValidateDoc(validation, document);
-    xmlSchemaFreeValidCtxt(validation);
-    if (result != 0 && failure.text.isEmpty())
-        failure.text = QStringLiteral("O XML não confere com o esquema %1.").arg(schemaFileName(kind));
-    return result == 0 ? QString() : failure.text;
+    Validation validation(kind, failure);
+    return validation.document(document);
+}
+
+bool named(xmlNodePtr node, const char* name)
+{
+    return node->type == XML_ELEMENT_NODE &&
+           std::strcmp(reinterpret_cast<const char*>(node->name), name) == 0;
 }
 
 constexpr char dsigNamespace[] = "http://www.w3.org/2000/09/xmldsig#";
 
 bool isSignable(xmlNodePtr node)
 {
-    if (node->type != XML_ELEMENT_NODE)
-        return false;
-    const auto* name = reinterpret_cast<const char*>(node->name);
-    return std::strcmp(name, "NFe") == 0 || std::strcmp(name, "CTe") == 0 || std::strcmp(name, "MDFe") == 0;
+    return named(node, "NFe") || named(node, "CTe") || named(node, "MDFe");
 }
 
 bool hasSignature(xmlNodePtr node)
 {
     for (xmlNodePtr child = node->children; child != nullptr; child = child->next)
-        if (child->type == XML_ELEMENT_NODE &&
-            std::strcmp(reinterpret_cast<const char*>(child->name), "Signature") == 0)
+        if (named(child, "Signature"))
             return true;
     return false;
 }
@@ -313,6 +359,34 @@ QString schemaError(const QByteArray& xml, SchemaKind kind)
     if (document == nullptr)
         return failure.text;
     return validate(document.get(), kind, failure);
+}
+
+BatchError unsignedBatchError(const QByteArray& xml, SchemaKind kind)
+{
+    initialise();
+    FirstError failure;
+    const DocumentPtr document = parse(xml, failure);
+    if (document == nullptr)
+        return {-1, failure.text};
+    xmlNodePtr root = xmlDocGetRootElement(document.get());
+    if (root == nullptr)
+        return {-1, QStringLiteral("O XML não tem elemento.")};
+    addPlaceholderSignatures(root);
+    Validation validation(kind, failure);
+    if (named(root, schemaOf(kind).root)) {
+        QString error = validation.element(root);
+        return error.isEmpty() ? BatchError{} : BatchError{0, std::move(error)};
+    }
+    int index = 0;
+    for (xmlNodePtr child = root->children; child != nullptr; child = child->next) {
+        if (!named(child, schemaOf(kind).root))
+            continue;
+        QString error = validation.element(child);
+        if (!error.isEmpty())
+            return {index, std::move(error)};
+        ++index;
+    }
+    return {};
 }
 
 QString unsignedSchemaError(const QByteArray& xml, SchemaKind kind)

@@ -55,4 +55,17 @@ QString schemaError(const QByteArray& xml, SchemaKind kind);
 // signer's shape; everything else as schemaError.
 QString unsignedSchemaError(const QByteArray& xml, SchemaKind kind);
 
+// The documents of an unsigned batch (the children of the document element
+// that are documents of `kind`: the NFe of the converter's enviNFe; or the
+// document element itself when it is one) checked one by one as
+// unsignedSchemaError checks a document alone, in one reading of the batch.
+// The first one refused: its place among them (from 0) and its message;
+// index -1 and no message when every one validates, or -1 and the message
+// when the batch cannot be read.
+struct BatchError {
+    int index = -1;
+    QString message;
+};
+BatchError unsignedBatchError(const QByteArray& xml, SchemaKind kind);
+
 } // namespace edoc

@@ -3,17 +3,14 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include "tests/edoc/QStringPrint.h"
+
 #include <gtest/gtest.h>
 
 #include <thread>
 #include <vector>
 
 using edoc::SchemaKind;
-
-static void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 
