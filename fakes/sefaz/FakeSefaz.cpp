@@ -411,7 +411,7 @@ void FakeSefaz::respond(QTcpSocket* socket, const QString& target, const QString
                                                              : QString();
     // An offline contingency registers the manifest without the authority.
     const bool offline = operation == MdfeAuthorization && m_queued[operation].empty() &&
-                         bodyAttribute(body, QStringLiteral("modo")) == u"CONTINGENCIA";
+                         m_requests.back().parameter(QStringLiteral("modo")) == u"CONTINGENCIA";
     const Answer a = !refused.isEmpty() ? Answer::status(225, refused)
                      : offline ? Answer::status(999, QStringLiteral("MDF-e REGISTRADA em contingência"))
                                : next(operation);

@@ -11,6 +11,8 @@
 #include "platform/edoc/XmlBytes.h"
 #include "platform/edoc/XmlSignature.h"
 
+#include <QUrlQuery>
+
 #include <pugixml.hpp>
 
 namespace edoc {
@@ -58,9 +60,10 @@ QString DocumentComponent::sendCteSync(const QString& signedXml) const
     // The envelope and the processed CT-e carry the layout of the CT-e itself.
     const char* version = sent.child("infCte").attribute("versao").value();
     root.append_attribute("versao").set_value(version);
-    root.append_attribute("modo").set_value(operationModeName(m_mode).toUtf8().constData());
     root.append_copy(sent).remove_attribute("xmlns");
-    const QString reply = post(protocol::cteAuthorizationPath, xmlBytes(request));
+    QUrlQuery service;
+    service.addQueryItem(QStringLiteral("modo"), operationModeName(m_mode));
+    const QString reply = post(protocol::cteAuthorizationPath, xmlBytes(request), service);
 
     // The authorised CT-e with its protocol, as the taker receives it; only
     // for the CT-e that was sent.

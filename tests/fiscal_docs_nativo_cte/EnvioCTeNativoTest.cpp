@@ -126,7 +126,7 @@ TEST_F(CTeNativoTest, EnviaPelaAbaAutorizaComProtocoloEXmlDoTomador)
     EXPECT_TRUE(envio->body.contains(QStringLiteral(" Id=\"CTe") + chave + u'"'));
     EXPECT_TRUE(envio->body.contains(u"<CFOP>5353</CFOP>"));
     EXPECT_TRUE(envio->body.contains(u"<SignatureValue>"));
-    EXPECT_EQ(envio->attribute(QStringLiteral("modo")), u"NORMAL");
+    EXPECT_EQ(envio->parameter(QStringLiteral("modo")), u"NORMAL");
 
     EXPECT_EQ(Log(), (QStringList{QStringLiteral("CTe 801 enviado a SEFAZ."),
                                   QStringLiteral("CTe 801 aguardando retorno da SEFAZ"),

@@ -37,8 +37,9 @@ protected:
             e.lote = QString::fromUtf8(d.document_element().child("idLote").text().get());
             for (pugi::xml_node m = d.document_element().child("MDFe"); m; m = m.next_sibling("MDFe"))
                 e.chaves << QString::fromUtf8(m.child("infMDFe").attribute("Id").value()).mid(4);
-            // Each one signed over its own infMDFe.
+            // Each one signed over its own infMDFe, the batch as the authority's schema has it.
             EXPECT_TRUE(d.document_element().child("MDFe").child("Signature")) << p.body.toStdString();
+            EXPECT_EQ(edoc::schemaError(p.body.toUtf8(), edoc::SchemaKind::MdfeEnvi).toStdString(), "");
             r.push_back(e);
         }
         return r;
@@ -244,7 +245,7 @@ TEST_F(EnvioMDFeNativo, ContingenciaPedeMotivoNaoResolveERegistradaFicaVerde)
     EXPECT_EQ(script.pending(), 0u) << script.texts().join(u" | ").toStdString();
     const std::vector<FakeSefaz::Request> envios = Pedidos(QStringLiteral("/mdfe/autorizacao"));
     ASSERT_EQ(envios.size(), 1u);
-    EXPECT_EQ(envios[0].attribute(QStringLiteral("modo")), u"CONTINGENCIA");
+    EXPECT_EQ(envios[0].parameter(QStringLiteral("modo")), u"CONTINGENCIA");
     EXPECT_EQ(Log(Qt::green),
               QStringList{QStringLiteral("MDFe: 7 : Resultado: MDFe emitido em Contingência")});
     EXPECT_EQ(Campo(7, QStringLiteral("SITUACAO_MDFE")), u"P");
