@@ -1,7 +1,11 @@
 // The in-process manager's texts of a batch: 50 NF-e of 100 items each, and
 // one CT-e carrying 2,000 NF-e keys, each built and stored as the send does
-// it, against the same statements replayed through plain sqlite3. Prints the
-// medians, their ratios (bound 2) and the statements each build runs.
+// it, against the same statements replayed through plain sqlite3. The CT-e
+// then goes through the component's conversion and its check against the
+// authority's schema, as before it is signed; on the raw side its XML is
+// parsed by bare pugixml and validated by bare libxml2 against the same
+// schema. Prints the medians, their ratios (bound 2) and the statements each
+// build runs.
 // Run: cmake -DKORDA_BENCH=ON -DKORDA_TESTS=OFF -DCMAKE_BUILD_TYPE=Release,
 // then build/bench/edoc_tx2_nativo/bench_edoc_tx2_nativo.
 #include "bench/MedianRatio.h"
@@ -15,8 +19,13 @@
 #include "module/framework/U_DataModule_Library.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
+#include "platform/edoc/Component.h"
+#include "platform/edoc/DocumentCheck.h"
 
 #include <benchmark/benchmark.h>
+#include <libxml/parser.h>
+#include <libxml/xmlschemas.h>
+#include <pugixml.hpp>
 #include <sqlite3.h>
 
 #include <QApplication>
@@ -57,7 +66,7 @@ struct LotesBench {
                     "REGIME_TRIBUTARIO, CODIGO_MUNICIPIO) VALUES (1, 'MATRIZ', '12.345.678/0001-99', 'MG', "
                     "3, 3170206)");
         bench::exec(h, "INSERT INTO KORDA_NFE__PARAMETROS (CODIGO_EMPRESA, MENSAGEIRO, VERSAO_XML, "
-                       "IDENTIFICACAO_AMBIENTE_NFE, VERSAO_CTE_MODAL) VALUES (1, 'm', '4.00', 1, '3.00')");
+                       "IDENTIFICACAO_AMBIENTE_NFE, VERSAO_CTE_MODAL) VALUES (1, 'm', '4.00', 1, '4.00')");
         bench::exec(h, "INSERT INTO KORDA_VEN__ENTIDADE (ID_ENTIDADE, NOME, CPF_CNPJ, UF) "
                        "VALUES (50, 'CLIENTE', '98765432000110', 'SP')");
         bench::exec(h, "BEGIN");
@@ -83,14 +92,39 @@ struct LotesBench {
                            .c_str());
             }
         }
-        bench::exec(h, ("INSERT INTO KORDA_FIS__CTE (ID_CTE, CODIGO_EMPRESA, SITUACAO, FECHADO, "
-                        "MODELO_DOCUMENTO_FISCAL, SERIE, NUMERO_DOCUMENTO, CHAVE_ACESSO, VERSAO_MODAL, "
-                        "TIPO_AMBIENTE, TIPO_CTE, TIPO_SERVICO, FORMA_EMISSAO, CFOP, EMITENTE_CNPJ, "
-                        "EMITENTE_RAZAO_SOCIAL, EMITENTE_UF, TOMADOR_PAPEL, VALOR_PRESTACAO_SERVICO_TOTAL, "
-                        "CIDADE_INI_UF) VALUES (" +
-                        std::to_string(kCTe) + ", 1, 'D', 1, '57', 1, " + std::to_string(kCTe) + ", '" +
-                        chave("57", kCTe) +
-                        "', '3.00', 1, 0, 0, 1, 5353, '12345678000199', 'MATRIZ', 'MG', 0, 1500.5, 'MG')")
+        // A whole CT-e 4.00 of the road modal, so that the schema reads it all.
+        bench::exec(
+            h,
+            ("INSERT INTO KORDA_FIS__CTE (ID_CTE, CODIGO_EMPRESA, SITUACAO, FECHADO, "
+             "MODELO_DOCUMENTO_FISCAL, "
+             "SERIE, NUMERO_DOCUMENTO, CHAVE_ACESSO, CCT, VERSAO_MODAL, TIPO_AMBIENTE, TIPO_CTE, "
+             "TIPO_SERVICO, "
+             "FORMA_EMISSAO, DATA_EMISSAO, FUSO_HORARIO, TIPO_IMPRESSAO, PROCESSO_EMISSAO_CTE, "
+             "PROCESSO_EMISSAO_CTE_VERSAO, CFOP, CFOP_DESCRICAO, MODAL, EMITENTE_UF_CODIGO_IBGE, "
+             "EMITENTE_CNPJ, "
+             "EMITENTE_INSCRICAO_ESTADUAL, EMITENTE_RAZAO_SOCIAL, EMITENTE_LOGRADOURO, EMITENTE_NUMERO, "
+             "EMITENTE_BAIRRO, EMITENTE_CIDADE_CODIGO_IBGE, EMITENTE_CIDADE, EMITENTE_CEP, EMITENTE_UF, "
+             "REGIME_TRIBUTARIO, CIDADE_INI_CMUN, CIDADE_INI_XMUN, CIDADE_INI_UF, CIDADE_FIM_CMUN, "
+             "CIDADE_FIM_XMUN, CIDADE_FIM_UF, RETIRA, TOMADOR_PAPEL, REM_NAOCONTRIBUINTE_ICMS, "
+             "REMETENTE_CNPJ, "
+             "REMETENTE_INSCRICAO_ESTADUAL, REMETENTE_RAZAO_SOCIAL, REMETENTE_LOGRADOURO, REMETENTE_NUMERO, "
+             "REMETENTE_BAIRRO, REMETENTE_CIDADE_CODIGO_IBGE, REMETENTE_CIDADE, REMETENTE_CEP, REMETENTE_UF, "
+             "VALOR_PRESTACAO_SERVICO_TOTAL, VALOR_PRESTACAO_SERV_RECEBER, VALOR_TOTAL_CARGA, "
+             "PRODUTO_PREDOMINANTE, ICMS_CST, ICMS_BASE_CALCULO, ICMS_ALIQUOTA, ICMS_VALOR, MRODO_RNTRC) "
+             "VALUES (" +
+             std::to_string(kCTe) + ", 1, 'D', 1, '57', 1, " + std::to_string(kCTe) + ", '" +
+             chave("57", kCTe) +
+             "', '00000001', '4.00', 1, 0, 0, 1, 46375.5, '-03:00', 1, 0, 'KORDA 1.0', 5353, 'PRESTACAO DE "
+             "SERVICO DE TRANSPORTE', '01', 31, '12345678000199', '0012345670091', 'MATRIZ', 'RUA A', '10', "
+             "'CENTRO', 3170206, 'UBERLANDIA', '38400100', 'MG', 3, 3170206, 'UBERLANDIA', 'MG', 3106200, "
+             "'BELO HORIZONTE', 'MG', 1, 0, 0, '98765432000110', '0023456780012', 'CLIENTE', 'RUA B', '20', "
+             "'CENTRO', 3170206, 'UBERLANDIA', '38400200', 'MG', 1500.5, 1500.5, 30000, 'CARNE BOVINA', "
+             "'00', "
+             "1500.5, 12, 180.06, '12345678')")
+                .c_str());
+        bench::exec(h, ("INSERT INTO KORDA_FIS__CTE_CARGA (ID_CTE_CARGA, ID_CTE, CODIGO_UNIDADE_MEDIDA, "
+                        "TIPO_MEDIDA, QUANTIDADE) VALUES (1, " +
+                        std::to_string(kCTe) + ", '01', 'PESO BRUTO', 20000)")
                            .c_str());
         for (int d = 1; d <= kDocumentosCTe; ++d)
             bench::exec(h, ("INSERT INTO KORDA_FIS__CTE_DOCUMENTO (ID_CTE_DOCUMENTO, ID_CTE, SERIE, NUMERO, "
@@ -125,8 +159,17 @@ struct LotesBench {
         c.chave_acesso = QString::fromStdString(chave("57", kCTe));
         tela->montarTX2CTe(c);
         tela->gravarTX2CTe(c);
+        // What the component does of the text before it signs it.
+        cteXml = tela->spdCTe().generateCteXml(QStringLiteral("Formato=tx2\r\n") +
+                                               c.CTe.join(QStringLiteral("\r\n")));
+        if (const QString erro = edoc::cteSchemaError(cteXml.toUtf8(), false); !erro.isEmpty()) {
+            std::fprintf(stderr, "%s\n", qPrintable(erro));
+            std::abort();
+        }
         return int(c.CTe.size());
     }
+
+    QString cteXml; // the last CT-e converted
 
     std::unique_ptr<db::Database> banco;
     std::unique_ptr<TF_eDoc_Nativo> tela;
@@ -162,6 +205,38 @@ void bruto(benchmark::State& state, int (LotesBench::*monta)(), Contagem& c)
     benchmark::DoNotOptimize(lidos);
 }
 
+// The raw engines on the CT-e's XML: bare pugixml builds its tree, bare
+// libxml2 validates it against the same schema, read once.
+struct EsquemaBruto {
+    EsquemaBruto()
+    {
+        xmlSchemaParserCtxtPtr parser = xmlSchemaNewParserCtxt(KORDA_CTE_SCHEMA);
+        schema = xmlSchemaParse(parser);
+        xmlSchemaFreeParserCtxt(parser);
+        if (!schema)
+            std::abort();
+    }
+    ~EsquemaBruto() { xmlSchemaFree(schema); }
+    int validar(const QByteArray& xml) const
+    {
+        xmlDocPtr doc = xmlReadMemory(xml.constData(), int(xml.size()), nullptr, nullptr, XML_PARSE_NONET);
+        xmlSchemaValidCtxtPtr ctx = xmlSchemaNewValidCtxt(schema);
+        xmlSchemaSetValidErrors(ctx, nullptr, nullptr, nullptr);
+        const int r = xmlSchemaValidateDoc(ctx, doc);
+        xmlSchemaFreeValidCtxt(ctx);
+        xmlFreeDoc(doc);
+        return r;
+    }
+    xmlSchemaPtr schema = nullptr;
+};
+
+void xmlBruto(const QByteArray& xml, const EsquemaBruto& esquema)
+{
+    pugi::xml_document d;
+    benchmark::DoNotOptimize(d.load_buffer(xml.constData(), std::size_t(xml.size())));
+    benchmark::DoNotOptimize(esquema.validar(xml));
+}
+
 void BM_NFe50x100_modulo(benchmark::State& s)
 {
     modulo(s, &LotesBench::notas, g_notas);
@@ -176,7 +251,19 @@ void BM_CTe2000_modulo(benchmark::State& s)
 }
 void BM_CTe2000_sqlite(benchmark::State& s)
 {
-    bruto(s, &LotesBench::cte, g_cte);
+    LotesBench& b = Bench();
+    const std::vector<std::string> comandos = bench::traceStatements(b.handle(), [&] { b.cte(); });
+    g_cte.comandos = comandos.size();
+    // The XML as our side writes it, with the signature the schema asks for
+    // left out: libxml2 reports it at the end, having read the whole document.
+    const QByteArray xml = b.cteXml.toUtf8();
+    static const EsquemaBruto esquema;
+    std::size_t lidos = 0;
+    for (auto _ : s) {
+        lidos += bench::replayCounting(b.handle(), comandos);
+        xmlBruto(xml, esquema);
+    }
+    benchmark::DoNotOptimize(lidos);
 }
 
 BENCHMARK(BM_NFe50x100_modulo)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -197,11 +284,12 @@ int main(int argc, char** argv)
                 kNotas, kItens, g_notas.linhas, reporter.ms("BM_NFe50x100_modulo/iterations:3"),
                 reporter.ms("BM_NFe50x100_sqlite/iterations:3"), g_notas.comandos,
                 reporter.ratio("BM_NFe50x100_modulo/iterations:3", "BM_NFe50x100_sqlite/iterations:3"));
-    std::printf("CT-e with %d documents (%d lines): median %.1f ms, plain sqlite3 %.1f ms (%zu statements), "
-                "ratio %.2f (bound 2)\n",
-                kDocumentosCTe, g_cte.linhas, reporter.ms("BM_CTe2000_modulo/iterations:3"),
-                reporter.ms("BM_CTe2000_sqlite/iterations:3"), g_cte.comandos,
-                reporter.ratio("BM_CTe2000_modulo/iterations:3", "BM_CTe2000_sqlite/iterations:3"));
+    std::printf(
+        "CT-e with %d documents (%d lines) built, converted and checked against its schema: median %.1f "
+        "ms, plain sqlite3 + pugixml + libxml2 %.1f ms (%zu statements), ratio %.2f (bound 2)\n",
+        kDocumentosCTe, g_cte.linhas, reporter.ms("BM_CTe2000_modulo/iterations:3"),
+        reporter.ms("BM_CTe2000_sqlite/iterations:3"), g_cte.comandos,
+        reporter.ratio("BM_CTe2000_modulo/iterations:3", "BM_CTe2000_sqlite/iterations:3"));
     // The window goes before the application that owns its widgets.
     Bench().tela.reset();
     LibExit();

@@ -39,33 +39,15 @@ QString FakeSefaz::cteIssuingReply(Operation operation, const Answer& answer, co
     pugi::xml_document document;
 
     if (operation == CteAuthorization) {
+        static constexpr issued::AnswerKind kind{"retCTe", "protCTe", "chCTe", edoc::cteNamespace, "4.00"};
         const pugi::xml_node cte = in.child("CTe");
         const pugi::xml_node info = cte.child("infCte");
-        const QString key = QString::fromUtf8(info.attribute("Id").value()).mid(3);
-        const QString environment = QString::fromUtf8(info.child("ide").child("tpAmb").text().get());
-        pugi::xml_node root = document.append_child("retCTe");
-        root.append_attribute("xmlns").set_value(edoc::cteNamespace);
-        root.append_attribute("versao").set_value("4.00");
-        add(root, "tpAmb", environment.isEmpty() ? QStringLiteral("2") : environment);
-        add(root, "cUF", QString::fromUtf8(info.child("ide").child("cUF").text().get()));
-        add(root, "verAplic", QString::fromLatin1(issued::applicationVersion));
-        add(root, "cStat", QString::number(answer.code));
-        add(root, "xMotivo", answer.text);
-        pugi::xml_node protocol = root.append_child("protCTe");
-        protocol.append_attribute("versao").set_value("4.00");
-        pugi::xml_node prot = protocol.append_child("infProt");
-        add(prot, "tpAmb", environment.isEmpty() ? QStringLiteral("2") : environment);
-        add(prot, "verAplic", QString::fromLatin1(issued::applicationVersion));
-        add(prot, "chCTe", key);
-        add(prot, "dhRecbto", issued::receivedAfterIssue(info, receivedAt));
+        const pugi::xml_node protocol = issued::answerProtocol(
+            document, kind, info, QString::fromUtf8(info.attribute("Id").value()).mid(3),
+            issued::receivedAfterIssue(info, receivedAt), answer.code, answer.text);
         const bool authorised = answer.code == 100 || answer.code == 150 || answer.code == 110;
-        if (authorised)
-            add(prot, "nProt", QStringLiteral("141260000077001"));
-        const QString digest = issued::digestOf(cte);
-        if (authorised && !digest.isEmpty())
-            add(prot, "digVal", digest);
-        add(prot, "cStat", QString::number(answer.code));
-        add(prot, "xMotivo", answer.text);
+        issued::closeProtocol(protocol, authorised ? QStringLiteral("141260000077001") : QString(), cte,
+                              answer.code, answer.text);
         return text(document);
     }
     // The cancellation event.

@@ -55,38 +55,23 @@ QString FakeSefaz::mdfeReply(Operation operation, const Answer& answer, const QS
     pugi::xml_document document;
 
     if (operation == MdfeAuthorization) {
+        static constexpr issued::AnswerKind kind{"retMDFe", "protMDFe", "chMDFe", edoc::mdfeNamespace,
+                                                 "3.00"};
         const pugi::xml_node mdfe = in.child("MDFe");
         const pugi::xml_node manifest = mdfe.child("infMDFe");
         const QString key = QString::fromUtf8(manifest.attribute("Id").value()).mid(4);
-        const QString environment = QString::fromUtf8(manifest.child("ide").child("tpAmb").text().get());
-        pugi::xml_node root = document.append_child("retMDFe");
-        root.append_attribute("xmlns").set_value(edoc::mdfeNamespace);
-        root.append_attribute("versao").set_value("3.00");
-        put(root, "tpAmb", environment.isEmpty() ? QStringLiteral("2") : environment);
-        put(root, "cUF", QString::fromUtf8(manifest.child("ide").child("cUF").text().get()));
-        put(root, "verAplic", QString::fromLatin1(issued::applicationVersion));
-        put(root, "cStat", QString::number(answer.code));
-        put(root, "xMotivo", answer.text);
-        pugi::xml_node protocol = root.append_child("protMDFe");
-        protocol.append_attribute("versao").set_value("3.00");
-        pugi::xml_node info = protocol.append_child("infProt");
-        put(info, "tpAmb", environment.isEmpty() ? QStringLiteral("2") : environment);
-        put(info, "verAplic", QString::fromLatin1(issued::applicationVersion));
-        put(info, "chMDFe", key);
         const QString received = issued::receivedAfterIssue(manifest, mdfeReceivedAt);
-        put(info, "dhRecbto", received);
+        const pugi::xml_node protocol =
+            issued::answerProtocol(document, kind, manifest, key, received, answer.code, answer.text);
+        QString number;
         if (answer.code == 100) {
             MdfeRecord& record = m_mdfe[key];
             record.status = 100;
             record.receivedAt = received;
             record.protocol = QStringLiteral("94126000000%1").arg(++m_mdfeCounter, 4, 10, QLatin1Char('0'));
-            put(info, "nProt", record.protocol);
-            const QString digest = issued::digestOf(mdfe);
-            if (!digest.isEmpty())
-                put(info, "digVal", digest);
+            number = record.protocol;
         }
-        put(info, "cStat", QString::number(answer.code));
-        put(info, "xMotivo", answer.text);
+        issued::closeProtocol(protocol, number, mdfe, answer.code, answer.text);
         return mdfeText(document);
     }
 

@@ -19,8 +19,25 @@ QByteArray alone(const pugi::xml_node& document, const char* ns);
 // (its ide/dhEmi, in the issue's offset), else `fallback`.
 QString receivedAfterIssue(const pugi::xml_node& info, const char* fallback);
 
-// The digest of the document's signature (digVal of its protocol); empty without one.
-QString digestOf(const pugi::xml_node& document);
+// The synchronous answer to a signed document: retCTe with protCTe, or
+// retMDFe with protMDFe.
+struct AnswerKind {
+    const char* root;
+    const char* protocol;
+    const char* key; // the key's element in the protocol: chCTe, chMDFe
+    const char* ns;
+    const char* version;
+};
+
+// The answer's header (environment and state of the document's `info`, the
+// status) and its protocol's infProt up to the key and the receipt, which
+// closeProtocol ends.
+pugi::xml_node answerProtocol(pugi::xml_document& answer, const AnswerKind& kind, const pugi::xml_node& info,
+                              const QString& key, const QString& received, int code, const QString& reason);
+// The protocol's number and the signed document's digest when there is a
+// number, then the status.
+void closeProtocol(pugi::xml_node protocol, const QString& number, const pugi::xml_node& document, int code,
+                   const QString& reason);
 
 // The reason of a refusal for a failed schema check, within the 255
 // characters of xMotivo.

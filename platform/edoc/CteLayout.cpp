@@ -422,11 +422,6 @@ std::size_t cteVersionOf(const QString& tx2)
     throw Error(QStringLiteral("TX2 do CT-e de um leiaute desconhecido: versão %1.").arg(value));
 }
 
-QString cteLineError(int number, const QString& text)
-{
-    return QStringLiteral("Linha %1 do TX2 do CT-e: %2").arg(number).arg(text);
-}
-
 } // namespace
 
 QString cteFieldId(const QString& name)
@@ -443,66 +438,31 @@ QString cteTx2ToXml(const QString& tx2)
     TextTree& tree = TextTree::forThisThread();
     const int cte = tree.addElement(-1, u"CTe", 0);
     tree.appendAttribute(cte, u"xmlns", ns);
-    int info = -1;
     std::optional<tx2::Builder> builder;
     bool inHeader = false;
-    bool hasKey = false;
-    std::vector<QString> open; // the groups open, upper case
+    tx2::Reader reader(table, QStringLiteral("CT-e"), QString::fromLatin1(cteVersions[version]));
     tx2::Lines lines(tx2);
     QStringView line;
     int number = 0;
     while (lines.next(line, number)) {
-        const qsizetype equals = line.indexOf(u'=');
-        if (equals >= 0) {
-            const QStringView name = line.left(equals).trimmed();
-            const QStringView value = line.mid(equals + 1).trimmed();
-            if (name.compare(u"Formato", Qt::CaseInsensitive) == 0)
-                continue;
-            if (!builder || (!inHeader && open.empty()))
-                throw Error(cteLineError(number, QStringLiteral("campo fora de um grupo: %1").arg(line)));
-            const tx2::Layout::Field& field = table.field(name);
-            if (field.place == tx2::Layout::Place::Unknown)
-                throw Error(
-                    cteLineError(number, QStringLiteral("campo desconhecido no leiaute %1 do CT-e: %2")
-                                             .arg(QLatin1String(cteVersions[version]), name)));
-            if (field.place != tx2::Layout::Place::Placed || value.isEmpty())
-                continue;
-            hasKey = hasKey || (field.attribute && field.tag == u"Id");
-            builder->field(field, value);
-            continue;
-        }
-        const QString upper = line.toString().toUpper();
-        if (upper == u"INCLUIRCTE") {
+        if (line.compare(u"incluirCTe", Qt::CaseInsensitive) == 0) {
             if (builder)
-                throw Error(cteLineError(number, QStringLiteral("um segundo CT-e no mesmo texto.")));
-            info = tree.addElement(cte, u"infCte", 0);
-            builder.emplace(tree, info, table);
+                throw Error(reader.lineError(number, QStringLiteral("um segundo CT-e no mesmo texto.")));
+            builder.emplace(tree, tree.addElement(cte, u"infCte", 0), table);
             inHeader = true;
-        } else if (upper == u"SALVARCTE") {
+        } else if (line.compare(u"salvarCTe", Qt::CaseInsensitive) == 0) {
             if (!inHeader)
-                throw Error(cteLineError(number, QStringLiteral("\"salvarCTe\" sem \"incluirCTe\".")));
+                throw Error(reader.lineError(number, QStringLiteral("\"salvarCTe\" sem \"incluirCTe\".")));
             inHeader = false;
-        } else if (upper.startsWith(u"INCLUIR")) {
-            const auto [place, group] = table.marker(QStringView(upper).mid(7));
-            if (!builder || inHeader || place == tx2::Layout::Place::Unknown)
-                throw Error(
-                    cteLineError(number, QStringLiteral("grupo fora do leiaute do CT-e: %1").arg(line)));
-            open.push_back(upper.mid(7));
-            builder->open(group);
-        } else if (upper.startsWith(u"SALVAR")) {
-            if (open.empty() || open.back() != QStringView(upper).mid(6))
-                throw Error(
-                    cteLineError(number, QStringLiteral("\"%1\" não fecha o grupo aberto.").arg(line)));
-            open.pop_back();
         } else {
-            throw Error(cteLineError(number, QStringLiteral("linha não reconhecida: %1").arg(line)));
+            reader.line(line, number, builder ? &*builder : nullptr, inHeader);
         }
     }
     if (!builder)
         throw Error(QStringLiteral("TX2 do CT-e sem \"incluirCTe\"."));
-    if (inHeader || !open.empty())
+    if (inHeader || reader.groupsOpen())
         throw Error(QStringLiteral("TX2 do CT-e incompleto: grupo sem \"salvar\"."));
-    if (!hasKey)
+    if (!reader.hasId())
         throw Error(QStringLiteral("TX2 do CT-e sem a chave de acesso (id_3)."));
     builder->finish();
     return tree.write(u"<?xml version=\"1.0\"?>");

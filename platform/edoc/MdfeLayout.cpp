@@ -229,15 +229,10 @@ const tx2::Layout& mdfeLayout()
     return table;
 }
 
-QString mdfeLineError(int number, const QString& text)
-{
-    return QStringLiteral("Linha %1 do TX2 do MDF-e: %2").arg(number).arg(text);
-}
-
-void mdfeRequireVersion(int number, QStringView value)
+void mdfeRequireVersion(const tx2::Reader& reader, int number, QStringView value)
 {
     if (value != u"3.00")
-        throw Error(mdfeLineError(
+        throw Error(reader.lineError(
             number, QStringLiteral("versão %1 do MDF-e não suportada (somente 3.00).").arg(value)));
 }
 
@@ -261,48 +256,23 @@ QString mdfeTx2ToXml(const QString& tx2)
     const int lot = tree.addElement(batch, u"idLote", 0);
     std::optional<tx2::Builder> builder;
     bool inHeader = false;
-    bool any = false;
-    std::vector<QString> open; // the groups open, upper case
+    tx2::Reader reader(table, QStringLiteral("MDF-e"), version,
+                       QStringLiteral("o leiaute 3.00 do MDF-e não leva CT nem nota fiscal em papel"));
     tx2::Lines lines(tx2);
     QStringView line;
     int number = 0;
     while (lines.next(line, number)) {
-        const qsizetype equals = line.indexOf(u'=');
-        if (equals >= 0) {
-            const QStringView name = line.left(equals).trimmed();
-            const QStringView value = line.mid(equals + 1).trimmed();
-            if (name.compare(u"Formato", Qt::CaseInsensitive) == 0)
-                continue;
-            if (!builder || (!inHeader && open.empty()))
-                throw Error(mdfeLineError(number, QStringLiteral("campo fora de um grupo: %1").arg(line)));
-            if (inHeader && open.empty() && name.compare(u"idLote", Qt::CaseInsensitive) == 0) {
-                tree.setText(lot, value);
-                continue;
-            }
-            if (inHeader && open.empty() && name.compare(u"versao", Qt::CaseInsensitive) == 0) {
-                mdfeRequireVersion(number, value);
-                continue;
-            }
-            const tx2::Layout::Field& field = table.field(name);
-            if (field.place == tx2::Layout::Place::Unknown)
-                throw Error(mdfeLineError(
-                    number, QStringLiteral("campo desconhecido no leiaute 3.00 do MDF-e: %1").arg(name)));
-            if (field.place == tx2::Layout::Place::Refused)
-                throw Error(
-                    mdfeLineError(number, QStringLiteral("o leiaute 3.00 do MDF-e não leva CT nem nota "
-                                                         "fiscal em papel: %1")
-                                              .arg(line)));
-            if (value.isEmpty())
-                continue;
-            if (field.attribute && field.tag == u"versao")
-                mdfeRequireVersion(number, value);
-            builder->field(field, value);
-            continue;
-        }
-        const QString upper = line.toString().toUpper();
-        if (upper == u"INCLUIRENVIMDFE") {
-            if (inHeader || !open.empty())
-                throw Error(mdfeLineError(
+        QStringView name, value;
+        const bool field = tx2::Reader::split(line, name, value);
+        // The batch's own fields, in the header before the manifest's.
+        if (field && inHeader && !reader.groupsOpen() && name.compare(u"idLote", Qt::CaseInsensitive) == 0) {
+            tree.setText(lot, value);
+        } else if (field && inHeader && !reader.groupsOpen() &&
+                   name.compare(u"versao", Qt::CaseInsensitive) == 0) {
+            mdfeRequireVersion(reader, number, value);
+        } else if (!field && line.compare(u"incluirenviMDFe", Qt::CaseInsensitive) == 0) {
+            if (inHeader || reader.groupsOpen())
+                throw Error(reader.lineError(
                     number, QStringLiteral("\"%1\" antes do fim do MDF-e anterior.").arg(line)));
             if (builder)
                 builder->finish();
@@ -310,36 +280,20 @@ QString mdfeTx2ToXml(const QString& tx2)
             tree.appendAttribute(mdfe, u"xmlns", ns);
             builder.emplace(tree, tree.addElement(mdfe, u"infMDFe", 0), table);
             inHeader = true;
-            any = true;
-        } else if (upper == u"SALVARENVIMDFE") {
-            if (!inHeader || !open.empty())
+        } else if (!field && line.compare(u"salvarenviMDFe", Qt::CaseInsensitive) == 0) {
+            if (!inHeader || reader.groupsOpen())
                 throw Error(
-                    mdfeLineError(number, QStringLiteral("\"%1\" sem \"incluirenviMDFe\".").arg(line)));
+                    reader.lineError(number, QStringLiteral("\"%1\" sem \"incluirenviMDFe\".").arg(line)));
             inHeader = false;
-        } else if (upper.startsWith(u"INCLUIR")) {
-            const auto [place, group] = table.marker(QStringView(upper).mid(7));
-            if (place == tx2::Layout::Place::Refused)
-                throw Error(
-                    mdfeLineError(number, QStringLiteral("o leiaute 3.00 do MDF-e não leva CT nem nota "
-                                                         "fiscal em papel: %1")
-                                              .arg(line)));
-            if (!builder || inHeader || place == tx2::Layout::Place::Unknown)
-                throw Error(
-                    mdfeLineError(number, QStringLiteral("grupo fora do leiaute do MDF-e: %1").arg(line)));
-            open.push_back(upper.mid(7));
-            builder->open(group);
-        } else if (upper.startsWith(u"SALVAR")) {
-            if (open.empty() || open.back() != QStringView(upper).mid(6))
-                throw Error(
-                    mdfeLineError(number, QStringLiteral("\"%1\" não fecha o grupo aberto.").arg(line)));
-            open.pop_back();
         } else {
-            throw Error(mdfeLineError(number, QStringLiteral("linha não reconhecida: %1").arg(line)));
+            if (field && name.compare(u"versao_2", Qt::CaseInsensitive) == 0)
+                mdfeRequireVersion(reader, number, value);
+            reader.line(line, number, builder ? &*builder : nullptr, inHeader);
         }
     }
-    if (inHeader || !open.empty())
+    if (inHeader || reader.groupsOpen())
         throw Error(QStringLiteral("TX2 do MDF-e incompleto: grupo sem \"salvar\"."));
-    if (!any)
+    if (!builder)
         throw Error(QStringLiteral("O TX2 não contém nenhum MDF-e."));
     builder->finish();
     return tree.write(u"<?xml version=\"1.0\"?>");

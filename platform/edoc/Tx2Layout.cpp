@@ -175,6 +175,69 @@ void Builder::finish()
     m_tree.order(m_info);
 }
 
+Reader::Reader(const Layout& layout, QString kind, QString version, QString refusedWhy)
+    : m_layout(layout)
+    , m_kind(std::move(kind))
+    , m_version(std::move(version))
+    , m_refusedWhy(std::move(refusedWhy))
+{
+}
+
+QString Reader::lineError(int number, const QString& text) const
+{
+    return QStringLiteral("Linha %1 do TX2 do %2: %3").arg(number).arg(m_kind, text);
+}
+
+bool Reader::split(QStringView line, QStringView& name, QStringView& value)
+{
+    const qsizetype equals = line.indexOf(u'=');
+    if (equals < 0)
+        return false;
+    name = line.left(equals).trimmed();
+    value = line.mid(equals + 1).trimmed();
+    return true;
+}
+
+void Reader::line(QStringView line, int number, Builder* document, bool inHeader)
+{
+    QStringView name, value;
+    if (split(line, name, value)) {
+        if (name.compare(u"Formato", Qt::CaseInsensitive) == 0)
+            return;
+        if (!document || (!inHeader && m_open.empty()))
+            throw Error(lineError(number, QStringLiteral("campo fora de um grupo: %1").arg(line)));
+        const Layout::Field& field = m_layout.field(name);
+        if (field.place == Layout::Place::Unknown)
+            throw Error(lineError(
+                number,
+                QStringLiteral("campo desconhecido no leiaute %1 do %2: %3").arg(m_version, m_kind, name)));
+        if (field.place == Layout::Place::Refused)
+            throw Error(lineError(number, m_refusedWhy + QStringLiteral(": ") + line.toString()));
+        if (field.place != Layout::Place::Placed || value.isEmpty())
+            return;
+        m_id = m_id || (field.attribute && field.tag == u"Id");
+        document->field(field, value);
+        return;
+    }
+    const QString upper = line.toString().toUpper();
+    if (upper.startsWith(u"INCLUIR")) {
+        const auto [place, group] = m_layout.marker(QStringView(upper).mid(7));
+        if (place == Layout::Place::Refused)
+            throw Error(lineError(number, m_refusedWhy + QStringLiteral(": ") + line.toString()));
+        if (!document || inHeader || place == Layout::Place::Unknown)
+            throw Error(
+                lineError(number, QStringLiteral("grupo fora do leiaute do %1: %2").arg(m_kind, line)));
+        m_open.push_back(upper.mid(7));
+        document->open(group);
+    } else if (upper.startsWith(u"SALVAR")) {
+        if (m_open.empty() || m_open.back() != QStringView(upper).mid(6))
+            throw Error(lineError(number, QStringLiteral("\"%1\" não fecha o grupo aberto.").arg(line)));
+        m_open.pop_back();
+    } else {
+        throw Error(lineError(number, QStringLiteral("linha não reconhecida: %1").arg(line)));
+    }
+}
+
 Lines::Lines(const QString& text)
     : m_at(QStringView(text).utf16())
     , m_end(QStringView(text).utf16() + text.size())

@@ -101,6 +101,39 @@ private:
     std::vector<int> m_current;
 };
 
+// The reading of a TX2 text that the kinds share: each field placed by the
+// layout, each group's marker opening its element anew, the groups kept
+// balanced. The kind's converter handles its document's own lines (the
+// markers that start a document and end its header, the batch's fields) and
+// hands every other line here; an edoc::Error names a line the layout does
+// not take, in the kind's words.
+class Reader {
+public:
+    // `kind` names the document in the messages ("CT-e"), `version` its
+    // layout; `refusedWhy` says why the version refuses a line.
+    Reader(const Layout& layout, QString kind, QString version, QString refusedWhy = {});
+
+    // A line of the current document (none before its first marker), `inHeader`
+    // while its header's block is open.
+    void line(QStringView line, int number, Builder* document, bool inHeader);
+    bool groupsOpen() const { return !m_open.empty(); }
+    // Whether a field gave the document its Id.
+    bool hasId() const { return m_id; }
+    // "Linha N do TX2 do <kind>: text".
+    QString lineError(int number, const QString& text) const;
+
+    // A field line's name and value, trimmed; false for a line without "=".
+    static bool split(QStringView line, QStringView& name, QStringView& value);
+
+private:
+    const Layout& m_layout;
+    QString m_kind;
+    QString m_version;
+    QString m_refusedWhy;
+    std::vector<QString> m_open; // the groups open, upper case
+    bool m_id = false;
+};
+
 // The lines of a TX2 text, trimmed, empty ones skipped, with their numbers.
 class Lines {
 public:
