@@ -48,7 +48,7 @@ constexpr int kCTe = 8200;
 std::string chave(const char* modelo, int numero)
 {
     return std::string("31261212345678000199") + modelo + "001" +
-           std::to_string(100000000 + numero).substr(1) + "1000000010";
+           std::to_string(1000000000 + numero).substr(1) + "1000000010";
 }
 
 struct LotesBench {
@@ -230,6 +230,9 @@ struct EsquemaBruto {
     xmlSchemaPtr schema = nullptr;
 };
 
+// Read before our validator runs: it serves libxml2 its own copies only.
+const EsquemaBruto* g_esquema = nullptr;
+
 void xmlBruto(const QByteArray& xml, const EsquemaBruto& esquema)
 {
     pugi::xml_document d;
@@ -257,11 +260,10 @@ void BM_CTe2000_sqlite(benchmark::State& s)
     // The XML as our side writes it, with the signature the schema asks for
     // left out: libxml2 reports it at the end, having read the whole document.
     const QByteArray xml = b.cteXml.toUtf8();
-    static const EsquemaBruto esquema;
     std::size_t lidos = 0;
     for (auto _ : s) {
         lidos += bench::replayCounting(b.handle(), comandos);
-        xmlBruto(xml, esquema);
+        xmlBruto(xml, *g_esquema);
     }
     benchmark::DoNotOptimize(lidos);
 }
@@ -277,6 +279,8 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    const EsquemaBruto esquema;
+    g_esquema = &esquema;
     bench::MedianReporter reporter;
     bench::runMedians(argc, argv, reporter);
     std::printf("%d NF-e of %d items (%d lines): median %.1f ms, plain sqlite3 %.1f ms (%zu statements), "
