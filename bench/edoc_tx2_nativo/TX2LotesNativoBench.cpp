@@ -1,11 +1,12 @@
-// The in-process manager's texts of a batch: 50 NF-e of 100 items each, and
-// one CT-e carrying 2,000 NF-e keys, each built and stored as the send does
-// it, against the same statements replayed through plain sqlite3. The CT-e
-// then goes through the component's conversion and its check against the
-// authority's schema, as before it is signed; on the raw side its XML is
-// parsed by bare pugixml and validated by bare libxml2 against the same
-// schema. Prints the medians, their ratios (bound 2) and the statements each
-// build runs.
+// The in-process manager's texts of a batch: 50 complete NF-e of 100 items
+// each, built and stored, then converted and checked against the authority's
+// schema as the send does before signing; and one CT-e carrying 2,000 NF-e
+// keys, built and stored, converted and checked against its schema as the
+// component does before signing. Against them the same statements replayed
+// through plain sqlite3 (the NF-e's conversion and schema check counted on
+// the module's side only; the CT-e's XML parsed by bare pugixml and
+// validated by bare libxml2 against the same schema). Prints the medians,
+// their ratios (bound 2) and the statements each build runs.
 // Run: cmake -DKORDA_BENCH=ON -DKORDA_TESTS=OFF -DCMAKE_BUILD_TYPE=Release,
 // then build/bench/edoc_tx2_nativo/bench_edoc_tx2_nativo.
 #include "bench/MedianRatio.h"
@@ -21,6 +22,7 @@
 #include "platform/db/Dialect.h"
 #include "platform/edoc/Component.h"
 #include "platform/edoc/DocumentCheck.h"
+#include "platform/edoc/NfeSchema.h"
 
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
@@ -61,35 +63,45 @@ struct LotesBench {
         DBSync(nullptr, banco->Handle(), nullptr);
         db::dialect::setSessionUser(handle(), QStringLiteral("DEMO"));
         sqlite3* h = handle();
-        bench::exec(h,
-                    "INSERT INTO KORDA_FIS__EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CGC, UF, "
-                    "REGIME_TRIBUTARIO, CODIGO_MUNICIPIO) VALUES (1, 'MATRIZ', '12.345.678/0001-99', 'MG', "
-                    "3, 3170206)");
+        bench::exec(h, "INSERT INTO KORDA_FIS__EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CGC, UF, "
+                       "REGIME_TRIBUTARIO, CODIGO_MUNICIPIO, CIDADE, ENDERECO, NUMERO, BAIRRO, CEP, "
+                       "INSCRICAO_ESTADUAL) VALUES (1, 'MATRIZ', '12.345.678/0001-99', 'MG', 3, 3170206, "
+                       "'UBERLANDIA', 'RUA A', '10', 'CENTRO', '38400100', '0623079040081')");
         bench::exec(h, "INSERT INTO KORDA_NFE__PARAMETROS (CODIGO_EMPRESA, MENSAGEIRO, VERSAO_XML, "
-                       "IDENTIFICACAO_AMBIENTE_NFE, VERSAO_CTE_MODAL) VALUES (1, 'm', '4.00', 1, '4.00')");
-        bench::exec(h, "INSERT INTO KORDA_VEN__ENTIDADE (ID_ENTIDADE, NOME, CPF_CNPJ, UF) "
-                       "VALUES (50, 'CLIENTE', '98765432000110', 'SP')");
+                       "IDENTIFICACAO_AMBIENTE_NFE, VERSAO_CTE_MODAL, VERSAO_PROCEDIMENTO) VALUES (1, 'm', "
+                       "'4.00', 1, '4.00', 'KORDA 1.0')");
+        bench::exec(h, "INSERT INTO KORDA_VEN__ENTIDADE (ID_ENTIDADE, NOME, CPF_CNPJ, UF, ENDERECO, NUMERO, "
+                       "BAIRRO, CEP, CIDADE, CODIGO_MUNICIPIO, RG_INSCRICAO, IDENTIFICACAO_IE_DESTINATARIO) "
+                       "VALUES (50, 'CLIENTE', '98765432000110', 'SP', 'AVENIDA PAULISTA', '1000', "
+                       "'BELA VISTA', '01310100', 'SAO PAULO', 3550308, '110042490114', 1)");
         bench::exec(h, "BEGIN");
         for (int n = 0; n < kNotas; ++n) {
             const int id = kPrimeiraNota + n;
-            bench::exec(h,
-                        ("INSERT INTO KORDA_NFE__NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, SITUACAO, "
-                         "SERIE, NUMERO_DOCUMENTO, TIPO_DOCUMENTO, ID_ENTIDADE_DEST, VALOR_TOTAL, "
-                         "FINALIDADE_EMISSAO, NATUREZA_OPERACAO, FORMA_PGTO_SEFAZ, CHAVE_ACESSO) VALUES (" +
-                         std::to_string(id) + ", 1, 'P', '1', " + std::to_string(id) +
-                         ", 1, 50, 12500, 1, 'VENDA', '01', '" + chave("55", id) + "')")
-                            .c_str());
+            bench::exec(
+                h, ("INSERT INTO KORDA_NFE__NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, SITUACAO, "
+                    "SERIE, NUMERO_DOCUMENTO, TIPO_DOCUMENTO, ID_ENTIDADE_DEST, VALOR_TOTAL, "
+                    "FINALIDADE_EMISSAO, NATUREZA_OPERACAO, FORMA_PGTO_SEFAZ, CHAVE_ACESSO, DATA_EMISSAO, "
+                    "TOTAL_PRODUTOS, BASE_CALCULO_ICMS, VALOR_ICMS, VALOR_PIS, VALOR_COFINS, "
+                    "MODALIDADE_FRETE) VALUES (" +
+                    std::to_string(id) + ", 1, 'P', '1', " + std::to_string(id) +
+                    ", 1, 50, 12500, 1, 'VENDA', '01', '" + chave("55", id) +
+                    "', 46366.5, 12500, 12500, 1500, 206, 950, 9)")
+                       .c_str());
             for (int i = 1; i <= kItens; ++i) {
                 const std::string item = std::to_string(id * 1000 + i);
                 const std::string num = std::to_string(i);
                 bench::exec(
-                    h, ("INSERT INTO KORDA_NFE__ITEM_NOTA (ID_ITEM_NOTA, ID_NOTA_FISCAL, NUMERO_ITEM, "
-                        "CODIGO_PRODUTO, DESCRICAO, CFOP, UNIDADE_MEDIDA, QUANTIDADE, VALOR_UNITARIO, "
-                        "TOTAL_ITEM, ORIGEM, CST_ICMS, BASE_CALCULO_ICMS, ALIQUOTA_ICMS, VALOR_ICMS, "
-                        "CST_PIS, BASE_CALCULO_PIS, ALIQUOTA_PIS, VALOR_PIS) VALUES (" +
-                        item + ", " + std::to_string(id) + ", " + num + ", 'P" + num + "', 'CORTE BOVINO " +
-                        num + "', 5101, 'KG', 10, 12.5, 125, 0, '000', 125, 12, 15, '01', 125, 1.65, 2.06)")
-                           .c_str());
+                    h,
+                    ("INSERT INTO KORDA_NFE__ITEM_NOTA (ID_ITEM_NOTA, ID_NOTA_FISCAL, NUMERO_ITEM, "
+                     "CODIGO_PRODUTO, DESCRICAO, CFOP, UNIDADE_MEDIDA, QUANTIDADE, VALOR_UNITARIO, "
+                     "TOTAL_ITEM, ORIGEM, CST_ICMS, BASE_CALCULO_ICMS, ALIQUOTA_ICMS, VALOR_ICMS, "
+                     "CST_PIS, BASE_CALCULO_PIS, ALIQUOTA_PIS, VALOR_PIS, NCM, MODALIDADE_ICMS, CST_COFINS, "
+                     "BASE_CALCULO_COFINS, ALIQUOTA_COFINS, VALOR_COFINS) VALUES (" +
+                     item + ", " + std::to_string(id) + ", " + num + ", 'P" + num + "', 'CORTE BOVINO " +
+                     num +
+                     "', 5101, 'KG', 10, 12.5, 125, 0, '000', 125, 12, 15, '01', 125, 1.65, 2.06, "
+                     "'02013000', 3, '01', 125, 7.6, 9.5)")
+                        .c_str());
             }
         }
         // A whole CT-e 4.00 of the road modal, so that the schema reads it all.
@@ -139,8 +151,26 @@ struct LotesBench {
     ~LotesBench() { tela.reset(); }
     sqlite3* handle() const { return static_cast<sqlite3*>(banco->Handle()); }
 
-    // The batch of NF-e as the send builds it; the lines written.
+    // The batch of NF-e as the send builds it, converted and checked against
+    // the schema before it would be signed; the lines written.
     int notas()
+    {
+        int linhas = 0;
+        QStringList lote;
+        for (int n = 0; n < kNotas; ++n) {
+            TNFe nfe;
+            nfe.id_nota = kPrimeiraNota + n;
+            nfe.chave_acesso = QString::fromStdString(chave("55", kPrimeiraNota + n));
+            tela->montarTX2NFe(nfe);
+            linhas += int(nfe.NFe.size());
+            lote << nfe.NFe;
+        }
+        edoc::checkNfeSchemaBeforeSigning(
+            tela->spdNFe().convertBatchToXml(lote.join(QStringLiteral("\r\n"))));
+        return linhas;
+    }
+    // The statements the texts run, without the conversion.
+    int textos()
     {
         int linhas = 0;
         for (int n = 0; n < kNotas; ++n) {
@@ -246,7 +276,7 @@ void BM_NFe50x100_modulo(benchmark::State& s)
 }
 void BM_NFe50x100_sqlite(benchmark::State& s)
 {
-    bruto(s, &LotesBench::notas, g_notas);
+    bruto(s, &LotesBench::textos, g_notas);
 }
 void BM_CTe2000_modulo(benchmark::State& s)
 {

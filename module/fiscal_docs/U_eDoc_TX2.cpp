@@ -10,8 +10,6 @@
 
 #include <QByteArray>
 
-#include <algorithm>
-
 TPoliticaTX2 PoliticaTX2NFe()
 {
     return {};
@@ -24,34 +22,6 @@ TPoliticaTX2 PoliticaTX2SAT()
     p.ultimaColunaChave = false;
     p.trataValor = &TF_SAT::ReplaceCaracteres;
     return p;
-}
-
-namespace {
-
-// What ends a line of a value, or has no place in one.
-bool quebraLinha(QChar c)
-{
-    const char16_t u = c.unicode();
-    return u < 0x20 || (u >= 0x7F && u <= 0x9F) || u == 0x2028 || u == 0x2029;
-}
-
-} // namespace
-
-QString ValorTX2(const QString& valor)
-{
-    if (std::none_of(valor.cbegin(), valor.cend(), quebraLinha))
-        return valor;
-    QString linhas = valor;
-    linhas.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    for (QChar& c : linhas)
-        if (quebraLinha(c))
-            c = u'\n';
-    return JuntaLinhas(linhas);
-}
-
-QString LinhaTX2(const QString& campo, const QString& valor)
-{
-    return campo + u'=' + ValorTX2(valor);
 }
 
 void gerarCamposTX2(QStringList& lista, db::Dataset& query, const TPoliticaTX2& politica)

@@ -21,7 +21,9 @@ namespace {
 
 // The schemas live in the library's resources under this folder; libxml2
 // asks for them (and for what they include) by this made-up absolute path,
-// which the entity loader below serves. Nothing else is ever loaded.
+// which the entity loader below serves. What else libxml2 is asked to load
+// goes to the loader it had; the checks here never ask it for anything else
+// (no DTD, no entity of a document is loaded).
 constexpr char schemaRoot[] = "/korda-edoc-schemas/";
 constexpr char resourceRoot[] = ":/edoc/schemas/";
 
@@ -87,11 +89,13 @@ const QByteArray* schemaFile(const std::string& relative)
     return &found->second;
 }
 
-xmlParserInputPtr loadEntity(const char* url, const char* /*id*/, xmlParserCtxtPtr context)
+xmlExternalEntityLoader previousLoader = nullptr;
+
+xmlParserInputPtr loadEntity(const char* url, const char* id, xmlParserCtxtPtr context)
 {
     const std::size_t rootLength = std::strlen(schemaRoot);
     if (url == nullptr || std::strncmp(url, schemaRoot, rootLength) != 0)
-        return nullptr;
+        return previousLoader != nullptr ? previousLoader(url, id, context) : nullptr;
     const QByteArray* bytes = schemaFile(std::string(url + rootLength));
     if (bytes == nullptr)
         return nullptr;
@@ -114,6 +118,7 @@ void initialise()
     static std::once_flag once;
     std::call_once(once, [] {
         xmlInitParser();
+        previousLoader = xmlGetExternalEntityLoader();
         xmlSetExternalEntityLoader(loadEntity);
     });
 }

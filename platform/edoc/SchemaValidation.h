@@ -46,7 +46,8 @@ QString schemaFileName(SchemaKind kind);
 // well-formed gets the parser's message the same way. Each schema is read
 // once per process (thread-safe) from the copy built into the library; no
 // file or network resource is ever loaded, neither for the schemas nor for
-// the document (no DTD, no external entity).
+// the document (no DTD, no external entity; a document declaring a DTD is
+// refused).
 QString schemaError(const QByteArray& xml, SchemaKind kind);
 
 // The same check for a document about to be signed (NFe, enviNFe, CTe, MDFe,
