@@ -1,10 +1,8 @@
 #include "platform/edoc/Component.h"
 
 #include "platform/edoc/CteLayout.h"
-
 #include "platform/edoc/DocumentCheck.h"
 #include "platform/edoc/DocumentFiles.h"
-
 #include "platform/edoc/Error.h"
 #include "platform/edoc/Namespaces.h"
 #include "platform/edoc/Protocol.h"
