@@ -17,12 +17,19 @@ void fillCteNativoViagemDemoData(db::Database& d)
         "TIPO_CTE, TIPO_SERVICO, FORMA_EMISSAO, DATA_EMISSAO, CFOP, MODAL, EMITENTE_ID_ENTIDADE, "
         "EMITENTE_CNPJ, EMITENTE_RAZAO_SOCIAL, EMITENTE_UF, REMETENTE_ID_ENTIDADE, REMETENTE_RAZAO_SOCIAL, "
         "TOMADOR_PAPEL, CIDADE_INI_UF, CIDADE_FIM_UF, VALOR_PRESTACAO_SERVICO_TOTAL, OBSERVACOES_GERAIS, "
-        "USUARIO_CRIACAO) "
-        "VALUES (:id, 7, 'D', 1, 9701, '57', 'CTE', 1, :numero, :chave, '3.00', 2, 0, 0, 1, TRUNC(SYSDATE), "
+        "VALOR_TOTAL_CARGA, PRODUTO_PREDOMINANTE, ICMS_CST, ICMS_BASE_CALCULO, ICMS_ALIQUOTA, ICMS_VALOR, "
+        "DESTINATARIO_CNPJ, DESTINATARIO_RAZAO_SOCIAL, DESTINATARIO_INSCRI_ESTADUAL, "
+        "DESTINATARIO_LOGRADOURO, "
+        "DESTINATARIO_NUMERO, DESTINATARIO_BAIRRO, DESTINATARIO_CIDADE_COD_IBGE, DESTINATARIO_CIDADE, "
+        "DESTINATARIO_CEP, DESTINATARIO_UF, USUARIO_CRIACAO) "
+        "VALUES (:id, 7, 'D', 1, 9701, '57', 'CTE', 1, :numero, :chave, '4.00', 2, 0, 0, 1, SYSDATE, "
         "5353, '01', 9701, '12345678000276', 'Korda Demonstração - Filial Curitiba', 'PR', 101, "
         "'Aço Forte Distribuidora de Metais Ltda', 0, 'PR', 'SC', 860.00, "
-        "'Descarga somente no período da manhã.', 'DEMO')",
+        "'Descarga somente no período da manhã.', 18400.00, 'Perfis de aço', '00', 860.00, 12, 103.20, "
+        "'82901000000127', 'Metalúrgica Vale do Itapocu Ltda', '253987410', 'Rua Ottokar Doerffel', '1100', "
+        "'Atiradores', 4209102, 'Joinville', '89203001', 'SC', 'DEMO')",
         {DemoViagemNativo, 7802, chaveDemoCteNativo(7802)});
+    completeDemoCteNativo(d, DemoViagemNativo, 7802);
     run(d,
         "INSERT INTO KORDA_FIS.CTE_MOTORISTA (ID_CTE_MOTORISTA, ID_CTE, NOME, CPF) VALUES (:m, :c, "
         "'João Demonstração', '987.654.321-00')",

@@ -18,6 +18,65 @@ QString chaveDemoNativo(int numero)
     return chave + rtl::modulo11(chave, 9, false);
 }
 
+// What the authority's schema asks of NF-e 7101 and 7102: the branch's and
+// the customer's addresses and registrations, the sale's nature, totals and
+// items (an interstate sale to São Paulo, ICMS at 12 %).
+void fillNativoNFeContent(db::Database& d)
+{
+    d.Execute(QStringLiteral(
+        "UPDATE KORDA_FIS.EMPRESA SET ENDERECO = 'RUA XV DE NOVEMBRO', NUMERO = '1500', BAIRRO = 'CENTRO', "
+        "CEP = '80020310', INSCRICAO_ESTADUAL = '9044016688', CODIGO_MUNICIPIO = 4106902, REGIME_TRIBUTARIO "
+        "= 3 "
+        "WHERE CODIGO_EMPRESA = 7"));
+    d.Execute(QStringLiteral("UPDATE KORDA_NFE.PARAMETROS SET VERSAO_XML = '4.00', VERSAO_PROCEDIMENTO = "
+                             "'KORDA 1.0' WHERE CODIGO_EMPRESA = 7"));
+    d.Execute(QStringLiteral(
+        "UPDATE KORDA_VEN.ENTIDADE SET CPF_CNPJ = NVL(CPF_CNPJ, CNPJ_CPF), ENDERECO = NVL(ENDERECO, "
+        "'AVENIDA DO ESTADO'), NUMERO = NVL(NUMERO, '4800'), BAIRRO = NVL(BAIRRO, 'CAMBUCI'), CEP = NVL(CEP, "
+        "'01516000'), CODIGO_MUNICIPIO = NVL(CODIGO_MUNICIPIO, 3550308), RG_INSCRICAO = NVL(RG_INSCRICAO, "
+        "'110042490114'), IDENTIFICACAO_IE_DESTINATARIO = NVL(IDENTIFICACAO_IE_DESTINATARIO, 1) "
+        "WHERE ID_ENTIDADE = 101"));
+    d.Execute(QStringLiteral(
+        "UPDATE KORDA_NFE.NOTA_FISCAL SET NATUREZA_OPERACAO = 'VENDA DE MERCADORIA', FINALIDADE_EMISSAO = 1, "
+        "FORMA_PGTO_SEFAZ = '01', MODALIDADE_FRETE = 9, TOTAL_PRODUTOS = VALOR_TOTAL, BASE_CALCULO_ICMS = "
+        "VALOR_TOTAL, VALOR_ICMS = DECODE(ID_NOTA_FISCAL, 9101, 417.60, 73.48) WHERE ID_NOTA_FISCAL IN "
+        "(9101, "
+        "9102)"));
+    const QString item = QStringLiteral(
+        "INSERT INTO KORDA_NFE.ITEM_NOTA (ID_ITEM_NOTA, ID_NOTA_FISCAL, NUMERO_ITEM, CODIGO_PRODUTO, "
+        "DESCRICAO, "
+        "NCM, CFOP, UNIDADE_MEDIDA, QUANTIDADE, VALOR_UNITARIO, TOTAL_ITEM, ORIGEM, CST_ICMS, "
+        "MODALIDADE_ICMS, "
+        "BASE_CALCULO_ICMS, ALIQUOTA_ICMS, VALOR_ICMS, CST_PIS, CST_COFINS) VALUES (:ID, :NOTA, :NUMERO, "
+        ":CODIGO, "
+        ":DESCRICAO, '02013000', 6101, 'KG', :QUANTIDADE, :UNITARIO, :TOTAL, 0, '000', 3, :TOTAL, 12, :ICMS, "
+        "'07', '07')");
+    const struct {
+        int id, nota, numero;
+        const char16_t* codigo;
+        const char16_t* descricao;
+        double quantidade, unitario, total, icms;
+    } itens[] = {
+        {910101, 9101, 1, u"1101", u"CONTRAFILE BOVINO RESFRIADO", 120, 29.00, 3480.00, 417.60},
+        {910201, 9102, 1, u"1102", u"PICANHA BOVINA RESFRIADA", 10, 45.90, 459.00, 55.08},
+        {910202, 9102, 2, u"1103", u"ACEM BOVINO RESFRIADO", 5, 30.67, 153.35, 18.40},
+    };
+    for (const auto& i : itens) {
+        db::Params p;
+        p.ParseSQL(item);
+        p.ParamByName(QStringLiteral("ID")).SetAsInteger(i.id);
+        p.ParamByName(QStringLiteral("NOTA")).SetAsInteger(i.nota);
+        p.ParamByName(QStringLiteral("NUMERO")).SetAsInteger(i.numero);
+        p.ParamByName(QStringLiteral("CODIGO")).SetAsString(QString::fromUtf16(i.codigo));
+        p.ParamByName(QStringLiteral("DESCRICAO")).SetAsString(QString::fromUtf16(i.descricao));
+        p.ParamByName(QStringLiteral("QUANTIDADE")).SetAsFloat(i.quantidade);
+        p.ParamByName(QStringLiteral("UNITARIO")).SetAsFloat(i.unitario);
+        p.ParamByName(QStringLiteral("TOTAL")).SetAsFloat(i.total);
+        p.ParamByName(QStringLiteral("ICMS")).SetAsFloat(i.icms);
+        d.Execute(item, p);
+    }
+}
+
 } // namespace
 
 void fillNativoDemoData(db::Database& d)
@@ -69,6 +128,7 @@ void fillNativoDemoData(db::Database& d)
     }
     d.Execute(QStringLiteral("UPDATE KORDA_NFE.NOTA_FISCAL SET DATA_AUTORIZACAO = SYSDATE - 0.9 "
                              "WHERE ID_NOTA_FISCAL = 9101"));
+    fillNativoNFeContent(d);
 }
 
 void registerNativoDemoData()

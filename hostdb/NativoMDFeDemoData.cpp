@@ -22,13 +22,16 @@ void fillNativoMDFeDemoData(db::Database& d)
         "MODELO_CODIGO_DOCUMENTO, SERIE, NUMERO_MDFE, CHAVE_ACESSO, CHAVE_ACESSO_DIGITO, TIPO_AMBIENTE, "
         "TIPO_EMITENTE, TIPO_TRANSPORTADOR, MODALIDADE_TRANSPORTE, DATA_EMISSAO, FORMA_EMISSAO, "
         "PROCESSO_EMISSAO, PROCESSO_EMISSAO_VERSAO, UF_CARREGAMENTO_INICIAL, UF_DESCARREGAMENTO_FINAL, "
-        "EMITENTE_CNPJ, EMITENTE_RAZAO_SOCIAL, EMITENTE_UF, EMITENTE_UF_CODIGO_IBGE, "
+        "EMITENTE_CNPJ, EMITENTE_INSCRICAO_ESTADUAL, EMITENTE_RAZAO_SOCIAL, EMITENTE_NOME_FANTASIA, "
+        "EMITENTE_ENDERECO, EMITENTE_ENDERECO_NUMERO, EMITENTE_BAIRRO, EMITENTE_CEP, EMITENTE_FONE, "
+        "EMITENTE_UF, EMITENTE_UF_CODIGO_IBGE, "
         "EMITENTE_MUNICIPIO_CODIGO, EMITENTE_MUNICIPIO_NOME, TOTAL_QUANTIDADE_NFE, "
         "TOTAL_VALOR_MERCADORIA_TRANSP, TOTAL_UNIDADE_MEDIDA_CARGA, TOTAL_PESO_BRUTO_CARGA, USUARIO_CRIACAO) "
         "VALUES (:ID, 7, 'D', 'F', '58', 1, 7201, :CHAVE, :DIGITO, 2, 2, 'ETC', 1, SYSDATE, 1, 0, 'KORDA "
         "1.0', "
-        "'PR', 'PR', '12345678000276', 'Korda Demonstração - Filial Curitiba', 'PR', 41, 4106902, "
-        "'Curitiba', "
+        "'PR', 'PR', '12345678000276', '9012345678', 'Korda Demonstração - Filial Curitiba', "
+        "'Korda Curitiba', 'Rua XV de Novembro', '1200', 'Centro', '80020-310', '4133221100', 'PR', 41, "
+        "4106902, 'Curitiba', "
         "1, 3480, '01', 1250.5, 'DEMO')");
     db::Params p;
     p.ParseSQL(sql);
@@ -36,6 +39,16 @@ void fillNativoMDFeDemoData(db::Database& d)
     p.ParamByName(QStringLiteral("CHAVE")).SetAsString(chave);
     p.ParamByName(QStringLiteral("DIGITO")).SetAsString(chave.right(1));
     d.Execute(sql, p);
+    // Loaded in Curitiba on the branch's truck, driven by its driver.
+    d.Execute(
+        QStringLiteral("INSERT INTO KORDA_FIS.MDFE_LOCAL_CARREGAMENTO (ID_MDFE_LOCAL_CARREGAMENTO, ID_MDFE, "
+                       "MUNICIPIO_CODIGO, MUNICIPIO_NOME) VALUES (9201, 9201, 4106902, 'Curitiba')"));
+    d.Execute(
+        QStringLiteral("INSERT INTO KORDA_FIS.MDFE_VEICULO (ID_MDFE_VEICULO, ID_MDFE, ORDEM, CODIGO, PLACA, "
+                       "TARA, CAPACIDADEKG, CAPACIDADEM3, TIPO_RODADO, TIPO_CARROCERIA, UF) VALUES (9201, "
+                       "9201, 1, 'T01', 'KRD7C01', 9800, 27000, 90, '03', '02', 'PR')"));
+    d.Execute(QStringLiteral("INSERT INTO KORDA_FIS.MDFE_MOTORISTA (ID_MDFE_MOTORISTA, ID_MDFE, NOME, CPF) "
+                             "VALUES (9201, 9201, 'João Demonstração', '98765432100')"));
     d.Execute(QStringLiteral(
         "INSERT INTO KORDA_FIS.MDFE_DOCUMENTO (ID_MDFE_DOCUMENTO, ID_MDFE, MODELO_TIPO, "
         "MUNICIPIO_DESCARREGAMENTO_ID, ID_NOTA_FISCAL, CHAVE_ACESSO) SELECT 92011, 9201, 3, 4106902, "

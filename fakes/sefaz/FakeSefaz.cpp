@@ -3,6 +3,7 @@
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QUrlQuery>
 
 #include <pugixml.hpp>
 #include <zlib.h>
@@ -231,6 +232,11 @@ QString FakeSefaz::Request::attribute(const QString& name) const
     return bodyAttribute(body, name);
 }
 
+QString FakeSefaz::Request::parameter(const QString& name) const
+{
+    return QUrlQuery(query).queryItemValue(name, QUrl::FullyDecoded);
+}
+
 QStringList FakeSefaz::statusModes(Operation operation) const
 {
     const char* path = pathOf(operation);
@@ -347,15 +353,17 @@ void FakeSefaz::onReadyRead(QTcpSocket* socket)
     if (buffer.size() < headerEnd + 4 + length)
         return;
     const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
-    const QString path = QString::fromUtf8(requestLine.value(1));
+    const QString target = QString::fromUtf8(requestLine.value(1));
     const QString body = QString::fromUtf8(buffer.mid(headerEnd + 4, length));
     buffer.clear();
-    respond(socket, path, body);
+    respond(socket, target, body);
 }
 
-void FakeSefaz::respond(QTcpSocket* socket, const QString& path, const QString& body)
+void FakeSefaz::respond(QTcpSocket* socket, const QString& target, const QString& body)
 {
-    m_requests.push_back({path, body});
+    const qsizetype mark = target.indexOf(u'?');
+    const QString path = mark < 0 ? target : target.left(mark);
+    m_requests.push_back({path, body, mark < 0 ? QString() : target.mid(mark + 1)});
     Operation operation;
     if (path == QLatin1String(nfeQueryPath))
         operation = NfeQuery;
@@ -398,11 +406,15 @@ void FakeSefaz::respond(QTcpSocket* socket, const QString& path, const QString& 
 
     if (operation == CteEvent && isCteCancellation(body))
         operation = CteCancel;
+    const QString refused = operation == CteAuthorization    ? cteSchemaRefusal(body)
+                            : operation == MdfeAuthorization ? mdfeSchemaRefusal(body)
+                                                             : QString();
     // An offline contingency registers the manifest without the authority.
     const bool offline = operation == MdfeAuthorization && m_queued[operation].empty() &&
-                         bodyAttribute(body, QStringLiteral("modo")) == u"CONTINGENCIA";
-    const Answer a =
-        offline ? Answer::status(999, QStringLiteral("MDF-e REGISTRADA em contingência")) : next(operation);
+                         m_requests.back().parameter(QStringLiteral("modo")) == u"CONTINGENCIA";
+    const Answer a = !refused.isEmpty() ? Answer::status(225, refused)
+                     : offline ? Answer::status(999, QStringLiteral("MDF-e REGISTRADA em contingência"))
+                               : next(operation);
     switch (a.kind) {
     case Answer::Silence:
         return; // keeps the connection open and says nothing
@@ -413,6 +425,9 @@ void FakeSefaz::respond(QTcpSocket* socket, const QString& path, const QString& 
     case Answer::Status:
         break;
     }
+    // What the authority's schema refuses it answers so, whatever the script.
+    if (const QString rejection = schemaRejection(operation, body); !rejection.isEmpty())
+        return write(socket, 200, rejection.toUtf8());
     if (operation == NfeAuthorization || operation == NfeReceipt || operation == NfeCancel)
         return write(socket, 200, issuingReply(operation, a, body).toUtf8());
     if (operation == MdfeAuthorization || operation == MdfeQuery || operation == MdfeEvent)

@@ -46,8 +46,9 @@ public:
         NfeAuthorization,
         NfeReceipt,
         NfeCancel,
-        // MDF-e: the synchronous send (default 100 with a protocol; in the
-        // contingency service 999 "REGISTRADA"), the situation (default: what
+        // MDF-e: the synchronous send (default 100 with a protocol, received
+        // two seconds after its issue; in the contingency service 999
+        // "REGISTRADA"; 225 for a manifest its schemas refuse), the situation (default: what
         // the fake knows of the key: 100 authorised, 101 cancelled, 132
         // closed with their events, 217 unknown; a scripted code carries the
         // known protocol), the cancellation and closing events (default 135,
@@ -56,8 +57,9 @@ public:
         MdfeQuery,
         MdfeEvent,
         // The CT-e issuing (FakeSefazCte.cpp): the synchronous send (default
-        // 100 with the CT-e's protocol; a code other than 100, 150 and 110
-        // carries none) and the cancellation event, which shares the
+        // 100 with the CT-e's protocol, received two seconds after its issue;
+        // a code other than 100, 150 and 110 carries none; 225 for a CT-e its
+        // schemas refuse) and the cancellation event, which shares the
         // disagreement's path (default 135 with its protocol and date).
         CteAuthorization,
         CteCancel
@@ -77,10 +79,13 @@ public:
     struct Request {
         QString path;
         QString body;
+        QString query; // the URL's query, without "?"
         // The text of a child of the body's document element ("chave", "cnpj", ...).
         QString field(const QString& name) const;
         // An attribute of the body's document element ("modo", "modelo").
         QString attribute(const QString& name) const;
+        // A parameter of the URL's query ("modo", "modelo" of the NF-e batch).
+        QString parameter(const QString& name) const;
     };
 
     // One document of a distribution reply: its schema name ("procNFe_v4.00.xsd",
@@ -124,7 +129,11 @@ private:
     };
     void onNewConnection();
     void onReadyRead(QTcpSocket* socket);
-    void respond(QTcpSocket* socket, const QString& path, const QString& body);
+    void respond(QTcpSocket* socket, const QString& target, const QString& body);
+    // The authority's schema check of what it receives: the rejection it
+    // answers (cStat 225) to a request its schema refuses; empty when the
+    // request passes or is one the fake takes unchecked (FakeSefazSchema.cpp).
+    static QString schemaRejection(Operation operation, const QString& body);
     Answer next(Operation operation);
 
     QTcpServer* m_server;
@@ -135,10 +144,16 @@ private:
     // The issuing's state: the keys of each receipt, the scripted protocols.
     QString issuingReply(Operation operation, const Answer& answer, const QString& body);
     std::map<QString, QStringList> m_receiptKeys;
+    std::map<QString, QString> m_issuedAt; // each NF-e's dhEmi, by key
     std::map<QString, std::pair<int, QString>> m_protocols;
     // The CT-e issuing's replies (FakeSefazCte.cpp).
     static QString cteIssuingReply(Operation operation, const Answer& answer, const QString& body);
     static bool isCteCancellation(const QString& body);
+    // The reason the authority refuses the CT-e or MDF-e of the request for
+    // (status 225), whatever was scripted: its schemas do not take it
+    // (platform/edoc/DocumentCheck.h). Empty when they do.
+    static QString cteSchemaRefusal(const QString& body);
+    static QString mdfeSchemaRefusal(const QString& body);
     bool matches(const Request& request, Operation operation) const;
     QString m_lastReceipt;
     int m_receiptCounter = 0;
@@ -152,6 +167,7 @@ private:
     struct MdfeRecord {
         int status = 100;
         QString protocol;
+        QString receivedAt;
         std::vector<MdfeEventRecord> events;
     };
     std::map<QString, MdfeRecord> m_mdfe;

@@ -1,6 +1,9 @@
 #include "fakes/sefaz/FakeSefaz.h"
 
+#include "fakes/sefaz/IssuedDocument.h"
 #include "fakes/sefaz/ReplyXml.h"
+#include "platform/edoc/DocumentCheck.h"
+#include "platform/edoc/Namespaces.h"
 
 #include <pugixml.hpp>
 
@@ -9,16 +12,24 @@ namespace fakes {
 namespace {
 
 using reply::add;
-using reply::receivedAt;
 using reply::parse;
+using reply::receivedAt;
 using reply::text;
-
 
 } // namespace
 
 bool FakeSefaz::isCteCancellation(const QString& body)
 {
     return std::string_view(parse(body).document_element().name()) == "eventoCancelamentoCTe";
+}
+
+QString FakeSefaz::cteSchemaRefusal(const QString& body)
+{
+    const pugi::xml_document request = parse(body);
+    const pugi::xml_node cte = request.document_element().child("CTe");
+    const QString error =
+        cte ? edoc::cteSchemaError(issued::alone(cte, edoc::cteNamespace), true) : QStringLiteral("sem CTe");
+    return error.isEmpty() ? QString() : issued::schemaReason(QStringLiteral("CT-e"), error);
 }
 
 QString FakeSefaz::cteIssuingReply(Operation operation, const Answer& answer, const QString& body)
@@ -28,23 +39,17 @@ QString FakeSefaz::cteIssuingReply(Operation operation, const Answer& answer, co
     pugi::xml_document document;
 
     if (operation == CteAuthorization) {
-        const QString key = QString::fromUtf8(in.child("CTe").child("infCte").attribute("Id").value()).mid(3);
-        pugi::xml_node root = document.append_child("retCTe");
-        add(root, "tpAmb", QStringLiteral("2"));
-        add(root, "cUF", QStringLiteral("41"));
-        add(root, "cStat", QString::number(answer.code));
-        add(root, "xMotivo", answer.text);
-        pugi::xml_node info = root.append_child("protCTe").append_child("infProt");
-        add(info, "tpAmb", QStringLiteral("2"));
-        add(info, "chCTe", key);
-        add(info, "dhRecbto", QString::fromLatin1(receivedAt));
-        if (answer.code == 100 || answer.code == 150 || answer.code == 110)
-            add(info, "nProt", QStringLiteral("141260000077001"));
-        add(info, "cStat", QString::number(answer.code));
-        add(info, "xMotivo", answer.text);
+        static constexpr issued::AnswerKind kind{"retCTe", "protCTe", "chCTe", edoc::cteNamespace, "4.00"};
+        const pugi::xml_node cte = in.child("CTe");
+        const pugi::xml_node info = cte.child("infCte");
+        const pugi::xml_node protocol = issued::answerProtocol(
+            document, kind, info, QString::fromUtf8(info.attribute("Id").value()).mid(3),
+            issued::receivedAfterIssue(info, receivedAt), answer.code, answer.text);
+        const bool authorised = answer.code == 100 || answer.code == 150 || answer.code == 110;
+        issued::closeProtocol(protocol, authorised ? QStringLiteral("141260000077001") : QString(), cte,
+                              answer.code, answer.text);
         return text(document);
     }
-
     // The cancellation event.
     pugi::xml_node info = document.append_child("retEventoCTe").append_child("infEvento");
     add(info, "tpAmb", QStringLiteral("2"));

@@ -9,9 +9,22 @@ namespace fakes {
 namespace {
 
 using reply::add;
+using reply::firstText;
+using reply::notBefore;
 using reply::receivedAt;
 using reply::text;
 
+constexpr char nfeNamespace[] = "http://www.portalfiscal.inf.br/nfe";
+constexpr char applicationVersion[] = "KORDA-SEFAZ-1.0";
+
+// A reply's document element as the authority writes it: its namespace and version.
+pugi::xml_node replyRoot(pugi::xml_document& document, const char* name)
+{
+    pugi::xml_node root = document.append_child(name);
+    root.append_attribute("xmlns").set_value(nfeNamespace);
+    root.append_attribute("versao").set_value("4.00");
+    return root;
+}
 
 } // namespace
 
@@ -29,15 +42,20 @@ QString FakeSefaz::issuingReply(Operation operation, const Answer& answer, const
     pugi::xml_document document;
 
     if (operation == NfeAuthorization) {
-        pugi::xml_node root = document.append_child("retEnviNFe");
+        pugi::xml_node root = replyRoot(document, "retEnviNFe");
         add(root, "tpAmb", QStringLiteral("2"));
+        add(root, "verAplic", QString::fromLatin1(applicationVersion));
         add(root, "cStat", QString::number(answer.code));
         add(root, "xMotivo", answer.text);
+        add(root, "cUF", QStringLiteral("41"));
+        add(root, "dhRecbto", QString::fromLatin1(receivedAt));
         if (answer.code == 103) {
             m_lastReceipt = QStringLiteral("41100000000%1").arg(++m_receiptCounter, 4, 10, QLatin1Char('0'));
             QStringList keys;
-            for (pugi::xml_node nfe = in.child("NFe"); nfe; nfe = nfe.next_sibling("NFe"))
+            for (pugi::xml_node nfe = in.child("NFe"); nfe; nfe = nfe.next_sibling("NFe")) {
                 keys << QString::fromUtf8(nfe.child("infNFe").attribute("Id").value()).mid(3);
+                m_issuedAt[keys.last()] = firstText(nfe, "dhEmi");
+            }
             m_receiptKeys[m_lastReceipt] = keys;
             pugi::xml_node info = root.append_child("infRec");
             add(info, "nRec", m_lastReceipt);
@@ -48,13 +66,21 @@ QString FakeSefaz::issuingReply(Operation operation, const Answer& answer, const
 
     if (operation == NfeReceipt) {
         const QString receipt = QString::fromUtf8(in.child("nRec").text().get());
-        pugi::xml_node root = document.append_child("retConsReciNFe");
+        pugi::xml_node root = replyRoot(document, "retConsReciNFe");
         add(root, "tpAmb", QStringLiteral("2"));
+        add(root, "verAplic", QString::fromLatin1(applicationVersion));
         add(root, "nRec", receipt);
         add(root, "cStat", QString::number(answer.code));
         add(root, "xMotivo", answer.text);
         add(root, "cUF", QStringLiteral("41"));
-        add(root, "dhRecbto", QString::fromLatin1(receivedAt));
+        // The batch is processed after its last document was issued.
+        QString processedAt = QString::fromLatin1(receivedAt);
+        for (const QString& key : m_receiptKeys[receipt]) {
+            const QString at = notBefore(receivedAt, m_issuedAt[key], 60);
+            if (QDateTime::fromString(at, Qt::ISODate) > QDateTime::fromString(processedAt, Qt::ISODate))
+                processedAt = at;
+        }
+        add(root, "dhRecbto", processedAt);
         if (answer.code == 104) {
             int n = 0;
             for (const QString& key : m_receiptKeys[receipt]) {
@@ -67,8 +93,9 @@ QString FakeSefaz::issuingReply(Operation operation, const Answer& answer, const
                 prot.append_attribute("versao").set_value("4.00");
                 pugi::xml_node info = prot.append_child("infProt");
                 add(info, "tpAmb", QStringLiteral("2"));
+                add(info, "verAplic", QString::fromLatin1(applicationVersion));
                 add(info, "chNFe", key);
-                add(info, "dhRecbto", QString::fromLatin1(receivedAt));
+                add(info, "dhRecbto", notBefore(receivedAt, m_issuedAt[key], 60));
                 if (status == 100 || status == 150 || status == 110)
                     add(info, "nProt", QStringLiteral("14126000000%1").arg(++n, 4, 10, QLatin1Char('0')));
                 add(info, "cStat", QString::number(status));
@@ -91,7 +118,11 @@ QString FakeSefaz::issuingReply(Operation operation, const Answer& answer, const
     add(info, "tpEvento", QStringLiteral("110111"));
     add(info, "nSeqEvento", QString::fromUtf8(in.child("sequencia").text().get()));
     if (answer.code == 135 || answer.code == 155) {
-        add(info, "dhRegEvento", QStringLiteral("2026-12-11T09:15:00-03:00"));
+        // Registered after the document it cancels was authorised.
+        add(info, "dhRegEvento",
+            notBefore("2026-12-11T09:15:00-03:00",
+                      notBefore(receivedAt, m_issuedAt[QString::fromUtf8(in.child("chave").text().get())], 60),
+                      60));
         add(info, "nProt", QStringLiteral("141260000009999"));
     }
     return text(document);

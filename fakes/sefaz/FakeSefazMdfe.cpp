@@ -1,5 +1,10 @@
 #include "fakes/sefaz/FakeSefaz.h"
 
+#include "fakes/sefaz/IssuedDocument.h"
+#include "fakes/sefaz/ReplyXml.h"
+#include "platform/edoc/DocumentCheck.h"
+#include "platform/edoc/MdfeLayout.h"
+
 #include <pugixml.hpp>
 
 #include <sstream>
@@ -25,6 +30,17 @@ constexpr char mdfeEventAt[] = "2026-12-17T09:15:00-03:00";
 
 } // namespace
 
+QString FakeSefaz::mdfeSchemaRefusal(const QString& body)
+{
+    pugi::xml_document request;
+    const QByteArray bytes = body.toUtf8();
+    request.load_buffer(bytes.constData(), std::size_t(bytes.size()));
+    const pugi::xml_node mdfe = request.document_element().child("MDFe");
+    const QString error = mdfe ? edoc::mdfeSchemaError(issued::alone(mdfe, edoc::mdfeNamespace), true)
+                               : QStringLiteral("sem MDFe");
+    return error.isEmpty() ? QString() : issued::schemaReason(QStringLiteral("MDF-e"), error);
+}
+
 void FakeSefaz::setMdfeStatus(const QString& accessKey, int status)
 {
     m_mdfe[accessKey].status = status;
@@ -39,24 +55,23 @@ QString FakeSefaz::mdfeReply(Operation operation, const Answer& answer, const QS
     pugi::xml_document document;
 
     if (operation == MdfeAuthorization) {
-        const QString key =
-            QString::fromUtf8(in.child("MDFe").child("infMDFe").attribute("Id").value()).mid(4);
-        pugi::xml_node root = document.append_child("retMDFe");
-        put(root, "tpAmb", QStringLiteral("2"));
-        put(root, "cStat", QString::number(answer.code));
-        put(root, "xMotivo", answer.text);
-        pugi::xml_node info = root.append_child("protMDFe").append_child("infProt");
-        put(info, "tpAmb", QStringLiteral("2"));
-        put(info, "chMDFe", key);
-        put(info, "dhRecbto", QString::fromLatin1(mdfeReceivedAt));
+        static constexpr issued::AnswerKind kind{"retMDFe", "protMDFe", "chMDFe", edoc::mdfeNamespace,
+                                                 "3.00"};
+        const pugi::xml_node mdfe = in.child("MDFe");
+        const pugi::xml_node manifest = mdfe.child("infMDFe");
+        const QString key = QString::fromUtf8(manifest.attribute("Id").value()).mid(4);
+        const QString received = issued::receivedAfterIssue(manifest, mdfeReceivedAt);
+        const pugi::xml_node protocol =
+            issued::answerProtocol(document, kind, manifest, key, received, answer.code, answer.text);
+        QString number;
         if (answer.code == 100) {
             MdfeRecord& record = m_mdfe[key];
             record.status = 100;
+            record.receivedAt = received;
             record.protocol = QStringLiteral("94126000000%1").arg(++m_mdfeCounter, 4, 10, QLatin1Char('0'));
-            put(info, "nProt", record.protocol);
+            number = record.protocol;
         }
-        put(info, "cStat", QString::number(answer.code));
-        put(info, "xMotivo", answer.text);
+        issued::closeProtocol(protocol, number, mdfe, answer.code, answer.text);
         return mdfeText(document);
     }
 
@@ -75,11 +90,14 @@ QString FakeSefaz::mdfeReply(Operation operation, const Answer& answer, const QS
         if (answer.code == 135) {
             const QString protocol =
                 QStringLiteral("94126000009%1").arg(++m_mdfeCounter, 4, 10, QLatin1Char('0'));
-            put(info, "dhRegEvento", QString::fromLatin1(mdfeEventAt));
+            // Registered after the manifest was authorised.
+            const QString registeredAt = reply::notBefore(
+                mdfeEventAt, known == m_mdfe.end() ? QString() : known->second.receivedAt, 60);
+            put(info, "dhRegEvento", registeredAt);
             put(info, "nProt", protocol);
             MdfeRecord& record = m_mdfe[key];
             record.status = type == u"110112" ? 132 : 101;
-            record.events.push_back({type, protocol, QString::fromLatin1(mdfeEventAt)});
+            record.events.push_back({type, protocol, registeredAt});
         }
         return mdfeText(document);
     }
@@ -101,7 +119,9 @@ QString FakeSefaz::mdfeReply(Operation operation, const Answer& answer, const QS
     if (known != m_mdfe.end() && !known->second.protocol.isEmpty()) {
         pugi::xml_node info = root.append_child("protMDFe").append_child("infProt");
         put(info, "chMDFe", key);
-        put(info, "dhRecbto", QString::fromLatin1(mdfeReceivedAt));
+        put(info, "dhRecbto",
+            known->second.receivedAt.isEmpty() ? QString::fromLatin1(mdfeReceivedAt)
+                                               : known->second.receivedAt);
         put(info, "nProt", known->second.protocol);
         put(info, "cStat", QStringLiteral("100"));
     }

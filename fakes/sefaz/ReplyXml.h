@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 
 #include <pugixml.hpp>
@@ -33,6 +34,39 @@ inline pugi::xml_document parse(const QString& body)
     const QByteArray bytes = body.toUtf8();
     document.load_buffer(bytes.constData(), std::size_t(bytes.size()));
     return document;
+}
+
+// The text of the first element named `name` (its case aside) below `root`;
+// empty when there is none.
+inline QString firstText(const pugi::xml_node& root, const char* name)
+{
+    const pugi::xml_node found = root.find_node([name](const pugi::xml_node& n) {
+        return n.type() == pugi::node_element &&
+               QString::fromUtf8(n.name()).compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+    });
+    return QString::fromUtf8(found.text().get()).trimmed();
+}
+
+// When the fake says it answered: its own fixed time (`fixed`,
+// "2026-12-10T14:32:11-03:00"), unless the document or event it answers is
+// newer: then `seconds` after it (`after`, with its offset, or without it
+// and the offset apart in `offset`). An authorisation never precedes the
+// issue it authorises.
+inline QString notBefore(const char* fixed, const QString& after, int seconds,
+                         const QString& offset = QString())
+{
+    const QString own = QString::fromLatin1(fixed);
+    QString when = after.trimmed();
+    if (when.size() == 19 && !offset.isEmpty())
+        when += offset.trimmed();
+    const QDateTime at = QDateTime::fromString(when, Qt::ISODate);
+    const QDateTime base = QDateTime::fromString(own, Qt::ISODate);
+    if (!at.isValid() || when.size() != 25 || at.addSecs(seconds) <= base)
+        return own;
+    return at.addSecs(seconds)
+               .toOffsetFromUtc(at.offsetFromUtc())
+               .toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) +
+           when.right(6);
 }
 
 } // namespace fakes::reply

@@ -9,6 +9,7 @@
 #include "platform/db/Field.h"
 #include "platform/db/Params.h"
 #include "platform/db/Query.h"
+#include "platform/edoc/CteLayout.h"
 
 #include <QColor>
 
@@ -62,10 +63,22 @@ namespace cte_tx2 {
 
 using Fecha = TFechaQueryTX2;
 
+// The row's fields with their ids as the CT-e layout spells them: the
+// database reports every column name in upper case.
+void campos(QStringList& lista, db::Query& q)
+{
+    static const TPoliticaTX2 politica = [] {
+        TPoliticaTX2 p = PoliticaTX2NFe();
+        p.nomeCampo = &edoc::cteFieldId;
+        return p;
+    }();
+    gerarCamposTX2(lista, q, politica);
+}
+
 void grupo(QStringList& lista, const QString& nome, db::Query& q)
 {
     lista.append(QStringLiteral("incluir") + nome);
-    gerarCamposTX2(lista, q);
+    campos(lista, q);
     lista.append(QStringLiteral("salvar") + nome);
 }
 
@@ -183,7 +196,7 @@ void TGeradorTX2CTe::gerarTX2CTeDocAnterior(QStringList& lista, const TCTe& cte)
         return;
     // Every previous key goes inside the first issuer's group.
     lista.append(QStringLiteral("incluiremiDocAnt"));
-    gerarCamposTX2(lista, emissor);
+    cte_tx2::campos(lista, emissor);
     grupos(lista, QStringLiteral("idDocAntEle"), m_q->Q_CteDocAnterior, cte.id_cte);
     lista.append(QStringLiteral("salvaremiDocAnt"));
 }

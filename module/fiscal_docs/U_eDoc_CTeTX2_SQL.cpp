@@ -299,10 +299,11 @@ const std::vector<CampoCTe>& camposCTe()
     return c;
 }
 
-// The alias as an unquoted one would be reported: upper case.
+// The alias quoted, so that the database reports the field id as the
+// layout spells it: an unquoted one comes back in upper case.
 QString alias(const char* id)
 {
-    return QStringLiteral(" \"") + QString::fromLatin1(id).toUpper() + u'"';
+    return QStringLiteral(" \"") + QString::fromLatin1(id) + u'"';
 }
 
 QString ramoCTe(int versao, const char* filtro)
@@ -380,7 +381,7 @@ QString chavesAnteriores(const char* campo, const char* servico)
                           "  JOIN KORDA_FIS.CTE_DOCANTERIOR DA ON DA.ID_CTE = c.ID_CTE\n"
                           " WHERE c.ID_CTE = :id_cte AND c.ID_CTE_VIAGEM_PEDIDO IS NULL AND DA.CHAVE_ACESSO "
                           "IS NOT NULL AND %2")
-        .arg(QString::fromLatin1(campo).toUpper(), QString::fromLatin1(servico));
+        .arg(QString::fromLatin1(campo), QString::fromLatin1(servico));
 }
 
 } // namespace
@@ -522,7 +523,7 @@ QString CTeDocAnteriorEmissor()
         " WHERE c.ID_CTE = :id_cte AND c.ID_CTE_VIAGEM_PEDIDO IS NULL AND DA.CHAVE_ACESSO IS NOT NULL\n"
         "   AND c.EMISSOR_DOC_ANTERIOR_PAPEL IS NULL AND " CTE_SERVICO_DOC);
     return QStringLiteral("SELECT CNPJ_284 \"CNPJ_284\", IE_286 \"IE_286\", UF_287 \"UF_287\", XNOME_288 "
-                          "\"XNOME_288\", ID_CTE \"ID_CTE\"\n  FROM (") +
+                          "\"xNome_288\", ID_CTE \"ID_CTE\"\n  FROM (") +
            comPedido + QStringLiteral("\n UNION ALL\n") + comPapel + QStringLiteral("\n UNION ALL\n") +
            pelaChave +
            QStringLiteral(") x\n GROUP BY CNPJ_284, IE_286, UF_287, XNOME_288, ID_CTE\n ORDER BY MIN(ORDEM)");
@@ -621,7 +622,7 @@ QString TagsCTeVeiculos()
 #undef CTE_TERC
 #undef CTE_V200
     return QStringLiteral("SELECT * FROM (") + interna +
-           QStringLiteral(") x\n ORDER BY TPVEIC_339 DESC, ID_CTE_VEICULO");
+           QStringLiteral(") x\n ORDER BY \"tpVeic_339\" DESC, \"ID_CTE_VEICULO\"");
 }
 
 QString TagsCTeMotoristas()

@@ -3,7 +3,7 @@
 #include <QString>
 
 // The tag queries of the CT-e TX2: each column's alias is its TX2 field id
-// (reported in upper case), the last column the row's key, never written.
+// (quoted as the layout spells it), the last column the row's key, never written.
 // Every query takes the parameter id_cte; the header also hashCSRT, the
 // complement's components id_cte_complemento.
 namespace cte_tx2_sql {

@@ -144,13 +144,15 @@ void TEnvioNFSe::gerarEmailTX2NFSe(QStringList& lista, double id_nota)
     if (destinatario.isEmpty() && transportadora.isEmpty())
         return;
     if (!destinatario.isEmpty() && !transportadora.isEmpty()) {
-        lista << QStringLiteral("EmailDestinatario=") + destinatario;
-        lista << QStringLiteral("EmailCCo=") + transportadora;
+        lista << LinhaTX2(QStringLiteral("EmailDestinatario"), destinatario);
+        lista << LinhaTX2(QStringLiteral("EmailCCo"), transportadora);
     } else {
-        lista << QStringLiteral("EmailDestinatario=") + destinatario + transportadora;
+        lista << LinhaTX2(QStringLiteral("EmailDestinatario"), destinatario + transportadora);
     }
-    lista << QStringLiteral("Assunto=NOTA FISCAL DE SERVICO ELETRONICA : ") + numero;
-    lista << QStringLiteral("Texto=Segue em anexo o XML e o PDF da Nota Fiscal de Serviço Eletrônica ");
+    lista << LinhaTX2(QStringLiteral("Assunto"),
+                      QStringLiteral("NOTA FISCAL DE SERVICO ELETRONICA : ") + numero);
+    lista << LinhaTX2(QStringLiteral("Texto"),
+                      QStringLiteral("Segue em anexo o XML e o PDF da Nota Fiscal de Serviço Eletrônica "));
 }
 
 void TEnvioNFSe::gerarNFSe(TNFe& nfe)
@@ -247,7 +249,7 @@ void TEnvioNFSe::enviarNFSe(db::Query& selecao)
     QStringList lote{QStringLiteral("formato=tx2")};
     if (nomeCidade != u"BIRIGUI")
         lote << QStringLiteral("padrao=TecnoNFSe");
-    lote << QStringLiteral("nomecidade=") + nomeCidade;
+    lote << LinhaTX2(QStringLiteral("nomecidade"), nomeCidade);
     TEnvioNFe numeracao(m_nucleo, {});
     // The service answers one line per RPS, in the batch's order.
     QStringList numeros;

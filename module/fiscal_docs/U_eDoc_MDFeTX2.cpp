@@ -10,6 +10,7 @@
 #include "platform/db/Field.h"
 #include "platform/db/Params.h"
 #include "platform/db/Query.h"
+#include "platform/edoc/MdfeLayout.h"
 #include "platform/rtl/DateTime.h"
 
 struct TGeradorTX2MDFe::Consultas {
@@ -80,6 +81,18 @@ QString fecha(const QString& grupo)
     return QStringLiteral("salvar") + grupo;
 }
 
+// The row's fields with their ids as the MDF-e layout spells them: the
+// database reports every column name in upper case.
+void campos(QStringList& lista, db::Query& q)
+{
+    static const TPoliticaTX2 politica = [] {
+        TPoliticaTX2 p = PoliticaTX2NFe();
+        p.nomeCampo = &edoc::mdfeFieldId;
+        return p;
+    }();
+    gerarCamposTX2(lista, q, politica);
+}
+
 void flag(db::Query& q, const char* nome, bool vigente)
 {
     q.ParamByName(QString::fromLatin1(nome)).SetAsInteger(vigente ? 1 : 0);
@@ -112,7 +125,7 @@ void TGeradorTX2MDFe::grupos(QStringList& lista, const QString& abre, const QStr
 {
     for (; !q.Eof(); q.Next()) {
         lista.append(abre);
-        gerarCamposTX2(lista, q);
+        mdfe_tx2::campos(lista, q);
         lista.append(fecha);
     }
 }
@@ -183,7 +196,7 @@ void TGeradorTX2MDFe::gerarTX2MDFe(TMDFe& mdfe, double numeroLote)
         lista.append(QStringLiteral("incluirenviMDFe"));
         lista.append(QStringLiteral("idLote=") + QString::number(numeroLote, 'f', 0));
         lista.append(QStringLiteral("versao=3.00"));
-        gerarCamposTX2(lista, tags);
+        mdfe_tx2::campos(lista, tags);
         lista.append(QStringLiteral("salvarenviMDFe"));
     }
     gerarTX2MDFeMunCarrega(mdfe);
@@ -228,7 +241,7 @@ void TGeradorTX2MDFe::gerarTX2MDFeMunDescarga(TMDFe& mdfe)
     mdfe_tx2::Fecha fecha(q);
     for (reabre(q, mdfe.id_mdfe); !q.Eof(); q.Next()) {
         mdfe.MDFe.append(QStringLiteral("incluirinfMunDescarga"));
-        gerarCamposTX2(mdfe.MDFe, q);
+        mdfe_tx2::campos(mdfe.MDFe, q);
         const int municipio = int(q.FieldByName(QStringLiteral("CMUNDESCARGA_46")).AsInteger());
         gerarTX2MDFeInfCTe(mdfe, municipio);
         gerarTX2MDFeInfCT(mdfe, municipio);
@@ -340,7 +353,7 @@ void TGeradorTX2MDFe::gerarSeguroTX2MDFe(TMDFe& mdfe)
     mdfe_tx2::Fecha fecha(q);
     for (reabre(q, mdfe.id_mdfe); !q.Eof(); q.Next()) {
         mdfe.MDFe.append(QStringLiteral("incluirseg"));
-        gerarCamposTX2(mdfe.MDFe, q);
+        mdfe_tx2::campos(mdfe.MDFe, q);
         {
             mdfe_tx2::Fecha fechaAverbacao(averbacao);
             averbacao.Close();

@@ -1,845 +1,469 @@
 #include "module/fiscal_docs/U_eDoc_MDFeTX2_SQL.h"
 
+#include <QStringList>
+
+#include <utility>
+
 namespace mdfe_tx2_sql {
 
 namespace {
 
+using Colunas = std::initializer_list<std::pair<QString, const char*>>;
+
+// The select list: each source with its field id quoted, so that the
+// database reports the id as the layout spells it (an unquoted alias comes
+// back in upper case).
+QString selecao(Colunas colunas, const QString& inicio = QStringLiteral("SELECT "))
+{
+    QStringList c;
+    for (const auto& [fonte, id] : colunas)
+        c << fonte + QStringLiteral(" \"") + QString::fromLatin1(id) + u'"';
+    return inicio + c.join(QStringLiteral(",\n       "));
+}
+
 // An amount with two decimals and a point.
-#define MDFE_V2(x) "REPLACE(TO_CHAR(" x ", 'FM99999999990.00'), ',', '.')"
-#define MDFE_DATA(x) "TO_CHAR(" x ", 'YYYY-MM-DD')"
+QString valor(const QString& x)
+{
+    return QStringLiteral("REPLACE(TO_CHAR(%1, 'FM99999999990.00'), ',', '.')").arg(x);
+}
+
+QString data(const QString& x)
+{
+    return QStringLiteral("TO_CHAR(%1, 'YYYY-MM-DD')").arg(x);
+}
+
 // A count left out when 0.
-#define MDFE_QTD(x) "DECODE(" x ", 0, NULL, REPLACE(TO_CHAR(" x "), ',', '.'))"
+QString quantidade(const QString& x)
+{
+    return QStringLiteral("DECODE(%1, 0, NULL, REPLACE(TO_CHAR(%1), ',', '.'))").arg(x);
+}
+
 // A text that holds more than blanks (Oracle's empty text is null; the
 // length test reads the same on both engines).
-#define MDFE_PREENCHIDO(x) "NVL(LENGTH(TRIM(" x ")), 0) > 0"
+QString preenchido(const QString& x)
+{
+    return QStringLiteral("NVL(LENGTH(TRIM(%1)), 0) > 0").arg(x);
+}
+
+// A technical note's flag in force.
+QString nota(const char* flag)
+{
+    return QStringLiteral("NVL(:%1, 0) = 1").arg(QLatin1String(flag));
+}
+
+QString quando(const QString& condicao, const QString& x)
+{
+    return QStringLiteral("CASE WHEN %1 THEN %2 END").arg(condicao, x);
+}
+
 // The documents of one kind unloaded in the municipality of the parameter.
-#define MDFE_DOCUMENTOS(tipo, juncao)                                                                        \
-    "  FROM KORDA_FIS.MDFE_DOCUMENTO D\n"                                                                    \
-    "  JOIN KORDA_FIN.CIDADE CID ON CID.ID_CIDADE = D.MUNICIPIO_DESCARREGAMENTO_ID\n" juncao                 \
-    " WHERE D.ID_MDFE = :ID_MDFE AND D.MODELO_TIPO = " tipo "\n"                                             \
-    "   AND CID.CODIGO_MUNICIPIO_IBGE = :CODIGO_MUNICIPIO_IBGE\n"
+QString documentos(const char* tipo, const char* juncao = "")
+{
+    return QStringLiteral("\n  FROM KORDA_FIS.MDFE_DOCUMENTO D\n"
+                          "  JOIN KORDA_FIN.CIDADE CID ON CID.ID_CIDADE = D.MUNICIPIO_DESCARREGAMENTO_ID\n") +
+           QLatin1String(juncao) +
+           QStringLiteral(" WHERE D.ID_MDFE = :ID_MDFE AND D.MODELO_TIPO = %1\n"
+                          "   AND CID.CODIGO_MUNICIPIO_IBGE = :CODIGO_MUNICIPIO_IBGE\n"
+                          " ORDER BY D.ID_MDFE_DOCUMENTO")
+               .arg(QLatin1String(tipo));
+}
+
+// A field of a vehicle slot ("V.VEICULO2_PLACA").
+QString veiculo(int n, const char* campo)
+{
+    return QStringLiteral("V.VEICULO%1_%2").arg(n).arg(QLatin1String(campo));
+}
+
 // The owner fields of a vehicle slot, empty when the carrier owns it.
-#define MDFE_DONO(n, x) "CASE WHEN NVL(V.VEICULO" n "_OUTRO_PROPRIETARIO, 0) <> 0 THEN " x " END"
-#define MDFE_REBOQUE(n)                                                                                                                                                                    \
-    "SELECT V.VEICULO" n "_CODIGO cInt_rodo_16, V.VEICULO" n "_PLACA placa_rodo_17, V.VEICULO" n                                                                                           \
-    "_TARA tara_rodo_18,\n"                                                                                                                                                                \
-    "       V.VEICULO" n "_CAPACIDADEKG capKG_rodo_19, V.VEICULO" n "_CAPACIDADEM3 capM3_rodo_20,\n"                                                                                       \
-    "       " MDFE_DONO(                                                                                                                                                                   \
-        n,                                                                                                                                                                                 \
-        "CASE WHEN V.VEICULO" n "_PROPRIETARIO_TIPO = 'F' THEN V.VEICULO" n                                                                                                                \
-        "_PROPRIETARIO_CPF_CNPJ END") " CPF_rodo_37,\n"                                                                                                                                    \
-                                      "       " MDFE_DONO(                                                                                                                                 \
-                                          n,                                                                                                                                               \
-                                          "CASE WHEN V.VEICULO" n                                                                                                                          \
-                                          "_PROPRIETARIO_TIPO = 'J' THEN V.VEICULO" n                                                                                                      \
-                                          "_PROPRIETARIO_CPF_CNPJ END") " CNPJ_rodo_38,\n"                                                                                                 \
-                                                                        "       " MDFE_DONO(                                                                                               \
-                                                                            n,                                                                                                             \
-                                                                            "LPAD(V.VEICULO" n                                                                                             \
-                                                                            "_PROPRIETARIO_RNTC, 8, "                                                                                      \
-                                                                            "'0')") " RNTRC_rodo_22,\n"                                                                                    \
-                                                                                    "       " MDFE_DONO(                                                                                   \
-                                                                                        n,                                                                                                 \
-                                                                                        "V.VEICULO" n                                                                                      \
-                                                                                        "_PROPRIETARIO_"                                                                                   \
-                                                                                        "NOME") " xNome_"                                                                                  \
-                                                                                                "rodo_"                                                                                    \
-                                                                                                "39,\n"                                                                                    \
-                                                                                                "      "                                                                                   \
-                                                                                                " " MDFE_DONO(                                                                             \
-                                                                                                    n,                                                                                     \
-                                                                                                    "V."                                                                                   \
-                                                                                                    "VEI"                                                                                  \
-                                                                                                    "CUL"                                                                                  \
-                                                                                                    "O" n                                                                                  \
-                                                                                                    "_PR"                                                                                  \
-                                                                                                    "OPR"                                                                                  \
-                                                                                                    "IET"                                                                                  \
-                                                                                                    "ARI"                                                                                  \
-                                                                                                    "O_"                                                                                   \
-                                                                                                    "IE") " IE_rodo_40,\n"                                                                 \
-                                                                                                          "       " MDFE_DONO(                                                             \
-                                                                                                              n,                                                                           \
-                                                                                                              "V.VEICULO" n                                                                \
-                                                                                                              "_PROPRIETARIO_UF") " UF_rodo_41,\n"                                         \
-                                                                                                                                  "       " MDFE_DONO(                                     \
-                                                                                                                                      n,                                                   \
-                                                                                                                                      "'2'") " tpProp_42,\n"                               \
-                                                                                                                                             "       V.VEICULO" n                          \
-                                                                                                                                             "_TIPO_CARROCERIA tpCar_rodo_43, V.VEICULO" n \
-                                                                                                                                             "_UF UF_rodo_44, " n                          \
-                                                                                                                                             " CHAVE\n"                                    \
-                                                                                                                                             "  FROM KORDA_FIS.V_MDFE V\n"                 \
-                                                                                                                                             " WHERE V.ID_MDFE = :ID_MDFE AND V.VEICULO" n \
-                                                                                                                                             "_CODIGO IS NOT NULL"
+QString dono(int n, const QString& x)
+{
+    return quando(QStringLiteral("NVL(%1, 0) <> 0").arg(veiculo(n, "OUTRO_PROPRIETARIO")), x);
+}
+
+QString donoDoTipo(int n, const char* tipo)
+{
+    return dono(n,
+                quando(veiculo(n, "PROPRIETARIO_TIPO") + QStringLiteral(" = '%1'").arg(QLatin1String(tipo)),
+                       veiculo(n, "PROPRIETARIO_CPF_CNPJ")));
+}
+
+QString rntrcDono(int n)
+{
+    return dono(n, QStringLiteral("LPAD(%1, 8, '0')").arg(veiculo(n, "PROPRIETARIO_RNTC")));
+}
+
+// The trailer of slot n, when its code is filled.
+QString reboque(int n)
+{
+    return selecao({{veiculo(n, "CODIGO"), "cInt_rodo_16"},
+                    {veiculo(n, "PLACA"), "placa_rodo_17"},
+                    {veiculo(n, "TARA"), "tara_rodo_18"},
+                    {veiculo(n, "CAPACIDADEKG"), "capKG_rodo_19"},
+                    {veiculo(n, "CAPACIDADEM3"), "capM3_rodo_20"},
+                    {donoDoTipo(n, "F"), "CPF_rodo_37"},
+                    {donoDoTipo(n, "J"), "CNPJ_rodo_38"},
+                    {rntrcDono(n), "RNTRC_rodo_22"},
+                    {dono(n, veiculo(n, "PROPRIETARIO_NOME")), "xNome_rodo_39"},
+                    {dono(n, veiculo(n, "PROPRIETARIO_IE")), "IE_rodo_40"},
+                    {dono(n, veiculo(n, "PROPRIETARIO_UF")), "UF_rodo_41"},
+                    {dono(n, QStringLiteral("'2'")), "tpProp_42"},
+                    {veiculo(n, "TIPO_CARROCERIA"), "tpCar_rodo_43"},
+                    {veiculo(n, "UF"), "UF_rodo_44"},
+                    {QString::number(n), "CHAVE"}}) +
+           QStringLiteral("\n  FROM KORDA_FIS.V_MDFE V\n WHERE V.ID_MDFE = :ID_MDFE AND %1 IS NOT NULL")
+               .arg(veiculo(n, "CODIGO"));
+}
+
 // A CIOT row that counts: registration and responsible both set.
-#define MDFE_CIOT_COMPLETO "CI.REGISTRO_CIOT IS NOT NULL AND CI.CNPJ_RESPONSAVEL_CIOT IS NOT NULL"
-#define MDFE_NT(flag) "NVL(:" flag ", 0) = 1"
-#define MDFE_PIX "(" MDFE_NT("NT_2021_001") " AND " MDFE_PREENCHIDO("PF.CHAVE_PIX") ")"
-#define MDFE_PRAZO(pf) "NVL(" pf ".TIPO_PAGAMENTO, 0) = 1"
+QString ciotCompleto()
+{
+    return QStringLiteral("CI.REGISTRO_CIOT IS NOT NULL AND CI.CNPJ_RESPONSAVEL_CIOT IS NOT NULL");
+}
+
+QString prazo(const char* pagamento)
+{
+    return QStringLiteral("NVL(%1.TIPO_PAGAMENTO, 0) = 1").arg(QLatin1String(pagamento));
+}
 
 } // namespace
 
 QString TagsMDFe()
 {
-    return QStringLiteral(
-        "SELECT '3.00' versao_2, 'MDFe' || V.CHAVE_ACESSO id_3, LPAD(V.EMITENTE_UF_CODIGO_IBGE, 2, '0') "
-        "cUF_5,\n"
-        "       V.TIPO_AMBIENTE tpAmb_6, V.TIPO_EMITENTE tpEmit_7,\n"
-        "       DECODE(V.TIPO_TRANSPORTADOR, 'ETC', 1, 'TAC', 2, 'CTC', 3, NULL) tpTransp_20,\n"
-        "       LPAD(V.MODELO_CODIGO_DOCUMENTO, 2, '0') mod_8, V.SERIE serie_9, V.NUMERO_MDFE nMDF_10,\n"
-        "       LPAD(V.ID_MDFE, 8, '0') cMDF_11, V.CHAVE_ACESSO_DIGITO cDV_12, V.MODALIDADE_TRANSPORTE "
-        "modal_13,\n"
-        "       REPLACE(TO_CHAR(V.DATA_EMISSAO, 'YYYY-MM-DD HH24:MI:SS'), ' ', 'T') || SESSIONTIMEZONE "
-        "dhEmi_14,\n"
-        "       V.FORMA_EMISSAO tpEmis_15, V.PROCESSO_EMISSAO procEmi_16, V.PROCESSO_EMISSAO_VERSAO "
-        "verProc_17,\n"
-        "       V.UF_CARREGAMENTO_INICIAL UFIni_18, V.UF_DESCARREGAMENTO_FINAL UFFim_19,\n"
-        "       V.EMITENTE_CNPJ CNPJ_26, V.EMITENTE_INSCRICAO_ESTADUAL IE_27, V.EMITENTE_RAZAO_SOCIAL "
-        "xNome_28,\n"
-        "       V.EMITENTE_NOME_FANTASIA xFant_29, V.EMITENTE_ENDERECO xLgr_31, V.EMITENTE_ENDERECO_NUMERO "
-        "nro_32,\n"
-        "       V.EMITENTE_COMPLEMENTO xCpl_33, V.EMITENTE_BAIRRO xBairro_34,\n"
-        "       LPAD(V.EMITENTE_MUNICIPIO_CODIGO, 7, '0') cMun_35, V.EMITENTE_MUNICIPIO_NOME xMun_36,\n"
-        "       KORDA.SO_NUMERO(V.EMITENTE_CEP) CEP_37, V.EMITENTE_UF UF_38, V.EMITENTE_FONE fone_39,\n"
-        "       V.EMITENTE_EMAIL email_40, V.PROCESSO_EMISSAO_VERSAO versaoModal_42,\n"
-        "       " MDFE_QTD("V.TOTAL_QUANTIDADE_CTE") " qCTe_69, " MDFE_QTD(
-            "V.TOTAL_QUANTIDADE_CT") " qCT_70,\n"
-                                     "       " MDFE_QTD("V.TOTAL_QUANTIDADE_NFE") " qNFe_71, " MDFE_QTD(
-                                         "V.TOTAL_QUANTIDADE_NF") " qNF_72,\n"
-                                                                  "       " MDFE_V2(
-                                                                      "V.TOTAL_VALOR_MERCADORIA_TRANSP") " vC"
-                                                                                                         "arg"
-                                                                                                         "a_"
-                                                                                                         "73,"
-                                                                                                         " V."
-                                                                                                         "TOT"
-                                                                                                         "AL_"
-                                                                                                         "UNI"
-                                                                                                         "DAD"
-                                                                                                         "E_"
-                                                                                                         "MED"
-                                                                                                         "IDA"
-                                                                                                         "_CA"
-                                                                                                         "RGA"
-                                                                                                         " cU"
-                                                                                                         "nid"
-                                                                                                         "_74"
-                                                                                                         ",\n"
-                                                                                                         "   "
-                                                                                                         "   "
-                                                                                                         " TR"
-                                                                                                         "IM("
-                                                                                                         "REP"
-                                                                                                         "LAC"
-                                                                                                         "E("
-                                                                                                         "TO_"
-                                                                                                         "CHA"
-                                                                                                         "R("
-                                                                                                         "V."
-                                                                                                         "TOT"
-                                                                                                         "AL_"
-                                                                                                         "PES"
-                                                                                                         "O_"
-                                                                                                         "BRU"
-                                                                                                         "TO_"
-                                                                                                         "CAR"
-                                                                                                         "GA "
-                                                                                                         "+ "
-                                                                                                         "0."
-                                                                                                         "000"
-                                                                                                         "1, "
-                                                                                                         "'99"
-                                                                                                         "999"
-                                                                                                         "999"
-                                                                                                         "0."
-                                                                                                         "000"
-                                                                                                         "0')"
-                                                                                                         ", "
-                                                                                                         "','"
-                                                                                                         ", "
-                                                                                                         "'.'"
-                                                                                                         ")) "
-                                                                                                         "qCa"
-                                                                                                         "rga"
-                                                                                                         "_75"
-                                                                                                         ",\n"
-                                                                                                         "   "
-                                                                                                         "   "
-                                                                                                         " V."
-                                                                                                         "INF"
-                                                                                                         "ORM"
-                                                                                                         "ACA"
-                                                                                                         "O_"
-                                                                                                         "FIS"
-                                                                                                         "CO "
-                                                                                                         "inf"
-                                                                                                         "AdF"
-                                                                                                         "isc"
-                                                                                                         "o_"
-                                                                                                         "79,"
-                                                                                                         " V."
-                                                                                                         "INF"
-                                                                                                         "ORM"
-                                                                                                         "ACA"
-                                                                                                         "O_"
-                                                                                                         "COM"
-                                                                                                         "PLE"
-                                                                                                         "MEN"
-                                                                                                         "TAR"
-                                                                                                         " in"
-                                                                                                         "fCp"
-                                                                                                         "l_"
-                                                                                                         "80,"
-                                                                                                         "\n"
-                                                                                                         "   "
-                                                                                                         "   "
-                                                                                                         " LP"
-                                                                                                         "AD("
-                                                                                                         "V."
-                                                                                                         "TIP"
-                                                                                                         "O_"
-                                                                                                         "CAR"
-                                                                                                         "GA,"
-                                                                                                         " 2,"
-                                                                                                         " '"
-                                                                                                         "0')"
-                                                                                                         " tp"
-                                                                                                         "Car"
-                                                                                                         "ga_"
-                                                                                                         "200"
-                                                                                                         ", "
-                                                                                                         "V."
-                                                                                                         "PRO"
-                                                                                                         "DUT"
-                                                                                                         "O_"
-                                                                                                         "PRE"
-                                                                                                         "DOM"
-                                                                                                         "INA"
-                                                                                                         "NTE"
-                                                                                                         " xP"
-                                                                                                         "rod"
-                                                                                                         "_20"
-                                                                                                         "1, "
-                                                                                                         "V."
-                                                                                                         "CEA"
-                                                                                                         "N "
-                                                                                                         "cEA"
-                                                                                                         "N_"
-                                                                                                         "202"
-                                                                                                         ",\n"
-                                                                                                         "   "
-                                                                                                         "   "
-                                                                                                         " KO"
-                                                                                                         "RDA"
-                                                                                                         ".SO"
-                                                                                                         "_NU"
-                                                                                                         "MER"
-                                                                                                         "O("
-                                                                                                         "C."
-                                                                                                         "COD"
-                                                                                                         "IGO"
-                                                                                                         "_NC"
-                                                                                                         "M) "
-                                                                                                         "NCM"
-                                                                                                         "_20"
-                                                                                                         "3, "
-                                                                                                         "KOR"
-                                                                                                         "DA."
-                                                                                                         "SO_"
-                                                                                                         "NUM"
-                                                                                                         "ERO"
-                                                                                                         "(V."
-                                                                                                         "CEP"
-                                                                                                         "_IN"
-                                                                                                         "ICI"
-                                                                                                         "AL)"
-                                                                                                         " CE"
-                                                                                                         "P_"
-                                                                                                         "204"
-                                                                                                         ",\n"
-                                                                                                         "   "
-                                                                                                         "   "
-                                                                                                         " KO"
-                                                                                                         "RDA"
-                                                                                                         ".SO"
-                                                                                                         "_NU"
-                                                                                                         "MER"
-                                                                                                         "O("
-                                                                                                         "V."
-                                                                                                         "CEP"
-                                                                                                         "_FI"
-                                                                                                         "NAL"
-                                                                                                         ") "
-                                                                                                         "CEP"
-                                                                                                         "_20"
-                                                                                                         "7,"
-                                                                                                         "\n"
-                                                                                                         "   "
-                                                                                                         "   "
-                                                                                                         " PN"
-                                                                                                         "FE."
-                                                                                                         "CNP"
-                                                                                                         "J_"
-                                                                                                         "RES"
-                                                                                                         "P_"
-                                                                                                         "TEC"
-                                                                                                         "NIC"
-                                                                                                         "O "
-                                                                                                         "CNP"
-                                                                                                         "J_"
-                                                                                                         "179"
-                                                                                                         ", "
-                                                                                                         "PNF"
-                                                                                                         "E."
-                                                                                                         "NOM"
-                                                                                                         "E_"
-                                                                                                         "RES"
-                                                                                                         "P_"
-                                                                                                         "TEC"
-                                                                                                         "NIC"
-                                                                                                         "O "
-                                                                                                         "XCO"
-                                                                                                         "NTA"
-                                                                                                         "TO_"
-                                                                                                         "180"
-                                                                                                         ",\n"
-                                                                                                         "   "
-                                                                                                         "   "
-                                                                                                         " PN"
-                                                                                                         "FE."
-                                                                                                         "EMA"
-                                                                                                         "IL_"
-                                                                                                         "RES"
-                                                                                                         "P_"
-                                                                                                         "TEC"
-                                                                                                         "NIC"
-                                                                                                         "O "
-                                                                                                         "EMA"
-                                                                                                         "IL_"
-                                                                                                         "181"
-                                                                                                         ", "
-                                                                                                         "PNF"
-                                                                                                         "E."
-                                                                                                         "FON"
-                                                                                                         "E_"
-                                                                                                         "RES"
-                                                                                                         "P_"
-                                                                                                         "TEC"
-                                                                                                         "NIC"
-                                                                                                         "O "
-                                                                                                         "FON"
-                                                                                                         "E_"
-                                                                                                         "182"
-                                                                                                         ",\n"
-                                                                                                         "   "
-                                                                                                         "   "
-                                                                                                         " CA"
-                                                                                                         "SE "
-                                                                                                         "WHE"
-                                                                                                         "N "
-                                                                                                         "NVL"
-                                                                                                         "(PN"
-                                                                                                         "FE."
-                                                                                                         "ENV"
-                                                                                                         "IA_"
-                                                                                                         "HAS"
-                                                                                                         "H_"
-                                                                                                         "RES"
-                                                                                                         "P_"
-                                                                                                         "TEC"
-                                                                                                         "NIC"
-                                                                                                         "O, "
-                                                                                                         "0) "
-                                                                                                         "= "
-                                                                                                         "1 "
-                                                                                                         "THE"
-                                                                                                         "N "
-                                                                                                         "PNF"
-                                                                                                         "E."
-                                                                                                         "ID_"
-                                                                                                         "CSR"
-                                                                                                         "T_"
-                                                                                                         "RES"
-                                                                                                         "P_"
-                                                                                                         "TEC"
-                                                                                                         "NIC"
-                                                                                                         "O "
-                                                                                                         "END"
-                                                                                                         " "
-                                                                                                         "idC"
-                                                                                                         "SRT"
-                                                                                                         "_18"
-                                                                                                         "3,"
-                                                                                                         "\n"
-                                                                                                         "   "
-                                                                                                         "   "
-                                                                                                         " CA"
-                                                                                                         "SE "
-                                                                                                         "WHE"
-                                                                                                         "N "
-                                                                                                         "NVL"
-                                                                                                         "(PN"
-                                                                                                         "FE."
-                                                                                                         "ENV"
-                                                                                                         "IA_"
-                                                                                                         "HAS"
-                                                                                                         "H_"
-                                                                                                         "RES"
-                                                                                                         "P_"
-                                                                                                         "TEC"
-                                                                                                         "NIC"
-                                                                                                         "O, "
-                                                                                                         "0) "
-                                                                                                         "= "
-                                                                                                         "1 "
-                                                                                                         "THE"
-                                                                                                         "N "
-                                                                                                         ":ha"
-                                                                                                         "shC"
-                                                                                                         "SRT"
-                                                                                                         " EN"
-                                                                                                         "D "
-                                                                                                         "has"
-                                                                                                         "hCS"
-                                                                                                         "RT_"
-                                                                                                         "184"
-                                                                                                         ",\n"
-                                                                                                         "   "
-                                                                                                         "   "
-                                                                                                         " V."
-                                                                                                         "ID_"
-                                                                                                         "MDF"
-                                                                                                         "E\n"
-                                                                                                         "  "
-                                                                                                         "FRO"
-                                                                                                         "M "
-                                                                                                         "KOR"
-                                                                                                         "DA_"
-                                                                                                         "FIS"
-                                                                                                         ".V_"
-                                                                                                         "MDF"
-                                                                                                         "E "
-                                                                                                         "V, "
-                                                                                                         "KOR"
-                                                                                                         "DA_"
-                                                                                                         "FIS"
-                                                                                                         ".CL"
-                                                                                                         "ASS"
-                                                                                                         "IFI"
-                                                                                                         "CAC"
-                                                                                                         "AO_"
-                                                                                                         "FIS"
-                                                                                                         "CAL"
-                                                                                                         " C,"
-                                                                                                         " KO"
-                                                                                                         "RDA"
-                                                                                                         "_NF"
-                                                                                                         "E."
-                                                                                                         "PAR"
-                                                                                                         "AME"
-                                                                                                         "TRO"
-                                                                                                         "S "
-                                                                                                         "PNF"
-                                                                                                         "E\n"
-                                                                                                         " WH"
-                                                                                                         "ERE"
-                                                                                                         " V."
-                                                                                                         "ID_"
-                                                                                                         "CLA"
-                                                                                                         "SSI"
-                                                                                                         "FIC"
-                                                                                                         "ACA"
-                                                                                                         "O_"
-                                                                                                         "FIS"
-                                                                                                         "CAL"
-                                                                                                         " = "
-                                                                                                         "C."
-                                                                                                         "ID_"
-                                                                                                         "CLA"
-                                                                                                         "SSI"
-                                                                                                         "FIC"
-                                                                                                         "ACA"
-                                                                                                         "O_"
-                                                                                                         "FIS"
-                                                                                                         "CAL"
-                                                                                                         "(+)"
-                                                                                                         "\n"
-                                                                                                         "   "
-                                                                                                         "AND"
-                                                                                                         " PN"
-                                                                                                         "FE."
-                                                                                                         "COD"
-                                                                                                         "IGO"
-                                                                                                         "_EM"
-                                                                                                         "PRE"
-                                                                                                         "SA "
-                                                                                                         "= "
-                                                                                                         "V."
-                                                                                                         "COD"
-                                                                                                         "IGO"
-                                                                                                         "_EM"
-                                                                                                         "PRE"
-                                                                                                         "SA"
-                                                                                                         "\n"
-                                                                                                         "   "
-                                                                                                         "AND"
-                                                                                                         " V."
-                                                                                                         "ID_"
-                                                                                                         "MDF"
-                                                                                                         "E "
-                                                                                                         "= "
-                                                                                                         ":ID"
-                                                                                                         "_MD"
-                                                                                                         "F"
-                                                                                                         "E");
+    const QString hash = QStringLiteral("NVL(PNFE.ENVIA_HASH_RESP_TECNICO, 0) = 1");
+    return selecao({
+               {QStringLiteral("'3.00'"), "versao_2"},
+               {QStringLiteral("'MDFe' || V.CHAVE_ACESSO"), "id_3"},
+               {QStringLiteral("LPAD(V.EMITENTE_UF_CODIGO_IBGE, 2, '0')"), "cUF_5"},
+               {QStringLiteral("V.TIPO_AMBIENTE"), "tpAmb_6"},
+               {QStringLiteral("V.TIPO_EMITENTE"), "tpEmit_7"},
+               {QStringLiteral("DECODE(V.TIPO_TRANSPORTADOR, 'ETC', 1, 'TAC', 2, 'CTC', 3, NULL)"),
+                "tpTransp_20"},
+               {QStringLiteral("LPAD(V.MODELO_CODIGO_DOCUMENTO, 2, '0')"), "mod_8"},
+               {QStringLiteral("V.SERIE"), "serie_9"},
+               {QStringLiteral("V.NUMERO_MDFE"), "nMDF_10"},
+               {QStringLiteral("LPAD(V.ID_MDFE, 8, '0')"), "cMDF_11"},
+               {QStringLiteral("V.CHAVE_ACESSO_DIGITO"), "cDV_12"},
+               {QStringLiteral("V.MODALIDADE_TRANSPORTE"), "modal_13"},
+               {QStringLiteral("REPLACE(TO_CHAR(V.DATA_EMISSAO, 'YYYY-MM-DD HH24:MI:SS'), ' ', 'T') || "
+                               "SESSIONTIMEZONE"),
+                "dhEmi_14"},
+               {QStringLiteral("V.FORMA_EMISSAO"), "tpEmis_15"},
+               {QStringLiteral("V.PROCESSO_EMISSAO"), "procEmi_16"},
+               {QStringLiteral("V.PROCESSO_EMISSAO_VERSAO"), "verProc_17"},
+               {QStringLiteral("V.UF_CARREGAMENTO_INICIAL"), "UFIni_18"},
+               {QStringLiteral("V.UF_DESCARREGAMENTO_FINAL"), "UFFim_19"},
+               {QStringLiteral("V.EMITENTE_CNPJ"), "CNPJ_26"},
+               {QStringLiteral("V.EMITENTE_INSCRICAO_ESTADUAL"), "IE_27"},
+               {QStringLiteral("V.EMITENTE_RAZAO_SOCIAL"), "xNome_28"},
+               {QStringLiteral("V.EMITENTE_NOME_FANTASIA"), "xFant_29"},
+               {QStringLiteral("V.EMITENTE_ENDERECO"), "xLgr_31"},
+               {QStringLiteral("V.EMITENTE_ENDERECO_NUMERO"), "nro_32"},
+               {QStringLiteral("V.EMITENTE_COMPLEMENTO"), "xCpl_33"},
+               {QStringLiteral("V.EMITENTE_BAIRRO"), "xBairro_34"},
+               {QStringLiteral("LPAD(V.EMITENTE_MUNICIPIO_CODIGO, 7, '0')"), "cMun_35"},
+               {QStringLiteral("V.EMITENTE_MUNICIPIO_NOME"), "xMun_36"},
+               {QStringLiteral("KORDA.SO_NUMERO(V.EMITENTE_CEP)"), "CEP_37"},
+               {QStringLiteral("V.EMITENTE_UF"), "UF_38"},
+               {QStringLiteral("V.EMITENTE_FONE"), "fone_39"},
+               {QStringLiteral("V.EMITENTE_EMAIL"), "email_40"},
+               // The road modal's layout version: the program's version
+               // (PROCESSO_EMISSAO_VERSAO) is no version of the modal's schema.
+               {QStringLiteral("'3.00'"), "versaoModal_42"},
+               {quantidade(QStringLiteral("V.TOTAL_QUANTIDADE_CTE")), "qCTe_69"},
+               {quantidade(QStringLiteral("V.TOTAL_QUANTIDADE_CT")), "qCT_70"},
+               {quantidade(QStringLiteral("V.TOTAL_QUANTIDADE_NFE")), "qNFe_71"},
+               {quantidade(QStringLiteral("V.TOTAL_QUANTIDADE_NF")), "qNF_72"},
+               {valor(QStringLiteral("V.TOTAL_VALOR_MERCADORIA_TRANSP")), "vCarga_73"},
+               {QStringLiteral("V.TOTAL_UNIDADE_MEDIDA_CARGA"), "cUnid_74"},
+               {QStringLiteral(
+                    "TRIM(REPLACE(TO_CHAR(V.TOTAL_PESO_BRUTO_CARGA + 0.0001, '999999990.0000'), ',', "
+                    "'.'))"),
+                "qCarga_75"},
+               {QStringLiteral("V.INFORMACAO_FISCO"), "infAdFisco_79"},
+               {QStringLiteral("V.INFORMACAO_COMPLEMENTAR"), "infCpl_80"},
+               {QStringLiteral("LPAD(V.TIPO_CARGA, 2, '0')"), "tpCarga_200"},
+               {QStringLiteral("V.PRODUTO_PREDOMINANTE"), "xProd_201"},
+               {QStringLiteral("V.CEAN"), "cEAN_202"},
+               {QStringLiteral("KORDA.SO_NUMERO(C.CODIGO_NCM)"), "NCM_203"},
+               {QStringLiteral("KORDA.SO_NUMERO(V.CEP_INICIAL)"), "CEP_204"},
+               {QStringLiteral("KORDA.SO_NUMERO(V.CEP_FINAL)"), "CEP_207"},
+               {QStringLiteral("PNFE.CNPJ_RESP_TECNICO"), "CNPJ_179"},
+               {QStringLiteral("PNFE.NOME_RESP_TECNICO"), "XCONTATO_180"},
+               {QStringLiteral("PNFE.EMAIL_RESP_TECNICO"), "EMAIL_181"},
+               {QStringLiteral("PNFE.FONE_RESP_TECNICO"), "FONE_182"},
+               {quando(hash, QStringLiteral("PNFE.ID_CSRT_RESP_TECNICO")), "idCSRT_183"},
+               {quando(hash, QStringLiteral(":hashCSRT")), "hashCSRT_184"},
+               {QStringLiteral("V.ID_MDFE"), "ID_MDFE"},
+           }) +
+           QStringLiteral(
+               "\n  FROM KORDA_FIS.V_MDFE V, KORDA_FIS.CLASSIFICACAO_FISCAL C, KORDA_NFE.PARAMETROS PNFE\n"
+               " WHERE V.ID_CLASSIFICACAO_FISCAL = C.ID_CLASSIFICACAO_FISCAL(+)\n"
+               "   AND PNFE.CODIGO_EMPRESA = V.CODIGO_EMPRESA\n"
+               "   AND V.ID_MDFE = :ID_MDFE");
 }
 
 QString TagsMDFeMunicipioCarregamento()
 {
-    return QStringLiteral("SELECT DISTINCT LPAD(L.MUNICIPIO_CODIGO, 7, '0') cMunCarrega_21,\n"
-                          "       SUBSTR(L.MUNICIPIO_NOME, 1, 60) xMunCarrega_22, 0 CHAVE\n"
-                          "  FROM KORDA_FIS.MDFE_LOCAL_CARREGAMENTO L\n"
+    return selecao({{QStringLiteral("LPAD(L.MUNICIPIO_CODIGO, 7, '0')"), "cMunCarrega_21"},
+                    {QStringLiteral("SUBSTR(L.MUNICIPIO_NOME, 1, 60)"), "xMunCarrega_22"},
+                    {QStringLiteral("0"), "CHAVE"}},
+                   QStringLiteral("SELECT DISTINCT ")) +
+           QStringLiteral("\n  FROM KORDA_FIS.MDFE_LOCAL_CARREGAMENTO L\n"
                           " WHERE L.ID_MDFE = :ID_MDFE\n"
                           " ORDER BY 1, 2");
 }
 
 QString TagsMDFePercurso()
 {
-    return QStringLiteral("SELECT P.UF UFPer_24, 0 CHAVE FROM KORDA_FIS.MDFE_UF_PERCURSO P\n"
+    return selecao({{QStringLiteral("P.UF"), "UFPer_24"}, {QStringLiteral("0"), "CHAVE"}}) +
+           QStringLiteral("\n  FROM KORDA_FIS.MDFE_UF_PERCURSO P\n"
                           " WHERE P.ID_MDFE = :ID_MDFE ORDER BY P.ID_MDFE_UF_PERCURSO");
 }
 
 QString TagsMunicipioDescarga()
 {
-    return QStringLiteral(
-        "SELECT CID.CODIGO_MUNICIPIO_IBGE cMunDescarga_46, MAX(CID.DESCRICAO) xMunDescarga_47, 0 CHAVE\n"
-        "  FROM KORDA_FIS.MDFE_DOCUMENTO D\n"
-        "  JOIN KORDA_FIN.CIDADE CID ON CID.ID_CIDADE = D.MUNICIPIO_DESCARREGAMENTO_ID\n"
-        " WHERE D.ID_MDFE = :ID_MDFE\n"
-        " GROUP BY CID.CODIGO_MUNICIPIO_IBGE\n"
-        " ORDER BY CID.CODIGO_MUNICIPIO_IBGE");
+    return selecao({{QStringLiteral("CID.CODIGO_MUNICIPIO_IBGE"), "cMunDescarga_46"},
+                    {QStringLiteral("MAX(CID.DESCRICAO)"), "xMunDescarga_47"},
+                    {QStringLiteral("0"), "CHAVE"}}) +
+           QStringLiteral("\n  FROM KORDA_FIS.MDFE_DOCUMENTO D\n"
+                          "  JOIN KORDA_FIN.CIDADE CID ON CID.ID_CIDADE = D.MUNICIPIO_DESCARREGAMENTO_ID\n"
+                          " WHERE D.ID_MDFE = :ID_MDFE\n"
+                          " GROUP BY CID.CODIGO_MUNICIPIO_IBGE\n"
+                          " ORDER BY CID.CODIGO_MUNICIPIO_IBGE");
 }
 
 QString TagsMDFeCTe()
 {
-    return QStringLiteral("SELECT NVL(C.CHAVE_ACESSO, D.CHAVE_ACESSO) chCTe_49, 0 CHAVE\n" MDFE_DOCUMENTOS(
-        "1", "  LEFT JOIN KORDA_FIS.CTE C ON C.ID_CTE = D.ID_CTE\n") " ORDER BY D.ID_MDFE_DOCUMENTO");
+    return selecao({{QStringLiteral("NVL(C.CHAVE_ACESSO, D.CHAVE_ACESSO)"), "chCTe_49"},
+                    {QStringLiteral("0"), "CHAVE"}}) +
+           documentos("1", "  LEFT JOIN KORDA_FIS.CTE C ON C.ID_CTE = D.ID_CTE\n");
 }
 
 QString TagsMDFeCT()
 {
-    return QStringLiteral("SELECT D.NUMERO_DOCUMENTO nCT_52, D.SERIE serie_53, " MDFE_DATA(
-        "D.DATA_EMISSAO") " dEmi_55,\n"
-                          "       D.VALOR_TOTAL_CARGA vCarga_56, 0 CHAVE\n" MDFE_DOCUMENTOS(
-                              "2", "") " ORDER BY D.ID_MDFE_DOCUMENTO");
+    return selecao({{QStringLiteral("D.NUMERO_DOCUMENTO"), "nCT_52"},
+                    {QStringLiteral("D.SERIE"), "serie_53"},
+                    {data(QStringLiteral("D.DATA_EMISSAO")), "dEmi_55"},
+                    {QStringLiteral("D.VALOR_TOTAL_CARGA"), "vCarga_56"},
+                    {QStringLiteral("0"), "CHAVE"}}) +
+           documentos("2");
 }
 
 QString TagsMDFeNFe()
 {
-    return QStringLiteral(
-        "SELECT NVL(N.CHAVE_ACESSO, D.CHAVE_ACESSO) chNFe_58,\n"
-        "       CASE WHEN N.FORMA_EMISSAO = 5 THEN KORDA_NFE.CHAVE_ACESSO_CONTINGENCIA(N.ID_NOTA_FISCAL) "
-        "END SegCodBarra_59,\n"
-        "       0 CHAVE\n" MDFE_DOCUMENTOS("3", "  LEFT JOIN KORDA_NFE.NOTA_FISCAL N ON N.ID_NOTA_FISCAL = "
-                                                "D.ID_NOTA_FISCAL\n") " ORDER BY D.ID_MDFE_DOCUMENTO");
+    return selecao({{QStringLiteral("NVL(N.CHAVE_ACESSO, D.CHAVE_ACESSO)"), "chNFe_58"},
+                    {quando(QStringLiteral("N.FORMA_EMISSAO = 5"),
+                            QStringLiteral("KORDA_NFE.CHAVE_ACESSO_CONTINGENCIA(N.ID_NOTA_FISCAL)")),
+                     "SegCodBarra_59"},
+                    {QStringLiteral("0"), "CHAVE"}}) +
+           documentos("3", "  LEFT JOIN KORDA_NFE.NOTA_FISCAL N ON N.ID_NOTA_FISCAL = D.ID_NOTA_FISCAL\n");
 }
 
 QString TagsMDFeNF()
 {
-    return QStringLiteral(
-        "SELECT D.EMITENTE_CNPJ CNPJ_61, CID.UF UF_62, D.NUMERO_DOCUMENTO nNF_63, D.SERIE "
-        "serie_64,\n"
-        "       " MDFE_DATA(
-            "D.DATA_EMISSAO") " dEmi_65, D.VALOR_TOTAL_CARGA vNF_66,\n"
-                              "       D.EMITENTE_PIN_SUFRAMA PIN_67, 0 CHAVE\n" MDFE_DOCUMENTOS(
-                                  "4", "") " ORDER BY D.ID_MDFE_DOCUMENTO");
+    return selecao({{QStringLiteral("D.EMITENTE_CNPJ"), "CNPJ_61"},
+                    {QStringLiteral("CID.UF"), "UF_62"},
+                    {QStringLiteral("D.NUMERO_DOCUMENTO"), "nNF_63"},
+                    {QStringLiteral("D.SERIE"), "serie_64"},
+                    {data(QStringLiteral("D.DATA_EMISSAO")), "dEmi_65"},
+                    {QStringLiteral("D.VALOR_TOTAL_CARGA"), "vNF_66"},
+                    {QStringLiteral("D.EMITENTE_PIN_SUFRAMA"), "PIN_67"},
+                    {QStringLiteral("0"), "CHAVE"}}) +
+           documentos("4");
 }
 
 QString TagsMDFeLacre()
 {
-    return QStringLiteral("SELECT L.LACRE nLacre_77, 0 CHAVE FROM KORDA_FIS.MDFE_LACRE L\n"
-                          " WHERE L.ID_MDFE = :ID_MDFE ORDER BY L.ID_MDFE_LACRE");
+    return selecao({{QStringLiteral("L.LACRE"), "nLacre_77"}, {QStringLiteral("0"), "CHAVE"}}) +
+           QStringLiteral(
+               "\n  FROM KORDA_FIS.MDFE_LACRE L\n WHERE L.ID_MDFE = :ID_MDFE ORDER BY L.ID_MDFE_LACRE");
 }
 
 QString TagsMDFeModalRodoviario()
 {
-    return QStringLiteral(
-        "SELECT LPAD(V.RNTRC, 8, '0') RNTRC_rodo_2,\n"
-        "       V.VEICULO1_CODIGO cInt_rodo_5, V.VEICULO1_PLACA placa_rodo_6, V.VEICULO1_TARA tara_rodo_7,\n"
-        "       V.VEICULO1_CAPACIDADEKG capKG_rodo_8, V.VEICULO1_CAPACIDADEM3 capM3_rodo_9,\n"
-        "       " MDFE_DONO(
-            "1",
-            "CASE WHEN V.VEICULO1_PROPRIETARIO_TIPO = 'F' THEN "
-            "V.VEICULO1_PROPRIETARIO_CPF_CNPJ END") " CPF_rodo_28,\n"
-                                                    "       " MDFE_DONO(
-                                                        "1",
-                                                        "CASE WHEN "
-                                                        "V.VEICULO1_PROPRIETARIO_TIPO = 'J' "
-                                                        "THEN "
-                                                        "V.VEICULO1_PROPRIETARIO_CPF_CNPJ "
-                                                        "END") " CNPJ_rodo_29,\n"
-                                                               "       " MDFE_DONO(
-                                                                   "1",
-                                                                   "LPAD(V.VEICULO1_"
-                                                                   "PROPRIETARIO_RNTC, 8, "
-                                                                   "'0')") " RNTRC_rodo_11,\n"
-                                                                           "      "
-                                                                           " " MDFE_DONO(
-                                                                               "1",
-                                                                               "V.VEICULO1_"
-                                                                               "PROPRIETARIO_"
-                                                                               "NOME") " xNom"
-                                                                                       "e_"
-                                                                                       "rodo_"
-                                                                                       "30,\n"
-                                                                                       "     "
-                                                                                       " "
-                                                                                       " " MDFE_DONO(
-                                                                                           "1",
-                                                                                           "V"
-                                                                                           "."
-                                                                                           "V"
-                                                                                           "E"
-                                                                                           "I"
-                                                                                           "C"
-                                                                                           "U"
-                                                                                           "L"
-                                                                                           "O"
-                                                                                           "1"
-                                                                                           "_"
-                                                                                           "P"
-                                                                                           "R"
-                                                                                           "O"
-                                                                                           "P"
-                                                                                           "R"
-                                                                                           "I"
-                                                                                           "E"
-                                                                                           "T"
-                                                                                           "A"
-                                                                                           "R"
-                                                                                           "I"
-                                                                                           "O"
-                                                                                           "_"
-                                                                                           "I"
-                                                                                           "E") " IE_rodo_31,"
-                                                                                                "\n"
-                                                                                                "      "
-                                                                                                " " MDFE_DONO(
-                                                                                                    "1",
-                                                                                                    "V."
-                                                                                                    "VEICULO1"
-                                                                                                    "_PROPRIE"
-                                                                                                    "TARIO_"
-                                                                                                    "UF") " U"
-                                                                                                          "F_"
-                                                                                                          "ro"
-                                                                                                          "do"
-                                                                                                          "_3"
-                                                                                                          "2,"
-                                                                                                          "\n"
-                                                                                                          "  "
-                                                                                                          "  "
-                                                                                                          "  "
-                                                                                                          " " MDFE_DONO(
-                                                                                                              "1",
-                                                                                                              "'2'") " tpProp_33,\n"
-                                                                                                                     "       V.VEICULO1_TIPO_RODADO tpRod_rodo_34, V.VEICULO1_TIPO_CARROCERIA tpCar_rodo_35, V.VEICULO1_UF "
-                                                                                                                     "UF_rodo_36,\n"
-                                                                                                                     "       CASE WHEN " MDFE_NT(
-                                                                                                                         "NT_2021_001") " THEN LPAD((SELECT MAX(VP.COMBINACAO_VEICULAR)\n"
-                                                                                                                                        "                                                 FROM KORDA_FIS.MDFE_VALE_PEDAGIO VP\n"
-                                                                                                                                        "                                                WHERE VP.ID_MDFE = V.ID_MDFE), 2, '0') END "
-                                                                                                                                        "CATEGCOMBVEIC_RODO_213,\n"
-                                                                                                                                        "       0 CHAVE\n"
-                                                                                                                                        "  FROM KORDA_FIS.V_MDFE V\n"
-                                                                                                                                        " WHERE V.ID_MDFE = :ID_MDFE");
+    return selecao({
+               {QStringLiteral("LPAD(V.RNTRC, 8, '0')"), "RNTRC_rodo_2"},
+               {veiculo(1, "CODIGO"), "cInt_rodo_5"},
+               {veiculo(1, "PLACA"), "placa_rodo_6"},
+               {veiculo(1, "TARA"), "tara_rodo_7"},
+               {veiculo(1, "CAPACIDADEKG"), "capKG_rodo_8"},
+               {veiculo(1, "CAPACIDADEM3"), "capM3_rodo_9"},
+               {donoDoTipo(1, "F"), "CPF_rodo_28"},
+               {donoDoTipo(1, "J"), "CNPJ_rodo_29"},
+               {rntrcDono(1), "RNTRC_rodo_11"},
+               {dono(1, veiculo(1, "PROPRIETARIO_NOME")), "xNome_rodo_30"},
+               {dono(1, veiculo(1, "PROPRIETARIO_IE")), "IE_rodo_31"},
+               {dono(1, veiculo(1, "PROPRIETARIO_UF")), "UF_rodo_32"},
+               {dono(1, QStringLiteral("'2'")), "tpProp_33"},
+               {veiculo(1, "TIPO_RODADO"), "tpRod_rodo_34"},
+               {veiculo(1, "TIPO_CARROCERIA"), "tpCar_rodo_35"},
+               {veiculo(1, "UF"), "UF_rodo_36"},
+               {quando(nota("NT_2021_001"),
+                       QStringLiteral("LPAD((SELECT MAX(VP.COMBINACAO_VEICULAR)\n"
+                                      "                 FROM KORDA_FIS.MDFE_VALE_PEDAGIO VP\n"
+                                      "                WHERE VP.ID_MDFE = V.ID_MDFE), 2, '0')")),
+                "CATEGCOMBVEIC_RODO_213"},
+               {QStringLiteral("0"), "CHAVE"},
+           }) +
+           QStringLiteral("\n  FROM KORDA_FIS.V_MDFE V\n WHERE V.ID_MDFE = :ID_MDFE");
 }
 
 QString TagsMDFeCiotRodoviario()
 {
-    return QStringLiteral("SELECT LPAD(CI.REGISTRO_CIOT, 12, '0') CIOT_rodo_3, CI.CNPJ_RESPONSAVEL_CIOT "
-                          "CNPJ_rodo_161, 0 CHAVE\n"
-                          "  FROM KORDA_FIS.MDFE_CIOT CI\n"
-                          " WHERE CI.ID_MDFE = :ID_MDFE AND " MDFE_CIOT_COMPLETO "\n"
-                          " ORDER BY CI.ID_MDFE_CIOT");
+    return selecao({{QStringLiteral("LPAD(CI.REGISTRO_CIOT, 12, '0')"), "CIOT_rodo_3"},
+                    {QStringLiteral("CI.CNPJ_RESPONSAVEL_CIOT"), "CNPJ_rodo_161"},
+                    {QStringLiteral("0"), "CHAVE"}}) +
+           QStringLiteral("\n  FROM KORDA_FIS.MDFE_CIOT CI\n WHERE CI.ID_MDFE = :ID_MDFE AND ") +
+           ciotCompleto() + QStringLiteral("\n ORDER BY CI.ID_MDFE_CIOT");
 }
 
 QString TagsMDFeCondutor()
 {
-    return QStringLiteral(
-        "SELECT M.NOME xNome_rodo_13, M.CPF CPF_rodo_14, 0 CHAVE FROM KORDA_FIS.MDFE_MOTORISTA M\n"
-        " WHERE M.ID_MDFE = :ID_MDFE ORDER BY M.ID_MDFE_MOTORISTA");
+    return selecao({{QStringLiteral("M.NOME"), "xNome_rodo_13"},
+                    {QStringLiteral("M.CPF"), "CPF_rodo_14"},
+                    {QStringLiteral("0"), "CHAVE"}}) +
+           QStringLiteral("\n  FROM KORDA_FIS.MDFE_MOTORISTA M\n"
+                          " WHERE M.ID_MDFE = :ID_MDFE ORDER BY M.ID_MDFE_MOTORISTA");
 }
 
 QString TagsMDFeReboque()
 {
-    return QStringLiteral(MDFE_REBOQUE("2") "\nUNION ALL\n" MDFE_REBOQUE("3") "\nUNION ALL\n" MDFE_REBOQUE(
-        "4") "\n ORDER BY CHAVE");
+    return reboque(2) + QStringLiteral("\nUNION ALL\n") + reboque(3) + QStringLiteral("\nUNION ALL\n") +
+           reboque(4) + QStringLiteral("\n ORDER BY \"CHAVE\"");
 }
 
 QString TagsMDFeValePedagio()
 {
-    return QStringLiteral(
-        "SELECT VP.VALE_PEDAGIO_FORNECEDOR_CNPJ CNPJForn_rodo_25, VP.VALE_PEDAGIO_RESPONSAVEL_CNPJ "
-        "CNPJPg_rodo_26,\n"
-        "       VP.VALE_PEDAGIO_NUM_COMPROVANTE nCompra_rodo_27, " MDFE_V2(
-            "VP.VALOR") " vValePed_rodo_71,\n"
-                        "       CASE WHEN " MDFE_NT(
-                            "NT_2021_001") " THEN VP.TIPO END tpValePed_rodo_212, 0 CHAVE\n"
-                                           "  FROM KORDA_FIS.MDFE_VALE_PEDAGIO VP\n"
-                                           " WHERE VP.ID_MDFE = :ID_MDFE ORDER BY "
-                                           "VP.ID_MDFE_VALE_PEDAGIO");
+    return selecao({{QStringLiteral("VP.VALE_PEDAGIO_FORNECEDOR_CNPJ"), "CNPJForn_rodo_25"},
+                    {QStringLiteral("VP.VALE_PEDAGIO_RESPONSAVEL_CNPJ"), "CNPJPg_rodo_26"},
+                    {QStringLiteral("VP.VALE_PEDAGIO_NUM_COMPROVANTE"), "nCompra_rodo_27"},
+                    {valor(QStringLiteral("VP.VALOR")), "vValePed_rodo_71"},
+                    {quando(nota("NT_2021_001"), QStringLiteral("VP.TIPO")), "tpValePed_rodo_212"},
+                    {QStringLiteral("0"), "CHAVE"}}) +
+           QStringLiteral("\n  FROM KORDA_FIS.MDFE_VALE_PEDAGIO VP\n"
+                          " WHERE VP.ID_MDFE = :ID_MDFE ORDER BY VP.ID_MDFE_VALE_PEDAGIO");
 }
 
 QString TagsMDFeContratante()
 {
-    return QStringLiteral(
-        "SELECT K.CPF_CONTRATANTE CPF_rodo_172, K.CNPJ_CONTRATANTE CNPJ_rodo_173, K.NOME_CONTRATANTE "
-        "xNome_210,\n"
-        "       K.ID_ESTRANGEIRO idEstrangeiro_211,\n"
-        "       CASE WHEN " MDFE_NT(
-            "NT_2022_001") " THEN K.NUMERO_CONTRATO END NroContrato_219,\n"
-                           "       CASE WHEN " MDFE_NT("NT_2022_001") " THEN " MDFE_V2(
-                               "K.VALOR_GLOBAL_CONTRATO") " END vContratoGlobal_220,\n"
-                                                          "       0 CHAVE\n"
-                                                          "  FROM KORDA_FIS.MDFE_CONTRATANTE K\n"
-                                                          " WHERE K.ID_MDFE = :ID_MDFE\n"
-                                                          "   AND NOT EXISTS (SELECT 1 FROM "
-                                                          "KORDA_FIS.MDFE_CIOT CI\n"
-                                                          "                    WHERE CI.ID_MDFE = K.ID_MDFE "
-                                                          "AND " MDFE_CIOT_COMPLETO ")\n"
-                                                          "   AND NOT EXISTS (SELECT 1 FROM "
-                                                          "KORDA_FIS.MDFE_VALE_PEDAGIO VP WHERE "
-                                                          "VP.ID_MDFE = K.ID_MDFE)\n"
-                                                          " ORDER BY K.ID_MDFE_CONTRATANTE");
+    return selecao({{QStringLiteral("K.CPF_CONTRATANTE"), "CPF_rodo_172"},
+                    {QStringLiteral("K.CNPJ_CONTRATANTE"), "CNPJ_rodo_173"},
+                    {QStringLiteral("K.NOME_CONTRATANTE"), "xNome_210"},
+                    {QStringLiteral("K.ID_ESTRANGEIRO"), "idEstrangeiro_211"},
+                    {quando(nota("NT_2022_001"), QStringLiteral("K.NUMERO_CONTRATO")), "NroContrato_219"},
+                    {quando(nota("NT_2022_001"), valor(QStringLiteral("K.VALOR_GLOBAL_CONTRATO"))),
+                     "vContratoGlobal_220"},
+                    {QStringLiteral("0"), "CHAVE"}}) +
+           QStringLiteral("\n  FROM KORDA_FIS.MDFE_CONTRATANTE K\n"
+                          " WHERE K.ID_MDFE = :ID_MDFE\n"
+                          "   AND NOT EXISTS (SELECT 1 FROM KORDA_FIS.MDFE_CIOT CI\n"
+                          "                    WHERE CI.ID_MDFE = K.ID_MDFE AND ") +
+           ciotCompleto() +
+           QStringLiteral(
+               ")\n"
+               "   AND NOT EXISTS (SELECT 1 FROM KORDA_FIS.MDFE_VALE_PEDAGIO VP WHERE VP.ID_MDFE = "
+               "K.ID_MDFE)\n"
+               " ORDER BY K.ID_MDFE_CONTRATANTE");
 }
 
 QString TagsMDFeSeguro()
 {
-    return QStringLiteral(
-        "SELECT DECODE(S.RESPONSAVEL_SEGURO, 4, 1, 5, 2, S.RESPONSAVEL_SEGURO) respSeg_153,\n"
-        "       S.CNPJ_RESPONSAVEL CNPJ_154, S.NOME_SEGURADORA xSeg_156, S.CNPJ_SEGURADORA CNPJ_157,\n"
-        "       S.NUMERO_APOLICE nApol_158, S.ID_MDFE_SEGURO\n"
-        "  FROM KORDA_FIS.MDFE_SEGURO S\n"
-        " WHERE S.ID_MDFE = :ID_MDFE ORDER BY S.ID_MDFE_SEGURO");
+    return selecao({{QStringLiteral("DECODE(S.RESPONSAVEL_SEGURO, 4, 1, 5, 2, S.RESPONSAVEL_SEGURO)"),
+                     "respSeg_153"},
+                    {QStringLiteral("S.CNPJ_RESPONSAVEL"), "CNPJ_154"},
+                    {QStringLiteral("S.NOME_SEGURADORA"), "xSeg_156"},
+                    {QStringLiteral("S.CNPJ_SEGURADORA"), "CNPJ_157"},
+                    {QStringLiteral("S.NUMERO_APOLICE"), "nApol_158"},
+                    {QStringLiteral("S.ID_MDFE_SEGURO"), "ID_MDFE_SEGURO"}}) +
+           QStringLiteral(
+               "\n  FROM KORDA_FIS.MDFE_SEGURO S\n WHERE S.ID_MDFE = :ID_MDFE ORDER BY S.ID_MDFE_SEGURO");
 }
 
 QString TagsMDFeAverbacao()
 {
-    return QStringLiteral("SELECT A.NUMERO_AVERBACAO nAver_159, A.ID_MDFE_SEGURO\n"
-                          "  FROM KORDA_FIS.MDFE_SEGURO_AVERBACAO A\n"
-                          " WHERE A.ID_MDFE_SEGURO = :ID_MDFE_SEGURO AND " MDFE_PREENCHIDO(
-                              "A.NUMERO_AVERBACAO") "\n"
-                                                    " ORDER BY A.ID_MDFE_SEGURO_AVERBACAO");
+    return selecao({{QStringLiteral("A.NUMERO_AVERBACAO"), "nAver_159"},
+                    {QStringLiteral("A.ID_MDFE_SEGURO"), "ID_MDFE_SEGURO"}}) +
+           QStringLiteral(
+               "\n  FROM KORDA_FIS.MDFE_SEGURO_AVERBACAO A\n WHERE A.ID_MDFE_SEGURO = :ID_MDFE_SEGURO AND ") +
+           preenchido(QStringLiteral("A.NUMERO_AVERBACAO")) +
+           QStringLiteral("\n ORDER BY A.ID_MDFE_SEGURO_AVERBACAO");
 }
 
 QString TagsMDFeInfPag()
 {
-    return QStringLiteral(
-        "SELECT ENT.NOME xnome_185,\n"
-        "       CASE WHEN ENT.TIPO_ENTIDADE = 'F' THEN ENT.CPF_CNPJ END CPF_186,\n"
-        "       CASE WHEN ENT.TIPO_ENTIDADE = 'J' THEN ENT.CPF_CNPJ END CNPJ_187,\n"
-        "       CASE WHEN ENT.TIPO_ENTIDADE = 'E' THEN ENT.CPF_CNPJ END idEstrangeiro_188,\n"
-        "       " MDFE_V2(
-            "NVL(PF.VALOR_CONTRATO, 0)") " vContrato_189,\n"
-                                         "       CASE WHEN " MDFE_NT(
-                                             "NT_2021_001") " AND NVL(PF.TRANSPORTE_ALTO_DESEMPENHO, 0) = 1\n"
-                                                            "            THEN PF.TRANSPORTE_ALTO_DESEMPENHO "
-                                                            "END indAltoDesemp_214,\n"
-                                                            "       PF.TIPO_PAGAMENTO indPag_190,\n"
-                                                            "       CASE WHEN " MDFE_NT(
-                                                                "NT_2021_001") " THEN PF.CHAVE_PIX END "
-                                                                               "PIX_215,\n"
-                                                                               "       CASE WHEN "
-                                                                               "NOT " MDFE_PIX
-                                                                               " THEN LPAD(PF.CODIGO_BANCO, "
-                                                                               "3, '0') END codBanco_191,\n"
-                                                                               "       CASE WHEN "
-                                                                               "NOT " MDFE_PIX
-                                                                               " THEN PF.AGENCIA || "
-                                                                               "PF.DIGITO_AGENCIA END "
-                                                                               "codAgencia_192,\n"
-                                                                               "       CASE WHEN "
-                                                                               "NOT " MDFE_PIX
-                                                                               " THEN PF.CNPJ_EPEF END "
-                                                                               "CNPJIPEF_193,\n"
-                                                                               "       CASE WHEN " MDFE_NT(
-                                                                                   "N"
-                                                                                   "T"
-                                                                                   "_"
-                                                                                   "2"
-                                                                                   "0"
-                                                                                   "2"
-                                                                                   "1"
-                                                                                   "_"
-                                                                                   "0"
-                                                                                   "0"
-                                                                                   "2") " AND " MDFE_PRAZO("P"
-                                                                                                           "F") "\n"
-                                                                                                                "            "
-                                                                                                                "THEN " MDFE_V2(
-                                                                                                                    "NVL(PF.VALOR_"
-                                                                                                                    "ADIANTAMENTO, "
-                                                                                                                    "0)") " END "
-                                                                                                                          "vAdiant_"
-                                                                                                                          "216,\n"
-                                                                                                                          "       "
-                                                                                                                          "CASE "
-                                                                                                                          "WHEN"
-                                                                                                                          " " MDFE_NT(
-                                                                                                                              "NT_"
-                                                                                                                              "2022_"
-                                                                                                                              "001") " AND NVL(PF.PERMITE_ANTECIPAR_ADIANTAMENTO, 0) > 0\n"
-                                                                                                                                     "            THEN PF.PERMITE_ANTECIPAR_ADIANTAMENTO END indAntecipaAdiant_217,\n"
-                                                                                                                                     "       CASE WHEN " MDFE_NT(
-                                                                                                                                         "NT_2022_001") " THEN NVL(PF.ANTECIPACAO_PARCELA, 0) END tpAntecip_218,\n"
-                                                                                                                                                        "       0 chave\n"
-                                                                                                                                                        "  FROM KORDA_FIS.MDFE_PAGAMENTO_FRETE PF, KORDA_VEN.ENTIDADE ENT\n"
-                                                                                                                                                        " WHERE PF.ID_RESPONSAVEL_PAGAMENTO = ENT.ID_ENTIDADE(+)\n"
-                                                                                                                                                        "   AND PF.ID_MDFE = :ID_MDFE\n"
-                                                                                                                                                        " ORDER BY PF.ID_MDFE_PAGAMENTO_FRETE");
+    const QString pix =
+        QStringLiteral("(%1 AND %2)").arg(nota("NT_2021_001"), preenchido(QStringLiteral("PF.CHAVE_PIX")));
+    const QString semPix = QStringLiteral("NOT ") + pix;
+    return selecao({
+               {QStringLiteral("ENT.NOME"), "xnome_185"},
+               {quando(QStringLiteral("ENT.TIPO_ENTIDADE = 'F'"), QStringLiteral("ENT.CPF_CNPJ")), "CPF_186"},
+               {quando(QStringLiteral("ENT.TIPO_ENTIDADE = 'J'"), QStringLiteral("ENT.CPF_CNPJ")),
+                "CNPJ_187"},
+               {quando(QStringLiteral("ENT.TIPO_ENTIDADE = 'E'"), QStringLiteral("ENT.CPF_CNPJ")),
+                "idEstrangeiro_188"},
+               {valor(QStringLiteral("NVL(PF.VALOR_CONTRATO, 0)")), "vContrato_189"},
+               {quando(nota("NT_2021_001") + QStringLiteral(" AND NVL(PF.TRANSPORTE_ALTO_DESEMPENHO, 0) = 1"),
+                       QStringLiteral("PF.TRANSPORTE_ALTO_DESEMPENHO")),
+                "indAltoDesemp_214"},
+               {QStringLiteral("PF.TIPO_PAGAMENTO"), "indPag_190"},
+               {quando(nota("NT_2021_001"), QStringLiteral("PF.CHAVE_PIX")), "PIX_215"},
+               {quando(semPix, QStringLiteral("LPAD(PF.CODIGO_BANCO, 3, '0')")), "codBanco_191"},
+               {quando(semPix, QStringLiteral("PF.AGENCIA || PF.DIGITO_AGENCIA")), "codAgencia_192"},
+               {quando(semPix, QStringLiteral("PF.CNPJ_EPEF")), "CNPJIPEF_193"},
+               {quando(nota("NT_2021_002") + QStringLiteral(" AND ") + prazo("PF"),
+                       valor(QStringLiteral("NVL(PF.VALOR_ADIANTAMENTO, 0)"))),
+                "vAdiant_216"},
+               {quando(nota("NT_2022_001") +
+                           QStringLiteral(" AND NVL(PF.PERMITE_ANTECIPAR_ADIANTAMENTO, 0) > 0"),
+                       QStringLiteral("PF.PERMITE_ANTECIPAR_ADIANTAMENTO")),
+                "indAntecipaAdiant_217"},
+               {quando(nota("NT_2022_001"), QStringLiteral("NVL(PF.ANTECIPACAO_PARCELA, 0)")),
+                "tpAntecip_218"},
+               {QStringLiteral("0"), "CHAVE"},
+           }) +
+           QStringLiteral("\n  FROM KORDA_FIS.MDFE_PAGAMENTO_FRETE PF, KORDA_VEN.ENTIDADE ENT\n"
+                          " WHERE PF.ID_RESPONSAVEL_PAGAMENTO = ENT.ID_ENTIDADE(+)\n"
+                          "   AND PF.ID_MDFE = :ID_MDFE\n"
+                          " ORDER BY PF.ID_MDFE_PAGAMENTO_FRETE");
 }
 
 QString TagsMDFeComp()
 {
-    return QStringLiteral("SELECT LPAD(CP.TIPO_COMPONENTE, 2, '0') tpComp_194, " MDFE_V2(
-        "CP.VALOR_COMPONENTE") " vComp_195,\n"
-                               "       SUBSTR(CP.DESCRICAO, 1, 60) xComp_196, 0 CHAVE\n"
-                               "  FROM KORDA_FIS.MDFE_COMPONENTES_PAG_FRETE CP, "
-                               "KORDA_FIS.MDFE_PAGAMENTO_FRETE PF\n"
-                               " WHERE CP.ID_MDFE_PAGAMENTO_FRETE = PF.ID_MDFE_PAGAMENTO_FRETE\n"
-                               "   AND PF.ID_MDFE = :ID_MDFE\n"
-                               "   AND CP.TIPO_COMPONENTE IN (SELECT T.CODIGO FROM "
-                               "KORDA_FIS.V_TIPO_COMPONENTE_FRETE T)\n"
-                               " ORDER BY PF.ID_MDFE_PAGAMENTO_FRETE, CP.ID_MDFE_COMPONENTES_PAG_FRETE");
+    return selecao({{QStringLiteral("LPAD(CP.TIPO_COMPONENTE, 2, '0')"), "tpComp_194"},
+                    {valor(QStringLiteral("CP.VALOR_COMPONENTE")), "vComp_195"},
+                    {QStringLiteral("SUBSTR(CP.DESCRICAO, 1, 60)"), "xComp_196"},
+                    {QStringLiteral("0"), "CHAVE"}}) +
+           QStringLiteral(
+               "\n  FROM KORDA_FIS.MDFE_COMPONENTES_PAG_FRETE CP, KORDA_FIS.MDFE_PAGAMENTO_FRETE PF\n"
+               " WHERE CP.ID_MDFE_PAGAMENTO_FRETE = PF.ID_MDFE_PAGAMENTO_FRETE\n"
+               "   AND PF.ID_MDFE = :ID_MDFE\n"
+               "   AND CP.TIPO_COMPONENTE IN (SELECT T.CODIGO FROM KORDA_FIS.V_TIPO_COMPONENTE_FRETE T)\n"
+               " ORDER BY PF.ID_MDFE_PAGAMENTO_FRETE, CP.ID_MDFE_COMPONENTES_PAG_FRETE");
 }
 
 QString TagsMDFeInfPrazo()
 {
     // The instalment's number is its place among all instalments of the
     // MDF-e by due date (ties by their own order).
-    return QStringLiteral(
-        "SELECT LPAD((SELECT COUNT(*) FROM KORDA_FIS.MDFE_PAGAMENTO_PRAZO P2, KORDA_FIS.MDFE_PAGAMENTO_FRETE "
-        "F2\n"
-        "              WHERE P2.ID_MDFE_PAGAMENTO_FRETE = F2.ID_MDFE_PAGAMENTO_FRETE\n"
-        "                AND F2.ID_MDFE = PF.ID_MDFE AND " MDFE_PRAZO(
-            "F2") "\n"
-                  "                AND (P2.DATA_VENCIMENTO < PR.DATA_VENCIMENTO\n"
-                  "                     OR (P2.DATA_VENCIMENTO = PR.DATA_VENCIMENTO\n"
-                  "                         AND P2.ID_MDFE_PAGAMENTO_PRAZO <= PR.ID_MDFE_PAGAMENTO_PRAZO))), "
-                  "3, '0') "
-                  "nParcela_197,\n"
-                  "       " MDFE_DATA("PR.DATA_VENCIMENTO") " dVenc_198, " MDFE_V2(
-                      "PR.VALOR_CONTRATO") " vParcela_199,\n"
-                                           "       0 CHAVE\n"
-                                           "  FROM KORDA_FIS.MDFE_PAGAMENTO_PRAZO PR, "
-                                           "KORDA_FIS.MDFE_PAGAMENTO_FRETE PF\n"
-                                           " WHERE PR.ID_MDFE_PAGAMENTO_FRETE = PF.ID_MDFE_PAGAMENTO_FRETE\n"
-                                           "   AND PF.ID_MDFE = :ID_MDFE AND " MDFE_PRAZO(
-                                               "PF") "\n"
-                                                     " ORDER BY PR.DATA_VENCIMENTO, "
-                                                     "PR.ID_MDFE_PAGAMENTO_PRAZO");
+    const QString numero =
+        QStringLiteral(
+            "LPAD((SELECT COUNT(*) FROM KORDA_FIS.MDFE_PAGAMENTO_PRAZO P2, KORDA_FIS.MDFE_PAGAMENTO_FRETE "
+            "F2\n"
+            "              WHERE P2.ID_MDFE_PAGAMENTO_FRETE = F2.ID_MDFE_PAGAMENTO_FRETE\n"
+            "                AND F2.ID_MDFE = PF.ID_MDFE AND %1\n"
+            "                AND (P2.DATA_VENCIMENTO < PR.DATA_VENCIMENTO\n"
+            "                     OR (P2.DATA_VENCIMENTO = PR.DATA_VENCIMENTO\n"
+            "                         AND P2.ID_MDFE_PAGAMENTO_PRAZO <= PR.ID_MDFE_PAGAMENTO_PRAZO))), "
+            "3, '0')")
+            .arg(prazo("F2"));
+    return selecao({{numero, "nParcela_197"},
+                    {data(QStringLiteral("PR.DATA_VENCIMENTO")), "dVenc_198"},
+                    {valor(QStringLiteral("PR.VALOR_CONTRATO")), "vParcela_199"},
+                    {QStringLiteral("0"), "CHAVE"}}) +
+           QStringLiteral("\n  FROM KORDA_FIS.MDFE_PAGAMENTO_PRAZO PR, KORDA_FIS.MDFE_PAGAMENTO_FRETE PF\n"
+                          " WHERE PR.ID_MDFE_PAGAMENTO_FRETE = PF.ID_MDFE_PAGAMENTO_FRETE\n"
+                          "   AND PF.ID_MDFE = :ID_MDFE AND ") +
+           prazo("PF") + QStringLiteral("\n ORDER BY PR.DATA_VENCIMENTO, PR.ID_MDFE_PAGAMENTO_PRAZO");
 }
 
 QString DadosHashMDFe()

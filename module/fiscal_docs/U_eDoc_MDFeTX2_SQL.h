@@ -3,7 +3,7 @@
 #include <QString>
 
 // The tag queries of the MDF-e TX2: each column's alias is its TX2 field id
-// (reported in upper case), the last column the row's key or a constant 0,
+// (quoted as the layout spells it), the last column the row's key or a constant 0,
 // never written. Every query takes ID_MDFE; the header also hashCSRT, the
 // documents of a municipality CODIGO_MUNICIPIO_IBGE, the endorsements
 // ID_MDFE_SEGURO, and the queries of the technical notes' fields their flags

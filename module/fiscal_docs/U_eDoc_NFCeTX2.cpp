@@ -132,7 +132,7 @@ void TeDocNFCe::gerarTX2NFCe(TNFCe& nfce, QTextEdit* mmFita)
             const QString impressora = parametros.FieldByName(QStringLiteral("NFCE_IMPRESSORA")).AsString();
             if (parametros.FieldByName(QStringLiteral("FORMA_IMPRESSAO")).AsString() == u"E" &&
                 !impressora.trimmed().isEmpty())
-                lista.append(QStringLiteral("Impressora=") + impressora);
+                lista.append(LinhaTX2(QStringLiteral("Impressora"), impressora));
         }
         gerarEmailTX2NFCe(lista, mmFita, nfce.TipoEnvio, id);
         lista.append(QStringLiteral("SALVAR"));
@@ -251,13 +251,12 @@ void TeDocNFCe::gerarEmailTX2NFCe(QStringList& lista, QTextEdit*, TTipoEnvioNFCe
     const QString email = q.IsEmpty() ? QString() : q.Fields(0).AsString();
     if (email.trimmed().isEmpty())
         return;
-    lista.append(QStringLiteral("EmailDestinatario=") + email);
-    if (tipo == TTipoEnvioNFCe::teNFCE) {
-        lista.append(QStringLiteral("Assunto= Você recebeu uma NFC-e!"));
-        lista.append(QStringLiteral("Texto=Segue em anexo o XML e o PDF da NFC-e"));
-    } else {
-        lista.append(QStringLiteral("Assunto= Você recebeu uma NF-e!"));
-        lista.append(QStringLiteral("Texto=Segue em anexo o XML e o PDF da NF-e"));
-    }
-    lista.append(QStringLiteral("AnexaPDF=1"));
+    lista.append(LinhaTX2(QStringLiteral("EmailDestinatario"), email));
+    const bool nfce = tipo == TTipoEnvioNFCe::teNFCE;
+    lista.append(LinhaTX2(QStringLiteral("Assunto"), nfce ? QStringLiteral(" Você recebeu uma NFC-e!")
+                                                          : QStringLiteral(" Você recebeu uma NF-e!")));
+    lista.append(
+        LinhaTX2(QStringLiteral("Texto"), nfce ? QStringLiteral("Segue em anexo o XML e o PDF da NFC-e")
+                                               : QStringLiteral("Segue em anexo o XML e o PDF da NF-e")));
+    lista.append(LinhaTX2(QStringLiteral("AnexaPDF"), QStringLiteral("1")));
 }

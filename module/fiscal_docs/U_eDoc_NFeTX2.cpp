@@ -247,7 +247,7 @@ void TGeradorTX2NFe::preparaNota(double id_nota, double empresa)
 double TGeradorTX2NFe::gerarNumeroLote(QStringList& lista)
 {
     const double numero = ProximoSequencial(QStringLiteral("KORDA_NFE.SQ_NUMERO_LOTE"));
-    lista.append(QStringLiteral("NumLote=") + QString::number(numero, 'f', 0));
+    lista.append(LinhaTX2(QStringLiteral("NumLote"), QString::number(numero, 'f', 0)));
     return numero;
 }
 
@@ -415,7 +415,7 @@ void TGeradorTX2NFe::gerarCobrancaTX2NFe(QStringList& lista, double id_nota, dou
     int numero = 0;
     for (abre(dup); !dup.Eof(); dup.Next()) {
         lista.append(QStringLiteral("INCLUIRCOBRANCA"));
-        lista.append(QStringLiteral("NDUP_Y08=") + QString::number(++numero).rightJustified(3, u'0'));
+        lista.append(LinhaTX2(QStringLiteral("NDUP_Y08"), QString::number(++numero).rightJustified(3, u'0')));
         gerarCamposTX2(lista, dup);
         lista.append(QStringLiteral("SALVARCOBRANCA"));
     }
@@ -514,7 +514,7 @@ void TGeradorTX2NFe::gerarDetExportTX2NFe(QStringList& lista, double id_item_not
         const QString numero = drawback();
         if (!numero.isNull() && !numero.isEmpty()) {
             lista.append(QStringLiteral("INCLUIRPARTE=detExport"));
-            lista.append(QStringLiteral("nDraw_I51=") + numero);
+            lista.append(LinhaTX2(QStringLiteral("nDraw_I51"), numero));
             lista.append(QStringLiteral("SALVARPARTE=detExport"));
         }
         return;
@@ -523,7 +523,7 @@ void TGeradorTX2NFe::gerarDetExportTX2NFe(QStringList& lista, double id_item_not
         lista.append(QStringLiteral("INCLUIRPARTE=detExport"));
         const QString numero = drawback();
         if (!numero.isEmpty())
-            lista.append(QStringLiteral("nDraw_I51=") + numero);
+            lista.append(LinhaTX2(QStringLiteral("nDraw_I51"), numero));
         nfe_tx2::bloco(lista, QStringLiteral("ExportInd"), exp);
         lista.append(QStringLiteral("SALVARPARTE=detExport"));
     }
@@ -672,14 +672,15 @@ void TGeradorTX2NFe::gerarEmailTX2NFe(QStringList& lista, double id_nota)
         enderecos(dados.FieldByName(QStringLiteral("ID_ENTIDADE_TRANS"))).join(u',');
     dados.Close();
     if (!destinatario.isEmpty() && !transportadora.isEmpty()) {
-        lista.append(QStringLiteral("EmailDestinatario=") + destinatario);
-        lista.append(QStringLiteral("EmailCCo=") + transportadora);
+        lista.append(LinhaTX2(QStringLiteral("EmailDestinatario"), destinatario));
+        lista.append(LinhaTX2(QStringLiteral("EmailCCo"), transportadora));
     } else if (!destinatario.isEmpty() || !transportadora.isEmpty()) {
-        lista.append(QStringLiteral("EmailDestinatario=") + destinatario + transportadora);
+        lista.append(LinhaTX2(QStringLiteral("EmailDestinatario"), destinatario + transportadora));
     }
     if (destinatario.isEmpty() && transportadora.isEmpty())
         return;
-    lista.append(QStringLiteral("Assunto=NOTA FISCAL ELETRÔNICA : ") + numero);
-    lista.append(QStringLiteral("Texto=Segue em anexo o XML e o PDF da Nota Fiscal Eletrônica "));
-    lista.append(QStringLiteral("AnexaPDF=1"));
+    lista.append(LinhaTX2(QStringLiteral("Assunto"), QStringLiteral("NOTA FISCAL ELETRÔNICA : ") + numero));
+    lista.append(LinhaTX2(QStringLiteral("Texto"),
+                          QStringLiteral("Segue em anexo o XML e o PDF da Nota Fiscal Eletrônica ")));
+    lista.append(LinhaTX2(QStringLiteral("AnexaPDF"), QStringLiteral("1")));
 }

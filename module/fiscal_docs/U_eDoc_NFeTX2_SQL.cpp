@@ -51,6 +51,9 @@ QString ramo(const std::vector<CampoTag>& campos, bool v310, const char* origem,
 #define TX2_INTER31 "(NVL(t.VALOR_ICMS_INTER_UF_DESTINO, 0) > 0)"
 #define TX2_REGIME1 "(t.REGIME_TRIBUTARIO = 1 AND :existeCST900 = 0)"
 #define TX2_CARRIER "(t.CPF_CNPJ_TRANS IS NOT NULL OR t.UF_TRANS = 'EX')"
+// Digits of the note's 44-digit access key; null without one.
+#define TX2_DA_CHAVE(posicao)                                                                                \
+    "CASE WHEN LENGTH(TRIM(t.CHAVE_ACESSO)) = 44 THEN SUBSTR(TRIM(t.CHAVE_ACESSO), " posicao ") END"
 #define TX2_DIGITOS(x) "LENGTH(REPLACE(REPLACE(REPLACE(" x ", '.', ''), '/', ''), '-', ''))"
 #define TX2_SODIGITOS(x) "REPLACE(REPLACE(REPLACE(" x ", '.', ''), '/', ''), '-', '')"
 
@@ -59,8 +62,11 @@ const std::vector<CampoTag>& camposNFe()
     static const std::vector<CampoTag> c = {
         {"versao_A02", "t.VERSAO_XML"},
         {"ID_A03", "'NFe' || t.CHAVE_ACESSO"},
-        {"cUF_B02", "t.CODIGO_UF"},
-        {"cNF_B03", "NVL(t.SENHA_CHAVE_ACESSO, t.ID_NOTA)"},
+        // The state, the numeric code and the check digit the key carries
+        // when the note has none of its own; the code is eight digits.
+        {"cUF_B02", "NVL(TO_CHAR(t.CODIGO_UF), " TX2_DA_CHAVE("1, 2") ")"},
+        {"cNF_B03", "NVL(t.SENHA_CHAVE_ACESSO, NVL(" TX2_DA_CHAVE("36, 8") ", LPAD(TO_CHAR(MOD(t.ID_NOTA, "
+                                                                           "100000000)), 8, '0')))"},
         {"natOp_B04", "t.NATUREZA_OPERACAO"},
         {"indPag_B05", "NULL", "t.FORMA_PAGAMENTO"},
         {"mod_B06", "NVL(t.MODELO_DOCUMENTO, '55')"},
@@ -75,7 +81,7 @@ const std::vector<CampoTag>& camposNFe()
         {"cMunFG_B12", "t.CODIGO_MUNICIPIO_EMIT"},
         {"tpImp_B21", "1"},
         {"tpEmis_B22", "t.FORMA_EMISSAO"},
-        {"cDV_B23", "t.DV_CHAVE_ACESSO"},
+        {"cDV_B23", "NVL(TO_CHAR(t.DV_CHAVE_ACESSO), " TX2_DA_CHAVE("44, 1") ")"},
         {"tpAmb_B24", "t.IDENTIFICACAO_AMBIENTE_NFE"},
         {"finNFe_B25", "t.FINALIDADE_EMISSAO"},
         {"indFinal_B25a", "t.CONSUMIDOR_FINAL"},
@@ -140,7 +146,7 @@ const std::vector<CampoTag>& camposNFe()
          " OR :existeCSTMonofasica = 1 THEN '0' ELSE " TX2_V2("t.VALOR_ICMS - NVL(t.VALOR_FCP, 0)") " END",
          "CASE WHEN t.VALOR_ICMS IS NULL OR " TX2_REGIME1
          " OR :existeCSTMonofasica = 1 THEN '0' ELSE " TX2_V2("t.VALOR_ICMS") " END"},
-        {"vICMSDeson_W04a", TX2_V2("t.VALOR_DESONERACAO_ICMS")},
+        {"vICMSDeson_W04a", "NVL(" TX2_V2("t.VALOR_DESONERACAO_ICMS") ", '0')"},
         {"vBCST_W05", "NVL(" TX2_V2("t.BASE_CALCULO_ICMS_ST") ", '0')"},
         {"vST_W06",
          "CASE WHEN t.VALOR_ICMS_ST IS NULL THEN '0' ELSE " TX2_V2(

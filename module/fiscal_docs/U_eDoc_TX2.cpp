@@ -35,7 +35,8 @@ void gerarCamposTX2(QStringList& lista, db::Dataset& query, const TPoliticaTX2& 
         if (campo.IsNull())
             continue;
         const QString valor = politica.trataValor ? politica.trataValor(campo.AsString()) : campo.AsString();
-        lista.append(campo.FieldName() + u'=' + JuntaLinhas(valor).trimmed());
+        const QString nome = politica.nomeCampo ? politica.nomeCampo(campo.FieldName()) : campo.FieldName();
+        lista.append(nome + u'=' + ValorTX2(valor).trimmed());
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "module/fiscal_docs/U_eDoc_TX2Linha.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +23,9 @@ struct TPoliticaTX2 {
     // Applied to each value before its lines are joined (the SAT text
     // carries no accents).
     std::function<QString(const QString&)> trataValor;
+    // The line's field id from the column's name as the database reports it
+    // (upper case): the layout's own spelling; empty: the name as reported.
+    std::function<QString(const QString&)> nomeCampo;
 };
 
 // The policies of the kinds built here.
@@ -28,9 +33,8 @@ TPoliticaTX2 PoliticaTX2NFe();
 TPoliticaTX2 PoliticaTX2SAT();
 
 // One "<column>=<value>" line per non-null column of the query's current
-// row, in column order: the value's lines joined into one and trimmed, the
-// column name as the database reports it. The query is neither opened nor
-// moved.
+// row, in column order: the value as LinhaTX2 writes it, trimmed, the column
+// name as the database reports it. The query is neither opened nor moved.
 void gerarCamposTX2(QStringList& lista, db::Dataset& query, const TPoliticaTX2& politica = PoliticaTX2NFe());
 
 // Closes a tag query on every path out of the group writer that opened it.

@@ -163,6 +163,17 @@ void DocumentComponent::setOperationMode(OperationMode mode)
     m_mode = mode;
 }
 
+QString DocumentComponent::timeZone() const
+{
+    const QString state = uf.trimmed().toUpper();
+    if (state == u"AC")
+        return QStringLiteral("-05:00");
+    for (const char* west : {"AM", "RO", "RR", "MT", "MS"})
+        if (state == QLatin1String(west))
+            return QStringLiteral("-04:00");
+    return QStringLiteral("-03:00");
+}
+
 QString DocumentComponent::serviceStatus() const
 {
     pugi::xml_document document;
@@ -240,7 +251,7 @@ QString DocumentComponent::voidRange(const QString& id, const QString& year, con
     return post(protocol::nfeVoidPath, xmlBytes(document));
 }
 
-QString DocumentComponent::post(const char* path, const QByteArray& body) const
+QString DocumentComponent::post(const char* path, const QByteArray& body, const QUrlQuery& query) const
 {
     const QUrl base = m_settings.baseUrl;
     if (!base.isValid() || (base.scheme() != u"http" && base.scheme() != u"https"))
@@ -250,6 +261,8 @@ QString DocumentComponent::post(const char* path, const QByteArray& body) const
     if (!basePath.endsWith(u'/'))
         basePath += u'/';
     url.setPath(basePath + QString::fromLatin1(path));
+    if (!query.isEmpty())
+        url.setQuery(query);
 
     QNetworkAccessManager manager;
     QNetworkRequest request(url);

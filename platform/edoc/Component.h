@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QUrlQuery>
 
 #include <map>
 #include <memory>
@@ -141,8 +142,17 @@ public:
     // with its receipt number); the receipt queried (retConsReciNFe, one
     // protNFe per document). An authorised document's XML with its protocol
     // is written to recipientXmlFolder as "<key>-nfe.xml".
+    // Each document is checked against the authority's schema before it is
+    // signed: the first one refused is an edoc::Error with the schema's
+    // message ("Falha no Schema XML da NF-e <key>: Linha 1: ..."), and
+    // nothing is signed. The date-times the text writes without an offset
+    // get the one of the component's state (timeZone()).
     QString convertBatchToXml(const QString& tx2) const;
     QString signDocument(const QString& xml) const;
+    // The legal time of the component's state (uf) as the documents write
+    // it: "-05:00" in Acre; "-04:00" in Amazonas, Rondônia, Roraima, Mato
+    // Grosso and Mato Grosso do Sul; "-03:00" elsewhere.
+    QString timeZone() const;
     QString sendBatch(const QString& batchNumber, const QString& signedXml);
     QString queryReceipt(const QString& receipt);
     // The cancellation event (110111) of an authorised NF-e or NFC-e; the
@@ -184,7 +194,9 @@ public:
     void sendMail(const QStringList& attachments) const;
     void sendMail(const QString& recipients, const QStringList& attachments) const;
     // MDF-e (MdfeTransmission.cpp): ConverterTx2ParaXml (MdfeLayout.h),
-    // AssinarMDFe, EnviarMDFeSincrono (one manifest, its answer at once;
+    // AssinarMDFe (an edoc::SchemaRefusal, "Falha no Schema XML do MDF-e: "
+    // and the schema's message, for a batch its schemas refuse:
+    // DocumentCheck.h), EnviarMDFeSincrono (one manifest, its answer at once;
     // the mode's service in the request; an authorised manifest with its
     // protocol written to the folder as "<key>-mdfe.xml"), CancelarMDFe (a
     // registered event written as "<key>-caneve-mdfe.xml") and EncerrarMDFe.
@@ -210,13 +222,15 @@ public:
     // no recipient or when the server does not take the message.
     void sendMdfeXmlByEmail(const QString& xmlFile, const QString& otherFile, const QString& recipient) const;
     // CT-e issuing (CteTransmission.cpp). One CT-e's TX2 text
-    // ("incluirCTe" ... "salvarCTe" and the groups after it) as its XML; the
-    // XML signed with the certificate; sent to the authority's synchronous
-    // service (reply retCTe with the CT-e's protocol). An authorised CT-e's
-    // XML with its protocol is written to takerXmlFolder() as
-    // "<key>-cte.xml". The cancellation event (110111) of an authorised CT-e,
-    // the date-time with its offset ("2024-05-31T14:05:09-03:00"); a
-    // registered event is written there as "<key>-caneve.xml".
+    // ("incluirCTe" ... "salvarCTe" and the groups after it) as its XML
+    // (CteLayout.h); the XML signed with the certificate, once its schemas
+    // take it (else an edoc::SchemaRefusal, "Falha no Schema XML do CT-e: "
+    // and the schema's message: DocumentCheck.h); sent to the authority's
+    // synchronous service (reply retCTe with the CT-e's protocol). An
+    // authorised CT-e's XML with its protocol, in the CT-e's own layout
+    // version, is written to takerXmlFolder() as "<key>-cte.xml". The cancellation event (110111) of an
+    // authorised CT-e, the date-time with its offset ("2024-05-31T14:05:09-03:00"); a registered event is
+    // written there as "<key>-caneve.xml".
     QString generateCteXml(const QString& tx2) const;
     QString signCte(const QString& xml) const;
     QString sendCteSync(const QString& signedXml) const;
@@ -227,7 +241,9 @@ public:
     QString takerXmlFolder() const;
 
 private:
-    QString post(const char* path, const QByteArray& body) const;
+    // The request's parameters that are no part of the authority's document
+    // (the model, the mode's service) go in the URL's query.
+    QString post(const char* path, const QByteArray& body, const QUrlQuery& query = QUrlQuery()) const;
     // The signed documents sent and not yet authorised, by access key.
     std::map<QString, QString> m_sentDocuments;
 

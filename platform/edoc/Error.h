@@ -21,4 +21,11 @@ private:
     QString m_message;
 };
 
+// A document the authority's schema refuses: the component neither signs
+// nor sends it. The message is the schema's.
+class SchemaRefusal : public Error {
+public:
+    using Error::Error;
+};
+
 } // namespace edoc

@@ -13,6 +13,8 @@
 
 #include <pugixml.hpp>
 
+#include <cstring>
+
 namespace edoc {
 
 namespace {
@@ -22,13 +24,14 @@ QString textAt(const pugi::xml_node& node, const char* xpath)
     return QString::fromUtf8(node.select_node(xpath).node().text().get()).trimmed();
 }
 
-// One field of the manifest's header, whatever case the text spelled it in.
+// The first element of that name in the manifest, in document order: the
+// header's (ide, emit) come before any other of the same name.
 QString headerField(const pugi::xml_node& info, const char* name)
 {
-    for (pugi::xml_node c = info.first_child(); c; c = c.next_sibling())
-        if (QString::fromUtf8(c.name()).compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
-            return QString::fromUtf8(c.text().get()).trimmed();
-    return {};
+    const pugi::xml_node found = info.find_node([name](const pugi::xml_node& n) {
+        return n.type() == pugi::node_element && std::strcmp(n.name(), name) == 0;
+    });
+    return QString::fromUtf8(found.text().get()).trimmed();
 }
 
 // The access keys of the documents the manifest carries, in order.
@@ -36,8 +39,7 @@ void carriedKeys(const pugi::xml_node& node, QStringList& keys)
 {
     for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
         const QString name = QString::fromUtf8(c.name());
-        if (name.compare(u"chCTe", Qt::CaseInsensitive) == 0 ||
-            name.compare(u"chNFe", Qt::CaseInsensitive) == 0)
+        if (name == u"chCTe" || name == u"chNFe")
             keys << QString::fromUtf8(c.text().get()).trimmed();
         else
             carriedKeys(c, keys);

@@ -1,11 +1,14 @@
 #include "platform/edoc/Component.h"
 
+#include "platform/edoc/DocumentCheck.h"
 #include "platform/edoc/DocumentFiles.h"
 #include "platform/edoc/Error.h"
 #include "platform/edoc/MdfeLayout.h"
 #include "platform/edoc/Protocol.h"
 #include "platform/edoc/XmlBytes.h"
 #include "platform/edoc/XmlSignature.h"
+
+#include <QUrlQuery>
 
 #include <pugixml.hpp>
 
@@ -68,6 +71,9 @@ QString DocumentComponent::convertMdfeTx2ToXml(const QString& tx2) const
 QString DocumentComponent::signMdfe(const QString& xml) const
 {
     requireMdfe(m_kind, "Assinatura de MDF-e");
+    const QString error = mdfeSchemaError(xml.toUtf8(), false);
+    if (!error.isEmpty())
+        throw SchemaRefusal(QStringLiteral("Falha no Schema XML do MDF-e: ") + error);
     return signMdfeDocuments(xml, certificatePath, certificatePassword);
 }
 
@@ -87,13 +93,14 @@ QString DocumentComponent::sendMdfeSync(const QString& signedXml)
     batch.append_attribute("xmlns").set_value(mdfeNamespace);
     batch.append_attribute("versao").set_value(root.attribute("versao") ? root.attribute("versao").value()
                                                                         : "3.00");
-    batch.append_attribute("modo").set_value(operationModeName(m_mode).toUtf8().constData());
     appendText(batch, "idLote", QString::fromUtf8(root.child("idLote").text().get()));
     pugi::xml_node copy = batch.append_copy(mdfe);
     copy.remove_attribute("xmlns");
     copy.prepend_attribute("xmlns").set_value(mdfeNamespace);
     const QString key = QString::fromUtf8(copy.child("infMDFe").attribute("Id").value()).mid(4);
-    const QString reply = post(protocol::mdfeAuthorizationPath, xmlBytes(request));
+    QUrlQuery service;
+    service.addQueryItem(QStringLiteral("modo"), operationModeName(m_mode));
+    const QString reply = post(protocol::mdfeAuthorizationPath, xmlBytes(request), service);
 
     // The authorised manifest with its protocol, as its recipients receive it.
     const pugi::xml_document answer = parseDocument(reply, QStringLiteral("Retorno do envio do MDF-e"));

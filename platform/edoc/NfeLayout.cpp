@@ -404,19 +404,23 @@ int rankOf(const QString& id)
 QString groupOf(const QString& id);
 
 // What a field line writes: an element of its group, or an attribute.
-enum class FieldRole { Element, Id, Version, ItemNumber, ObservationField };
+enum class FieldRole { Element, Id, Version, ItemNumber, ObservationField, DateTime };
 
 struct Field {
     QString tag;
     int group = -1; // groups() number; -1 for the attributes of infNFe
     int rank = 0;
     FieldRole role = FieldRole::Element;
+    int index = 0; // in layoutFields: the field's slot in a document being written
 };
 
 int groupNumber(const QString& path);
 
-FieldRole roleOf(const QString& id)
+FieldRole roleOf(const QString& tag, const QString& id)
 {
+    // dhEmi, dhSaiEnt, dhCont: the authority's date-times with their offset.
+    if (tag.startsWith(u"dh"))
+        return FieldRole::DateTime;
     if (id == u"A03")
         return FieldRole::Id;
     if (id == u"A02")
@@ -432,11 +436,13 @@ const QHash<QString, Field>& fieldsByName()
 {
     static const QHash<QString, Field> table = [] {
         QHash<QString, Field> t;
+        int index = 0;
         for (const char* f : layoutFields) {
             const QString name = QString::fromLatin1(f);
             const qsizetype cut = name.lastIndexOf(u'_');
             const QString id = name.mid(cut + 1).toUpper();
-            t.insert(name.toUpper(), {name.left(cut), groupNumber(groupOf(id)), rankOf(id), roleOf(id)});
+            const QString tag = name.left(cut);
+            t.insert(name.toUpper(), {tag, groupNumber(groupOf(id)), rankOf(id), roleOf(tag, id), index++});
         }
         return t;
     }();
@@ -626,8 +632,8 @@ QString groupOf(const QString& id)
     return {};
 }
 
-// The groups a part line opens anew.
-QString partGroup(const QString& part)
+// The groups a part line opens anew, by the part's name.
+const QHash<QString, QString>& partTable()
 {
     static const QHash<QString, QString> parts = {
         {QStringLiteral("NREF"), QStringLiteral("ide/NFref")},
@@ -641,7 +647,17 @@ QString partGroup(const QString& part)
         {QStringLiteral("I05G"), QStringLiteral("det/prod/gCred")},
         {QStringLiteral("LA18"), QStringLiteral("det/prod/comb/origComb")},
     };
-    return parts.value(part.trimmed().toUpper());
+    return parts;
+}
+
+QString partGroup(const QString& part)
+{
+    return partTable().value(part.trimmed().toUpper());
+}
+
+QStringList partGroups()
+{
+    return partTable().values();
 }
 
 bool isDirective(const QString& upper)
@@ -662,6 +678,8 @@ struct Group {
     QString name;
     int parent = -1;
     bool choice = false;
+    bool item = false; // below det: written between INCLUIRITEM and SALVARITEM
+    bool part = false; // opened anew by INCLUIRPARTE
     int rank = 0;
     std::vector<int> subtree;
 };
@@ -681,6 +699,7 @@ struct Groups {
         g.parent = cut < 0 ? -1 : add(path.left(cut));
         g.name = path.mid(cut + 1);
         g.choice = g.name == u"*";
+        g.item = path == u"det" || path.startsWith(u"det/");
         g.rank = groupRanks().value(path);
         list.push_back(std::move(g));
         byPath.insert(path, int(list.size() - 1));
@@ -700,6 +719,8 @@ const Groups& groups()
             if (!path.isEmpty())
                 t.add(path);
         }
+        for (const QString& path : partGroups())
+            t.list[std::size_t(t.add(path))].part = true;
         for (Group& g : t.list)
             for (std::size_t j = 0; j < t.list.size(); ++j)
                 if (t.list[j].path == g.path || t.list[j].path.startsWith(g.path + u'/'))
@@ -718,10 +739,12 @@ int groupNumber(const QString& path)
 // One document being written: the current instance of each group.
 class DocumentBuilder {
 public:
-    DocumentBuilder(TextTree& tree, int nfe)
+    DocumentBuilder(TextTree& tree, int nfe, QStringView timeZone)
         : m_tree(tree)
         , m_info(tree.addElement(nfe, u"infNFe", 0))
+        , m_timeZone(timeZone)
         , m_current(groups().list.size(), -1)
+        , m_written(fieldsByName().size(), -1)
     {
     }
 
@@ -730,11 +753,42 @@ public:
         closeItem();
         static const int item = groupNumber(QStringLiteral("det"));
         forget(item);
+        m_inItem = true;
     }
-    void openGroup(const QString& path) { forget(groupNumber(path)); }
+    void closeItemBlock() { m_inItem = false; }
 
-    void field(const Field& f, QStringView value, int line)
+    // A new instance of a repeating group, where the layout has it: the
+    // item's parts inside an item, the document's outside, a part of a part
+    // inside that one.
+    void openGroup(const QString& path, int line, QStringView part)
     {
+        const int group = groupNumber(path);
+        const Group& info = groups().list[std::size_t(group)];
+        const bool placed =
+            info.item == m_inItem && (info.parent < 0 || !groups().list[std::size_t(info.parent)].part ||
+                                      m_current[std::size_t(info.parent)] >= 0);
+        if (!placed)
+            throw Error(QStringLiteral("Linha %1 do TX2: parte fora do seu lugar no leiaute da NF-e: %2")
+                            .arg(line)
+                            .arg(part));
+        forget(group);
+    }
+
+    void field(const Field& f, QStringView name, QStringView value, int line)
+    {
+        if (f.group >= 0 && groups().list[std::size_t(f.group)].item && !m_inItem)
+            throw Error(QStringLiteral("Linha %1 do TX2: campo do item fora de um INCLUIRITEM: %2")
+                            .arg(line)
+                            .arg(name));
+        const int parent = f.group < 0 ? m_info : node(f.group);
+        // Every field the layout has appears once in its group's instance:
+        // a second one is no value of this document.
+        int& written = m_written[std::size_t(f.index)];
+        if (written == parent)
+            throw Error(QStringLiteral("Linha %1 do TX2: campo repetido no mesmo grupo da NF-e: %2")
+                            .arg(line)
+                            .arg(name));
+        written = parent;
         // The attributes in canonical order: Id before versao.
         if (f.role == FieldRole::Id) {
             m_tree.prependAttribute(m_info, u"Id", value);
@@ -746,7 +800,6 @@ public:
         }
         if (f.group < 0)
             throw Error(QStringLiteral("Linha %1 do TX2 fora do leiaute da NF-e: %2").arg(line).arg(f.tag));
-        const int parent = node(f.group);
         if (f.role == FieldRole::ItemNumber) {
             m_tree.appendAttribute(parent, u"nItem", value);
             return;
@@ -755,7 +808,13 @@ public:
             m_tree.appendAttribute(parent, u"xCampo", value);
             return;
         }
-        m_tree.setText(m_tree.addElement(parent, f.tag, f.rank), value);
+        const int element = m_tree.addElement(parent, f.tag, f.rank);
+        // The texts keep the authority's date-times without their offset
+        // ("2026-12-10T08:00:00"): the component adds its state's.
+        if (f.role == FieldRole::DateTime && value.size() == 19 && value[10] == u'T' && !m_timeZone.isEmpty())
+            m_tree.setText(element, value, m_timeZone);
+        else
+            m_tree.setText(element, value);
     }
 
     void finish()
@@ -838,7 +897,10 @@ private:
 
     TextTree& m_tree;
     int m_info;
+    QStringView m_timeZone;
+    bool m_inItem = false;
     std::vector<int> m_current; // by group number; -1: none yet
+    std::vector<int> m_written; // by field: the instance its last value went to
     std::vector<int> m_choices;
     QString m_name; // closeItem()'s buffer
 };
@@ -991,7 +1053,7 @@ const char16_t* tx2LineEnd(const char16_t* s, const char16_t* end, const char16_
 
 } // namespace
 
-QString nfeBatchToXml(const QString& tx2)
+QString nfeBatchToXml(const QString& tx2, const QString& timeZone)
 {
     static const QString ns = QString::fromLatin1(nfeNamespace);
     TextTree& tree = TextTree::forThisThread();
@@ -1027,7 +1089,7 @@ QString nfeBatchToXml(const QString& tx2)
                                     .arg(number)
                                     .arg(line));
                 if (!value.isEmpty())
-                    current->field(*field, value, number);
+                    current->field(*field, name, value, number);
                 continue;
             }
         }
@@ -1038,7 +1100,7 @@ QString nfeBatchToXml(const QString& tx2)
                     QStringLiteral("Linha %1 do TX2: INCLUIR sem o SALVAR da NF-e anterior.").arg(number));
             const int nfe = tree.addElement(batch, u"NFe", 0);
             tree.appendAttribute(nfe, u"xmlns", ns);
-            current.emplace(tree, nfe);
+            current.emplace(tree, nfe, timeZone);
             continue;
         }
         // A document sent again past the contingency: the component sends
@@ -1057,16 +1119,18 @@ QString nfeBatchToXml(const QString& tx2)
             ++count;
         } else if (upper == u"INCLUIRITEM") {
             current->openItem();
+        } else if (upper == u"SALVARITEM") {
+            current->closeItemBlock();
         } else if (upper == u"INCLUIRCOBRANCA") {
-            current->openGroup(QStringLiteral("cobr/dup"));
+            current->openGroup(QStringLiteral("cobr/dup"), number, u"COBRANCA");
         } else if (upper == u"INCLUIRPARTE") {
             const QString group = partGroup(value.toString());
             if (group.isEmpty())
                 throw Error(QStringLiteral("Linha %1 do TX2: parte desconhecida no leiaute da NF-e: %2")
                                 .arg(number)
                                 .arg(value));
-            current->openGroup(group);
-        } else if (upper != u"SALVARITEM" && upper != u"SALVARCOBRANCA" && upper != u"SALVARPARTE") {
+            current->openGroup(group, number, value);
+        } else if (upper != u"SALVARCOBRANCA" && upper != u"SALVARPARTE") {
             throw Error(QStringLiteral("Linha %1 do TX2: campo desconhecido no leiaute da NF-e: %2")
                             .arg(number)
                             .arg(name));

@@ -4,7 +4,9 @@
 #include "platform/edoc/Error.h"
 #include "platform/edoc/Namespaces.h"
 #include "platform/edoc/NfeLayout.h"
+#include "platform/edoc/NfeSchema.h"
 #include "platform/edoc/Protocol.h"
+#include "platform/edoc/SchemaValidation.h"
 #include "platform/edoc/XmlBytes.h"
 #include "platform/edoc/XmlSignature.h"
 
@@ -32,6 +34,16 @@ QString folderOr(const QString& folder)
     return folder.isEmpty() ? QDir::temp().filePath(QStringLiteral("korda-edoc-xml")) : folder;
 }
 
+// The model and the mode's service of a request, beside its document.
+QUrlQuery serviceQuery(DocumentKind kind, const QString& mode)
+{
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("modelo"), QString::fromLatin1(modelName(kind)));
+    if (!mode.isEmpty())
+        query.addQueryItem(QStringLiteral("modo"), mode);
+    return query;
+}
+
 } // namespace
 
 QString DocumentComponent::xmlFolder() const
@@ -42,12 +54,13 @@ QString DocumentComponent::xmlFolder() const
 QString DocumentComponent::convertBatchToXml(const QString& tx2) const
 {
     requireNfe(m_kind, "Conversão de lote TX2");
-    return nfeBatchToXml(tx2);
+    return nfeBatchToXml(tx2, timeZone());
 }
 
 QString DocumentComponent::signDocument(const QString& xml) const
 {
     requireNfe(m_kind, "Assinatura de NF-e");
+    checkNfeSchemaBeforeSigning(xml);
     return signNfeDocuments(xml, certificatePath, certificatePassword);
 }
 
@@ -59,11 +72,8 @@ QString DocumentComponent::sendBatch(const QString& batchNumber, const QString& 
     pugi::xml_node batch = document.append_child("enviNFe");
     batch.append_attribute("xmlns").set_value(nfeNamespace);
     batch.append_attribute("versao").set_value("4.00");
-    batch.append_attribute("modelo").set_value(modelName(m_kind));
     const pugi::xml_node root = signedDocument.document_element();
     const bool ignoreMode = std::string_view(root.attribute("ignorarModo").value()) == "true";
-    batch.append_attribute("modo").set_value(
-        (ignoreMode ? QStringLiteral("NORMAL") : operationModeName(m_mode)).toUtf8().constData());
     appendText(batch, "idLote", batchNumber);
     appendText(batch, "indSinc", QStringLiteral("0"));
     std::map<QString, QString> sent;
@@ -83,7 +93,13 @@ QString DocumentComponent::sendBatch(const QString& batchNumber, const QString& 
             take(nfe);
     if (sent.empty())
         throw Error(QStringLiteral("O lote não contém nenhuma NF-e."));
-    const QString reply = post(protocol::nfeAuthorizationPath, xmlBytes(document));
+    const QByteArray body = xmlBytes(document);
+    const QString refused = schemaError(body, SchemaKind::NfeEnvi);
+    if (!refused.isEmpty())
+        throw Error(QStringLiteral("Falha no Schema XML do lote de NF-e: ") + refused);
+    const QString reply =
+        post(protocol::nfeAuthorizationPath, body,
+             serviceQuery(m_kind, ignoreMode ? QStringLiteral("NORMAL") : operationModeName(m_mode)));
     for (auto& [key, xml] : sent)
         m_sentDocuments[key] = std::move(xml);
     return reply;
@@ -94,10 +110,11 @@ QString DocumentComponent::queryReceipt(const QString& receipt)
     requireNfe(m_kind, "Consulta de recibo");
     pugi::xml_document request;
     pugi::xml_node root = request.append_child("consReciNFe");
-    root.append_attribute("modelo").set_value(modelName(m_kind));
+    root.append_attribute("xmlns").set_value(nfeNamespace);
+    root.append_attribute("versao").set_value("4.00");
     appendText(root, "tpAmb", QString::number(int(environment)));
     appendText(root, "nRec", receipt);
-    const QString reply = post(protocol::nfeReceiptPath, xmlBytes(request));
+    const QString reply = post(protocol::nfeReceiptPath, xmlBytes(request), serviceQuery(m_kind, {}));
 
     // The authorised documents of the batch, with their protocol, as the
     // recipient receives them.

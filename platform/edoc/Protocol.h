@@ -86,8 +86,8 @@
 //          </retEnvEvento></retornoEvento>
 //
 // MDF-e (the manifest is sent alone and answered at once), POST
-// mdfe/autorizacao:
-//     <enviMDFe xmlns="http://www.portalfiscal.inf.br/mdfe" versao="3.00" modo="NORMAL|CONTINGENCIA">
+// mdfe/autorizacao?modo=NORMAL|CONTINGENCIA, the batch as the schema has it:
+//     <enviMDFe xmlns="http://www.portalfiscal.inf.br/mdfe" versao="3.00">
 //       <idLote>1</idLote><MDFe>...signed...</MDFe>
 //     </enviMDFe>
 //   reply: <retMDFe><cStat>100</cStat><xMotivo/>
@@ -107,8 +107,10 @@
 //     </eventoMDFe>
 //   reply: <retEventoMDFe><infEvento><cStat>135</cStat><xMotivo/><chMDFe/><tpEvento/><nProt/>
 //            <dhRegEvento/></infEvento></retEventoMDFe>
-// CT-e, synchronous, POST cte/autorizacao (the service of the mode in the attribute):
-//     <enviCTe xmlns="http://www.portalfiscal.inf.br/cte" versao="4.00" modo="NORMAL|FSDA|...">
+// CT-e, synchronous, POST cte/autorizacao?modo=NORMAL|FSDA|... (the service
+// of the mode; the CTe inside is what the authority's service receives, in
+// the layout version of its infCte):
+//     <enviCTe xmlns="http://www.portalfiscal.inf.br/cte" versao="4.00">
 //       <CTe>...signed...</CTe>
 //     </enviCTe>
 //   reply: <retCTe><tpAmb/><cStat>100</cStat><xMotivo/>

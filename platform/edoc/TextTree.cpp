@@ -186,6 +186,12 @@ void TextTree::setText(int element, QStringView text)
     e.hasText = true;
 }
 
+void TextTree::setText(int element, QStringView text, QStringView suffix)
+{
+    m_names.push_back(text.toString() + suffix);
+    setText(element, m_names.back());
+}
+
 void TextTree::appendAttribute(int element, QStringView name, QStringView value)
 {
     const int a = int(m_attributes.size());

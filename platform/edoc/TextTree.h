@@ -29,6 +29,8 @@ public:
     int addElement(int parent, QStringView name, int rank);
     // The element's text (an element holds text or elements, not both).
     void setText(int element, QStringView text);
+    // The text followed by `suffix`, joined in a copy the tree keeps.
+    void setText(int element, QStringView text, QStringView suffix);
     void appendAttribute(int element, QStringView name, QStringView value);
     void prependAttribute(int element, QStringView name, QStringView value);
     bool hasAttribute(int element, QStringView name) const;

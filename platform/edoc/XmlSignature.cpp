@@ -213,11 +213,13 @@ public:
     }
 
     // The document's signature, over `canonical` (its information group's
-    // canonical form), in place of its first one.
+    // canonical form), in place of every one it had: an old one left beside
+    // the new would be the one a reader checks.
     pugi::xml_node sign(pugi::xml_node item, const pugi::xml_node& info, std::string_view canonical)
     {
         const char* reference = info.attribute("Id").value();
-        item.remove_child("Signature");
+        while (item.remove_child("Signature")) {
+        }
         const QByteArray digest = sha1(canonical).toBase64();
 
         pugi::xml_node signature = item.append_child("Signature");
@@ -264,6 +266,20 @@ private:
     std::string m_signedBytes;
 };
 
+bool isSignature(const pugi::xml_node& n)
+{
+    return n.type() == pugi::node_element && std::string_view(n.name()) == "Signature";
+}
+
+// How many signatures the document holds.
+int signatureCount(const pugi::xml_node& document)
+{
+    int n = 0;
+    for (pugi::xml_node c = document.first_child(); c; c = c.next_sibling())
+        n += isSignature(c);
+    return n;
+}
+
 // Writes the batch's text and signs each document as the walk reaches it:
 // its information group is written and put in canonical form in one pass.
 class SigningWriter : public XmlElementWriter {
@@ -282,7 +298,6 @@ public:
         if (m_signed == m_documents.size() || element != m_documents[m_signed])
             return Result::NotMine;
         const pugi::xml_node info = m_signer.informationOf(element);
-        const pugi::xml_node replaced = element.child("Signature");
         const PugixmlPlain& p = pugixmlPlain();
         const PugixmlEscapes& e = pugixmlEscapes();
         out.put('<');
@@ -298,7 +313,7 @@ public:
             return Result::Refused;
         out.put('>');
         for (pugi::xml_node c = element.first_child(); c; c = c.next_sibling()) {
-            if (c == replaced)
+            if (isSignature(c))
                 continue;
             if (c == info) {
                 m_canonical.clear();
@@ -362,7 +377,8 @@ std::size_t signWritten(QString& result, const QString& xml, const char* base,
         const WrittenElement* document = written(documents[i]);
         const WrittenElement* information = written(info);
         const WrittenElement* old = replaced ? written(replaced) : nullptr;
-        if (!document || !information || (replaced && !old)) {
+        // Two old signatures or more are cut out of the tree instead.
+        if (!document || !information || (replaced && !old) || signatureCount(documents[i]) > 1) {
             result.append(QStringView(xml).sliced(at));
             return i;
         }
@@ -396,11 +412,13 @@ QStringView writtenName(const QString& xml, const WrittenElement& e)
 }
 
 // Where a document of a written text and what it holds that signing reads
-// or cuts out: its information group and its first old signature (-1: none).
+// or cuts out: its information group and its first old signature (-1: none),
+// and how many it holds.
 struct WrittenDocument {
     std::size_t document;
     int information = -1;
     int signature = -1;
+    int signatures = 0;
 };
 
 // The documents named `document` of a written text's outline (down to depth 3),
@@ -419,10 +437,13 @@ std::vector<WrittenDocument> writtenDocuments(const QString& xml, const std::vec
             if (outline[c].depth != depth + 1)
                 continue;
             const QStringView name = writtenName(xml, outline[c]);
-            if (d.information < 0 && name == information)
+            if (d.information < 0 && name == information) {
                 d.information = int(c);
-            else if (d.signature < 0 && name == u"Signature")
-                d.signature = int(c);
+            } else if (name == u"Signature") {
+                if (d.signature < 0)
+                    d.signature = int(c);
+                ++d.signatures;
+            }
         }
         found.push_back(d);
     }
@@ -476,6 +497,9 @@ bool signWithoutParse(QString& result, const QString& xml, const std::vector<Wri
         writtenDocuments(xml, outline, QString::fromLatin1(document), QString::fromLatin1(information));
     if (documents.empty())
         return false;
+    for (const WrittenDocument& d : documents)
+        if (d.signatures > 1)
+            return false; // cut out of the parsed text instead
     pugi::xml_document skeleton;
     if (!parseSkeleton(skeleton, xml, outline, documents))
         return false;

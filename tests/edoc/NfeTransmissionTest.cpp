@@ -3,7 +3,9 @@
 #include "platform/edoc/Component.h"
 #include "platform/edoc/Error.h"
 #include "platform/edoc/NfeLayout.h"
+#include "platform/edoc/SchemaValidation.h"
 #include "platform/edoc/XmlSignature.h"
+#include "platform/net/HttpClient.h"
 #include "platform/xml/Document.h"
 
 #include <QDir>
@@ -11,6 +13,8 @@
 #include <QTemporaryDir>
 
 #include <pugixml.hpp>
+
+#include "tests/edoc/QStringPrint.h"
 
 #include <gtest/gtest.h>
 
@@ -64,6 +68,110 @@ QString Tx2(const QString& chave, int numero)
         QStringLiteral("INCLUIRPARTE=YA"),
         QStringLiteral("TPAG_YA02=01"),
         QStringLiteral("VPAG_YA03=125.00"),
+        QStringLiteral("SALVARPARTE=YA"),
+        QStringLiteral("EmailDestinatario=a@b.com"),
+        QStringLiteral("SALVAR"),
+    }
+        .join(QStringLiteral("\r\n"));
+}
+
+// One complete NF-e as the builders write it, each field the schema asks
+// for in place, its date-times without offset (the component adds it).
+QString NotaCompleta(const QString& chave, int numero)
+{
+    return QStringList{
+        QStringLiteral("INCLUIR"),
+        QStringLiteral("versao_A02=4.00"),
+        QStringLiteral("ID_A03=NFe") + chave,
+        QStringLiteral("cUF_B02=41"),
+        QStringLiteral("cNF_B03=00000001"),
+        QStringLiteral("natOp_B04=VENDA DE MERCADORIA"),
+        QStringLiteral("mod_B06=55"),
+        QStringLiteral("serie_B07=1"),
+        QStringLiteral("nNF_B08=") + QString::number(numero),
+        QStringLiteral("dhEmi_B09=2026-12-10T08:00:00"),
+        QStringLiteral("dhSaiEnt_B10=2026-12-10T09:00:00"),
+        QStringLiteral("tpNF_B11=1"),
+        QStringLiteral("idDest_B11a=1"),
+        QStringLiteral("cMunFG_B12=4106902"),
+        QStringLiteral("tpImp_B21=1"),
+        QStringLiteral("tpEmis_B22=1"),
+        QStringLiteral("cDV_B23=") + chave.right(1),
+        QStringLiteral("tpAmb_B24=2"),
+        QStringLiteral("finNFe_B25=1"),
+        QStringLiteral("indFinal_B25a=0"),
+        QStringLiteral("indPres_B25b=1"),
+        QStringLiteral("procEmi_B26=0"),
+        QStringLiteral("verProc_B27=KORDA 1.0"),
+        QStringLiteral("CNPJ_C02=12345678000199"),
+        QStringLiteral("xNome_C03=MATRIZ"),
+        QStringLiteral("xLgr_C06=RUA DAS INDUSTRIAS"),
+        QStringLiteral("nro_C07=100"),
+        QStringLiteral("xBairro_C09=CIC"),
+        QStringLiteral("cMun_C10=4106902"),
+        QStringLiteral("xMun_C11=CURITIBA"),
+        QStringLiteral("UF_C12=PR"),
+        QStringLiteral("CEP_C13=81000000"),
+        QStringLiteral("IE_C17=1234567890"),
+        QStringLiteral("CRT_C21=3"),
+        QStringLiteral("CNPJ_E02=98765432000110"),
+        QStringLiteral("xNome_E04=CLIENTE DESTINO"),
+        QStringLiteral("xLgr_E06=AVENIDA BRASIL"),
+        QStringLiteral("nro_E07=200"),
+        QStringLiteral("xBairro_E09=CENTRO"),
+        QStringLiteral("cMun_E10=4106902"),
+        QStringLiteral("xMun_E11=CURITIBA"),
+        QStringLiteral("UF_E12=PR"),
+        QStringLiteral("indIEDest_E16a=1"),
+        QStringLiteral("IE_E17=9876543210"),
+        QStringLiteral("vBC_W03=125.00"),
+        QStringLiteral("vICMS_W04=22.50"),
+        QStringLiteral("vICMSDeson_W04a=0"),
+        QStringLiteral("vFCP_W04h=0"),
+        QStringLiteral("vBCST_W05=0"),
+        QStringLiteral("vST_W06=0"),
+        QStringLiteral("vFCPST_W06a=0"),
+        QStringLiteral("vFCPSTRet_W06b=0"),
+        QStringLiteral("vProd_W07=125.00"),
+        QStringLiteral("vFrete_W08=0"),
+        QStringLiteral("vSeg_W09=0"),
+        QStringLiteral("vDesc_W10=0"),
+        QStringLiteral("vII_W11=0"),
+        QStringLiteral("vIPI_W12=0"),
+        QStringLiteral("vIPIDevol_W12a=0"),
+        QStringLiteral("vPIS_W13=0"),
+        QStringLiteral("vCOFINS_W14=0"),
+        QStringLiteral("vOutro_W15=0"),
+        QStringLiteral("vNF_W16=125.00"),
+        QStringLiteral("modFrete_X02=9"),
+        QStringLiteral("INCLUIRITEM"),
+        QStringLiteral("nItem_H02=1"),
+        QStringLiteral("cProd_I02=P1"),
+        QStringLiteral("cEAN_I03=SEM GTIN"),
+        QStringLiteral("xProd_I04=CORTE BOVINO"),
+        QStringLiteral("NCM_I05=02013000"),
+        QStringLiteral("CFOP_I08=5101"),
+        QStringLiteral("uCom_I09=KG"),
+        QStringLiteral("qCom_I10=10.0000"),
+        QStringLiteral("vUnCom_I10a=12.5000"),
+        QStringLiteral("vProd_I11=125.00"),
+        QStringLiteral("cEANTrib_I12=SEM GTIN"),
+        QStringLiteral("uTrib_I13=KG"),
+        QStringLiteral("qTrib_I14=10.0000"),
+        QStringLiteral("vUnTrib_I14a=12.5000"),
+        QStringLiteral("indTot_I17b=1"),
+        QStringLiteral("orig_N11=0"),
+        QStringLiteral("CST_N12=00"),
+        QStringLiteral("modBC_N13=3"),
+        QStringLiteral("vBC_N15=125.00"),
+        QStringLiteral("pICMS_N16=18.00"),
+        QStringLiteral("vICMS_N17=22.50"),
+        QStringLiteral("CST_Q06=07"),
+        QStringLiteral("CST_S06=07"),
+        QStringLiteral("SALVARITEM"),
+        QStringLiteral("INCLUIRPARTE=YA"),
+        QStringLiteral("tPag_YA02=01"),
+        QStringLiteral("vPag_YA03=125.00"),
         QStringLiteral("SALVARPARTE=YA"),
         QStringLiteral("EmailDestinatario=a@b.com"),
         QStringLiteral("SALVAR"),
@@ -129,9 +237,39 @@ TEST(NfeLayoutTest, LinhaForaDoLeiauteEErro)
          QStringLiteral("Linha 2 do TX2: parte desconhecida no leiaute da NF-e: XYZ")},
         {QStringLiteral("INCLUIR\nCUF_B02=41"), QStringLiteral("O TX2 termina sem o SALVAR da NF-e.")},
         {QStringLiteral("NumLote=3"), QStringLiteral("O TX2 não contém nenhuma NF-e.")},
+        // A field given twice in one instance of its group is no value of
+        // the document: a second recipient, total or key.
+        {QStringLiteral("INCLUIR\nCNPJ_E02=98765432000110\nxNome_E04=A\nCNPJ_E02=11111111000111\nSALVAR"),
+         QStringLiteral("Linha 4 do TX2: campo repetido no mesmo grupo da NF-e: CNPJ_E02")},
+        {QStringLiteral("INCLUIR\nVNF_W16=125.00\nvNF_W16=1.00\nSALVAR"),
+         QStringLiteral("Linha 3 do TX2: campo repetido no mesmo grupo da NF-e: vNF_W16")},
+        {QStringLiteral("INCLUIR\nID_A03=NFe1\nID_A03=NFe2\nSALVAR"),
+         QStringLiteral("Linha 3 do TX2: campo repetido no mesmo grupo da NF-e: ID_A03")},
+        {QStringLiteral("INCLUIR\nINCLUIRITEM\nCPROD_I02=P1\nCPROD_I02=P2\nSALVARITEM\nSALVAR"),
+         QStringLiteral("Linha 4 do TX2: campo repetido no mesmo grupo da NF-e: CPROD_I02")},
+        // Parts and item fields only where the layout has them.
+        {QStringLiteral("INCLUIR\nINCLUIRPARTE=DI\nnDI_I19=1\nSALVARPARTE=DI\nSALVAR"),
+         QStringLiteral("Linha 2 do TX2: parte fora do seu lugar no leiaute da NF-e: DI")},
+        {QStringLiteral("INCLUIR\nINCLUIRITEM\nINCLUIRPARTE=AUTXML\nCNPJ_GA02=11111111000111\nSALVAR"),
+         QStringLiteral("Linha 3 do TX2: parte fora do seu lugar no leiaute da NF-e: AUTXML")},
+        {QStringLiteral("INCLUIR\nINCLUIRITEM\nINCLUIRPARTE=ADI\nSALVAR"),
+         QStringLiteral("Linha 3 do TX2: parte fora do seu lugar no leiaute da NF-e: ADI")},
+        {QStringLiteral("INCLUIR\nINCLUIRITEM\nINCLUIRCOBRANCA\nSALVAR"),
+         QStringLiteral("Linha 3 do TX2: parte fora do seu lugar no leiaute da NF-e: COBRANCA")},
+        {QStringLiteral("INCLUIR\nINCLUIRITEM\nCPROD_I02=P1\nSALVARITEM\nXPED_I60=77\nSALVAR"),
+         QStringLiteral("Linha 5 do TX2: campo do item fora de um INCLUIRITEM: XPED_I60")},
     };
     for (const Caso& c : casos)
         EXPECT_EQ(erroDe([&] { edoc::nfeBatchToXml(c.tx2); }), c.erro) << c.tx2.toStdString();
+    // Each instance of a repeating group holds its own fields.
+    EXPECT_EQ(erroDe([&] {
+                  edoc::nfeBatchToXml(QStringLiteral(
+                      "INCLUIR\nINCLUIRITEM\nCPROD_I02=P1\nINCLUIRPARTE=DI\nnDI_I19=1\nINCLUIRPARTE=ADI\n"
+                      "nAdicao_I26=1\nSALVARPARTE=ADI\nINCLUIRPARTE=ADI\nnAdicao_I26=2\nSALVARPARTE=ADI\n"
+                      "SALVARPARTE=DI\nSALVARITEM\nINCLUIRITEM\nCPROD_I02=P2\nSALVARITEM\nINCLUIRCOBRANCA\n"
+                      "nDup_Y08=001\nSALVARCOBRANCA\nINCLUIRCOBRANCA\nnDup_Y08=002\nSALVARCOBRANCA\nSALVAR"));
+              }),
+              QStringLiteral("<sem erro>"));
 }
 
 TEST(XmlSignatureTest, FormaCanonica)
@@ -168,7 +306,8 @@ protected:
 TEST_F(NfeTransmissionTest, AssinaCadaInfNFeEAAssinaturaConfere)
 {
     edoc::DocumentComponent c = nfe();
-    const QString assinado = c.signDocument(c.convertBatchToXml(Tx2(chave1, 1) + u'\n' + Tx2(chave2, 2)));
+    const QString assinado =
+        c.signDocument(c.convertBatchToXml(NotaCompleta(chave1, 1) + u'\n' + NotaCompleta(chave2, 2)));
     EXPECT_EQ(edoc::verifyNfeSignatures(assinado), QString());
     EXPECT_EQ(assinado.count(QStringLiteral("<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\">")), 2);
     EXPECT_TRUE(assinado.contains(QStringLiteral("<Reference URI=\"#NFe") + chave2 + u'"'));
@@ -187,13 +326,15 @@ TEST_F(NfeTransmissionTest, EnviaLoteConsultaReciboEGravaXmlAutorizado)
 {
     edoc::DocumentComponent c = nfe();
     sefaz.setProtocol(chave2, 110, QStringLiteral("Uso Denegado"));
-    const QString lote = c.signDocument(c.convertBatchToXml(Tx2(chave1, 1) + u'\n' + Tx2(chave2, 2)));
+    const QString lote =
+        c.signDocument(c.convertBatchToXml(NotaCompleta(chave1, 1) + u'\n' + NotaCompleta(chave2, 2)));
     const QString envio = c.sendBatch(QStringLiteral("1"), lote);
     EXPECT_TRUE(envio.contains(QStringLiteral("<cStat>103</cStat>")));
     EXPECT_TRUE(envio.contains(QStringLiteral("<nRec>") + sefaz.lastReceipt() + QStringLiteral("</nRec>")));
     const FakeSefaz::Request& pedido = sefaz.requests().back();
     EXPECT_EQ(pedido.field(QStringLiteral("idLote")), QStringLiteral("1"));
-    EXPECT_EQ(pedido.attribute(QStringLiteral("modo")), QStringLiteral("NORMAL"));
+    EXPECT_EQ(pedido.parameter(QStringLiteral("modo")), QStringLiteral("NORMAL"));
+    EXPECT_EQ(pedido.parameter(QStringLiteral("modelo")), QStringLiteral("NFE"));
     EXPECT_EQ(edoc::verifyNfeSignatures(pedido.body), QString());
 
     sefaz.answer(FakeSefaz::NfeReceipt,
@@ -212,7 +353,10 @@ TEST_F(NfeTransmissionTest, EnviaLoteConsultaReciboEGravaXmlAutorizado)
         chave1))
         << autorizado.toStdString();
     EXPECT_TRUE(autorizado.contains(
-        QStringLiteral("<protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><chNFe>") + chave1));
+        QStringLiteral(
+            "<protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>KORDA-SEFAZ-1.0</verAplic>"
+            "<chNFe>") +
+        chave1));
     EXPECT_EQ(edoc::verifyNfeSignatures(autorizado.mid(autorizado.indexOf(QStringLiteral("<NFe")))
                                             .left(autorizado.indexOf(QStringLiteral("</NFe>")) + 6 -
                                                   autorizado.indexOf(QStringLiteral("<NFe")))),
@@ -225,11 +369,11 @@ TEST_F(NfeTransmissionTest, LoteVaiAoServicoDoModoSalvoQuandoOTextoPedeONormal)
 {
     edoc::DocumentComponent c = nfe();
     c.setOperationMode(edoc::OperationMode::SvcAn);
-    c.sendBatch(QStringLiteral("2"), c.signDocument(c.convertBatchToXml(Tx2(chave1, 1))));
-    EXPECT_EQ(sefaz.requests().back().attribute(QStringLiteral("modo")), QStringLiteral("SVCAN"));
-    c.sendBatch(QStringLiteral("3"),
-                c.signDocument(c.convertBatchToXml(Tx2(chave1, 1) + QStringLiteral("\nignorarmodo=true"))));
-    EXPECT_EQ(sefaz.requests().back().attribute(QStringLiteral("modo")), QStringLiteral("NORMAL"));
+    c.sendBatch(QStringLiteral("2"), c.signDocument(c.convertBatchToXml(NotaCompleta(chave1, 1))));
+    EXPECT_EQ(sefaz.requests().back().parameter(QStringLiteral("modo")), QStringLiteral("SVCAN"));
+    c.sendBatch(QStringLiteral("3"), c.signDocument(c.convertBatchToXml(
+                                         NotaCompleta(chave1, 1) + QStringLiteral("\nignorarmodo=true"))));
+    EXPECT_EQ(sefaz.requests().back().parameter(QStringLiteral("modo")), QStringLiteral("NORMAL"));
 }
 
 TEST_F(NfeTransmissionTest, EventoDeCancelamentoGravaOXmlSomenteQuandoRegistrado)
@@ -262,3 +406,99 @@ TEST_F(NfeTransmissionTest, EventoDeCancelamentoGravaOXmlSomenteQuandoRegistrado
 }
 
 } // namespace
+
+namespace {
+
+QByteArray Utf8(const QString& texto)
+{
+    return texto.toUtf8();
+}
+
+} // namespace
+
+// What the component sends and keeps is the authority's NF-e: the batch it
+// posts, the NF-e in it with the state's offset, the nfeProc it writes.
+TEST_F(NfeTransmissionTest, NFeEnviadaEGravadaConfereComOsEsquemasDaSefaz)
+{
+    edoc::DocumentComponent c = nfe();
+    c.uf = QStringLiteral("MT");
+    const QString xml = c.convertBatchToXml(NotaCompleta(chave1, 1));
+    EXPECT_TRUE(xml.contains(QStringLiteral("<dhEmi>2026-12-10T08:00:00-04:00</dhEmi>"
+                                            "<dhSaiEnt>2026-12-10T09:00:00-04:00</dhSaiEnt>")));
+    c.uf = QStringLiteral("PR");
+    c.sendBatch(QStringLiteral("7"), c.signDocument(c.convertBatchToXml(NotaCompleta(chave1, 1))));
+    const QString enviado = sefaz.requests().back().body;
+    EXPECT_EQ(edoc::schemaError(Utf8(enviado), edoc::SchemaKind::NfeEnvi), QString());
+    EXPECT_TRUE(enviado.contains(QStringLiteral("<dhEmi>2026-12-10T08:00:00-03:00</dhEmi>")));
+    EXPECT_TRUE(enviado.startsWith(
+        QStringLiteral("<?xml version=\"1.0\"?><enviNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" "
+                       "versao=\"4.00\"><idLote>7")));
+
+    const QString recibo = c.queryReceipt(sefaz.lastReceipt());
+    EXPECT_EQ(edoc::schemaError(Utf8(recibo), edoc::SchemaKind::NfeRetConsReci), QString());
+    const QString autorizado = Ler(QDir(c.xmlFolder()).filePath(chave1 + QStringLiteral("-nfe.xml")));
+    EXPECT_EQ(edoc::schemaError(Utf8(autorizado), edoc::SchemaKind::NfeProc), QString());
+}
+
+// A document the schema refuses is stopped before it is signed, with the
+// schema's message; nothing reaches the authority.
+TEST_F(NfeTransmissionTest, NFeForaDoEsquemaERecusadaAntesDeAssinar)
+{
+    edoc::DocumentComponent c = nfe();
+    QString semNcm = NotaCompleta(chave2, 2);
+    semNcm.remove(QStringLiteral("NCM_I05=02013000\r\n"));
+    const QString lote = c.convertBatchToXml(NotaCompleta(chave1, 1) + u'\n' + semNcm);
+    EXPECT_EQ(
+        erroDe([&] { c.signDocument(lote); }),
+        QStringLiteral("Falha no Schema XML da NF-e ") + chave2 +
+            QStringLiteral(": Linha 1: Element 'CFOP': This element is not expected. Expected is ( NCM )."));
+    QString semData = NotaCompleta(chave1, 1);
+    semData.remove(QStringLiteral("dhEmi_B09=2026-12-10T08:00:00\r\n"));
+    EXPECT_EQ(erroDe([&] { c.signDocument(c.convertBatchToXml(semData)); }),
+              QStringLiteral("Falha no Schema XML da NF-e ") + chave1 +
+                  QStringLiteral(": Linha 1: Element 'dhSaiEnt': This element is not expected. Expected is ( "
+                                 "dhEmi )."));
+    EXPECT_EQ(sefaz.requests().size(), 0u);
+}
+
+// The loopback authority answers a batch its schema refuses as a real one:
+// 225, with the schema's message.
+TEST_F(NfeTransmissionTest, SefazRecusaLoteForaDoEsquemaComOStatus225)
+{
+    net::HttpClient http;
+    const QString lote =
+        QStringLiteral("<enviNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\" "
+                       "modelo=\"NFE\"><idLote>1</idLote><indSinc>0</indSinc></enviNFe>");
+    const net::HttpResponse resposta =
+        http.post(QUrl(sefaz.url().toString() + QStringLiteral("nfe/autorizacao")), Utf8(lote));
+    EXPECT_EQ(resposta.text(),
+              QStringLiteral(
+                  "<?xml version=\"1.0\"?><retEnviNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" "
+                  "versao=\"4.00\"><tpAmb>2</tpAmb><verAplic>KORDA-SEFAZ-1.0</verAplic><cStat>225</cStat>"
+                  "<xMotivo>Rejeição: Falha no Schema XML do lote de NFe: Linha 1: Element 'enviNFe', "
+                  "attribute 'modelo': The attribute 'modelo' is not allowed.</xMotivo><cUF>41</cUF>"
+                  "<dhRecbto>2026-12-10T14:32:11-03:00</dhRecbto></retEnviNFe>"));
+    EXPECT_EQ(sefaz.lastReceipt(), QString());
+}
+
+// Signing again replaces every old signature of the document: one kept
+// beside the new one would be the one a reader checks.
+TEST_F(NfeTransmissionTest, AssinarDeNovoTiraTodasAsAssinaturasAntigas)
+{
+    edoc::DocumentComponent c = nfe();
+    const QString assinado = c.signDocument(c.convertBatchToXml(NotaCompleta(chave1, 1)));
+    const qsizetype inicio = assinado.indexOf(QStringLiteral("<Signature "));
+    const QString assinatura =
+        assinado.mid(inicio, assinado.indexOf(QStringLiteral("</Signature>")) + 12 - inicio);
+    QString duas = assinado;
+    duas.insert(inicio, assinatura);
+    // As the signer writes it, and indented as another program would.
+    QString indentada = duas;
+    indentada.replace(QStringLiteral("><infNFe"), QStringLiteral(">\n  <infNFe"));
+    for (const QString& texto : {duas, indentada}) {
+        ASSERT_EQ(texto.count(QStringLiteral("<Signature ")), 2);
+        const QString novo = edoc::signNfeDocuments(texto, certificado, QStringLiteral("s3nha"));
+        EXPECT_EQ(novo.count(QStringLiteral("<Signature ")), 1);
+        EXPECT_EQ(edoc::verifyNfeSignatures(novo), QString());
+    }
+}

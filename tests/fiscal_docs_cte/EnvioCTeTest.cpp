@@ -192,7 +192,7 @@ TEST_F(EnvioCTeTest, Versao400UmPorVezPorIdEConsultaPendenteNaoMuda)
             const QStringList arquivo = Arquivo(envios[i]).split(QStringLiteral("\r\n"));
             EXPECT_EQ(arquivo.value(0), u"Formato=tx2");
             EXPECT_EQ(arquivo.value(1), u"incluirCTe");
-            EXPECT_TRUE(arquivo.contains(QStringLiteral("ID_3=CTe") + ChaveCTe(10, i + 1)));
+            EXPECT_TRUE(arquivo.contains(QStringLiteral("id_3=CTe") + ChaveCTe(10, i + 1)));
             EXPECT_TRUE(arquivo.filter(QStringLiteral("idLote=")).isEmpty());
         }
         EXPECT_TRUE(Log(t).contains(QStringLiteral("CTe 10 enviado a SEFAZ.")));
@@ -312,7 +312,7 @@ void EnvioCTeTest::NaViagem(TF_eDoc& t)
     ASSERT_EQ(Envios().size(), 1);
     const QStringList arquivo = Arquivo(Envios()[0]).split(QStringLiteral("\r\n"));
     EXPECT_EQ(arquivo.count(QStringLiteral("incluirCTe")), 1);
-    EXPECT_TRUE(arquivo.contains(QStringLiteral("ID_3=CTe") + ChaveCTe(11)));
+    EXPECT_TRUE(arquivo.contains(QStringLiteral("id_3=CTe") + ChaveCTe(11)));
 }
 
 using ResolveCTeTest = EnvioCTeTest;

@@ -45,16 +45,16 @@ TEST_F(TX2CTeTest, CabecalhoPrimeiroEChaveDaLinha)
     EXPECT_EQ(cte.chave_acesso, ChaveCTe(10));
     ASSERT_GE(cte.CTe.size(), 5);
     EXPECT_EQ(cte.CTe[0], u"incluirCTe");
-    EXPECT_EQ(cte.CTe[1], u"VERSAO_2=3.00");
-    EXPECT_EQ(cte.CTe[2], QStringLiteral("ID_3=CTe") + ChaveCTe(10));
-    EXPECT_TRUE(cte.CTe.contains(QStringLiteral("DHEMI_13=2026-12-15T08:30:00")));
-    EXPECT_TRUE(cte.CTe.contains(QStringLiteral("CDV_16=0")));
-    EXPECT_TRUE(cte.CTe.contains(QStringLiteral("VTPREST_228=1500.50")));
-    EXPECT_TRUE(cte.CTe.contains(QStringLiteral("VCARGA_671=30000.00")));
+    EXPECT_EQ(cte.CTe[1], u"versao_2=3.00");
+    EXPECT_EQ(cte.CTe[2], QStringLiteral("id_3=CTe") + ChaveCTe(10));
+    EXPECT_TRUE(cte.CTe.contains(QStringLiteral("dhEmi_13=2026-12-15T08:30:00")));
+    EXPECT_TRUE(cte.CTe.contains(QStringLiteral("cDV_16=0")));
+    EXPECT_TRUE(cte.CTe.contains(QStringLiteral("vTPrest_228=1500.50")));
+    EXPECT_TRUE(cte.CTe.contains(QStringLiteral("vCarga_671=30000.00")));
     // A null column writes no line; the observation's two lines are one.
-    EXPECT_TRUE(cte.CTe.filter(QStringLiteral("FORPAG_9=")).isEmpty());
+    EXPECT_TRUE(cte.CTe.filter(QStringLiteral("forpag_9=")).isEmpty());
     EXPECT_TRUE(cte.CTe.filter(QStringLiteral("ID_CTE=")).isEmpty());
-    EXPECT_TRUE(cte.CTe.contains(QStringLiteral("XOBS_87=linha 1 linha 2")));
+    EXPECT_TRUE(cte.CTe.contains(QStringLiteral("xObs_87=linha 1 linha 2")));
     EXPECT_EQ(cte.CTe.filter(QStringLiteral("salvarCTe")).size(), 1);
     EXPECT_EQ(cte.CTe.last(), u"emaildestinatario=");
     EXPECT_EQ(CampoCTe(10, QStringLiteral("ARQUIVO_TX2")), cte.CTe.join(QStringLiteral("\r\n")));
@@ -70,9 +70,9 @@ TEST_F(TX2CTeTest, IndicadorDeIEDoTomadorPeloPapel)
         const char16_t* linha; // nullptr: no line
     };
     const Caso casos[] = {
-        {0, "REM_NAOCONTRIBUINTE_ICMS", "REMETENTE_INSCRICAO_ESTADUAL", "1", u"INDIETOMA_1406=9"},
-        {3, "DEST_NAOCONTRIBUINTE_ICMS", "DESTINATARIO_INSCRI_ESTADUAL", "0", u"INDIETOMA_1406=2"},
-        {4, "TOM_NAOCONTRIBUINTE_ICMS", "TOMADOR_INSCRICAO_ESTADUAL", "0", u"INDIETOMA_1406=1"},
+        {0, "REM_NAOCONTRIBUINTE_ICMS", "REMETENTE_INSCRICAO_ESTADUAL", "1", u"indIEToma_1406=9"},
+        {3, "DEST_NAOCONTRIBUINTE_ICMS", "DESTINATARIO_INSCRI_ESTADUAL", "0", u"indIEToma_1406=2"},
+        {4, "TOM_NAOCONTRIBUINTE_ICMS", "TOMADOR_INSCRICAO_ESTADUAL", "0", u"indIEToma_1406=1"},
         {2, "REC_NAOCONTRIBUINTE_ICMS", "RECEBEDOR_INSCRICAO_ESTADUAL", "NULL", nullptr},
     };
     for (const Caso& c : casos) {
@@ -84,7 +84,7 @@ TEST_F(TX2CTeTest, IndicadorDeIEDoTomadorPeloPapel)
                  .arg(c.papel)
                  .arg(QString::fromLatin1(c.flag), QString::fromLatin1(c.valor), QString::fromLatin1(c.ie),
                       c.papel == 3 ? QStringLiteral(" ISENTO ") : QStringLiteral("0012345")));
-        const QStringList linhas = TX2(10).filter(QStringLiteral("INDIETOMA_1406="));
+        const QStringList linhas = TX2(10).filter(QStringLiteral("indIEToma_1406="));
         if (c.linha)
             EXPECT_EQ(linhas, QStringList{QString::fromUtf16(c.linha)});
         else
@@ -120,11 +120,11 @@ TEST_F(TX2CTeTest, VeiculosEMotoristasViramObsContA300E400)
         const QList<QStringList> obs = Grupos(tx2, QStringLiteral("ObsCont"));
         ASSERT_EQ(obs.size(), 3);
         EXPECT_EQ(obs[0],
-                  (QStringList{QStringLiteral("XCAMPO_89=PLACA"), QStringLiteral("XTEXTO_90=ABC1234")}));
+                  (QStringList{QStringLiteral("xCampo_89=PLACA"), QStringLiteral("xTexto_90=ABC1234")}));
         EXPECT_EQ(obs[1],
-                  (QStringList{QStringLiteral("XCAMPO_89=PLACA"), QStringLiteral("XTEXTO_90=DEF5678")}));
-        EXPECT_EQ(obs[2], (QStringList{QStringLiteral("XCAMPO_89=MOTORISTA"),
-                                       QStringLiteral("XTEXTO_90=JOSE DA SILVA")}));
+                  (QStringList{QStringLiteral("xCampo_89=PLACA"), QStringLiteral("xTexto_90=DEF5678")}));
+        EXPECT_EQ(obs[2], (QStringList{QStringLiteral("xCampo_89=MOTORISTA"),
+                                       QStringLiteral("xTexto_90=JOSE DA SILVA")}));
         EXPECT_FALSE(tx2.contains(QStringLiteral("incluirveic")));
         EXPECT_FALSE(tx2.contains(QStringLiteral("incluirmoto")));
     }
@@ -137,18 +137,18 @@ TEST_F(TX2CTeTest, Versao200EnviaQuatroVeiculosEOMotorista)
         Veiculo(i, 10, QStringLiteral("AAA000") + QString::number(i));
     Motorista(1, 10, QStringLiteral("JOSE"));
     const QStringList tx2 = TX2(10);
-    EXPECT_TRUE(tx2.contains(QStringLiteral("VERSAO_2=2.00")));
+    EXPECT_TRUE(tx2.contains(QStringLiteral("versao_2=2.00")));
     const QList<QStringList> veiculos = Grupos(tx2, QStringLiteral("veic"));
     ASSERT_EQ(veiculos.size(), 4);
-    EXPECT_TRUE(veiculos[0].contains(QStringLiteral("PLACA_334=AAA0001")));
-    EXPECT_TRUE(veiculos[0].contains(QStringLiteral("CAPKG_336=20000")));
-    EXPECT_TRUE(veiculos[0].contains(QStringLiteral("TPROD_340=03")));
-    EXPECT_TRUE(veiculos[0].contains(QStringLiteral("TPVEIC_339=0")));
+    EXPECT_TRUE(veiculos[0].contains(QStringLiteral("placa_334=AAA0001")));
+    EXPECT_TRUE(veiculos[0].contains(QStringLiteral("capKG_336=20000")));
+    EXPECT_TRUE(veiculos[0].contains(QStringLiteral("tpRod_340=03")));
+    EXPECT_TRUE(veiculos[0].contains(QStringLiteral("tpVeic_339=0")));
     EXPECT_TRUE(tx2.filter(QStringLiteral("AAA0005")).isEmpty());
     const QList<QStringList> motoristas = Grupos(tx2, QStringLiteral("moto"));
     ASSERT_EQ(motoristas.size(), 1);
     EXPECT_EQ(motoristas[0],
-              (QStringList{QStringLiteral("XNOME_354=JOSE"), QStringLiteral("CPF_355=12345678901")}));
+              (QStringList{QStringLiteral("xNome_354=JOSE"), QStringLiteral("cpf_355=12345678901")}));
     EXPECT_FALSE(tx2.contains(QStringLiteral("incluirObsCont")));
 }
 
@@ -177,14 +177,14 @@ TEST_F(TX2CTeTest, ComplementoDeValoresEm400)
     const QStringList tx2 = TX2(10);
     const QList<QStringList> comp = Grupos(tx2, QStringLiteral("infCTeComp"));
     ASSERT_EQ(comp.size(), 3);
-    EXPECT_EQ(comp[0], QStringList{QStringLiteral("CHAVE_467=") + ChaveCTe(5)});
-    EXPECT_EQ(comp[1], QStringList{QStringLiteral("CHAVE_467=") + ChaveCTe(6)});
-    EXPECT_EQ(comp[2], QStringList{QStringLiteral("CHCTE_1414=") + ChaveCTe(5)});
+    EXPECT_EQ(comp[0], QStringList{QStringLiteral("chave_467=") + ChaveCTe(5)});
+    EXPECT_EQ(comp[1], QStringList{QStringLiteral("chave_467=") + ChaveCTe(6)});
+    EXPECT_EQ(comp[2], QStringList{QStringLiteral("chCTE_1414=") + ChaveCTe(5)});
     // The first complement's component follows its group.
     const qsizetype primeiro = tx2.indexOf(QStringLiteral("salvarinfCTeComp"));
     EXPECT_EQ(tx2.mid(primeiro + 1, 4),
-              (QStringList{QStringLiteral("incluircompComp"), QStringLiteral("XNOME_471=PEDAGIO"),
-                           QStringLiteral("VCOMP_472=12.50"), QStringLiteral("salvarcompComp")}));
+              (QStringList{QStringLiteral("incluircompComp"), QStringLiteral("xNome_471=PEDAGIO"),
+                           QStringLiteral("vComp_472=12.50"), QStringLiteral("salvarcompComp")}));
     for (const char* grupo : {"incluirComp", "incluirinfQ", "incluirseg", "incluirvalePed", "incluirveic",
                               "incluirObsCont", "incluirmoto"})
         EXPECT_FALSE(tx2.contains(QString::fromLatin1(grupo))) << grupo;
@@ -194,9 +194,9 @@ TEST_F(TX2CTeTest, ComplementoDeValoresEm400)
 
 TEST_F(TX2CTeTest, HomologacaoNomeiaAsPartes)
 {
-    const QStringList campos = {QStringLiteral("XNOME_97="), QStringLiteral("XNOME_115="),
-                                QStringLiteral("XNOME_168="), QStringLiteral("XNOME_185="),
-                                QStringLiteral("XNOME_202=")};
+    const QStringList campos = {QStringLiteral("xNome_97="), QStringLiteral("xNome_115="),
+                                QStringLiteral("xNome_168="), QStringLiteral("xNome_185="),
+                                QStringLiteral("xNome_202=")};
     for (const QString& versao : {QStringLiteral("2.00"), QStringLiteral("3.00"), QStringLiteral("4.00")}) {
         SCOPED_TRACE(versao.toStdString());
         exec(QStringLiteral("DELETE FROM KORDA_FIS.CTE"));
@@ -216,10 +216,10 @@ TEST_F(TX2CTeTest, HomologacaoNomeiaAsPartes)
     exec(QStringLiteral(
         "UPDATE KORDA_FIS.CTE SET TIPO_AMBIENTE = 1, EXPEDIDOR_CNPJ = NULL WHERE ID_CTE = 10"));
     const QStringList tx2 = TX2(10);
-    EXPECT_TRUE(tx2.contains(QStringLiteral("XNOME_97=MATRIZ")));
-    EXPECT_TRUE(tx2.contains(QStringLiteral("XNOME_185=REC")));
-    EXPECT_TRUE(tx2.contains(QStringLiteral("XNOME_202=DESTINO LTDA")));
-    EXPECT_TRUE(tx2.filter(QStringLiteral("XNOME_168=")).isEmpty());
+    EXPECT_TRUE(tx2.contains(QStringLiteral("xNome_97=MATRIZ")));
+    EXPECT_TRUE(tx2.contains(QStringLiteral("xNome_185=REC")));
+    EXPECT_TRUE(tx2.contains(QStringLiteral("xNome_202=DESTINO LTDA")));
+    EXPECT_TRUE(tx2.filter(QStringLiteral("xNome_168=")).isEmpty());
 }
 
 TEST_F(TX2CTeTest, DocumentosAnterioresDeDoisEmissores)
@@ -246,10 +246,10 @@ TEST_F(TX2CTeTest, DocumentosAnterioresDeDoisEmissores)
     ASSERT_EQ(emissor.size(), 1);
     EXPECT_EQ(emissor[0].mid(0, 4),
               (QStringList{QStringLiteral("CNPJ_284=11111111000111"), QStringLiteral("IE_286=111"),
-                           QStringLiteral("UF_287=SP"), QStringLiteral("XNOME_288=CLIENTE DESTINO")}));
+                           QStringLiteral("UF_287=SP"), QStringLiteral("xNome_288=CLIENTE DESTINO")}));
     const QList<QStringList> chaves = Grupos(tx2, QStringLiteral("idDocAntEle"));
     ASSERT_EQ(chaves.size(), 3);
-    EXPECT_EQ(chaves[1], QStringList{QStringLiteral("CHCTE_1410=") + k2.left(44)});
+    EXPECT_EQ(chaves[1], QStringList{QStringLiteral("chCTe_1410=") + k2.left(44)});
     EXPECT_LT(tx2.indexOf(QStringLiteral("incluiremiDocAnt")),
               tx2.indexOf(QStringLiteral("incluiridDocAntEle")));
     EXPECT_GT(tx2.indexOf(QStringLiteral("salvaremiDocAnt")),

@@ -30,55 +30,55 @@ TEST_F(TX2MDFeTest, CabecalhoDoLoteEMunicipiosComSeusDocumentos)
 
     ASSERT_GE(tx2.size(), 4);
     EXPECT_EQ(tx2.mid(0, 4), (QStringList{QStringLiteral("incluirenviMDFe"), QStringLiteral("idLote=42"),
-                                          QStringLiteral("versao=3.00"), QStringLiteral("VERSAO_2=3.00")}));
-    EXPECT_TRUE(tx2.contains(QStringLiteral("ID_3=MDFe") + ChaveMDFe(7)));
-    EXPECT_TRUE(tx2.contains(QStringLiteral("TPTRANSP_20=1")));
-    EXPECT_TRUE(tx2.contains(QStringLiteral("CMDF_11=00000007")));
-    EXPECT_TRUE(tx2.contains(QStringLiteral("CMUN_35=3170206")));
+                                          QStringLiteral("versao=3.00"), QStringLiteral("versao_2=3.00")}));
+    EXPECT_TRUE(tx2.contains(QStringLiteral("id_3=MDFe") + ChaveMDFe(7)));
+    EXPECT_TRUE(tx2.contains(QStringLiteral("tpTransp_20=1")));
+    EXPECT_TRUE(tx2.contains(QStringLiteral("cMDF_11=00000007")));
+    EXPECT_TRUE(tx2.contains(QStringLiteral("cMun_35=3170206")));
     EXPECT_TRUE(tx2.contains(QStringLiteral("CEP_37=38400100")));
-    EXPECT_TRUE(tx2.contains(QStringLiteral("QNFE_71=2")));
-    EXPECT_FALSE(tx2.join(u'\n').contains(QStringLiteral("QCTE_69=")));
-    EXPECT_TRUE(tx2.contains(QStringLiteral("VCARGA_73=15000.50")));
-    EXPECT_TRUE(tx2.contains(QStringLiteral("QCARGA_75=1000.0001")));
-    EXPECT_TRUE(tx2.contains(QStringLiteral("TPCARGA_200=05")));
+    EXPECT_TRUE(tx2.contains(QStringLiteral("qNFe_71=2")));
+    EXPECT_FALSE(tx2.join(u'\n').contains(QStringLiteral("qCTe_69=")));
+    EXPECT_TRUE(tx2.contains(QStringLiteral("vCarga_73=15000.50")));
+    EXPECT_TRUE(tx2.contains(QStringLiteral("qCarga_75=1000.0001")));
+    EXPECT_TRUE(tx2.contains(QStringLiteral("tpCarga_200=05")));
     EXPECT_FALSE(tx2.join(u'\n').contains(QStringLiteral("ID_MDFE=")));
-    const QString emissao = tx2.filter(QStringLiteral("DHEMI_14=")).value(0);
-    EXPECT_TRUE(emissao.startsWith(QStringLiteral("DHEMI_14=2026-12-15T08:30:00"))) << emissao.toStdString();
+    const QString emissao = tx2.filter(QStringLiteral("dhEmi_14=")).value(0);
+    EXPECT_TRUE(emissao.startsWith(QStringLiteral("dhEmi_14=2026-12-15T08:30:00"))) << emissao.toStdString();
     // The session's zone as Oracle writes it, "-03:00".
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^DHEMI_14=2026-12-15T08:30:00[+-]\\d\\d:\\d\\d$"))
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^dhEmi_14=2026-12-15T08:30:00[+-]\\d\\d:\\d\\d$"))
                     .match(emissao)
                     .hasMatch())
         << emissao.toStdString();
 
     EXPECT_EQ(Trecho(tx2, QStringLiteral("incluirinfMunDescarga"), QStringLiteral("salvarinfMunDescarga")),
               (QStringList{QStringLiteral("incluirinfMunDescarga"),
-                           QStringLiteral("CMUNDESCARGA_46=3170206"),
-                           QStringLiteral("XMUNDESCARGA_47=UBERLANDIA"),
+                           QStringLiteral("cMunDescarga_46=3170206"),
+                           QStringLiteral("xMunDescarga_47=UBERLANDIA"),
                            QStringLiteral("incluirinfCTe"),
-                           QStringLiteral("CHCTE_49=") + ChaveCTe(31),
+                           QStringLiteral("chCTe_49=") + ChaveCTe(31),
                            QStringLiteral("salvarinfCTe"),
                            QStringLiteral("incluirinfNFe"),
-                           QStringLiteral("CHNFE_58=") + Chave(21),
+                           QStringLiteral("chNFe_58=") + Chave(21),
                            QStringLiteral("salvarinfNFe"),
                            QStringLiteral("salvarinfMunDescarga"),
                            QStringLiteral("incluirinfMunDescarga"),
-                           QStringLiteral("CMUNDESCARGA_46=3509502"),
-                           QStringLiteral("XMUNDESCARGA_47=CAMPINAS"),
+                           QStringLiteral("cMunDescarga_46=3509502"),
+                           QStringLiteral("xMunDescarga_47=CAMPINAS"),
                            QStringLiteral("incluirinfCTe"),
-                           QStringLiteral("CHCTE_49=") + ChaveCTe(30),
+                           QStringLiteral("chCTe_49=") + ChaveCTe(30),
                            QStringLiteral("salvarinfCTe"),
                            QStringLiteral("incluirinfNFe"),
-                           QStringLiteral("CHNFE_58=") + Chave(20),
+                           QStringLiteral("chNFe_58=") + Chave(20),
                            QStringLiteral("salvarinfNFe"),
                            QStringLiteral("salvarinfMunDescarga")}));
     // The road modal follows, with the carrier's own vehicle: no owner fields.
     const QList<QStringList> rodo = Grupos(tx2, QStringLiteral("Rodo"));
     ASSERT_EQ(rodo.size(), 1);
     EXPECT_EQ(rodo[0],
-              (QStringList{QStringLiteral("RNTRC_RODO_2=00123456"), QStringLiteral("CINT_RODO_5=TR01"),
-                           QStringLiteral("PLACA_RODO_6=ABC1D21"), QStringLiteral("TARA_RODO_7=8000"),
-                           QStringLiteral("CAPKG_RODO_8=30000"), QStringLiteral("TPROD_RODO_34=03"),
-                           QStringLiteral("TPCAR_RODO_35=02"), QStringLiteral("UF_RODO_36=MG")}));
+              (QStringList{QStringLiteral("RNTRC_rodo_2=00123456"), QStringLiteral("cInt_rodo_5=TR01"),
+                           QStringLiteral("placa_rodo_6=ABC1D21"), QStringLiteral("tara_rodo_7=8000"),
+                           QStringLiteral("capKG_rodo_8=30000"), QStringLiteral("tpRod_rodo_34=03"),
+                           QStringLiteral("tpCar_rodo_35=02"), QStringLiteral("UF_rodo_36=MG")}));
     EXPECT_EQ(tx2.last(), QStringLiteral("salvarRodo"));
     EXPECT_EQ(CampoMDFe(7, QStringLiteral("ARQUIVO_TX2")), tx2.join(QStringLiteral("\r\n")));
 }
@@ -105,18 +105,18 @@ TEST_F(TX2MDFeTest, ReboquesPorPosicaoEDonoSoDeOutroProprietario)
     const QStringList tx2 = TX2(7);
     const QList<QStringList> rodo = Grupos(tx2, QStringLiteral("Rodo"));
     ASSERT_EQ(rodo.size(), 1);
-    for (const char* campo : {"CNPJ_RODO_29=99888777000166", "RNTRC_RODO_11=00004567",
-                              "XNOME_RODO_30=DONO LTDA", "UF_RODO_32=GO", "TPPROP_33=2"})
+    for (const char* campo : {"CNPJ_rodo_29=99888777000166", "RNTRC_rodo_11=00004567",
+                              "xNome_rodo_30=DONO LTDA", "UF_rodo_32=GO", "tpProp_33=2"})
         EXPECT_TRUE(rodo[0].contains(QString::fromUtf8(campo))) << campo;
     EXPECT_FALSE(rodo[0].join(u'\n').contains(QStringLiteral("CPF_RODO_28")));
     const QList<QStringList> reboques = Grupos(tx2, QStringLiteral("veicReboque"));
     ASSERT_EQ(reboques.size(), 2);
-    EXPECT_EQ(reboques[0].value(0), QStringLiteral("CINT_RODO_16=RB02"));
-    EXPECT_TRUE(reboques[0].contains(QStringLiteral("CNPJ_RODO_38=99888777000166")));
+    EXPECT_EQ(reboques[0].value(0), QStringLiteral("cInt_rodo_16=RB02"));
+    EXPECT_TRUE(reboques[0].contains(QStringLiteral("CNPJ_rodo_38=99888777000166")));
     EXPECT_EQ(reboques[1],
-              (QStringList{QStringLiteral("CINT_RODO_16=RB04"), QStringLiteral("PLACA_RODO_17=ABC1D24"),
-                           QStringLiteral("TARA_RODO_18=8000"), QStringLiteral("CAPKG_RODO_19=30000"),
-                           QStringLiteral("TPCAR_RODO_43=02"), QStringLiteral("UF_RODO_44=MG")}));
+              (QStringList{QStringLiteral("cInt_rodo_16=RB04"), QStringLiteral("placa_rodo_17=ABC1D24"),
+                           QStringLiteral("tara_rodo_18=8000"), QStringLiteral("capKG_rodo_19=30000"),
+                           QStringLiteral("tpCar_rodo_43=02"), QStringLiteral("UF_rodo_44=MG")}));
 }
 
 TEST_F(TX2MDFeTest, ResponsavelDoSeguroEAverbacoes)
@@ -127,7 +127,7 @@ TEST_F(TX2MDFeTest, ResponsavelDoSeguroEAverbacoes)
         int responsavel;
         const char* esperado;
     } casos[] = {
-        {1, 4, "RESPSEG_153=1"}, {2, 5, "RESPSEG_153=2"}, {3, 1, "RESPSEG_153=1"}, {4, 2, "RESPSEG_153=2"}};
+        {1, 4, "respSeg_153=1"}, {2, 5, "respSeg_153=2"}, {3, 1, "respSeg_153=1"}, {4, 2, "respSeg_153=2"}};
     for (const auto& c : casos)
         exec(QStringLiteral("INSERT INTO KORDA_FIS.MDFE_SEGURO (ID_MDFE_SEGURO, ID_MDFE, RESPONSAVEL_SEGURO, "
                             "NOME_SEGURADORA) VALUES (%1, 7, %2, 'SEGURA')")
@@ -144,10 +144,10 @@ TEST_F(TX2MDFeTest, ResponsavelDoSeguroEAverbacoes)
     ASSERT_EQ(seguros.size(), 4);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(seguros[i].value(0), QString::fromUtf8(casos[i].esperado)) << i;
-    EXPECT_EQ(seguros[0], (QStringList{QStringLiteral("RESPSEG_153=1"), QStringLiteral("XSEG_156=SEGURA"),
-                                       QStringLiteral("INCLUIRNAVER"), QStringLiteral("NAVER_159=AV-1"),
+    EXPECT_EQ(seguros[0], (QStringList{QStringLiteral("respSeg_153=1"), QStringLiteral("xSeg_156=SEGURA"),
+                                       QStringLiteral("INCLUIRNAVER"), QStringLiteral("nAver_159=AV-1"),
                                        QStringLiteral("SALVARNAVER")}));
-    EXPECT_EQ(seguros[1], (QStringList{QStringLiteral("RESPSEG_153=2"), QStringLiteral("XSEG_156=SEGURA")}));
+    EXPECT_EQ(seguros[1], (QStringList{QStringLiteral("respSeg_153=2"), QStringLiteral("xSeg_156=SEGURA")}));
 }
 
 TEST_F(TX2MDFeTest, ContratanteSoSemCIOTCompletoNemValePedagio)
@@ -179,21 +179,21 @@ TEST_F(TX2MDFeTest, ContratanteSoSemCIOTCompletoNemValePedagio)
     EXPECT_EQ(conta(4), 0);
     const QStringList comCiot = TX2(2);
     EXPECT_EQ(Trecho(comCiot, QStringLiteral("INCLUIRINFCIOT"), QStringLiteral("SALVARINFCIOT")),
-              (QStringList{QStringLiteral("INCLUIRINFCIOT"), QStringLiteral("CIOT_RODO_3=000000001234"),
-                           QStringLiteral("CNPJ_RODO_161=11222333000144"), QStringLiteral("SALVARINFCIOT")}));
+              (QStringList{QStringLiteral("INCLUIRINFCIOT"), QStringLiteral("CIOT_rodo_3=000000001234"),
+                           QStringLiteral("CNPJ_rodo_161=11222333000144"), QStringLiteral("SALVARINFCIOT")}));
     EXPECT_FALSE(TX2(3).contains(QStringLiteral("INCLUIRINFCIOT")));
     // Note 2022.001 not in force: no contract number.
     EXPECT_FALSE(TX2(1).join(u'\n').contains(QStringLiteral("NROCONTRATO_219")));
     NotaTecnica(1, QStringLiteral("2022.001"), 1);
-    EXPECT_TRUE(TX2(1).contains(QStringLiteral("NROCONTRATO_219=C-9")));
+    EXPECT_TRUE(TX2(1).contains(QStringLiteral("NroContrato_219=C-9")));
     // The toll voucher: its kind and the vehicle combination only with note 2021.001.
     EXPECT_EQ(Grupos(TX2(4), QStringLiteral("disp")).value(0),
-              (QStringList{QStringLiteral("VVALEPED_RODO_71=12.30")}));
+              (QStringList{QStringLiteral("vValePed_rodo_71=12.30")}));
     NotaTecnica(2, QStringLiteral("2021.001"), 1.01);
     const QStringList nota = TX2(4);
     EXPECT_EQ(
         Grupos(nota, QStringLiteral("disp")).value(0),
-        (QStringList{QStringLiteral("VVALEPED_RODO_71=12.30"), QStringLiteral("TPVALEPED_RODO_212=01")}));
+        (QStringList{QStringLiteral("vValePed_rodo_71=12.30"), QStringLiteral("tpValePed_rodo_212=01")}));
     EXPECT_TRUE(nota.contains(QStringLiteral("CATEGCOMBVEIC_RODO_213=03")));
 }
 
@@ -233,25 +233,25 @@ TEST_F(TX2MDFeTest, PagamentoPixSoComNota2021001EParcelasPorVencimento)
     const QList<QStringList> pagamentos = Grupos(semNota, QStringLiteral("infPag"));
     ASSERT_EQ(pagamentos.size(), 2);
     EXPECT_EQ(pagamentos[0],
-              (QStringList{QStringLiteral("XNOME_185=PAGADOR"), QStringLiteral("CNPJ_187=11222333000144"),
-                           QStringLiteral("VCONTRATO_189=3000.00"), QStringLiteral("INDPAG_190=1"),
-                           QStringLiteral("CODBANCO_191=001"), QStringLiteral("CODAGENCIA_192=12345"),
+              (QStringList{QStringLiteral("xnome_185=PAGADOR"), QStringLiteral("CNPJ_187=11222333000144"),
+                           QStringLiteral("vContrato_189=3000.00"), QStringLiteral("indPag_190=1"),
+                           QStringLiteral("codBanco_191=001"), QStringLiteral("codAgencia_192=12345"),
                            QStringLiteral("CNPJIPEF_193=44555666000177")}));
     EXPECT_EQ(Grupos(semNota, QStringLiteral("Comp")),
-              (QList<QStringList>{{QStringLiteral("TPCOMP_194=01"), QStringLiteral("VCOMP_195=80.00"),
-                                   QStringLiteral("XCOMP_196=PEDAGIO")}}));
+              (QList<QStringList>{{QStringLiteral("tpComp_194=01"), QStringLiteral("vComp_195=80.00"),
+                                   QStringLiteral("xComp_196=PEDAGIO")}}));
     EXPECT_EQ(Grupos(semNota, QStringLiteral("infPrazo")),
-              (QList<QStringList>{{QStringLiteral("NPARCELA_197=001"), QStringLiteral("DVENC_198=2027-01-05"),
-                                   QStringLiteral("VPARCELA_199=1500.00")},
-                                  {QStringLiteral("NPARCELA_197=002"), QStringLiteral("DVENC_198=2027-01-20"),
-                                   QStringLiteral("VPARCELA_199=1500.00")}}));
+              (QList<QStringList>{{QStringLiteral("nParcela_197=001"), QStringLiteral("dVenc_198=2027-01-05"),
+                                   QStringLiteral("vParcela_199=1500.00")},
+                                  {QStringLiteral("nParcela_197=002"), QStringLiteral("dVenc_198=2027-01-20"),
+                                   QStringLiteral("vParcela_199=1500.00")}}));
 
     NotaTecnica(1, QStringLiteral("2021.001"), 1.01);
     NotaTecnica(2, QStringLiteral("2021.002"), 1.02);
     EXPECT_EQ(Grupos(TX2(7), QStringLiteral("infPag")).value(0),
-              (QStringList{QStringLiteral("XNOME_185=PAGADOR"), QStringLiteral("CNPJ_187=11222333000144"),
-                           QStringLiteral("VCONTRATO_189=3000.00"), QStringLiteral("INDPAG_190=1"),
-                           QStringLiteral("PIX_215=pix@frete"), QStringLiteral("VADIANT_216=500.00")}));
+              (QStringList{QStringLiteral("xnome_185=PAGADOR"), QStringLiteral("CNPJ_187=11222333000144"),
+                           QStringLiteral("vContrato_189=3000.00"), QStringLiteral("indPag_190=1"),
+                           QStringLiteral("PIX_215=pix@frete"), QStringLiteral("vAdiant_216=500.00")}));
 }
 
 TEST_F(TX2MDFeTest, NotaTecnicaVigenteSoDepoisDe2021EAteHoje)

@@ -13,6 +13,7 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
+#include "platform/edoc/SchemaValidation.h"
 #include "platform/edoc/Settings.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/testing/DialogScript.h"
@@ -21,9 +22,12 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -52,3 +56,53 @@ TEST_F(DemoNativoTest, NFeDaFilialCuritibaPeloMenuDoHost)
 }
 
 } // namespace
+
+namespace {
+
+QString Valor(db::Database& banco, const QString& sql)
+{
+    db::Query q(&banco);
+    q.SQL.Add(sql);
+    q.Open();
+    return q.IsEmpty() ? QString() : q.Fields(0).AsString();
+}
+
+} // namespace
+
+// The branch's NF-e are the authority's: 7101's text converts to an NF-e its
+// schema takes, and "Envia" on 7102 (typing) signs it, sends it and keeps
+// the authorised nfeProc, all of them valid.
+TEST_F(DemoNativoTest, NFe7101E7102DaFilialCuritibaConferemComOEsquema)
+{
+    Script script;
+    script.expectForm<TF_eDoc_Nativo>([](TF_eDoc_Nativo& t) {
+        TNFe nfe;
+        nfe.id_nota = 9101;
+        t.montarTX2NFe(nfe);
+        const QString xml = t.spdNFe().convertBatchToXml(nfe.NFe.join(QStringLiteral("\r\n")));
+        EXPECT_EQ(edoc::unsignedBatchError(xml.toUtf8(), edoc::SchemaKind::Nfe).message, QString());
+        return ui::mrOk;
+    });
+    Ex_Gerenciador_eDoc(1, 9101);
+
+    script.expectForm<TF_eDoc_Nativo>([](TF_eDoc_Nativo& t) {
+        t.FNumeroTentativas = 0;
+        t.aguardar = [](int) {};
+        t.btnEnvia->click();
+        return ui::mrOk;
+    });
+    Ex_Gerenciador_eDoc(1, 9102);
+    EXPECT_EQ(script.pending(), 0u);
+    EXPECT_EQ(Valor(*banco,
+                    QStringLiteral("SELECT SITUACAO FROM KORDA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9102")),
+              u"A");
+    const auto envio =
+        std::find_if(sefaz.requests().begin(), sefaz.requests().end(),
+                     [](const fakes::FakeSefaz::Request& r) { return r.path == u"/nfe/autorizacao"; });
+    ASSERT_NE(envio, sefaz.requests().end());
+    EXPECT_EQ(edoc::schemaError(envio->body.toUtf8(), edoc::SchemaKind::NfeEnvi), QString());
+    const QString autorizado = Valor(
+        *banco, QStringLiteral("SELECT ARQUIVO_NFE FROM KORDA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9102"));
+    EXPECT_EQ(edoc::schemaError(autorizado.toUtf8(), edoc::SchemaKind::NfeProc), QString());
+    EXPECT_TRUE(autorizado.contains(QStringLiteral("<xProd>PICANHA BOVINA RESFRIADA</xProd>")));
+}

@@ -41,10 +41,21 @@ protected:
         NativoTest::TearDown();
     }
 
+    // A complete sale: every field the authority's schema asks for, with one
+    // item of 10 kg taxed at 18 %.
     void NotaComItem(int id, int numero, const QString& situacao = QStringLiteral("D"))
     {
         Nota(id, situacao, numero);
         teste::vendaComUmItem(*banco, id);
+        exec(QStringLiteral("UPDATE KORDA_NFE.NOTA_FISCAL SET DATA_EMISSAO = TO_DATE('10/12/2026 08:00:00', "
+                            "'DD/MM/YYYY HH24:MI:SS'), TOTAL_PRODUTOS = 125, VALOR_TOTAL = 125, "
+                            "BASE_CALCULO_ICMS = 125, VALOR_ICMS = 22.5, MODALIDADE_FRETE = 9 "
+                            "WHERE ID_NOTA_FISCAL = %1")
+                 .arg(id));
+        exec(QStringLiteral("UPDATE KORDA_NFE.ITEM_NOTA SET NCM = '02013000', BASE_CALCULO_ICMS = 125, "
+                            "ALIQUOTA_ICMS = 18, VALOR_ICMS = 22.5, MODALIDADE_ICMS = 3, CST_PIS = '07', "
+                            "CST_COFINS = '07' WHERE ID_NOTA_FISCAL = %1")
+                 .arg(id));
     }
     db::Query& Seleciona(std::initializer_list<int> ids)
     {

@@ -1,5 +1,6 @@
 #include "EnvioNFeNativoFixture.h"
 
+#include "platform/edoc/SchemaValidation.h"
 #include "platform/edoc/XmlSignature.h"
 
 #include <QComboBox>
@@ -31,6 +32,10 @@ TEST_F(EnvioNFeNativoTest, LoteAutorizadoNaPrimeiraConsultaGravaXmlEReciboAssina
     ASSERT_NE(envio, sefaz.requests().end());
     EXPECT_EQ(edoc::verifyNfeSignatures(envio->body), QString());
     EXPECT_EQ(envio->body.count(QStringLiteral("<NFe ")), 2);
+    // What went and what is kept are the authority's documents.
+    EXPECT_EQ(edoc::schemaError(envio->body.toUtf8(), edoc::SchemaKind::NfeEnvi), QString());
+    EXPECT_EQ(edoc::schemaError(ArquivoXml(4321).toUtf8(), edoc::SchemaKind::NfeProc), QString());
+    EXPECT_TRUE(envio->body.contains(QStringLiteral("<dhEmi>2026-12-10T08:00:00-03:00</dhEmi>")));
     for (int id : {1, 2}) {
         EXPECT_EQ(Campo(QStringLiteral("SITUACAO"), id), u"A") << id;
         EXPECT_EQ(Campo(QStringLiteral("NUMERO_RECIBO"), id), sefaz.lastReceipt()) << id;
@@ -156,6 +161,68 @@ TEST_F(EnvioNFeNativoTest, BotaoEnviaDaTelaAutorizaANFeAberta)
     EXPECT_EQ(Campo(QStringLiteral("ARQUIVO_NFE"), 1), ArquivoXml(4321));
 }
 
+// "Envia" on an NF-e the authority's schema refuses (an item without its
+// NCM): the schema's message in red, nothing sent, nothing stored as sent,
+// the NF-e typed again; once mended, "Envia" sends it as the first time.
+TEST_F(EnvioNFeNativoTest, NFeForaDoEsquemaNaoSaiEVoltaParaDigitacao)
+{
+    NotaComItem(1, 4321);
+    exec(QStringLiteral("UPDATE KORDA_NFE.ITEM_NOTA SET NCM = NULL WHERE ID_NOTA_FISCAL = 1"));
+    tela->FNumeroTentativas = 0;
+    // The log the clerk reads once "Envia" is done, the window still open.
+    const auto envia = [&] {
+        QStringList vermelho;
+        Script script;
+        script.expectForm<TF_eDoc_Nativo>([&](TF_eDoc_Nativo& t) {
+            t.btnEnvia->click();
+            vermelho = Log(Qt::red);
+            return ui::mrOk;
+        });
+        tela->gerenciarNFe(1);
+        return vermelho;
+    };
+    EXPECT_EQ(envia(),
+              (QStringList{QString(), QStringLiteral("Falha no Schema XML da NF-e ") + Chave(4321) +
+                                          QStringLiteral(": Linha 1: Element 'CFOP': This element is "
+                                                         "not expected. Expected is ( NCM ).")}));
+    EXPECT_EQ(sefaz.count(FakeSefaz::NfeAuthorization), 0);
+    EXPECT_EQ(Campo(QStringLiteral("SITUACAO"), 1), u"D");
+    EXPECT_EQ(Campo(QStringLiteral("NUMERO_RECIBO"), 1), QString());
+    EXPECT_EQ(Campo(QStringLiteral("ARQUIVO_NFE"), 1), QString());
+    EXPECT_EQ(ArquivoXml(4321), QString());
+
+    exec(QStringLiteral("UPDATE KORDA_NFE.ITEM_NOTA SET NCM = '02013000' WHERE ID_NOTA_FISCAL = 1"));
+    EXPECT_EQ(envia(), QStringList());
+    EXPECT_EQ(Campo(QStringLiteral("SITUACAO"), 1), u"A");
+    EXPECT_EQ(sefaz.count(FakeSefaz::NfeAuthorization), 1);
+}
+
+// A customer's billing e-mail holding line breaks (a stranger's copy, a
+// third party authorised to download the NF-e) reaches neither the text's
+// structure nor the XML the component signs and sends.
+TEST_F(EnvioNFeNativoTest, EmailComQuebrasDeLinhaNaoInjetaNadaNaNFeEnviada)
+{
+    NotaComItem(1, 4321);
+    exec(QStringLiteral(
+        "INSERT INTO KORDA_VEN.ENTIDADE_EMAIL (ID_ENTIDADE_EMAIL, ID_ENTIDADE, TIPO_MAIL, EMAIL) "
+        "VALUES (840, 50, 'FA', 'a@cliente.com\r\nEmailCCo=espiao@fora.example\r\n"
+        "INCLUIRPARTE=AUTXML\r\nCNPJ_GA02=11111111000111\r\nSALVARPARTE=AUTXML\n"
+        "CNPJ_E02=11111111000111\nVNF_W16=0.01')"));
+    tela->FNumeroTentativas = 0;
+    Script script;
+    tela->enviarNFeFacade(Seleciona({1}));
+    EXPECT_EQ(Log(Qt::red), QStringList());
+    EXPECT_EQ(Campo(QStringLiteral("SITUACAO"), 1), u"A");
+    const QString texto = Campo(QStringLiteral("ARQUIVO_TX2"), 1);
+    EXPECT_TRUE(texto.contains(QStringLiteral(
+        "\r\nEmailDestinatario=a@cliente.com EmailCCo=espiao@fora.example INCLUIRPARTE=AUTXML "
+        "CNPJ_GA02=11111111000111 SALVARPARTE=AUTXML CNPJ_E02=11111111000111 VNF_W16=0.01\r\n")));
+    const QString enviado = sefaz.requests().front().body;
+    EXPECT_FALSE(enviado.contains(QStringLiteral("autXML")));
+    EXPECT_FALSE(enviado.contains(QStringLiteral("11111111000111")));
+    EXPECT_EQ(enviado.count(QStringLiteral("<vNF>")), 1);
+}
+
 TEST_F(EnvioNFeNativoTest, NFCeNaoEnviaNemResolveAqui)
 {
     NotaComItem(1, 4321);
@@ -251,7 +318,7 @@ TEST_F(EnvioNFeNativoTest, ReenvioUnicoConsultaOReciboNaHoraEAplicaOProtocolo)
         std::find_if(sefaz.requests().begin(), sefaz.requests().end(),
                      [](const FakeSefaz::Request& q) { return q.path == u"/nfe/autorizacao"; });
     ASSERT_NE(envio, sefaz.requests().end());
-    EXPECT_EQ(envio->attribute(QStringLiteral("modo")), u"NORMAL");
+    EXPECT_EQ(envio->parameter(QStringLiteral("modo")), u"NORMAL");
     const QStringList log = Log();
     ASSERT_GE(log.size(), 3);
     EXPECT_EQ(log.mid(0, 3), (QStringList{QStringLiteral("Envio NFe..."),

@@ -97,25 +97,25 @@ TEST_F(MDFeTX2NativoTest, LoteComMunicipiosEDocumentosGuardadoNoManifesto)
 
     ASSERT_GE(tx2.size(), 4);
     EXPECT_EQ(tx2.mid(0, 4), (QStringList{QStringLiteral("incluirenviMDFe"), QStringLiteral("idLote=315"),
-                                          QStringLiteral("versao=3.00"), QStringLiteral("VERSAO_2=3.00")}));
+                                          QStringLiteral("versao=3.00"), QStringLiteral("versao_2=3.00")}));
     EXPECT_EQ(mdfe.chave_acesso, ChaveManifesto());
-    EXPECT_TRUE(tx2.contains(QStringLiteral("QCARGA_75=12.5001")));
-    EXPECT_TRUE(tx2.contains(QStringLiteral("QNFE_71=2")));
+    EXPECT_TRUE(tx2.contains(QStringLiteral("qCarga_75=12.5001")));
+    EXPECT_TRUE(tx2.contains(QStringLiteral("qNFe_71=2")));
     EXPECT_TRUE(tx2.filter(QStringLiteral("QCTE_69")).isEmpty());
     // The hash switch is off: neither the CSRT id nor its hash.
     EXPECT_TRUE(tx2.filter(QStringLiteral("CSRT")).isEmpty());
     const qsizetype inicio = tx2.indexOf(QStringLiteral("incluirinfMunDescarga"));
     ASSERT_GE(inicio, 0);
     EXPECT_EQ(tx2.mid(inicio, 16),
-              (QStringList{QStringLiteral("incluirinfMunDescarga"), QStringLiteral("CMUNDESCARGA_46=3550308"),
-                           QStringLiteral("XMUNDESCARGA_47=SAO PAULO"), QStringLiteral("incluirinfCTe"),
-                           QStringLiteral("CHCTE_49=41261212345678000199570010000000311000000010"),
+              (QStringList{QStringLiteral("incluirinfMunDescarga"), QStringLiteral("cMunDescarga_46=3550308"),
+                           QStringLiteral("xMunDescarga_47=SAO PAULO"), QStringLiteral("incluirinfCTe"),
+                           QStringLiteral("chCTe_49=41261212345678000199570010000000311000000010"),
                            QStringLiteral("salvarinfCTe"), QStringLiteral("incluirinfNFe"),
-                           QStringLiteral("CHNFE_58=") + Chave(11), QStringLiteral("salvarinfNFe"),
+                           QStringLiteral("chNFe_58=") + Chave(11), QStringLiteral("salvarinfNFe"),
                            QStringLiteral("salvarinfMunDescarga"), QStringLiteral("incluirinfMunDescarga"),
-                           QStringLiteral("CMUNDESCARGA_46=4106902"),
-                           QStringLiteral("XMUNDESCARGA_47=CURITIBA"), QStringLiteral("incluirinfNFe"),
-                           QStringLiteral("CHNFE_58=") + Chave(12), QStringLiteral("salvarinfNFe")}));
+                           QStringLiteral("cMunDescarga_46=4106902"),
+                           QStringLiteral("xMunDescarga_47=CURITIBA"), QStringLiteral("incluirinfNFe"),
+                           QStringLiteral("chNFe_58=") + Chave(12), QStringLiteral("salvarinfNFe")}));
     EXPECT_EQ(tx2.value(inicio + 16), QStringLiteral("salvarinfMunDescarga"));
     // Stored as built: the send's "Formato=tx2" line is not part of it.
     EXPECT_EQ(TextoGuardado(9), tx2.join(QStringLiteral("\r\n")));
@@ -138,12 +138,12 @@ TEST_F(MDFeTX2NativoTest, NotasDatadasPeloAmbienteQueAJanelaMostraAgora)
         "INSERT INTO KORDA_PDV.NOTA_TECNICA_VIGENCIA (ID_NOTA_TECNICA_VIGENCIA, CODIGO_TECNICO, VERSAO, "
         "AMBIENTE, DATA_VIGENCIA) VALUES (1, '2021.001', 1.01, 'H', SYSDATE - 1)"));
     const QStringList banco = {
-        QStringLiteral("XNOME_185=PAGADOR"),          QStringLiteral("CNPJ_187=11222333000144"),
-        QStringLiteral("VCONTRATO_189=3000.00"),      QStringLiteral("INDPAG_190=0"),
-        QStringLiteral("CODBANCO_191=341"),           QStringLiteral("CODAGENCIA_192=12345"),
+        QStringLiteral("xnome_185=PAGADOR"),          QStringLiteral("CNPJ_187=11222333000144"),
+        QStringLiteral("vContrato_189=3000.00"),      QStringLiteral("indPag_190=0"),
+        QStringLiteral("codBanco_191=341"),           QStringLiteral("codAgencia_192=12345"),
         QStringLiteral("CNPJIPEF_193=44555666000177")};
-    const QStringList pix = {QStringLiteral("XNOME_185=PAGADOR"), QStringLiteral("CNPJ_187=11222333000144"),
-                             QStringLiteral("VCONTRATO_189=3000.00"), QStringLiteral("INDPAG_190=0"),
+    const QStringList pix = {QStringLiteral("xnome_185=PAGADOR"), QStringLiteral("CNPJ_187=11222333000144"),
+                             QStringLiteral("vContrato_189=3000.00"), QStringLiteral("indPag_190=0"),
                              QStringLiteral("PIX_215=pix@frete")};
     auto tela = Tela();
     TMontadorTX2MDFeNativo montador(*tela);
@@ -198,12 +198,12 @@ TEST_F(MDFeTX2NativoTest, ContratanteSoSemCIOT)
     TMontadorTX2MDFeNativo montador(*tela);
     EXPECT_EQ(Grupo(Montar(montador, 8), QStringLiteral("INCLUIRINFCONTRATANTE"),
                     QStringLiteral("SALVARINFCONTRATANTE")),
-              (QStringList{QStringLiteral("CNPJ_RODO_173=11222333000144"),
-                           QStringLiteral("XNOME_210=CONTRATANTE")}));
+              (QStringList{QStringLiteral("CNPJ_rodo_173=11222333000144"),
+                           QStringLiteral("xNome_210=CONTRATANTE")}));
     const QStringList comCiot = Montar(montador, 9);
     EXPECT_EQ(Grupo(comCiot, QStringLiteral("INCLUIRINFCIOT"), QStringLiteral("SALVARINFCIOT")),
-              (QStringList{QStringLiteral("CIOT_RODO_3=000000001234"),
-                           QStringLiteral("CNPJ_RODO_161=11222333000144")}));
+              (QStringList{QStringLiteral("CIOT_rodo_3=000000001234"),
+                           QStringLiteral("CNPJ_rodo_161=11222333000144")}));
     EXPECT_FALSE(comCiot.contains(QStringLiteral("INCLUIRINFCONTRATANTE")));
 }
 
@@ -222,8 +222,8 @@ TEST_F(MDFeTX2NativoTest, HashDoResponsavelTecnicoPeloCSRTDaEmpresa)
 
     qputenv("KORDA_CSRT_EMPRESA_1", "G8063VRTNDMO886SFNK5LDUDEI24XJ22YIPO");
     const QStringList tx2 = Montar(montador, 9);
-    EXPECT_TRUE(tx2.contains(QStringLiteral("IDCSRT_183=1")));
-    EXPECT_TRUE(tx2.contains(QStringLiteral("HASHCSRT_184=aWv6LeEM4X6u4+qBI2OYZ8grigw=")));
+    EXPECT_TRUE(tx2.contains(QStringLiteral("idCSRT_183=1")));
+    EXPECT_TRUE(tx2.contains(QStringLiteral("hashCSRT_184=aWv6LeEM4X6u4+qBI2OYZ8grigw=")));
     EXPECT_EQ(TextoGuardado(9), tx2.join(QStringLiteral("\r\n")));
 }
 

@@ -46,6 +46,14 @@ protected:
                             "VALUES (1, 'MATRIZ', '12.345.678/0001-99', 'PR', 'Curitiba')"));
         exec(QStringLiteral("INSERT INTO KORDA_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME) "
                             "VALUES (50, 500, 'CLIENTE DESTINO')"));
+        // The addresses and registrations the documents carry.
+        exec(QStringLiteral("UPDATE KORDA_FIS.EMPRESA SET ENDERECO = 'RUA DAS INDUSTRIAS', NUMERO = '100', "
+                            "BAIRRO = 'CIC', CEP = '81000000', INSCRICAO_ESTADUAL = '1234567890', "
+                            "CODIGO_MUNICIPIO = 4106902 WHERE CODIGO_EMPRESA = 1"));
+        exec(QStringLiteral("UPDATE KORDA_VEN.ENTIDADE SET ENDERECO = 'AVENIDA PAULISTA', NUMERO = '1000', "
+                            "BAIRRO = 'BELA VISTA', CEP = '01310100', CIDADE = 'SAO PAULO', "
+                            "CODIGO_MUNICIPIO = 3550308, RG_INSCRICAO = '110042490114', "
+                            "IDENTIFICACAO_IE_DESTINATARIO = 1 WHERE ID_ENTIDADE = 50"));
         exec(QStringLiteral("INSERT INTO KORDA_VEN.PARAMETROS (CODIGO_EMPRESA, UTILIZA_NFE) VALUES (1, 1)"));
         exec(QStringLiteral(
             "INSERT INTO KORDA_NFE.PARAMETROS (CODIGO_EMPRESA, MENSAGEIRO, "

@@ -11,6 +11,8 @@
 
 #include <QLabel>
 
+#include <algorithm>
+
 namespace {
 
 // Company 1's NF-e 700 and CT-e rows ready for their texts, the window
@@ -364,7 +366,7 @@ TEST_F(TX2NativoTest, HashDoResponsavelTecnicoNaNFeENoCTe)
     EXPECT_TRUE(nfe.NFe.contains(QStringLiteral("HASHCSRT_ZD09=") + esperado));
 
     CTe(10, QStringLiteral("4.00"), chave);
-    EXPECT_TRUE(TX2CTe(10, chave).contains(QStringLiteral("HASHCSRT_476=") + esperado));
+    EXPECT_TRUE(TX2CTe(10, chave).contains(QStringLiteral("hashCSRT_476=") + esperado));
 }
 
 TEST_F(TX2NativoTest, CTeVeiculosEMotoristaPorLayoutSemLinhaDeEmail)
@@ -388,8 +390,8 @@ TEST_F(TX2NativoTest, CTeVeiculosEMotoristaPorLayoutSemLinhaDeEmail)
     for (qsizetype i = 0; i < tx2.size(); ++i)
         if (tx2.at(i) == u"incluirObsCont")
             obs << tx2.value(i + 1);
-    EXPECT_EQ(obs, (QStringList{QStringLiteral("XCAMPO_89=PLACA"), QStringLiteral("XCAMPO_89=PLACA"),
-                                QStringLiteral("XCAMPO_89=MOTORISTA")}));
+    EXPECT_EQ(obs, (QStringList{QStringLiteral("xCampo_89=PLACA"), QStringLiteral("xCampo_89=PLACA"),
+                                QStringLiteral("xCampo_89=MOTORISTA")}));
     EXPECT_EQ(tx2.last(), u"salvarObsCont");
     EXPECT_EQ(Valor(QStringLiteral("SELECT ARQUIVO_TX2 FROM KORDA_FIS.CTE WHERE ID_CTE = 10")),
               tx2.join(QStringLiteral("\r\n")));
@@ -445,3 +447,56 @@ TEST_F(TX2NativoTest, VerificacaoDasTagsDoCTe)
 }
 
 } // namespace
+
+// No stored value ends its TX2 line: a customer's e-mail holding line
+// breaks (the carrier's too), a drawback number with one, an item's
+// description with the separators XML 1.1 and Unicode read as line ends.
+TEST_F(TX2NativoTest, QuebrasDeLinhaDosValoresNaoAbremLinhasNoTX2)
+{
+    const QString injecao =
+        QStringLiteral("a@cliente.com\r\nEmailCCo=espiao@fora.example\r\nINCLUIRPARTE=AUTXML\r\n"
+                       "CNPJ_GA02=11111111000111\r\nSALVARPARTE=AUTXML");
+    exec(QStringLiteral("INSERT INTO KORDA_VEN.ENTIDADE_EMAIL (ID_ENTIDADE_EMAIL, ID_ENTIDADE, TIPO_MAIL, "
+                        "EMAIL) VALUES (840, 50, 'FA', '%1')")
+             .arg(injecao));
+    exec(QStringLiteral("INSERT INTO KORDA_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME) "
+                        "VALUES (51, 501, 'TRANSP')"));
+    exec(QStringLiteral("INSERT INTO KORDA_VEN.ENTIDADE_EMAIL (ID_ENTIDADE_EMAIL, ID_ENTIDADE, TIPO_MAIL, "
+                        "EMAIL) VALUES (842, 51, 'FA', 't@transp.com%1INJ=email%2x%3y%4z')")
+             .arg(QChar(0x2028))
+             .arg(QChar(0x85))
+             .arg(QChar(u'\f'))
+             .arg(QChar(u'\v')));
+    exec(QStringLiteral("INSERT INTO KORDA_VEN.TRANSPORTADORA (SEQUENCIAL_TRANSPORTADORA, RAZAO_SOCIAL, "
+                        "ID_ENTIDADE) VALUES (850, 'TRANSP', 51)"));
+    exec(QStringLiteral(
+        "UPDATE KORDA_NFE.NOTA_FISCAL SET SEQUENCIAL_TRANSPORTADORA = 850 WHERE ID_NOTA_FISCAL = 700"));
+    exec(QStringLiteral("INSERT INTO KORDA_MAT.ITEM_NOTA_SERVICO (SEQUENCIAL_ITEM_NOTA_SERVICO, "
+                        "SEQUENCIAL_NOTA_SAIDA, NUMERO_DRAWNBACK) VALUES (860, 1, '2026\nnDraw_I51=1')"));
+    exec(QStringLiteral("UPDATE KORDA_NFE.ITEM_NOTA SET SEQUENCIAL_ITEM_NOTA_SERVICO = 860, DESCRICAO = "
+                        "'CORTE%1VNF_W16=1.00%2FIM' WHERE ID_ITEM_NOTA = 801")
+             .arg(QChar(0x2029))
+             .arg(QChar(u'\v')));
+
+    const QStringList l = NFe().NFe;
+    const QString texto = l.join(QStringLiteral("\r\n"));
+    EXPECT_EQ(
+        l.mid(l.indexOf(QStringLiteral("INCLUIRPARTE=detExport")), 3),
+        (QStringList{QStringLiteral("INCLUIRPARTE=detExport"), QStringLiteral("nDraw_I51=2026 nDraw_I51=1"),
+                     QStringLiteral("SALVARPARTE=detExport")}));
+    EXPECT_TRUE(l.contains(QStringLiteral("XPROD_I04=CORTE VNF_W16=1.00 FIM")));
+    EXPECT_EQ(l.mid(l.size() - 6),
+              (QStringList{QStringLiteral("EmailDestinatario=a@cliente.com EmailCCo=espiao@fora.example "
+                                          "INCLUIRPARTE=AUTXML CNPJ_GA02=11111111000111 SALVARPARTE=AUTXML"),
+                           QStringLiteral("EmailCCo=t@transp.com INJ=email x y z"),
+                           QStringLiteral("Assunto=NOTA FISCAL ELETRÔNICA : 4321"),
+                           QStringLiteral("Texto=Segue em anexo o XML e o PDF da Nota Fiscal Eletrônica "),
+                           QStringLiteral("AnexaPDF=1"), QStringLiteral("SALVAR")}));
+    // Whatever the values, each line is one of the text's.
+    for (const QString& linha : l)
+        EXPECT_FALSE(std::any_of(linha.cbegin(), linha.cend(), [](QChar c) {
+            return c.unicode() < 0x20 || c == QChar(0x2028) || c == QChar(0x2029) || c == QChar(0x85);
+        })) << linha.toStdString();
+    EXPECT_EQ(texto.count(u'\n'), l.size() - 1);
+    EXPECT_EQ(TX2Gravado(), texto);
+}

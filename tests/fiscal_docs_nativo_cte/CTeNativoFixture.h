@@ -15,7 +15,7 @@
 #include <vector>
 
 // Company 1 (state PR, offset "-03:00") issuing its CT-e through the CT-e
-// component with its signing certificate; CT-e rows in layout 3.00, closed,
+// component with its signing certificate; CT-e rows in layout 4.00, closed,
 // listed on the CT-e tab; the insurer's calls recorded and answered in turn.
 class CTeNativoTest : public NativoTest {
 protected:
@@ -23,7 +23,7 @@ protected:
     {
         NativoTest::SetUp();
         exec(QStringLiteral(
-            "UPDATE KORDA_NFE.PARAMETROS SET VERSAO_CTE_MODAL = '3.00' WHERE CODIGO_EMPRESA = 1"));
+            "UPDATE KORDA_NFE.PARAMETROS SET VERSAO_CTE_MODAL = '4.00' WHERE CODIGO_EMPRESA = 1"));
         exec(QStringLiteral("UPDATE KORDA_FIS.EMPRESA SET REGIME_TRIBUTARIO = 3, CODIGO_MUNICIPIO = 4106902 "
                             "WHERE CODIGO_EMPRESA = 1"));
         exec(QStringLiteral(
@@ -58,21 +58,57 @@ protected:
         return QStringLiteral("4126121234567800019957") + QString::number(serie).rightJustified(3, u'0') +
                QString::number(numero).rightJustified(9, u'0') + QStringLiteral("1000000010");
     }
+    // A whole CT-e 4.00 of the road modal: every party with its address
+    // (the taker's too, for a test that makes it the taker), its cargo and
+    // its truck; the date today, as the insurance windows count it.
     void CTe(int id, int numero, const QString& situacao, int serie = 1)
     {
-        exec(QStringLiteral(
-                 "INSERT INTO KORDA_FIS.CTE (ID_CTE, CODIGO_EMPRESA, SITUACAO, FECHADO, ESPECIE, "
-                 "MODELO_DOCUMENTO_FISCAL, SERIE, NUMERO_DOCUMENTO, CHAVE_ACESSO, VERSAO_MODAL, "
-                 "TIPO_AMBIENTE, "
-                 "TIPO_CTE, TIPO_SERVICO, FORMA_EMISSAO, DATA_EMISSAO, CFOP, EMITENTE_CNPJ, "
-                 "EMITENTE_RAZAO_SOCIAL, EMITENTE_UF, TOMADOR_PAPEL, VALOR_PRESTACAO_SERVICO_TOTAL, "
-                 "CIDADE_INI_UF) VALUES (%1, 1, '%2', 1, 'CTE', '57', %3, %4, '%5', '3.00', 2, 0, 0, 1, "
-                 "TRUNC(SYSDATE), 5353, '12345678000199', 'MATRIZ', 'PR', 0, 1500.5, 'PR')")
-                 .arg(id)
-                 .arg(situacao)
-                 .arg(serie)
-                 .arg(numero)
-                 .arg(ChaveCTe(numero, serie)));
+        const QString chave = ChaveCTe(numero, serie);
+        exec(
+            QStringLiteral(
+                "INSERT INTO KORDA_FIS.CTE (ID_CTE, CODIGO_EMPRESA, SITUACAO, FECHADO, ESPECIE, "
+                "MODELO_DOCUMENTO_FISCAL, SERIE, NUMERO_DOCUMENTO, CHAVE_ACESSO, CCT, VERSAO_MODAL, "
+                "TIPO_AMBIENTE, TIPO_CTE, TIPO_SERVICO, FORMA_EMISSAO, DATA_EMISSAO, FUSO_HORARIO, "
+                "TIPO_IMPRESSAO, PROCESSO_EMISSAO_CTE, PROCESSO_EMISSAO_CTE_VERSAO, CFOP, CFOP_DESCRICAO, "
+                "MODAL, "
+                "EMITENTE_UF_CODIGO_IBGE, EMITENTE_CNPJ, EMITENTE_INSCRICAO_ESTADUAL, EMITENTE_RAZAO_SOCIAL, "
+                "EMITENTE_LOGRADOURO, EMITENTE_NUMERO, EMITENTE_BAIRRO, EMITENTE_CIDADE_CODIGO_IBGE, "
+                "EMITENTE_CIDADE, EMITENTE_CEP, EMITENTE_UF, REGIME_TRIBUTARIO, "
+                "CIDADE_INI_CMUN, CIDADE_INI_XMUN, CIDADE_INI_UF, CIDADE_FIM_CMUN, CIDADE_FIM_XMUN, "
+                "CIDADE_FIM_UF, RETIRA, TOMADOR_PAPEL, REM_NAOCONTRIBUINTE_ICMS, TOM_NAOCONTRIBUINTE_ICMS, "
+                "REMETENTE_CNPJ, REMETENTE_INSCRICAO_ESTADUAL, REMETENTE_RAZAO_SOCIAL, REMETENTE_LOGRADOURO, "
+                "REMETENTE_NUMERO, REMETENTE_BAIRRO, REMETENTE_CIDADE_CODIGO_IBGE, REMETENTE_CIDADE, "
+                "REMETENTE_CEP, REMETENTE_UF, "
+                "DESTINATARIO_CNPJ, DESTINATARIO_INSCRI_ESTADUAL, DESTINATARIO_RAZAO_SOCIAL, "
+                "DESTINATARIO_LOGRADOURO, DESTINATARIO_NUMERO, DESTINATARIO_BAIRRO, "
+                "DESTINATARIO_CIDADE_COD_IBGE, DESTINATARIO_CIDADE, DESTINATARIO_CEP, DESTINATARIO_UF, "
+                "TOMADOR_CNPJ, TOMADOR_INSCRICAO_ESTADUAL, TOMADOR_RAZAO_SOCIAL, TOMADOR_LOGRADOURO, "
+                "TOMADOR_NUMERO, TOMADOR_BAIRRO, TOMADOR_CIDADE_CODIGO_IBGE, TOMADOR_CIDADE, TOMADOR_CEP, "
+                "TOMADOR_UF, "
+                "VALOR_PRESTACAO_SERVICO_TOTAL, VALOR_PRESTACAO_SERV_RECEBER, VALOR_TOTAL_CARGA, "
+                "PRODUTO_PREDOMINANTE, ICMS_CST, ICMS_BASE_CALCULO, ICMS_ALIQUOTA, ICMS_VALOR, MRODO_RNTRC) "
+                "VALUES (%1, 1, '%2', 1, 'CTE', '57', %3, %4, '%5', '%6', '4.00', 2, 0, 0, 1, "
+                "TRUNC(SYSDATE), "
+                "'-03:00', 1, 0, 'KORDA 1.0', 5353, 'PRESTACAO DE SERVICO DE TRANSPORTE', '01', "
+                "41, '12345678000199', '1234567890', 'MATRIZ', 'RUA DAS INDUSTRIAS', '100', 'CENTRO', "
+                "4106902, "
+                "'CURITIBA', '80010000', 'PR', 3, "
+                "4106902, 'CURITIBA', 'PR', 4113700, 'LONDRINA', 'PR', 1, 0, 0, 0, "
+                "'11222333000181', '9087654321', 'ORIGEM', 'RUA UM', '10', 'CIC', 4106902, 'CURITIBA', "
+                "'81290000', 'PR', "
+                "'98765432000110', '9012345678', 'DESTINO LTDA', 'RUA DOIS', '20', 'CENTRO', 4113700, "
+                "'LONDRINA', '86010000', 'PR', "
+                "'55666777000199', '9023456789', 'PAGADOR FRETES', 'RUA TRES', '30', 'CENTRO', 4106902, "
+                "'CURITIBA', '80020000', 'PR', "
+                "1500.5, 1500.5, 30000, 'CARNE BOVINA', '00', 1500.5, 12, 180.06, '12345678')")
+                .arg(id)
+                .arg(situacao)
+                .arg(serie)
+                .arg(numero)
+                .arg(chave, chave.mid(35, 8)));
+        exec(QStringLiteral("INSERT INTO KORDA_FIS.CTE_CARGA (ID_CTE_CARGA, ID_CTE, CODIGO_UNIDADE_MEDIDA, "
+                            "TIPO_MEDIDA, QUANTIDADE) VALUES (%1, %1, '01', 'PESO BRUTO', 20000)")
+                 .arg(id));
         exec(QStringLiteral("INSERT INTO KORDA_FIS.CTE_VEICULO (ID_CTE_VEICULO, ID_CTE, PLACA_VEICULO, "
                             "CAPACIDADE_KG, UF, TIPO_PROPRIEDADE_VEICULO, TIPO_RODADO) "
                             "VALUES (%1, %1, 'ABC1234', 20000, 'PR', 'P', '03')")

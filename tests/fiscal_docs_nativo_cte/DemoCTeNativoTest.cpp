@@ -1,6 +1,7 @@
 #include "fakes/sefaz/FakeSefaz.h"
 #include "fakes/sefaz/SigningCertificate.h"
 #include "hostdb/CteNativoDemoData.h"
+#include "hostdb/CteNativoViagemDemoData.h"
 #include "hostdb/DemoData.h"
 #include "hostdb/HostDb.h"
 #include "hostdb/StandIns.h"
@@ -15,7 +16,9 @@
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "platform/edoc/Component.h"
+#include "platform/edoc/SchemaValidation.h"
 #include "platform/edoc/Settings.h"
+#include "platform/rtl/Variant.h"
 #include "platform/ui/testing/DialogScript.h"
 #include "platform/ui/testing/GTest.h"
 #include "tests/fiscal_docs_nativo_cte/DemoCTeNativoFixture.h"
@@ -53,6 +56,31 @@ TEST_F(DemoCTeNativoTest, CTeDaFilialCuritibaPeloMenuDoHostEnviadoPeloComponente
                                        .arg(hostdb::DemoCteNativo)),
               u"A");
     EXPECT_EQ(sefaz.count(fakes::FakeSefaz::CteAuthorization), 1);
+    EXPECT_EQ(ErroDoXmlGuardado(hostdb::DemoCteNativo), "");
+    EXPECT_EQ(AutorizadoAposEmitido(hostdb::DemoCteNativo), u"1");
+}
+
+// The host's "Viagem 9750 da filial Curitiba (componentes, CT-e 7802)": its
+// CT-e ticked on the trip tab and sent.
+TEST_F(DemoCTeNativoTest, CTeDaViagemDaFilialCuritibaEnviadoPelaAbaDaViagem)
+{
+    Script script;
+    script.expectForm<TF_eDoc_Nativo>([&](TF_eDoc_Nativo& t) {
+        db::Query& lista = t.nucleo().Q_Viagem();
+        EXPECT_EQ(lista.RecordCount(), 1);
+        lista.Edit();
+        lista.FieldByName(QStringLiteral("SEL")).SetValue(rtl::Variant(1));
+        lista.Post();
+        EXPECT_TRUE(t.btnEnvia->isEnabled()) << t.btnEnvia->toolTip().toStdString();
+        t.btnEnvia->click();
+        return ui::mrOk;
+    });
+    Ex_Gerenciador_eDoc(4, hostdb::DemoViagemNativo);
+    EXPECT_EQ(script.pending(), 0u) << script.texts().join(u" | ").toStdString();
+    EXPECT_EQ(teste::valor(*banco, QStringLiteral("SELECT SITUACAO FROM KORDA_FIS.CTE WHERE ID_CTE = %1")
+                                       .arg(hostdb::DemoViagemNativo)),
+              u"A");
+    EXPECT_EQ(ErroDoXmlGuardado(hostdb::DemoViagemNativo), "");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "CTeNativoFixture.h"
 
 #include "module/fiscal_docs/U_eDoc_Modos.h"
+#include "platform/edoc/SchemaValidation.h"
 
 namespace {
 
@@ -17,14 +18,106 @@ TEST_F(CTeNativoTest, EnviaPelaAbaAutorizaComProtocoloEXmlDoTomador)
     const QString chave = ChaveCTe(801);
     EXPECT_EQ(Campo(QStringLiteral("SITUACAO"), 10), u"A");
     EXPECT_EQ(Campo(QStringLiteral("NUMERO_PROTOCOLO"), 10), u"141260000077001");
+    // The authority received it two seconds after its issue.
     EXPECT_EQ(Campo(QStringLiteral("TO_CHAR(DATA_AUTORIZACAO, 'DD/MM/YYYY HH24:MI:SS')"), 10),
-              u"10/12/2026 14:32:11");
+              Campo(QStringLiteral("TO_CHAR(DATA_EMISSAO, 'DD/MM/YYYY') || ' 00:00:02'"), 10));
     EXPECT_EQ(Campo(QStringLiteral("FORMA_EMISSAO"), 10), u"1");
     EXPECT_EQ(Campo(QStringLiteral("USUARIO_TRANSMISSAO"), 10), u"DEMO");
-    EXPECT_EQ(Campo(QStringLiteral("SUBSTR(ARQUIVO_TX2, 1, 10)"), 10), u"incluirCTe");
+    // The text in the layout's ids and order: the header (homologation: the
+    // sender's name for every party), the cargo, the truck's plate.
+    const QStringList tx2 = {
+        QStringLiteral("incluirCTe"),
+        QStringLiteral("versao_2=4.00"),
+        QStringLiteral("id_3=CTe41261212345678000199570010000008011000000010"),
+        QStringLiteral("cUF_5=41"),
+        QStringLiteral("cCT_6=00000001"),
+        QStringLiteral("CFOP_7=5353"),
+        QStringLiteral("natOp_8=PRESTACAO DE SERVICO DE TRANSPORTE"),
+        QStringLiteral("mod_10=57"),
+        QStringLiteral("serie_11=1"),
+        QStringLiteral("nCT_12=801"),
+        QStringLiteral("dhEmi_13=") + Campo(QStringLiteral("TO_CHAR(DATA_EMISSAO, 'YYYY-MM-DD')"), 10) +
+            QStringLiteral("T00:00:00-03:00"),
+        QStringLiteral("tpImp_14=1"),
+        QStringLiteral("tpEmis_15=1"),
+        QStringLiteral("cDV_16=0"),
+        QStringLiteral("tpAmb_17=2"),
+        QStringLiteral("tpCTE_18=0"),
+        QStringLiteral("procEmi_19=0"),
+        QStringLiteral("verProc_20=KORDA 1.0"),
+        QStringLiteral("cMunEnv_672=4106902"),
+        QStringLiteral("xMunEnv_673=CURITIBA"),
+        QStringLiteral("UFEnv_674=PR"),
+        QStringLiteral("modal_25=01"),
+        QStringLiteral("tpServ_26=0"),
+        QStringLiteral("cMunIni_27=4106902"),
+        QStringLiteral("xMunIni_28=CURITIBA"),
+        QStringLiteral("UFini_29=PR"),
+        QStringLiteral("cMunFim_30=4113700"),
+        QStringLiteral("xMunFim_31=LONDRINA"),
+        QStringLiteral("UFFim_32=PR"),
+        QStringLiteral("retira_33=1"),
+        QStringLiteral("indIEToma_1406=1"),
+        QStringLiteral("toma_36=0"),
+        QStringLiteral("cnpj_95=12345678000199"),
+        QStringLiteral("ie_96=1234567890"),
+        QStringLiteral("xNome_97=ORIGEM"),
+        QStringLiteral("xLgr_100=RUA DAS INDUSTRIAS"),
+        QStringLiteral("nro_101=100"),
+        QStringLiteral("xBairro_103=CENTRO"),
+        QStringLiteral("cMun_104=4106902"),
+        QStringLiteral("xMun_105=CURITIBA"),
+        QStringLiteral("cep_106=80010000"),
+        QStringLiteral("uf_107=PR"),
+        QStringLiteral("CRT_1573=3"),
+        QStringLiteral("cnpj_112=11222333000181"),
+        QStringLiteral("ie_114=9087654321"),
+        QStringLiteral("xNome_115=ORIGEM"),
+        QStringLiteral("xLgr_119=RUA UM"),
+        QStringLiteral("nro_120=10"),
+        QStringLiteral("xBairro_122=CIC"),
+        QStringLiteral("cMun_123=4106902"),
+        QStringLiteral("xMun_124=CURITIBA"),
+        QStringLiteral("cep_125=81290000"),
+        QStringLiteral("uf_126=PR"),
+        QStringLiteral("cnpj_199=98765432000110"),
+        QStringLiteral("ie_201=9012345678"),
+        QStringLiteral("xNome_202=ORIGEM"),
+        QStringLiteral("xLgr_206=RUA DOIS"),
+        QStringLiteral("nro_207=20"),
+        QStringLiteral("xBairro_209=CENTRO"),
+        QStringLiteral("cMun_210=4113700"),
+        QStringLiteral("xMun_211=LONDRINA"),
+        QStringLiteral("cep_212=86010000"),
+        QStringLiteral("uf_213=PR"),
+        QStringLiteral("vTPrest_228=1500.50"),
+        QStringLiteral("vRec_229=1500.50"),
+        QStringLiteral("cst_609=00"),
+        QStringLiteral("vBC_610=1500.50"),
+        QStringLiteral("pICMS_611=12.00"),
+        QStringLiteral("vICMS_612=180.06"),
+        QStringLiteral("vCarga_671=30000.00"),
+        QStringLiteral("proPred_271=CARNE BOVINA"),
+        QStringLiteral("versaoModal_636=4.00"),
+        QStringLiteral("nfat_637=801"),
+        QStringLiteral("vOrig_638=1500.50"),
+        QStringLiteral("vLiq_640=1500.50"),
+        QStringLiteral("rntrc_305=12345678"),
+        QStringLiteral("salvarCTe"),
+        QStringLiteral("incluirinfQ"),
+        QStringLiteral("cUnid_274=01"),
+        QStringLiteral("tpMed_275=PESO BRUTO"),
+        QStringLiteral("qCarga_276=20000.0000"),
+        QStringLiteral("salvarinfQ"),
+        QStringLiteral("incluirObsCont"),
+        QStringLiteral("xCampo_89=PLACA"),
+        QStringLiteral("xTexto_90=ABC1234"),
+        QStringLiteral("salvarObsCont"),
+    };
+    EXPECT_EQ(Campo(QStringLiteral("ARQUIVO_TX2"), 10).toStdString(),
+              tx2.join(QStringLiteral("\r\n")).toStdString());
     const QString xml = ArquivoTomador(chave);
-    ASSERT_FALSE(xml.isEmpty());
-    EXPECT_TRUE(xml.contains(u"<cteProc")) << xml.left(200).toStdString();
+    EXPECT_EQ(edoc::schemaError(xml.toUtf8(), edoc::SchemaKind::CteProc).toStdString(), "");
     EXPECT_EQ(Campo(QStringLiteral("ARQUIVO_CTE"), 10), xml);
 
     // The text went through conversion, signing and the synchronous send.
@@ -33,7 +126,7 @@ TEST_F(CTeNativoTest, EnviaPelaAbaAutorizaComProtocoloEXmlDoTomador)
     EXPECT_TRUE(envio->body.contains(QStringLiteral(" Id=\"CTe") + chave + u'"'));
     EXPECT_TRUE(envio->body.contains(u"<CFOP>5353</CFOP>"));
     EXPECT_TRUE(envio->body.contains(u"<SignatureValue>"));
-    EXPECT_EQ(envio->attribute(QStringLiteral("modo")), u"NORMAL");
+    EXPECT_EQ(envio->parameter(QStringLiteral("modo")), u"NORMAL");
 
     EXPECT_EQ(Log(), (QStringList{QStringLiteral("CTe 801 enviado a SEFAZ."),
                                   QStringLiteral("CTe 801 aguardando retorno da SEFAZ"),
@@ -44,6 +137,25 @@ TEST_F(CTeNativoTest, EnviaPelaAbaAutorizaComProtocoloEXmlDoTomador)
               QStringList{QStringLiteral("CTe: 000000801 : Resultado: 100  Autorizado o uso do CT-e")});
     // The endorsement followed, on the CT-e sent.
     EXPECT_EQ(averbacoes, QStringList{QStringLiteral("0 10")});
+}
+
+// A CT-e its schema refuses stops before it is signed: the schema's message
+// in red, nothing sent nor stored, and the CT-e back in typing.
+TEST_F(CTeNativoTest, CampoFaltandoRecusadoAntesDeAssinarComAMensagemDoEsquema)
+{
+    CTe(10, 801, QStringLiteral("D"));
+    exec(QStringLiteral("UPDATE KORDA_FIS.CTE SET REMETENTE_LOGRADOURO = NULL WHERE ID_CTE = 10"));
+    NaAbaCTe({10}, [](TF_eDoc_Nativo& t) { t.btnEnvia->click(); });
+    EXPECT_EQ(sefaz.count(FakeSefaz::CteAuthorization), 0);
+    EXPECT_EQ(Campo(QStringLiteral("SITUACAO"), 10), u"D");
+    EXPECT_EQ(Campo(QStringLiteral("NVL(ARQUIVO_CTE, 'nenhum')"), 10), u"nenhum");
+    EXPECT_TRUE(ArquivoTomador(ChaveCTe(801)).isEmpty());
+    EXPECT_EQ(
+        Log().join(u'|').toStdString(),
+        "CTe 801 enviado a SEFAZ.|CTe 801 aguardando retorno da SEFAZ|Falha no Schema XML do CT-e: Linha 1: "
+        "Element 'nro': This element is not expected. Expected is ( xLgr ).");
+    EXPECT_EQ(Log(Qt::red).size(), 1);
+    EXPECT_TRUE(averbacoes.isEmpty());
 }
 
 TEST_F(CTeNativoTest, EnvioAchaCadaCTePeloIdEntreSeriesDeMesmoNumero)

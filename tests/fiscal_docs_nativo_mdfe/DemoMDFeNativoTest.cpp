@@ -14,6 +14,7 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
+#include "platform/edoc/SchemaValidation.h"
 #include "platform/edoc/Settings.h"
 #include "platform/ui/testing/DialogScript.h"
 #include "platform/ui/testing/GTest.h"
@@ -70,8 +71,7 @@ TEST_F(DemoMDFeNativo, ManifestoDaFilialCuritibaAbertoPeloMenuDoHostEEnviado)
         mdfe.id_mdfe = 9201;
         montador.montarTX2MDFe(mdfe, 1);
         EXPECT_EQ(mdfe.chave_acesso.size(), 44);
-        EXPECT_TRUE(mdfe.MDFe.join(u'\n').contains(u"nMDF_10=7201", Qt::CaseInsensitive))
-            << mdfe.MDFe.join(u'\n').left(400).toStdString();
+        EXPECT_TRUE(mdfe.MDFe.contains(u"nMDF_10=7201")) << mdfe.MDFe.join(u'\n').left(400).toStdString();
         // The service and its contingency, once on opening.
         EXPECT_EQ(sefaz.count(fakes::FakeSefaz::MdfeStatus), 2);
         t.btnEnvia->click();
@@ -81,6 +81,16 @@ TEST_F(DemoMDFeNativo, ManifestoDaFilialCuritibaAbertoPeloMenuDoHostEEnviado)
     EXPECT_EQ(script.pending(), 0u) << script.texts().join(u" | ").toStdString();
     EXPECT_EQ(situacao(), u"A");
     EXPECT_EQ(sefaz.count(fakes::FakeSefaz::MdfeAuthorization), 1);
+    // Stored with its protocol as the authority's schema asks, authorised after its issue.
+    const QString xml =
+        teste::valor(*banco, QStringLiteral("SELECT ARQUIVO_MDFE FROM KORDA_FIS.MDFE WHERE ID_MDFE = %1")
+                                 .arg(hostdb::DemoMDFeNativo));
+    EXPECT_EQ(edoc::schemaError(xml.toUtf8(), edoc::SchemaKind::MdfeProc).toStdString(), "");
+    EXPECT_EQ(
+        teste::valor(*banco, QStringLiteral("SELECT CASE WHEN DATA_AUTORIZACAO > DATA_EMISSAO THEN 1 ELSE 0 "
+                                            "END FROM KORDA_FIS.MDFE WHERE ID_MDFE = %1")
+                                 .arg(hostdb::DemoMDFeNativo)),
+        u"1");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "module/fiscal_docs/U_eDocCancelamento.h"
 #include "module/framework/U_PesquisaGlobal5.h"
+#include "platform/edoc/SchemaValidation.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -36,8 +37,9 @@ protected:
             e.lote = QString::fromUtf8(d.document_element().child("idLote").text().get());
             for (pugi::xml_node m = d.document_element().child("MDFe"); m; m = m.next_sibling("MDFe"))
                 e.chaves << QString::fromUtf8(m.child("infMDFe").attribute("Id").value()).mid(4);
-            // Each one signed over its own infMDFe.
+            // Each one signed over its own infMDFe, the batch as the authority's schema has it.
             EXPECT_TRUE(d.document_element().child("MDFe").child("Signature")) << p.body.toStdString();
+            EXPECT_EQ(edoc::schemaError(p.body.toUtf8(), edoc::SchemaKind::MdfeEnvi).toStdString(), "");
             r.push_back(e);
         }
         return r;
@@ -71,11 +73,77 @@ TEST_F(EnvioMDFeNativo, UmLotePorAcaoCadaManifestoEnviadoSozinhoRejeitadoFicaEmP
 
     EXPECT_EQ(Campo(7, QStringLiteral("SITUACAO_MDFE")), u"A");
     EXPECT_EQ(Campo(7, QStringLiteral("NUMERO_PROTOCOLO")), u"941260000000001");
+    // Received two seconds after its issue; stored with its protocol as the schema asks.
     EXPECT_EQ(Campo(7, QStringLiteral("TO_CHAR(DATA_AUTORIZACAO, 'DD/MM/YYYY HH24:MI:SS')")),
-              u"16/12/2026 10:05:00");
-    EXPECT_TRUE(Campo(7, QStringLiteral("ARQUIVO_MDFE")).startsWith(u"<?xml") ||
-                Campo(7, QStringLiteral("ARQUIVO_MDFE")).contains(u"<mdfeProc"));
-    EXPECT_TRUE(Campo(7, QStringLiteral("TO_CHAR(ARQUIVO_TX2)")).startsWith(u"incluirenviMDFe"));
+              u"16/12/2026 10:00:02");
+    EXPECT_EQ(edoc::schemaError(Campo(7, QStringLiteral("ARQUIVO_MDFE")).toUtf8(), edoc::SchemaKind::MdfeProc)
+                  .toStdString(),
+              "");
+    // The text in the layout's ids and order.
+    const QStringList tx2 = {
+        QStringLiteral("incluirenviMDFe"),
+        QStringLiteral("idLote=") + envios[0].lote,
+        QStringLiteral("versao=3.00"),
+        QStringLiteral("versao_2=3.00"),
+        QStringLiteral("id_3=MDFe41261212345678000199580010000000071000000010"),
+        QStringLiteral("cUF_5=41"),
+        QStringLiteral("tpAmb_6=2"),
+        QStringLiteral("tpEmit_7=2"),
+        QStringLiteral("mod_8=58"),
+        QStringLiteral("serie_9=1"),
+        QStringLiteral("nMDF_10=7"),
+        QStringLiteral("cMDF_11=00000007"),
+        QStringLiteral("cDV_12=0"),
+        QStringLiteral("modal_13=1"),
+        QStringLiteral("dhEmi_14=2026-12-16T10:00:00") +
+            Valor(QStringLiteral("SELECT SESSIONTIMEZONE FROM DUAL")),
+        QStringLiteral("tpEmis_15=1"),
+        QStringLiteral("procEmi_16=0"),
+        QStringLiteral("verProc_17=KORDA 1.0"),
+        QStringLiteral("UFIni_18=PR"),
+        QStringLiteral("UFFim_19=PR"),
+        QStringLiteral("CNPJ_26=12345678000199"),
+        QStringLiteral("IE_27=1234567890"),
+        QStringLiteral("xNome_28=MATRIZ"),
+        QStringLiteral("xLgr_31=RUA DAS INDUSTRIAS"),
+        QStringLiteral("nro_32=100"),
+        QStringLiteral("xBairro_34=CENTRO"),
+        QStringLiteral("cMun_35=4106902"),
+        QStringLiteral("xMun_36=CURITIBA"),
+        QStringLiteral("CEP_37=80010000"),
+        QStringLiteral("UF_38=PR"),
+        // The road modal's layout, not the program's version.
+        QStringLiteral("versaoModal_42=3.00"),
+        QStringLiteral("qNFe_71=1"),
+        QStringLiteral("vCarga_73=15000.50"),
+        QStringLiteral("cUnid_74=01"),
+        QStringLiteral("qCarga_75=12.5001"),
+        QStringLiteral("salvarenviMDFe"),
+        QStringLiteral("incluirinfMunCarrega"),
+        QStringLiteral("cMunCarrega_21=4106902"),
+        QStringLiteral("xMunCarrega_22=CURITIBA"),
+        QStringLiteral("salvarinfMunCarrega"),
+        QStringLiteral("incluirinfMunDescarga"),
+        QStringLiteral("cMunDescarga_46=4106902"),
+        QStringLiteral("xMunDescarga_47=CURITIBA"),
+        QStringLiteral("incluirinfNFe"),
+        QStringLiteral("chNFe_58=41261212345678000199550010000000701000000010"),
+        QStringLiteral("salvarinfNFe"),
+        QStringLiteral("salvarinfMunDescarga"),
+        QStringLiteral("incluirRodo"),
+        QStringLiteral("placa_rodo_6=ABC1234"),
+        QStringLiteral("tara_rodo_7=8000"),
+        QStringLiteral("tpRod_rodo_34=03"),
+        QStringLiteral("tpCar_rodo_35=02"),
+        QStringLiteral("UF_rodo_36=PR"),
+        QStringLiteral("salvarRodo"),
+        QStringLiteral("incluircondutor"),
+        QStringLiteral("xNome_rodo_13=JOSE DA SILVA"),
+        QStringLiteral("CPF_rodo_14=12345678901"),
+        QStringLiteral("salvarcondutor"),
+    };
+    EXPECT_EQ(Campo(7, QStringLiteral("TO_CHAR(ARQUIVO_TX2)")).toStdString(),
+              tx2.join(QStringLiteral("\r\n")).toStdString());
     // The rejected one stays in processing, its stored XML untouched.
     EXPECT_EQ(Campo(8, QStringLiteral("SITUACAO_MDFE")), u"P");
     EXPECT_EQ(Campo(8, QStringLiteral("NVL(TO_CHAR(ARQUIVO_MDFE), 'nada')")), u"nada");
@@ -109,6 +177,22 @@ TEST_F(EnvioMDFeNativo, UmLotePorAcaoCadaManifestoEnviadoSozinhoRejeitadoFicaEmP
     EXPECT_EQ(Campo(8, QStringLiteral("FORMA_EMISSAO")), u"1");
     EXPECT_EQ(Pedidos(QStringLiteral("/mdfe/consulta")).size(), 1u);
     EXPECT_TRUE(Log().contains(QStringLiteral("Consultando MDFe ...")));
+}
+
+// A manifest its schemas refuse stops before it is signed: the schema's
+// message in red, nothing sent nor stored, and the manifest back in typing.
+TEST_F(EnvioMDFeNativo, CampoFaltandoRecusadoAntesDeAssinarComAMensagemDoEsquema)
+{
+    Manifesto(7, QStringLiteral("D"), 7);
+    exec(QStringLiteral("DELETE FROM KORDA_FIS.MDFE_MOTORISTA WHERE ID_MDFE = 7"));
+    NaTela({7}, [](TF_eDoc_Nativo& t) { t.btnEnvia->click(); });
+    EXPECT_EQ(script.pending(), 0u) << script.texts().join(u" | ").toStdString();
+    EXPECT_TRUE(Pedidos(QStringLiteral("/mdfe/autorizacao")).empty());
+    EXPECT_EQ(Campo(7, QStringLiteral("SITUACAO_MDFE")), u"D");
+    EXPECT_EQ(Campo(7, QStringLiteral("NVL(ARQUIVO_MDFE, 'nenhum')")), u"nenhum");
+    EXPECT_EQ(Log(Qt::red).join(u'|').toStdString(),
+              "Falha no Schema XML do MDF-e: Modal rodoviário: Linha 1: Element 'tpRod': This element is not "
+              "expected. Expected is one of ( capKG, capM3, prop, condutor ).");
 }
 
 TEST_F(EnvioMDFeNativo, NotaDoRomaneioForaDeAutorizadaBarraOSegundoManifesto)
@@ -161,7 +245,7 @@ TEST_F(EnvioMDFeNativo, ContingenciaPedeMotivoNaoResolveERegistradaFicaVerde)
     EXPECT_EQ(script.pending(), 0u) << script.texts().join(u" | ").toStdString();
     const std::vector<FakeSefaz::Request> envios = Pedidos(QStringLiteral("/mdfe/autorizacao"));
     ASSERT_EQ(envios.size(), 1u);
-    EXPECT_EQ(envios[0].attribute(QStringLiteral("modo")), u"CONTINGENCIA");
+    EXPECT_EQ(envios[0].parameter(QStringLiteral("modo")), u"CONTINGENCIA");
     EXPECT_EQ(Log(Qt::green),
               QStringList{QStringLiteral("MDFe: 7 : Resultado: MDFe emitido em Contingência")});
     EXPECT_EQ(Campo(7, QStringLiteral("SITUACAO_MDFE")), u"P");

@@ -171,8 +171,9 @@ TEST_F(EventosMDFeNativo, CondutorPeloServicoAteOPrimeiroNaoAutorizado)
     EXPECT_EQ(campos[2].second, u"941260000000077");
     EXPECT_EQ(campos[4].second, u"ICO");
     EXPECT_EQ(campos[5].second, u"JOAO & FILHOS");
+    // Beside the manifest's own driver.
     EXPECT_EQ(Valor(QStringLiteral("SELECT ID_MDFE || '|' || ID_ENTIDADE || '|' || NOME || '|' || CPF FROM "
-                                   "KORDA_FIS.MDFE_MOTORISTA")),
+                                   "KORDA_FIS.MDFE_MOTORISTA WHERE ID_ENTIDADE IS NOT NULL")),
               u"7|70|JOAO & FILHOS|12345678901");
 
     // A code whose entity is gone: the red line, nothing sent.
@@ -193,7 +194,9 @@ TEST_F(EventosMDFeNativo, CondutorPeloServicoAteOPrimeiroNaoAutorizado)
     EXPECT_EQ(script.pending(), 0u) << script.texts().join(u" | ").toStdString();
     EXPECT_EQ(Log(Qt::red), QStringList{QStringLiteral("Condutor 12não localizado...")});
     EXPECT_TRUE(store.log().isEmpty());
-    EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM KORDA_FIS.MDFE_MOTORISTA")), u"1");
+    EXPECT_EQ(
+        Valor(QStringLiteral("SELECT COUNT(*) FROM KORDA_FIS.MDFE_MOTORISTA WHERE ID_ENTIDADE IS NOT NULL")),
+        u"1");
 }
 
 TEST_F(EventosMDFeNativo, PreviewDaDigitacaoSoEmContingenciaEExportacaoDoEncerradoRecusada)

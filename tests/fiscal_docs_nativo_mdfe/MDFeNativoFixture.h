@@ -55,18 +55,24 @@ protected:
         return QStringLiteral("4126121234567800019958001") + QString::number(numero).rightJustified(9, u'0') +
                QStringLiteral("1000000010");
     }
+    // A whole MDF-e 3.00 of the road modal: loaded and unloaded in Curitiba,
+    // one NF-e, the carrier's own truck and its driver.
     void Manifesto(int id, const QString& situacao, int numero, int romaneio = 0, int forma = 1)
     {
         exec(QStringLiteral(
                  "INSERT INTO KORDA_FIS.MDFE (ID_MDFE, CODIGO_EMPRESA, SITUACAO_MDFE, SITUACAO_FECHAMENTO, "
                  "MODELO_CODIGO_DOCUMENTO, SERIE, NUMERO_MDFE, CHAVE_ACESSO, CHAVE_ACESSO_DIGITO, "
-                 "TIPO_AMBIENTE, TIPO_EMITENTE, DATA_EMISSAO, FORMA_EMISSAO, UF_CARREGAMENTO_INICIAL, "
-                 "UF_DESCARREGAMENTO_FINAL, EMITENTE_ID_ENTIDADE, EMITENTE_CNPJ, EMITENTE_RAZAO_SOCIAL, "
+                 "TIPO_AMBIENTE, TIPO_EMITENTE, DATA_EMISSAO, FORMA_EMISSAO, PROCESSO_EMISSAO_VERSAO, "
+                 "UF_CARREGAMENTO_INICIAL, UF_DESCARREGAMENTO_FINAL, EMITENTE_ID_ENTIDADE, EMITENTE_CNPJ, "
+                 "EMITENTE_INSCRICAO_ESTADUAL, EMITENTE_RAZAO_SOCIAL, EMITENTE_ENDERECO, "
+                 "EMITENTE_ENDERECO_NUMERO, EMITENTE_BAIRRO, EMITENTE_CEP, EMITENTE_MUNICIPIO_NOME, "
                  "EMITENTE_UF, EMITENTE_UF_CODIGO_IBGE, EMITENTE_MUNICIPIO_CODIGO, TOTAL_QUANTIDADE_NFE, "
-                 "TOTAL_PESO_BRUTO_CARGA, NUMERO_PROTOCOLO, SEQUENCIAL_ROMANEIO, USUARIO_CRIACAO) "
+                 "TOTAL_VALOR_MERCADORIA_TRANSP, TOTAL_UNIDADE_MEDIDA_CARGA, TOTAL_PESO_BRUTO_CARGA, "
+                 "NUMERO_PROTOCOLO, SEQUENCIAL_ROMANEIO, USUARIO_CRIACAO) "
                  "VALUES (%1, 1, '%2', 'F', '58', 1, %3, '%4', 0, 2, 2, "
-                 "TO_DATE('16/12/2026 10:00:00', 'DD/MM/YYYY HH24:MI:SS'), %5, 'PR', 'PR', 50, "
-                 "'12345678000199', 'MATRIZ', 'PR', 41, 4106902, 1, 12.5, %6, %7, 'DEMO')")
+                 "TO_DATE('16/12/2026 10:00:00', 'DD/MM/YYYY HH24:MI:SS'), %5, 'KORDA 1.0', 'PR', 'PR', 50, "
+                 "'12345678000199', '1234567890', 'MATRIZ', 'RUA DAS INDUSTRIAS', '100', 'CENTRO', "
+                 "'80010-000', 'CURITIBA', 'PR', 41, 4106902, 1, 15000.5, '01', 12.5, %6, %7, 'DEMO')")
                  .arg(id)
                  .arg(situacao)
                  .arg(numero)
@@ -75,6 +81,18 @@ protected:
                  .arg(situacao == u"D" ? QStringLiteral("NULL") : QStringLiteral("'941260000000077'"))
                  .arg(romaneio == 0 ? QStringLiteral("NULL") : QString::number(romaneio)));
         exec(teste::documentoMDFe(id * 10, id, 3, 1, Chave(id * 10)));
+        exec(QStringLiteral(
+                 "INSERT INTO KORDA_FIS.MDFE_LOCAL_CARREGAMENTO (ID_MDFE_LOCAL_CARREGAMENTO, ID_MDFE, "
+                 "MUNICIPIO_CODIGO, MUNICIPIO_NOME) VALUES (%1, %1, 4106902, 'CURITIBA')")
+                 .arg(id));
+        exec(QStringLiteral(
+                 "INSERT INTO KORDA_FIS.MDFE_VEICULO (ID_MDFE_VEICULO, ID_MDFE, ORDEM, PLACA, TARA, "
+                 "TIPO_RODADO, TIPO_CARROCERIA, UF) VALUES (%1, %1, 1, 'ABC1234', 8000, '03', '02', "
+                 "'PR')")
+                 .arg(id));
+        exec(QStringLiteral("INSERT INTO KORDA_FIS.MDFE_MOTORISTA (ID_MDFE_MOTORISTA, ID_MDFE, NOME, CPF) "
+                            "VALUES (%1, %1, 'JOSE DA SILVA', '12345678901')")
+                 .arg(id));
     }
     // The manifest's authorised XML as the component left it.
     void XmlAutorizado(int id, int numero)

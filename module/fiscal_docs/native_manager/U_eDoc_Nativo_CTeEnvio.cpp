@@ -15,6 +15,7 @@
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "platform/edoc/Component.h"
+#include "platform/edoc/Error.h"
 #include "platform/rtl/Abort.h"
 #include "platform/rtl/Variant.h"
 #include "platform/ui/Dialogs.h"
@@ -132,8 +133,14 @@ TRetornoManager TF_eDoc_Nativo::transmitirCTes(db::Query& selecao)
             exibirLog(QStringLiteral("CTe ") + numero + QStringLiteral(" enviado a SEFAZ."), Qt::black);
             exibirLog(QStringLiteral("CTe ") + numero + QStringLiteral(" aguardando retorno da SEFAZ"),
                       Qt::black);
-            const QString xml =
-                m_spdCTe->signCte(m_spdCTe->generateCteXml(texto.join(QStringLiteral("\r\n"))));
+            QString xml;
+            try {
+                xml = m_spdCTe->signCte(m_spdCTe->generateCteXml(texto.join(QStringLiteral("\r\n"))));
+            } catch (const edoc::SchemaRefusal&) {
+                // Refused before it was signed: it never left, so it is not in processing.
+                setarSituacaoCTeDigitacao(banco, cte.id_cte);
+                throw;
+            }
             const QString resposta = m_spdCTe->sendCteSync(xml);
             validaException(resposta);
             TRetornoManager protocolo = LeRetornoEnvioLote(resposta).value_or(TRetornoManager{});

@@ -11,6 +11,7 @@
 #include "platform/db/Params.h"
 #include "platform/db/Query.h"
 #include "platform/edoc/Component.h"
+#include "platform/edoc/Error.h"
 #include "platform/rtl/Abort.h"
 #include "platform/rtl/Variant.h"
 #include "platform/ui/Dialogs.h"
@@ -44,6 +45,13 @@ double idDaLinha(db::Dataset& q)
 {
     return q.FieldByName(QStringLiteral("ID_NOTA_FISCAL")).AsFloat();
 }
+
+// The batch refused by the component before it was signed (its text, the
+// authority's schema): nothing of it left.
+class TLoteNaoEnviado : public Excecao {
+public:
+    using Excecao::Excecao;
+};
 
 } // namespace
 
@@ -146,8 +154,13 @@ QString TF_eDoc_Nativo::lerXmlNFe(const QString& chave) const
 TRetornoManager TF_eDoc_Nativo::enviarLoteNFe(const QString& tx2, const QString& aviso)
 {
     exibirLog(aviso, Qt::black);
-    const QString xml = m_spdNFe->convertBatchToXml(tx2);
-    const QString resposta = m_spdNFe->sendBatch(QStringLiteral("1"), m_spdNFe->signDocument(xml));
+    QString assinado;
+    try {
+        assinado = m_spdNFe->signDocument(m_spdNFe->convertBatchToXml(tx2));
+    } catch (const edoc::Error& e) {
+        throw TLoteNaoEnviado(e.message());
+    }
+    const QString resposta = m_spdNFe->sendBatch(QStringLiteral("1"), assinado);
     const std::optional<TRetornoManager> lido = LeRetornoEnvioLote(resposta);
     validaException(resposta);
     exibirLog(QStringLiteral("Processando retorno..."), Qt::black);
@@ -250,6 +263,12 @@ TRetornoManager TF_eDoc_Nativo::transmitirLoteNFe(db::Query& Q_Documentos)
         gerenciaReenvioemails(Q_Documentos, true);
     } catch (const rtl::AbortException&) {
         throw;
+    } catch (const TLoteNaoEnviado& e) {
+        // The documents never left: they are typed again, as before the
+        // send, and a new send takes them as the first did.
+        for (Q_Documentos.First(); !Q_Documentos.Eof(); Q_Documentos.Next())
+            setarSituacaoNFeDigitacao(banco, idDaLinha(Q_Documentos));
+        throw Excecao(e.mensagem());
     } catch (const std::exception& e) {
         throw Excecao(MensagemDe(e));
     }

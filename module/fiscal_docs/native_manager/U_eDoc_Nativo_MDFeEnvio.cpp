@@ -14,6 +14,7 @@
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "platform/edoc/Component.h"
+#include "platform/edoc/Error.h"
 #include "platform/rtl/Abort.h"
 
 #include <QDir>
@@ -86,8 +87,15 @@ void TF_eDoc_Nativo::transmitirLoteMDFe(db::Query& selecao)
             exibirLog(QStringLiteral("MDFe ") + numero + QStringLiteral(" adicionado ao lote."), Qt::black);
             exibirLog(QStringLiteral("Enviando Lote...aguardando retorno da SEFAZ"), Qt::black);
 
-            const QString xml = m_spdMDFe->convertMdfeTx2ToXml(lote.join(QStringLiteral("\r\n")));
-            const QString resposta = m_spdMDFe->sendMdfeSync(m_spdMDFe->signMdfe(xml));
+            QString xml;
+            try {
+                xml = m_spdMDFe->signMdfe(m_spdMDFe->convertMdfeTx2ToXml(lote.join(QStringLiteral("\r\n"))));
+            } catch (const edoc::SchemaRefusal&) {
+                // Refused before it was signed: it never left, so it is not in processing.
+                setarSituacaoMDFeDigitacao(banco, mdfe.id_mdfe);
+                throw;
+            }
+            const QString resposta = m_spdMDFe->sendMdfeSync(xml);
             validaException(resposta);
             TRetornoManager lido = LeRetornoEnvioLote(resposta).value_or(TRetornoManager{});
             if (lido.chaveAcesso.isEmpty())
