@@ -83,8 +83,8 @@ QString FakeSefaz::mdfeReply(Operation operation, const Answer& answer, const QS
             const QString protocol =
                 QStringLiteral("94126000009%1").arg(++m_mdfeCounter, 4, 10, QLatin1Char('0'));
             // Registered after the manifest was authorised.
-            const QString registeredAt =
-                reply::notBefore(mdfeEventAt, known == m_mdfe.end() ? QString() : known->second.receivedAt, 60);
+            const QString registeredAt = reply::notBefore(
+                mdfeEventAt, known == m_mdfe.end() ? QString() : known->second.receivedAt, 60);
             put(info, "dhRegEvento", registeredAt);
             put(info, "nProt", protocol);
             MdfeRecord& record = m_mdfe[key];
