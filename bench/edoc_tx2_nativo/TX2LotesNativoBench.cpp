@@ -155,22 +155,16 @@ struct LotesBench {
     // the schema before it would be signed; the lines written.
     int notas()
     {
-        int linhas = 0;
         QStringList lote;
-        for (int n = 0; n < kNotas; ++n) {
-            TNFe nfe;
-            nfe.id_nota = kPrimeiraNota + n;
-            nfe.chave_acesso = QString::fromStdString(chave("55", kPrimeiraNota + n));
-            tela->montarTX2NFe(nfe);
-            linhas += int(nfe.NFe.size());
-            lote << nfe.NFe;
-        }
+        const int linhas = montar(&lote);
         edoc::checkNfeSchemaBeforeSigning(
             tela->spdNFe().convertBatchToXml(lote.join(QStringLiteral("\r\n"))));
         return linhas;
     }
-    // The statements the texts run, without the conversion.
-    int textos()
+    // The texts alone: the statements they run.
+    int textos() { return montar(nullptr); }
+    // The texts built, kept in `lote` when given; the lines written.
+    int montar(QStringList* lote)
     {
         int linhas = 0;
         for (int n = 0; n < kNotas; ++n) {
@@ -179,6 +173,8 @@ struct LotesBench {
             nfe.chave_acesso = QString::fromStdString(chave("55", kPrimeiraNota + n));
             tela->montarTX2NFe(nfe);
             linhas += int(nfe.NFe.size());
+            if (lote)
+                *lote << nfe.NFe;
         }
         return linhas;
     }

@@ -120,9 +120,10 @@ QString FakeSefaz::issuingReply(Operation operation, const Answer& answer, const
     if (answer.code == 135 || answer.code == 155) {
         // Registered after the document it cancels was authorised.
         add(info, "dhRegEvento",
-            notBefore("2026-12-11T09:15:00-03:00",
-                      notBefore(receivedAt, m_issuedAt[QString::fromUtf8(in.child("chave").text().get())], 60),
-                      60));
+            notBefore(
+                "2026-12-11T09:15:00-03:00",
+                notBefore(receivedAt, m_issuedAt[QString::fromUtf8(in.child("chave").text().get())], 60),
+                60));
         add(info, "nProt", QStringLiteral("141260000009999"));
     }
     return text(document);

@@ -1,6 +1,6 @@
 #include "module/fiscal_docs/U_eDoc_TX2Linha.h"
 
-#include <QStringList>
+#include "platform/rtl/JoinLines.h"
 
 #include <algorithm>
 
@@ -19,21 +19,12 @@ QString ValorTX2(const QString& valor)
 {
     if (std::none_of(valor.cbegin(), valor.cend(), quebraLinha))
         return valor;
-    // The value's lines, CR LF one break, each trimmed, a last empty one left out.
     QString texto = valor;
     texto.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     for (QChar& c : texto)
         if (quebraLinha(c))
             c = u'\n';
-    QStringList linhas = texto.split(u'\n');
-    if (linhas.last().isEmpty())
-        linhas.removeLast();
-    QString resultado;
-    for (const QString& linha : linhas)
-        resultado += linha.trimmed() + u' ';
-    while (resultado.endsWith(u' '))
-        resultado.chop(1);
-    return resultado;
+    return rtl::joinLines(texto);
 }
 
 QString LinhaTX2(const QString& campo, const QString& valor)

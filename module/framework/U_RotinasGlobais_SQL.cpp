@@ -9,6 +9,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/WorkUnit.h"
 #include "platform/rtl/Conversions.h"
+#include "platform/rtl/JoinLines.h"
 
 #include <memory>
 
@@ -173,18 +174,7 @@ void SubstituiTextoSQL(db::Query& Query, const QString& Antigo, const QString& N
 
 QString JuntaLinhas(const QString& Texto)
 {
-    QString t = Texto;
-    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    t.replace(u'\r', u'\n');
-    QStringList linhas = t.split(u'\n');
-    if (!linhas.isEmpty() && linhas.last().isEmpty())
-        linhas.removeLast();
-    QString resultado;
-    for (const QString& linha : linhas)
-        resultado += linha.trimmed() + u' ';
-    while (resultado.endsWith(u' '))
-        resultado.chop(1);
-    return resultado;
+    return rtl::joinLines(Texto);
 }
 
 void HabilitaLogAuditoria()

@@ -356,14 +356,32 @@ QString schemaFileName(SchemaKind kind)
     return file.mid(file.indexOf(QLatin1Char('/')) + 1);
 }
 
-QString schemaError(const QByteArray& xml, SchemaKind kind)
+namespace {
+
+// The whole document checked, the signatures to come first given their
+// placeholders when `unsignedDocument`.
+QString documentError(const QByteArray& xml, SchemaKind kind, bool unsignedDocument)
 {
     initialise();
     FirstError failure;
     const DocumentPtr document = parse(xml, failure);
     if (document == nullptr)
         return failure.text;
+    if (xmlNodePtr root = xmlDocGetRootElement(document.get()); root != nullptr && unsignedDocument)
+        addPlaceholderSignatures(root);
     return validate(document.get(), kind, failure);
+}
+
+} // namespace
+
+QString schemaError(const QByteArray& xml, SchemaKind kind)
+{
+    return documentError(xml, kind, false);
+}
+
+QString unsignedSchemaError(const QByteArray& xml, SchemaKind kind)
+{
+    return documentError(xml, kind, true);
 }
 
 BatchError unsignedBatchError(const QByteArray& xml, SchemaKind kind)
@@ -392,18 +410,6 @@ BatchError unsignedBatchError(const QByteArray& xml, SchemaKind kind)
         ++index;
     }
     return {};
-}
-
-QString unsignedSchemaError(const QByteArray& xml, SchemaKind kind)
-{
-    initialise();
-    FirstError failure;
-    const DocumentPtr document = parse(xml, failure);
-    if (document == nullptr)
-        return failure.text;
-    if (xmlNodePtr root = xmlDocGetRootElement(document.get()))
-        addPlaceholderSignatures(root);
-    return validate(document.get(), kind, failure);
 }
 
 } // namespace edoc

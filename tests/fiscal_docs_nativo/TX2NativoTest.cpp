@@ -500,3 +500,21 @@ TEST_F(TX2NativoTest, QuebrasDeLinhaDosValoresNaoAbremLinhasNoTX2)
     EXPECT_EQ(texto.count(u'\n'), l.size() - 1);
     EXPECT_EQ(TX2Gravado(), texto);
 }
+
+// The header's fields the schema asks for even when the note keeps none of
+// its own: the state, eight-digit code and check digit its key carries, and
+// an exemption total of 0.
+TEST_F(TX2NativoTest, CamposDaChaveEDesoneracaoZeroQuandoANotaNaoOsGuarda)
+{
+    const QStringList l = NFe().NFe;
+    for (const QString& linha : {QStringLiteral("CUF_B02=41"), QStringLiteral("CNF_B03=00000001"),
+                                 QStringLiteral("CDV_B23=0"), QStringLiteral("VICMSDESON_W04A=0")})
+        EXPECT_EQ(l.filter(linha.left(linha.indexOf(u'=') + 1)), QStringList{linha});
+    exec(QStringLiteral(
+        "UPDATE KORDA_NFE.NOTA_FISCAL SET SENHA_CHAVE_ACESSO = '12345678', DV_CHAVE_ACESSO = 5, "
+        "VALOR_DESONERACAO_ICMS = 3.5 WHERE ID_NOTA_FISCAL = 700"));
+    const QStringList proprios = NFe().NFe;
+    for (const QString& linha : {QStringLiteral("CNF_B03=12345678"), QStringLiteral("CDV_B23=5"),
+                                 QStringLiteral("VICMSDESON_W04A=3.50")})
+        EXPECT_EQ(proprios.filter(linha.left(linha.indexOf(u'=') + 1)), QStringList{linha});
+}
