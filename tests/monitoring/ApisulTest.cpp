@@ -101,12 +101,6 @@ protected:
             l.removeFirst();
         return l;
     }
-    QColor cor(int linha) const
-    {
-        const QTextBlock bloco = form->memoRetorno->document()->findBlockByNumber(linha);
-        return bloco.begin().fragment().charFormat().foreground().color();
-    }
-
     fakes::FakeSmpService smp{QStringLiteral("http://tempuri.org/"),
                               QStringLiteral("http://schemas.datacontract.org/2004/07/")};
 };
