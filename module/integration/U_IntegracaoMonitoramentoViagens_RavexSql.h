@@ -112,7 +112,9 @@ inline constexpr const char* PedidosClausulaIn =
     " ORDER BY P.SEQUENCIAL_PEDIDO";
 
 // A manifest not cancelled, not transhipped, without returned goods; a
-// company of 0 matches any.
+// company of 0 matches any. The manifests store their cancellation as 'C'
+// (the Trafegus and Ravex queries alike): a lower-case 'c' alone would let a
+// cancelled manifest's trip and items through, so either case is excluded.
 inline constexpr const char* ViagemFaturada =
     "SELECT R.SEQUENCIAL_ROMANEIO IDENTIFICADOR, R.DATA_SAIDA ESTIMATIVAINICIO,"
     "       R.DATA_SAIDA + 1 ESTIMATIVAFIM, 0 TEMPERATURAMINIMA, 0 TEMPERATURAMAXIMA, 'DIS' TIPO,"
