@@ -567,7 +567,7 @@ TEST_F(RavexRotasTest, RouteBecomesManifestWithItsOrders)
     EXPECT_EQ(
         scalar(
             "SELECT KM_FINAL * 10 || '|' || KM_TOTAL_VIAGEM_ROTEIRIZACAO * 10 || '|' || LIBERADO || '|' || "
-            "ID_EQUIPAMENTO || '|' || TIPO_TRANSPORTE || '|' || FRETE || '|' || CODIGO_MODALIDADE_FRETE "
+            "CODIGO_VEICULO || '|' || TIPO_TRANSPORTE || '|' || FRETE || '|' || CODIGO_MODALIDADE_FRETE "
             "FROM KORDA_VEN.ROMANEIO WHERE ID_INTEGRACAO_RAVEX = 'R1'"),
         u"1523|1523|1|8602|PR|E|0");
     const QString romaneio =
