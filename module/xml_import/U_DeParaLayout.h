@@ -125,6 +125,10 @@ struct TRegrasGeracao {
     // The titles' local company falls back to the company's payables
     // parameter when the user has no billing location.
     bool LocalTituloPorParametros = false;
+    // An item's stock quantity follows its category (retornaQtd): the
+    // material's purchase factor for its unit times the document's quantity,
+    // or the converted quantity when the category asks for it typed.
+    bool QuantidadeEstoquePorCategoria = false;
 };
 
 // What one document layout contributes to the mapping engine: where its

@@ -33,6 +33,7 @@ TRegrasGeracao TDeParaLayoutSegundaGeracao::Regras() const
     r.CriterioAprovacaoAoRegerar = true;
     r.LocalTituloPorParametros = true;
     r.DistribuicaoComST = false;
+    r.QuantidadeEstoquePorCategoria = true;
     return r;
 }
 

@@ -31,6 +31,8 @@ TRegrasGeracao TDeParaLayoutPrimeiraGeracao::Regras() const
     r.TributacaoAposItens = true;
     r.CaixasTransferencia = false;
     r.AvisoAplicacaoDireta = true;
+    // The stock quantity is the converted one.
+    r.QuantidadeEstoquePorCategoria = false;
     return r;
 }
 

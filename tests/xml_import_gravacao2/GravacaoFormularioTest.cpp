@@ -209,6 +209,40 @@ TEST_F(GravacaoFormularioTest, ACTeIsAServiceWithTheCarriersInstalmentsTheTotalA
               1);
 }
 
+// The stock quantity is the material's purchase factor times the document's
+// quantity, unless the category asks for the auxiliary quantity typed; the
+// converted quantity (the typed factor) is the item's quantity either way.
+TEST_F(GravacaoFormularioTest, TheStockQuantityFollowsTheCategory)
+{
+    struct Caso {
+        const char* aux; // INFORMAR_QTDE_AUX_MOV_ESTOQUE
+        const char* gravado;
+    };
+    for (const Caso& c : {Caso{"NULL", "6|2|2"}, Caso{"0", "6|2|2"}, Caso{"1", "6|2|6"}}) {
+        SCOPED_TRACE(c.aux);
+        // Each import learns the box's factor; the next starts without it.
+        Executa("DELETE FROM KORDA_MAT.CONVERSAO_UNIDADE WHERE UNIDADE_MEDIDA_CONVERSAO = 'CX'");
+        Executa("DELETE FROM KORDA_MAT.ITEM_ENTRADA");
+        Executa("DELETE FROM KORDA_MAT.NOTA_ENTRADA");
+        Executa(
+            QStringLiteral("UPDATE KORDA_MAT.CATEGORIA_NOTA_ENTRADA SET INFORMAR_QTDE_AUX_MOV_ESTOQUE = %1 "
+                           "WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 1")
+                .arg(QString::fromLatin1(c.aux))
+                .toUtf8()
+                .constData());
+        Item caixa;
+        caixa.uCom = u"CX"_s;
+        caixa.qCom = u"2.0000"_s;
+        TDeParaMotor& m = Abre(NFe310({caixa}), u"NFE"_s, 1, {u"100"_s});
+        m.RxMemoryData.First();
+        m.Atribui("FatorConversao", 3.0);
+        Importa(u"12345"_s);
+        EXPECT_EQ(Lista("SELECT QUANTIDADE || '|' || QUANTIDADE_CONVERSAO || '|' || QUANTIDADE_UND FROM "
+                        "KORDA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :1"),
+                  QString::fromLatin1(c.gravado));
+    }
+}
+
 TEST_F(GravacaoFormularioTest, TheInstalmentsMadeAgainAtTheCategoryFollowTheCarriersCriterion)
 {
     // Rule "T": each instalment its share, none approved, as the loading
