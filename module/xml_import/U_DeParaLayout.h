@@ -48,6 +48,9 @@ struct TRegrasGeracao {
     // Automatic entry taxes apply from the configuration's start date;
     // otherwise the lookup always takes the remembered mappings.
     bool ImpostoEntradaAutomatico = true;
+    // The automatic-tax switch is weighed again whenever the entry date
+    // changes (the earlier forms weigh it once, when shown).
+    bool ImpostoAutomaticoPelaDataEntrada = true;
     // The messages of the field checks and of the save begin with the
     // document-number prefix (" - ", "Documento N - ").
     bool PrefixoDocumento = true;
@@ -88,6 +91,9 @@ struct TRegrasGeracao {
     // Before the commit, when a tax of some item was credited, the items'
     // unit values are recomputed by the invoice editor.
     bool CustoMedioAoGravar = false;
+    // The same once the invoice is committed and the user told: a failure
+    // then leaves the saved invoice with its values as written.
+    bool CustoMedioAposGravar = false;
     // A failed save raises its own error, without a text of the form's.
     bool ErroGravacaoInalterado = false;
     // The "Para" columns are checked one at a time over all lines (every

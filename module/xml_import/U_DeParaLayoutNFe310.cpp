@@ -34,6 +34,7 @@ TRegrasGeracao TDeParaLayoutSegundaGeracao::Regras() const
     r.LocalTituloPorParametros = true;
     r.DistribuicaoComST = false;
     r.QuantidadeEstoquePorCategoria = true;
+    r.ImpostoAutomaticoPelaDataEntrada = false;
     return r;
 }
 

@@ -533,6 +533,31 @@ TEST_F(SegundaGeracaoTest, TheFormLoadsAtShowAndMapsAtTheCategoryExit)
     EXPECT_FALSE(ui::isShown(f.lbPreenchimento));
 }
 
+// The automatic entry taxes are weighed once, against the entry date the
+// form holds when shown; typing the date later does not switch them on.
+TEST_F(SegundaGeracaoTest, TheAutomaticTaxSwitchIsWeighedOnlyWhenTheFormShows)
+{
+    Automatico();
+    TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo f;
+    f.Motor.XMLDocument1 = NFe310({Item{}});
+    f.Motor.CodigoEmpresa = 1;
+    f.Motor.UfEmpresa = u"SP"_s;
+    f.Motor.nEspecie = u"NFE"_s;
+    f.ExecutaWS(u"NFE"_s);
+    f.FormShow(&f);
+    EXPECT_FALSE(f.Motor.vImpostoEntradaAutomatico) << "no entry date when shown";
+    ui::testing::DialogScript script; // no rule is looked up, so none is missed
+    f.edt_Data->setText(u"09/12/2025"_s);
+    f.edt_DataExit(f.edt_Data);
+    f.edt_CategoriaEntrada->setText(u"1"_s);
+    f.edt_CategoriaEntradaExit(f.edt_CategoriaEntrada);
+    EXPECT_FALSE(f.Motor.vImpostoEntradaAutomatico);
+    EXPECT_FALSE(ui::isShown(f.btnVisualizaRegrasImpostos));
+    ASSERT_EQ(f.Motor.RxMemoryData.RecordCount(), 1);
+    f.Motor.RxMemoryData.First();
+    EXPECT_TRUE(f.Motor.Campo("id_parametro_imp_ent_ICMS").IsNull());
+}
+
 TEST_F(SegundaGeracaoTest, RetornaQtdTakesTheTypedQuantityWhenTheCategorySaysSo)
 {
     CarregaV2(NFe310({Item{}}));

@@ -200,10 +200,11 @@ TEST_F(GravacaoFormularioTest, ACTeIsAServiceWithTheCarriersInstalmentsTheTotalA
 
     // The next CT-e, of another kind of freight and while the module stays
     // loaded, learns its own line too.
-    QString outro = CTe200({}, u"100.01"_s, u"CTe35251122222222000122570010000003221000003220"_s);
+    QString outro = CTe200({}, u"100.01"_s, u"CTe35251122222222000122570010000003221000003222"_s);
     outro.replace(u"<xNome>FRETE</xNome>"_s, u"<xNome>Pedagio</xNome>"_s);
+    outro.replace(u"<nCT>321</nCT>"_s, u"<nCT>322</nCT>"_s);
     Abre(outro, u"CTE"_s, 3, {u"100"_s});
-    Importa(u"321"_s);
+    Importa(u"322"_s);
     EXPECT_EQ(Conta("KORDA_MAT.PARAMETRO_IMPORT_XML_CTE WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 3 AND "
                     "MATERIAL_DESCRICAO_DE = 'PEDAGIO'"),
               1);
@@ -463,6 +464,19 @@ TEST_F(GravacaoFormularioTest, ADocumentAlreadyImportedIsRefusedBeforeAnyWrite)
     EXPECT_EQ(Conta("KORDA_MAT.NOTA_ENTRADA"), 1);
     EXPECT_EQ(Conta("KORDA_MAT.ITEM_ENTRADA"), itens);
     EXPECT_EQ(Conta("KORDA_MAT.DEPARA_NATUREZA_OPERACAO WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 2"), 0);
+}
+
+// The second generation checks the document's key as the current one does:
+// a 3.10 NF-e with a wrong check digit is not stored under it.
+TEST_F(GravacaoFormularioTest, AKeyWithAWrongCheckDigitIsRefusedBeforeAnyWrite)
+{
+    Abre(NFe310({Item{}}).replace(u"NFe35251122222222000122550010000123451000012345"_s,
+                                  u"NFe35251122222222000122550010000123451000012346"_s),
+         u"NFE"_s, 1, {u"100"_s});
+    form->B_Grava->click();
+    EXPECT_EQ(erros, QStringList{u"Chave de Acesso Inválida!\r\n"_s});
+    EXPECT_EQ(Conta("KORDA_MAT.NOTA_ENTRADA"), 0);
+    EXPECT_FALSE(form->Motor.FormularioFechado);
 }
 
 TEST_F(GravacaoFormularioTest, AFailureAfterTheCommitSaysTheInvoiceWasSaved)
