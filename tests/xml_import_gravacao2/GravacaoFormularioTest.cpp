@@ -43,6 +43,13 @@ protected:
     TDeParaMotor& Abre(const QString& xml, const QString& especie, int categoria,
                        const QStringList& materiais, const QString& ipi = u"49"_s)
     {
+        Mostra(xml, especie, categoria);
+        return Completa(materiais, ipi);
+    }
+
+    // The form opened on the document, the entry date and the category typed.
+    TDeParaMotor& Mostra(const QString& xml, const QString& especie, int categoria)
+    {
         form = std::make_unique<TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo>();
         TDeParaMotor& m = form->Motor;
         m.XMLDocument1 = xml;
@@ -56,6 +63,13 @@ protected:
         form->edt_DataExit(form->edt_Data);
         form->edt_CategoriaEntrada->setText(QString::number(categoria));
         form->edt_CategoriaEntradaExit(form->edt_CategoriaEntrada);
+        return m;
+    }
+
+    // Every row completed as the user does.
+    TDeParaMotor& Completa(const QStringList& materiais, const QString& ipi)
+    {
+        TDeParaMotor& m = form->Motor;
         // Row by row by their numbers: a material typed moves its row in
         // the grid's order.
         db::MemDataset& d = m.RxMemoryData;
@@ -242,6 +256,34 @@ TEST_F(GravacaoFormularioTest, TheStockQuantityFollowsTheCategory)
                         "KORDA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :1"),
                   QString::fromLatin1(c.gravado));
     }
+}
+
+// The own IPI situation is learnt as the situation table holds it, so the
+// same document imported again is mapped to it and passes the IPI check.
+TEST_F(GravacaoFormularioTest, TheSameDocumentImportedTwiceFindsTheIpiSituationItLearnt)
+{
+    Item item;
+    item.ipi = u"<cEnq>999</cEnq><IPINT><CST>53</CST></IPINT>"_s;
+    const QString xml = NFe310({item});
+    Abre(xml, u"NFE"_s, 1, {u"100"_s}, u"49"_s);
+    Importa(u"12345"_s);
+    EXPECT_EQ(Valor("SELECT CODIGO_SITUACAO_IPI_DE || '|' || CODIGO_SITUACAO_IPI_PARA FROM "
+                    "KORDA_MAT.DEPARA_SITUACAO_TRIBUTARIA_IPI WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 1")
+                  .toString(),
+              u"053|49"_s);
+    Executa("DELETE FROM KORDA_MAT.ITEM_ENTRADA");
+    Executa("DELETE FROM KORDA_MAT.NOTA_ENTRADA");
+    TDeParaMotor& m = Mostra(xml, u"NFE"_s, 1);
+    ASSERT_EQ(erros, QStringList());
+    m.RxMemoryData.First();
+    EXPECT_EQ(m.Campo("IpiPara").AsString(), u"49"_s);
+    m.Atribui("CodigoAlmoxarifado", 5);
+    m.RxMemoryData.Post();
+    Importa(u"12345"_s);
+    EXPECT_EQ(
+        Lista(
+            "SELECT SITUACAO_TRIBUTARIA_IPI FROM KORDA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :1"),
+        u"49"_s);
 }
 
 TEST_F(GravacaoFormularioTest, TheInstalmentsMadeAgainAtTheCategoryFollowTheCarriersCriterion)
