@@ -24,6 +24,8 @@ public:
     void edt_CategoriaEntradaExit(QObject* Sender) override;
     void AtualizaTela() override;
     void LigaEntrega() override;
+    // "&Imprimir Divergencias": the earlier forms' own report.
+    void B_NovoClick(QObject* Sender) override;
 };
 
 extern TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo* F_Nota_Entrada_DE_PARA_Produtos_V2_Novo;
@@ -33,3 +35,7 @@ extern TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo* F_Nota_Entrada_DE_PARA_Produtos
 // list put on it; back where it was when devolveLista); empty when the
 // workspace or the editor does not exist.
 std::function<void(double Nota)> AtualizacaoCustoMedioNoEditor(double Empresa, bool devolveLista);
+
+// The earlier forms' report of the day's import divergences of the form's
+// company, shown in the preview.
+void MostraDivergenciasImportacao(TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo& Form);
