@@ -131,6 +131,16 @@ struct TRegrasGeracao {
     // The titles' local company falls back to the company's payables
     // parameter when the user has no billing location.
     bool LocalTituloPorParametros = false;
+    // The lookup lists of the earlier forms: ordered by code, the warehouse
+    // named by NOME, the materials without orders as code and description
+    // (the current form adds the import code and the incident report's
+    // filter), and the entry CFOPs by whether the supplier's state is the
+    // company's, without the interstate exception of the current form.
+    bool ListasPorCodigo = false;
+    // A supplier's product code is looked up for the one supplier of the
+    // issuer's tax number; several suppliers sharing it make the lookup fail
+    // (the current form takes any of them).
+    bool FornecedorUnicoPorCnpj = false;
     // An item's stock quantity follows its category (retornaQtd): the
     // material's purchase factor for its unit times the document's quantity,
     // or the converted quantity when the category asks for it typed.

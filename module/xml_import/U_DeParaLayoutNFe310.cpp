@@ -35,6 +35,8 @@ TRegrasGeracao TDeParaLayoutSegundaGeracao::Regras() const
     r.DistribuicaoComST = false;
     r.QuantidadeEstoquePorCategoria = true;
     r.ImpostoAutomaticoPelaDataEntrada = false;
+    r.FornecedorUnicoPorCnpj = true;
+    r.ListasPorCodigo = true;
     return r;
 }
 

@@ -3,6 +3,7 @@
 #include "module/framework/Excecao.h"
 #include "module/xml_import/U_DeParaLayout.h"
 #include "module/xml_import/U_Nota_Entrada_DE_PARA_Produtos_V2_Novo.h"
+#include "platform/db/DbError.h"
 #include "platform/rtl/Abort.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DataGrid.h"
@@ -556,6 +557,60 @@ TEST_F(SegundaGeracaoTest, TheAutomaticTaxSwitchIsWeighedOnlyWhenTheFormShows)
     ASSERT_EQ(f.Motor.RxMemoryData.RecordCount(), 1);
     f.Motor.RxMemoryData.First();
     EXPECT_TRUE(f.Motor.Campo("id_parametro_imp_ent_ICMS").IsNull());
+}
+
+// The earlier forms' lookup lists are ordered by code; the warehouses are
+// named by NOME and the own CFOPs follow whether the supplier's state is the
+// company's, with no interstate exception.
+TEST_F(SegundaGeracaoTest, TheLookupListsAreOrderedByCode)
+{
+    Executa("INSERT INTO KORDA_MAT.ALMOXARIFADO (CODIGO_ALMOXARIFADO, CODIGO_EMPRESA, DESCRICAO) VALUES "
+            "(7, 1, 'Obras'), (5, 1, 'Central')");
+    Executa(
+        "INSERT INTO KORDA_MAT.ESTOQUE (CODIGO_ALMOXARIFADO, CODIGO_MATERIAL) VALUES (7, 1001), (5, 1001)");
+    Executa("INSERT INTO KORDA_MAT.CATEGORIA_EXCECAO_UF_CFOP (UF, SEQUENCIAL_CATEGORIA_ENTRADA) VALUES "
+            "('SP', 1)");
+    CarregaV2(NFe310({Item{}}));
+    Categoria(1);
+    motor->vPermiteTrasporteInterestadual = 1;
+    motor->RxMemoryData.First();
+    motor->Atribui("CfopDe", u"1949"_s); // no rule list for it
+    motor->RxMemoryData.Post();
+    const auto lista = [this](int tipo) {
+        const TDeParaMotor::Pesquisa p = motor->SQLPesquisaCodigo(tipo);
+        db::Query q(banco.get());
+        q.SQL.SetText(p.SQL);
+        q.Open();
+        QStringList linhas;
+        for (; !q.Eof(); q.Next())
+            linhas << q.Fields(0).AsString() + u'|' + q.Fields(1).AsString();
+        return linhas;
+    };
+    EXPECT_EQ(lista(0), QStringList{u"1001|Parafuso"_s});
+    EXPECT_EQ(lista(1), (QStringList{u"2102|Compra fora"_s, u"2353|Frete fora"_s}));
+    EXPECT_EQ(lista(3), (QStringList{u"00|Tributada"_s, u"02|Isenta"_s, u"03|Não tributada"_s, u"49|Outras"_s,
+                                     u"50|Saída"_s}));
+    EXPECT_EQ(lista(5), (QStringList{u"5|Central"_s, u"7|Obras"_s}));
+    EXPECT_EQ(lista(7), (QStringList{u"CX|Caixa"_s, u"UN|Unidade"_s}));
+    for (int tipo : {2, 4, 6})
+        EXPECT_TRUE(motor->SQLPesquisaCodigo(tipo).SQL.endsWith(u"ORDER BY 1"_s)) << tipo;
+}
+
+// The material of a supplier's code is that of the one supplier of the
+// issuer's tax number: two suppliers sharing it stop the lookup with the
+// database's refusal.
+TEST_F(SegundaGeracaoTest, ATaxNumberOfTwoSuppliersStopsTheMaterialLookup)
+{
+    Executa("INSERT INTO KORDA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL, CGC, UF, ID_ENTIDADE) "
+            "VALUES (501, 'Fornecedor Duplicado', '22222222000122', 'RS', 10)");
+    CarregaV2(NFe310({Item{}}));
+    try {
+        Categoria(1);
+        ADD_FAILURE() << "the lookup went on";
+    } catch (const db::DbError& e) {
+        EXPECT_EQ(e.text(), u"ORA-01427: a subconsulta de uma única linha retorna mais de uma linha"_s);
+    }
+    EXPECT_TRUE(motor->RxMemoryData.IsEmpty());
 }
 
 TEST_F(SegundaGeracaoTest, RetornaQtdTakesTheTypedQuantityWhenTheCategorySaysSo)
