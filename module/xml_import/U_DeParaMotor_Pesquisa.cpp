@@ -220,7 +220,9 @@ void TDeParaMotor::BotaoMaterial()
         return;
     Atribui("ProdutoPara", codigo);
     AplicacaoDiretaSolicitacao();
-    tela.GBDistribuicao = Campo("AplicacaoDireta").AsInteger() == 1;
+    // A direct-application material shows its own cost rows, orders linked
+    // or not.
+    MostraDistribuicaoItem();
 }
 
 void TDeParaMotor::BotaoNotaRemessa()

@@ -613,6 +613,28 @@ TEST_F(SegundaGeracaoTest, ATaxNumberOfTwoSuppliersStopsTheMaterialLookup)
     EXPECT_TRUE(motor->RxMemoryData.IsEmpty());
 }
 
+// A direct-application material chosen with the button shows the cost
+// distribution of that material only, with or without linked orders.
+TEST_F(SegundaGeracaoTest, ADirectApplicationMaterialShowsItsOwnCostRows)
+{
+    Executa("INSERT INTO KORDA_MAT.MATERIAL (CODIGO_MATERIAL, NOME, CODIGO_UNIDADE_MEDIDA, SITUACAO, "
+            "ID_CLASSIFICACAO_FISCAL, APLICACAO_DIRETA) VALUES (300, 'Serviço', 'UN', 'D', 77, 1)");
+    CarregaV2(NFe310({Item{}}));
+    Categoria(1);
+    for (const char* material : {"1001", "300"}) {
+        motor->RxMDistribuicaoCusto.Append();
+        motor->RxMDistribuicaoCusto.FieldByName(u"ProdutoPara"_s).SetAsString(QString::fromLatin1(material));
+        motor->RxMDistribuicaoCusto.FieldByName(u"Valor"_s).SetAsFloat(1);
+        motor->RxMDistribuicaoCusto.Post();
+    }
+    motor->RxMemoryData.First();
+    motor->abrePesquisa = [](const QString&, int) { return u"300"_s; };
+    motor->BotaoMaterial();
+    EXPECT_TRUE(motor->tela.GBDistribuicao);
+    ASSERT_EQ(motor->RxMDistribuicaoCusto.RecordCount(), 1);
+    EXPECT_EQ(motor->RxMDistribuicaoCusto.FieldByName(u"ProdutoPara"_s).AsString(), u"300"_s);
+}
+
 TEST_F(SegundaGeracaoTest, RetornaQtdTakesTheTypedQuantityWhenTheCategorySaysSo)
 {
     CarregaV2(NFe310({Item{}}));
