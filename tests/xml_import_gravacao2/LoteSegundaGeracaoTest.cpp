@@ -124,4 +124,41 @@ TEST_F(LoteSegundaGeracaoTest, TheFirstGenerationRefreshesTheUnitValuesAfterTheC
     EXPECT_EQ(errors, QStringList());
 }
 
+// The demo's queue holds a CT-e of each earlier layout: "Importar Deruv UVa"
+// on its row stores it through the form of its generation.
+class LoteDemoGeracoesTest : public ImportacaoTest {
+protected:
+    void SetUp() override
+    {
+        ImportacaoTest::SetUp();
+        ws->pgPrincipal->setActivePage(ws->tsMultiCte);
+        ws->btnLocalizaClick(nullptr);
+    }
+};
+
+TEST_F(LoteDemoGeracoesTest, TheDemosEarlierLayoutsImportThroughTheirForms)
+{
+    for (const int protocolo : {70004, 70005}) {
+        SCOPED_TRACE(protocolo);
+        ASSERT_TRUE(ws->Q_MultiCTE.Locate(u"PROTOCOLO_INTEGRACAO"_s, {rtl::Variant(protocolo)}));
+        ui::testing::DialogScript script;
+        imp->btnImportarMultiCTE->click();
+        const QString onde = u" FROM KORDA_VEN.ITEM_MULTICTE Q, KORDA_MAT.NOTA_ENTRADA N, "
+                             u"KORDA_MAT.ITEM_ENTRADA I WHERE N.CHAVE_ACESSO_NFE = Q.CTE_CHAVE_ACESSO AND "
+                             u"I.SEQUENCIAL_NOTA_ENTRADA = N.SEQUENCIAL_NOTA_ENTRADA AND "
+                             u"Q.PROTOCOLO_INTEGRACAO = "_s +
+                             QString::number(protocolo);
+        EXPECT_EQ(
+            scalar(u"SELECT CTE_LOG_ERROS FROM KORDA_VEN.ITEM_MULTICTE WHERE PROTOCOLO_INTEGRACAO = "_s +
+                   QString::number(protocolo)),
+            QString())
+            << script.texts().join(u" | "_s).toStdString();
+        EXPECT_EQ(scalar(u"SELECT N.ESPECIE || '|' || N.VALOR_TOTAL || '|' || I.CODIGO_MATERIAL || '|' || "
+                         u"I.CODIGO_NATUREZA_OPERACAO"_s +
+                         onde),
+                  u"CTe|1250|1001|2353"_s);
+        EXPECT_EQ(errors, QStringList());
+    }
+}
+
 } // namespace
