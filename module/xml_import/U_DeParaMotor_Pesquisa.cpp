@@ -6,6 +6,24 @@
 
 #include <cmath>
 
+namespace {
+
+// The company's warehouses that stock the material, named by the column given.
+QString SQLAlmoxarifadosDoMaterial(const QString& nome, const QString& material, const QString& empresa)
+{
+    return QStringLiteral("SELECT A.CODIGO_ALMOXARIFADO \"Código\", A.") + nome +
+           QStringLiteral(" \"Descrição\"\n"
+                          "  FROM KORDA_MAT.V_ALMOXARIFADO A\n"
+                          " WHERE A.CODIGO_EMPRESA = ") +
+           empresa +
+           QStringLiteral("\n   AND EXISTS (SELECT 1 FROM KORDA_MAT.ESTOQUE E\n"
+                          "                WHERE E.CODIGO_ALMOXARIFADO = A.CODIGO_ALMOXARIFADO\n"
+                          "                  AND E.CODIGO_MATERIAL = ") +
+           material + u')';
+}
+
+} // namespace
+
 // The lookup dialog takes a statement and no parameters, so the form's values
 // enter it only as whole numbers formatted here (codes of the company,
 // supplier, material, report); no text of the document or of the user is
@@ -43,15 +61,7 @@ TDeParaMotor::Pesquisa TDeParaMotor::SQLPesquisaPorCodigo(int Tipo, const QStrin
             montaRegraCFOP();
         return {SQLNaturezasPermitidas() + porCodigo, 2};
     case 5:
-        return {QStringLiteral("SELECT A.CODIGO_ALMOXARIFADO \"Código\", A.NOME \"Descrição\"\n"
-                               "  FROM KORDA_MAT.V_ALMOXARIFADO A\n"
-                               " WHERE A.CODIGO_EMPRESA = ") +
-                    empresa +
-                    QStringLiteral("\n   AND EXISTS (SELECT 1 FROM KORDA_MAT.ESTOQUE E\n"
-                                   "                WHERE E.CODIGO_ALMOXARIFADO = A.CODIGO_ALMOXARIFADO\n"
-                                   "                  AND E.CODIGO_MATERIAL = ") +
-                    material + u')' + porCodigo,
-                2};
+        return {SQLAlmoxarifadosDoMaterial(QStringLiteral("NOME"), material, empresa) + porCodigo, 2};
     case 2:
     case 3:
     case 4:
@@ -111,15 +121,7 @@ TDeParaMotor::Pesquisa TDeParaMotor::SQLPesquisaAtual(int Tipo, const QString& m
                                " WHERE OPERACAO = 'E'"),
                 2};
     case 5:
-        return {QStringLiteral("SELECT A.CODIGO_ALMOXARIFADO \"Código\", A.DESCRICAO \"Descrição\"\n"
-                               "  FROM KORDA_MAT.V_ALMOXARIFADO A\n"
-                               " WHERE A.CODIGO_EMPRESA = ") +
-                    empresa +
-                    QStringLiteral("\n   AND EXISTS (SELECT 1 FROM KORDA_MAT.ESTOQUE E\n"
-                                   "                WHERE E.CODIGO_ALMOXARIFADO = A.CODIGO_ALMOXARIFADO\n"
-                                   "                  AND E.CODIGO_MATERIAL = ") +
-                    material + u')',
-                2};
+        return {SQLAlmoxarifadosDoMaterial(QStringLiteral("DESCRICAO"), material, empresa), 2};
     case 6:
         return {QStringLiteral("SELECT CODIGO_FORNECEDOR \"Código\", RAZAO_SOCIAL \"Razão Social\"\n"
                                "  FROM KORDA_MAT.FORNECEDOR"),

@@ -3,6 +3,7 @@
 #include "module/framework/U_DataModule_Library.h"
 #include "module/framework/U_Preview.h"
 #include "module/xml_import/U_Dados_XML_Novo.h"
+#include "module/xml_import/U_DeParaRelatorio.h"
 #include "module/xml_import/U_Nota_Entrada_DE_PARA_Produtos.h"
 #include "module/xml_import/U_Nota_Entrada_DE_PARA_Produtos_V2_Novo.h"
 #include "platform/report/Controls.h"
@@ -61,26 +62,13 @@ void MostraDivergenciasImportacao(TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo& Form
     auto& empresa = cabecalho.add<report::DataText>(u"ppDBText_Empresa"_s, {160, 2 * Linha, 420, Linha});
     empresa.field = u"RAZAO_SOCIAL"_s;
 
-    const struct {
-        const char16_t* rotulo;
-        const char16_t* campo;
-        double largura;
-    } colunas[] = {{u"Data Importação", u"DATA_IMPORTACAO", 80},
-                   {u"Cód. Divergencia", u"CODIGO_RETORNO_SEFAZ", 70},
-                   {u"Descrição Divergencia", u"DESCRICAO_SEFAZ", 170},
-                   {u"Chave NFe", u"CHAVE_NFE", 220},
-                   {u"Usuário", u"USUARIO_IMPORTACAO", 70}};
-    report::Band& titulos =
-        ppRDivergencia.addBand(report::BandType::ColumnHeader, u"ppColumnHeader"_s, Linha);
-    report::Band& detalhe = ppRDivergencia.addBand(report::BandType::Detail, u"ppDetailBand1"_s, Linha);
-    double x = 0;
-    for (const auto& c : colunas) {
-        const QString campo = QString::fromUtf16(c.campo);
-        Legenda(titulos, u"lbl_"_s + campo, QString::fromUtf16(c.rotulo), x, c.largura);
-        auto& dado = detalhe.add<report::DataText>(u"txt_"_s + campo, {x, 0, c.largura, Linha});
-        dado.field = campo;
-        x += c.largura;
-    }
+    ColunasRelatorio(ppRDivergencia,
+                     {{u"Data Importação", u"DATA_IMPORTACAO", 80},
+                      {u"Cód. Divergencia", u"CODIGO_RETORNO_SEFAZ", 70},
+                      {u"Descrição Divergencia", u"DESCRICAO_SEFAZ", 170},
+                      {u"Chave NFe", u"CHAVE_NFE", 220},
+                      {u"Usuário", u"USUARIO_IMPORTACAO", 70}},
+                     Linha);
 
     report::Band& rodape = ppRDivergencia.addBand(report::BandType::PageFooter, u"ppFooterBand1"_s, Linha);
     Legenda(rodape, u"ppLabelSistema"_s, u"Sistemas Corporativos - KORDA"_s, 0, 200);
