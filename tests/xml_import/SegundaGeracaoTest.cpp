@@ -100,6 +100,25 @@ protected:
         return linhas;
     }
 
+    // The form opened on an NF-e 3.10 of company 1, as the import dialog shows it.
+    static void Mostra(TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo& f, const QString& xml)
+    {
+        f.Motor.XMLDocument1 = xml;
+        f.Motor.CodigoEmpresa = 1;
+        f.Motor.UfEmpresa = u"SP"_s;
+        f.Motor.nEspecie = u"NFE"_s;
+        f.ExecutaWS(u"NFE"_s);
+        f.FormShow(&f);
+    }
+    // The user types the entry date and the category and leaves each edit.
+    static void DataECategoria(TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo& f, int categoria)
+    {
+        f.edt_Data->setText(u"09/12/2025"_s);
+        f.edt_DataExit(f.edt_Data);
+        f.edt_CategoriaEntrada->setText(QString::number(categoria));
+        f.edt_CategoriaEntradaExit(f.edt_CategoriaEntrada);
+    }
+
     void Automatico()
     {
         Executa("INSERT INTO KORDA.CONFIG_KORDA (INICIO_IMPOSTO_ENTRADA_AUTO) VALUES (:d)",
@@ -512,12 +531,7 @@ TEST_F(SegundaGeracaoTest, TheFormLoadsAtShowAndMapsAtTheCategoryExit)
     ASSERT_NE(f.cxGrid1->ColumnByFieldName(u"AgruparMaterial"_s), nullptr);
     EXPECT_EQ(f.cxGrid1->ColumnByFieldName(u"AgruparMaterial"_s)->Caption, u"Agrupar Qtde*"_s);
     EXPECT_EQ(f.cxGrid1->ColumnByFieldName(u"AplicacaoDireta"_s)->Caption, u"Ap.D"_s);
-    f.Motor.XMLDocument1 = NFe310({Item{}});
-    f.Motor.CodigoEmpresa = 1;
-    f.Motor.UfEmpresa = u"SP"_s;
-    f.Motor.nEspecie = u"NFE"_s;
-    f.ExecutaWS(u"NFE"_s);
-    f.FormShow(&f);
+    Mostra(f, NFe310({Item{}}));
     EXPECT_EQ(f.L_Documento->text(), u"12345"_s);
     EXPECT_EQ(f.L_Remetente->text(), u"Fornecedor Teste"_s);
     EXPECT_TRUE(ui::isShown(f.gbOrdemCompra));
@@ -525,10 +539,7 @@ TEST_F(SegundaGeracaoTest, TheFormLoadsAtShowAndMapsAtTheCategoryExit)
     EXPECT_FALSE(f.cxGrid1->ColumnByFieldName(u"NotaRemessa"_s)->Visible);
     EXPECT_FALSE(f.cxGrid1->ColumnByFieldName(u"FORMATO_ICMS_ST_RETIDO"_s)->Visible);
     EXPECT_TRUE(f.Motor.RxMemoryData.IsEmpty());
-    f.edt_Data->setText(u"09/12/2025"_s);
-    f.edt_DataExit(f.edt_Data);
-    f.edt_CategoriaEntrada->setText(u"1"_s);
-    f.edt_CategoriaEntradaExit(f.edt_CategoriaEntrada);
+    DataECategoria(f, 1);
     EXPECT_EQ(f.Motor.RxMemoryData.RecordCount(), 1);
     EXPECT_EQ(f.lblCategoria->text(), u"Compras"_s);
     EXPECT_FALSE(ui::isShown(f.lbPreenchimento));
@@ -540,18 +551,10 @@ TEST_F(SegundaGeracaoTest, TheAutomaticTaxSwitchIsWeighedOnlyWhenTheFormShows)
 {
     Automatico();
     TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo f;
-    f.Motor.XMLDocument1 = NFe310({Item{}});
-    f.Motor.CodigoEmpresa = 1;
-    f.Motor.UfEmpresa = u"SP"_s;
-    f.Motor.nEspecie = u"NFE"_s;
-    f.ExecutaWS(u"NFE"_s);
-    f.FormShow(&f);
+    Mostra(f, NFe310({Item{}}));
     EXPECT_FALSE(f.Motor.vImpostoEntradaAutomatico) << "no entry date when shown";
     ui::testing::DialogScript script; // no rule is looked up, so none is missed
-    f.edt_Data->setText(u"09/12/2025"_s);
-    f.edt_DataExit(f.edt_Data);
-    f.edt_CategoriaEntrada->setText(u"1"_s);
-    f.edt_CategoriaEntradaExit(f.edt_CategoriaEntrada);
+    DataECategoria(f, 1);
     EXPECT_FALSE(f.Motor.vImpostoEntradaAutomatico);
     EXPECT_FALSE(ui::isShown(f.btnVisualizaRegrasImpostos));
     ASSERT_EQ(f.Motor.RxMemoryData.RecordCount(), 1);
