@@ -93,6 +93,9 @@ void DemoPeers::startMonitoring()
         return;
     m_monitoring->servesDemo();
     qputenv("KORDA_MONITORAMENTO_DEMO_PORTA", m_monitoring->baseUrl().section(u':', -1).toUtf8());
+    // The stand-in's Trafegus serves any registered application code.
+    if (qEnvironmentVariableIsEmpty("KORDA_TRAFEGUS_APP"))
+        qputenv("KORDA_TRAFEGUS_APP", QByteArrayLiteral("100"));
     QTextStream(stderr) << "korda-host: monitoramento de viagens de demonstração em "
                         << m_monitoring->baseUrl() << Qt::endl;
 }

@@ -12,6 +12,7 @@
 #include "hostdb/CteViagemDemoData.h"
 #include "hostdb/CustoDemoData.h"
 #include "hostdb/DeParaGradeDemoData.h"
+#include "hostdb/DeruvGeracoesDemoData.h"
 #include "hostdb/DivergenciaDemoData.h"
 #include "hostdb/DocumentosDemoData.h"
 #include "hostdb/DocumentosFaturamentoDemoData.h"
@@ -20,9 +21,6 @@
 #include "hostdb/FornecedorEnderecoDemoData.h"
 #include "hostdb/GerenciadorDemoData.h"
 #include "hostdb/GerenciadorGadoDemoData.h"
-#include "hostdb/NativoDemoData.h"
-#include "hostdb/NativoDocumentosDemoData.h"
-#include "hostdb/NativoMDFeDemoData.h"
 #include "hostdb/ImportacaoXmlDemoData.h"
 #include "hostdb/ImpostosDemoData.h"
 #include "hostdb/ImpressaoDemoData.h"
@@ -34,9 +32,12 @@
 #include "hostdb/ItensPeriferiaDemoData.h"
 #include "hostdb/LayoutNotaDemoData.h"
 #include "hostdb/ModalidadeBancosDemoData.h"
-#include "hostdb/ModelosDemoData.h"
 #include "hostdb/ModalidadeDemoData.h"
+#include "hostdb/ModelosDemoData.h"
 #include "hostdb/MonitoramentoDemoData.h"
+#include "hostdb/NativoDemoData.h"
+#include "hostdb/NativoDocumentosDemoData.h"
+#include "hostdb/NativoMDFeDemoData.h"
 #include "hostdb/NfseDemoData.h"
 #include "hostdb/NfseNativoDemoData.h"
 #include "hostdb/OrdemCompraDemoData.h"
@@ -162,6 +163,7 @@ void registerDemoData()
     registerNativoDocumentosDemoData();
     registerFormularioDemoData();
     registerGerenciadorGadoDemoData();
+    registerDeruvGeracoesDemoData();
 }
 
 } // namespace hostdb

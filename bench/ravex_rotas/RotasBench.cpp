@@ -212,7 +212,7 @@ void BM_Sqlite(benchmark::State& state)
             "VALE, SOBRA, EM_EXPEDICAO, IMPRESSO_FATURAMENTO, IMPRESSO_ESTOQUE, NAO_POSSUI_BO, "
             "NAO_POSSUI_CHEQUE, "
             "PAGAR_DESCARGA, PAGAR_ENTREGA, DESPESA_ADICIONAL_FRETE, EXPEDICAO_PALM, USUARIO_VISTO, "
-            "ID_EQUIPAMENTO, VALOR_PEDAGIO, KM_TOTAL_VIAGEM_ROTEIRIZACAO) VALUES (?1, ?2, ?3, 1, 0, 'PR', 0, "
+            "CODIGO_VEICULO, VALOR_PEDAGIO, KM_TOTAL_VIAGEM_ROTEIRIZACAO) VALUES (?1, ?2, ?3, 1, 0, 'PR', 0, "
             "1, 0, "
             "'L', 0, '0', 'E', 46000.5, 46000.5, 152.3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 'DEMO', 1, 0, "
             "152.3)");

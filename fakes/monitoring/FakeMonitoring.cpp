@@ -80,6 +80,9 @@ HttpAnswer FakeMonitoring::respond(const HttpRequest& request)
     const auto json = [](const Scripted& s) {
         return HttpAnswer::bytes(s.json, "application/json; charset=utf-8", s.status);
     };
+    // Trafegus serves only the applications it registered.
+    if (call.path.startsWith(u"/trafegus/") && call.header("X-App-Trafegus").trimmed().isEmpty())
+        return json({401, R"({"error":"X-App-Trafegus não informado"})"});
     for (auto& [key, fila] : m_queued)
         if (key.first == request.method && !fila.empty() &&
             matches(key.second, QString::fromLatin1(call.rawPath))) {

@@ -20,7 +20,8 @@ namespace fakes {
 // segment of the path as sent, still percent-encoded
 // ("/pathfind/rotas/*/liberacao"). Each pattern answers from its queue
 // first, then its default; a path no pattern matches answers 404 with
-// {"error":"rota desconhecida"}. Every request is recorded with its body
+// {"error":"rota desconhecida"}; a Trafegus path without the header
+// "X-App-Trafegus" answers 401. Every request is recorded with its body
 // parsed (JSON, or form fields).
 //
 // The paths the demo configures its resources with are the constants

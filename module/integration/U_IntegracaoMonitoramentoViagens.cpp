@@ -289,10 +289,11 @@ void TF_IntegracaoMonitoramentoViagens::ExecutaBotao(
         (this->*AOperacao)(vIdApi, LetraIntegracao());
     } catch (const std::exception& e) {
         QString mensagem = MensagemDe(e);
-        // The silent abort comes after its failure was reported.
-        if (mensagem.toUpper() == u"OPERATION ABORTED")
-            mensagem.clear();
         if (AAcao == u"Envia" || AAcao == u"Envia Carga") {
+            // The silent abort comes after its failure was reported; the
+            // other buttons log its text as it is.
+            if (mensagem.toUpper() == u"OPERATION ABORTED")
+                mensagem.clear();
             // The status of the call that failed (0 when it got no reply).
             switch (m_statusResposta) {
             case 404:
@@ -491,6 +492,12 @@ bool TF_IntegracaoMonitoramentoViagens::ValidaParametrizacao(double, const QStri
                   QStringLiteral(
                       "Atenção, Código PGR Padrão para comunicação com sistema de monitoramento não "
                       "parametrizada. Verifique nos Parâmetros Comerciais, aba Sistema Monitoramento"));
+        // The service refuses every call without its application code: a
+        // missing setting is told before anything is sent.
+        else if (AplicacaoTrafegus().isEmpty())
+            falha(parametrizacao, QStringLiteral("Aplicação Trafegus não parametrizada"),
+                  QStringLiteral("Atenção, código de aplicação da Trafegus (X-App-Trafegus) não "
+                                 "parametrizado. Verifique a configuração Monitoramento/AppTrafegus"));
     }
     const QString tituloTrafegus = QStringLiteral("Validação Romaneio Trafegus");
     if (T && status == 1 && envia)

@@ -238,6 +238,10 @@ public:
     void btnApisulCancelaClick(QObject* Sender);
     void HTTPRIOBeforeExecute(const QByteArray& SOAPRequest);
 
+    // The one HTTP client every REST call of the form shares (its time-out,
+    // size cap and the secrets it masks).
+    net::HttpClient& ClienteRest() { return restClient; }
+
 private:
     // One remote call's reply; status 0 when none came.
     struct TResposta {

@@ -25,17 +25,17 @@ inline constexpr const char* VeiculoApisul =
     "SELECT X.TIPO, REPLACE(REPLACE(X.PLACA, ' ', ''), '-', '') PLACA, TF.DESCRICAO TIPOFROTA,"
     "       T.CGC TRANSPORTADORA_CNPJ, E.RASTREADOR, E.ID_FABRICANTE, E.ID_TIPO_COMUNICACAO"
     "  FROM (SELECT 1 ORDEM, 'PLACA_VEICULO' TIPO, R.PLACA_VEICULO PLACA, R.CODIGO_EMPRESA,"
-    "               R.SEQUENCIAL_ROMANEIO, R.ID_EQUIPAMENTO, R.SEQUENCIAL_TRANSPORTADORA"
+    "               R.SEQUENCIAL_ROMANEIO, R.CODIGO_VEICULO, R.SEQUENCIAL_TRANSPORTADORA"
     "          FROM KORDA_VEN.ROMANEIO R"
     "        UNION ALL"
     "        SELECT 2, 'PLACA_CARRETA', R.PLACA_CARRETA, R.CODIGO_EMPRESA, R.SEQUENCIAL_ROMANEIO,"
-    "               R.ID_EQUIPAMENTO, R.SEQUENCIAL_TRANSPORTADORA"
+    "               R.CODIGO_VEICULO, R.SEQUENCIAL_TRANSPORTADORA"
     "          FROM KORDA_VEN.ROMANEIO R"
     "        UNION ALL"
     "        SELECT 3, 'PLACA_CARRETA2', R.PLACA_CARRETA2, R.CODIGO_EMPRESA, R.SEQUENCIAL_ROMANEIO,"
-    "               R.ID_EQUIPAMENTO, R.SEQUENCIAL_TRANSPORTADORA"
+    "               R.CODIGO_VEICULO, R.SEQUENCIAL_TRANSPORTADORA"
     "          FROM KORDA_VEN.ROMANEIO R) X"
-    "  JOIN KORDA_FRO.EQUIPAMENTO E ON E.ID_EQUIPAMENTO = X.ID_EQUIPAMENTO"
+    "  JOIN KORDA_FRO.EQUIPAMENTO E ON E.ID_EQUIPAMENTO = X.CODIGO_VEICULO"
     "  LEFT JOIN KORDA_FRO.TIPO_FROTA TF ON TF.CODIGO_TIPO = E.CODIGO_TIPO"
     "  LEFT JOIN KORDA_VEN.TRANSPORTADORA T ON T.SEQUENCIAL_TRANSPORTADORA = X.SEQUENCIAL_TRANSPORTADORA"
     " WHERE X.CODIGO_EMPRESA = :empresa AND X.SEQUENCIAL_ROMANEIO = :romaneio AND X.PLACA IS NOT NULL"
@@ -49,9 +49,9 @@ inline constexpr const char* MotoristaApisul =
     " WHERE R.CODIGO_EMPRESA = :empresa AND R.SEQUENCIAL_ROMANEIO = :romaneio";
 
 // The company first, then each customer and delivery place of the
-// manifest's orders (the shipment customer, else the buyer; the place's
-// address over the customer's; none abroad), with the total of the orders'
-// outgoing invoices.
+// manifest's orders (the shipment customer, else the buyer; a place's
+// address replaces the customer's whole, so a place without a number has
+// none; none abroad), with the total of the orders' outgoing invoices.
 inline constexpr const char* LocalEntregaApisul =
     "SELECT 0 ORDEM, EM.CODIGO_EMPRESA CODIGO, EM.RAZAO_SOCIAL NOME, EM.ENDERECO, EM.NUMERO, EM.CIDADE,"
     "       EM.UF ESTADO, EM.CEP, NULL VALOR, 'DEMAIS PERCURSOS' PROJETO, 'DIVERSOS' TIPO_CARGA"
@@ -63,11 +63,15 @@ inline constexpr const char* LocalEntregaApisul =
     "  FROM (SELECT P.SEQUENCIAL_PEDIDO, C.CODIGO_CLIENTE CODIGO, P.SEQUENCIAL_LOCAL_ENTREGA LOCAL,"
     "               SUBSTR(REPLACE(REPLACE(REPLACE(C.NOME_FANTAZIA, 'Ç', 'C'), 'Ã', 'A'), 'Õ', 'O'), 1, 30) "
     "NOME,"
-    "               REPLACE(REPLACE(REPLACE(NVL(L.ENDERECO, C.ENDERECO), 'Ç', 'C'), 'Ã', 'A'), 'Õ', 'O')"
-    "                 ENDERECO,"
-    "               NVL(L.NUMERO, C.NUMERO) NUMERO,"
-    "               SUBSTR(NVL(CI.DESCRICAO, C.CIDADE), 1, 30) CIDADE,"
-    "               NVL(CI.UF, C.UF) ESTADO, KORDA.SO_NUMERO(NVL(L.CEP, C.CEP)) CEP"
+    "               REPLACE(REPLACE(REPLACE(CASE WHEN L.SEQUENCIAL_LOCAL_ENTREGA IS NULL THEN C.ENDERECO"
+    "                                            ELSE L.ENDERECO END, 'Ç', 'C'), 'Ã', 'A'), 'Õ', 'O') "
+    "ENDERECO,"
+    "               CASE WHEN L.SEQUENCIAL_LOCAL_ENTREGA IS NULL THEN C.NUMERO ELSE L.NUMERO END NUMERO,"
+    "               SUBSTR(CASE WHEN L.SEQUENCIAL_LOCAL_ENTREGA IS NULL THEN NVL(CI.DESCRICAO, C.CIDADE)"
+    "                           ELSE CI.DESCRICAO END, 1, 30) CIDADE,"
+    "               CASE WHEN L.SEQUENCIAL_LOCAL_ENTREGA IS NULL THEN NVL(CI.UF, C.UF) ELSE CI.UF END ESTADO,"
+    "               KORDA.SO_NUMERO(CASE WHEN L.SEQUENCIAL_LOCAL_ENTREGA IS NULL THEN C.CEP ELSE L.CEP END)"
+    "                 CEP"
     "          FROM KORDA_VEN.PEDIDO P"
     "          JOIN KORDA_FIN.CLIENTE C ON C.CODIGO_CLIENTE = NVL(P.CODIGO_CLIENTE_REMESSA, P.CODIGO_CLIENTE)"
     "          LEFT JOIN KORDA_FIN.LOCAL_ENTREGA L ON L.SEQUENCIAL_LOCAL_ENTREGA = P.SEQUENCIAL_LOCAL_ENTREGA"

@@ -44,8 +44,12 @@ TF_IntegracaoMonitoramentoViagens::Envia(const QByteArray& AMetodo, const QStrin
         m_statusResposta = r.status;
         m_textoResposta = r.text();
     } catch (const net::Error& e) {
-        if (e.status() == 0)
+        if (e.status() == 0) {
+            // No reply came: the reason (a reply past the size cap, a
+            // time-out, a refused connection) stands where its text would.
+            m_textoResposta = e.message();
             throw Excecao(e.message());
+        }
         m_statusResposta = e.status();
         m_textoResposta = QString::fromUtf8(e.body());
         if (e.status() >= 500)
@@ -145,6 +149,10 @@ bool TF_IntegracaoMonitoramentoViagens::Autenticacao(double AIdAPI, const QStrin
                                  ? QString()
                                  : Q_ValidaToken->FieldByName(QStringLiteral("VALIDADE_TOKEN")).AsString();
     bool resultado = true;
+    // A token read back is as secret as one just received: a reply that
+    // echoes it is masked in the log rows and on the form.
+    if (guardado.size() >= TamanhoMinimoSegredo)
+        restClient.addSecret(guardado);
     if (!guardado.isEmpty() && !validade.isEmpty() && rtl::Now() <= rtl::StrToDateTime(validade)) {
         accessToken = guardado;
     } else {

@@ -112,7 +112,9 @@ inline constexpr const char* PedidosClausulaIn =
     " ORDER BY P.SEQUENCIAL_PEDIDO";
 
 // A manifest not cancelled, not transhipped, without returned goods; a
-// company of 0 matches any.
+// company of 0 matches any. The manifests store their cancellation as 'C'
+// (the Trafegus and Ravex queries alike): a lower-case 'c' alone would let a
+// cancelled manifest's trip and items through, so either case is excluded.
 inline constexpr const char* ViagemFaturada =
     "SELECT R.SEQUENCIAL_ROMANEIO IDENTIFICADOR, R.DATA_SAIDA ESTIMATIVAINICIO,"
     "       R.DATA_SAIDA + 1 ESTIMATIVAFIM, 0 TEMPERATURAMINIMA, 0 TEMPERATURAMAXIMA, 'DIS' TIPO,"
@@ -135,7 +137,7 @@ inline constexpr const char* ViagemFaturada =
     "       E.ID_INTEGRACAO_RAVEX VEICULOID, NVL(R.ID_VIAGEM_MONITORAMENTO, 0) ID_MONITORAMENTO"
     "  FROM KORDA_VEN.ROMANEIO R"
     "  LEFT JOIN KORDA_VEN.PARAMETROS PA ON PA.CODIGO_EMPRESA = R.CODIGO_EMPRESA"
-    "  LEFT JOIN KORDA_FRO.EQUIPAMENTO E ON E.ID_EQUIPAMENTO = R.ID_EQUIPAMENTO"
+    "  LEFT JOIN KORDA_FRO.EQUIPAMENTO E ON E.ID_EQUIPAMENTO = R.CODIGO_VEICULO"
     "  LEFT JOIN KORDA_FRO.PROPRIETARIO PR ON PR.CODIGO_PROPRIETARIO = E.CODIGO_PROPRIETARIO"
     " WHERE R.SEQUENCIAL_ROMANEIO = :sequencial_romaneio"
     "   AND (R.CODIGO_EMPRESA = :codigo_empresa OR :empresa_todas = 0)"
@@ -281,7 +283,7 @@ inline constexpr const char* InsereRomaneio =
     " CODIGO_EMPRESA, EXPORTACAO, TIPO_TRANSPORTE, EXPEDIDO, LIBERADO, VALOR_FRETE, LOCAL_EXPEDICAO,"
     " POSSUI_ROMANEIO_TRANSBORDO, CODIGO_MODALIDADE_FRETE, FRETE, DATA, DATA_SAIDA, KM_FINAL, KM_INICIAL,"
     " VALE, SOBRA, EM_EXPEDICAO, IMPRESSO_FATURAMENTO, IMPRESSO_ESTOQUE, NAO_POSSUI_BO, NAO_POSSUI_CHEQUE,"
-    " PAGAR_DESCARGA, PAGAR_ENTREGA, DESPESA_ADICIONAL_FRETE, EXPEDICAO_PALM, USUARIO_VISTO, ID_EQUIPAMENTO,"
+    " PAGAR_DESCARGA, PAGAR_ENTREGA, DESPESA_ADICIONAL_FRETE, EXPEDICAO_PALM, USUARIO_VISTO, CODIGO_VEICULO,"
     " VALOR_PEDAGIO, KM_TOTAL_VIAGEM_ROTEIRIZACAO)"
     " VALUES (:rota, :retorno, :romaneio, :empresa, 0, 'PR', 0, 1, 0, 'L', 0, :modalidade, 'E', :data,"
     " :data_saida, :km, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, :usuario, :veiculo, :pedagio, :km_total)";

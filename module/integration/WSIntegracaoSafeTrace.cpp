@@ -187,7 +187,6 @@ void carregaCaixas(pedido& p, double sequencialPedido, double empresa, bool abat
 romaneio carregaDadosSafeTrace(double sequencialPedido, double sequencialRomaneio)
 {
     romaneio arvore;
-    arvore.Completo = sequencialPedido == 0;
     const bool abate = abatePropio();
     db::Query pedidos(&Banco());
     pedidos.SQL.Add(

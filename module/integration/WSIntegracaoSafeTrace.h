@@ -79,11 +79,9 @@ struct pedido {
     QList<caixa> caixas;
 };
 
-// The load manifest: its enrolled orders. Completo: built for every order
-// of the manifest (not for one order only).
+// The load manifest: its enrolled orders.
 struct romaneio {
     QList<pedido> pedidos;
-    bool Completo = false;
 };
 
 // The tree of the manifest's orders (SequencialPedido 0: all of them),

@@ -152,10 +152,10 @@ template <typename T> QString GeraXML(const T& objeto)
     return QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n") + latin;
 }
 
-// Updates the row keyed chave of tabela, or inserts it; substitui false
-// leaves an existing row as it is.
+// Updates the row keyed chave of tabela (its text, date and user; the state
+// stays), or inserts it.
 void grava(const QString& tabela, const QString& chave, const QString& sequencia, const QString& colunaId,
-           double valorChave, const QString& xml, bool substitui)
+           double valorChave, const QString& xml)
 {
     db::Query existe(&Banco());
     existe.SQL.Add(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :chave").arg(tabela, chave));
@@ -165,8 +165,6 @@ void grava(const QString& tabela, const QString& chave, const QString& sequencia
     p.CreateParam(QStringLiteral("chave")).SetAsFloat(valorChave);
     p.CreateParam(QStringLiteral("xml")).SetAsMemo(xml);
     if (existe.Fields(0).AsInteger() > 0) {
-        if (!substitui)
-            return;
         Banco().Execute(
             QStringLiteral("UPDATE %1 SET XML_REMESSA = :xml, DATA_GERACAO = SYSDATE, USUARIO_GERACAO = USER"
                            " WHERE %2 = :chave")
@@ -211,7 +209,7 @@ void GravaXMLRemessa(const romaneio& Arvore, double SequencialRomaneio)
     try {
         safetracexml::grava(QStringLiteral("KORDA_VEN.SAFETRACE"), QStringLiteral("SEQUENCIAL_ROMANEIO"),
                             QStringLiteral("KORDA_VEN.SQ_SAFETRACE"), QStringLiteral("ID_SAFETRACE"),
-                            SequencialRomaneio, xml, Arvore.Completo);
+                            SequencialRomaneio, xml);
     } catch (const std::exception& e) {
         throw falha(e);
     }
@@ -226,10 +224,10 @@ void GravaXMLRemessa(const romaneio& Arvore, double SequencialRomaneio)
                 MensagemDe(e));
         }
         try {
-            safetracexml::grava(
-                QStringLiteral("KORDA_VEN.SAFETRACE_PEDIDO"), QStringLiteral("SEQUENCIAL_PEDIDO"),
-                QStringLiteral("KORDA_VEN.SQ_SAFETRACE_PEDIDO"), QStringLiteral("ID_SAFETRACE_PEDIDO"),
-                p.numeroPedido.toDouble(), xmlPedido, true);
+            safetracexml::grava(QStringLiteral("KORDA_VEN.SAFETRACE_PEDIDO"),
+                                QStringLiteral("SEQUENCIAL_PEDIDO"),
+                                QStringLiteral("KORDA_VEN.SQ_SAFETRACE_PEDIDO"),
+                                QStringLiteral("ID_SAFETRACE_PEDIDO"), p.numeroPedido.toDouble(), xmlPedido);
         } catch (const std::exception& e) {
             throw falha(e);
         }

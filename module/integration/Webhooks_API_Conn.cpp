@@ -111,7 +111,7 @@ TJsonOrdenado TConexao::RetornaHeadJson(const QString& ADocumento, const QString
     TJsonOrdenado json;
     json.AddString(QStringLiteral("documento"), ADocumento);
     json.AddString(QStringLiteral("operacao"), AOperacao);
-    json.AddNumeroTexto(QStringLiteral("id_integracao"), Aid_integracao);
+    json.AddNumeroTexto(QStringLiteral("id_integracao"), JsonNumeroDoTexto(Aid_integracao));
     return json;
 }
 

@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <cmath>
 
@@ -26,6 +27,18 @@ QString JsonNumero(double Valor)
     if (Valor == std::trunc(Valor) && std::fabs(Valor) < 1e15)
         return QString::number(static_cast<qint64>(Valor));
     return QString::number(Valor, 'g', QLocale::FloatingPointShortest);
+}
+
+QString JsonNumeroDoTexto(const QString& Texto)
+{
+    static const QRegularExpression numero(
+        QStringLiteral("^-?(0|[1-9][0-9]*)(\\.[0-9]+)?([eE][+-]?[0-9]+)?$"));
+    const QString t = Texto.trimmed();
+    if (numero.match(t).hasMatch())
+        return t;
+    bool ok = false;
+    const double valor = t.toDouble(&ok);
+    return JsonNumero(ok ? valor : 0);
 }
 
 QString JsonIndentado(const QString& ACompacto, int ASpaces)

@@ -38,6 +38,10 @@ QString JsonTexto(const QString& Valor);
 // A number as JSON writes it (shortest text that reads back the same; 0 for
 // values JSON cannot carry).
 QString JsonNumero(double Valor);
+// A number given as a caller's text (an id): the text itself, trimmed, when
+// it is a JSON number; otherwise the number it reads as ("007" is 7), 0 for a
+// text that is none, so the document stays JSON.
+QString JsonNumeroDoTexto(const QString& Texto);
 
 // The current record of a dataset as an object: member names are the column
 // names in lower case; numbers as JSON numbers (Null as 0), texts as strings

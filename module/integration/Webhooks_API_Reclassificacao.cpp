@@ -180,7 +180,7 @@ QString TReclassificacao::Post_Reclassificacao(const QString& Id, const QString&
         TJsonOrdenado documento;
         documento.AddString(QStringLiteral("documento"), QStringLiteral("Reclassificacao"));
         documento.AddString(QStringLiteral("operacao"), TConexao::RetornaOperacao(Operacao));
-        documento.AddNumeroTexto(QStringLiteral("id_integracao"), JsonNumero(id));
+        documento.AddNumeroTexto(QStringLiteral("id_integracao"), JsonNumeroDoTexto(Id));
         documento.AddObjeto(QStringLiteral("dados"), dados);
 
         const QString servico = conexao.RetornaNomeServico(NomeApi, NomeRecurso);

@@ -47,6 +47,11 @@ QString SQLBuscaNotaEntradaSaida();
 
 namespace db {
 class Field;
-}
+class Query;
+} // namespace db
 // The check "Agrupar Qtde*" of a mapping row is set.
 bool LinhaMarcada(const db::Field& f);
+
+// The workspace's invoice list reopened on one invoice of a company, every
+// state and date shown (the hand-over of a saved import).
+void PoeListaNaNota(db::Query& lista, double empresa, double nota);

@@ -172,11 +172,14 @@ void TDeParaMotor::AprendeConversoesECodigos()
         AprendeMapeamento(icms, "KORDA_MAT.DEPARA_SITUACAO_TRIBUTARIA", "CODIGO_ST_DE", "CODIGO_ST_PARA",
                           categoria, icmsDe.isEmpty() ? QStringLiteral("000") : icmsDe,
                           Campo("IcmsPara").Value());
+        // The supplier's code in the form the lookup pads it to; the own one
+        // as the situation table holds it (the grid's is one of its codes):
+        // padded, "49" would come back as "049" and be refused.
         const QString ipiDe = Campo("IpiDe").AsString().trimmed();
         AprendeMapeamento(ipi, "KORDA_MAT.DEPARA_SITUACAO_TRIBUTARIA_IPI", "CODIGO_SITUACAO_IPI_DE",
                           "CODIGO_SITUACAO_IPI_PARA", categoria,
                           ipiDe.isEmpty() ? QStringLiteral("049") : Preenche3(ipiDe),
-                          Preenche3(Campo("IpiPara").AsString()));
+                          Campo("IpiPara").AsString().trimmed());
         const QString cofinsDe = Campo("CofinsDe").AsString().trimmed();
         if (!cofinsDe.isEmpty())
             AprendeMapeamento(pisCofins, "KORDA_MAT.DEPARA_ST_PIS_COFINS", "CODIGO_ST_PIS_COFINS_DE",

@@ -72,9 +72,9 @@ void TDeParaMotor::ResolveFornecedorCliente()
             {{"ID_ENTIDADE", IdEntidade}});
         if (f.isNull()) {
             codFornec = 0;
-            RecusaParceiro(
-                QStringLiteral(" - Atenção! Para notas de entrada a entidade cadastrada deve ser um "
-                               "Fornecedor."));
+            RecusaParceiro(PrefixoCampos() +
+                           QStringLiteral("Atenção! Para notas de entrada a entidade cadastrada deve ser um "
+                                          "Fornecedor."));
         }
         codFornec = f.toFloat();
         codigo_fornecedor = codFornec;
@@ -84,7 +84,8 @@ void TDeParaMotor::ResolveFornecedorCliente()
             {{"ID_ENTIDADE", IdEntidade}});
         if (c.isNull())
             RecusaParceiro(
-                QStringLiteral(" - Atenção! Para notas de devolução a entidade cadastrada deve ser um "
+                PrefixoCampos() +
+                QStringLiteral("Atenção! Para notas de devolução a entidade cadastrada deve ser um "
                                "Cliente."));
         m_codigoCliente = c.toFloat();
     }

@@ -139,4 +139,8 @@ void TDeParaMotor::AposGravar()
     if (temWorkspace && Entrega.AlteraRegistro && !(lote && m_regras.GravacaoComAvisos))
         Entrega.AlteraRegistro();
     FormularioFechado = true;
+    // The first generation refreshes the unit values last, on the committed
+    // invoice.
+    if (m_regras.CustoMedioAposGravar && geraCustoMedio && Entrega.AtualizaCustoMedio)
+        Entrega.AtualizaCustoMedio(NotaGravada);
 }

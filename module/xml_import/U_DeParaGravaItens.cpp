@@ -254,7 +254,10 @@ void TDeParaMotor::GravaItens()
              g(m_regras.ImpostosComoDocumento ? "UnidadeMaterial" : "UnidadeEstoque").AsString());
         Liga(p, "QUANTIDADE", convertida > 0 ? convertida : 0.0);
         Liga(p, "QUANTIDADE_CONVERSAO", convertida > 0 ? g("ProdutoQtde").AsFloat() : 0.0);
-        Liga(p, "QUANTIDADE_UND", convertida > 0 ? convertida : 0.0);
+        Liga(p, "QUANTIDADE_UND",
+             m_regras.QuantidadeEstoquePorCategoria ? retornaQtd(g("UnidadeMaterial").AsString(), convertida,
+                                                                 g("ProdutoQtde").AsFloat(), material)
+                                                    : (convertida > 0 ? convertida : 0.0));
         Liga(p, "VALOR_UNITARIO", convertida > 0 ? valor / convertida : valor);
         Liga(p, "VALOR_UNITARIO_ITEM", g("ProdutoUnitario").AsFloat());
         Liga(p, "VALOR_MERCADORIA", valor - desconto);

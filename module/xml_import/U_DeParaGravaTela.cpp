@@ -9,9 +9,25 @@
 #include "module/invoice_editor/U_Nota_Entrada_Itens.h"
 #include "module/invoice_editor/U_Nota_Entrada_Titulos.h"
 #include "module/invoice_entry/U_Nota_Entrada_Novo.h"
+#include "module/xml_import/U_DeParaGrava.h"
 #include "module/xml_import/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
 
 #include <QLineEdit>
+
+void PoeListaNaNota(db::Query& lista, double empresa, double nota)
+{
+    lista.Close();
+    const auto liga = [&lista](const char* nome, const rtl::Variant& v) {
+        if (db::Param* p = lista.Params.FindParam(QString::fromUtf8(nome)))
+            p->SetValue(v);
+    };
+    liga("ELIMINAR_FILTRO_DATA", 1);
+    for (const char* s : {"ABERTA", "DIVERGENTE", "FECHADA", "ADVERTENCIA", "CANCELADA", "DENEGADA"})
+        liga(s, QStringLiteral("S"));
+    liga("CODIGO_EMPRESA", empresa);
+    liga("SEQUENCIAL_NOTA_ENTRADA", nota);
+    lista.Open();
+}
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::LigaEntrega()
 {
@@ -27,19 +43,8 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::LigaEntrega()
             editor->Itens->vNotaImportadaXML = true;
         if (editor->Titulos && editor->Titulos->Contrato)
             editor->Titulos->Contrato->v_numero_titulo = Motor.NumeroTitulo;
-        db::Query& q = w->Q_Nota_Entrada;
-        q.Close();
-        const auto liga = [&q](const char* nome, const rtl::Variant& v) {
-            if (db::Param* p = q.Params.FindParam(QString::fromUtf8(nome)))
-                p->SetValue(v);
-        };
-        liga("ELIMINAR_FILTRO_DATA", 1);
-        for (const char* s : {"ABERTA", "DIVERGENTE", "FECHADA", "ADVERTENCIA", "CANCELADA", "DENEGADA"})
-            liga(s, QStringLiteral("S"));
-        liga("CODIGO_EMPRESA", Motor.CodigoEmpresa);
-        liga("SEQUENCIAL_NOTA_ENTRADA", nota);
-        q.Open();
-        editor->MainTable = &q;
+        PoeListaNaNota(w->Q_Nota_Entrada, Motor.CodigoEmpresa, nota);
+        editor->MainTable = &w->Q_Nota_Entrada;
     };
     Motor.Entrega.Fecha = [editor] {
         if (editor->Fechamento)

@@ -90,6 +90,9 @@ void TDeParaMotor::VerificaAntesDeGravar()
                          QStringLiteral("Operação não realizada! Categoria de Entrada deve ser informada."));
     if (m_regras.VerificaVinculosAntesDeGravar)
         VerificaVinculosAntesDeGravar(entrada);
+    // Every layout's key is checked against its document: a wrong check
+    // digit would otherwise be stored as the invoice's key.
+    ConfereChaveDocumento();
     VerificaChaveJaGravada();
 }
 
@@ -173,7 +176,6 @@ void TDeParaMotor::VerificaVinculosAntesDeGravar(double entrada)
                            kReferenciados + QStringLiteral(" não está \"AUTORIZADA\"") + rodape +
                            QStringLiteral("É necessário verificar a situação da nota primeiro."));
         }
-    ConfereChaveDocumento();
 }
 
 void TDeParaMotor::VerificaChaveJaGravada()

@@ -48,6 +48,9 @@ struct TRegrasGeracao {
     // Automatic entry taxes apply from the configuration's start date;
     // otherwise the lookup always takes the remembered mappings.
     bool ImpostoEntradaAutomatico = true;
+    // The automatic-tax switch is weighed again whenever the entry date
+    // changes (the earlier forms weigh it once, when shown).
+    bool ImpostoAutomaticoPelaDataEntrada = true;
     // The messages of the field checks and of the save begin with the
     // document-number prefix (" - ", "Documento N - ").
     bool PrefixoDocumento = true;
@@ -88,6 +91,9 @@ struct TRegrasGeracao {
     // Before the commit, when a tax of some item was credited, the items'
     // unit values are recomputed by the invoice editor.
     bool CustoMedioAoGravar = false;
+    // The same once the invoice is committed and the user told: a failure
+    // then leaves the saved invoice with its values as written.
+    bool CustoMedioAposGravar = false;
     // A failed save raises its own error, without a text of the form's.
     bool ErroGravacaoInalterado = false;
     // The "Para" columns are checked one at a time over all lines (every
@@ -125,6 +131,20 @@ struct TRegrasGeracao {
     // The titles' local company falls back to the company's payables
     // parameter when the user has no billing location.
     bool LocalTituloPorParametros = false;
+    // The lookup lists of the earlier forms: ordered by code, the warehouse
+    // named by NOME, the materials without orders as code and description
+    // (the current form adds the import code and the incident report's
+    // filter), and the entry CFOPs by whether the supplier's state is the
+    // company's, without the interstate exception of the current form.
+    bool ListasPorCodigo = false;
+    // A supplier's product code is looked up for the one supplier of the
+    // issuer's tax number; several suppliers sharing it make the lookup fail
+    // (the current form takes any of them).
+    bool FornecedorUnicoPorCnpj = false;
+    // An item's stock quantity follows its category (retornaQtd): the
+    // material's purchase factor for its unit times the document's quantity,
+    // or the converted quantity when the category asks for it typed.
+    bool QuantidadeEstoquePorCategoria = false;
 };
 
 // What one document layout contributes to the mapping engine: where its

@@ -33,6 +33,10 @@ TRegrasGeracao TDeParaLayoutSegundaGeracao::Regras() const
     r.CriterioAprovacaoAoRegerar = true;
     r.LocalTituloPorParametros = true;
     r.DistribuicaoComST = false;
+    r.QuantidadeEstoquePorCategoria = true;
+    r.ImpostoAutomaticoPelaDataEntrada = false;
+    r.FornecedorUnicoPorCnpj = true;
+    r.ListasPorCodigo = true;
     return r;
 }
 

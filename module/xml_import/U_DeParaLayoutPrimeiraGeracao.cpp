@@ -31,6 +31,10 @@ TRegrasGeracao TDeParaLayoutPrimeiraGeracao::Regras() const
     r.TributacaoAposItens = true;
     r.CaixasTransferencia = false;
     r.AvisoAplicacaoDireta = true;
+    // The stock quantity is the converted one.
+    r.QuantidadeEstoquePorCategoria = false;
+    r.CustoMedioAoGravar = false;
+    r.CustoMedioAposGravar = true;
     return r;
 }
 
@@ -55,6 +59,10 @@ public:
     {
         TDeParaLayoutPrimeiraGeracao::LeCabecalho(inf, m);
         m.ValorIPI = m.ValorIPINota;
+        // The 2.00 layout states its emission date in dEmi (dhEmi came
+        // with 3.10).
+        if (inf.textAt("ide/dhEmi").isEmpty())
+            m.DataEmissao = TDeParaMotor::DataXml(inf.textAt("ide/dEmi"));
     }
     // Every duplicate is a title of its stated value: one without vDup
     // stops the loading with the conversion error, after the earlier ones.

@@ -101,6 +101,7 @@ public:
     int IdClassificacaoFiscal = 0;
     double nValotTotalNF = 0;
     int V_Categoria_CreditaICMS = 0, V_Categoria_CreditaIPI = 0;
+    // UfDestinatario: the receiving company's state (KORDA_FIS.EMPRESA).
     QString CNPJEmitente, CNPJDestinatario, UfDestinatario;
     QString NomeEmitente;       // the label L_Remetente
     QString DescricaoCategoria; // the label lblCategoria
@@ -186,6 +187,11 @@ public:
         int ColunaPadrao = 2;
     };
     Pesquisa SQLPesquisaCodigo(int Tipo);
+    Pesquisa SQLPesquisaAtual(int Tipo, const QString& material, const QString& empresa);
+    Pesquisa SQLPesquisaPorCodigo(int Tipo, const QString& material, const QString& empresa);
+    // The earlier forms' material lookup fails, as the server's single-row
+    // subquery does, when several suppliers share the issuer's tax number.
+    void ConfereFornecedorUnico();
     // The lookup dialog; tests replace it.
     std::function<QString(const QString& SQL, int ColunaPadrao)> abrePesquisa;
 

@@ -586,6 +586,8 @@ void TDeParaMotor::MapeiaItemNFe(const xml::Node& det)
             PedidosItens << pedido.left(15);
     }
 
+    if (m_regras.FornecedorUnicoPorCnpj)
+        ConfereFornecedorUnico();
     const auto material =
         AbreSQL(QStringLiteral(
                     "SELECT MF.CODIGO_MATERIAL, M.NOME, MF.CODIGO_FORNECEDOR, M.ID_CLASSIFICACAO_FISCAL\n"

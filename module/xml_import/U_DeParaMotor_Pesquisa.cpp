@@ -1,9 +1,28 @@
 #include "module/xml_import/U_DeParaMotor.h"
 #include "module/xml_import/U_DeParaSQL.h"
 #include "module/xml_import/U_DePara_Auxiliares.h"
+#include "platform/db/DbError.h"
 #include "platform/rtl/Conversions.h"
 
 #include <cmath>
+
+namespace {
+
+// The company's warehouses that stock the material, named by the column given.
+QString SQLAlmoxarifadosDoMaterial(const QString& nome, const QString& material, const QString& empresa)
+{
+    return QStringLiteral("SELECT A.CODIGO_ALMOXARIFADO \"Código\", A.") + nome +
+           QStringLiteral(" \"Descrição\"\n"
+                          "  FROM KORDA_MAT.V_ALMOXARIFADO A\n"
+                          " WHERE A.CODIGO_EMPRESA = ") +
+           empresa +
+           QStringLiteral("\n   AND EXISTS (SELECT 1 FROM KORDA_MAT.ESTOQUE E\n"
+                          "                WHERE E.CODIGO_ALMOXARIFADO = A.CODIGO_ALMOXARIFADO\n"
+                          "                  AND E.CODIGO_MATERIAL = ") +
+           material + u')';
+}
+
+} // namespace
 
 // The lookup dialog takes a statement and no parameters, so the form's values
 // enter it only as whole numbers formatted here (codes of the company,
@@ -13,6 +32,56 @@ TDeParaMotor::Pesquisa TDeParaMotor::SQLPesquisaCodigo(int Tipo)
 {
     const QString material = Inteiro(rtl::StrToFloatDef(Campo("ProdutoPara").AsString().trimmed(), 0));
     const QString empresa = Inteiro(CodigoEmpresa);
+    return m_regras.ListasPorCodigo ? SQLPesquisaPorCodigo(Tipo, material, empresa)
+                                    : SQLPesquisaAtual(Tipo, material, empresa);
+}
+
+// The earlier forms' lists: the current form's sources, each ordered by its
+// code; the materials without orders and the warehouses as the earlier
+// forms name them, and no remittance notes.
+TDeParaMotor::Pesquisa TDeParaMotor::SQLPesquisaPorCodigo(int Tipo, const QString& material,
+                                                          const QString& empresa)
+{
+    const QString porCodigo = QStringLiteral("\n ORDER BY 1");
+    switch (Tipo) {
+    case 0:
+        if (!Memo_OrdemCompra.isEmpty())
+            return {SQLPesquisaMaterialOrdens(), 2};
+        return {QStringLiteral("SELECT CODIGO_MATERIAL \"Código\", NOME \"Descrição\"\n"
+                               "  FROM KORDA_MAT.V_MATERIAL\n"
+                               " WHERE SITUACAO = 'D'") +
+                    porCodigo,
+                2};
+    case 1:
+        // The first form knows no rule list: its own CFOPs are those of
+        // the supplier's and the company's states.
+        if (m_regras.CFOPPorTipoNatureza)
+            ExisteRegraNFE = false;
+        else
+            montaRegraCFOP();
+        return {SQLNaturezasPermitidas() + porCodigo, 2};
+    case 5:
+        return {SQLAlmoxarifadosDoMaterial(QStringLiteral("NOME"), material, empresa) + porCodigo, 2};
+    case 2:
+    case 3:
+    case 4:
+    case 6:
+    case 7: {
+        Pesquisa p = SQLPesquisaAtual(Tipo, material, empresa);
+        p.SQL += porCodigo;
+        return p;
+    }
+    case 8:
+    case 9:
+        return SQLPesquisaAtual(Tipo, material, empresa);
+    default:
+        return {};
+    }
+}
+
+TDeParaMotor::Pesquisa TDeParaMotor::SQLPesquisaAtual(int Tipo, const QString& material,
+                                                      const QString& empresa)
+{
     switch (Tipo) {
     case 0: {
         if (!Memo_OrdemCompra.isEmpty())
@@ -52,15 +121,7 @@ TDeParaMotor::Pesquisa TDeParaMotor::SQLPesquisaCodigo(int Tipo)
                                " WHERE OPERACAO = 'E'"),
                 2};
     case 5:
-        return {QStringLiteral("SELECT A.CODIGO_ALMOXARIFADO \"Código\", A.DESCRICAO \"Descrição\"\n"
-                               "  FROM KORDA_MAT.V_ALMOXARIFADO A\n"
-                               " WHERE A.CODIGO_EMPRESA = ") +
-                    empresa +
-                    QStringLiteral("\n   AND EXISTS (SELECT 1 FROM KORDA_MAT.ESTOQUE E\n"
-                                   "                WHERE E.CODIGO_ALMOXARIFADO = A.CODIGO_ALMOXARIFADO\n"
-                                   "                  AND E.CODIGO_MATERIAL = ") +
-                    material + u')',
-                2};
+        return {SQLAlmoxarifadosDoMaterial(QStringLiteral("DESCRICAO"), material, empresa), 2};
     case 6:
         return {QStringLiteral("SELECT CODIGO_FORNECEDOR \"Código\", RAZAO_SOCIAL \"Razão Social\"\n"
                                "  FROM KORDA_MAT.FORNECEDOR"),
@@ -99,6 +160,18 @@ TDeParaMotor::Pesquisa TDeParaMotor::SQLPesquisaCodigo(int Tipo)
     default:
         return {};
     }
+}
+
+void TDeParaMotor::ConfereFornecedorUnico()
+{
+    // On the server the lookup's subquery refuses a tax number of several
+    // suppliers; the embedded database would take the first, so the count
+    // stands in for it.
+    if (PrimeiroValor(QStringLiteral("SELECT COUNT(*) FROM KORDA_MAT.FORNECEDOR WHERE CGC = :CGC"),
+                      {{"CGC", CNPJEmitente}})
+            .toInt() > 1)
+        throw db::DbError(1427, QStringLiteral("ORA-01427: a subconsulta de uma única linha retorna mais de "
+                                               "uma linha"));
 }
 
 QString TDeParaMotor::pesquisaCodigo(int Tipo)
@@ -149,7 +222,9 @@ void TDeParaMotor::BotaoMaterial()
         return;
     Atribui("ProdutoPara", codigo);
     AplicacaoDiretaSolicitacao();
-    tela.GBDistribuicao = Campo("AplicacaoDireta").AsInteger() == 1;
+    // A direct-application material shows its own cost rows, orders linked
+    // or not.
+    MostraDistribuicaoItem();
 }
 
 void TDeParaMotor::BotaoNotaRemessa()

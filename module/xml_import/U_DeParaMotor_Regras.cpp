@@ -261,7 +261,9 @@ QString TDeParaMotor::SQLNaturezasPermitidas()
         PrimeiroValor(QStringLiteral("SELECT UF FROM KORDA_MAT.FORNECEDOR WHERE CGC = :CGC"),
                       {{"CGC", CNPJEmitente}})
             .toString();
-    if (vPermiteTrasporteInterestadual == 1 && ExcecaoUfCfop())
+    // UfDestinatario is the company's state (read at loading); the earlier
+    // forms know no interstate exception.
+    if (vPermiteTrasporteInterestadual == 1 && !m_regras.ListasPorCodigo && ExcecaoUfCfop())
         return NaturezasEntrada({});
     return NaturezasEntrada(ufFornecedor == UfDestinatario ? QStringLiteral("\n   AND TIPO_NATUREZA = 'DE'")
                                                            : QStringLiteral("\n   AND TIPO_NATUREZA = 'FE'"));

@@ -201,7 +201,7 @@ void TDeParaMotor::RxMTitulosFornecedorChange(db::Field& f)
                                           " WHERE CODIGO_FORNECEDOR = :CODIGO_FORNECEDOR"),
                            {{"CODIGO_FORNECEDOR", f.AsFloat()}});
     if (q->IsEmpty() && caixa) {
-        AvisaOuLevanta(QStringLiteral(" - Fornecedor não existe!"), QStringLiteral("Títulos"),
+        AvisaOuLevanta(PrefixoCampos() + QStringLiteral("Fornecedor não existe!"), QStringLiteral("Títulos"),
                        ui::MB_ICONINFORMATION);
         rtl::Abort();
     }

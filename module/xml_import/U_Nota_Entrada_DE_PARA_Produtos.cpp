@@ -7,6 +7,7 @@
 #include "module/xml_import/U_Dados_XML_Novo.h"
 #include "module/xml_import/U_DeParaLayout.h"
 #include "module/xml_import/U_DeParaSQL.h"
+#include "module/xml_import/U_Nota_Entrada_DE_PARA_Produtos_V2_Novo.h"
 #include "platform/db/DataSource.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DataChoice.h"
@@ -184,7 +185,10 @@ void TF_Nota_Entrada_DE_PARA_Produtos::AtualizaTela()
 
 void TF_Nota_Entrada_DE_PARA_Produtos::LigaEntrega()
 {
+    // No hand-over: only the unit values' refresh, after the commit, with
+    // the workspace's list left as it was.
     Motor.Entrega = {};
+    Motor.Entrega.AtualizaCustoMedio = AtualizacaoCustoMedioNoEditor(Motor.CodigoEmpresa, true);
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos::B_GravaClick(QObject* Sender)

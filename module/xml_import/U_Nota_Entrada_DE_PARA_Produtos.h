@@ -47,6 +47,8 @@ public:
     // No hand-over: the saved invoice is left for the workspace's list.
     void LigaEntrega() override;
     void B_GravaClick(QObject* Sender) override;
+    // "&Imprimir Divergencias": the earlier forms' report, for the dialog's company.
+    void B_NovoClick(QObject* Sender) override;
     void AtualizaItensCompra();
 
 private:

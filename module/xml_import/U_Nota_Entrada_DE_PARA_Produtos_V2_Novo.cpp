@@ -4,7 +4,10 @@
 #include "module/invoice_editor/U_Nota_Entrada_Impostos.h"
 #include "module/invoice_entry/U_Nota_Entrada_Novo.h"
 #include "module/xml_import/U_Dados_XML_Novo.h"
+#include "module/xml_import/U_DeParaGrava.h"
 #include "module/xml_import/U_DeParaLayout.h"
+#include "platform/db/Query.h"
+#include "platform/db/WorkUnit.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/ScreenFit.h"
@@ -13,6 +16,9 @@
 #include <QLabel>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <utility>
+#include <vector>
 
 TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo* F_Nota_Entrada_DE_PARA_Produtos_V2_Novo = nullptr;
 
@@ -71,12 +77,79 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::LigaEntrega()
         if (F_Dados_XML_Novo)
             F_Dados_XML_Novo->moverXML();
     };
-    if (F_Nota_Entrada_Novo && F_Nota_Entrada_Detalhe_Novo && F_Nota_Entrada_Detalhe_Novo->Impostos) {
-        TF_Nota_Entrada_Novo* w = F_Nota_Entrada_Novo;
-        TF_Nota_Entrada_Detalhe_Novo* editor = F_Nota_Entrada_Detalhe_Novo;
-        Motor.Entrega.AtualizaCustoMedio = [w, editor](double nota) {
-            editor->MainTable = &w->Q_Nota_Entrada;
-            editor->Impostos->RecalculaValorUnitarioItens(nota);
-        };
+    // The hand-over puts the workspace's list on the new invoice right after.
+    Motor.Entrega.AtualizaCustoMedio = AtualizacaoCustoMedioNoEditor(Motor.CodigoEmpresa, false);
+}
+
+namespace {
+
+// What the list shows, to show it again: its parameters and current invoice.
+struct ListaGuardada {
+    db::Query* lista = nullptr;
+    bool aberta = false;
+    std::vector<std::pair<QString, rtl::Variant>> parametros;
+    rtl::Variant nota;
+
+    void Devolve()
+    {
+        if (!lista)
+            return;
+        lista->Close();
+        for (const auto& [nome, valor] : parametros)
+            lista->ParamByName(nome).SetValue(valor);
+        if (!aberta)
+            return;
+        lista->Open();
+        if (!nota.isNull())
+            lista->Locate(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), {nota});
     }
+};
+
+ListaGuardada Guarda(db::Query& lista)
+{
+    ListaGuardada g;
+    g.lista = &lista;
+    g.aberta = lista.Active();
+    for (int i = 0; i < lista.Params.Count(); ++i)
+        g.parametros.emplace_back(lista.Params[i].Name(), lista.Params[i].Value());
+    if (g.aberta && !lista.IsEmpty())
+        g.nota = lista.FieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).Value();
+    return g;
+}
+
+} // namespace
+
+std::function<void(double)> AtualizacaoCustoMedioNoEditor(double Empresa, bool devolveLista)
+{
+    if (!F_Nota_Entrada_Novo || !F_Nota_Entrada_Detalhe_Novo || !F_Nota_Entrada_Detalhe_Novo->Impostos)
+        return {};
+    TF_Nota_Entrada_Novo* w = F_Nota_Entrada_Novo;
+    TF_Nota_Entrada_Detalhe_Novo* editor = F_Nota_Entrada_Detalhe_Novo;
+    return [w, editor, Empresa, devolveLista](double nota) {
+        db::Query& lista = w->Q_Nota_Entrada;
+        // The items' values are worked out against their own invoice.
+        ListaGuardada antes = devolveLista ? Guarda(lista) : ListaGuardada{};
+        PoeListaNaNota(lista, Empresa, nota);
+        editor->MainTable = &lista;
+        // Only the unit values are refreshed: the editor's item checks, with
+        // their dialogs, are the user's once the editor shows the items (as
+        // the item form's own saves, the post goes without them).
+        db::Dataset::Event& verificacao = editor->Q_Item_Entrada.BeforePost;
+        struct Repoe {
+            db::Dataset::Event& evento;
+            db::Dataset::Event guardado;
+            ListaGuardada& lista;
+            ~Repoe()
+            {
+                evento = std::move(guardado);
+                lista.Devolve();
+            }
+        } repoe{verificacao, std::exchange(verificacao, {}), antes};
+        // One unit, the save's when it runs inside it: the items are stored
+        // with their values, and the header (which their values do not
+        // change) is not stored again through the editor's checks.
+        db::WorkUnit unidade(BancoGravacao(), QStringLiteral("CUSTO_MEDIO_XML"));
+        editor->Impostos->RecalculaValorUnitarioItens(nota);
+        unidade.commit();
+    };
 }

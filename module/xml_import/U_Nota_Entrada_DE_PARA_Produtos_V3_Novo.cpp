@@ -290,7 +290,8 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::edt_DataExit(QObject*)
     const QString digitada = edt_Data->text();
     const bool vazia = !digitada.contains(QRegularExpression(QStringLiteral("[0-9]")));
     Motor.DataEntrada = vazia ? rtl::Null : rtl::Variant::fromDateTime(rtl::StrToDate(digitada));
-    Motor.HabilitaDesabilitaImpostoEntradaAutomatico();
+    if (Motor.Regras().ImpostoAutomaticoPelaDataEntrada)
+        Motor.HabilitaDesabilitaImpostoEntradaAutomatico();
     Motor.AtualizaHintPreenchimento();
     AtualizaTela();
 }

@@ -6,6 +6,7 @@
 #include "module/framework/U_RotinasGlobais.h"
 #include "module/framework/U_Utilitarios.h"
 #include "module/invoice_entry/U_Nota_Entrada_Novo.h"
+#include "module/xml_import/U_DeParaRelatorio.h"
 #include "module/xml_import/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
 #include "platform/os/Shell.h"
 #include "platform/report/Controls.h"
@@ -26,13 +27,6 @@ report::Label& Rotulo(report::Band& b, const QString& nome, const QString& texto
     auto& l = b.add<report::Label>(nome, {x, 0, w, Linha});
     l.text = texto;
     return l;
-}
-
-report::DataText& Dado(report::Band& b, const QString& nome, const QString& campo, double x, double w)
-{
-    auto& t = b.add<report::DataText>(nome, {x, 0, w, Linha});
-    t.field = campo;
-    return t;
 }
 
 // The address the service answers must be a web address: anything else (an
@@ -123,25 +117,13 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::B_NovoClick(QObject*)
     auto& empresa = cabecalho.add<report::DataText>(u"ppDBText_Empresa"_s, {200, Linha, 400, Linha});
     empresa.field = u"RAZAO_SOCIAL"_s;
 
-    const struct {
-        const char16_t* rotulo;
-        const char16_t* campo;
-        double largura;
-    } colunas[] = {{u"Data", u"DATA_IMPORTACAO", 70},
-                   {u"Usuário", u"USUARIO_IMPORTACAO", 70},
-                   {u"Cód. Divergencia", u"CODIGO_RETORNO_SEFAZ", 70},
-                   {u"Descrição Divergencia", u"DESCRICAO_SEFAZ", 190},
-                   {u"Chave", u"CHAVE_NFE", 230}};
-    report::Band& titulos =
-        ppRDivergencia.addBand(report::BandType::ColumnHeader, u"ppColumnHeader"_s, Linha);
-    report::Band& detalhe = ppRDivergencia.addBand(report::BandType::Detail, u"ppDetailBand1"_s, Linha);
-    double x = 0;
-    for (const auto& c : colunas) {
-        const QString campo = QString::fromUtf16(c.campo);
-        Rotulo(titulos, u"lbl_"_s + campo, QString::fromUtf16(c.rotulo), x, c.largura);
-        Dado(detalhe, u"txt_"_s + campo, campo, x, c.largura);
-        x += c.largura;
-    }
+    ColunasRelatorio(ppRDivergencia,
+                     {{u"Data", u"DATA_IMPORTACAO", 70},
+                      {u"Usuário", u"USUARIO_IMPORTACAO", 70},
+                      {u"Cód. Divergencia", u"CODIGO_RETORNO_SEFAZ", 70},
+                      {u"Descrição Divergencia", u"DESCRICAO_SEFAZ", 190},
+                      {u"Chave", u"CHAVE_NFE", 230}},
+                     Linha);
 
     report::Band& rodape = ppRDivergencia.addBand(report::BandType::PageFooter, u"ppFooterBand1"_s, Linha);
     Rotulo(rodape, u"ppLabel2"_s, u"Usuário:"_s, 0, 300);

@@ -100,6 +100,30 @@ TEST_F(ReclassificacaoTest, OneRequestCarriesTheInvoicesReclassification)
     EXPECT_EQ(log[0].envio.toUtf8(), documentoEsperado("insert"));
 }
 
+// id_integracao is the caller's text as a JSON number; a text JSON cannot
+// carry as one goes as the number it reads.
+TEST_F(ReclassificacaoTest, TheIdGoesAsTheCallersText)
+{
+    struct Caso {
+        const char* id;
+        const char* enviado;
+    };
+    for (const Caso& c : {Caso{"7.0", "7.0"}, Caso{" 7 ", "7"}, Caso{"007", "7"}}) {
+        SCOPED_TRACE(c.id);
+        fake.clearRequests();
+        exec("DELETE FROM KORDA_MAT.INTEGRACAO_LOG");
+        EXPECT_EQ(post("I", c.id), u"OK");
+        ASSERT_EQ(fake.requests().size(), 1);
+        QByteArray esperado = documentoEsperado("insert");
+        esperado.replace(QByteArray("\"id_integracao\":7,"),
+                         QByteArray("\"id_integracao\":").append(c.enviado).append(','));
+        EXPECT_EQ(fake.requests()[0].body, esperado);
+        const QList<LinhaLog> log = linhasLog(*banco);
+        ASSERT_EQ(log.size(), 1);
+        EXPECT_EQ(log[0].chave, QString::fromUtf8(c.id));
+    }
+}
+
 TEST_F(ReclassificacaoTest, TheLetterNamesTheOperationButTheRequestIsAlwaysAPost)
 {
     struct Caso {

@@ -16,7 +16,6 @@ TEST_F(SafeTraceDadosTest, TheTreeHoldsTheBoxAndItsCarcass)
     romaneio r;
     run([&] { r = GeraRomaneioSafeTrace(12, 900); });
     ASSERT_EQ(r.pedidos.size(), 1);
-    EXPECT_FALSE(r.Completo);
     const pedido& p = r.pedidos.first();
     EXPECT_EQ(p.numeroPedido, u"12");
     EXPECT_EQ(p.emailRetorno, u"qualidade@frigo.com.br");
@@ -109,7 +108,6 @@ TEST_F(SafeTraceDadosTest, TablesWithoutWeighingsGiveNoCarcassRows)
     exec("DELETE FROM KORDA_PEC.PESAGEM_DESOSSA");
     romaneio r;
     run([&] { r = GeraRomaneioSafeTrace(0, 900); });
-    EXPECT_TRUE(r.Completo);
     ASSERT_EQ(r.pedidos.size(), 2); // order 13 by its head office
     EXPECT_TRUE(r.pedidos.first().entradas.isEmpty());
     EXPECT_TRUE(r.pedidos.first().tipoProteina.isEmpty());
@@ -214,7 +212,9 @@ TEST_F(SafeTraceDadosTest, TheManifestXmlStartsWithItsOrdersAndCarriesEveryChara
     EXPECT_EQ(GeraXMLSafeTrace(romaneio()), Declaracao + u"<pedidos/>");
 }
 
-TEST_F(SafeTraceDadosTest, OnlyAWholeManifestBuildReplacesTheManifestsXml)
+// Every build stores its manifest text in the manifest's row with a fresh
+// generation date, whatever orders it holds; the state stays.
+TEST_F(SafeTraceDadosTest, EveryBuildReplacesTheManifestsXmlAndItsDate)
 {
     romaneio todos, um;
     run([&] {
@@ -228,13 +228,10 @@ TEST_F(SafeTraceDadosTest, OnlyAWholeManifestBuildReplacesTheManifestsXml)
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM KORDA_VEN.SAFETRACE_PEDIDO"), u"2");
     EXPECT_EQ(scalar("SELECT XML_REMESSA FROM KORDA_VEN.SAFETRACE_PEDIDO WHERE SEQUENCIAL_PEDIDO = 12"),
               GeraXMLSafeTrace(todos.pedidos.first()));
-    exec("UPDATE KORDA_VEN.SAFETRACE SET SITUACAO = 'P'");
-    exec("UPDATE KORDA_VEN.PARAMETROS SET DESTINATARIO_SAFE_TRACE = 'outro@frigo.com.br'");
+    exec("UPDATE KORDA_VEN.SAFETRACE SET SITUACAO = 'P', DATA_GERACAO = SYSDATE - 30, USUARIO_GERACAO = 'X'");
     run([&] { GravaXMLRemessa(um, 900); });
-    EXPECT_EQ(scalar("SELECT XML_REMESSA FROM KORDA_VEN.SAFETRACE"), GeraXMLSafeTrace(todos));
-    EXPECT_EQ(scalar("SELECT SITUACAO FROM KORDA_VEN.SAFETRACE"), u"P");
+    EXPECT_EQ(scalar("SELECT XML_REMESSA FROM KORDA_VEN.SAFETRACE"), GeraXMLSafeTrace(um));
+    EXPECT_EQ(scalar("SELECT SITUACAO || USUARIO_GERACAO FROM KORDA_VEN.SAFETRACE"), u"PDEMO");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM KORDA_VEN.SAFETRACE WHERE DATA_GERACAO > SYSDATE - 1"), u"1");
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM KORDA_VEN.SAFETRACE_PEDIDO"), u"2");
-    run([&] { GravaXMLRemessa(GeraRomaneioSafeTrace(0, 900), 900); });
-    EXPECT_NE(scalar("SELECT XML_REMESSA FROM KORDA_VEN.SAFETRACE"), GeraXMLSafeTrace(todos));
-    EXPECT_EQ(scalar("SELECT SITUACAO FROM KORDA_VEN.SAFETRACE"), u"P");
 }

@@ -101,12 +101,6 @@ protected:
             l.removeFirst();
         return l;
     }
-    QColor cor(int linha) const
-    {
-        const QTextBlock bloco = form->memoRetorno->document()->findBlockByNumber(linha);
-        return bloco.begin().fragment().charFormat().foreground().color();
-    }
-
     fakes::FakeSmpService smp{QStringLiteral("http://tempuri.org/"),
                               QStringLiteral("http://schemas.datacontract.org/2004/07/")};
 };
@@ -201,10 +195,35 @@ TEST_F(ApisulTest, PointsAddressAndValueEdges)
     EXPECT_EQ(c.count(QStringLiteral("smp/Veiculos/VeiculoModeloIntegracao")), 1);
 
     // Without the equipment row no vehicle list goes.
-    exec("UPDATE KORDA_VEN.ROMANEIO SET ID_EQUIPAMENTO = 999 WHERE SEQUENCIAL_ROMANEIO = 8601");
+    exec("UPDATE KORDA_VEN.ROMANEIO SET CODIGO_VEICULO = 999 WHERE SEQUENCIAL_ROMANEIO = 8601");
     envia();
     ASSERT_EQ(smp.calls().size(), 2);
     EXPECT_EQ(smp.calls().last().count(QStringLiteral("smp/Veiculos")), 0);
+}
+
+// A delivery place's address replaces its customer's whole: a place without
+// a number or city takes none of the customer's.
+TEST_F(ApisulTest, ADeliveryPlaceReplacesTheCustomersAddressWhole)
+{
+    exec("INSERT INTO KORDA_FIN.LOCAL_ENTREGA (SEQUENCIAL_LOCAL_ENTREGA, CODIGO_CLIENTE, ENDERECO, NUMERO, "
+         "ID_CIDADE, CEP) VALUES (8601, 8602, 'RUA DO PORTO', NULL, 8601, '79003-100'), "
+         "(8602, 8602, 'ESTRADA VELHA', '7', NULL, NULL)");
+    exec("UPDATE KORDA_VEN.PEDIDO SET SEQUENCIAL_LOCAL_ENTREGA = 8601 WHERE SEQUENCIAL_PEDIDO = 86012");
+    envia();
+    exec("UPDATE KORDA_VEN.PEDIDO SET SEQUENCIAL_LOCAL_ENTREGA = 8602 WHERE SEQUENCIAL_PEDIDO = 86012");
+    envia();
+    ASSERT_EQ(smp.calls().size(), 2);
+    const QString p = QStringLiteral("smp/Pontos/SMPPontoModeloIntegracao[3]/");
+    const auto& semNumero = smp.calls().first();
+    EXPECT_EQ(semNumero.value(p + QStringLiteral("Endereco")), u"RUA DO PORTO,");
+    EXPECT_EQ(semNumero.value(p + QStringLiteral("Cidade")), u"CAMPO GRANDE");
+    EXPECT_EQ(semNumero.value(p + QStringLiteral("Estado")), u"MS");
+    EXPECT_EQ(semNumero.value(p + QStringLiteral("CEP")), u"79003100");
+    const auto& semCidade = smp.calls().last();
+    EXPECT_EQ(semCidade.value(p + QStringLiteral("Endereco")), u"ESTRADA VELHA,7");
+    EXPECT_EQ(semCidade.value(p + QStringLiteral("Cidade")), u"");
+    EXPECT_EQ(semCidade.value(p + QStringLiteral("Estado")), u"");
+    EXPECT_EQ(semCidade.value(p + QStringLiteral("CEP")), u"");
 }
 
 TEST_F(ApisulTest, AnAcceptedSmpIsStoredWithStateSevenAndLogged)

@@ -16,9 +16,12 @@
 #include "platform/rtl/Abort.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/ui/Colors.h"
 
 #include <QDateTime>
 #include <QLabel>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextEdit>
 
 #include <gtest/gtest.h>
@@ -31,7 +34,8 @@
 // listening, company 1 with PathFind (API 8601) and Trafegus (API 8602)
 // configured against the fake, and manifest 8601: two orders of customer
 // 8601 on route "55" (points P1, P2), a truck, a driver, a carrier and one
-// outgoing invoice of 1.234,50. The clock stands still at 2026-05-02 14:40.
+// outgoing invoice of 1.234,50; Trafegus's application code is 123. The
+// clock stands still at 2026-05-02 14:40.
 class MonitoramentoTest : public ::testing::Test {
 protected:
     static constexpr int Romaneio = 8601;
@@ -46,6 +50,7 @@ protected:
         run([&] { DBSync(nullptr, banco->Handle(), nullptr); });
         db::dialect::setSessionUser(static_cast<sqlite3*>(banco->Handle()), QStringLiteral("DEMO"), 100);
         relogio.emplace(rtl::FromQDateTime(QDateTime(QDate(2026, 5, 2), QTime(14, 40))));
+        qputenv("KORDA_TRAFEGUS_APP", "123");
         ASSERT_TRUE(fake.start());
         const QString url = fake.baseUrl();
         exec("INSERT INTO KORDA_VEN.PARAMETROS (CODIGO_EMPRESA) SELECT 1 FROM DUAL WHERE NOT EXISTS "
@@ -116,7 +121,7 @@ protected:
              "ID_ENTIDADE) "
              "VALUES (8601, 'TRANSPORTES RAPIDOS', '11.222.333/0001-44', NULL)");
         exec("INSERT INTO KORDA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, CODIGO_EMPRESA, CODIGO_MOTORISTA, "
-             "ID_EQUIPAMENTO, SEQUENCIAL_TRANSPORTADORA, POLYLINE_ROTEIRIZADOR) VALUES "
+             "CODIGO_VEICULO, SEQUENCIAL_TRANSPORTADORA, POLYLINE_ROTEIRIZADOR) VALUES "
              "(8601, 1, 8601, 8601, 8601, 'xyz~poly')");
         exec("INSERT INTO KORDA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_EMPRESA, CODIGO_CLIENTE, "
              "SEQUENCIAL_ROMANEIO, "
@@ -132,6 +137,7 @@ protected:
     {
         form.reset();
         fake.stop();
+        qunsetenv("KORDA_TRAFEGUS_APP");
         relogio.reset();
         LibExit();
     }
@@ -164,6 +170,12 @@ protected:
         form->vSequencialRomaneio = Romaneio;
         run([&] { form->FormShow(nullptr); });
         return *form;
+    }
+    // The colour of a log line (from 0).
+    QColor cor(int linha) const
+    {
+        const QTextBlock bloco = form->memoRetorno->document()->findBlockByNumber(linha);
+        return bloco.begin().fragment().charFormat().foreground().color();
     }
     QStringList linhas() const
     {

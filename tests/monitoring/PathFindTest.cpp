@@ -55,6 +55,46 @@ TEST_F(PathFindTest, EnviaConfirmsTheLoadingAndRequestsTheRelease)
     EXPECT_EQ(log[1].envio, fake.baseUrl() + u"/pathfind/rotas/55/liberacao");
 }
 
+// The token reused from INTEGRACAO_API is a secret as much as one just
+// received: a reply echoing it reaches neither the log rows nor the form.
+TEST_F(PathFindTest, ATokenReadBackIsMaskedWhereverItsEchoGoes)
+{
+    const QByteArray eco = R"({"eco":"Authorization: Bearer tok-pf-0001"})";
+    fake.answer("POST", QString::fromLatin1(F::PathFindCarregamento), 200, eco);
+    fake.answer("POST", liberacao(), 202, eco);
+    abre().btn_EnviaClick(nullptr);
+    status("0");
+    fake.answer("POST", QString::fromLatin1(F::PathFindCarregamento), 201, eco);
+    abre().btn_EnviaClick(nullptr);
+    EXPECT_EQ(linhas().at(3),
+              u"Atenção! Falha na Confirmação do Carregamento de Pedidos - "
+              u"{\"eco\":\"Authorization: Bearer ******\"}, verique no console de integração");
+    EXPECT_EQ(fake.calls().last().header("Authorization"), "Bearer tok-pf-0001") << "the token still goes";
+    const QList<LinhaLog> log = linhasLog(*banco);
+    ASSERT_EQ(log.size(), 3);
+    EXPECT_EQ(log[0].retorno, u"{\"eco\":\"Authorization: Bearer ******\"}");
+    for (const LinhaLog& l : log)
+        for (const QString& texto : {l.identificador, l.envio, l.retorno, l.mensagem})
+            EXPECT_FALSE(texto.contains(u"tok-pf-0001")) << texto.toStdString();
+}
+
+// A reply past the client's size cap is refused, and the form says why.
+TEST_F(PathFindTest, AnOversizedReplyIsRefusedWithItsReason)
+{
+    fake.answer("POST", QString::fromLatin1(F::PathFindCarregamento), 200,
+                "{\"lixo\":\"" + QByteArray(4096, 'x') + "\"}");
+    TF_IntegracaoMonitoramentoViagens& f = abre();
+    f.ClienteRest().maxResponseBytes = 1024;
+    f.btn_EnviaClick(nullptr);
+    EXPECT_EQ(statusAtual(), u"0");
+    EXPECT_EQ(linhas().at(3),
+              u"Atenção! Falha na Confirmação do Carregamento de Pedidos - A resposta do serviço " +
+                  fake.baseUrl() +
+                  u"/pathfind/carregamento excede o limite de 1024 bytes., "
+                  u"verique no console de integração");
+    EXPECT_EQ(f.vStatusCode, 0);
+}
+
 TEST_F(PathFindTest, EachRouteIsConfirmedWithItsOwnPoints)
 {
     exec("UPDATE KORDA_VEN.PEDIDO SET ROTA_MONITORAMENTO_ID = '66', ROTA_MONITORAMENTO_POI = 'Q9' "
@@ -122,6 +162,30 @@ TEST_F(PathFindTest, ResolveInStateOneRequestsTheRelease)
     ASSERT_EQ(fake.calls().size(), 1);
     EXPECT_EQ(statusAtual(), u"2");
     EXPECT_EQ(linhasLog(*banco).first().recurso, 86004);
+}
+
+// Only "Envia" and "Envia Carga" blank the silent abort: the other buttons
+// log its text in black and keep it in their row.
+TEST_F(PathFindTest, ResolveLogsTheSilentAbortAsItsText)
+{
+    status("1");
+    fake.answer("POST", liberacao(), 200, R"({"status":"x"})");
+    TF_IntegracaoMonitoramentoViagens& f = abre();
+    f.btnCorrigeClick(nullptr);
+    EXPECT_EQ(statusAtual(), u"1");
+    EXPECT_EQ(linhas(),
+              (QStringList{QStringLiteral("Executando Autenticação"),
+                           QStringLiteral("Enviando Liberação de Viagem"),
+                           QStringLiteral("Atenção! Falha na Liberação da Viagem - {\"status\":\"x\"}"),
+                           QStringLiteral("Operation aborted")}));
+    EXPECT_EQ(cor(3), ui::toQColor(ui::clBlack));
+    EXPECT_EQ(f.vJsonRetorno, u"Operation aborted");
+    const QList<LinhaLog> log = linhasLog(*banco);
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_EQ(log[0].recurso, 86004);
+    EXPECT_EQ(log[0].identificador, u"Liberação de Viagem Pendente INCLUSÃO");
+    EXPECT_EQ(log[0].retorno, u"Operation aborted");
+    EXPECT_EQ(log[0].mensagem, u"Operation aborted");
 }
 
 TEST_F(PathFindTest, ResolveInStateTwoQueriesTheRelease)

@@ -483,6 +483,42 @@ TEST_F(RavexViagemTest, CancelClearsTheFourIdentifiersOnlyWhenAccepted)
               u"Cancelamento Viagem Faturada Concluído INCLUSÃO||Integração Concluida");
 }
 
+// A manifest stores its cancellation as 'C': none of the trip's queries
+// reads it, so neither its trip data nor a delivery or invoice goes out.
+TEST_F(RavexViagemTest, ACancelledManifestSendsNoneOfItsDocuments)
+{
+    exec("UPDATE KORDA_VEN.ROMANEIO SET SITUACAO = 'C' WHERE SEQUENCIAL_ROMANEIO = 8601");
+    envia();
+    const auto viagem = fake.calls("POST", QString::fromLatin1(F::RavexViagem));
+    ASSERT_EQ(viagem.size(), 1);
+    EXPECT_EQ(viagem[0].json.toObject().value(u"identificador").toString(), QString());
+    EXPECT_TRUE(fake.calls("POST", QString::fromLatin1(F::RavexEntrega)).isEmpty());
+    EXPECT_TRUE(fake.calls("POST", QString::fromLatin1(F::RavexNota)).isEmpty());
+    EXPECT_TRUE(fake.calls("POST", QString::fromLatin1(F::RavexItemNota)).isEmpty());
+}
+
+// The clearing after an accepted cancellation is one unit: a failure midway
+// leaves every document as sent, not half of them.
+TEST_F(RavexViagemTest, ACancellationThatCannotClearEveryDocumentClearsNone)
+{
+    envia();
+    ui::testing::DialogScript script;
+    script.expect(QStringLiteral("Atenção! Confirma o cancelamento?!")).answer(ui::mrYes);
+    exec("CREATE TRIGGER ITEM_PRESO BEFORE UPDATE ON KORDA_NFE__ITEM_NOTA BEGIN SELECT "
+         "RAISE(ABORT, 'ORA-20002: item preso'); END");
+    fake.answer("PUT", QString::fromLatin1(F::RavexCancelaViagem), 200, R"({"success":true})");
+    run([&] { form->btnCancelaClick(nullptr); });
+    EXPECT_EQ(
+        scalar("SELECT ID_VIAGEM_MONITORAMENTO FROM KORDA_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = 8601"),
+        u"700");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM KORDA_VEN.PEDIDO WHERE ID_ENTREGA_MONITORAMENTO IS NOT NULL"),
+              u"2");
+    EXPECT_EQ(
+        scalar("SELECT COUNT(*) FROM KORDA_NFE.NOTA_FISCAL WHERE ID_INTEGRACAO_MONITORAMENTO IS NOT NULL"),
+        u"2");
+    EXPECT_FALSE(linhas().contains(u"Viagem Faturada cancelada com sucesso"));
+}
+
 // Two orders free of any manifest; vehicle 8602 with plate "ABC 1234".
 class RavexRotasTest : public RavexTest {
 protected:
@@ -531,7 +567,7 @@ TEST_F(RavexRotasTest, RouteBecomesManifestWithItsOrders)
     EXPECT_EQ(
         scalar(
             "SELECT KM_FINAL * 10 || '|' || KM_TOTAL_VIAGEM_ROTEIRIZACAO * 10 || '|' || LIBERADO || '|' || "
-            "ID_EQUIPAMENTO || '|' || TIPO_TRANSPORTE || '|' || FRETE || '|' || CODIGO_MODALIDADE_FRETE "
+            "CODIGO_VEICULO || '|' || TIPO_TRANSPORTE || '|' || FRETE || '|' || CODIGO_MODALIDADE_FRETE "
             "FROM KORDA_VEN.ROMANEIO WHERE ID_INTEGRACAO_RAVEX = 'R1'"),
         u"1523|1523|1|8602|PR|E|0");
     const QString romaneio =

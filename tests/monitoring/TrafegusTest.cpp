@@ -8,8 +8,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-// Trafegus with a service that knows everyone, the manifest's driver the
-// one delivery assistant, and the application code set.
+// Trafegus with a service that knows everyone and the manifest's driver the
+// one delivery assistant.
 class TrafegusTest : public MonitoramentoTest {
 protected:
     using F = fakes::FakeMonitoring;
@@ -17,13 +17,7 @@ protected:
     {
         MonitoramentoTest::SetUp();
         provedor("T");
-        qputenv("KORDA_TRAFEGUS_APP", "123");
         fake.servesDemo();
-    }
-    void TearDown() override
-    {
-        qunsetenv("KORDA_TRAFEGUS_APP");
-        MonitoramentoTest::TearDown();
     }
     QList<F::Call> chamadas(const QByteArray& metodo, const QString& padrao) const
     {
@@ -140,6 +134,27 @@ TEST_F(TrafegusTest, AuthorisedCteGoWithTheirCustomerAndTheLastDelivery)
     EXPECT_EQ(texto(locais[0].toObject().value(u"conhecimentos")), texto(esperado));
     EXPECT_FALSE(locais[1].toObject().contains(u"conhecimentos"));
     EXPECT_EQ(texto(v.value(u"destino").toObject().value(u"conhecimentos")), texto(esperado));
+}
+
+// The service refuses a call without its application code: without the
+// setting every operation says so and sends nothing.
+TEST_F(TrafegusTest, WithoutTheApplicationCodeNothingIsSent)
+{
+    qputenv("KORDA_TRAFEGUS_APP", " ");
+    ui::testing::DialogScript script;
+    script.expect(QStringLiteral("Atenção! Confirma o cancelamento?!")).answer(ui::mrYes);
+    status("1");
+    TF_IntegracaoMonitoramentoViagens& f = abre();
+    const QString aviso = QStringLiteral("Atenção, código de aplicação da Trafegus (X-App-Trafegus) não "
+                                         "parametrizado. Verifique a configuração Monitoramento/AppTrafegus");
+    f.btnCorrigeClick(nullptr);
+    f.btnCancelaClick(nullptr);
+    EXPECT_EQ(linhas(), (QStringList{aviso, aviso}));
+    EXPECT_EQ(cor(0), ui::toQColor(ui::clRed));
+    EXPECT_EQ(f.vStatusCode, 999);
+    EXPECT_EQ(f.vIdentificador, u"Aplicação Trafegus não parametrizada");
+    EXPECT_TRUE(fake.calls().isEmpty());
+    EXPECT_EQ(statusAtual(), u"1");
 }
 
 TEST_F(TrafegusTest, ALookupAnswered404EndsWithTheUrlMessage)

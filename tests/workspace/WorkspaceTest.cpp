@@ -243,12 +243,12 @@ TEST_F(WorkspaceTest, AbasDeEntradaRecusamTodasEPesquisamOsDocumentos)
     EXPECT_EQ(ws.Q_ImportaXML.FieldByName(u"CADASTRADO"_s).AsString(), u"Não"_s);
 
     // Deruv UVa: one CT-e entered as invoice 9, one still to enter, one
-    // complementary CT-e with its retrieval row (the search condition goes
-    // into both branches of the union).
+    // complementary CT-e with its retrieval row, one of each earlier layout
+    // (the search condition goes into both branches of the union).
     ws.Word_Search->clear();
     ws.pgPrincipal->setActivePage(ws.tsMultiCte);
     ws.pgPrincipalChange(ws.pgPrincipal);
-    ASSERT_EQ(ws.Q_MultiCTE.RecordCount(), 3);
+    ASSERT_EQ(ws.Q_MultiCTE.RecordCount(), 5);
     EXPECT_EQ(ws.Q_MultiCTE.FieldByName(u"TIPO"_s).AsString(), u"MultiCTe"_s);
     ws.ComboCampo->setCurrentIndex(4);
     ws.ComboOperador->setCurrentText(u"Contendo"_s);

@@ -271,7 +271,9 @@ TEST_F(GravacaoSegundaGeracaoTest, InsideACallersTransactionAFailureUndoesTheInv
     EXPECT_EQ(Conta("KORDA_MAT.CATEGORIA_NOTA_ENTRADA WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 77"), 0);
 }
 
-TEST_F(GravacaoSegundaGeracaoTest, TheSituationsLearntArePaddedAndEmptyOnesTakeTheirDefaults)
+// The supplier's IPI situations are learnt padded, the own one as the
+// situation table holds it.
+TEST_F(GravacaoSegundaGeracaoTest, TheSuppliersSituationsLearntArePaddedAndEmptyOnesTakeTheirDefaults)
 {
     Item a;
     a.cProd = u"A-1"_s;
@@ -294,7 +296,7 @@ TEST_F(GravacaoSegundaGeracaoTest, TheSituationsLearntArePaddedAndEmptyOnesTakeT
     };
     EXPECT_EQ(aprendidos("SELECT CODIGO_SITUACAO_IPI_DE || '>' || CODIGO_SITUACAO_IPI_PARA X FROM "
                          "KORDA_MAT.DEPARA_SITUACAO_TRIBUTARIA_IPI WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 2"),
-              u"002>049,049>049"_s);
+              u"002>49,049>49"_s);
     EXPECT_EQ(aprendidos("SELECT CODIGO_ST_DE || '>' || CODIGO_ST_PARA X FROM "
                          "KORDA_MAT.DEPARA_SITUACAO_TRIBUTARIA WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 2"),
               u"000>000,10>000"_s);

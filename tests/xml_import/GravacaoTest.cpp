@@ -261,7 +261,8 @@ TEST_F(GravacaoTest, TheSaveLearnsTheSupplierMappings)
     EXPECT_EQ(Valor("SELECT CODIGO_SITUACAO_IPI_PARA FROM KORDA_MAT.DEPARA_SITUACAO_TRIBUTARIA_IPI WHERE "
                     "CODIGO_SITUACAO_IPI_DE = '002'")
                   .toString(),
-              u"050"_s);
+              u"50"_s)
+        << "the own situation as the situation table holds it";
     // The marked row learned its unit, not the category's codes.
     EXPECT_EQ(
         Valor("SELECT CODIGO_MATERIAL_FORNECEDOR FROM KORDA_MAT.MATERIAL_FORNECEDOR WHERE CODIGO_MATERIAL = "
@@ -290,7 +291,7 @@ TEST_F(GravacaoTest, AnEmptyIpiCodeLearnsTheOthersCode)
     EXPECT_EQ(Valor("SELECT CODIGO_SITUACAO_IPI_PARA FROM KORDA_MAT.DEPARA_SITUACAO_TRIBUTARIA_IPI WHERE "
                     "CODIGO_SITUACAO_IPI_DE = '049'")
                   .toString(),
-              u"049"_s);
+              u"49"_s);
 }
 
 TEST_F(GravacaoTest, DirectApplicationCostsMustMatchTheItems)

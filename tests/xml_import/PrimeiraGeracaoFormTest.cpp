@@ -1,6 +1,7 @@
 #include "GravacaoFixture.h"
 
 #include "module/framework/Excecao.h"
+#include "module/framework/U_Preview.h"
 #include "module/xml_import/U_Dados_XML_Novo.h"
 #include "module/xml_import/U_Nota_Entrada_DE_PARA_Produtos.h"
 #include "platform/ui/DataChoice.h"
@@ -143,6 +144,23 @@ TEST_F(PrimeiraGeracaoFormTest, GravaStoresTheInvoiceClosesAndEmptiesTheDialogsK
     // Stored with its document, for the dialog's company.
     EXPECT_EQ(Valor("SELECT CODIGO_EMPRESA FROM KORDA_MAT.NOTA_ENTRADA").toInt(), 1);
     EXPECT_FALSE(Valor("SELECT ARQUIVO_XML FROM KORDA_MAT.NOTA_ENTRADA").toString().isEmpty());
+}
+
+// "&Imprimir Divergencias" lists the day's divergences of the dialog's
+// company in the earlier forms' report.
+TEST_F(PrimeiraGeracaoFormTest, TheDivergenceReportIsTheDialogsCompanys)
+{
+    Executa("INSERT INTO KORDA_MAT.DIVERGENCIA_XML (ID_DIVERGENCIA_XML, DATA_IMPORTACAO, USUARIO_IMPORTACAO, "
+            "CHAVE_NFE, CODIGO_EMPRESA, CODIGO_RETORNO_SEFAZ) VALUES (95, SYSDATE, 'UM', 'K-1', 1, '217'), "
+            "(96, SYSDATE, 'DOIS', 'K-2', 2, '217')");
+    Novo(NFe200(), 0);
+    form->Motor.CodigoEmpresa = 2; // the dialog's company (1) decides
+    ui::testing::DialogScript script;
+    script.expectForm<TF_Preview>([](TF_Preview&) { return ui::mrCancel; });
+    form->B_NovoClick(form->B_Novo);
+    EXPECT_EQ(script.pending(), 0u);
+    ASSERT_EQ(form->Q_Divergencia.RecordCount(), 1);
+    EXPECT_EQ(form->Q_Divergencia.FieldByName(u"CHAVE_NFE"_s).AsString(), u"K-1"_s);
 }
 
 } // namespace

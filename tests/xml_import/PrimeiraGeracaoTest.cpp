@@ -201,6 +201,61 @@ TEST_F(PrimeiraGeracaoTest, MappingColumnsAreCheckedOneAfterTheOtherOverAllLines
     EXPECT_EQ(Conta("KORDA_MAT.NOTA_ENTRADA"), 0);
 }
 
+// The 2.00 layout states its emission date in dEmi.
+TEST_F(PrimeiraGeracaoTest, ALayout200NFeTakesItsEmissionDateFromDEmi)
+{
+    Carrega1(NFe200({Item{}}).replace(u"<dhEmi>2025-11-03T10:00:00-03:00</dhEmi>"_s,
+                                      u"<dEmi>2025-11-03</dEmi>"_s));
+    EXPECT_EQ(motor->DataEmissao, u"03/11/2025"_s);
+    EXPECT_EQ(motor->DataEmissaoEdit, u"03/11/2025"_s);
+    EXPECT_FALSE(motor->DataEmissaoEditHabilitada);
+}
+
+// The key of either first layout is checked against its document before
+// anything is written.
+TEST_F(PrimeiraGeracaoTest, AKeyWithAWrongCheckDigitIsRefusedBeforeAnyWrite)
+{
+    struct Caso {
+        const char* nome;
+        QString xml;
+        bool cte;
+    };
+    const Caso casos[] = {
+        {"NF-e 2.00",
+         NFe200({Item{}}).replace(u"NFe35251122222222000122550010000123451000012345"_s,
+                                  u"NFe35251122222222000122550010000123451000012346"_s),
+         false},
+        {"CT-e 1.04",
+         CTe104().replace(u"CTe35251122222222000122570010000003211000003217"_s,
+                          u"CTe35251122222222000122570010000003211000003218"_s),
+         true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Carrega1(c.xml, c.cte);
+        Categoria(1);
+        EXPECT_EQ(ErroAoGravar(), u"Chave de Acesso Inválida!\r\n"_s);
+        EXPECT_EQ(Conta("KORDA_MAT.NOTA_ENTRADA"), 0);
+    }
+}
+
+// This form's messages carry no prefix: the save's partner check and the
+// titles' supplier check alike.
+TEST_F(PrimeiraGeracaoTest, AnIssuerThatIsNoSupplierIsToldWithoutPrefix)
+{
+    Prepara1(NFe200({Item{}}), {u"1001"_s});
+    Executa("DELETE FROM KORDA_MAT.FORNECEDOR WHERE ID_ENTIDADE = :1", {motor->IdEntidade});
+    Recusa1(u"Atenção! Para notas de entrada a entidade cadastrada deve ser um Fornecedor."_s,
+            u"Informação"_s);
+    EXPECT_EQ(Conta("KORDA_MAT.NOTA_ENTRADA"), 0);
+    // Loaded again, its duplicate's supplier (none) stops the loading.
+    ui::testing::DialogScript script;
+    script.expect(u"Fornecedor não existe!"_s).withTitle(u"Títulos"_s);
+    EXPECT_THROW(Carrega1(NFe200({Item{}}, documentos::Dup(u"001"_s, u"2026-01-10"_s, u"100.00"_s))),
+                 rtl::AbortException);
+    EXPECT_EQ(script.pending(), 0u);
+}
+
 TEST_F(PrimeiraGeracaoTest, TitlesMustAddUpExactlyToTheItems)
 {
     const QString tres = documentos::Dup(u"001"_s, u"2026-01-10"_s, u"33.33"_s) +

@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
 #include <variant>
 
 namespace {
@@ -195,6 +196,36 @@ TEST_F(SaidasTest, TheDivergenceReportListsTodaysDivergencesOfTheCompany)
     EXPECT_FALSE(textos.contains(u"K-OUTRA"_s));
     EXPECT_TRUE(textos.contains(u"Korda Demonstração Indústria e Comércio Ltda"_s));
     EXPECT_TRUE(textos.contains(u"Usuário: "_s + UsuarioBanco()));
+}
+
+// The earlier forms print the day's divergences in their own layout:
+// title, company caption, columns in their order and the system's footer.
+TEST_F(SaidasTest, TheEarlierFormsDivergenceReportHasItsOwnLayout)
+{
+    form = std::make_unique<TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo>();
+    form->Motor.CodigoEmpresa = 1;
+    const QStringList textos = Relatorio();
+    const QStringList esperados = {u"RELATÓRIO DE DIVERGENCIAS DA IMPORTAÇÃO DO XML DA NFe - ENTRADA"_s,
+                                   u"Empresa:"_s,
+                                   u"Korda Demonstração Indústria e Comércio Ltda"_s,
+                                   u"Data Importação"_s,
+                                   u"Cód. Divergencia"_s,
+                                   u"Descrição Divergencia"_s,
+                                   u"Chave NFe"_s,
+                                   u"Usuário"_s,
+                                   u"Uso Denegado"_s,
+                                   u"Sistemas Corporativos - KORDA"_s,
+                                   u"Usuário: "_s + UsuarioBanco()};
+    qsizetype depois = -1;
+    for (const QString& t : esperados) {
+        const qsizetype em = textos.indexOf(t);
+        EXPECT_GT(em, depois) << t.toStdString() << " in " << textos.join(u" | "_s).toStdString();
+        depois = em;
+    }
+    EXPECT_FALSE(textos.contains(u"Divergências de Importação XML"_s));
+    EXPECT_EQ(std::count_if(textos.begin(), textos.end(),
+                            [](const QString& t) { return t.startsWith(u"Emissão: "_s); }),
+              1);
 }
 
 TEST_F(SaidasTest, ADayWithoutDivergencesGivesAnEmptyReport)

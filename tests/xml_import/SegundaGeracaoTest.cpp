@@ -3,6 +3,7 @@
 #include "module/framework/Excecao.h"
 #include "module/xml_import/U_DeParaLayout.h"
 #include "module/xml_import/U_Nota_Entrada_DE_PARA_Produtos_V2_Novo.h"
+#include "platform/db/DbError.h"
 #include "platform/rtl/Abort.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DataGrid.h"
@@ -97,6 +98,25 @@ protected:
             linhas << valores.join(u'|');
         }
         return linhas;
+    }
+
+    // The form opened on an NF-e 3.10 of company 1, as the import dialog shows it.
+    static void Mostra(TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo& f, const QString& xml)
+    {
+        f.Motor.XMLDocument1 = xml;
+        f.Motor.CodigoEmpresa = 1;
+        f.Motor.UfEmpresa = u"SP"_s;
+        f.Motor.nEspecie = u"NFE"_s;
+        f.ExecutaWS(u"NFE"_s);
+        f.FormShow(&f);
+    }
+    // The user types the entry date and the category and leaves each edit.
+    static void DataECategoria(TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo& f, int categoria)
+    {
+        f.edt_Data->setText(u"09/12/2025"_s);
+        f.edt_DataExit(f.edt_Data);
+        f.edt_CategoriaEntrada->setText(QString::number(categoria));
+        f.edt_CategoriaEntradaExit(f.edt_CategoriaEntrada);
     }
 
     void Automatico()
@@ -511,12 +531,7 @@ TEST_F(SegundaGeracaoTest, TheFormLoadsAtShowAndMapsAtTheCategoryExit)
     ASSERT_NE(f.cxGrid1->ColumnByFieldName(u"AgruparMaterial"_s), nullptr);
     EXPECT_EQ(f.cxGrid1->ColumnByFieldName(u"AgruparMaterial"_s)->Caption, u"Agrupar Qtde*"_s);
     EXPECT_EQ(f.cxGrid1->ColumnByFieldName(u"AplicacaoDireta"_s)->Caption, u"Ap.D"_s);
-    f.Motor.XMLDocument1 = NFe310({Item{}});
-    f.Motor.CodigoEmpresa = 1;
-    f.Motor.UfEmpresa = u"SP"_s;
-    f.Motor.nEspecie = u"NFE"_s;
-    f.ExecutaWS(u"NFE"_s);
-    f.FormShow(&f);
+    Mostra(f, NFe310({Item{}}));
     EXPECT_EQ(f.L_Documento->text(), u"12345"_s);
     EXPECT_EQ(f.L_Remetente->text(), u"Fornecedor Teste"_s);
     EXPECT_TRUE(ui::isShown(f.gbOrdemCompra));
@@ -524,13 +539,103 @@ TEST_F(SegundaGeracaoTest, TheFormLoadsAtShowAndMapsAtTheCategoryExit)
     EXPECT_FALSE(f.cxGrid1->ColumnByFieldName(u"NotaRemessa"_s)->Visible);
     EXPECT_FALSE(f.cxGrid1->ColumnByFieldName(u"FORMATO_ICMS_ST_RETIDO"_s)->Visible);
     EXPECT_TRUE(f.Motor.RxMemoryData.IsEmpty());
-    f.edt_Data->setText(u"09/12/2025"_s);
-    f.edt_DataExit(f.edt_Data);
-    f.edt_CategoriaEntrada->setText(u"1"_s);
-    f.edt_CategoriaEntradaExit(f.edt_CategoriaEntrada);
+    DataECategoria(f, 1);
     EXPECT_EQ(f.Motor.RxMemoryData.RecordCount(), 1);
     EXPECT_EQ(f.lblCategoria->text(), u"Compras"_s);
     EXPECT_FALSE(ui::isShown(f.lbPreenchimento));
+}
+
+// The automatic entry taxes are weighed once, against the entry date the
+// form holds when shown; typing the date later does not switch them on.
+TEST_F(SegundaGeracaoTest, TheAutomaticTaxSwitchIsWeighedOnlyWhenTheFormShows)
+{
+    Automatico();
+    TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo f;
+    Mostra(f, NFe310({Item{}}));
+    EXPECT_FALSE(f.Motor.vImpostoEntradaAutomatico) << "no entry date when shown";
+    ui::testing::DialogScript script; // no rule is looked up, so none is missed
+    DataECategoria(f, 1);
+    EXPECT_FALSE(f.Motor.vImpostoEntradaAutomatico);
+    EXPECT_FALSE(ui::isShown(f.btnVisualizaRegrasImpostos));
+    ASSERT_EQ(f.Motor.RxMemoryData.RecordCount(), 1);
+    f.Motor.RxMemoryData.First();
+    EXPECT_TRUE(f.Motor.Campo("id_parametro_imp_ent_ICMS").IsNull());
+}
+
+// The earlier forms' lookup lists are ordered by code; the warehouses are
+// named by NOME and the own CFOPs follow whether the supplier's state is the
+// company's, with no interstate exception.
+TEST_F(SegundaGeracaoTest, TheLookupListsAreOrderedByCode)
+{
+    Executa("INSERT INTO KORDA_MAT.ALMOXARIFADO (CODIGO_ALMOXARIFADO, CODIGO_EMPRESA, DESCRICAO) VALUES "
+            "(7, 1, 'Obras'), (5, 1, 'Central')");
+    Executa(
+        "INSERT INTO KORDA_MAT.ESTOQUE (CODIGO_ALMOXARIFADO, CODIGO_MATERIAL) VALUES (7, 1001), (5, 1001)");
+    Executa("INSERT INTO KORDA_MAT.CATEGORIA_EXCECAO_UF_CFOP (UF, SEQUENCIAL_CATEGORIA_ENTRADA) VALUES "
+            "('SP', 1)");
+    CarregaV2(NFe310({Item{}}));
+    Categoria(1);
+    motor->vPermiteTrasporteInterestadual = 1;
+    motor->RxMemoryData.First();
+    motor->Atribui("CfopDe", u"1949"_s); // no rule list for it
+    motor->RxMemoryData.Post();
+    const auto lista = [this](int tipo) {
+        const TDeParaMotor::Pesquisa p = motor->SQLPesquisaCodigo(tipo);
+        db::Query q(banco.get());
+        q.SQL.SetText(p.SQL);
+        q.Open();
+        QStringList linhas;
+        for (; !q.Eof(); q.Next())
+            linhas << q.Fields(0).AsString() + u'|' + q.Fields(1).AsString();
+        return linhas;
+    };
+    EXPECT_EQ(lista(0), QStringList{u"1001|Parafuso"_s});
+    EXPECT_EQ(lista(1), (QStringList{u"2102|Compra fora"_s, u"2353|Frete fora"_s}));
+    EXPECT_EQ(lista(3), (QStringList{u"00|Tributada"_s, u"02|Isenta"_s, u"03|Não tributada"_s, u"49|Outras"_s,
+                                     u"50|Saída"_s}));
+    EXPECT_EQ(lista(5), (QStringList{u"5|Central"_s, u"7|Obras"_s}));
+    EXPECT_EQ(lista(7), (QStringList{u"CX|Caixa"_s, u"UN|Unidade"_s}));
+    for (int tipo : {2, 4, 6})
+        EXPECT_TRUE(motor->SQLPesquisaCodigo(tipo).SQL.endsWith(u"ORDER BY 1"_s)) << tipo;
+}
+
+// The material of a supplier's code is that of the one supplier of the
+// issuer's tax number: two suppliers sharing it stop the lookup with the
+// database's refusal.
+TEST_F(SegundaGeracaoTest, ATaxNumberOfTwoSuppliersStopsTheMaterialLookup)
+{
+    Executa("INSERT INTO KORDA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL, CGC, UF, ID_ENTIDADE) "
+            "VALUES (501, 'Fornecedor Duplicado', '22222222000122', 'RS', 10)");
+    CarregaV2(NFe310({Item{}}));
+    try {
+        Categoria(1);
+        ADD_FAILURE() << "the lookup went on";
+    } catch (const db::DbError& e) {
+        EXPECT_EQ(e.text(), u"ORA-01427: a subconsulta de uma única linha retorna mais de uma linha"_s);
+    }
+    EXPECT_TRUE(motor->RxMemoryData.IsEmpty());
+}
+
+// A direct-application material chosen with the button shows the cost
+// distribution of that material only, with or without linked orders.
+TEST_F(SegundaGeracaoTest, ADirectApplicationMaterialShowsItsOwnCostRows)
+{
+    Executa("INSERT INTO KORDA_MAT.MATERIAL (CODIGO_MATERIAL, NOME, CODIGO_UNIDADE_MEDIDA, SITUACAO, "
+            "ID_CLASSIFICACAO_FISCAL, APLICACAO_DIRETA) VALUES (300, 'Serviço', 'UN', 'D', 77, 1)");
+    CarregaV2(NFe310({Item{}}));
+    Categoria(1);
+    for (const char* material : {"1001", "300"}) {
+        motor->RxMDistribuicaoCusto.Append();
+        motor->RxMDistribuicaoCusto.FieldByName(u"ProdutoPara"_s).SetAsString(QString::fromLatin1(material));
+        motor->RxMDistribuicaoCusto.FieldByName(u"Valor"_s).SetAsFloat(1);
+        motor->RxMDistribuicaoCusto.Post();
+    }
+    motor->RxMemoryData.First();
+    motor->abrePesquisa = [](const QString&, int) { return u"300"_s; };
+    motor->BotaoMaterial();
+    EXPECT_TRUE(motor->tela.GBDistribuicao);
+    ASSERT_EQ(motor->RxMDistribuicaoCusto.RecordCount(), 1);
+    EXPECT_EQ(motor->RxMDistribuicaoCusto.FieldByName(u"ProdutoPara"_s).AsString(), u"300"_s);
 }
 
 TEST_F(SegundaGeracaoTest, RetornaQtdTakesTheTypedQuantityWhenTheCategorySaysSo)

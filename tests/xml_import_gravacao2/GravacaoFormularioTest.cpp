@@ -43,6 +43,13 @@ protected:
     TDeParaMotor& Abre(const QString& xml, const QString& especie, int categoria,
                        const QStringList& materiais, const QString& ipi = u"49"_s)
     {
+        Mostra(xml, especie, categoria);
+        return Completa(materiais, ipi);
+    }
+
+    // The form opened on the document, the entry date and the category typed.
+    TDeParaMotor& Mostra(const QString& xml, const QString& especie, int categoria)
+    {
         form = std::make_unique<TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo>();
         TDeParaMotor& m = form->Motor;
         m.XMLDocument1 = xml;
@@ -56,6 +63,13 @@ protected:
         form->edt_DataExit(form->edt_Data);
         form->edt_CategoriaEntrada->setText(QString::number(categoria));
         form->edt_CategoriaEntradaExit(form->edt_CategoriaEntrada);
+        return m;
+    }
+
+    // Every row completed as the user does.
+    TDeParaMotor& Completa(const QStringList& materiais, const QString& ipi)
+    {
+        TDeParaMotor& m = form->Motor;
         // Row by row by their numbers: a material typed moves its row in
         // the grid's order.
         db::MemDataset& d = m.RxMemoryData;
@@ -200,13 +214,76 @@ TEST_F(GravacaoFormularioTest, ACTeIsAServiceWithTheCarriersInstalmentsTheTotalA
 
     // The next CT-e, of another kind of freight and while the module stays
     // loaded, learns its own line too.
-    QString outro = CTe200({}, u"100.01"_s, u"CTe35251122222222000122570010000003221000003220"_s);
+    QString outro = CTe200({}, u"100.01"_s, u"CTe35251122222222000122570010000003221000003222"_s);
     outro.replace(u"<xNome>FRETE</xNome>"_s, u"<xNome>Pedagio</xNome>"_s);
+    outro.replace(u"<nCT>321</nCT>"_s, u"<nCT>322</nCT>"_s);
     Abre(outro, u"CTE"_s, 3, {u"100"_s});
-    Importa(u"321"_s);
+    Importa(u"322"_s);
     EXPECT_EQ(Conta("KORDA_MAT.PARAMETRO_IMPORT_XML_CTE WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 3 AND "
                     "MATERIAL_DESCRICAO_DE = 'PEDAGIO'"),
               1);
+}
+
+// The stock quantity is the material's purchase factor times the document's
+// quantity, unless the category asks for the auxiliary quantity typed; the
+// converted quantity (the typed factor) is the item's quantity either way.
+TEST_F(GravacaoFormularioTest, TheStockQuantityFollowsTheCategory)
+{
+    struct Caso {
+        const char* aux; // INFORMAR_QTDE_AUX_MOV_ESTOQUE
+        const char* gravado;
+    };
+    for (const Caso& c : {Caso{"NULL", "6|2|2"}, Caso{"0", "6|2|2"}, Caso{"1", "6|2|6"}}) {
+        SCOPED_TRACE(c.aux);
+        // Each import learns the box's factor; the next starts without it.
+        Executa("DELETE FROM KORDA_MAT.CONVERSAO_UNIDADE WHERE UNIDADE_MEDIDA_CONVERSAO = 'CX'");
+        Executa("DELETE FROM KORDA_MAT.ITEM_ENTRADA");
+        Executa("DELETE FROM KORDA_MAT.NOTA_ENTRADA");
+        Executa(
+            QStringLiteral("UPDATE KORDA_MAT.CATEGORIA_NOTA_ENTRADA SET INFORMAR_QTDE_AUX_MOV_ESTOQUE = %1 "
+                           "WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 1")
+                .arg(QString::fromLatin1(c.aux))
+                .toUtf8()
+                .constData());
+        Item caixa;
+        caixa.uCom = u"CX"_s;
+        caixa.qCom = u"2.0000"_s;
+        TDeParaMotor& m = Abre(NFe310({caixa}), u"NFE"_s, 1, {u"100"_s});
+        m.RxMemoryData.First();
+        m.Atribui("FatorConversao", 3.0);
+        Importa(u"12345"_s);
+        EXPECT_EQ(Lista("SELECT QUANTIDADE || '|' || QUANTIDADE_CONVERSAO || '|' || QUANTIDADE_UND FROM "
+                        "KORDA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :1"),
+                  QString::fromLatin1(c.gravado));
+    }
+}
+
+// The own IPI situation is learnt as the situation table holds it, so the
+// same document imported again is mapped to it and passes the IPI check.
+TEST_F(GravacaoFormularioTest, TheSameDocumentImportedTwiceFindsTheIpiSituationItLearnt)
+{
+    Item item;
+    item.ipi = u"<cEnq>999</cEnq><IPINT><CST>53</CST></IPINT>"_s;
+    const QString xml = NFe310({item});
+    Abre(xml, u"NFE"_s, 1, {u"100"_s}, u"49"_s);
+    Importa(u"12345"_s);
+    EXPECT_EQ(Valor("SELECT CODIGO_SITUACAO_IPI_DE || '|' || CODIGO_SITUACAO_IPI_PARA FROM "
+                    "KORDA_MAT.DEPARA_SITUACAO_TRIBUTARIA_IPI WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 1")
+                  .toString(),
+              u"053|49"_s);
+    Executa("DELETE FROM KORDA_MAT.ITEM_ENTRADA");
+    Executa("DELETE FROM KORDA_MAT.NOTA_ENTRADA");
+    TDeParaMotor& m = Mostra(xml, u"NFE"_s, 1);
+    ASSERT_EQ(erros, QStringList());
+    m.RxMemoryData.First();
+    EXPECT_EQ(m.Campo("IpiPara").AsString(), u"49"_s);
+    m.Atribui("CodigoAlmoxarifado", 5);
+    m.RxMemoryData.Post();
+    Importa(u"12345"_s);
+    EXPECT_EQ(
+        Lista(
+            "SELECT SITUACAO_TRIBUTARIA_IPI FROM KORDA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :1"),
+        u"49"_s);
 }
 
 TEST_F(GravacaoFormularioTest, TheInstalmentsMadeAgainAtTheCategoryFollowTheCarriersCriterion)
@@ -429,6 +506,19 @@ TEST_F(GravacaoFormularioTest, ADocumentAlreadyImportedIsRefusedBeforeAnyWrite)
     EXPECT_EQ(Conta("KORDA_MAT.NOTA_ENTRADA"), 1);
     EXPECT_EQ(Conta("KORDA_MAT.ITEM_ENTRADA"), itens);
     EXPECT_EQ(Conta("KORDA_MAT.DEPARA_NATUREZA_OPERACAO WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 2"), 0);
+}
+
+// The second generation checks the document's key as the current one does:
+// a 3.10 NF-e with a wrong check digit is not stored under it.
+TEST_F(GravacaoFormularioTest, AKeyWithAWrongCheckDigitIsRefusedBeforeAnyWrite)
+{
+    Abre(NFe310({Item{}}).replace(u"NFe35251122222222000122550010000123451000012345"_s,
+                                  u"NFe35251122222222000122550010000123451000012346"_s),
+         u"NFE"_s, 1, {u"100"_s});
+    form->B_Grava->click();
+    EXPECT_EQ(erros, QStringList{u"Chave de Acesso Inválida!\r\n"_s});
+    EXPECT_EQ(Conta("KORDA_MAT.NOTA_ENTRADA"), 0);
+    EXPECT_FALSE(form->Motor.FormularioFechado);
 }
 
 TEST_F(GravacaoFormularioTest, AFailureAfterTheCommitSaysTheInvoiceWasSaved)

@@ -42,8 +42,15 @@ protected:
              u"I.SITUACAO_TRIBUTARIA_IPI, 0, I.SITUACAO_TRIBUTARIA_COFINS, 0, 0 FROM KORDA_MAT.ITEM_ENTRADA "
              u"I, "
              u"KORDA_MAT.MATERIAL M WHERE I.SEQUENCIAL_ITEM_ENTRADA = 800002 AND M.CODIGO_MATERIAL = 1001"_s);
+        Fila(u"2.00"_s);
+    }
+
+    // The queue's one CT-e, of the given layout.
+    void Fila(const QString& versao)
+    {
+        exec(u"DELETE FROM KORDA_VEN.ITEM_MULTICTE"_s);
         QString xml = documentos::CTe(u"<fat><nFat>321</nFat><vOrig>100.01</vOrig></fat>"_s);
-        xml.replace(u"versao=\"4.00\""_s, u"versao=\"2.00\""_s);
+        xml.replace(u"versao=\"4.00\""_s, u"versao=\""_s + versao + u'"');
         db::Params p;
         p.CreateParam(u"K"_s).SetAsString(kChave);
         p.CreateParam(u"X"_s).SetAsMemo(xml);
@@ -53,6 +60,13 @@ protected:
                        p);
         ws->btnLocalizaClick(nullptr);
         ASSERT_TRUE(ws->Q_MultiCTE.Locate(u"PROTOCOLO_INTEGRACAO"_s, {rtl::Variant(1)}));
+    }
+    QString Item()
+    {
+        return scalar(u"SELECT I.CREDITA_PIS || '|' || I.CREDITA_COFINS || '|' || I.ALIQUOTA_PIS || '|' || "
+                      u"I.VALOR_UNITARIO FROM KORDA_MAT.ITEM_ENTRADA I, KORDA_MAT.NOTA_ENTRADA N WHERE "
+                      u"I.SEQUENCIAL_NOTA_ENTRADA = N.SEQUENCIAL_NOTA_ENTRADA AND N.CHAVE_ACESSO_NFE = '"_s +
+                      kChave + u"'"_s);
     }
 
     QString Erro()
@@ -80,15 +94,71 @@ TEST_F(LoteSegundaGeracaoTest, AFailedSaveIsWrittenIntoTheQueueRowAndLeavesNoInv
     EXPECT_EQ(F_Nota_Entrada_DE_PARA_Produtos_V2_Novo, nullptr) << "the form is released";
 
     // Once the database takes it, the next run stores the invoice, clears
-    // the row's error and opens no editor. (The editor's refresh of the
-    // unit values refuses a credited PIS/COFINS of no value, which is what
-    // the automatic rules give a CT-e: the demo's are taken at zero rate.)
+    // the row's error and opens no editor. The freight credits PIS/COFINS:
+    // the refresh of its unit value runs without the editor's item checks,
+    // which would otherwise stop the batch on a dialog of their own.
     exec(u"DROP TRIGGER TITULO_RECUSADO"_s);
-    exec(u"UPDATE KORDA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS SET TRIBUTADO_ALIQUOTA_ZERO = 1"_s);
     imp->btnImportarMultiCTE->click();
     EXPECT_EQ(Erro(), QString()) << script.texts().join(u" | "_s).toStdString();
     EXPECT_EQ(Notas(), u"1"_s);
     EXPECT_EQ(script.forms(), QStringList());
+    EXPECT_EQ(Item(), u"1|1|0|88,01"_s)
+        << "PIS/COFINS credited at the parameter's rates, the unit value refreshed net of the ICMS";
+}
+
+// A CT-e 1.04 goes through the first generation: its unit values are
+// refreshed once the invoice is committed, on that invoice, and the
+// workspace's list stays where it was (this form hands nothing over).
+TEST_F(LoteSegundaGeracaoTest, TheFirstGenerationRefreshesTheUnitValuesAfterTheCommit)
+{
+    Fila(u"1.04"_s);
+    ws->Q_Nota_Entrada.First();
+    const QString antes = ws->Q_Nota_Entrada.FieldByName(u"SEQUENCIAL_NOTA_ENTRADA"_s).AsString();
+    ASSERT_FALSE(antes.isEmpty());
+    ui::testing::DialogScript script;
+    imp->btnImportarMultiCTE->click();
+    EXPECT_EQ(Erro(), QString()) << script.texts().join(u" | "_s).toStdString();
+    EXPECT_EQ(Notas(), u"1"_s);
+    EXPECT_EQ(Item(), u"1|1|0|88,01"_s);
+    EXPECT_EQ(ws->Q_Nota_Entrada.FieldByName(u"SEQUENCIAL_NOTA_ENTRADA"_s).AsString(), antes);
+    EXPECT_EQ(errors, QStringList());
+}
+
+// The demo's queue holds a CT-e of each earlier layout: "Importar Deruv UVa"
+// on its row stores it through the form of its generation.
+class LoteDemoGeracoesTest : public ImportacaoTest {
+protected:
+    void SetUp() override
+    {
+        ImportacaoTest::SetUp();
+        ws->pgPrincipal->setActivePage(ws->tsMultiCte);
+        ws->btnLocalizaClick(nullptr);
+    }
+};
+
+TEST_F(LoteDemoGeracoesTest, TheDemosEarlierLayoutsImportThroughTheirForms)
+{
+    for (const int protocolo : {70004, 70005}) {
+        SCOPED_TRACE(protocolo);
+        ASSERT_TRUE(ws->Q_MultiCTE.Locate(u"PROTOCOLO_INTEGRACAO"_s, {rtl::Variant(protocolo)}));
+        ui::testing::DialogScript script;
+        imp->btnImportarMultiCTE->click();
+        const QString onde = u" FROM KORDA_VEN.ITEM_MULTICTE Q, KORDA_MAT.NOTA_ENTRADA N, "
+                             u"KORDA_MAT.ITEM_ENTRADA I WHERE N.CHAVE_ACESSO_NFE = Q.CTE_CHAVE_ACESSO AND "
+                             u"I.SEQUENCIAL_NOTA_ENTRADA = N.SEQUENCIAL_NOTA_ENTRADA AND "
+                             u"Q.PROTOCOLO_INTEGRACAO = "_s +
+                             QString::number(protocolo);
+        EXPECT_EQ(
+            scalar(u"SELECT CTE_LOG_ERROS FROM KORDA_VEN.ITEM_MULTICTE WHERE PROTOCOLO_INTEGRACAO = "_s +
+                   QString::number(protocolo)),
+            QString())
+            << script.texts().join(u" | "_s).toStdString();
+        EXPECT_EQ(scalar(u"SELECT N.ESPECIE || '|' || N.VALOR_TOTAL || '|' || I.CODIGO_MATERIAL || '|' || "
+                         u"I.CODIGO_NATUREZA_OPERACAO"_s +
+                         onde),
+                  u"CTe|1250|1001|2353"_s);
+        EXPECT_EQ(errors, QStringList());
+    }
 }
 
 } // namespace
