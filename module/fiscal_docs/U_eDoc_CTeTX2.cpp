@@ -4,6 +4,7 @@
 #include "module/fiscal_docs/U_eDoc_Nucleo.h"
 #include "module/fiscal_docs/U_eDoc_SituacaoCTe.h"
 #include "module/fiscal_docs/U_eDoc_TX2.h"
+#include "module/fiscal_docs/U_eDoc_TX2Linha.h"
 #include "module/framework/Excecao.h"
 #include "module/framework/U_RotinasGlobais.h"
 #include "platform/db/Field.h"
@@ -276,7 +277,7 @@ void TGeradorTX2CTe::gerarTX2CTeEmail(QStringList& lista, const TCTe& cte)
                                QStringLiteral(" - ") + q.FieldByName(QStringLiteral("NOME")).AsString(),
                            Qt::red);
     }
-    lista.append(QStringLiteral("emaildestinatario=") + emails.join(u','));
+    lista.append(LinhaTX2(QStringLiteral("emaildestinatario"), emails.join(u',')));
 }
 
 QString TGeradorTX2CTe::versaoCTeModal()

@@ -504,9 +504,10 @@ TEST_F(NfeTransmissionTest, AssinarDeNovoTiraTodasAsAssinaturasAntigas)
 }
 
 // The loopback authority never authorises a document before its issue: an
-// NF-e, a CT-e or an MDF-e issued after the fake's own time is authorised a
-// minute after it, in its offset; an older one at the fake's time.
-TEST_F(NfeTransmissionTest, SefazAutorizaCadaTipoDepoisDaEmissao)
+// NF-e issued after the fake's own time is authorised a minute after it, in
+// its offset; an older one at the fake's time. (CT-e and MDF-e receipts follow
+// their issue by two seconds: CteMdfeTransmissionTest.)
+TEST_F(NfeTransmissionTest, SefazAutorizaNFeDepoisDaEmissao)
 {
     edoc::DocumentComponent c = nfe();
     QString recente = NotaCompleta(chave1, 1);
@@ -518,19 +519,4 @@ TEST_F(NfeTransmissionTest, SefazAutorizaCadaTipoDepoisDaEmissao)
     EXPECT_TRUE(recibo.contains(QStringLiteral("<dhRecbto>2026-12-19T12:04:20-03:00</dhRecbto><protNFe")));
     EXPECT_TRUE(recibo.contains(chave1 + QStringLiteral("</chNFe><dhRecbto>2026-12-19T12:04:20-03:00")));
     EXPECT_TRUE(recibo.contains(chave2 + QStringLiteral("</chNFe><dhRecbto>2026-12-10T14:32:11-03:00")));
-
-    net::HttpClient http;
-    const auto autorizacao = [&](const char* caminho, const QString& corpo) {
-        return http.post(QUrl(sefaz.url().toString() + QString::fromLatin1(caminho)), Utf8(corpo)).text();
-    };
-    EXPECT_TRUE(
-        autorizacao("cte/autorizacao",
-                    QStringLiteral("<enviCTe><CTe><infCte Id=\"CTe1\"><ide><dhEmi>2026-12-19T09:15:00-04:00"
-                                   "</dhEmi></ide></infCte></CTe></enviCTe>"))
-            .contains(QStringLiteral("<dhRecbto>2026-12-19T09:16:00-04:00</dhRecbto>")));
-    EXPECT_TRUE(autorizacao("mdfe/autorizacao",
-                            QStringLiteral(
-                                "<enviMDFe><MDFe><infMDFe Id=\"MDFe1\"><ide><dhEmi>2026-12-19T12:03:20-03:00"
-                                "</dhEmi></ide></infMDFe></MDFe></enviMDFe>"))
-                    .contains(QStringLiteral("<dhRecbto>2026-12-19T12:04:20-03:00</dhRecbto>")));
 }

@@ -270,6 +270,13 @@ TEST_F(TX2CTeTest, EmailDoTomadorOuOAvisoEmVermelho)
         "VALUES (3, 50, 'CO', 'c@x.com')"));
     EXPECT_EQ(TX2(10).last(), u"emaildestinatario=a@x.com,b@x.com");
 
+    // A stored address holding line breaks opens no line of its own.
+    exec(QStringLiteral("UPDATE KORDA_VEN.ENTIDADE_EMAIL SET EMAIL = 'b@x.com' || CHR(13) || CHR(10) || "
+                        "'incluirautXML' || CHR(10) || 'CNPJ=11111111000111' WHERE ID_ENTIDADE_EMAIL = 2"));
+    const QStringList injetado = TX2(10);
+    EXPECT_EQ(injetado.last(), u"emaildestinatario=a@x.com,b@x.com incluirautXML CNPJ=11111111000111");
+    EXPECT_EQ(injetado.filter(QStringLiteral("autXML"), Qt::CaseInsensitive).size(), 1);
+
     exec(QStringLiteral("DELETE FROM KORDA_VEN.ENTIDADE_EMAIL"));
     EXPECT_EQ(TX2(10).last(), u"emaildestinatario=");
     EXPECT_EQ(
