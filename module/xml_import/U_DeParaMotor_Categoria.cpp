@@ -36,6 +36,17 @@ QString SemMenosUm(QString codigo)
     return codigo.remove(QStringLiteral("-1"));
 }
 
+// The supplier's ICMS situation as the situation table keys it ("060"). The
+// column is typed too: a number of more than three digits names no
+// situation (and no integer conversion of it is tried).
+QString CodigoSituacaoIcms(const QString& texto)
+{
+    const double numero = rtl::StrToFloatDef(texto, 0);
+    if (!(numero >= 0 && numero < 1000))
+        return {};
+    return QString::number(int(numero)).rightJustified(3, u'0');
+}
+
 rtl::Variant Primeiro(db::Query& q, const char* coluna)
 {
     return q.IsEmpty() ? rtl::Null : q.FieldByName(QString::fromUtf8(coluna)).Value();
@@ -137,13 +148,12 @@ void TDeParaMotor::edt_CategoriaEntradaExit()
     }
     tela.ColunaNotaRemessa = vRealizaApontamentoRetornoNotaRemessa == 1;
     if (!RxMemoryData.IsEmpty()) {
-        const int icms = int(rtl::StrToFloatDef(Campo("IcmsDe").AsString(), 0));
         const auto st = AbreSQL(
             QStringLiteral("SELECT CODIGO_TIPO_TRIBUTACAO TIPO_TRIBUTACAO_ICMS, SUBSTITUICAO_TRIBUTARIA,\n"
                            "       CODIGO_TIPO_REDUCAO TIPO_REDUCAO_ICMS\n"
                            "  FROM KORDA_FIS.SITUACAO_TRIBUTARIA\n"
                            " WHERE CODIGO_SITUACAO_TRIBUTARIA = :CODIGO_SITUACAO_TRIBUTARIA"),
-            {{"CODIGO_SITUACAO_TRIBUTARIA", QString::number(icms).rightJustified(3, u'0')}});
+            {{"CODIGO_SITUACAO_TRIBUTARIA", CodigoSituacaoIcms(Campo("IcmsDe").AsString())}});
         const std::int64_t tipo = Primeiro(*st, "TIPO_TRIBUTACAO_ICMS").toInt();
         const std::int64_t reducao = Primeiro(*st, "TIPO_REDUCAO_ICMS").toInt();
         tela.ColunaReducaoIcms = tipo == 1 && reducao != 0;

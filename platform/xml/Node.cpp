@@ -56,6 +56,25 @@ Node Node::nextSibling(const char* name) const
     return Node(wrap(m_node).next_sibling(name).internal_object());
 }
 
+Node Node::parent() const
+{
+    const pugi::xml_node p = wrap(m_node).parent();
+    return p.type() == pugi::node_element ? Node(p.internal_object()) : Node();
+}
+
+bool Node::onlyText() const
+{
+    const pugi::xml_node n = wrap(m_node);
+    const pugi::xml_node c = n.first_child();
+    if (!c)
+        return true;
+    // A text kept in the element itself was its first child: anything after
+    // it is a second piece.
+    if (n.value()[0] != '\0')
+        return false;
+    return (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) && !c.next_sibling();
+}
+
 const char* Node::rawText() const
 {
     // The first PCDATA or CDATA child's value, or the value kept in the

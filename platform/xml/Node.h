@@ -33,6 +33,13 @@ public:
     // The next sibling element; the next sibling element of that name.
     Node nextSibling() const;
     Node nextSibling(const char* name) const;
+    // The element that holds this one; none for the document element. With
+    // the children and siblings it walks a tree of any depth without a
+    // stack.
+    Node parent() const;
+    // Whether the element holds nothing but its text (or nothing): no child
+    // element and no second piece of text, as a value of a simple type is.
+    bool onlyText() const;
 
     // The element's own text (its first text or CDATA child); empty for none.
     QString text() const;
