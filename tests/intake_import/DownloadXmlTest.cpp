@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include <zlib.h>
+
 namespace {
 
 const QString kChave = u"35251122222222000122550010000123451000012345"_s;
@@ -18,7 +20,53 @@ QString Resumo(const QString& chave)
            u"</chNFe></resNFe>"_s;
 }
 
+// Bytes as a docZip carries them: gzip, then base64.
+QString DocZipDe(const QByteArray& bytes)
+{
+    z_stream z{};
+    deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    QByteArray out(qsizetype(deflateBound(&z, uLong(bytes.size()))) + 32, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData()));
+    z.avail_in = uInt(bytes.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = uInt(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(qsizetype(z.total_out));
+    deflateEnd(&z);
+    return QString::fromLatin1(out.toBase64());
+}
+
+// The docZip of a Latin-1 NF-e ("Calçado aço São João"), as an authority
+// may hand it out.
+QString DocZipLatin1()
+{
+    QFile f(QStringLiteral(KORDA_HOSTIS_DIR "/doczip-latin1.b64"));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    return QString::fromLatin1(f.readAll()).trimmed();
+}
+
 } // namespace
+
+// A document is given back in the encoding it declares, or refused: never
+// with its bytes replaced.
+TEST(DocZip, DecodificaComoDeclaradoOuRecusa)
+{
+    const QString latin1 = edoc::unpackDocZip(DocZipLatin1());
+    EXPECT_TRUE(latin1.contains(u"<xProd>Calçado aço São João</xProd>"_s)) << latin1.toStdString();
+    EXPECT_FALSE(latin1.contains(QChar(0xFFFD)));
+
+    const QByteArray invalido = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfeProc><xProd>Cal\xE7"
+                                "ado</xProd>"
+                                "</nfeProc>";
+    try {
+        edoc::unpackDocZip(DocZipDe(invalido));
+        ADD_FAILURE() << "unpacked";
+    } catch (const edoc::Error& e) {
+        EXPECT_EQ(e.message().toStdString(),
+                  "O documento do docZip não pode ser lido: XML mal formado na linha 1, coluna "
+                  "58: sequência UTF-8 inválida");
+    }
+}
 
 TEST(DocZip, DescompactaOQueAAutoridadeCompacta)
 {
