@@ -5,18 +5,19 @@
 
 #include <QDate>
 
-#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
-#include <iterator>
+#include <exception>
 
 namespace confere_xml {
 
 namespace {
 
 // The elements the NF-e 4.00 and CT-e 4.00 schemas type as decimals (their
-// TDec types), by name, in strcmp order. Two names are decimals only in
+// TDec types), by name. Two names are decimals only in
 // some places: the weights (pesoB, pesoL) under vol, not under veicProd, and
 // vPrest everywhere but as the CT-e's service group.
 // clang-format off
@@ -51,40 +52,103 @@ constexpr const char* kDecimais[] = {
 };
 // clang-format on
 
-constexpr bool Ordenados()
-{
-    for (std::size_t i = 1; i < std::size(kDecimais); ++i)
-        if (std::string_view(kDecimais[i - 1]) >= std::string_view(kDecimais[i]))
-            return false;
-    return true;
-}
-static_assert(Ordenados(), "kDecimais must stay in strcmp order for the binary search");
-
 enum class Tipo : unsigned char {
     Nenhum,
     Decimal,
+    // The weights, decimals under vol only.
+    Peso,
+    // vPrest, a decimal but as the CT-e's service group.
+    Prestacao,
     // Counts typed as digits only (qVol, qSelo).
     Inteiro,
     // The goods' origin (orig), one digit.
     Origem,
-    // An ICMS situation (CST of an ICMS group), two digits.
-    SituacaoIcms,
+    // CST: an ICMS group's situation is two digits; IPI, PIS and COFINS keep
+    // theirs as text.
+    Situacao,
     // A Simples Nacional situation (CSOSN), three digits.
     SituacaoSimples,
     // A due date (dVenc), AAAA-MM-DD.
     Data,
-    // Earlier layouts' numbers outside the tables: v, p or q followed by a
+    // Earlier layouts' numbers outside the table: v, p or q followed by a
     // capital, checked when they hold only text.
     DecimalAntigo,
 };
 
-bool EhDecimalNomeado(const char* nome)
+// Equal NUL-ended names, compared here: the walk compares many short ones.
+bool Igual(const char* a, const char* b)
 {
-    const auto menor = [](const char* a, const char* b) { return std::strcmp(a, b) < 0; };
-    const auto* fim = std::end(kDecimais);
-    const auto* achado = std::lower_bound(std::begin(kDecimais), fim, nome, menor);
-    return achado != fim && std::strcmp(*achado, nome) == 0;
+    for (; *a == *b; ++a, ++b)
+        if (!*a)
+            return true;
+    return false;
 }
+
+// Every element name the checks know, found by one hash of the name: the
+// walk classifies each element of a 990-item document on the import's hot
+// path.
+class Classificador {
+public:
+    Classificador()
+    {
+        for (const char* nome : kDecimais)
+            Insere(nome, Tipo::Decimal);
+        const std::pair<const char*, Tipo> outros[] = {
+            {"pesoB", Tipo::Peso},       {"pesoL", Tipo::Peso},
+            {"vPrest", Tipo::Prestacao}, {"qVol", Tipo::Inteiro},
+            {"qSelo", Tipo::Inteiro},    {"orig", Tipo::Origem},
+            {"CST", Tipo::Situacao},     {"CSOSN", Tipo::SituacaoSimples},
+            {"dVenc", Tipo::Data}};
+        for (const auto& [nome, tipo] : outros)
+            Insere(nome, tipo);
+        for (const char inicial : {'v', 'p', 'q'})
+            m_iniciais[static_cast<unsigned char>(inicial)] = true;
+    }
+
+    Tipo Acha(const char* nome) const
+    {
+        if (!m_iniciais[static_cast<unsigned char>(nome[0])])
+            return Tipo::Nenhum;
+        for (std::uint32_t i = Hash(nome) & kMascara; m_nomes[i]; i = (i + 1) & kMascara)
+            if (Igual(m_nomes[i], nome))
+                return m_tipos[i];
+        const bool antigo =
+            (nome[0] == 'v' || nome[0] == 'p' || nome[0] == 'q') && nome[1] >= 'A' && nome[1] <= 'Z';
+        return antigo ? Tipo::DecimalAntigo : Tipo::Nenhum;
+    }
+
+private:
+    static constexpr std::uint32_t kTamanho = 1024; // four times the names: short probes
+    static_assert(kTamanho == 1u << 10, "Hash gives ten bits");
+    static constexpr std::uint32_t kMascara = kTamanho - 1;
+
+    // The first two letters, the last and the length, mixed by one
+    // multiplication: enough to tell the schema's names apart.
+    static std::uint32_t Hash(const char* nome)
+    {
+        std::size_t n = 1;
+        while (nome[n])
+            ++n;
+        const auto c = [nome](std::size_t i) { return std::uint32_t(static_cast<unsigned char>(nome[i])); };
+        const std::uint32_t h = c(0) | c(1) << 8 | c(n - 1) << 16 | std::uint32_t(n) << 24;
+        return (h * 0x9E3779B1u) >> 22;
+    }
+    void Insere(const char* nome, Tipo tipo)
+    {
+        m_iniciais[static_cast<unsigned char>(nome[0])] = true;
+        std::uint32_t i = Hash(nome) & kMascara;
+        while (m_nomes[i] && !Igual(m_nomes[i], nome))
+            i = (i + 1) & kMascara;
+        m_nomes[i] = nome;
+        m_tipos[i] = tipo;
+    }
+
+    std::array<const char*, kTamanho> m_nomes{};
+    std::array<Tipo, kTamanho> m_tipos{};
+    // The names' first letters: most elements (cProd, xProd, ICMS...) are
+    // passed by on their first byte.
+    std::array<bool, 256> m_iniciais{};
+};
 
 bool Nomeado(const xml::Node& no, const char* nome)
 {
@@ -93,42 +157,18 @@ bool Nomeado(const xml::Node& no, const char* nome)
 
 // What an element of the information element's tree holds; `profundidade`
 // is its depth below that element (1 for its children).
-Tipo Classifica(const xml::Node& no, int profundidade)
+Tipo Classifica(const xml::Node& no, const char* nome, int profundidade)
 {
-    const char* nome = no.name();
-    switch (nome[0]) {
-    case 'a':
-    case 'n':
-    case 'u':
-    case 'p':
-    case 'q':
-    case 'v':
-        if (EhDecimalNomeado(nome)) {
-            if (nome[0] == 'p' && (std::strcmp(nome, "pesoB") == 0 || std::strcmp(nome, "pesoL") == 0))
-                return Nomeado(no.parent(), "vol") ? Tipo::Decimal : Tipo::Nenhum;
-            if (profundidade == 1 && std::strcmp(nome, "vPrest") == 0)
-                return Tipo::Nenhum;
-            return Tipo::Decimal;
-        }
-        if (std::strcmp(nome, "qVol") == 0 || std::strcmp(nome, "qSelo") == 0)
-            return Tipo::Inteiro;
-        if (nome[0] != 'a' && nome[0] != 'n' && nome[0] != 'u' && nome[1] >= 'A' && nome[1] <= 'Z')
-            return Tipo::DecimalAntigo;
-        return Tipo::Nenhum;
-    case 'o':
-        return std::strcmp(nome, "orig") == 0 ? Tipo::Origem : Tipo::Nenhum;
-    case 'C':
-        if (std::strcmp(nome, "CSOSN") == 0)
-            return Tipo::SituacaoSimples;
-        // IPI, PIS and COFINS keep their situation as text; the ICMS one is
-        // read as a number.
-        return std::strcmp(nome, "CST") == 0 && std::strncmp(no.parent().name(), "ICMS", 4) == 0
-                   ? Tipo::SituacaoIcms
-                   : Tipo::Nenhum;
-    case 'd':
-        return std::strcmp(nome, "dVenc") == 0 ? Tipo::Data : Tipo::Nenhum;
+    static const Classificador classificador;
+    switch (const Tipo tipo = classificador.Acha(nome)) {
+    case Tipo::Peso:
+        return Nomeado(no.parent(), "vol") ? Tipo::Decimal : Tipo::Nenhum;
+    case Tipo::Prestacao:
+        return profundidade == 1 ? Tipo::Nenhum : Tipo::Decimal;
+    case Tipo::Situacao:
+        return std::strncmp(no.parent().name(), "ICMS", 4) == 0 ? tipo : Tipo::Nenhum;
     default:
-        return Tipo::Nenhum;
+        return tipo;
     }
 }
 
@@ -178,9 +218,20 @@ template <class Caractere> bool DecimalNaForma(const Caractere* texto, std::size
     return inteiros >= 1 && inteiros <= 15 && (!ponto || (decimais >= 1 && decimais <= 10));
 }
 
+// The same on a text that ends at its NUL, in one pass.
 bool DecimalValido(const char* texto)
 {
-    return DecimalNaForma(texto, std::strlen(texto));
+    std::size_t inteiros = 0, decimais = 0;
+    bool ponto = false;
+    for (; *texto; ++texto) {
+        if (*texto >= '0' && *texto <= '9')
+            ++(ponto ? decimais : inteiros);
+        else if (*texto == '.' && !ponto)
+            ponto = true;
+        else
+            return false;
+    }
+    return inteiros >= 1 && inteiros <= 15 && (!ponto || (decimais >= 1 && decimais <= 10));
 }
 
 // AAAA-MM-DD of a day that exists.
@@ -206,13 +257,15 @@ bool Valido(Tipo tipo, const char* texto)
         return SoDigitos(texto, 1, 15);
     case Tipo::Origem:
         return SoDigitos(texto, 1, 1);
-    case Tipo::SituacaoIcms:
+    case Tipo::Situacao:
         return SoDigitos(texto, 2, 2);
     case Tipo::SituacaoSimples:
         return SoDigitos(texto, 3, 3);
     case Tipo::Data:
         return DataValida(texto);
     case Tipo::Nenhum:
+    case Tipo::Peso:
+    case Tipo::Prestacao:
         break;
     }
     return true;
@@ -220,66 +273,34 @@ bool Valido(Tipo tipo, const char* texto)
 
 // The readers take an element's first text: one that holds more than its
 // text would be read as something the issuer's schema never let through.
-void ConfereValor(const xml::Node& no, Tipo tipo, int item)
+const char* ConfereValor(const xml::Node& no, const char* nome, Tipo tipo, int item)
 {
     const char* texto = no.rawText();
     if (!Valido(tipo, texto))
-        RecusaValor(no.name(), item, QString::fromUtf8(texto));
+        RecusaValor(nome, item, QString::fromUtf8(texto));
     if (!no.onlyText())
-        RecusaValor(no.name(), item,
+        RecusaValor(nome, item,
                     QString::fromUtf8(texto) + QStringLiteral(" (a tag contém mais que o valor)"));
+    return texto;
 }
 
 int NumeroItem(const xml::Node& det)
 {
-    const QString nItem = det.attribute("nItem");
-    return SoDigitos(nItem, 1, 3) ? nItem.toInt() : 0;
-}
-
-// Every element below the information element, in document order, without
-// recursion: a document nested a million levels deep is walked like a flat
-// one. `item` is the number of the det being walked (0 outside the items).
-void ConfereNumeros(const xml::Node& inf)
-{
-    int profundidade = 1;
-    int item = 0;
-    xml::Node no = inf.firstChild();
-    while (no) {
-        if (profundidade == 1)
-            item = Nomeado(no, "det") ? NumeroItem(no) : 0;
-        const Tipo tipo = Classifica(no, profundidade);
-        xml::Node proximo;
-        if (tipo == Tipo::DecimalAntigo) {
-            if (!no.firstChild() && !DecimalValido(no.rawText()))
-                RecusaValor(no.name(), item, no.text());
-            proximo = no.firstChild();
-        } else if (tipo != Tipo::Nenhum) {
-            // A value holds no elements: nothing below it to walk.
-            ConfereValor(no, tipo, item);
-        } else {
-            proximo = no.firstChild();
-        }
-        if (proximo) {
-            no = proximo;
-            ++profundidade;
-            continue;
-        }
-        while (!(proximo = no.nextSibling())) {
-            if (--profundidade == 0)
-                return;
-            no = no.parent();
-        }
-        no = proximo;
-    }
+    const char* nItem = det.rawAttribute("nItem");
+    int n = 0;
+    return SoDigitos(nItem, 1, 3) && std::from_chars(nItem, nItem + std::strlen(nItem), n).ec == std::errc()
+               ? n
+               : 0;
 }
 
 // An element's number; the walk has already refused any that is not in the
 // schema's decimal form.
-double Numero(const xml::Node& no)
+double Numero(const char* texto)
 {
     double valor = 0;
-    const char* texto = no ? no.rawText() : "";
-    return LeDecimal(texto, std::strlen(texto), valor) ? valor : 0;
+    const auto [fim, erro] =
+        std::from_chars(texto, texto + std::strlen(texto), valor, std::chars_format::fixed);
+    return erro == std::errc() && *fim == '\0' ? valor : 0;
 }
 
 void ConfereProtocolo(const xml::Node& raiz, const xml::Node& inf, bool cte)
@@ -290,37 +311,6 @@ void ConfereProtocolo(const xml::Node& raiz, const xml::Node& inf, bool cte)
         throw Excecao(recusa);
 }
 
-// What an item adds to the invoice's total beside its products: the
-// schema's composition of vNF (freight, insurance, other expenses, ST, the
-// ST poverty fund, import tax, IPI and returned IPI, less the discount).
-// The desonerated ICMS is deducted where the item says so (indDeduzDeson 1);
-// where it says nothing, documents before that tag always deducted it and
-// later ones never do, so `talvez` keeps it apart for the caller to try both.
-struct ComposicaoTotal {
-    double acrescimos = 0;
-    double talvez = 0;
-};
-
-void SomaComposicao(const xml::Node& det, ComposicaoTotal& c)
-{
-    const xml::Node prod = det.child("prod");
-    c.acrescimos += Numero(prod.child("vFrete")) + Numero(prod.child("vSeg")) + Numero(prod.child("vOutro")) -
-                    Numero(prod.child("vDesc"));
-    const xml::Node imposto = det.child("imposto");
-    for (xml::Node grupo = imposto.child("ICMS").firstChild(); grupo; grupo = grupo.nextSibling()) {
-        c.acrescimos += Numero(grupo.child("vICMSST")) + Numero(grupo.child("vFCPST"));
-        const double desonerado = Numero(grupo.child("vICMSDeson"));
-        const xml::Node deduz = grupo.child("indDeduzDeson");
-        if (deduz && std::strcmp(deduz.rawText(), "1") == 0)
-            c.acrescimos -= desonerado;
-        else if (!deduz || !*deduz.rawText())
-            c.talvez += desonerado;
-    }
-    c.acrescimos += Numero(imposto.child("IPI").child("IPITrib").child("vIPI")) +
-                    Numero(imposto.child("II").child("vII")) +
-                    Numero(det.child("impostoDevol").child("IPI").child("vIPIDevol"));
-}
-
 // The schema writes the totals in cents and the items with up to ten
 // decimals: beyond one cent the two disagree.
 bool Confere(double total, double soma)
@@ -328,35 +318,258 @@ bool Confere(double total, double soma)
     return std::fabs(total - soma) <= 0.01 + 1e-9;
 }
 
-void ConfereItensNFe(const xml::Node& inf)
-{
-    double soma = 0;
-    int itens = 0;
-    ComposicaoTotal composicao;
-    for (xml::Node det = inf.child("det"); det; det = det.nextSibling("det")) {
-        ++itens;
-        soma += Numero(det.child("prod").child("vProd"));
-        SomaComposicao(det, composicao);
+// The items' sums an NF-e's totals are checked against, gathered as the
+// walk passes: of each det what the readers take (the first element of each
+// name on the way, as a look-up by name finds it). Beside the products, an
+// item adds to vNF the schema's composition: freight, insurance, other
+// expenses, ST, the ST poverty fund, import tax, IPI and returned IPI, less
+// the discount. The desonerated ICMS is deducted where the item says so
+// (indDeduzDeson 1); where it says nothing, documents before that tag always
+// deducted it and later ones never do, so `m_talvez` keeps it apart for the
+// check to try both.
+class SomaItens {
+public:
+    // `texto` is the element's own text when it is a number of the schema.
+    void Visita(const xml::Node& no, const char* nome, int profundidade, const char* texto)
+    {
+        // A group's values lie one level below it: anything higher ends it.
+        if (profundidade <= 4)
+            FechaGrupo();
+        switch (profundidade) {
+        case 1:
+            m_area = Area::Nada;
+            m_det = Igual(nome, "det");
+            if (m_det) {
+                ++m_itens;
+                m_vistos = 0;
+            }
+            m_total = Primeiro(m_vistosNota, TotalVisto, nome, "total");
+            break;
+        case 2:
+            m_sub = Sub::Nada;
+            if (m_det)
+                m_area = Primeiro(m_vistos, Prod, nome, "prod")                   ? Area::Prod
+                         : Primeiro(m_vistos, Imposto, nome, "imposto")           ? Area::Imposto
+                         : Primeiro(m_vistos, ImpostoDevol, nome, "impostoDevol") ? Area::ImpostoDevol
+                                                                                  : Area::Nada;
+            else
+                m_area = m_total && Primeiro(m_vistosNota, ICMSTotVisto, nome, "ICMSTot") ? Area::Totais
+                                                                                          : Area::Nada;
+            break;
+        case 3:
+            m_sub = Sub::Nada;
+            m_ipiTrib = false;
+            VisitaNivel3(no, nome, texto);
+            break;
+        case 4:
+            m_ipiTrib = false;
+            if (m_sub == Sub::ICMS) {
+                m_grupo = true;
+                m_vistosGrupo = 0;
+                m_desonerado = 0;
+                m_deduz = Deduz::Ausente;
+            } else if (m_sub == Sub::IPI) {
+                m_ipiTrib = Primeiro(m_vistos, IPITrib, nome, "IPITrib");
+            } else if (m_sub == Sub::II && Primeiro(m_vistos, VII, nome, "vII")) {
+                m_acrescimos += Numero(texto);
+            } else if (m_sub == Sub::IPIDevol && Primeiro(m_vistos, VIPIDevol, nome, "vIPIDevol")) {
+                m_acrescimos += Numero(texto);
+            }
+            break;
+        case 5:
+            if (m_grupo)
+                VisitaGrupo(no, nome, texto);
+            else if (m_ipiTrib && Primeiro(m_vistos, VIPI, nome, "vIPI"))
+                m_acrescimos += Numero(texto);
+            break;
+        default:
+            break;
+        }
     }
-    if (itens == 0)
-        throw Excecao(QStringLiteral("O XML informado não possui itens (det)."));
-    const xml::Node totais = inf.child("total").child("ICMSTot");
-    const QString total = totais.child("vProd").text();
-    if (!Confere(Numero(totais.child("vProd")), soma))
-        throw Excecao(
-            QStringLiteral("O total dos produtos do XML (vProd %1) não confere com a soma dos itens "
-                           "(%2).")
-                .arg(total.isEmpty() ? QStringLiteral("ausente") : total, QString::number(soma, 'f', 2)));
-    const QString totalNota = totais.child("vNF").text();
-    const double nota = Numero(totais.child("vNF"));
-    const double semDeduzir = soma + composicao.acrescimos;
-    const double deduzindo = semDeduzir - composicao.talvez;
-    if (!Confere(nota, semDeduzir) && !Confere(nota, deduzindo))
-        throw Excecao(QStringLiteral("O valor total da nota do XML (vNF %1) não confere com a soma dos itens "
-                                     "(%2).")
-                          .arg(totalNota.isEmpty() ? QStringLiteral("ausente") : totalNota,
-                               QString::number(semDeduzir, 'f', 2)));
-}
+
+    void Confere()
+    {
+        FechaGrupo();
+        if (m_itens == 0)
+            throw Excecao(QStringLiteral("O XML informado não possui itens (det)."));
+        const QString total = m_vProd.text();
+        if (!confere_xml::Confere(Numero(m_vProd ? m_vProd.rawText() : ""), m_soma))
+            throw Excecao(
+                QStringLiteral("O total dos produtos do XML (vProd %1) não confere com a soma dos itens "
+                               "(%2).")
+                    .arg(total.isEmpty() ? QStringLiteral("ausente") : total,
+                         QString::number(m_soma, 'f', 2)));
+        const QString totalNota = m_vNF.text();
+        const double nota = Numero(m_vNF ? m_vNF.rawText() : "");
+        const double semDeduzir = m_soma + m_acrescimos;
+        const double deduzindo = semDeduzir - m_talvez;
+        if (!confere_xml::Confere(nota, semDeduzir) && !confere_xml::Confere(nota, deduzindo))
+            throw Excecao(
+                QStringLiteral("O valor total da nota do XML (vNF %1) não confere com a soma dos itens "
+                               "(%2).")
+                    .arg(totalNota.isEmpty() ? QStringLiteral("ausente") : totalNota,
+                         QString::number(semDeduzir, 'f', 2)));
+    }
+
+private:
+    enum class Area : unsigned char { Nada, Prod, Imposto, ImpostoDevol, Totais };
+    enum class Sub : unsigned char { Nada, ICMS, IPI, II, IPIDevol };
+    enum class Deduz : unsigned char { Ausente, Um, Outro };
+    // What a det has shown so far, one bit per element taken.
+    enum Visto : unsigned {
+        Prod = 1u << 0,
+        Imposto = 1u << 1,
+        ImpostoDevol = 1u << 2,
+        ICMS = 1u << 3,
+        IPI = 1u << 4,
+        II = 1u << 5,
+        DevolIPI = 1u << 6,
+        IPITrib = 1u << 7,
+        VIPI = 1u << 8,
+        VII = 1u << 9,
+        VIPIDevol = 1u << 10,
+        VProd = 1u << 11,
+        VFrete = 1u << 12,
+        VSeg = 1u << 13,
+        VOutro = 1u << 14,
+        VDesc = 1u << 15,
+        VICMSST = 1u << 16,
+        VFCPST = 1u << 17,
+        VICMSDeson = 1u << 18,
+        IndDeduzDeson = 1u << 19,
+        TotalVisto = 1u << 20,
+        ICMSTotVisto = 1u << 21,
+        VProdTotal = 1u << 22,
+        VNFTotal = 1u << 23,
+    };
+
+    static bool Primeiro(unsigned& vistos, unsigned bit, const char* nome, const char* alvo)
+    {
+        if ((vistos & bit) || !Igual(nome, alvo))
+            return false;
+        vistos |= bit;
+        return true;
+    }
+
+    void VisitaNivel3(const xml::Node& no, const char* nome, const char* texto)
+    {
+        switch (m_area) {
+        case Area::Prod:
+            if (nome[0] != 'v')
+                return;
+            if (Primeiro(m_vistos, VProd, nome, "vProd"))
+                m_soma += Numero(texto);
+            else if (Primeiro(m_vistos, VFrete, nome, "vFrete") || Primeiro(m_vistos, VSeg, nome, "vSeg") ||
+                     Primeiro(m_vistos, VOutro, nome, "vOutro"))
+                m_acrescimos += Numero(texto);
+            else if (Primeiro(m_vistos, VDesc, nome, "vDesc"))
+                m_acrescimos -= Numero(texto);
+            return;
+        case Area::Imposto:
+            m_sub = Primeiro(m_vistos, ICMS, nome, "ICMS") ? Sub::ICMS
+                    : Primeiro(m_vistos, IPI, nome, "IPI") ? Sub::IPI
+                    : Primeiro(m_vistos, II, nome, "II")   ? Sub::II
+                                                           : Sub::Nada;
+            return;
+        case Area::ImpostoDevol:
+            m_sub = Primeiro(m_vistos, DevolIPI, nome, "IPI") ? Sub::IPIDevol : Sub::Nada;
+            return;
+        case Area::Totais:
+            if (Primeiro(m_vistosNota, VProdTotal, nome, "vProd"))
+                m_vProd = no;
+            else if (Primeiro(m_vistosNota, VNFTotal, nome, "vNF"))
+                m_vNF = no;
+            return;
+        case Area::Nada:
+            return;
+        }
+    }
+
+    void VisitaGrupo(const xml::Node& no, const char* nome, const char* texto)
+    {
+        if (Primeiro(m_vistosGrupo, VICMSST, nome, "vICMSST") ||
+            Primeiro(m_vistosGrupo, VFCPST, nome, "vFCPST"))
+            m_acrescimos += Numero(texto);
+        else if (Primeiro(m_vistosGrupo, VICMSDeson, nome, "vICMSDeson"))
+            m_desonerado = Numero(texto);
+        else if (Primeiro(m_vistosGrupo, IndDeduzDeson, nome, "indDeduzDeson"))
+            m_deduz = !*no.rawText() ? Deduz::Ausente : Igual(no.rawText(), "1") ? Deduz::Um : Deduz::Outro;
+    }
+
+    void FechaGrupo()
+    {
+        if (!m_grupo)
+            return;
+        m_grupo = false;
+        if (m_deduz == Deduz::Um)
+            m_acrescimos -= m_desonerado;
+        else if (m_deduz == Deduz::Ausente)
+            m_talvez += m_desonerado;
+    }
+
+    // The det or total element being walked, and its part.
+    bool m_det = false, m_total = false;
+    Area m_area = Area::Nada;
+    Sub m_sub = Sub::Nada;
+    bool m_ipiTrib = false;
+    unsigned m_vistos = 0, m_vistosNota = 0;
+    // The ICMS group being walked.
+    bool m_grupo = false;
+    unsigned m_vistosGrupo = 0;
+    double m_desonerado = 0;
+    Deduz m_deduz = Deduz::Ausente;
+
+    int m_itens = 0;
+    double m_soma = 0, m_acrescimos = 0, m_talvez = 0;
+    xml::Node m_vProd, m_vNF;
+};
+
+// Every element below the information element, in document order, in one
+// loop: a document nested a million levels deep is walked like a flat one.
+class ConfereNumeros : public xml::Node::Visitor {
+public:
+    explicit ConfereNumeros(SomaItens* soma)
+        : m_soma(soma)
+    {
+    }
+
+    void Percorre(const xml::Node& inf)
+    {
+        inf.forEachElement(*this);
+        // The refusal leaves the walk by its answer, not through the
+        // parser's library, and is raised once the walk is over.
+        if (m_recusa)
+            std::rethrow_exception(m_recusa);
+    }
+
+    bool visit(const xml::Node& no, const char* nome, int profundidade) override
+    {
+        if (profundidade == 1)
+            m_item = Igual(nome, "det") ? NumeroItem(no) : 0;
+        const Tipo tipo = Classifica(no, nome, profundidade);
+        const char* texto = nullptr;
+        try {
+            if (tipo == Tipo::DecimalAntigo) {
+                if (!no.firstChild() && !DecimalValido(no.rawText()))
+                    RecusaValor(nome, m_item, no.text());
+            } else if (tipo != Tipo::Nenhum) {
+                texto = ConfereValor(no, nome, tipo, m_item);
+            }
+        } catch (const Excecao&) {
+            m_recusa = std::current_exception();
+            return false;
+        }
+        if (m_soma)
+            m_soma->Visita(no, nome, profundidade, tipo == Tipo::Decimal ? texto : "");
+        return true;
+    }
+
+private:
+    SomaItens* m_soma;
+    // The number of the det being walked (0 outside the items).
+    int m_item = 0;
+    std::exception_ptr m_recusa;
+};
 
 } // namespace
 
@@ -426,9 +639,10 @@ void ConfereDocumento(const xml::Node& raiz, const xml::Node& inf, bool cte)
     const QString texto = inf.child("ide").child(numero).text();
     if (!SoDigitos(texto, 1, 9))
         RecusaValor(numero, 0, texto);
-    ConfereNumeros(inf);
+    SomaItens soma;
+    ConfereNumeros(cte ? nullptr : &soma).Percorre(inf);
     if (!cte)
-        ConfereItensNFe(inf);
+        soma.Confere();
 }
 
 } // namespace confere_xml

@@ -1,5 +1,6 @@
 #include "module/framework/Excecao.h"
 #include "module/framework/U_RotinasGlobais.h"
+#include "module/xml_import/U_DeParaConfereXml.h"
 #include "module/xml_import/U_DeParaLayout.h"
 #include "module/xml_import/U_DeParaMotor.h"
 #include "module/xml_import/U_DeParaSQL.h"
@@ -549,21 +550,29 @@ void TDeParaMotor::LadoFornecedorNFe(const xml::Node& det)
             }
     }
     const auto texto = [&e](int i) { return e[i] ? e[i].text() : QString(); };
+    const auto presente = [&e](int i) { return e[i] && *e[i].rawText(); };
+    // The decimals the document checks let through are read from the
+    // element's own bytes, without a copy of their text.
+    const auto numero = [&e, &texto](int i) {
+        double valor = 0;
+        const char* bytes = e[i] ? e[i].rawText() : "";
+        return confere_xml::LeDecimal(bytes, std::strlen(bytes), valor) ? rtl::Variant(valor)
+                                                                        : NumeroXml(texto(i));
+    };
     // An element left out keeps what the row holds.
-    const auto numeroSe = [this, &texto](const char* campo, int i) {
-        const QString t = texto(i);
-        if (!t.isEmpty())
-            Atribui(campo, NumeroXml(t));
+    const auto numeroSe = [this, &presente, &numero](const char* campo, int i) {
+        if (presente(i))
+            Atribui(campo, numero(i));
         return Campo(campo).AsFloat();
     };
     Atribui("ProdutoDe", texto(cProd));
     Atribui("ProdutoDescricao",
             m_regras.LarguraDescricao > 0 ? texto(xProd).left(m_regras.LarguraDescricao) : texto(xProd));
     Atribui("id_item", rtl::StrToIntDef(det.attribute("nItem"), 0));
-    Atribui("ProdutoQtde", NumeroXml(texto(qCom)));
+    Atribui("ProdutoQtde", numero(qCom));
     Atribui("UnidadeMedida", texto(uCom));
-    Atribui("ProdutoUnitario", NumeroXml(texto(vUnCom)));
-    Atribui("ProdutoValor", NumeroXml(texto(vProd)));
+    Atribui("ProdutoUnitario", numero(vUnCom));
+    Atribui("ProdutoValor", numero(vProd));
     numeroSe("ValorFrete", vFrete);
     const double desconto = numeroSe("DescontoItem", vDesc);
     const double despesas = numeroSe("DespesasAcessorias", vOutro);

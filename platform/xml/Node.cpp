@@ -62,6 +62,25 @@ Node Node::parent() const
     return p.type() == pugi::node_element ? Node(p.internal_object()) : Node();
 }
 
+bool Node::forEachElement(Visitor& visitor) const
+{
+    // pugixml's own traversal climbs by the parent links.
+    struct Walker : pugi::xml_tree_walker {
+        explicit Walker(Visitor& v)
+            : visitor(v)
+        {
+        }
+        bool for_each(pugi::xml_node& node) override
+        {
+            // Only elements have a name: text nodes are passed by.
+            const char* name = node.name();
+            return !*name || visitor.visit(Node(node.internal_object()), name, depth() + 1);
+        }
+        Visitor& visitor;
+    } walker(visitor);
+    return wrap(m_node).traverse(walker);
+}
+
 bool Node::onlyText() const
 {
     const pugi::xml_node n = wrap(m_node);
@@ -109,7 +128,12 @@ QString Node::textAt(const char* path) const
 
 QString Node::attribute(const char* name) const
 {
-    return QString::fromUtf8(wrap(m_node).attribute(name).value());
+    return QString::fromUtf8(rawAttribute(name));
+}
+
+const char* Node::rawAttribute(const char* name) const
+{
+    return wrap(m_node).attribute(name).value();
 }
 
 } // namespace xml
