@@ -3,6 +3,8 @@
 #include "module/framework/Excecao.h"
 #include "platform/xml/Node.h"
 
+#include <pugixml.hpp>
+
 #include <QDate>
 
 #include <array>
@@ -15,6 +17,10 @@
 namespace confere_xml {
 
 namespace {
+
+// The walk reads the parser's nodes directly: it meets every element of a
+// document on the import's hot path.
+using No = pugi::xml_node;
 
 // The elements the NF-e 4.00 and CT-e 4.00 schemas type as decimals (their
 // TDec types), by name. Two names are decimals only in
@@ -86,7 +92,8 @@ bool Igual(const char* a, const char* b)
 
 // Every element name the checks know, found by one hash of the name: the
 // walk classifies each element of a 990-item document on the import's hot
-// path.
+// path. The names are kept in the table itself, as three words each, so that
+// a look-up reads no memory beside its slot.
 class Classificador {
 public:
     Classificador()
@@ -109,55 +116,67 @@ public:
     {
         if (!m_iniciais[static_cast<unsigned char>(nome[0])])
             return Tipo::Nenhum;
-        for (std::uint32_t i = Hash(nome) & kMascara; m_nomes[i]; i = (i + 1) & kMascara)
-            if (Igual(m_nomes[i], nome))
-                return m_tipos[i];
+        Chave chave;
+        if (Le(nome, chave)) {
+            for (std::uint32_t i = Hash(chave); m_slots[i].tipo != Tipo::Nenhum; i = (i + 1) & kMascara)
+                if (m_slots[i].chave == chave)
+                    return m_slots[i].tipo;
+        }
         const bool antigo =
             (nome[0] == 'v' || nome[0] == 'p' || nome[0] == 'q') && nome[1] >= 'A' && nome[1] <= 'Z';
         return antigo ? Tipo::DecimalAntigo : Tipo::Nenhum;
     }
 
 private:
-    static constexpr std::uint32_t kTamanho = 1024; // four times the names: short probes
-    static_assert(kTamanho == 1u << 10, "Hash gives ten bits");
+    // A name of up to 23 bytes, zero-padded.
+    using Chave = std::array<std::uint64_t, 3>;
+    struct Slot {
+        Chave chave{};
+        Tipo tipo = Tipo::Nenhum;
+    };
+    static constexpr std::uint32_t kTamanho = 512; // twice the names: short probes, 16 KB
     static constexpr std::uint32_t kMascara = kTamanho - 1;
 
-    // The first two letters, the last and the length, mixed by one
-    // multiplication: enough to tell the schema's names apart.
-    static std::uint32_t Hash(const char* nome)
+    // The name's bytes gathered in registers, not through a byte buffer.
+    static bool Le(const char* nome, Chave& chave)
     {
-        std::size_t n = 1;
-        while (nome[n])
-            ++n;
-        const auto c = [nome](std::size_t i) { return std::uint32_t(static_cast<unsigned char>(nome[i])); };
-        const std::uint32_t h = c(0) | c(1) << 8 | c(n - 1) << 16 | std::uint32_t(n) << 24;
-        return (h * 0x9E3779B1u) >> 22;
+        chave = {};
+        for (std::size_t n = 0; nome[n]; ++n) {
+            if (n + 1 == sizeof(Chave))
+                return false;
+            chave[n / 8] |= std::uint64_t(static_cast<unsigned char>(nome[n])) << (8 * (n % 8));
+        }
+        return true;
+    }
+    static std::uint32_t Hash(const Chave& c)
+    {
+        return std::uint32_t(((c[0] ^ (c[1] << 1)) * 0x9E3779B97F4A7C15ull) >> 55); // nine bits
     }
     void Insere(const char* nome, Tipo tipo)
     {
         m_iniciais[static_cast<unsigned char>(nome[0])] = true;
-        std::uint32_t i = Hash(nome) & kMascara;
-        while (m_nomes[i] && !Igual(m_nomes[i], nome))
+        Chave chave;
+        Le(nome, chave);
+        std::uint32_t i = Hash(chave);
+        while (m_slots[i].tipo != Tipo::Nenhum && m_slots[i].chave != chave)
             i = (i + 1) & kMascara;
-        m_nomes[i] = nome;
-        m_tipos[i] = tipo;
+        m_slots[i] = {chave, tipo};
     }
 
-    std::array<const char*, kTamanho> m_nomes{};
-    std::array<Tipo, kTamanho> m_tipos{};
+    std::array<Slot, kTamanho> m_slots{};
     // The names' first letters: most elements (cProd, xProd, ICMS...) are
     // passed by on their first byte.
     std::array<bool, 256> m_iniciais{};
 };
 
-bool Nomeado(const xml::Node& no, const char* nome)
+bool Nomeado(const No& no, const char* nome)
 {
-    return std::strcmp(no.name(), nome) == 0;
+    return Igual(no.name(), nome);
 }
 
 // What an element of the information element's tree holds; `profundidade`
 // is its depth below that element (1 for its children).
-Tipo Classifica(const xml::Node& no, const char* nome, int profundidade)
+Tipo Classifica(const No& no, const char* nome, int profundidade)
 {
     static const Classificador classificador;
     switch (const Tipo tipo = classificador.Acha(nome)) {
@@ -273,20 +292,48 @@ bool Valido(Tipo tipo, const char* texto)
 
 // The readers take an element's first text: one that holds more than its
 // text would be read as something the issuer's schema never let through.
-const char* ConfereValor(const xml::Node& no, const char* nome, Tipo tipo, int item)
+// The element's text as the readers take it (its first text), and whether
+// it holds nothing else: a value of a simple type holds no element and no
+// second piece of text.
+const char* TextoSimples(const No& no, bool& simples)
 {
-    const char* texto = no.rawText();
+    // The parser keeps an element's first text in the element itself when
+    // the text comes first.
+    if (const char* proprio = no.value(); *proprio) {
+        simples = !no.first_child();
+        return proprio;
+    }
+    const No filho = no.first_child();
+    simples = !filho || ((filho.type() == pugi::node_pcdata || filho.type() == pugi::node_cdata) &&
+                         !filho.next_sibling());
+    return no.child_value();
+}
+
+// The readers take an element's first text: one that holds more than its
+// text would be read as something the issuer's schema never let through.
+const char* ConfereValor(const No& no, const char* nome, Tipo tipo, int item)
+{
+    bool simples = true;
+    const char* texto = TextoSimples(no, simples);
     if (!Valido(tipo, texto))
         RecusaValor(nome, item, QString::fromUtf8(texto));
-    if (!no.onlyText())
+    if (!simples)
         RecusaValor(nome, item,
                     QString::fromUtf8(texto) + QStringLiteral(" (a tag contém mais que o valor)"));
     return texto;
 }
 
-int NumeroItem(const xml::Node& det)
+bool TemElemento(const No& no)
 {
-    const char* nItem = det.rawAttribute("nItem");
+    for (No c = no.first_child(); c; c = c.next_sibling())
+        if (c.type() == pugi::node_element)
+            return true;
+    return false;
+}
+
+int NumeroItem(const No& det)
+{
+    const char* nItem = det.attribute("nItem").value();
     int n = 0;
     return SoDigitos(nItem, 1, 3) && std::from_chars(nItem, nItem + std::strlen(nItem), n).ec == std::errc()
                ? n
@@ -330,7 +377,7 @@ bool Confere(double total, double soma)
 class SomaItens {
 public:
     // `texto` is the element's own text when it is a number of the schema.
-    void Visita(const xml::Node& no, const char* nome, int profundidade, const char* texto)
+    void Visita(const No& no, const char* nome, int profundidade, const char* texto)
     {
         // A group's values lie one level below it: anything higher ends it.
         if (profundidade <= 4)
@@ -392,15 +439,15 @@ public:
         FechaGrupo();
         if (m_itens == 0)
             throw Excecao(QStringLiteral("O XML informado não possui itens (det)."));
-        const QString total = m_vProd.text();
-        if (!confere_xml::Confere(Numero(m_vProd ? m_vProd.rawText() : ""), m_soma))
+        const QString total = QString::fromUtf8(m_vProd.child_value());
+        if (!confere_xml::Confere(Numero(m_vProd.child_value()), m_soma))
             throw Excecao(
                 QStringLiteral("O total dos produtos do XML (vProd %1) não confere com a soma dos itens "
                                "(%2).")
                     .arg(total.isEmpty() ? QStringLiteral("ausente") : total,
                          QString::number(m_soma, 'f', 2)));
-        const QString totalNota = m_vNF.text();
-        const double nota = Numero(m_vNF ? m_vNF.rawText() : "");
+        const QString totalNota = QString::fromUtf8(m_vNF.child_value());
+        const double nota = Numero(m_vNF.child_value());
         const double semDeduzir = m_soma + m_acrescimos;
         const double deduzindo = semDeduzir - m_talvez;
         if (!confere_xml::Confere(nota, semDeduzir) && !confere_xml::Confere(nota, deduzindo))
@@ -451,7 +498,7 @@ private:
         return true;
     }
 
-    void VisitaNivel3(const xml::Node& no, const char* nome, const char* texto)
+    void VisitaNivel3(const No& no, const char* nome, const char* texto)
     {
         switch (m_area) {
         case Area::Prod:
@@ -485,7 +532,7 @@ private:
         }
     }
 
-    void VisitaGrupo(const xml::Node& no, const char* nome, const char* texto)
+    void VisitaGrupo(const No& no, const char* nome, const char* texto)
     {
         if (Primeiro(m_vistosGrupo, VICMSST, nome, "vICMSST") ||
             Primeiro(m_vistosGrupo, VFCPST, nome, "vFCPST"))
@@ -493,7 +540,9 @@ private:
         else if (Primeiro(m_vistosGrupo, VICMSDeson, nome, "vICMSDeson"))
             m_desonerado = Numero(texto);
         else if (Primeiro(m_vistosGrupo, IndDeduzDeson, nome, "indDeduzDeson"))
-            m_deduz = !*no.rawText() ? Deduz::Ausente : Igual(no.rawText(), "1") ? Deduz::Um : Deduz::Outro;
+            m_deduz = !*no.child_value()             ? Deduz::Ausente
+                      : Igual(no.child_value(), "1") ? Deduz::Um
+                                                     : Deduz::Outro;
     }
 
     void FechaGrupo()
@@ -521,37 +570,43 @@ private:
 
     int m_itens = 0;
     double m_soma = 0, m_acrescimos = 0, m_talvez = 0;
-    xml::Node m_vProd, m_vNF;
+    No m_vProd, m_vNF;
 };
 
 // Every element below the information element, in document order, in one
 // loop: a document nested a million levels deep is walked like a flat one.
-class ConfereNumeros : public xml::Node::Visitor {
+class ConfereNumeros : public pugi::xml_tree_walker {
 public:
     explicit ConfereNumeros(SomaItens* soma)
         : m_soma(soma)
     {
     }
 
+    // pugixml's own traversal climbs by the parent links: no recursion.
     void Percorre(const xml::Node& inf)
     {
-        inf.forEachElement(*this);
+        No(inf.handle()).traverse(*this);
         // The refusal leaves the walk by its answer, not through the
         // parser's library, and is raised once the walk is over.
         if (m_recusa)
             std::rethrow_exception(m_recusa);
     }
 
-    bool visit(const xml::Node& no, const char* nome, int profundidade) override
+    bool for_each(No& no) override
     {
+        // Only elements have a name: text nodes are passed by.
+        const char* nome = no.name();
+        if (!*nome)
+            return true;
+        const int profundidade = depth() + 1;
         if (profundidade == 1)
             m_item = Igual(nome, "det") ? NumeroItem(no) : 0;
         const Tipo tipo = Classifica(no, nome, profundidade);
-        const char* texto = nullptr;
+        const char* texto = "";
         try {
             if (tipo == Tipo::DecimalAntigo) {
-                if (!no.firstChild() && !DecimalValido(no.rawText()))
-                    RecusaValor(nome, m_item, no.text());
+                if (!TemElemento(no) && !DecimalValido(no.child_value()))
+                    RecusaValor(nome, m_item, QString::fromUtf8(no.child_value()));
             } else if (tipo != Tipo::Nenhum) {
                 texto = ConfereValor(no, nome, tipo, m_item);
             }

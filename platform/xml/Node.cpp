@@ -56,44 +56,6 @@ Node Node::nextSibling(const char* name) const
     return Node(wrap(m_node).next_sibling(name).internal_object());
 }
 
-Node Node::parent() const
-{
-    const pugi::xml_node p = wrap(m_node).parent();
-    return p.type() == pugi::node_element ? Node(p.internal_object()) : Node();
-}
-
-bool Node::forEachElement(Visitor& visitor) const
-{
-    // pugixml's own traversal climbs by the parent links.
-    struct Walker : pugi::xml_tree_walker {
-        explicit Walker(Visitor& v)
-            : visitor(v)
-        {
-        }
-        bool for_each(pugi::xml_node& node) override
-        {
-            // Only elements have a name: text nodes are passed by.
-            const char* name = node.name();
-            return !*name || visitor.visit(Node(node.internal_object()), name, depth() + 1);
-        }
-        Visitor& visitor;
-    } walker(visitor);
-    return wrap(m_node).traverse(walker);
-}
-
-bool Node::onlyText() const
-{
-    const pugi::xml_node n = wrap(m_node);
-    const pugi::xml_node c = n.first_child();
-    if (!c)
-        return true;
-    // A text kept in the element itself was its first child: anything after
-    // it is a second piece.
-    if (n.value()[0] != '\0')
-        return false;
-    return (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) && !c.next_sibling();
-}
-
 const char* Node::rawText() const
 {
     // The first PCDATA or CDATA child's value, or the value kept in the
@@ -128,12 +90,7 @@ QString Node::textAt(const char* path) const
 
 QString Node::attribute(const char* name) const
 {
-    return QString::fromUtf8(rawAttribute(name));
-}
-
-const char* Node::rawAttribute(const char* name) const
-{
-    return wrap(m_node).attribute(name).value();
+    return QString::fromUtf8(wrap(m_node).attribute(name).value());
 }
 
 } // namespace xml

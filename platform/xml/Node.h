@@ -33,25 +33,6 @@ public:
     // The next sibling element; the next sibling element of that name.
     Node nextSibling() const;
     Node nextSibling(const char* name) const;
-    // The element that holds this one; none for the document element. With
-    // the children and siblings it walks a tree of any depth without a
-    // stack.
-    Node parent() const;
-    // Calls `visit` for every element below this one, in document order, with
-    // its name and depth (1 for the children), in one loop without
-    // recursion: a tree of any depth is walked in constant stack. A false
-    // answer stops the walk, and the call then returns false.
-    class Visitor {
-    public:
-        virtual bool visit(const Node& element, const char* name, int depth) = 0;
-
-    protected:
-        ~Visitor() = default;
-    };
-    bool forEachElement(Visitor& visitor) const;
-    // Whether the element holds nothing but its text (or nothing): no child
-    // element and no second piece of text, as a value of a simple type is.
-    bool onlyText() const;
 
     // The element's own text (its first text or CDATA child); empty for none.
     QString text() const;
@@ -62,8 +43,6 @@ public:
     QString textAt(const char* path) const;
     // An attribute's value; empty when absent.
     QString attribute(const char* name) const;
-    // Its UTF-8 bytes, without conversion ("" when absent).
-    const char* rawAttribute(const char* name) const;
 
     pugi::xml_node_struct* handle() const { return m_node; }
 
