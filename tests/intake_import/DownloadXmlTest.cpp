@@ -7,8 +7,6 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
-#include <zlib.h>
-
 namespace {
 
 const QString kChave = u"35251122222222000122550010000123451000012345"_s;
@@ -18,22 +16,6 @@ QString Resumo(const QString& chave)
 {
     return u"<resNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"1.01\"><chNFe>"_s + chave +
            u"</chNFe></resNFe>"_s;
-}
-
-// Bytes as a docZip carries them: gzip, then base64.
-QString DocZipDe(const QByteArray& bytes)
-{
-    z_stream z{};
-    deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-    QByteArray out(qsizetype(deflateBound(&z, uLong(bytes.size()))) + 32, '\0');
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData()));
-    z.avail_in = uInt(bytes.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = uInt(out.size());
-    deflate(&z, Z_FINISH);
-    out.resize(qsizetype(z.total_out));
-    deflateEnd(&z);
-    return QString::fromLatin1(out.toBase64());
 }
 
 // The docZip of a Latin-1 NF-e ("Calçado aço São João"), as an authority
@@ -59,7 +41,7 @@ TEST(DocZip, DecodificaComoDeclaradoOuRecusa)
                                 "ado</xProd>"
                                 "</nfeProc>";
     try {
-        edoc::unpackDocZip(DocZipDe(invalido));
+        edoc::unpackDocZip(fakes::FakeSefaz::packDocZipBytes(invalido));
         ADD_FAILURE() << "unpacked";
     } catch (const edoc::Error& e) {
         EXPECT_EQ(e.message().toStdString(),
@@ -113,6 +95,33 @@ TEST_F(ImportacaoTest, DownloadForcadoGuardaODocumentoCompleto)
                      u"WEBSERVICE_RETORNO FROM KORDA_FIS.MDE_CONSULTARETORNO"_s),
               u"SSS/Download NFe gerado a partir da importação"_s);
     EXPECT_EQ(visto, nfe);
+    EXPECT_EQ(errors, QStringList());
+}
+
+// A Latin-1 document handed out by the authority is stored as it reads, its
+// accents kept, and the import goes on with it.
+TEST_F(ImportacaoTest, DownloadForcadoDeDocumentoLatin1GuardaOsAcentos)
+{
+    Retorno(1, kChave, u"NFE"_s, u"N"_s);
+    Seleciona({kChave});
+    const QString marcador = u"<marcador/>"_s;
+    QString resposta = fakes::FakeSefaz::distributionReply(
+        true, 138, u"Documento localizado"_s, {{u"procNFe_v4.00.xsd"_s, u"000000000000101"_s, marcador}});
+    resposta.replace(fakes::FakeSefaz::packDocZip(marcador), DocZipLatin1());
+    sefaz.answer(fakes::FakeSefaz::NfeDistribution, fakes::FakeSefaz::Answer::raw(resposta));
+    ui::testing::DialogScript script;
+    QString visto;
+    script.expectForm<TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo>(
+        [&](TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo& f) {
+            visto = f.Motor.XMLDocument1;
+            return ui::mrCancel;
+        });
+    imp->b_importa_nota->click();
+    const QString guardado =
+        scalar(u"SELECT ARQUIVO_XML FROM KORDA_FIS.MDE_XMLNFE WHERE CHAVE = '"_s + kChave + u"'"_s);
+    EXPECT_EQ(guardado, edoc::unpackDocZip(DocZipLatin1()));
+    EXPECT_TRUE(guardado.contains(u"<xProd>Calçado aço São João</xProd>"_s)) << guardado.toStdString();
+    EXPECT_EQ(visto, guardado);
     EXPECT_EQ(errors, QStringList());
 }
 
