@@ -10,6 +10,7 @@
 #include "hostdb/HostDb.h"
 #include "module/framework/Excecao.h"
 #include "module/framework/NotaEntrada.h"
+#include "module/framework/U_DataModule_Library.h"
 #include "module/xml_import/U_DeParaMotor.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
@@ -25,6 +26,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -46,7 +48,8 @@ public:
 std::unique_ptr<db::Database> Banco()
 {
     auto banco = hostdb::createDatabase(QStringLiteral(":memory:"));
-    IniciaBiblioteca();
+    if (!DataModule_Library)
+        IniciaBiblioteca();
     DBSync(nullptr, banco->Handle(), nullptr);
     db::dialect::setSessionUser(static_cast<sqlite3*>(banco->Handle()), QStringLiteral("DEMO"), 100);
     for (const char* sql : {
@@ -93,7 +96,18 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     static Respostas respostas;
     ui::setDialogService(&respostas);
     static std::unique_ptr<db::Database> banco = Banco();
+    // The host's last call, before the application object goes.
+    std::atexit([] {
+        LibExit();
+        banco.reset();
+    });
     return 0;
+}
+
+// Fontconfig and Qt's GUI library keep their caches for the process's life.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig\nleak:libQt6Gui\n";
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
