@@ -540,11 +540,17 @@ void TDeParaMotor::LadoFornecedorNFe(const xml::Node& det)
     enum { cProd, xProd, qCom, uCom, vUnCom, vProd, vFrete, vDesc, vOutro, CFOP, Elementos };
     static constexpr const char* kNomes[Elementos] = {"cProd", "xProd",  "qCom",  "uCom",   "vUnCom",
                                                       "vProd", "vFrete", "vDesc", "vOutro", "CFOP"};
+    const auto igual = [](const char* a, const char* b) {
+        for (; *a == *b; ++a, ++b)
+            if (!*a)
+                return true;
+        return false;
+    };
     xml::Node e[Elementos];
     for (xml::Node c = det.child("prod").firstChild(); c; c = c.nextSibling()) {
         const char* nome = c.name();
         for (int i = 0; i < Elementos; ++i)
-            if (!e[i] && nome[0] == kNomes[i][0] && std::strcmp(nome, kNomes[i]) == 0) {
+            if (!e[i] && nome[0] == kNomes[i][0] && igual(nome, kNomes[i])) {
                 e[i] = c;
                 break;
             }
@@ -561,9 +567,11 @@ void TDeParaMotor::LadoFornecedorNFe(const xml::Node& det)
     };
     // An element left out keeps what the row holds.
     const auto numeroSe = [this, &presente, &numero](const char* campo, int i) {
-        if (presente(i))
-            Atribui(campo, numero(i));
-        return Campo(campo).AsFloat();
+        if (!presente(i))
+            return Campo(campo).AsFloat();
+        const rtl::Variant valor = numero(i);
+        Atribui(campo, valor);
+        return valor.toFloat();
     };
     Atribui("ProdutoDe", texto(cProd));
     Atribui("ProdutoDescricao",
@@ -572,13 +580,14 @@ void TDeParaMotor::LadoFornecedorNFe(const xml::Node& det)
     Atribui("ProdutoQtde", numero(qCom));
     Atribui("UnidadeMedida", texto(uCom));
     Atribui("ProdutoUnitario", numero(vUnCom));
-    Atribui("ProdutoValor", numero(vProd));
+    const rtl::Variant valor = numero(vProd);
+    Atribui("ProdutoValor", valor);
     numeroSe("ValorFrete", vFrete);
     const double desconto = numeroSe("DescontoItem", vDesc);
     const double despesas = numeroSe("DespesasAcessorias", vOutro);
     Atribui("CfopDe", texto(CFOP));
 
-    double liquido = Campo("ProdutoValor").AsFloat();
+    double liquido = valor.toFloat();
     if (desconto > 0)
         liquido -= desconto;
     if (despesas > 0)
