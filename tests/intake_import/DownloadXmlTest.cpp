@@ -72,14 +72,7 @@ TEST_F(ImportacaoTest, DownloadForcadoGuardaODocumentoCompleto)
                      true, 138, u"Documento localizado"_s,
                      {{u"procNFe_v4.00.xsd"_s, u"000000000000101"_s, nfe},
                       {u"resNFe_v1.01.xsd"_s, u"000000000000102"_s, Resumo(kChave)}})));
-    ui::testing::DialogScript script;
-    QString visto;
-    script.expectForm<TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo>(
-        [&](TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo& f) {
-            visto = f.Motor.XMLDocument1;
-            return ui::mrCancel;
-        });
-    imp->b_importa_nota->click();
+    const QString visto = GeraAteOFormulario();
     ASSERT_EQ(sefaz.count(fakes::FakeSefaz::NfeDistribution), 1);
     const auto& pedido = sefaz.requests()[1];
     EXPECT_EQ(pedido.field(u"chave"_s), kChave);
@@ -109,14 +102,7 @@ TEST_F(ImportacaoTest, DownloadForcadoDeDocumentoLatin1GuardaOsAcentos)
         true, 138, u"Documento localizado"_s, {{u"procNFe_v4.00.xsd"_s, u"000000000000101"_s, marcador}});
     resposta.replace(fakes::FakeSefaz::packDocZip(marcador), DocZipLatin1());
     sefaz.answer(fakes::FakeSefaz::NfeDistribution, fakes::FakeSefaz::Answer::raw(resposta));
-    ui::testing::DialogScript script;
-    QString visto;
-    script.expectForm<TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo>(
-        [&](TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo& f) {
-            visto = f.Motor.XMLDocument1;
-            return ui::mrCancel;
-        });
-    imp->b_importa_nota->click();
+    const QString visto = GeraAteOFormulario();
     const QString guardado =
         scalar(u"SELECT ARQUIVO_XML FROM KORDA_FIS.MDE_XMLNFE WHERE CHAVE = '"_s + kChave + u"'"_s);
     EXPECT_EQ(guardado, edoc::unpackDocZip(DocZipLatin1()));
