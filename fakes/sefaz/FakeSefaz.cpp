@@ -181,7 +181,11 @@ void write(QTcpSocket* socket, int status, const QByteArray& body)
 
 QString FakeSefaz::packDocZip(const QString& text)
 {
-    const QByteArray in = text.toUtf8();
+    return packDocZipBytes(text.toUtf8());
+}
+
+QString FakeSefaz::packDocZipBytes(const QByteArray& in)
+{
     z_stream z{};
     // 16 + MAX_WBITS writes the gzip header and trailer.
     deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);

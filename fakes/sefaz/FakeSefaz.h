@@ -97,6 +97,8 @@ public:
     };
     // A gzip stream of the text, base64-encoded.
     static QString packDocZip(const QString& text);
+    // The same of bytes as they are (a document in another encoding).
+    static QString packDocZipBytes(const QByteArray& bytes);
     // A retDistDFeInt reply in the kind's namespace; no batch without documents.
     static QString distributionReply(bool nfe, int cStat, const QString& reason,
                                      const std::vector<DocZip>& documents);

@@ -66,7 +66,7 @@ void TEntryGridBase::CriaMenuLista()
                                                         {Exclui1, B_Exclui}, {Filtro1, B_Filtro},
                                                         {Imprime1, B_Print}, {Sair1, B_Sair}};
     for (const auto& [menuItem, button] : clicks)
-        LigaClique(menuItem, [button](QObject*) { button->click(); });
+        LigaClique(menuItem, [button = button](QObject*) { button->click(); });
     LigaClique(B_Altera, [this](QObject* sender) { B_AlteraClick(sender); });
     LigaClique(B_Exclui, [this](QObject* sender) { B_ExcluiClick(sender); });
     LigaClique(B_Sair, [this](QObject* sender) { B_SairClick(sender); });

@@ -198,8 +198,9 @@ TF_Notify::TF_Notify(db::Database& Database, QWidget* parent)
         {b_InverterSelecao, &TF_Notify::b_InverterSelecaoClick},
     };
     for (const auto& [button, handler] : clicks)
-        ui::connectGuarded(button, &QToolButton::clicked, this,
-                           [this, button, handler](auto&&...) { (this->*handler)(button); });
+        ui::connectGuarded(
+            button, &QToolButton::clicked, this,
+            [this, button = button, handler = handler](auto&&...) { (this->*handler)(button); });
     ui::connectGuarded(lvAnexos, &QTreeWidget::itemDoubleClicked, this,
                        [this](auto&&...) { lvAnexosDblClick(lvAnexos); });
     OnShow = ui::method(this, &TF_Notify::FormShow);

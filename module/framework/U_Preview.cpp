@@ -160,8 +160,9 @@ void TF_Preview::BuildToolBar()
         {B_Imprime, &TF_Preview::B_ImprimeClick},       {B_Sair, &TF_Preview::B_SairClick},
     };
     for (const auto& [button, handler] : clicks)
-        ui::connectGuarded(button, &QToolButton::clicked, this,
-                           [this, button, handler](auto&&...) { (this->*handler)(button); });
+        ui::connectGuarded(
+            button, &QToolButton::clicked, this,
+            [this, button = button, handler = handler](auto&&...) { (this->*handler)(button); });
 }
 
 void TF_Preview::BuildMenu()

@@ -67,9 +67,14 @@ comprimeComInstrucoes(std::uint32_t estado[5], const std::uint8_t* dados, std::s
 }
 
 bool detectaInstrucoes() {
+#if defined(__clang__) && __clang_major__ < 16
+    // clang before 16 cannot ask for the SHA extension: the portable rounds.
+    return false;
+#else
     __builtin_cpu_init();
     return __builtin_cpu_supports("sha") && __builtin_cpu_supports("sse4.1") &&
            __builtin_cpu_supports("ssse3");
+#endif
 }
 
 #endif

@@ -59,7 +59,7 @@ rtl::Variant pesquisaOrdem(const QString& sql, const rtl::Variant& bem)
 
 void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::CriaOrdensServico()
 {
-    const auto botao = [this](QGroupBox* grupo, const char* nome, QLabel** texto) {
+    const auto botao = [](QGroupBox* grupo, const char* nome, QLabel** texto) {
         auto* grade = static_cast<QGridLayout*>(grupo->layout());
         auto* b = ui::create<QToolButton>(grupo, QString::fromUtf8(nome));
         b->setText(u"..."_s);
@@ -78,7 +78,7 @@ void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::CriaOrdensServico()
     ui::events(DBEdit6).OnExit = [this](QObject* s) { DBEdit6Exit(s); };
     for (auto [edit, b] :
          {std::pair{DBEditNROS, b_pesquisaOrdemServicoFrotas}, {DBEdit6, b_OrdemServicoFrotas}})
-        ui::events(edit).OnKeyDown = [b](QObject*, int& key, Qt::KeyboardModifiers) {
+        ui::events(edit).OnKeyDown = [b = b](QObject*, int& key, Qt::KeyboardModifiers) {
             if (key == Qt::Key_F3)
                 b->click();
         };

@@ -93,7 +93,7 @@ void TF_Titulo_Pagar_Detalhe::CriaPaginaOcorrencias()
         d.FieldByName(u"DATA"_s).SetAsDateTime(std::floor(agora));
         d.FieldByName(u"DATA_CRIACAO"_s).SetAsDateTime(agora);
     };
-    Q_HistoricoOcorrencia.BeforePost = [this](db::Dataset& d) {
+    Q_HistoricoOcorrencia.BeforePost = [](db::Dataset& d) {
         QWidget* tipo =
             F_Titulo_Pagar_Detalhe_Ocorrencia ? F_Titulo_Pagar_Detalhe_Ocorrencia->DBEdit1 : nullptr;
         const auto t = TipoOcorrencia(d.FieldByName(u"ID_OCORRENCIA_PAGAR"_s).Value());

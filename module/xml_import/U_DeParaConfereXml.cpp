@@ -3,18 +3,192 @@
 #include "module/framework/Excecao.h"
 #include "platform/xml/Node.h"
 
+#include <pugixml.hpp>
+
+#include <QDate>
+
+#include <array>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <exception>
 
 namespace confere_xml {
 
 namespace {
 
-// The number elements of both layouts are named v*, p* and q* followed by a
-// capital (vProd, pICMS, qCom, vTPrest); no text element of theirs is.
-bool ElementoNumerico(const char* nome)
+// The walk reads the parser's nodes directly: it meets every element of a
+// document on the import's hot path.
+using No = pugi::xml_node;
+
+// The elements the NF-e 4.00 and CT-e 4.00 schemas type as decimals (their
+// TDec types), by name. Two names are decimals only in
+// some places: the weights (pesoB, pesoL) under vol, not under veicProd, and
+// vPrest everywhere but as the CT-e's service group.
+// clang-format off
+constexpr const char* kDecimais[] = {
+    "adRemCBS", "adRemCBSRet", "adRemCBSReten", "adRemIBS", "adRemIBSRet", "adRemIBSReten", "adRemICMS",
+    "adRemICMSDif", "adRemICMSRet", "adRemICMSReten", "nPeso", "pAliqCBS", "pAliqEfet", "pAliqEfetRegCBS",
+    "pAliqEfetRegIBSMun", "pAliqEfetRegIBSUF", "pAliqIBSMun", "pAliqIBSUF", "pBCOp", "pBio", "pCBS",
+    "pCOFINS", "pCredPres", "pCredPresumido", "pCredSN", "pDevol", "pDif", "pDifCBS", "pDifIBS", "pFCP",
+    "pFCPDif", "pFCPST", "pFCPSTRet", "pFCPUFDest", "pFCPUFFim", "pGLP", "pGNi", "pGNn", "pIBSMun", "pIBSUF",
+    "pICMS", "pICMSEfet", "pICMSInter", "pICMSInterPart", "pICMSOutraUF", "pICMSRet", "pICMSST", "pICMSSTRet",
+    "pICMSUFDest", "pICMSUFFim", "pIPI", "pIS", "pISEspec", "pMVAST", "pOrig", "pPIS", "pRedAdRem",
+    "pRedAliq", "pRedBC", "pRedBCEfet", "pRedBCOutraUF", "pRedBCST", "pRedutor", "pST", "pesoB", "pesoL",
+    "qBCMono", "qBCMonoDif", "qBCMonoRet", "qBCMonoReten", "qBCProd", "qCarga", "qCom", "qExport", "qLote",
+    "qTemp", "qTotAnt", "qTotGer", "qTotMes", "qTotProd", "qTrib", "qUnid", "qVolEmb", "qtdRat", "qtde",
+    "unidRat", "vAFRMM", "vAliq", "vAliqProd", "vBC", "vBCCredPres", "vBCEfet", "vBCFCP", "vBCFCPST",
+    "vBCFCPSTRet", "vBCFCPUFDest", "vBCIBSCBS", "vBCIRRF", "vBCIS", "vBCOutraUF", "vBCRet", "vBCRetPrev",
+    "vBCST", "vBCSTDest", "vBCSTRet", "vBCUFDest", "vBCUFFim", "vCBS", "vCBSEstCred", "vCBSMono",
+    "vCBSMonoDif", "vCBSMonoRet", "vCBSMonoReten", "vCIDE", "vCOFINS", "vCSLL", "vCarga", "vCargaAverb",
+    "vComp", "vCred", "vCredICMSSN", "vCredPres", "vCredPresCondSus", "vCredPresIBSZFM", "vCredPresumido",
+    "vDAR", "vDed", "vDeducao", "vDesc", "vDescCond", "vDescDI", "vDescIncond", "vDespAdu", "vDevTrib",
+    "vDif", "vDoc", "vDocFisc", "vDup", "vEncFin", "vEncIni", "vEspecie", "vFCP", "vFCPDif", "vFCPEfet",
+    "vFCPST", "vFCPSTRet", "vFCPUFDest", "vFCPUFFim", "vFor", "vFrete", "vIBS", "vIBSEstCred", "vIBSMono",
+    "vIBSMonoDif", "vIBSMonoRet", "vIBSMonoReten", "vIBSMun", "vIBSUF", "vICMS", "vICMSDeson", "vICMSDif",
+    "vICMSEfet", "vICMSMono", "vICMSMonoDif", "vICMSMonoOp", "vICMSMonoRet", "vICMSMonoReten", "vICMSOp",
+    "vICMSOutraUF", "vICMSRet", "vICMSST", "vICMSSTDeson", "vICMSSTDest", "vICMSSTRet", "vICMSSubstituto",
+    "vICMSUFDest", "vICMSUFFim", "vICMSUFIni", "vICMSUFRemet", "vII", "vINSS", "vIOF", "vIPI", "vIPIDevol",
+    "vIR", "vIRRF", "vIS", "vISS", "vISSQN", "vISSRet", "vItem", "vLiq", "vLiqFor", "vNF", "vNFTot", "vOrig",
+    "vOutro", "vPIS", "vPMC", "vPag", "vPart", "vPrest", "vProd", "vRec", "vRetCOFINS", "vRetCSLL", "vRetPIS",
+    "vRetPrev", "vST", "vSeg", "vServ", "vTPrest", "vTRec", "vTar", "vTotCBSMonoItem", "vTotDFe", "vTotDed",
+    "vTotIBSMonoItem", "vTotTrib", "vTribCBS", "vTribIBSMun", "vTribIBSUF", "vTribRegCBS", "vTribRegIBSMun",
+    "vTribRegIBSUF", "vTroco", "vUnCom", "vUnTrib", "vUnid", "vUnit"
+};
+// clang-format on
+
+enum class Tipo : unsigned char {
+    Nenhum,
+    Decimal,
+    // The weights, decimals under vol only.
+    Peso,
+    // vPrest, a decimal but as the CT-e's service group.
+    Prestacao,
+    // Counts typed as digits only (qVol, qSelo).
+    Inteiro,
+    // The goods' origin (orig), one digit.
+    Origem,
+    // CST: an ICMS group's situation is two digits; IPI, PIS and COFINS keep
+    // theirs as text.
+    Situacao,
+    // A Simples Nacional situation (CSOSN), three digits.
+    SituacaoSimples,
+    // A due date (dVenc), AAAA-MM-DD.
+    Data,
+    // Earlier layouts' numbers outside the table: v, p or q followed by a
+    // capital, checked when they hold only text.
+    DecimalAntigo,
+};
+
+// Equal NUL-ended names, compared here: the walk compares many short ones.
+bool Igual(const char* a, const char* b)
 {
-    return (nome[0] == 'v' || nome[0] == 'p' || nome[0] == 'q') && nome[1] >= 'A' && nome[1] <= 'Z';
+    for (; *a == *b; ++a, ++b)
+        if (!*a)
+            return true;
+    return false;
+}
+
+// Every element name the checks know, found by one hash of the name: the
+// walk classifies each element of a 990-item document on the import's hot
+// path. The names are kept in the table itself, as three words each, so that
+// a look-up reads no memory beside its slot.
+class Classificador {
+public:
+    Classificador()
+    {
+        for (const char* nome : kDecimais)
+            Insere(nome, Tipo::Decimal);
+        const std::pair<const char*, Tipo> outros[] = {
+            {"pesoB", Tipo::Peso},       {"pesoL", Tipo::Peso},
+            {"vPrest", Tipo::Prestacao}, {"qVol", Tipo::Inteiro},
+            {"qSelo", Tipo::Inteiro},    {"orig", Tipo::Origem},
+            {"CST", Tipo::Situacao},     {"CSOSN", Tipo::SituacaoSimples},
+            {"dVenc", Tipo::Data}};
+        for (const auto& [nome, tipo] : outros)
+            Insere(nome, tipo);
+        for (const char inicial : {'v', 'p', 'q'})
+            m_iniciais[static_cast<unsigned char>(inicial)] = true;
+    }
+
+    Tipo Acha(const char* nome) const
+    {
+        if (!m_iniciais[static_cast<unsigned char>(nome[0])])
+            return Tipo::Nenhum;
+        Chave chave;
+        if (Le(nome, chave)) {
+            for (std::uint32_t i = Hash(chave); m_slots[i].tipo != Tipo::Nenhum; i = (i + 1) & kMascara)
+                if (m_slots[i].chave == chave)
+                    return m_slots[i].tipo;
+        }
+        const bool antigo =
+            (nome[0] == 'v' || nome[0] == 'p' || nome[0] == 'q') && nome[1] >= 'A' && nome[1] <= 'Z';
+        return antigo ? Tipo::DecimalAntigo : Tipo::Nenhum;
+    }
+
+private:
+    // A name of up to 23 bytes, zero-padded.
+    using Chave = std::array<std::uint64_t, 3>;
+    struct Slot {
+        Chave chave{};
+        Tipo tipo = Tipo::Nenhum;
+    };
+    static constexpr std::uint32_t kTamanho = 512; // twice the names: short probes, 16 KB
+    static constexpr std::uint32_t kMascara = kTamanho - 1;
+
+    // The name's bytes gathered in registers, not through a byte buffer.
+    static bool Le(const char* nome, Chave& chave)
+    {
+        chave = {};
+        for (std::size_t n = 0; nome[n]; ++n) {
+            if (n + 1 == sizeof(Chave))
+                return false;
+            chave[n / 8] |= std::uint64_t(static_cast<unsigned char>(nome[n])) << (8 * (n % 8));
+        }
+        return true;
+    }
+    static std::uint32_t Hash(const Chave& c)
+    {
+        return std::uint32_t(((c[0] ^ (c[1] << 1)) * 0x9E3779B97F4A7C15ull) >> 55); // nine bits
+    }
+    void Insere(const char* nome, Tipo tipo)
+    {
+        m_iniciais[static_cast<unsigned char>(nome[0])] = true;
+        Chave chave;
+        Le(nome, chave);
+        std::uint32_t i = Hash(chave);
+        while (m_slots[i].tipo != Tipo::Nenhum && m_slots[i].chave != chave)
+            i = (i + 1) & kMascara;
+        m_slots[i] = {chave, tipo};
+    }
+
+    std::array<Slot, kTamanho> m_slots{};
+    // The names' first letters: most elements (cProd, xProd, ICMS...) are
+    // passed by on their first byte.
+    std::array<bool, 256> m_iniciais{};
+};
+
+bool Nomeado(const No& no, const char* nome)
+{
+    return Igual(no.name(), nome);
+}
+
+// What an element of the information element's tree holds; `profundidade`
+// is its depth below that element (1 for its children).
+Tipo Classifica(const No& no, const char* nome, int profundidade)
+{
+    static const Classificador classificador;
+    switch (const Tipo tipo = classificador.Acha(nome)) {
+    case Tipo::Peso:
+        return Nomeado(no.parent(), "vol") ? Tipo::Decimal : Tipo::Nenhum;
+    case Tipo::Prestacao:
+        return profundidade == 1 ? Tipo::Nenhum : Tipo::Decimal;
+    case Tipo::Situacao:
+        return std::strncmp(no.parent().name(), "ICMS", 4) == 0 ? tipo : Tipo::Nenhum;
+    default:
+        return tipo;
+    }
 }
 
 [[noreturn]] void RecusaValor(const char* tag, int item, const QString& texto)
@@ -27,6 +201,15 @@ bool ElementoNumerico(const char* nome)
     throw Excecao(QStringLiteral("Valor inválido na tag %1: %2").arg(QString::fromUtf8(tag), texto));
 }
 
+bool SoDigitos(const char* texto, std::size_t minimo, std::size_t maximo)
+{
+    std::size_t n = 0;
+    for (; texto[n]; ++n)
+        if (texto[n] < '0' || texto[n] > '9' || n == maximo)
+            return false;
+    return n >= minimo;
+}
+
 bool SoDigitos(const QString& texto, qsizetype minimo, qsizetype maximo)
 {
     if (texto.size() < minimo || texto.size() > maximo)
@@ -37,31 +220,134 @@ bool SoDigitos(const QString& texto, qsizetype minimo, qsizetype maximo)
     return true;
 }
 
-// Every number element under `no`, depth first; `item` is the number of
-// the det being walked (0 outside the items).
-void ConfereNumeros(const xml::Node& no, int item)
+template <class Caractere> bool DecimalNaForma(const Caractere* texto, std::size_t tamanho)
 {
-    for (xml::Node filho = no.firstChild(); filho; filho = filho.nextSibling()) {
-        const char* nome = filho.name();
-        int itemFilho = item;
-        if (std::strcmp(nome, "det") == 0)
-            itemFilho = filho.attribute("nItem").toInt();
-        if (!filho.firstChild()) {
-            const QString texto = filho.text();
-            if (ElementoNumerico(nome) && !DecimalValido(texto))
-                RecusaValor(nome, item, texto);
-            // The goods' origin is one digit (it is read as a number).
-            if (std::strcmp(nome, "orig") == 0 && !SoDigitos(texto, 1, 1))
-                RecusaValor(nome, item, texto);
-            continue;
+    std::size_t inteiros = 0, decimais = 0;
+    bool ponto = false;
+    for (std::size_t i = 0; i < tamanho; ++i) {
+        const auto c = texto[i];
+        if (c == '.' && !ponto) {
+            ponto = true;
+        } else if (c >= '0' && c <= '9') {
+            ++(ponto ? decimais : inteiros);
+        } else {
+            return false;
         }
-        ConfereNumeros(filho, itemFilho);
     }
+    return inteiros >= 1 && inteiros <= 15 && (!ponto || (decimais >= 1 && decimais <= 10));
 }
 
-double Numero(const QString& texto)
+// The same on a text that ends at its NUL, in one pass.
+bool DecimalValido(const char* texto)
 {
-    return texto.isEmpty() ? 0 : texto.toDouble();
+    std::size_t inteiros = 0, decimais = 0;
+    bool ponto = false;
+    for (; *texto; ++texto) {
+        if (*texto >= '0' && *texto <= '9')
+            ++(ponto ? decimais : inteiros);
+        else if (*texto == '.' && !ponto)
+            ponto = true;
+        else
+            return false;
+    }
+    return inteiros >= 1 && inteiros <= 15 && (!ponto || (decimais >= 1 && decimais <= 10));
+}
+
+// AAAA-MM-DD of a day that exists.
+bool DataValida(const char* texto)
+{
+    if (std::strlen(texto) != 10 || texto[4] != '-' || texto[7] != '-')
+        return false;
+    const auto parte = [texto](int inicio, int tamanho) {
+        int valor = -1;
+        const auto [fim, erro] = std::from_chars(texto + inicio, texto + inicio + tamanho, valor);
+        return erro == std::errc() && fim == texto + inicio + tamanho && texto[inicio] != '-' ? valor : -1;
+    };
+    return QDate::isValid(parte(0, 4), parte(5, 2), parte(8, 2));
+}
+
+bool Valido(Tipo tipo, const char* texto)
+{
+    switch (tipo) {
+    case Tipo::Decimal:
+    case Tipo::DecimalAntigo:
+        return DecimalValido(texto);
+    case Tipo::Inteiro:
+        return SoDigitos(texto, 1, 15);
+    case Tipo::Origem:
+        return SoDigitos(texto, 1, 1);
+    case Tipo::Situacao:
+        return SoDigitos(texto, 2, 2);
+    case Tipo::SituacaoSimples:
+        return SoDigitos(texto, 3, 3);
+    case Tipo::Data:
+        return DataValida(texto);
+    case Tipo::Nenhum:
+    case Tipo::Peso:
+    case Tipo::Prestacao:
+        break;
+    }
+    return true;
+}
+
+// The readers take an element's first text: one that holds more than its
+// text would be read as something the issuer's schema never let through.
+// The element's text as the readers take it (its first text), and whether
+// it holds nothing else: a value of a simple type holds no element and no
+// second piece of text.
+const char* TextoSimples(const No& no, bool& simples)
+{
+    // The parser keeps an element's first text in the element itself when
+    // the text comes first.
+    if (const char* proprio = no.value(); *proprio) {
+        simples = !no.first_child();
+        return proprio;
+    }
+    const No filho = no.first_child();
+    simples = !filho || ((filho.type() == pugi::node_pcdata || filho.type() == pugi::node_cdata) &&
+                         !filho.next_sibling());
+    return no.child_value();
+}
+
+// The readers take an element's first text: one that holds more than its
+// text would be read as something the issuer's schema never let through.
+const char* ConfereValor(const No& no, const char* nome, Tipo tipo, int item)
+{
+    bool simples = true;
+    const char* texto = TextoSimples(no, simples);
+    if (!Valido(tipo, texto))
+        RecusaValor(nome, item, QString::fromUtf8(texto));
+    if (!simples)
+        RecusaValor(nome, item,
+                    QString::fromUtf8(texto) + QStringLiteral(" (a tag contém mais que o valor)"));
+    return texto;
+}
+
+bool TemElemento(const No& no)
+{
+    for (No c = no.first_child(); c; c = c.next_sibling())
+        if (c.type() == pugi::node_element)
+            return true;
+    return false;
+}
+
+int NumeroItem(const No& det)
+{
+    const char* nItem = det.attribute("nItem").value();
+    int n = 0;
+    return SoDigitos(nItem, 1, 3) && std::from_chars(nItem, nItem + std::strlen(nItem), n).ec == std::errc()
+               ? n
+               : 0;
+}
+
+// An element's number; the walk has already refused any that is not in the
+// schema's decimal form.
+double Numero(const char* texto)
+{
+    double valor = 0;
+    const auto [fim, erro] =
+        std::from_chars(texto, texto + std::strlen(texto), valor, std::chars_format::fixed);
+    return erro == std::errc() && *fim == '\0' ? valor : 0;
 }
 
 void ConfereProtocolo(const xml::Node& raiz, const xml::Node& inf, bool cte)
@@ -72,36 +358,6 @@ void ConfereProtocolo(const xml::Node& raiz, const xml::Node& inf, bool cte)
         throw Excecao(recusa);
 }
 
-// What an item adds to the invoice's total beside its products: the
-// schema's composition of vNF (freight, insurance, other expenses, ST, the
-// ST poverty fund, import tax, IPI and returned IPI, less the discount).
-// The desonerated ICMS is deducted where the item says so (indDeduzDeson 1);
-// where it says nothing, documents before that tag always deducted it and
-// later ones never do, so `talvez` keeps it apart for the caller to try both.
-struct ComposicaoTotal {
-    double acrescimos = 0;
-    double talvez = 0;
-};
-
-void SomaComposicao(const xml::Node& det, ComposicaoTotal& c)
-{
-    const xml::Node prod = det.child("prod");
-    c.acrescimos += Numero(prod.child("vFrete").text()) + Numero(prod.child("vSeg").text()) +
-                    Numero(prod.child("vOutro").text()) - Numero(prod.child("vDesc").text());
-    const xml::Node imposto = det.child("imposto");
-    for (xml::Node grupo = imposto.child("ICMS").firstChild(); grupo; grupo = grupo.nextSibling()) {
-        c.acrescimos += Numero(grupo.child("vICMSST").text()) + Numero(grupo.child("vFCPST").text());
-        const double desonerado = Numero(grupo.child("vICMSDeson").text());
-        const QString deduz = grupo.child("indDeduzDeson").text();
-        if (deduz == u"1")
-            c.acrescimos -= desonerado;
-        else if (deduz.isEmpty())
-            c.talvez += desonerado;
-    }
-    c.acrescimos += Numero(imposto.textAt("IPI/IPITrib/vIPI")) + Numero(imposto.textAt("II/vII")) +
-                    Numero(det.textAt("impostoDevol/IPI/vIPIDevol"));
-}
-
 // The schema writes the totals in cents and the items with up to ten
 // decimals: beyond one cent the two disagree.
 bool Confere(double total, double soma)
@@ -109,33 +365,266 @@ bool Confere(double total, double soma)
     return std::fabs(total - soma) <= 0.01 + 1e-9;
 }
 
-void ConfereItensNFe(const xml::Node& inf)
-{
-    double soma = 0;
-    int itens = 0;
-    ComposicaoTotal composicao;
-    for (xml::Node det = inf.child("det"); det; det = det.nextSibling("det")) {
-        ++itens;
-        soma += Numero(det.textAt("prod/vProd"));
-        SomaComposicao(det, composicao);
+// The items' sums an NF-e's totals are checked against, gathered as the
+// walk passes: of each det what the readers take (the first element of each
+// name on the way, as a look-up by name finds it). Beside the products, an
+// item adds to vNF the schema's composition: freight, insurance, other
+// expenses, ST, the ST poverty fund, import tax, IPI and returned IPI, less
+// the discount. The desonerated ICMS is deducted where the item says so
+// (indDeduzDeson 1); where it says nothing, documents before that tag always
+// deducted it and later ones never do, so `m_talvez` keeps it apart for the
+// check to try both.
+class SomaItens {
+public:
+    // `texto` is the element's own text when it is a number of the schema.
+    void Visita(const No& no, const char* nome, int profundidade, const char* texto)
+    {
+        // A group's values lie one level below it: anything higher ends it.
+        if (profundidade <= 4)
+            FechaGrupo();
+        switch (profundidade) {
+        case 1:
+            m_area = Area::Nada;
+            m_det = Igual(nome, "det");
+            if (m_det) {
+                ++m_itens;
+                m_vistos = 0;
+            }
+            m_total = Primeiro(m_vistosNota, TotalVisto, nome, "total");
+            break;
+        case 2:
+            m_sub = Sub::Nada;
+            if (m_det)
+                m_area = Primeiro(m_vistos, Prod, nome, "prod")                   ? Area::Prod
+                         : Primeiro(m_vistos, Imposto, nome, "imposto")           ? Area::Imposto
+                         : Primeiro(m_vistos, ImpostoDevol, nome, "impostoDevol") ? Area::ImpostoDevol
+                                                                                  : Area::Nada;
+            else
+                m_area = m_total && Primeiro(m_vistosNota, ICMSTotVisto, nome, "ICMSTot") ? Area::Totais
+                                                                                          : Area::Nada;
+            break;
+        case 3:
+            m_sub = Sub::Nada;
+            m_ipiTrib = false;
+            VisitaNivel3(no, nome, texto);
+            break;
+        case 4:
+            m_ipiTrib = false;
+            if (m_sub == Sub::ICMS) {
+                m_grupo = true;
+                m_vistosGrupo = 0;
+                m_desonerado = 0;
+                m_deduz = Deduz::Ausente;
+            } else if (m_sub == Sub::IPI) {
+                m_ipiTrib = Primeiro(m_vistos, IPITrib, nome, "IPITrib");
+            } else if (m_sub == Sub::II && Primeiro(m_vistos, VII, nome, "vII")) {
+                m_acrescimos += Numero(texto);
+            } else if (m_sub == Sub::IPIDevol && Primeiro(m_vistos, VIPIDevol, nome, "vIPIDevol")) {
+                m_acrescimos += Numero(texto);
+            }
+            break;
+        case 5:
+            if (m_grupo)
+                VisitaGrupo(no, nome, texto);
+            else if (m_ipiTrib && Primeiro(m_vistos, VIPI, nome, "vIPI"))
+                m_acrescimos += Numero(texto);
+            break;
+        default:
+            break;
+        }
     }
-    if (itens == 0)
-        throw Excecao(QStringLiteral("O XML informado não possui itens (det)."));
-    const QString total = inf.textAt("total/ICMSTot/vProd");
-    if (!Confere(Numero(total), soma))
-        throw Excecao(
-            QStringLiteral("O total dos produtos do XML (vProd %1) não confere com a soma dos itens "
-                           "(%2).")
-                .arg(total.isEmpty() ? QStringLiteral("ausente") : total, QString::number(soma, 'f', 2)));
-    const QString totalNota = inf.textAt("total/ICMSTot/vNF");
-    const double semDeduzir = soma + composicao.acrescimos;
-    const double deduzindo = semDeduzir - composicao.talvez;
-    if (!Confere(Numero(totalNota), semDeduzir) && !Confere(Numero(totalNota), deduzindo))
-        throw Excecao(QStringLiteral("O valor total da nota do XML (vNF %1) não confere com a soma dos itens "
-                                     "(%2).")
-                          .arg(totalNota.isEmpty() ? QStringLiteral("ausente") : totalNota,
-                               QString::number(semDeduzir, 'f', 2)));
-}
+
+    void Confere()
+    {
+        FechaGrupo();
+        if (m_itens == 0)
+            throw Excecao(QStringLiteral("O XML informado não possui itens (det)."));
+        const QString total = QString::fromUtf8(m_vProd.child_value());
+        if (!confere_xml::Confere(Numero(m_vProd.child_value()), m_soma))
+            throw Excecao(
+                QStringLiteral("O total dos produtos do XML (vProd %1) não confere com a soma dos itens "
+                               "(%2).")
+                    .arg(total.isEmpty() ? QStringLiteral("ausente") : total,
+                         QString::number(m_soma, 'f', 2)));
+        const QString totalNota = QString::fromUtf8(m_vNF.child_value());
+        const double nota = Numero(m_vNF.child_value());
+        const double semDeduzir = m_soma + m_acrescimos;
+        const double deduzindo = semDeduzir - m_talvez;
+        if (!confere_xml::Confere(nota, semDeduzir) && !confere_xml::Confere(nota, deduzindo))
+            throw Excecao(
+                QStringLiteral("O valor total da nota do XML (vNF %1) não confere com a soma dos itens "
+                               "(%2).")
+                    .arg(totalNota.isEmpty() ? QStringLiteral("ausente") : totalNota,
+                         QString::number(semDeduzir, 'f', 2)));
+    }
+
+private:
+    enum class Area : unsigned char { Nada, Prod, Imposto, ImpostoDevol, Totais };
+    enum class Sub : unsigned char { Nada, ICMS, IPI, II, IPIDevol };
+    enum class Deduz : unsigned char { Ausente, Um, Outro };
+    // What a det has shown so far, one bit per element taken.
+    enum Visto : unsigned {
+        Prod = 1u << 0,
+        Imposto = 1u << 1,
+        ImpostoDevol = 1u << 2,
+        ICMS = 1u << 3,
+        IPI = 1u << 4,
+        II = 1u << 5,
+        DevolIPI = 1u << 6,
+        IPITrib = 1u << 7,
+        VIPI = 1u << 8,
+        VII = 1u << 9,
+        VIPIDevol = 1u << 10,
+        VProd = 1u << 11,
+        VFrete = 1u << 12,
+        VSeg = 1u << 13,
+        VOutro = 1u << 14,
+        VDesc = 1u << 15,
+        VICMSST = 1u << 16,
+        VFCPST = 1u << 17,
+        VICMSDeson = 1u << 18,
+        IndDeduzDeson = 1u << 19,
+        TotalVisto = 1u << 20,
+        ICMSTotVisto = 1u << 21,
+        VProdTotal = 1u << 22,
+        VNFTotal = 1u << 23,
+    };
+
+    static bool Primeiro(unsigned& vistos, unsigned bit, const char* nome, const char* alvo)
+    {
+        if ((vistos & bit) || !Igual(nome, alvo))
+            return false;
+        vistos |= bit;
+        return true;
+    }
+
+    void VisitaNivel3(const No& no, const char* nome, const char* texto)
+    {
+        switch (m_area) {
+        case Area::Prod:
+            if (nome[0] != 'v')
+                return;
+            if (Primeiro(m_vistos, VProd, nome, "vProd"))
+                m_soma += Numero(texto);
+            else if (Primeiro(m_vistos, VFrete, nome, "vFrete") || Primeiro(m_vistos, VSeg, nome, "vSeg") ||
+                     Primeiro(m_vistos, VOutro, nome, "vOutro"))
+                m_acrescimos += Numero(texto);
+            else if (Primeiro(m_vistos, VDesc, nome, "vDesc"))
+                m_acrescimos -= Numero(texto);
+            return;
+        case Area::Imposto:
+            m_sub = Primeiro(m_vistos, ICMS, nome, "ICMS") ? Sub::ICMS
+                    : Primeiro(m_vistos, IPI, nome, "IPI") ? Sub::IPI
+                    : Primeiro(m_vistos, II, nome, "II")   ? Sub::II
+                                                           : Sub::Nada;
+            return;
+        case Area::ImpostoDevol:
+            m_sub = Primeiro(m_vistos, DevolIPI, nome, "IPI") ? Sub::IPIDevol : Sub::Nada;
+            return;
+        case Area::Totais:
+            if (Primeiro(m_vistosNota, VProdTotal, nome, "vProd"))
+                m_vProd = no;
+            else if (Primeiro(m_vistosNota, VNFTotal, nome, "vNF"))
+                m_vNF = no;
+            return;
+        case Area::Nada:
+            return;
+        }
+    }
+
+    void VisitaGrupo(const No& no, const char* nome, const char* texto)
+    {
+        if (Primeiro(m_vistosGrupo, VICMSST, nome, "vICMSST") ||
+            Primeiro(m_vistosGrupo, VFCPST, nome, "vFCPST"))
+            m_acrescimos += Numero(texto);
+        else if (Primeiro(m_vistosGrupo, VICMSDeson, nome, "vICMSDeson"))
+            m_desonerado = Numero(texto);
+        else if (Primeiro(m_vistosGrupo, IndDeduzDeson, nome, "indDeduzDeson"))
+            m_deduz = !*no.child_value()             ? Deduz::Ausente
+                      : Igual(no.child_value(), "1") ? Deduz::Um
+                                                     : Deduz::Outro;
+    }
+
+    void FechaGrupo()
+    {
+        if (!m_grupo)
+            return;
+        m_grupo = false;
+        if (m_deduz == Deduz::Um)
+            m_acrescimos -= m_desonerado;
+        else if (m_deduz == Deduz::Ausente)
+            m_talvez += m_desonerado;
+    }
+
+    // The det or total element being walked, and its part.
+    bool m_det = false, m_total = false;
+    Area m_area = Area::Nada;
+    Sub m_sub = Sub::Nada;
+    bool m_ipiTrib = false;
+    unsigned m_vistos = 0, m_vistosNota = 0;
+    // The ICMS group being walked.
+    bool m_grupo = false;
+    unsigned m_vistosGrupo = 0;
+    double m_desonerado = 0;
+    Deduz m_deduz = Deduz::Ausente;
+
+    int m_itens = 0;
+    double m_soma = 0, m_acrescimos = 0, m_talvez = 0;
+    No m_vProd, m_vNF;
+};
+
+// Every element below the information element, in document order, in one
+// loop: a document nested a million levels deep is walked like a flat one.
+class ConfereNumeros : public pugi::xml_tree_walker {
+public:
+    explicit ConfereNumeros(SomaItens* soma)
+        : m_soma(soma)
+    {
+    }
+
+    // pugixml's own traversal climbs by the parent links: no recursion.
+    void Percorre(const xml::Node& inf)
+    {
+        No(inf.handle()).traverse(*this);
+        // The refusal leaves the walk by its answer, not through the
+        // parser's library, and is raised once the walk is over.
+        if (m_recusa)
+            std::rethrow_exception(m_recusa);
+    }
+
+    bool for_each(No& no) override
+    {
+        // Only elements have a name: text nodes are passed by.
+        const char* nome = no.name();
+        if (!*nome)
+            return true;
+        const int profundidade = depth() + 1;
+        if (profundidade == 1)
+            m_item = Igual(nome, "det") ? NumeroItem(no) : 0;
+        const Tipo tipo = Classifica(no, nome, profundidade);
+        const char* texto = "";
+        try {
+            if (tipo == Tipo::DecimalAntigo) {
+                if (!TemElemento(no) && !DecimalValido(no.child_value()))
+                    RecusaValor(nome, m_item, QString::fromUtf8(no.child_value()));
+            } else if (tipo != Tipo::Nenhum) {
+                texto = ConfereValor(no, nome, tipo, m_item);
+            }
+        } catch (const Excecao&) {
+            m_recusa = std::current_exception();
+            return false;
+        }
+        if (m_soma)
+            m_soma->Visita(no, nome, profundidade, tipo == Tipo::Decimal ? texto : "");
+        return true;
+    }
+
+private:
+    SomaItens* m_soma;
+    // The number of the det being walked (0 outside the items).
+    int m_item = 0;
+    std::exception_ptr m_recusa;
+};
 
 } // namespace
 
@@ -162,18 +651,40 @@ QString ChaveDoId(const QString& id)
 
 bool DecimalValido(const QString& texto)
 {
-    qsizetype inteiros = 0, decimais = 0;
-    bool ponto = false;
-    for (QChar c : texto) {
-        if (c == u'.' && !ponto) {
-            ponto = true;
-        } else if (c >= u'0' && c <= u'9') {
-            ++(ponto ? decimais : inteiros);
-        } else {
+    return DecimalNaForma(texto.utf16(), std::size_t(texto.size()));
+}
+
+bool LeDecimal(const char* texto, std::size_t tamanho, double& valor)
+{
+    const char* fim = texto + tamanho;
+    const char* inicio = texto;
+    if (inicio != fim && *inicio == '-')
+        ++inicio;
+    if (inicio == fim || !DecimalNaForma(inicio, std::size_t(fim - inicio)))
+        return false;
+    double lido = 0;
+    // from_chars reads the decimal point whatever the process's locale: a
+    // workstation set to pt_BR would have strtod stop at it.
+    const auto [resto, erro] = std::from_chars(texto, fim, lido, std::chars_format::fixed);
+    if (erro != std::errc() || resto != fim || !std::isfinite(lido))
+        return false;
+    valor = lido;
+    return true;
+}
+
+bool LeDecimal(QStringView texto, double& valor)
+{
+    char c[32];
+    const qsizetype n = texto.size();
+    if (n == 0 || n > qsizetype(sizeof c))
+        return false;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = texto[i].unicode();
+        if (u > 0x7F)
             return false;
-        }
+        c[i] = char(u);
     }
-    return inteiros >= 1 && inteiros <= 15 && (!ponto || (decimais >= 1 && decimais <= 10));
+    return LeDecimal(c, std::size_t(n), valor);
 }
 
 void ConfereDocumento(const xml::Node& raiz, const xml::Node& inf, bool cte)
@@ -183,9 +694,10 @@ void ConfereDocumento(const xml::Node& raiz, const xml::Node& inf, bool cte)
     const QString texto = inf.child("ide").child(numero).text();
     if (!SoDigitos(texto, 1, 9))
         RecusaValor(numero, 0, texto);
-    ConfereNumeros(inf, 0);
+    SomaItens soma;
+    ConfereNumeros(cte ? nullptr : &soma).Percorre(inf);
     if (!cte)
-        ConfereItensNFe(inf);
+        soma.Confere();
 }
 
 } // namespace confere_xml

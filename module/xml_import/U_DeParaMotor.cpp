@@ -66,44 +66,11 @@ xml::Node TDeParaMotor::Informacoes() const
     return m_documento && m_layout ? m_layout->Informacoes(m_documento->root()) : xml::Node();
 }
 
-namespace {
-
-// An XML decimal as the documents write it ("-12.3400"): read as the general
-// path below would (the same C text to strtod), without its copies; false
-// for anything else.
-bool DecimalXmlSimples(const QString& texto, double& valor)
-{
-    const qsizetype n = texto.size();
-    if (n > 40)
-        return false;
-    char c[48];
-    qsizetype i = 0;
-    if (texto[0] == u'-')
-        c[i++] = '-';
-    const qsizetype inicio = i;
-    qsizetype ponto = -1;
-    for (; i < n; ++i) {
-        const char16_t u = texto[i].unicode();
-        if (u == u'.' && ponto < 0)
-            ponto = i;
-        else if (u < u'0' || u > u'9')
-            return false;
-        c[i] = char(u);
-    }
-    if (ponto == inicio || ponto == n - 1 || i == inicio)
-        return false;
-    c[n] = '\0';
-    valor = std::strtod(c, nullptr);
-    return std::isfinite(valor);
-}
-
-} // namespace
-
 rtl::Variant TDeParaMotor::NumeroXml(const QString& texto)
 {
     if (texto.isEmpty())
         return rtl::Null;
-    if (double valor = 0; DecimalXmlSimples(texto, valor))
+    if (double valor = 0; confere_xml::LeDecimal(texto, valor))
         return rtl::Variant(valor);
     QString t = texto;
     return rtl::Variant(rtl::StrToFloat(t.replace(u'.', u',')));

@@ -1,5 +1,6 @@
 #include "module/framework/Excecao.h"
 #include "module/framework/U_RotinasGlobais.h"
+#include "module/xml_import/U_DeParaConfereXml.h"
 #include "module/xml_import/U_DeParaLayout.h"
 #include "module/xml_import/U_DeParaMotor.h"
 #include "module/xml_import/U_DeParaSQL.h"
@@ -34,6 +35,17 @@ rtl::Variant Codigo(const rtl::Variant& v)
 QString SemMenosUm(QString codigo)
 {
     return codigo.remove(QStringLiteral("-1"));
+}
+
+// The supplier's ICMS situation as the situation table keys it ("060"). The
+// column is typed too: a number of more than three digits names no
+// situation (and no integer conversion of it is tried).
+QString CodigoSituacaoIcms(const QString& texto)
+{
+    const double numero = rtl::StrToFloatDef(texto, 0);
+    if (!(numero >= 0 && numero < 1000))
+        return {};
+    return QString::number(int(numero)).rightJustified(3, u'0');
 }
 
 rtl::Variant Primeiro(db::Query& q, const char* coluna)
@@ -137,13 +149,12 @@ void TDeParaMotor::edt_CategoriaEntradaExit()
     }
     tela.ColunaNotaRemessa = vRealizaApontamentoRetornoNotaRemessa == 1;
     if (!RxMemoryData.IsEmpty()) {
-        const int icms = int(rtl::StrToFloatDef(Campo("IcmsDe").AsString(), 0));
         const auto st = AbreSQL(
             QStringLiteral("SELECT CODIGO_TIPO_TRIBUTACAO TIPO_TRIBUTACAO_ICMS, SUBSTITUICAO_TRIBUTARIA,\n"
                            "       CODIGO_TIPO_REDUCAO TIPO_REDUCAO_ICMS\n"
                            "  FROM KORDA_FIS.SITUACAO_TRIBUTARIA\n"
                            " WHERE CODIGO_SITUACAO_TRIBUTARIA = :CODIGO_SITUACAO_TRIBUTARIA"),
-            {{"CODIGO_SITUACAO_TRIBUTARIA", QString::number(icms).rightJustified(3, u'0')}});
+            {{"CODIGO_SITUACAO_TRIBUTARIA", CodigoSituacaoIcms(Campo("IcmsDe").AsString())}});
         const std::int64_t tipo = Primeiro(*st, "TIPO_TRIBUTACAO_ICMS").toInt();
         const std::int64_t reducao = Primeiro(*st, "TIPO_REDUCAO_ICMS").toInt();
         tela.ColunaReducaoIcms = tipo == 1 && reducao != 0;
@@ -529,37 +540,54 @@ void TDeParaMotor::LadoFornecedorNFe(const xml::Node& det)
     enum { cProd, xProd, qCom, uCom, vUnCom, vProd, vFrete, vDesc, vOutro, CFOP, Elementos };
     static constexpr const char* kNomes[Elementos] = {"cProd", "xProd",  "qCom",  "uCom",   "vUnCom",
                                                       "vProd", "vFrete", "vDesc", "vOutro", "CFOP"};
+    const auto igual = [](const char* a, const char* b) {
+        for (; *a == *b; ++a, ++b)
+            if (!*a)
+                return true;
+        return false;
+    };
     xml::Node e[Elementos];
     for (xml::Node c = det.child("prod").firstChild(); c; c = c.nextSibling()) {
         const char* nome = c.name();
         for (int i = 0; i < Elementos; ++i)
-            if (!e[i] && nome[0] == kNomes[i][0] && std::strcmp(nome, kNomes[i]) == 0) {
+            if (!e[i] && nome[0] == kNomes[i][0] && igual(nome, kNomes[i])) {
                 e[i] = c;
                 break;
             }
     }
     const auto texto = [&e](int i) { return e[i] ? e[i].text() : QString(); };
+    const auto presente = [&e](int i) { return e[i] && *e[i].rawText(); };
+    // The decimals the document checks let through are read from the
+    // element's own bytes, without a copy of their text.
+    const auto numero = [&e, &texto](int i) {
+        double valor = 0;
+        const char* bytes = e[i] ? e[i].rawText() : "";
+        return confere_xml::LeDecimal(bytes, std::strlen(bytes), valor) ? rtl::Variant(valor)
+                                                                        : NumeroXml(texto(i));
+    };
     // An element left out keeps what the row holds.
-    const auto numeroSe = [this, &texto](const char* campo, int i) {
-        const QString t = texto(i);
-        if (!t.isEmpty())
-            Atribui(campo, NumeroXml(t));
-        return Campo(campo).AsFloat();
+    const auto numeroSe = [this, &presente, &numero](const char* campo, int i) {
+        if (!presente(i))
+            return Campo(campo).AsFloat();
+        const rtl::Variant valor = numero(i);
+        Atribui(campo, valor);
+        return valor.toFloat();
     };
     Atribui("ProdutoDe", texto(cProd));
     Atribui("ProdutoDescricao",
             m_regras.LarguraDescricao > 0 ? texto(xProd).left(m_regras.LarguraDescricao) : texto(xProd));
     Atribui("id_item", rtl::StrToIntDef(det.attribute("nItem"), 0));
-    Atribui("ProdutoQtde", NumeroXml(texto(qCom)));
+    Atribui("ProdutoQtde", numero(qCom));
     Atribui("UnidadeMedida", texto(uCom));
-    Atribui("ProdutoUnitario", NumeroXml(texto(vUnCom)));
-    Atribui("ProdutoValor", NumeroXml(texto(vProd)));
+    Atribui("ProdutoUnitario", numero(vUnCom));
+    const rtl::Variant valor = numero(vProd);
+    Atribui("ProdutoValor", valor);
     numeroSe("ValorFrete", vFrete);
     const double desconto = numeroSe("DescontoItem", vDesc);
     const double despesas = numeroSe("DespesasAcessorias", vOutro);
     Atribui("CfopDe", texto(CFOP));
 
-    double liquido = Campo("ProdutoValor").AsFloat();
+    double liquido = valor.toFloat();
     if (desconto > 0)
         liquido -= desconto;
     if (despesas > 0)

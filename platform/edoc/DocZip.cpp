@@ -4,6 +4,8 @@
 #include "platform/edoc/DistribuicaoDFe.h"
 
 #include "platform/edoc/Error.h"
+#include "platform/xml/Document.h"
+#include "platform/xml/Error.h"
 
 #include <QByteArray>
 
@@ -48,7 +50,13 @@ QString unpackDocZip(const QString& base64)
     inflateEnd(&z);
     if (rc != Z_STREAM_END)
         throw Error(QStringLiteral("Conteúdo do docZip não é um arquivo gzip válido."));
-    return QString::fromUtf8(out);
+    // The document is stored as the authority kept it: decoded in the
+    // encoding it declares, never with its bytes replaced.
+    try {
+        return xml::Document::decodeText(out);
+    } catch (const xml::ParseError& e) {
+        throw Error(QStringLiteral("O documento do docZip não pode ser lido: ") + e.message());
+    }
 }
 
 } // namespace edoc

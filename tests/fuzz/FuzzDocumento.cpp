@@ -2,6 +2,8 @@
 // encoding, parsed, walked, and put through the checks made before the
 // mapping reads it. Refusals are expected; crashes and leaks are not.
 
+#include "EntradaGrande.h"
+
 #include "module/framework/Excecao.h"
 #include "module/xml_import/U_DeParaConfereXml.h"
 #include "platform/xml/Document.h"
@@ -9,28 +11,40 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace {
 
-void walk(const xml::Node& node, int depth)
+// Every element, read as the readers read one, at any depth: the pending
+// siblings wait on the heap, not on the call stack.
+void walk(const xml::Node& root)
 {
-    if (depth > 64)
-        return;
-    for (xml::Node c = node.firstChild(); c; c = c.nextSibling()) {
-        (void)c.text();
-        (void)c.attribute("Id");
-        walk(c, depth + 1);
+    std::vector<xml::Node> pending{root};
+    while (!pending.empty()) {
+        const xml::Node node = pending.back();
+        pending.pop_back();
+        for (xml::Node c = node.firstChild(); c; c = c.nextSibling()) {
+            (void)c.text();
+            (void)c.attribute("Id");
+            pending.push_back(c);
+        }
     }
 }
 
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    fuzz::AceitaEntradasGrandes(argc, argv);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     try {
         const xml::Document raw = xml::Document::parseBytes(bytes);
-        walk(raw.root(), 0);
+        walk(raw.root());
     } catch (const xml::ParseError&) {
     }
     try {
@@ -38,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const xml::Document d = xml::Document::parse(text);
         if (!d.hasRoot())
             return 0;
-        walk(d.root(), 0);
+        walk(d.root());
         const bool cte = d.root().is("cteProc");
         const xml::Node inf =
             cte ? d.root().child("CTe").child("infCte") : d.root().child("NFe").child("infNFe");

@@ -18,7 +18,37 @@ QString Resumo(const QString& chave)
            u"</chNFe></resNFe>"_s;
 }
 
+// The docZip of a Latin-1 NF-e ("Calçado aço São João"), as an authority
+// may hand it out.
+QString DocZipLatin1()
+{
+    QFile f(QStringLiteral(KORDA_HOSTIS_DIR "/doczip-latin1.b64"));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    return QString::fromLatin1(f.readAll()).trimmed();
+}
+
 } // namespace
+
+// A document is given back in the encoding it declares, or refused: never
+// with its bytes replaced.
+TEST(DocZip, DecodificaComoDeclaradoOuRecusa)
+{
+    const QString latin1 = edoc::unpackDocZip(DocZipLatin1());
+    EXPECT_TRUE(latin1.contains(u"<xProd>Calçado aço São João</xProd>"_s)) << latin1.toStdString();
+    EXPECT_FALSE(latin1.contains(QChar(0xFFFD)));
+
+    const QByteArray invalido = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfeProc><xProd>Cal\xE7"
+                                "ado</xProd>"
+                                "</nfeProc>";
+    try {
+        edoc::unpackDocZip(fakes::FakeSefaz::packDocZipBytes(invalido));
+        ADD_FAILURE() << "unpacked";
+    } catch (const edoc::Error& e) {
+        EXPECT_EQ(e.message().toStdString(),
+                  "O documento do docZip não pode ser lido: XML mal formado na linha 1, coluna "
+                  "58: sequência UTF-8 inválida");
+    }
+}
 
 TEST(DocZip, DescompactaOQueAAutoridadeCompacta)
 {
@@ -42,14 +72,7 @@ TEST_F(ImportacaoTest, DownloadForcadoGuardaODocumentoCompleto)
                      true, 138, u"Documento localizado"_s,
                      {{u"procNFe_v4.00.xsd"_s, u"000000000000101"_s, nfe},
                       {u"resNFe_v1.01.xsd"_s, u"000000000000102"_s, Resumo(kChave)}})));
-    ui::testing::DialogScript script;
-    QString visto;
-    script.expectForm<TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo>(
-        [&](TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo& f) {
-            visto = f.Motor.XMLDocument1;
-            return ui::mrCancel;
-        });
-    imp->b_importa_nota->click();
+    const QString visto = GeraAteOFormulario();
     ASSERT_EQ(sefaz.count(fakes::FakeSefaz::NfeDistribution), 1);
     const auto& pedido = sefaz.requests()[1];
     EXPECT_EQ(pedido.field(u"chave"_s), kChave);
@@ -65,6 +88,26 @@ TEST_F(ImportacaoTest, DownloadForcadoGuardaODocumentoCompleto)
                      u"WEBSERVICE_RETORNO FROM KORDA_FIS.MDE_CONSULTARETORNO"_s),
               u"SSS/Download NFe gerado a partir da importação"_s);
     EXPECT_EQ(visto, nfe);
+    EXPECT_EQ(errors, QStringList());
+}
+
+// A Latin-1 document handed out by the authority is stored as it reads, its
+// accents kept, and the import goes on with it.
+TEST_F(ImportacaoTest, DownloadForcadoDeDocumentoLatin1GuardaOsAcentos)
+{
+    Retorno(1, kChave, u"NFE"_s, u"N"_s);
+    Seleciona({kChave});
+    const QString marcador = u"<marcador/>"_s;
+    QString resposta = fakes::FakeSefaz::distributionReply(
+        true, 138, u"Documento localizado"_s, {{u"procNFe_v4.00.xsd"_s, u"000000000000101"_s, marcador}});
+    resposta.replace(fakes::FakeSefaz::packDocZip(marcador), DocZipLatin1());
+    sefaz.answer(fakes::FakeSefaz::NfeDistribution, fakes::FakeSefaz::Answer::raw(resposta));
+    const QString visto = GeraAteOFormulario();
+    const QString guardado =
+        scalar(u"SELECT ARQUIVO_XML FROM KORDA_FIS.MDE_XMLNFE WHERE CHAVE = '"_s + kChave + u"'"_s);
+    EXPECT_EQ(guardado, edoc::unpackDocZip(DocZipLatin1()));
+    EXPECT_TRUE(guardado.contains(u"<xProd>Calçado aço São João</xProd>"_s)) << guardado.toStdString();
+    EXPECT_EQ(visto, guardado);
     EXPECT_EQ(errors, QStringList());
 }
 

@@ -97,6 +97,21 @@ protected:
 
     QString Log() const { return ws->redtResultado->toPlainText(); }
 
+    // Presses "Gerar Nota Entrada" with the mapping form expected to open;
+    // the XML the form was given.
+    QString GeraAteOFormulario()
+    {
+        ui::testing::DialogScript script;
+        QString xml;
+        script.expectForm<TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo>(
+            [&](TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo& f) {
+                xml = f.Motor.XMLDocument1;
+                return ui::mrCancel;
+            });
+        imp->b_importa_nota->click();
+        return xml;
+    }
+
     fakes::FakeSefaz sefaz;
     TF_Nota_Entrada_Novo* ws = nullptr;
     TNota_Entrada_Novo_Importacao* imp = nullptr;
