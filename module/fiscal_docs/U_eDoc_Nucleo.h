@@ -83,6 +83,18 @@ struct TDadosCancelamentoEdoc {
 };
 extern TDadosCancelamentoEdoc DadosCancelamentoEdoc;
 
+// The answers belong to one cancellation run: they are cleared when the run
+// starts and again when it ends, however it ends, so a cancellation that a
+// later send or resolve finds at the service never takes the justification,
+// reason or order of another document.
+class TEscopoCancelamentoEdoc {
+public:
+    TEscopoCancelamentoEdoc() { DadosCancelamentoEdoc = {}; }
+    ~TEscopoCancelamentoEdoc() { DadosCancelamentoEdoc = {}; }
+    TEscopoCancelamentoEdoc(const TEscopoCancelamentoEdoc&) = delete;
+    TEscopoCancelamentoEdoc& operator=(const TEscopoCancelamentoEdoc&) = delete;
+};
+
 // The widget-free engine of an e-document manager window: the list
 // queries of each kind, the tabs shown, the log, the button states, the
 // selection, the service client's parameters and reply checks. A view
