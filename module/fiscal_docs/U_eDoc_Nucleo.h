@@ -193,8 +193,10 @@ public:
 
     // Lists.
     db::Query* queryDocumentoAtual() const;
-    // Re-opens the list of the kind shown and ticks the documents of the selection.
+    // Re-opens the list of the kind shown and ticks the documents of the
+    // selection; on the NF-e tab a cancelled NF-e shows its cancellation.
     void remarcarSelecionados(db::Dataset& selecao);
+    std::function<void()> OnNFeCanceladaRemarcada;
     // The record numbers of a list in the order its grid shows them; the
     // list's own order when no view says otherwise.
     std::function<std::vector<int>(TAbaEdoc)> OrdemVisao;

@@ -159,6 +159,14 @@ protected:
             "KORDA_VEN.CONTROLE_ICMSST_RETIDO"));
     }
     sqlite3* handle() { return static_cast<sqlite3*>(banco->Handle()); }
+    // The redelivery of the order on load list 9100 was worked out: it goes
+    // out again on the list.
+    void EntregaFechada(int pedido)
+    {
+        exec(QStringLiteral("INSERT INTO KORDA_VEN.CONTROLE_ENTREGA (ID_CONTROLE_ENTREGA, SEQUENCIAL_PEDIDO, "
+                            "SEQUENCIAL_ROMANEIO, SITUACAO) VALUES (%1, %1, 9100, 'F')")
+                 .arg(pedido));
+    }
 };
 
 TEST_F(DesfazerTest, CadaPedidoDesfeitoDevolveAsUnidadesDoICMSST)
@@ -199,6 +207,8 @@ TEST_F(DesfazerTest, FalhaNoSegundoPedidoDeixaOPrimeiroDesfeitoEOSegundoInteiro)
 TEST_F(DesfazerTest, ReentregaMarcadaGuardaSeuControleENaoMarcadaPergunta)
 {
     exec(QStringLiteral("UPDATE KORDA_VEN.PEDIDO SET REENTREGA = 1"));
+    EntregaFechada(801);
+    EntregaFechada(802);
     ASSERT_TRUE(nucleo().abreRomaneio());
     {
         // Both redeliveries marked: no question; their control rows stay.
@@ -215,6 +225,7 @@ TEST_F(DesfazerTest, ReentregaMarcadaGuardaSeuControleENaoMarcadaPergunta)
 TEST_F(DesfazerTest, ReentregaNaoMarcadaPerguntaENaoCancela)
 {
     exec(QStringLiteral("UPDATE KORDA_VEN.PEDIDO SET REENTREGA = 1 WHERE SEQUENCIAL_PEDIDO = 802"));
+    EntregaFechada(802);
     ASSERT_TRUE(nucleo().abreRomaneio());
     db::Query& r = nucleo().Q_Romaneio();
     ASSERT_TRUE(r.Locate(QStringLiteral("ID_NOTA_FISCAL"), {rtl::Variant(802)}));
@@ -232,6 +243,52 @@ TEST_F(DesfazerTest, ReentregaNaoMarcadaPerguntaENaoCancela)
     tela->btnDesfazer->click();
     EXPECT_EQ(script.pending(), 0u);
     EXPECT_TRUE(hostdb::expedicaoCalls(handle()).isEmpty());
+}
+
+// An order for redelivery goes out on the load list only once its delivery
+// control there is closed.
+TEST_F(DesfazerTest, ReentregaSoEntraNoRomaneioComOControleFechado)
+{
+    exec(QStringLiteral("UPDATE KORDA_VEN.PEDIDO SET REENTREGA = 1 WHERE SEQUENCIAL_PEDIDO = 802"));
+    exec(QStringLiteral("INSERT INTO KORDA_VEN.CONTROLE_ENTREGA (ID_CONTROLE_ENTREGA, SEQUENCIAL_PEDIDO, "
+                        "SEQUENCIAL_ROMANEIO, SITUACAO) VALUES (1, 802, 9100, 'A')"));
+    const auto listadas = [&] {
+        EXPECT_TRUE(nucleo().abreRomaneio());
+        db::Query& r = nucleo().Q_Romaneio();
+        QStringList linhas;
+        for (r.First(); !r.Eof(); r.Next())
+            linhas << r.FieldByName(QStringLiteral("ID_NOTA_FISCAL")).AsString() + u' ' +
+                          r.FieldByName(QStringLiteral("REENTREGA")).AsString() + u' ' +
+                          r.FieldByName(QStringLiteral("QTDE_REENTREGA")).AsString();
+        return linhas;
+    };
+    EXPECT_EQ(listadas(), QStringList{QStringLiteral("801 Não 0")});
+    exec(QStringLiteral("UPDATE KORDA_VEN.CONTROLE_ENTREGA SET SITUACAO = 'F'"));
+    EXPECT_EQ(listadas(), (QStringList{QStringLiteral("801 Não 1"), QStringLiteral("802 Sim 1")}));
+}
+
+// An authorised redelivery's invoicing may be undone: the check lets the
+// ticked redelivery through.
+TEST_F(DesfazerTest, ReentregaAutorizadaTemOFaturamentoDesfeito)
+{
+    exec(QStringLiteral("UPDATE KORDA_VEN.PEDIDO SET REENTREGA = 1 WHERE SEQUENCIAL_PEDIDO = 802"));
+    exec(QStringLiteral("UPDATE KORDA_NFE.NOTA_FISCAL SET SITUACAO = 'A' WHERE ID_NOTA_FISCAL = 802"));
+    EntregaFechada(802);
+    ASSERT_TRUE(nucleo().abreRomaneio());
+    db::Query& r = nucleo().Q_Romaneio();
+    ASSERT_TRUE(r.Locate(QStringLiteral("ID_NOTA_FISCAL"), {rtl::Variant(802)}));
+    r.Edit();
+    r.FieldByName(QStringLiteral("SEL")).SetValue(rtl::Variant(1));
+    r.Post();
+    Script script;
+    script.expect(QStringLiteral("Deseja desfazer o faturamento da(s) nota(s) selecionada(s)?"))
+        .answer(ui::mrYes);
+    script.expect(QStringLiteral("Processamento Concluído!")).ofType(ui::mtInformation);
+    tela->btnDesfazer->click();
+    EXPECT_EQ(script.pending(), 0u);
+    EXPECT_EQ(hostdb::expedicaoCalls(handle()),
+              (QStringList{QStringLiteral("DESFAZER_FATURAMENTO 9100 801"),
+                           QStringLiteral("DESFAZER_FATURAMENTO 9100 802")}));
 }
 
 TEST_F(DesfazerTest, SemItensReclassificadosOWebhookNaoEhChamado)
