@@ -228,12 +228,15 @@ void TCancelamentoNFe::cancelarNFe(const QString& chave, double id)
             // Still authorised at the service: nothing of the cancellation
             // stays, and the NF-e waits in processing for the resolve (an
             // NFC-e stays authorised). The service's answer closes the
-            // document's block like any other answer.
+            // document's block in green like any of its answers; the
+            // authority's refusal that the in-process components read is
+            // that manager's red.
             unidade->rollback();
             unidade.reset();
             m_canceladasNoBanco.erase(id);
-            log(QString(), Qt::green);
-            log(r.retorno_completo, Qt::green);
+            const QColor cor = m_envio.enviar ? QColor(Qt::red) : QColor(Qt::green);
+            log(QString(), cor);
+            log(r.retorno_completo, cor);
             return;
         }
         setarSituacaoNFeCancelada(chave, r.protocoloCancelamento, r.dataCancelamento, id);

@@ -1,5 +1,6 @@
 #include "ExpedicaoFixture.h"
 
+#include "module/fiscal_docs/U_eDoc_EmailTransportadora.h"
 #include "module/fiscal_docs/U_eDoc_GanchosFaturamento.h"
 #include "module/framework/U_Erro.h"
 #include "platform/ui/testing/DialogScript.h"
@@ -101,6 +102,36 @@ TEST_F(TransportadoraTest, SemModeloUmaLinhaPorGrupoESemAutorizadasNada)
     exec(QStringLiteral("UPDATE KORDA_NFE.NOTA_FISCAL SET SITUACAO = 'D'"));
     tela->EnviarEmailTransportadora(Selecao());
     EXPECT_TRUE(Linhas().isEmpty());
+}
+
+// The carrier's files are named after the stored keys: a key that is not an
+// access key ("../" or an absolute path) names no file; the e-mail still
+// lists the invoice and says why its files are missing.
+TEST_F(TransportadoraTest, ChaveGuardadaQueNaoEChaveNaoNomeiaArquivo)
+{
+    Venda(701, QStringLiteral("A"), 9000);
+    Venda(702, QStringLiteral("A"), 9000);
+    Venda(703, QStringLiteral("A"), 9000);
+    exec(QStringLiteral(
+        "UPDATE KORDA_NFE.NOTA_FISCAL SET CHAVE_ACESSO = '../fora/evil' WHERE ID_NOTA_FISCAL = 702"));
+    exec(QStringLiteral(
+        "UPDATE KORDA_NFE.NOTA_FISCAL SET CHAVE_ACESSO = '/tmp/evil' WHERE ID_NOTA_FISCAL = 703"));
+    TEmailTransportadora email(nucleo());
+    QList<QStringList> pedidos;
+    email.anexos = [&](const QStringList& chaves) {
+        pedidos << chaves;
+        return QList<TAnexoEmailTransportadora>{};
+    };
+    email.EnviarEmailTransportadora(Selecao());
+    EXPECT_EQ(pedidos, QList<QStringList>{QStringList{Chave(101)}});
+    EXPECT_EQ(
+        Cor(*tela, QStringLiteral("A chave de acesso da Nota 102 não é válida: seu XML e seu DANFE não foram "
+                                  "anexados.")),
+        QColor(Qt::red));
+    EXPECT_TRUE(Linhas().contains(QStringLiteral(
+        "A chave de acesso da Nota 103 não é válida: seu XML e seu DANFE não foram anexados.")));
+    ASSERT_EQ(Mensagens().size(), 2);
+    EXPECT_TRUE(Mensagens()[0].contains(u"     Nota: 102\r\n"));
 }
 
 TEST_F(TransportadoraTest, TransportadoraNaoMarcadaNaoRecebe)
