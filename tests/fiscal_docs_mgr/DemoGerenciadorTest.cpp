@@ -67,6 +67,7 @@ protected:
             s.kind = QStringLiteral("nfe");
             s.key = d.chave;
             s.situation = d.situacao;
+            s.number = QString::number(d.numero);
             store.add(cnpj, s);
         }
     }
@@ -163,6 +164,26 @@ TEST_F(DemoGerenciadorTest, NFeAutorizadaConsultadaNoServico)
     });
     Ex_Gerenciador_eDoc(1, 9001);
     EXPECT_EQ(script.pending(), 0u);
+}
+
+// NF-e 5502 has no receivable titles: once authorised it opens no boleto step
+// (no "Não há boletos a serem impressos!" after the send).
+TEST_F(DemoGerenciadorTest, EnvioDaNFe5502SemTitulosNaoAbreOsBoletos)
+{
+    Script script;
+    script.expectForm<TF_eDoc>([&](TF_eDoc& t) {
+        t.btnEnvia->click();
+        QStringList linhas;
+        for (const TLinhaLogEdoc& l : t.nucleo().log())
+            linhas << l.texto;
+        EXPECT_TRUE(linhas.contains(QStringLiteral("NFe: 5502 : Autorizado o uso da NF-e")))
+            << linhas.join(u'\n').toStdString();
+        EXPECT_FALSE(linhas.contains(QStringLiteral("Iniciando geração e envio dos Boletos...")));
+        return ui::mrOk;
+    });
+    Ex_Gerenciador_eDoc(1, 9002);
+    EXPECT_EQ(script.pending(), 0u);
+    EXPECT_FALSE(script.texts().contains(QStringLiteral("Não há boletos a serem impressos!")));
 }
 
 TEST_F(DemoGerenciadorTest, BotaoEdocDaAreaDeTrabalhoNaNota1520)
