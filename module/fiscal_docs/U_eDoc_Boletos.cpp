@@ -108,8 +108,8 @@ void TBoletosFaturamento::gerarBoletosFaturamento(db::Query& selecao, int operac
         documentos.Close();
         documentos.Open();
         // An earlier run's invoices must not be generated or mailed again.
-        // After a send, an invoice without receivable titles has no boleto:
-        // it does not open the boleto form (which would only say so).
+        // After a send, an invoice without an open title in collection has no
+        // boleto: it does not open the boleto form (which would only say so).
         LimpaClausulaIn(9);
         int notas = 0;
         for (documentos.First(); !documentos.Eof(); documentos.Next())

@@ -227,14 +227,11 @@ void TCancelamentoNFe::cancelarNFe(const QString& chave, double id)
         if (r.situacao != u"C") {
             // Still authorised at the service: nothing of the cancellation
             // stays, and the NF-e waits in processing for the resolve (an
-            // NFC-e stays authorised). The service's answer closes the
-            // document's block in green like any of its answers; the
-            // authority's refusal that the in-process components read is
-            // that manager's red.
+            // NFC-e stays authorised).
             unidade->rollback();
             unidade.reset();
             m_canceladasNoBanco.erase(id);
-            const QColor cor = m_envio.enviar ? QColor(Qt::red) : QColor(Qt::green);
+            const QColor cor = m_envio.recusaEmVermelho ? QColor(Qt::red) : QColor(Qt::green);
             log(QString(), cor);
             log(r.retorno_completo, cor);
             return;
