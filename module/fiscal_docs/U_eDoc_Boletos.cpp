@@ -84,10 +84,10 @@ void TBoletosFaturamento::processarBoletosFaturamento(db::Query& selecao)
         return;
     selecao.First();
     const bool reenvio = !selecao.IsEmpty() && !texto(selecao, "LINHA_DIGITAVEL").isEmpty();
-    gerarBoletosFaturamento(selecao, reenvio ? 1 : 0);
+    gerarBoletosFaturamento(selecao, reenvio ? 1 : 0, true);
 }
 
-void TBoletosFaturamento::gerarBoletosFaturamento(db::Query& selecao, int operacao)
+void TBoletosFaturamento::gerarBoletosFaturamento(db::Query& selecao, int operacao, bool aposEnvio)
 {
     try {
         selecao.First();
@@ -108,10 +108,12 @@ void TBoletosFaturamento::gerarBoletosFaturamento(db::Query& selecao, int operac
         documentos.Close();
         documentos.Open();
         // An earlier run's invoices must not be generated or mailed again.
+        // After a send, an invoice without an open title in collection has no
+        // boleto: it does not open the boleto form (which would only say so).
         LimpaClausulaIn(9);
         int notas = 0;
         for (documentos.First(); !documentos.Eof(); documentos.Next())
-            if (texto(documentos, "DUPLICATA") != u"S") {
+            if (texto(documentos, "DUPLICATA") != u"S" && (!aposEnvio || numero(documentos, "TITULOS") > 0)) {
                 InsereClausulaIn(9, documentos.FieldByName(QStringLiteral("SEQUENCIAL_NOTA_SAIDA")).Value());
                 ++notas;
             }

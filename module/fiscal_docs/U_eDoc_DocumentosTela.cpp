@@ -62,7 +62,9 @@ TRelatoriosDocumentos& TF_eDoc::relatoriosDocumentos()
 
 void TF_eDoc::criaDocumentos()
 {
-    for (TAbaEdoc aba : {TAbaEdoc::NFe, TAbaEdoc::Romaneio, TAbaEdoc::CTe, TAbaEdoc::Viagem, TAbaEdoc::MDFe})
+    // The NFS-e tab takes the NF-e road: its selection is the NFS-e and its title.
+    for (TAbaEdoc aba :
+         {TAbaEdoc::NFe, TAbaEdoc::Romaneio, TAbaEdoc::CTe, TAbaEdoc::Viagem, TAbaEdoc::MDFe, TAbaEdoc::NFSe})
         m_nucleo->defineOperacao(aba, TOperacaoEdoc::Documentos,
                                  [this] { btnDocumentosClick(btnDocumentos); });
     LigaClique(btnDocumentos, [this](QObject*) { operacao(TOperacaoEdoc::Documentos); });

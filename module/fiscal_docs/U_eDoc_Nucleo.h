@@ -83,6 +83,18 @@ struct TDadosCancelamentoEdoc {
 };
 extern TDadosCancelamentoEdoc DadosCancelamentoEdoc;
 
+// The answers belong to one cancellation run: they are cleared when the run
+// starts and again when it ends, however it ends, so a cancellation that a
+// later send or resolve finds at the service never takes the justification,
+// reason or order of another document.
+class TEscopoCancelamentoEdoc {
+public:
+    TEscopoCancelamentoEdoc() { DadosCancelamentoEdoc = {}; }
+    ~TEscopoCancelamentoEdoc() { DadosCancelamentoEdoc = {}; }
+    TEscopoCancelamentoEdoc(const TEscopoCancelamentoEdoc&) = delete;
+    TEscopoCancelamentoEdoc& operator=(const TEscopoCancelamentoEdoc&) = delete;
+};
+
 // The widget-free engine of an e-document manager window: the list
 // queries of each kind, the tabs shown, the log, the button states, the
 // selection, the service client's parameters and reply checks. A view
@@ -181,8 +193,10 @@ public:
 
     // Lists.
     db::Query* queryDocumentoAtual() const;
-    // Re-opens the list of the kind shown and ticks the documents of the selection.
+    // Re-opens the list of the kind shown and ticks the documents of the
+    // selection; on the NF-e tab a cancelled NF-e shows its cancellation.
     void remarcarSelecionados(db::Dataset& selecao);
+    std::function<void()> OnNFeCanceladaRemarcada;
     // The record numbers of a list in the order its grid shows them; the
     // list's own order when no view says otherwise.
     std::function<std::vector<int>(TAbaEdoc)> OrdemVisao;

@@ -152,9 +152,12 @@ void TSupplierPay::cancelarFaturamentoSupplierPay(double id_nota_fiscal)
         unidade.commit();
         nota.Close();
     } catch (const std::exception& e) {
+        // The NF-e is cancelled at the authority and in the database: it
+        // keeps its state (back in processing, a resolve would find it
+        // cancelled and run the business cancellation a second time). Only
+        // the service's cancellation is left to do, and the error says so.
         const QString mensagem = MensagemDe(e);
         unidade.rollback();
-        setarSituacaoNFeProcessamento(m_nucleo.banco(), id_nota_fiscal);
         throw Excecao(TraduzMensagemErro(mensagem));
     }
     m_nucleo.exibirLog(QStringLiteral("Supplier Pay - Cancelamento Ok"), Qt::green);

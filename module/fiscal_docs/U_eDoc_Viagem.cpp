@@ -75,22 +75,11 @@ QPushButton* botaoAba(QWidget* folha, const QString& nome, const QString& texto)
 // The CT-e ids whose SEL cell shows "1", in the grid's row order, into key list 1.
 void marcarSelecionadosGrade(ui::DataGrid& grade)
 {
-    int sel = -1, id = -1;
-    for (int c = 0; c < grade.ColumnCount(); ++c) {
-        if (grade.Columns(c).FieldName.compare(u"SEL", Qt::CaseInsensitive) == 0)
-            sel = c;
-        else if (grade.Columns(c).FieldName.compare(u"ID_CTE", Qt::CaseInsensitive) == 0)
-            id = c;
-    }
-    if (sel < 0 || id < 0)
-        return;
+    // The ticks as the grid shows them, in its order and with its filter.
     ui::DatasetModel& modelo = *grade.model();
-    for (int r = 0; r < modelo.rowCount(); ++r) {
-        if (modelo.index(r, sel).data(Qt::DisplayRole).toString() != u"1")
-            continue;
-        const QString texto = modelo.index(r, id).data(Qt::DisplayRole).toString();
-        InsereClausulaIn(1, rtl::Variant(texto.toDouble()));
-    }
+    for (int r = 0; r < modelo.rowCount(); ++r)
+        if (modelo.recordOfRow(r) >= 0 && modelo.valueAt(r, QStringLiteral("SEL")).toInt() == 1)
+            InsereClausulaIn(1, rtl::Variant(modelo.valueAt(r, QStringLiteral("ID_CTE")).toFloat()));
 }
 
 } // namespace

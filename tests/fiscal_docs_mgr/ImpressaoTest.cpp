@@ -213,16 +213,37 @@ TEST_F(ImpressaoTest, ChaveQueNaoTem44DigitosNaoNomeiaArquivo)
     Nota(1, u"A"_s, 11);
     exec(u"UPDATE KORDA_NFE.NOTA_FISCAL SET CHAVE_ACESSO = '../../etc/x' WHERE ID_NOTA_FISCAL = 1"_s);
     servico.servePrint(u"nfe"_s, u"../../etc/x"_s, Pdf(u"x"_s));
-    NoRomaneio(
-        {1},
-        [&](TF_eDoc& t) {
-            t.btnImprime->click();
-            EXPECT_EQ(Cor(t, u"Chave de acesso inválida: ../../etc/x"_s), QColor(Qt::red));
-        },
-        [&] { script.expect(u"Os Documentos "_s + Recusa); });
+    NoRomaneio({1}, [&](TF_eDoc& t) {
+        t.btnImprime->click();
+        EXPECT_EQ(Cor(t, u"Chave de acesso inválida: ../../etc/x"_s), QColor(Qt::red));
+    });
+    // The run ended on the error: no message follows it (a refusal naming
+    // no document, as the walk met it, would say nothing true).
+    EXPECT_EQ(script.pending(), 0u);
     EXPECT_TRUE(Impressoes().isEmpty());
     EXPECT_TRUE(shell.opened().isEmpty());
     EXPECT_FALSE(QFile::exists(shell.tempFolder() + u"/../../etc/x.pdf"_s));
+}
+
+// The second NF-e's print request fails on its way: the run ends with the
+// error in red, never with "printed" for what was only partly printed.
+TEST_F(ImpressaoTest, ImpressaoQueFalhaNaoTerminaComoImpressa)
+{
+    Parametros(0, 0);
+    Nota(1, u"A"_s, 11);
+    Nota(2, u"A"_s, 12);
+    servico.queue("GET", fakes::FakeDocManager::printPath(u"nfe"_s), fakes::HttpAnswer::text(u"OK"_s));
+    servico.queue("GET", fakes::FakeDocManager::printPath(u"nfe"_s),
+                  fakes::HttpAnswer::text(u"Serviço indisponível"_s, 503));
+    NoRomaneio({1, 2}, [&](TF_eDoc& t) {
+        t.btnImprime->click();
+        ASSERT_FALSE(t.nucleo().log().empty());
+        EXPECT_EQ(t.nucleo().log().back().cor, QColor(Qt::red));
+        EXPECT_TRUE(t.btnImprime->isEnabled());
+    });
+    EXPECT_EQ(Impressoes().size(), 2);
+    EXPECT_EQ(script.pending(), 0u);
+    EXPECT_FALSE(script.texts().contains(u"Documentos impressos na impressora padrão!"_s));
 }
 
 TEST_F(ImpressaoTest, CanceladaComTarjaImprimeAConferenciaMarcadaCancelado)

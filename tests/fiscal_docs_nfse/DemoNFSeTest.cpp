@@ -53,8 +53,8 @@ TEST_F(DemoNFSeTest, NFSeDaDemonstracaoEnviadaPeloMenuDoHost)
         EXPECT_TRUE(autorizada);
         return ui::mrOk;
     });
+    // The NFS-e has no boleto title: no boleto step follows the send.
     script.expectForm<TF_eDocSetaChaveNFSe>([](TF_eDocSetaChaveNFSe&) { return ui::mrCancel; });
-    script.expect(QStringLiteral("Não há boletos a serem impressos!"));
     Ex_Gerenciador_eDoc(6, hostdb::DemoNfseDigitacao);
     EXPECT_EQ(script.pending(), 0u);
     const QList<fakes::NfseStore::Request> envios = nfse.requests(fakes::NfseStore::envia);

@@ -82,6 +82,7 @@ TEnvioCancelamentoNFe TF_eDoc_Nativo::envioCancelamentoNFe()
     TEnvioCancelamentoNFe envio;
     envio.enviar = [this](const QString& chave, double id) { return enviarCancelamentoNFe(chave, id); };
     envio.xmlCancelamento = [this](const QString& chave) { return lerXmlCancelamentoNFe(chave); };
+    envio.recusaEmVermelho = true;
     if (FIs_NFCe)
         envio.marcarCupomCancelado = [this](double id) { marcarCupomNFCeCancelado(id); };
     return envio;
