@@ -172,11 +172,15 @@ TF_eDoc::TF_eDoc(db::Database* banco, std::unique_ptr<DocumentTransport> transpo
             grade->addWidget(rotuloEdoc(TabSheetNFe, QStringLiteral("lbl") + QString::fromUtf16(campo),
                                         QString::fromUtf16(titulo)),
                              linha, 0);
-            auto* e =
-                ui::create<ui::DataEdit>(TabSheetNFe, QStringLiteral("DBEdit") + QString::fromUtf16(campo));
+            const bool chave = QStringView(campo) == u"CHAVE_ACESSO";
+            auto* e = ui::create<ui::DataEdit>(TabSheetNFe,
+                                               chave ? QStringLiteral("DBText4")
+                                                     : QStringLiteral("DBEdit") + QString::fromUtf16(campo));
             e->setDataSource(m_DS_NFe.get());
             e->setDataField(QString::fromUtf16(campo));
             ui::setReadOnly(e, true);
+            if (chave)
+                DBText4 = e;
             grade->addWidget(e, linha++, 1);
         }
         GroupCancelamento = ui::create<QGroupBox>(TabSheetNFe, QStringLiteral("GroupCancelamento"));
@@ -256,6 +260,7 @@ TF_eDoc::TF_eDoc(db::Database* banco, std::unique_ptr<DocumentTransport> transpo
         DBTVNotasDestinadas->setDataSource(m_DS_NotasDestinadas.get());
         c->addWidget(DBTVNotasDestinadas);
     }
+    criaMenuChaveAcesso();
 
     // Selection bar.
     Panel4 = ui::create<QWidget>(Panel_Client, QStringLiteral("Panel4"));

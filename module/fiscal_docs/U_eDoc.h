@@ -17,7 +17,9 @@
 
 #include <memory>
 
+class QAction;
 class QCheckBox;
+class QMenu;
 class TArquivosExpedicao;
 class TBoletosFaturamento;
 class TF_eDocImpressaoBoleto;
@@ -72,6 +74,13 @@ public:
     QWidget* TabSheetMDFe = nullptr;
     QWidget* TabSheetDFe = nullptr;
     QGroupBox* GroupCancelamento = nullptr;
+    // The access keys of the NF-e and DFe tabs and the menu their click opens.
+    ui::DataEdit* DBText4 = nullptr;
+    ui::DataEdit* DBText18 = nullptr;
+    QMenu* ppChaveAcesso = nullptr;
+    QAction* CopiarChaveAcesso1 = nullptr;
+    void DBText4Click(QObject* Sender);
+    void CopiarChaveAcesso1Click(QObject* Sender);
     ui::DataGrid* DBTVRomaneio = nullptr;
     ui::DataGrid* DBTVNotasDestinadas = nullptr;
     ui::DataGrid* cxGridDBTCTeAvulso = nullptr;
@@ -513,6 +522,8 @@ private:
         TF_eDoc& f;
         ~TLimpezaRomaneio();
     };
+    void criaMenuChaveAcesso();
+    QObject* m_textoChaveMenu = nullptr; // the key text the menu was opened on
     // Marks the FS-DA entry disabled (once).
     void desabilitaFSDA();
     // The CT-e and trip tabs: grids, lists and their operations.

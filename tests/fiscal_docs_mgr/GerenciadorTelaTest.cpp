@@ -4,16 +4,22 @@
 #include "module/fiscal_docs/U_eDoc_Cliente.h"
 #include "module/framework/U_RotinasGlobais_SQL.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/DataEdit.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DatasetModel.h"
 #include "platform/ui/PageControl.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QTest>
 #include <QTextEdit>
 
 namespace {
@@ -136,6 +142,50 @@ TEST_F(TelaGerenciadorTest, DocumentoRecebidoAbreComoVisualizador)
         for (QPushButton* b : t.Panel1->findChildren<QPushButton*>())
             EXPECT_EQ(ui::isShown(b), b == t.btnPreview || b == t.btnImprime || b == t.btnExporta)
                 << b->objectName().toStdString();
+        return ui::mrOk;
+    });
+    f->gerenciarNFe(10);
+    EXPECT_EQ(script.pending(), 0u);
+}
+
+// A click on the access key of the NF-e tab, or of the DFe tab, opens
+// "Copiar Chave Acesso", which puts that tab's key on the clipboard.
+TEST_F(TelaGerenciadorTest, CopiarChaveAcessoDasAbasNFeEDFe)
+{
+    const auto copia = [](TF_eDoc& t, ui::DataEdit* texto) -> QString {
+        QGuiApplication::clipboard()->clear();
+        QTest::mouseClick(texto, Qt::LeftButton);
+        EXPECT_TRUE(t.ppChaveAcesso->isVisible());
+        EXPECT_EQ(t.ppChaveAcesso->actions().size(), 1);
+        if (t.ppChaveAcesso->actions().isEmpty())
+            return QString();
+        EXPECT_EQ(t.ppChaveAcesso->actions().first()->text(), u"Copiar Chave Acesso");
+        t.ppChaveAcesso->actions().first()->trigger();
+        t.ppChaveAcesso->hide();
+        return QGuiApplication::clipboard()->text();
+    };
+    Nota(10, QStringLiteral("A"), 123);
+    Script script;
+    {
+        auto f = Tela();
+        script.expectForm<TF_eDoc>([&](TF_eDoc& t) {
+            EXPECT_EQ(t.DBText4->text(), Chave(123));
+            EXPECT_EQ(copia(t, t.DBText4), Chave(123));
+            return ui::mrOk;
+        });
+        f->gerenciarNFe(10);
+    }
+    // The supplier's NF-e imported into an incoming invoice, shown from the workspace.
+    const QString fornecedor = QStringLiteral("35261299888777000166550010000009901000000990");
+    exec(QStringLiteral("INSERT INTO KORDA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, "
+                        "NOTA_ENTRADA, SERIE, ESPECIE, ID_NOTA_FISCAL, IMPORTADA, CHAVE_ACESSO_NFE) "
+                        "VALUES (700, 1, 990, '1', 'NFE', 10, 1, '%1')")
+             .arg(fornecedor));
+    auto f = Tela();
+    f->fncSetIdentificador(QStringLiteral("Ex_F_Nota_Entrada_Novo"));
+    script.expectForm<TF_eDoc>([&](TF_eDoc& t) {
+        EXPECT_TRUE(t.DBText18->isVisible());
+        EXPECT_EQ(copia(t, t.DBText18), fornecedor);
         return ui::mrOk;
     });
     f->gerenciarNFe(10);
