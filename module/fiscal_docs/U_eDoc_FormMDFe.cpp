@@ -141,12 +141,12 @@ db::Query& TF_eDoc::selecionarMDFe()
 
 void TF_eDoc::marcarTodosMDFe(int valor)
 {
-    valor == 1 ? m_nucleo->b_SelecionarTodosClick() : m_nucleo->b_DesmarcarTodosClick();
+    m_nucleo->marcar(TAbaEdoc::MDFe, valor);
 }
 
 void TF_eDoc::inverterSelecaoMDFe()
 {
-    m_nucleo->b_InverterSelecaoClick();
+    m_nucleo->marcar(TAbaEdoc::MDFe, -1);
 }
 
 void TF_eDoc::preparaBotoesMDFe()

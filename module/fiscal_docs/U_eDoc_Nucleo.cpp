@@ -508,34 +508,36 @@ std::optional<TAbaEdoc> EdocManagerCore::abaSelecao() const
 
 void EdocManagerCore::b_SelecionarTodosClick()
 {
-    marcar(1);
+    if (const std::optional<TAbaEdoc> aba = abaSelecao())
+        marcar(*aba, 1);
 }
 
 void EdocManagerCore::b_DesmarcarTodosClick()
 {
-    marcar(0);
+    if (const std::optional<TAbaEdoc> aba = abaSelecao())
+        marcar(*aba, 0);
 }
 
 void EdocManagerCore::b_InverterSelecaoClick()
 {
-    marcar(-1);
+    if (const std::optional<TAbaEdoc> aba = abaSelecao())
+        marcar(*aba, -1);
 }
 
-void EdocManagerCore::marcar(int modo)
+void EdocManagerCore::marcar(TAbaEdoc aba, int modo)
 {
-    const std::optional<TAbaEdoc> aba = abaSelecao();
-    db::Query* q = aba ? queryDaAba(*aba) : nullptr;
+    db::Query* q = queryDaAba(aba);
     if (!q || !q->Active())
         return;
     if (modo >= 0)
         reabre(*q);
-    const bool romaneio = *aba == TAbaEdoc::Romaneio;
+    const bool romaneio = aba == TAbaEdoc::Romaneio;
     if (romaneio)
         q->DisableControls();
     try {
         std::vector<int> registros;
         if (OrdemVisao)
-            registros = OrdemVisao(*aba);
+            registros = OrdemVisao(aba);
         else
             for (int r = 1; r <= q->RecordCount(); ++r)
                 registros.push_back(r);

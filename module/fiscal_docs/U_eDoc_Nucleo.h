@@ -206,6 +206,9 @@ public:
     void b_SelecionarTodosClick();
     void b_DesmarcarTodosClick();
     void b_InverterSelecaoClick();
+    // Ticks (1), unticks (0) or inverts (-1) the rows of a kind's list in the
+    // order its grid shows them; ticking or unticking reopens the list first.
+    void marcar(TAbaEdoc aba, int modo);
 
     // Opens the lists of an entry point; false when they have no document.
     bool abreNFe(int id_nota_fiscal);
@@ -250,7 +253,6 @@ public:
     void repeteOperacoesNFe(TAbaEdoc aba);
 
 private:
-    void marcar(int modo); // 1 all, 0 none, -1 invert
     double empresaDoDocumentoAtual() const;
     // The first column of the first row; Null without a row.
     rtl::Variant valorConsulta(const QString& sql, double id) const;

@@ -83,6 +83,7 @@ TF_eDoc_Nativo::TF_eDoc_Nativo(db::Database* banco, QWidget* AOwner)
     TimerStandBy->OnTimer = [this](QObject* s) { TimerStandByTimer(s); };
     btnContingencia->setEnabled(true);
     LigaClique(btnContingencia, [this](QObject* s) { btnContingenciaClick(s); });
+    ligaAbas();
 
     // The NF-e operations of the web-API manager talk to its service: this
     // manager's own send, resolve, e-mail, export and print come with their work.
@@ -382,8 +383,12 @@ void TF_eDoc_Nativo::gerenciarRomaneio()
         ui::setShown(Pnl_Impressao, false);
         resize(width(), 600);
     }
-    // The load list's trips and manifests (CT-e and MDF-e tabs) come with
-    // those kinds of document.
+    // The trips and manifests of the load list of the current row, on their
+    // own tabs; again at every entry, whatever load list the window last showed.
+    const int sequencial =
+        int(nucleo().Q_Romaneio().FieldByName(QStringLiteral("SEQUENCIAL_ROMANEIO")).AsInteger());
+    carregarViagemRomaneio(sequencial);
+    verificarMDFeRomaneioViagem(sequencial, 0);
     ShowModal();
 }
 

@@ -79,6 +79,17 @@ public:
     void resolverNFeFacade(db::Query& Q_Documentos) override;
     void exibirLog(const QString& texto, const QColor& cor) override { TF_eDoc::exibirLog(texto, cor); }
 
+    // The selection bar acts on the list of the tab shown (the MDF-e list
+    // through its own routines); on the NF-e, NFS-e and DFe tabs it does nothing.
+    void b_SelecionarTodosClick(QObject* Sender);
+    void b_DesmarcarTodosClick(QObject* Sender);
+    void b_InverterSelecaoClick(QObject* Sender);
+    // The user's move to the load-list, trip or MDF-e tab sets it up from
+    // the company's parameters and components.
+    void PageControl1Change(QObject* Sender);
+    void configurarAbaViagemNativo();
+    void configurarAbaRomaneioNativo();
+
     // Creation, showing and closing.
     void FormCreate();
     void FormShow(QObject* Sender);
@@ -279,7 +290,10 @@ public:
     // and its entry, modes and status, the send, resolve and states, the
     // cancellation and closing events, the preview, print, e-mail and export.
     // The driver inclusion and the observations are the shared window's.
-    void configurarAbaMDFeNativo();
+    // The MDF-e tab at the window's opening on the manifests (`entrada`: the
+    // preview, the environment and the service's status too) or when the
+    // user moves to it.
+    void configurarAbaMDFeNativo(bool entrada);
     TFormaEmissao modoEmissaoMDFe() const;
     void carregarModosMDFe();
     void alterarModoMDFe(const QString& descricao);
@@ -384,6 +398,8 @@ public:
     void atualizarListaImpressao(db::Query& selecao) override;
 
 private:
+    void ligaAbas();
+    void marcarListaMostrada(int modo); // 1 all, 0 none, -1 invert
     void ligaDocumentos();
     void ligaPosFaturamento();
     // Any load list of the selection pending the purchaser's key: the red
