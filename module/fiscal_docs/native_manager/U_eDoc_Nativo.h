@@ -167,7 +167,8 @@ public:
     // The component's "<key>-caneve.xml"; empty when it left none.
     QString lerXmlCancelamentoNFe(const QString& chave) const;
     TEnvioCancelamentoNFe envioCancelamentoNFe();
-    // The stored cancellation of an NF-e the authority holds cancelled.
+    // The stored cancellation of an NF-e the authority holds cancelled, with
+    // the authority's reply as its cancellation XML.
     void gravarNFeCancelada(const TRetornoManager& retorno);
     // NFC-e cancellation: the event goes through the NFC-e component of
     // the NFC-e shown (the NF-e component otherwise), and the coupon of its
@@ -430,7 +431,8 @@ private:
     void ligaImpressaoEmail();
     // One NF-e's DANFE (or DANFC-e) as PDF in the temporary folder.
     QString exportarDanfe(const QString& chave, const QString& xml);
-    // The XML stored with the selection row's note (`ARQUIVO_NFE`).
+    // The XML stored with the selection row's note (`ARQUIVO_NFE`), or an
+    // NFC-e's on its point-of-sale coupon (`XML_SEFAZ`) when the note has none.
     QString xmlGravadoNFe(db::Query& linha) const;
     // The XML stored with the selection row's CT-e (`ARQUIVO_CTE`).
     QString xmlGravadoCTe(db::Query& linha) const;

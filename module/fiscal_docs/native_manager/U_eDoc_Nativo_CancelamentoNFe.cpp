@@ -154,7 +154,11 @@ TRetornoManager TF_eDoc_Nativo::enviarCancelamentoNFe(const QString& chave, doub
 
 void TF_eDoc_Nativo::gravarNFeCancelada(const TRetornoManager& retorno)
 {
-    TCancelamentoNFe(nucleo(), envioCancelamentoNFe())
+    // Found cancelled by a send or a resolve: the authority's reply that
+    // says so is the cancellation kept (this window sent no event for it).
+    TEnvioCancelamentoNFe envio = envioCancelamentoNFe();
+    envio.xmlCancelamento = [xml = retorno.xmlDestinatario](const QString&) { return xml; };
+    TCancelamentoNFe(nucleo(), std::move(envio))
         .setarSituacaoNFeCancelada(retorno.chaveAcesso, retorno.protocoloCancelamento,
                                    retorno.dataCancelamento, retorno.id_documento);
 }
