@@ -181,7 +181,8 @@ TEST_F(NFSeNativoTest, EmailGoesOncePerBillingAddressWithTheSameHandle)
         MarcaTodas(f);
         f.btnReenvia->click();
         EXPECT_TRUE(f.btnEnvia->isEnabled());
-        cor = Cor(f, QStringLiteral("Email enviado! Nota: 12 ! Destinatário :CLIENTE DESTINO"));
+        // The service's reply whole, then the note and the recipient.
+        cor = Cor(f, QStringLiteral("OK,Email enviado! Nota: 12 ! Destinatário :CLIENTE DESTINO"));
     });
     const QList<NfseStore::Request> emails = nfse.requests(NfseStore::email);
     ASSERT_EQ(emails.size(), 2);
