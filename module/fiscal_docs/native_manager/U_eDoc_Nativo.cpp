@@ -260,7 +260,9 @@ void TF_eDoc_Nativo::layoutSomenteImpressao()
     ui::setShown(Panel1, false);
     ui::setShown(Pnl_Impressao, true);
     ui::setShown(pnlVerificaCertificado, false);
-    BtnCancelaFormulario->setEnabled(false);
+    // The form's own cancellation only for the load list's invoices, as
+    // after every printed-note cancellation.
+    habilitaControlesImpressao(true, false);
     resize(width(), 607 - Panel1->sizeHint().height());
 }
 
