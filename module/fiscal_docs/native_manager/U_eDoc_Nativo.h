@@ -395,7 +395,15 @@ public:
     void imprimeNotaLayout(db::Query& selecao) { imprimirNotasFormulario(selecao); }
     bool validarSelecaoImpressao() { return validarSelecaoImpressaoNotas(); }
     void setarNotaImpressa(double id_nota_fiscal) { setarSituacaoNotaImpressa(id_nota_fiscal); }
-    bool ImprimeAbastecimentoViagem() const override { return true; }
+    // The trip documents through either of the manager's interfaces (the
+    // factory's too): the freight letters and the fuel orders of the
+    // selected CT-e.
+    bool ImprimeDocumentosViagem() const override { return true; }
+    void imprimeCartaFrete(bool p_imprimir) override { TF_eDoc::imprimeCartaFrete(p_imprimir); }
+    void previewAbastecimentoViagem(bool p_imprimir) override
+    {
+        TF_eDoc::previewAbastecimentoViagem(p_imprimir);
+    }
     void atualizarListaImpressao(db::Query& selecao) override;
 
 private:
