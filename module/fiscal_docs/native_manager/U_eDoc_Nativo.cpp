@@ -183,8 +183,11 @@ void TF_eDoc_Nativo::cmbImpressorasCloseUp(QObject*)
 
 void TF_eDoc_Nativo::carregarPreferenciasUsuario()
 {
-    // The row is read for the documents' printing; this manager never stores it.
+    // The row is read for the documents' printing; this manager never stores
+    // it. A user without one gets a row started with its key drawn at once.
     m_preferencia = carregarPreferenciaImpressao(nucleo().banco());
+    if (!m_preferencia.existe)
+        m_preferencia.id = ProximoSequencial(QStringLiteral("KORDA.SQ_USUARIO_PREFERENCIAS"));
 }
 
 // Creation, showing and closing.
