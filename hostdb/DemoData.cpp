@@ -23,6 +23,7 @@
 #include "hostdb/NativoDemoData.h"
 #include "hostdb/NativoDocumentosDemoData.h"
 #include "hostdb/NativoMDFeDemoData.h"
+#include "hostdb/NativoRomaneioDemoData.h"
 #include "hostdb/ImportacaoXmlDemoData.h"
 #include "hostdb/ImpostosDemoData.h"
 #include "hostdb/ImpressaoDemoData.h"
@@ -160,6 +161,7 @@ void registerDemoData()
     registerNfseDemoData();
     registerNfseNativoDemoData();
     registerNativoDocumentosDemoData();
+    registerNativoRomaneioDemoData();
     registerFormularioDemoData();
     registerGerenciadorGadoDemoData();
 }

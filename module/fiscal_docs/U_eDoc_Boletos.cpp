@@ -315,7 +315,10 @@ void TBoletosFaturamento::enviarBoletosServico()
     abrirNotasBoleto();
     abrirParametrosBoleto();
     db::Query& p = *m_parametros;
-    // Each title without a number gets one; one that cannot is named and the
+    // Each title without a number gets one, and only those: a title that has
+    // its number keeps it, for the bank may already hold its boleto under it
+    // (renumbering every title when the first lacks one would give a
+    // registered boleto a second number). One that cannot is named and the
     // service reports it with the batch.
     bool numerou = false;
     for (p.First(); !p.Eof(); p.Next()) {

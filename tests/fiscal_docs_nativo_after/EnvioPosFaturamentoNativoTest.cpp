@@ -283,6 +283,20 @@ TEST_F(PosFaturamentoNativoTest, ValidacaoDoSupplierPayRecusadaParaOEnvio)
     EXPECT_EQ(Supplier(), QStringList{QStringLiteral("REVALIDARPREAUTORIZACAO 700")});
 }
 
+// A customer analysed by Supplier Pay (form 2) whose credit-analysis type
+// has no row is still validated before the send.
+TEST_F(PosFaturamentoNativoTest, ClienteSupplierPaySemTipoCadastradoTambemEValidado)
+{
+    exec(QStringLiteral("DELETE FROM KORDA_FIN.TIPO_ANALISE_CREDITO"));
+    Venda(700, 4321);
+    hostdb::failSupplierPay(static_cast<sqlite3*>(banco->Handle()), QStringLiteral("REVALIDARPREAUTORIZACAO"),
+                            700, QStringLiteral("Pré-autorização vencida"));
+    NaAbaRomaneio();
+    tela->enviarNFeFacade(Selecao());
+    EXPECT_EQ(Supplier(), QStringList{QStringLiteral("REVALIDARPREAUTORIZACAO 700")});
+    EXPECT_EQ(Situacao(700), u"D");
+}
+
 // The resolve bills at Supplier Pay what it settled; an FS-DA invoice still
 // in processing only when its credit-analysis type sends FS-DA invoices.
 TEST_F(PosFaturamentoNativoTest, ResolveFaturaNoSupplierPayENotaFSDAEmProcessamentoSoComOParametro)
