@@ -7,13 +7,17 @@
 
 namespace hostdb {
 
+QString chaveDemoMDFeNativo(int numero, int id)
+{
+    const QString chave = QStringLiteral("4126121234567800027658001") +
+                          QString::number(numero).rightJustified(9, u'0') + QStringLiteral("1") +
+                          QString::number(id).rightJustified(8, u'0');
+    return chave + rtl::modulo11(chave, 9, false);
+}
+
 void fillNativoMDFeDemoData(db::Database& d)
 {
-    // State 41, model 58, series 1, number 7201, normal emission.
-    QString chave = QStringLiteral("4126121234567800027658001") +
-                    QString::number(7201).rightJustified(9, u'0') + QStringLiteral("1") +
-                    QString::number(DemoMDFeNativo).rightJustified(8, u'0');
-    chave += rtl::modulo11(chave, 9, false);
+    const QString chave = chaveDemoMDFeNativo(7201, DemoMDFeNativo);
     d.Execute(QStringLiteral("UPDATE KORDA_MAT.ESTADO SET FUSO_HORARIO = '-03:00' WHERE UF = 'PR'"));
     d.Execute(QStringLiteral("INSERT INTO KORDA_FIN.CIDADE (ID_CIDADE, DESCRICAO, UF, CODIGO_MUNICIPIO_IBGE) "
                              "VALUES (4106902, 'CURITIBA', 'PR', 4106902)"));

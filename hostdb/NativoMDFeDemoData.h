@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 namespace db {
 class Database;
 }
@@ -10,6 +12,9 @@ namespace hostdb {
 // manager's MDF-e tab: it carries the authorised NF-e 7101 from Curitiba to
 // Curitiba, issued through the MDF-e component.
 inline constexpr int DemoMDFeNativo = 9201;
+// Company 7's MDF-e key (state 41, model 58, series 1, normal emission)
+// of the manifest's number, its numeric code the manifest's id.
+QString chaveDemoMDFeNativo(int numero, int id);
 void registerNativoMDFeDemoData();
 void fillNativoMDFeDemoData(db::Database& database);
 

@@ -5,7 +5,6 @@
 #include "hostdb/HostDb.h"
 #include "hostdb/NativoDemoData.h"
 #include "hostdb/NativoMDFeDemoData.h"
-#include "platform/rtl/CheckDigits.h"
 
 namespace hostdb {
 
@@ -46,9 +45,8 @@ void cteDaViagem(db::Database& d, int id, int numero, const char* situacao, int 
 void fillNativoRomaneioDemoData(db::Database& d)
 {
     // NF-e 7102 on the load list, with the item its text needs.
-    run(d,
-        "UPDATE KORDA_NFE.NOTA_FISCAL SET NATUREZA_OPERACAO = 'VENDA', FINALIDADE_EMISSAO = 1, "
-        "FORMA_PGTO_SEFAZ = '01' WHERE ID_NOTA_FISCAL = 9102");
+    run(d, "UPDATE KORDA_NFE.NOTA_FISCAL SET NATUREZA_OPERACAO = 'VENDA', FINALIDADE_EMISSAO = 1, "
+           "FORMA_PGTO_SEFAZ = '01' WHERE ID_NOTA_FISCAL = 9102");
     run(d,
         "INSERT INTO KORDA_NFE.ITEM_NOTA (ID_ITEM_NOTA, ID_NOTA_FISCAL, NUMERO_ITEM, CODIGO_PRODUTO, "
         "DESCRICAO, CFOP, UNIDADE_MEDIDA, QUANTIDADE, VALOR_UNITARIO, TOTAL_ITEM, ORIGEM, CST_ICMS) "
@@ -71,29 +69,23 @@ void fillNativoRomaneioDemoData(db::Database& d)
         "INSERT INTO KORDA_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, CPF_CNPJ, ENDERECO, CIDADE, UF, "
         "TELEFONE) VALUES (9761, 9761, 'Transportes Serra Verde Ltda', '76543210000198', "
         "'Rod. BR-277, km 85', 'Curitiba', 'PR', '(41) 3333-0277')");
-    run(d,
-        "INSERT INTO KORDA_VEN.TRANSPORTADORA (SEQUENCIAL_TRANSPORTADORA, RAZAO_SOCIAL, CGC, ID_ENTIDADE) "
-        "VALUES (9761, 'Transportes Serra Verde Ltda', '76543210000198', 9761)");
+    run(d, "INSERT INTO KORDA_VEN.TRANSPORTADORA (SEQUENCIAL_TRANSPORTADORA, RAZAO_SOCIAL, CGC, ID_ENTIDADE) "
+           "VALUES (9761, 'Transportes Serra Verde Ltda', '76543210000198', 9761)");
     run(d,
         "INSERT INTO KORDA_FIS.CTE_VIAGEM (ID_CTE_VIAGEM, CODIGO_EMPRESA, EMITENTE_ID_ENTIDADE, "
         "DATA_EMISSAO, SUBCONTRATACAO) VALUES (:v, 7, 9701, TRUNC(SYSDATE), 1)",
         {DemoRomaneioNativo});
     cteDaViagem(d, 9761, 7803, "A", 97601);
     cteDaViagem(d, 9762, 7804, "D", 97602);
-    run(d,
-        "UPDATE KORDA_FIS.CTE SET SUBCONTRATADO_ID_ENTIDADE = 9761, NUMERO_PROTOCOLO = '141260000078031', "
-        "DATA_AUTORIZACAO = SYSDATE - 0.5 WHERE ID_CTE = 9761");
-    run(d,
-        "INSERT INTO KORDA_FIS.CTE_CARTA_FRETE (SEQUENCIAL_CARTA_FRETE, ID_CTE, VALOR_SUBCONTRATACAO, "
-        "TOTAL_SUBCONTRATACAO, QUANTIDADE_ENTREGUE, PERCENTUAL_TOLERANCIA, TIPO_TOLERANCIA, "
-        "OUTROS_DESCONTOS, SUBCONTRATADO_ADIANTAMENTO) VALUES (9761, 9761, 420.00, 420.00, 24.494, 0.5, "
-        "'P', 0, 150.00)");
+    run(d, "UPDATE KORDA_FIS.CTE SET SUBCONTRATADO_ID_ENTIDADE = 9761, NUMERO_PROTOCOLO = '141260000078031', "
+           "DATA_AUTORIZACAO = SYSDATE - 0.5 WHERE ID_CTE = 9761");
+    run(d, "INSERT INTO KORDA_FIS.CTE_CARTA_FRETE (SEQUENCIAL_CARTA_FRETE, ID_CTE, VALOR_SUBCONTRATACAO, "
+           "TOTAL_SUBCONTRATACAO, QUANTIDADE_ENTREGUE, PERCENTUAL_TOLERANCIA, TIPO_TOLERANCIA, "
+           "OUTROS_DESCONTOS, SUBCONTRATADO_ADIANTAMENTO) VALUES (9761, 9761, 420.00, 420.00, 24.494, 0.5, "
+           "'P', 0, 150.00)");
 
     // MDF-e 7202 (typing) of the load list.
-    QString chave = QStringLiteral("4126121234567800027658001") +
-                    QString::number(7202).rightJustified(9, u'0') + QStringLiteral("1") +
-                    QString::number(9202).rightJustified(8, u'0');
-    chave += rtl::modulo11(chave, 9, false);
+    const QString chave = chaveDemoMDFeNativo(7202, 9202);
     run(d,
         "INSERT INTO KORDA_FIS.MDFE (ID_MDFE, CODIGO_EMPRESA, SITUACAO_MDFE, SITUACAO_FECHAMENTO, "
         "MODELO_CODIGO_DOCUMENTO, SERIE, NUMERO_MDFE, CHAVE_ACESSO, CHAVE_ACESSO_DIGITO, TIPO_AMBIENTE, "
@@ -107,10 +99,9 @@ void fillNativoRomaneioDemoData(db::Database& d)
         "'KORDA 1.0', 'PR', 'PR', '12345678000276', 'Korda Demonstração - Filial Curitiba', 'PR', 41, "
         "4106902, 'Curitiba', 1, 612.35, '01', 24.494, :r, 'DEMO')",
         {chave, chave.right(1), DemoRomaneioNativo});
-    run(d,
-        "INSERT INTO KORDA_FIS.MDFE_DOCUMENTO (ID_MDFE_DOCUMENTO, ID_MDFE, MODELO_TIPO, "
-        "MUNICIPIO_DESCARREGAMENTO_ID, ID_NOTA_FISCAL, CHAVE_ACESSO) SELECT 92021, 9202, 3, 4106902, "
-        "ID_NOTA_FISCAL, CHAVE_ACESSO FROM KORDA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9102");
+    run(d, "INSERT INTO KORDA_FIS.MDFE_DOCUMENTO (ID_MDFE_DOCUMENTO, ID_MDFE, MODELO_TIPO, "
+           "MUNICIPIO_DESCARREGAMENTO_ID, ID_NOTA_FISCAL, CHAVE_ACESSO) SELECT 92021, 9202, 3, 4106902, "
+           "ID_NOTA_FISCAL, CHAVE_ACESSO FROM KORDA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9102");
 }
 
 void registerNativoRomaneioDemoData()

@@ -1,4 +1,4 @@
-#include "tests/fiscal_docs_nativo/EnvioNFeNativoFixture.h"
+#include "NFCeNativoFixture.h"
 
 #include <QPushButton>
 
@@ -6,31 +6,15 @@ namespace {
 
 using Script = ui::testing::DialogScript;
 
-// Company 1's NFC-e 1 (model 65, number 4321) authorised at the point of
-// sale: its authority's XML is on coupon 300 (through outgoing invoice 7000),
-// none on the note.
-class ImpressaoNFCeNativoTest : public EnvioNFeNativoTest {
+// The NFC-e of the fixture authorised at the point of sale: its
+// authority's XML is on its coupon, none on the note.
+class ImpressaoNFCeNativoTest : public NFCeNativoTest {
 protected:
     void SetUp() override
     {
-        EnvioNFeNativoTest::SetUp();
-        exec(QStringLiteral("INSERT INTO KORDA_FIS.MODELO_DOCUMENTO_EFD (ID_MODELO_DOCUMENTO_EFD, CODIGO, "
-                            "DESCRICAO, ELETRONICO) VALUES (65, '65', 'NFC-e', 1)"));
-        NotaComItem(1, 4321, QStringLiteral("A"));
-        exec(QStringLiteral("UPDATE KORDA_NFE.NOTA_FISCAL SET ID_MODELO_DOCUMENTO_EFD = 65, CHAVE_ACESSO = "
-                            "'%1' WHERE ID_NOTA_FISCAL = 1")
-                 .arg(ChaveNFCe()));
-        exec(QStringLiteral(
-            "INSERT INTO KORDA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, "
-            "NOTA_SAIDA, ID_NOTA_FISCAL, SITUACAO, ID_CUPOM) VALUES (7000, 1, 7000, 1, 'I', 300)"));
-        exec(QStringLiteral("INSERT INTO KORDA_PDV.CUPOM (ID_CUPOM, CODIGO_EMPRESA, NUMERO_CUPOM, "
-                            "CHAVE_ACESSO, SITUACAO, XML_SEFAZ) VALUES (300, 1, 4321, '%1', 'A', '%2')")
-                 .arg(ChaveNFCe(), XmlCupom()));
-    }
-    static QString ChaveNFCe()
-    {
-        QString chave = Chave(4321);
-        return chave.replace(20, 2, QStringLiteral("65"));
+        NFCeNativoTest::SetUp();
+        exec(QStringLiteral("UPDATE KORDA_PDV.CUPOM SET XML_SEFAZ = '%1' WHERE ID_CUPOM = 300")
+                 .arg(XmlCupom()));
     }
     static QString XmlCupom()
     {
