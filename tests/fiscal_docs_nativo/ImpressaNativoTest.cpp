@@ -2,6 +2,7 @@
 
 #include "hostdb/standins/EpecStandIns.h"
 #include "module/fiscal_docs/U_eDocCancelamento.h"
+#include "module/framework/U_RotinasGlobais_SQL.h"
 #include "platform/ui/Controls.h"
 
 #include <QPlainTextEdit>
