@@ -1107,8 +1107,11 @@ void TF_eDoc::dadosCancelamento(const QString& justificativa, const QString& mot
 
 QString TF_eDoc::impressoraSelecionada() const
 {
-    return ::impressoraSelecionada(CheckUtilizaImpressaoEdoc->isChecked(),
-                                   ComboBoxImpressoras->currentIndex(), ComboBoxImpressoras->currentText());
+    // The preference row is edited from the window's show to its close:
+    // while it is open the user has one, stored yet or not.
+    TPreferenciaImpressao preferencia = m_preferencia;
+    preferencia.existe = true;
+    return impressoraDocumentoEdoc(preferencia, ComboBoxImpressoras->currentIndex());
 }
 
 void TF_eDoc::operacao(TOperacaoEdoc op)

@@ -835,8 +835,3 @@ void validarDataFaturamento(const QString& dataFaturamento, const QString& dataS
         recusa(QStringLiteral("A Data Movimento ") + dataSaida +
                QStringLiteral(" maior que a Data do Faturamento ") + dataFaturamento);
 }
-
-QString impressoraSelecionada(bool utilizaImpressaoEdoc, int indiceEscolhido, const QString& texto)
-{
-    return utilizaImpressaoEdoc && indiceEscolhido > 0 ? texto : QString();
-}

@@ -274,8 +274,3 @@ private:
 // The invoicing-date check of a document: returns, or shows its refusal and
 // aborts silently.
 void validarDataFaturamento(const QString& dataFaturamento, const QString& dataSaida, double codigoEmpresa);
-
-// The printer the manager names to the service: the chosen entry when the
-// box is ticked and the entry is not the list's first (the service's
-// default printer); otherwise none.
-QString impressoraSelecionada(bool utilizaImpressaoEdoc, int indiceEscolhido, const QString& texto);
