@@ -134,6 +134,19 @@ TEST_F(TransportadoraTest, ChaveGuardadaQueNaoEChaveNaoNomeiaArquivo)
     EXPECT_TRUE(Mensagens()[0].contains(u"     Nota: 102\r\n"));
 }
 
+// The expedition file goes to the customer for every invoice sent, also for
+// one issued in contingency and still processing (FS-DA).
+TEST_F(ExpedicaoTest, NotaEmContingenciaTambemRecebeOArquivo)
+{
+    Venda(661, QStringLiteral("P"));
+    exec(QStringLiteral("UPDATE KORDA_NFE.NOTA_FISCAL SET FORMA_EMISSAO = 5 WHERE ID_NOTA_FISCAL = 661"));
+    Caixa(1, 661, 1, 12.5);
+    Layout(QStringLiteral("I"), {{QStringLiteral("CODIGO_PRODUTO"), QStringLiteral("XXXX")},
+                                 {QStringLiteral("PESO"), QStringLiteral("990,0")}});
+    Envia();
+    EXPECT_EQ(Anexos(), QStringList{QStringLiteral("FR01|12,5\r\n")});
+}
+
 TEST_F(TransportadoraTest, TransportadoraNaoMarcadaNaoRecebe)
 {
     exec(QStringLiteral("UPDATE KORDA_VEN.TRANSPORTADORA SET ENVIAR_EMAIL_TRANSPORTADORA = 0"));
