@@ -217,6 +217,24 @@ TEST_F(DocumentosTest, ValePalletQuatroViasDuasPorPaginaELogoUmaVez)
     EXPECT_EQ(relatorios.ppImage9->picture.size(), QSize(4, 4));
 }
 
+// With both sales of the load list ticked, the pallet vouchers printed are
+// those of the last selected invoice.
+TEST_F(DocumentosTest, ValePalletDaUltimaNotaSelecionada)
+{
+    DuasVendasNoRomaneio();
+    exec(u"UPDATE KORDA_MAT.NOTA_SAIDA SET QUANTIDADE_PALLET = 12"_s);
+    LayoutDuplicata(QString());
+    script.expect(Baixados).ofType(ui::mtWarning);
+    QString nota;
+    script.expectForm<TF_Preview>([&](TF_Preview&) {
+        nota = tela->relatoriosDocumentos().Q_ValePallet.FieldByName(u"NUMERO_DOCUMENTO"_s).AsString();
+        return ui::mrOk;
+    });
+    Documentos();
+    EXPECT_EQ(script.pending(), 0u);
+    EXPECT_EQ(nota, u"102");
+}
+
 TEST_F(DocumentosTest, TermoDeCompromisso)
 {
     DuasVendasNoRomaneio();
