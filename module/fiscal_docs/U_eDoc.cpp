@@ -920,11 +920,11 @@ TNFe TF_eDoc::gerenciarNFe(int id_nota_fiscal)
 
 void TF_eDoc::fechaQuerys()
 {
-    for (TAbaEdoc aba : {TAbaEdoc::NFe, TAbaEdoc::Romaneio, TAbaEdoc::DFe, TAbaEdoc::CTe, TAbaEdoc::Viagem})
-        if (db::Query* q = m_nucleo->queryDaAba(aba))
+    // Every open query of the window: the core's and the form's own.
+    m_nucleo->fechaConsultas();
+    for (db::Query* q : {m_Q_ObservacoesMDFe.get(), m_Q_VerificaFat_NFe_CTe.get(), m_Q_Observacoes.get()})
+        if (q && q->Active())
             q->Close();
-    m_nucleo->Q_Parametros().Close();
-    m_nucleo->Q_ParametrosVendas().Close();
 }
 
 TF_eDoc::TLimpezaRomaneio::~TLimpezaRomaneio()

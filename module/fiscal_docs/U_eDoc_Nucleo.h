@@ -143,6 +143,8 @@ public:
     db::Query& selecionarNFe(TAbaEdoc aba);
     // The list query of a kind (nullptr for the kinds no list is built for yet).
     db::Query* queryDaAba(TAbaEdoc aba) const;
+    // Closes every query of the core that is open.
+    void fechaConsultas();
 
     // Tabs.
     void mostraAba(TAbaEdoc aba, bool visivel);

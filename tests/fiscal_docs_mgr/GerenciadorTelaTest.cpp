@@ -391,6 +391,25 @@ TEST_F(RomaneioGerenciadorTest, DataDeFaturamentoConfereAsNotasEmEmissaoNormal)
     EXPECT_EQ(enviados, 0);
 }
 
+// After the clerk sent from the load-list window, closing it leaves no query
+// of the window open: the list and the selection sent.
+TEST_F(RomaneioGerenciadorTest, AoSairFechaTodasAsConsultasDaTela)
+{
+    Romaneio(2, 2);
+    Script script;
+    auto f = Tela();
+    f->nucleo().defineOperacao(TAbaEdoc::Romaneio, TOperacaoEdoc::Envia, [&] { f->selecionarNFe(); });
+    script.expectForm<TF_eDoc>([](TF_eDoc& t) {
+        t.btnEnvia->click();
+        EXPECT_TRUE(t.nucleo().Q_NFeSelecionada().Active());
+        return ui::mrOk;
+    });
+    f->gerenciarRomaneio();
+    EXPECT_EQ(script.pending(), 0u);
+    EXPECT_FALSE(f->nucleo().Q_Romaneio().Active());
+    EXPECT_FALSE(f->nucleo().Q_NFeSelecionada().Active());
+}
+
 TEST_F(TelaGerenciadorTest, LogColoreENegritaForaDoPreto)
 {
     auto f = Tela();
