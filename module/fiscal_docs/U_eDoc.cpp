@@ -1038,8 +1038,8 @@ void TF_eDoc::gerenciaReenvioemails(db::Query& Q_Documentos)
 void TF_eDoc::exportarXmlFacade()
 {
     const TReabilitaBotoesEdoc reabilita{*m_nucleo};
-    // The received document's export (the incoming-invoice viewer) comes
-    // with the received-document handling, not part of this manager yet.
+    // The received document's export is the DFe tab's own operation
+    // (defineOperacoesImpressao).
     db::Query& selecao = selecionarNFe();
     verificaSelecaoExportaXml(selecao);
     if (ui::MessageDlg(QStringLiteral("Deseja realmente Exportar o XML?"), ui::mtConfirmation, ui::mbYesNo) !=
