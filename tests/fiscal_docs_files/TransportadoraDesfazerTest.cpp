@@ -211,6 +211,16 @@ protected:
                             "SEQUENCIAL_ROMANEIO, SITUACAO) VALUES (%1, %1, 9100, 'F')")
                  .arg(pedido));
     }
+    // The load list reopened with the invoice's tick set.
+    void Marca(int nota, int sel)
+    {
+        ASSERT_TRUE(nucleo().abreRomaneio());
+        db::Query& r = nucleo().Q_Romaneio();
+        ASSERT_TRUE(r.Locate(QStringLiteral("ID_NOTA_FISCAL"), {rtl::Variant(nota)}));
+        r.Edit();
+        r.FieldByName(QStringLiteral("SEL")).SetValue(rtl::Variant(sel));
+        r.Post();
+    }
 };
 
 TEST_F(DesfazerTest, CadaPedidoDesfeitoDevolveAsUnidadesDoICMSST)
@@ -270,12 +280,7 @@ TEST_F(DesfazerTest, ReentregaNaoMarcadaPerguntaENaoCancela)
 {
     exec(QStringLiteral("UPDATE KORDA_VEN.PEDIDO SET REENTREGA = 1 WHERE SEQUENCIAL_PEDIDO = 802"));
     EntregaFechada(802);
-    ASSERT_TRUE(nucleo().abreRomaneio());
-    db::Query& r = nucleo().Q_Romaneio();
-    ASSERT_TRUE(r.Locate(QStringLiteral("ID_NOTA_FISCAL"), {rtl::Variant(802)}));
-    r.Edit();
-    r.FieldByName(QStringLiteral("SEL")).SetValue(rtl::Variant(0));
-    r.Post();
+    Marca(802, 0);
     Script script;
     script.expect(QStringLiteral("Deseja desfazer o faturamento da(s) nota(s) selecionada(s)?"))
         .answer(ui::mrYes);
@@ -318,12 +323,7 @@ TEST_F(DesfazerTest, ReentregaAutorizadaTemOFaturamentoDesfeito)
     exec(QStringLiteral("UPDATE KORDA_VEN.PEDIDO SET REENTREGA = 1 WHERE SEQUENCIAL_PEDIDO = 802"));
     exec(QStringLiteral("UPDATE KORDA_NFE.NOTA_FISCAL SET SITUACAO = 'A' WHERE ID_NOTA_FISCAL = 802"));
     EntregaFechada(802);
-    ASSERT_TRUE(nucleo().abreRomaneio());
-    db::Query& r = nucleo().Q_Romaneio();
-    ASSERT_TRUE(r.Locate(QStringLiteral("ID_NOTA_FISCAL"), {rtl::Variant(802)}));
-    r.Edit();
-    r.FieldByName(QStringLiteral("SEL")).SetValue(rtl::Variant(1));
-    r.Post();
+    Marca(802, 1);
     Script script;
     script.expect(QStringLiteral("Deseja desfazer o faturamento da(s) nota(s) selecionada(s)?"))
         .answer(ui::mrYes);
