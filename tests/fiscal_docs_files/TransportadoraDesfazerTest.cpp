@@ -211,6 +211,19 @@ protected:
                             "SEQUENCIAL_ROMANEIO, SITUACAO) VALUES (%1, %1, 9100, 'F')")
                  .arg(pedido));
     }
+    // "Desfazer" confirmed: both orders of the load list undone, in order.
+    void DesfazOsDois()
+    {
+        Script script;
+        script.expect(QStringLiteral("Deseja desfazer o faturamento da(s) nota(s) selecionada(s)?"))
+            .answer(ui::mrYes);
+        script.expect(QStringLiteral("Processamento Concluído!")).ofType(ui::mtInformation);
+        tela->btnDesfazer->click();
+        EXPECT_EQ(script.pending(), 0u);
+        EXPECT_EQ(hostdb::expedicaoCalls(handle()),
+                  (QStringList{QStringLiteral("DESFAZER_FATURAMENTO 9100 801"),
+                               QStringLiteral("DESFAZER_FATURAMENTO 9100 802")}));
+    }
     // The load list reopened with the invoice's tick set.
     void Marca(int nota, int sel)
     {
@@ -225,15 +238,7 @@ protected:
 
 TEST_F(DesfazerTest, CadaPedidoDesfeitoDevolveAsUnidadesDoICMSST)
 {
-    Script script;
-    script.expect(QStringLiteral("Deseja desfazer o faturamento da(s) nota(s) selecionada(s)?"))
-        .answer(ui::mrYes);
-    script.expect(QStringLiteral("Processamento Concluído!")).ofType(ui::mtInformation);
-    tela->btnDesfazer->click();
-    EXPECT_EQ(script.pending(), 0u);
-    EXPECT_EQ(hostdb::expedicaoCalls(handle()),
-              (QStringList{QStringLiteral("DESFAZER_FATURAMENTO 9100 801"),
-                           QStringLiteral("DESFAZER_FATURAMENTO 9100 802")}));
+    DesfazOsDois();
     EXPECT_EQ(Restantes(), QString());
     // Invoice 900 keeps its rows, with the entry's 10 - 3 units available.
     EXPECT_EQ(Controles(), u"2:7");
@@ -324,15 +329,7 @@ TEST_F(DesfazerTest, ReentregaAutorizadaTemOFaturamentoDesfeito)
     exec(QStringLiteral("UPDATE KORDA_NFE.NOTA_FISCAL SET SITUACAO = 'A' WHERE ID_NOTA_FISCAL = 802"));
     EntregaFechada(802);
     Marca(802, 1);
-    Script script;
-    script.expect(QStringLiteral("Deseja desfazer o faturamento da(s) nota(s) selecionada(s)?"))
-        .answer(ui::mrYes);
-    script.expect(QStringLiteral("Processamento Concluído!")).ofType(ui::mtInformation);
-    tela->btnDesfazer->click();
-    EXPECT_EQ(script.pending(), 0u);
-    EXPECT_EQ(hostdb::expedicaoCalls(handle()),
-              (QStringList{QStringLiteral("DESFAZER_FATURAMENTO 9100 801"),
-                           QStringLiteral("DESFAZER_FATURAMENTO 9100 802")}));
+    DesfazOsDois();
 }
 
 TEST_F(DesfazerTest, SemItensReclassificadosOWebhookNaoEhChamado)
