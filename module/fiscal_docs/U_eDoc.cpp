@@ -920,11 +920,11 @@ TNFe TF_eDoc::gerenciarNFe(int id_nota_fiscal)
 
 void TF_eDoc::fechaQuerys()
 {
-    for (TAbaEdoc aba : {TAbaEdoc::NFe, TAbaEdoc::Romaneio, TAbaEdoc::DFe, TAbaEdoc::CTe, TAbaEdoc::Viagem})
-        if (db::Query* q = m_nucleo->queryDaAba(aba))
+    // Every open query of the window: the core's and the form's own.
+    m_nucleo->fechaConsultas();
+    for (db::Query* q : {m_Q_ObservacoesMDFe.get(), m_Q_VerificaFat_NFe_CTe.get(), m_Q_Observacoes.get()})
+        if (q && q->Active())
             q->Close();
-    m_nucleo->Q_Parametros().Close();
-    m_nucleo->Q_ParametrosVendas().Close();
 }
 
 TF_eDoc::TLimpezaRomaneio::~TLimpezaRomaneio()
@@ -1038,8 +1038,8 @@ void TF_eDoc::gerenciaReenvioemails(db::Query& Q_Documentos)
 void TF_eDoc::exportarXmlFacade()
 {
     const TReabilitaBotoesEdoc reabilita{*m_nucleo};
-    // The received document's export (the incoming-invoice viewer) comes
-    // with the received-document handling, not part of this manager yet.
+    // The received document's export is the DFe tab's own operation
+    // (defineOperacoesImpressao).
     db::Query& selecao = selecionarNFe();
     verificaSelecaoExportaXml(selecao);
     if (ui::MessageDlg(QStringLiteral("Deseja realmente Exportar o XML?"), ui::mtConfirmation, ui::mbYesNo) !=
@@ -1107,8 +1107,11 @@ void TF_eDoc::dadosCancelamento(const QString& justificativa, const QString& mot
 
 QString TF_eDoc::impressoraSelecionada() const
 {
-    return ::impressoraSelecionada(CheckUtilizaImpressaoEdoc->isChecked(),
-                                   ComboBoxImpressoras->currentIndex(), ComboBoxImpressoras->currentText());
+    // The preference row is edited from the window's show to its close:
+    // while it is open the user has one, stored yet or not.
+    TPreferenciaImpressao preferencia = m_preferencia;
+    preferencia.existe = true;
+    return impressoraDocumentoEdoc(preferencia, ComboBoxImpressoras->currentIndex());
 }
 
 void TF_eDoc::operacao(TOperacaoEdoc op)

@@ -139,9 +139,6 @@ void TArquivosExpedicao::enviarArquivosExpedicao(db::Query& selecao)
     bool configurado = false;
     for (selecao.First(); !selecao.Eof(); selecao.Next()) {
         FcontrolaExibicaoMSGExpedicao = 0;
-        // Only an authorised invoice went to the customer.
-        if (selecao.FieldByName(QStringLiteral("SITUACAO")).AsString() != u"A")
-            continue;
         const double entidade = selecao.FieldByName(QStringLiteral("ID_ENTIDADE_DEST")).AsFloat();
         db::Query cliente(m_nucleo.banco());
         cliente.SQL.SetText(sql(SqlPreferenciasCliente));

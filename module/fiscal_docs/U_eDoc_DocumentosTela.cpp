@@ -208,6 +208,9 @@ void TF_eDoc::btnDocumentosClick(QObject*)
         // Nothing is printed for a selection the check refuses.
         db::Query& verificada = selecionarNFe();
         verificaSelecaoAutorizada(verificada);
+        // The voucher and the pallet vouchers are those of the last selected
+        // invoice, where the check's walk ends.
+        verificada.Last();
         idNota = verificada.FieldByName(u"ID_NOTA_FISCAL"_s).Value();
 
         if (duplicatas)

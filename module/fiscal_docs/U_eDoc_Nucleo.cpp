@@ -252,6 +252,16 @@ db::Query* EdocManagerCore::queryDaAba(TAbaEdoc aba) const
     }
 }
 
+void EdocManagerCore::fechaConsultas()
+{
+    for (db::Query* q : {m_Q_NFe.get(), m_Q_Romaneio.get(), m_Q_NotasDestinadas.get(), m_Q_Parametros.get(),
+                         m_Q_ParametrosVendas.get(), m_Q_NFeSelecionada.get(), m_Q_Cte.get(),
+                         m_Q_Viagem.get(), m_Q_CTeSelecionado.get(), m_Q_MDFe.get(),
+                         m_Q_MDFeSelecionado.get(), m_Q_NFSe.get(), m_Q_OrdemCompra.get()})
+        if (q && q->Active())
+            q->Close();
+}
+
 void EdocManagerCore::mostraAba(TAbaEdoc aba, bool visivel)
 {
     m_abas[std::size_t(aba)] = visivel;
@@ -836,9 +846,4 @@ void validarDataFaturamento(const QString& dataFaturamento, const QString& dataS
     if (saida > faturamento)
         recusa(QStringLiteral("A Data Movimento ") + dataSaida +
                QStringLiteral(" maior que a Data do Faturamento ") + dataFaturamento);
-}
-
-QString impressoraSelecionada(bool utilizaImpressaoEdoc, int indiceEscolhido, const QString& texto)
-{
-    return utilizaImpressaoEdoc && indiceEscolhido > 0 ? texto : QString();
 }

@@ -143,6 +143,8 @@ public:
     db::Query& selecionarNFe(TAbaEdoc aba);
     // The list query of a kind (nullptr for the kinds no list is built for yet).
     db::Query* queryDaAba(TAbaEdoc aba) const;
+    // Closes every query of the core that is open.
+    void fechaConsultas();
 
     // Tabs.
     void mostraAba(TAbaEdoc aba, bool visivel);
@@ -276,8 +278,3 @@ private:
 // The invoicing-date check of a document: returns, or shows its refusal and
 // aborts silently.
 void validarDataFaturamento(const QString& dataFaturamento, const QString& dataSaida, double codigoEmpresa);
-
-// The printer the manager names to the service: the chosen entry when the
-// box is ticked and the entry is not the list's first (the service's
-// default printer); otherwise none.
-QString impressoraSelecionada(bool utilizaImpressaoEdoc, int indiceEscolhido, const QString& texto);

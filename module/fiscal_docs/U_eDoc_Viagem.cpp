@@ -11,6 +11,7 @@
 #include "module/fiscal_docs/U_eDoc_Impressao.h"
 #include "module/fiscal_docs/U_eDoc_ListasCTe.h"
 #include "module/fiscal_docs/U_eDoc_OperacoesCTe.h"
+#include "module/fiscal_docs/U_eDoc_VerificaSelecao.h"
 #include "module/framework/C_ToolBarStrip.h"
 #include "module/framework/Excecao.h"
 #include "module/framework/U_RotinasGlobais.h"
@@ -221,38 +222,16 @@ void TF_eDoc::configurarAbaAtiva()
         atualizaBotao(it.key());
 }
 
-// Undoing the invoicing of trip CT-e.
-
-namespace {
-
-// Only CT-e in typing, or imported from another party, may have their
-// invoicing undone. (The outgoing-order and redelivery exemptions read
-// columns the CT-e selection does not have, and so never hold for it.)
-void verificaSelecaoFaturamentoCTe(db::Query& selecao)
-{
-    selecao.First();
-    if (selecao.Eof()) {
-        ui::MessageDlg(QStringLiteral("Selecione um CTe para prosseguir!"), ui::mtWarning, ui::mbOK);
-        rtl::Abort();
-    }
-    for (; !selecao.Eof(); selecao.Next()) {
-        if (selecao.FieldByName(QStringLiteral("SITUACAO")).AsString() == u"D" ||
-            selecao.FieldByName(QStringLiteral("CTE_IMPORTADO_TERCEIRO")).AsInteger() == 1)
-            continue;
-        ui::MessageDlg(QStringLiteral("Somente é permitido Desfazer o faturamento de CTe´s em digitaçao!"),
-                       ui::mtWarning, ui::mbOK);
-        rtl::Abort();
-    }
-    selecao.First();
-}
-
-} // namespace
+// Undoing the invoicing of trip CT-e: only CT-e in typing, or imported
+// from another party, pass the shared check (the outgoing-order and
+// redelivery exemptions read columns the CT-e selection does not have, and so
+// never hold for it).
 
 void TF_eDoc::btnDesfazerFaturamentoCTeClick(QObject*)
 {
     VerificaPermissaoManifestoCTe();
     db::Query& selecao = selecionarCTe();
-    verificaSelecaoFaturamentoCTe(selecao);
+    verificaSelecaoFaturamento(selecao, TAbaEdoc::Viagem);
     if (ui::MessageDlg(QStringLiteral("Deseja desfazer o faturamento do(s) CTe(s) selecionado(s)?"),
                        ui::mtConfirmation, ui::mbYes | ui::mbNo) != ui::mrYes)
         return;

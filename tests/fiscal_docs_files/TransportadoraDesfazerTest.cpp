@@ -134,6 +134,19 @@ TEST_F(TransportadoraTest, ChaveGuardadaQueNaoEChaveNaoNomeiaArquivo)
     EXPECT_TRUE(Mensagens()[0].contains(u"     Nota: 102\r\n"));
 }
 
+// The expedition file goes to the customer for every invoice sent, also for
+// one issued in contingency and still processing (FS-DA).
+TEST_F(ExpedicaoTest, NotaEmContingenciaTambemRecebeOArquivo)
+{
+    Venda(661, QStringLiteral("P"));
+    exec(QStringLiteral("UPDATE KORDA_NFE.NOTA_FISCAL SET FORMA_EMISSAO = 5 WHERE ID_NOTA_FISCAL = 661"));
+    Caixa(1, 661, 1, 12.5);
+    Layout(QStringLiteral("I"), {{QStringLiteral("CODIGO_PRODUTO"), QStringLiteral("XXXX")},
+                                 {QStringLiteral("PESO"), QStringLiteral("990,0")}});
+    Envia();
+    EXPECT_EQ(Anexos(), QStringList{QStringLiteral("FR01|12,5\r\n")});
+}
+
 TEST_F(TransportadoraTest, TransportadoraNaoMarcadaNaoRecebe)
 {
     exec(QStringLiteral("UPDATE KORDA_VEN.TRANSPORTADORA SET ENVIAR_EMAIL_TRANSPORTADORA = 0"));
@@ -198,19 +211,34 @@ protected:
                             "SEQUENCIAL_ROMANEIO, SITUACAO) VALUES (%1, %1, 9100, 'F')")
                  .arg(pedido));
     }
+    // "Desfazer" confirmed: both orders of the load list undone, in order.
+    void DesfazOsDois()
+    {
+        Script script;
+        script.expect(QStringLiteral("Deseja desfazer o faturamento da(s) nota(s) selecionada(s)?"))
+            .answer(ui::mrYes);
+        script.expect(QStringLiteral("Processamento Concluído!")).ofType(ui::mtInformation);
+        tela->btnDesfazer->click();
+        EXPECT_EQ(script.pending(), 0u);
+        EXPECT_EQ(hostdb::expedicaoCalls(handle()),
+                  (QStringList{QStringLiteral("DESFAZER_FATURAMENTO 9100 801"),
+                               QStringLiteral("DESFAZER_FATURAMENTO 9100 802")}));
+    }
+    // The load list reopened with the invoice's tick set.
+    void Marca(int nota, int sel)
+    {
+        ASSERT_TRUE(nucleo().abreRomaneio());
+        db::Query& r = nucleo().Q_Romaneio();
+        ASSERT_TRUE(r.Locate(QStringLiteral("ID_NOTA_FISCAL"), {rtl::Variant(nota)}));
+        r.Edit();
+        r.FieldByName(QStringLiteral("SEL")).SetValue(rtl::Variant(sel));
+        r.Post();
+    }
 };
 
 TEST_F(DesfazerTest, CadaPedidoDesfeitoDevolveAsUnidadesDoICMSST)
 {
-    Script script;
-    script.expect(QStringLiteral("Deseja desfazer o faturamento da(s) nota(s) selecionada(s)?"))
-        .answer(ui::mrYes);
-    script.expect(QStringLiteral("Processamento Concluído!")).ofType(ui::mtInformation);
-    tela->btnDesfazer->click();
-    EXPECT_EQ(script.pending(), 0u);
-    EXPECT_EQ(hostdb::expedicaoCalls(handle()),
-              (QStringList{QStringLiteral("DESFAZER_FATURAMENTO 9100 801"),
-                           QStringLiteral("DESFAZER_FATURAMENTO 9100 802")}));
+    DesfazOsDois();
     EXPECT_EQ(Restantes(), QString());
     // Invoice 900 keeps its rows, with the entry's 10 - 3 units available.
     EXPECT_EQ(Controles(), u"2:7");
@@ -257,12 +285,7 @@ TEST_F(DesfazerTest, ReentregaNaoMarcadaPerguntaENaoCancela)
 {
     exec(QStringLiteral("UPDATE KORDA_VEN.PEDIDO SET REENTREGA = 1 WHERE SEQUENCIAL_PEDIDO = 802"));
     EntregaFechada(802);
-    ASSERT_TRUE(nucleo().abreRomaneio());
-    db::Query& r = nucleo().Q_Romaneio();
-    ASSERT_TRUE(r.Locate(QStringLiteral("ID_NOTA_FISCAL"), {rtl::Variant(802)}));
-    r.Edit();
-    r.FieldByName(QStringLiteral("SEL")).SetValue(rtl::Variant(0));
-    r.Post();
+    Marca(802, 0);
     Script script;
     script.expect(QStringLiteral("Deseja desfazer o faturamento da(s) nota(s) selecionada(s)?"))
         .answer(ui::mrYes);
@@ -305,21 +328,8 @@ TEST_F(DesfazerTest, ReentregaAutorizadaTemOFaturamentoDesfeito)
     exec(QStringLiteral("UPDATE KORDA_VEN.PEDIDO SET REENTREGA = 1 WHERE SEQUENCIAL_PEDIDO = 802"));
     exec(QStringLiteral("UPDATE KORDA_NFE.NOTA_FISCAL SET SITUACAO = 'A' WHERE ID_NOTA_FISCAL = 802"));
     EntregaFechada(802);
-    ASSERT_TRUE(nucleo().abreRomaneio());
-    db::Query& r = nucleo().Q_Romaneio();
-    ASSERT_TRUE(r.Locate(QStringLiteral("ID_NOTA_FISCAL"), {rtl::Variant(802)}));
-    r.Edit();
-    r.FieldByName(QStringLiteral("SEL")).SetValue(rtl::Variant(1));
-    r.Post();
-    Script script;
-    script.expect(QStringLiteral("Deseja desfazer o faturamento da(s) nota(s) selecionada(s)?"))
-        .answer(ui::mrYes);
-    script.expect(QStringLiteral("Processamento Concluído!")).ofType(ui::mtInformation);
-    tela->btnDesfazer->click();
-    EXPECT_EQ(script.pending(), 0u);
-    EXPECT_EQ(hostdb::expedicaoCalls(handle()),
-              (QStringList{QStringLiteral("DESFAZER_FATURAMENTO 9100 801"),
-                           QStringLiteral("DESFAZER_FATURAMENTO 9100 802")}));
+    Marca(802, 1);
+    DesfazOsDois();
 }
 
 TEST_F(DesfazerTest, SemItensReclassificadosOWebhookNaoEhChamado)

@@ -19,6 +19,9 @@ using Script = ui::testing::DialogScript;
 
 const QString Pergunta = QStringLiteral("Deseja realmente Cancelar esta(s) NFe(s)?");
 const QString Justificativa = QStringLiteral("NOTA EMITIDA COM VALOR ERRADO");
+const QString FalhouOCancelamento = QStringLiteral(
+    "Ocorreu um erro durante o cancelamento da NFe.\rVerifique a mensagem destacada em vermelho no campo "
+    "\"Progresso\" !");
 
 // Company 1's NF-e 700 (number 123) authorised here and at the service, with
 // its outgoing invoice 7000 invoiced on load list 88.
@@ -175,10 +178,7 @@ TEST_F(CancelamentoNFeTest, FalhaDoCancelamentoNoBancoMostraOErroENaoEnvia)
     hostdb::refuseNfeCancellation(static_cast<sqlite3*>(banco->Handle()), 700);
     NaTela(700, [&](TF_eDoc& t) {
         Confirma();
-        script
-            .expect(QStringLiteral("Ocorreu um erro durante o cancelamento da NFe.\rVerifique a mensagem "
-                                   "destacada em vermelho no campo \"Progresso\" !"))
-            .ofType(ui::mtError);
+        script.expect(FalhouOCancelamento).ofType(ui::mtError);
         t.btnCancela->click();
         ASSERT_FALSE(t.nucleo().log().empty());
         EXPECT_EQ(t.nucleo().log().back().cor, QColor(Qt::red));
@@ -496,10 +496,7 @@ TEST_F(CancelamentoRomaneioTest, SupplierPayRecusandoOCancelamentoANotaFicaCance
                             701, QStringLiteral("Faturamento já liquidado"));
     NoRomaneio({701}, [&](TF_eDoc& t) {
         Confirma();
-        script
-            .expect(QStringLiteral("Ocorreu um erro durante o cancelamento da NFe.\rVerifique a mensagem "
-                                   "destacada em vermelho no campo \"Progresso\" !"))
-            .ofType(ui::mtError);
+        script.expect(FalhouOCancelamento).ofType(ui::mtError);
         t.btnCancela->click();
         EXPECT_EQ(Cor(t, QStringLiteral("Faturamento já liquidado")), QColor(Qt::red));
     });

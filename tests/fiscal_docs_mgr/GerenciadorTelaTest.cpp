@@ -391,6 +391,25 @@ TEST_F(RomaneioGerenciadorTest, DataDeFaturamentoConfereAsNotasEmEmissaoNormal)
     EXPECT_EQ(enviados, 0);
 }
 
+// After the clerk sent from the load-list window, closing it leaves no query
+// of the window open: the list and the selection sent.
+TEST_F(RomaneioGerenciadorTest, AoSairFechaTodasAsConsultasDaTela)
+{
+    Romaneio(2, 2);
+    Script script;
+    auto f = Tela();
+    f->nucleo().defineOperacao(TAbaEdoc::Romaneio, TOperacaoEdoc::Envia, [&] { f->selecionarNFe(); });
+    script.expectForm<TF_eDoc>([](TF_eDoc& t) {
+        t.btnEnvia->click();
+        EXPECT_TRUE(t.nucleo().Q_NFeSelecionada().Active());
+        return ui::mrOk;
+    });
+    f->gerenciarRomaneio();
+    EXPECT_EQ(script.pending(), 0u);
+    EXPECT_FALSE(f->nucleo().Q_Romaneio().Active());
+    EXPECT_FALSE(f->nucleo().Q_NFeSelecionada().Active());
+}
+
 TEST_F(TelaGerenciadorTest, LogColoreENegritaForaDoPreto)
 {
     auto f = Tela();
@@ -420,18 +439,37 @@ TEST_F(TelaGerenciadorTest, Pais5860MostraCadaLinhaNumaCaixa)
     EXPECT_EQ(script.pending(), 0u);
 }
 
+// The printer rule on the user's road: ticking the box names the stored
+// printer; the list's first entry (the service's own default) names none;
+// with no printer in the company's list the stored one is named.
 TEST_F(TelaGerenciadorTest, ImpressoraSoQuandoMarcadoENaoAPrimeira)
 {
-    auto f = Tela();
-    f->carregarImpressorasEdoc(QStringLiteral("P1;P2"), QStringLiteral("P2"));
-    EXPECT_TRUE(f->impressoraSelecionada().isEmpty()) << "box not ticked";
-    {
-        const QSignalBlocker semClique(f->CheckUtilizaImpressaoEdoc);
-        f->CheckUtilizaImpressaoEdoc->setChecked(true);
+    exec(QStringLiteral("INSERT INTO KORDA_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, ID_ENTIDADE, NOME, USERNAME) "
+                        "VALUES (1, 50, 'DEMO', 'demo')"));
+    exec(QStringLiteral("INSERT INTO KORDA.USUARIO_PREFERENCIAS (ID_USUARIO_PREFERENCIAS, "
+                        "UTILIZA_IMPRESSAO_EDOC, IMPRESSORA, ID_ENTIDADE) VALUES (7, 0, 'P2', 50)"));
+    Nota(10, QStringLiteral("A"), 123);
+    for (const QString& impressoras : {QStringLiteral("P1;P2"), QString()}) {
+        exec(QStringLiteral("UPDATE KORDA_NFE.PARAMETROS SET IMPRESSORAS_EDOC = '%1'").arg(impressoras));
+        // The close stores what the window chose: each case starts from the same row.
+        exec(QStringLiteral(
+            "UPDATE KORDA.USUARIO_PREFERENCIAS SET UTILIZA_IMPRESSAO_EDOC = 0, IMPRESSORA = 'P2'"));
+        Script script;
+        auto f = Tela();
+        script.expectForm<TF_eDoc>([&](TF_eDoc& t) {
+            EXPECT_TRUE(t.impressoraSelecionada().isEmpty()) << "box not ticked";
+            t.CheckUtilizaImpressaoEdoc->click();
+            EXPECT_EQ(t.impressoraSelecionada(), u"P2");
+            if (!impressoras.isEmpty()) {
+                t.ComboBoxImpressoras->setCurrentIndex(0);
+                Q_EMIT t.ComboBoxImpressoras->activated(0);
+                EXPECT_TRUE(t.impressoraSelecionada().isEmpty());
+            }
+            return ui::mrOk;
+        });
+        f->gerenciarNFe(10);
+        EXPECT_EQ(script.pending(), 0u);
     }
-    EXPECT_EQ(f->impressoraSelecionada(), u"P2");
-    f->ComboBoxImpressoras->setCurrentIndex(0);
-    EXPECT_TRUE(f->impressoraSelecionada().isEmpty());
 }
 
 TEST_F(TelaGerenciadorTest, DadosDoCancelamentoGuardados)

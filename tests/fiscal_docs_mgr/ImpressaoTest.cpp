@@ -407,6 +407,32 @@ TEST_F(DanfeConferenciaTest, DuasNotasEmDuasPaginasComSeusItensEDuplicatas)
     EXPECT_EQ(danfe.Q_DanfeConferenciaItem->FieldByName(u"QUANTIDADE"_s).AsFloat(), 10.0);
 }
 
+// The conference copy prints the commercial unit, quantity and unit value
+// the TX2 sends, else the item's own.
+TEST_F(DanfeConferenciaTest, UnidadeQuantidadeEValorComerciais)
+{
+    Nota(1, u"D"_s, 101);
+    Item(11, 1, u"P-CX"_s, 30, 12, 0);
+    exec(u"UPDATE KORDA_NFE.ITEM_NOTA SET UNIDADE_COMERCIAL = 'CX', QUANTIDADE_COMERCIAL = 3, "
+         u"VALOR_UNITARIO_COMERCIAL = 20 WHERE ID_ITEM_NOTA = 11"_s);
+    Item(12, 1, u"P-KG"_s, 10, 12, 0);
+    InsereClausulaIn(5, rtl::Variant(1));
+    TDanfeConferencia danfe(banco.get());
+    ASSERT_TRUE(danfe.abre());
+    EXPECT_TRUE(report::testing::pageTexts(danfe.gera(), 0).contains(u"CX"_s));
+    db::Query& itens = *danfe.Q_DanfeConferenciaItem;
+    itens.Close();
+    itens.ParamByName(u"id_nota_fiscal"_s).SetAsInteger(1);
+    itens.Open();
+    QStringList linhas;
+    for (itens.First(); !itens.Eof(); itens.Next())
+        linhas << itens.FieldByName(u"CODIGO_PRODUTO"_s).AsString() + u' ' +
+                      itens.FieldByName(u"UNIDADE_MEDIDA"_s).AsString() + u' ' +
+                      QString::number(itens.FieldByName(u"QUANTIDADE"_s).AsFloat()) + u' ' +
+                      QString::number(itens.FieldByName(u"VALOR_UNITARIO"_s).AsFloat());
+    EXPECT_EQ(linhas, (QStringList{u"P-CX CX 3 20"_s, u"P-KG KG 10 2"_s}));
+}
+
 TEST_F(ImpressaoTest, RegrasDoServicoENomeDoArquivoMesclado)
 {
     EXPECT_TRUE(NFeImprimivelServico(u"A"_s, 1));

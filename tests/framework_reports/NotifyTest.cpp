@@ -113,6 +113,19 @@ protected:
         a.idEntidade = rtl::Variant(entidade);
         return a;
     }
+    // One notification for entity 10, without attachments.
+    static TNotificacoes paraDez()
+    {
+        TNotificacoes n;
+        n.chave = rtl::Variant(10);
+        n.nome = rtl::Variant(u"Fornecedor Dez"_s);
+        n.remetente = rtl::Variant(u"nfe@korda.com.br"_s);
+        n.destinatario = rtl::Variant(u"compras@dez.com.br"_s);
+        n.assunto = rtl::Variant(u"A"_s);
+        n.mensagem = rtl::Variant(u"M"_s);
+        n.Entidade.idEntidade = rtl::Variant(10);
+        return n;
+    }
     std::vector<TEntidade> entidades()
     {
         TEntidade dez;
@@ -183,14 +196,7 @@ TEST_F(NotifyTest, TwoEntitiesQueueTheirRowsWithTheirAttachments)
 TEST_F(NotifyTest, AFailedAttachmentIsNoSuccess)
 {
     TF_Notify form(*database);
-    TNotificacoes n;
-    n.chave = rtl::Variant(10);
-    n.nome = rtl::Variant(u"Fornecedor Dez"_s);
-    n.remetente = rtl::Variant(u"nfe@korda.com.br"_s);
-    n.destinatario = rtl::Variant(u"compras@dez.com.br"_s);
-    n.assunto = rtl::Variant(u"A"_s);
-    n.mensagem = rtl::Variant(u"M"_s);
-    n.Entidade.idEntidade = rtl::Variant(10);
+    TNotificacoes n = paraDez();
     TAnexo missing = anexo(u"sumiu.pdf"_s, 0);
     n.ListaAnexos = {missing};
     TNotificacoes ok = n;
@@ -212,14 +218,7 @@ TEST_F(NotifyTest, AFailedAttachmentIsNoSuccess)
 TEST_F(NotifyTest, QueuedInsideTheCallersTransactionCommitsNothing)
 {
     TF_Notify form(*database);
-    TNotificacoes n;
-    n.chave = rtl::Variant(10);
-    n.nome = rtl::Variant(u"Fornecedor Dez"_s);
-    n.remetente = rtl::Variant(u"nfe@korda.com.br"_s);
-    n.destinatario = rtl::Variant(u"compras@dez.com.br"_s);
-    n.assunto = rtl::Variant(u"A"_s);
-    n.mensagem = rtl::Variant(u"M"_s);
-    n.Entidade.idEntidade = rtl::Variant(10);
+    TNotificacoes n = paraDez();
     n.ListaAnexos = {anexo(u"todos.pdf"_s, 0)};
     database->StartTransaction();
     exec(u"INSERT INTO KORDA_VEN.ENTIDADE (ID_ENTIDADE, NOME) VALUES (30, 'Fornecedor Trinta')"_s);
