@@ -57,6 +57,7 @@ HostWindow::HostWindow(ModuleLibrary& module, const QStringList& handOver)
             {u"MDF-e 7201 da filial Curitiba (componentes, em digitação)", 5, 9201},
             {u"CT-e 7801 da filial Curitiba (componentes)", 3, 9701},
             {u"Viagem 9750 da filial Curitiba (componentes, CT-e 7802)", 4, 9750},
+            {u"Romaneio 9760 da filial Curitiba (componentes: NF-e 7102, viagem e MDF-e 7202)", 2, 9760},
             {u"NFS-e 15 (em digitação)", 6, 9401},
             {u"NFS-e 17 (autorizada)", 6, 9403},
             {u"NFS-e 16 da filial Curitiba (componentes)", 6, 9402},

@@ -38,6 +38,7 @@
 #include "hostdb/NativoDemoData.h"
 #include "hostdb/NativoDocumentosDemoData.h"
 #include "hostdb/NativoMDFeDemoData.h"
+#include "hostdb/NativoRomaneioDemoData.h"
 #include "hostdb/NfseDemoData.h"
 #include "hostdb/NfseNativoDemoData.h"
 #include "hostdb/OrdemCompraDemoData.h"
@@ -161,6 +162,7 @@ void registerDemoData()
     registerNfseDemoData();
     registerNfseNativoDemoData();
     registerNativoDocumentosDemoData();
+    registerNativoRomaneioDemoData();
     registerFormularioDemoData();
     registerGerenciadorGadoDemoData();
     registerDeruvGeracoesDemoData();

@@ -60,14 +60,15 @@ constexpr char16_t SqlDanfeConferencia[] =
     u" WHERE V.ID_NOTA IN (SELECT NUMERO FROM KORDA.CLAUSULA_IN WHERE CHAVE = 5)\n"
     u" ORDER BY V.ID_NOTA_FISCAL";
 
-// A returned item of kind 'V' prints no quantity. The items keep one unit,
-// quantity and unit value: the commercial ones.
+// A returned item of kind 'V' prints no quantity. Unit, quantity and unit
+// value are the commercial ones, else the item's own: what the TX2 sends.
 constexpr char16_t TextoSqlItem[] =
     u"SELECT I.CODIGO_PRODUTO, TRIM(I.DESCRICAO || ' ' || I.INFORMACOES_ADICIONAIS) DESCRICAO, I.NCM, "
     u"I.CST_ICMS,\n"
-    u"       I.CFOP, I.UNIDADE_MEDIDA, DECODE(I.TIPO_DEVOLUCAO, 'V', 0, TO_NUMBER(I.QUANTIDADE)) "
+    u"       I.CFOP, NVL(I.UNIDADE_COMERCIAL, I.UNIDADE_MEDIDA) UNIDADE_MEDIDA,\n"
+    u"       DECODE(I.TIPO_DEVOLUCAO, 'V', 0, TO_NUMBER(NVL(I.QUANTIDADE_COMERCIAL, I.QUANTIDADE))) "
     u"QUANTIDADE,\n"
-    u"       TO_NUMBER(I.VALOR_UNITARIO) VALOR_UNITARIO,\n"
+    u"       TO_NUMBER(NVL(I.VALOR_UNITARIO_COMERCIAL, I.VALOR_UNITARIO)) VALOR_UNITARIO,\n"
     u"       NVL(IT.QUANTIDADE_VOLUMES, 0) QUANTIDADE_VOLUMES, TO_NUMBER(NVL(I.TOTAL_ITEM, 0)) TOTAL_ITEM,\n"
     u"       TO_NUMBER(NVL(I.BASE_CALCULO_ICMS, 0)) BASE_CALCULO_ICMS,\n"
     u"       TO_NUMBER(NVL(I.VALOR_ICMS, 0)) - NVL(IT.VALOR_FCP, 0) VALOR_ICMS,\n"

@@ -663,6 +663,11 @@ bool DataGrid::eventFilter(QObject* watched, QEvent* event)
     default:
         break;
     }
+    // Space on a tick the user may give toggles it, as a click does: the view
+    // hands it to the check box; it starts no search.
+    if (key->key() == Qt::Key_Space && current.isValid() &&
+        (m_model->flags(current) & Qt::ItemIsUserCheckable))
+        return false;
     if (m_incSearch && !key->text().isEmpty() && key->text().at(0).isPrint() &&
         !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
         searchKey(key->text().at(0));

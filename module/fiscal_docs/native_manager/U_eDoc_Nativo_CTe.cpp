@@ -82,7 +82,7 @@ void TF_eDoc_Nativo::gerenciarViagem()
         return;
     }
     prepararEmpresaCTe();
-    // The trip's MDF-e come with this manager's MDF-e work.
+    verificarMDFeRomaneioViagem(0, int(q.FieldByName(QStringLiteral("ID_CTE_VIAGEM")).AsInteger()));
     ShowModal();
 }
 
