@@ -17,6 +17,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Routines.h"
 #include "platform/report/Document.h"
+#include "platform/report/testing/PageLayout.h"
 #include "platform/ui/ConfirmCheckDialog.h"
 #include "platform/ui/testing/DialogScript.h"
 #include "platform/ui/testing/GTest.h"
@@ -127,6 +128,59 @@ TEST_F(DemoCartaFreteTest, CartaDoCTe803ImpressaEReimpressaPeloMenuDoHost)
         teste::valor(*banco,
                      u"SELECT COUNT(*) FROM KORDA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_CARTA_FRETE = 9103"_s),
         u"1"_s);
+}
+
+// Each copy of the letter read as the driver reads it: the CT-e key in the
+// trip block above the owner, nothing cut at its box and no two texts
+// crossing; the issuer's postal line and the paying customer's state apart
+// from their captions.
+TEST_F(DemoCartaFreteTest, CartaDoCTe803LegivelNasTresVias)
+{
+    using namespace report::testing;
+    ui::testing::DialogScript script;
+    script.expectForm<TF_eDoc>([&](TF_eDoc& t) {
+        db::Query& lista = t.nucleo().Q_Cte();
+        lista.Edit();
+        lista.FieldByName(u"SEL"_s).SetAsInteger(1);
+        lista.Post();
+        ImprimeCarta(script, t);
+        return ui::mrOk;
+    });
+    Ex_Gerenciador_eDoc(3, 9103);
+    ASSERT_EQ(impressos.size(), 1u);
+    const report::Document& d = impressos[0];
+    EXPECT_EQ(clippedTexts(d, 0), "");
+    EXPECT_EQ(overlappingTexts(d, 0), "");
+    EXPECT_EQ(textsOutside(d, 0), "");
+    const QString chave =
+        teste::valor(*banco, u"SELECT CHAVE_ACESSO FROM KORDA_FIS.CTE WHERE ID_CTE = 9103"_s);
+    std::vector<PlacedText> chaves, donos;
+    for (const PlacedText& t : placedTexts(d, 0)) {
+        if (t.text == chave)
+            chaves.push_back(t);
+        if (t.text == u"Transportes Parceiro Demo Ltda"_s)
+            donos.push_back(t);
+    }
+    ASSERT_EQ(chaves.size(), 3u);
+    ASSERT_EQ(donos.size(), 3u);
+    for (std::size_t c = 0; c < 3; ++c) {
+        EXPECT_LT(chaves[c].ink.bottom(), donos[c].ink.top()) << "via " << c + 1;
+        EXPECT_NEAR(chaves[c].box.left(), 5.0 + 126.5, 0.1);
+        EXPECT_NEAR(donos[c].box.left(), 5.0 + 110.3, 0.1);
+    }
+    for (const char16_t* rotulo : {u"UF", u"CEP"}) {
+        // Every caption ends before the value printed after it on its line.
+        for (const PlacedText& r : placedTexts(d, 0)) {
+            if (r.text != QStringView(rotulo))
+                continue;
+            for (const PlacedText& v : placedTexts(d, 0)) {
+                if (std::abs(v.box.top() - r.box.top()) < 0.2 && v.box.left() > r.box.left() &&
+                    v.box.left() < r.box.right() + 5) {
+                    EXPECT_GE(v.ink.left() - r.ink.right(), 0.5) << v.text.toStdString();
+                }
+            }
+        }
+    }
 }
 
 } // namespace
