@@ -71,14 +71,17 @@ protected:
                 r << t->text;
         return r;
     }
-    // "Documentos" of the CT-e shown, the freight letter printed.
+    // "Documentos" of the CT-e shown, the freight letter (or the fuel
+    // orders) printed.
     void ImprimeCarta(ui::testing::DialogScript& script, TF_eDoc& t,
-                      const std::function<void()>& pergunta = {})
+                      const std::function<void()>& pergunta = {}, bool abastecimento = false)
     {
         script.expectForm<TF_eDocImpressaoDocumentos>([&](TF_eDocImpressaoDocumentos& d) {
             EXPECT_TRUE(d.chkCartaFrete->isChecked());
             for (QCheckBox* outro : {d.chkAbastecimento, d.chkContrato, d.chkDeclaracao})
                 outro->setChecked(false);
+            d.chkCartaFrete->setChecked(!abastecimento);
+            d.chkAbastecimento->setChecked(abastecimento);
             if (pergunta)
                 pergunta();
             script.expect(QString::fromUtf16(MsgProcessoConcluido));
@@ -181,6 +184,43 @@ TEST_F(DemoCartaFreteTest, CartaDoCTe803LegivelNasTresVias)
             }
         }
     }
+}
+
+// The fuel orders of trip 9150 as the driver gets them: the company's whole
+// name, the captions whole inside the frame, the print date as a date.
+TEST_F(DemoCartaFreteTest, OrdensDeAbastecimentoDaViagemInteirasComAData)
+{
+    using namespace report::testing;
+    ui::testing::DialogScript script;
+    script.expectForm<TF_eDoc>([&](TF_eDoc& t) {
+        db::Query& lista = t.nucleo().Q_Cte();
+        lista.Edit();
+        lista.FieldByName(u"SEL"_s).SetAsInteger(1);
+        lista.Post();
+        ImprimeCarta(script, t, {}, true);
+        return ui::mrOk;
+    });
+    Ex_Gerenciador_eDoc(3, 9103);
+    EXPECT_EQ(script.pending(), 0u);
+    ASSERT_EQ(impressos.size(), 1u);
+    const report::Document& d = impressos[0];
+    ASSERT_EQ(d.pageCount(), 2);
+    const QString hoje = QDate::currentDate().toString(u"dd/MM/yyyy"_s);
+    for (int p = 0; p < d.pageCount(); ++p) {
+        EXPECT_EQ(clippedTexts(d, p), "") << p;
+        EXPECT_EQ(overlappingTexts(d, p), "") << p;
+        EXPECT_EQ(textsOutside(d, p), "") << p;
+        const PlacedText data = findText(d, p, u"DATA:"_s);
+        ASSERT_FALSE(data.box.isEmpty());
+        // The value printed right of "DATA:": the server's date and time.
+        QString valor;
+        for (const PlacedText& t : placedTexts(d, p))
+            if (std::abs(t.box.top() - data.box.top()) < 0.2 && t.box.left() > data.box.right() - 0.1)
+                valor = t.text;
+        EXPECT_TRUE(valor.startsWith(hoje + u' ')) << valor.toStdString();
+        EXPECT_EQ(valor.size(), 19) << valor.toStdString();
+    }
+    EXPECT_NE(findText(d, 0, u"Korda Demonstração Indústria e Comércio Ltda"_s).box, QRectF());
 }
 
 } // namespace
