@@ -3,6 +3,8 @@
 // to PDF, handed to the spooler, or e-mailed with the XML.
 #include "platform/edoc/Component.h"
 
+#include "platform/edoc/AuxiliaryDocument.h"
+#include "platform/edoc/DacteLayout.h"
 #include "platform/edoc/Error.h"
 #include "platform/net/NetError.h"
 #include "platform/net/SmtpClient.h"
@@ -30,7 +32,7 @@ namespace {
 
 using report::mmToUnits;
 
-QString text(const pugi::xml_node& node, const char* xpath)
+QString legacyText(const pugi::xml_node& node, const char* xpath)
 {
     const pugi::xpath_node found = node.select_node(xpath);
     return QString::fromUtf8(found ? found.node().text().get() : "").trimmed();
@@ -91,35 +93,35 @@ void readContents(DocumentKind kind, const QString& xml, Contents& c)
                                   : kind == DocumentKind::Nfce ? QStringLiteral("DANFC-e")
                                                                : QStringLiteral("DANFE");
     f[QStringLiteral("Chave")] = groupedKey(c.key);
-    f[QStringLiteral("Emitente")] = text(n, "*[local-name()='emit']/*[local-name()='xNome']");
-    f[QStringLiteral("EmitenteCNPJ")] = text(n, "*[local-name()='emit']/*[local-name()='CNPJ']");
+    f[QStringLiteral("Emitente")] = legacyText(n, "*[local-name()='emit']/*[local-name()='xNome']");
+    f[QStringLiteral("EmitenteCNPJ")] = legacyText(n, "*[local-name()='emit']/*[local-name()='CNPJ']");
     const char* number =
         cte ? "*[local-name()='ide']/*[local-name()='nCT']" : "*[local-name()='ide']/*[local-name()='nNF']";
-    f[QStringLiteral("Numero")] = QStringLiteral("Nº ") + text(n, number) + QStringLiteral("  Série ") +
-                                  text(n, "*[local-name()='ide']/*[local-name()='serie']");
-    f[QStringLiteral("Emissao")] = text(n, "*[local-name()='ide']/*[local-name()='dhEmi']").left(10);
+    f[QStringLiteral("Numero")] = QStringLiteral("Nº ") + legacyText(n, number) + QStringLiteral("  Série ") +
+                                  legacyText(n, "*[local-name()='ide']/*[local-name()='serie']");
+    f[QStringLiteral("Emissao")] = legacyText(n, "*[local-name()='ide']/*[local-name()='dhEmi']").left(10);
     const pugi::xml_node dest = n.select_node("*[local-name()='dest']").node();
-    f[QStringLiteral("Destinatario")] = text(dest, "*[local-name()='xNome']");
-    QString document = text(dest, "*[local-name()='CNPJ']");
+    f[QStringLiteral("Destinatario")] = legacyText(dest, "*[local-name()='xNome']");
+    QString document = legacyText(dest, "*[local-name()='CNPJ']");
     if (document.isEmpty())
-        document = text(dest, "*[local-name()='CPF']");
+        document = legacyText(dest, "*[local-name()='CPF']");
     f[QStringLiteral("DestinatarioDoc")] = document;
-    f[QStringLiteral("ValorTotal")] =
-        decimal(cte ? text(n, "*[local-name()='vPrest']/*[local-name()='vTPrest']")
-                    : text(n, "*[local-name()='total']/*[local-name()='ICMSTot']/*[local-name()='vNF']"));
-    const QString protocol = text(doc, "//*[local-name()='infProt']/*[local-name()='nProt']");
+    f[QStringLiteral("ValorTotal")] = decimal(
+        cte ? legacyText(n, "*[local-name()='vPrest']/*[local-name()='vTPrest']")
+            : legacyText(n, "*[local-name()='total']/*[local-name()='ICMSTot']/*[local-name()='vNF']"));
+    const QString protocol = legacyText(doc, "//*[local-name()='infProt']/*[local-name()='nProt']");
     f[QStringLiteral("Protocolo")] =
         protocol.isEmpty() ? QString()
                            : QStringLiteral("Protocolo de autorização: ") + protocol + u' ' +
-                                 text(doc, "//*[local-name()='infProt']/*[local-name()='dhRecbto']");
+                                 legacyText(doc, "//*[local-name()='infProt']/*[local-name()='dhRecbto']");
     if (!cte)
         for (const pugi::xpath_node& det : n.select_nodes("*[local-name()='det']")) {
             const pugi::xml_node prod = det.node().select_node("*[local-name()='prod']").node();
-            c.items.appendRow({rtl::Variant(text(prod, "*[local-name()='cProd']")),
-                               rtl::Variant(text(prod, "*[local-name()='xProd']")),
-                               rtl::Variant(decimal(text(prod, "*[local-name()='qCom']"))),
-                               rtl::Variant(decimal(text(prod, "*[local-name()='vUnCom']"))),
-                               rtl::Variant(decimal(text(prod, "*[local-name()='vProd']")))});
+            c.items.appendRow({rtl::Variant(legacyText(prod, "*[local-name()='cProd']")),
+                               rtl::Variant(legacyText(prod, "*[local-name()='xProd']")),
+                               rtl::Variant(decimal(legacyText(prod, "*[local-name()='qCom']"))),
+                               rtl::Variant(decimal(legacyText(prod, "*[local-name()='vUnCom']"))),
+                               rtl::Variant(decimal(legacyText(prod, "*[local-name()='vProd']")))});
         }
 }
 
@@ -177,41 +179,88 @@ std::unique_ptr<report::Report> builtInLayout(bool items)
     return r;
 }
 
-report::Document render(DocumentKind kind, const QString& xml, const QString& thirdPartyCnpj,
-                        const QString& templateFile)
-{
-    Contents c;
-    readContents(kind, xml, c);
+// A layout ready to generate and the rows it reads.
+struct Printable {
     std::unique_ptr<report::Report> layout;
+    std::vector<std::unique_ptr<report::MemoryRowSource>> rows;
+    QString key;
+    QString title;
+};
+
+Printable dacte(const QString& xml)
+{
+    DacteRows rows = readDacte(xml);
+    Printable p;
+    p.layout = std::make_unique<report::Report>();
+    p.layout->name = QStringLiteral("Dacte");
+    buildDacte(*p.layout, rows.sources(), DacteOptions{});
+    if (auto* folha = p.layout->find<report::Label>(QStringLiteral("ppLabelPagina")))
+        folha->text = QStringLiteral("1/1");
+    p.key = rows.key;
+    p.title = QStringLiteral("DACTE");
+    for (auto* r : {&rows.cte, &rows.documents, &rows.components, &rows.vehicles})
+        p.rows.push_back(std::move(*r));
+    return p;
+}
+
+Printable legacy(DocumentKind kind, const QString& xml, const QString& thirdPartyCnpj)
+{
+    auto c = std::make_shared<Contents>();
+    readContents(kind, xml, *c);
+    Printable p;
+    p.layout = builtInLayout(true);
+    if (!thirdPartyCnpj.isEmpty())
+        c->fields[QStringLiteral("Terceiro")] = QStringLiteral("CNPJ autorizado: ") + thirdPartyCnpj;
+    for (const auto& [name, value] : c->fields)
+        if (report::Label* l = p.layout->find<report::Label>(name))
+            l->text = value;
+    if (auto* bars = p.layout->find<report::BarcodeControl>(QStringLiteral("CodigoBarras")))
+        bars->data = digitsOnly(c->key, 44) ? c->key : QString();
+    auto items = std::make_unique<report::MemoryRowSource>(c->items);
+    p.layout->setSource(items.get());
+    p.rows.push_back(std::move(items));
+    p.key = c->key;
+    p.title = c->fields[QStringLiteral("Titulo")];
+    return p;
+}
+
+Printable printable(DocumentKind kind, const QString& xml, const QString& thirdPartyCnpj)
+{
+    if (kind == DocumentKind::Cte)
+        return dacte(xml);
+    return legacy(kind, xml, thirdPartyCnpj);
+}
+
+} // namespace
+
+report::Document renderAuxiliary(DocumentKind kind, const QString& xml, const QString& thirdPartyCnpj,
+                                 const QString& templateFile)
+{
+    Printable p = printable(kind, xml, thirdPartyCnpj);
     QFile file(templateFile);
     if (!templateFile.isEmpty() && file.exists()) {
+        // A template of the component's folder reads the same fields.
         if (!file.open(QIODevice::ReadOnly))
             throw Error(QStringLiteral("Template do documento não pode ser lido: %1").arg(templateFile));
         try {
-            layout = report::loadTemplate(file.readAll());
+            std::unique_ptr<report::Report> own = report::loadTemplate(file.readAll());
+            own->setSource(p.layout->source());
+            p.layout = std::move(own);
         } catch (const report::ReportError& e) {
             throw Error(QStringLiteral("Template do documento inválido: %1: %2")
                             .arg(templateFile, QString::fromUtf8(e.what())));
         }
-    } else {
-        layout = builtInLayout(kind != DocumentKind::Cte);
     }
-    if (!thirdPartyCnpj.isEmpty())
-        c.fields[QStringLiteral("Terceiro")] = QStringLiteral("CNPJ autorizado: ") + thirdPartyCnpj;
-    for (const auto& [name, value] : c.fields)
-        if (report::Label* l = layout->find<report::Label>(name))
-            l->text = value;
-    if (auto* bars = layout->find<report::BarcodeControl>(QStringLiteral("CodigoBarras")))
-        bars->data = digitsOnly(c.key, 44) ? c.key : QString();
-    layout->title = c.fields[QStringLiteral("Titulo")] + u' ' + c.key;
-    layout->setSource(&c.items);
+    p.layout->title = p.title + u' ' + p.key;
     try {
-        return report::generate(*layout);
+        return report::generate(*p.layout);
     } catch (const report::ReportError& e) {
         throw Error(
             QStringLiteral("Falha ao gerar o documento auxiliar: %1").arg(QString::fromUtf8(e.what())));
     }
 }
+
+namespace {
 
 QString templateName(DocumentKind kind)
 {
@@ -261,7 +310,7 @@ void DocumentComponent::printDocument(const QString& xml, const QString& printer
                                       const QString& templateFile) const
 {
     requirePrintable(m_kind);
-    const report::Document document = render(m_kind, xml, {}, templateFile);
+    const report::Document document = renderAuxiliary(m_kind, xml, {}, templateFile);
     // The spooler takes a file: the PDF of the print job, named after the
     // document's key when it has a valid one.
     QString name = document.title.section(u' ', -1);
@@ -284,7 +333,7 @@ void DocumentComponent::exportDocument(const QString& xml, const QString& thirdP
     requirePrintable(m_kind);
     if (format != 1)
         throw Error(QStringLiteral("Formato de exportação %1 não suportado: somente 1 (PDF).").arg(format));
-    const report::Document document = render(m_kind, xml, thirdPartyCnpj, templateFile);
+    const report::Document document = renderAuxiliary(m_kind, xml, thirdPartyCnpj, templateFile);
     try {
         report::writePdf(document, file);
     } catch (const report::ReportError& e) {
