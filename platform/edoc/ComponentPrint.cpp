@@ -5,6 +5,7 @@
 
 #include "platform/edoc/AuxiliaryDocument.h"
 #include "platform/edoc/DacteLayout.h"
+#include "platform/edoc/DamdfeLayout.h"
 #include "platform/edoc/Error.h"
 #include "platform/net/NetError.h"
 #include "platform/net/SmtpClient.h"
@@ -224,10 +225,25 @@ Printable legacy(DocumentKind kind, const QString& xml, const QString& thirdPart
     return p;
 }
 
+Printable damdfe(const QString& xml)
+{
+    DamdfeContents contents = readDamdfe(xml);
+    Printable p;
+    p.layout = std::make_unique<report::Report>();
+    buildDamdfe(*p.layout, contents);
+    p.key = contents.key;
+    p.title = QStringLiteral("DAMDFE");
+    for (auto* r : {&contents.vehicles, &contents.drivers, &contents.tolls, &contents.documents})
+        p.rows.push_back(std::move(*r));
+    return p;
+}
+
 Printable printable(DocumentKind kind, const QString& xml, const QString& thirdPartyCnpj)
 {
     if (kind == DocumentKind::Cte)
         return dacte(xml);
+    if (kind == DocumentKind::Mdfe)
+        return damdfe(xml);
     return legacy(kind, xml, thirdPartyCnpj);
 }
 
