@@ -113,6 +113,7 @@ report::Label& Sheet::mark(const QString& text, double x, double y, double w, do
     l.font = font(points, true);
     l.alignment = report::Alignment::Center;
     l.color = QColor(0, 0, 0, 60);
+    l.shrinkToFit = true;
     return l;
 }
 

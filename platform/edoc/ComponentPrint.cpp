@@ -6,6 +6,7 @@
 #include "platform/edoc/AuxiliaryDocument.h"
 #include "platform/edoc/DacteLayout.h"
 #include "platform/edoc/DamdfeLayout.h"
+#include "platform/edoc/DanfeLayout.h"
 #include "platform/edoc/Error.h"
 #include "platform/net/NetError.h"
 #include "platform/net/SmtpClient.h"
@@ -75,55 +76,50 @@ struct Contents {
     QString key;
 };
 
-void readContents(DocumentKind kind, const QString& xml, Contents& c)
+// The coupon of an NFC-e: its summary lines and items.
+void readContents(const QString& xml, Contents& c)
 {
     pugi::xml_document doc;
     const QByteArray bytes = xml.toUtf8();
     if (!doc.load_buffer(bytes.constData(), std::size_t(bytes.size())))
         throw Error(QStringLiteral("XML do documento inválido para impressão."));
-    const bool cte = kind == DocumentKind::Cte;
-    const pugi::xpath_node inf =
-        doc.select_node(cte ? "//*[local-name()='infCte']" : "//*[local-name()='infNFe']");
-    if (!inf || (kind != DocumentKind::Nfe && kind != DocumentKind::Nfce && !cte))
-        throw Error(QStringLiteral("O XML não contém documento %1 para impressão.")
-                        .arg(cte ? QStringLiteral("CT-e") : QStringLiteral("NF-e")));
+    const pugi::xpath_node inf = doc.select_node("//*[local-name()='infNFe']");
+    if (!inf)
+        throw Error(QStringLiteral("O XML não contém documento NF-e para impressão."));
     const pugi::xml_node n = inf.node();
     c.key = QString::fromUtf8(n.attribute("Id").value()).remove(QRegularExpression(QStringLiteral("^\\D+")));
     auto& f = c.fields;
-    f[QStringLiteral("Titulo")] = cte                          ? QStringLiteral("DACTE")
-                                  : kind == DocumentKind::Nfce ? QStringLiteral("DANFC-e")
-                                                               : QStringLiteral("DANFE");
+    f[QStringLiteral("Titulo")] = QStringLiteral("DANFC-e");
     f[QStringLiteral("Chave")] = groupedKey(c.key);
     f[QStringLiteral("Emitente")] = legacyText(n, "*[local-name()='emit']/*[local-name()='xNome']");
     f[QStringLiteral("EmitenteCNPJ")] = legacyText(n, "*[local-name()='emit']/*[local-name()='CNPJ']");
-    const char* number =
-        cte ? "*[local-name()='ide']/*[local-name()='nCT']" : "*[local-name()='ide']/*[local-name()='nNF']";
-    f[QStringLiteral("Numero")] = QStringLiteral("Nº ") + legacyText(n, number) + QStringLiteral("  Série ") +
-                                  legacyText(n, "*[local-name()='ide']/*[local-name()='serie']");
-    f[QStringLiteral("Emissao")] = legacyText(n, "*[local-name()='ide']/*[local-name()='dhEmi']").left(10);
+    f[QStringLiteral("Numero")] =
+        QStringLiteral("Nº ") + legacyText(n, "*[local-name()='ide']/*[local-name()='nNF']") +
+        QStringLiteral("  Série ") + legacyText(n, "*[local-name()='ide']/*[local-name()='serie']");
+    f[QStringLiteral("Emissao")] =
+        auxiliary::dateTimeText(legacyText(n, "*[local-name()='ide']/*[local-name()='dhEmi']"));
     const pugi::xml_node dest = n.select_node("*[local-name()='dest']").node();
     f[QStringLiteral("Destinatario")] = legacyText(dest, "*[local-name()='xNome']");
     QString document = legacyText(dest, "*[local-name()='CNPJ']");
     if (document.isEmpty())
         document = legacyText(dest, "*[local-name()='CPF']");
     f[QStringLiteral("DestinatarioDoc")] = document;
-    f[QStringLiteral("ValorTotal")] = decimal(
-        cte ? legacyText(n, "*[local-name()='vPrest']/*[local-name()='vTPrest']")
-            : legacyText(n, "*[local-name()='total']/*[local-name()='ICMSTot']/*[local-name()='vNF']"));
+    f[QStringLiteral("ValorTotal")] =
+        decimal(legacyText(n, "*[local-name()='total']/*[local-name()='ICMSTot']/*[local-name()='vNF']"));
     const QString protocol = legacyText(doc, "//*[local-name()='infProt']/*[local-name()='nProt']");
     f[QStringLiteral("Protocolo")] =
         protocol.isEmpty() ? QString()
                            : QStringLiteral("Protocolo de autorização: ") + protocol + u' ' +
-                                 legacyText(doc, "//*[local-name()='infProt']/*[local-name()='dhRecbto']");
-    if (!cte)
-        for (const pugi::xpath_node& det : n.select_nodes("*[local-name()='det']")) {
-            const pugi::xml_node prod = det.node().select_node("*[local-name()='prod']").node();
-            c.items.appendRow({rtl::Variant(legacyText(prod, "*[local-name()='cProd']")),
-                               rtl::Variant(legacyText(prod, "*[local-name()='xProd']")),
-                               rtl::Variant(decimal(legacyText(prod, "*[local-name()='qCom']"))),
-                               rtl::Variant(decimal(legacyText(prod, "*[local-name()='vUnCom']"))),
-                               rtl::Variant(decimal(legacyText(prod, "*[local-name()='vProd']")))});
-        }
+                                 auxiliary::dateTimeText(legacyText(
+                                     doc, "//*[local-name()='infProt']/*[local-name()='dhRecbto']"));
+    for (const pugi::xpath_node& det : n.select_nodes("*[local-name()='det']")) {
+        const pugi::xml_node prod = det.node().select_node("*[local-name()='prod']").node();
+        c.items.appendRow({rtl::Variant(legacyText(prod, "*[local-name()='cProd']")),
+                           rtl::Variant(legacyText(prod, "*[local-name()='xProd']")),
+                           rtl::Variant(decimal(legacyText(prod, "*[local-name()='qCom']"))),
+                           rtl::Variant(decimal(legacyText(prod, "*[local-name()='vUnCom']"))),
+                           rtl::Variant(decimal(legacyText(prod, "*[local-name()='vProd']")))});
+    }
 }
 
 report::Label& label(report::Band& band, const QString& name, double x, double y, double w, double h,
@@ -204,10 +200,24 @@ Printable dacte(const QString& xml)
     return p;
 }
 
-Printable legacy(DocumentKind kind, const QString& xml, const QString& thirdPartyCnpj)
+Printable danfe(const QString& xml, const QString& thirdPartyCnpj)
 {
-    auto c = std::make_shared<Contents>();
-    readContents(kind, xml, *c);
+    DanfeRows rows = readDanfe(xml, thirdPartyCnpj);
+    Printable p;
+    p.layout = std::make_unique<report::Report>();
+    p.layout->name = QStringLiteral("Danfe");
+    buildDanfe(*p.layout, rows.sources(), AuxiliaryCopy::Authorised);
+    p.key = rows.key;
+    p.title = QStringLiteral("DANFE");
+    for (auto* r : {&rows.nfe, &rows.duplicates, &rows.items})
+        p.rows.push_back(std::move(*r));
+    return p;
+}
+
+Printable coupon(const QString& xml, const QString& thirdPartyCnpj)
+{
+    auto c = std::make_unique<Contents>();
+    readContents(xml, *c);
     Printable p;
     p.layout = builtInLayout(true);
     if (!thirdPartyCnpj.isEmpty())
@@ -244,7 +254,9 @@ Printable printable(DocumentKind kind, const QString& xml, const QString& thirdP
         return dacte(xml);
     if (kind == DocumentKind::Mdfe)
         return damdfe(xml);
-    return legacy(kind, xml, thirdPartyCnpj);
+    if (kind == DocumentKind::Nfe)
+        return danfe(xml, thirdPartyCnpj);
+    return coupon(xml, thirdPartyCnpj);
 }
 
 } // namespace

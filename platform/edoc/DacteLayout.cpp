@@ -7,7 +7,8 @@
 
 namespace edoc {
 
-namespace {
+// Named, not anonymous: the layouts share unity batches.
+namespace dacte_sheet {
 
 using auxiliary::Sheet;
 using report::Alignment;
@@ -338,12 +339,13 @@ void modal(Sheet& d, const DacteSources& s)
     d.label(QStringLiteral("RESERVADO AO FISCO"), 117.5, 248.2, 60, 5);
 }
 
-} // namespace
+} // namespace dacte_sheet
 
 // The band leaves 21 mm of the sheet for documents, components and vehicles
 // beyond the room their sub-reports have, before the sheet runs over.
 void buildDacte(report::Report& r, const DacteSources& sources, const DacteOptions& options)
 {
+    using namespace dacte_sheet;
     r.page.paper = QPageSize::A4;
     r.page.leftMargin = r.page.topMargin = r.page.rightMargin = r.page.bottomMargin = mmToUnits(6.35);
     r.font = auxiliary::font(7);

@@ -8,7 +8,8 @@
 
 namespace edoc {
 
-namespace {
+// Named, not anonymous: the layouts share unity batches.
+namespace dacte_xml {
 
 using auxiliary::cep;
 using auxiliary::joined;
@@ -103,7 +104,7 @@ QString observacoes(const pugi::xml_node& compl_)
     return joined(partes, QStringLiteral(" "));
 }
 
-} // namespace
+} // namespace dacte_xml
 
 DacteSources DacteRows::sources() const
 {
@@ -112,6 +113,7 @@ DacteSources DacteRows::sources() const
 
 DacteRows readDacte(const QString& xml)
 {
+    using namespace dacte_xml;
     const pugi::xml_document doc = parseDocument(xml, QStringLiteral("XML do CT-e"));
     const pugi::xml_node infCte = doc.select_node("//*[local-name()='infCte']").node();
     if (!infCte)

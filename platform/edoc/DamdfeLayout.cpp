@@ -7,7 +7,8 @@
 
 namespace edoc {
 
-namespace {
+// Named, not anonymous: the layouts share unity batches.
+namespace damdfe_sheet {
 
 using auxiliary::Sheet;
 using report::Alignment;
@@ -147,10 +148,11 @@ void modal(Sheet& s, const DamdfeContents& c)
     s.label(QStringLiteral("MUNICÍPIO DE DESCARREGAMENTO"), 120.0, 57.0, 70, 5);
 }
 
-} // namespace
+} // namespace damdfe_sheet
 
 void buildDamdfe(report::Report& r, const DamdfeContents& c)
 {
+    using namespace damdfe_sheet;
     r.name = QStringLiteral("Damdfe");
     r.page.paper = QPageSize::A4;
     r.page.leftMargin = r.page.topMargin = r.page.rightMargin = r.page.bottomMargin = mmToUnits(6.35);

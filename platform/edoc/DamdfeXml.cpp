@@ -7,7 +7,8 @@
 
 namespace edoc {
 
-namespace {
+// Named, not anonymous: the layouts share unity batches.
+namespace damdfe_xml {
 
 namespace ax = auxiliary;
 
@@ -24,10 +25,11 @@ void veiculo(ax::Rows& veiculos, const pugi::xml_node& v, bool tracao)
                      rtl::Variant(inteiro(ax::text(v, "capKG")))});
 }
 
-} // namespace
+} // namespace damdfe_xml
 
 DamdfeContents readDamdfe(const QString& xml)
 {
+    using namespace damdfe_xml;
     const pugi::xml_document doc = parseDocument(xml, QStringLiteral("XML do MDF-e"));
     const pugi::xml_node inf = doc.select_node("//*[local-name()='infMDFe']").node();
     if (!inf)

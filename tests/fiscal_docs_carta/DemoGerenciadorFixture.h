@@ -1,0 +1,99 @@
+#pragma once
+
+#include "fakes/docmanager/FakeDocManager.h"
+#include "fakes/docmanager/FakeDocManagerStore.h"
+#include "hostdb/DemoData.h"
+#include "hostdb/GerenciadorDemoData.h"
+#include "hostdb/HostDb.h"
+#include "hostdb/StandIns.h"
+#include "module/fiscal_docs/Ex_eDoc.h"
+#include "module/fiscal_docs/U_eDoc.h"
+#include "module/framework/NotaEntrada.h"
+#include "module/framework/U_DataModule_Library.h"
+#include "module/framework/U_Preview.h"
+#include "module/printing/U_ModeloDocumento.h"
+#include "module/printing/U_eDocImpressaoDocumentos.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/Field.h"
+#include "platform/db/Query.h"
+#include "platform/db/Routines.h"
+#include "platform/report/Document.h"
+#include "platform/report/testing/PageLayout.h"
+#include "platform/ui/ConfirmCheckDialog.h"
+#include "platform/ui/testing/DialogScript.h"
+#include "platform/ui/testing/GTest.h"
+#include "tests/main/FixtureSql.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <variant>
+
+using namespace Qt::StringLiterals;
+
+// The demo database as the host builds it; CT-e 803 of trip 9150 has the
+// demo's freight letter.
+class DemoCartaFreteTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        hostdb::registerStandIns();
+        hostdb::registerDemoData();
+        banco = hostdb::createDatabase(u":memory:"_s, true);
+        if (!DataModule_Library)
+            IniciaBiblioteca();
+        DBSync(nullptr, banco->Handle(), nullptr);
+        db::dialect::setSessionUser(static_cast<sqlite3*>(banco->Handle()), u"DEMO"_s, 100);
+        std::vector<rtl::Variant> args{rtl::Variant(1)};
+        db::routines::callRoutine(static_cast<sqlite3*>(banco->Handle()), u"KORDA.PKG_KORDA.SET_EMPRESA"_s,
+                                  args);
+        banco->Execute(u"UPDATE KORDA_NFE.PARAMETROS SET EDOC_PORTA = '%1' WHERE CODIGO_EMPRESA = 1"_s.arg(
+            servico.portText()));
+        store.setLogin(QString::fromUtf16(hostdb::DemoEdocCnpj), QString::fromUtf16(hostdb::DemoEdocGrupo),
+                       QString::fromUtf16(hostdb::DemoEdocUsuario),
+                       QString::fromUtf16(hostdb::DemoEdocSenha));
+        antes = DefineImpressoraDireta([this](const report::Document& d) { impressos.push_back(d); });
+    }
+    void TearDown() override
+    {
+        DefineImpressoraDireta(antes);
+        LibExit();
+    }
+    QStringList Textos(int documento)
+    {
+        QStringList r;
+        for (const report::PageItem& item : impressos.at(documento).pages.at(0).items)
+            if (const auto* t = std::get_if<report::TextItem>(&item))
+                r << t->text;
+        return r;
+    }
+    // "Documentos" of the CT-e shown, the freight letter (or the fuel
+    // orders) printed.
+    void ImprimeCarta(ui::testing::DialogScript& script, TF_eDoc& t,
+                      const std::function<void()>& pergunta = {}, bool abastecimento = false)
+    {
+        script.expectForm<TF_eDocImpressaoDocumentos>([&](TF_eDocImpressaoDocumentos& d) {
+            EXPECT_TRUE(d.chkCartaFrete->isChecked());
+            for (QCheckBox* outro : {d.chkAbastecimento, d.chkContrato, d.chkDeclaracao})
+                outro->setChecked(false);
+            d.chkCartaFrete->setChecked(!abastecimento);
+            d.chkAbastecimento->setChecked(abastecimento);
+            if (pergunta)
+                pergunta();
+            script.expect(QString::fromUtf16(MsgProcessoConcluido));
+            d.B_Imprime->click();
+            return ui::mrOk;
+        });
+        t.btnDocumentosClick(t.btnDocumentos);
+    }
+
+    fakes::FakeDocManager servico;
+    fakes::ManagerStore store{servico};
+    std::unique_ptr<db::Database> banco;
+    std::vector<report::Document> impressos;
+    TImpressoraDireta antes;
+};
