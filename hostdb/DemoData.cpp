@@ -20,9 +20,6 @@
 #include "hostdb/FornecedorEnderecoDemoData.h"
 #include "hostdb/GerenciadorDemoData.h"
 #include "hostdb/GerenciadorGadoDemoData.h"
-#include "hostdb/NativoDemoData.h"
-#include "hostdb/NativoDocumentosDemoData.h"
-#include "hostdb/NativoMDFeDemoData.h"
 #include "hostdb/ImportacaoXmlDemoData.h"
 #include "hostdb/ImpostosDemoData.h"
 #include "hostdb/ImpressaoDemoData.h"
@@ -34,9 +31,13 @@
 #include "hostdb/ItensPeriferiaDemoData.h"
 #include "hostdb/LayoutNotaDemoData.h"
 #include "hostdb/ModalidadeBancosDemoData.h"
-#include "hostdb/ModelosDemoData.h"
 #include "hostdb/ModalidadeDemoData.h"
+#include "hostdb/ModelosDemoData.h"
 #include "hostdb/MonitoramentoDemoData.h"
+#include "hostdb/NativoDemoData.h"
+#include "hostdb/NativoDocumentosDemoData.h"
+#include "hostdb/NativoMDFeDemoData.h"
+#include "hostdb/NativoNFeXmlDemoData.h"
 #include "hostdb/NfseDemoData.h"
 #include "hostdb/NfseNativoDemoData.h"
 #include "hostdb/OrdemCompraDemoData.h"
@@ -160,6 +161,7 @@ void registerDemoData()
     registerNfseDemoData();
     registerNfseNativoDemoData();
     registerNativoDocumentosDemoData();
+    registerNativoNFeXmlDemoData();
     registerFormularioDemoData();
     registerGerenciadorGadoDemoData();
 }

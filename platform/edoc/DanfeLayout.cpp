@@ -149,7 +149,7 @@ void grupo(report::Report& r, const DanfeSources& f, AuxiliaryCopy copia)
     titulo(s, QStringLiteral("Fatura / Duplicata"), 0, 28.2);
 
     auto& fatura = cab.add<report::SubReport>(QStringLiteral("ppSubReportFatura"),
-                                              {0, mmToUnits(32.3), mmToUnits(80), mmToUnits(6)});
+                                              {0, mmToUnits(32.3), mmToUnits(80), mmToUnits(6.4)});
     fatura.report().setSource(f.duplicates);
     Sheet linha(fatura.report().addBand(report::BandType::Detail, QStringLiteral("ppDetailBandFatura"),
                                         mmToUnits(3.2)),
