@@ -13,6 +13,10 @@
 
 #include <variant>
 
+using report::testing::clippedTexts;
+using report::testing::overlappingTexts;
+using report::testing::textsOutside;
+
 // Authorised documents written by hand as the authorities' schemas define
 // them (each validates with xmllint against its proc*.xsd), demo-like:
 // company 7's CT-e 7801, MDF-e 7201 and NF-e 7101 of Curitiba.

@@ -6,9 +6,6 @@
 namespace {
 
 using namespace Qt::StringLiterals;
-using report::testing::clippedTexts;
-using report::testing::overlappingTexts;
-using report::testing::textsOutside;
 
 // CT-e 7801 as the CT-e component prints it: the DACTE's blocks at their
 // places, read from the authorised XML, its dates and values as a Brazilian

@@ -10,9 +10,6 @@
 namespace {
 
 using namespace Qt::StringLiterals;
-using report::testing::clippedTexts;
-using report::testing::overlappingTexts;
-using report::testing::textsOutside;
 
 // MDF-e 7201 as the MDF-e component prints it: the DAMDFE's blocks at their
 // places, the key in bars, the dates as a Brazilian reader writes them and

@@ -6,9 +6,6 @@
 namespace {
 
 using namespace Qt::StringLiterals;
-using report::testing::clippedTexts;
-using report::testing::overlappingTexts;
-using report::testing::textsOutside;
 
 // NF-e 7101 as the NF-e component prints it: the receipt stub, the issuer,
 // the key with its bars and the protocol, the recipient, the duplicates, the

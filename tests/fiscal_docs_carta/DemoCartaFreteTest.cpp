@@ -44,16 +44,7 @@ TEST_F(DemoCartaFreteTest, CartaDoCTe803ImpressaEReimpressaPeloMenuDoHost)
 TEST_F(DemoCartaFreteTest, CartaDoCTe803LegivelNasTresVias)
 {
     using namespace report::testing;
-    ui::testing::DialogScript script;
-    script.expectForm<TF_eDoc>([&](TF_eDoc& t) {
-        db::Query& lista = t.nucleo().Q_Cte();
-        lista.Edit();
-        lista.FieldByName(u"SEL"_s).SetAsInteger(1);
-        lista.Post();
-        ImprimeCarta(script, t);
-        return ui::mrOk;
-    });
-    Ex_Gerenciador_eDoc(3, 9103);
+    ImprimeDoMenu(false);
     ASSERT_EQ(impressos.size(), 1u);
     const report::Document& d = impressos[0];
     EXPECT_EQ(clippedTexts(d, 0), "");
@@ -95,17 +86,7 @@ TEST_F(DemoCartaFreteTest, CartaDoCTe803LegivelNasTresVias)
 TEST_F(DemoCartaFreteTest, OrdensDeAbastecimentoDaViagemInteirasComAData)
 {
     using namespace report::testing;
-    ui::testing::DialogScript script;
-    script.expectForm<TF_eDoc>([&](TF_eDoc& t) {
-        db::Query& lista = t.nucleo().Q_Cte();
-        lista.Edit();
-        lista.FieldByName(u"SEL"_s).SetAsInteger(1);
-        lista.Post();
-        ImprimeCarta(script, t, {}, true);
-        return ui::mrOk;
-    });
-    Ex_Gerenciador_eDoc(3, 9103);
-    EXPECT_EQ(script.pending(), 0u);
+    ImprimeDoMenu(true);
     ASSERT_EQ(impressos.size(), 1u);
     const report::Document& d = impressos[0];
     ASSERT_EQ(d.pageCount(), 2);

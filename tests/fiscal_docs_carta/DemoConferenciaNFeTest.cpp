@@ -2,6 +2,7 @@
 
 #include "platform/report/PreviewWidget.h"
 #include "platform/report/testing/PageLayout.h"
+#include "tests/main/PreviewCapturado.h"
 
 #include <QCoreApplication>
 
@@ -17,14 +18,7 @@ TEST_F(DemoCartaFreteTest, DanfeDeConferenciaDaNFe5502ComADataDeSaida)
     ui::testing::DialogScript script;
     std::optional<report::Document> conferencia;
     script.expectForm<TF_eDoc>([&](TF_eDoc& t) {
-        script.expectForm<TF_Preview>([&](TF_Preview& p) {
-            QCoreApplication::processEvents();
-            if (!p.Executed)
-                p.NumEdit1Enter(&p);
-            if (const report::Document* d = p.ppViewer1->document())
-                conferencia = *d;
-            return ui::mrCancel;
-        });
+        CapturaPreview(script, conferencia);
         t.btnPreview->click();
         return ui::mrOk;
     });

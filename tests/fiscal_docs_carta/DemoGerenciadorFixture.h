@@ -90,6 +90,21 @@ protected:
         });
         t.btnDocumentosClick(t.btnDocumentos);
     }
+    // The host's CT-e 803 ticked and its "Documentos" printed once.
+    void ImprimeDoMenu(bool abastecimento)
+    {
+        ui::testing::DialogScript script;
+        script.expectForm<TF_eDoc>([&](TF_eDoc& t) {
+            db::Query& lista = t.nucleo().Q_Cte();
+            lista.Edit();
+            lista.FieldByName(u"SEL"_s).SetAsInteger(1);
+            lista.Post();
+            ImprimeCarta(script, t, {}, abastecimento);
+            return ui::mrOk;
+        });
+        Ex_Gerenciador_eDoc(3, 9103);
+        EXPECT_EQ(script.pending(), 0u);
+    }
 
     fakes::FakeDocManager servico;
     fakes::ManagerStore store{servico};

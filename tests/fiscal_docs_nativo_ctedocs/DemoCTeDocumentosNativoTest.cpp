@@ -16,6 +16,7 @@
 #include "platform/ui/testing/GTest.h"
 #include "tests/fiscal_docs_nativo_cte/DemoCTeNativoFixture.h"
 #include "tests/main/FixtureSql.h"
+#include "tests/main/PreviewCapturado.h"
 
 #include <QCoreApplication>
 #include <QPushButton>
@@ -114,14 +115,7 @@ TEST_F(DemoCTeDocumentosNativoTest, DacteDeConferenciaDoMenuComAsLegendasInteira
     Script script;
     std::optional<report::Document> conferencia;
     script.expectForm<TF_eDoc_Nativo>([&](TF_eDoc_Nativo& t) {
-        script.expectForm<TF_Preview>([&](TF_Preview& p) {
-            QCoreApplication::processEvents();
-            if (!p.Executed)
-                p.NumEdit1Enter(&p);
-            if (const report::Document* d = p.ppViewer1->document())
-                conferencia = *d;
-            return ui::mrCancel;
-        });
+        CapturaPreview(script, conferencia);
         t.btnPreview->click();
         return ui::mrOk;
     });
