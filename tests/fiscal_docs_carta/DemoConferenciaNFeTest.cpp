@@ -1,10 +1,7 @@
 #include "DemoGerenciadorFixture.h"
 
-#include "platform/report/PreviewWidget.h"
 #include "platform/report/testing/PageLayout.h"
 #include "tests/main/PreviewCapturado.h"
-
-#include <QCoreApplication>
 
 #include <optional>
 
