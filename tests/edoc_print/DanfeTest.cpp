@@ -75,3 +75,37 @@ TEST(Danfe, TerceiroAutorizadoNasInformacoesComplementares)
 }
 
 } // namespace
+
+namespace {
+
+// Sixty items run over sheets: each repeats the issuer and the key, the
+// receipt stub stays on the first, the additional information on the last.
+TEST(Danfe, ItensEmVariasFolhasRepetemOCabecalho)
+{
+    QString xml = Amostra("Nfe7101.xml");
+    const qsizetype inicio = xml.indexOf(u"<det nItem=\"1\">"_s);
+    const qsizetype fim = xml.indexOf(u"<total>"_s);
+    const QString itens = xml.mid(inicio, fim - inicio);
+    QString muitos;
+    for (int i = 0; i < 30; ++i)
+        muitos += itens;
+    xml.replace(inicio, fim - inicio, muitos);
+    const report::Document d = edoc::renderAuxiliary(edoc::DocumentKind::Nfe, xml);
+    ASSERT_GE(d.pageCount(), 2);
+    const QString chave = u"4126 1212 3456 7800 0199 5500 1000 0071 0110 0007 1015"_s;
+    for (int p = 0; p < d.pageCount(); ++p) {
+        EXPECT_EQ(Em(d, 77.0, 59.9, p), chave.toStdString()) << p;
+        EXPECT_EQ(Em(d, 31.0, 17.5 + 5.6, p), "FRIGORIFICO CURITIBA LTDA") << p;
+        EXPECT_EQ(Em(d, 159.5, 6.5, p), p == 0 ? "Nº 000.007.101" : "") << p;
+        EXPECT_EQ(clippedTexts(d, p), "") << p;
+        EXPECT_EQ(textsOutside(d, p), "") << p;
+    }
+    int linhas = 0;
+    for (int p = 0; p < d.pageCount(); ++p)
+        linhas += int(report::testing::pageTexts(d, p).count(u"PICANHA BOVINA RESFRIADA"_s));
+    EXPECT_EQ(linhas, 30);
+    EXPECT_TRUE(report::testing::pageTexts(d, d.pageCount() - 1)
+                    .contains(u"Pedido 9050. Mercadoria resfriada: manter entre 0 e 4 graus."_s));
+}
+
+} // namespace
