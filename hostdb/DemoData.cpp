@@ -38,6 +38,7 @@
 #include "hostdb/NativoDemoData.h"
 #include "hostdb/NativoDocumentosDemoData.h"
 #include "hostdb/NativoMDFeDemoData.h"
+#include "hostdb/NativoNFeXmlDemoData.h"
 #include "hostdb/NativoRomaneioDemoData.h"
 #include "hostdb/NfseDemoData.h"
 #include "hostdb/NfseNativoDemoData.h"
@@ -163,6 +164,7 @@ void registerDemoData()
     registerNfseNativoDemoData();
     registerNativoDocumentosDemoData();
     registerNativoRomaneioDemoData();
+    registerNativoNFeXmlDemoData();
     registerFormularioDemoData();
     registerGerenciadorGadoDemoData();
     registerDeruvGeracoesDemoData();

@@ -170,12 +170,13 @@ public:
     QString xmlFolder() const;
 
     // Printing, PDFs and e-mail of the auxiliary documents (DANFE, DANFC-e,
-    // DACTE; ComponentPrint.cpp), drawn from the authorised XML.
+    // DACTE; ComponentPrint.cpp), drawn from the authorised XML in the
+    // authorities' layouts (AuxiliaryDocument.h).
     // The folder of the print templates ([Componente] DiretorioTemplates of
     // the settings file; by default a folder of the temporary directory):
     // "Danfe/retrato.rtm", "Danfce/retrato.rtm", "Dacte/retrato.rtm" are
-    // report templates (platform/report FORMAT.md); the built-in layout
-    // stands in for a missing one.
+    // report templates (platform/report FORMAT.md) reading the layout's
+    // fields; the built-in layout stands in for a missing one.
     QString templatesFolder;
     QString templateFolder() const;
     // The kind's template in that folder.
@@ -211,7 +212,7 @@ public:
                       const QString& sequence, const QString& closingDate, const QString& stateCode,
                       const QString& municipalityCode, const QString& timeZone,
                       const QString& byThirdParty) const;
-    // The DAMDFE of an MDF-e's XML (MdfeDocument.cpp): ExportarMDFe writes it
+    // The DAMDFE of an MDF-e's XML (MdfeDocument.cpp, DamdfeLayout.h): ExportarMDFe writes it
     // to `target` (format 1: PDF; the template is the component's own when
     // empty); ImprimirMDFe sends it to the printer (the system's default
     // when empty). edoc::Error for an XML that holds no manifest.
