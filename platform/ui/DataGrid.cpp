@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 
 namespace ui {
 
@@ -143,10 +144,31 @@ private:
 
 } // namespace
 
+// The table view, telling the grid when a cell editor closes.
+class GridView : public QTableView {
+public:
+    explicit GridView(DataGrid* grid)
+        : QTableView(grid)
+        , m_grid(grid)
+    {
+    }
+    bool editing() const { return state() == EditingState; }
+
+protected:
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override
+    {
+        QTableView::closeEditor(editor, hint);
+        m_grid->editEnded();
+    }
+
+private:
+    DataGrid* m_grid;
+};
+
 DataGrid::DataGrid(QWidget* parent)
     : QWidget(parent)
     , m_model(new DatasetModel(this))
-    , m_view(new QTableView(this))
+    , m_view(new GridView(this))
     , m_bandBar(new GridBar(this, GridBar::Role::Bands))
     , m_footerBar(new GridBar(this, GridBar::Role::Footer))
     , m_searchTimer(new QTimer(this))
@@ -172,6 +194,7 @@ DataGrid::DataGrid(QWidget* parent)
     m_view->horizontalHeader()->setHighlightSections(false);
     m_view->installEventFilter(this);
     m_view->viewport()->installEventFilter(this);
+    m_model->EditorOpen = [this] { return m_view && static_cast<GridView*>(m_view)->editing(); };
 
     m_searchTimer->setSingleShot(true);
     m_searchTimer->setInterval(1500);
@@ -193,10 +216,14 @@ DataGrid::DataGrid(QWidget* parent)
     connect(m_model, &DatasetModel::currentRowChanged, this, &DataGrid::syncCurrent);
     // A post or a reopen resets the model: the current cell comes back on
     // the column it was on.
+    // While the view resets it drops its current cell and may take a new
+    // one (the first cell, when an editor it drops gives it the focus):
+    // none of that moves the dataset, which the current cell then follows.
     connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
         const QModelIndex current = m_view->currentIndex();
         if (current.isValid())
             m_keptColumn = current.column();
+        m_resetting = true;
     });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         m_expanded = -1;
@@ -204,6 +231,7 @@ DataGrid::DataGrid(QWidget* parent)
             m_detail->hide();
         applyColumns();
         placeGroupSpans();
+        m_resetting = false;
     });
     // A group expanded or collapsed moves the rows under it.
     for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
@@ -215,7 +243,7 @@ DataGrid::DataGrid(QWidget* parent)
             [this](int group) { guard([&] { OnGroupCollapsed(this, group); }); });
     connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
-                if (m_syncing || !current.isValid())
+                if (m_syncing || m_resetting || !current.isValid())
                     return;
                 if (m_expanded >= 0 && current.row() != m_expanded)
                     collapse();
@@ -490,7 +518,10 @@ std::vector<int> DataGrid::visibleColumns() const
 
 void DataGrid::syncCurrent(int row)
 {
-    if (row < 0 || row >= m_model->rowCount() || ColumnCount() == 0)
+    // An open editor keeps its cell: code working on other records while
+    // the cell commits does not take it away.
+    if (row < 0 || row >= m_model->rowCount() || ColumnCount() == 0 ||
+        static_cast<GridView*>(m_view)->editing())
         return;
     const QModelIndex current = m_view->currentIndex();
     if (current.isValid() && current.row() == row)
@@ -508,6 +539,15 @@ void DataGrid::syncCurrent(int row)
     m_syncing = false;
     if (m_expanded >= 0 && m_expanded != row)
         collapse();
+}
+
+void DataGrid::editEnded()
+{
+    // The edit is over: the current cell goes where the dataset stands,
+    // and Enter, held back while the editor committed, moves on.
+    syncCurrent(m_model->currentRow());
+    if (std::exchange(m_enterPending, false) && !static_cast<GridView*>(m_view)->editing())
+        nextColumn();
 }
 
 void DataGrid::nextColumn()
@@ -642,6 +682,11 @@ bool DataGrid::eventFilter(QObject* watched, QEvent* event)
     switch (key->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
+        // From a cell editor: its delegate commits and closes it first.
+        if (static_cast<GridView*>(m_view)->editing()) {
+            m_enterPending = true;
+            return false;
+        }
         nextColumn();
         return true;
     case Qt::Key_Plus:
