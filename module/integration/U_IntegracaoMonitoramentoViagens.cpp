@@ -290,7 +290,7 @@ void TF_IntegracaoMonitoramentoViagens::ExecutaBotao(
     } catch (const std::exception& e) {
         QString mensagem = MensagemDe(e);
         // The silent abort comes after its failure was reported.
-        if (mensagem.toUpper() == u"OPERATION ABORTED")
+        if (dynamic_cast<const rtl::AbortException*>(&e))
             mensagem.clear();
         if (AAcao == u"Envia" || AAcao == u"Envia Carga") {
             // The status of the call that failed (0 when it got no reply).

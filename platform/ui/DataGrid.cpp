@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -17,7 +18,6 @@
 
 #include <algorithm>
 #include <set>
-#include <utility>
 
 namespace ui {
 
@@ -144,7 +144,10 @@ private:
 
 } // namespace
 
-// The table view, telling the grid when a cell editor closes.
+// The table view, telling the grid when a cell editor closes. An editor
+// closed here may still send the commit and close its delegate queued for
+// Enter: those are done already and are dropped. An open editor keeps what
+// was typed in it while its commit changes the row under it.
 class GridView : public QTableView {
 public:
     explicit GridView(DataGrid* grid)
@@ -153,16 +156,39 @@ public:
     {
     }
     bool editing() const { return state() == EditingState; }
+    // Commits the open editor and closes it at once.
+    void finishEdit(QWidget* editor)
+    {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
 
 protected:
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                     const QList<int>& roles) override
+    {
+        if (editing())
+            viewport()->update();
+        else
+            QTableView::dataChanged(topLeft, bottomRight, roles);
+    }
+    void commitData(QWidget* editor) override
+    {
+        if (editor != m_closed)
+            QTableView::commitData(editor);
+    }
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override
     {
+        if (editor == m_closed)
+            return;
         QTableView::closeEditor(editor, hint);
+        m_closed = editor;
         m_grid->editEnded();
     }
 
 private:
     DataGrid* m_grid;
+    QPointer<QWidget> m_closed;
 };
 
 DataGrid::DataGrid(QWidget* parent)
@@ -543,11 +569,16 @@ void DataGrid::syncCurrent(int row)
 
 void DataGrid::editEnded()
 {
-    // The edit is over: the current cell goes where the dataset stands,
-    // and Enter, held back while the editor committed, moves on.
+    // The edit is over: the current cell goes where the dataset stands.
     syncCurrent(m_model->currentRow());
-    if (std::exchange(m_enterPending, false) && !static_cast<GridView*>(m_view)->editing())
-        nextColumn();
+}
+
+QWidget* DataGrid::cellEditor() const
+{
+    QWidget* w = QApplication::focusWidget();
+    while (w && w->parentWidget() != m_view->viewport())
+        w = w->parentWidget();
+    return w;
 }
 
 void DataGrid::nextColumn()
@@ -682,11 +713,9 @@ bool DataGrid::eventFilter(QObject* watched, QEvent* event)
     switch (key->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        // From a cell editor: its delegate commits and closes it first.
-        if (static_cast<GridView*>(m_view)->editing()) {
-            m_enterPending = true;
-            return false;
-        }
+        // From a cell editor: the cell commits and closes before the move.
+        if (QWidget* editor = static_cast<GridView*>(m_view)->editing() ? cellEditor() : nullptr)
+            static_cast<GridView*>(m_view)->finishEdit(editor);
         nextColumn();
         return true;
     case Qt::Key_Plus:

@@ -134,6 +134,8 @@ private:
     friend class GridView;
     void syncCurrent(int row);
     void editEnded();
+    // The open cell editor that has the focus, or nullptr.
+    QWidget* cellEditor() const;
     void moveToColumn(int column);
     void columnExited(const QModelIndex& current, const QModelIndex& previous);
     void nextColumn();
@@ -156,10 +158,9 @@ private:
     int m_expanded = -1;
     int m_detailHeight = 150;
     bool m_syncing = false;
-    bool m_resetting = false;    // the model is resetting: the view's moves do not move the dataset
-    bool m_enterPending = false; // Enter left a cell editor: move on once it closed
-    bool m_colExiting = false;   // no column exit is reported
-    int m_keptColumn = -1;       // the current column across a model reset
+    bool m_resetting = false;  // the model is resetting: the view's moves do not move the dataset
+    bool m_colExiting = false; // no column exit is reported
+    int m_keptColumn = -1;     // the current column across a model reset
     bool m_groupingEnabled = false;
 };
 
