@@ -389,6 +389,13 @@ void TNota_Entrada_Impostos::AtualizaGridsTributacao(QObject*)
         Edit1Exit(Edit1);
 }
 
+void TNota_Entrada_Impostos::LimpaNatureza()
+{
+    Edit1->setCurrentText(u"0"_s);
+    Label32->clear();
+    HabilitaProcessar();
+}
+
 void TNota_Entrada_Impostos::Regenera(double nota)
 {
     db::Database& banco = Banco();

@@ -24,6 +24,7 @@
 #include "platform/ui/testing/DialogScript.h"
 #include "platform/ui/testing/GTest.h"
 #include "tests/ui/UiTest.h"
+#include "tests/workspace/EditorEstado.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -137,6 +138,10 @@ void importaVitrine(const Mapeamento& mapeiaFita)
         substituicao = f.Totais->DBEdit26->text();
         total = f.Totais->DBEdit10->text();
         situacao = f.MainTable->FieldByName(u"SITUACAO"_s).AsString();
+        // The clerk looks at its taxes, whose nature the box takes.
+        f.PageControl1->setActivePage(f.TabSheetImpostos);
+        f.PageControl1Change(f.PageControl1);
+        EXPECT_NE(f.Impostos->Edit1->currentText(), u"0"_s);
         f.B_Sair->click();
         return ui::mrNone;
     });
@@ -178,12 +183,31 @@ void importaVitrine(const Mapeamento& mapeiaFita)
 
     // Back on the invoice list, a search for 1520 finds it.
     ws.pgPrincipal->setActivePage(ws.tsNotasEntrada);
+    ws.pgPrincipalChange(ws.pgPrincipal);
     ws.ComboCampo->setCurrentIndex(0);
     ws.ComboOperador->setCurrentText(u"="_s);
     ws.Word_Search->setText(u"1520"_s);
     ws.btnLocaliza->click();
     EXPECT_EQ(ws.Q_Nota_Entrada.RecordCount(), 1);
     EXPECT_EQ(ws.Q_Nota_Entrada.FieldByName(u"NOTA_ENTRADA"_s).AsString().toStdString(), "1520");
+
+    // The same editor shows 1520 as it shows it on its own: nothing of the
+    // imported invoice stays on it.
+    ui::testing::DialogScript depois;
+    EstadoEditor mostrado;
+    depois.expectForm<TF_Nota_Entrada_Detalhe_Novo>([&](TF_Nota_Entrada_Detalhe_Novo& f) {
+        mostrado = LeEstadoEditor(f, depois);
+        f.B_Sair->click();
+        return ui::mrNone;
+    });
+    ws.B_Altera->click();
+    EXPECT_EQ(depois.pending(), 0u);
+    EXPECT_EQ(errors.join(u" | "_s).toStdString(), "");
+    EstadoEditor sozinha;
+    sozinha.natureza = u"0"_s;
+    sozinha.pesoLiquido = sozinha.pesoBruto = sozinha.empenho = true;
+    sozinha.codigoFabricante = sozinha.codigoDoItem = u"F-90001"_s;
+    EXPECT_EQ(mostrado, sozinha);
 }
 
 // The tape's row in the grid, found by the supplier's code it shows.
