@@ -9,6 +9,7 @@
 #include "module/invoice_editor/U_Nota_Entrada_Impostos.h"
 #include "module/invoice_editor/U_Nota_Entrada_Itens.h"
 #include "module/invoice_editor/U_Nota_Entrada_Referencias.h"
+#include "module/invoice_editor/U_Nota_Entrada_Titulos.h"
 #include "module/invoice_editor/U_Nota_Entrada_Totais.h"
 #include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "platform/ui/DataEdit.h"
@@ -69,5 +70,30 @@ TEST_F(EditorReabertoTest, UmaNotaMostradaDepoisDeOutraEhAMesmaQueSozinha)
     Altera(1, script, [&](TF_Nota_Entrada_Detalhe_Novo& f) { depois = LeEstadoEditor(f, script); });
     EXPECT_EQ(depois, sozinha);
     EXPECT_EQ(script.pending(), 0u);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+// 1520's payments already settle its whole value: "Adicionar" has nothing
+// left to pay, so it creates no title and says nothing.
+TEST_F(EditorReabertoTest, AdicionarNaNotaJaPagaNaoCriaTitulo)
+{
+    ws = &Abre();
+    const auto titulos = [this] {
+        return scalar(u"SELECT COUNT(*) FROM KORDA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_NOTA_ENTRADA = 1"_s);
+    };
+    const QString antes = titulos();
+    ASSERT_EQ(scalar(u"SELECT NVL(SUM(VALOR_PAGO), 0) - 18450.75 FROM KORDA_MAT.VENCIMENTOS_NOTA "
+                     u"WHERE SEQUENCIAL_NOTA_ENTRADA = 1"_s),
+              u"0"_s);
+    ui::testing::DialogScript script;
+    Altera(1, script, [&](TF_Nota_Entrada_Detalhe_Novo& f) {
+        f.PageControl1->setActivePage(f.TabSheetCusto);
+        f.PageControl1Change(f.PageControl1);
+        ASSERT_TRUE(f.Titulos->b_add_vencimento->isEnabled());
+        f.Titulos->b_add_vencimento->click();
+    });
+    EXPECT_EQ(script.texts(), QStringList());
+    EXPECT_EQ(script.pending(), 0u);
+    EXPECT_EQ(titulos(), antes);
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
