@@ -297,6 +297,7 @@ DataGrid::~DataGrid()
 {
     // The view goes first: its signals must not reach a grid half destroyed.
     m_model->disconnect(this);
+    m_model->EditorOpen = nullptr;
     m_view->removeEventFilter(this);
     m_view->viewport()->removeEventFilter(this);
     m_view->horizontalHeader()->disconnect(this);
