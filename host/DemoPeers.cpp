@@ -27,10 +27,12 @@ void DemoPeers::start()
     provideComponentSettings();
     if (!qEnvironmentVariableIsEmpty("KORDA_SEFAZ_URL"))
         return;
-    m_sefaz = std::make_unique<fakes::FakeSefaz>();
-    // The module reads the address when it first talks to the authority.
-    qputenv("KORDA_SEFAZ_URL", m_sefaz->url().toString().toUtf8());
-    QTextStream(stderr) << "korda-host: SEFAZ de demonstração em " << m_sefaz->url().toString() << Qt::endl;
+    // The module reads the address when it first talks to the authority and
+    // keeps it: the stand-in lives as long as the process, through every
+    // session a test opens in it.
+    static fakes::FakeSefaz* sefaz = new fakes::FakeSefaz;
+    qputenv("KORDA_SEFAZ_URL", sefaz->url().toString().toUtf8());
+    QTextStream(stderr) << "korda-host: SEFAZ de demonstração em " << sefaz->url().toString() << Qt::endl;
 }
 
 void DemoPeers::provideComponentSettings()

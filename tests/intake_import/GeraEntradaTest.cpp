@@ -193,7 +193,8 @@ TEST_F(ImportacaoTest, VersaoGTVeFornecedorEDestinatario)
     exec(u"DELETE FROM KORDA_FIS.MDE_XMLNFE"_s);
     Seleciona({kChaveNota});
     imp->b_importa_nota->click();
-    EXPECT_TRUE(Log().endsWith(u"Erro ao importar XML: Operation aborted - Chave de Acesso: "_s + kChaveNota))
+    EXPECT_TRUE(
+        Log().endsWith(u"Erro ao importar XML: Operação cancelada - Chave de Acesso: "_s + kChaveNota))
         << Log().toStdString();
     EXPECT_EQ(errors, QStringList());
 }
