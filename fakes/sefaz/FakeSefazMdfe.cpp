@@ -4,6 +4,7 @@
 #include "fakes/sefaz/ReplyXml.h"
 #include "platform/edoc/DocumentCheck.h"
 #include "platform/edoc/MdfeLayout.h"
+#include "platform/edoc/StateCodes.h"
 
 #include <pugixml.hpp>
 
@@ -26,7 +27,18 @@ void put(pugi::xml_node parent, const char* name, const QString& value)
 }
 
 constexpr char mdfeReceivedAt[] = "2026-12-16T10:05:00-03:00";
-constexpr char mdfeEventAt[] = "2026-12-17T09:15:00-03:00";
+
+QString environmentOf(const pugi::xml_node& request)
+{
+    const QString environment = QString::fromUtf8(request.child("tpAmb").text().get());
+    return environment == u"1" ? environment : QStringLiteral("2");
+}
+
+// The state of the key's authority: its first two digits when they name one.
+QString keyState(const QString& key)
+{
+    return edoc::stateOfCode(key.left(2)).isEmpty() ? QStringLiteral("41") : key.left(2);
+}
 
 } // namespace
 
@@ -43,7 +55,7 @@ QString FakeSefaz::mdfeSchemaRefusal(const QString& body)
 
 void FakeSefaz::setMdfeStatus(const QString& accessKey, int status)
 {
-    m_mdfe[accessKey].status = status;
+    m_issued[accessKey].status = status;
 }
 
 QString FakeSefaz::mdfeReply(Operation operation, const Answer& answer, const QString& body)
@@ -65,7 +77,8 @@ QString FakeSefaz::mdfeReply(Operation operation, const Answer& answer, const QS
             issued::answerProtocol(document, kind, manifest, key, received, answer.code, answer.text);
         QString number;
         if (answer.code == 100) {
-            MdfeRecord& record = m_mdfe[key];
+            IssuedRecord& record = m_issued[key];
+            record = {};
             record.status = 100;
             record.receivedAt = received;
             record.protocol = QStringLiteral("94126000000%1").arg(++m_mdfeCounter, 4, 10, QLatin1Char('0'));
@@ -75,65 +88,45 @@ QString FakeSefaz::mdfeReply(Operation operation, const Answer& answer, const QS
         return mdfeText(document);
     }
 
-    const QString key = QString::fromUtf8(in.child("chave").text().get());
-    const auto known = m_mdfe.find(key);
-
-    if (operation == MdfeEvent) {
-        const QString type = QString::fromUtf8(in.attribute("tipo").value());
-        pugi::xml_node info = document.append_child("retEventoMDFe").append_child("infEvento");
-        put(info, "tpAmb", QStringLiteral("2"));
-        put(info, "cStat", QString::number(answer.code));
-        put(info, "xMotivo", answer.text);
-        put(info, "chMDFe", key);
-        put(info, "tpEvento", type);
-        put(info, "nSeqEvento", QString::fromUtf8(in.child("sequencia").text().get()));
-        if (answer.code == 135) {
-            const QString protocol =
-                QStringLiteral("94126000009%1").arg(++m_mdfeCounter, 4, 10, QLatin1Char('0'));
-            // Registered after the manifest was authorised.
-            const QString registeredAt = reply::notBefore(
-                mdfeEventAt, known == m_mdfe.end() ? QString() : known->second.receivedAt, 60);
-            put(info, "dhRegEvento", registeredAt);
-            put(info, "nProt", protocol);
-            MdfeRecord& record = m_mdfe[key];
-            record.status = type == u"110112" ? 132 : 101;
-            record.events.push_back({type, protocol, registeredAt});
-        }
-        return mdfeText(document);
-    }
-
     // The situation.
+    const QString key = QString::fromUtf8(in.child("chMDFe").text().get());
+    const auto known = m_issued.find(key);
     int status = answer.code;
     QString reason = answer.text;
     if (status == 0) {
-        status = known == m_mdfe.end() ? 217 : known->second.status;
+        status = known == m_issued.end() ? 217 : known->second.status;
         reason = status == 100   ? QStringLiteral("Autorizado o uso do MDF-e")
                  : status == 101 ? QStringLiteral("Cancelamento de MDF-e homologado")
                  : status == 132 ? QStringLiteral("Encerramento de MDF-e homologado")
                                  : QStringLiteral("Rejeição: MDF-e não consta na base de dados da SEFAZ");
     }
-    pugi::xml_node root = document.append_child("retConsSitMDFe");
-    put(root, "tpAmb", QStringLiteral("2"));
+    pugi::xml_node root = reply::replyElement(document, "retConsSitMDFe", edoc::mdfeNamespace, "3.00");
+    put(root, "tpAmb", environmentOf(in));
+    put(root, "verAplic", QString::fromLatin1(issued::applicationVersion));
     put(root, "cStat", QString::number(status));
     put(root, "xMotivo", reason);
-    if (known != m_mdfe.end() && !known->second.protocol.isEmpty()) {
-        pugi::xml_node info = root.append_child("protMDFe").append_child("infProt");
+    put(root, "cUF", keyState(key));
+    if (known != m_issued.end() && !known->second.protocol.isEmpty()) {
+        pugi::xml_node group = root.append_child("protMDFe");
+        group.append_attribute("versao").set_value("3.00");
+        pugi::xml_node info = group.append_child("infProt");
+        put(info, "tpAmb", environmentOf(in));
+        put(info, "verAplic", QString::fromLatin1(issued::applicationVersion));
         put(info, "chMDFe", key);
         put(info, "dhRecbto",
             known->second.receivedAt.isEmpty() ? QString::fromLatin1(mdfeReceivedAt)
                                                : known->second.receivedAt);
         put(info, "nProt", known->second.protocol);
         put(info, "cStat", QStringLiteral("100"));
+        put(info, "xMotivo", QStringLiteral("Autorizado o uso do MDF-e"));
     }
-    if (known != m_mdfe.end())
-        for (const MdfeEventRecord& e : known->second.events) {
-            pugi::xml_node info =
-                root.append_child("procEventoMDFe").append_child("retEventoMDFe").append_child("infEvento");
-            put(info, "cStat", QStringLiteral("135"));
-            put(info, "chMDFe", key);
-            put(info, "tpEvento", e.type);
-            put(info, "nProt", e.protocol);
-            put(info, "dhRegEvento", e.dateTime);
+    // Each event as the authority answered it; the group holds one element.
+    if (known != m_issued.end())
+        for (const EventRecord& e : known->second.events) {
+            pugi::xml_node proc = root.append_child("procEventoMDFe");
+            proc.append_attribute("versao").set_value("3.00");
+            const pugi::xml_document answered = reply::parse(e.reply);
+            proc.append_copy(answered.document_element()).remove_attribute("xmlns");
         }
     return mdfeText(document);
 }
