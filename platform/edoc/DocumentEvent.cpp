@@ -74,7 +74,7 @@ void draftEvent(EventDraft& draft, const EventFamily& family, const EventType& t
     // The authority of the document's own state.
     appendText(info, "cOrgao", draft.accessKey.left(2));
     appendText(info, "tpAmb", QString::number(environment));
-    const QString authorDigits = author.trimmed();
+    const QString authorDigits = taxNumber(author);
     appendText(info, authorDigits.size() == 11 ? "CPF" : "CNPJ", authorDigits);
     appendText(info, family.key, draft.accessKey);
     appendText(info, "dhEvento", dateTime.trimmed());

@@ -128,7 +128,7 @@ QUrlQuery DocumentComponent::serviceParameters(bool withMode) const
     if (withMode)
         query.addQueryItem(QStringLiteral("modo"), operationModeName(m_mode));
     query.addQueryItem(QStringLiteral("uf"), uf);
-    query.addQueryItem(QStringLiteral("cnpj"), cnpj);
+    query.addQueryItem(QStringLiteral("cnpj"), taxNumber(cnpj));
     return query;
 }
 
@@ -173,7 +173,7 @@ QString DocumentComponent::voidRange(const QString& id, const QString& year, con
     // The identifier the authority asks for, unless one is given.
     QString identifier = id.trimmed();
     if (identifier.isEmpty())
-        identifier = state + year.trimmed() + issuer.trimmed() + model.trimmed() +
+        identifier = state + year.trimmed() + taxNumber(issuer) + model.trimmed() +
                      series.trimmed().rightJustified(3, u'0') + first.trimmed().rightJustified(9, u'0') +
                      last.trimmed().rightJustified(9, u'0');
     if (!identifier.startsWith(u"ID"))
@@ -189,7 +189,7 @@ QString DocumentComponent::voidRange(const QString& id, const QString& year, con
     appendText(info, "xServ", QStringLiteral("INUTILIZAR"));
     appendText(info, "cUF", state);
     appendText(info, "ano", year.trimmed());
-    appendText(info, "CNPJ", issuer.trimmed());
+    appendText(info, "CNPJ", taxNumber(issuer));
     appendText(info, "mod", model.trimmed());
     appendText(info, "serie", series.trimmed());
     appendText(info, "nNFIni", first.trimmed());
