@@ -137,8 +137,8 @@ public:
     // The services ("modo") the status requests of the kind asked, in order.
     QStringList statusModes(Operation operation) const;
 
-    // The CT-e or MDF-e of the key (its model tells which) known to the
-    // authority as authorised with that protocol at `authorisedAt`
+    // The CT-e or MDF-e of the key known to the authority as authorised
+    // with that protocol at `authorisedAt`
     // ("2026-12-16T10:05:00-03:00"; empty: the fake's own time), as one
     // issued here before the test began.
     void setIssued(const QString& accessKey, const QString& protocol,

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <pugixml.hpp>
+
 using edoc::SchemaKind;
 using fakes::FakeSefaz;
 
@@ -297,6 +299,31 @@ TEST_F(CteMdfeTransmissionTest, EventoForaDoEsquemaRecusadoAntesDeAssinarEPelaAu
         resposta.contains(u"<cStat>215</cStat><xMotivo>Rejeição: Falha no schema XML: evCancCTe: Linha 1: "
                           u"Element 'xJust': This element is not expected. Expected is ( nProt ).</xMotivo>"))
         << resposta.toStdString();
+
+    // A further driver of a manifest the authority knows, with a CPF its
+    // schema refuses.
+    sefaz.setIssued(chaveMdfe, QStringLiteral("941260000000001"));
+    edoc::EventDraft condutor;
+    edoc::draftEvent(condutor, edoc::mdfeEvents, edoc::mdfeDriverAddition, 2,
+                     QStringLiteral("12345678000199"), chaveMdfe, QStringLiteral("2026-12-16T18:00:00-03:00"),
+                     QStringLiteral("1"));
+    condutor.group.append_child("descEvento").text().set("Inclusao Condutor");
+    pugi::xml_node pessoa = condutor.group.append_child("condutor");
+    pessoa.append_child("xNome").text().set("JOAO DA SILVA");
+    pessoa.append_child("CPF").text().set("123");
+    const QString inclusao =
+        http.post(QUrl(sefaz.url().toString() + QStringLiteral("mdfe/evento")),
+                  edoc::signEnveloped(edoc::xmlText(condutor.document),
+                                      pasta->filePath(QStringLiteral("empresa.pem")), QString(), "eventoMDFe",
+                                      "infEvento", QStringLiteral("mensagem de evento"))
+                      .toUtf8())
+            .text();
+    EXPECT_EQ(edoc::schemaError(inclusao.toUtf8(), SchemaKind::MdfeRetEvento), QString());
+    EXPECT_TRUE(
+        inclusao.contains(u"<cStat>215</cStat><xMotivo>Rejeição: Falha no schema XML: evIncCondutorMDFe: "
+                          u"Linha 1: Element 'CPF': [facet 'pattern'] The value '123' is not accepted by "
+                          u"the pattern '[0-9]{11}'.</xMotivo>"))
+        << inclusao.toStdString();
 }
 
 } // namespace
