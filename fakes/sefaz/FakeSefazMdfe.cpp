@@ -4,7 +4,6 @@
 #include "fakes/sefaz/ReplyXml.h"
 #include "platform/edoc/DocumentCheck.h"
 #include "platform/edoc/MdfeLayout.h"
-#include "platform/edoc/StateCodes.h"
 
 #include <pugixml.hpp>
 
@@ -21,24 +20,7 @@ QString mdfeText(const pugi::xml_document& document)
     return QString::fromStdString(out.str());
 }
 
-void put(pugi::xml_node parent, const char* name, const QString& value)
-{
-    parent.append_child(name).text().set(value.toUtf8().constData());
-}
-
 constexpr char mdfeReceivedAt[] = "2026-12-16T10:05:00-03:00";
-
-QString environmentOf(const pugi::xml_node& request)
-{
-    const QString environment = QString::fromUtf8(request.child("tpAmb").text().get());
-    return environment == u"1" ? environment : QStringLiteral("2");
-}
-
-// The state of the key's authority: its first two digits when they name one.
-QString keyState(const QString& key)
-{
-    return edoc::stateOfCode(key.left(2)).isEmpty() ? QStringLiteral("41") : key.left(2);
-}
 
 } // namespace
 
@@ -100,26 +82,14 @@ QString FakeSefaz::mdfeReply(Operation operation, const Answer& answer, const QS
                  : status == 132 ? QStringLiteral("Encerramento de MDF-e homologado")
                                  : QStringLiteral("Rejeição: MDF-e não consta na base de dados da SEFAZ");
     }
-    pugi::xml_node root = reply::replyElement(document, "retConsSitMDFe", edoc::mdfeNamespace, "3.00");
-    put(root, "tpAmb", environmentOf(in));
-    put(root, "verAplic", QString::fromLatin1(issued::applicationVersion));
-    put(root, "cStat", QString::number(status));
-    put(root, "xMotivo", reason);
-    put(root, "cUF", keyState(key));
-    if (known != m_issued.end() && !known->second.protocol.isEmpty()) {
-        pugi::xml_node group = root.append_child("protMDFe");
-        group.append_attribute("versao").set_value("3.00");
-        pugi::xml_node info = group.append_child("infProt");
-        put(info, "tpAmb", environmentOf(in));
-        put(info, "verAplic", QString::fromLatin1(issued::applicationVersion));
-        put(info, "chMDFe", key);
-        put(info, "dhRecbto",
-            known->second.receivedAt.isEmpty() ? QString::fromLatin1(mdfeReceivedAt)
-                                               : known->second.receivedAt);
-        put(info, "nProt", known->second.protocol);
-        put(info, "cStat", QStringLiteral("100"));
-        put(info, "xMotivo", QStringLiteral("Autorizado o uso do MDF-e"));
-    }
+    static constexpr issued::AnswerKind situation{"retConsSitMDFe", "protMDFe", "chMDFe", edoc::mdfeNamespace,
+                                                  "3.00"};
+    pugi::xml_node root = issued::situationAnswer(document, situation, in, key, status, reason);
+    if (known != m_issued.end() && !known->second.protocol.isEmpty())
+        issued::knownProtocol(root, situation, in, key,
+                              known->second.receivedAt.isEmpty() ? QString::fromLatin1(mdfeReceivedAt)
+                                                                 : known->second.receivedAt,
+                              known->second.protocol, QStringLiteral("Autorizado o uso do MDF-e"));
     // Each event as the authority answered it; the group holds one element.
     if (known != m_issued.end())
         for (const EventRecord& e : known->second.events) {

@@ -19,19 +19,8 @@ using reply::add;
 using reply::receivedAt;
 using reply::text;
 
-QString requestEnvironment(const pugi::xml_node& request)
-{
-    const QString environment = QString::fromUtf8(request.child("tpAmb").text().get());
-    return environment == u"1" ? environment : QStringLiteral("2");
-}
-
-// The state that answers: the one the request names, else the key's, else Paraná's.
-QString answeringState(const QString& code, const QString& key)
-{
-    if (!edoc::stateOfCode(code).isEmpty())
-        return code;
-    return edoc::stateOfCode(key.left(2)).isEmpty() ? QStringLiteral("41") : key.left(2);
-}
+using issued::answeringState;
+using issued::requestEnvironment;
 
 QString statusReply(FakeSefaz::Operation operation, const FakeSefaz::Answer& answer,
                     const FakeSefaz::Request& request, const pugi::xml_node& in)
@@ -127,26 +116,15 @@ QString FakeSefaz::serviceReply(Operation operation, const Answer& answer, bool 
         reason = code == 101 ? QStringLiteral("Cancelamento de CT-e homologado")
                              : QStringLiteral("Autorizado o uso do CT-e");
     }
+    static constexpr issued::AnswerKind situation{"retConsSitCTe", "protCTe", "chCTe", edoc::cteNamespace,
+                                                  "4.00"};
     pugi::xml_document document;
-    pugi::xml_node root = reply::replyElement(document, "retConsSitCTe", edoc::cteNamespace, "4.00");
-    add(root, "tpAmb", requestEnvironment(in));
-    add(root, "verAplic", QString::fromLatin1(issued::applicationVersion));
-    add(root, "cStat", QString::number(code));
-    add(root, "xMotivo", reason);
-    add(root, "cUF", answeringState(QString(), key));
-    if (knows) {
-        pugi::xml_node group = root.append_child("protCTe");
-        group.append_attribute("versao").set_value("4.00");
-        pugi::xml_node info = group.append_child("infProt");
-        add(info, "tpAmb", requestEnvironment(in));
-        add(info, "verAplic", QString::fromLatin1(issued::applicationVersion));
-        add(info, "chCTe", key);
-        add(info, "dhRecbto",
-            known->second.receivedAt.isEmpty() ? QString::fromLatin1(receivedAt) : known->second.receivedAt);
-        add(info, "nProt", known->second.protocol);
-        add(info, "cStat", QStringLiteral("100"));
-        add(info, "xMotivo", QStringLiteral("Autorizado o uso do CT-e"));
-    }
+    pugi::xml_node root = issued::situationAnswer(document, situation, in, key, code, reason);
+    if (knows)
+        issued::knownProtocol(root, situation, in, key,
+                              known->second.receivedAt.isEmpty() ? QString::fromLatin1(receivedAt)
+                                                                 : known->second.receivedAt,
+                              known->second.protocol, QStringLiteral("Autorizado o uso do CT-e"));
     return text(document);
 }
 

@@ -9,6 +9,7 @@
 #include "platform/net/HttpClient.h"
 #include "tests/edoc/CteMdfeTexts.h"
 #include "tests/edoc/QStringPrint.h"
+#include "tests/edoc/Recusa.h"
 
 #include <QDir>
 #include <QFile>
@@ -57,17 +58,7 @@ protected:
         QFile f(QDir(xml.path()).filePath(nome));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
-    static std::string Erro(const std::function<void()>& f)
-    {
-        try {
-            f();
-        } catch (const edoc::SchemaRefusal& e) {
-            return "recusa: " + e.message().toStdString();
-        } catch (const edoc::Error& e) {
-            return e.message().toStdString();
-        }
-        return "<sem erro>";
-    }
+    static std::string Erro(const std::function<void()>& f) { return edoc_teste::Erro(f); }
 
     static QTemporaryDir* pasta;
     QTemporaryDir xml;

@@ -5,6 +5,7 @@
 #include "platform/edoc/SchemaValidation.h"
 #include "platform/net/HttpClient.h"
 #include "tests/edoc/QStringPrint.h"
+#include "tests/edoc/Recusa.h"
 
 #include <QTemporaryDir>
 #include <QUrl>
@@ -35,17 +36,7 @@ protected:
         c.certificatePath = pasta.filePath(QStringLiteral("empresa.pem"));
         return c;
     }
-    static std::string Erro(const std::function<void()>& f)
-    {
-        try {
-            f();
-        } catch (const edoc::SchemaRefusal& e) {
-            return "recusa: " + e.message().toStdString();
-        } catch (const edoc::Error& e) {
-            return e.message().toStdString();
-        }
-        return "<sem erro>";
-    }
+    static std::string Erro(const std::function<void()>& f) { return edoc_teste::Erro(f); }
     QTemporaryDir pasta;
     FakeSefaz sefaz;
 };
