@@ -26,7 +26,7 @@ namespace fakes {
 class FakeSefaz : public QObject {
 public:
     // The status operations answer every service of the kind (the request's
-    // "modo" attribute names it: "NORMAL", "SVCAN", ...), one queue per kind.
+    // "modo" parameter names it: "NORMAL", "SVCAN", ...), one queue per kind.
     enum Operation {
         NfeQuery,
         CteQuery,
@@ -51,8 +51,8 @@ public:
         // "REGISTRADA"; 225 for a manifest its schemas refuse), the situation (default: what
         // the fake knows of the key: 100 authorised, 101 cancelled, 132
         // closed with their events, 217 unknown; a scripted code carries the
-        // known protocol), the cancellation and closing events (default 135,
-        // which the situation then reports).
+        // known protocol), the events (FakeSefazEvents.cpp: registered ones the
+        // situation then reports).
         MdfeAuthorization,
         MdfeQuery,
         MdfeEvent,
@@ -96,9 +96,9 @@ public:
         // The text at a path below the body's document element
         // ("infEvento/detEvento/evCancCTe/xJust"); empty when there is none.
         QString text(const QString& path) const;
-        // An attribute of the body's document element ("modo", "modelo").
+        // An attribute of the body's document element ("versao").
         QString attribute(const QString& name) const;
-        // A parameter of the URL's query ("modo", "modelo" of the NF-e batch).
+        // A parameter of the URL's query ("modo", "modelo", "uf", "cnpj").
         QString parameter(const QString& name) const;
     };
 
@@ -120,10 +120,10 @@ public:
 
     QUrl url() const;
     // The answer to the next request of that operation; once the queue is
-    // empty the operation's default answers (100 for queries, 135 for events,
-    // 102 with protocol "135240000000001" for voidings, 137 without documents
-    // for distributions, 107 "Serviço em operação" for the status). The CT-e event answers in the CT-e's own
-    // event reply, the others as their documents do.
+    // empty the operation's default answers (100 for queries, 135 for events
+    // the authority takes, 102 with protocol "135240000000001" for voidings,
+    // 137 without documents for distributions, 107 "Serviço em operação" for
+    // the status), each in its request's reply.
     void answer(Operation operation, Answer answer);
     void setDefault(Operation operation, Answer answer);
 
