@@ -10,19 +10,6 @@
 
 namespace edoc {
 
-const EventFamily cteEvents{"eventoCTe",  "retEventoCTe", "procEventoCTe",       "chCTe",
-                            cteNamespace, "4.00",         SchemaKind::CteEvento, SchemaKind::CteProcEvento,
-                            "CT-e"};
-const EventFamily mdfeEvents{
-    "eventoMDFe", "retEventoMDFe",        "procEventoMDFe",           "chMDFe", mdfeNamespace,
-    "3.00",       SchemaKind::MdfeEvento, SchemaKind::MdfeProcEvento, "MDF-e"};
-
-const EventType cteCancellation{"110111", "evCancCTe", SchemaKind::CteEvCanc};
-const EventType cteDisagreement{"610110", "evPrestDesacordo", SchemaKind::CteEvPrestDesacordo};
-const EventType mdfeCancellation{"110111", "evCancMDFe", SchemaKind::MdfeEvCanc};
-const EventType mdfeClosing{"110112", "evEncMDFe", SchemaKind::MdfeEvEnc};
-const EventType mdfeDriverAddition{"110114", "evIncCondutorMDFe", SchemaKind::MdfeEvIncCondutor};
-
 namespace {
 
 // The types of each family the components send, by which the group of an

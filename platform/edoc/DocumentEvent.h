@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/edoc/MdfeLayout.h"
+#include "platform/edoc/Namespaces.h"
 #include "platform/edoc/SchemaValidation.h"
 
 #include <QByteArray>
@@ -34,13 +36,20 @@ struct EventType {
     SchemaKind groupSchema;
 };
 
-extern const EventFamily cteEvents;
-extern const EventFamily mdfeEvents;
-extern const EventType cteCancellation;    // 110111 evCancCTe
-extern const EventType cteDisagreement;    // 610110 evPrestDesacordo
-extern const EventType mdfeCancellation;   // 110111 evCancMDFe
-extern const EventType mdfeClosing;        // 110112 evEncMDFe
-extern const EventType mdfeDriverAddition; // 110114 evIncCondutorMDFe
+// Inline so that a program holding the library twice (the host and the
+// module it loads) holds one of each.
+inline constexpr EventFamily cteEvents{
+    "eventoCTe", "retEventoCTe",        "procEventoCTe",           "chCTe", cteNamespace,
+    "4.00",      SchemaKind::CteEvento, SchemaKind::CteProcEvento, "CT-e"};
+inline constexpr EventFamily mdfeEvents{
+    "eventoMDFe", "retEventoMDFe",        "procEventoMDFe",           "chMDFe", mdfeNamespace,
+    "3.00",       SchemaKind::MdfeEvento, SchemaKind::MdfeProcEvento, "MDF-e"};
+
+inline constexpr EventType cteCancellation{"110111", "evCancCTe", SchemaKind::CteEvCanc};
+inline constexpr EventType cteDisagreement{"610110", "evPrestDesacordo", SchemaKind::CteEvPrestDesacordo};
+inline constexpr EventType mdfeCancellation{"110111", "evCancMDFe", SchemaKind::MdfeEvCanc};
+inline constexpr EventType mdfeClosing{"110112", "evEncMDFe", SchemaKind::MdfeEvEnc};
+inline constexpr EventType mdfeDriverAddition{"110114", "evIncCondutorMDFe", SchemaKind::MdfeEvIncCondutor};
 
 // An event before its signature: the document, and its group for the
 // caller's fields.
