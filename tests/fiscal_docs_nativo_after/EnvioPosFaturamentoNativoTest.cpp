@@ -341,11 +341,11 @@ TEST_F(PosFaturamentoNativoTest, CartaoVencidoForaDoLoteAutorizadoCapturadoECapt
     checkout.answer("PUT", pedidos + "/ord-702/capture", 200, R"({"status":2})");
     checkout.answer("PUT", pedidos + "/ord-703/capture", 200, R"({"status":3})");
     NaAbaRomaneio();
-    // Card sales are no bills: the boleto form finds no boleto of theirs.
+    // Card sales have no bank-collection title: the boleto step is not
+    // opened, and no dialog is shown.
     Script script;
-    script.expect(QStringLiteral("Não há boletos a serem impressos!"));
     tela->enviarNFeFacade(Selecao());
-    EXPECT_EQ(script.pending(), 0u);
+    EXPECT_TRUE(script.texts().isEmpty()) << script.texts().join(u" | ").toStdString();
 
     EXPECT_EQ(Situacao(701), u"D") << Log().join(u'\n').toStdString();
     EXPECT_EQ(Situacao(702), u"A");
