@@ -94,6 +94,33 @@ TEST_F(TelaGerenciadorTest, NFeMostraSoSuaAbaEDevolveOEstado)
     EXPECT_EQ(script.pending(), 0u);
 }
 
+// "Feito por" names who created the NF-e; an NF-e not marked visible is not
+// managed.
+TEST_F(TelaGerenciadorTest, NFeMostraQuemCriouENaoAbreAOculta)
+{
+    Nota(10, QStringLiteral("A"), 123);
+    exec(QStringLiteral(
+        "UPDATE KORDA_NFE.NOTA_FISCAL SET USUARIO_CRIACAO = 'JOANA', USUARIO_TRANSMISSAO = 'DEMO'"));
+    Script script;
+    auto f = Tela();
+    script.expectForm<TF_eDoc>([&](TF_eDoc& t) {
+        auto* criador = t.findChild<ui::DataEdit*>(QStringLiteral("DBEditUSUARIO_CRIACAO"));
+        EXPECT_NE(criador, nullptr);
+        EXPECT_EQ(criador ? criador->text() : QString(), u"JOANA");
+        db::Query& q = t.nucleo().Q_NFe();
+        EXPECT_EQ(q.FieldByName(QStringLiteral("SEL")).AsInteger(), 1);
+        EXPECT_EQ(q.FieldByName(QStringLiteral("IS_NFCE")).AsInteger(), 0);
+        EXPECT_NE(q.FindField(QStringLiteral("LINHA_DIGITAVEL")), nullptr);
+        return ui::mrOk;
+    });
+    f->gerenciarNFe(10);
+    exec(QStringLiteral("UPDATE KORDA_NFE.NOTA_FISCAL SET VISUALIZAR = 0"));
+    script.expect(QStringLiteral("Nenhum documento eletrônico (Próprio) a ser gerenciado"))
+        .ofType(ui::mtWarning);
+    EXPECT_EQ(f->gerenciarNFe(10).id_nota, 0);
+    EXPECT_EQ(script.pending(), 0u);
+}
+
 TEST_F(TelaGerenciadorTest, NFeCanceladaMostraOGrupoDeCancelamento)
 {
     Nota(10, QStringLiteral("C"), 123);
@@ -117,6 +144,10 @@ TEST_F(TelaGerenciadorTest, EmpresaSemNFeImprimeFormularios)
         EXPECT_FALSE(ui::isShown(t.Panel1));
         EXPECT_FALSE(t.BtnCancelaFormulario->isEnabled());
         EXPECT_TRUE(t.nucleo().ServerURL().isEmpty()) << "no service for a company without NF-e";
+        // Nor a service failure: no mode is asked of a service it has not.
+        EXPECT_FALSE(ui::isShown(t.pnlStatusComunicacaoManager));
+        EXPECT_TRUE(t.MemoMensagemFalhaComunicacao->toPlainText().trimmed().isEmpty())
+            << t.MemoMensagemFalhaComunicacao->toPlainText().toStdString();
         return ui::mrOk;
     });
     f->gerenciarNFe(10);
