@@ -22,6 +22,8 @@
 #include <QTest>
 #include <QTextEdit>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 using Script = ui::testing::DialogScript;
@@ -420,6 +422,32 @@ TEST_F(RomaneioGerenciadorTest, DataDeFaturamentoConfereAsNotasEmEmissaoNormal)
         .ofType(ui::mtError);
     f->gerenciarRomaneio();
     EXPECT_EQ(enviados, 0);
+}
+
+// The load list's grid: its columns in order (the id kept hidden), the
+// money and the gross weight formatted as the other grids.
+TEST_F(RomaneioGerenciadorTest, GradeComAsColunasDoRomaneio)
+{
+    Romaneio(1, 0);
+    exec(QStringLiteral("UPDATE KORDA_MAT.NOTA_SAIDA SET PESO_BRUTO = 1234.5"));
+    Script script;
+    auto f = Tela();
+    script.expectForm<TF_eDoc>([](TF_eDoc& t) {
+        ui::DatasetModel* m = t.DBTVRomaneio->model();
+        QStringList visiveis;
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (m->column(c).Visible)
+                visiveis << m->caption(c);
+        EXPECT_EQ(visiveis.mid(1).join(u'|'),
+                  u"Mod|Esp|Série|Documento|Romaneio|Situação|Modo|Pedido|Reentrega|Destinatário|"
+                  u"Razão Social|Emissão|Movimento|Valor Total|Esp. Cob|Banco|Categoria|"
+                  u"Usuário Criação|Chave de Acesso|Peso Bruto|Transportadora");
+        EXPECT_EQ(m->text(0, m->columnOf(QStringLiteral("PESO_BRUTO"))), u"1.234,500");
+        EXPECT_EQ(m->text(0, m->columnOf(QStringLiteral("VALOR_TOTAL"))), u"1.234,50");
+        return ui::mrOk;
+    });
+    f->gerenciarRomaneio();
+    EXPECT_EQ(script.pending(), 0u);
 }
 
 // After the clerk sent from the load-list window, closing it leaves no query
