@@ -44,14 +44,7 @@ void cteDaViagem(db::Database& d, int id, int numero, const char* situacao, int 
 
 void fillNativoRomaneioDemoData(db::Database& d)
 {
-    // NF-e 7102 on the load list, with the item its text needs.
-    run(d, "UPDATE KORDA_NFE.NOTA_FISCAL SET NATUREZA_OPERACAO = 'VENDA', FINALIDADE_EMISSAO = 1, "
-           "FORMA_PGTO_SEFAZ = '01' WHERE ID_NOTA_FISCAL = 9102");
-    run(d,
-        "INSERT INTO KORDA_NFE.ITEM_NOTA (ID_ITEM_NOTA, ID_NOTA_FISCAL, NUMERO_ITEM, CODIGO_PRODUTO, "
-        "DESCRICAO, CFOP, UNIDADE_MEDIDA, QUANTIDADE, VALOR_UNITARIO, TOTAL_ITEM, ORIGEM, CST_ICMS) "
-        "VALUES (91021, 9102, 1, '1', 'CONTRAFILE BOVINO RESFRIADO', 5101, 'KG', 24.494, 25.00, 612.35, 0, "
-        "'000')");
+    // NF-e 7102 (its items and totals are the branch's, 15 kg of beef) on the load list.
     run(d,
         "INSERT INTO KORDA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, CODIGO_EMPRESA, PLACA_VEICULO, UF_PLACA) "
         "VALUES (:r, 7, 'SRV9E76', 'PR')",
@@ -81,11 +74,11 @@ void fillNativoRomaneioDemoData(db::Database& d)
            "DATA_AUTORIZACAO = SYSDATE - 0.5 WHERE ID_CTE = 9761");
     run(d, "INSERT INTO KORDA_FIS.CTE_CARTA_FRETE (SEQUENCIAL_CARTA_FRETE, ID_CTE, VALOR_SUBCONTRATACAO, "
            "TOTAL_SUBCONTRATACAO, QUANTIDADE_ENTREGUE, PERCENTUAL_TOLERANCIA, TIPO_TOLERANCIA, "
-           "OUTROS_DESCONTOS, SUBCONTRATADO_ADIANTAMENTO) VALUES (9761, 9761, 420.00, 420.00, 24.494, 0.5, "
+           "OUTROS_DESCONTOS, SUBCONTRATADO_ADIANTAMENTO) VALUES (9761, 9761, 420.00, 420.00, 15.000, 0.5, "
            "'P', 0, 150.00)");
 
     // MDF-e 7202 (typing) of the load list.
-    insereMDFeDemoNativo(d, {9202, 7202, 612.35, 24.494, DemoRomaneioNativo, 9102});
+    insereMDFeDemoNativo(d, {9202, 7202, 612.35, 15.000, DemoRomaneioNativo, 9102});
 }
 
 void registerNativoRomaneioDemoData()
