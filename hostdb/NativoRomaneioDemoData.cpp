@@ -5,6 +5,7 @@
 #include "hostdb/HostDb.h"
 #include "hostdb/NativoDemoData.h"
 #include "hostdb/NativoMDFeDemoData.h"
+#include "hostdb/NativoRomaneioVendaDemoData.h"
 
 namespace hostdb {
 
@@ -92,6 +93,7 @@ void registerNativoRomaneioDemoData()
     registerCteNativoDemoData();
     registerNativoMDFeDemoData();
     addDemoDataFiller(fillNativoRomaneioDemoData);
+    addDemoDataFiller(fillNativoRomaneioVendaDemoData);
 }
 
 } // namespace hostdb
