@@ -23,18 +23,39 @@
 
 // The demo as `korda-host --host-only` starts it: its loopback peers, a
 // new demo database, the module loaded and synchronised, and the host's
-// window, whose menu entries a case chooses as the clerk does.
-class HostDemoTest : public ::testing::Test {
-protected:
-    void SetUp() override
+// window, whose menu entries a case chooses as the clerk does. What reaches
+// the application's error dialog is kept in `errors`. It ends as the host
+// does: the windows, then LibExit.
+class HostDemo {
+public:
+    HostDemo() = default;
+    HostDemo(const HostDemo&) = delete;
+    HostDemo& operator=(const HostDemo&) = delete;
+    ~HostDemo()
+    {
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (hooked)
+            ui::Application::setExceptionHook(previousHook);
+        if (library.loaded())
+            library.libExit();
+    }
+
+    // False, with the reason in `error`, when the database or the module
+    // cannot be opened.
+    bool start(QString& error)
     {
         peers.start();
         try {
             session.open();
         } catch (const db::DbError& e) {
-            FAIL() << e.text().toStdString();
+            error = e.text();
+            return false;
         }
-        ASSERT_TRUE(library.load(QString::fromUtf8(KORDA_MODULE_FILE))) << library.error().toStdString();
+        if (!library.load(QString::fromUtf8(KORDA_MODULE_FILE))) {
+            error = library.error();
+            return false;
+        }
         // The module's start block ran when the program loaded it; a case
         // before this one may have ended it with LibExit.
         if (!DataModule_Library)
@@ -44,15 +65,9 @@ protected:
         session.logIn();
         previousHook = ui::Application::setExceptionHook(
             [this](std::exception_ptr e) { errors << ui::exceptionText(e); });
+        hooked = true;
         window = std::make_unique<HostWindow>(library, session.handOverLines());
-    }
-    void TearDown() override
-    {
-        window.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ui::Application::setExceptionHook(previousHook);
-        if (library.loaded())
-            library.libExit();
+        return true;
     }
 
     // Chooses the entry of the window's "Gerenciador e-Doc" menu with this
@@ -92,9 +107,19 @@ protected:
     HostSession session{HostOptions{}};
     ModuleLibrary library;
     std::unique_ptr<HostWindow> window;
-    // What reached the application's error dialog.
     QStringList errors;
 
 private:
     ui::Application::ExceptionHook previousHook;
+    bool hooked = false;
+};
+
+// A case on the demo HostDemo starts.
+class HostDemoTest : public ::testing::Test, protected HostDemo {
+protected:
+    void SetUp() override
+    {
+        QString error;
+        ASSERT_TRUE(start(error)) << error.toStdString();
+    }
 };

@@ -52,6 +52,22 @@ protected:
         EXPECT_EQ(errors.join(u" | "_s).toStdString(), "");
     }
 
+    // "Envia", then "Preview" once the log says `autorizado`: the page shown.
+    QStringList enviaEVe(const QString& entrada, const QString& autorizado)
+    {
+        abre(entrada, [](TF_eDoc_Nativo& t) {
+            t.btnEnvia->click();
+            t.btnPreview->click();
+        });
+        EXPECT_TRUE(log.contains(autorizado)) << log.join(u'\n').toStdString();
+        return previewAberto();
+    }
+    // A column of the row `deOnde` ("TABLE WHERE ...") names.
+    QString campo(const char16_t* coluna, const QString& deOnde)
+    {
+        return valor(u"SELECT "_s + QString::fromUtf16(coluna) + u" FROM "_s + deOnde);
+    }
+
     // The lines of the one PDF the preview opened, in the order they were
     // drawn, each with its blanks folded.
     QStringList previewAberto()
@@ -82,9 +98,11 @@ QString dataHora(const QString& xml, const QString& tag)
     return quando.isValid() ? quando.toString(u"dd/MM/yyyy hh:mm"_s) : u"(sem %1)"_s.arg(tag);
 }
 
-// The authorisation comes after the issue, to the second.
-void autorizadoDepoisDaEmissao(const QString& xml)
+// The authorised XML as the authority's schema has it, authorised after
+// its issue, to the second.
+void autorizadoDepoisDaEmissao(const QString& xml, edoc::SchemaKind tipo)
 {
+    EXPECT_EQ(edoc::schemaError(xml.toUtf8(), tipo).toStdString(), "");
     const auto instante = [&xml](const QString& tag) {
         return QRegularExpression(u"<%1>([^<]{19})"_s.arg(tag)).match(xml).captured(1);
     };
@@ -112,37 +130,27 @@ QString depois(const QStringList& pagina, const QString& legenda)
 // authorisation as dd/mm/aaaa hh:mm.
 TEST_F(HostNativoTest, DamdfeDoMDFe7201DepoisDoEnvio)
 {
-    abre(u"MDF-e 7201 da filial Curitiba (componentes, em digitação)"_s, [](TF_eDoc_Nativo& t) {
-        t.btnEnvia->click();
-        t.btnPreview->click();
-    });
-    EXPECT_TRUE(log.contains(u"MDFe: 7201 : Resultado: 100  Autorizado o uso do MDF-e"_s))
-        << log.join(u'\n').toStdString();
-    const auto mdfe = [this](const char16_t* coluna) {
-        return valor(u"SELECT "_s + QString::fromUtf16(coluna) +
-                     u" FROM KORDA_FIS.MDFE WHERE NUMERO_MDFE = 7201"_s);
-    };
-    const QString xml = mdfe(u"ARQUIVO_MDFE");
-    EXPECT_EQ(edoc::schemaError(xml.toUtf8(), edoc::SchemaKind::MdfeProc).toStdString(), "");
-    autorizadoDepoisDaEmissao(xml);
-    const QStringList pagina = previewAberto();
+    const QStringList pagina = enviaEVe(u"MDF-e 7201 da filial Curitiba (componentes, em digitação)"_s,
+                                        u"MDFe: 7201 : Resultado: 100  Autorizado o uso do MDF-e"_s);
+    const QString mdfe = u"KORDA_FIS.MDFE WHERE NUMERO_MDFE = 7201"_s;
+    const QString xml = campo(u"ARQUIVO_MDFE", mdfe);
+    autorizadoDepoisDaEmissao(xml, edoc::SchemaKind::MdfeProc);
     temLinha(pagina, u"Korda Demonstração - Filial Curitiba"_s);
     temLinha(pagina, u"CNPJ: 12.345.678/0002-76 IE: 9044016688"_s);
     temLinha(pagina, u"Rua XV de Novembro, 1500 - Centro"_s);
-    EXPECT_EQ(depois(pagina, u"CHAVE DE ACESSO"_s), chaveEmGrupos(mdfe(u"CHAVE_ACESSO")));
+    EXPECT_EQ(depois(pagina, u"CHAVE DE ACESSO"_s), chaveEmGrupos(campo(u"CHAVE_ACESSO", mdfe)));
     EXPECT_EQ(depois(pagina, u"PROTOCOLO DE AUTORIZAÇÃO DE USO"_s),
-              mdfe(u"NUMERO_PROTOCOLO") + u" - "_s + dataHora(xml, u"dhRecbto"_s));
+              campo(u"NUMERO_PROTOCOLO", mdfe) + u" - "_s + dataHora(xml, u"dhRecbto"_s));
     EXPECT_EQ(depois(pagina, u"NÚMERO"_s), u"7201"_s);
     EXPECT_EQ(depois(pagina, u"FL DATA E HORA DE EMISSÃO"_s), dataHora(xml, u"dhEmi"_s));
     // NF-e 7101's 3.480,00 and 180 kg (the weight goes out with the
     // ten-thousandth its text adds).
     EXPECT_EQ(depois(pagina, u"VALOR TOTAL DA CARGA (R$)"_s), u"3.480,00"_s);
     temLinha(pagina, u"180,0001"_s);
-    temLinha(pagina,
-             u"NF-e "_s +
-                 chaveEmGrupos(
-                     valor(u"SELECT CHAVE_ACESSO FROM KORDA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9101"_s)) +
-                 u" CURITIBA"_s);
+    temLinha(pagina, u"NF-e "_s +
+                         chaveEmGrupos(
+                             campo(u"CHAVE_ACESSO", u"KORDA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9101"_s)) +
+                         u" CURITIBA"_s);
 }
 
 // "Envia" then "Preview" on the branch's CT-e: the authorised DACTE with the
@@ -151,25 +159,16 @@ TEST_F(HostNativoTest, DamdfeDoMDFe7201DepoisDoEnvio)
 // homologation the CT-e 4.00 text names every party by the sender.
 TEST_F(HostNativoTest, DacteDoCTe7801DepoisDoEnvio)
 {
-    abre(u"CT-e 7801 da filial Curitiba (componentes)"_s, [](TF_eDoc_Nativo& t) {
-        t.btnEnvia->click();
-        t.btnPreview->click();
-    });
-    EXPECT_TRUE(log.contains(u"CTe: 000007801 : Resultado: 100  Autorizado o uso do CT-e"_s))
-        << log.join(u'\n').toStdString();
-    const auto cte = [this](const char16_t* coluna) {
-        return valor(u"SELECT "_s + QString::fromUtf16(coluna) +
-                     u" FROM KORDA_FIS.CTE WHERE NUMERO_DOCUMENTO = 7801 AND CODIGO_EMPRESA = 7"_s);
-    };
-    const QString xml = cte(u"ARQUIVO_CTE");
-    EXPECT_EQ(edoc::schemaError(xml.toUtf8(), edoc::SchemaKind::CteProc).toStdString(), "");
-    autorizadoDepoisDaEmissao(xml);
-    const QStringList pagina = previewAberto();
+    const QStringList pagina = enviaEVe(u"CT-e 7801 da filial Curitiba (componentes)"_s,
+                                        u"CTe: 000007801 : Resultado: 100  Autorizado o uso do CT-e"_s);
+    const QString cte = u"KORDA_FIS.CTE WHERE NUMERO_DOCUMENTO = 7801 AND CODIGO_EMPRESA = 7"_s;
+    const QString xml = campo(u"ARQUIVO_CTE", cte);
+    autorizadoDepoisDaEmissao(xml, edoc::SchemaKind::CteProc);
     EXPECT_EQ(depois(pagina, u"Rua XV de Novembro, 1500,"_s), u"Centro, Curitiba-PR"_s);
     temLinha(pagina, u"CNPJ: 12.345.678/0002-76 IE: 9044016688"_s);
     EXPECT_EQ(depois(pagina, u"DESTINATÁRIO"_s), u"57 1 7801 1/1 "_s + dataHora(xml, u"dhEmi"_s));
-    temLinha(pagina, chaveEmGrupos(cte(u"CHAVE_ACESSO")));
-    temLinha(pagina, cte(u"NUMERO_PROTOCOLO") + u" - "_s + dataHora(xml, u"dhRecbto"_s) +
+    temLinha(pagina, chaveEmGrupos(campo(u"CHAVE_ACESSO", cte)));
+    temLinha(pagina, campo(u"NUMERO_PROTOCOLO", cte) + u" - "_s + dataHora(xml, u"dhRecbto"_s) +
                          u" AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL"_s);
     temLinha(pagina, u"VALOR TOTAL DO SERVIÇO 1.240,00 VALOR A RECEBER 1.240,00"_s);
     temLinha(pagina, u"(00) Tributação normal do ICMS 1.240,00 12,00 148,80 0,00"_s);
@@ -181,18 +180,15 @@ TEST_F(HostNativoTest, DacteDoCTe7801DepoisDoEnvio)
 TEST_F(HostNativoTest, DanfeDaNFe7101)
 {
     abre(u"NF-e 7101 da filial Curitiba (componentes)"_s, [](TF_eDoc_Nativo& t) { t.btnPreview->click(); });
-    const auto nfe = [this](const char16_t* coluna) {
-        return valor(u"SELECT "_s + QString::fromUtf16(coluna) +
-                     u" FROM KORDA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9101"_s);
-    };
-    const QString xml = nfe(u"ARQUIVO_NFE");
-    autorizadoDepoisDaEmissao(xml);
+    const QString nfe = u"KORDA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9101"_s;
+    const QString xml = campo(u"ARQUIVO_NFE", nfe);
+    autorizadoDepoisDaEmissao(xml, edoc::SchemaKind::NfeProc);
     const QStringList pagina = previewAberto();
     EXPECT_EQ(depois(pagina, u"SÉRIE 1"_s), u"Korda Demonstração - Filial Curitiba"_s);
     temLinha(pagina, u"No. 000.007.101"_s);
-    EXPECT_EQ(depois(pagina, u"CHAVE DE ACESSO"_s), chaveEmGrupos(nfe(u"CHAVE_ACESSO")));
+    EXPECT_EQ(depois(pagina, u"CHAVE DE ACESSO"_s), chaveEmGrupos(campo(u"CHAVE_ACESSO", nfe)));
     EXPECT_EQ(depois(pagina, u"PROTOCOLO DE AUTORIZAÇÃO DE USO"_s),
-              nfe(u"NUMERO_PROTOCOLO") + u" - "_s + dataHora(xml, u"dhRecbto"_s));
+              campo(u"NUMERO_PROTOCOLO", nfe) + u" - "_s + dataHora(xml, u"dhRecbto"_s));
     EXPECT_EQ(depois(pagina, u"INSC. ESTADUAL DO SUBST. TRIBUT. CNPJ"_s), u"12.345.678/0002-76"_s);
     EXPECT_EQ(depois(pagina, u"DATA DE SAÍDA/ENTRADA"_s), dataHora(xml, u"dhEmi"_s).left(10));
     EXPECT_EQ(depois(pagina, u"VALOR TOTAL DA NOTA"_s), u"3.480,00"_s);
