@@ -15,11 +15,11 @@ void usePrintFonts()
             const char* installed;
         };
         static constexpr Stand stands[] = {
-            {"Arial", "DejaVu Sans"},         {"Helvetica", "DejaVu Sans"},
-            {"Tahoma", "DejaVu Sans"},        {"Verdana", "DejaVu Sans"},
-            {"MS Sans Serif", "DejaVu Sans"}, {"Times New Roman", "DejaVu Serif"},
-            {"Times", "DejaVu Serif"},        {"Courier New", "DejaVu Sans Mono"},
-            {"Courier", "DejaVu Sans Mono"},
+            {"Arial", "Liberation Sans"},         {"Helvetica", "Liberation Sans"},
+            {"Tahoma", "Liberation Sans"},        {"Verdana", "Liberation Sans"},
+            {"MS Sans Serif", "Liberation Sans"}, {"Times New Roman", "Liberation Serif"},
+            {"Times", "Liberation Serif"},        {"Courier New", "Liberation Mono"},
+            {"Courier", "Liberation Mono"},
         };
         for (const Stand& s : stands)
             QFont::insertSubstitution(QString::fromLatin1(s.family), QString::fromLatin1(s.installed));

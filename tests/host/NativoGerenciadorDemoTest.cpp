@@ -164,7 +164,7 @@ TEST_F(HostNativoTest, DacteDoCTe7801DepoisDoEnvio)
     const QString cte = u"KORDA_FIS.CTE WHERE NUMERO_DOCUMENTO = 7801 AND CODIGO_EMPRESA = 7"_s;
     const QString xml = campo(u"ARQUIVO_CTE", cte);
     autorizadoDepoisDaEmissao(xml, edoc::SchemaKind::CteProc);
-    EXPECT_EQ(depois(pagina, u"Rua XV de Novembro,"_s), u"1500, Centro, Curitiba-PR"_s)
+    EXPECT_EQ(depois(pagina, u"Rua XV de Novembro, 1500,"_s), u"Centro, Curitiba-PR"_s)
         << pagina.join(u'\n').toStdString();
     temLinha(pagina, u"CNPJ: 12.345.678/0002-76 IE: 9044016688"_s);
     EXPECT_EQ(depois(pagina, u"DESTINATÁRIO"_s), u"57 1 7801 1/1 "_s + dataHora(xml, u"dhEmi"_s));
