@@ -73,8 +73,11 @@ QMargins frameOf(const QWidget* w)
 
 QMargins windowFrame(const QWidget* window)
 {
+    // A window shown a moment ago may not be framed yet (the window manager
+    // answers later): its own null frame would put its title bar off screen.
     if (window->isVisible())
-        return frameOf(window);
+        if (const QMargins m = frameOf(window); !m.isNull())
+            return m;
     for (const QWidget* w : QApplication::topLevelWidgets())
         if (w != window && w->isVisible() && !(w->windowFlags() & Qt::FramelessWindowHint))
             if (const QMargins m = frameOf(w); !m.isNull())
@@ -87,6 +90,22 @@ QMargins windowFrame(const QWidget* window)
     return {border, title + border, border, border};
 }
 
+namespace {
+
+// The window's size hint with its scrolled bodies whole: a scroll area hints
+// at a bounded size, so a window of one would open with its content hidden
+// behind the bars although the screen has room for it.
+QSize contentHint(const QWidget* window)
+{
+    QSize falta(0, 0);
+    for (const QScrollArea* rolagem : window->findChildren<QScrollArea*>())
+        if (rolagem->property(kRolagemDoCorpo).toBool() && rolagem->widget())
+            falta = falta.expandedTo(rolagem->widget()->sizeHint() - rolagem->sizeHint());
+    return window->sizeHint() + falta;
+}
+
+} // namespace
+
 void fitToArea(QWidget* window, const QRect& area)
 {
     if (area.isEmpty() || (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
@@ -97,7 +116,7 @@ void fitToArea(QWidget* window, const QRect& area)
     // A size set in code is the least it takes; what its content asks for
     // comes on top (a form designed small grows to its controls).
     const QSize desenhado = window->testAttribute(Qt::WA_Resized) ? window->size() : QSize(0, 0);
-    window->resize(desenhado.expandedTo(window->sizeHint())
+    window->resize(desenhado.expandedTo(contentHint(window))
                        .expandedTo(window->minimumSizeHint())
                        .boundedTo(espaco)
                        .expandedTo(window->minimumSize().boundedTo(espaco)));

@@ -93,6 +93,32 @@ TEST(ScreenFitTest, AWindowDesignedSmallGrowsToItsContent)
     EXPECT_EQ(maximizada.size(), QSize(300, 200));
 }
 
+// A manager's window is designed at 900 × 605 around a scrolled body: it
+// opens showing that body whole where the screen has room for it, and a
+// window fitted right after it is shown, before the window manager framed
+// it, keeps its title bar on the screen.
+TEST(ScreenFitTest, AScrolledBodyOpensWholeAndTheTitleBarStaysOnTheScreen)
+{
+    Janela j;
+    QScrollArea* rolagem = ui::scrollContents(j.corpo, u"sbxCorpo"_s);
+    for (QLineEdit* e : j.edits.mid(20))
+        delete e;
+    j.janela.resize(300, 200);
+    ui::fitToArea(&j.janela, QRect(0, 0, 1600, 1000));
+    j.janela.show();
+    QApplication::processEvents();
+    EXPECT_GE(rolagem->viewport()->height(), rolagem->widget()->sizeHint().height());
+    EXPECT_FALSE(rolagem->verticalScrollBar()->isVisible());
+
+    j.janela.move(0, 0);
+    ui::fitToArea(&j.janela, QRect(0, 0, 1280, 800));
+    const QMargins moldura = ui::windowFrame(&j.janela);
+    EXPECT_GT(moldura.top(), 0);
+    EXPECT_EQ(j.janela.pos().y(), 0);
+    EXPECT_EQ(j.janela.geometry().top(), moldura.top());
+    EXPECT_LE(j.janela.height() + moldura.top() + moldura.bottom(), 800);
+}
+
 // What the check reports of a window that does not fit: a control outside
 // it, a squeezed edit, a date cut beside its calendar, a cut label.
 TEST(ScreenFitTest, TheCheckNamesWhatTheUserCannotSeeWhole)
