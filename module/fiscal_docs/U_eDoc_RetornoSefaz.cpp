@@ -5,6 +5,7 @@
 #include "platform/rtl/FormatDateTime.h"
 
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -76,17 +77,67 @@ template <class F> void ParaCadaFilho(const Node& grupo, F&& f)
         f(c);
 }
 
+// How a reply element's text goes into its field of the record.
+enum class TLeitura {
+    Texto,        // the text
+    Data,         // ConverteDataHoraXml of the text
+    AposRetorno,  // appended to the field after ". "
+    AposSituacao, // the situation description, ". " and the text
+};
+
+// One element of a reply group: its name, the field it fills and how.
+struct TCampoRetorno {
+    const char* nome;
+    QString TRetornoManager::*campo;
+    TLeitura leitura = TLeitura::Texto;
+};
+
+using TCampos = std::initializer_list<TCampoRetorno>;
+
+// The children of `grupo` (or none) in order, each into the field of the
+// first entry of its name; children of other names are skipped.
+void LeGrupo(const Node& grupo, TCampos campos, TRetornoManager& r)
+{
+    ParaCadaFilho(grupo, [&](const Node& f) {
+        for (const TCampoRetorno& c : campos) {
+            if (!Nome(f, c.nome))
+                continue;
+            QString& campo = r.*c.campo;
+            switch (c.leitura) {
+            case TLeitura::Texto:
+                campo = f.text();
+                break;
+            case TLeitura::Data:
+                Data(f, campo);
+                break;
+            case TLeitura::AposRetorno:
+                campo += QStringLiteral(". ") + f.text();
+                break;
+            case TLeitura::AposSituacao:
+                campo = r.descricaoSituacao + QStringLiteral(". ") + f.text();
+                break;
+            }
+            return;
+        }
+    });
+}
+
+// Each retEvento's first child of a retEnvEvento group.
+void LeRetornosEvento(const Node& grupo, TCampos campos, TRetornoManager& r)
+{
+    for (Node e = grupo.child("retEvento"); e; e = e.nextSibling("retEvento"))
+        LeGrupo(e.firstChild(), campos, r);
+}
+
+using M = TRetornoManager;
+constexpr TLeitura EmData = TLeitura::Data;
+
 // protNFe / protCTe / protMDFe: key, protocol and receipt time of the first child.
 void LeProtocolo(const Node& grupo, const char* chave, TRetornoManager& r)
 {
-    ParaCadaFilho(grupo.firstChild(), [&](const Node& c) {
-        if (Nome(c, chave))
-            r.chaveAcesso = c.text();
-        else if (Nome(c, "nProt"))
-            r.protocolo = c.text();
-        else if (Nome(c, "dhRecbto"))
-            Data(c, r.dataAutorizacao);
-    });
+    LeGrupo(grupo.firstChild(),
+            {{chave, &M::chaveAcesso}, {"nProt", &M::protocolo}, {"dhRecbto", &M::dataAutorizacao, EmData}},
+            r);
 }
 
 // An event of procEvento*: cancellation (110111) or the closing of an MDF-e
@@ -99,14 +150,11 @@ void LeEventoProcessado(const Node& retEvento, const char* chave, bool aceitaEnc
     const bool encerramento = aceitaEncerramento && tipo == u"110112";
     if (!cancelamento && !encerramento)
         return;
-    ParaCadaFilho(info, [&](const Node& c) {
-        if (Nome(c, chave))
-            r.chaveAcesso = c.text();
-        else if (Nome(c, "nProt"))
-            (cancelamento ? r.protocoloCancelamento : r.protocoloEncerramento) = c.text();
-        else if (Nome(c, "dhRegEvento"))
-            Data(c, cancelamento ? r.dataCancelamento : r.dataEncerramento);
-    });
+    LeGrupo(info,
+            {{chave, &M::chaveAcesso},
+             {"nProt", cancelamento ? &M::protocoloCancelamento : &M::protocoloEncerramento},
+             {"dhRegEvento", cancelamento ? &M::dataCancelamento : &M::dataEncerramento, EmData}},
+            r);
 }
 
 void LeProcEvento(const Node& grupo, const char* retorno, const char* chave, bool aceitaEncerramento,
@@ -163,31 +211,22 @@ std::optional<TRetornoManager> LeRetornoEventoCTe(const QString& texto)
 {
     return Le(texto, [](const Node& raiz, const Node& c, TRetornoManager& r) {
         if (Nome(c, "infEvento") && raiz.is("retEventoCTe")) {
-            ParaCadaFilho(c, [&](const Node& f) {
-                if (Nome(f, "chCTe"))
-                    r.chaveAcesso = f.text();
-                else if (Nome(f, "nProt"))
-                    r.protocolo = f.text();
-                else if (Nome(f, "dhRegEvento"))
-                    Data(f, r.dataAutorizacao);
-                else if (Nome(f, "cStat"))
-                    r.situacao = f.text();
-                else if (Nome(f, "xMotivo"))
-                    r.descricaoSituacao = f.text();
-            });
+            LeGrupo(c,
+                    {{"chCTe", &M::chaveAcesso},
+                     {"nProt", &M::protocolo},
+                     {"dhRegEvento", &M::dataAutorizacao, EmData},
+                     {"cStat", &M::situacao},
+                     {"xMotivo", &M::descricaoSituacao}},
+                    r);
         } else if (Nome(c, "retEnvEvento")) {
             for (Node e = c.child("retEvento"); e; e = e.nextSibling("retEvento"))
                 for (Node info = e.child("infEvento"); info; info = info.nextSibling("infEvento"))
-                    ParaCadaFilho(info, [&](const Node& f) {
-                        if (Nome(f, "xMotivo"))
-                            r.descricaoRetorno = f.text();
-                        else if (Nome(f, "cStat"))
-                            r.situacao = f.text();
-                        else if (Nome(f, "dhRegEvento"))
-                            Data(f, r.dataAutorizacao);
-                        else if (Nome(f, "nProt"))
-                            r.protocolo = f.text();
-                    });
+                    LeGrupo(info,
+                            {{"xMotivo", &M::descricaoRetorno},
+                             {"cStat", &M::situacao},
+                             {"dhRegEvento", &M::dataAutorizacao, EmData},
+                             {"nProt", &M::protocolo}},
+                            r);
         }
     });
 }
@@ -206,14 +245,11 @@ std::optional<TRetornoManager> LeRetornoSefaz(const QString& texto)
         else if (Nome(c, "protMDFe"))
             LeProtocolo(c, "chMDFe", r);
         else if (Nome(c, "retCancNFe"))
-            ParaCadaFilho(c.firstChild(), [&](const Node& f) {
-                if (Nome(f, "chNFe"))
-                    r.chaveAcesso = f.text();
-                else if (Nome(f, "nProt"))
-                    r.protocoloCancelamento = f.text();
-                else if (Nome(f, "dhRecbto"))
-                    Data(f, r.dataCancelamento);
-            });
+            LeGrupo(c.firstChild(),
+                    {{"chNFe", &M::chaveAcesso},
+                     {"nProt", &M::protocoloCancelamento},
+                     {"dhRecbto", &M::dataCancelamento, EmData}},
+                    r);
         else if (Nome(c, "procEventoNFe"))
             LeProcEvento(c, "retEvento", "chNFe", false, r);
         else if (Nome(c, "procEventoCTe"))
@@ -221,19 +257,13 @@ std::optional<TRetornoManager> LeRetornoSefaz(const QString& texto)
         else if (Nome(c, "procEventoMDFe"))
             LeProcEvento(c, "retEventoMDFe", "chMDFe", true, r);
         else if (Nome(c, "retEnvEvento"))
-            for (Node e = c.child("retEvento"); e; e = e.nextSibling("retEvento"))
-                ParaCadaFilho(e.firstChild(), [&](const Node& f) {
-                    if (Nome(f, "cStat"))
-                        r.situacao = f.text();
-                    else if (Nome(f, "xMotivo"))
-                        r.descricaoSituacao = f.text();
-                    else if (Nome(f, "chNFe"))
-                        r.chaveAcesso = f.text();
-                    else if (Nome(f, "nProt"))
-                        r.protocoloCancelamento = f.text();
-                    else if (Nome(f, "dhRegEvento"))
-                        Data(f, r.dataCancelamento);
-                });
+            LeRetornosEvento(c,
+                             {{"cStat", &M::situacao},
+                              {"xMotivo", &M::descricaoSituacao},
+                              {"chNFe", &M::chaveAcesso},
+                              {"nProt", &M::protocoloCancelamento},
+                              {"dhRegEvento", &M::dataCancelamento, EmData}},
+                             r);
     });
 }
 
@@ -360,49 +390,32 @@ std::optional<TRetornoManager> LeRetornoEvento(const QString& texto)
 {
     return Le(texto, [](const Node&, const Node& c, TRetornoManager& r) {
         if (Nome(c, "retEnvEvento")) {
-            for (Node e = c.child("retEvento"); e; e = e.nextSibling("retEvento"))
-                ParaCadaFilho(e.firstChild(), [&](const Node& f) {
-                    if (Nome(f, "chNFe"))
-                        r.chaveAcesso = f.text();
-                    else if (Nome(f, "cStat"))
-                        r.codigoRetorno = f.text();
-                    else if (Nome(f, "nProt"))
-                        r.protocoloCancelamento = f.text();
-                    else if (Nome(f, "dhRegEvento"))
-                        Data(f, r.dataCancelamento);
-                    else if (Nome(f, "xMotivo"))
-                        r.descricaoRetorno = f.text();
-                    else if (Nome(f, "xEvento"))
-                        r.descricaoRetorno += QStringLiteral(". ") + f.text();
-                });
+            LeRetornosEvento(c,
+                             {{"chNFe", &M::chaveAcesso},
+                              {"cStat", &M::codigoRetorno},
+                              {"nProt", &M::protocoloCancelamento},
+                              {"dhRegEvento", &M::dataCancelamento, EmData},
+                              {"xMotivo", &M::descricaoRetorno},
+                              {"xEvento", &M::descricaoRetorno, TLeitura::AposRetorno}},
+                             r);
         } else if (Nome(c, "infEvento")) {
-            ParaCadaFilho(c, [&](const Node& f) {
-                if (Nome(f, "chCTe") || Nome(f, "chMDFe"))
-                    r.chaveAcesso = f.text();
-                else if (Nome(f, "nProt"))
-                    r.protocoloCancelamento = f.text();
-                else if (Nome(f, "cStat"))
-                    r.situacao = f.text();
-                else if (Nome(f, "dhRegEvento"))
-                    Data(f, r.dataCancelamento);
-                else if (Nome(f, "xMotivo"))
-                    r.descricaoSituacao = f.text();
-            });
+            LeGrupo(c,
+                    {{"chCTe", &M::chaveAcesso},
+                     {"chMDFe", &M::chaveAcesso},
+                     {"nProt", &M::protocoloCancelamento},
+                     {"cStat", &M::situacao},
+                     {"dhRegEvento", &M::dataCancelamento, EmData},
+                     {"xMotivo", &M::descricaoSituacao}},
+                    r);
         } else if (Nome(c, "retEvento")) {
-            ParaCadaFilho(c.firstChild(), [&](const Node& f) {
-                if (Nome(f, "chNFe"))
-                    r.chaveAcesso = f.text();
-                else if (Nome(f, "cStat"))
-                    r.situacao = f.text();
-                else if (Nome(f, "nProt"))
-                    r.protocoloCancelamento = f.text();
-                else if (Nome(f, "dhRegEvento"))
-                    Data(f, r.dataCancelamento);
-                else if (Nome(f, "xMotivo"))
-                    r.descricaoSituacao = f.text();
-                else if (Nome(f, "xEvento"))
-                    r.descricaoRetorno = r.descricaoSituacao + QStringLiteral(". ") + f.text();
-            });
+            LeGrupo(c.firstChild(),
+                    {{"chNFe", &M::chaveAcesso},
+                     {"cStat", &M::situacao},
+                     {"nProt", &M::protocoloCancelamento},
+                     {"dhRegEvento", &M::dataCancelamento, EmData},
+                     {"xMotivo", &M::descricaoSituacao},
+                     {"xEvento", &M::descricaoRetorno, TLeitura::AposSituacao}},
+                    r);
         }
     });
 }
@@ -410,18 +423,13 @@ std::optional<TRetornoManager> LeRetornoEvento(const QString& texto)
 std::optional<TRetornoManager> LeRetornoInutilizacao(const QString& texto)
 {
     return Le(texto, [](const Node&, const Node& c, TRetornoManager& r) {
-        if (!Nome(c, "infInut"))
-            return;
-        ParaCadaFilho(c, [&](const Node& f) {
-            if (Nome(f, "cStat"))
-                r.codigoRetorno = f.text();
-            else if (Nome(f, "dhRecbto"))
-                Data(f, r.dataAutorizacao);
-            else if (Nome(f, "xMotivo"))
-                r.descricaoRetorno = f.text();
-            else if (Nome(f, "nProt"))
-                r.protocolo = f.text();
-        });
+        if (Nome(c, "infInut"))
+            LeGrupo(c,
+                    {{"cStat", &M::codigoRetorno},
+                     {"dhRecbto", &M::dataAutorizacao, EmData},
+                     {"xMotivo", &M::descricaoRetorno},
+                     {"nProt", &M::protocolo}},
+                    r);
     });
 }
 
@@ -433,29 +441,20 @@ std::optional<TRetornoManager> LeRetornoConsultaNFe(const QString& texto)
         else if (Nome(c, "xMotivo"))
             r.descricaoSituacao = c.text();
         else if (Nome(c, "protNFe"))
-            ParaCadaFilho(c.firstChild(), [&](const Node& f) {
-                if (Nome(f, "cStat"))
-                    r.situacao = f.text();
-                else if (Nome(f, "xMotivo"))
-                    r.descricaoSituacao = f.text();
-                else if (Nome(f, "chNFe"))
-                    r.chaveAcesso = f.text();
-                else if (Nome(f, "nProt"))
-                    r.protocolo = f.text();
-                else if (Nome(f, "dhRecbto"))
-                    Data(f, r.dataAutorizacao);
-            });
+            LeGrupo(c.firstChild(),
+                    {{"cStat", &M::situacao},
+                     {"xMotivo", &M::descricaoSituacao},
+                     {"chNFe", &M::chaveAcesso},
+                     {"nProt", &M::protocolo},
+                     {"dhRecbto", &M::dataAutorizacao, EmData}},
+                    r);
         else if (Nome(c, "resNFe"))
-            ParaCadaFilho(c, [&](const Node& f) {
-                if (Nome(f, "cSitNFe"))
-                    r.situacao = f.text();
-                else if (Nome(f, "chNFe"))
-                    r.chaveAcesso = f.text();
-                else if (Nome(f, "nProt"))
-                    r.protocolo = f.text();
-                else if (Nome(f, "dhRecbto"))
-                    Data(f, r.dataAutorizacao);
-            });
+            LeGrupo(c,
+                    {{"cSitNFe", &M::situacao},
+                     {"chNFe", &M::chaveAcesso},
+                     {"nProt", &M::protocolo},
+                     {"dhRecbto", &M::dataAutorizacao, EmData}},
+                    r);
     });
 }
 

@@ -1,11 +1,9 @@
 #include "module/framework/NotaEntrada.h"
 
-#include "module/fiscal_docs/U_eDoc.h"
-#include "module/fiscal_docs/native_manager/U_eDoc_Nativo.h"
-#include "module/fiscal_docs/U_eDoc_Parametros.h"
 #include "module/framework/Excecao.h"
 #include "module/framework/U_DataModule_Library.h"
 #include "module/framework/U_Erro.h"
+#include "module/framework/U_GanchosSessao.h"
 #include "module/framework/U_InstanciasGlobais.h"
 #include "module/framework/U_PesquisaGlobal.h"
 #include "module/framework/U_PesquisaGlobal2.h"
@@ -126,9 +124,8 @@ extern "C" void DBSync(void* /*Reservado1*/, void* Handle, void* /*Reservado2*/)
     database.SetHandle(Handle);
     // The fiscal and boleto routines query the same shared database.
     DefineBancoDadosRotinas(&database);
-    // Companies of messenger "M" issue through the document-manager service.
-    RegistraGerenciadorEdocWeb();
-    RegistraGerenciadorEdocNativo();
+    // The e-document managers, registered by their subsystem.
+    ExecutaGanchosSincronizacao();
 
     int idioma = 1;
     if (!rtl::TryStrToInt(database.Params.Value(QStringLiteral("LANGUAGE")).trimmed(), idioma))
@@ -141,8 +138,7 @@ extern "C" void LibExit()
     // Dialogs first, then the data module (creation order); the adopted
     // connection is released, not closed.
     DefineBancoDadosRotinas(nullptr);
-    RemoveGerenciadoresEdoc();
-    LimpaParametrosEmpresa();
+    ExecutaGanchosSaida();
     AplicacaoModulo().LiberaTudo();
     restauraTratadorExcecoes();
     // The grid component pack needs no end on Qt (dxFinalize).

@@ -20,599 +20,407 @@ const QString& NamespaceSMP(TNamespaceSMP AChave);
 // An xs:decimal, held and sent as the text it was given.
 using TDecimalSMP = net::SoapText;
 
-class BaseModeloIntegracao : public net::SoapRecord {
-public:
-    const char* typeName() const override { return "BaseModeloIntegracao"; }
-    QString typeNamespace() const override { return NamespaceSMP(TNamespaceSMP::M); }
-    void fields(net::SoapFields& f) override;
-};
-
-class RetornoMensagem : public net::SoapRecord {
-public:
-    net::SoapOptionalInt32 Codigo;
-    net::SoapText Mensagem;
-
-    const char* typeName() const override { return "RetornoMensagem"; }
-    QString typeNamespace() const override { return NamespaceSMP(TNamespaceSMP::MR); }
-    void fields(net::SoapFields& f) override;
-};
-
-class RetornoModelo : public net::SoapRecord {
-public:
-    net::SoapList<RetornoMensagem> MensagensErro;
-    net::SoapOptionalBool TransacaoOk;
-
-    const char* typeName() const override { return "RetornoModelo"; }
-    QString typeNamespace() const override { return NamespaceSMP(TNamespaceSMP::MR); }
-    void fields(net::SoapFields& f) override;
-};
-
-class RetornoMensagemModelo : public RetornoModelo {
-public:
-    net::SoapList<RetornoMensagem> MensagensAviso;
-    net::SoapList<RetornoMensagem> MensagensSucesso;
-
-    const char* typeName() const override { return "RetornoMensagemModelo"; }
-    QString typeNamespace() const override { return NamespaceSMP(TNamespaceSMP::MR); }
-    void fields(net::SoapFields& f) override;
-};
-
-class RastreadorModeloIntegracao : public BaseModeloIntegracao {
-public:
-    net::SoapText EmitenteCNPJ;
-    net::SoapOptionalBool EquipamentoMovel;
-    net::SoapOptionalInt32 IdFabricante;
-    net::SoapOptionalInt32 IdRastreador;
-    net::SoapOptionalUInt8 IdTipoComunicacao;
-    net::SoapText Numero;
-
-    const char* typeName() const override { return "RastreadorModeloIntegracao"; }
-    QString typeNamespace() const override { return NamespaceSMP(TNamespaceSMP::M); }
-    void fields(net::SoapFields& f) override;
-};
-
-class VeiculoModeloIntegracao : public BaseModeloIntegracao {
-public:
-    net::SoapText ANTT;
-    net::SoapOptionalInt32 Altura;
-    net::SoapOptionalInt16 AnoFabricacao;
-    net::SoapOptionalInt16 AnoModelo;
-    net::SoapOptionalBool Autonomo;
-    net::SoapOptionalInt32 Capacidade;
-    net::SoapText Chassi;
-    net::SoapOptionalBool Emblemado;
-    net::SoapText EmitenteCNPJ;
-    net::SoapText Frota;
-    net::SoapOptionalInt16 IdCor;
-    net::SoapOptionalInt16 IdPerfil;
-    net::SoapOptionalInt16 IdTipoClassificacao;
-    net::SoapOptionalInt16 IdTipoCombustivel;
-    net::SoapOptionalUInt8 IdTipoFaturamento;
-    net::SoapOptionalInt32 IdVeiculo;
-    net::SoapOptionalInt32 Largura;
-    net::SoapText Marca;
-    net::SoapText Modelo;
-    net::SoapText Observacao;
-    net::SoapText Placa;
-    net::SoapOptionalInt32 Profundidade;
-    net::SoapList<RastreadorModeloIntegracao> Rastreadores;
-    net::SoapText Renavam;
-    net::SoapText TipoVeiculo;
-    net::SoapOptionalInt16 VelocidadeMedia;
-
-    const char* typeName() const override { return "VeiculoModeloIntegracao"; }
-    QString typeNamespace() const override { return NamespaceSMP(TNamespaceSMP::M); }
-    void fields(net::SoapFields& f) override;
-};
-
-class MotoristaModeloIntegracao : public BaseModeloIntegracao {
-public:
-    net::SoapOptionalBool Ativo;
-    net::SoapDateTimeValue DataInclusao;
-    net::SoapOptionalInt32 IdMotorista;
-    net::SoapOptionalInt32 IdPais;
-    net::SoapOptionalInt16 IdTipoDocumento;
-    net::SoapOptionalInt16 IdTipoMotorista;
-    net::SoapText Nome;
-    net::SoapText NumeroDocumento;
-    net::SoapText Sobrenome;
-
-    const char* typeName() const override { return "MotoristaModeloIntegracao"; }
-    QString typeNamespace() const override { return NamespaceSMP(TNamespaceSMP::M); }
-    void fields(net::SoapFields& f) override;
-};
-
-class Coordenada : public net::SoapRecord {
-public:
-    net::SoapOptionalDouble Latitude;
-    net::SoapOptionalDouble Longitude;
-
-    const char* typeName() const override { return "Coordenada"; }
-    QString typeNamespace() const override { return NamespaceSMP(TNamespaceSMP::M); }
-    void fields(net::SoapFields& f) override;
-};
-
-class SMPPontoCargaModeloIntegracao : public BaseModeloIntegracao {
-public:
-    net::SoapText CNPJRemetente;
-    net::SoapOptionalInt32 IdEmitente;
-    net::SoapOptionalInt32 IdProjeto;
-    net::SoapOptionalInt64 IdSMPPonto;
-    net::SoapOptionalInt32 IdTipoCarga;
-    net::SoapText Projeto;
-    net::SoapText TipoCarga;
-    TDecimalSMP ValorCarga;
-
-    const char* typeName() const override { return "SMPPontoCargaModeloIntegracao"; }
-    QString typeNamespace() const override { return NamespaceSMP(TNamespaceSMP::M); }
-    void fields(net::SoapFields& f) override;
-};
-
-class SMPPontoDocumentoSMPModeloIntegracao : public BaseModeloIntegracao {
-public:
-    net::SoapText Documento;
-    net::SoapOptionalUInt8 IdTipoDocumentoSMP;
-    net::SoapList<SMPPontoDocumentoSMPModeloIntegracao> ListDocumentoSMP;
-    TDecimalSMP Valor;
-
-    const char* typeName() const override { return "SMPPontoDocumentoSMPModeloIntegracao"; }
-    QString typeNamespace() const override { return NamespaceSMP(TNamespaceSMP::M); }
-    void fields(net::SoapFields& f) override;
-};
-
-class SMPPontoModeloIntegracao : public BaseModeloIntegracao {
-public:
-    net::SoapText Apelido;
-    net::SoapText ApelidoRota;
-    net::SoapText CEP;
-    net::SoapText CNPJ;
-    net::SoapList<SMPPontoCargaModeloIntegracao> Cargas;
-    net::SoapText Cidade;
-    net::SoapOptionalInt32 CodigoIBGECidade;
-    net::SoapList<Coordenada> Coordenadas;
-    net::SoapList<SMPPontoDocumentoSMPModeloIntegracao> Documentos;
-    net::SoapText Endereco;
-    net::SoapText Estado;
-    net::SoapOptionalInt32 IdPontoGeografico;
-    net::SoapOptionalInt64 IdSMPPonto;
-    net::SoapOptionalUInt8 IdTipoPontoSMP;
-    net::SoapText Identificador;
-    net::SoapDateTimeValue JanelaFinal;
-    net::SoapDateTimeValue JanelaInicial;
-    net::SoapText NomeRota;
-    net::SoapText Pais;
-    net::SoapDateTimeValue PrevisaoChegada;
-    net::SoapOptionalInt32 Raio;
-    net::SoapText Telefone;
-    net::SoapOptionalInt32 TempoPermanencia;
-
-    const char* typeName() const override { return "SMPPontoModeloIntegracao"; }
-    QString typeNamespace() const override { return NamespaceSMP(TNamespaceSMP::M); }
-    void fields(net::SoapFields& f) override;
-};
-
-class SMPModeloIntegracao : public BaseModeloIntegracao {
-public:
-    net::SoapOptionalInt16 AnoSMP;
-    net::SoapText CNPJEmbarcador;
-    net::SoapText CNPJTransportadora;
-    net::SoapDateTimeValue DataInicioViagem;
-    net::SoapText DocumentoControle;
-    net::SoapOptionalInt32 IdEmitenteEmbarcador;
-    net::SoapOptionalInt32 IdEmitenteTransportadora;
-    net::SoapOptionalInt32 IdRota;
-    net::SoapOptionalInt64 IdSMP;
-    net::SoapOptionalInt16 IdTipoOperacao;
-    net::SoapText Manifesto;
-    net::SoapList<MotoristaModeloIntegracao> Motoristas;
-    net::SoapText NomeRota;
-    net::SoapText NomeSolicitante;
-    net::SoapOptionalInt32 NumeroSMP;
-    net::SoapText Observacao;
-    net::SoapList<SMPPontoModeloIntegracao> Pontos;
-    net::SoapList<RastreadorModeloIntegracao> Rastreadores;
-    net::SoapText Status;
-    net::SoapList<VeiculoModeloIntegracao> Veiculos;
-
-    const char* typeName() const override { return "SMPModeloIntegracao"; }
-    QString typeNamespace() const override { return NamespaceSMP(TNamespaceSMP::M); }
-    void fields(net::SoapFields& f) override;
-};
-
-class BuscaSMPModeloIntegracao : public net::SoapRecord {
-public:
-    net::SoapOptionalInt16 AnoSMP;
-    net::SoapOptionalInt64 IdSMP;
-    net::SoapOptionalInt32 NumeroSMP;
-
-    const char* typeName() const override { return "BuscaSMPModeloIntegracao"; }
-    QString typeNamespace() const override { return NamespaceSMP(TNamespaceSMP::C); }
-    void fields(net::SoapFields& f) override;
-};
-
-class CancelaSMPModeloIntegracao : public net::SoapRecord {
-public:
-    net::SoapOptionalInt16 AnoSMP;
-    net::SoapOptionalInt32 NumeroSMP;
-
-    const char* typeName() const override { return "CancelaSMPModeloIntegracao"; }
-    QString typeNamespace() const override { return NamespaceSMP(TNamespaceSMP::C); }
-    void fields(net::SoapFields& f) override;
-};
-
-class RetornoInsereSMP : public RetornoMensagemModelo {
-public:
-    net::SoapOptionalInt16 AnoSMP;
-    net::SoapOptionalInt64 IdSMP;
-    net::SoapOptionalInt32 NumeroSMP;
-
-    const char* typeName() const override { return "RetornoInsereSMP"; }
-    QString typeNamespace() const override { return NamespaceSMP(TNamespaceSMP::R); }
-    void fields(net::SoapFields& f) override;
-};
-
-class RetornoBuscaSMP : public RetornoModelo {
-public:
-    net::SoapChild<SMPModeloIntegracao> SMP;
-
-    const char* typeName() const override { return "RetornoBuscaSMP"; }
-    QString typeNamespace() const override { return NamespaceSMP(TNamespaceSMP::R); }
-    void fields(net::SoapFields& f) override;
-};
-
-class RetornoCancelaSMP : public RetornoModelo {
-public:
-    net::SoapOptionalBool SMPCancelada;
-
-    const char* typeName() const override { return "RetornoCancelaSMP"; }
-    QString typeNamespace() const override { return NamespaceSMP(TNamespaceSMP::R); }
-    void fields(net::SoapFields& f) override;
-};
-
-class SMPResumidaModeloIntegracao : public net::SoapRecord {
-public:
-    net::SoapText CNPJTransportadora;
-    net::SoapDateTimeValue DataInicioViagem;
-    net::SoapText DocumentoControle;
-    net::SoapText Frota;
-    net::SoapOptionalInt32 NumeroSMP;
-    net::SoapText Placa;
-    net::SoapText Status;
-
-    const char* typeName() const override { return "SMPResumidaModeloIntegracao"; }
-    QString typeNamespace() const override { return NamespaceSMP(TNamespaceSMP::M); }
-    void fields(net::SoapFields& f) override;
-};
-
-class RetornoBuscaListaSMP : public RetornoModelo {
-public:
-    net::SoapList<SMPResumidaModeloIntegracao> ListaResumidaSMPs;
-
-    const char* typeName() const override { return "RetornoBuscaListaSMP"; }
-    QString typeNamespace() const override { return NamespaceSMP(TNamespaceSMP::R); }
-    void fields(net::SoapFields& f) override;
-};
-
-class RetornoInserePontoSMP : public RetornoMensagemModelo {
-public:
-    const char* typeName() const override { return "RetornoInserePontoSMP"; }
-    QString typeNamespace() const override { return NamespaceSMP(TNamespaceSMP::R); }
-    void fields(net::SoapFields& f) override;
-};
-
-class FinalizaSMPModeloIntegracao : public net::SoapRecord {
-public:
-    net::SoapOptionalInt16 AnoSMP;
-    net::SoapOptionalInt32 NumeroSMP;
-
-    const char* typeName() const override { return "FinalizaSMPModeloIntegracao"; }
-    QString typeNamespace() const override { return NamespaceSMP(TNamespaceSMP::C); }
-    void fields(net::SoapFields& f) override;
-};
-
-class RetornoFinalizaSMP : public RetornoModelo {
-public:
-    net::SoapOptionalBool SMPFinalizada;
-
-    const char* typeName() const override { return "RetornoFinalizaSMP"; }
-    QString typeNamespace() const override { return NamespaceSMP(TNamespaceSMP::R); }
-    void fields(net::SoapFields& f) override;
-};
-
-class BuscaTiposCargaModeloIntegracao : public net::SoapRecord {
-public:
-    net::SoapText TipoCarga;
-
-    const char* typeName() const override { return "BuscaTiposCargaModeloIntegracao"; }
-    QString typeNamespace() const override { return NamespaceSMP(TNamespaceSMP::C); }
-    void fields(net::SoapFields& f) override;
-};
-
-class TipoCargaModeloIntegracao : public net::SoapRecord {
-public:
-    net::SoapOptionalInt32 IdTipoCarga;
-    net::SoapText TipoCarga;
-
-    const char* typeName() const override { return "TipoCargaModeloIntegracao"; }
-    QString typeNamespace() const override { return NamespaceSMP(TNamespaceSMP::M); }
-    void fields(net::SoapFields& f) override;
-};
-
-class RetornoBuscaTiposCarga : public RetornoModelo {
-public:
-    net::SoapList<TipoCargaModeloIntegracao> TiposCarga;
-
-    const char* typeName() const override { return "RetornoBuscaTiposCarga"; }
-    QString typeNamespace() const override { return NamespaceSMP(TNamespaceSMP::R); }
-    void fields(net::SoapFields& f) override;
-};
-
-class BuscaTipoCargaModeloIntegracao : public net::SoapRecord {
-public:
-    net::SoapText TipoCarga;
-
-    const char* typeName() const override { return "BuscaTipoCargaModeloIntegracao"; }
-    QString typeNamespace() const override { return NamespaceSMP(TNamespaceSMP::C); }
-    void fields(net::SoapFields& f) override;
-};
-
-class RetornoBuscaTipoCarga : public RetornoModelo {
-public:
-    net::SoapChild<TipoCargaModeloIntegracao> TipoCarga;
-
-    const char* typeName() const override { return "RetornoBuscaTipoCarga"; }
-    QString typeNamespace() const override { return NamespaceSMP(TNamespaceSMP::R); }
-    void fields(net::SoapFields& f) override;
-};
-
-class FiltroBuscaSMPPlanoViagem : public net::SoapRecord {
-public:
-    net::SoapOptionalInt16 AnoSMP;
-    net::SoapOptionalInt32 NumeroSMP;
-
-    const char* typeName() const override { return "FiltroBuscaSMPPlanoViagem"; }
-    QString typeNamespace() const override { return NamespaceSMP(TNamespaceSMP::F); }
-    void fields(net::SoapFields& f) override;
-};
-
-class BuscaSMPPlanoViagemModeloIntegracao : public net::SoapRecord {
-public:
-    net::SoapList<FiltroBuscaSMPPlanoViagem> BuscaSMPPlanoViagem;
-
-    const char* typeName() const override { return "BuscaSMPPlanoViagemModeloIntegracao"; }
-    QString typeNamespace() const override { return NamespaceSMP(TNamespaceSMP::C); }
-    void fields(net::SoapFields& f) override;
-};
-
-class SMPPlanoViagemPontoInteresseModeloIntegracao : public net::SoapRecord {
-public:
-    net::SoapText Cidade;
-    net::SoapText Endereco;
-    net::SoapText Identificador;
-    net::SoapText Tipo;
-    net::SoapText UF;
-
-    const char* typeName() const override { return "SMPPlanoViagemPontoInteresseModeloIntegracao"; }
-    QString typeNamespace() const override { return NamespaceSMP(TNamespaceSMP::M); }
-    void fields(net::SoapFields& f) override;
-};
-
-class SMPPlanoViagemModeloIntegracao : public net::SoapRecord {
-public:
-    net::SoapOptionalInt16 AnoSMP;
-    net::SoapText DescricaoRota;
-    net::SoapText DocumentoControle;
-    net::SoapText Embarcador;
-    net::SoapText LocalizacaoDestino;
-    net::SoapText LocalizacaoOrigem;
-    net::SoapList<MotoristaModeloIntegracao> Motoristas;
-    net::SoapOptionalInt32 NumeroSMP;
-    net::SoapText ObservacaoSMP;
-    net::SoapText OrientacoesGerais;
-    net::SoapList<SMPPontoModeloIntegracao> Pontos;
-    net::SoapList<SMPPlanoViagemPontoInteresseModeloIntegracao> PontosInteresse;
-    net::SoapDateTimeValue PrevisaoChegada;
-    net::SoapDateTimeValue PrevisaoInicio;
-    net::SoapText TipoOperacao;
-    net::SoapText Transportador;
-    net::SoapList<VeiculoModeloIntegracao> Veiculos;
-
-    const char* typeName() const override { return "SMPPlanoViagemModeloIntegracao"; }
-    QString typeNamespace() const override { return NamespaceSMP(TNamespaceSMP::M); }
-    void fields(net::SoapFields& f) override;
-};
-
-class RetornoBuscaSMPPlanoViagem : public RetornoModelo {
-public:
-    net::SoapList<SMPPlanoViagemModeloIntegracao> ListaSMPPlanoViagem;
-
-    const char* typeName() const override { return "RetornoBuscaSMPPlanoViagem"; }
-    QString typeNamespace() const override { return NamespaceSMP(TNamespaceSMP::R); }
-    void fields(net::SoapFields& f) override;
-};
-
-class PreSMPCarregamentoModeloIntegracao : public BaseModeloIntegracao {
-public:
-    net::SoapOptionalInt16 AnoSMP;
-    net::SoapText CNPJEmbarcador;
-    net::SoapText CNPJTransportadora;
-    net::SoapDateTimeValue DataInicioCarregamento;
-    net::SoapText DocumentoControle;
-    net::SoapOptionalInt16 IdTipoOperacao;
-    net::SoapOptionalInt32 NumeroSMP;
-    net::SoapList<SMPPontoModeloIntegracao> Pontos;
-    net::SoapList<VeiculoModeloIntegracao> Veiculos;
-
-    const char* typeName() const override { return "PreSMPCarregamentoModeloIntegracao"; }
-    QString typeNamespace() const override { return NamespaceSMP(TNamespaceSMP::M); }
-    void fields(net::SoapFields& f) override;
-};
-
-class RetornoAtualizaPreSMPCarregamento : public RetornoMensagemModelo {
-public:
-    net::SoapOptionalInt16 AnoSMP;
-    net::SoapOptionalInt32 NumeroSMP;
-
-    const char* typeName() const override { return "RetornoAtualizaPreSMPCarregamento"; }
-    QString typeNamespace() const override { return NamespaceSMP(TNamespaceSMP::R); }
-    void fields(net::SoapFields& f) override;
-};
-
-class SMPPontoReprogramacaoModeloIntegracao : public SMPPontoModeloIntegracao {
-public:
-    net::SoapOptionalInt32 StatusPonto;
-
-    const char* typeName() const override { return "SMPPontoReprogramacaoModeloIntegracao"; }
-    QString typeNamespace() const override { return NamespaceSMP(TNamespaceSMP::M); }
-    void fields(net::SoapFields& f) override;
-};
-
-class ReprogramaSMPModeloIntegracao : public BaseModeloIntegracao {
-public:
-    net::SoapOptionalInt16 AnoSMP;
-    net::SoapText NomeRota;
-    net::SoapOptionalInt32 NumeroSMP;
-    net::SoapList<SMPPontoReprogramacaoModeloIntegracao> Pontos;
-
-    const char* typeName() const override { return "ReprogramaSMPModeloIntegracao"; }
-    QString typeNamespace() const override { return NamespaceSMP(TNamespaceSMP::M); }
-    void fields(net::SoapFields& f) override;
-};
-
-class RetornoReprogramaSMP : public RetornoMensagemModelo {
-public:
-    net::SoapOptionalInt16 AnoSMP;
-    net::SoapOptionalInt64 IdSMP;
-    net::SoapOptionalInt32 NumeroSMP;
-
-    const char* typeName() const override { return "RetornoReprogramaSMP"; }
-    QString typeNamespace() const override { return NamespaceSMP(TNamespaceSMP::R); }
-    void fields(net::SoapFields& f) override;
-};
-
-class PreSMPVeiculoModeloIntegracao : public BaseModeloIntegracao {
-public:
-    net::SoapText ANTT;
-    net::SoapOptionalInt32 Altura;
-    net::SoapOptionalInt16 AnoFabricacao;
-    net::SoapOptionalInt16 AnoModelo;
-    net::SoapOptionalBool Autonomo;
-    net::SoapOptionalInt32 Capacidade;
-    net::SoapText Chassi;
-    net::SoapOptionalBool Emblemado;
-    net::SoapText EmitenteCNPJ;
-    net::SoapText Frota;
-    net::SoapOptionalInt16 IdCor;
-    net::SoapOptionalInt16 IdPerfil;
-    net::SoapOptionalInt16 IdTipoClassificacao;
-    net::SoapOptionalInt16 IdTipoCombustivel;
-    net::SoapOptionalUInt8 IdTipoFaturamento;
-    net::SoapOptionalInt32 Largura;
-    net::SoapText Marca;
-    net::SoapText Modelo;
-    net::SoapText Observacao;
-    net::SoapText Placa;
-    net::SoapOptionalInt32 Profundidade;
-    net::SoapText Renavam;
-    net::SoapText TipoVeiculo;
-
-    const char* typeName() const override { return "PreSMPVeiculoModeloIntegracao"; }
-    QString typeNamespace() const override { return NamespaceSMP(TNamespaceSMP::P); }
-    void fields(net::SoapFields& f) override;
-};
-
-class PreSMPRastreadorModeloIntegracao : public BaseModeloIntegracao {
-public:
-    net::SoapText EmitenteCNPJ;
-    net::SoapOptionalBool EquipamentoMovel;
-    net::SoapOptionalInt32 IdFabricante;
-    net::SoapOptionalUInt8 IdTipoComunicacao;
-    net::SoapText Numero;
-
-    const char* typeName() const override { return "PreSMPRastreadorModeloIntegracao"; }
-    QString typeNamespace() const override { return NamespaceSMP(TNamespaceSMP::P); }
-    void fields(net::SoapFields& f) override;
-};
-
-class PreSMPMotoristaModeloIntegracao : public BaseModeloIntegracao {
-public:
-    net::SoapOptionalInt16 IdTipoDocumento;
-    net::SoapOptionalInt16 IdTipoMotorista;
-    net::SoapText Nome;
-    net::SoapText NumeroDocumento;
-    net::SoapText Sobrenome;
-
-    const char* typeName() const override { return "PreSMPMotoristaModeloIntegracao"; }
-    QString typeNamespace() const override { return NamespaceSMP(TNamespaceSMP::P); }
-    void fields(net::SoapFields& f) override;
-};
-
-class PreSMPPontoCargaModeloIntegracao : public BaseModeloIntegracao {
-public:
-    net::SoapText CNPJRemetente;
-    net::SoapText Projeto;
-    net::SoapText TipoCarga;
-    TDecimalSMP ValorCarga;
-
-    const char* typeName() const override { return "PreSMPPontoCargaModeloIntegracao"; }
-    QString typeNamespace() const override { return NamespaceSMP(TNamespaceSMP::P); }
-    void fields(net::SoapFields& f) override;
-};
-
-class PreSMPPontoModeloIntegracao : public BaseModeloIntegracao {
-public:
-    net::SoapText Apelido;
-    net::SoapText ApelidoRota;
-    net::SoapText CEP;
-    net::SoapText CNPJ;
-    net::SoapList<PreSMPPontoCargaModeloIntegracao> Cargas;
-    net::SoapText Cidade;
-    net::SoapOptionalInt32 CodigoIBGECidade;
-    net::SoapList<Coordenada> Coordenadas;
-    net::SoapText Endereco;
-    net::SoapText Estado;
-    net::SoapOptionalUInt8 IdTipoPontoSMP;
-    net::SoapText Identificador;
-    net::SoapDateTimeValue JanelaFinal;
-    net::SoapDateTimeValue JanelaInicial;
-    net::SoapText NomeRota;
-    net::SoapText Pais;
-    net::SoapDateTimeValue PrevisaoChegada;
-    net::SoapOptionalInt32 Raio;
-    net::SoapText Telefone;
-    net::SoapOptionalInt32 TempoPermanencia;
-
-    const char* typeName() const override { return "PreSMPPontoModeloIntegracao"; }
-    QString typeNamespace() const override { return NamespaceSMP(TNamespaceSMP::P); }
-    void fields(net::SoapFields& f) override;
-};
-
-class PreSMPModeloIntegracao : public BaseModeloIntegracao {
-public:
-    net::SoapText CNPJEmbarcador;
-    net::SoapText CNPJTransportadora;
-    net::SoapDateTimeValue DataInicioViagem;
-    net::SoapText DocumentoControle;
-    net::SoapOptionalInt16 IdTipoOperacao;
-    net::SoapList<PreSMPMotoristaModeloIntegracao> Motoristas;
-    net::SoapText NomeRota;
-    net::SoapText Observacao;
-    net::SoapList<PreSMPPontoModeloIntegracao> Pontos;
-    net::SoapList<PreSMPRastreadorModeloIntegracao> Rastreadores;
-    net::SoapList<PreSMPVeiculoModeloIntegracao> Veiculos;
-
-    const char* typeName() const override { return "PreSMPModeloIntegracao"; }
-    QString typeNamespace() const override { return NamespaceSMP(TNamespaceSMP::P); }
-    void fields(net::SoapFields& f) override;
-};
-
-class RetornoInserePreSMP : public RetornoMensagemModelo {
-public:
-    net::SoapOptionalInt16 AnoSMP;
-    net::SoapOptionalInt32 NumeroSMP;
-
-    const char* typeName() const override { return "RetornoInserePreSMP"; }
-    QString typeNamespace() const override { return NamespaceSMP(TNamespaceSMP::NR); }
-    void fields(net::SoapFields& f) override;
-};
+#define ISMP_BASE_MODELO_INTEGRACAO(FIELD)
+KORDA_SOAP_RECORD_NS(BaseModeloIntegracao, net::SoapRecord, "BaseModeloIntegracao",
+                     NamespaceSMP(TNamespaceSMP::M), ISMP_BASE_MODELO_INTEGRACAO)
+
+#define ISMP_RETORNO_MENSAGEM(FIELD)                                                                         \
+    FIELD(Optional, net::SoapOptionalInt32, Codigo)                                                          \
+    FIELD(Optional, net::SoapText, Mensagem)
+KORDA_SOAP_RECORD_NS(RetornoMensagem, net::SoapRecord, "RetornoMensagem", NamespaceSMP(TNamespaceSMP::MR),
+                     ISMP_RETORNO_MENSAGEM)
+
+#define ISMP_RETORNO_MODELO(FIELD)                                                                           \
+    FIELD(Optional, net::SoapList<RetornoMensagem>, MensagensErro)                                           \
+    FIELD(Optional, net::SoapOptionalBool, TransacaoOk)
+KORDA_SOAP_RECORD_NS(RetornoModelo, net::SoapRecord, "RetornoModelo", NamespaceSMP(TNamespaceSMP::MR),
+                     ISMP_RETORNO_MODELO)
+
+#define ISMP_RETORNO_MENSAGEM_MODELO(FIELD)                                                                  \
+    FIELD(Optional, net::SoapList<RetornoMensagem>, MensagensAviso)                                          \
+    FIELD(Optional, net::SoapList<RetornoMensagem>, MensagensSucesso)
+KORDA_SOAP_RECORD_NS(RetornoMensagemModelo, RetornoModelo, "RetornoMensagemModelo",
+                     NamespaceSMP(TNamespaceSMP::MR), ISMP_RETORNO_MENSAGEM_MODELO)
+
+#define ISMP_RASTREADOR_MODELO_INTEGRACAO(FIELD)                                                             \
+    FIELD(Optional, net::SoapText, EmitenteCNPJ)                                                             \
+    FIELD(Optional, net::SoapOptionalBool, EquipamentoMovel)                                                 \
+    FIELD(Optional, net::SoapOptionalInt32, IdFabricante)                                                    \
+    FIELD(Optional, net::SoapOptionalInt32, IdRastreador)                                                    \
+    FIELD(Optional, net::SoapOptionalUInt8, IdTipoComunicacao)                                               \
+    FIELD(Optional, net::SoapText, Numero)
+KORDA_SOAP_RECORD_NS(RastreadorModeloIntegracao, BaseModeloIntegracao, "RastreadorModeloIntegracao",
+                     NamespaceSMP(TNamespaceSMP::M), ISMP_RASTREADOR_MODELO_INTEGRACAO)
+
+// The vehicle members the trip and the pre-trip share.
+#define ISMP_VEICULO_DADOS(FIELD)                                                                            \
+    FIELD(Optional, net::SoapText, ANTT)                                                                     \
+    FIELD(Optional, net::SoapOptionalInt32, Altura)                                                          \
+    FIELD(Optional, net::SoapOptionalInt16, AnoFabricacao)                                                   \
+    FIELD(Optional, net::SoapOptionalInt16, AnoModelo)                                                       \
+    FIELD(Optional, net::SoapOptionalBool, Autonomo)                                                         \
+    FIELD(Optional, net::SoapOptionalInt32, Capacidade)                                                      \
+    FIELD(Optional, net::SoapText, Chassi)                                                                   \
+    FIELD(Optional, net::SoapOptionalBool, Emblemado)                                                        \
+    FIELD(Optional, net::SoapText, EmitenteCNPJ)                                                             \
+    FIELD(Optional, net::SoapText, Frota)                                                                    \
+    FIELD(Optional, net::SoapOptionalInt16, IdCor)                                                           \
+    FIELD(Optional, net::SoapOptionalInt16, IdPerfil)                                                        \
+    FIELD(Optional, net::SoapOptionalInt16, IdTipoClassificacao)                                             \
+    FIELD(Optional, net::SoapOptionalInt16, IdTipoCombustivel)                                               \
+    FIELD(Optional, net::SoapOptionalUInt8, IdTipoFaturamento)
+// The vehicle's size and registration members, shared likewise.
+#define ISMP_VEICULO_CADASTRO(FIELD)                                                                         \
+    FIELD(Optional, net::SoapOptionalInt32, Largura)                                                         \
+    FIELD(Optional, net::SoapText, Marca)                                                                    \
+    FIELD(Optional, net::SoapText, Modelo)                                                                   \
+    FIELD(Optional, net::SoapText, Observacao)                                                               \
+    FIELD(Optional, net::SoapText, Placa)                                                                    \
+    FIELD(Optional, net::SoapOptionalInt32, Profundidade)
+#define ISMP_VEICULO_MODELO_INTEGRACAO(FIELD)                                                                \
+    ISMP_VEICULO_DADOS(FIELD)                                                                                \
+    FIELD(Optional, net::SoapOptionalInt32, IdVeiculo)                                                       \
+    ISMP_VEICULO_CADASTRO(FIELD)                                                                             \
+    FIELD(Optional, net::SoapList<RastreadorModeloIntegracao>, Rastreadores)                                 \
+    FIELD(Optional, net::SoapText, Renavam)                                                                  \
+    FIELD(Optional, net::SoapText, TipoVeiculo)                                                              \
+    FIELD(Optional, net::SoapOptionalInt16, VelocidadeMedia)
+KORDA_SOAP_RECORD_NS(VeiculoModeloIntegracao, BaseModeloIntegracao, "VeiculoModeloIntegracao",
+                     NamespaceSMP(TNamespaceSMP::M), ISMP_VEICULO_MODELO_INTEGRACAO)
+
+// The driver members the trip and the pre-trip share.
+#define ISMP_MOTORISTA_DADOS(FIELD)                                                                          \
+    FIELD(Optional, net::SoapOptionalInt16, IdTipoDocumento)                                                 \
+    FIELD(Optional, net::SoapOptionalInt16, IdTipoMotorista)                                                 \
+    FIELD(Optional, net::SoapText, Nome)                                                                     \
+    FIELD(Optional, net::SoapText, NumeroDocumento)                                                          \
+    FIELD(Optional, net::SoapText, Sobrenome)
+#define ISMP_MOTORISTA_MODELO_INTEGRACAO(FIELD)                                                              \
+    FIELD(Optional, net::SoapOptionalBool, Ativo)                                                            \
+    FIELD(Optional, net::SoapDateTimeValue, DataInclusao)                                                    \
+    FIELD(Optional, net::SoapOptionalInt32, IdMotorista)                                                     \
+    FIELD(Optional, net::SoapOptionalInt32, IdPais)                                                          \
+    ISMP_MOTORISTA_DADOS(FIELD)
+KORDA_SOAP_RECORD_NS(MotoristaModeloIntegracao, BaseModeloIntegracao, "MotoristaModeloIntegracao",
+                     NamespaceSMP(TNamespaceSMP::M), ISMP_MOTORISTA_MODELO_INTEGRACAO)
+
+#define ISMP_COORDENADA(FIELD)                                                                               \
+    FIELD(Optional, net::SoapOptionalDouble, Latitude)                                                       \
+    FIELD(Optional, net::SoapOptionalDouble, Longitude)
+KORDA_SOAP_RECORD_NS(Coordenada, net::SoapRecord, "Coordenada", NamespaceSMP(TNamespaceSMP::M),
+                     ISMP_COORDENADA)
+
+#define ISMP_SMPPONTO_CARGA_MODELO_INTEGRACAO(FIELD)                                                         \
+    FIELD(Optional, net::SoapText, CNPJRemetente)                                                            \
+    FIELD(Optional, net::SoapOptionalInt32, IdEmitente)                                                      \
+    FIELD(Optional, net::SoapOptionalInt32, IdProjeto)                                                       \
+    FIELD(Optional, net::SoapOptionalInt64, IdSMPPonto)                                                      \
+    FIELD(Optional, net::SoapOptionalInt32, IdTipoCarga)                                                     \
+    FIELD(Optional, net::SoapText, Projeto)                                                                  \
+    FIELD(Optional, net::SoapText, TipoCarga)                                                                \
+    FIELD(Optional, TDecimalSMP, ValorCarga)
+KORDA_SOAP_RECORD_NS(SMPPontoCargaModeloIntegracao, BaseModeloIntegracao, "SMPPontoCargaModeloIntegracao",
+                     NamespaceSMP(TNamespaceSMP::M), ISMP_SMPPONTO_CARGA_MODELO_INTEGRACAO)
+
+#define ISMP_SMPPONTO_DOCUMENTO_SMPMODELO_INTEGRACAO(FIELD)                                                  \
+    FIELD(Optional, net::SoapText, Documento)                                                                \
+    FIELD(Optional, net::SoapOptionalUInt8, IdTipoDocumentoSMP)                                              \
+    FIELD(Optional, net::SoapList<SMPPontoDocumentoSMPModeloIntegracao>, ListDocumentoSMP)                   \
+    FIELD(Optional, TDecimalSMP, Valor)
+KORDA_SOAP_RECORD_NS(SMPPontoDocumentoSMPModeloIntegracao, BaseModeloIntegracao,
+                     "SMPPontoDocumentoSMPModeloIntegracao", NamespaceSMP(TNamespaceSMP::M),
+                     ISMP_SMPPONTO_DOCUMENTO_SMPMODELO_INTEGRACAO)
+
+// The stop members the trip and the pre-trip share.
+#define ISMP_PONTO_DADOS(FIELD)                                                                              \
+    FIELD(Optional, net::SoapOptionalUInt8, IdTipoPontoSMP)                                                  \
+    FIELD(Optional, net::SoapText, Identificador)                                                            \
+    FIELD(Optional, net::SoapDateTimeValue, JanelaFinal)                                                     \
+    FIELD(Optional, net::SoapDateTimeValue, JanelaInicial)                                                   \
+    FIELD(Optional, net::SoapText, NomeRota)                                                                 \
+    FIELD(Optional, net::SoapText, Pais)                                                                     \
+    FIELD(Optional, net::SoapDateTimeValue, PrevisaoChegada)                                                 \
+    FIELD(Optional, net::SoapOptionalInt32, Raio)                                                            \
+    FIELD(Optional, net::SoapText, Telefone)                                                                 \
+    FIELD(Optional, net::SoapOptionalInt32, TempoPermanencia)
+#define ISMP_SMPPONTO_MODELO_INTEGRACAO(FIELD)                                                               \
+    FIELD(Optional, net::SoapText, Apelido)                                                                  \
+    FIELD(Optional, net::SoapText, ApelidoRota)                                                              \
+    FIELD(Optional, net::SoapText, CEP)                                                                      \
+    FIELD(Optional, net::SoapText, CNPJ)                                                                     \
+    FIELD(Optional, net::SoapList<SMPPontoCargaModeloIntegracao>, Cargas)                                    \
+    FIELD(Optional, net::SoapText, Cidade)                                                                   \
+    FIELD(Optional, net::SoapOptionalInt32, CodigoIBGECidade)                                                \
+    FIELD(Optional, net::SoapList<Coordenada>, Coordenadas)                                                  \
+    FIELD(Optional, net::SoapList<SMPPontoDocumentoSMPModeloIntegracao>, Documentos)                         \
+    FIELD(Optional, net::SoapText, Endereco)                                                                 \
+    FIELD(Optional, net::SoapText, Estado)                                                                   \
+    FIELD(Optional, net::SoapOptionalInt32, IdPontoGeografico)                                               \
+    FIELD(Optional, net::SoapOptionalInt64, IdSMPPonto)                                                      \
+    ISMP_PONTO_DADOS(FIELD)
+KORDA_SOAP_RECORD_NS(SMPPontoModeloIntegracao, BaseModeloIntegracao, "SMPPontoModeloIntegracao",
+                     NamespaceSMP(TNamespaceSMP::M), ISMP_SMPPONTO_MODELO_INTEGRACAO)
+
+#define ISMP_SMPMODELO_INTEGRACAO(FIELD)                                                                     \
+    FIELD(Optional, net::SoapOptionalInt16, AnoSMP)                                                          \
+    FIELD(Optional, net::SoapText, CNPJEmbarcador)                                                           \
+    FIELD(Optional, net::SoapText, CNPJTransportadora)                                                       \
+    FIELD(Optional, net::SoapDateTimeValue, DataInicioViagem)                                                \
+    FIELD(Optional, net::SoapText, DocumentoControle)                                                        \
+    FIELD(Optional, net::SoapOptionalInt32, IdEmitenteEmbarcador)                                            \
+    FIELD(Optional, net::SoapOptionalInt32, IdEmitenteTransportadora)                                        \
+    FIELD(Optional, net::SoapOptionalInt32, IdRota)                                                          \
+    FIELD(Optional, net::SoapOptionalInt64, IdSMP)                                                           \
+    FIELD(Optional, net::SoapOptionalInt16, IdTipoOperacao)                                                  \
+    FIELD(Optional, net::SoapText, Manifesto)                                                                \
+    FIELD(Optional, net::SoapList<MotoristaModeloIntegracao>, Motoristas)                                    \
+    FIELD(Optional, net::SoapText, NomeRota)                                                                 \
+    FIELD(Optional, net::SoapText, NomeSolicitante)                                                          \
+    FIELD(Optional, net::SoapOptionalInt32, NumeroSMP)                                                       \
+    FIELD(Optional, net::SoapText, Observacao)                                                               \
+    FIELD(Optional, net::SoapList<SMPPontoModeloIntegracao>, Pontos)                                         \
+    FIELD(Optional, net::SoapList<RastreadorModeloIntegracao>, Rastreadores)                                 \
+    FIELD(Optional, net::SoapText, Status)                                                                   \
+    FIELD(Optional, net::SoapList<VeiculoModeloIntegracao>, Veiculos)
+KORDA_SOAP_RECORD_NS(SMPModeloIntegracao, BaseModeloIntegracao, "SMPModeloIntegracao",
+                     NamespaceSMP(TNamespaceSMP::M), ISMP_SMPMODELO_INTEGRACAO)
+
+#define ISMP_BUSCA_SMPMODELO_INTEGRACAO(FIELD)                                                               \
+    FIELD(Optional, net::SoapOptionalInt16, AnoSMP)                                                          \
+    FIELD(Optional, net::SoapOptionalInt64, IdSMP)                                                           \
+    FIELD(Optional, net::SoapOptionalInt32, NumeroSMP)
+KORDA_SOAP_RECORD_NS(BuscaSMPModeloIntegracao, net::SoapRecord, "BuscaSMPModeloIntegracao",
+                     NamespaceSMP(TNamespaceSMP::C), ISMP_BUSCA_SMPMODELO_INTEGRACAO)
+
+#define ISMP_CANCELA_SMPMODELO_INTEGRACAO(FIELD)                                                             \
+    FIELD(Optional, net::SoapOptionalInt16, AnoSMP)                                                          \
+    FIELD(Optional, net::SoapOptionalInt32, NumeroSMP)
+KORDA_SOAP_RECORD_NS(CancelaSMPModeloIntegracao, net::SoapRecord, "CancelaSMPModeloIntegracao",
+                     NamespaceSMP(TNamespaceSMP::C), ISMP_CANCELA_SMPMODELO_INTEGRACAO)
+
+#define ISMP_RETORNO_INSERE_SMP(FIELD)                                                                       \
+    FIELD(Optional, net::SoapOptionalInt16, AnoSMP)                                                          \
+    FIELD(Optional, net::SoapOptionalInt64, IdSMP)                                                           \
+    FIELD(Optional, net::SoapOptionalInt32, NumeroSMP)
+KORDA_SOAP_RECORD_NS(RetornoInsereSMP, RetornoMensagemModelo, "RetornoInsereSMP",
+                     NamespaceSMP(TNamespaceSMP::R), ISMP_RETORNO_INSERE_SMP)
+
+#define ISMP_RETORNO_BUSCA_SMP(FIELD) FIELD(Optional, net::SoapChild<SMPModeloIntegracao>, SMP)
+KORDA_SOAP_RECORD_NS(RetornoBuscaSMP, RetornoModelo, "RetornoBuscaSMP", NamespaceSMP(TNamespaceSMP::R),
+                     ISMP_RETORNO_BUSCA_SMP)
+
+#define ISMP_RETORNO_CANCELA_SMP(FIELD) FIELD(Optional, net::SoapOptionalBool, SMPCancelada)
+KORDA_SOAP_RECORD_NS(RetornoCancelaSMP, RetornoModelo, "RetornoCancelaSMP", NamespaceSMP(TNamespaceSMP::R),
+                     ISMP_RETORNO_CANCELA_SMP)
+
+#define ISMP_SMPRESUMIDA_MODELO_INTEGRACAO(FIELD)                                                            \
+    FIELD(Optional, net::SoapText, CNPJTransportadora)                                                       \
+    FIELD(Optional, net::SoapDateTimeValue, DataInicioViagem)                                                \
+    FIELD(Optional, net::SoapText, DocumentoControle)                                                        \
+    FIELD(Optional, net::SoapText, Frota)                                                                    \
+    FIELD(Optional, net::SoapOptionalInt32, NumeroSMP)                                                       \
+    FIELD(Optional, net::SoapText, Placa)                                                                    \
+    FIELD(Optional, net::SoapText, Status)
+KORDA_SOAP_RECORD_NS(SMPResumidaModeloIntegracao, net::SoapRecord, "SMPResumidaModeloIntegracao",
+                     NamespaceSMP(TNamespaceSMP::M), ISMP_SMPRESUMIDA_MODELO_INTEGRACAO)
+
+#define ISMP_RETORNO_BUSCA_LISTA_SMP(FIELD)                                                                  \
+    FIELD(Optional, net::SoapList<SMPResumidaModeloIntegracao>, ListaResumidaSMPs)
+KORDA_SOAP_RECORD_NS(RetornoBuscaListaSMP, RetornoModelo, "RetornoBuscaListaSMP",
+                     NamespaceSMP(TNamespaceSMP::R), ISMP_RETORNO_BUSCA_LISTA_SMP)
+
+#define ISMP_RETORNO_INSERE_PONTO_SMP(FIELD)
+KORDA_SOAP_RECORD_NS(RetornoInserePontoSMP, RetornoMensagemModelo, "RetornoInserePontoSMP",
+                     NamespaceSMP(TNamespaceSMP::R), ISMP_RETORNO_INSERE_PONTO_SMP)
+
+#define ISMP_FINALIZA_SMPMODELO_INTEGRACAO(FIELD)                                                            \
+    FIELD(Optional, net::SoapOptionalInt16, AnoSMP)                                                          \
+    FIELD(Optional, net::SoapOptionalInt32, NumeroSMP)
+KORDA_SOAP_RECORD_NS(FinalizaSMPModeloIntegracao, net::SoapRecord, "FinalizaSMPModeloIntegracao",
+                     NamespaceSMP(TNamespaceSMP::C), ISMP_FINALIZA_SMPMODELO_INTEGRACAO)
+
+#define ISMP_RETORNO_FINALIZA_SMP(FIELD) FIELD(Optional, net::SoapOptionalBool, SMPFinalizada)
+KORDA_SOAP_RECORD_NS(RetornoFinalizaSMP, RetornoModelo, "RetornoFinalizaSMP", NamespaceSMP(TNamespaceSMP::R),
+                     ISMP_RETORNO_FINALIZA_SMP)
+
+#define ISMP_BUSCA_TIPOS_CARGA_MODELO_INTEGRACAO(FIELD) FIELD(Optional, net::SoapText, TipoCarga)
+KORDA_SOAP_RECORD_NS(BuscaTiposCargaModeloIntegracao, net::SoapRecord, "BuscaTiposCargaModeloIntegracao",
+                     NamespaceSMP(TNamespaceSMP::C), ISMP_BUSCA_TIPOS_CARGA_MODELO_INTEGRACAO)
+
+#define ISMP_TIPO_CARGA_MODELO_INTEGRACAO(FIELD)                                                             \
+    FIELD(Optional, net::SoapOptionalInt32, IdTipoCarga)                                                     \
+    FIELD(Optional, net::SoapText, TipoCarga)
+KORDA_SOAP_RECORD_NS(TipoCargaModeloIntegracao, net::SoapRecord, "TipoCargaModeloIntegracao",
+                     NamespaceSMP(TNamespaceSMP::M), ISMP_TIPO_CARGA_MODELO_INTEGRACAO)
+
+#define ISMP_RETORNO_BUSCA_TIPOS_CARGA(FIELD)                                                                \
+    FIELD(Optional, net::SoapList<TipoCargaModeloIntegracao>, TiposCarga)
+KORDA_SOAP_RECORD_NS(RetornoBuscaTiposCarga, RetornoModelo, "RetornoBuscaTiposCarga",
+                     NamespaceSMP(TNamespaceSMP::R), ISMP_RETORNO_BUSCA_TIPOS_CARGA)
+
+#define ISMP_BUSCA_TIPO_CARGA_MODELO_INTEGRACAO(FIELD) FIELD(Optional, net::SoapText, TipoCarga)
+KORDA_SOAP_RECORD_NS(BuscaTipoCargaModeloIntegracao, net::SoapRecord, "BuscaTipoCargaModeloIntegracao",
+                     NamespaceSMP(TNamespaceSMP::C), ISMP_BUSCA_TIPO_CARGA_MODELO_INTEGRACAO)
+
+#define ISMP_RETORNO_BUSCA_TIPO_CARGA(FIELD)                                                                 \
+    FIELD(Optional, net::SoapChild<TipoCargaModeloIntegracao>, TipoCarga)
+KORDA_SOAP_RECORD_NS(RetornoBuscaTipoCarga, RetornoModelo, "RetornoBuscaTipoCarga",
+                     NamespaceSMP(TNamespaceSMP::R), ISMP_RETORNO_BUSCA_TIPO_CARGA)
+
+#define ISMP_FILTRO_BUSCA_SMPPLANO_VIAGEM(FIELD)                                                             \
+    FIELD(Optional, net::SoapOptionalInt16, AnoSMP)                                                          \
+    FIELD(Optional, net::SoapOptionalInt32, NumeroSMP)
+KORDA_SOAP_RECORD_NS(FiltroBuscaSMPPlanoViagem, net::SoapRecord, "FiltroBuscaSMPPlanoViagem",
+                     NamespaceSMP(TNamespaceSMP::F), ISMP_FILTRO_BUSCA_SMPPLANO_VIAGEM)
+
+#define ISMP_BUSCA_SMPPLANO_VIAGEM_MODELO_INTEGRACAO(FIELD)                                                  \
+    FIELD(Optional, net::SoapList<FiltroBuscaSMPPlanoViagem>, BuscaSMPPlanoViagem)
+KORDA_SOAP_RECORD_NS(BuscaSMPPlanoViagemModeloIntegracao, net::SoapRecord,
+                     "BuscaSMPPlanoViagemModeloIntegracao", NamespaceSMP(TNamespaceSMP::C),
+                     ISMP_BUSCA_SMPPLANO_VIAGEM_MODELO_INTEGRACAO)
+
+#define ISMP_SMPPLANO_VIAGEM_PONTO_INTERESSE_MODELO_INTEGRACAO(FIELD)                                        \
+    FIELD(Optional, net::SoapText, Cidade)                                                                   \
+    FIELD(Optional, net::SoapText, Endereco)                                                                 \
+    FIELD(Optional, net::SoapText, Identificador)                                                            \
+    FIELD(Optional, net::SoapText, Tipo)                                                                     \
+    FIELD(Optional, net::SoapText, UF)
+KORDA_SOAP_RECORD_NS(SMPPlanoViagemPontoInteresseModeloIntegracao, net::SoapRecord,
+                     "SMPPlanoViagemPontoInteresseModeloIntegracao", NamespaceSMP(TNamespaceSMP::M),
+                     ISMP_SMPPLANO_VIAGEM_PONTO_INTERESSE_MODELO_INTEGRACAO)
+
+#define ISMP_SMPPLANO_VIAGEM_MODELO_INTEGRACAO(FIELD)                                                        \
+    FIELD(Optional, net::SoapOptionalInt16, AnoSMP)                                                          \
+    FIELD(Optional, net::SoapText, DescricaoRota)                                                            \
+    FIELD(Optional, net::SoapText, DocumentoControle)                                                        \
+    FIELD(Optional, net::SoapText, Embarcador)                                                               \
+    FIELD(Optional, net::SoapText, LocalizacaoDestino)                                                       \
+    FIELD(Optional, net::SoapText, LocalizacaoOrigem)                                                        \
+    FIELD(Optional, net::SoapList<MotoristaModeloIntegracao>, Motoristas)                                    \
+    FIELD(Optional, net::SoapOptionalInt32, NumeroSMP)                                                       \
+    FIELD(Optional, net::SoapText, ObservacaoSMP)                                                            \
+    FIELD(Optional, net::SoapText, OrientacoesGerais)                                                        \
+    FIELD(Optional, net::SoapList<SMPPontoModeloIntegracao>, Pontos)                                         \
+    FIELD(Optional, net::SoapList<SMPPlanoViagemPontoInteresseModeloIntegracao>, PontosInteresse)            \
+    FIELD(Optional, net::SoapDateTimeValue, PrevisaoChegada)                                                 \
+    FIELD(Optional, net::SoapDateTimeValue, PrevisaoInicio)                                                  \
+    FIELD(Optional, net::SoapText, TipoOperacao)                                                             \
+    FIELD(Optional, net::SoapText, Transportador)                                                            \
+    FIELD(Optional, net::SoapList<VeiculoModeloIntegracao>, Veiculos)
+KORDA_SOAP_RECORD_NS(SMPPlanoViagemModeloIntegracao, net::SoapRecord, "SMPPlanoViagemModeloIntegracao",
+                     NamespaceSMP(TNamespaceSMP::M), ISMP_SMPPLANO_VIAGEM_MODELO_INTEGRACAO)
+
+#define ISMP_RETORNO_BUSCA_SMPPLANO_VIAGEM(FIELD)                                                            \
+    FIELD(Optional, net::SoapList<SMPPlanoViagemModeloIntegracao>, ListaSMPPlanoViagem)
+KORDA_SOAP_RECORD_NS(RetornoBuscaSMPPlanoViagem, RetornoModelo, "RetornoBuscaSMPPlanoViagem",
+                     NamespaceSMP(TNamespaceSMP::R), ISMP_RETORNO_BUSCA_SMPPLANO_VIAGEM)
+
+#define ISMP_PRE_SMPCARREGAMENTO_MODELO_INTEGRACAO(FIELD)                                                    \
+    FIELD(Optional, net::SoapOptionalInt16, AnoSMP)                                                          \
+    FIELD(Optional, net::SoapText, CNPJEmbarcador)                                                           \
+    FIELD(Optional, net::SoapText, CNPJTransportadora)                                                       \
+    FIELD(Optional, net::SoapDateTimeValue, DataInicioCarregamento)                                          \
+    FIELD(Optional, net::SoapText, DocumentoControle)                                                        \
+    FIELD(Optional, net::SoapOptionalInt16, IdTipoOperacao)                                                  \
+    FIELD(Optional, net::SoapOptionalInt32, NumeroSMP)                                                       \
+    FIELD(Optional, net::SoapList<SMPPontoModeloIntegracao>, Pontos)                                         \
+    FIELD(Optional, net::SoapList<VeiculoModeloIntegracao>, Veiculos)
+KORDA_SOAP_RECORD_NS(PreSMPCarregamentoModeloIntegracao, BaseModeloIntegracao,
+                     "PreSMPCarregamentoModeloIntegracao", NamespaceSMP(TNamespaceSMP::M),
+                     ISMP_PRE_SMPCARREGAMENTO_MODELO_INTEGRACAO)
+
+#define ISMP_RETORNO_ATUALIZA_PRE_SMPCARREGAMENTO(FIELD)                                                     \
+    FIELD(Optional, net::SoapOptionalInt16, AnoSMP)                                                          \
+    FIELD(Optional, net::SoapOptionalInt32, NumeroSMP)
+KORDA_SOAP_RECORD_NS(RetornoAtualizaPreSMPCarregamento, RetornoMensagemModelo,
+                     "RetornoAtualizaPreSMPCarregamento", NamespaceSMP(TNamespaceSMP::R),
+                     ISMP_RETORNO_ATUALIZA_PRE_SMPCARREGAMENTO)
+
+#define ISMP_SMPPONTO_REPROGRAMACAO_MODELO_INTEGRACAO(FIELD)                                                 \
+    FIELD(Optional, net::SoapOptionalInt32, StatusPonto)
+KORDA_SOAP_RECORD_NS(SMPPontoReprogramacaoModeloIntegracao, SMPPontoModeloIntegracao,
+                     "SMPPontoReprogramacaoModeloIntegracao", NamespaceSMP(TNamespaceSMP::M),
+                     ISMP_SMPPONTO_REPROGRAMACAO_MODELO_INTEGRACAO)
+
+#define ISMP_REPROGRAMA_SMPMODELO_INTEGRACAO(FIELD)                                                          \
+    FIELD(Optional, net::SoapOptionalInt16, AnoSMP)                                                          \
+    FIELD(Optional, net::SoapText, NomeRota)                                                                 \
+    FIELD(Optional, net::SoapOptionalInt32, NumeroSMP)                                                       \
+    FIELD(Optional, net::SoapList<SMPPontoReprogramacaoModeloIntegracao>, Pontos)
+KORDA_SOAP_RECORD_NS(ReprogramaSMPModeloIntegracao, BaseModeloIntegracao, "ReprogramaSMPModeloIntegracao",
+                     NamespaceSMP(TNamespaceSMP::M), ISMP_REPROGRAMA_SMPMODELO_INTEGRACAO)
+
+#define ISMP_RETORNO_REPROGRAMA_SMP(FIELD)                                                                   \
+    FIELD(Optional, net::SoapOptionalInt16, AnoSMP)                                                          \
+    FIELD(Optional, net::SoapOptionalInt64, IdSMP)                                                           \
+    FIELD(Optional, net::SoapOptionalInt32, NumeroSMP)
+KORDA_SOAP_RECORD_NS(RetornoReprogramaSMP, RetornoMensagemModelo, "RetornoReprogramaSMP",
+                     NamespaceSMP(TNamespaceSMP::R), ISMP_RETORNO_REPROGRAMA_SMP)
+
+#define ISMP_PRE_SMPVEICULO_MODELO_INTEGRACAO(FIELD)                                                         \
+    ISMP_VEICULO_DADOS(FIELD)                                                                                \
+    ISMP_VEICULO_CADASTRO(FIELD)                                                                             \
+    FIELD(Optional, net::SoapText, Renavam)                                                                  \
+    FIELD(Optional, net::SoapText, TipoVeiculo)
+KORDA_SOAP_RECORD_NS(PreSMPVeiculoModeloIntegracao, BaseModeloIntegracao, "PreSMPVeiculoModeloIntegracao",
+                     NamespaceSMP(TNamespaceSMP::P), ISMP_PRE_SMPVEICULO_MODELO_INTEGRACAO)
+
+#define ISMP_PRE_SMPRASTREADOR_MODELO_INTEGRACAO(FIELD)                                                      \
+    FIELD(Optional, net::SoapText, EmitenteCNPJ)                                                             \
+    FIELD(Optional, net::SoapOptionalBool, EquipamentoMovel)                                                 \
+    FIELD(Optional, net::SoapOptionalInt32, IdFabricante)                                                    \
+    FIELD(Optional, net::SoapOptionalUInt8, IdTipoComunicacao)                                               \
+    FIELD(Optional, net::SoapText, Numero)
+KORDA_SOAP_RECORD_NS(PreSMPRastreadorModeloIntegracao, BaseModeloIntegracao,
+                     "PreSMPRastreadorModeloIntegracao", NamespaceSMP(TNamespaceSMP::P),
+                     ISMP_PRE_SMPRASTREADOR_MODELO_INTEGRACAO)
+
+#define ISMP_PRE_SMPMOTORISTA_MODELO_INTEGRACAO(FIELD) ISMP_MOTORISTA_DADOS(FIELD)
+KORDA_SOAP_RECORD_NS(PreSMPMotoristaModeloIntegracao, BaseModeloIntegracao, "PreSMPMotoristaModeloIntegracao",
+                     NamespaceSMP(TNamespaceSMP::P), ISMP_PRE_SMPMOTORISTA_MODELO_INTEGRACAO)
+
+#define ISMP_PRE_SMPPONTO_CARGA_MODELO_INTEGRACAO(FIELD)                                                     \
+    FIELD(Optional, net::SoapText, CNPJRemetente)                                                            \
+    FIELD(Optional, net::SoapText, Projeto)                                                                  \
+    FIELD(Optional, net::SoapText, TipoCarga)                                                                \
+    FIELD(Optional, TDecimalSMP, ValorCarga)
+KORDA_SOAP_RECORD_NS(PreSMPPontoCargaModeloIntegracao, BaseModeloIntegracao,
+                     "PreSMPPontoCargaModeloIntegracao", NamespaceSMP(TNamespaceSMP::P),
+                     ISMP_PRE_SMPPONTO_CARGA_MODELO_INTEGRACAO)
+
+#define ISMP_PRE_SMPPONTO_MODELO_INTEGRACAO(FIELD)                                                           \
+    FIELD(Optional, net::SoapText, Apelido)                                                                  \
+    FIELD(Optional, net::SoapText, ApelidoRota)                                                              \
+    FIELD(Optional, net::SoapText, CEP)                                                                      \
+    FIELD(Optional, net::SoapText, CNPJ)                                                                     \
+    FIELD(Optional, net::SoapList<PreSMPPontoCargaModeloIntegracao>, Cargas)                                 \
+    FIELD(Optional, net::SoapText, Cidade)                                                                   \
+    FIELD(Optional, net::SoapOptionalInt32, CodigoIBGECidade)                                                \
+    FIELD(Optional, net::SoapList<Coordenada>, Coordenadas)                                                  \
+    FIELD(Optional, net::SoapText, Endereco)                                                                 \
+    FIELD(Optional, net::SoapText, Estado)                                                                   \
+    ISMP_PONTO_DADOS(FIELD)
+KORDA_SOAP_RECORD_NS(PreSMPPontoModeloIntegracao, BaseModeloIntegracao, "PreSMPPontoModeloIntegracao",
+                     NamespaceSMP(TNamespaceSMP::P), ISMP_PRE_SMPPONTO_MODELO_INTEGRACAO)
+
+#define ISMP_PRE_SMPMODELO_INTEGRACAO(FIELD)                                                                 \
+    FIELD(Optional, net::SoapText, CNPJEmbarcador)                                                           \
+    FIELD(Optional, net::SoapText, CNPJTransportadora)                                                       \
+    FIELD(Optional, net::SoapDateTimeValue, DataInicioViagem)                                                \
+    FIELD(Optional, net::SoapText, DocumentoControle)                                                        \
+    FIELD(Optional, net::SoapOptionalInt16, IdTipoOperacao)                                                  \
+    FIELD(Optional, net::SoapList<PreSMPMotoristaModeloIntegracao>, Motoristas)                              \
+    FIELD(Optional, net::SoapText, NomeRota)                                                                 \
+    FIELD(Optional, net::SoapText, Observacao)                                                               \
+    FIELD(Optional, net::SoapList<PreSMPPontoModeloIntegracao>, Pontos)                                      \
+    FIELD(Optional, net::SoapList<PreSMPRastreadorModeloIntegracao>, Rastreadores)                           \
+    FIELD(Optional, net::SoapList<PreSMPVeiculoModeloIntegracao>, Veiculos)
+KORDA_SOAP_RECORD_NS(PreSMPModeloIntegracao, BaseModeloIntegracao, "PreSMPModeloIntegracao",
+                     NamespaceSMP(TNamespaceSMP::P), ISMP_PRE_SMPMODELO_INTEGRACAO)
+
+#define ISMP_RETORNO_INSERE_PRE_SMP(FIELD)                                                                   \
+    FIELD(Optional, net::SoapOptionalInt16, AnoSMP)                                                          \
+    FIELD(Optional, net::SoapOptionalInt32, NumeroSMP)
+KORDA_SOAP_RECORD_NS(RetornoInserePreSMP, RetornoMensagemModelo, "RetornoInserePreSMP",
+                     NamespaceSMP(TNamespaceSMP::NR), ISMP_RETORNO_INSERE_PRE_SMP)
 } // namespace ismp

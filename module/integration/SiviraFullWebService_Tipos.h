@@ -10,419 +10,320 @@
 // XML document, kept here as its text.
 namespace sivirafull {
 
-class Table1 : public net::SoapRecord {
-public:
-    net::SoapText CDMONIT;
-    net::SoapText CDPROGRAMACAO;
-    net::SoapText NRPLACA;
-    net::SoapText CARRETA1;
-    net::SoapText NRCPFMOT;
-    net::SoapText DSMOT;
-    net::SoapText FLSITUACAO;
-    net::SoapText DSFLSITUACAO;
-    net::SoapText CDCIDORIG;
-    net::SoapText DSNOMECIDORIG;
-    net::SoapText CDCIDDEST;
-    net::SoapText DSNOMECIDDEST;
-    net::SoapText NRCONTROLEPROGRAMACAO1;
-    net::SoapText NRCONTROLEPROGRAMACAO2;
-    net::SoapText NRCONTROLEPROGRAMACAO3;
-    net::SoapText NRCONTROLEPROGRAMACAO4;
-    net::SoapText NRCONTROLEPROGRAMACAO6;
-    net::SoapDateTimeValue DTINCL;
-    net::SoapText CARACTERISTICAVEICULO;
-    net::SoapText DSNOMEDESTINATARIO;
-    net::SoapDateTimeValue DTPREVORIG;
-    net::SoapDateTimeValue DTPREVCHEGADA;
-    net::SoapDateTimeValue DTULTPOS;
-    net::SoapText PROGRAMADORINCLUSAO;
+#define SIVIRA_TABLE1(FIELD)                                                                                 \
+    FIELD(Optional, net::SoapText, CDMONIT)                                                                  \
+    FIELD(Optional, net::SoapText, CDPROGRAMACAO)                                                            \
+    FIELD(Optional, net::SoapText, NRPLACA)                                                                  \
+    FIELD(Optional, net::SoapText, CARRETA1)                                                                 \
+    FIELD(Optional, net::SoapText, NRCPFMOT)                                                                 \
+    FIELD(Optional, net::SoapText, DSMOT)                                                                    \
+    FIELD(Optional, net::SoapText, FLSITUACAO)                                                               \
+    FIELD(Optional, net::SoapText, DSFLSITUACAO)                                                             \
+    FIELD(Optional, net::SoapText, CDCIDORIG)                                                                \
+    FIELD(Optional, net::SoapText, DSNOMECIDORIG)                                                            \
+    FIELD(Optional, net::SoapText, CDCIDDEST)                                                                \
+    FIELD(Optional, net::SoapText, DSNOMECIDDEST)                                                            \
+    FIELD(Optional, net::SoapText, NRCONTROLEPROGRAMACAO1)                                                   \
+    FIELD(Optional, net::SoapText, NRCONTROLEPROGRAMACAO2)                                                   \
+    FIELD(Optional, net::SoapText, NRCONTROLEPROGRAMACAO3)                                                   \
+    FIELD(Optional, net::SoapText, NRCONTROLEPROGRAMACAO4)                                                   \
+    FIELD(Optional, net::SoapText, NRCONTROLEPROGRAMACAO6)                                                   \
+    FIELD(Required, net::SoapDateTimeValue, DTINCL)                                                          \
+    FIELD(Optional, net::SoapText, CARACTERISTICAVEICULO)                                                    \
+    FIELD(Optional, net::SoapText, DSNOMEDESTINATARIO)                                                       \
+    FIELD(Required, net::SoapDateTimeValue, DTPREVORIG)                                                      \
+    FIELD(Required, net::SoapDateTimeValue, DTPREVCHEGADA)                                                   \
+    FIELD(Required, net::SoapDateTimeValue, DTULTPOS)                                                        \
+    FIELD(Optional, net::SoapText, PROGRAMADORINCLUSAO)
+KORDA_SOAP_RECORD(Table1, net::SoapRecord, "Table1", SIVIRA_TABLE1)
 
-    const char* typeName() const override { return "Table1"; }
-    void fields(net::SoapFields& f) override;
-};
+#define SIVIRA_SGR_RETORNA_RESERVAS_CLIENTE(FIELD) FIELD(Optional, net::SoapList<sivirafull::Table1>, Table)
+KORDA_SOAP_RECORD(sgrRetornaReservasCliente, net::SoapRecord, "sgrRetornaReservasCliente",
+                  SIVIRA_SGR_RETORNA_RESERVAS_CLIENTE)
 
-class sgrRetornaReservasCliente : public net::SoapRecord {
-public:
-    net::SoapList<sivirafull::Table1> Table;
+#define SIVIRA_SGR_RETORNA_RESERVAS_CLIENTE_RESULT2(FIELD)                                                   \
+    FIELD(Optional, net::SoapChild<sivirafull::sgrRetornaReservasCliente>, sgrRetornaReservasCliente)
+KORDA_SOAP_RECORD(sgrRetornaReservasClienteResult2, net::SoapRecord, "sgrRetornaReservasClienteResult",
+                  SIVIRA_SGR_RETORNA_RESERVAS_CLIENTE_RESULT2)
 
-    const char* typeName() const override { return "sgrRetornaReservasCliente"; }
-    void fields(net::SoapFields& f) override;
-};
-
-class sgrRetornaReservasClienteResult2 : public net::SoapRecord {
-public:
-    net::SoapChild<sivirafull::sgrRetornaReservasCliente> sgrRetornaReservasCliente;
-
-    const char* typeName() const override { return "sgrRetornaReservasClienteResult"; }
-    void fields(net::SoapFields& f) override;
-};
-
-class ReturnDataset : public net::SoapRecord {
-public:
-    net::SoapText schema;
-
-    const char* typeName() const override { return "ReturnDataset"; }
-    void fields(net::SoapFields& f) override;
-};
+#define SIVIRA_RETURN_DATASET(FIELD) FIELD(Optional, net::SoapText, schema)
+KORDA_SOAP_RECORD(ReturnDataset, net::SoapRecord, "ReturnDataset", SIVIRA_RETURN_DATASET)
 
 class ReturnDataset2 : public ReturnDataset {};
 
-class sgrAdicionarProgramacaoResult : public net::SoapRecord {
-public:
-    std::int32_t ReturnID = 0;
-    net::SoapText ReturnDescription;
-    net::SoapChild<sivirafull::ReturnDataset> ReturnDataset;
+#define SIVIRA_SGR_ADICIONAR_PROGRAMACAO_RESULT(FIELD)                                                       \
+    FIELD(Required, std::int32_t, ReturnID)                                                                  \
+    FIELD(Optional, net::SoapText, ReturnDescription)                                                        \
+    FIELD(Optional, net::SoapChild<sivirafull::ReturnDataset>, ReturnDataset)
+KORDA_SOAP_RECORD(sgrAdicionarProgramacaoResult, net::SoapRecord, "sgrAdicionarProgramacaoResult",
+                  SIVIRA_SGR_ADICIONAR_PROGRAMACAO_RESULT)
 
-    const char* typeName() const override { return "sgrAdicionarProgramacaoResult"; }
-    void fields(net::SoapFields& f) override;
-};
+#define SIVIRA_SGR_CANCELA_PROGRAMACAO_RESULT2(FIELD)                                                        \
+    FIELD(Required, std::int32_t, Codigo)                                                                    \
+    FIELD(Optional, net::SoapText, Mensagem)
+KORDA_SOAP_RECORD(sgrCancelaProgramacaoResult2, net::SoapRecord, "sgrCancelaProgramacaoResult",
+                  SIVIRA_SGR_CANCELA_PROGRAMACAO_RESULT2)
 
-class sgrCancelaProgramacaoResult2 : public net::SoapRecord {
-public:
-    std::int32_t Codigo = 0;
-    net::SoapText Mensagem;
+#define SIVIRA_SGR_EDITAR_PROGRAMACAO_RESULT(FIELD)                                                          \
+    FIELD(Required, std::int32_t, ReturnID)                                                                  \
+    FIELD(Optional, net::SoapText, ReturnDescription)                                                        \
+    FIELD(Optional, net::SoapChild<sivirafull::ReturnDataset2>, ReturnDataset)
+KORDA_SOAP_RECORD(sgrEditarProgramacaoResult, net::SoapRecord, "sgrEditarProgramacaoResult",
+                  SIVIRA_SGR_EDITAR_PROGRAMACAO_RESULT)
 
-    const char* typeName() const override { return "sgrCancelaProgramacaoResult"; }
-    void fields(net::SoapFields& f) override;
-};
+#define SIVIRA_DESTINATARIO_PROGRAMACAO(FIELD)                                                               \
+    FIELD(Optional, net::SoapText, nrCGCCPFLocalDescarga)                                                    \
+    FIELD(Optional, net::SoapText, dsCliDestino)                                                             \
+    FIELD(Optional, net::SoapText, cdCidDestino)                                                             \
+    FIELD(Required, net::SoapDateTimeValue, dtPrevChegada)                                                   \
+    FIELD(Optional, net::SoapText, cdProdutoDestinatario)                                                    \
+    FIELD(Nillable, net::SoapDecimalValue, vlProdutoDestinatario)                                            \
+    FIELD(Optional, net::SoapText, nrControleProgramacao1)                                                   \
+    FIELD(Optional, net::SoapText, Observacao)                                                               \
+    FIELD(Optional, net::SoapText, flTrocaNota)
+KORDA_SOAP_RECORD(DestinatarioProgramacao, net::SoapRecord, "DestinatarioProgramacao",
+                  SIVIRA_DESTINATARIO_PROGRAMACAO)
 
-class sgrEditarProgramacaoResult : public net::SoapRecord {
-public:
-    std::int32_t ReturnID = 0;
-    net::SoapText ReturnDescription;
-    net::SoapChild<sivirafull::ReturnDataset2> ReturnDataset;
+#define SIVIRA_PROGRAMACAO(FIELD)                                                                            \
+    FIELD(Optional, net::SoapText, nrProgramacao)                                                            \
+    FIELD(Optional, net::SoapText, cdProduto)                                                                \
+    FIELD(Nillable, net::SoapDecimalValue, vlPeso)                                                           \
+    FIELD(Optional, net::SoapText, cdTipoCarga)                                                              \
+    FIELD(Optional, net::SoapText, nrCGCCPFLocalCarregamento)                                                \
+    FIELD(Required, net::SoapDateTimeValue, dtPrevIniCarreg)                                                 \
+    FIELD(Required, net::SoapDateTimeValue, dtPrevFimCarreg)                                                 \
+    FIELD(Required, net::SoapDateTimeValue, dtConfirmacao)                                                   \
+    FIELD(Optional, net::SoapList<sivirafull::DestinatarioProgramacao>, destinatarios)
+KORDA_SOAP_RECORD(programacao, net::SoapRecord, "programacao", SIVIRA_PROGRAMACAO)
 
-    const char* typeName() const override { return "sgrEditarProgramacaoResult"; }
-    void fields(net::SoapFields& f) override;
-};
+// The members an anomaly and its items share.
+#define SIVIRA_ANOMALIA_DADOS(FIELD)                                                                         \
+    FIELD(Optional, net::SoapText, CodigoMotivo)                                                             \
+    FIELD(Optional, net::SoapText, Motivo)                                                                   \
+    FIELD(Required, std::int32_t, IdSetor)                                                                   \
+    FIELD(Optional, net::SoapText, Setor)                                                                    \
+    FIELD(Required, std::int32_t, IdArea)                                                                    \
+    FIELD(Optional, net::SoapText, Area)
+#define SIVIRA_ITEM_ANOMALIA(FIELD)                                                                          \
+    FIELD(Optional, net::SoapText, Codigo)                                                                   \
+    FIELD(Nillable, net::SoapDecimalValue, QtdeDevolvida)                                                    \
+    FIELD(Nillable, net::SoapDecimalValue, PesoBrutoDevolvido)                                               \
+    FIELD(Nillable, net::SoapDecimalValue, PesoLiquidoDevolvido)                                             \
+    FIELD(Optional, net::SoapText, NFDevolucao)                                                              \
+    FIELD(Optional, net::SoapText, SerieNFDevolucao)                                                         \
+    SIVIRA_ANOMALIA_DADOS(FIELD)
+KORDA_SOAP_RECORD(ItemAnomalia, net::SoapRecord, "ItemAnomalia", SIVIRA_ITEM_ANOMALIA)
 
-class DestinatarioProgramacao : public net::SoapRecord {
-public:
-    net::SoapText nrCGCCPFLocalDescarga;
-    net::SoapText dsCliDestino;
-    net::SoapText cdCidDestino;
-    net::SoapDateTimeValue dtPrevChegada;
-    net::SoapText cdProdutoDestinatario;
-    net::SoapDecimalValue vlProdutoDestinatario;
-    net::SoapText nrControleProgramacao1;
-    net::SoapText Observacao;
-    net::SoapText flTrocaNota;
+#define SIVIRA_ANOMALIA(FIELD)                                                                               \
+    FIELD(Required, std::int32_t, TipoRetorno)                                                               \
+    FIELD(Optional, net::SoapText, SenhaControle)                                                            \
+    SIVIRA_ANOMALIA_DADOS(FIELD)                                                                             \
+    FIELD(Optional, net::SoapText, Observacao)                                                               \
+    FIELD(Required, std::int32_t, IdUsuario)                                                                 \
+    FIELD(Required, std::int32_t, IdOperador)                                                                \
+    FIELD(Optional, net::SoapText, LoginUsuario)                                                             \
+    FIELD(Optional, net::SoapText, Operador)                                                                 \
+    FIELD(Optional, net::SoapText, NumeroViagem)                                                             \
+    FIELD(Optional, net::SoapText, CNPJUnidade)                                                              \
+    FIELD(Optional, net::SoapText, NumeroNF)                                                                 \
+    FIELD(Optional, net::SoapText, SerieNF)                                                                  \
+    FIELD(Optional, net::SoapText, Placa)                                                                    \
+    FIELD(Required, std::int32_t, IdViagem)                                                                  \
+    FIELD(Required, bool, DevolucaoContabil)                                                                 \
+    FIELD(Optional, net::SoapList<sivirafull::ItemAnomalia>, ItensDevolvidos)
+KORDA_SOAP_RECORD(Anomalia, net::SoapRecord, "Anomalia", SIVIRA_ANOMALIA)
 
-    const char* typeName() const override { return "DestinatarioProgramacao"; }
-    void fields(net::SoapFields& f) override;
-};
+#define SIVIRA_COORDENADA_ROTEIRO(FIELD)                                                                     \
+    FIELD(Required, net::SoapDecimalValue, Latitude)                                                         \
+    FIELD(Required, net::SoapDecimalValue, Longitude)                                                        \
+    FIELD(Required, std::int32_t, Orderm)
+KORDA_SOAP_RECORD(CoordenadaRoteiro, net::SoapRecord, "CoordenadaRoteiro", SIVIRA_COORDENADA_ROTEIRO)
 
-class programacao : public net::SoapRecord {
-public:
-    net::SoapText nrProgramacao;
-    net::SoapText cdProduto;
-    net::SoapDecimalValue vlPeso;
-    net::SoapText cdTipoCarga;
-    net::SoapText nrCGCCPFLocalCarregamento;
-    net::SoapDateTimeValue dtPrevIniCarreg;
-    net::SoapDateTimeValue dtPrevFimCarreg;
-    net::SoapDateTimeValue dtConfirmacao;
-    net::SoapList<sivirafull::DestinatarioProgramacao> destinatarios;
+#define SIVIRA_INDICADORES(FIELD)                                                                            \
+    FIELD(Required, std::int32_t, TripId)                                                                    \
+    FIELD(Required, net::SoapDecimalValue, EfetividadeNF)                                                    \
+    FIELD(Required, net::SoapDecimalValue, Devolucao)                                                        \
+    FIELD(Required, net::SoapDecimalValue, Reentrega)                                                        \
+    FIELD(Required, net::SoapDecimalValue, ViagensAprovadasFrio)                                             \
+    FIELD(Required, net::SoapDecimalValue, Homologacao)                                                      \
+    FIELD(Required, net::SoapDecimalValue, Largada)                                                          \
+    FIELD(Optional, net::SoapText, Motivo)
+KORDA_SOAP_RECORD(Indicadores, net::SoapRecord, "Indicadores", SIVIRA_INDICADORES)
 
-    const char* typeName() const override { return "programacao"; }
-    void fields(net::SoapFields& f) override;
-};
+#define SIVIRA_ROTEIRO_VIAGEM(FIELD)                                                                         \
+    FIELD(Optional, net::SoapText, Identificador)                                                            \
+    FIELD(Optional, net::SoapText, Placa)                                                                    \
+    FIELD(Optional, net::SoapList<sivirafull::CoordenadaRoteiro>, Coordenadas)                               \
+    FIELD(Optional, net::SoapText, Observacoes)
+KORDA_SOAP_RECORD(RoteiroViagem, net::SoapRecord, "RoteiroViagem", SIVIRA_ROTEIRO_VIAGEM)
 
-class ItemAnomalia : public net::SoapRecord {
-public:
-    net::SoapText Codigo;
-    net::SoapDecimalValue QtdeDevolvida;
-    net::SoapDecimalValue PesoBrutoDevolvido;
-    net::SoapDecimalValue PesoLiquidoDevolvido;
-    net::SoapText NFDevolucao;
-    net::SoapText SerieNFDevolucao;
-    net::SoapText CodigoMotivo;
-    net::SoapText Motivo;
-    std::int32_t IdSetor = 0;
-    net::SoapText Setor;
-    std::int32_t IdArea = 0;
-    net::SoapText Area;
+// The members a planned delivery and a planned trip share.
+#define SIVIRA_PLANEJAMENTO_DADOS(FIELD)                                                                     \
+    FIELD(Required, net::SoapDecimalValue, PesoTotal)                                                        \
+    FIELD(Required, net::SoapDecimalValue, PesoLiquidoTotal)                                                 \
+    FIELD(Required, net::SoapDecimalValue, CubagemTotal)                                                     \
+    FIELD(Required, net::SoapDecimalValue, ValorTotal)                                                       \
+    FIELD(Required, std::int32_t, QtdCaixas)
+#define SIVIRA_ENTREGA_PLANEJADA(FIELD)                                                                      \
+    FIELD(Required, std::int32_t, Id)                                                                        \
+    FIELD(Required, net::SoapDateTimeValue, DataCriacao)                                                     \
+    FIELD(Optional, net::SoapText, CodigoCliente)                                                            \
+    FIELD(Required, std::int32_t, IdReferencia)                                                              \
+    SIVIRA_PLANEJAMENTO_DADOS(FIELD)                                                                         \
+    FIELD(Required, std::int32_t, Sequencia)                                                                 \
+    FIELD(Optional, net::SoapText, Observacoes)                                                              \
+    FIELD(Required, std::int32_t, Status)                                                                    \
+    FIELD(Required, net::SoapDateTimeValue, EstimativaInicio)                                                \
+    FIELD(Required, net::SoapDateTimeValue, EstimativaFim)
+KORDA_SOAP_RECORD(EntregaPlanejada, net::SoapRecord, "EntregaPlanejada", SIVIRA_ENTREGA_PLANEJADA)
 
-    const char* typeName() const override { return "ItemAnomalia"; }
-    void fields(net::SoapFields& f) override;
-};
+#define SIVIRA_VIAGEM_PLANEJADA(FIELD)                                                                       \
+    FIELD(Required, std::int32_t, Id)                                                                        \
+    FIELD(Optional, net::SoapText, Identificador)                                                            \
+    FIELD(Required, net::SoapDateTimeValue, DataCriacao)                                                     \
+    FIELD(Required, net::SoapDateTimeValue, DataEstimada)                                                    \
+    FIELD(Optional, net::SoapText, CodigoRota)                                                               \
+    FIELD(Required, std::int32_t, IdVeiculo)                                                                 \
+    SIVIRA_PLANEJAMENTO_DADOS(FIELD)                                                                         \
+    FIELD(Required, std::int32_t, QtdEntregas)                                                               \
+    FIELD(Nillable, net::SoapDateTimeValue, DataConfirmacao)                                                 \
+    FIELD(Optional, net::SoapText, Observacoes)                                                              \
+    FIELD(Nillable, std::int32_t, IdEmbarcador)                                                              \
+    FIELD(Nillable, std::int32_t, IdUnidade)                                                                 \
+    FIELD(Nillable, std::int32_t, IdCooperativa)                                                             \
+    FIELD(Nillable, std::int32_t, IdTransportadora)                                                          \
+    FIELD(Required, std::int32_t, Status)                                                                    \
+    FIELD(Optional, net::SoapText, Placa)                                                                    \
+    FIELD(Optional, net::SoapText, CNPJUnidade)                                                              \
+    FIELD(Optional, net::SoapText, OrdemEmbarque)                                                            \
+    FIELD(Optional, net::SoapText, Doca)                                                                     \
+    FIELD(Optional, net::SoapList<sivirafull::EntregaPlanejada>, Entregas)
+KORDA_SOAP_RECORD(ViagemPlanejada, net::SoapRecord, "ViagemPlanejada", SIVIRA_VIAGEM_PLANEJADA)
 
-class Anomalia : public net::SoapRecord {
-public:
-    std::int32_t TipoRetorno = 0;
-    net::SoapText SenhaControle;
-    net::SoapText CodigoMotivo;
-    net::SoapText Motivo;
-    std::int32_t IdSetor = 0;
-    net::SoapText Setor;
-    std::int32_t IdArea = 0;
-    net::SoapText Area;
-    net::SoapText Observacao;
-    std::int32_t IdUsuario = 0;
-    std::int32_t IdOperador = 0;
-    net::SoapText LoginUsuario;
-    net::SoapText Operador;
-    net::SoapText NumeroViagem;
-    net::SoapText CNPJUnidade;
-    net::SoapText NumeroNF;
-    net::SoapText SerieNF;
-    net::SoapText Placa;
-    std::int32_t IdViagem = 0;
-    bool DevolucaoContabil = false;
-    net::SoapList<sivirafull::ItemAnomalia> ItensDevolvidos;
+#define SIVIRA_STATUS_VEICULO2(FIELD)                                                                        \
+    FIELD(Optional, net::SoapText, Placa)                                                                    \
+    FIELD(Optional, net::SoapText, Status)                                                                   \
+    FIELD(Required, std::int32_t, CodigoStatus)
+KORDA_SOAP_RECORD(StatusVeiculo2, net::SoapRecord, "StatusVeiculo", SIVIRA_STATUS_VEICULO2)
 
-    const char* typeName() const override { return "Anomalia"; }
-    void fields(net::SoapFields& f) override;
-};
+#define SIVIRA_NOTA_ENTREGUE(FIELD)                                                                          \
+    FIELD(Optional, net::SoapText, Identificador)                                                            \
+    FIELD(Required, std::int32_t, IdViagem)                                                                  \
+    FIELD(Optional, net::SoapText, Placa)                                                                    \
+    FIELD(Optional, net::SoapText, NotaFiscal)                                                               \
+    FIELD(Required, std::int32_t, Serie)                                                                     \
+    FIELD(Required, net::SoapDateTimeValue, InicioEntrega)                                                   \
+    FIELD(Required, net::SoapDateTimeValue, ConclusaoEntrega)                                                \
+    FIELD(Required, bool, EntregaManual)                                                                     \
+    FIELD(Required, std::int32_t, IdOperador)                                                                \
+    FIELD(Optional, net::SoapText, Operador)
+KORDA_SOAP_RECORD(NotaEntregue, net::SoapRecord, "NotaEntregue", SIVIRA_NOTA_ENTREGUE)
 
-class CoordenadaRoteiro : public net::SoapRecord {
-public:
-    net::SoapDecimalValue Latitude;
-    net::SoapDecimalValue Longitude;
-    std::int32_t Orderm = 0;
+#define SIVIRA_PESSOA(FIELD)                                                                                 \
+    FIELD(Optional, net::SoapText, Cargo)                                                                    \
+    FIELD(Optional, net::SoapText, Celular)                                                                  \
+    FIELD(Optional, net::SoapText, Codigo)                                                                   \
+    FIELD(Optional, net::SoapText, Email)                                                                    \
+    FIELD(Optional, net::SoapText, Fone)                                                                     \
+    FIELD(Optional, net::SoapText, Nome)
+KORDA_SOAP_RECORD(Pessoa, net::SoapRecord, "Pessoa", SIVIRA_PESSOA)
 
-    const char* typeName() const override { return "CoordenadaRoteiro"; }
-    void fields(net::SoapFields& f) override;
-};
+#define SIVIRA_MOTORISTA(FIELD)                                                                              \
+    FIELD(Optional, net::SoapText, Apelido)                                                                  \
+    FIELD(Optional, net::SoapText, Nome)                                                                     \
+    FIELD(Optional, net::SoapText, Endereco)                                                                 \
+    FIELD(Optional, net::SoapText, Complemento)                                                              \
+    FIELD(Optional, net::SoapText, Cep)                                                                      \
+    FIELD(Optional, net::SoapText, Cidade)                                                                   \
+    FIELD(Optional, net::SoapText, Estado)                                                                   \
+    FIELD(Optional, net::SoapText, RG)                                                                       \
+    FIELD(Optional, net::SoapText, CPF)                                                                      \
+    FIELD(Optional, net::SoapText, CNH)                                                                      \
+    FIELD(Optional, net::SoapText, Categoria)                                                                \
+    FIELD(Optional, net::SoapText, TelefoneCasa)                                                             \
+    FIELD(Optional, net::SoapText, Celular)                                                                  \
+    FIELD(Optional, net::SoapText, Email)                                                                    \
+    FIELD(Nillable, net::SoapDateTimeValue, DataAdmissao)                                                    \
+    FIELD(Nillable, net::SoapDateTimeValue, DataDemissao)                                                    \
+    FIELD(Required, bool, Ativo)                                                                             \
+    FIELD(Nillable, net::SoapDateTimeValue, LicencaMotoristaVencimento)                                      \
+    FIELD(Nillable, net::SoapDateTimeValue, DataLicenca)                                                     \
+    FIELD(Optional, net::SoapText, NomePai)                                                                  \
+    FIELD(Optional, net::SoapText, NomeMae)                                                                  \
+    FIELD(Required, std::int32_t, TempoServico)                                                              \
+    FIELD(Nillable, net::SoapDateTimeValue, DataValidadeCNH)                                                 \
+    FIELD(Optional, net::SoapText, TelefoneTrabalho)
+KORDA_SOAP_RECORD(Motorista, net::SoapRecord, "Motorista", SIVIRA_MOTORISTA)
 
-class Indicadores : public net::SoapRecord {
-public:
-    std::int32_t TripId = 0;
-    net::SoapDecimalValue EfetividadeNF;
-    net::SoapDecimalValue Devolucao;
-    net::SoapDecimalValue Reentrega;
-    net::SoapDecimalValue ViagensAprovadasFrio;
-    net::SoapDecimalValue Homologacao;
-    net::SoapDecimalValue Largada;
-    net::SoapText Motivo;
+#define SIVIRA_ITEM_DEVOLUCAO(FIELD)                                                                         \
+    FIELD(Optional, net::SoapText, Codigo)                                                                   \
+    FIELD(Nillable, net::SoapDecimalValue, QtdeDevolvida)                                                    \
+    FIELD(Nillable, net::SoapDecimalValue, ValorDevolvido)                                                   \
+    FIELD(Nillable, net::SoapDecimalValue, PesoBrutoDevolvido)                                               \
+    FIELD(Nillable, net::SoapDecimalValue, PesoLiquidoDevolvido)                                             \
+    FIELD(Nillable, net::SoapDecimalValue, CubagemDevolida)                                                  \
+    FIELD(Optional, net::SoapText, NFDevolucao)                                                              \
+    FIELD(Optional, net::SoapText, SerieNFDevolucao)
+KORDA_SOAP_RECORD(ItemDevolucao, net::SoapRecord, "ItemDevolucao", SIVIRA_ITEM_DEVOLUCAO)
 
-    const char* typeName() const override { return "Indicadores"; }
-    void fields(net::SoapFields& f) override;
-};
+#define SIVIRA_RETORNO_DEVOLUCAO(FIELD)                                                                      \
+    FIELD(Required, std::int32_t, TipoRetorno)                                                               \
+    FIELD(Optional, net::SoapText, SenhaControle)                                                            \
+    FIELD(Optional, net::SoapText, CodigoMotivo)                                                             \
+    FIELD(Optional, net::SoapText, Motivo)                                                                   \
+    FIELD(Optional, net::SoapText, NumeroViagem)                                                             \
+    FIELD(Optional, net::SoapText, CNPJUnidade)                                                              \
+    FIELD(Optional, net::SoapText, NumeroNF)                                                                 \
+    FIELD(Optional, net::SoapText, Placa)                                                                    \
+    FIELD(Required, std::int32_t, IdViagem)                                                                  \
+    FIELD(Optional, net::SoapList<sivirafull::ItemDevolucao>, ItensDevolvidos)
+KORDA_SOAP_RECORD(RetornoDevolucao, net::SoapRecord, "RetornoDevolucao", SIVIRA_RETORNO_DEVOLUCAO)
 
-class RoteiroViagem : public net::SoapRecord {
-public:
-    net::SoapText Identificador;
-    net::SoapText Placa;
-    net::SoapList<sivirafull::CoordenadaRoteiro> Coordenadas;
-    net::SoapText Observacoes;
+#define SIVIRA_CLIENTE(FIELD)                                                                                \
+    FIELD(Required, net::SoapDecimalValue, Latitude)                                                         \
+    FIELD(Required, net::SoapDecimalValue, Longitude)                                                        \
+    FIELD(Optional, net::SoapText, Nome)                                                                     \
+    FIELD(Optional, net::SoapText, Cidade)                                                                   \
+    FIELD(Optional, net::SoapText, Codigo)                                                                   \
+    FIELD(Optional, net::SoapText, Endereco)                                                                 \
+    FIELD(Optional, net::SoapText, Email)                                                                    \
+    FIELD(Optional, net::SoapText, Telefone)                                                                 \
+    FIELD(Optional, net::SoapText, Cep)                                                                      \
+    FIELD(Optional, net::SoapText, Bairro)
+KORDA_SOAP_RECORD(Cliente, net::SoapRecord, "Cliente", SIVIRA_CLIENTE)
 
-    const char* typeName() const override { return "RoteiroViagem"; }
-    void fields(net::SoapFields& f) override;
-};
+#define SIVIRA_TRANSPORTADORA(FIELD)                                                                         \
+    FIELD(Optional, net::SoapText, Nome)                                                                     \
+    FIELD(Optional, net::SoapText, NomeFantasia)                                                             \
+    FIELD(Optional, net::SoapText, CNPJ)                                                                     \
+    FIELD(Optional, net::SoapText, Endereco)                                                                 \
+    FIELD(Optional, net::SoapText, Complemento)                                                              \
+    FIELD(Optional, net::SoapText, CEP)                                                                      \
+    FIELD(Optional, net::SoapText, Cidade)                                                                   \
+    FIELD(Optional, net::SoapText, Estado)                                                                   \
+    FIELD(Optional, net::SoapText, Fone)                                                                     \
+    FIELD(Optional, net::SoapText, Fax)                                                                      \
+    FIELD(Optional, net::SoapText, Celular)                                                                  \
+    FIELD(Optional, net::SoapText, Fone2)                                                                    \
+    FIELD(Optional, net::SoapText, Email)                                                                    \
+    FIELD(Optional, net::SoapText, Skype)                                                                    \
+    FIELD(Optional, net::SoapText, Email2)                                                                   \
+    FIELD(Optional, net::SoapText, EmailsPanico)                                                             \
+    FIELD(Optional, net::SoapText, Observacoes)                                                              \
+    FIELD(Optional, net::SoapText, Website)                                                                  \
+    FIELD(Required, bool, Unidade)                                                                           \
+    FIELD(Required, bool, Cooperativa)
+KORDA_SOAP_RECORD(Transportadora, net::SoapRecord, "Transportadora", SIVIRA_TRANSPORTADORA)
 
-class EntregaPlanejada : public net::SoapRecord {
-public:
-    std::int32_t Id = 0;
-    net::SoapDateTimeValue DataCriacao;
-    net::SoapText CodigoCliente;
-    std::int32_t IdReferencia = 0;
-    net::SoapDecimalValue PesoTotal;
-    net::SoapDecimalValue PesoLiquidoTotal;
-    net::SoapDecimalValue CubagemTotal;
-    net::SoapDecimalValue ValorTotal;
-    std::int32_t QtdCaixas = 0;
-    std::int32_t Sequencia = 0;
-    net::SoapText Observacoes;
-    std::int32_t Status = 0;
-    net::SoapDateTimeValue EstimativaInicio;
-    net::SoapDateTimeValue EstimativaFim;
-
-    const char* typeName() const override { return "EntregaPlanejada"; }
-    void fields(net::SoapFields& f) override;
-};
-
-class ViagemPlanejada : public net::SoapRecord {
-public:
-    std::int32_t Id = 0;
-    net::SoapText Identificador;
-    net::SoapDateTimeValue DataCriacao;
-    net::SoapDateTimeValue DataEstimada;
-    net::SoapText CodigoRota;
-    std::int32_t IdVeiculo = 0;
-    net::SoapDecimalValue PesoTotal;
-    net::SoapDecimalValue PesoLiquidoTotal;
-    net::SoapDecimalValue CubagemTotal;
-    net::SoapDecimalValue ValorTotal;
-    std::int32_t QtdCaixas = 0;
-    std::int32_t QtdEntregas = 0;
-    net::SoapDateTimeValue DataConfirmacao;
-    net::SoapText Observacoes;
-    std::int32_t IdEmbarcador = 0;
-    std::int32_t IdUnidade = 0;
-    std::int32_t IdCooperativa = 0;
-    std::int32_t IdTransportadora = 0;
-    std::int32_t Status = 0;
-    net::SoapText Placa;
-    net::SoapText CNPJUnidade;
-    net::SoapText OrdemEmbarque;
-    net::SoapText Doca;
-    net::SoapList<sivirafull::EntregaPlanejada> Entregas;
-
-    const char* typeName() const override { return "ViagemPlanejada"; }
-    void fields(net::SoapFields& f) override;
-};
-
-class StatusVeiculo2 : public net::SoapRecord {
-public:
-    net::SoapText Placa;
-    net::SoapText Status;
-    std::int32_t CodigoStatus = 0;
-
-    const char* typeName() const override { return "StatusVeiculo"; }
-    void fields(net::SoapFields& f) override;
-};
-
-class NotaEntregue : public net::SoapRecord {
-public:
-    net::SoapText Identificador;
-    std::int32_t IdViagem = 0;
-    net::SoapText Placa;
-    net::SoapText NotaFiscal;
-    std::int32_t Serie = 0;
-    net::SoapDateTimeValue InicioEntrega;
-    net::SoapDateTimeValue ConclusaoEntrega;
-    bool EntregaManual = false;
-    std::int32_t IdOperador = 0;
-    net::SoapText Operador;
-
-    const char* typeName() const override { return "NotaEntregue"; }
-    void fields(net::SoapFields& f) override;
-};
-
-class Pessoa : public net::SoapRecord {
-public:
-    net::SoapText Cargo;
-    net::SoapText Celular;
-    net::SoapText Codigo;
-    net::SoapText Email;
-    net::SoapText Fone;
-    net::SoapText Nome;
-
-    const char* typeName() const override { return "Pessoa"; }
-    void fields(net::SoapFields& f) override;
-};
-
-class Motorista : public net::SoapRecord {
-public:
-    net::SoapText Apelido;
-    net::SoapText Nome;
-    net::SoapText Endereco;
-    net::SoapText Complemento;
-    net::SoapText Cep;
-    net::SoapText Cidade;
-    net::SoapText Estado;
-    net::SoapText RG;
-    net::SoapText CPF;
-    net::SoapText CNH;
-    net::SoapText Categoria;
-    net::SoapText TelefoneCasa;
-    net::SoapText Celular;
-    net::SoapText Email;
-    net::SoapDateTimeValue DataAdmissao;
-    net::SoapDateTimeValue DataDemissao;
-    bool Ativo = false;
-    net::SoapDateTimeValue LicencaMotoristaVencimento;
-    net::SoapDateTimeValue DataLicenca;
-    net::SoapText NomePai;
-    net::SoapText NomeMae;
-    std::int32_t TempoServico = 0;
-    net::SoapDateTimeValue DataValidadeCNH;
-    net::SoapText TelefoneTrabalho;
-
-    const char* typeName() const override { return "Motorista"; }
-    void fields(net::SoapFields& f) override;
-};
-
-class ItemDevolucao : public net::SoapRecord {
-public:
-    net::SoapText Codigo;
-    net::SoapDecimalValue QtdeDevolvida;
-    net::SoapDecimalValue ValorDevolvido;
-    net::SoapDecimalValue PesoBrutoDevolvido;
-    net::SoapDecimalValue PesoLiquidoDevolvido;
-    net::SoapDecimalValue CubagemDevolida;
-    net::SoapText NFDevolucao;
-    net::SoapText SerieNFDevolucao;
-
-    const char* typeName() const override { return "ItemDevolucao"; }
-    void fields(net::SoapFields& f) override;
-};
-
-class RetornoDevolucao : public net::SoapRecord {
-public:
-    std::int32_t TipoRetorno = 0;
-    net::SoapText SenhaControle;
-    net::SoapText CodigoMotivo;
-    net::SoapText Motivo;
-    net::SoapText NumeroViagem;
-    net::SoapText CNPJUnidade;
-    net::SoapText NumeroNF;
-    net::SoapText Placa;
-    std::int32_t IdViagem = 0;
-    net::SoapList<sivirafull::ItemDevolucao> ItensDevolvidos;
-
-    const char* typeName() const override { return "RetornoDevolucao"; }
-    void fields(net::SoapFields& f) override;
-};
-
-class Cliente : public net::SoapRecord {
-public:
-    net::SoapDecimalValue Latitude;
-    net::SoapDecimalValue Longitude;
-    net::SoapText Nome;
-    net::SoapText Cidade;
-    net::SoapText Codigo;
-    net::SoapText Endereco;
-    net::SoapText Email;
-    net::SoapText Telefone;
-    net::SoapText Cep;
-    net::SoapText Bairro;
-
-    const char* typeName() const override { return "Cliente"; }
-    void fields(net::SoapFields& f) override;
-};
-
-class Transportadora : public net::SoapRecord {
-public:
-    net::SoapText Nome;
-    net::SoapText NomeFantasia;
-    net::SoapText CNPJ;
-    net::SoapText Endereco;
-    net::SoapText Complemento;
-    net::SoapText CEP;
-    net::SoapText Cidade;
-    net::SoapText Estado;
-    net::SoapText Fone;
-    net::SoapText Fax;
-    net::SoapText Celular;
-    net::SoapText Fone2;
-    net::SoapText Email;
-    net::SoapText Skype;
-    net::SoapText Email2;
-    net::SoapText EmailsPanico;
-    net::SoapText Observacoes;
-    net::SoapText Website;
-    bool Unidade = false;
-    bool Cooperativa = false;
-
-    const char* typeName() const override { return "Transportadora"; }
-    void fields(net::SoapFields& f) override;
-};
-
-class Produto : public net::SoapRecord {
-public:
-    net::SoapText Codigo;
-    net::SoapText Descricao;
-    net::SoapDecimalValue Peso;
-    net::SoapDecimalValue Cubagem;
-    net::SoapDecimalValue Valor;
-    net::SoapText Unidade;
-    std::int32_t Status = 0;
-
-    const char* typeName() const override { return "Produto"; }
-    void fields(net::SoapFields& f) override;
-};
+#define SIVIRA_PRODUTO(FIELD)                                                                                \
+    FIELD(Optional, net::SoapText, Codigo)                                                                   \
+    FIELD(Optional, net::SoapText, Descricao)                                                                \
+    FIELD(Nillable, net::SoapDecimalValue, Peso)                                                             \
+    FIELD(Nillable, net::SoapDecimalValue, Cubagem)                                                          \
+    FIELD(Nillable, net::SoapDecimalValue, Valor)                                                            \
+    FIELD(Optional, net::SoapText, Unidade)                                                                  \
+    FIELD(Required, std::int32_t, Status)
+KORDA_SOAP_RECORD(Produto, net::SoapRecord, "Produto", SIVIRA_PRODUTO)
 
 // The names the HTTP bindings give the same types.
 class StatusVeiculo : public StatusVeiculo2 {};

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 namespace net {
@@ -194,4 +195,47 @@ public:
     virtual void field(const char* name, SoapForm form, SoapRecord& value) = 0;
 };
 
+// The members a record inherits go on the wire before its own; SoapRecord
+// itself has none.
+template <class Base, class Record> void walkBaseFields(Record& record, SoapFields& f)
+{
+    if constexpr (!std::is_same_v<Base, SoapRecord>)
+        record.Base::fields(f);
+}
+
 } // namespace net
+
+// A record's members, declared once: LIST(FIELD) expands FIELD(Form, Type,
+// Name) for each member in wire order, Form a SoapForm enumerator. The record
+// macros make both the class's members and its fields() from that one list.
+#define KORDA_SOAP_DECLARE(Form, Type, Name) Type Name{};
+#define KORDA_SOAP_WALK(Form, Type, Name) f.field(#Name, ::net::SoapForm::Form, Name);
+
+// A record whose members are in the service's namespace.
+#define KORDA_SOAP_RECORD(Class, Base, XmlName, LIST)                                                        \
+    class Class : public Base {                                                                              \
+    public:                                                                                                  \
+        LIST(KORDA_SOAP_DECLARE)                                                                             \
+        const char* typeName() const override { return XmlName; }                                            \
+        void fields(::net::SoapFields& f) override                                                           \
+        {                                                                                                    \
+            ::net::walkBaseFields<Base>(*this, f);                                                           \
+            LIST(KORDA_SOAP_WALK)                                                                            \
+        }                                                                                                    \
+    };
+
+// A record of a type in a namespace of its own: its own members are written
+// in it, the inherited ones in their base type's.
+#define KORDA_SOAP_RECORD_NS(Class, Base, XmlName, Namespace, LIST)                                          \
+    class Class : public Base {                                                                              \
+    public:                                                                                                  \
+        LIST(KORDA_SOAP_DECLARE)                                                                             \
+        const char* typeName() const override { return XmlName; }                                            \
+        QString typeNamespace() const override { return Namespace; }                                         \
+        void fields(::net::SoapFields& f) override                                                           \
+        {                                                                                                    \
+            ::net::walkBaseFields<Base>(*this, f);                                                           \
+            f.inNamespace(Namespace);                                                                        \
+            LIST(KORDA_SOAP_WALK)                                                                            \
+        }                                                                                                    \
+    };
