@@ -1,5 +1,6 @@
 #include "hostdb/CteDemoData.h"
 
+#include "hostdb/DemoKeys.h"
 #include "hostdb/DemoSql.h"
 #include "hostdb/HostDb.h"
 
@@ -9,10 +10,10 @@ namespace hostdb {
 
 namespace {
 
+// Issued today in São Paulo by company 1.
 QString chaveDemoCte(int numero)
 {
-    return QStringLiteral("3525121234567800019557001") + QString::number(numero).rightJustified(9, u'0') +
-           QStringLiteral("1000080110");
+    return chaveAcessoDemo(35, 0, QStringLiteral("12345678000195"), 57, 1, numero, numero);
 }
 
 void fillCteDemoData(db::Database& d)

@@ -1,18 +1,15 @@
 #include "hostdb/NativoMDFeDemoData.h"
 
+#include "hostdb/DemoKeys.h"
 #include "hostdb/DemoSql.h"
 #include "hostdb/HostDb.h"
 #include "platform/db/Database.h"
-#include "platform/rtl/CheckDigits.h"
 
 namespace hostdb {
 
 QString chaveDemoMDFeNativo(int numero, int id)
 {
-    const QString chave = QStringLiteral("4126121234567800027658001") +
-                          QString::number(numero).rightJustified(9, u'0') + QStringLiteral("1") +
-                          QString::number(id).rightJustified(8, u'0');
-    return chave + rtl::modulo11(chave, 9, false);
+    return chaveAcessoDemo(41, 0, QStringLiteral("12345678000276"), 58, 1, numero, id);
 }
 
 void insereMDFeDemoNativo(db::Database& d, const TMDFeDemoNativo& m)
@@ -37,16 +34,19 @@ void insereMDFeDemoNativo(db::Database& d, const TMDFeDemoNativo& m)
          m.romaneio ? rtl::Variant(m.romaneio) : rtl::Variant()});
     // Loaded in Curitiba on the branch's truck, driven by its driver.
     run(d,
-        "INSERT INTO KORDA_FIS.MDFE_LOCAL_CARREGAMENTO (ID_MDFE_LOCAL_CARREGAMENTO, ID_MDFE, MUNICIPIO_CODIGO, "
+        "INSERT INTO KORDA_FIS.MDFE_LOCAL_CARREGAMENTO (ID_MDFE_LOCAL_CARREGAMENTO, ID_MDFE, "
+        "MUNICIPIO_CODIGO, "
         "MUNICIPIO_NOME) VALUES (:local, :id, 4106902, 'Curitiba')",
         {m.id, m.id});
     run(d,
-        "INSERT INTO KORDA_FIS.MDFE_VEICULO (ID_MDFE_VEICULO, ID_MDFE, ORDEM, CODIGO, PLACA, TARA, CAPACIDADEKG, "
+        "INSERT INTO KORDA_FIS.MDFE_VEICULO (ID_MDFE_VEICULO, ID_MDFE, ORDEM, CODIGO, PLACA, TARA, "
+        "CAPACIDADEKG, "
         "CAPACIDADEM3, TIPO_RODADO, TIPO_CARROCERIA, UF) VALUES (:veiculo, :id, 1, 'T01', 'KRD7C01', 9800, "
         "27000, 90, '03', '02', 'PR')",
         {m.id, m.id});
     run(d,
-        "INSERT INTO KORDA_FIS.MDFE_MOTORISTA (ID_MDFE_MOTORISTA, ID_MDFE, NOME, CPF) VALUES (:motorista, :id, "
+        "INSERT INTO KORDA_FIS.MDFE_MOTORISTA (ID_MDFE_MOTORISTA, ID_MDFE, NOME, CPF) VALUES (:motorista, "
+        ":id, "
         "'João Demonstração', '98765432100')",
         {m.id, m.id});
     run(d,
@@ -61,7 +61,8 @@ void fillNativoMDFeDemoData(db::Database& d)
     d.Execute(QStringLiteral("UPDATE KORDA_MAT.ESTADO SET FUSO_HORARIO = '-03:00' WHERE UF = 'PR'"));
     d.Execute(QStringLiteral("INSERT INTO KORDA_FIN.CIDADE (ID_CIDADE, DESCRICAO, UF, CODIGO_MUNICIPIO_IBGE) "
                              "VALUES (4106902, 'CURITIBA', 'PR', 4106902)"));
-    insereMDFeDemoNativo(d, {DemoMDFeNativo, 7201, 3480, 1250.5, 0, 9101});
+    // NF-e 7101's goods: 3.480,00 weighing 186 kg.
+    insereMDFeDemoNativo(d, {DemoMDFeNativo, 7201, 3480, 186, 0, 9101});
 }
 
 void registerNativoMDFeDemoData()
