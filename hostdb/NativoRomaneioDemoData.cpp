@@ -44,14 +44,9 @@ void cteDaViagem(db::Database& d, int id, int numero, const char* situacao, int 
 
 void fillNativoRomaneioDemoData(db::Database& d)
 {
-    // NF-e 7102 on the load list, with the item its text needs.
+    // NF-e 7102 on the load list (its 15 kg of picanha and acém).
     run(d, "UPDATE KORDA_NFE.NOTA_FISCAL SET NATUREZA_OPERACAO = 'VENDA', FINALIDADE_EMISSAO = 1, "
            "FORMA_PGTO_SEFAZ = '01' WHERE ID_NOTA_FISCAL = 9102");
-    run(d,
-        "INSERT INTO KORDA_NFE.ITEM_NOTA (ID_ITEM_NOTA, ID_NOTA_FISCAL, NUMERO_ITEM, CODIGO_PRODUTO, "
-        "DESCRICAO, CFOP, UNIDADE_MEDIDA, QUANTIDADE, VALOR_UNITARIO, TOTAL_ITEM, ORIGEM, CST_ICMS) "
-        "VALUES (91021, 9102, 1, '1', 'CONTRAFILE BOVINO RESFRIADO', 5101, 'KG', 24.494, 25.00, 612.35, 0, "
-        "'000')");
     run(d,
         "INSERT INTO KORDA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, CODIGO_EMPRESA, PLACA_VEICULO, UF_PLACA) "
         "VALUES (:r, 7, 'SRV9E76', 'PR')",
@@ -59,7 +54,7 @@ void fillNativoRomaneioDemoData(db::Database& d)
     run(d,
         "INSERT INTO KORDA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, SERIE, "
         "ESPECIE, CODIGO_CLIENTE, ID_NOTA_FISCAL, SEQUENCIAL_ROMANEIO, SITUACAO, DATA_EMISSAO, DATA_SAIDA, "
-        "VALOR_TOTAL) VALUES (:ns, 7, 7102, '1', 'NFE', 201, 9102, :r, 'D', TRUNC(SYSDATE) - 1, "
+        "VALOR_TOTAL) VALUES (:ns, 7, 7102, '1', 'NFE', 9710, 9102, :r, 'D', TRUNC(SYSDATE) - 1, "
         "TRUNC(SYSDATE) - 1, 612.35)",
         {DemoRomaneioNativo * 10 + 2, DemoRomaneioNativo});
 
@@ -81,11 +76,11 @@ void fillNativoRomaneioDemoData(db::Database& d)
            "DATA_AUTORIZACAO = SYSDATE - 0.5 WHERE ID_CTE = 9761");
     run(d, "INSERT INTO KORDA_FIS.CTE_CARTA_FRETE (SEQUENCIAL_CARTA_FRETE, ID_CTE, VALOR_SUBCONTRATACAO, "
            "TOTAL_SUBCONTRATACAO, QUANTIDADE_ENTREGUE, PERCENTUAL_TOLERANCIA, TIPO_TOLERANCIA, "
-           "OUTROS_DESCONTOS, SUBCONTRATADO_ADIANTAMENTO) VALUES (9761, 9761, 420.00, 420.00, 24.494, 0.5, "
+           "OUTROS_DESCONTOS, SUBCONTRATADO_ADIANTAMENTO) VALUES (9761, 9761, 420.00, 420.00, 15, 0.5, "
            "'P', 0, 150.00)");
 
     // MDF-e 7202 (typing) of the load list.
-    insereMDFeDemoNativo(d, {9202, 7202, 612.35, 24.494, DemoRomaneioNativo, 9102});
+    insereMDFeDemoNativo(d, {9202, 7202, 612.35, 15, DemoRomaneioNativo, 9102});
 }
 
 void registerNativoRomaneioDemoData()

@@ -14,6 +14,8 @@
 #include "module/invoice_editor/U_Nota_Entrada_Totais.h"
 #include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "platform/ui/DataEdit.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/DatasetModel.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/testing/DialogScript.h"
 #include "platform/ui/testing/GTest.h"
@@ -174,5 +176,31 @@ TEST_F(EditorReabertoTest, ANota2AbertaEPercorridaNaoMudaNada)
               "Dados alterados. Deseja gravar o registro?\nDados alterados. Deseja gravar o registro?");
     EXPECT_EQ(script.pending(), 0u);
     EXPECT_EQ(Diferencas(antes, linhas()).join(u'\n').toStdString(), "");
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+// 1520's items list their purchase quantity, and quantity times the unit
+// price is the value shown beside them.
+TEST_F(EditorReabertoTest, OsItensDa1520MostramSuaQuantidade)
+{
+    ws = &Abre();
+    ui::testing::DialogScript script;
+    QStringList linhas;
+    Altera(1, script, [&](TF_Nota_Entrada_Detalhe_Novo& f) {
+        f.PageControl1->setActivePage(f.TabSheetItens);
+        f.PageControl1Change(f.PageControl1);
+        ui::DatasetModel& m = *f.Itens->grd_ItensEntrada->model();
+        for (int linha = 0; linha < m.rowCount(); ++linha) {
+            QStringList celulas;
+            for (const char* campo : {"CODIGO_MATERIAL", "QUANTIDADE_CONVERSAO", "CODIGO_UNIDADE_MEDIDA",
+                                      "VALOR_UNITARIO_ITEM", "VALOR_TOTAL"})
+                celulas << m.data(m.index(linha, m.columnOf(QString::fromUtf8(campo))), Qt::DisplayRole)
+                               .toString();
+            linhas << celulas.join(u" | ");
+        }
+    });
+    EXPECT_EQ(linhas, (QStringList{u"90001 | 1.200,0000 | KG | 10,0000000 | 12.000,00"_s,
+                                   u"90002 | 480,0000 | UN | 13,4390630 | 6.450,75"_s}));
+    EXPECT_EQ(script.pending(), 0u);
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
