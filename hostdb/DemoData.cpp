@@ -39,6 +39,7 @@
 #include "hostdb/NativoDocumentosDemoData.h"
 #include "hostdb/NativoMDFeDemoData.h"
 #include "hostdb/NativoNFeXmlDemoData.h"
+#include "hostdb/NativoOrdemCompraGadoDemoData.h"
 #include "hostdb/NativoRomaneioDemoData.h"
 #include "hostdb/NfseDemoData.h"
 #include "hostdb/NfseNativoDemoData.h"
@@ -164,6 +165,7 @@ void registerDemoData()
     registerNfseNativoDemoData();
     registerNativoDocumentosDemoData();
     registerNativoRomaneioDemoData();
+    registerNativoOrdemCompraGadoDemoData();
     registerNativoNFeXmlDemoData();
     registerFormularioDemoData();
     registerGerenciadorGadoDemoData();

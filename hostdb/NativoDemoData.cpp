@@ -7,14 +7,14 @@
 
 namespace hostdb {
 
-namespace {
-
 // Company 7's NF-e key (state 41, model 55, series 1, normal emission),
 // issued yesterday.
 QString chaveDemoNativo(int numero)
 {
     return chaveAcessoDemo(41, 1, QStringLiteral("12345678000276"), 55, 1, numero, numero);
 }
+
+namespace {
 
 // What the authority's schema asks of NF-e 7101 and 7102: the branch's and
 // the customer's addresses and registrations, the sale's nature, totals and

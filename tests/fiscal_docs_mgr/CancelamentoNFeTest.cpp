@@ -292,7 +292,12 @@ TEST_F(CancelamentoNFeTest, ResolveDeCanceladaGuardaComJustificativaPadrao)
     d.cancelXml = QStringLiteral("<procCancNFe><chNFe>%1</chNFe></procCancNFe>").arg(d.key);
     store.add(QStringLiteral("12345678000199"), d);
     DadosCancelamentoEdoc = {};
-    NaTela(700, [&](TF_eDoc& t) { t.btnResolve->click(); });
+    NaTela(700, [&](TF_eDoc& t) {
+        EXPECT_FALSE(ui::isShown(t.GroupCancelamento));
+        t.btnResolve->click();
+        // Re-marked cancelled, the NF-e tab shows its cancellation.
+        EXPECT_TRUE(ui::isShown(t.GroupCancelamento));
+    });
     EXPECT_EQ(Campo(700, QStringLiteral("SITUACAO")), u"C");
     EXPECT_EQ(Campo(700, QStringLiteral("NUMERO_PROTOCOLO_CANCELAMENTO")), u"200000000000777");
     EXPECT_EQ(Campo(700, QStringLiteral("XML_CANCELAMENTO")), d.cancelXml);

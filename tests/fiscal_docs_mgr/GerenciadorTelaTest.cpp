@@ -22,6 +22,8 @@
 #include <QTest>
 #include <QTextEdit>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 using Script = ui::testing::DialogScript;
@@ -94,6 +96,33 @@ TEST_F(TelaGerenciadorTest, NFeMostraSoSuaAbaEDevolveOEstado)
     EXPECT_EQ(script.pending(), 0u);
 }
 
+// "Feito por" names who created the NF-e; an NF-e not marked visible is not
+// managed.
+TEST_F(TelaGerenciadorTest, NFeMostraQuemCriouENaoAbreAOculta)
+{
+    Nota(10, QStringLiteral("A"), 123);
+    exec(QStringLiteral(
+        "UPDATE KORDA_NFE.NOTA_FISCAL SET USUARIO_CRIACAO = 'JOANA', USUARIO_TRANSMISSAO = 'DEMO'"));
+    Script script;
+    auto f = Tela();
+    script.expectForm<TF_eDoc>([&](TF_eDoc& t) {
+        auto* criador = t.findChild<ui::DataEdit*>(QStringLiteral("DBEditUSUARIO_CRIACAO"));
+        EXPECT_NE(criador, nullptr);
+        EXPECT_EQ(criador ? criador->text() : QString(), u"JOANA");
+        db::Query& q = t.nucleo().Q_NFe();
+        EXPECT_EQ(q.FieldByName(QStringLiteral("SEL")).AsInteger(), 1);
+        EXPECT_EQ(q.FieldByName(QStringLiteral("IS_NFCE")).AsInteger(), 0);
+        EXPECT_NE(q.FindField(QStringLiteral("LINHA_DIGITAVEL")), nullptr);
+        return ui::mrOk;
+    });
+    f->gerenciarNFe(10);
+    exec(QStringLiteral("UPDATE KORDA_NFE.NOTA_FISCAL SET VISUALIZAR = 0"));
+    script.expect(QStringLiteral("Nenhum documento eletrônico (Próprio) a ser gerenciado"))
+        .ofType(ui::mtWarning);
+    EXPECT_EQ(f->gerenciarNFe(10).id_nota, 0);
+    EXPECT_EQ(script.pending(), 0u);
+}
+
 TEST_F(TelaGerenciadorTest, NFeCanceladaMostraOGrupoDeCancelamento)
 {
     Nota(10, QStringLiteral("C"), 123);
@@ -117,6 +146,10 @@ TEST_F(TelaGerenciadorTest, EmpresaSemNFeImprimeFormularios)
         EXPECT_FALSE(ui::isShown(t.Panel1));
         EXPECT_FALSE(t.BtnCancelaFormulario->isEnabled());
         EXPECT_TRUE(t.nucleo().ServerURL().isEmpty()) << "no service for a company without NF-e";
+        // Nor a service failure: no mode is asked of a service it has not.
+        EXPECT_FALSE(ui::isShown(t.pnlStatusComunicacaoManager));
+        EXPECT_TRUE(t.MemoMensagemFalhaComunicacao->toPlainText().trimmed().isEmpty())
+            << t.MemoMensagemFalhaComunicacao->toPlainText().toStdString();
         return ui::mrOk;
     });
     f->gerenciarNFe(10);
@@ -389,6 +422,32 @@ TEST_F(RomaneioGerenciadorTest, DataDeFaturamentoConfereAsNotasEmEmissaoNormal)
         .ofType(ui::mtError);
     f->gerenciarRomaneio();
     EXPECT_EQ(enviados, 0);
+}
+
+// The load list's grid: its columns in order (the id kept hidden), the
+// money and the gross weight formatted as the other grids.
+TEST_F(RomaneioGerenciadorTest, GradeComAsColunasDoRomaneio)
+{
+    Romaneio(1, 0);
+    exec(QStringLiteral("UPDATE KORDA_MAT.NOTA_SAIDA SET PESO_BRUTO = 1234.5"));
+    Script script;
+    auto f = Tela();
+    script.expectForm<TF_eDoc>([](TF_eDoc& t) {
+        ui::DatasetModel* m = t.DBTVRomaneio->model();
+        QStringList visiveis;
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (m->column(c).Visible)
+                visiveis << m->caption(c);
+        EXPECT_EQ(visiveis.mid(1).join(u'|'),
+                  u"Mod|Esp|Série|Documento|Romaneio|Situação|Modo|Pedido|Reentrega|Destinatário|"
+                  u"Razão Social|Emissão|Movimento|Valor Total|Esp. Cob|Banco|Categoria|"
+                  u"Usuário Criação|Chave de Acesso|Peso Bruto|Transportadora");
+        EXPECT_EQ(m->text(0, m->columnOf(QStringLiteral("PESO_BRUTO"))), u"1.234,500");
+        EXPECT_EQ(m->text(0, m->columnOf(QStringLiteral("VALOR_TOTAL"))), u"1.234,50");
+        return ui::mrOk;
+    });
+    f->gerenciarRomaneio();
+    EXPECT_EQ(script.pending(), 0u);
 }
 
 // After the clerk sent from the load-list window, closing it leaves no query

@@ -365,8 +365,8 @@ TEST_F(PosFaturamentoNativoTest, CartaoVencidoForaDoLoteAutorizadoCapturadoECapt
     checkout.answer("PUT", pedidos + "/ord-702/capture", 200, R"({"status":2})");
     checkout.answer("PUT", pedidos + "/ord-703/capture", 200, R"({"status":3})");
     NaAbaRomaneio();
-    // Card sales are no bills: without a title in collection the boleto
-    // step does not open (no dialog at all).
+    // Card sales have no bank-collection title: the boleto step is not
+    // opened, and no dialog is shown.
     Script script;
     tela->enviarNFeFacade(Selecao());
     EXPECT_TRUE(script.texts().isEmpty()) << script.texts().join(u" | ").toStdString();

@@ -104,8 +104,9 @@ TEST_F(DesfazerRemessaNativoTest, RecusaNoSegundoPedidoMantemOPrimeiroDesfeito)
 }
 
 // A load list sent with two invoices, one authorised and one the authority
-// rejects: each invoice of the selection, as sent, has its expedition file.
-TEST_F(PosFaturamentoNativoTest, EnvioDoRomaneioGeraArquivoDeExpedicaoDeCadaNotaEnviada)
+// rejects: the customer's expedition file goes for each invoice of the
+// selection, whatever its state.
+TEST_F(PosFaturamentoNativoTest, EnvioDoRomaneioGeraArquivoDeExpedicaoDeCadaNotaDaSelecao)
 {
     hostdb::clearExpedicao(static_cast<sqlite3*>(banco->Handle()));
     exec(QStringLiteral("INSERT INTO KORDA.PROCESSO_NOTIFICACAO (ID_PROCESSO_NOTIFICACAO, DESCRICAO, "
@@ -160,7 +161,8 @@ TEST_F(PosFaturamentoNativoTest, EnvioDoRomaneioGeraArquivoDeExpedicaoDeCadaNota
     EXPECT_EQ(Valor(QStringLiteral("SELECT LISTAGG(CHAVE || '|' || DESTINATARIO, ',') WITHIN GROUP (ORDER BY "
                                    "ID_NOTIFICACAO) FROM KORDA.NOTIFICACAO")),
               u"700|compras@cliente.com.br,701|compras@cliente.com.br");
-    EXPECT_EQ(log.last(), u"Envio de email com o Layout da Expedição finalizado.")
+    EXPECT_EQ(log.mid(log.size() - 1),
+              QStringList{QStringLiteral("Envio de email com o Layout da Expedição finalizado.")})
         << log.join(u'\n').toStdString();
     const QDir temporaria(shell.tempFolder());
     EXPECT_FALSE(QFile::exists(temporaria.filePath(QStringLiteral("EXPEDICAO_NF4321.txt"))));

@@ -128,8 +128,11 @@ TEST_F(DemoCTeDocumentosNativoTest, DacteDeConferenciaDoMenuComAsLegendasInteira
     EXPECT_EQ(textAt(d, 0, m + 29.4, m + 2.1), u"Korda Demonstração - Filial Curitiba");
     EXPECT_EQ(textAt(d, 0, m + 158.0, m + 7.2), u"RODOVIÁRIO");
     EXPECT_EQ(textAt(d, 0, m + 97.1, m + 21.4), u"7801");
+    // The issue as the row holds it, to the minute.
     EXPECT_EQ(textAt(d, 0, m + 130.4, m + 21.4),
-              QDate::currentDate().toString(u"dd/MM/yyyy"_s) + u" 00:00"_s);
+              teste::valor(*banco, QStringLiteral("SELECT TO_CHAR(DATA_EMISSAO, 'DD/MM/YYYY HH24:MI') FROM "
+                                                  "KORDA_FIS.CTE WHERE ID_CTE = %1")
+                                       .arg(hostdb::DemoCteNativo)));
     EXPECT_EQ(textAt(d, 0, m + 67.5, m + 32.3),
               teste::valor(*banco, QStringLiteral("SELECT CHAVE_ACESSO FROM KORDA_FIS.CTE WHERE ID_CTE = %1")
                                        .arg(hostdb::DemoCteNativo)));

@@ -51,9 +51,9 @@ TEST_F(ImportacaoTest, CanceladaNaSefazMarcaARetornoEGuardaALinha)
                      fakes::FakeSefaz::Answer::status(101, u"Cancelamento homologado"_s));
         imp->b_importa_nota->click();
         ASSERT_EQ(sefaz.count(fakes::FakeSefaz::NfeQuery), id);
-        EXPECT_EQ(sefaz.requests().back().field(u"cnpj"_s), c.documento);
-        EXPECT_EQ(sefaz.requests().back().field(u"uf"_s), u"SP"_s);
-        EXPECT_EQ(sefaz.requests().back().field(u"chave"_s), c.chave);
+        EXPECT_EQ(sefaz.requests().back().parameter(u"cnpj"_s), c.documento);
+        EXPECT_EQ(sefaz.requests().back().parameter(u"uf"_s), u"SP"_s);
+        EXPECT_EQ(sefaz.requests().back().field(u"chNFe"_s), c.chave);
         EXPECT_EQ(
             scalar(
                 u"SELECT SITUACAO_NFE FROM KORDA_FIS.MDE_CONSULTARETORNO WHERE ID_MDECONSULTARETORNO = "_s +
