@@ -7,11 +7,9 @@
 
 namespace hostdb {
 
-// Company 7's NF-e key (state 41, model 55, series 1, normal emission),
-// issued yesterday.
-QString chaveDemoNativo(int numero)
+QString chaveDemoNativo(int numero, int diasAtras)
 {
-    return chaveAcessoDemo(41, 1, QStringLiteral("12345678000276"), 55, 1, numero, numero);
+    return chaveAcessoDemo(41, diasAtras, QStringLiteral("12345678000276"), 55, 1, numero, numero);
 }
 
 namespace {

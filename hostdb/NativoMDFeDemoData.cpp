@@ -62,6 +62,23 @@ void fillNativoMDFeDemoData(db::Database& d)
     insereMDFeDemoNativo(d, {DemoMDFeNativo, 7201, 3480, 186, 0, 9101});
 }
 
+namespace {
+
+// The branch's drivers, employees of the driver function, whom "Inserir
+// Condutor" lists: the manifests' own driver and a second one.
+void fillMotoristasDemoData(db::Database& d)
+{
+    run(d, "UPDATE KORDA.CONFIG_KORDA SET CODIGO_FUNCAO_MOTORISTA = 12");
+    run(d,
+        "INSERT INTO KORDA_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, CPF_CNPJ, UF, CIDADE, ATIVA, "
+        "TIPO_ENTIDADE) VALUES (7301, 7301, 'João Demonstração', '98765432100', 'PR', 'Curitiba', 1, 'F'), "
+        "(7302, 7302, 'Antônio Carlos Ribeiro', '11144477735', 'PR', 'Curitiba', 1, 'F')");
+    run(d, "INSERT INTO KORDA_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, ID_ENTIDADE, NOME, CODIGO_FUNCAO) VALUES "
+           "(7301, 7301, 'João Demonstração', 12), (7302, 7302, 'Antônio Carlos Ribeiro', 12)");
+}
+
+} // namespace
+
 void registerNativoMDFeDemoData()
 {
     static bool registered = false;
@@ -69,6 +86,7 @@ void registerNativoMDFeDemoData()
         return;
     registered = true;
     addDemoDataFiller(fillNativoMDFeDemoData);
+    addDemoDataFiller(fillMotoristasDemoData);
 }
 
 } // namespace hostdb

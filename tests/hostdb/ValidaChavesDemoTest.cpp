@@ -60,22 +60,44 @@ QString Documentos(const char* tabela, const char* numero, const char* modelo)
         .arg(QString::fromUtf8(tabela), QString::fromUtf8(numero), QString::fromUtf8(modelo));
 }
 
+std::unique_ptr<db::Database> BancoDemo()
+{
+    hostdb::registerStandIns();
+    hostdb::registerDemoData();
+    try {
+        return hostdb::createDatabase(QStringLiteral(":memory:"), true);
+    } catch (const db::DbError& e) {
+        ADD_FAILURE() << e.text().toStdString() << " | " << e.detail().toStdString();
+    }
+    return nullptr;
+}
+
+// The documents whose items' sum differs from the total they print, one
+// "document: items/total" a line.
+QStringList TotaisErrados(db::Database& banco, const QString& sql)
+{
+    db::Query q(&banco);
+    q.SQL.SetText(sql);
+    q.Open();
+    QStringList erros;
+    for (q.First(); !q.Eof(); q.Next())
+        erros << q.FieldByName(QStringLiteral("DOCUMENTO")).AsString() + u": " +
+                     q.FieldByName(QStringLiteral("ITENS")).AsString() + u'/' +
+                     q.FieldByName(QStringLiteral("TOTAL")).AsString();
+    return erros;
+}
+
 } // namespace
 
 TEST(DemoChaves, CadaDocumentoDaDemonstracaoTemAChaveDaSuaEmissao)
 {
-    hostdb::registerStandIns();
-    hostdb::registerDemoData();
-    std::unique_ptr<db::Database> banco;
-    try {
-        banco = hostdb::createDatabase(QStringLiteral(":memory:"), true);
-    } catch (const db::DbError& e) {
-        FAIL() << e.text().toStdString() << " | " << e.detail().toStdString();
-    }
+    const std::unique_ptr<db::Database> banco = BancoDemo();
+    ASSERT_TRUE(banco);
     const struct {
         const char *tabela, *numero, *modelo;
-        int chaves; // NF-e 5501 to 5503, 1520's, 88001, 5601, 7101, 7102; CT-e 801 to 803, 7801 to 7804
-    } casos[] = {{"KORDA_NFE.NOTA_FISCAL", "NUMERO_DOCUMENTO", "55", 8},
+        int chaves; // NF-e 5501 to 5503, 1520's, 88001, 5601, 7101, 7102, 7111, 7112; CT-e 801 to 803, 7801
+                    // to 7804
+    } casos[] = {{"KORDA_NFE.NOTA_FISCAL", "NUMERO_DOCUMENTO", "55", 10},
                  {"KORDA_FIS.CTE", "NUMERO_DOCUMENTO", "57", 7},
                  {"KORDA_FIS.MDFE", "NUMERO_MDFE", "58", 2}};
     for (const auto& c : casos) {
@@ -86,4 +108,59 @@ TEST(DemoChaves, CadaDocumentoDaDemonstracaoTemAChaveDaSuaEmissao)
             "");
         EXPECT_EQ(chaves, c.chaves);
     }
+}
+
+// What the demo's invoices, NF-e and delivery receipts print as their items
+// adds up to the totals printed under them.
+TEST(DemoChaves, OsItensDeCadaDocumentoSomamOSeuTotal)
+{
+    const std::unique_ptr<db::Database> banco = BancoDemo();
+    ASSERT_TRUE(banco);
+    // Incoming invoices: the goods (services apart) and, with the freight, the whole.
+    EXPECT_EQ(
+        TotaisErrados(
+            *banco,
+            QStringLiteral("SELECT N.NOTA_ENTRADA DOCUMENTO, SUM(CASE WHEN NVL(M.TIPO_MATERIAL, 'P') <> 'S' "
+                           "THEN I.VALOR_TOTAL ELSE 0 END) ITENS, MAX(N.TOTAL_PRODUTOS) TOTAL\n"
+                           "  FROM KORDA_MAT.NOTA_ENTRADA N\n"
+                           "  JOIN KORDA_MAT.ITEM_ENTRADA I ON I.SEQUENCIAL_NOTA_ENTRADA = "
+                           "N.SEQUENCIAL_NOTA_ENTRADA\n"
+                           "  LEFT JOIN KORDA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = I.CODIGO_MATERIAL\n"
+                           " WHERE N.SEQUENCIAL_NOTA_ENTRADA BETWEEN 95001 AND 95009\n"
+                           " GROUP BY N.NOTA_ENTRADA\n"
+                           "HAVING ABS(SUM(CASE WHEN NVL(M.TIPO_MATERIAL, 'P') <> 'S' THEN I.VALOR_TOTAL "
+                           "ELSE 0 END) - MAX(N.TOTAL_PRODUTOS)) > 0.005\n"
+                           "    OR ABS(SUM(I.VALOR_TOTAL) + MAX(N.FRETE) - MAX(N.VALOR_TOTAL)) > 0.005"))
+            .join(u'\n')
+            .toStdString(),
+        "");
+    // NF-e of the manager, the load lists and the branch: every one has
+    // items, and they make its products and its total.
+    EXPECT_EQ(
+        TotaisErrados(*banco, QStringLiteral("SELECT N.NUMERO_DOCUMENTO DOCUMENTO, NVL(SUM(I.TOTAL_ITEM), "
+                                             "0) ITENS, MAX(N.VALOR_TOTAL) TOTAL\n"
+                                             "  FROM KORDA_NFE.NOTA_FISCAL N\n"
+                                             "  LEFT JOIN KORDA_NFE.ITEM_NOTA I ON I.ID_NOTA_FISCAL = "
+                                             "N.ID_NOTA_FISCAL\n"
+                                             " WHERE N.ID_NOTA_FISCAL IN (9001, 9002, 9003, 9101, 9102)\n"
+                                             " GROUP BY N.NUMERO_DOCUMENTO\n"
+                                             "HAVING ABS(NVL(SUM(I.TOTAL_ITEM), 0) - MAX(N.VALOR_TOTAL)) > "
+                                             "0.005 OR ABS(NVL(SUM(I.TOTAL_ITEM), 0) - "
+                                             "MAX(N.TOTAL_PRODUTOS)) > 0.005"))
+            .join(u'\n')
+            .toStdString(),
+        "");
+    // The outgoing invoice of NF-e 7101, whose items its delivery receipt prints.
+    EXPECT_EQ(TotaisErrados(*banco, QStringLiteral("SELECT S.NOTA_SAIDA DOCUMENTO, SUM(I.QUANTIDADE * "
+                                                   "I.VALOR_UNITARIO) ITENS, MAX(S.VALOR_TOTAL) TOTAL\n"
+                                                   "  FROM KORDA_MAT.NOTA_SAIDA S\n"
+                                                   "  JOIN KORDA_VEN.ITEM_SAIDA_PRODUTO I ON "
+                                                   "I.SEQUENCIAL_NOTA_SAIDA = S.SEQUENCIAL_NOTA_SAIDA\n"
+                                                   " WHERE S.SEQUENCIAL_NOTA_SAIDA = 99101\n"
+                                                   " GROUP BY S.NOTA_SAIDA\n"
+                                                   "HAVING ABS(SUM(I.QUANTIDADE * I.VALOR_UNITARIO) - "
+                                                   "MAX(S.VALOR_TOTAL)) > 0.005"))
+                  .join(u'\n')
+                  .toStdString(),
+              "");
 }
