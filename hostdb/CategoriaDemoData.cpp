@@ -4,6 +4,10 @@
 #include "hostdb/HostDb.h"
 #include "hostdb/InvoiceDemoData.h"
 #include "platform/db/Database.h"
+#include "platform/db/Params.h"
+#include "platform/db/Query.h"
+
+#include <QStringList>
 
 namespace hostdb {
 
@@ -66,12 +70,62 @@ void fillCategoriaDemoData(db::Database& d)
     run(d, "INSERT INTO KORDA_MAT.MATERIAL (CODIGO_MATERIAL, NOME, CODIGO_UNIDADE_MEDIDA, TIPO_MATERIAL, "
            "CODIGO_ALMOXARIFADO) VALUES (90001, 'Carcaça bovina resfriada', 'KG', 'M', 20), "
            "(90002, 'Miúdos bovinos congelados', 'UN', 'M', 20)");
+    // The purchase quantity is the stock quantity (no conversion) and times
+    // the unit price gives the goods' value.
     run(d, "INSERT INTO KORDA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, "
            "SEQUENCIAL_MATERIAL, CODIGO_ALMOXARIFADO, VALOR_TOTAL, VALOR_MERCADORIA, VALOR_UNITARIO_ITEM, "
-           "CODIGO_MATERIAL, CODIGO_UNIDADE_MEDIDA, UNIDADE_ENTRADA, QUANTIDADE, QUANTIDADE_UND, "
-           "QUANTIDADE_CAIXA, VALOR_FRETE, VALOR_ICMS_ST) VALUES "
-           "(900001, 1, 1, 20, 12000, 12000, 10, 90001, 'KG', 'KG', 1200, 1200, NULL, 150, 0), "
-           "(900002, 1, 2, 20, 6450.75, 6450.75, 13.44, 90002, 'UN', 'UN', 480, 480, 40, 80, 35.2)");
+           "CODIGO_MATERIAL, CODIGO_UNIDADE_MEDIDA, UNIDADE_ENTRADA, QUANTIDADE, QUANTIDADE_CONVERSAO, "
+           "QUANTIDADE_UND, QUANTIDADE_CAIXA, VALOR_FRETE, VALOR_ICMS_ST) VALUES "
+           "(900001, 1, 1, 20, 12000, 12000, 10, 90001, 'KG', 'KG', 1200, 1200, 1200, NULL, 150, 0), "
+           "(900002, 1, 2, 20, 6450.75, 6450.75, 13.439063, 90002, 'UN', 'UN', 480, 480, 480, 40, 80, 35.2)");
+}
+
+// Invoice 1520's carcasses are the raw material of a meat plant, bought
+// under a category of their own: a copy of category 1 as the other fillers
+// left it, without the asset control the demo gives category 1 for invoice
+// 2's steel sheet (its items would otherwise be asked for the cost objects
+// of their assets).
+void fillCategoriaCarnesDemoData(db::Database& d)
+{
+    db::Query origem(&d);
+    origem.SQL.SetText(QStringLiteral(
+        "SELECT * FROM KORDA_MAT.CATEGORIA_NOTA_ENTRADA WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 1"));
+    origem.Open();
+    if (origem.IsEmpty())
+        return;
+    QStringList colunas, marcadores;
+    db::Params p;
+    for (int i = 0; i < origem.FieldCount(); ++i) {
+        const db::Field& campo = origem.Fields(i);
+        const QString nome = campo.FieldName().toUpper();
+        rtl::Variant valor = campo.Value();
+        if (nome == u"SEQUENCIAL_CATEGORIA_ENTRADA")
+            valor = rtl::Variant(7);
+        else if (nome == u"DESCRICAO")
+            valor = rtl::Variant(QStringLiteral("COMPRA DE CARNES PARA INDUSTRIALIZACAO"));
+        else if (nome == u"CONTROLE_PATRIMONIAL")
+            valor = rtl::Variant(0);
+        else if (nome == u"OPERACAO_CONTROLE_PATRIMONIAL")
+            valor = rtl::Variant();
+        colunas << nome;
+        marcadores << u':' + nome;
+        p.CreateParam(nome).SetValue(valor);
+    }
+    d.Execute(QStringLiteral("INSERT INTO KORDA_MAT.CATEGORIA_NOTA_ENTRADA (%1) VALUES (%2)")
+                  .arg(colunas.join(u", "), marcadores.join(u", ")),
+              p);
+    run(d, "UPDATE KORDA_MAT.NOTA_ENTRADA SET SEQUENCIAL_CATEGORIA_ENTRADA = 7 WHERE SEQUENCIAL_NOTA_ENTRADA "
+           "= 1");
+}
+
+void registerCategoriaCarnesDemoData()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    registerCategoriaDemoData();
+    addDemoDataFiller(fillCategoriaCarnesDemoData);
 }
 
 void registerCategoriaDemoData()

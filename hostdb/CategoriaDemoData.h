@@ -15,4 +15,8 @@ void registerCategoriaDemoData();
 
 void fillCategoriaDemoData(db::Database& database);
 
+// Adds, once and after every filler that sets category 1, the category of
+// invoice 1520's carcasses: category 1 without its asset control.
+void registerCategoriaCarnesDemoData();
+
 } // namespace hostdb

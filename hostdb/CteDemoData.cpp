@@ -1,5 +1,6 @@
 #include "hostdb/CteDemoData.h"
 
+#include "hostdb/DemoKeys.h"
 #include "hostdb/DemoSql.h"
 #include "hostdb/HostDb.h"
 
@@ -9,10 +10,10 @@ namespace hostdb {
 
 namespace {
 
+// Issued today in São Paulo by company 1.
 QString chaveDemoCte(int numero)
 {
-    return QStringLiteral("3525121234567800019557001") + QString::number(numero).rightJustified(9, u'0') +
-           QStringLiteral("1000080110");
+    return chaveAcessoDemo(35, 0, QStringLiteral("12345678000195"), 57, 1, numero, numero);
 }
 
 void fillCteDemoData(db::Database& d)
@@ -34,7 +35,8 @@ void fillCteDemoData(db::Database& d)
         "TIPO_AMBIENTE, "
         "TIPO_CTE, TIPO_SERVICO, FORMA_EMISSAO, DATA_EMISSAO, CFOP, CFOP_DESCRICAO, MODAL, "
         "EMITENTE_ID_ENTIDADE, EMITENTE_CNPJ, EMITENTE_RAZAO_SOCIAL, EMITENTE_UF, EMITENTE_CIDADE, "
-        "REMETENTE_ID_ENTIDADE, REMETENTE_CNPJ, REMETENTE_RAZAO_SOCIAL, DESTINATARIO_ID_ENTIDADE, "
+        "REMETENTE_ID_ENTIDADE, REMETENTE_CNPJ, REMETENTE_RAZAO_SOCIAL, REMETENTE_NOME_FANTASIA, "
+        "DESTINATARIO_ID_ENTIDADE, "
         "DESTINATARIO_CNPJ, DESTINATARIO_RAZAO_SOCIAL, TOMADOR_PAPEL, CIDADE_INI_UF, CIDADE_FIM_UF, "
         "VALOR_PRESTACAO_SERVICO_TOTAL, VALOR_TOTAL_CARGA, PRODUTO_PREDOMINANTE, ICMS_CST, "
         "ICMS_BASE_CALCULO, "
@@ -42,7 +44,8 @@ void fillCteDemoData(db::Database& d)
         "VALUES (:id, 1, :situacao, 1, 9101, '57', 'CTE', 1, :numero, :chave, '3.00', 2, 0, 0, 1, "
         "TRUNC(SYSDATE), 5353, 'Prestação de serviço de transporte', '01', 9150, '12345678000195', "
         "'Korda Demonstração Indústria e Comércio Ltda', 'SP', 'Campinas', 101, '04252011000110', "
-        "'Aço Forte Distribuidora de Metais Ltda', 102, '33000167000101', 'Plásticos Serrano S.A.', 0, 'SP', "
+        "'Aço Forte Distribuidora de Metais Ltda', 'Aço Forte', 102, '33000167000101', 'Plásticos Serrano "
+        "S.A.', 0, 'SP', "
         "'RS', :valor, :carga, 'Bobinas de aço', '00', :valor, 12, :icms, :protocolo, :autorizacao, 'DEMO')";
     const struct {
         int id;

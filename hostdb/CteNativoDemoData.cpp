@@ -1,8 +1,8 @@
 #include "hostdb/CteNativoDemoData.h"
 
+#include "hostdb/DemoKeys.h"
 #include "hostdb/DemoSql.h"
 #include "hostdb/HostDb.h"
-#include "platform/rtl/CheckDigits.h"
 
 #include <QString>
 
@@ -10,10 +10,7 @@ namespace hostdb {
 
 QString chaveDemoCteNativo(int numero)
 {
-    const QString chave = QStringLiteral("4126121234567800027657001") +
-                          QString::number(numero).rightJustified(9, u'0') + QStringLiteral("1") +
-                          QString::number(numero).rightJustified(8, u'0');
-    return chave + rtl::modulo11(chave, 9, false);
+    return chaveAcessoDemo(41, 0, QStringLiteral("12345678000276"), 57, 1, numero, numero);
 }
 
 void completeDemoCteNativo(db::Database& d, int id, int numero)
@@ -45,10 +42,8 @@ void completeDemoCteNativo(db::Database& d, int id, int numero)
         "INSERT INTO KORDA_FIS.CTE_CARGA (ID_CTE_CARGA, ID_CTE, CODIGO_UNIDADE_MEDIDA, TIPO_MEDIDA, "
         "QUANTIDADE) VALUES (:c, :id, '01', 'PESO BRUTO', 12500)",
         {id, id});
-    QString nfe = QStringLiteral("4126120425201100011055001") +
-                  QString::number(numero + 1000).rightJustified(9, u'0') + QStringLiteral("1") +
-                  QString::number(numero).rightJustified(8, u'0');
-    nfe += rtl::modulo11(nfe, 9, false);
+    const QString nfe =
+        chaveAcessoDemo(41, 0, QStringLiteral("04252011000110"), 55, 1, numero + 1000, numero);
     run(d,
         "INSERT INTO KORDA_FIS.CTE_DOCUMENTO (ID_CTE_DOCUMENTO, ID_CTE, MODELO_DOCUMENTO, SERIE, NUMERO, "
         "NFE_CHAVE_ACESSO) VALUES (:d, :id, 55, '1', :numero, :chave)",

@@ -170,6 +170,8 @@ void registerDemoData()
     registerFormularioDemoData();
     registerGerenciadorGadoDemoData();
     registerDeruvGeracoesDemoData();
+    // Last: it copies category 1 as the fillers above leave it.
+    registerCategoriaCarnesDemoData();
 }
 
 } // namespace hostdb

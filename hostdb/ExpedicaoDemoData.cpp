@@ -42,16 +42,13 @@ void fillExpedicaoDemoData(db::Database& d)
     run(d, campo, {7540104, u"NUMERO_CAIXA", u"99999", 40});
     run(d, campo, {7540105, u"PESO", u"99990,000", 50});
     run(d, campo, {7540106, u"TEXTO_FIXO_1", u"KORDA", 60});
-    run(d, "INSERT INTO KORDA_FIN.CLIENTE (CODIGO_CLIENTE, NOME, RAZAO_SOCIAL, ID_ENTIDADE, "
-           "ENVIAR_ARQUIVO_EXPEDICAO_EMAIL, ID_LAYOUT_ARQUIVO_EXP_REC) "
-           "SELECT 97201, 'SUPERMERCADO CENTRAL (ENTREGA)', 'SUPERMERCADO CENTRAL LTDA', 201, 1, 75401 FROM "
-           "DUAL "
-           "WHERE NOT EXISTS (SELECT 1 FROM KORDA_FIN.CLIENTE WHERE ID_ENTIDADE = 201)");
+    // The load list's customer, Supermercado Central (client 201).
     run(d,
         "UPDATE KORDA_FIN.CLIENTE SET ENVIAR_ARQUIVO_EXPEDICAO_EMAIL = 1, ID_LAYOUT_ARQUIVO_EXP_REC = 75401 "
-        "WHERE ID_ENTIDADE = 201");
+        "WHERE CODIGO_CLIENTE = 201");
     run(d, "INSERT INTO KORDA_VEN.ENTIDADE_EMAIL (ID_ENTIDADE_EMAIL, ID_ENTIDADE, TIPO_MAIL, EMAIL) "
-           "VALUES (75402, 201, 'FA', 'compras@supercentral.demo')");
+           "SELECT 75402, ID_ENTIDADE, 'FA', 'compras@supercentral.demo' FROM KORDA_FIN.CLIENTE "
+           "WHERE CODIGO_CLIENTE = 201");
 
     // The orders of the load list's invoices, the boxes of the first one.
     for (int i = 1; i <= 3; ++i) {

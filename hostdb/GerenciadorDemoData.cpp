@@ -1,5 +1,6 @@
 #include "hostdb/GerenciadorDemoData.h"
 
+#include "hostdb/DemoKeys.h"
 #include "hostdb/HostDb.h"
 #include "platform/db/Database.h"
 #include "platform/db/Params.h"
@@ -8,10 +9,10 @@ namespace hostdb {
 
 namespace {
 
+// Issued two days ago in São Paulo by company 1.
 QString chaveDemoEdoc(int numero)
 {
-    return QStringLiteral("35251212345678000195550010") + QString::number(numero).rightJustified(8, u'0') +
-           QStringLiteral("1000055011");
+    return chaveAcessoDemo(35, 2, QString::fromUtf16(DemoEdocCnpj), 55, 1, numero, numero);
 }
 
 } // namespace
@@ -68,10 +69,12 @@ void fillGerenciadorDemoData(db::Database& d)
         const char16_t* protocolo;
         const char16_t* cancelamento;
     };
+    // The load list's NF-e go to the customer of their outgoing invoices
+    // (client 201, Supermercado Central).
     const Linha linhas[] = {
-        {9001, u"A", 5501, 1, 201, 1250.00, u"F", u"135260000012345", nullptr},
-        {9002, u"D", 5502, 1, 201, 830.40, u"F", nullptr, nullptr},
-        {9003, u"C", 5503, 1, 201, 2310.90, u"F", u"135260000012346", u"135260000012399"},
+        {9001, u"A", 5501, 1, 9201, 1250.00, u"F", u"135260000012345", nullptr},
+        {9002, u"D", 5502, 1, 9201, 830.40, u"F", nullptr, nullptr},
+        {9003, u"C", 5503, 1, 9201, 2310.90, u"F", u"135260000012346", u"135260000012399"},
         {9010, u"A", 1520, 0, 101, 18450.75, u"ES", u"135260000012347", nullptr},
     };
     for (const Linha& l : linhas) {

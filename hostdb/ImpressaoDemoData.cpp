@@ -86,10 +86,27 @@ void manyItems(db::Database& d, int key, int count, std::initializer_list<int> m
     const char* item =
         "INSERT INTO KORDA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, "
         "CODIGO_MATERIAL, QUANTIDADE_UND, UNIDADE_ENTRADA, VALOR_UNITARIO_ITEM, VALOR_TOTAL, "
-        "ICMS, CODIGO_SITUACAO_TRIBUTARIA) VALUES (:I, :K, :M, :Q, 'KG', 12.5, :T, 12, '000')";
+        "ICMS, CODIGO_SITUACAO_TRIBUTARIA) SELECT :I, :K, :M, :Q, NVL(CODIGO_UNIDADE_MEDIDA, 'UN'), 12.5, "
+        ":T, 12, '000' FROM KORDA_MAT.MATERIAL WHERE CODIGO_MATERIAL = :M2";
     const std::vector<int> list(materials);
-    for (int i = 1; i <= count; ++i)
-        runPrintDemo(d, item, {key * 100 + i, key, list[std::size_t(i - 1) % list.size()], 10 * i, 125 * i});
+    for (int i = 1; i <= count; ++i) {
+        const int material = list[std::size_t(i - 1) % list.size()];
+        runPrintDemo(d, item, {key * 100 + i, key, material, 10 * i, 125 * i, material});
+    }
+}
+
+// The invoice's totals are those of its items: the goods (services apart)
+// and, with the freight, the whole.
+void totalsOfItems(db::Database& d, int key)
+{
+    runPrintDemo(
+        d,
+        "UPDATE KORDA_MAT.NOTA_ENTRADA SET TOTAL_PRODUTOS = (SELECT NVL(SUM(I.VALOR_TOTAL), 0) FROM "
+        "KORDA_MAT.ITEM_ENTRADA I JOIN KORDA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = I.CODIGO_MATERIAL "
+        "WHERE I.SEQUENCIAL_NOTA_ENTRADA = :K AND NVL(M.TIPO_MATERIAL, 'P') <> 'S'), VALOR_TOTAL = "
+        "FRETE + (SELECT SUM(VALOR_TOTAL) FROM KORDA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA "
+        "= :K2) WHERE SEQUENCIAL_NOTA_ENTRADA = :K3",
+        {key, key, key});
 }
 
 void pagingInvoices(db::Database& d)
@@ -121,6 +138,8 @@ void pagingInvoices(db::Database& d)
                  "INSERT INTO KORDA_MAT.TRIBUTACAO_ENTRADA (SEQUENCIAL_TRIBUTACAO_ENTRADA, "
                  "SEQUENCIAL_NOTA_ENTRADA, CODIGO_TIPO_IMPOSTO, BASE_CALCULO, ALIQUOTA, IMPOSTO_CREDITADO) "
                  "VALUES (952091, 95009, 11, 4200, 5, 210)");
+    for (int key : {kQuibreraContinuo, kSarquito, kNorvela, kTolvemar, kVelquira})
+        totalsOfItems(d, key);
 }
 
 } // namespace
@@ -177,7 +196,8 @@ void fillImpressaoDemoData(db::Database& d)
     runPrintDemo(d,
                  "INSERT INTO KORDA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL, CGC, UF, ID_ENTIDADE, "
                  "TIPO_PESSOA) VALUES (9602, 'JOSE ANTONIO DE MORAES', '12345678901', 'MS', 9602, 'F')");
-    const char* remarks = "Gado recebido conforme romaneio 5521.\nPesagem na balanca da unidade.";
+    const char* remarks =
+        "Material recebido conforme pedido de compra 5521.\nConferido no almoxarifado da unidade.";
     invoice(d, kQuibrera, 1, 1234, "CODIGO_CLIENTE", 9601, remarks);
     invoice(d, kPelmora, 4, 2201, "CODIGO_CLIENTE", 9601, remarks);
     invoice(d, kCastruna, 5, 3307, "CODIGO_CLIENTE", 9601, remarks);

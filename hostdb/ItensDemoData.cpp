@@ -5,6 +5,7 @@
 #include "hostdb/InvoiceDemoData.h"
 #include "platform/db/Database.h"
 #include "platform/db/Params.h"
+#include "platform/db/Query.h"
 
 namespace hostdb {
 
@@ -34,9 +35,10 @@ void fillItemRegisters(db::Database& d)
            "TRIBUTACAO_MONOFASICA, DIFERIMENTO, CODIGO_TIPO_TRIBUTACAO) "
            "SELECT '000', 'TRIBUTADA INTEGRALMENTE', 0, 0, 1 FROM KORDA.DUAL WHERE NOT EXISTS "
            "(SELECT 1 FROM KORDA_FIS.SITUACAO_TRIBUTARIA WHERE CODIGO_SITUACAO_TRIBUTARIA = '000')");
+    // "020" reduces the base: its reduction kind lets the item keep its rate of reduction.
     run(d, "INSERT INTO KORDA_FIS.SITUACAO_TRIBUTARIA (CODIGO_SITUACAO_TRIBUTARIA, DESCRICAO, "
-           "TRIBUTACAO_MONOFASICA, DIFERIMENTO, CODIGO_TIPO_TRIBUTACAO) "
-           "SELECT '020', 'COM REDUÇÃO DE BASE DE CÁLCULO', 0, 0, 1 FROM KORDA.DUAL WHERE NOT EXISTS "
+           "TRIBUTACAO_MONOFASICA, DIFERIMENTO, CODIGO_TIPO_TRIBUTACAO, CODIGO_TIPO_REDUCAO) "
+           "SELECT '020', 'COM REDUÇÃO DE BASE DE CÁLCULO', 0, 0, 1, 1 FROM KORDA.DUAL WHERE NOT EXISTS "
            "(SELECT 1 FROM KORDA_FIS.SITUACAO_TRIBUTARIA WHERE CODIGO_SITUACAO_TRIBUTARIA = '020')");
     run(d, "INSERT INTO KORDA_FIS.SITUACAO_TRIBUTARIA (CODIGO_SITUACAO_TRIBUTARIA, DESCRICAO, "
            "TRIBUTACAO_MONOFASICA, DIFERIMENTO, CODIGO_TIPO_TRIBUTACAO) "
@@ -52,12 +54,13 @@ void fillItemRegisters(db::Database& d)
            "0), "
            "('49', 'OUTRAS ENTRADAS', 'E', 3, 0), ('50', 'SAÍDA TRIBUTADA', 'S', 1, 0), "
            "('003', 'OUTRAS ENTRADAS DO EXTERIOR', 'E', 3, 0)");
-    run(d,
-        "INSERT INTO KORDA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS (CODIGO_SITUACAO_PIS_COFINS, DESCRICAO, "
-        "OPERACAO, CODIGO_TIPO_TRIBUTACAO, TRIBUTADO_ALIQUOTA_ZERO, PERMITE_PESSOA_FISICA) VALUES "
-        "('50', 'OPERAÇÃO COM DIREITO A CRÉDITO', 'E', 1, 0, 0), "
-        "('70', 'OPERAÇÃO DE AQUISIÇÃO SEM DIREITO A CRÉDITO', 'E', 2, 0, 1), "
-        "('98', 'OUTRAS OPERAÇÕES DE ENTRADA', 'E', 4, 0, 1), ('01', 'OPERAÇÃO TRIBUTÁVEL', 'S', 1, 0, 1)");
+    run(d, "INSERT INTO KORDA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS (CODIGO_SITUACAO_PIS_COFINS, DESCRICAO, "
+           "OPERACAO, CODIGO_TIPO_TRIBUTACAO, TRIBUTADO_ALIQUOTA_ZERO, PERMITE_PESSOA_FISICA, "
+           "INCIDE_CUSTO_MEDIO) "
+           "VALUES ('50', 'OPERAÇÃO COM DIREITO A CRÉDITO', 'E', 1, 0, 0, 1), "
+           "('70', 'OPERAÇÃO DE AQUISIÇÃO SEM DIREITO A CRÉDITO', 'E', 2, 0, 1, 0), "
+           "('98', 'OUTRAS OPERAÇÕES DE ENTRADA', 'E', 4, 0, 1, 0), ('01', 'OPERAÇÃO TRIBUTÁVEL', 'S', 1, 0, "
+           "1, 0)");
     run(d, "INSERT INTO KORDA_FIS.TIPO_CREDITO_PIS_COFINS (CODIGO_TIPO_CREDITO, DESCRICAO) VALUES "
            "(101, 'ALÍQUOTA BÁSICA - MERCADO INTERNO')");
     run(d, "INSERT INTO KORDA_FIS.BASE_CREDITO_PIS_COFINS (CODIGO_BASE_CREDITO, DESCRICAO) VALUES "
@@ -74,11 +77,12 @@ void fillItemRegisters(db::Database& d)
            "(2, 1101), (2, 2101)");
 }
 
-// Rules of category 1 in force for a year: for RS a general one and a
-// reduced one of the polypropylene's classification; for SP and MG a
-// general one each, and one from SP into MS (the demo company's state); IPI
-// of the steel classification for any supplier and a general one; one
-// general PIS/COFINS rule.
+// Rules of category 1 in force for a year: from RS, from SP within SP and
+// from SP into MS (the company's state where the invoices' rows stand
+// alone) a general one and a reduced one of the polypropylene's
+// classification each; from MG a general one; IPI of the steel
+// classification for any supplier and a general one; one general PIS/COFINS
+// rule.
 void fillRules(db::Database& d)
 {
     run(d, "UPDATE KORDA.CONFIG_KORDA SET INICIO_IMPOSTO_ENTRADA_AUTO = TRUNC(SYSDATE) - 365");
@@ -99,7 +103,11 @@ void fillRules(db::Database& d)
                        "(4, 1, 'MG', 'SP', 0, 0, TRUNC(SYSDATE) - 365, NULL, 2101, '000', 12, 0, 'DEMO', "
                        "TRUNC(SYSDATE) - 365, NULL, 1, 'D'), "
                        "(5, 1, 'SP', 'MS', 0, 0, TRUNC(SYSDATE) - 365, NULL, 2101, '000', 12, 0, 'DEMO', "
-                       "TRUNC(SYSDATE) - 365, NULL, 1, 'U')"));
+                       "TRUNC(SYSDATE) - 365, NULL, 1, 'U'), "
+                       "(6, 1, 'SP', 'SP', 0, 0, TRUNC(SYSDATE) - 365, NULL, 1101, '020', 18, 33.33, 'DEMO', "
+                       "TRUNC(SYSDATE) - 365, 503, 1, 'U'), "
+                       "(7, 1, 'SP', 'MS', 0, 0, TRUNC(SYSDATE) - 365, NULL, 2101, '020', 12, 33.33, 'DEMO', "
+                       "TRUNC(SYSDATE) - 365, 503, 1, 'U')"));
     run(d, "INSERT INTO KORDA_FIS.PARAMETRO_IMP_ENT_IPI (ID_PARAMETRO_IMP_ENT_IPI, "
            "SEQUENCIAL_CATEGORIA_ENTRADA, "
            "ID_ENTIDADE, DATA_INICIAL, CODIGO_SITUACAO_TRIBUTARIA, ALIQUOTA, USUARIO_CRIACAO, DATA_CRIACAO, "
@@ -114,6 +122,30 @@ void fillRules(db::Database& d)
         "CREDITA_PIS, CREDITA_COFINS) VALUES "
         "(1, 1, NULL, NULL, TRUNC(SYSDATE) - 365, 2, 101, '50', 1.65, 7.6, 0, 'DEMO', TRUNC(SYSDATE) - 365, "
         "NULL, 1, 1)");
+}
+
+// The ICMS rule the entry-tax lookup finds for a material on an invoice:
+// from the supplier's state into the company's, of the invoice's category,
+// the material's classification before the general rule.
+int regraIcmsDaNota(db::Database& d, int nota, int material)
+{
+    db::Query q(&d);
+    q.SQL.SetText(
+        QStringLiteral("SELECT R.ID_PARAMETRO_IMP_ENT_ICMS\n"
+                       "  FROM KORDA_MAT.NOTA_ENTRADA N, KORDA_MAT.FORNECEDOR F, KORDA_FIS.EMPRESA E, "
+                       "KORDA_MAT.MATERIAL M,\n"
+                       "       KORDA_FIS.PARAMETRO_IMP_ENT_ICMS R\n"
+                       " WHERE N.SEQUENCIAL_NOTA_ENTRADA = :N AND F.CODIGO_FORNECEDOR = N.CODIGO_FORNECEDOR\n"
+                       "   AND E.CODIGO_EMPRESA = N.CODIGO_EMPRESA AND M.CODIGO_MATERIAL = :M\n"
+                       "   AND R.SEQUENCIAL_CATEGORIA_ENTRADA = N.SEQUENCIAL_CATEGORIA_ENTRADA\n"
+                       "   AND R.UF_ORIGEM = F.UF AND R.UF_DESTINO = E.UF\n"
+                       "   AND (R.ID_CLASSIFICACAO_FISCAL = M.ID_CLASSIFICACAO_FISCAL OR "
+                       "R.ID_CLASSIFICACAO_FISCAL IS NULL)\n"
+                       " ORDER BY NVL(R.ID_CLASSIFICACAO_FISCAL, 0) DESC"));
+    q.ParamByName(QStringLiteral("N")).SetAsInteger(nota);
+    q.ParamByName(QStringLiteral("M")).SetAsInteger(material);
+    q.Open();
+    return q.IsEmpty() ? 0 : int(q.Fields(0).AsInteger());
 }
 
 } // namespace
@@ -167,16 +199,67 @@ void fillDemoItem(db::Database& d, int item, int nota, int material, const char*
             " WHERE R.ID_PARAMETRO_IMP_ENT_ICMS = :RI AND P.ID_PARAMETRO_IMP_ENT_IPI = :RP\n"
             "   AND C.ID_PARAMETRO_IMP_ENT_PISCOFINS = 1"),
         p);
+    // The row as the item form stores it: the average unit cost is what the
+    // item costs net of the taxes it credits, the tax fields it leaves
+    // untouched are zero, the stated ICMS is the computed one and the
+    // differential-rate base the ICMS base.
+    d.Execute(
+        QStringLiteral(
+            "UPDATE KORDA_MAT.ITEM_ENTRADA SET VALOR_UNITARIO = ROUND(VALOR_MERCADORIA + VALOR_IPI - "
+            "DECODE(CREDITA_IPI, 1, VALOR_IPI_NFE, 0) - DECODE(CREDITA_ICMS, 1, VALOR_ICMS_NFE, 0) - "
+            "DECODE(CREDITA_PIS, 1, VALOR_PIS_NFE, 0) - DECODE(CREDITA_COFINS, 1, VALOR_COFINS_NFE, 0), 2) / "
+            "QUANTIDADE_UND,\n"
+            "       VALOR_ICMS_DESTACADO_NFE = VALOR_ICMS_NFE, BASE_DIFERENCIAL_ALIQUOTA = "
+            "BASE_CALCULO_ICMS,\n"
+            "       FORMA_CALCULO_DIFAL = (SELECT R.DIFAL_FORMA_CALCULO FROM "
+            "KORDA_FIS.PARAMETRO_IMP_ENT_ICMS R\n"
+            "                               WHERE R.ID_PARAMETRO_IMP_ENT_ICMS = :RI),\n"
+            "       ALIQUOTA_PIS = ALIQUOTA_PERCENTUAL_PIS, ALIQUOTA_COFINS = ALIQUOTA_PERCENTUAL_COFINS,\n"
+            "       NCM = (SELECT C.CODIGO_NCM FROM KORDA_MAT.MATERIAL M, KORDA_FIS.CLASSIFICACAO_FISCAL C\n"
+            "               WHERE M.CODIGO_MATERIAL = :M AND C.ID_CLASSIFICACAO_FISCAL = "
+            "M.ID_CLASSIFICACAO_FISCAL),\n"
+            "       DESCONTO_NOTA = 0, DESPESAS_ACESSORIAS = 0, VALOR_ICMS_ST = 0, QUANTIDADE_CONFERIDA = "
+            "0,\n"
+            "       PERCENTUAL_DESCONTO = 0, PERCENTUAL_ACRESCIMO = 0, VALOR_DESCONTO = 0, VALOR_ACRESCIMO = "
+            "0,\n"
+            "       ICMS_DIFERIDO = 0, TRIBUTACAO_ALTERADA_MANUAL = 0, DIFERENCIAL_ALIQUOTA = 0,\n"
+            "       VALOR_DIFERENCIAL_ALIQUOTA = 0, CREDITA_DIFERENCIAL_ALIQUOTA = 0, IMPRIME_OBS_LIVROS = "
+            "0,\n"
+            "       IMPRIME_OBS_ALIQUOTA_ICMS = 0, IMPRIME_OBS_VALOR_ICMS = 0, IMPRIME_OBS_BASE_CALCULO_ICMS "
+            "= 0,\n"
+            "       IMPRIME_OBS_ALIQUOTA_REDUCAO = 0, ALIQUOTA_DESONERACAO = 0, VALOR_DESONERACAO = 0,\n"
+            "       LIBERA_VALOR_DESONERACAO = 0, BASE_CALCULO_ICMS_ST = 0, ALIQUOTA_ICMS_ST = 0,\n"
+            "       ALIQUOTA_REDUCAO_ICMS_ST = 0, CREDITA_ICMS_ST = 0, QBCMONORETEN = 0, VICMSMONORETEN = "
+            "0,\n"
+            "       LIBERA_QBCMONORETEN = 0, LIBERA_VICMSMONORETEN = 0, LIBERA_QBCMONORET = 0,\n"
+            "       LIBERA_VICMSMONORET = 0, PERCENTUAL_INDICE_MISTURA = 0, VALOR_ISS = 0,\n"
+            "       LIBERADO_VALOR_ICMS_NFE = 0, LIBERADO_VALOR_IPI_NFE = 0, LIBERADO_VALOR_PIS_NFE = 0,\n"
+            "       LIBERADO_VALOR_COFINS_NFE = 0, LIBERADO_VALOR_ISS = 0, POSSUI_EXCECAO_BASE_PIS_COFINS = "
+            "0,\n"
+            "       DEDUZ_ICMS_BASE_PIS = 0, DEDUZ_ICMS_BASE_COFINS = 0, DEDUZ_FECP_BASE_PIS = 0,\n"
+            "       DEDUZ_FECP_BASE_COFINS = 0, VALOR_BASE_CIAP_BEM = 0, VALOR_ORIGINAL_CIAP_BEM = 0\n"
+            " WHERE SEQUENCIAL_ITEM_ENTRADA = :I"),
+        p);
+    // Under asset control the asset's code starts at 1 and its depreciation
+    // base is the unit cost less the CIAP credit of a unit.
+    d.Execute(
+        QStringLiteral("UPDATE KORDA_MAT.ITEM_ENTRADA SET CODIGO_BEM_INICIAL = 1, "
+                       "VALOR_BASE_DEPRECIACAO_BEM = VALOR_UNITARIO WHERE SEQUENCIAL_ITEM_ENTRADA = :I"),
+        p);
 }
 
 void fillItensDemoData(db::Database& d)
 {
     fillItemRegisters(d);
     fillRules(d);
-    // Invoice 2 (open, RS): the polypropylene takes the reduced rule of its
-    // classification, the steel sheet the general one and the steel IPI.
-    fillDemoItem(d, 800001, 2, 1004, "KG", 1500, 1.2, 2, 2);
-    fillDemoItem(d, 800002, 2, 1001, "KG", 200, 6.6, 1, 1);
+    // Invoice 2 (open, supplier from SP): the polypropylene takes the reduced
+    // rule of its classification, the steel sheet the general one and the
+    // steel IPI; both of the company's state, as the item form finds them.
+    fillDemoItem(d, 800001, 2, 1004, "KG", 1500, 1.2, regraIcmsDaNota(d, 2, 1004), 2);
+    fillDemoItem(d, 800002, 2, 1001, "KG", 200, 6.6, regraIcmsDaNota(d, 2, 1001), 1);
+    // The header's totals the items' save recomputes.
+    run(d, "UPDATE KORDA_MAT.NOTA_ENTRADA SET VALOR_IMPOSTO_IMPORTACAO = 0, QBCMONORETEN = 0, "
+           "VICMSMONORETEN = 0 WHERE SEQUENCIAL_NOTA_ENTRADA = 2");
     // Invoice 7 (closed, SP): the screws in boxes.
     fillDemoItem(d, 800003, 7, 1003, "UN", 5000, 0.35, 3, 2);
 }

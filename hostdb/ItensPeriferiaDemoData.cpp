@@ -24,15 +24,21 @@ void fillItensPeriferiaDemoData(db::Database& d)
         "PREV_BASE_20_ANOS = 0, PREV_BASE_25_ANOS = 0, PREV_ALIQUOTA_15_ANOS = 4, PREV_ALIQUOTA_20_ANOS = 3, "
         "PREV_ALIQUOTA_25_ANOS = 2, PREV_RETENCAO_ADICIONAL = 0, LIBERA_RETENCAO_PRINCIPAL = 0, "
         "LIBERA_RETENCAO_ADICIONAL = 0 WHERE SEQUENCIAL_ITEM_ENTRADA = 800001");
-    run(d,
-        "UPDATE KORDA_MAT.ITEM_ENTRADA SET GERAR_CIAP_BEM = 1, VALOR_BASE_CIAP_BEM = 4.8, "
-        "NUMERO_PARCELA_CIAP_BEM = 48, VALOR_ORIGINAL_CIAP_BEM = 4.8 WHERE SEQUENCIAL_ITEM_ENTRADA = 800002");
+    // The steel sheet's ICMS of a unit (237,60 over 200 kg) is credited as a
+    // fixed asset in 48 instalments, the last one taking the rounding; the
+    // depreciation base is the unit cost less that credit, and the asset
+    // category's life and rate are the item's.
+    run(d, "UPDATE KORDA_MAT.ITEM_ENTRADA SET GERAR_CIAP_BEM = 1, VALOR_BASE_CIAP_BEM = 1.19, "
+           "NUMERO_PARCELA_CIAP_BEM = 48, VALOR_ORIGINAL_CIAP_BEM = 1.19, VIDA_UTIL_BEM = 10, "
+           "TAXA_DEPRECIACAO_BEM = 10, VALOR_BASE_DEPRECIACAO_BEM = VALOR_UNITARIO - 1.19 "
+           "WHERE SEQUENCIAL_ITEM_ENTRADA = 800002");
     for (int i = 1; i <= 48; ++i)
         d.Execute(
             QStringLiteral("INSERT INTO KORDA_MAT.ITEM_ENTRADA_BEM_CIAP (ID_ITEM_ENTRADA_BEM_CIAP, "
-                           "SEQUENCIAL_ITEM_ENTRADA, NUMERO_PARCELA, VALOR) VALUES (%1, 800002, %2, 0.1)")
+                           "SEQUENCIAL_ITEM_ENTRADA, NUMERO_PARCELA, VALOR) VALUES (%1, 800002, %2, %3)")
                 .arg(960000 + i)
-                .arg(i));
+                .arg(i)
+                .arg(i < 48 ? QStringLiteral("0.0248") : QStringLiteral("0.0244")));
     run(d,
         "INSERT INTO KORDA_MAT.ITEM_ENTRADA_BEM (ID_ITEM_ENTRADA_BEM, SEQUENCIAL_ITEM_ENTRADA, ID_BEM, "
         "NUMERO_SERIE, NUMERO_PLACA_REGISTRO) VALUES (960001, 800002, 940001, 'CH-2026-0001', 'PAT-5001')");

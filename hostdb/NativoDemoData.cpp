@@ -1,25 +1,22 @@
 #include "hostdb/NativoDemoData.h"
 
+#include "hostdb/DemoKeys.h"
 #include "hostdb/HostDb.h"
 #include "platform/db/Database.h"
 #include "platform/db/Params.h"
-#include "platform/rtl/CheckDigits.h"
 
 namespace hostdb {
 
-QString chaveDemoNativo(int numero)
+QString chaveDemoNativo(int numero, int diasAtras)
 {
-    const QString chave = QStringLiteral("4126121234567800027655001") +
-                          QString::number(numero).rightJustified(9, u'0') + QStringLiteral("1") +
-                          QString::number(numero).rightJustified(8, u'0');
-    return chave + rtl::modulo11(chave, 9, false);
+    return chaveAcessoDemo(41, diasAtras, QStringLiteral("12345678000276"), 55, 1, numero, numero);
 }
 
 namespace {
 
 // What the authority's schema asks of NF-e 7101 and 7102: the branch's and
 // the customer's addresses and registrations, the sale's nature, totals and
-// items (an interstate sale to São Paulo, ICMS at 12 %).
+// items (beef sold to a butcher's in São Paulo, interstate, ICMS at 12 %).
 void fillNativoNFeContent(db::Database& d)
 {
     d.Execute(QStringLiteral(
@@ -35,6 +32,20 @@ void fillNativoNFeContent(db::Database& d)
         "'01516000'), CODIGO_MUNICIPIO = NVL(CODIGO_MUNICIPIO, 3550308), RG_INSCRICAO = NVL(RG_INSCRICAO, "
         "'110042490114'), IDENTIFICACAO_IE_DESTINATARIO = NVL(IDENTIFICACAO_IE_DESTINATARIO, 1) "
         "WHERE ID_ENTIDADE = 101"));
+    // The branch's customer in São Paulo, a contributor of the state.
+    d.Execute(QStringLiteral(
+        "INSERT INTO KORDA_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, NOME_FANTASIA, CPF_CNPJ, "
+        "RG_INSCRICAO, IDENTIFICACAO_IE_DESTINATARIO, ENDERECO, NUMERO, BAIRRO, CEP, CIDADE, UF, "
+        "CODIGO_MUNICIPIO, TELEFONE, ATIVA, TIPO_ENTIDADE) VALUES (9710, 9710, 'Casa de Carnes Paulista "
+        "Ltda', "
+        "'Casa de Carnes Paulista', '61585865000151', '148721056651', 1, 'Avenida do Estado', '4800', "
+        "'Cambuci', '01516000', 'São Paulo', 'SP', 3550308, '1132784800', 1, 'J')"));
+    d.Execute(QStringLiteral(
+        "INSERT INTO KORDA_FIN.CLIENTE (CODIGO_CLIENTE, NOME, RAZAO_SOCIAL, CGC, UF, ID_ENTIDADE, ENDERECO, "
+        "NUMERO, BAIRRO, CEP, CIDADE, INSCRICAO_ESTADUAL, TELEFONE, TIPO_PESSOA) VALUES (9710, "
+        "'Casa de Carnes Paulista', 'Casa de Carnes Paulista Ltda', '61585865000151', 'SP', 9710, "
+        "'Avenida do Estado', '4800', 'Cambuci', '01516000', 'São Paulo', '148721056651', '1132784800', "
+        "'J')"));
     d.Execute(QStringLiteral(
         "UPDATE KORDA_NFE.NOTA_FISCAL SET NATUREZA_OPERACAO = 'VENDA DE MERCADORIA', FINALIDADE_EMISSAO = 1, "
         "FORMA_PGTO_SEFAZ = '01', MODALIDADE_FRETE = 9, TOTAL_PRODUTOS = VALOR_TOTAL, BASE_CALCULO_ICMS = "
@@ -56,7 +67,9 @@ void fillNativoNFeContent(db::Database& d)
         const char16_t* descricao;
         double quantidade, unitario, total, icms;
     } itens[] = {
-        {910101, 9101, 1, u"1101", u"CONTRAFILE BOVINO RESFRIADO", 120, 29.00, 3480.00, 417.60},
+        // 7101 as the authority holds it.
+        {910101, 9101, 1, u"1101", u"CONTRAFILE BOVINO RESFRIADO", 120, 14.50, 1740.00, 208.80},
+        {910102, 9101, 2, u"1102", u"PICANHA BOVINA RESFRIADA", 60, 29.00, 1740.00, 208.80},
         {910201, 9102, 1, u"1102", u"PICANHA BOVINA RESFRIADA", 10, 45.90, 459.00, 55.08},
         {910202, 9102, 2, u"1103", u"ACEM BOVINO RESFRIADO", 5, 30.67, 153.35, 18.40},
     };
@@ -104,7 +117,7 @@ void fillNativoDemoData(db::Database& d)
         "ESPECIE, "
         "SERIE, NUMERO_DOCUMENTO, TIPO_DOCUMENTO, ID_ENTIDADE_DEST, DATA_EMISSAO, DATA_SAIDA_ENTRADA, "
         "VALOR_TOTAL, CHAVE_ACESSO, ORIGEM, NUMERO_PROTOCOLO, USUARIO_CRIACAO, DATA_CRIACAO) "
-        "VALUES (:ID, 7, :SITUACAO, 1, 'NFE', '1', :NUMERO, 1, 101, TRUNC(SYSDATE) - 1, TRUNC(SYSDATE) - 1, "
+        "VALUES (:ID, 7, :SITUACAO, 1, 'NFE', '1', :NUMERO, 1, 9710, TRUNC(SYSDATE) - 1, TRUNC(SYSDATE) - 1, "
         ":VALOR, :CHAVE, 'F', :PROTOCOLO, 'DEMO', TRUNC(SYSDATE) - 1)");
     const struct {
         int id;

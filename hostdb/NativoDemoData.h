@@ -14,8 +14,8 @@ namespace hostdb {
 // (the host writes one) and the NF-e 9101 (authorised) and 9102 (typing).
 inline constexpr int DemoEmpresaNativo = 7;
 // Company 7's NF-e key of a number (state 41, model 55, series 1, normal
-// emission).
-QString chaveDemoNativo(int numero);
+// emission) issued `diasAtras` days ago.
+QString chaveDemoNativo(int numero, int diasAtras = 1);
 void registerNativoDemoData();
 void fillNativoDemoData(db::Database& database);
 

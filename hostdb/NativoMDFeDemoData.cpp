@@ -1,18 +1,15 @@
 #include "hostdb/NativoMDFeDemoData.h"
 
+#include "hostdb/DemoKeys.h"
 #include "hostdb/DemoSql.h"
 #include "hostdb/HostDb.h"
 #include "platform/db/Database.h"
-#include "platform/rtl/CheckDigits.h"
 
 namespace hostdb {
 
 QString chaveDemoMDFeNativo(int numero, int id)
 {
-    const QString chave = QStringLiteral("4126121234567800027658001") +
-                          QString::number(numero).rightJustified(9, u'0') + QStringLiteral("1") +
-                          QString::number(id).rightJustified(8, u'0');
-    return chave + rtl::modulo11(chave, 9, false);
+    return chaveAcessoDemo(41, 0, QStringLiteral("12345678000276"), 58, 1, numero, id);
 }
 
 void insereMDFeDemoNativo(db::Database& d, const TMDFeDemoNativo& m)
@@ -61,8 +58,26 @@ void fillNativoMDFeDemoData(db::Database& d)
     d.Execute(QStringLiteral("UPDATE KORDA_MAT.ESTADO SET FUSO_HORARIO = '-03:00' WHERE UF = 'PR'"));
     d.Execute(QStringLiteral("INSERT INTO KORDA_FIN.CIDADE (ID_CIDADE, DESCRICAO, UF, CODIGO_MUNICIPIO_IBGE) "
                              "VALUES (4106902, 'CURITIBA', 'PR', 4106902)"));
-    insereMDFeDemoNativo(d, {DemoMDFeNativo, 7201, 3480, 180, 0, 9101});
+    // NF-e 7101's goods: 3.480,00 weighing 186 kg gross.
+    insereMDFeDemoNativo(d, {DemoMDFeNativo, 7201, 3480, 186, 0, 9101});
 }
+
+namespace {
+
+// The branch's drivers, employees of the driver function, whom "Inserir
+// Condutor" lists: the manifests' own driver and a second one.
+void fillMotoristasDemoData(db::Database& d)
+{
+    run(d, "UPDATE KORDA.CONFIG_KORDA SET CODIGO_FUNCAO_MOTORISTA = 12");
+    run(d,
+        "INSERT INTO KORDA_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, CPF_CNPJ, UF, CIDADE, ATIVA, "
+        "TIPO_ENTIDADE) VALUES (7301, 7301, 'João Demonstração', '98765432100', 'PR', 'Curitiba', 1, 'F'), "
+        "(7302, 7302, 'Antônio Carlos Ribeiro', '11144477735', 'PR', 'Curitiba', 1, 'F')");
+    run(d, "INSERT INTO KORDA_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, ID_ENTIDADE, NOME, CODIGO_FUNCAO) VALUES "
+           "(7301, 7301, 'João Demonstração', 12), (7302, 7302, 'Antônio Carlos Ribeiro', 12)");
+}
+
+} // namespace
 
 void registerNativoMDFeDemoData()
 {
@@ -71,6 +86,7 @@ void registerNativoMDFeDemoData()
         return;
     registered = true;
     addDemoDataFiller(fillNativoMDFeDemoData);
+    addDemoDataFiller(fillMotoristasDemoData);
 }
 
 } // namespace hostdb

@@ -10,7 +10,7 @@ namespace hostdb {
 namespace {
 
 // NF-e 7101 as authorised: its two beef lines of 1.740,00, 3.480,00 in all,
-// to Aço Forte in São Paulo; the key, the dates and the check digit come from
+// to Casa de Carnes Paulista in São Paulo; the key, the dates and the check digit come from
 // the demo row (issued yesterday, authorised since).
 constexpr char16_t Xml7101[] =
     u"<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\" "
@@ -25,12 +25,12 @@ constexpr char16_t Xml7101[] =
     u"ba</xNome><xFant>Korda Curitiba</xFant><enderEmit><xLgr>Rua das "
     u"Indústrias</xLgr><nro>100</nro><xBairro>CIC</xBairro><cMun>4106902</cMun><xMun>Curitiba</xMun><U"
     u"F>PR</UF><CEP>81460000</CEP><cPais>1058</cPais><xPais>BRASIL</xPais><fone>4133330000</fone></"
-    u"enderEmit><IE>9087654321</IE><CRT>3</CRT></emit><dest><CNPJ>0425201"
-    u"1000110</CNPJ><xNome>Aço Forte Distribuidora de Metais Ltda</xNome><enderDest><xLgr>Rua do "
-    u"Aço</xLgr><nro>40</nro><xBairro>Centro</xBairro><cMun>3550308</cMun><"
+    u"enderEmit><IE>9087654321</IE><CRT>3</CRT></emit><dest><CNPJ>61585865"
+    u"000151</CNPJ><xNome>Casa de Carnes Paulista Ltda</xNome><enderDest><xLgr>Avenida do "
+    u"Estado</xLgr><nro>4800</nro><xBairro>Cambuci</xBairro><cMun>3550308</cMun><"
     u"xMun>São "
-    u"Paulo</xMun><UF>SP</UF><CEP>01001000</CEP><cPais>1058</cPais><xPais>BRASIL</xPais></"
-    u"enderDest><indIEDest>9</indIEDest></dest><det nItem=\"1\"><prod><cPro"
+    u"Paulo</xMun><UF>SP</UF><CEP>01516000</CEP><cPais>1058</cPais><xPais>BRASIL</xPais><fone>1132784800</"
+    u"fone></enderDest><indIEDest>1</indIEDest><IE>148721056651</IE></dest><det nItem=\"1\"><prod><cPro"
     u"d>1</cProd><cEAN>SEM GTIN</cEAN><xProd>CONTRAFILE BOVINO "
     u"RESFRIADO</xProd><NCM>02013000</NCM><CFOP>6101</CFOP><uCom>KG</uCom><qCom>120.0000</qCom><vUnCom>14.500"
     u"0000000</vUnCom><vProd>1740.00</vProd><cEANTrib>SEM "

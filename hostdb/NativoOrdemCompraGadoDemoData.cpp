@@ -33,7 +33,7 @@ void notas(db::Database& d)
         ":situacao, 1, 'NFE', '1', :numero, 0, 9771, TRUNC(SYSDATE) - :dias, TRUNC(SYSDATE) - :dias, "
         ":valor, :valor, :chave, 'FE', :sequencial, 'COMPRA DE GADO PARA ABATE', 1, '01', 9, 'DEMO', "
         "TRUNC(SYSDATE) - :dias)";
-    run(d, nota, {9111, u"A", 7111, 3, 93000.00, chaveDemoNativo(7111), 97711});
+    run(d, nota, {9111, u"A", 7111, 3, 93000.00, chaveDemoNativo(7111, 3), 97711});
     run(d, nota, {9112, u"D", 7112, 1, 18600.00, chaveDemoNativo(7112), 97712});
     run(d, "UPDATE KORDA_NFE.NOTA_FISCAL SET NUMERO_PROTOCOLO = '141260000071110', USUARIO_TRANSMISSAO = "
            "'DEMO', DATA_AUTORIZACAO = TRUNC(SYSDATE) - 3 + 0.45 WHERE ID_NOTA_FISCAL = 9111");

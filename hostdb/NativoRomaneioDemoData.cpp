@@ -18,13 +18,15 @@ void cteDaViagem(db::Database& d, int id, int numero, const char* situacao, int 
         "MODELO_DOCUMENTO_FISCAL, ESPECIE, SERIE, NUMERO_DOCUMENTO, CHAVE_ACESSO, VERSAO_MODAL, "
         "TIPO_AMBIENTE, TIPO_CTE, TIPO_SERVICO, FORMA_EMISSAO, DATA_EMISSAO, CFOP, CFOP_DESCRICAO, MODAL, "
         "EMITENTE_ID_ENTIDADE, EMITENTE_CNPJ, EMITENTE_RAZAO_SOCIAL, EMITENTE_UF, EMITENTE_CIDADE, "
-        "REMETENTE_ID_ENTIDADE, REMETENTE_CNPJ, REMETENTE_RAZAO_SOCIAL, DESTINATARIO_ID_ENTIDADE, "
+        "REMETENTE_ID_ENTIDADE, REMETENTE_CNPJ, REMETENTE_RAZAO_SOCIAL, REMETENTE_NOME_FANTASIA, "
+        "DESTINATARIO_ID_ENTIDADE, "
         "DESTINATARIO_CNPJ, DESTINATARIO_RAZAO_SOCIAL, TOMADOR_PAPEL, CIDADE_INI_UF, CIDADE_FIM_UF, "
         "VALOR_PRESTACAO_SERVICO_TOTAL, VALOR_TOTAL_CARGA, PRODUTO_PREDOMINANTE, USUARIO_CRIACAO) "
         "VALUES (:id, 7, :situacao, 1, 9701, '57', 'CTE', 1, :numero, :chave, '3.00', 2, 0, 0, 1, "
         "TRUNC(SYSDATE), 5353, 'Prestação de serviço de transporte', '01', 9701, '12345678000276', "
         "'Korda Demonstração - Filial Curitiba', 'PR', 'Curitiba', 101, '04252011000110', "
-        "'Aço Forte Distribuidora de Metais Ltda', 102, '33000167000101', 'Plásticos Serrano S.A.', 0, "
+        "'Aço Forte Distribuidora de Metais Ltda', 'Aço Forte', 102, '33000167000101', 'Plásticos Serrano "
+        "S.A.', 0, "
         "'PR', 'SC', 480.00, 612.35, 'Carnes bovinas resfriadas', 'DEMO')",
         {id, QString::fromLatin1(situacao), numero, chaveDemoCteNativo(numero)});
     run(d,
@@ -53,7 +55,7 @@ void fillNativoRomaneioDemoData(db::Database& d)
     run(d,
         "INSERT INTO KORDA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, SERIE, "
         "ESPECIE, CODIGO_CLIENTE, ID_NOTA_FISCAL, SEQUENCIAL_ROMANEIO, SITUACAO, DATA_EMISSAO, DATA_SAIDA, "
-        "VALOR_TOTAL) VALUES (:ns, 7, 7102, '1', 'NFE', 201, 9102, :r, 'D', TRUNC(SYSDATE) - 1, "
+        "VALOR_TOTAL) VALUES (:ns, 7, 7102, '1', 'NFE', 9710, 9102, :r, 'D', TRUNC(SYSDATE) - 1, "
         "TRUNC(SYSDATE) - 1, 612.35)",
         {DemoRomaneioNativo * 10 + 2, DemoRomaneioNativo});
 

@@ -39,8 +39,8 @@ TEST_F(DemoCartaFreteTest, CartaDoCTe803ImpressaEReimpressaPeloMenuDoHost)
 
 // Each copy of the letter read as the driver reads it: the CT-e key in the
 // trip block above the owner, nothing cut at its box and no two texts
-// crossing; the issuer's postal line and the paying customer's state apart
-// from their captions.
+// crossing; the paying customer named; the issuer's postal line and the
+// paying customer's state apart from their captions.
 TEST_F(DemoCartaFreteTest, CartaDoCTe803LegivelNasTresVias)
 {
     using namespace report::testing;
@@ -66,6 +66,18 @@ TEST_F(DemoCartaFreteTest, CartaDoCTe803LegivelNasTresVias)
         EXPECT_NEAR(chaves[c].box.left(), 5.0 + 126.5, 0.1);
         EXPECT_NEAR(donos[c].box.left(), 5.0 + 110.3, 0.1);
     }
+    // The paying customer (the sender, Aço Forte) on the two copies that
+    // carry the block.
+    QStringList pagadores;
+    for (const PlacedText& r : placedTexts(d, 0)) {
+        if (r.text != u"Cliente Pagador"_s)
+            continue;
+        for (const PlacedText& v : placedTexts(d, 0))
+            if (std::abs(v.box.top() - r.box.top()) < 0.2 && v.box.left() > r.box.left() &&
+                v.box.left() < r.box.right() + 5)
+                pagadores << v.text;
+    }
+    EXPECT_EQ(pagadores, (QStringList{u"Aço Forte"_s, u"Aço Forte"_s}));
     for (const char16_t* rotulo : {u"UF", u"CEP"}) {
         // Every caption ends before the value printed after it on its line.
         for (const PlacedText& r : placedTexts(d, 0)) {

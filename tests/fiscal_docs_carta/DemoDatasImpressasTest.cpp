@@ -108,4 +108,39 @@ TEST_F(DemoDatasImpressasTest, OrdemDeAbastecimentoDaViagem9150Datada)
     EXPECT_EQ(DiasComoNumero(textos), QStringList());
 }
 
+// "Documentos" of NF-e 5501: its bill is dated as issued with the invoice and
+// drawn on the NF-e's recipient.
+TEST_F(DemoDatasImpressasTest, DuplicataDaNFe5501DatadaEContraODestinatario)
+{
+    ui::testing::DialogScript script;
+    std::vector<QStringList> paginas;
+    script.expectForm<TF_eDoc>([&](TF_eDoc& t) {
+        for (int i = 0; i < 2; ++i)
+            script.expectForm<TF_Preview>([&](TF_Preview& p) {
+                QCoreApplication::processEvents();
+                if (!p.Executed)
+                    p.NumEdit1Enter(&p);
+                if (p.ppViewer1->document())
+                    paginas.push_back(report::testing::pageTexts(*p.ppViewer1->document(), 0));
+                return ui::mrCancel;
+            });
+        t.btnDocumentos->click();
+        return ui::mrOk;
+    });
+    Ex_Gerenciador_eDoc(1, 9001);
+    EXPECT_EQ(script.pending(), 0u);
+    ASSERT_EQ(paginas.size(), 2u);
+    const QStringList& duplicata = paginas[0];
+    const auto depois = [&](const QString& rotulo) {
+        const qsizetype i = duplicata.indexOf(rotulo);
+        return i >= 0 && i + 1 < duplicata.size() ? duplicata[i + 1] : u"(sem "_s + rotulo + u')';
+    };
+    EXPECT_EQ(depois(u"DATA DE EMISSÃO:"_s), rtl::FormatDateTime(u"dd/mm/yyyy"_s, rtl::Now() - 2));
+    const QString destinatario = teste::valor(
+        *banco, u"SELECT E.NOME FROM KORDA_NFE.NOTA_FISCAL N JOIN KORDA_VEN.ENTIDADE E ON E.ID_ENTIDADE = "
+                u"N.ID_ENTIDADE_DEST WHERE N.ID_NOTA_FISCAL = 9001"_s);
+    EXPECT_EQ(destinatario, u"SUPERMERCADO CENTRAL LTDA"_s);
+    EXPECT_EQ(depois(u"Nome Sacado:"_s), destinatario);
+}
+
 } // namespace

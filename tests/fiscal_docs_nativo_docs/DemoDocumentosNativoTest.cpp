@@ -58,7 +58,7 @@ TEST_F(DemoDocumentosNativoTest, DocumentosEComprovantesDaNFe7101)
     EXPECT_EQ(vias, (QStringList{u"1º Via: Cliente 12"_s, u"2º Via: Cliente 12"_s,
                                  u"1º Via: Transportadora 12"_s, u"2º Via: Transportadora 12"_s}));
     ASSERT_EQ(impressos.size(), 1u);
-    // One page row of three lines, in its two copies.
+    // One page of two lines, in its two copies.
     ASSERT_EQ(impressos[0].pageCount(), 2);
     QStringList textos;
     for (const report::PageItem& item : impressos[0].pages[1].items)
@@ -66,6 +66,20 @@ TEST_F(DemoDocumentosNativoTest, DocumentosEComprovantesDaNFe7101)
             textos << t->text;
     EXPECT_TRUE(textos.contains(u"2a. Via"_s));
     EXPECT_TRUE(textos.contains(u"PICANHA BOVINA RESFRIADA"_s)) << textos.join(u'|').toStdString();
+    // The NF-e's two lines by the kilo, and its 3.480,00 under them.
+    const qsizetype itens = textos.indexOf(u"Itens"_s);
+    ASSERT_GE(itens, 0);
+    EXPECT_EQ(textos.mid(itens - 16, 21), (QStringList{u"1"_s,       u"CONTRAFILE BOVINO RESFRIADO"_s,
+                                                       u"1"_s,       u"120,000"_s,
+                                                       u"KG"_s,      u"14,50"_s,
+                                                       u"0,00"_s,    u"1.740,00"_s,
+                                                       u"2"_s,       u"PICANHA BOVINA RESFRIADA"_s,
+                                                       u"1"_s,       u"60,000"_s,
+                                                       u"KG"_s,      u"29,00"_s,
+                                                       u"0,00"_s,    u"1.740,00"_s,
+                                                       u"Itens"_s,   u"2"_s,
+                                                       u"2"_s,       u"180,000"_s,
+                                                       u"3.480,00"_s}));
 }
 
 } // namespace

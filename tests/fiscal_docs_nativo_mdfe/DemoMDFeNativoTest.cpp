@@ -1,5 +1,8 @@
 #include "tests/fiscal_docs_nativo/DemoNativoFixture.h"
 
+#include "fakes/docmanager/FakeDocManager.h"
+#include "fakes/docmanager/FakeDocManagerStore.h"
+#include "hostdb/GerenciadorDemoData.h"
 #include "hostdb/NativoDemoData.h"
 #include "hostdb/NativoMDFeDemoData.h"
 #include "hostdb/StandIns.h"
@@ -11,6 +14,7 @@
 #include "module/fiscal_docs/native_manager/U_eDoc_Nativo_MDFeTX2.h"
 #include "module/framework/NotaEntrada.h"
 #include "module/framework/U_DataModule_Library.h"
+#include "module/framework/U_PesquisaGlobal5.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Field.h"
@@ -35,6 +39,7 @@
 namespace {
 
 using Script = ui::testing::DialogScript;
+using namespace Qt::StringLiterals;
 
 // The host's menu entry of company 7's manifest on the demo database, with
 // the MDF-e component's settings file beside the program as the host writes it.
@@ -144,6 +149,59 @@ TEST_F(DemoMDFeNativo, ManifestoDaFilialCuritibaEncerradoOuCanceladoGuardaOEvent
                                  .arg(hostdb::DemoMDFeNativo));
     EXPECT_EQ(edoc::schemaError(xml.toUtf8(), edoc::SchemaKind::MdfeProcEvento).toStdString(), "");
     EXPECT_TRUE(xml.contains(u"<xJust>Manifesto emitido com a placa errada</xJust>")) << xml.toStdString();
+}
+
+// MDF-e 7201 sent, "Inserir Condutor" lists the branch's drivers by code,
+// CPF and name; the one picked is registered at the document-manager service
+// (the host's loopback one, played here by a store) and joins the manifest
+// beside its own driver.
+TEST_F(DemoMDFeNativo, InserirCondutorListaOsMotoristasDaFilial)
+{
+    fakes::FakeDocManager servico;
+    fakes::ManagerStore store{servico};
+    // The branch logs in with its own tax number.
+    const QString cnpj = QStringLiteral("12345678000276");
+    store.setLogin(cnpj, QString::fromUtf16(hostdb::DemoEdocGrupo),
+                   QString::fromUtf16(hostdb::DemoEdocUsuario), QString::fromUtf16(hostdb::DemoEdocSenha));
+    teste::executa(*banco, QStringLiteral("UPDATE KORDA_NFE.PARAMETROS SET EDOC_PORTA = '%1' WHERE "
+                                          "CODIGO_EMPRESA = 7")
+                               .arg(servico.portText()));
+    QStringList motoristas, erros;
+    Script script;
+    script.expectForm<TF_eDoc_Nativo>([&](TF_eDoc_Nativo& t) {
+        t.btnEnvia->click();
+        fakes::StoredDocument mdfe;
+        mdfe.kind = QStringLiteral("mdfe");
+        mdfe.key =
+            teste::valor(*banco, QStringLiteral("SELECT CHAVE_ACESSO FROM KORDA_FIS.MDFE WHERE ID_MDFE = %1")
+                                     .arg(hostdb::DemoMDFeNativo));
+        mdfe.situation = QStringLiteral("AUTORIZADA");
+        store.add(cnpj, mdfe);
+        script.expectForm<TF_PesquisaGlobal5>([&](TF_PesquisaGlobal5& f) {
+            for (f.Query.First(); !f.Query.Eof(); f.Query.Next())
+                motoristas << f.Query.FieldByName(QStringLiteral("Código")).AsString() + u" | " +
+                                  f.Query.FieldByName(QStringLiteral("CPF")).AsString() + u" | " +
+                                  f.Query.FieldByName(QStringLiteral("Nome")).AsString();
+            EXPECT_TRUE(f.Query.Locate(QStringLiteral("Código"), {rtl::Variant(7302)}));
+            f.B_OK->click();
+            return ui::mrNone;
+        });
+        t.btnInserirCondutor->click();
+        for (const TLinhaLogEdoc& l : t.nucleo().log())
+            if (l.cor == Qt::red)
+                erros << l.texto;
+        return ui::mrOk;
+    });
+    Ex_Gerenciador_eDoc(5, hostdb::DemoMDFeNativo);
+    EXPECT_EQ(script.pending(), 0u) << script.texts().join(u" | ").toStdString();
+    EXPECT_EQ(erros, QStringList());
+    EXPECT_EQ(motoristas, (QStringList{u"7301 | 98765432100 | João Demonstração"_s,
+                                       u"7302 | 11144477735 | Antônio Carlos Ribeiro"_s}));
+    EXPECT_EQ(teste::valor(*banco, QStringLiteral("SELECT LISTAGG(NOME || '/' || CPF, ', ') WITHIN GROUP "
+                                                  "(ORDER BY NOME) FROM KORDA_FIS.MDFE_MOTORISTA "
+                                                  "WHERE ID_MDFE = %1")
+                                       .arg(hostdb::DemoMDFeNativo)),
+              u"Antônio Carlos Ribeiro/11144477735, João Demonstração/98765432100"_s);
 }
 
 } // namespace

@@ -62,7 +62,7 @@ TEST_F(DemoDanfeNativoTest, PreviewDaNFe7101DoMenuMostraODanfeAutorizado)
     const QDate emitida = QDate::currentDate().addDays(-1);
     EXPECT_EQ(textAt(d, 0, m + 154.8, m + 79.0 + 6.9), emitida.toString(u"dd/MM/yyyy"_s));
     EXPECT_GE(autorizada, QDateTime(emitida, QTime(0, 0)));
-    EXPECT_EQ(textAt(d, 0, m + 2.4, m + 79.0 + 6.9), u"Aço Forte Distribuidora de Metais Ltda"_s);
+    EXPECT_EQ(textAt(d, 0, m + 2.4, m + 79.0 + 6.9), u"Casa de Carnes Paulista Ltda"_s);
     // No duplicates: the tax block follows the recipient closer.
     const double total = report::testing::findText(d, 0, u"VALOR TOTAL DA NOTA"_s).box.top() + 2.6;
     EXPECT_EQ(textAt(d, 0, m + 160.6, total), u"3.480,00"_s);

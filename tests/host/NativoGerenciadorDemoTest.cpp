@@ -143,10 +143,10 @@ TEST_F(HostNativoTest, DamdfeDoMDFe7201DepoisDoEnvio)
               campo(u"NUMERO_PROTOCOLO", mdfe) + u" - "_s + dataHora(xml, u"dhRecbto"_s));
     EXPECT_EQ(depois(pagina, u"NÚMERO"_s), u"7201"_s);
     EXPECT_EQ(depois(pagina, u"FL DATA E HORA DE EMISSÃO"_s), dataHora(xml, u"dhEmi"_s));
-    // NF-e 7101's 3.480,00 and 180 kg (the weight goes out with the
-    // ten-thousandth its text adds).
+    // NF-e 7101's 3.480,00 and its 186 kg gross (the weight goes out with
+    // the ten-thousandth its text adds).
     EXPECT_EQ(depois(pagina, u"VALOR TOTAL DA CARGA (R$)"_s), u"3.480,00"_s);
-    temLinha(pagina, u"180,0001"_s);
+    temLinha(pagina, u"186,0001"_s);
     temLinha(pagina, u"NF-e "_s +
                          chaveEmGrupos(
                              campo(u"CHAVE_ACESSO", u"KORDA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9101"_s)) +

@@ -83,8 +83,11 @@ TEST(HostDb, CreateRefusesAnExistingFileAndRunsDemoFillers)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("demo.db"));
-    int filled = 0;
-    hostdb::addDemoDataFiller([&](db::Database& d) {
+    // The filler stays registered for the rest of the program: it counts
+    // in a static, not in this test's frame.
+    static int filled;
+    filled = 0;
+    hostdb::addDemoDataFiller([](db::Database& d) {
         ++filled;
         d.Execute(QStringLiteral("INSERT INTO KORDA.PARAMETERS (NAME) VALUES ('Demo')"));
     });

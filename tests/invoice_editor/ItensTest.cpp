@@ -113,7 +113,8 @@ TEST_F(ItensTest, ListaLeOsItensComOsDadosDoMaterialEDaNota)
         EXPECT_EQ(q.FieldByName(u"CODIGO_MATERIAL_FORNECEDOR"_s).AsString(), u"F-1004"_s);
         EXPECT_EQ(q.FieldByName(u"CODIGO_EMPRESA"_s).AsInteger(), 1);
         EXPECT_EQ(q.FieldByName(u"VALOR_UNITARIO"_s).DisplayFormat, u"###,##0.0000000"_s);
-        EXPECT_NEAR(q.FieldByName(u"CUSTO_MEDIO"_s).AsFloat(), 1.2, 1e-9);
+        // The cost net of the credited ICMS (reduced base) and PIS/COFINS.
+        EXPECT_NEAR(q.FieldByName(u"CUSTO_MEDIO"_s).AsFloat(), (1800 - 144.01 - 29.7 - 136.8) / 1500, 1e-9);
     });
 }
 

@@ -197,7 +197,7 @@ TEST_F(ItemFormTest, RuleViewerShowsTheRulesTheItemWasEnteredWith)
         script.expectForm<TF_Nota_Entrada_Detalhe_Item_RegrasImposto>(
             [](TF_Nota_Entrada_Detalhe_Item_RegrasImposto& v) {
                 EXPECT_EQ(v.windowTitle(), u"Regras de Impostos de Entrada"_s);
-                EXPECT_EQ(v.Q_ICMS.FieldByName(u"ID_PARAMETRO_IMP_ENT_ICMS"_s).AsInteger(), 2);
+                EXPECT_EQ(v.Q_ICMS.FieldByName(u"ID_PARAMETRO_IMP_ENT_ICMS"_s).AsInteger(), 7);
                 EXPECT_EQ(v.Q_ICMS.FieldByName(u"CODIGO_SITUACAO_TRIBUTARIA"_s).AsString(), u"020"_s);
                 EXPECT_EQ(v.Q_ICMS.FieldByName(u"TRIBUTACAO_MONOFASICA"_s).AsString(), u"Não"_s);
                 EXPECT_EQ(v.Q_IPI.FieldByName(u"ID_PARAMETRO_IMP_ENT_IPI"_s).AsInteger(), 2);

@@ -20,8 +20,6 @@ protected:
     void SetUp() override
     {
         ItemFormTest::SetUp();
-        Executa("UPDATE KORDA_FIS.SITUACAO_TRIBUTARIA SET CODIGO_TIPO_REDUCAO = 1 "
-                "WHERE CODIGO_SITUACAO_TRIBUTARIA = '020'");
         Executa("UPDATE KORDA_MAT.NATUREZA_OPERACAO SET NOME = DESCRICAO");
     }
 
@@ -83,6 +81,9 @@ protected:
     {
         Executa("UPDATE KORDA_MAT.NOTA_ENTRADA SET TOTAL_PRODUTOS = 1800, DESCONTOS = 90, "
                 "DESPESAS_ACESSORIAS = 0 WHERE SEQUENCIAL_NOTA_ENTRADA = 2");
+        // The PIS/COFINS situation's credit does not reach the cost, so the
+        // form leaves the credit boxes as they stand.
+        Executa("UPDATE KORDA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS SET INCIDE_CUSTO_MEDIO = 0");
         Executa("UPDATE KORDA_MAT.ITEM_ENTRADA SET VALOR_FRETE = 30, CREDITA_ICMS = 0, CREDITA_IPI = 0, "
                 "CREDITA_PIS = 0, CREDITA_COFINS = 0, CREDITA_ICMS_ST = 0, VALOR_DIFERENCIAL_ALIQUOTA = 0, "
                 "VALOR_IPI = 0 WHERE SEQUENCIAL_ITEM_ENTRADA = 800001");
@@ -427,10 +428,12 @@ TEST_F(MaterialTest, MaterialFillsItsDataAndTheRulesLockWhatTheyFill)
         EXPECT_EQ(f.MainTable->FieldByName(u"UNIDADE_ENTRADA"_s).AsString(), u"KG"_s);
         EXPECT_EQ(Campo(f, "CODIGO_ALMOXARIFADO"), 20);
         EXPECT_EQ(Campo(f, "ID_CLASSIFICACAO_FISCAL"), 503);
-        // ICMS rule 5 (SP into MS), the general IPI rule (situation 49, rate 0), PIS/COFINS rule 1.
-        EXPECT_EQ(Campo(f, "ID_PARAMETRO_IMP_ENT_ICMS"), 5);
+        // ICMS rule 7 (SP into MS, the polypropylene's reduced one), the
+        // general IPI rule (situation 49, rate 0), PIS/COFINS rule 1.
+        EXPECT_EQ(Campo(f, "ID_PARAMETRO_IMP_ENT_ICMS"), 7);
         EXPECT_EQ(Campo(f, "CODIGO_NATUREZA_OPERACAO"), 2101);
-        EXPECT_EQ(f.MainTable->FieldByName(u"CODIGO_SITUACAO_TRIBUTARIA"_s).AsString(), u"000"_s);
+        EXPECT_EQ(f.MainTable->FieldByName(u"CODIGO_SITUACAO_TRIBUTARIA"_s).AsString(), u"020"_s);
+        EXPECT_DOUBLE_EQ(Campo(f, "REDUCAO_ICMS"), 33.33);
         EXPECT_EQ(Campo(f, "ICMS"), 12);
         EXPECT_EQ(f.MainTable->FieldByName(u"SITUACAO_TRIBUTARIA_IPI"_s).AsString(), u"49"_s);
         EXPECT_DOUBLE_EQ(Campo(f, "ALIQUOTA_PERCENTUAL_COFINS"), 7.6);
@@ -457,7 +460,7 @@ TEST_F(MaterialTest, MissingRulesAreReportedAndEveryRuleFedFieldIsClearedAndLock
         });
         Digita(f.DBEdit1, u"1004"_s);
         EXPECT_EQ(F_MsgRegraNaoLocalizada, nullptr);
-        EXPECT_EQ(Campo(f, "ID_PARAMETRO_IMP_ENT_ICMS"), 5) << "the ICMS rule was applied first";
+        EXPECT_EQ(Campo(f, "ID_PARAMETRO_IMP_ENT_ICMS"), 7) << "the ICMS rule was applied first";
         EXPECT_TRUE(f.MainTable->FieldByName(u"CODIGO_NATUREZA_OPERACAO"_s).IsNull());
         EXPECT_TRUE(f.MainTable->FieldByName(u"CODIGO_SITUACAO_TRIBUTARIA"_s).IsNull());
         EXPECT_TRUE(f.MainTable->FieldByName(u"ICMS"_s).IsNull());

@@ -23,7 +23,7 @@ TEST(ItensPeriferiaDemo, DemoItemsCarryARetentionAndCiapInstalments)
                                    "SELECT COUNT(*) || '/' || ROUND(SUM(VALOR), 2) FROM "
                                    "KORDA_MAT.ITEM_ENTRADA_BEM_CIAP WHERE SEQUENCIAL_ITEM_ENTRADA = 800002"))
                   .toString(),
-              QStringLiteral("48/4,8"));
+              QStringLiteral("48/1,19"));
 }
 
 // The demo's ledger accounts carry their commitments' groups, and the

@@ -15,8 +15,6 @@ protected:
     {
         ItemFormTest::SetUp();
         Executa("UPDATE KORDA.CONFIG_KORDA SET INICIO_IMPOSTO_ENTRADA_AUTO = NULL");
-        Executa("UPDATE KORDA_FIS.SITUACAO_TRIBUTARIA SET CODIGO_TIPO_REDUCAO = 1 "
-                "WHERE CODIGO_SITUACAO_TRIBUTARIA = '020'");
     }
 
     static db::Field& F(Item& f, const char* nome)

@@ -3,6 +3,7 @@
 // locks of an imported invoice) must not reach the next one, and opening
 // and browsing an invoice changes nothing.
 #include "EditorEstado.h"
+#include "PercorreAbas.h"
 #include "WorkspaceFixture.h"
 
 #include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
@@ -13,6 +14,8 @@
 #include "module/invoice_editor/U_Nota_Entrada_Totais.h"
 #include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "platform/ui/DataEdit.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/DatasetModel.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/testing/DialogScript.h"
 #include "platform/ui/testing/GTest.h"
@@ -44,6 +47,38 @@ protected:
         });
         ws->B_Altera->click();
         EXPECT_TRUE(aberta);
+    }
+
+    // Every column of the rows a query selects, one line per row.
+    QStringList Linhas(const QString& sql)
+    {
+        db::Query q(banco.get());
+        q.SQL.Add(sql);
+        q.Open();
+        QStringList linhas;
+        for (q.First(); !q.Eof(); q.Next()) {
+            QStringList campos;
+            for (int i = 0; i < q.FieldCount(); ++i)
+                campos << q.Fields(i).FieldName() + u'=' + q.Fields(i).AsString();
+            linhas << campos.join(u'|');
+        }
+        return linhas;
+    }
+
+    // The columns that differ between two readings of the same rows, as
+    // "row's first column: column before → after".
+    static QStringList Diferencas(const QStringList& antes, const QStringList& depois)
+    {
+        if (antes.size() != depois.size())
+            return {u"%1 linhas antes, %2 depois"_s.arg(antes.size()).arg(depois.size())};
+        QStringList diferencas;
+        for (qsizetype l = 0; l < antes.size(); ++l) {
+            const QStringList a = antes[l].split(u'|'), d = depois[l].split(u'|');
+            for (qsizetype c = 0; c < a.size() && c < d.size(); ++c)
+                if (a[c] != d[c])
+                    diferencas << a[0] + u": "_s + a[c] + u" → "_s + d[c].section(u'=', 1);
+        }
+        return diferencas;
     }
 
     TF_Nota_Entrada_Novo* ws = nullptr;
@@ -95,5 +130,77 @@ TEST_F(EditorReabertoTest, AdicionarNaNotaJaPagaNaoCriaTitulo)
     EXPECT_EQ(script.texts(), QStringList());
     EXPECT_EQ(script.pending(), 0u);
     EXPECT_EQ(titulos(), antes);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+// Demo invoice 2 opened, every tab of the editor shown, each item's form
+// opened with every page brought forward and closed with "Sim" to the
+// question every changed item's close asks, the editor left: no other
+// message, and its rows as they were (the items are stored as they stood).
+TEST_F(EditorReabertoTest, ANota2AbertaEPercorridaNaoMudaNada)
+{
+    ws = &Abre();
+    // A stored item has its taxation lines generated again: they are
+    // compared without their keys.
+    const auto linhas = [this] {
+        QStringList tributacao = Linhas(u"SELECT * FROM KORDA_MAT.TRIBUTACAO_ENTRADA "
+                                        u"WHERE SEQUENCIAL_NOTA_ENTRADA = 2"_s);
+        for (QString& l : tributacao)
+            l = l.section(u'|', 1);
+        tributacao.sort();
+        return Linhas(u"SELECT * FROM KORDA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 2"_s) +
+               Linhas(u"SELECT * FROM KORDA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 2 "
+                      u"ORDER BY SEQUENCIAL_ITEM_ENTRADA"_s) +
+               tributacao;
+    };
+    const QStringList antes = linhas();
+    ASSERT_EQ(antes.filter(u"SEQUENCIAL_ITEM_ENTRADA="_s).size(), 2);
+    ui::testing::DialogScript script;
+    QStringList abas, paginas;
+    Altera(2, script, [&](TF_Nota_Entrada_Detalhe_Novo& f) {
+        abas = PercorreAbas(f);
+        for (int item : {800001, 800002}) {
+            ASSERT_TRUE(f.Q_Item_Entrada.Locate(u"SEQUENCIAL_ITEM_ENTRADA"_s, {rtl::Variant(item)}));
+            script.expectForm<TF_Nota_Entrada_Detalhe_Item_Novo>(
+                [&](TF_Nota_Entrada_Detalhe_Item_Novo& form) {
+                    paginas << PercorreAbas(form);
+                    return ui::mrCancel;
+                });
+            script.expect(u"Dados alterados. Deseja gravar o registro?"_s).answer(ui::mrYes);
+            f.Itens->b_modifica_item->click();
+        }
+    });
+    EXPECT_TRUE(abas.contains(u"TabSheetImpostos"_s)) << abas.join(u' ').toStdString();
+    EXPECT_TRUE(paginas.contains(u"TS_Patrimonio"_s)) << paginas.join(u' ').toStdString();
+    EXPECT_EQ(script.texts().join(u'\n').toStdString(),
+              "Dados alterados. Deseja gravar o registro?\nDados alterados. Deseja gravar o registro?");
+    EXPECT_EQ(script.pending(), 0u);
+    EXPECT_EQ(Diferencas(antes, linhas()).join(u'\n').toStdString(), "");
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+// 1520's items list their purchase quantity, and quantity times the unit
+// price is the value shown beside them.
+TEST_F(EditorReabertoTest, OsItensDa1520MostramSuaQuantidade)
+{
+    ws = &Abre();
+    ui::testing::DialogScript script;
+    QStringList linhas;
+    Altera(1, script, [&](TF_Nota_Entrada_Detalhe_Novo& f) {
+        f.PageControl1->setActivePage(f.TabSheetItens);
+        f.PageControl1Change(f.PageControl1);
+        ui::DatasetModel& m = *f.Itens->grd_ItensEntrada->model();
+        for (int linha = 0; linha < m.rowCount(); ++linha) {
+            QStringList celulas;
+            for (const char* campo : {"CODIGO_MATERIAL", "QUANTIDADE_CONVERSAO", "CODIGO_UNIDADE_MEDIDA",
+                                      "VALOR_UNITARIO_ITEM", "VALOR_TOTAL"})
+                celulas << m.data(m.index(linha, m.columnOf(QString::fromUtf8(campo))), Qt::DisplayRole)
+                               .toString();
+            linhas << celulas.join(u" | ");
+        }
+    });
+    EXPECT_EQ(linhas, (QStringList{u"90001 | 1.200,0000 | KG | 10,0000000 | 12.000,00"_s,
+                                   u"90002 | 480,0000 | UN | 13,4390630 | 6.450,75"_s}));
+    EXPECT_EQ(script.pending(), 0u);
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }

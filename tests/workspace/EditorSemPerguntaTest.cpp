@@ -1,3 +1,4 @@
+#include "PercorreAbas.h"
 #include "WorkspaceFixture.h"
 
 #include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
@@ -10,32 +11,6 @@
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// Every visible page of every tab control, chosen as a click on its tab does,
-// with the focus walked through the page's controls as a clerk's Tab would.
-QStringList PercorreAbas(TF_Nota_Entrada_Detalhe_Novo& f)
-{
-    QStringList percorridas;
-    for (ui::PageControl* controle : f.findChildren<ui::PageControl*>()) {
-        for (int i = 0; i < controle->count(); ++i) {
-            if (!controle->isTabVisible(i) || !controle->isVisible())
-                continue;
-            controle->setCurrentIndex(i);
-            QApplication::processEvents();
-            percorridas << controle->widget(i)->objectName();
-            for (QWidget* w : controle->widget(i)->findChildren<QWidget*>())
-                if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
-                    w->setFocus(Qt::TabFocusReason);
-                    QApplication::processEvents();
-                }
-        }
-    }
-    return percorridas;
-}
-
-} // namespace
 
 // Looking is no change: the demo's open, analysed and warned invoices (1520
 // among them) leave the editor without "Dados alterados" after every tab has

@@ -62,9 +62,10 @@ TEST_F(BancoDemoTest, TheDemoDocumentFillsTheMappingGridWithItsStAndTaxes)
         return m.Campo(campo).AsString();
     };
     EXPECT_EQ(valor(u"PP-INJ"_s, "ProdutoPara"), u"1006"_s);
-    // The entry-tax rules give the own side; the XML the withheld ST.
+    // The entry-tax rules give the own side (the polypropylene's class has
+    // its reduced base within São Paulo); the XML the withheld ST.
     EXPECT_EQ(valor(u"PP-INJ"_s, "CfopPara"), u"1101"_s);
-    EXPECT_EQ(valor(u"PP-INJ"_s, "IcmsPara"), u"000"_s);
+    EXPECT_EQ(valor(u"PP-INJ"_s, "IcmsPara"), u"020"_s);
     EXPECT_EQ(valor(u"PP-INJ"_s, "VALOR_ICMS_ST_RETIDO"), u"75,6"_s);
     EXPECT_EQ(valor(u"PP-INJ"_s, "BASE_CALCULO_ICMS_ST_RETIDO"), u"1820"_s);
     EXPECT_EQ(valor(u"PP-INJ"_s, "ALIQUOTA_ICMS_ST_RETIDO"), u"18"_s);
