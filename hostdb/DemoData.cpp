@@ -3,6 +3,7 @@
 #include "hostdb/AdiantamentoDemoData.h"
 #include "hostdb/BancoCadastroDemoData.h"
 #include "hostdb/BoletoGeracaoDemoData.h"
+#include "hostdb/BoletoGerenciadorDemoData.h"
 #include "hostdb/CartaFreteDemoData.h"
 #include "hostdb/CategoriaDemoData.h"
 #include "hostdb/CodBarDemoData.h"
@@ -168,6 +169,7 @@ void registerDemoData()
     registerFormularioDemoData();
     registerGerenciadorGadoDemoData();
     registerDeruvGeracoesDemoData();
+    registerBoletoGerenciadorDemoData();
 }
 
 } // namespace hostdb

@@ -1,0 +1,102 @@
+// The boletos of company 1's NF-e as the tour walks them from the host's
+// "Gerenciador e-Doc" menu: NF-e 5511 sent and its Itaú boletos generated,
+// stored, mailed and merged.
+
+#include "tests/host/HostDemo.h"
+
+#include "module/collection/U_MensagemNossoNumero.h"
+#include "module/fiscal_docs/U_eDoc.h"
+#include "module/fiscal_docs/U_eDoc_Nucleo.h"
+#include "module/framework/U_RotinasGlobais_Arquivos.h"
+#include "platform/ui/testing/DialogScript.h"
+#include "platform/ui/testing/GTest.h"
+
+#include <QLabel>
+
+using namespace Qt::StringLiterals;
+#include <QPushButton>
+
+namespace {
+
+using Script = ui::testing::DialogScript;
+
+QStringList log(TF_eDoc& t)
+{
+    QStringList l;
+    for (const TLinhaLogEdoc& linha : t.nucleo().log())
+        l << linha.texto;
+    return l;
+}
+
+class BoletosDemoTest : public HostDemoTest {
+protected:
+    void SetUp() override
+    {
+        HostDemoTest::SetUp();
+        m_executa = DefineExecutaArquivo(
+            [this](const QString& verbo, const QString& arquivo) { abertos << verbo + u' ' + arquivo; });
+    }
+    void TearDown() override
+    {
+        DefineExecutaArquivo(m_executa);
+        HostDemoTest::TearDown();
+    }
+    QStringList abertos;
+
+private:
+    TExecutaArquivo m_executa;
+};
+
+// "Envia" authorises the NF-e and generates its two boletos (each near the end
+// of Itaú's range and stored with the homologation's fingerprint), then
+// prints the merged PDF; "Documentos" shows the stored boletos again,
+// numbering nothing.
+TEST_F(BoletosDemoTest, EnvioDaNFe5511GeraOsBoletosDoItauEDocumentosOsMostra)
+{
+    Script script;
+    QStringList faixa, linhasLog;
+    script.expectForm<TF_eDoc>([&](TF_eDoc& t) {
+        for (int i = 0; i < 2; ++i) {
+            script.expectForm<TF_MensagemNossoNumero>([&](TF_MensagemNossoNumero& f) {
+                faixa << f.lblMensagem->text().section(u'\r', 0, 0);
+                return ui::mrOk;
+            });
+            script.expect(QStringLiteral("ATENÇÃO! Conta Corrente em Homologação!"));
+        }
+        t.btnEnvia->click();
+        linhasLog = log(t);
+        EXPECT_EQ(script.pending(), 0u);
+        t.btnDocumentos->click();
+        return ui::mrOk;
+    });
+    entrada("B_GerenciadorEdoc", QStringLiteral("NF-e 5511 (em digitação, boletos do Itaú)"));
+    EXPECT_EQ(script.pending(), 0u);
+    EXPECT_TRUE(linhasLog.contains(QStringLiteral("NFe: 5511 : Autorizado o uso da NF-e")))
+        << linhasLog.join(u'\n').toStdString();
+    ASSERT_GE(linhasLog.size(), 2);
+    EXPECT_EQ(linhasLog.mid(linhasLog.size() - 2),
+              (QStringList{QStringLiteral("Iniciando geração e envio dos Boletos..."),
+                           QStringLiteral("Geração dos Boletos Concluída...")}));
+    EXPECT_EQ(faixa, (QStringList{QStringLiteral("A faixa de nosso-número atual está acabando!!"),
+                                  QStringLiteral("A faixa de nosso-número atual está acabando!!")}));
+    EXPECT_EQ(valor(u"SELECT SITUACAO FROM KORDA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9031"_s), u"A");
+    EXPECT_EQ(linhas(u"SELECT T.SEQUENCIAL_TITULO_RECEBER || '|' || T.NUMERO_TITULO_BANCO || '|' || "
+                     u"SUBSTR(T.LINHA_DIGITAVEL_BOLETO, 1, 3) || '|' || B.VALOR_BOLETO "
+                     u"FROM KORDA_FIN.TITULO_RECEBER T, KORDA_FIN.TITULO_RECEBER_BOLETO B "
+                     u"WHERE B.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER "
+                     u"ORDER BY T.SEQUENCIAL_TITULO_RECEBER"_s),
+              (QStringList{u"96117|96|341|920"_s, u"96118|97|341|920"_s}));
+    // The fingerprint of Itaú's parameters, kept once per boleto.
+    EXPECT_EQ(
+        valor(u"SELECT COUNT(*) FROM KORDA_FIN.HISTORICO_HOMOLOGACAO WHERE SEQUENCIAL_CONTA_CORRENTE = 3 "
+              u"AND ID_ESPECIE_COBRANCA = 962"_s),
+        u"2");
+    EXPECT_FALSE(
+        valor(u"SELECT CHAVE_BOLETO FROM KORDA_FIN.HOMOLOGACAO_BOLETO WHERE ID_HOMOLOGACAO_BOLETO = 9621"_s)
+            .isEmpty());
+    ASSERT_EQ(abertos.size(), 2) << abertos.join(u'\n').toStdString();
+    for (const QString& a : abertos)
+        EXPECT_TRUE(a.startsWith(u"print ") && a.endsWith(u"/Merge.pdf")) << a.toStdString();
+}
+
+} // namespace
