@@ -1,5 +1,6 @@
 #include "host/DemoPeers.h"
 
+#include "fakes/boleto/FakeBoletoService.h"
 #include "fakes/docmanager/FakeDocManagerNfse.h"
 #include "fakes/docmanager/FakeDocManagerStore.h"
 #include "fakes/monitoring/FakeMonitoring.h"
@@ -23,6 +24,7 @@ void DemoPeers::start()
 {
     startDocumentManager();
     startMonitoring();
+    startBoletoService();
     fakes::provideDemoCertificate();
     provideComponentSettings();
     if (!qEnvironmentVariableIsEmpty("KORDA_SEFAZ_URL"))
@@ -112,4 +114,24 @@ void DemoPeers::startMonitoring()
         qputenv("KORDA_TRAFEGUS_APP", QByteArrayLiteral("100"));
     QTextStream(stderr) << "korda-host: monitoramento de viagens de demonstração em "
                         << m_monitoring->baseUrl() << Qt::endl;
+}
+
+void DemoPeers::startBoletoService()
+{
+    m_boletos = std::make_unique<fakes::FakeBoletoService>();
+    if (!m_boletos->start())
+        return;
+    // The service of both environments, with the software house's demo
+    // login; the company's tax number names the beneficiary.
+    const QByteArray principal = m_boletos->mainUrl().toUtf8();
+    const QByteArray impressao = m_boletos->printUrl().toUtf8();
+    qputenv("KORDA_PLUGBOLETO_HOMOLOGACAO", principal);
+    qputenv("KORDA_PLUGBOLETO_HOMOLOGACAOIMPRESSAO", impressao);
+    qputenv("KORDA_PLUGBOLETO_PRODUCAO", principal);
+    qputenv("KORDA_PLUGBOLETO_PRODUCAOIMPRESSAO", impressao);
+    qputenv("KORDA_PLUGBOLETO_CNPJSOFTWAREHOUSE", QByteArrayLiteral("11222333000181"));
+    qputenv("KORDA_PLUGBOLETO_TOKENSOFTWAREHOUSE", QByteArrayLiteral("token-demonstracao"));
+    qputenv("KORDA_PLUGBOLETO_CNPJCEDENTE", QString::fromUtf16(hostdb::DemoEdocCnpj).toUtf8());
+    QTextStream(stderr) << "korda-host: serviço de boletos de demonstração em " << m_boletos->mainUrl()
+                        << Qt::endl;
 }

@@ -3,6 +3,7 @@
 #include <memory>
 
 namespace fakes {
+class FakeBoletoService;
 class FakeDocManager;
 class FakeMonitoring;
 class ManagerStore;
@@ -15,7 +16,8 @@ class NfseStore;
 // The demo company's document-manager service is a loopback fake with a
 // memory, holding the demo's NF-e; the demo rows name its port. The
 // trip-monitoring providers are a loopback fake answering as working
-// services, whose port the demo rows take likewise.
+// services, whose port the demo rows take likewise. The boleto REST
+// service is a loopback fake too, reached through the settings' variables.
 class DemoPeers {
 public:
     DemoPeers();
@@ -26,10 +28,12 @@ public:
 private:
     void startDocumentManager();
     void startMonitoring();
+    void startBoletoService();
     void provideComponentSettings();
 
     std::unique_ptr<fakes::FakeDocManager> m_docManager;
     std::unique_ptr<fakes::ManagerStore> m_store;
     std::unique_ptr<fakes::NfseStore> m_nfse;
     std::unique_ptr<fakes::FakeMonitoring> m_monitoring;
+    std::unique_ptr<fakes::FakeBoletoService> m_boletos;
 };

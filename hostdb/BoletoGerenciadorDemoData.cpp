@@ -33,6 +33,35 @@ void fillBoletoGerenciadorDemoData(db::Database& d)
     // stores the parameters' fingerprint and says so.
     run(d, "INSERT INTO KORDA_FIN.HOMOLOGACAO_BOLETO (ID_HOMOLOGACAO_BOLETO, ID_ESPECIE_COBRANCA, "
            "SEQUENCIAL_CONTA_CORRENTE, HOMOLOGADO) VALUES (9621, 962, 3, 0)");
+
+    run(d,
+        "INSERT INTO KORDA_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, SEQUENCIAL_AGENCIA, NUMERO_CONTA, "
+        "DIGITO, NOME, CODIGO_EMPRESA, NOME_CEDENTE, NOSSO_NUMERO_INI, NOSSO_NUMERO_FIM, "
+        "ID_CONTA_PLUGBOLETO, "
+        "OBSERVACAO_BOLETO, UTILIZA_OBSERVACAO_BOLETO) VALUES (:conta, 2, '31780', '2', 'COBRANCA "
+        "BRADESCO REGISTRADA', 1, 'KORDA DEMONSTRACAO IND. E COM. LTDA', 1, 9999999, 'PB-237-31780', "
+        "'Após o vencimento cobrar multa de 2%.', 1)",
+        {DemoContaServicoBoleto});
+    run(d,
+        "INSERT INTO KORDA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, SERIE, "
+        "ESPECIE, "
+        "CODIGO_CLIENTE, SITUACAO, DATA_EMISSAO, DATA_SAIDA, VALOR_TOTAL, ID_ESPECIE_COBRANCA) VALUES "
+        "(96105, 1, :numero, '1', 'NFE', 201, 'I', TRUNC(SYSDATE) - 2, TRUNC(SYSDATE) - 2, 2400.00, 961)",
+        {DemoNFeBoletosServicoNumero});
+    insereNFeDemoWeb(d, {DemoNFeBoletosServico, 1, DemoNFeBoletosServicoNumero, u"D", 201, 2400.00, 96105},
+                     QString::fromUtf16(DemoEdocCnpj));
+    run(d,
+        "INSERT INTO KORDA_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, NUMERO_TITULO, "
+        "ID_ESPECIE_COBRANCA, "
+        "CODIGO_CLIENTE, CODIGO_EMPRESA, CODIGO_EMPRESA_LOCAL, CODIGO_BANCO, SEQUENCIAL_CONTA_CORRENTE, "
+        "DATA_EMISSAO, DATA_VENCIMENTO, VALOR, MULTA, MORA_DIARIA) VALUES "
+        "(96119, '5512/1', 961, 201, 1, 1, 237, :conta, TRUNC(SYSDATE) - 2, TRUNC(SYSDATE) + 28, 1200.00, 2, "
+        "0.40), "
+        "(96120, '5512/2', 961, 201, 1, 1, 237, :conta2, TRUNC(SYSDATE) - 2, TRUNC(SYSDATE) + 58, 1200.00, "
+        "2, 0.40)",
+        {DemoContaServicoBoleto, DemoContaServicoBoleto});
+    run(d, "INSERT INTO KORDA_FIN.RELACIONAMENTO_TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, "
+           "SEQUENCIAL_NOTA_SAIDA) VALUES (96119, 96105), (96120, 96105)");
 }
 
 void registerBoletoGerenciadorDemoData()

@@ -9,6 +9,10 @@ namespace hostdb {
 // The boletos of company 1's NF-e in the web-API manager.
 inline constexpr int DemoNFeBoletos = 9031;
 inline constexpr int DemoNFeBoletosNumero = 5511;
+inline constexpr int DemoNFeBoletosServico = 9032;
+inline constexpr int DemoNFeBoletosServicoNumero = 5512;
+// The account of company 1 registered with the boleto REST service.
+inline constexpr int DemoContaServicoBoleto = 4;
 
 // Adds, once, the filler of these rows (after the manager's and the boleto
 // run's own).
@@ -18,7 +22,11 @@ void registerBoletoGerenciadorDemoData();
 // open titles (96117, 96118) are collected through Itaú (kind 962 of type
 // 'CO', account 3, whose range is near its end) and in homologation for
 // that kind: its send generates, stores, mails and merges their boletos,
-// and "Documentos" shows them again.
+// and "Documentos" shows them again. NF-e 5512 (typing) of outgoing
+// invoice 96105, whose titles 96119 and 96120 (Bradesco, kind 961) are on
+// account 4, registered with the boleto REST service: its send numbers
+// them, sends them to the service as one batch, fetches their PDFs back
+// and opens the first.
 void fillBoletoGerenciadorDemoData(db::Database& database);
 
 } // namespace hostdb

@@ -11,6 +11,7 @@
 #include "platform/ui/testing/DialogScript.h"
 #include "platform/ui/testing/GTest.h"
 
+#include <QDate>
 #include <QLabel>
 
 using namespace Qt::StringLiterals;
@@ -97,6 +98,43 @@ TEST_F(BoletosDemoTest, EnvioDaNFe5511GeraOsBoletosDoItauEDocumentosOsMostra)
     ASSERT_EQ(abertos.size(), 2) << abertos.join(u'\n').toStdString();
     for (const QString& a : abertos)
         EXPECT_TRUE(a.startsWith(u"print ") && a.endsWith(u"/Merge.pdf")) << a.toStdString();
+}
+
+// NF-e 5512's titles are on the account registered with the boleto REST
+// service: the send numbers them, includes them as one batch, fetches
+// their PDFs, stores them and opens the first.
+TEST_F(BoletosDemoTest, EnvioDaNFe5512MandaOsBoletosAoServico)
+{
+    Script script;
+    QStringList linhasLog;
+    script.expectForm<TF_eDoc>([&](TF_eDoc& t) {
+        t.btnEnvia->click();
+        linhasLog = log(t);
+        return ui::mrOk;
+    });
+    entrada("B_GerenciadorEdoc", QStringLiteral("NF-e 5512 (em digitação, boletos pelo serviço de boletos)"));
+    EXPECT_EQ(script.pending(), 0u);
+    EXPECT_EQ(script.texts(), QStringList{});
+    EXPECT_TRUE(linhasLog.contains(QStringLiteral("NFe: 5512 : Autorizado o uso da NF-e")))
+        << linhasLog.join(u'\n').toStdString();
+    EXPECT_EQ(linhasLog.last(), u"Incluindo Boletos no PlugBoleto. Por Favor, Aguarde...");
+    EXPECT_EQ(valor(u"SELECT SITUACAO FROM KORDA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9032"_s), u"A");
+    const QString hoje = QDate::currentDate().toString(u"dd-MM-yyyy"_s);
+    EXPECT_EQ(linhas(u"SELECT T.SEQUENCIAL_TITULO_RECEBER || '|' || T.NUMERO_TITULO_BANCO || '|' || "
+                     u"T.ID_INTEGRACAO_PLUGBOLETO || '|' || B.NOME_ARQUIVO "
+                     u"FROM KORDA_FIN.TITULO_RECEBER T, KORDA_FIN.TITULO_RECEBER_BOLETO B "
+                     u"WHERE B.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER "
+                     u"ORDER BY T.SEQUENCIAL_TITULO_RECEBER"_s),
+              (QStringList{u"96119|1|PB1|pb_"_s + hoje + u"_PB1.pdf"_s,
+                           u"96120|2|PB2|pb_"_s + hoje + u"_PB2.pdf"_s}));
+    EXPECT_EQ(linhas(u"SELECT RESULTADO || '|' || MENSAGEM FROM KORDA_FIN.HISTORICO_PLUGBOLETO "
+                     u"WHERE MENSAGEM IS NOT NULL ORDER BY ID_HISTORICO_PLUGBOLETO"_s),
+              (QStringList{u"Sucesso|Boleto com título nosso número 1 foi incluído."_s,
+                           u"Sucesso|Boleto com título nosso número 2 foi incluído."_s}));
+    ASSERT_EQ(abertos.size(), 1);
+    EXPECT_TRUE(abertos.first().startsWith(u"open ") &&
+                abertos.first().endsWith(u"/pb_"_s + hoje + u"_PB1.pdf"_s))
+        << abertos.first().toStdString();
 }
 
 } // namespace
