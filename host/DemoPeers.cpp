@@ -6,7 +6,7 @@
 #include "fakes/monitoring/FakeMonitoring.h"
 #include "fakes/sefaz/FakeSefaz.h"
 #include "fakes/sefaz/SelfSignedCertificate.h"
-#include "hostdb/GerenciadorDemoData.h"
+#include "hostdb/GerenciadorWebDemoData.h"
 #include "hostdb/NfseDemoData.h"
 #include "hostdb/SegundaGeracaoDemoData.h"
 
@@ -57,7 +57,10 @@ void DemoPeers::startDocumentManager()
     const QString cnpj = QString::fromUtf16(hostdb::DemoEdocCnpj);
     m_store->setLogin(cnpj, QString::fromUtf16(hostdb::DemoEdocGrupo),
                       QString::fromUtf16(hostdb::DemoEdocUsuario), QString::fromUtf16(hostdb::DemoEdocSenha));
-    for (const hostdb::DemoEdocDocumento& d : hostdb::demoEdocDocumentos()) {
+    std::vector<hostdb::DemoEdocDocumento> documentos = hostdb::demoEdocDocumentos();
+    for (hostdb::DemoEdocDocumento& d : hostdb::demoEdocDocumentosWeb())
+        documentos.push_back(std::move(d));
+    for (const hostdb::DemoEdocDocumento& d : documentos) {
         fakes::StoredDocument s;
         s.kind = QStringLiteral("nfe");
         s.key = d.chave;

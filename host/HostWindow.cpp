@@ -54,6 +54,7 @@ HostWindow::HostWindow(ModuleLibrary& module, const QStringList& handOver)
             {u"Viagem 9150 (CT-e 801 a 803)", 4, 9150},
             {u"NF-e 5511 (em digitação, boletos do Itaú)", 1, 9031},
             {u"NF-e 5512 (em digitação, boletos pelo serviço de boletos)", 1, 9032},
+            {u"NF-e 5513 (autorizada, duplicatas)", 1, 9033},
             {u"NF-e 7101 da filial Curitiba (componentes)", 1, 9101},
             {u"NF-e 7102 da filial Curitiba (componentes, em digitação)", 1, 9102},
             {u"MDF-e 7201 da filial Curitiba (componentes, em digitação)", 5, 9201},

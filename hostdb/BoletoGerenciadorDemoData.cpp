@@ -2,6 +2,7 @@
 
 #include "hostdb/BoletoGeracaoDemoData.h"
 #include "hostdb/DemoSql.h"
+#include "hostdb/DocumentosFaturamentoDemoData.h"
 #include "hostdb/GerenciadorDemoData.h"
 #include "hostdb/GerenciadorWebDemoData.h"
 #include "hostdb/HostDb.h"
@@ -62,6 +63,33 @@ void fillBoletoGerenciadorDemoData(db::Database& d)
         {DemoContaServicoBoleto, DemoContaServicoBoleto});
     run(d, "INSERT INTO KORDA_FIN.RELACIONAMENTO_TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, "
            "SEQUENCIAL_NOTA_SAIDA) VALUES (96119, 96105), (96120, 96105)");
+
+    run(d,
+        "INSERT INTO KORDA_VEN.ENTIDADE (ID_ENTIDADE, NOME, NOME_FANTASIA, CNPJ_CPF, UF, CIDADE, FORNECEDOR, "
+        "ATIVA) VALUES (9611, 'CASA DE CARNES BOA MESA LTDA', 'BOA MESA', '45.723.174/0001-10', 'SP', "
+        "'Campinas', 0, 1)");
+    run(d,
+        "INSERT INTO KORDA_FIN.CLIENTE (CODIGO_CLIENTE, NOME, RAZAO_SOCIAL, CGC, UF, CIDADE, ENDERECO, "
+        "NUMERO, "
+        "BAIRRO, CEP, INSCRICAO_ESTADUAL, ID_ENTIDADE) VALUES (9611, 'CASA DE CARNES BOA MESA LTDA', "
+        "'CASA DE CARNES BOA MESA LTDA', '45723174000110', 'SP', 'CAMPINAS', 'RUA BARÃO DE JAGUARA', '1200', "
+        "'CENTRO', '13015-002', '244.123.456.118', 9611)");
+    run(d,
+        "INSERT INTO KORDA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, SERIE, "
+        "ESPECIE, "
+        "CODIGO_CLIENTE, SITUACAO, DATA_EMISSAO, DATA_SAIDA, VALOR_TOTAL, ID_ESPECIE_COBRANCA) VALUES "
+        "(96106, 1, :numero, '1', 'NFE', 9611, 'I', TRUNC(SYSDATE) - 2, TRUNC(SYSDATE) - 2, 1960.00, 9301)",
+        {DemoNFeDuplicatasNumero});
+    insereNFeDemoWeb(
+        d, {DemoNFeDuplicatas, 1, DemoNFeDuplicatasNumero, u"A", 9611, 1960.00, 96106, u"135260000055130"},
+        QString::fromUtf16(DemoEdocCnpj));
+    run(d, "INSERT INTO KORDA_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, NUMERO_TITULO, "
+           "ID_ESPECIE_COBRANCA, "
+           "CODIGO_CLIENTE, CODIGO_EMPRESA, DATA_EMISSAO, DATA_VENCIMENTO, VALOR) VALUES "
+           "(96121, '5513/1', 9301, 9611, 1, TRUNC(SYSDATE) - 2, TRUNC(SYSDATE) + 30, 980.00), "
+           "(96122, '5513/2', 9301, 9611, 1, TRUNC(SYSDATE) - 2, TRUNC(SYSDATE) + 60, 980.00)");
+    run(d, "INSERT INTO KORDA_FIN.RELACIONAMENTO_TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, "
+           "SEQUENCIAL_NOTA_SAIDA) VALUES (96121, 96106), (96122, 96106)");
 }
 
 void registerBoletoGerenciadorDemoData()
@@ -72,6 +100,7 @@ void registerBoletoGerenciadorDemoData()
     registered = true;
     registerGerenciadorDemoData();
     registerBoletoGeracaoDemoData();
+    registerDocumentosFaturamentoDemoData();
     addDemoDataFiller(fillBoletoGerenciadorDemoData);
 }
 

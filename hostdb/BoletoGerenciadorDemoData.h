@@ -11,6 +11,8 @@ inline constexpr int DemoNFeBoletos = 9031;
 inline constexpr int DemoNFeBoletosNumero = 5511;
 inline constexpr int DemoNFeBoletosServico = 9032;
 inline constexpr int DemoNFeBoletosServicoNumero = 5512;
+inline constexpr int DemoNFeDuplicatas = 9033;
+inline constexpr int DemoNFeDuplicatasNumero = 5513;
 // The account of company 1 registered with the boleto REST service.
 inline constexpr int DemoContaServicoBoleto = 4;
 
@@ -26,7 +28,9 @@ void registerBoletoGerenciadorDemoData();
 // invoice 96105, whose titles 96119 and 96120 (Bradesco, kind 961) are on
 // account 4, registered with the boleto REST service: its send numbers
 // them, sends them to the service as one batch, fetches their PDFs back
-// and opens the first.
+// and opens the first. NF-e 5513 (authorised) of outgoing invoice 96106 for
+// client 9611, charged by bill in two titles (96121, 96122): "Documentos"
+// shows its two duplicatas.
 void fillBoletoGerenciadorDemoData(db::Database& database);
 
 } // namespace hostdb

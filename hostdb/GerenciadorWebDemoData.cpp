@@ -1,5 +1,6 @@
 #include "hostdb/GerenciadorWebDemoData.h"
 
+#include "hostdb/BoletoGerenciadorDemoData.h"
 #include "hostdb/DemoSql.h"
 #include "platform/db/Database.h"
 #include "platform/rtl/CheckDigits.h"
@@ -29,6 +30,19 @@ void insereNFeDemoWeb(db::Database& d, const DemoNFeWeb& n, const QString& cnpj)
          chaveDemoWeb(QStringLiteral("35"), cnpj, n.numero), n.sequencialNotaSaida});
     run(d, "UPDATE KORDA_MAT.NOTA_SAIDA SET ID_NOTA_FISCAL = :id WHERE SEQUENCIAL_NOTA_SAIDA = :nota",
         {n.id, n.sequencialNotaSaida});
+    if (n.protocolo)
+        run(d,
+            "UPDATE KORDA_NFE.NOTA_FISCAL SET NUMERO_PROTOCOLO = :protocolo, USUARIO_TRANSMISSAO = 'DEMO', "
+            "DATA_AUTORIZACAO = SYSDATE - 1 WHERE ID_NOTA_FISCAL = :id",
+            {QString::fromUtf16(n.protocolo), n.id});
+}
+
+std::vector<DemoEdocDocumento> demoEdocDocumentosWeb()
+{
+    const QString cnpj = QString::fromUtf16(DemoEdocCnpj);
+    return {{DemoNFeDuplicatas, DemoNFeDuplicatasNumero,
+             chaveDemoWeb(QStringLiteral("35"), cnpj, DemoNFeDuplicatasNumero),
+             QStringLiteral("AUTORIZADA")}};
 }
 
 } // namespace hostdb

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "hostdb/GerenciadorDemoData.h"
+
 #include <QString>
+
+#include <vector>
 
 namespace db {
 class Database;
@@ -19,6 +23,7 @@ struct DemoNFeWeb {
     int entidade;             // the recipient
     double valor;
     int sequencialNotaSaida;
+    const char16_t* protocolo = nullptr; // an authorised one's
 };
 
 // The access key of an NF-e (model 55, series 1, normal emission) of the
@@ -27,5 +32,8 @@ QString chaveDemoWeb(const QString& uf, const QString& cnpj, int numero);
 
 // Writes the NF-e with the key of `cnpj` in São Paulo.
 void insereNFeDemoWeb(db::Database& database, const DemoNFeWeb& nfe, const QString& cnpj);
+
+// The authorised NF-e of these rows as company 1's service knows them.
+std::vector<DemoEdocDocumento> demoEdocDocumentosWeb();
 
 } // namespace hostdb

@@ -7,10 +7,15 @@
 #include "module/collection/U_MensagemNossoNumero.h"
 #include "module/fiscal_docs/U_eDoc.h"
 #include "module/fiscal_docs/U_eDoc_Nucleo.h"
+#include "module/framework/U_Preview.h"
 #include "module/framework/U_RotinasGlobais_Arquivos.h"
+#include "platform/report/Document.h"
+#include "platform/report/PreviewWidget.h"
+#include "platform/report/testing/PageTexts.h"
 #include "platform/ui/testing/DialogScript.h"
 #include "platform/ui/testing/GTest.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QLabel>
 
@@ -135,6 +140,54 @@ TEST_F(BoletosDemoTest, EnvioDaNFe5512MandaOsBoletosAoServico)
     EXPECT_TRUE(abertos.first().startsWith(u"open ") &&
                 abertos.first().endsWith(u"/pb_"_s + hoje + u"_PB1.pdf"_s))
         << abertos.first().toStdString();
+}
+
+// "Documentos" of NF-e 5513, charged by bill: its duplicatas, one page per
+// title, each in two copies.
+TEST_F(BoletosDemoTest, DocumentosDaNFe5513MostraAsDuplicatas)
+{
+    Script script;
+    int paginas = 0;
+    QStringList primeira, segunda;
+    script.expectForm<TF_eDoc>([&](TF_eDoc& t) {
+        script.expectForm<TF_Preview>([&](TF_Preview& p) {
+            QCoreApplication::processEvents();
+            if (!p.Executed)
+                p.NumEdit1Enter(&p);
+            if (const report::Document* d = p.ppViewer1->document()) {
+                paginas = d->pageCount();
+                primeira = report::testing::pageTexts(*d, 0);
+                if (paginas > 1)
+                    segunda = report::testing::pageTexts(*d, 1);
+            }
+            return ui::mrCancel;
+        });
+        t.btnDocumentos->click();
+        return ui::mrOk;
+    });
+    entrada("B_GerenciadorEdoc", QStringLiteral("NF-e 5513 (autorizada, duplicatas)"));
+    EXPECT_EQ(script.pending(), 0u);
+    EXPECT_EQ(script.texts(), QStringList{});
+    ASSERT_EQ(paginas, 2);
+    const QDate hoje = QDate::currentDate();
+    const auto data = [&](int dias) { return hoje.addDays(dias).toString(u"dd/MM/yyyy"_s); };
+    struct Pagina {
+        const QStringList& textos;
+        const char16_t* duplicata;
+        int vencimento;
+    };
+    for (const Pagina& p : {Pagina{primeira, u"5513/1", 30}, Pagina{segunda, u"5513/2", 60}}) {
+        SCOPED_TRACE(QString::fromUtf16(p.duplicata).toStdString());
+        // Each copy: the bill of 1.960,00, the duplicata of 980,00, its due
+        // date, the payer and the amount in words.
+        for (const QString& texto :
+             {u"1.960,00"_s, u"5513"_s, u"980,00"_s, QString::fromUtf16(p.duplicata), data(-2),
+              data(p.vencimento), u"CASA DE CARNES BOA MESA LTDA"_s, u"RUA BARÃO DE JAGUARA 1200"_s,
+              u"45.723.174/0001-10"_s, u"**novecentos e oitenta reais**"_s})
+            EXPECT_EQ(p.textos.count(texto), 2) << texto.toStdString();
+        EXPECT_EQ(p.textos.count(u"1ª Via"_s), 1);
+        EXPECT_EQ(p.textos.count(u"2ª Via"_s), 1);
+    }
 }
 
 } // namespace
