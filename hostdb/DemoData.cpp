@@ -22,6 +22,7 @@
 #include "hostdb/FornecedorEnderecoDemoData.h"
 #include "hostdb/GerenciadorDemoData.h"
 #include "hostdb/GerenciadorGadoDemoData.h"
+#include "hostdb/GerenciadorMDFeDemoData.h"
 #include "hostdb/ImportacaoXmlDemoData.h"
 #include "hostdb/ImpostosDemoData.h"
 #include "hostdb/ImpressaoDemoData.h"
@@ -170,6 +171,7 @@ void registerDemoData()
     registerGerenciadorGadoDemoData();
     registerDeruvGeracoesDemoData();
     registerBoletoGerenciadorDemoData();
+    registerGerenciadorMDFeDemoData();
 }
 
 } // namespace hostdb

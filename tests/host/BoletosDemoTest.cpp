@@ -26,14 +26,6 @@ namespace {
 
 using Script = ui::testing::DialogScript;
 
-QStringList log(TF_eDoc& t)
-{
-    QStringList l;
-    for (const TLinhaLogEdoc& linha : t.nucleo().log())
-        l << linha.texto;
-    return l;
-}
-
 class BoletosDemoTest : public HostDemoTest {
 protected:
     void SetUp() override
@@ -70,7 +62,7 @@ TEST_F(BoletosDemoTest, EnvioDaNFe5511GeraOsBoletosDoItauEDocumentosOsMostra)
             script.expect(QStringLiteral("ATENÇÃO! Conta Corrente em Homologação!"));
         }
         t.btnEnvia->click();
-        linhasLog = log(t);
+        linhasLog = logGerenciador(t);
         EXPECT_EQ(script.pending(), 0u);
         t.btnDocumentos->click();
         return ui::mrOk;
@@ -114,7 +106,7 @@ TEST_F(BoletosDemoTest, EnvioDaNFe5512MandaOsBoletosAoServico)
     QStringList linhasLog;
     script.expectForm<TF_eDoc>([&](TF_eDoc& t) {
         t.btnEnvia->click();
-        linhasLog = log(t);
+        linhasLog = logGerenciador(t);
         return ui::mrOk;
     });
     entrada("B_GerenciadorEdoc", QStringLiteral("NF-e 5512 (em digitação, boletos pelo serviço de boletos)"));

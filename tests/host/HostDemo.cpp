@@ -1,6 +1,8 @@
 #include "tests/host/HostDemo.h"
 
 #include "host/HostWindow.h"
+#include "module/fiscal_docs/U_eDoc.h"
+#include "module/fiscal_docs/U_eDoc_Nucleo.h"
 #include "module/framework/NotaEntrada.h"
 #include "module/framework/U_DataModule_Library.h"
 #include "platform/db/Database.h"
@@ -86,4 +88,12 @@ QStringList HostDemoTest::linhas(const QString& sql)
         ADD_FAILURE() << e.text().toStdString() << " | " << sql.toStdString();
     }
     return r;
+}
+
+QStringList logGerenciador(TF_eDoc& gerenciador)
+{
+    QStringList l;
+    for (const TLinhaLogEdoc& linha : gerenciador.nucleo().log())
+        l << linha.texto;
+    return l;
 }

@@ -13,9 +13,13 @@
 #include <memory>
 
 class HostWindow;
+class TF_eDoc;
 namespace db {
 class Database;
 }
+
+// The lines of the e-document manager's progress log.
+QStringList logGerenciador(TF_eDoc& gerenciador);
 
 // The demo as the README's tour walks it: the loopback peers, the demo
 // database, the module loaded and handed the host's connection, and the
