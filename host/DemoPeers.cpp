@@ -1,11 +1,13 @@
 #include "host/DemoPeers.h"
 
 #include "fakes/boleto/FakeBoletoService.h"
+#include "fakes/checkout/FakeCheckout.h"
 #include "fakes/docmanager/FakeDocManagerNfse.h"
 #include "fakes/docmanager/FakeDocManagerStore.h"
 #include "fakes/monitoring/FakeMonitoring.h"
 #include "fakes/sefaz/FakeSefaz.h"
 #include "fakes/sefaz/SelfSignedCertificate.h"
+#include "hostdb/GerenciadorPosFaturamentoDemoData.h"
 #include "hostdb/GerenciadorWebDemoData.h"
 #include "hostdb/NfseDemoData.h"
 #include "hostdb/SegundaGeracaoDemoData.h"
@@ -25,6 +27,7 @@ void DemoPeers::start()
     startDocumentManager();
     startMonitoring();
     startBoletoService();
+    startCheckout();
     fakes::provideDemoCertificate();
     provideComponentSettings();
     if (!qEnvironmentVariableIsEmpty("KORDA_SEFAZ_URL"))
@@ -136,5 +139,29 @@ void DemoPeers::startBoletoService()
     qputenv("KORDA_PLUGBOLETO_TOKENSOFTWAREHOUSE", QByteArrayLiteral("token-demonstracao"));
     qputenv("KORDA_PLUGBOLETO_CNPJCEDENTE", QString::fromUtf16(hostdb::DemoEdocCnpj).toUtf8());
     QTextStream(stderr) << "korda-host: serviço de boletos de demonstração em " << m_boletos->mainUrl()
+                        << Qt::endl;
+}
+
+void DemoPeers::startCheckout()
+{
+    m_checkout = std::make_unique<fakes::FakeCheckout>();
+    if (!m_checkout->start())
+        return;
+    m_checkout->setToken(QStringLiteral("checkout-demo-token"), 3600);
+    // The card sale was authorised yesterday for its whole value; its
+    // capture is paid.
+    const QByteArray pedido =
+        QByteArray(fakes::FakeCheckout::ordersPath) + '/' + hostdb::DemoPedidoCartaoLink;
+    const QByteArray ontem = QDateTime::currentDateTimeUtc().addDays(-1).toString(Qt::ISODate).toUtf8();
+    m_checkout->setDefault("GET", pedido, 200,
+                           R"({"orderNumber":")" + QByteArray(hostdb::DemoPedidoCartaoLink) +
+                               R"(","cart":{"items":[{"name":"Pedido 90601","unitPrice":)" +
+                               QByteArray::number(hostdb::DemoPedidoCartaoCentavos) +
+                               R"(,"quantity":1}]},"payment":{"createdDate":")" + ontem +
+                               R"(","finishedDate":")" + ontem +
+                               R"(","status":"Authorized","brand":"Visa","authorizationCode":"017384"}})");
+    m_checkout->setDefault("PUT", pedido + "/capture", 200, R"({"status":2})");
+    qputenv("KORDA_CHECKOUT_DEMO_PORTA", m_checkout->baseUrl().section(u':', -1).toUtf8());
+    QTextStream(stderr) << "korda-host: checkout de cartão de demonstração em " << m_checkout->baseUrl()
                         << Qt::endl;
 }

@@ -4,6 +4,7 @@
 
 namespace fakes {
 class FakeBoletoService;
+class FakeCheckout;
 class FakeDocManager;
 class FakeMonitoring;
 class ManagerStore;
@@ -17,7 +18,8 @@ class NfseStore;
 // memory, holding the demo's NF-e; the demo rows name its port. The
 // trip-monitoring providers are a loopback fake answering as working
 // services, whose port the demo rows take likewise. The boleto REST
-// service is a loopback fake too, reached through the settings' variables.
+// service is a loopback fake too, reached through the settings' variables,
+// and so is the card checkout, which knows the demo's card sale.
 class DemoPeers {
 public:
     DemoPeers();
@@ -29,6 +31,7 @@ private:
     void startDocumentManager();
     void startMonitoring();
     void startBoletoService();
+    void startCheckout();
     void provideComponentSettings();
 
     std::unique_ptr<fakes::FakeDocManager> m_docManager;
@@ -36,4 +39,5 @@ private:
     std::unique_ptr<fakes::NfseStore> m_nfse;
     std::unique_ptr<fakes::FakeMonitoring> m_monitoring;
     std::unique_ptr<fakes::FakeBoletoService> m_boletos;
+    std::unique_ptr<fakes::FakeCheckout> m_checkout;
 };

@@ -23,6 +23,7 @@
 #include "hostdb/GerenciadorDemoData.h"
 #include "hostdb/GerenciadorGadoDemoData.h"
 #include "hostdb/GerenciadorMDFeDemoData.h"
+#include "hostdb/GerenciadorPosFaturamentoDemoData.h"
 #include "hostdb/ImportacaoXmlDemoData.h"
 #include "hostdb/ImpostosDemoData.h"
 #include "hostdb/ImpressaoDemoData.h"
@@ -172,6 +173,7 @@ void registerDemoData()
     registerDeruvGeracoesDemoData();
     registerBoletoGerenciadorDemoData();
     registerGerenciadorMDFeDemoData();
+    registerGerenciadorPosFaturamentoDemoData();
 }
 
 } // namespace hostdb

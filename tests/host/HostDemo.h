@@ -21,6 +21,10 @@ class Database;
 // The lines of the e-document manager's progress log.
 QStringList logGerenciador(TF_eDoc& gerenciador);
 
+// Whether `esperadas` appear in `linhas` in their order (others may lie
+// between them); the first missing one is reported.
+::testing::AssertionResult emOrdem(const QStringList& linhas, const QStringList& esperadas);
+
 // The demo as the README's tour walks it: the loopback peers, the demo
 // database, the module loaded and handed the host's connection, and the
 // host's window, whose buttons and menu entries a case presses.
