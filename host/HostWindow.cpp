@@ -67,6 +67,8 @@ HostWindow::HostWindow(ModuleLibrary& module, const QStringList& handOver)
             {u"NFS-e 17 (autorizada)", 6, 9403},
             {u"NFS-e 16 da filial Curitiba (componentes)", 6, 9402},
             {u"Ordem de compra de gado 3106 (NF-e 5601 e 5602 do acerto)", 7, 3106},
+            {u"Ordem de compra de gado 9770 da filial Curitiba (componentes: NF-e 7111 e 7112 do acerto)", 7,
+             9770},
         };
         for (const auto& e : entries) {
             QAction* action = menu->addAction(QString::fromUtf16(e.caption));

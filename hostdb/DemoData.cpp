@@ -42,6 +42,7 @@
 #include "hostdb/NativoDocumentosDemoData.h"
 #include "hostdb/NativoMDFeDemoData.h"
 #include "hostdb/NativoNFeXmlDemoData.h"
+#include "hostdb/NativoOrdemCompraGadoDemoData.h"
 #include "hostdb/NativoRomaneioDemoData.h"
 #include "hostdb/NfseDemoData.h"
 #include "hostdb/NfseNativoDemoData.h"
@@ -167,6 +168,7 @@ void registerDemoData()
     registerNfseNativoDemoData();
     registerNativoDocumentosDemoData();
     registerNativoRomaneioDemoData();
+    registerNativoOrdemCompraGadoDemoData();
     registerNativoNFeXmlDemoData();
     registerFormularioDemoData();
     registerGerenciadorGadoDemoData();

@@ -5,6 +5,7 @@
 #include "hostdb/HostDb.h"
 #include "hostdb/NativoDemoData.h"
 #include "hostdb/NativoMDFeDemoData.h"
+#include "hostdb/NativoRomaneioVendaDemoData.h"
 
 namespace hostdb {
 
@@ -44,7 +45,7 @@ void cteDaViagem(db::Database& d, int id, int numero, const char* situacao, int 
 
 void fillNativoRomaneioDemoData(db::Database& d)
 {
-    // NF-e 7102 (its items are the branch's demo rows) on the load list.
+    // NF-e 7102 (its items and totals are the branch's, 15 kg of beef) on the load list.
     run(d,
         "INSERT INTO KORDA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, CODIGO_EMPRESA, PLACA_VEICULO, UF_PLACA) "
         "VALUES (:r, 7, 'SRV9E76', 'PR')",
@@ -74,11 +75,11 @@ void fillNativoRomaneioDemoData(db::Database& d)
            "DATA_AUTORIZACAO = SYSDATE - 0.5 WHERE ID_CTE = 9761");
     run(d, "INSERT INTO KORDA_FIS.CTE_CARTA_FRETE (SEQUENCIAL_CARTA_FRETE, ID_CTE, VALOR_SUBCONTRATACAO, "
            "TOTAL_SUBCONTRATACAO, QUANTIDADE_ENTREGUE, PERCENTUAL_TOLERANCIA, TIPO_TOLERANCIA, "
-           "OUTROS_DESCONTOS, SUBCONTRATADO_ADIANTAMENTO) VALUES (9761, 9761, 420.00, 420.00, 24.494, 0.5, "
+           "OUTROS_DESCONTOS, SUBCONTRATADO_ADIANTAMENTO) VALUES (9761, 9761, 420.00, 420.00, 15.000, 0.5, "
            "'P', 0, 150.00)");
 
     // MDF-e 7202 (typing) of the load list.
-    insereMDFeDemoNativo(d, {9202, 7202, 612.35, 15, DemoRomaneioNativo, 9102});
+    insereMDFeDemoNativo(d, {9202, 7202, 612.35, 15.000, DemoRomaneioNativo, 9102});
 }
 
 void registerNativoRomaneioDemoData()
@@ -92,6 +93,7 @@ void registerNativoRomaneioDemoData()
     registerCteNativoDemoData();
     registerNativoMDFeDemoData();
     addDemoDataFiller(fillNativoRomaneioDemoData);
+    addDemoDataFiller(fillNativoRomaneioVendaDemoData);
 }
 
 } // namespace hostdb

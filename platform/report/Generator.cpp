@@ -1,6 +1,7 @@
 #include "platform/report/Generator.h"
 
 #include "platform/report/Barcode.h"
+#include "platform/report/PrintFonts.h"
 
 #include "platform/report/ReportError.h"
 #include "platform/report/RowSource.h"
@@ -24,6 +25,7 @@ const QChar kCountToken(0xE001);
 // Texts are measured as on a 96-dpi screen, the unit of every layout.
 const QPaintDevice* measureDevice() {
     static const QImage device = [] {
+        usePrintFonts();
         QImage image(1, 1, QImage::Format_ARGB32);
         image.setDotsPerMeterX(3780);
         image.setDotsPerMeterY(3780);

@@ -3,9 +3,6 @@
 // ticked on the "Importação XML" tab, "&Gerar Nota Entrada", the mapping
 // form filled and imported, then a search of the invoice list.
 
-#include "host/DemoPeers.h"
-#include "host/HostSession.h"
-#include "host/ModuleLibrary.h"
 #include "module/framework/NotaEntrada.h"
 #include "module/framework/U_DataModule_Library.h"
 #include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
@@ -23,6 +20,7 @@
 #include "platform/ui/PageControl.h"
 #include "platform/ui/testing/DialogScript.h"
 #include "platform/ui/testing/GTest.h"
+#include "tests/host/HostDemoFixture.h"
 #include "tests/ui/UiTest.h"
 #include "tests/workspace/EditorEstado.h"
 
@@ -56,37 +54,20 @@ using Mapeamento = std::function<void(TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo&)
 
 void importaVitrine(const Mapeamento& mapeiaFita)
 {
-    DemoPeers peers;
-    peers.start();
-    HostSession session(HostOptions{});
-    ModuleLibrary library;
-    try {
-        session.open();
-    } catch (const db::DbError& e) {
-        FAIL() << e.text().toStdString();
-    }
-    ASSERT_TRUE(library.load(QString::fromUtf8(KORDA_MODULE_FILE))) << library.error().toStdString();
-    // The module's start block ran when the program loaded it; a case before
-    // this one may have ended it with LibExit.
-    if (!DataModule_Library)
-        IniciaBiblioteca();
-    session.leaveHandOver();
-    library.dbSync(nullptr, session.handle(), nullptr);
-    session.logIn();
-    db::Database& banco = session.database();
-    QStringList errors;
-    const auto hook = ui::Application::setExceptionHook(
-        [&errors](std::exception_ptr e) { errors << ui::exceptionText(e); });
-    // Whatever the case finds, the host's way out: the windows, then LibExit.
+    HostDemo demo;
+    QString erro;
+    ASSERT_TRUE(demo.start(erro)) << erro.toStdString();
+    ModuleLibrary& library = demo.library;
+    db::Database& banco = demo.session.database();
+    QStringList& errors = demo.errors;
+    // Whatever the case finds, the workspace goes before the demo's LibExit.
     const struct Saida {
-        std::function<void()> f;
-        ~Saida() { f(); }
-    } saida{[&] {
-        delete F_Nota_Entrada_Novo;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ui::Application::setExceptionHook(hook);
-        library.libExit();
-    }};
+        ~Saida()
+        {
+            delete F_Nota_Entrada_Novo;
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    } saida{};
 
     auto open = reinterpret_cast<ModuleLibrary::WorkspaceFn>(library.symbol("Ex_F_Nota_Entrada_Novo"));
     ASSERT_NE(open, nullptr);
