@@ -67,7 +67,7 @@ TEST_F(BoletosDemoTest, EnvioDaNFe5511GeraOsBoletosDoItauEDocumentosOsMostra)
         t.btnDocumentos->click();
         return ui::mrOk;
     });
-    entrada("B_GerenciadorEdoc", QStringLiteral("NF-e 5511 (em digitação, boletos do Itaú)"));
+    ASSERT_TRUE(gerenciador(QStringLiteral("NF-e 5511 (em digitação, boletos do Itaú)")));
     EXPECT_EQ(script.pending(), 0u);
     EXPECT_TRUE(linhasLog.contains(QStringLiteral("NFe: 5511 : Autorizado o uso da NF-e")))
         << linhasLog.join(u'\n').toStdString();
@@ -109,7 +109,7 @@ TEST_F(BoletosDemoTest, EnvioDaNFe5512MandaOsBoletosAoServico)
         linhasLog = logGerenciador(t);
         return ui::mrOk;
     });
-    entrada("B_GerenciadorEdoc", QStringLiteral("NF-e 5512 (em digitação, boletos pelo serviço de boletos)"));
+    ASSERT_TRUE(gerenciador(QStringLiteral("NF-e 5512 (em digitação, boletos pelo serviço de boletos)")));
     EXPECT_EQ(script.pending(), 0u);
     EXPECT_EQ(script.texts(), QStringList{});
     EXPECT_TRUE(linhasLog.contains(QStringLiteral("NFe: 5512 : Autorizado o uso da NF-e")))
@@ -157,7 +157,7 @@ TEST_F(BoletosDemoTest, DocumentosDaNFe5513MostraAsDuplicatas)
         t.btnDocumentos->click();
         return ui::mrOk;
     });
-    entrada("B_GerenciadorEdoc", QStringLiteral("NF-e 5513 (autorizada, duplicatas)"));
+    ASSERT_TRUE(gerenciador(QStringLiteral("NF-e 5513 (autorizada, duplicatas)")));
     EXPECT_EQ(script.pending(), 0u);
     EXPECT_EQ(script.texts(), QStringList{});
     ASSERT_EQ(paginas, 2);

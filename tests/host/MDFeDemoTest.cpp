@@ -36,7 +36,7 @@ TEST_F(HostDemoTest, MDFe1211EnviadaExportadaEEncerrada)
         encerramento = logGerenciador(t);
         return ui::mrOk;
     });
-    entrada("B_GerenciadorEdoc", u"MDF-e 1211 (em digitação, NF-e 5513)"_s);
+    ASSERT_TRUE(gerenciador(u"MDF-e 1211 (em digitação, NF-e 5513)"_s));
     EXPECT_EQ(script.pending(), 0u);
     EXPECT_EQ(envio, (QStringList{u"Montando lote de envio MDFe..."_s, u"MDFe 1211 adicionado ao lote."_s,
                                   u"Enviando Lote...aguardando retorno da SEFAZ"_s,

@@ -27,8 +27,7 @@ TEST_F(HostDemoTest, Romaneio9060EnviaComCartaoSupplierPayERastreabilidade)
         envio = logGerenciador(t);
         return ui::mrOk;
     });
-    entrada("B_GerenciadorEdoc",
-            u"Romaneio 9060 (NF-e 5521 no cartão, 5522 do Supplier Pay, rastreabilidade)"_s);
+    ASSERT_TRUE(gerenciador(u"Romaneio 9060 (NF-e 5521 no cartão, 5522 do Supplier Pay, rastreabilidade)"_s));
     EXPECT_EQ(script.pending(), 0u);
     EXPECT_EQ(script.texts(), QStringList{});
     EXPECT_TRUE(emOrdem(
