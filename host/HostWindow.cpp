@@ -2,6 +2,7 @@
 
 #include "host/ModuleLibrary.h"
 #include "hostdb/MonitoramentoDemoData.h"
+#include "hostdb/MonitoramentoProvedoresDemoData.h"
 #include "platform/ui/Application.h"
 
 #include <QFormLayout>
@@ -84,14 +85,32 @@ HostWindow::HostWindow(ModuleLibrary& module, const QStringList& handOver)
     }
     layout->addWidget(manager);
 
-    // The trip-monitoring form on the demo manifest.
+    // The trip-monitoring form on a demo manifest of each provider: the
+    // company's settings choose the provider.
     auto* monitoramento = new QPushButton(QStringLiteral("Monitoramento de Viagem"));
     monitoramento->setObjectName(QStringLiteral("B_MonitoramentoViagem"));
     using MonitoringFn = void (*)(int, int);
     auto openMonitoring = reinterpret_cast<MonitoringFn>(module.symbol("Ex_IntegracaoMonitoramentoViagens"));
     if (openMonitoring) {
-        ui::connectGuarded(monitoramento, &QPushButton::clicked, this,
-                           [openMonitoring](bool) { openMonitoring(1, hostdb::DemoRomaneioMonitoramento); });
+        auto* menu = new QMenu(monitoramento);
+        const struct {
+            const char16_t* caption;
+            int empresa;
+            int romaneio;
+        } manifests[] = {
+            {u"Romaneio 75301 (PathFind)", 1, hostdb::DemoRomaneioMonitoramento},
+            {u"Romaneio 75311 da filial Dourados (Trafegus)", hostdb::DemoEmpresaTrafegus,
+             hostdb::DemoRomaneioTrafegus},
+        };
+        for (const auto& m : manifests) {
+            QAction* action = menu->addAction(QString::fromUtf16(m.caption));
+            const int empresa = m.empresa;
+            const int romaneio = m.romaneio;
+            ui::connectGuarded(action, &QAction::triggered, this, [openMonitoring, empresa, romaneio](bool) {
+                openMonitoring(empresa, romaneio);
+            });
+        }
+        monitoramento->setMenu(menu);
     } else {
         monitoramento->setEnabled(false);
         monitoramento->setToolTip(

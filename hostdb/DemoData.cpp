@@ -38,6 +38,7 @@
 #include "hostdb/ModalidadeDemoData.h"
 #include "hostdb/ModelosDemoData.h"
 #include "hostdb/MonitoramentoDemoData.h"
+#include "hostdb/MonitoramentoProvedoresDemoData.h"
 #include "hostdb/NativoDemoData.h"
 #include "hostdb/NativoDocumentosDemoData.h"
 #include "hostdb/NativoMDFeDemoData.h"
@@ -176,6 +177,7 @@ void registerDemoData()
     registerBoletoGerenciadorDemoData();
     registerGerenciadorMDFeDemoData();
     registerGerenciadorPosFaturamentoDemoData();
+    registerMonitoramentoProvedoresDemoData();
 }
 
 } // namespace hostdb

@@ -1,0 +1,22 @@
+#pragma once
+
+namespace db {
+class Database;
+}
+
+namespace hostdb {
+
+// The branch that monitors its trips with Trafegus, and its manifest.
+inline constexpr int DemoEmpresaTrafegus = 31;
+inline constexpr int DemoRomaneioTrafegus = 75311;
+
+// Adds, once, the filler of these rows (after trip monitoring's own).
+void registerMonitoramentoProvedoresDemoData();
+
+// Branch 31 (Dourados) on Trafegus, through the Trafegus API company 1
+// has beside PathFind, and its manifest 75311: one order of the demo's
+// butcher's shop with its outgoing invoice, on the same truck, driver and
+// carrier as manifest 75301.
+void fillMonitoramentoProvedoresDemoData(db::Database& database);
+
+} // namespace hostdb

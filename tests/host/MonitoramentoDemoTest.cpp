@@ -1,0 +1,89 @@
+// The trip-monitoring form as the tour opens it from the host's
+// "Monitoramento de Viagem" menu, one manifest per provider: "Envia",
+// "Resolve" and "Cancela" reach the loopback provider and leave their rows
+// in the integration log.
+
+#include "tests/host/HostDemo.h"
+
+#include "module/integration/U_IntegracaoMonitoramentoViagens.h"
+#include "platform/ui/testing/DialogScript.h"
+#include "platform/ui/testing/GTest.h"
+
+#include <QPushButton>
+#include <QTextEdit>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Provedor {
+    const char16_t* entrada;
+    const char16_t* titulo;
+    QStringList log;
+    QStringList linhas;
+};
+
+class MonitoramentoDemoTest : public HostDemoTest, public ::testing::WithParamInterface<Provedor> {};
+
+TEST_P(MonitoramentoDemoTest, EnviaResolveECancela)
+{
+    const Provedor& p = GetParam();
+    ui::testing::DialogScript script;
+    QString titulo;
+    QStringList texto;
+    script.expectForm<TF_IntegracaoMonitoramentoViagens>([&](TF_IntegracaoMonitoramentoViagens& f) {
+        titulo = f.windowTitle();
+        f.btn_Envia->click();
+        f.btnCorrige->click();
+        f.btnCancela->click();
+        texto = f.memoRetorno->toPlainText().split(u'\n', Qt::SkipEmptyParts);
+        return ui::mrOk;
+    });
+    script.expect(u"Atenção! Confirma o cancelamento?!"_s).answer(ui::mrYes);
+    ASSERT_TRUE(entrada("B_MonitoramentoViagem", QString::fromUtf16(p.entrada)));
+    EXPECT_EQ(script.pending(), 0u);
+    EXPECT_EQ(script.texts(), QStringList{u"Atenção! Confirma o cancelamento?!"_s});
+    EXPECT_EQ(titulo, QString::fromUtf16(p.titulo));
+    EXPECT_EQ(texto, p.log);
+    EXPECT_EQ(linhas(u"SELECT IDENTIFICADOR || ' | ' || CHAVE || ' | ' || MENSAGEM_RETORNO FROM "
+                     u"KORDA_MAT.INTEGRACAO_LOG ORDER BY ID_INTEGRACAO_LOG"_s),
+              p.linhas);
+}
+
+// Trafegus has nothing to resolve once the trip is effective: "Resolve"
+// authenticates only.
+INSTANTIATE_TEST_SUITE_P(
+    Provedores, MonitoramentoDemoTest,
+    ::testing::Values(
+        Provedor{u"Romaneio 75301 (PathFind)",
+                 u"Integração Monioramento de Viagem - PathFind",
+                 {u"Executando Autenticação"_s, u"Integração Monitoramento de Viagens.."_s,
+                  u"Enviando Carregamento dos Pedidos"_s, u"Carregamento de Pedidos confirmado"_s,
+                  u"Enviando Liberação de Viagem"_s,
+                  u"Liberação de Viagem enviada, utilize o botão Resolve para verificar se a Viagem foi "
+                  u"Liberada pelo sistema de monitoramento"_s,
+                  u"Executando Autenticação"_s, u"Consultando Liberação de Viagem"_s,
+                  u"Processo de Liberação de Viagem Concluído"_s, u"Executando Autenticação"_s,
+                  u"Cancelando Liberação de Viagem"_s, u"Liberação de Viagem Cancelada"_s},
+                 {u"Atualização Token INCLUSÃO | 75301 | {\"token\":\"******\"}"_s,
+                  u"Confirmação de Careregamento Concluído INCLUSÃO | 75301 | {\"message\":\"ok\"}"_s,
+                  u"Liberação de Viagem Concluído INCLUSÃO | 75301 | {\"status\":\"PENDING\"}"_s,
+                  u"Processo de Liberação de Viagem Concluído INCLUSÃO | 75301 | {\"status\":\"DONE\"}"_s,
+                  u"Processo de Cancelamento da Liberação de Viagem Concluído INCLUSÃO | 75301 | "
+                  u"{\"status\":\"REVERTED\"}"_s}},
+        Provedor{u"Romaneio 75311 da filial Dourados (Trafegus)",
+                 u"Integração Monioramento de Viagem - Trafegus",
+                 {u"Executando Autenticação"_s, u"Buscando veículo"_s,
+                  u"Veículo encontrado, iniciando atualização do veículo"_s, u"Buscando motorista"_s,
+                  u"Motorista encontrado, iniciando atualização do motorista"_s, u"Buscando Transportador"_s,
+                  u"Transportador encontrado"_s, u"Enviando Viagem"_s, u"Viagem enviado com sucesso!"_s,
+                  u"Efetivando Viagem"_s, u"Viagem Efetivada com sucesso!"_s, u"Executando Autenticação"_s,
+                  u"Executando Autenticação"_s, u"CancelarViagem"_s, u"Viagem Cancelada com sucesso!"_s},
+                 {u"BuscarVeiculo Placa: KRD7E53 CONSULTA | 75311 | Sucesso"_s,
+                  u"BuscarMotorista Romaneio: 75311 CONSULTA | 75301 | Sucesso"_s,
+                  u"BuscarTransportador Romaneio: 75311 CONSULTA | 07.530.100/0001-53 | Sucesso"_s,
+                  u"InserirViagem Romaneio: 75311 INCLUSÃO | 75311 | Sucesso"_s,
+                  u"Efetivando viagem INCLUSÃO | 75311 | Sucesso"_s,
+                  u"Cancelamento viagem INCLUSÃO | 75311 | Sucesso"_s}}));
+
+} // namespace
