@@ -101,6 +101,8 @@ HostWindow::HostWindow(ModuleLibrary& module, const QStringList& handOver)
             {u"Romaneio 75301 (PathFind)", 1, hostdb::DemoRomaneioMonitoramento},
             {u"Romaneio 75311 da filial Dourados (Trafegus)", hostdb::DemoEmpresaTrafegus,
              hostdb::DemoRomaneioTrafegus},
+            {u"Romaneio 75321 da filial Três Lagoas (Ravex)", hostdb::DemoEmpresaRavex,
+             hostdb::DemoRomaneioRavex},
         };
         for (const auto& m : manifests) {
             QAction* action = menu->addAction(QString::fromUtf16(m.caption));

@@ -42,6 +42,33 @@ void romaneio(db::Database& d, int empresa, int romaneio, double valor)
         {romaneio * 100 + 1, empresa, romaneio * 10 + 1, romaneio * 100 + 1, romaneio, valor});
 }
 
+// Ravex follows the trip down to the invoices and their items.
+void notaRavex(db::Database& d)
+{
+    const int nota = DemoRomaneioRavex * 100 + 1;
+    run(d,
+        "UPDATE KORDA_VEN.ROMANEIO SET DATA_SAIDA = TRUNC(SYSDATE), KM_FINAL = 326.4 WHERE "
+        "SEQUENCIAL_ROMANEIO = :romaneio",
+        {DemoRomaneioRavex});
+    run(d, "UPDATE KORDA_FIN.CLIENTE SET ID_INTEGRACAO_RAVEX = 'PR-75301' WHERE CODIGO_CLIENTE = 75301");
+    run(d,
+        "INSERT INTO KORDA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, SITUACAO, NUMERO_DOCUMENTO, "
+        "SERIE, "
+        "PESO_BRUTO, PESO_LIQUIDO, VALOR_TOTAL, QUANTIDADE_VOLUMES) VALUES (:nota, :empresa, 'A', 753211, "
+        "'1', 412.8, 398.6, 12640.90, 16)",
+        {nota, DemoEmpresaRavex});
+    run(d, "UPDATE KORDA_MAT.NOTA_SAIDA SET ID_NOTA_FISCAL = :nota WHERE SEQUENCIAL_NOTA_SAIDA = :saida",
+        {nota, nota});
+    run(d,
+        "INSERT INTO KORDA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO, UNIDADE_MEDIDA_INDEA, "
+        "PESO_BRUTO, PESO_LIQUIDO) VALUES (75321, '75321', 'PICANHA BOVINA RESFRIADA', 'KG', 25.8, 24.9)");
+    run(d,
+        "INSERT INTO KORDA_NFE.ITEM_NOTA (ID_ITEM_NOTA, ID_NOTA_FISCAL, SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, "
+        "DESCRICAO, UNIDADE_MEDIDA, VALOR_UNITARIO, QUANTIDADE, QUANTIDADE_VOLUMES) VALUES (:item, :nota, "
+        "75321, '75321', 'PICANHA BOVINA RESFRIADA', 'KG', 31.71, 398.6, 16)",
+        {nota * 10 + 1, nota});
+}
+
 } // namespace
 
 void fillMonitoramentoProvedoresDemoData(db::Database& d)
@@ -52,6 +79,15 @@ void fillMonitoramentoProvedoresDemoData(db::Database& d)
         "CODIGO_PGR_PADRAO) VALUES (:empresa, 'T', 75302, '1')",
         {DemoEmpresaTrafegus});
     romaneio(d, DemoEmpresaTrafegus, DemoRomaneioTrafegus, 9870.40);
+
+    filial(d, DemoEmpresaRavex, u"Filial Três Lagoas", u"12.345.678/0032-21");
+    run(d,
+        "INSERT INTO KORDA_VEN.PARAMETROS (CODIGO_EMPRESA, LAYOUT_INTEGRACAO, ID_API_RAVEX, "
+        "ID_EMPRESA_RAVEX, "
+        "ID_EMBARCADOR_RAVEX) VALUES (:empresa, 'X', 75303, 7531, 7532)",
+        {DemoEmpresaRavex});
+    romaneio(d, DemoEmpresaRavex, DemoRomaneioRavex, 12640.90);
+    notaRavex(d);
 }
 
 void registerMonitoramentoProvedoresDemoData()

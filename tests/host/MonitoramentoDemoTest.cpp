@@ -50,8 +50,8 @@ TEST_P(MonitoramentoDemoTest, EnviaResolveECancela)
               p.linhas);
 }
 
-// Trafegus has nothing to resolve once the trip is effective: "Resolve"
-// authenticates only.
+// Trafegus and Ravex have nothing to resolve once the trip is sent:
+// "Resolve" authenticates only.
 INSTANTIATE_TEST_SUITE_P(
     Provedores, MonitoramentoDemoTest,
     ::testing::Values(
@@ -84,6 +84,39 @@ INSTANTIATE_TEST_SUITE_P(
                   u"BuscarTransportador Romaneio: 75311 CONSULTA | 07.530.100/0001-53 | Sucesso"_s,
                   u"InserirViagem Romaneio: 75311 INCLUSÃO | 75311 | Sucesso"_s,
                   u"Efetivando viagem INCLUSÃO | 75311 | Sucesso"_s,
-                  u"Cancelamento viagem INCLUSÃO | 75311 | Sucesso"_s}}));
+                  u"Cancelamento viagem INCLUSÃO | 75311 | Sucesso"_s}},
+        Provedor{u"Romaneio 75321 da filial Três Lagoas (Ravex)",
+                 u"Integração Monioramento de Viagem - Ravex",
+                 {u"Executando Autenticação"_s,
+                  u"Localizando Viagem Faturada"_s,
+                  u"Viagem Faturada não encontrada"_s,
+                  u"Enviando Viagem Faturada"_s,
+                  u"Viagem Faturada enviada com sucesso"_s,
+                  u"Localizando Entrega: 7532101"_s,
+                  u"Entrega não encontrada"_s,
+                  u"Enviando Entrega"_s,
+                  u"Entrega do pedido: 7532101"_s,
+                  u"Entrega enviada com sucesso"_s,
+                  u"Enviando Notas Fiscais"_s,
+                  u"Nota Fiscal Documento: 753211 Série: 1"_s,
+                  u"Nota Fiscal enviada com sucesso"_s,
+                  u"Enviando Itens da Nota Fiscal"_s,
+                  u"Item Nota Fiscal: 75321011"_s,
+                  u"Itens da Nota Fiscal enviado com sucesso..."_s,
+                  u"Notas Fiscal Concluída"_s,
+                  u"Executando Autenticação"_s,
+                  u"Executando Autenticação"_s,
+                  u"Cancelando Viagem Faturada"_s,
+                  u"Viagem Faturada cancelada com sucesso"_s},
+                 {u"Atualização Token INCLUSÃO | 75321 | {\"access_token\":\"******\"}"_s,
+                  u"Confirmação de Envio de Viagem Faturada Concluído INCLUSÃO |  | "
+                  u"{\"success\":true,\"data\":\"75301\"}"_s,
+                  u"Confirmação de Envio de Entrega Concluído INCLUSÃO | 7532101 | "
+                  u"{\"success\":true,\"data\":\"EN-1\"}"_s,
+                  u"Confirmação de Envio de Nota Fiscal Concluído INCLUSÃO | 7532101 | "
+                  u"{\"success\":true,\"data\":\"NF-1\"}"_s,
+                  u"Envio Itens da Nota Fiscal Concluído INCLUSÃO | 75321011 | "
+                  u"{\"success\":true,\"data\":\"IN-1\"}"_s,
+                  u"Cancelamento Viagem Faturada Concluído INCLUSÃO |  | {\"success\":true}"_s}}));
 
 } // namespace
