@@ -7,6 +7,7 @@
 #include "fakes/monitoring/FakeMonitoring.h"
 #include "fakes/sefaz/FakeSefaz.h"
 #include "fakes/sefaz/SelfSignedCertificate.h"
+#include "fakes/soap/FakeSmpService.h"
 #include "hostdb/GerenciadorPosFaturamentoDemoData.h"
 #include "hostdb/GerenciadorWebDemoData.h"
 #include "hostdb/NfseDemoData.h"
@@ -115,6 +116,19 @@ void DemoPeers::startMonitoring()
         return;
     m_monitoring->servesDemo();
     qputenv("KORDA_MONITORAMENTO_DEMO_PORTA", m_monitoring->baseUrl().section(u':', -1).toUtf8());
+    // ApisulLog's trip-risk service answers SOAP, on a server of its own. The
+    // module reads its address once and keeps it: like the authority's, this
+    // stand-in lives as long as the process.
+    if (qEnvironmentVariableIsEmpty("KORDA_APISUL_SMP_URL") &&
+        qEnvironmentVariableIsEmpty("KORDA_APISUL_SMP_HOST")) {
+        static fakes::FakeSmpService* smp =
+            new fakes::FakeSmpService(QStringLiteral("http://tempuri.org/"),
+                                      QStringLiteral("http://schemas.datacontract.org/2004/07/"));
+        if (smp->start()) {
+            smp->servesDemo();
+            qputenv("KORDA_APISUL_SMP_URL", smp->endpoint().toUtf8());
+        }
+    }
     // The stand-in's Trafegus serves any registered application code.
     if (qEnvironmentVariableIsEmpty("KORDA_TRAFEGUS_APP"))
         qputenv("KORDA_TRAFEGUS_APP", QByteArrayLiteral("100"));

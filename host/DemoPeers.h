@@ -17,7 +17,8 @@ class NfseStore;
 // The demo company's document-manager service is a loopback fake with a
 // memory, holding the demo's NF-e; the demo rows name its port. The
 // trip-monitoring providers are a loopback fake answering as working
-// services, whose port the demo rows take likewise. The boleto REST
+// services, whose port the demo rows take likewise (ApisulLog's SOAP
+// service one of its own, its address in KORDA_APISUL_SMP_URL). The boleto REST
 // service is a loopback fake too, reached through the settings' variables,
 // and so is the card checkout, which knows the demo's card sale.
 class DemoPeers {

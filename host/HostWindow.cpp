@@ -103,6 +103,8 @@ HostWindow::HostWindow(ModuleLibrary& module, const QStringList& handOver)
              hostdb::DemoRomaneioTrafegus},
             {u"Romaneio 75321 da filial Três Lagoas (Ravex)", hostdb::DemoEmpresaRavex,
              hostdb::DemoRomaneioRavex},
+            {u"Romaneio 75331 da filial Naviraí (ApisulLog)", hostdb::DemoEmpresaApisul,
+             hostdb::DemoRomaneioApisul},
         };
         for (const auto& m : manifests) {
             QAction* action = menu->addAction(QString::fromUtf16(m.caption));

@@ -69,6 +69,32 @@ void notaRavex(db::Database& d)
         {nota * 10 + 1, nota});
 }
 
+// ApisulLog's trip-risk request: the operation, the departure and the
+// truck's tracker.
+void apisul(db::Database& d)
+{
+    run(d,
+        "INSERT INTO KORDA_MAT.INTEGRACAO_API (ID_INTEGRACAO_API, NOME, URL, USUARIO, SENHA, TOKEN) VALUES "
+        "(75304, 'ApisulLog SMP', NULL, 'korda.demo', 'demo-senha-apisul', '753304')");
+    run(d,
+        "INSERT INTO KORDA_MAT.INTEGRACAO_RECURSO (ID_INTEGRACAO_RECURSO, ID_INTEGRACAO_API, NOME_RECURSO, "
+        "STORED_PROCEDURE) VALUES (7530401, 75304, 'SMP', '')");
+    run(d, "UPDATE KORDA_MAT.ESTADO SET FUSO_HORARIO = '-04:00' WHERE UF = 'MS'");
+    run(d, "INSERT INTO KORDA_FRO.TIPO_FROTA (CODIGO_TIPO, DESCRICAO) VALUES (75301, 'CAMINHAO TRUCK')");
+    run(d,
+        "UPDATE KORDA_FRO.EQUIPAMENTO SET CODIGO_TIPO = 75301, RASTREADOR = 'RST-75301', ID_FABRICANTE = 12, "
+        "ID_TIPO_COMUNICACAO = 3 WHERE ID_EQUIPAMENTO = 75301");
+    run(d, "INSERT INTO KORDA_VEN.TIPO_OPERACAO_TRANSP (ID_TIPO_OPERACAO_TRANSP, DESCRICAO, "
+           "CODIGO_INTEGRACAO_APISULLOG) VALUES (75301, 'DISTRIBUICAO', 41)");
+    run(d,
+        "UPDATE KORDA_VEN.ROMANEIO SET DATA_SAIDA = TRUNC(SYSDATE), HORARIO_SAIDA = TO_DATE('30/12/1899 "
+        "06:30:00', 'DD/MM/YYYY HH24:MI:SS'), OBSERVACOES = 'CARGA RESFRIADA', ID_TIPO_OPERACAO_TRANSP = "
+        "75301 "
+        "WHERE SEQUENCIAL_ROMANEIO = :romaneio",
+        {DemoRomaneioApisul});
+    run(d, "UPDATE KORDA_VEN.ENTIDADE SET TIPO_ENTIDADE = 'F' WHERE ID_ENTIDADE = 75301");
+}
+
 } // namespace
 
 void fillMonitoramentoProvedoresDemoData(db::Database& d)
@@ -88,6 +114,14 @@ void fillMonitoramentoProvedoresDemoData(db::Database& d)
         {DemoEmpresaRavex});
     romaneio(d, DemoEmpresaRavex, DemoRomaneioRavex, 12640.90);
     notaRavex(d);
+
+    filial(d, DemoEmpresaApisul, u"Filial Naviraí", u"12.345.678/0033-02");
+    run(d,
+        "INSERT INTO KORDA_VEN.PARAMETROS (CODIGO_EMPRESA, LAYOUT_INTEGRACAO, ID_API_APISUL, "
+        "CNPJ_EMBARCADOR_APISULLOG) VALUES (:empresa, 'A', 75304, '12345678003302')",
+        {DemoEmpresaApisul});
+    romaneio(d, DemoEmpresaApisul, DemoRomaneioApisul, 15320.00);
+    apisul(d);
 }
 
 void registerMonitoramentoProvedoresDemoData()

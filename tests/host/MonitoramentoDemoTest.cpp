@@ -20,6 +20,9 @@ struct Provedor {
     const char16_t* entrada;
     const char16_t* titulo;
     QStringList log;
+    // What the integration log's rows show: the reply kept (ApisulLog keeps
+    // the form's lines there, so its rows show their situation instead).
+    const char16_t* retorno;
     QStringList linhas;
 };
 
@@ -45,8 +48,8 @@ TEST_P(MonitoramentoDemoTest, EnviaResolveECancela)
     EXPECT_EQ(script.texts(), QStringList{u"Atenção! Confirma o cancelamento?!"_s});
     EXPECT_EQ(titulo, QString::fromUtf16(p.titulo));
     EXPECT_EQ(texto, p.log);
-    EXPECT_EQ(linhas(u"SELECT IDENTIFICADOR || ' | ' || CHAVE || ' | ' || MENSAGEM_RETORNO FROM "
-                     u"KORDA_MAT.INTEGRACAO_LOG ORDER BY ID_INTEGRACAO_LOG"_s),
+    EXPECT_EQ(linhas(u"SELECT IDENTIFICADOR || ' | ' || CHAVE || ' | ' || %1 FROM KORDA_MAT.INTEGRACAO_LOG "
+                     u"ORDER BY ID_INTEGRACAO_LOG"_s.arg(QString::fromUtf16(p.retorno))),
               p.linhas);
 }
 
@@ -65,6 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
                   u"Executando Autenticação"_s, u"Consultando Liberação de Viagem"_s,
                   u"Processo de Liberação de Viagem Concluído"_s, u"Executando Autenticação"_s,
                   u"Cancelando Liberação de Viagem"_s, u"Liberação de Viagem Cancelada"_s},
+                 u"MENSAGEM_RETORNO",
                  {u"Atualização Token INCLUSÃO | 75301 | {\"token\":\"******\"}"_s,
                   u"Confirmação de Careregamento Concluído INCLUSÃO | 75301 | {\"message\":\"ok\"}"_s,
                   u"Liberação de Viagem Concluído INCLUSÃO | 75301 | {\"status\":\"PENDING\"}"_s,
@@ -79,6 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
                   u"Transportador encontrado"_s, u"Enviando Viagem"_s, u"Viagem enviado com sucesso!"_s,
                   u"Efetivando Viagem"_s, u"Viagem Efetivada com sucesso!"_s, u"Executando Autenticação"_s,
                   u"Executando Autenticação"_s, u"CancelarViagem"_s, u"Viagem Cancelada com sucesso!"_s},
+                 u"MENSAGEM_RETORNO",
                  {u"BuscarVeiculo Placa: KRD7E53 CONSULTA | 75311 | Sucesso"_s,
                   u"BuscarMotorista Romaneio: 75311 CONSULTA | 75301 | Sucesso"_s,
                   u"BuscarTransportador Romaneio: 75311 CONSULTA | 07.530.100/0001-53 | Sucesso"_s,
@@ -108,6 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
                   u"Executando Autenticação"_s,
                   u"Cancelando Viagem Faturada"_s,
                   u"Viagem Faturada cancelada com sucesso"_s},
+                 u"MENSAGEM_RETORNO",
                  {u"Atualização Token INCLUSÃO | 75321 | {\"access_token\":\"******\"}"_s,
                   u"Confirmação de Envio de Viagem Faturada Concluído INCLUSÃO |  | "
                   u"{\"success\":true,\"data\":\"75301\"}"_s,
@@ -117,6 +123,16 @@ INSTANTIATE_TEST_SUITE_P(
                   u"{\"success\":true,\"data\":\"NF-1\"}"_s,
                   u"Envio Itens da Nota Fiscal Concluído INCLUSÃO | 75321011 | "
                   u"{\"success\":true,\"data\":\"IN-1\"}"_s,
-                  u"Cancelamento Viagem Faturada Concluído INCLUSÃO |  | {\"success\":true}"_s}}));
+                  u"Cancelamento Viagem Faturada Concluído INCLUSÃO |  | {\"success\":true}"_s}},
+        Provedor{u"Romaneio 75331 da filial Naviraí (ApisulLog)",
+                 u"Integração Monioramento de Viagem - ApisulLog",
+                 {u"Executando Autenticação"_s, u"Enviando Romaneio:75331"_s, u"Código: 1 - SMP gravada"_s,
+                  u"SMP Inserido"_s, u"Executando Autenticação"_s, u"Iniciando Busca Romaneio:75331"_s,
+                  u"Aprovada"_s, u"Executando Autenticação"_s, u"Cancelando Romaneio:75331"_s,
+                  u"Cancelamento SMP Concluído"_s},
+                 u"SITUACAO",
+                 {u"InsereSMP INCLUSÃO | 75331 | Integração Concluida"_s,
+                  u"BuscaSMP INCLUSÃO | 75331 | Integração Concluida"_s,
+                  u"CancelamentoSMP INCLUSÃO | 75331 | Integração Concluida"_s}}));
 
 } // namespace
