@@ -113,11 +113,7 @@ void fillRastreabilidade(db::Database& d)
 void fillGerenciadorPosFaturamentoDemoData(db::Database& d)
 {
     fillCheckout(d);
-    run(d, "INSERT INTO KORDA_FIN.TIPO_ANALISE_CREDITO (FORMA_ANALISE_CREDITO, DESCRICAO, "
-           "SUPPLIER_ENVIO_NFE_FSDA) "
-           "SELECT 2, 'SUPPLIER PAY', 0 FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM "
-           "KORDA_FIN.TIPO_ANALISE_CREDITO "
-           "WHERE FORMA_ANALISE_CREDITO = 2)");
+    insereAnaliseSupplierPay(d);
     run(d,
         "INSERT INTO KORDA_VEN.ENTIDADE (ID_ENTIDADE, NOME, NOME_FANTASIA, CNPJ_CPF, UF, CIDADE, FORNECEDOR, "
         "ATIVA) VALUES (96011, 'SUPERMERCADO BOM PRECO LTDA', 'BOM PRECO', '61.585.865/0001-51', 'SP', "

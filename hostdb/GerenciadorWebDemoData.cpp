@@ -45,4 +45,11 @@ std::vector<DemoEdocDocumento> demoEdocDocumentosWeb()
              QStringLiteral("AUTORIZADA")}};
 }
 
+void insereAnaliseSupplierPay(db::Database& d)
+{
+    run(d, "INSERT INTO KORDA_FIN.TIPO_ANALISE_CREDITO (FORMA_ANALISE_CREDITO, DESCRICAO, "
+           "SUPPLIER_ENVIO_NFE_FSDA) SELECT 2, 'SUPPLIER PAY', 0 FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM "
+           "KORDA_FIN.TIPO_ANALISE_CREDITO WHERE FORMA_ANALISE_CREDITO = 2)");
+}
+
 } // namespace hostdb

@@ -36,4 +36,8 @@ void insereNFeDemoWeb(db::Database& database, const DemoNFeWeb& nfe, const QStri
 // The authorised NF-e of these rows as company 1's service knows them.
 std::vector<DemoEdocDocumento> demoEdocDocumentosWeb();
 
+// The credit analysis form Supplier Pay answers (2), once however many
+// fillers need it.
+void insereAnaliseSupplierPay(db::Database& database);
+
 } // namespace hostdb
