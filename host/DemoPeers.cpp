@@ -8,8 +8,10 @@
 #include "fakes/sefaz/FakeSefaz.h"
 #include "fakes/sefaz/SelfSignedCertificate.h"
 #include "fakes/soap/FakeSmpService.h"
+#include "fakes/soap/FakeSoapService.h"
 #include "hostdb/GerenciadorPosFaturamentoDemoData.h"
 #include "hostdb/GerenciadorWebDemoData.h"
+#include "hostdb/MonitoramentoRavexSoapDemoData.h"
 #include "hostdb/NfseDemoData.h"
 #include "hostdb/SegundaGeracaoDemoData.h"
 
@@ -61,6 +63,7 @@ void DemoPeers::startDocumentManager()
     const QString cnpj = QString::fromUtf16(hostdb::DemoEdocCnpj);
     m_store->setLogin(cnpj, QString::fromUtf16(hostdb::DemoEdocGrupo),
                       QString::fromUtf16(hostdb::DemoEdocUsuario), QString::fromUtf16(hostdb::DemoEdocSenha));
+    m_store->addLoginCompany(QString::fromUtf16(hostdb::DemoEdocCnpjRavexSoap));
     std::vector<hostdb::DemoEdocDocumento> documentos = hostdb::demoEdocDocumentos();
     for (hostdb::DemoEdocDocumento& d : hostdb::demoEdocDocumentosWeb())
         documentos.push_back(std::move(d));
@@ -128,6 +131,13 @@ void DemoPeers::startMonitoring()
             smp->servesDemo();
             qputenv("KORDA_APISUL_SMP_URL", smp->endpoint().toUtf8());
         }
+    }
+    // Ravex's SOAP trip service, which the e-document manager sends the
+    // branch's load lists to: it takes every trip.
+    m_viagens = std::make_unique<fakes::FakeSoapService>();
+    if (m_viagens->start()) {
+        m_viagens->setDefault({75341, QStringLiteral("Viagem importada com sucesso"), {}});
+        qputenv("KORDA_RAVEX_SOAP_DEMO_URL", m_viagens->endpoint().toUtf8());
     }
     // The stand-in's Trafegus serves any registered application code.
     if (qEnvironmentVariableIsEmpty("KORDA_TRAFEGUS_APP"))

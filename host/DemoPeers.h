@@ -7,6 +7,7 @@ class FakeBoletoService;
 class FakeCheckout;
 class FakeDocManager;
 class FakeMonitoring;
+class FakeSoapService;
 class ManagerStore;
 class NfseStore;
 } // namespace fakes
@@ -39,6 +40,7 @@ private:
     std::unique_ptr<fakes::ManagerStore> m_store;
     std::unique_ptr<fakes::NfseStore> m_nfse;
     std::unique_ptr<fakes::FakeMonitoring> m_monitoring;
+    std::unique_ptr<fakes::FakeSoapService> m_viagens;
     std::unique_ptr<fakes::FakeBoletoService> m_boletos;
     std::unique_ptr<fakes::FakeCheckout> m_checkout;
 };

@@ -58,6 +58,8 @@ HostWindow::HostWindow(ModuleLibrary& module, const QStringList& handOver)
             {u"NF-e 5513 (autorizada, duplicatas)", 1, 9033},
             {u"MDF-e 1211 (em digitação, NF-e 5513)", 5, 9211},
             {u"Romaneio 9060 (NF-e 5521 no cartão, 5522 do Supplier Pay, rastreabilidade)", 2, 9060},
+            {u"Romaneio 9070 da filial Campo Grande (NF-e 5531 em digitação, monitoramento Ravex SOAP)", 2,
+             9070},
             {u"NF-e 7101 da filial Curitiba (componentes)", 1, 9101},
             {u"NF-e 7102 da filial Curitiba (componentes, em digitação)", 1, 9102},
             {u"MDF-e 7201 da filial Curitiba (componentes, em digitação)", 5, 9201},

@@ -39,6 +39,7 @@
 #include "hostdb/ModelosDemoData.h"
 #include "hostdb/MonitoramentoDemoData.h"
 #include "hostdb/MonitoramentoProvedoresDemoData.h"
+#include "hostdb/MonitoramentoRavexSoapDemoData.h"
 #include "hostdb/NativoDemoData.h"
 #include "hostdb/NativoDocumentosDemoData.h"
 #include "hostdb/NativoMDFeDemoData.h"
@@ -178,6 +179,7 @@ void registerDemoData()
     registerGerenciadorMDFeDemoData();
     registerGerenciadorPosFaturamentoDemoData();
     registerMonitoramentoProvedoresDemoData();
+    registerMonitoramentoRavexSoapDemoData();
 }
 
 } // namespace hostdb
