@@ -12,11 +12,16 @@ namespace hostdb {
 
 void fillBoletoGerenciadorDemoData(db::Database& d)
 {
+    // Itaú's collection of NF-e 5511, a kind of its own: only this kind is in
+    // homologation on Itaú's account.
+    run(d, "INSERT INTO KORDA_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO, TIPO, CODIGO_CARTEIRA, "
+           "MULTA, "
+           "PERCENTUAL_MORA_DIARIA) VALUES (964, 'COBRANÇA ITAÚ (HOMOLOGAÇÃO)', 'CO', '109', 2, 0.033)");
     run(d,
         "INSERT INTO KORDA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, SERIE, "
         "ESPECIE, "
         "CODIGO_CLIENTE, SITUACAO, DATA_EMISSAO, DATA_SAIDA, VALOR_TOTAL, ID_ESPECIE_COBRANCA) VALUES "
-        "(96104, 1, :numero, '1', 'NFE', 201, 'I', TRUNC(SYSDATE) - 2, TRUNC(SYSDATE) - 2, 1840.00, 962)",
+        "(96104, 1, :numero, '1', 'NFE', 201, 'I', TRUNC(SYSDATE) - 2, TRUNC(SYSDATE) - 2, 1840.00, 964)",
         {DemoNFeBoletosNumero});
     insereNFeDemoWeb(d, {DemoNFeBoletos, 1, DemoNFeBoletosNumero, u"D", 201, 1840.00, 96104},
                      QString::fromUtf16(DemoEdocCnpj));
@@ -24,16 +29,16 @@ void fillBoletoGerenciadorDemoData(db::Database& d)
            "ID_ESPECIE_COBRANCA, "
            "CODIGO_CLIENTE, CODIGO_EMPRESA, CODIGO_EMPRESA_LOCAL, CODIGO_BANCO, SEQUENCIAL_CONTA_CORRENTE, "
            "DATA_EMISSAO, DATA_VENCIMENTO, VALOR, MULTA, MORA_DIARIA) VALUES "
-           "(96117, '5511/1', 962, 201, 1, 1, 341, 3, TRUNC(SYSDATE) - 2, TRUNC(SYSDATE) + 28, 920.00, 2, "
+           "(96117, '5511/1', 964, 201, 1, 1, 341, 3, TRUNC(SYSDATE) - 2, TRUNC(SYSDATE) + 28, 920.00, 2, "
            "0.30), "
-           "(96118, '5511/2', 962, 201, 1, 1, 341, 3, TRUNC(SYSDATE) - 2, TRUNC(SYSDATE) + 58, 920.00, 2, "
+           "(96118, '5511/2', 964, 201, 1, 1, 341, 3, TRUNC(SYSDATE) - 2, TRUNC(SYSDATE) + 58, 920.00, 2, "
            "0.30)");
     run(d, "INSERT INTO KORDA_FIN.RELACIONAMENTO_TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, "
            "SEQUENCIAL_NOTA_SAIDA) VALUES (96117, 96104), (96118, 96104)");
     // Itaú's account takes boletos of this kind in homologation: each boleto
     // stores the parameters' fingerprint and says so.
     run(d, "INSERT INTO KORDA_FIN.HOMOLOGACAO_BOLETO (ID_HOMOLOGACAO_BOLETO, ID_ESPECIE_COBRANCA, "
-           "SEQUENCIAL_CONTA_CORRENTE, HOMOLOGADO) VALUES (9621, 962, 3, 0)");
+           "SEQUENCIAL_CONTA_CORRENTE, HOMOLOGADO) VALUES (9621, 964, 3, 0)");
 
     run(d,
         "INSERT INTO KORDA_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, SEQUENCIAL_AGENCIA, NUMERO_CONTA, "

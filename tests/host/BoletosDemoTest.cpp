@@ -87,7 +87,7 @@ TEST_F(BoletosDemoTest, EnvioDaNFe5511GeraOsBoletosDoItauEDocumentosOsMostra)
     // The fingerprint of Itaú's parameters, kept once per boleto.
     EXPECT_EQ(
         valor(u"SELECT COUNT(*) FROM KORDA_FIN.HISTORICO_HOMOLOGACAO WHERE SEQUENCIAL_CONTA_CORRENTE = 3 "
-              u"AND ID_ESPECIE_COBRANCA = 962"_s),
+              u"AND ID_ESPECIE_COBRANCA = 964"_s),
         u"2");
     EXPECT_FALSE(
         valor(u"SELECT CHAVE_BOLETO FROM KORDA_FIN.HOMOLOGACAO_BOLETO WHERE ID_HOMOLOGACAO_BOLETO = 9621"_s)
