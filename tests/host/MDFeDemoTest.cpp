@@ -5,6 +5,7 @@
 
 #include "module/fiscal_docs/U_eDoc.h"
 #include "module/fiscal_docs/U_eDoc_Nucleo.h"
+#include "platform/ui/PageControl.h"
 #include "platform/ui/testing/DialogScript.h"
 #include "platform/ui/testing/GTest.h"
 
