@@ -1,11 +1,17 @@
 #include "host/DemoPeers.h"
 
+#include "fakes/boleto/FakeBoletoService.h"
+#include "fakes/checkout/FakeCheckout.h"
 #include "fakes/docmanager/FakeDocManagerNfse.h"
 #include "fakes/docmanager/FakeDocManagerStore.h"
 #include "fakes/monitoring/FakeMonitoring.h"
 #include "fakes/sefaz/FakeSefaz.h"
 #include "fakes/sefaz/SelfSignedCertificate.h"
-#include "hostdb/GerenciadorDemoData.h"
+#include "fakes/soap/FakeSmpService.h"
+#include "fakes/soap/FakeSoapService.h"
+#include "hostdb/GerenciadorPosFaturamentoDemoData.h"
+#include "hostdb/GerenciadorWebDemoData.h"
+#include "hostdb/MonitoramentoRavexSoapDemoData.h"
 #include "hostdb/NfseDemoData.h"
 #include "hostdb/SegundaGeracaoDemoData.h"
 
@@ -23,6 +29,8 @@ void DemoPeers::start()
 {
     startDocumentManager();
     startMonitoring();
+    startBoletoService();
+    startCheckout();
     fakes::provideDemoCertificate();
     provideComponentSettings();
     if (!qEnvironmentVariableIsEmpty("KORDA_SEFAZ_URL"))
@@ -55,7 +63,11 @@ void DemoPeers::startDocumentManager()
     const QString cnpj = QString::fromUtf16(hostdb::DemoEdocCnpj);
     m_store->setLogin(cnpj, QString::fromUtf16(hostdb::DemoEdocGrupo),
                       QString::fromUtf16(hostdb::DemoEdocUsuario), QString::fromUtf16(hostdb::DemoEdocSenha));
-    for (const hostdb::DemoEdocDocumento& d : hostdb::demoEdocDocumentos()) {
+    m_store->addLoginCompany(QString::fromUtf16(hostdb::DemoEdocCnpjRavexSoap));
+    std::vector<hostdb::DemoEdocDocumento> documentos = hostdb::demoEdocDocumentos();
+    for (hostdb::DemoEdocDocumento& d : hostdb::demoEdocDocumentosWeb())
+        documentos.push_back(std::move(d));
+    for (const hostdb::DemoEdocDocumento& d : documentos) {
         fakes::StoredDocument s;
         s.kind = QStringLiteral("nfe");
         s.key = d.chave;
@@ -107,9 +119,73 @@ void DemoPeers::startMonitoring()
         return;
     m_monitoring->servesDemo();
     qputenv("KORDA_MONITORAMENTO_DEMO_PORTA", m_monitoring->baseUrl().section(u':', -1).toUtf8());
+    // ApisulLog's trip-risk service answers SOAP, on a server of its own. The
+    // module reads its address once and keeps it: like the authority's, this
+    // stand-in lives as long as the process.
+    if (qEnvironmentVariableIsEmpty("KORDA_APISUL_SMP_URL") &&
+        qEnvironmentVariableIsEmpty("KORDA_APISUL_SMP_HOST")) {
+        static fakes::FakeSmpService* smp =
+            new fakes::FakeSmpService(QStringLiteral("http://tempuri.org/"),
+                                      QStringLiteral("http://schemas.datacontract.org/2004/07/"));
+        if (smp->start()) {
+            smp->servesDemo();
+            qputenv("KORDA_APISUL_SMP_URL", smp->endpoint().toUtf8());
+        }
+    }
+    // Ravex's SOAP trip service, which the e-document manager sends the
+    // branch's load lists to: it takes every trip.
+    m_viagens = std::make_unique<fakes::FakeSoapService>();
+    if (m_viagens->start()) {
+        m_viagens->setDefault({75341, QStringLiteral("Viagem importada com sucesso"), {}});
+        qputenv("KORDA_RAVEX_SOAP_DEMO_URL", m_viagens->endpoint().toUtf8());
+    }
     // The stand-in's Trafegus serves any registered application code.
     if (qEnvironmentVariableIsEmpty("KORDA_TRAFEGUS_APP"))
         qputenv("KORDA_TRAFEGUS_APP", QByteArrayLiteral("100"));
     QTextStream(stderr) << "korda-host: monitoramento de viagens de demonstração em "
                         << m_monitoring->baseUrl() << Qt::endl;
+}
+
+void DemoPeers::startBoletoService()
+{
+    m_boletos = std::make_unique<fakes::FakeBoletoService>();
+    if (!m_boletos->start())
+        return;
+    // The service of both environments, with the software house's demo
+    // login; the company's tax number names the beneficiary.
+    const QByteArray principal = m_boletos->mainUrl().toUtf8();
+    const QByteArray impressao = m_boletos->printUrl().toUtf8();
+    qputenv("KORDA_PLUGBOLETO_HOMOLOGACAO", principal);
+    qputenv("KORDA_PLUGBOLETO_HOMOLOGACAOIMPRESSAO", impressao);
+    qputenv("KORDA_PLUGBOLETO_PRODUCAO", principal);
+    qputenv("KORDA_PLUGBOLETO_PRODUCAOIMPRESSAO", impressao);
+    qputenv("KORDA_PLUGBOLETO_CNPJSOFTWAREHOUSE", QByteArrayLiteral("11222333000181"));
+    qputenv("KORDA_PLUGBOLETO_TOKENSOFTWAREHOUSE", QByteArrayLiteral("token-demonstracao"));
+    qputenv("KORDA_PLUGBOLETO_CNPJCEDENTE", QString::fromUtf16(hostdb::DemoEdocCnpj).toUtf8());
+    QTextStream(stderr) << "korda-host: serviço de boletos de demonstração em " << m_boletos->mainUrl()
+                        << Qt::endl;
+}
+
+void DemoPeers::startCheckout()
+{
+    m_checkout = std::make_unique<fakes::FakeCheckout>();
+    if (!m_checkout->start())
+        return;
+    m_checkout->setToken(QStringLiteral("checkout-demo-token"), 3600);
+    // The card sale was authorised yesterday for its whole value; its
+    // capture is paid.
+    const QByteArray pedido =
+        QByteArray(fakes::FakeCheckout::ordersPath) + '/' + hostdb::DemoPedidoCartaoLink;
+    const QByteArray ontem = QDateTime::currentDateTimeUtc().addDays(-1).toString(Qt::ISODate).toUtf8();
+    m_checkout->setDefault("GET", pedido, 200,
+                           R"({"orderNumber":")" + QByteArray(hostdb::DemoPedidoCartaoLink) +
+                               R"(","cart":{"items":[{"name":"Pedido 90601","unitPrice":)" +
+                               QByteArray::number(hostdb::DemoPedidoCartaoCentavos) +
+                               R"(,"quantity":1}]},"payment":{"createdDate":")" + ontem +
+                               R"(","finishedDate":")" + ontem +
+                               R"(","status":"Authorized","brand":"Visa","authorizationCode":"017384"}})");
+    m_checkout->setDefault("PUT", pedido + "/capture", 200, R"({"status":2})");
+    qputenv("KORDA_CHECKOUT_DEMO_PORTA", m_checkout->baseUrl().section(u':', -1).toUtf8());
+    QTextStream(stderr) << "korda-host: checkout de cartão de demonstração em " << m_checkout->baseUrl()
+                        << Qt::endl;
 }

@@ -3,8 +3,11 @@
 #include <memory>
 
 namespace fakes {
+class FakeBoletoService;
+class FakeCheckout;
 class FakeDocManager;
 class FakeMonitoring;
+class FakeSoapService;
 class ManagerStore;
 class NfseStore;
 } // namespace fakes
@@ -15,7 +18,10 @@ class NfseStore;
 // The demo company's document-manager service is a loopback fake with a
 // memory, holding the demo's NF-e; the demo rows name its port. The
 // trip-monitoring providers are a loopback fake answering as working
-// services, whose port the demo rows take likewise.
+// services, whose port the demo rows take likewise (ApisulLog's SOAP
+// service one of its own, its address in KORDA_APISUL_SMP_URL). The boleto REST
+// service is a loopback fake too, reached through the settings' variables,
+// and so is the card checkout, which knows the demo's card sale.
 class DemoPeers {
 public:
     DemoPeers();
@@ -26,10 +32,15 @@ public:
 private:
     void startDocumentManager();
     void startMonitoring();
+    void startBoletoService();
+    void startCheckout();
     void provideComponentSettings();
 
     std::unique_ptr<fakes::FakeDocManager> m_docManager;
     std::unique_ptr<fakes::ManagerStore> m_store;
     std::unique_ptr<fakes::NfseStore> m_nfse;
     std::unique_ptr<fakes::FakeMonitoring> m_monitoring;
+    std::unique_ptr<fakes::FakeSoapService> m_viagens;
+    std::unique_ptr<fakes::FakeBoletoService> m_boletos;
+    std::unique_ptr<fakes::FakeCheckout> m_checkout;
 };

@@ -2,6 +2,7 @@
 
 #include "host/ModuleLibrary.h"
 #include "hostdb/MonitoramentoDemoData.h"
+#include "hostdb/MonitoramentoProvedoresDemoData.h"
 #include "platform/ui/Application.h"
 
 #include <QFormLayout>
@@ -52,6 +53,13 @@ HostWindow::HostWindow(ModuleLibrary& module, const QStringList& handOver)
             {u"Romaneio 9660 da filial Ponta Porã (sem NF-e, notas em formulário)", 2, 9660},
             {u"CT-e 801 (em digitação)", 3, 9101},
             {u"Viagem 9150 (CT-e 801 a 803)", 4, 9150},
+            {u"NF-e 5511 (em digitação, boletos do Itaú)", 1, 9031},
+            {u"NF-e 5512 (em digitação, boletos pelo serviço de boletos)", 1, 9032},
+            {u"NF-e 5513 (autorizada, duplicatas)", 1, 9033},
+            {u"MDF-e 1211 (em digitação, NF-e 5513)", 5, 9211},
+            {u"Romaneio 9060 (NF-e 5521 no cartão, 5522 do Supplier Pay, rastreabilidade)", 2, 9060},
+            {u"Romaneio 9070 da filial Campo Grande (NF-e 5531 em digitação, monitoramento Ravex SOAP)", 2,
+             9070},
             {u"NF-e 7101 da filial Curitiba (componentes)", 1, 9101},
             {u"NF-e 7102 da filial Curitiba (componentes, em digitação)", 1, 9102},
             {u"MDF-e 7201 da filial Curitiba (componentes, em digitação)", 5, 9201},
@@ -79,14 +87,36 @@ HostWindow::HostWindow(ModuleLibrary& module, const QStringList& handOver)
     }
     layout->addWidget(manager);
 
-    // The trip-monitoring form on the demo manifest.
+    // The trip-monitoring form on a demo manifest of each provider: the
+    // company's settings choose the provider.
     auto* monitoramento = new QPushButton(QStringLiteral("Monitoramento de Viagem"));
     monitoramento->setObjectName(QStringLiteral("B_MonitoramentoViagem"));
     using MonitoringFn = void (*)(int, int);
     auto openMonitoring = reinterpret_cast<MonitoringFn>(module.symbol("Ex_IntegracaoMonitoramentoViagens"));
     if (openMonitoring) {
-        ui::connectGuarded(monitoramento, &QPushButton::clicked, this,
-                           [openMonitoring](bool) { openMonitoring(1, hostdb::DemoRomaneioMonitoramento); });
+        auto* menu = new QMenu(monitoramento);
+        const struct {
+            const char16_t* caption;
+            int empresa;
+            int romaneio;
+        } manifests[] = {
+            {u"Romaneio 75301 (PathFind)", 1, hostdb::DemoRomaneioMonitoramento},
+            {u"Romaneio 75311 da filial Dourados (Trafegus)", hostdb::DemoEmpresaTrafegus,
+             hostdb::DemoRomaneioTrafegus},
+            {u"Romaneio 75321 da filial Três Lagoas (Ravex)", hostdb::DemoEmpresaRavex,
+             hostdb::DemoRomaneioRavex},
+            {u"Romaneio 75331 da filial Naviraí (ApisulLog)", hostdb::DemoEmpresaApisul,
+             hostdb::DemoRomaneioApisul},
+        };
+        for (const auto& m : manifests) {
+            QAction* action = menu->addAction(QString::fromUtf16(m.caption));
+            const int empresa = m.empresa;
+            const int romaneio = m.romaneio;
+            ui::connectGuarded(action, &QAction::triggered, this, [openMonitoring, empresa, romaneio](bool) {
+                openMonitoring(empresa, romaneio);
+            });
+        }
+        monitoramento->setMenu(menu);
     } else {
         monitoramento->setEnabled(false);
         monitoramento->setToolTip(

@@ -3,6 +3,7 @@
 #include "hostdb/AdiantamentoDemoData.h"
 #include "hostdb/BancoCadastroDemoData.h"
 #include "hostdb/BoletoGeracaoDemoData.h"
+#include "hostdb/BoletoGerenciadorDemoData.h"
 #include "hostdb/CartaFreteDemoData.h"
 #include "hostdb/CategoriaDemoData.h"
 #include "hostdb/CodBarDemoData.h"
@@ -21,6 +22,8 @@
 #include "hostdb/FornecedorEnderecoDemoData.h"
 #include "hostdb/GerenciadorDemoData.h"
 #include "hostdb/GerenciadorGadoDemoData.h"
+#include "hostdb/GerenciadorMDFeDemoData.h"
+#include "hostdb/GerenciadorPosFaturamentoDemoData.h"
 #include "hostdb/ImportacaoXmlDemoData.h"
 #include "hostdb/ImpostosDemoData.h"
 #include "hostdb/ImpressaoDemoData.h"
@@ -35,6 +38,8 @@
 #include "hostdb/ModalidadeDemoData.h"
 #include "hostdb/ModelosDemoData.h"
 #include "hostdb/MonitoramentoDemoData.h"
+#include "hostdb/MonitoramentoProvedoresDemoData.h"
+#include "hostdb/MonitoramentoRavexSoapDemoData.h"
 #include "hostdb/NativoDemoData.h"
 #include "hostdb/NativoDocumentosDemoData.h"
 #include "hostdb/NativoMDFeDemoData.h"
@@ -170,6 +175,11 @@ void registerDemoData()
     registerFormularioDemoData();
     registerGerenciadorGadoDemoData();
     registerDeruvGeracoesDemoData();
+    registerBoletoGerenciadorDemoData();
+    registerGerenciadorMDFeDemoData();
+    registerGerenciadorPosFaturamentoDemoData();
+    registerMonitoramentoProvedoresDemoData();
+    registerMonitoramentoRavexSoapDemoData();
     // Last: it copies category 1 as the fillers above leave it.
     registerCategoriaCarnesDemoData();
 }

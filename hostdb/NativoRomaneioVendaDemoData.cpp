@@ -1,6 +1,7 @@
 #include "hostdb/NativoRomaneioVendaDemoData.h"
 
 #include "hostdb/DemoSql.h"
+#include "hostdb/GerenciadorWebDemoData.h"
 #include "hostdb/NativoRomaneioDemoData.h"
 
 namespace hostdb {
@@ -18,11 +19,7 @@ void cliente(db::Database& d)
            "'Casa de Carnes Bom Corte Ltda', 'Bom Corte', '45876321000192', '45.876.321/0001-92', "
            "'RUA DA MOOCA', '1250', 'MOOCA', '03104002', 'São Paulo', 'SP', 3550308, '117044122005', 1, "
            "'1126924410', 0, 1, 'J')");
-    run(d, "INSERT INTO KORDA_FIN.TIPO_ANALISE_CREDITO (FORMA_ANALISE_CREDITO, DESCRICAO, "
-           "SUPPLIER_ENVIO_NFE_FSDA) "
-           "SELECT 2, 'SUPPLIER PAY', 0 FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM "
-           "KORDA_FIN.TIPO_ANALISE_CREDITO "
-           "WHERE FORMA_ANALISE_CREDITO = 2)");
+    insereAnaliseSupplierPay(d);
     run(d,
         "INSERT INTO KORDA_FIN.CLIENTE (CODIGO_CLIENTE, NOME, RAZAO_SOCIAL, CGC, UF, ID_ENTIDADE, "
         "FORMA_ANALISE_CREDITO, ENVIAR_ARQUIVO_EXPEDICAO_EMAIL, ID_LAYOUT_ARQUIVO_EXP_REC) VALUES (:c, "

@@ -258,12 +258,18 @@ bool ManagerStore::loginAccepted(const HttpRequest& request, QString& cnpj) cons
     cnpj = managerCookieCnpj(cookie);
     if (m_login.isEmpty())
         return !cnpj.isEmpty();
-    const QString expected = QStringLiteral("ManagerAPIWeb=cnpj=%1&grupo=%2&usuario=%3&senha=%4;")
-                                 .arg(m_login[0], m_login[1], m_login[2], m_login[3]);
+    const QString sent = QString::fromUtf8(cookie);
+    const auto of = [&](const QString& company) {
+        return QStringLiteral("ManagerAPIWeb=cnpj=%1&grupo=%2&usuario=%3&senha=%4;")
+            .arg(company, m_login[1], m_login[2], m_login[3]);
+    };
     // The NFS-e tab logs in without a company (its requests name the CNPJ).
-    const QString withoutCompany = QStringLiteral("ManagerAPIWeb=cnpj=&grupo=%1&usuario=%2&senha=%3;")
-                                       .arg(m_login[1], m_login[2], m_login[3]);
-    return QString::fromUtf8(cookie) == expected || QString::fromUtf8(cookie) == withoutCompany;
+    if (sent == of(m_login[0]) || sent == of(QString()))
+        return true;
+    for (const QString& company : m_otherCompanies)
+        if (sent == of(company))
+            return true;
+    return false;
 }
 
 void ManagerStore::apply(StoredDocument& d, const DocumentScript& s)

@@ -118,6 +118,8 @@ public:
     // authentication exception (the same login without a company, as the
     // NFS-e tab logs in, is accepted); without a login every request is served.
     void setLogin(const QString& cnpj, const QString& group, const QString& user, const QString& password);
+    // Another company the same login serves (after setLogin).
+    void addLoginCompany(const QString& cnpj) { m_otherCompanies << cnpj; }
     void script(const QString& key, const DocumentScript& script) { m_scripts.insert(key, script); }
     void setStatus(const QString& kind, const QString& text) { m_status.insert(kind, text); }
     void setMode(const QString& kind, const QString& mode) { m_modes.insert(kind, mode); }
@@ -163,6 +165,7 @@ private:
     FakeDocManager& m_server;
     QString m_delimiter;
     QStringList m_login; // cnpj, group, user, password
+    QStringList m_otherCompanies;
     QHash<QString, DocumentScript> m_scripts;
     QHash<QString, QString> m_status, m_modes, m_certificate;
     QHash<QString, bool> m_automaticNumbering;

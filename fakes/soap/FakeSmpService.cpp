@@ -4,6 +4,8 @@
 
 #include <pugixml.hpp>
 
+#include <QDate>
+
 namespace fakes {
 
 namespace {
@@ -56,6 +58,24 @@ QByteArray FakeSmpService::result(const QString& operation, const Reply& r) cons
     return xml;
 }
 
+void FakeSmpService::servesDemo()
+{
+    Reply insere;
+    insere.transacaoOk = true;
+    insere.numeroSMP = 753331;
+    insere.anoSMP = QDate::currentDate().year();
+    insere.sucessos = QList<Message>{{1, QStringLiteral("SMP gravada")}};
+    m_defaults[QStringLiteral("InsereSMP")] = insere;
+    Reply busca;
+    busca.transacaoOk = true;
+    busca.status = QStringLiteral("Aprovada");
+    m_defaults[QStringLiteral("BuscaSMP")] = busca;
+    Reply cancela;
+    cancela.transacaoOk = true;
+    cancela.smpCancelada = true;
+    m_defaults[QStringLiteral("CancelaSMP")] = cancela;
+}
+
 HttpAnswer FakeSmpService::respond(const HttpRequest& request)
 {
     const Call call = Call::of(request);
@@ -65,6 +85,8 @@ HttpAnswer FakeSmpService::respond(const HttpRequest& request)
     if (!m_answers.empty()) {
         scripted = m_answers.front();
         m_answers.pop_front();
+    } else if (const auto d = m_defaults.find(call.operation); d != m_defaults.end()) {
+        scripted.reply = d->second;
     }
     const QByteArray start = "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
                              "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body>";

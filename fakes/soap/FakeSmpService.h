@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <deque>
+#include <map>
 #include <optional>
 
 namespace fakes {
@@ -15,7 +16,8 @@ namespace fakes {
 // "/ApisulLog.Integracao.SMP.svc": every call is parsed and recorded, and
 // answered with the next scripted reply (whatever its operation) inside
 // "<operation>Response" / "<operation>Result", a SOAP fault or a bare HTTP
-// status. Unscripted calls get TransacaoOk false and no message.
+// status. Unscripted calls get their operation's default (servesDemo()), else
+// TransacaoOk false and no message.
 class FakeSmpService : public QObject {
 public:
     static constexpr char path[] = "/ApisulLog.Integracao.SMP.svc";
@@ -48,6 +50,9 @@ public:
     void answer(const Reply& reply) { m_answers.push_back({0, reply, {}}); }
     void fault(const QString& faultString) { m_answers.push_back({500, {}, faultString}); }
     void status(int httpStatus) { m_answers.push_back({httpStatus, {}, {}}); }
+    // The service as it works: an inserted SMP gets number 753331 of this
+    // year, a search finds it approved, a cancellation cancels it.
+    void servesDemo();
 
     const QList<Call>& calls() const { return m_calls; }
     FakeHttpServer& server() { return m_server; }
@@ -65,6 +70,7 @@ private:
     QString m_base;
     FakeHttpServer m_server;
     std::deque<Scripted> m_answers;
+    std::map<QString, Reply> m_defaults;
     QList<Call> m_calls;
 };
 

@@ -6,6 +6,15 @@
 
 using namespace Qt::StringLiterals;
 
+QString ConfiguracaoPlugBoleto(const QString& Chave)
+{
+    const QString variavel = u"KORDA_"_s + Chave.toUpper().replace(u'/', u'_');
+    const QString ambiente = qEnvironmentVariable(variavel.toLatin1().constData()).trimmed();
+    if (!ambiente.isEmpty())
+        return ambiente;
+    return QSettings(u"Korda"_s, u"NotaEntrada"_s).value(Chave).toString().trimmed();
+}
+
 namespace u_plugboleto {
 
 enum class Host { Principal, Impressao };
@@ -15,7 +24,7 @@ QString Base(bool producao, Host host)
 {
     const QString chave = (producao ? u"PlugBoleto/Producao"_s : u"PlugBoleto/Homologacao"_s) +
                           (host == Host::Impressao ? u"Impressao"_s : QString());
-    QString base = QSettings(u"Korda"_s, u"NotaEntrada"_s).value(chave).toString().trimmed();
+    QString base = ConfiguracaoPlugBoleto(chave);
     if (base.isEmpty())
         throw std::runtime_error(
             QString(u"Atenção! O endereço do serviço de boletos não está configurado ("_s + chave + u")."_s)

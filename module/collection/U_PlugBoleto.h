@@ -8,6 +8,11 @@ namespace db {
 class Dataset;
 }
 
+// A setting of the boleto service, trimmed: the environment variable named
+// "KORDA_" + the key in capitals with "/" as "_" ("PlugBoleto/Homologacao"
+// is KORDA_PLUGBOLETO_HOMOLOGACAO), else the module setting of that key.
+QString ConfiguracaoPlugBoleto(const QString& Chave);
+
 // The addresses of the boleto service. Producao "1" selects the production
 // environment, anything else the homologation one; each has a main host and
 // a print-protocol host, whose base addresses are settings of the module

@@ -6,8 +6,6 @@
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 
-#include <QSettings>
-
 #include <exception>
 #include <stdexcept>
 
@@ -18,8 +16,7 @@ constexpr int TempoLimitePadraoMs = 30000;
 QString Configuracao(const char* chave)
 {
     const QString nome = QString::fromLatin1(chave);
-    const QString valor =
-        QSettings(QStringLiteral("Korda"), QStringLiteral("NotaEntrada")).value(nome).toString().trimmed();
+    const QString valor = ConfiguracaoPlugBoleto(nome);
     if (valor.isEmpty())
         throw std::runtime_error(
             QString(QStringLiteral("Atenção! O serviço de boletos não está configurado (") + nome +
@@ -31,9 +28,7 @@ QString Configuracao(const char* chave)
 int TempoLimiteMs()
 {
     bool ok = false;
-    const int ms = QSettings(QStringLiteral("Korda"), QStringLiteral("NotaEntrada"))
-                       .value(QStringLiteral("PlugBoleto/TempoLimiteMs"))
-                       .toInt(&ok);
+    const int ms = ConfiguracaoPlugBoleto(QStringLiteral("PlugBoleto/TempoLimiteMs")).toInt(&ok);
     return ok && ms > 0 ? ms : TempoLimitePadraoMs;
 }
 

@@ -70,12 +70,12 @@ public:
         return true;
     }
 
-    // Chooses the entry of the window's "Gerenciador e-Doc" menu with this
-    // caption; false when the menu has none.
-    bool gerenciador(const QString& caption)
+    // Chooses the entry with this caption of the menu of the window's button
+    // `button` (its object name); false when that menu has none.
+    bool entrada(const char* button, const QString& caption)
     {
-        auto* button = window->findChild<QPushButton*>(QStringLiteral("B_GerenciadorEdoc"));
-        QMenu* menu = button ? button->menu() : nullptr;
+        auto* b = window->findChild<QPushButton*>(QString::fromLatin1(button));
+        QMenu* menu = b ? b->menu() : nullptr;
         if (!menu)
             return false;
         for (QAction* action : menu->actions())
@@ -86,12 +86,29 @@ public:
         return false;
     }
 
+    // The entry of the window's "Gerenciador e-Doc" menu.
+    bool gerenciador(const QString& caption) { return entrada("B_GerenciadorEdoc", caption); }
+
+    db::Database& banco() { return session.database(); }
+
     QString valor(const QString& sql)
     {
         db::Query q(&session.database());
         q.SQL.Add(sql);
         q.Open();
         return q.IsEmpty() ? QString() : q.Fields(0).AsString();
+    }
+
+    // The first column of every row.
+    QStringList linhas(const QString& sql)
+    {
+        db::Query q(&session.database());
+        q.SQL.Add(sql);
+        q.Open();
+        QStringList r;
+        for (; !q.Eof(); q.Next())
+            r << q.Fields(0).AsString();
+        return r;
     }
 
     // The text of a PDF file in the order it was drawn (pdftotext -raw).
@@ -122,4 +139,6 @@ protected:
         QString error;
         ASSERT_TRUE(start(error)) << error.toStdString();
     }
+    // Nothing a case did reached the error dialog.
+    void TearDown() override { EXPECT_EQ(errors.join(u" | ").toStdString(), ""); }
 };

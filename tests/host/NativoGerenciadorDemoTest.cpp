@@ -20,6 +20,7 @@
 
 #include <QDateTime>
 #include <QRegularExpression>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 
