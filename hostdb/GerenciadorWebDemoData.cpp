@@ -1,23 +1,18 @@
 #include "hostdb/GerenciadorWebDemoData.h"
 
 #include "hostdb/BoletoGerenciadorDemoData.h"
+#include "hostdb/DemoKeys.h"
 #include "hostdb/DemoSql.h"
 #include "platform/db/Database.h"
-#include "platform/rtl/CheckDigits.h"
-
-#include <QDate>
 
 namespace hostdb {
 
-QString chaveDemoWeb(const QString& uf, const QString& cnpj, int numero)
+QString chaveDemoWeb(int uf, const QString& cnpj, int numero)
 {
-    const QString chave = uf + QDate::currentDate().toString(QStringLiteral("yyMM")) + cnpj +
-                          QStringLiteral("55001") + QString::number(numero).rightJustified(9, u'0') +
-                          QStringLiteral("1") + QString::number(numero).rightJustified(8, u'0');
-    return chave + rtl::modulo11(chave, 9, false);
+    return chaveAcessoDemo(uf, 2, cnpj, 55, 1, numero, numero);
 }
 
-void insereNFeDemoWeb(db::Database& d, const DemoNFeWeb& n, const QString& cnpj)
+void insereNFeDemoWeb(db::Database& d, const DemoNFeWeb& n, const QString& cnpj, int uf)
 {
     run(d,
         "INSERT INTO KORDA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, SITUACAO, FORMA_EMISSAO, "
@@ -27,7 +22,7 @@ void insereNFeDemoWeb(db::Database& d, const DemoNFeWeb& n, const QString& cnpj)
         "VALUES (:id, :empresa, :situacao, 1, 'NFE', '1', :numero, 1, :entidade, TRUNC(SYSDATE) - 2, "
         "TRUNC(SYSDATE) - 2, :valor, :chave, 'F', :nota, 'DEMO', TRUNC(SYSDATE) - 2)",
         {n.id, n.empresa, QString::fromUtf16(n.situacao), n.numero, n.entidade, n.valor,
-         chaveDemoWeb(QStringLiteral("35"), cnpj, n.numero), n.sequencialNotaSaida});
+         chaveDemoWeb(uf, cnpj, n.numero), n.sequencialNotaSaida});
     run(d, "UPDATE KORDA_MAT.NOTA_SAIDA SET ID_NOTA_FISCAL = :id WHERE SEQUENCIAL_NOTA_SAIDA = :nota",
         {n.id, n.sequencialNotaSaida});
     if (n.protocolo)
@@ -40,8 +35,7 @@ void insereNFeDemoWeb(db::Database& d, const DemoNFeWeb& n, const QString& cnpj)
 std::vector<DemoEdocDocumento> demoEdocDocumentosWeb()
 {
     const QString cnpj = QString::fromUtf16(DemoEdocCnpj);
-    return {{DemoNFeDuplicatas, DemoNFeDuplicatasNumero,
-             chaveDemoWeb(QStringLiteral("35"), cnpj, DemoNFeDuplicatasNumero),
+    return {{DemoNFeDuplicatas, DemoNFeDuplicatasNumero, chaveDemoWeb(35, cnpj, DemoNFeDuplicatasNumero),
              QStringLiteral("AUTORIZADA")}};
 }
 

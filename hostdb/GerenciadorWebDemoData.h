@@ -27,11 +27,11 @@ struct DemoNFeWeb {
 };
 
 // The access key of an NF-e (model 55, series 1, normal emission) of the
-// issuer's CNPJ in the state of code `uf`, dated this month.
-QString chaveDemoWeb(const QString& uf, const QString& cnpj, int numero);
+// issuer's CNPJ in the state of code `uf`, issued two days ago.
+QString chaveDemoWeb(int uf, const QString& cnpj, int numero);
 
-// Writes the NF-e with the key of `cnpj` in São Paulo.
-void insereNFeDemoWeb(db::Database& database, const DemoNFeWeb& nfe, const QString& cnpj);
+// Writes the NF-e with the key of `cnpj` in the state of code `uf`.
+void insereNFeDemoWeb(db::Database& database, const DemoNFeWeb& nfe, const QString& cnpj, int uf = 35);
 
 // The authorised NF-e of these rows as company 1's service knows them.
 std::vector<DemoEdocDocumento> demoEdocDocumentosWeb();

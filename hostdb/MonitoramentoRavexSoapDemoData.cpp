@@ -79,7 +79,7 @@ void fillMonitoramentoRavexSoapDemoData(db::Database& d)
     run(d, "INSERT INTO KORDA_VEN.ENTIDADE (ID_ENTIDADE, NOME, CPF_CNPJ) VALUES (75342, 'AÇOUGUE "
            "DEMONSTRAÇÃO LTDA', '07.530.101/0001-34')");
     insereNFeDemoWeb(d, {9071, empresa, 5531, u"D", 75342, 12640.90, 907001},
-                     QString::fromUtf16(DemoEdocCnpjRavexSoap));
+                     QString::fromUtf16(DemoEdocCnpjRavexSoap), 50);
 }
 
 void registerMonitoramentoRavexSoapDemoData()

@@ -95,11 +95,12 @@ TEST(DemoChaves, CadaDocumentoDaDemonstracaoTemAChaveDaSuaEmissao)
     ASSERT_TRUE(banco);
     const struct {
         const char *tabela, *numero, *modelo;
-        int chaves; // NF-e 5501 to 5503, 1520's, 88001, 5601, 7101, 7102, 7111, 7112; CT-e 801 to 803, 7801
-                    // to 7804
-    } casos[] = {{"KORDA_NFE.NOTA_FISCAL", "NUMERO_DOCUMENTO", "55", 10},
+        // NF-e 5501 to 5503, 1520's, 88001, 5601, 7101, 7102, 7111, 7112, 5511 to 5513, 5521, 5522,
+        // 5531; CT-e 801 to 803, 7801 to 7804; MDF-e 7201, 7202, 1211
+        int chaves;
+    } casos[] = {{"KORDA_NFE.NOTA_FISCAL", "NUMERO_DOCUMENTO", "55", 16},
                  {"KORDA_FIS.CTE", "NUMERO_DOCUMENTO", "57", 7},
-                 {"KORDA_FIS.MDFE", "NUMERO_MDFE", "58", 2}};
+                 {"KORDA_FIS.MDFE", "NUMERO_MDFE", "58", 3}};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.tabela);
         int chaves = 0;
