@@ -1,6 +1,7 @@
 #include "module/xml_import/U_DeParaConfereXml.h"
 
 #include "module/framework/Excecao.h"
+#include "platform/rtl/CNumber.h"
 #include "platform/xml/Node.h"
 
 #include <pugixml.hpp>
@@ -108,13 +109,15 @@ public:
             {"dVenc", Tipo::Data}};
         for (const auto& [nome, tipo] : outros)
             Insere(nome, tipo);
+        // The earlier layouts' numbers: v, p or q and a capital.
         for (const char inicial : {'v', 'p', 'q'})
-            m_iniciais[static_cast<unsigned char>(inicial)] = true;
+            for (char segunda = 'A'; segunda <= 'Z'; ++segunda)
+                Marca(inicial, segunda);
     }
 
     Tipo Acha(const char* nome) const
     {
-        if (!m_iniciais[static_cast<unsigned char>(nome[0])])
+        if (!Comeca(nome))
             return Tipo::Nenhum;
         Chave chave;
         if (Le(nome, chave)) {
@@ -137,24 +140,47 @@ private:
     static constexpr std::uint32_t kTamanho = 512; // twice the names: short probes, 16 KB
     static constexpr std::uint32_t kMascara = kTamanho - 1;
 
-    // The name's bytes gathered in registers, not through a byte buffer.
+    // The name's bytes gathered word by word, each shifted by a constant:
+    // most names end within the first word.
     static bool Le(const char* nome, Chave& chave)
     {
         chave = {};
-        for (std::size_t n = 0; nome[n]; ++n) {
-            if (n + 1 == sizeof(Chave))
-                return false;
-            chave[n / 8] |= std::uint64_t(static_cast<unsigned char>(nome[n])) << (8 * (n % 8));
+        for (std::size_t palavra = 0; palavra < chave.size(); ++palavra) {
+            std::uint64_t bytes = 0;
+            for (std::size_t b = 0; b < 8; ++b) {
+                const auto c = static_cast<unsigned char>(nome[palavra * 8 + b]);
+                if (!c) {
+                    chave[palavra] = bytes;
+                    return true;
+                }
+                bytes |= std::uint64_t(c) << (8 * b);
+            }
+            chave[palavra] = bytes;
         }
-        return true;
+        return false; // 24 bytes or more: no name of the table
     }
     static std::uint32_t Hash(const Chave& c)
     {
         return std::uint32_t(((c[0] ^ (c[1] << 1)) * 0x9E3779B97F4A7C15ull) >> 55); // nine bits
     }
+    // Whether some name of the table begins with the name's first two bytes:
+    // most elements (cProd, prod, ICMS00, CFOP...) are passed by on them.
+    bool Comeca(const char* nome) const
+    {
+        const auto a = static_cast<unsigned char>(nome[0]);
+        if (a >= 128)
+            return false;
+        const auto b = static_cast<unsigned char>(nome[1]);
+        return b < 128 && (m_pares[a][b / 64] >> (b % 64) & 1);
+    }
+    void Marca(char a, char b)
+    {
+        m_pares[static_cast<unsigned char>(a)][static_cast<unsigned char>(b) / 64] |=
+            std::uint64_t{1} << (static_cast<unsigned char>(b) % 64);
+    }
     void Insere(const char* nome, Tipo tipo)
     {
-        m_iniciais[static_cast<unsigned char>(nome[0])] = true;
+        Marca(nome[0], nome[1]);
         Chave chave;
         Le(nome, chave);
         std::uint32_t i = Hash(chave);
@@ -164,9 +190,7 @@ private:
     }
 
     std::array<Slot, kTamanho> m_slots{};
-    // The names' first letters: most elements (cProd, xProd, ICMS...) are
-    // passed by on their first byte.
-    std::array<bool, 256> m_iniciais{};
+    std::array<std::array<std::uint64_t, 2>, 128> m_pares{};
 };
 
 bool Nomeado(const No& no, const char* nome)
@@ -345,9 +369,7 @@ int NumeroItem(const No& det)
 double Numero(const char* texto)
 {
     double valor = 0;
-    const auto [fim, erro] =
-        std::from_chars(texto, texto + std::strlen(texto), valor, std::chars_format::fixed);
-    return erro == std::errc() && *fim == '\0' ? valor : 0;
+    return rtl::ReadCNumber(texto, texto + std::strlen(texto), valor) ? valor : 0;
 }
 
 void ConfereProtocolo(const xml::Node& raiz, const xml::Node& inf, bool cte)
@@ -663,10 +685,7 @@ bool LeDecimal(const char* texto, std::size_t tamanho, double& valor)
     if (inicio == fim || !DecimalNaForma(inicio, std::size_t(fim - inicio)))
         return false;
     double lido = 0;
-    // from_chars reads the decimal point whatever the process's locale: a
-    // workstation set to pt_BR would have strtod stop at it.
-    const auto [resto, erro] = std::from_chars(texto, fim, lido, std::chars_format::fixed);
-    if (erro != std::errc() || resto != fim || !std::isfinite(lido))
+    if (!rtl::ReadCNumber(texto, fim, lido) || !std::isfinite(lido))
         return false;
     valor = lido;
     return true;

@@ -153,6 +153,7 @@ public:
     rtl::Variant readField(const Field& field);
     rtl::Variant readOldValue(const Field& field) const;
     void writeField(Field& field, const rtl::Variant& value);
+    void writeField(Field& field, rtl::Variant&& value);
     // The packed row a data field's value is read from right now, or null
     // when it comes from elsewhere (edit buffer, changed or calculated values).
     const char* packedRowFor(const Field& field) const;
@@ -179,7 +180,6 @@ protected:
     virtual void writeRecord(UpdateKind kind) {}
     // Applies one cached change when no OnUpdateRecord handler is set.
     virtual void applyRecord(UpdateKind kind) {}
-    virtual void afterNotify(DataEvent event) {}
 
     // For openCursor.
     int storageColumns() const { return m_storageColumns; }
@@ -193,7 +193,13 @@ protected:
     void keepDynamicFields(const QStringList& names);
     Field& dynamicField(const QString& name, FieldType type, int size);
     bool hasPersistentDataFields() const;
-    void notify(DataEvent event, Field* field = nullptr);
+    // Tells the listeners; a table nobody watches (or while controls are
+    // disabled) pays a test, not a call: its fields are written by the score.
+    void notify(DataEvent event, Field* field = nullptr)
+    {
+        if (m_disableCount == 0 && !m_listeners.empty())
+            notifyListeners(event, field);
+    }
     void requireActive() const;
 
 private:
@@ -230,6 +236,8 @@ private:
     rtl::Variant calcValue(const Field& field);
     void computeCalc(std::vector<rtl::Variant>& out, int recordIndex);
     void refreshBufferCalc();
+    void notifyListeners(DataEvent event, Field* field);
+    template <class Value> void storeField(Field& field, Value&& value);
     int currentIndex() const;
     int visibleCount() const;
     int recordIndexAt(int position) const;

@@ -50,7 +50,9 @@ void Dataset::Insert()
     if (BeforeScroll)
         BeforeScroll(*this);
     m_insertPosition = visibleCount() == 0 ? 0 : m_cursor;
-    m_buffer.assign(std::size_t(m_storageColumns), rtl::Variant());
+    // Emptied and grown again: the new values are made null in place.
+    m_buffer.clear();
+    m_buffer.resize(std::size_t(m_storageColumns));
     for (auto& f : m_fields)
         f->m_modified = false;
     m_editing = true;
@@ -149,14 +151,13 @@ void Dataset::Post()
     if (inserting) {
         Record record;
         record.id = id = m_nextId++;
+        // The buffer's values move into the record as they are, as an edited
+        // record keeps them: a memory table filled row by row packs nothing,
+        // and the row's next edit copies them instead of decoding a packed row.
+        record.current = std::make_unique<std::vector<rtl::Variant>>(std::move(m_buffer));
         if (m_cachedUpdates) {
-            record.current = std::make_unique<std::vector<rtl::Variant>>(std::move(m_buffer));
             record.status = UpdateStatus::Inserted;
             record.changeSeq = ++m_changeSeq;
-        } else {
-            // Packed straight from the buffer, which keeps its room for the
-            // next insert.
-            record.packed = packValues(m_buffer);
         }
         int at = int(m_records.size());
         if (m_useView)

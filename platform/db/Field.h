@@ -49,6 +49,8 @@ public:
     rtl::Variant Value() const;
     rtl::Variant AsVariant() const { return Value(); }
     void SetValue(const rtl::Variant& value);
+    // A value made for the field moves into the record.
+    void SetValue(rtl::Variant&& value);
     void SetAsVariant(const rtl::Variant& value) { SetValue(value); }
 
     // Text as the workstation shows it: decimal comma, dates as dd/mm/yyyy
@@ -79,9 +81,14 @@ public:
 
     // The value converted to this field's type (raises on bad text).
     rtl::Variant coerce(const rtl::Variant& value) const;
+    rtl::Variant coerce(rtl::Variant&& value) const;
 
 private:
     friend class Dataset;
+
+    // Whether the value is already what coerce would make of it.
+    bool fits(const rtl::Variant& value) const;
+    rtl::Variant converted(const rtl::Variant& value) const;
 
     Dataset& m_dataset;
     QString m_name;

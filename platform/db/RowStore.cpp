@@ -83,34 +83,6 @@ const char* cell(const char* row, int column)
 
 } // namespace
 
-void RowWriter::putVariant(const rtl::Variant& value)
-{
-    using T = rtl::Variant::Type;
-    switch (value.type()) {
-    case T::Null:
-        putNull();
-        return;
-    case T::Int:
-        putInt(value.intValue());
-        return;
-    case T::Bool:
-        putInt(value.boolValue() ? 1 : 0);
-        return;
-    case T::Float:
-        putFloat(value.floatValue());
-        return;
-    case T::DateTime:
-        putFloat(value.dateTimeValue());
-        return;
-    case T::String:
-        putString(value.stringValue());
-        return;
-    case T::Bytes:
-        putBlob(value.bytesValue().constData(), std::uint32_t(value.bytesValue().size()));
-        return;
-    }
-}
-
 // Most texts posted are plain ASCII: those are narrowed in place, without
 // the UTF-8 copy a conversion makes.
 void RowWriter::putString(QStringView text)
