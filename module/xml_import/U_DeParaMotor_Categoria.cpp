@@ -568,21 +568,55 @@ void TDeParaMotor::LadoFornecedorNFe(const xml::Node& det)
             m_camposFornecedor[std::size_t(i)] = &Campo(kCampos[i]);
     const auto campo = [this](int i) -> db::Field& { return *m_camposFornecedor[std::size_t(i)]; };
 
-    const auto igual = [](const char* a, const char* b) {
-        for (; *a == *b; ++a, ++b)
-            if (!*a)
-                return true;
-        return false;
-    };
-    xml::Node e[Elementos];
-    for (xml::Node c = det.child("prod").firstChild(); c; c = c.nextSibling()) {
-        const char* nome = c.name();
-        for (int i = 0; i < Elementos; ++i)
-            if (!e[i] && nome[0] == kNomes[i][0] && igual(nome, kNomes[i])) {
-                e[i] = c;
+    // The element a name stands for, by its first bytes and then in full.
+    const auto indice = [](const char* nome) {
+        int i = -1;
+        switch (nome[0]) {
+        case 'c':
+            i = cProd;
+            break;
+        case 'x':
+            i = xProd;
+            break;
+        case 'q':
+            i = qCom;
+            break;
+        case 'u':
+            i = uCom;
+            break;
+        case 'C':
+            i = CFOP;
+            break;
+        case 'v':
+            switch (nome[1]) {
+            case 'U':
+                i = vUnCom;
+                break;
+            case 'P':
+                i = vProd;
+                break;
+            case 'F':
+                i = vFrete;
+                break;
+            case 'D':
+                i = vDesc;
+                break;
+            case 'O':
+                i = vOutro;
+                break;
+            default:
                 break;
             }
-    }
+            break;
+        default:
+            break;
+        }
+        return i >= 0 && std::strcmp(nome, kNomes[i]) == 0 ? i : -1;
+    };
+    xml::Node e[Elementos];
+    for (xml::Node c = det.child("prod").firstChild(); c; c = c.nextSibling())
+        if (const int i = indice(c.name()); i >= 0 && !e[i])
+            e[i] = c;
     const auto texto = [&e](int i) { return e[i] ? e[i].text() : QString(); };
     const auto presente = [&e](int i) { return e[i] && *e[i].rawText(); };
     // The decimals the document checks let through are read from the

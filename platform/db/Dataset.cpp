@@ -420,7 +420,7 @@ template <class Value> void Dataset::storeField(Field& field, Value&& value)
         slot = field.converted(value);
     }
     m_modified = true;
-    field.m_modified = true;
+    field.m_modifiedIn = m_editNumber;
     if (m_calcCount > 0)
         refreshBufferCalc();
     notify(DataEvent::FieldChange, &field);

@@ -151,6 +151,7 @@ public:
 
     // Used by Field.
     rtl::Variant readField(const Field& field);
+    std::uint64_t editNumber() const { return m_editNumber; }
     rtl::Variant readOldValue(const Field& field) const;
     void writeField(Field& field, const rtl::Variant& value);
     void writeField(Field& field, rtl::Variant&& value);
@@ -283,6 +284,10 @@ private:
 
     bool m_editing = false;
     bool m_modified = false;
+    // Counts the records put into edit or insert: a field assigned in the
+    // current one carries its number (Field::Modified), so a new edit
+    // clears every field's mark without visiting them.
+    std::uint64_t m_editNumber = 0;
     std::vector<rtl::Variant> m_buffer;
     std::vector<rtl::Variant> m_bufferCalc;
     int m_insertPosition = 0;

@@ -53,8 +53,7 @@ void Dataset::Insert()
     // Emptied and grown again: the new values are made null in place.
     m_buffer.clear();
     m_buffer.resize(std::size_t(m_storageColumns));
-    for (auto& f : m_fields)
-        f->m_modified = false;
+    ++m_editNumber;
     m_editing = true;
     m_state = DataSetState::Insert;
     try {
@@ -105,8 +104,7 @@ void Dataset::Edit()
         m_buffer = *record.current;
     else
         m_buffer = valuesOf(record);
-    for (auto& f : m_fields)
-        f->m_modified = false;
+    ++m_editNumber;
     m_editing = true;
     m_state = DataSetState::Edit;
     m_modified = false;
@@ -151,13 +149,16 @@ void Dataset::Post()
     if (inserting) {
         Record record;
         record.id = id = m_nextId++;
-        // The buffer's values move into the record as they are, as an edited
-        // record keeps them: a memory table filled row by row packs nothing,
-        // and the row's next edit copies them instead of decoding a packed row.
-        record.current = std::make_unique<std::vector<rtl::Variant>>(std::move(m_buffer));
         if (m_cachedUpdates) {
+            record.current = std::make_unique<std::vector<rtl::Variant>>(std::move(m_buffer));
             record.status = UpdateStatus::Inserted;
             record.changeSeq = ++m_changeSeq;
+        } else {
+            // Packed straight from the buffer, which keeps its room for the
+            // next insert: measured, a table of a thousand rows filled row by
+            // row runs slower holding each row's values unpacked, though it
+            // does less.
+            record.packed = packValues(m_buffer);
         }
         int at = int(m_records.size());
         if (m_useView)

@@ -109,6 +109,11 @@ std::int64_t Field::AsInteger() const
     return Value().toInt();
 }
 
+bool Field::Modified() const
+{
+    return m_modifiedIn != 0 && m_modifiedIn == m_dataset.editNumber();
+}
+
 rtl::Variant Field::OldValue() const
 {
     return m_dataset.readOldValue(*this);

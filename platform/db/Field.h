@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 
 namespace db {
@@ -77,7 +78,7 @@ public:
     rtl::Variant OldValue() const;
     rtl::Variant NewValue() const { return Value(); }
     // A BLOB or memo field assigned since the record went into edit.
-    bool Modified() const { return m_modified; }
+    bool Modified() const;
 
     // The value converted to this field's type (raises on bad text).
     rtl::Variant coerce(const rtl::Variant& value) const;
@@ -96,7 +97,8 @@ private:
     int m_size;
     FieldKind m_kind;
     int m_column = -1; // storage column of a data field, slot of a calculated one
-    bool m_modified = false;
+    // The dataset's edit in which the field was last assigned (0: none).
+    std::uint64_t m_modifiedIn = 0;
     bool m_dynamic = false; // made from a column at open, not declared by code
 };
 

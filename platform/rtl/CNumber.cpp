@@ -12,42 +12,29 @@ namespace rtl {
 
 namespace {
 
-constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-constexpr std::uint64_t kExactLimit = std::uint64_t{1} << 53;
-
 bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
 }
 
-// Plain decimals, the documents' and the database's ("1234.56"): their
-// digits as a whole number that a double holds exactly, divided by a power
-// of ten that it holds exactly too. One division rounds correctly, so the
-// result is the full reading's, at a fraction of its cost.
+// Plain decimals, the documents' and the database's ("1234.56"), read from
+// their digits by ExactDecimal.
 bool readShort(const char* p, const char* last, double& value)
 {
     std::uint64_t whole = 0;
+    const char* start = p;
+    for (; p != last && isDigit(*p); ++p)
+        whole = whole * 10 + std::uint64_t(*p - '0');
+    int digits = int(p - start);
     int decimals = 0;
-    bool point = false;
-    bool digits = false;
-    for (; p != last; ++p) {
-        if (isDigit(*p)) {
-            if (whole >= kExactLimit)
-                return false;
+    if (p != last && *p == '.') {
+        const char* fraction = ++p;
+        for (; p != last && isDigit(*p); ++p)
             whole = whole * 10 + std::uint64_t(*p - '0');
-            decimals += point;
-            digits = true;
-        } else if (*p == '.' && !point) {
-            point = true;
-        } else {
-            return false;
-        }
+        decimals = int(p - fraction);
+        digits += decimals;
     }
-    if (!digits || whole > kExactLimit || decimals >= int(std::size(kPowersOfTen)))
-        return false;
-    value = double(whole) / kPowersOfTen[decimals];
-    return true;
+    return p == last && digits > 0 && ExactDecimal(whole, digits, decimals, value);
 }
 
 // Whether a number too far from 1 for a double lies below it rather than
