@@ -10,6 +10,7 @@
 #include "hostdb/SegundaGeracaoDemoData.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTextStream>
@@ -26,10 +27,12 @@ void DemoPeers::start()
     provideComponentSettings();
     if (!qEnvironmentVariableIsEmpty("KORDA_SEFAZ_URL"))
         return;
-    m_sefaz = std::make_unique<fakes::FakeSefaz>();
-    // The module reads the address when it first talks to the authority.
-    qputenv("KORDA_SEFAZ_URL", m_sefaz->url().toString().toUtf8());
-    QTextStream(stderr) << "korda-host: SEFAZ de demonstração em " << m_sefaz->url().toString() << Qt::endl;
+    // The module reads the address when it first talks to the authority and
+    // keeps it: the stand-in lives as long as the process, through every
+    // session a test opens in it.
+    static fakes::FakeSefaz* sefaz = new fakes::FakeSefaz;
+    qputenv("KORDA_SEFAZ_URL", sefaz->url().toString().toUtf8());
+    QTextStream(stderr) << "korda-host: SEFAZ de demonstração em " << sefaz->url().toString() << Qt::endl;
 }
 
 void DemoPeers::provideComponentSettings()
@@ -78,6 +81,17 @@ void DemoPeers::startDocumentManager()
     nfse.series = QStringLiteral("1");
     nfse.protocol = QString::fromUtf16(hostdb::DemoNfseAutorizadaProtocolo);
     m_nfse->add(nfse);
+    // The NFS-e component's database, where the key dialog of a rejected
+    // NFS-e writes the city hall's key.
+    if (const QString banco = m_nfse->componentDatabase(); !banco.isEmpty())
+        qputenv("KORDA_EDOC_NFSE_BANCO", banco.toUtf8());
+    // The service's signing certificate of each kind, valid as long as the
+    // in-process components' demo certificate.
+    const QString validade =
+        QDateTime::currentDateTime().addDays(40).toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+    for (const char* tipo : {"nfe", "cte", "mdfe", "nfse"})
+        m_store->setCertificateExpiry(QString::fromLatin1(tipo), validade);
+    m_nfse->setCertificateExpiry(validade);
     // A supplier's NF-e 3.10 for the import by key (the second-generation form).
     m_docManager->serveNfeXml(hostdb::chaveDemoNFe310(), hostdb::demoNFe310());
     // The demo rows take the port when the database is built, after this.

@@ -5,7 +5,6 @@
 namespace fakes {
 class FakeDocManager;
 class FakeMonitoring;
-class FakeSefaz;
 class ManagerStore;
 class NfseStore;
 } // namespace fakes
@@ -29,7 +28,6 @@ private:
     void startMonitoring();
     void provideComponentSettings();
 
-    std::unique_ptr<fakes::FakeSefaz> m_sefaz;
     std::unique_ptr<fakes::FakeDocManager> m_docManager;
     std::unique_ptr<fakes::ManagerStore> m_store;
     std::unique_ptr<fakes::NfseStore> m_nfse;

@@ -57,10 +57,13 @@ HostWindow::HostWindow(ModuleLibrary& module, const QStringList& handOver)
             {u"MDF-e 7201 da filial Curitiba (componentes, em digitação)", 5, 9201},
             {u"CT-e 7801 da filial Curitiba (componentes)", 3, 9701},
             {u"Viagem 9750 da filial Curitiba (componentes, CT-e 7802)", 4, 9750},
+            {u"Romaneio 9760 da filial Curitiba (componentes: NF-e 7102, viagem e MDF-e 7202)", 2, 9760},
             {u"NFS-e 15 (em digitação)", 6, 9401},
             {u"NFS-e 17 (autorizada)", 6, 9403},
             {u"NFS-e 16 da filial Curitiba (componentes)", 6, 9402},
             {u"Ordem de compra de gado 3106 (NF-e 5601 e 5602 do acerto)", 7, 3106},
+            {u"Ordem de compra de gado 9770 da filial Curitiba (componentes: NF-e 7111 e 7112 do acerto)", 7,
+             9770},
         };
         for (const auto& e : entries) {
             QAction* action = menu->addAction(QString::fromUtf16(e.caption));

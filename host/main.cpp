@@ -1,11 +1,14 @@
 // korda-host: plays the ERP host around the module library.
 //
 //   korda-host [DATABASE] [--user NAME] [--company N] [--language N]
-//              [--module LIB] [--workspace [--edit-first]] [--screenshot FILE]
+//              [--module LIB] [--workspace [--edit-first] | --host-only]
+//              [--screenshot FILE]
 //              [--print EXPORT [--invoice KEY] [--print-to FILE.pdf|.txt|.prn]]
 //
-// Without DATABASE it runs on a new in-memory demo database.
+// Without DATABASE it runs on a new in-memory demo database. The host's
+// window is shown in every case; --workspace opens the workspace over it.
 #include "host/DemoPeers.h"
+#include "host/HostCommand.h"
 #include "host/HostPrint.h"
 #include "host/HostSession.h"
 #include "host/HostWindow.h"
@@ -87,42 +90,13 @@ int main(int argc, char** argv)
         QStringLiteral("Abre o módulo de notas fiscais de entrada sobre o banco indicado ou, sem ele, "
                        "sobre um banco de demonstração em memória."));
     parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("banco"),
-                                 QStringLiteral("arquivo do banco (padrão: demonstração em memória)"));
-    const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("usuário do banco"),
-                                  QStringLiteral("nome"), QStringLiteral("DEMO"));
-    const QCommandLineOption company(QStringLiteral("company"), QStringLiteral("empresa"),
-                                     QStringLiteral("n"), QStringLiteral("1"));
-    const QCommandLineOption language(QStringLiteral("language"), QStringLiteral("idioma (1, 2, 3)"),
-                                      QStringLiteral("n"), QStringLiteral("1"));
-    const QCommandLineOption module(QStringLiteral("module"), QStringLiteral("biblioteca do módulo"),
-                                    QStringLiteral("arquivo"));
-    const QCommandLineOption workspace(QStringLiteral("workspace"),
-                                       QStringLiteral("abre as notas de entrada"));
-    const QCommandLineOption editFirst(QStringLiteral("edit-first"),
-                                       QStringLiteral("com --workspace: abre a primeira nota no editor"));
-    const QCommandLineOption screenshot(QStringLiteral("screenshot"),
-                                        QStringLiteral("grava a janela em PNG e sai"),
-                                        QStringLiteral("arquivo"));
-    const QCommandLineOption print(QStringLiteral("print"),
-                                   QStringLiteral("imprime a nota no layout do cliente (nome da exportação)"),
-                                   QStringLiteral("exportação"));
-    const QCommandLineOption invoice(QStringLiteral("invoice"),
-                                     QStringLiteral("com --print: a nota (padrão: a nota de demonstração)"),
-                                     QStringLiteral("sequencial"));
-    const QCommandLineOption printTo(QStringLiteral("print-to"),
-                                     QStringLiteral("com --print: grava em arquivo (.pdf, .txt ou .prn)"),
-                                     QStringLiteral("arquivo"));
-    parser.addOptions(
-        {user, company, language, module, workspace, editFirst, screenshot, print, invoice, printTo});
+    addHostOptions(parser);
     parser.process(app);
-
-    HostOptions options;
-    if (!parser.positionalArguments().isEmpty())
-        options.databasePath = parser.positionalArguments().first();
-    options.user = parser.value(user);
-    options.company = parser.value(company).toInt();
-    options.language = parser.value(language).toInt();
+    QString wrong;
+    const std::optional<HostCommand> command = readHostCommand(parser, wrong);
+    if (!command)
+        return fail(wrong);
+    const HostOptions& options = command->options;
 
     DemoPeers peers;
     if (options.databasePath.isEmpty())
@@ -131,7 +105,8 @@ int main(int argc, char** argv)
     ModuleLibrary library;
     try {
         session.open();
-        const QString path = parser.isSet(module) ? parser.value(module) : ModuleLibrary::defaultPath();
+        const QString path =
+            command->modulePath.isEmpty() ? ModuleLibrary::defaultPath() : command->modulePath;
         if (!library.load(path))
             return fail(library.error());
         session.leaveHandOver();
@@ -149,7 +124,10 @@ int main(int argc, char** argv)
     charprint::Printer printer;
     {
         HostWindow window(library, session.handOverLines());
-        if (parser.isSet(workspace)) {
+        // The host's window stays behind the workspace: its menus open the
+        // other screens, its button the workspace again.
+        window.show();
+        if (command->workspace) {
             auto open =
                 reinterpret_cast<ModuleLibrary::WorkspaceFn>(library.symbol("Ex_F_Nota_Entrada_Novo"));
             if (!open) {
@@ -157,19 +135,15 @@ int main(int argc, char** argv)
                 return fail(QStringLiteral("o módulo não exporta Ex_F_Nota_Entrada_Novo"));
             }
             open(nullptr, 0);
-        } else {
-            window.show();
         }
-        if (parser.isSet(print)) {
+        if (command->print) {
             // The workspace, when open, owns the print.
             QString error;
-            status =
-                runHostPrint(library, printer,
-                             {parser.value(print), parser.value(invoice).toDouble(), parser.value(printTo)},
-                             parser.isSet(workspace) ? moduleWindow(window) : nullptr, error);
+            status = runHostPrint(library, printer, *command->print,
+                                  command->workspace ? moduleWindow(window) : nullptr, error);
             if (status != 0)
                 fail(error);
-        } else if (parser.isSet(workspace) && parser.isSet(editFirst)) {
+        } else if (command->editFirst) {
             // The editor runs modally: the picture is taken from inside its
             // loop, then the editor is closed and the program goes on.
             QWidget* list = moduleWindow(window);
@@ -180,14 +154,14 @@ int main(int argc, char** argv)
                 return fail(QStringLiteral("a lista de notas não está aberta ou não há nota para alterar"));
             }
             bool taken = false;
-            if (parser.isSet(screenshot))
+            if (!command->screenshot.isEmpty())
                 QTimer::singleShot(0, &app, [&] {
                     QWidget* editor = moduleWindow(window, list);
                     if (!editor)
                         return;
                     taken = true;
                     QString error;
-                    if (!ui::grabToPng(editor, parser.value(screenshot), &error))
+                    if (!ui::grabToPng(editor, command->screenshot, &error))
                         status = fail(error);
                     // Nobody is there to answer the editor's questions on
                     // the way out: the run leaves without storing.
@@ -197,15 +171,15 @@ int main(int argc, char** argv)
                         status = fail(QStringLiteral("o editor não fechou"));
                 });
             change->click();
-            if (!parser.isSet(screenshot))
+            if (command->screenshot.isEmpty())
                 status = app.exec();
             else if (!taken && status == 0)
                 status = fail(QStringLiteral("o editor não abriu"));
-        } else if (parser.isSet(screenshot)) {
+        } else if (!command->screenshot.isEmpty()) {
             QApplication::processEvents();
             QWidget* shown = moduleWindow(window);
             QString error;
-            if (!ui::grabToPng(shown ? shown : &window, parser.value(screenshot), &error))
+            if (!ui::grabToPng(shown ? shown : &window, command->screenshot, &error))
                 status = fail(error);
         } else {
             status = app.exec();

@@ -38,6 +38,9 @@
 #include "hostdb/NativoDemoData.h"
 #include "hostdb/NativoDocumentosDemoData.h"
 #include "hostdb/NativoMDFeDemoData.h"
+#include "hostdb/NativoNFeXmlDemoData.h"
+#include "hostdb/NativoOrdemCompraGadoDemoData.h"
+#include "hostdb/NativoRomaneioDemoData.h"
 #include "hostdb/NfseDemoData.h"
 #include "hostdb/NfseNativoDemoData.h"
 #include "hostdb/OrdemCompraDemoData.h"
@@ -161,6 +164,9 @@ void registerDemoData()
     registerNfseDemoData();
     registerNfseNativoDemoData();
     registerNativoDocumentosDemoData();
+    registerNativoRomaneioDemoData();
+    registerNativoOrdemCompraGadoDemoData();
+    registerNativoNFeXmlDemoData();
     registerFormularioDemoData();
     registerGerenciadorGadoDemoData();
     registerDeruvGeracoesDemoData();

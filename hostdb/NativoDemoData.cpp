@@ -7,9 +7,6 @@
 
 namespace hostdb {
 
-namespace {
-
-// Company 7's NF-e key (state 41, model 55, series 1, normal emission).
 QString chaveDemoNativo(int numero)
 {
     const QString chave = QStringLiteral("4126121234567800027655001") +
@@ -17,6 +14,8 @@ QString chaveDemoNativo(int numero)
                           QString::number(numero).rightJustified(8, u'0');
     return chave + rtl::modulo11(chave, 9, false);
 }
+
+namespace {
 
 // What the authority's schema asks of NF-e 7101 and 7102: the branch's and
 // the customer's addresses and registrations, the sale's nature, totals and

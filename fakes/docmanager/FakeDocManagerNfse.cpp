@@ -1,5 +1,7 @@
 #include "fakes/docmanager/FakeDocManagerNfse.h"
 
+#include "fakes/docmanager/NfseComponentDatabase.h"
+
 #include <QUrl>
 
 namespace fakes {
@@ -112,12 +114,26 @@ NfseStore::NfseStore(FakeDocManager& server, const QString& delimiter)
     });
 }
 
+NfseStore::~NfseStore() = default;
+
+QString NfseStore::componentDatabase()
+{
+    if (!m_componente) {
+        m_componente = std::make_unique<NfseComponentDatabase>();
+        for (const NfseDocument& d : m_documents)
+            m_componente->write(d);
+    }
+    return m_componente->parameters();
+}
+
 void NfseStore::add(const NfseDocument& document)
 {
     NfseDocument d = document;
     if (d.handle.isEmpty())
         d.handle = QString::number(++m_handles + 1000);
     m_documents.append(d);
+    if (m_componente)
+        m_componente->write(d);
 }
 
 const NfseDocument* NfseStore::find(const QString& integrationId) const

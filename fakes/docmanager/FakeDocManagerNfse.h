@@ -8,7 +8,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 namespace fakes {
+
+class NfseComponentDatabase;
 
 // One NFS-e (RPS) the service keeps, by its integration id.
 struct NfseDocument {
@@ -58,6 +62,12 @@ public:
     static constexpr char imprime[] = "/ManagerAPIWeb/nfse/imprime";
 
     explicit NfseStore(FakeDocManager& server, const QString& delimiter = QStringLiteral("|"));
+    ~NfseStore();
+
+    // The NFS-e component's own database ("EdocNFSe": the RPS it holds, the
+    // key dialog's table), made on first call and kept in step with the
+    // store; its database object's parameters, empty when it cannot be made.
+    QString componentDatabase();
 
     // How the service answers the RPS of that integration id when it arrives.
     void script(const QString& integrationId, const QString& situation, const QString& reason)
@@ -102,6 +112,7 @@ private:
     QList<Request> m_requests;
     QString m_certificate = QStringLiteral("31/12/2030 23:59:59");
     int m_handles = 0;
+    std::unique_ptr<NfseComponentDatabase> m_componente;
 };
 
 } // namespace fakes

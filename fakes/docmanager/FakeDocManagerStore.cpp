@@ -262,7 +262,7 @@ bool ManagerStore::loginAccepted(const HttpRequest& request, QString& cnpj) cons
                                  .arg(m_login[0], m_login[1], m_login[2], m_login[3]);
     // The NFS-e tab logs in without a company (its requests name the CNPJ).
     const QString withoutCompany = QStringLiteral("ManagerAPIWeb=cnpj=&grupo=%1&usuario=%2&senha=%3;")
-                                   .arg(m_login[1], m_login[2], m_login[3]);
+                                       .arg(m_login[1], m_login[2], m_login[3]);
     return QString::fromUtf8(cookie) == expected || QString::fromUtf8(cookie) == withoutCompany;
 }
 

@@ -63,18 +63,8 @@ void addText(pugi::xml_node parent, const char* name, const QString& value)
     parent.append_child(name).text().set(value.toUtf8().constData());
 }
 
-QString queryReply(bool nfe, const FakeSefaz::Answer& answer, const QString& key)
-{
-    pugi::xml_document document;
-    pugi::xml_node root = document.append_child(nfe ? "retConsSitNFe" : "retConsSitCTe");
-    addText(root, "tpAmb", QStringLiteral("2"));
-    addText(root, "cStat", QString::number(answer.code));
-    addText(root, "xMotivo", answer.text);
-    addText(root, nfe ? "chNFe" : "chCTe", key);
-    return toText(document);
-}
-
-QString eventReply(const FakeSefaz::Answer& answer, const QString& key)
+// The recipient's event of an NF-e, in the gateway's own form.
+QString recipientEventReply(const FakeSefaz::Answer& answer, const QString& key)
 {
     pugi::xml_document document;
     pugi::xml_node batch = document.append_child("retornoEvento").append_child("retEnvEvento");
@@ -84,42 +74,6 @@ QString eventReply(const FakeSefaz::Answer& answer, const QString& key)
     addText(info, "cStat", QString::number(answer.code));
     addText(info, "xMotivo", answer.text);
     addText(info, "chNFe", key);
-    return toText(document);
-}
-
-QString cteEventReply(const FakeSefaz::Answer& answer, const QString& key)
-{
-    pugi::xml_document document;
-    pugi::xml_node info = document.append_child("retEventoCTe").append_child("infEvento");
-    addText(info, "tpAmb", QStringLiteral("2"));
-    addText(info, "cStat", QString::number(answer.code));
-    addText(info, "xMotivo", answer.text);
-    addText(info, "chCTe", key);
-    if (answer.code == 135)
-        addText(info, "nProt", QStringLiteral("135240000000002"));
-    return toText(document);
-}
-
-QString statusReply(const FakeSefaz::Answer& answer, const QString& environment)
-{
-    pugi::xml_document document;
-    pugi::xml_node root = document.append_child("retConsStatServ");
-    addText(root, "tpAmb", environment.isEmpty() ? QStringLiteral("2") : environment);
-    addText(root, "cStat", QString::number(answer.code));
-    addText(root, "xMotivo", answer.text);
-    return toText(document);
-}
-
-QString voidReply(const FakeSefaz::Answer& answer)
-{
-    pugi::xml_document document;
-    pugi::xml_node info = document.append_child("retInutNFe").append_child("infInut");
-    addText(info, "tpAmb", QStringLiteral("2"));
-    addText(info, "cStat", QString::number(answer.code));
-    addText(info, "xMotivo", answer.text);
-    addText(info, "dhRecbto", QStringLiteral("2024-05-10T14:32:11-03:00"));
-    if (answer.code == 102)
-        addText(info, "nProt", QStringLiteral("135240000000001"));
     return toText(document);
 }
 
@@ -231,6 +185,16 @@ QString FakeSefaz::Request::field(const QString& name) const
     return bodyField(body, name);
 }
 
+QString FakeSefaz::Request::text(const QString& path) const
+{
+    pugi::xml_document document;
+    const QByteArray bytes = body.toUtf8();
+    if (!document.load_buffer(bytes.constData(), std::size_t(bytes.size())))
+        return {};
+    return QString::fromUtf8(
+        document.document_element().first_element_by_path(path.toUtf8().constData()).text().get());
+}
+
 QString FakeSefaz::Request::attribute(const QString& name) const
 {
     return bodyAttribute(body, name);
@@ -247,7 +211,7 @@ QStringList FakeSefaz::statusModes(Operation operation) const
     QStringList modes;
     for (const Request& r : m_requests)
         if (r.path == QLatin1String(path))
-            modes << r.attribute(QStringLiteral("modo"));
+            modes << r.parameter(QStringLiteral("modo"));
     return modes;
 }
 
@@ -315,9 +279,11 @@ bool FakeSefaz::matches(const Request& request, Operation operation) const
     return true;
 }
 
-FakeSefaz::Answer FakeSefaz::next(Operation operation)
+FakeSefaz::Answer FakeSefaz::next(Operation operation, bool* queued)
 {
     std::deque<Answer>& queue = m_queued[operation];
+    if (queued)
+        *queued = !queue.empty();
     if (queue.empty())
         return m_defaults[operation];
     Answer a = queue.front();
@@ -410,15 +376,17 @@ void FakeSefaz::respond(QTcpSocket* socket, const QString& target, const QString
 
     if (operation == CteEvent && isCteCancellation(body))
         operation = CteCancel;
+    const Request& request = m_requests.back();
     const QString refused = operation == CteAuthorization    ? cteSchemaRefusal(body)
                             : operation == MdfeAuthorization ? mdfeSchemaRefusal(body)
                                                              : QString();
     // An offline contingency registers the manifest without the authority.
     const bool offline = operation == MdfeAuthorization && m_queued[operation].empty() &&
-                         m_requests.back().parameter(QStringLiteral("modo")) == u"CONTINGENCIA";
+                         request.parameter(QStringLiteral("modo")) == u"CONTINGENCIA";
+    bool scripted = false;
     const Answer a = !refused.isEmpty() ? Answer::status(225, refused)
                      : offline ? Answer::status(999, QStringLiteral("MDF-e REGISTRADA em contingência"))
-                               : next(operation);
+                               : next(operation, &scripted);
     switch (a.kind) {
     case Answer::Silence:
         return; // keeps the connection open and says nothing
@@ -430,26 +398,22 @@ void FakeSefaz::respond(QTcpSocket* socket, const QString& target, const QString
         break;
     }
     // What the authority's schema refuses it answers so, whatever the script.
-    if (const QString rejection = schemaRejection(operation, body); !rejection.isEmpty())
+    if (const QString rejection = schemaRejection(operation, request); !rejection.isEmpty())
         return write(socket, 200, rejection.toUtf8());
     if (operation == NfeAuthorization || operation == NfeReceipt || operation == NfeCancel)
         return write(socket, 200, issuingReply(operation, a, body).toUtf8());
-    if (operation == MdfeAuthorization || operation == MdfeQuery || operation == MdfeEvent)
+    if (operation == MdfeAuthorization || operation == MdfeQuery)
         return write(socket, 200, mdfeReply(operation, a, body).toUtf8());
-    if (operation == CteAuthorization || operation == CteCancel)
-        return write(socket, 200, cteIssuingReply(operation, a, body).toUtf8());
-    const QString key = bodyField(body, QStringLiteral("chave"));
+    if (operation == MdfeEvent || operation == CteCancel || operation == CteEvent)
+        return write(socket, 200, eventReply(operation, a, scripted, body).toUtf8());
+    if (operation == CteAuthorization)
+        return write(socket, 200, cteIssuingReply(a, body).toUtf8());
     if (operation == NfeDistribution || operation == CteDistribution)
         return write(socket, 200,
                      distributionReply(operation == NfeDistribution, a.code, a.text, {}).toUtf8());
-    if (operation == NfeStatus || operation == CteStatus || operation == MdfeStatus ||
-        operation == NfceStatus)
-        return write(socket, 200, statusReply(a, bodyField(body, QStringLiteral("ambiente"))).toUtf8());
-    const QString xml = operation == NfeEvent   ? eventReply(a, key)
-                        : operation == CteEvent ? cteEventReply(a, key)
-                        : operation == NfeVoid  ? voidReply(a)
-                                                : queryReply(operation == NfeQuery, a, key);
-    write(socket, 200, xml.toUtf8());
+    if (operation == NfeEvent)
+        return write(socket, 200, recipientEventReply(a, bodyField(body, QStringLiteral("chave"))).toUtf8());
+    write(socket, 200, serviceReply(operation, a, scripted, request).toUtf8());
 }
 
 } // namespace fakes

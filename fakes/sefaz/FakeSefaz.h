@@ -26,7 +26,7 @@ namespace fakes {
 class FakeSefaz : public QObject {
 public:
     // The status operations answer every service of the kind (the request's
-    // "modo" attribute names it: "NORMAL", "SVCAN", ...), one queue per kind.
+    // "modo" parameter names it: "NORMAL", "SVCAN", ...), one queue per kind.
     enum Operation {
         NfeQuery,
         CteQuery,
@@ -51,8 +51,8 @@ public:
         // "REGISTRADA"; 225 for a manifest its schemas refuse), the situation (default: what
         // the fake knows of the key: 100 authorised, 101 cancelled, 132
         // closed with their events, 217 unknown; a scripted code carries the
-        // known protocol), the cancellation and closing events (default 135,
-        // which the situation then reports).
+        // known protocol), the events (FakeSefazEvents.cpp: registered ones the
+        // situation then reports).
         MdfeAuthorization,
         MdfeQuery,
         MdfeEvent,
@@ -60,10 +60,21 @@ public:
         // 100 with the CT-e's protocol, received two seconds after its issue;
         // a code other than 100, 150 and 110 carries none; 225 for a CT-e its
         // schemas refuse) and the cancellation event, which shares the
-        // disagreement's path (default 135 with its protocol and date).
+        // disagreement's path (CteEvent: every event but the cancellation).
         CteAuthorization,
         CteCancel
     };
+    // The events of CT-e and MDF-e (FakeSefazEvents.cpp) and the requests of
+    // the status, situation, receipt and voiding services are checked against
+    // their schemas first: what they refuse is answered 215 "Rejeição: Falha
+    // no schema XML" with the schema's message, whatever was scripted. An
+    // event with no answer scripted is then answered as the authority knows
+    // the document (what was authorised here, or setIssued): 217 for a key
+    // it does not know (the taker's disagreement aside: a third party's CT-e
+    // is not known here), 218 for a cancelled one, 222 for another
+    // protocol, 631 for an event of the same type and sequence registered
+    // before, else 135 with its protocol, registered after the document's
+    // authorisation and after the event's own time.
 
     struct Answer {
         enum Kind { Status, Http, Raw, Silence };
@@ -80,11 +91,14 @@ public:
         QString path;
         QString body;
         QString query; // the URL's query, without "?"
-        // The text of a child of the body's document element ("chave", "cnpj", ...).
+        // The text of a child of the body's document element ("chNFe", "tpAmb", ...).
         QString field(const QString& name) const;
-        // An attribute of the body's document element ("modo", "modelo").
+        // The text at a path below the body's document element
+        // ("infEvento/detEvento/evCancCTe/xJust"); empty when there is none.
+        QString text(const QString& path) const;
+        // An attribute of the body's document element ("versao").
         QString attribute(const QString& name) const;
-        // A parameter of the URL's query ("modo", "modelo" of the NF-e batch).
+        // A parameter of the URL's query ("modo", "modelo", "uf", "cnpj").
         QString parameter(const QString& name) const;
     };
 
@@ -108,10 +122,10 @@ public:
 
     QUrl url() const;
     // The answer to the next request of that operation; once the queue is
-    // empty the operation's default answers (100 for queries, 135 for events,
-    // 102 with protocol "135240000000001" for voidings, 137 without documents
-    // for distributions, 107 "Serviço em operação" for the status). The CT-e event answers in the CT-e's own
-    // event reply, the others as their documents do.
+    // empty the operation's default answers (100 for queries, 135 for events
+    // the authority takes, 102 with protocol "135240000000001" for voidings,
+    // 137 without documents for distributions, 107 "Serviço em operação" for
+    // the status), each in its request's reply.
     void answer(Operation operation, Answer answer);
     void setDefault(Operation operation, Answer answer);
 
@@ -125,6 +139,13 @@ public:
     // The services ("modo") the status requests of the kind asked, in order.
     QStringList statusModes(Operation operation) const;
 
+    // The CT-e or MDF-e of the key known to the authority as authorised
+    // with that protocol at `authorisedAt`
+    // ("2026-12-16T10:05:00-03:00"; empty: the fake's own time), as one
+    // issued here before the test began.
+    void setIssued(const QString& accessKey, const QString& protocol,
+                   const QString& authorisedAt = QString());
+
 private:
     struct Connection {
         QByteArray buffer;
@@ -133,10 +154,13 @@ private:
     void onReadyRead(QTcpSocket* socket);
     void respond(QTcpSocket* socket, const QString& target, const QString& body);
     // The authority's schema check of what it receives: the rejection it
-    // answers (cStat 225) to a request its schema refuses; empty when the
-    // request passes or is one the fake takes unchecked (FakeSefazSchema.cpp).
-    static QString schemaRejection(Operation operation, const QString& body);
-    Answer next(Operation operation);
+    // answers (cStat 225 for the NF-e batch, 215 for the requests and
+    // events) to a request its schema refuses; empty when the request passes
+    // or is one the fake takes unchecked (FakeSefazSchema.cpp).
+    static QString schemaRejection(Operation operation, const Request& request);
+    // The next answer of the operation: the first one queued (`queued` set),
+    // else its default.
+    Answer next(Operation operation, bool* queued = nullptr);
 
     QTcpServer* m_server;
     std::map<QTcpSocket*, Connection> m_connections;
@@ -148,9 +172,13 @@ private:
     std::map<QString, QStringList> m_receiptKeys;
     std::map<QString, QString> m_issuedAt; // each NF-e's dhEmi, by key
     std::map<QString, std::pair<int, QString>> m_protocols;
-    // The CT-e issuing's replies (FakeSefazCte.cpp).
-    static QString cteIssuingReply(Operation operation, const Answer& answer, const QString& body);
+    // The CT-e issuing's reply (FakeSefazCte.cpp).
+    QString cteIssuingReply(const Answer& answer, const QString& body);
     static bool isCteCancellation(const QString& body);
+    // The replies of the status, situation and voiding services
+    // (FakeSefazServices.cpp), as the request's schema has them answered; a
+    // CT-e's situation not `scripted` is the one the fake knows.
+    QString serviceReply(Operation operation, const Answer& answer, bool scripted, const Request& request);
     // The reason the authority refuses the CT-e or MDF-e of the request for
     // (status 225), whatever was scripted: its schemas do not take it
     // (platform/edoc/DocumentCheck.h). Empty when they do.
@@ -160,21 +188,27 @@ private:
     QString m_lastReceipt;
     int m_receiptCounter = 0;
 
-    // The MDF-e the fake authorised, and the events registered for them.
-    struct MdfeEventRecord {
+    // The CT-e and MDF-e the fake authorised, by key, and the events
+    // registered for them.
+    struct EventRecord {
         QString type;
+        QString sequence;
         QString protocol;
         QString dateTime;
+        QString reply; // the retEvento* the authority answered
     };
-    struct MdfeRecord {
+    struct IssuedRecord {
         int status = 100;
         QString protocol;
         QString receivedAt;
-        std::vector<MdfeEventRecord> events;
+        std::vector<EventRecord> events;
     };
-    std::map<QString, MdfeRecord> m_mdfe;
+    std::map<QString, IssuedRecord> m_issued;
     int m_mdfeCounter = 0;
+    int m_cteEventCounter = 0;
     QString mdfeReply(Operation operation, const Answer& answer, const QString& body);
+    // The answer to a CT-e or MDF-e event (FakeSefazEvents.cpp).
+    QString eventReply(Operation operation, const Answer& answer, bool scripted, const QString& body);
 
 public:
     // The situation the fake reports for an MDF-e key from now on.

@@ -20,13 +20,7 @@ QString mdfeText(const pugi::xml_document& document)
     return QString::fromStdString(out.str());
 }
 
-void put(pugi::xml_node parent, const char* name, const QString& value)
-{
-    parent.append_child(name).text().set(value.toUtf8().constData());
-}
-
 constexpr char mdfeReceivedAt[] = "2026-12-16T10:05:00-03:00";
-constexpr char mdfeEventAt[] = "2026-12-17T09:15:00-03:00";
 
 } // namespace
 
@@ -43,7 +37,7 @@ QString FakeSefaz::mdfeSchemaRefusal(const QString& body)
 
 void FakeSefaz::setMdfeStatus(const QString& accessKey, int status)
 {
-    m_mdfe[accessKey].status = status;
+    m_issued[accessKey].status = status;
 }
 
 QString FakeSefaz::mdfeReply(Operation operation, const Answer& answer, const QString& body)
@@ -65,7 +59,8 @@ QString FakeSefaz::mdfeReply(Operation operation, const Answer& answer, const QS
             issued::answerProtocol(document, kind, manifest, key, received, answer.code, answer.text);
         QString number;
         if (answer.code == 100) {
-            MdfeRecord& record = m_mdfe[key];
+            IssuedRecord& record = m_issued[key];
+            record = {};
             record.status = 100;
             record.receivedAt = received;
             record.protocol = QStringLiteral("94126000000%1").arg(++m_mdfeCounter, 4, 10, QLatin1Char('0'));
@@ -75,65 +70,33 @@ QString FakeSefaz::mdfeReply(Operation operation, const Answer& answer, const QS
         return mdfeText(document);
     }
 
-    const QString key = QString::fromUtf8(in.child("chave").text().get());
-    const auto known = m_mdfe.find(key);
-
-    if (operation == MdfeEvent) {
-        const QString type = QString::fromUtf8(in.attribute("tipo").value());
-        pugi::xml_node info = document.append_child("retEventoMDFe").append_child("infEvento");
-        put(info, "tpAmb", QStringLiteral("2"));
-        put(info, "cStat", QString::number(answer.code));
-        put(info, "xMotivo", answer.text);
-        put(info, "chMDFe", key);
-        put(info, "tpEvento", type);
-        put(info, "nSeqEvento", QString::fromUtf8(in.child("sequencia").text().get()));
-        if (answer.code == 135) {
-            const QString protocol =
-                QStringLiteral("94126000009%1").arg(++m_mdfeCounter, 4, 10, QLatin1Char('0'));
-            // Registered after the manifest was authorised.
-            const QString registeredAt = reply::notBefore(
-                mdfeEventAt, known == m_mdfe.end() ? QString() : known->second.receivedAt, 60);
-            put(info, "dhRegEvento", registeredAt);
-            put(info, "nProt", protocol);
-            MdfeRecord& record = m_mdfe[key];
-            record.status = type == u"110112" ? 132 : 101;
-            record.events.push_back({type, protocol, registeredAt});
-        }
-        return mdfeText(document);
-    }
-
     // The situation.
+    const QString key = QString::fromUtf8(in.child("chMDFe").text().get());
+    const auto known = m_issued.find(key);
     int status = answer.code;
     QString reason = answer.text;
     if (status == 0) {
-        status = known == m_mdfe.end() ? 217 : known->second.status;
+        status = known == m_issued.end() ? 217 : known->second.status;
         reason = status == 100   ? QStringLiteral("Autorizado o uso do MDF-e")
                  : status == 101 ? QStringLiteral("Cancelamento de MDF-e homologado")
                  : status == 132 ? QStringLiteral("Encerramento de MDF-e homologado")
                                  : QStringLiteral("Rejeição: MDF-e não consta na base de dados da SEFAZ");
     }
-    pugi::xml_node root = document.append_child("retConsSitMDFe");
-    put(root, "tpAmb", QStringLiteral("2"));
-    put(root, "cStat", QString::number(status));
-    put(root, "xMotivo", reason);
-    if (known != m_mdfe.end() && !known->second.protocol.isEmpty()) {
-        pugi::xml_node info = root.append_child("protMDFe").append_child("infProt");
-        put(info, "chMDFe", key);
-        put(info, "dhRecbto",
-            known->second.receivedAt.isEmpty() ? QString::fromLatin1(mdfeReceivedAt)
-                                               : known->second.receivedAt);
-        put(info, "nProt", known->second.protocol);
-        put(info, "cStat", QStringLiteral("100"));
-    }
-    if (known != m_mdfe.end())
-        for (const MdfeEventRecord& e : known->second.events) {
-            pugi::xml_node info =
-                root.append_child("procEventoMDFe").append_child("retEventoMDFe").append_child("infEvento");
-            put(info, "cStat", QStringLiteral("135"));
-            put(info, "chMDFe", key);
-            put(info, "tpEvento", e.type);
-            put(info, "nProt", e.protocol);
-            put(info, "dhRegEvento", e.dateTime);
+    static constexpr issued::AnswerKind situation{"retConsSitMDFe", "protMDFe", "chMDFe", edoc::mdfeNamespace,
+                                                  "3.00"};
+    pugi::xml_node root = issued::situationAnswer(document, situation, in, key, status, reason);
+    if (known != m_issued.end() && !known->second.protocol.isEmpty())
+        issued::knownProtocol(root, situation, in, key,
+                              known->second.receivedAt.isEmpty() ? QString::fromLatin1(mdfeReceivedAt)
+                                                                 : known->second.receivedAt,
+                              known->second.protocol, QStringLiteral("Autorizado o uso do MDF-e"));
+    // Each event as the authority answered it; the group holds one element.
+    if (known != m_issued.end())
+        for (const EventRecord& e : known->second.events) {
+            pugi::xml_node proc = root.append_child("procEventoMDFe");
+            proc.append_attribute("versao").set_value("3.00");
+            const pugi::xml_document answered = reply::parse(e.reply);
+            proc.append_copy(answered.document_element()).remove_attribute("xmlns");
         }
     return mdfeText(document);
 }

@@ -1,5 +1,7 @@
 #include "fakes/sefaz/IssuedDocument.h"
 
+#include "platform/edoc/StateCodes.h"
+
 #include <QDateTime>
 
 #include <sstream>
@@ -78,6 +80,50 @@ void closeProtocol(pugi::xml_node protocol, const QString& number, const pugi::x
     }
     put(protocol, "cStat", QString::number(code));
     put(protocol, "xMotivo", reason);
+}
+
+QString requestEnvironment(const pugi::xml_node& request)
+{
+    const QString environment = QString::fromUtf8(request.child("tpAmb").text().get());
+    return environment == u"1" ? environment : QStringLiteral("2");
+}
+
+QString answeringState(const QString& code, const QString& key)
+{
+    if (!edoc::stateOfCode(code).isEmpty())
+        return code;
+    return edoc::stateOfCode(key.left(2)).isEmpty() ? QStringLiteral("41") : key.left(2);
+}
+
+pugi::xml_node situationAnswer(pugi::xml_document& answer, const AnswerKind& kind,
+                               const pugi::xml_node& request, const QString& key, int code,
+                               const QString& reason)
+{
+    pugi::xml_node root = answer.append_child(kind.root);
+    root.append_attribute("xmlns").set_value(kind.ns);
+    root.append_attribute("versao").set_value(kind.version);
+    put(root, "tpAmb", requestEnvironment(request));
+    put(root, "verAplic", QString::fromLatin1(applicationVersion));
+    put(root, "cStat", QString::number(code));
+    put(root, "xMotivo", reason);
+    put(root, "cUF", answeringState(QString(), key));
+    return root;
+}
+
+void knownProtocol(pugi::xml_node answer, const AnswerKind& kind, const pugi::xml_node& request,
+                   const QString& key, const QString& receivedAt, const QString& protocol,
+                   const QString& reason)
+{
+    pugi::xml_node group = answer.append_child(kind.protocol);
+    group.append_attribute("versao").set_value(kind.version);
+    pugi::xml_node info = group.append_child("infProt");
+    put(info, "tpAmb", requestEnvironment(request));
+    put(info, "verAplic", QString::fromLatin1(applicationVersion));
+    put(info, kind.key, key);
+    put(info, "dhRecbto", receivedAt);
+    put(info, "nProt", protocol);
+    put(info, "cStat", QStringLiteral("100"));
+    put(info, "xMotivo", reason);
 }
 
 QString schemaReason(const QString& kind, const QString& error)

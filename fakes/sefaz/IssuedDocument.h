@@ -39,6 +39,22 @@ pugi::xml_node answerProtocol(pugi::xml_document& answer, const AnswerKind& kind
 void closeProtocol(pugi::xml_node protocol, const QString& number, const pugi::xml_node& document, int code,
                    const QString& reason);
 
+// The environment a request names ("1" or "2"; "2" for anything else).
+QString requestEnvironment(const pugi::xml_node& request);
+// The state that answers: the one of `code` when it names one, else the
+// key's, else Paraná's.
+QString answeringState(const QString& code, const QString& key);
+
+// A situation's answer (retConsSitCTe, retConsSitMDFe: the root, protocol
+// group and key of `kind`) up to its state, with the document's protocol
+// group when the authority knows one.
+pugi::xml_node situationAnswer(pugi::xml_document& answer, const AnswerKind& kind,
+                               const pugi::xml_node& request, const QString& key, int code,
+                               const QString& reason);
+void knownProtocol(pugi::xml_node answer, const AnswerKind& kind, const pugi::xml_node& request,
+                   const QString& key, const QString& receivedAt, const QString& protocol,
+                   const QString& reason);
+
 // The reason of a refusal for a failed schema check, within the 255
 // characters of xMotivo.
 QString schemaReason(const QString& kind, const QString& error);

@@ -52,10 +52,9 @@ inline QString firstText(const pugi::xml_node& root, const char* name)
 // newer: then `seconds` after it (`after`, with its offset, or without it
 // and the offset apart in `offset`). An authorisation never precedes the
 // issue it authorises.
-inline QString notBefore(const char* fixed, const QString& after, int seconds,
+inline QString notBefore(const QString& own, const QString& after, int seconds,
                          const QString& offset = QString())
 {
-    const QString own = QString::fromLatin1(fixed);
     QString when = after.trimmed();
     if (when.size() == 19 && !offset.isEmpty())
         when += offset.trimmed();
@@ -67,6 +66,25 @@ inline QString notBefore(const char* fixed, const QString& after, int seconds,
                .toOffsetFromUtc(at.offsetFromUtc())
                .toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) +
            when.right(6);
+}
+
+inline QString notBefore(const char* fixed, const QString& after, int seconds,
+                         const QString& offset = QString())
+{
+    return notBefore(QString::fromLatin1(fixed), after, seconds, offset);
+}
+
+// The authority's version of its application in the NF-e services' replies.
+inline constexpr char nfeApplicationVersion[] = "KORDA-SEFAZ-1.0";
+
+// A reply's document element in the namespace and version of its schema.
+inline pugi::xml_node replyElement(pugi::xml_document& document, const char* name, const char* ns,
+                                   const char* version)
+{
+    pugi::xml_node element = document.append_child(name);
+    element.append_attribute("xmlns").set_value(ns);
+    element.append_attribute("versao").set_value(version);
+    return element;
 }
 
 } // namespace fakes::reply

@@ -1,6 +1,7 @@
 #include "module/fiscal_docs/U_SAT.h"
 
 #include "module/fiscal_docs/U_F_SAT.h"
+#include "module/fiscal_docs/U_eDoc_EnvioNFe.h"
 #include "module/framework/U_DataModule_Library.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
@@ -10,7 +11,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 
 #include <exception>
 
@@ -316,8 +316,7 @@ QString TSAT::ImprimirCFE(const QString& chaveAcesso)
             return F_SAT->IdHTTP1.get(QUrl(Url(caminho))).text();
         }
         // The key names the file: only the 44 digits of an access key go into a path.
-        static const QRegularExpression chaveValida(QStringLiteral("^\\d{44}$"));
-        if (!chaveValida.match(chaveAcesso).hasMatch())
+        if (!envio_nfe::chaveValida(chaveAcesso))
             throw Excecao(QStringLiteral("A chave de acesso \"") + chaveAcesso +
                           QStringLiteral("\" não é válida para gravar o PDF do CF-e."));
         const QString retorno = F_SAT->IdHTTP1

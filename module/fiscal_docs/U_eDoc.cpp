@@ -9,6 +9,7 @@
 #include "module/fiscal_docs/U_eDoc_Documentos.h"
 #include "module/fiscal_docs/U_eDoc_EnvioNFe.h"
 #include "module/fiscal_docs/U_eDoc_ExportacaoPasta.h"
+#include "module/fiscal_docs/U_eDoc_Grades.h"
 #include "module/fiscal_docs/U_eDoc_Impressao.h"
 #include "module/fiscal_docs/U_eDoc_SituacaoNFe.h"
 #include "module/framework/Excecao.h"
@@ -31,6 +32,7 @@
 #include "platform/ui/DatasetModel.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/PageControl.h"
+#include "platform/ui/ScreenFit.h"
 #include "platform/ui/Timer.h"
 
 #include <QCheckBox>
@@ -42,6 +44,9 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShowEvent>
 #include <QSignalBlocker>
 #include <QStandardItemModel>
 #include <QTextDocument>
@@ -160,18 +165,22 @@ TF_eDoc::TF_eDoc(db::Database* banco, std::unique_ptr<DocumentTransport> transpo
             {u"RAZAO_SOCIAL", u"Razão Social"},   {u"DATA_EMISSAO", u"Data Emissão"},
             {u"VALOR_TOTAL", u"Valor"},           {u"CHAVE_ACESSO", u"Chave de Acesso"},
             {u"DESCRICAO_SITUACAO", u"Situação"}, {u"MODO", u"Modo"},
-            {u"PROTOCOLO", u"Protocolo"},         {u"USUARIO_TRANSMISSAO", u"Feito por"},
+            {u"PROTOCOLO", u"Protocolo"},         {u"USUARIO_CRIACAO", u"Feito por"},
         };
         int linha = 0;
         for (const auto& [campo, titulo] : campos) {
             grade->addWidget(rotuloEdoc(TabSheetNFe, QStringLiteral("lbl") + QString::fromUtf16(campo),
                                         QString::fromUtf16(titulo)),
                              linha, 0);
-            auto* e =
-                ui::create<ui::DataEdit>(TabSheetNFe, QStringLiteral("DBEdit") + QString::fromUtf16(campo));
+            const bool chave = QStringView(campo) == u"CHAVE_ACESSO";
+            auto* e = ui::create<ui::DataEdit>(TabSheetNFe,
+                                               chave ? QStringLiteral("DBText4")
+                                                     : QStringLiteral("DBEdit") + QString::fromUtf16(campo));
             e->setDataSource(m_DS_NFe.get());
             e->setDataField(QString::fromUtf16(campo));
             ui::setReadOnly(e, true);
+            if (chave)
+                DBText4 = e;
             grade->addWidget(e, linha++, 1);
         }
         GroupCancelamento = ui::create<QGroupBox>(TabSheetNFe, QStringLiteral("GroupCancelamento"));
@@ -201,23 +210,33 @@ TF_eDoc::TF_eDoc(db::Database* banco, std::unique_ptr<DocumentTransport> transpo
         DBTVRomaneio = ui::create<ui::DataGrid>(TabSheetRomaneio, QStringLiteral("DBTVRomaneio"));
         const std::pair<const char16_t*, const char16_t*> colunas[] = {
             {u"SEL", u""},
-            {u"SEQUENCIAL_ROMANEIO", u"Romaneio"},
-            {u"ID_NOTA_FISCAL", u"ID"},
-            {u"ESPECIE", u"Espécie"},
+            {u"MODELO", u"Mod"},
+            {u"ESPECIE", u"Esp"},
             {u"SERIE", u"Série"},
             {u"NUMERO_DOCUMENTO", u"Documento"},
-            {u"CODIGO_ENTIDADE", u"Entidade"},
-            {u"RAZAO_SOCIAL", u"Razão Social"},
-            {u"DATA_EMISSAO", u"Data Emissão"},
-            {u"VALOR_TOTAL", u"Valor"},
+            {u"SEQUENCIAL_ROMANEIO", u"Romaneio"},
             {u"DESCRICAO_SITUACAO", u"Situação"},
             {u"MODO", u"Modo"},
+            {u"SEQUENCIAL_PEDIDO", u"Pedido"},
+            {u"REENTREGA", u"Reentrega"},
+            {u"CODIGO_ENTIDADE", u"Destinatário"},
+            {u"RAZAO_SOCIAL", u"Razão Social"},
+            {u"DATA_EMISSAO", u"Emissão"},
+            {u"DATA_SAIDA_ENTRADA", u"Movimento"},
+            {u"VALOR_TOTAL", u"Valor Total"},
+            {u"ESPECIE_COBRANCA", u"Esp. Cob"},
+            {u"BANCO", u"Banco"},
+            {u"CATEGORIA", u"Categoria"},
+            {u"CRIACAO", u"Usuário Criação"},
+            {u"ID_NOTA_FISCAL", u"ID"},
             {u"CHAVE_ACESSO", u"Chave de Acesso"},
+            {u"PESO_BRUTO", u"Peso Bruto"},
+            {u"NOME_TRANSPORTADORA", u"Transportadora"},
         };
         for (const auto& [campo, titulo] : colunas)
             DBTVRomaneio->addColumn(QString::fromUtf16(campo), QString::fromUtf16(titulo));
-        for (int i = 1; i < DBTVRomaneio->ColumnCount(); ++i)
-            DBTVRomaneio->Columns(i).ReadOnly = true;
+        colunaSelecaoEdoc(*DBTVRomaneio);
+        DBTVRomaneio->ColumnByFieldName(QStringLiteral("ID_NOTA_FISCAL"))->Visible = false;
         DBTVRomaneio->applyColumns();
         DBTVRomaneio->setDataSource(m_DS_Romaneio.get());
         DBTVRomaneio->setGroupingEnabled(true);
@@ -241,6 +260,7 @@ TF_eDoc::TF_eDoc(db::Database* banco, std::unique_ptr<DocumentTransport> transpo
         DBTVNotasDestinadas->setDataSource(m_DS_NotasDestinadas.get());
         c->addWidget(DBTVNotasDestinadas);
     }
+    criaMenuChaveAcesso();
 
     // Selection bar.
     Panel4 = ui::create<QWidget>(Panel_Client, QStringLiteral("Panel4"));
@@ -502,9 +522,11 @@ TF_eDoc::TF_eDoc(db::Database* banco, std::unique_ptr<DocumentTransport> transpo
         QCoreApplication::processEvents();
     };
     m_nucleo->OnLogLimpo = [this] { RichProgresso_->clear(); };
+    m_nucleo->OnNFeCanceladaRemarcada = [this] { ui::setShown(GroupCancelamento, true); };
     m_nucleo->OnBotao = [this](TBotaoEdoc b, bool) { atualizaBotao(b); };
     m_nucleo->OrdemVisao = [this](TAbaEdoc aba) { return ordemDaGrade(aba); };
     m_nucleo->Q_NFe().AfterOpen = [this](db::Dataset&) { Q_NFeAfterOpen(); };
+    m_nucleo->Q_Romaneio().AfterOpen = [this](db::Dataset&) { Q_RomaneioAfterOpen(); };
 
     for (TAbaEdoc aba : {TAbaEdoc::NFe, TAbaEdoc::Romaneio}) {
         m_nucleo->defineOperacao(aba, TOperacaoEdoc::Envia, [this, aba] {
@@ -534,8 +556,36 @@ TF_eDoc::TF_eDoc(db::Database* banco, std::unique_ptr<DocumentTransport> transpo
     OnShow = [this](QObject* s) { FormShow(s); };
     OnCloseQuery = [this](QObject* s, bool& c) { FormCloseQuery(s, c); };
     OnClose = [this](QObject* s, ui::CloseAction& a) { FormClose(s, a); };
+    // The body scrolls inside a window kept within the screen: a group shown
+    // or a log grown by an operation never pushes the window past its edges.
+    ui::scrollContents(Panel_Client, QStringLiteral("sbxGerenciador"));
     resize(900, 605);
     FormCreate();
+}
+
+void TF_eDoc::showEvent(QShowEvent* event)
+{
+    TF_Single_Form5::showEvent(event);
+    if (!event->spontaneous())
+        ui::guard([this] { ajustaJanelaTela(); });
+}
+
+void TF_eDoc::ajustaJanelaTela()
+{
+    // The operations row decides the width; the height is the entry's.
+    if (auto* rolagem = findChild<QScrollArea*>(QStringLiteral("sbxGerenciador"));
+        rolagem && rolagem->widget()) {
+        const int largura = rolagem->widget()->sizeHint().width() +
+                            rolagem->verticalScrollBar()->sizeHint().width() +
+                            (width() - Panel_Client->width());
+        if (largura > width())
+            resize(largura, height());
+    }
+    if (!areaDisponivel.isEmpty()) {
+        ui::fitToArea(this, areaDisponivel);
+        return;
+    }
+    ui::fitToScreen(this);
 }
 
 TF_eDoc::~TF_eDoc()
@@ -609,7 +659,11 @@ void TF_eDoc::FormShow(QObject*)
     ui::setShown(pnlAlerta, false);
     pnlAlerta->setEnabled(false);
     carregarPreferenciasImpressao();
-    atualizarModoEmissao();
+    // A company without electronic invoicing has its print panel and no
+    // service to ask (a refused read would name a failure it has nothing to
+    // do with, and stop nothing it does).
+    if (!ui::isShown(Pnl_Impressao))
+        atualizarModoEmissao();
     if (visualizadorDocumentoRecebido()) {
         ui::setShown(GroupBoxEdoc, false);
         return;
@@ -713,8 +767,25 @@ void TF_eDoc::FormClose(QObject*, ui::CloseAction&)
 
 void TF_eDoc::Q_NFeAfterOpen()
 {
-    if (db::Field* valor = m_nucleo->Q_NFe().FindField(QStringLiteral("VALOR_TOTAL")))
+    db::Query& nfe = m_nucleo->Q_NFe();
+    if (db::Field* valor = nfe.FindField(QStringLiteral("VALOR_TOTAL")))
         valor->DisplayFormat = QStringLiteral("#,0.00");
+    // The fields of the tab read the row before the format was set: the
+    // cursor's move has them read it again.
+    if (!nfe.IsEmpty())
+        nfe.First();
+}
+
+void TF_eDoc::Q_RomaneioAfterOpen()
+{
+    db::Query& romaneio = m_nucleo->Q_Romaneio();
+    if (db::Field* valor = romaneio.FindField(QStringLiteral("VALOR_TOTAL")))
+        valor->DisplayFormat = QStringLiteral("#,0.00");
+    if (db::Field* peso = romaneio.FindField(QStringLiteral("PESO_BRUTO")))
+        peso->DisplayFormat = QStringLiteral("#,0.000");
+    if (!romaneio.IsEmpty())
+        v_sequencial_romaneio_selecionado =
+            int(romaneio.FieldByName(QStringLiteral("SEQUENCIAL_ROMANEIO")).AsInteger());
 }
 
 void TF_eDoc::parametroControleDataFaturamento(int pParametroDataFaturamento, const QString& pDataFaturamento,
@@ -849,11 +920,11 @@ TNFe TF_eDoc::gerenciarNFe(int id_nota_fiscal)
 
 void TF_eDoc::fechaQuerys()
 {
-    for (TAbaEdoc aba : {TAbaEdoc::NFe, TAbaEdoc::Romaneio, TAbaEdoc::DFe, TAbaEdoc::CTe, TAbaEdoc::Viagem})
-        if (db::Query* q = m_nucleo->queryDaAba(aba))
+    // Every open query of the window: the core's and the form's own.
+    m_nucleo->fechaConsultas();
+    for (db::Query* q : {m_Q_ObservacoesMDFe.get(), m_Q_VerificaFat_NFe_CTe.get(), m_Q_Observacoes.get()})
+        if (q && q->Active())
             q->Close();
-    m_nucleo->Q_Parametros().Close();
-    m_nucleo->Q_ParametrosVendas().Close();
 }
 
 TF_eDoc::TLimpezaRomaneio::~TLimpezaRomaneio()
@@ -967,8 +1038,8 @@ void TF_eDoc::gerenciaReenvioemails(db::Query& Q_Documentos)
 void TF_eDoc::exportarXmlFacade()
 {
     const TReabilitaBotoesEdoc reabilita{*m_nucleo};
-    // The received document's export (the incoming-invoice viewer) comes
-    // with the received-document handling, not part of this manager yet.
+    // The received document's export is the DFe tab's own operation
+    // (defineOperacoesImpressao).
     db::Query& selecao = selecionarNFe();
     verificaSelecaoExportaXml(selecao);
     if (ui::MessageDlg(QStringLiteral("Deseja realmente Exportar o XML?"), ui::mtConfirmation, ui::mbYesNo) !=
@@ -1036,8 +1107,11 @@ void TF_eDoc::dadosCancelamento(const QString& justificativa, const QString& mot
 
 QString TF_eDoc::impressoraSelecionada() const
 {
-    return ::impressoraSelecionada(CheckUtilizaImpressaoEdoc->isChecked(),
-                                   ComboBoxImpressoras->currentIndex(), ComboBoxImpressoras->currentText());
+    // The preference row is edited from the window's show to its close:
+    // while it is open the user has one, stored yet or not.
+    TPreferenciaImpressao preferencia = m_preferencia;
+    preferencia.existe = true;
+    return impressoraDocumentoEdoc(preferencia, ComboBoxImpressoras->currentIndex());
 }
 
 void TF_eDoc::operacao(TOperacaoEdoc op)
@@ -1089,9 +1163,9 @@ std::vector<int> TF_eDoc::ordemDaGrade(TAbaEdoc aba) const
     ui::DataGrid* grade = aba == TAbaEdoc::Romaneio      ? DBTVRomaneio
                           : aba == TAbaEdoc::OrdemCompra ? DBTVOrdemCompra
                           : aba == TAbaEdoc::CTe         ? cxGridDBTCTeAvulso
-                          : aba == TAbaEdoc::Viagem ? cxGridDBTViagem
-                          : aba == TAbaEdoc::MDFe   ? cxGridDBTVMDFe
-                                                    : nullptr;
+                          : aba == TAbaEdoc::Viagem      ? cxGridDBTViagem
+                          : aba == TAbaEdoc::MDFe        ? cxGridDBTVMDFe
+                                                         : nullptr;
     db::Query* q = m_nucleo->queryDaAba(aba);
     if (!grade) {
         for (int r = 1; q && r <= q->RecordCount(); ++r)
@@ -1240,7 +1314,11 @@ void TF_eDoc::atualizarModoEmissao()
 {
     try {
         QString modo;
-        if (abaCTeAtiva())
+        if (abaMDFeAtiva())
+            modo = valorConfiguracaoServico(
+                m_nucleo->transporte().get(QStringLiteral("/ManagerAPIWeb/mdfe/modo?getconfig")),
+                QStringLiteral("ModoOperacao"));
+        else if (abaCTeAtiva())
             modo = retornaModoCTe();
         else
             modo = valorConfiguracaoServico(

@@ -13,10 +13,13 @@
 #include "module/framework/C_Single_Form.h"
 
 #include <QMap>
+#include <QRect>
 
 #include <memory>
 
+class QAction;
 class QCheckBox;
+class QMenu;
 class TArquivosExpedicao;
 class TBoletosFaturamento;
 class TF_eDocImpressaoBoleto;
@@ -71,6 +74,13 @@ public:
     QWidget* TabSheetMDFe = nullptr;
     QWidget* TabSheetDFe = nullptr;
     QGroupBox* GroupCancelamento = nullptr;
+    // The access keys of the NF-e and DFe tabs and the menu their click opens.
+    ui::DataEdit* DBText4 = nullptr;
+    ui::DataEdit* DBText18 = nullptr;
+    QMenu* ppChaveAcesso = nullptr;
+    QAction* CopiarChaveAcesso1 = nullptr;
+    void DBText4Click(QObject* Sender);
+    void CopiarChaveAcesso1Click(QObject* Sender);
     ui::DataGrid* DBTVRomaneio = nullptr;
     ui::DataGrid* DBTVNotasDestinadas = nullptr;
     ui::DataGrid* cxGridDBTCTeAvulso = nullptr;
@@ -174,6 +184,13 @@ public:
     void habilitarBotoes(bool on, bool keepExtras = false) { m_nucleo->habilitarBotoes(on, keepExtras); }
     QString impressoraSelecionada() const;
 
+    // The area the window keeps within when it shows: the available part of
+    // its screen when empty.
+    QRect areaDisponivel;
+    // The window at its content's width and the height its entry gave it,
+    // moved and shrunk into the area (its body scrolls when it must).
+    void ajustaJanelaTela();
+
     void FormCreate();
     void FormShow(QObject* Sender);
     void FormCloseQuery(QObject* Sender, bool& CanClose);
@@ -186,6 +203,7 @@ public:
     void b_InverterSelecaoClick(QObject* Sender);
     void btnExportaRomaneioExcelClick(QObject* Sender);
     void Q_NFeAfterOpen();
+    void Q_RomaneioAfterOpen();
     // Printing through the service.
     void carregarPreferenciasImpressao();
     void CheckUtilizaImpressaoEdocClick(QObject* Sender);
@@ -416,8 +434,8 @@ public:
     void PreviewNFCe(const QString& chave_acesso, QTextEdit* mmFita);
     void RecuperarXMLNFCe(const QString& chave_acesso, QTextEdit* mmFita, double id_Cupom,
                           TTipoEnvioNFCe TipoEnvio);
-    void EnviarEmailNFCe(double idCupom, const QString& Emails, const QString& Chave_Acesso, QTextEdit* mmFita,
-                         TTipoEnvioNFCe TipoEnvio);
+    void EnviarEmailNFCe(double idCupom, const QString& Emails, const QString& Chave_Acesso,
+                         QTextEdit* mmFita, TTipoEnvioNFCe TipoEnvio);
     TStatusNFCe ConsultarStatusNFCe(QTextEdit* mmFita);
     TStatusNFCe ValidarStatusNFCe(const QString& retorno);
     TStatusNFCe ConsultarStatusNFe(QTextEdit* mmFita);
@@ -431,15 +449,15 @@ public:
     void CarregarMotivosContingenciaNFCe(QComboBox* Combo);
     void AtualizarTipoEmissaoPDVs(const QString& TipoEmissao, TTipoConexao TipoConexao, double Codigo_Empresa,
                                   const QString& Motivo_Contingencia, double Data_Contingencia);
-    void InserirLogTipoEmissao(double SequencialPDV, double TipoEmissao, double IdUsuario, double CodigoEmpresa,
-                               const QString& Motivo, const QString& Usuario, const QString& ContingenciaForma,
-                               TTipoConexao TipoConexao);
-    TRetornoManager EnviarCFeSAT(double id_Cupom, QTextEdit* mmFita, const TFormaEmissao& FormaEmissaoSelecionada,
-                                 TTipoEnvioNFCe TipoEnvio);
+    void InserirLogTipoEmissao(double SequencialPDV, double TipoEmissao, double IdUsuario,
+                               double CodigoEmpresa, const QString& Motivo, const QString& Usuario,
+                               const QString& ContingenciaForma, TTipoConexao TipoConexao);
+    TRetornoManager EnviarCFeSAT(double id_Cupom, QTextEdit* mmFita,
+                                 const TFormaEmissao& FormaEmissaoSelecionada, TTipoEnvioNFCe TipoEnvio);
     bool ReenviarCFe(double idCupom, QTextEdit* mmFita, const TFormaEmissao& FormaEmissaoSelecionada,
                      const QString& UserName, TTipoEnvioNFCe TipoEnvio);
-    void CancelarCFe(double id_Cupom, const QString& chave_Acesso, const QString& Justificativa, QTextEdit* mmFita,
-                     const QString& UserName, TTipoEnvioNFCe TipoEnvio);
+    void CancelarCFe(double id_Cupom, const QString& chave_Acesso, const QString& Justificativa,
+                     QTextEdit* mmFita, const QString& UserName, TTipoEnvioNFCe TipoEnvio);
     // Set by the last send or resolve that met the service's stand-by.
     bool exceptionStandBy();
 
@@ -473,6 +491,10 @@ public:
     void cxGridDBTViagemSelPropertiesEditValueChanged(QObject* Sender);
     void btnTermoCompromissoClick(QObject* Sender);
 
+protected:
+    // Both managers' windows are fitted once their own show handler ran.
+    void showEvent(QShowEvent* event) override;
+
 private:
     // The in-process manager is this window over another transport, with
     // its own policies for modes, status, certificate and printer.
@@ -500,6 +522,8 @@ private:
         TF_eDoc& f;
         ~TLimpezaRomaneio();
     };
+    void criaMenuChaveAcesso();
+    QObject* m_textoChaveMenu = nullptr; // the key text the menu was opened on
     // Marks the FS-DA entry disabled (once).
     void desabilitaFSDA();
     // The CT-e and trip tabs: grids, lists and their operations.

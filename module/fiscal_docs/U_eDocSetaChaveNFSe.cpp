@@ -51,12 +51,17 @@ TF_eDocSetaChaveNFSe::TF_eDocSetaChaveNFSe(QWidget* AOwner)
     edNFSe->setEnabled(false);
     edNFSe->setFocusPolicy(Qt::NoFocus);
     grade->addWidget(edNFSe, 1, 1);
-    grade->addWidget(
+    QLabel* explicacao =
         rotulo("Label3",
                QStringLiteral("É necessário informar manualmente a chave da nota consultada na prefeitura. "
                               "Porque por algum motivo a prefeitura não retornou essa chave da nota que é "
-                              "composta por 8 letras separadas por um hifen, por exemplo: ABCD-XYZW")),
-        2, 0, 1, 2);
+                              "composta por 8 letras separadas por um hifen, por exemplo: ABCD-XYZW"));
+    grade->addWidget(explicacao, 2, 0, 1, 2);
+    // The explanation reads whole: the dialog takes the width of a few of
+    // its lines and the height its wrapped text needs there.
+    explicacao->setMinimumWidth(explicacao->fontMetrics().averageCharWidth() * 56);
+    explicacao->setMinimumHeight(explicacao->heightForWidth(explicacao->minimumWidth()));
+    adjustSize();
     QObject::connect(edChave, &QLineEdit::textEdited, edChave, [this](const QString& texto) {
         if (texto != texto.toUpper()) {
             const int cursor = edChave->cursorPosition();

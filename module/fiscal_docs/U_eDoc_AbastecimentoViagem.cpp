@@ -94,6 +94,13 @@ struct Pagina {
         l.text = texto;
         l.font = f;
         l.alignment = a;
+        l.shrinkToFit = true;
+    }
+    // A caption right-aligned against its value, free to grow left down to
+    // `esquerda` (the frame's inside): the value keeps its place.
+    void legenda(const QString& texto, double esquerda, double x, double y, double w)
+    {
+        rotulo(texto, esquerda, y, x + w - esquerda, 4.0, fonte(9), report::Alignment::Right);
     }
     report::DataText& campo(const char* campo, double x, double y, double w, double h, const QFont& f,
                             report::Alignment a = report::Alignment::Left)
@@ -102,6 +109,7 @@ struct Pagina {
         d.field = QString::fromLatin1(campo);
         d.font = f;
         d.alignment = a;
+        d.shrinkToFit = true;
         return d;
     }
 };
@@ -114,6 +122,8 @@ TAbastecimentoViagem::TAbastecimentoViagem(db::Database* banco)
     m_Q_CTE_Viagem_Abastecimento->SQL.SetText(
         QString::fromUtf16(abastecimento_viagem::CTE_Viagem_Abastecimento));
     m_fonte = std::make_unique<report::DatasetRowSource>(*m_Q_CTE_Viagem_Abastecimento);
+    // The server's date and time.
+    m_fonte->setDateFields({QStringLiteral("DATA")});
     criaRelatorio();
 }
 
@@ -134,12 +144,15 @@ void TAbastecimentoViagem::criaRelatorio()
     report::Band& detalhe =
         r.addBand(report::BandType::Detail, QStringLiteral("ppDetailBand12"), report::mmToUnits(135.8));
     abastecimento_viagem::Pagina p{detalhe};
-    p.linha(0.0, 0.0, 197.3, 1.3);
-    p.linha(0.0, 0.0, 4.0, 132.6, true);
-    p.linha(193.7, 0.0, 4.0, 132.6, true);
-    p.linha(0.0, 24.3, 197.3, 1.1);
-    p.linha(0.0, 54.8, 197.3, 0.8);
-    p.linha(0.0, 128.6, 197.3, 4.0);
+    // The frame's lines run along the outer edges of their boxes (the top
+    // one at the top, the right one at the right...), so the texts inside
+    // have the whole width between them.
+    p.linha(0.0, 0.0, 197.3, 0.3);
+    p.linha(0.0, 0.0, 0.3, 132.6, true);
+    p.linha(197.0, 0.0, 0.3, 132.6, true);
+    p.linha(0.0, 24.3, 197.3, 0.3);
+    p.linha(0.0, 54.8, 197.3, 0.3);
+    p.linha(0.0, 132.3, 197.3, 0.3);
     ppImage1 = &detalhe.add<report::ImageControl>(QStringLiteral("ppImage1"),
                                                   abastecimento_viagem::mm(0.8, 2.4, 63.0, 20.6));
     p.campo("RAZAO_SOCIAL_EMITENTE", 77.8, 2.9, 116.9, 7.4, fonte(18, true), A::Center);
@@ -170,11 +183,13 @@ void TAbastecimentoViagem::criaRelatorio()
         {u"COMBUSTÍVEL:", 2.4, 79.4, 23.0, "DESCRICAO_COMBUSTIVEL", 26.7, 79.4, 83.9},
     };
     for (const auto& l : linhas) {
-        p.rotulo(QString::fromUtf16(l.rotulo), l.rx, l.ry, l.rw, 4.0, fonte(9), A::Right);
+        // The captions of the right column grow left only to the end of the
+        // values of the left one.
+        p.legenda(QString::fromUtf16(l.rotulo), l.rx > 100 ? 131.0 : 0.8, l.rx, l.ry, l.rw);
         p.campo(l.campo, l.cx, l.cy, l.cw, l.campo == std::string_view("RAZAO_SOCIAL_FORNECEDOR") ? 4.0 : 3.7,
                 fonte(9, true));
     }
-    p.rotulo(QStringLiteral("Observação:"), 7.1, 90.2, 18.3, 4.0, fonte(9), A::Right);
+    p.legenda(QStringLiteral("Observação:"), 0.8, 7.1, 90.2, 18.3);
     p.linha(2.6, 121.2, 90.8, 1.1);
     p.linha(103.5, 121.4, 86.3, 1.1);
     p.campo("DESC_NOME_MOTORISTA", 2.6, 123.3, 90.8, 3.4, fonte(8, true), A::Center);

@@ -139,9 +139,6 @@ void TArquivosExpedicao::enviarArquivosExpedicao(db::Query& selecao)
     bool configurado = false;
     for (selecao.First(); !selecao.Eof(); selecao.Next()) {
         FcontrolaExibicaoMSGExpedicao = 0;
-        // Only an authorised invoice went to the customer.
-        if (selecao.FieldByName(QStringLiteral("SITUACAO")).AsString() != u"A")
-            continue;
         const double entidade = selecao.FieldByName(QStringLiteral("ID_ENTIDADE_DEST")).AsFloat();
         db::Query cliente(m_nucleo.banco());
         cliente.SQL.SetText(sql(SqlPreferenciasCliente));
@@ -196,9 +193,13 @@ void TArquivosExpedicao::gerarArquivoExpedicaoLayout(db::Dataset& Q_LayoutArquiv
                                                      double idNotaFiscal, double idEntidadeDestinatario)
 {
     db::Query email(m_nucleo.banco());
-    email.SQL.SetText(QString::fromUtf16(nfe_tx2_sql::EmailsNFe));
-    email.ParamByName(QStringLiteral("ID_ENTIDADE")).SetAsFloat(idEntidadeDestinatario);
-    email.Open();
+    if (abreEmails) {
+        abreEmails(email, idEntidadeDestinatario, codigoEmpresa);
+    } else {
+        email.SQL.SetText(QString::fromUtf16(nfe_tx2_sql::EmailsNFe));
+        email.ParamByName(QStringLiteral("ID_ENTIDADE")).SetAsFloat(idEntidadeDestinatario);
+        email.Open();
+    }
 
     QStringList recusados, titulos;
     auto dados = std::make_unique<db::Query>(m_nucleo.banco());
@@ -228,7 +229,8 @@ void TArquivosExpedicao::gerarArquivoExpedicaoLayout(db::Dataset& Q_LayoutArquiv
         formato.SQL.SetText(sql(SqlFormatoLayout));
         formato.ParamByName(QStringLiteral("ID_LAYOUT")).SetAsFloat(idLayout);
         formato.Open();
-        const QString tipo = formato.IsEmpty() ? QString() : formato.Fields(0).AsString().trimmed().toUpper();
+        // The kind's letter as the layout holds it: any other writes no file.
+        const QString tipo = formato.IsEmpty() ? QString() : formato.Fields(0).AsString();
         const QString pasta = pastaArquivos.isEmpty() ? QDir::tempPath() : pastaArquivos;
         const QString base = QDir(pasta).filePath(QStringLiteral("EXPEDICAO_NF") + numeroNota);
         dados->First();

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class EdocManagerCore;
 namespace db {
 class Dataset;
@@ -33,6 +35,10 @@ public:
     bool vExisteAutoTexto = false;
     // Where the files are built (the system's temporary folder unless set).
     QString pastaArquivos;
+    // The addresses (column EMAIL) a file goes to: the recipient entity's
+    // 'FA' addresses when unset; the in-process manager's are each address
+    // once, beside the parameters of the document's company.
+    std::function<void(db::Query& Q_email, double idEntidade, double codigoEmpresa)> abreEmails;
 
     // The statement that reads the invoice's expedition data in the layout's
     // fields, one column per field named by its title; a field that is not a

@@ -84,10 +84,10 @@ void TBoletosFaturamento::processarBoletosFaturamento(db::Query& selecao)
         return;
     selecao.First();
     const bool reenvio = !selecao.IsEmpty() && !texto(selecao, "LINHA_DIGITAVEL").isEmpty();
-    gerarBoletosFaturamento(selecao, reenvio ? 1 : 0);
+    gerarBoletosFaturamento(selecao, reenvio ? 1 : 0, true);
 }
 
-void TBoletosFaturamento::gerarBoletosFaturamento(db::Query& selecao, int operacao)
+void TBoletosFaturamento::gerarBoletosFaturamento(db::Query& selecao, int operacao, bool aposEnvio)
 {
     try {
         selecao.First();
@@ -108,10 +108,12 @@ void TBoletosFaturamento::gerarBoletosFaturamento(db::Query& selecao, int operac
         documentos.Close();
         documentos.Open();
         // An earlier run's invoices must not be generated or mailed again.
+        // After a send, an invoice without an open title in collection has no
+        // boleto: it does not open the boleto form (which would only say so).
         LimpaClausulaIn(9);
         int notas = 0;
         for (documentos.First(); !documentos.Eof(); documentos.Next())
-            if (texto(documentos, "DUPLICATA") != u"S") {
+            if (texto(documentos, "DUPLICATA") != u"S" && (!aposEnvio || numero(documentos, "TITULOS") > 0)) {
                 InsereClausulaIn(9, documentos.FieldByName(QStringLiteral("SEQUENCIAL_NOTA_SAIDA")).Value());
                 ++notas;
             }
@@ -313,7 +315,10 @@ void TBoletosFaturamento::enviarBoletosServico()
     abrirNotasBoleto();
     abrirParametrosBoleto();
     db::Query& p = *m_parametros;
-    // Each title without a number gets one; one that cannot is named and the
+    // Each title without a number gets one, and only those: a title that has
+    // its number keeps it, for the bank may already hold its boleto under it
+    // (renumbering every title when the first lacks one would give a
+    // registered boleto a second number). One that cannot is named and the
     // service reports it with the batch.
     bool numerou = false;
     for (p.First(); !p.Eof(); p.Next()) {

@@ -28,7 +28,10 @@ public:
     // remittance type.
     void processarBoletosFaturamento(db::Query& selecao);
     // Operacao 0 send, 1 send again. Never raises: errors end in a red line.
-    void gerarBoletosFaturamento(db::Query& selecao, int operacao);
+    // After a send (`aposEnvio`) an invoice without an open title in
+    // collection ('CO') opens no boleto step; asked for again by the user,
+    // the form says there is none.
+    void gerarBoletosFaturamento(db::Query& selecao, int operacao, bool aposEnvio = false);
     // Every group of titles of key list 7 by collection kind, account and
     // Supplier Pay code passes the boleto homologation (the first that does
     // not shows its warning); true without titles.

@@ -40,14 +40,28 @@ TRetornoManager TeDocNFCe::EnviarCFeSAT(double id_Cupom, QTextEdit* mmFita,
     RegistrarLogNFCe(tracos(), mmFita, id_Cupom);
     RegistrarLogNFCe(u"Início do Envio da CFe ao SAT"_s, mmFita, id_Cupom);
     RegistrarLogNFCe(u" "_s, mmFita, id_Cupom);
-    setarCupomProcessamento(m_pdv, id_Cupom);
-    db::Query cst(m_pdv);
-    cst.SQL.SetText(u"SELECT MAX(T.ID_CUPOM) EXISTE FROM KORDA_PDV.CUPOM_ITEM T\n"
-                    " WHERE T.ID_CUPOM = :P_ID_CUPOM AND T.ICMS_CST = '900'"_s);
-    cst.ParamByName(u"P_ID_CUPOM"_s).SetAsFloat(id_Cupom);
-    cst.Open();
-    const int cst900 = cst.FieldByName(u"EXISTE"_s).IsNull() ? 0 : 1;
-    cst.Close();
+    // The closing lines end the tape's block on every way out, a failure
+    // before the send included.
+    const auto termino = [&] {
+        corFitaNFCe(mmFita, Qt::black);
+        RegistrarLogNFCe(u" "_s, mmFita, id_Cupom);
+        RegistrarLogNFCe(u"Término do Envio da CFe ao SAT"_s, mmFita, id_Cupom);
+        RegistrarLogNFCe(tracos(), mmFita, id_Cupom);
+    };
+    int cst900 = 0;
+    try {
+        setarCupomProcessamento(m_pdv, id_Cupom);
+        db::Query cst(m_pdv);
+        cst.SQL.SetText(u"SELECT MAX(T.ID_CUPOM) EXISTE FROM KORDA_PDV.CUPOM_ITEM T\n"
+                        " WHERE T.ID_CUPOM = :P_ID_CUPOM AND T.ICMS_CST = '900'"_s);
+        cst.ParamByName(u"P_ID_CUPOM"_s).SetAsFloat(id_Cupom);
+        cst.Open();
+        cst900 = cst.FieldByName(u"EXISTE"_s).IsNull() ? 0 : 1;
+        cst.Close();
+    } catch (...) {
+        termino();
+        throw;
+    }
     try {
         RegistrarLogNFCe(u"   Enviando arquivo..."_s, mmFita, id_Cupom);
         resultado = sat.enviarCFESat(cst900, cfe, Q_Parametros_NFCe_DBE(), mmFita);
@@ -70,10 +84,7 @@ TRetornoManager TeDocNFCe::EnviarCFeSAT(double id_Cupom, QTextEdit* mmFita,
         RegistrarLogNFCe(u"   "_s + MensagemDe(e), mmFita, id_Cupom);
         resultado.descricaoRetorno = MensagemDe(e);
     }
-    corFitaNFCe(mmFita, Qt::black);
-    RegistrarLogNFCe(u" "_s, mmFita, id_Cupom);
-    RegistrarLogNFCe(u"Término do Envio da CFe ao SAT"_s, mmFita, id_Cupom);
-    RegistrarLogNFCe(tracos(), mmFita, id_Cupom);
+    termino();
     return resultado;
 }
 

@@ -66,6 +66,7 @@ void TF_eDoc::BtnCancelaFormularioClick(QObject*)
 
 void TF_eDoc::cancelarImpressao(int imprime)
 {
+    const TEscopoCancelamentoEdoc respostas;
     TFimDialogoCancelamento fim{[this] { habilitaControlesImpressao(true, false); }, nullptr};
     try {
         db::Query& selecao = selecionarNFe();
@@ -77,8 +78,6 @@ void TF_eDoc::cancelarImpressao(int imprime)
         fim.dialogo = std::make_unique<TF_eDocCancelamento>(this);
         F_eDocCancelamento = fim.dialogo.get();
         fim.dialogo->imprime = imprime;
-        DadosCancelamentoEdoc.justificativa.clear();
-        DadosCancelamentoEdoc.cancelamento_nota = false;
         habilitaControlesImpressao(false, false);
         TCancelamentoNFe(*m_nucleo).gerenciaCancelamento(selecionarNFe(), tipoDocumento);
         F_eDocCancelamento = nullptr;

@@ -128,15 +128,16 @@ bool TCancelamentoNFe::cancelamentoPermitido(db::Query& nota)
 
 void TCancelamentoNFe::cancelarNFeBanco(double id, rtl::TDateTime data_cancelamento)
 {
-    TDadosCancelamentoEdoc& dados = DadosCancelamentoEdoc;
-    if (dados.justificativa.trimmed().isEmpty()) {
+    const TDadosCancelamentoEdoc& dados = DadosCancelamentoEdoc;
+    // The fallback is this NF-e's own: it is never kept for the next one.
+    QString justificativa = dados.justificativa;
+    if (justificativa.trimmed().isEmpty()) {
         const db::Query& nota = *m_Q_cancelamento;
         const db::Field* guardada = nota.Active() && !nota.IsEmpty()
                                         ? nota.FindField(QStringLiteral("JUSTIFICATIVA_CANCELAMENTO"))
                                         : nullptr;
-        dados.justificativa = guardada && !guardada->IsNull()
-                                  ? guardada->AsString()
-                                  : QStringLiteral("Erro na Digitação da Nota Fiscal");
+        justificativa = guardada && !guardada->IsNull() ? guardada->AsString()
+                                                        : QStringLiteral("Erro na Digitação da Nota Fiscal");
     }
     db::Query& selecao = m_nucleo.Q_NFeSelecionada();
     const bool porDocumento = F_eDocCancelamento && F_eDocCancelamento->vVariosDocumentosComLeitor;
@@ -145,7 +146,7 @@ void TCancelamentoNFe::cancelarNFeBanco(double id, rtl::TDateTime data_cancelame
         q.SQL.SetText(cancelamento_nfe::texto(cancelamento_nfe::CancelarNFeBanco));
         q.ParamByName(QStringLiteral("id_nota_fiscal")).SetAsFloat(id);
         q.ParamByName(QStringLiteral("reimprime_nota")).SetAsInteger(dados.reimprime);
-        q.ParamByName(QStringLiteral("justificativa")).SetAsString(dados.justificativa);
+        q.ParamByName(QStringLiteral("justificativa")).SetAsString(justificativa);
         q.ParamByName(QStringLiteral("data_cancelamento")).SetAsDateTime(data_cancelamento);
         q.ParamByName(QStringLiteral("motivo_cancelamento")).SetAsString(dados.motivo);
         q.ParamByName(QStringLiteral("id_recepcao_fisica"))
@@ -172,18 +173,17 @@ void TCancelamentoNFe::setarSituacaoNFeCancelada(const QString& chave, const QSt
         abreCancelamento(id);
     const QString xml =
         m_envio.xmlCancelamento ? m_envio.xmlCancelamento(chave) : m_nucleo.buscarXMLCancelamentoNFe(chave);
-    db::Database& banco = *m_nucleo.banco();
-    // The business cancellation and the stored state are committed together
-    // by the block's COMMIT: a failure leaves neither, and the next consult
-    // of the cancelled NF-e stores both.
-    const bool inicia = !banco.InTransaction();
-    if (inicia)
-        banco.StartTransaction();
+    // The business cancellation and the stored state are one unit of work: a
+    // failure leaves neither, and the next consult of the cancelled NF-e
+    // stores both. Inside a caller's transaction (the cancellation's own)
+    // the unit is a savepoint that the caller commits.
+    std::optional<db::WorkUnit> unidade;
     try {
+        unidade.emplace(*m_nucleo.banco(), QStringLiteral("nfe_cancelada"));
         if (!m_canceladasNoBanco.count(id))
             cancelarNFeBanco(id, rtl::StrToDateTime(cancelamento_nfe::campo(nota, "DATA_CANCELAMENTO_NFE")));
-        executaBlocoNFe(
-            &banco, cancelamento_nfe::texto(cancelamento_nfe::NFeCancelada),
+        executaBlocoNFeNaTransacao(
+            m_nucleo.banco(), cancelamento_nfe::texto(cancelamento_nfe::NFeCancelada),
             [&](db::Query& q) {
                 q.ParamByName(QStringLiteral("xml_cancelamento")).SetAsMemo(xml);
                 q.ParamByName(QStringLiteral("numero_protocolo_cancelamento")).SetAsString(protocolo);
@@ -191,10 +191,10 @@ void TCancelamentoNFe::setarSituacaoNFeCancelada(const QString& chave, const QSt
                 q.ParamByName(QStringLiteral("id_nota_fiscal")).SetAsFloat(id);
             },
             QString());
+        unidade->commit();
     } catch (const std::exception& e) {
         const QString mensagem = MensagemDe(e);
-        if (banco.InTransaction())
-            banco.Rollback();
+        unidade.reset();
         m_canceladasNoBanco.erase(id);
         throw Excecao(mensagem);
     }
@@ -231,8 +231,9 @@ void TCancelamentoNFe::cancelarNFe(const QString& chave, double id)
             unidade->rollback();
             unidade.reset();
             m_canceladasNoBanco.erase(id);
-            log(QString(), Qt::red);
-            log(r.retorno_completo, Qt::red);
+            const QColor cor = m_envio.recusaEmVermelho ? QColor(Qt::red) : QColor(Qt::green);
+            log(QString(), cor);
+            log(r.retorno_completo, cor);
             return;
         }
         setarSituacaoNFeCancelada(chave, r.protocoloCancelamento, r.dataCancelamento, id);

@@ -34,6 +34,10 @@ struct TEnvioCancelamentoNFe {
     std::function<void(double id)> marcarCupomCancelado;
     // The NFS-e's cancellation: no Supplier Pay invoicing is undone after it.
     bool supplierPay = true;
+    // The refused cancellation's lines: green for the service's answer (the
+    // web-API manager), red for the authority's refusal the in-process
+    // components read.
+    bool recusaEmVermelho = false;
 };
 
 // The cancellation of the company's authorised NF-e at the fiscal authority:

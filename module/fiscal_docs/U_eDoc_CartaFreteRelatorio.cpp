@@ -25,7 +25,8 @@ QFont fonte(double pontos, bool negrito = false)
     return f;
 }
 
-// Places the controls of one band; every text Arial 5 unless told.
+// Places the controls of one band; every text Arial 5 unless told. A text
+// too long for its place prints smaller rather than cut.
 struct Desenho {
     report::Band& banda;
     int n = 0;
@@ -35,38 +36,48 @@ struct Desenho {
     {
         return {mmToUnits(x), mmToUnits(y), mmToUnits(w), mmToUnits(h)};
     }
+    static double altura(double pontos) { return pontos * 0.45 + 0.6; }
     report::Label& rotulo(const QString& texto, double x, double y, double w, double pontos = 5,
                           bool negrito = false, Alignment a = Alignment::Left, const QString& proprio = {})
     {
-        auto& l =
-            banda.add<report::Label>(proprio.isEmpty() ? nome() : proprio, mm(x, y, w, pontos * 0.45 + 0.6));
+        auto& l = banda.add<report::Label>(proprio.isEmpty() ? nome() : proprio, mm(x, y, w, altura(pontos)));
         l.text = texto;
         l.font = fonte(pontos, negrito);
         l.alignment = a;
+        l.shrinkToFit = true;
         return l;
+    }
+    // A caption ending just before the value it names at `xCampo`, not
+    // reaching left of `esquerda`.
+    report::Label& antes(const QString& texto, double esquerda, double xCampo, double y, double pontos = 5,
+                         bool negrito = false)
+    {
+        return rotulo(texto, esquerda, y, xCampo - 0.8 - esquerda, pontos, negrito, Alignment::Right);
     }
     report::DataText& campo(const char* nomeCampo, double x, double y, double w, double pontos = 5,
                             bool negrito = false, Alignment a = Alignment::Left, const QString& mascara = {})
     {
-        auto& d = banda.add<report::DataText>(nome(), mm(x, y, w, pontos * 0.45 + 0.6));
+        auto& d = banda.add<report::DataText>(nome(), mm(x, y, w, altura(pontos)));
         d.field = QString::fromLatin1(nomeCampo);
         d.font = fonte(pontos, negrito);
         d.alignment = a;
         d.mask = mascara;
+        d.shrinkToFit = true;
         return d;
     }
-    // A caption and its field on one line, `dy` below the area's top.
+    // A caption and its value on one line: the value at `x`, the caption
+    // before it from `esquerda`.
     struct Par {
         const char16_t* rotulo;
-        double rx, rw;
+        double esquerda;
         const char* campo;
-        double cx, cw, dy;
+        double x, w, dy;
     };
     void pares(std::initializer_list<Par> linhas, double topo)
     {
         for (const Par& l : linhas) {
-            rotulo(QString::fromUtf16(l.rotulo), l.rx, topo + l.dy, l.rw);
-            campo(l.campo, l.cx, topo + l.dy, l.cw);
+            antes(QString::fromUtf16(l.rotulo), l.esquerda, l.x, topo + l.dy);
+            campo(l.campo, l.x, topo + l.dy, l.w);
         }
     }
     report::ShapeControl& caixa(double x, double y, double w, double h)
@@ -115,88 +126,90 @@ void TCartaFrete::criaRelatorio()
     report::ImageControl* logos[3] = {};
     for (int c = 0; c < 3; ++c) {
         const Copia& k = copias[c];
-        // Title and number.
+        // Title and number: the title ends before "Nº".
         if (c == 0)
             cabecalho.push_back(ppLabel153 =
-                                    &d.rotulo(QStringLiteral("ADIANTAMENTO DE FRETE"), 125.9, k.titulo, 40, 8,
+                                    &d.rotulo(QStringLiteral("ADIANTAMENTO DE FRETE"), 125.9, k.titulo, 38, 8,
                                               true, Alignment::Left, QStringLiteral("ppLabel153")));
         else if (c == 1)
-            cabecalho.push_back(ppLabel218 = &d.rotulo(QStringLiteral("MOTORISTA"), 125.9, k.titulo, 40, 8,
+            cabecalho.push_back(ppLabel218 = &d.rotulo(QStringLiteral("MOTORISTA"), 125.9, k.titulo, 38, 8,
                                                        true, Alignment::Left, QStringLiteral("ppLabel218")));
         else {
-            pplblcontrato = &d.rotulo(QStringLiteral("CARTA"), 125.9, k.titulo, 40, 8, true, Alignment::Left,
+            pplblcontrato = &d.rotulo(QStringLiteral("CARTA"), 125.9, k.titulo, 38, 8, true, Alignment::Left,
                                       QStringLiteral("pplblcontrato"));
-            ppLabel278 = &d.rotulo(QStringLiteral("RODOVIARIO DE BENS"), 125.9, k.titulo + 3.8, 40, 8, true,
+            ppLabel278 = &d.rotulo(QStringLiteral("RODOVIARIO DE BENS"), 125.9, k.titulo + 3.8, 38, 8, true,
                                    Alignment::Left, QStringLiteral("ppLabel278"));
             cabecalho.push_back(ppLabel278);
         }
-        d.rotulo(QStringLiteral("Nº"), 165.5, k.titulo, 4, 8, true);
-        d.campo("NUMERO_CARTA_FRETE", c == 2 ? 172.2 : 169.9, k.titulo, 27, 8, true, Alignment::Left,
+        const double numero = c == 2 ? 172.2 : 169.9;
+        d.antes(QStringLiteral("Nº"), 164.5, numero, k.titulo, 8, true);
+        d.campo("NUMERO_CARTA_FRETE", numero, k.titulo, 27, 8, true, Alignment::Left,
                 QStringLiteral("0000000000000"));
         auto& barras = banda.add<report::BarcodeControl>(QStringLiteral("ppBarCode%1").arg(c + 1),
-                                                         d.mm(169.9, k.titulo + 4.2, 28, 5));
+                                                         d.mm(169.9, k.titulo + 4.2, 28, 3.6));
         barras.symbology = report::BarcodeSymbology::Code128;
         barras.field = QStringLiteral("NUMERO_CARTA_FRETE_BARRAS");
         barras.visible = false;
         codigosBarras.push_back(&barras);
 
-        // Issuer.
+        // Issuer, left of the trip block.
+        const double e = k.emitente;
         logos[c] = &banda.add<report::ImageControl>(c == 0 ? QStringLiteral("ppLogoEmpresa")
                                                            : QStringLiteral("ppLogoEmpresa%1").arg(c),
-                                                    d.mm(1.0, k.emitente, 35.0, 13.0));
+                                                    d.mm(1.0, e, 35.0, 13.0));
         logos[c]->mode = report::ImageMode::Proportional;
         cabecalho.push_back(logos[c]);
-        cabecalho.push_back(&d.campo("EMITENTE_RAZAO_SOCIAL", 39.2, k.emitente, 80, 6, true));
-        cabecalho.push_back(&d.rotulo(QStringLiteral("CNPJ"), 39.2, k.emitente + 3.2, 5));
-        cabecalho.push_back(&d.campo("EMITENTE_CNPJ", 44.7, k.emitente + 3.2, 30));
-        cabecalho.push_back(&d.rotulo(QStringLiteral("Inscr. Estadual"), 74.0, k.emitente + 3.2, 12));
-        cabecalho.push_back(&d.campo("EMITENTE_INSCRICAO_ESTADUAL", 86.3, k.emitente + 3.2, 30));
-        cabecalho.push_back(&d.rotulo(QStringLiteral("Endereço"), 39.2, k.emitente + 6.0, 8));
-        cabecalho.push_back(&d.campo("EMITENTE_LOGRADOURO_COMPLETO", 47.6, k.emitente + 6.0, 45));
-        cabecalho.push_back(&d.rotulo(QStringLiteral("CEP"), 92.8, k.emitente + 6.0, 4));
-        cabecalho.push_back(&d.campo("EMITENTE_CEP_COMPLETO", 96.8, k.emitente + 6.0, 40));
+        cabecalho.push_back(&d.campo("EMITENTE_RAZAO_SOCIAL", 39.2, e, 85.5, 6, true));
+        cabecalho.push_back(&d.antes(QStringLiteral("CNPJ"), 37.0, 44.7, e + 3.0));
+        cabecalho.push_back(&d.campo("EMITENTE_CNPJ", 44.7, e + 3.0, 26));
+        cabecalho.push_back(&d.antes(QStringLiteral("Inscr. Estadual"), 70.8, 86.3, e + 3.0));
+        cabecalho.push_back(&d.campo("EMITENTE_INSCRICAO_ESTADUAL", 86.3, e + 3.0, 38));
+        cabecalho.push_back(&d.antes(QStringLiteral("Endereço"), 37.0, 47.6, e + 6.0));
+        cabecalho.push_back(&d.campo("EMITENTE_LOGRADOURO_COMPLETO", 47.6, e + 6.0, 37));
+        cabecalho.push_back(&d.antes(QStringLiteral("CEP"), 84.8, 91.3, e + 6.0));
+        cabecalho.push_back(&d.campo("EMITENTE_CEP_COMPLETO", 91.3, e + 6.0, 32));
 
-        // Trip.
-        d.rotulo(QStringLiteral("Data de Emissão"), 126.5, k.viagem, 15);
-        d.campo("DATA_EMISSAO", 142.6, k.viagem, 25);
-        d.rotulo(QStringLiteral("Viagem"), 126.5, k.viagem + 2.8, 15);
-        d.campo("ID_CTE_VIAGEM", 142.6, k.viagem + 2.8, 25);
-        d.rotulo(QStringLiteral("Chave CT-e"), 126.5, k.viagem + 5.6, 15, 7);
-        d.campo("CHAVE_ACESSO", 126.5, k.viagem + 9.0, 72, 7);
+        // Trip; the key on its caption's line, above the owner.
+        const double t = k.viagem;
+        d.antes(QStringLiteral("Data de Emissão"), 123.8, 142.6, t);
+        d.campo("DATA_EMISSAO", 142.6, t, 25);
+        d.antes(QStringLiteral("Viagem"), 123.8, 142.6, t + 2.6);
+        d.campo("ID_CTE_VIAGEM", 142.6, t + 2.6, 25);
+        d.antes(QStringLiteral("Chave CT-e"), 100.0, 126.5, t + 5.6, 7);
+        d.campo("CHAVE_ACESSO", 126.5, t + 5.6, 72, 7);
 
         // Paying customer.
         if (k.tomador >= 0)
-            d.pares({{u"Cliente Pagador", 1.5, 13, "TOMADOR_NOME_FANTASIA", 15.1, 75, 0},
-                     {u"Endereço", 1.5, 13, "TOMADOR_LOGRADOURO_COMPLETO", 15.1, 48, 2.8},
-                     {u"CEP", 63.5, 3, "TOMADOR_CEP", 66.7, 25, 2.8},
-                     {u"Cidade", 1.5, 13, "TOMADOR_CIDADE", 15.1, 48, 5.6},
-                     {u"UF", 63.5, 3, "TOMADOR_UF", 65.9, 6, 5.6}},
+            d.pares({{u"Cliente Pagador", 0.0, "TOMADOR_NOME_FANTASIA", 16.7, 78, 0},
+                     {u"Endereço", 0.0, "TOMADOR_LOGRADOURO_COMPLETO", 16.7, 40, 2.8},
+                     {u"CEP", 57.5, "TOMADOR_CEP", 66.7, 25, 2.8},
+                     {u"Cidade", 0.0, "TOMADOR_CIDADE", 16.7, 40, 5.6},
+                     {u"UF", 57.5, "TOMADOR_UF", 65.9, 8, 5.6}},
                     k.tomador);
 
         // Vehicle owner.
-        d.pares({{u"Proprietário", 96.0, 14, "SUBCONTRATADO_NOME", 110.3, 88, 0},
-                 {u"Endereço", 96.0, 14, "SUBCONTRATADO_ENDERECO", 110.3, 88, 2.8},
-                 {u"Fone", 96.0, 14, "SUBCONTRATADO_FONE", 110.3, 35, 5.6},
-                 {u"Cidade", 146.0, 7, "SUBCONTRATADO_CIDADE", 152.9, 32, 5.6},
-                 {u"UF", 185.0, 3, "SUBCONTRATADO_UF", 187.3, 6, 5.6},
-                 {u"CNPJ / CPF", 96.0, 14, "SUBCONTRATADO_CPF_CNPJ", 110.3, 35, 8.4},
-                 {u"Insc. Est. / RG", 146.0, 12, "SUBCONTRATADO_RG_INSCRICAO", 158.8, 35, 8.4}},
+        d.pares({{u"Proprietário", 96.0, "SUBCONTRATADO_NOME", 110.3, 88, 0},
+                 {u"Endereço", 96.0, "SUBCONTRATADO_ENDERECO", 110.3, 88, 2.8},
+                 {u"Fone", 96.0, "SUBCONTRATADO_FONE", 110.3, 33, 5.6},
+                 {u"Cidade", 143.5, "SUBCONTRATADO_CIDADE", 152.9, 30, 5.6},
+                 {u"UF", 183.0, "SUBCONTRATADO_UF", 187.3, 8, 5.6},
+                 {u"CNPJ / CPF", 96.0, "SUBCONTRATADO_CPF_CNPJ", 110.3, 32, 8.4},
+                 {u"Insc. Est. / RG", 142.5, "SUBCONTRATADO_RG_INSCRICAO", 158.8, 39, 8.4}},
                 k.proprietario);
 
         // Driver.
-        const double m = k.motorista;
-        d.pares({{u"Motorista", 1.5, 8, "MOTORISTA_NOME", 9.5, 80, 0},
-                 {u"CPF", 1.5, 8, "MOTORISTA_CPF", 9.5, 35, 2.8},
-                 {u"RG", 46.0, 9, "MOTORISTA_RG", 55.8, 22, 2.8},
-                 {u"Fone", 1.5, 8, "MOTORISTA_FONE", 9.5, 35, 5.6},
-                 {u"Cidade", 46.0, 9, "MOTORISTA_CIDADE", 55.8, 30, 5.6},
-                 {u"UF", 86.0, 3, "MOTORISTA_UF", 88.4, 6, 5.6},
-                 {u"CNH", 1.5, 8, "MOTORISTA_CNH", 9.5, 35, 8.4}},
-                m);
-        d.rotulo(QStringLiteral("Vencimento CNH"), 40.0, m + 8.4, 15);
-        d.campo("MOTORISTA_VALIDADE_CNH", 55.8, m + 8.4, 20, 5, false, Alignment::Center);
-        d.rotulo(QStringLiteral("PIS"), 75.5, m + 8.4, 3);
-        d.campo("NUMERO_PIS", 78.6, m + 8.4, 20);
+        d.pares({{u"Motorista", 0.0, "MOTORISTA_NOME", 9.5, 86, 0},
+                 {u"CPF", 0.0, "MOTORISTA_CPF", 9.5, 33, 2.8},
+                 {u"RG", 43.0, "MOTORISTA_RG", 55.8, 40, 2.8},
+                 {u"Fone", 0.0, "MOTORISTA_FONE", 9.5, 33, 5.6},
+                 {u"Cidade", 43.0, "MOTORISTA_CIDADE", 55.8, 27, 5.6},
+                 {u"UF", 83.0, "MOTORISTA_UF", 88.4, 8, 5.6},
+                 {u"CNH", 0.0, "MOTORISTA_CNH", 9.5, 22, 8.4}},
+                k.motorista);
+        d.antes(QStringLiteral("Vencimento CNH"), 31.8, 55.8, k.motorista + 8.4);
+        d.campo("MOTORISTA_VALIDADE_CNH", 55.8, k.motorista + 8.4, 16, 5, false, Alignment::Center);
+        d.antes(QStringLiteral("PIS"), 72.0, 78.6, k.motorista + 8.4);
+        d.campo("NUMERO_PIS", 78.6, k.motorista + 8.4, 18);
 
         // Vehicles.
         const double v = k.veiculos;
@@ -228,58 +241,58 @@ void TCartaFrete::criaRelatorio()
         d.campo("QUANTIDADE", 50.5, g + 7.0, 24, 5, false, Alignment::Center);
         d.campo("NOTA_FISCAL", 75.1, g + 7.0, 24, 5, false, Alignment::Center);
 
-        // Notice box.
-        d.caixa(110.0, k.aviso, 88.0, 13.0);
+        // Notice box: three lines at most, beside the goods.
+        d.caixa(104.0, k.aviso, 94.0, 9.0);
         memos[c] = &banda.add<report::Label>(QStringLiteral("ppMemo%1").arg(c + 1),
-                                             d.mm(111.0, k.aviso + 0.5, 86.0, 12.0));
-        memos[c]->font = fonte(8, true);
+                                             d.mm(105.0, k.aviso + 0.4, 92.0, 8.4));
+        memos[c]->font = fonte(6, true);
         memos[c]->alignment = Alignment::Center;
         memos[c]->wordWrap = true;
 
         // Route.
-        d.rotulo(QStringLiteral("Local de Coleta"), 1.3, k.rota, 15);
+        d.antes(QStringLiteral("Local de Coleta"), 0.0, 16.7, k.rota);
         d.campo("EXPEDIDOR", 16.7, k.rota, 85);
-        d.rotulo(QStringLiteral("Local de Entrega"), 1.3, k.rota + 2.8, 15);
-        d.campo("RECEBEDOR", 16.7, k.rota + 2.8, 85);
+        d.antes(QStringLiteral("Local de Entrega"), 0.0, 16.7, k.rota + 2.6);
+        d.campo("RECEBEDOR", 16.7, k.rota + 2.6, 85);
 
         // Freight composition and the tolerance kind (T or P) ticked.
         if (k.composicao >= 0) {
             const double f = k.composicao;
+            const double x = c == 2 ? 60.0 : 1.6;
             if (c == 2) {
-                d.rotulo(
-                    QStringLiteral("C O M P O S I Ç Ã O   D O   D O   F R E T E   -   M O T O R I S T A"),
-                    1.5, f - 3.2, 100, 6, true);
                 d.rotulo(QStringLiteral(
                              "C O M P O S I Ç Ã O   D O   D O   F R E T E   -   P E S O   C H E G A D A "),
-                         60.0, f + 5.6, 100, 6, true);
+                         x, f - 2.5, 125, 6, true);
+                d.rotulo(
+                    QStringLiteral("C O M P O S I Ç Ã O   D O   D O   F R E T E   -   M O T O R I S T A"),
+                    1.5, k.acerto - 3.2, 95, 6, true);
             }
-            const double x = c == 2 ? 60.0 : 1.6;
             d.rotulo(QStringLiteral("Frete Combinando R$"), x, f, 22);
             d.campo("VALOR_COMBINADO", x, f + 2.6, 22, 5, false, Alignment::Center, Valor);
-            d.rotulo(QStringLiteral("Peso Chegada"), x + 23, f, 20);
-            d.campo("QUANTIDADE_ENTREGUE", x + 23, f + 2.6, 20, 5, false, Alignment::Center);
+            d.rotulo(QStringLiteral("Peso Chegada"), x + 23, f, 21);
+            d.campo("QUANTIDADE_ENTREGUE", x + 23, f + 2.6, 21, 5, false, Alignment::Center);
             d.rotulo(QStringLiteral("Tolerância %"), x + 45, f, 16);
             d.campo("PERCENTUAL_TOLERANCIA", x + 45, f + 2.6, 16, 5, false, Alignment::Center);
-            for (int t = 0; t < 2; ++t) {
-                d.caixa(x + 62 + 8 * t, f, 2.4, 2.4);
-                auto& marca =
-                    d.rotulo(QStringLiteral("X"), x + 62 + 8 * t, f, 2.4, 5, true, Alignment::Center,
-                             QStringLiteral("ppTolerancia%1%2").arg(QChar(t == 0 ? u'T' : u'P')).arg(c + 1));
+            for (int tipo = 0; tipo < 2; ++tipo) {
+                d.caixa(x + 62 + 8 * tipo, f, 2.4, 2.4);
+                auto& marca = d.rotulo(
+                    QStringLiteral("X"), x + 62 + 8 * tipo, f, 2.4, 5, true, Alignment::Center,
+                    QStringLiteral("ppTolerancia%1%2").arg(QChar(tipo == 0 ? u'T' : u'P')).arg(c + 1));
                 marca.visible = false;
-                d.rotulo(t == 0 ? QStringLiteral("T") : QStringLiteral("P"), x + 65 + 8 * t, f, 3);
+                d.rotulo(tipo == 0 ? QStringLiteral("T") : QStringLiteral("P"), x + 65 + 8 * tipo, f, 3);
             }
-            d.rotulo(QStringLiteral("Descontar Quebras"), x + 80, f, 20);
-            d.rotulo(QStringLiteral("Total"), x + 102, f, 10);
+            d.rotulo(QStringLiteral("Descontar Quebras"), x + 80, f, 21);
+            d.rotulo(QStringLiteral("Total"), x + 102, f, 11);
             d.rotulo(QStringLiteral("Diferença"), x + 114, f, 12);
         }
 
         // Settlement.
         const double a = k.acerto;
         if (c == 0) {
-            d.rotulo(QStringLiteral("Adiantamento de Frete"), 1.5, a, 22, 6);
+            d.antes(QStringLiteral("Adiantamento de Frete"), 0.0, 25.5, a, 6);
             d.rotulo(QStringLiteral("R$"), 25.5, a, 4, 6);
             d.campo("SUBCONTRATADO_ADIANTAMENTO", 29.6, a, 20, 6, false, Alignment::Right, Valor);
-            d.rotulo(QStringLiteral("Outros"), 1.5, a + 3.0, 22, 6);
+            d.antes(QStringLiteral("Outros"), 0.0, 25.5, a + 3.0, 6);
             d.rotulo(QStringLiteral("R$"), 25.5, a + 3.0, 4, 6);
             d.campo("OUTROS_DESCONTOS", 29.6, a + 3.0, 20, 6, false, Alignment::Right, Valor);
         } else if (c == 1) {
@@ -297,7 +310,7 @@ void TCartaFrete::criaRelatorio()
                           {u"(-) SEST/SENAT", "VALOR_SISTSENAT", 108.2, 3.0},
                           {u"(-) Outros", "OUTROS_DESCONTOS", 142.1, 3.0}};
             for (const auto& l : linhas) {
-                auto& rot = d.rotulo(QString::fromUtf16(l.rotulo), l.x - 25.0, a + l.y, 24.5);
+                auto& rot = d.antes(QString::fromUtf16(l.rotulo), l.x - 25.0, l.x, a + l.y);
                 if (l.campo) {
                     auto& valor = d.campo(l.campo, l.x, a + l.y, 17, 5, false, Alignment::Right, Valor);
                     if (QByteArrayView(l.campo) == "SALDO_RECEBER") {
@@ -337,16 +350,16 @@ void TCartaFrete::criaRelatorio()
 
         // Reprint and signature.
         if (k.assinatura >= 0) {
-            d.rotulo(QStringLiteral("Reimpresso por:"), 100.0, k.assinatura, 16, 6);
+            d.antes(QStringLiteral("Reimpresso por:"), 98.0, 116.7, k.assinatura, 6);
             d.campo("FUNCINARIO", 116.7, k.assinatura, 60, 6);
             if (c == 2) {
-                d.rotulo(QStringLiteral("ENDEREÇO PARA CORRESPONDÊNCIA"), 60.0, 240.5, 70, 7, true,
+                d.rotulo(QStringLiteral("ENDEREÇO PARA CORRESPONDÊNCIA"), 58.0, 240.5, 70, 7, true,
                          Alignment::Center);
-                d.campo("EMITENTE_LOGRADOURO_COMPLETO", 60.0, 244.2, 70, 5, false, Alignment::Center);
-                d.campo("EMITENTE_CEP_COMPLETO", 60.0, 248.2, 70, 5, false, Alignment::Center);
-                d.rotulo(QStringLiteral("Nome do Funcionário"), 130.0, 245.5, 19);
+                d.campo("EMITENTE_LOGRADOURO_COMPLETO", 58.0, 244.2, 70, 5, false, Alignment::Center);
+                d.campo("EMITENTE_CEP_COMPLETO", 58.0, 248.2, 70, 5, false, Alignment::Center);
+                d.antes(QStringLiteral("Nome do Funcionário"), 127.0, 149.2, 245.5);
                 d.campo("FUNCINARIO", 149.2, 245.5, 48);
-                d.rotulo(QStringLiteral("Assinatura"), 130.0, 252.0, 19);
+                d.antes(QStringLiteral("Assinatura"), 129.0, 149.2, 252.0);
                 auto& linha = banda.add<report::ShapeControl>(d.nome(), d.mm(149.2, 252.0, 48.0, 2.0));
                 linha.shape = report::ShapeKind::HorizontalLine;
             }

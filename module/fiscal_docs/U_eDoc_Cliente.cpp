@@ -66,14 +66,14 @@ QString TEdocClienteWeb::get(const QString& caminho)
 {
     exigeServidor();
     const QUrl url = QUrl::fromEncoded(net::managerTarget(m_servidor + caminho), QUrl::StrictMode);
-    return m_http.get(url).text();
+    return m_http.masked(m_http.get(url).text());
 }
 
 QString TEdocClienteWeb::postar(const QString& caminho, const QByteArray& corpo)
 {
     exigeServidor();
     const QUrl url = QUrl::fromEncoded(net::managerTarget(m_servidor + caminho), QUrl::StrictMode);
-    return m_http.post(url, corpo).text();
+    return m_http.masked(m_http.post(url, corpo).text());
 }
 
 QString TEdocClienteWeb::postForm(const QString& caminho, const TCamposEdoc& campos)

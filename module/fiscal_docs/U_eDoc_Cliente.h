@@ -7,7 +7,10 @@
 
 // The document-manager HTTP service ("ManagerAPIWeb"): base address, login
 // cookie and the request shapes. Until configure() succeeds it carries no
-// login and knows no address, so nothing reaches a service by mistake.
+// login and knows no address, so nothing reaches a service by mistake. A
+// reply enters the manager with the login's password masked, whatever its
+// status: an exception or a rejection that echoes the login shows it in no
+// log line, dialog or stored row.
 class TEdocClienteWeb : public DocumentTransport {
 public:
     // Raises, and leaves the client without address and login, when a

@@ -5,6 +5,7 @@
 #include "platform/db/Field.h"
 #include "platform/db/Params.h"
 #include "platform/db/Query.h"
+#include "platform/edoc/DanfeLayout.h"
 #include "platform/report/DatasetRowSource.h"
 #include "platform/report/Generator.h"
 #include "platform/report/Report.h"
@@ -12,11 +13,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-using report::Alignment;
-using report::Band;
-using report::BandType;
-using report::mmToUnits;
 
 // The documents of key list 5. Amounts are stored with "." as decimal sign
 // and the ICMS is printed without its poverty-fund part.
@@ -60,14 +56,15 @@ constexpr char16_t SqlDanfeConferencia[] =
     u" WHERE V.ID_NOTA IN (SELECT NUMERO FROM KORDA.CLAUSULA_IN WHERE CHAVE = 5)\n"
     u" ORDER BY V.ID_NOTA_FISCAL";
 
-// A returned item of kind 'V' prints no quantity. The items keep one unit,
-// quantity and unit value: the commercial ones.
+// A returned item of kind 'V' prints no quantity. Unit, quantity and unit
+// value are the commercial ones, else the item's own: what the TX2 sends.
 constexpr char16_t TextoSqlItem[] =
     u"SELECT I.CODIGO_PRODUTO, TRIM(I.DESCRICAO || ' ' || I.INFORMACOES_ADICIONAIS) DESCRICAO, I.NCM, "
     u"I.CST_ICMS,\n"
-    u"       I.CFOP, I.UNIDADE_MEDIDA, DECODE(I.TIPO_DEVOLUCAO, 'V', 0, TO_NUMBER(I.QUANTIDADE)) "
+    u"       I.CFOP, NVL(I.UNIDADE_COMERCIAL, I.UNIDADE_MEDIDA) UNIDADE_MEDIDA,\n"
+    u"       DECODE(I.TIPO_DEVOLUCAO, 'V', 0, TO_NUMBER(NVL(I.QUANTIDADE_COMERCIAL, I.QUANTIDADE))) "
     u"QUANTIDADE,\n"
-    u"       TO_NUMBER(I.VALOR_UNITARIO) VALOR_UNITARIO,\n"
+    u"       TO_NUMBER(NVL(I.VALOR_UNITARIO_COMERCIAL, I.VALOR_UNITARIO)) VALOR_UNITARIO,\n"
     u"       NVL(IT.QUANTIDADE_VOLUMES, 0) QUANTIDADE_VOLUMES, TO_NUMBER(NVL(I.TOTAL_ITEM, 0)) TOTAL_ITEM,\n"
     u"       TO_NUMBER(NVL(I.BASE_CALCULO_ICMS, 0)) BASE_CALCULO_ICMS,\n"
     u"       TO_NUMBER(NVL(I.VALOR_ICMS, 0)) - NVL(IT.VALOR_FCP, 0) VALOR_ICMS,\n"
@@ -94,51 +91,6 @@ constexpr char16_t TextoSqlFatura[] =
     u"   AND TO_NUMBER(TO_CHAR(F.VDUP, 'FM999999999999990.00')) > 0\n"
     u" ORDER BY F.NDUP";
 
-constexpr char16_t MascaraValorDanfe[] = u"#,0.00;-#,0.00";
-constexpr char16_t Peso[] = u"#,0.00##;-#,0.00##";
-
-// A box caption (italic 5 unless told).
-report::Label& legenda(Band& b, const QString& texto, double x, double y, double w = 60, double pontos = 5,
-                       bool negrito = false)
-{
-    auto& l = b.add<report::Label>(u"ppLabel"_s + QString::number(b.controls().size() + 1),
-                                   {mmToUnits(x), mmToUnits(y), mmToUnits(w), pontos * 1.5 + 2});
-    l.text = texto;
-    l.font = FonteRelatorio(pontos, negrito, true);
-    return l;
-}
-
-report::DataText& dadoDanfe(Band& b, const QString& campo, double x, double y, double w = 38,
-                            double pontos = 8, Alignment alinhamento = Alignment::Left,
-                            const QString& mascara = {})
-{
-    auto& d = b.add<report::DataText>(u"ppDB"_s + campo,
-                                      {mmToUnits(x), mmToUnits(y), mmToUnits(w), pontos * 1.5 + 2});
-    d.field = campo;
-    d.font = FonteRelatorio(pontos);
-    d.alignment = alinhamento;
-    d.mask = mascara;
-    return d;
-}
-
-// A caption over its value; the caption sits 2.5 mm above the value.
-void caixa(Band& b, const char16_t* texto, const char16_t* campo, double x, double y, double w = 38,
-           Alignment alinhamento = Alignment::Left, const QString& mascara = {})
-{
-    legenda(b, QString::fromUtf16(texto), x, y - 2.6, w);
-    if (campo)
-        dadoDanfe(b, QString::fromUtf16(campo), x, y, w, 8, alinhamento, mascara);
-}
-
-report::Label& marca(Band& b, const QString& nome, double x, double y)
-{
-    auto& l = b.add<report::Label>(nome, {mmToUnits(x), mmToUnits(y), mmToUnits(150), 110});
-    l.font = FonteRelatorio(80, true);
-    l.alignment = Alignment::Center;
-    l.color = QColor(0, 0, 0, 60);
-    return l;
-}
-
 } // namespace
 
 QString SqlDanfeConferenciaItem()
@@ -164,18 +116,25 @@ TDanfeConferencia::TDanfeConferencia(db::Database* banco)
     m_ppItem = std::make_unique<report::DatasetRowSource>(*Q_DanfeConferenciaItem);
     m_ppFatura = std::make_unique<report::DatasetRowSource>(*Q_DanfeConferenciaFatura);
 
+    // The date of exit or entry is a date, whatever the query gives.
+    m_ppDanfe->setDateFields({u"DATA_SAIDA_ENTRADA_NOTA"_s});
+
+    // The component's DANFE sheet, marked as a conference copy.
     Relatorio->name = u"Relatorio"_s;
     Relatorio->title = u"DANFE de Conferência"_s;
-    Relatorio->page.paper = QPageSize::A4;
-    Relatorio->page.orientation = report::Orientation::Portrait;
-    Relatorio->page.leftMargin = Relatorio->page.topMargin = mmToUnits(6.35);
-    Relatorio->page.rightMargin = Relatorio->page.bottomMargin = mmToUnits(6.35);
-    Relatorio->font = FonteRelatorio(8);
-    Relatorio->setSource(m_ppDanfe.get());
+    edoc::buildDanfe(*Relatorio, {m_ppDanfe.get(), m_ppFatura.get(), m_ppItem.get()},
+                     edoc::AuxiliaryCopy::Conference);
     Relatorio->beforePrint = [this](report::Report&) { RelatorioBeforePrint(); };
-    criaCabecalho();
-    criaGrupo();
-    criaItens();
+    m_logo = Relatorio->find<report::ImageControl>(u"ppImage1"_s);
+    m_marcas[0] = Relatorio->find<report::Label>(u"ppLabelDocumento"_s);
+    m_marcas[1] = Relatorio->find<report::Label>(u"ppLabelPara"_s);
+    m_marcas[2] = Relatorio->find<report::Label>(u"ppLabelConferencia"_s);
+    Relatorio->findBand(u"ppGroupHeaderBand2"_s)->beforePrint = [this](report::BandEvent&) {
+        ppGroupHeaderBand2BeforePrint();
+    };
+    Relatorio->findBand(u"ppDetailBand2"_s)->beforePrint = [this](report::BandEvent&) {
+        ppDetailBand2BeforePrint();
+    };
 }
 
 TDanfeConferencia::~TDanfeConferencia() = default;
@@ -208,172 +167,6 @@ void TDanfeConferencia::visualiza(QWidget* dono)
 {
     TF_Preview preview(dono);
     preview.Execute(*Relatorio);
-}
-
-void TDanfeConferencia::criaCabecalho()
-{
-    Band& cab = Relatorio->addBand(BandType::PageHeader, u"ppHeaderBand1"_s, mmToUnits(29.9));
-    m_logo = &cab.add<report::ImageControl>(
-        u"ppImage1"_s, {mmToUnits(2.4), mmToUnits(1.9), mmToUnits(27.3), mmToUnits(25.1)});
-    m_logo->mode = report::ImageMode::Proportional;
-    struct Linha {
-        const char16_t* campo;
-        double y, pontos;
-        bool negrito;
-    };
-    for (const Linha& l :
-         {Linha{u"FANTASIA_EMIT", 5.6, 12, true}, Linha{u"ENDERECO_REMETENTE", 10.3, 10, false},
-          Linha{u"MUNICIPIO_EMIT", 15.1, 10, false}, Linha{u"FONE_EMITENTE", 19.8, 10, false}}) {
-        auto& d = dadoDanfe(cab, QString::fromUtf16(l.campo), 31.0, l.y, 130.4, l.pontos, Alignment::Center);
-        d.font = FonteRelatorio(l.pontos, l.negrito);
-    }
-    legenda(cab, u"No."_s, 168.3, 5.0, 8, 10, true).font = FonteRelatorio(10, true);
-    dadoDanfe(cab, u"NUMERO_DOCUMENTO"_s, 174.6, 5.3, 25, 10);
-    legenda(cab, u"Série:"_s, 164.6, 11.9, 10, 10).font = FonteRelatorio(10);
-    dadoDanfe(cab, u"SERIE"_s, 174.6, 11.9, 25, 10);
-    legenda(cab, u"Saída: 1"_s, 165.4, 18.5, 16, 8).font = FonteRelatorio(8);
-    legenda(cab, u"Entrada: 2"_s, 165.4, 22.5, 16, 8).font = FonteRelatorio(8);
-    dadoDanfe(cab, u"TIPO_NOTA"_s, 182.3, 19.8, 8, 10, Alignment::Center);
-}
-
-void TDanfeConferencia::criaGrupo()
-{
-    report::Group& grupo =
-        Relatorio->addGroup(u"ppGroup1"_s, u"ID_NOTA_FISCAL"_s, mmToUnits(81.0), mmToUnits(41.0));
-    grupo.newPage = true;
-    Band& cab = grupo.header();
-    cab.name = u"ppGroupHeaderBand2"_s;
-    cab.beforePrint = [this](report::BandEvent&) { ppGroupHeaderBand2BeforePrint(); };
-    auto titulo = [&](const QString& texto, double x, double y) {
-        legenda(cab, texto, x, y, 90, 10).font = FonteRelatorio(10, false, true);
-    };
-    titulo(u"Destinatário/Remetente"_s, 0, 0);
-    caixa(cab, u"NOME/RAZÂO SOCIAL", u"NOME_DEST", 2.4, 6.9, 150);
-    caixa(cab, u"DATA DA EMISSÂO", u"DATA_EMISSAO_NOTA", 154.8, 6.9);
-    caixa(cab, u"INSCRIÇÃO ESTADUAL", u"INSCRICAO_ESTADUAL_DEST", 1.1, 13.0);
-    caixa(cab, u"INSCRIÇÃO ESTADUAL DO SUBST. TRIBUTÁRIO", u"IEST", 40.0, 13.0, 58);
-    caixa(cab, u"CNPJ/CPF", u"CNPJ_CPF_DESTINATARIO", 100.0, 13.0, 52);
-    caixa(cab, u"DATA DE SAÍDA/ENTRADA", u"DATA_SAIDA_ENTRADA_NOTA", 154.8, 13.0);
-    caixa(cab, u"ENDEREÇO", u"ENDERECO_DESTINATARIO", 2.4, 19.1, 76);
-    caixa(cab, u"BAIRRO/ DISTRITO", u"BAIRRO_DEST", 80.7, 19.1);
-    caixa(cab, u"CEP", u"CEP_DEST", 119.6, 19.1, 34, Alignment::Left, u"00\\.000\\-000;0;"_s);
-    caixa(cab, u"HORA DE SAÍDA", u"HORA_SAIDA", 154.8, 19.1);
-    caixa(cab, u"MINICIPIO", u"MUNICIPIO_DEST", 2.4, 25.4, 78);
-    caixa(cab, u"FONE/FAX", u"TELEFONE_DEST", 82.3, 25.4, 42);
-    caixa(cab, u"UF", u"UF_DEST", 125.4, 25.4, 10);
-    titulo(u"Fatura / Duplicata"_s, 0, 28.4);
-
-    auto& fatura =
-        cab.add<report::SubReport>(u"ppSubReportFatura"_s, {0, mmToUnits(31.5), mmToUnits(80), mmToUnits(6)});
-    report::Report& sub = fatura.report();
-    sub.setSource(m_ppFatura.get());
-    Band& linha = sub.addBand(BandType::Detail, u"ppDetailBandFatura"_s, mmToUnits(3.2));
-    dadoDanfe(linha, u"NDUP"_s, 1.6, 0, 18, 7, Alignment::Right);
-    dadoDanfe(linha, u"DATA_VENCIMENTO"_s, 21.4, 0, 22, 7).mask = u"dd/mm/yyyy"_s;
-    dadoDanfe(linha, u"VDUP"_s, 45.0, 0, 30, 7, Alignment::Right, QString::fromUtf16(MascaraValorDanfe));
-
-    // The middle mark sits between the addressee and the taxes; the third
-    // over the taxes, in the region below the duplicates.
-    m_marcas[0] = &marca(cab, u"ppLabelDocumento"_s, 22.3, 0.0);
-    m_marcas[1] = &marca(cab, u"ppLabelPara"_s, 68.5 - 50, 21.2);
-    m_marcas[2] = &marca(cab, u"ppLabelConferencia"_s, 16.6, 50.5);
-    marcas(u"Documento"_s, u"para"_s, u"Conferência"_s);
-
-    titulo(u"Cálculo do Imposto"_s, 0.5, 40.2);
-    const QString v = QString::fromUtf16(MascaraValorDanfe);
-    caixa(cab, u"BASE DE CALCULO ICMS", u"BASE_CALCULO_ICMS", 2.9, 46.8, 35, Alignment::Right, v);
-    caixa(cab, u"VALOR DO ICMS", u"VALOR_ICMS", 40.7, 46.8, 35, Alignment::Right, v);
-    caixa(cab, u"BASE DE CALCULO DE ICMS SUBSTITUIÇÂO", u"BASE_CALCULO_ICMS_ST", 79.9, 46.8, 40,
-          Alignment::Right, v);
-    caixa(cab, u"VALOR DO ICMS SUBSTITUIÇÂO", u"VALOR_ICMS_ST", 122.2, 46.8, 36, Alignment::Right, v);
-    caixa(cab, u"VALOR TOTAL DOS PRODUTOS", u"TOTAL_PRODUTOS", 160.6, 46.8, 36, Alignment::Right, v);
-    caixa(cab, u"VALOR DO FRETE", u"VALOR_FRETE", 2.9, 52.9, 28, Alignment::Right, v);
-    caixa(cab, u"VALOR DO SEGURO", u"VALOR_SEGURO", 33.1, 52.9, 30, Alignment::Right, v);
-    caixa(cab, u"DESCONTO", u"VALOR_DESCONTO", 65.1, 52.9, 29, Alignment::Right, v);
-    caixa(cab, u"OUTRAS DESPESAS ACESSORIAS", u"DESPESAS_ACESSORIAS", 96.6, 52.9, 32, Alignment::Right, v);
-    caixa(cab, u"VALOR IPI", u"VALOR_IPI", 131.0, 52.9, 28, Alignment::Right, v);
-    caixa(cab, u"VALOR TOTAL DA NOTA", u"VALOR_TOTAL", 160.6, 52.9, 36, Alignment::Right, v);
-
-    titulo(u"Transportador / Volumes Transportados"_s, 0.5, 57.4);
-    caixa(cab, u"RAZÂO SOCIAL", u"XNOME_TRANS", 2.9, 63.8, 74);
-    caixa(cab, u"FRETE POR CONTA", u"MODALIDADE_FRETES", 78.1, 63.8, 28, Alignment::Center);
-    legenda(cab, u"CODIGO ANTT"_s, 108.0, 61.9, 19);
-    caixa(cab, u"PLACA DO VEICULO", u"PLACA", 128.1, 63.8, 19);
-    caixa(cab, u"UF", u"UF_PLACA", 148.2, 63.8, 10);
-    caixa(cab, u"CNPJ / CPF", u"CPF_CNPJ_TRANSPORTADORA", 160.1, 63.8, 36, Alignment::Right);
-    caixa(cab, u"ENDEREÇO", u"XENDER_TRANS", 2.9, 69.8, 90);
-    caixa(cab, u"ENDEREÇO", u"XMUN_TRANS", 95.2, 70.1, 52);
-    caixa(cab, u"UF", u"UF", 148.2, 69.8, 10);
-    caixa(cab, u"INSCRIÇÂO ESTADUAL", u"IE_TRANS", 160.6, 69.8, 36, Alignment::Right);
-    caixa(cab, u"QUANTIDADE", u"QUANTIDADE_VOLUMES", 2.9, 75.4, 28, Alignment::Right);
-    caixa(cab, u"ESPECIE", u"ESPECIE_VOLUMES", 33.3, 75.4, 30);
-    caixa(cab, u"MARCA", u"MARCA", 65.4, 75.4, 30);
-    legenda(cab, u"NUMERAÇÂO"_s, 97.1, 74.1, 29);
-    caixa(cab, u"PESO BRUTO", u"PESO_BRUTO", 128.3, 75.4, 30, Alignment::Right, QString::fromUtf16(Peso));
-    caixa(cab, u"PESO LIQUIDO", u"PESO_LIQUIDO", 160.6, 75.4, 36, Alignment::Right, QString::fromUtf16(Peso));
-
-    Band& rod = grupo.footer();
-    rod.name = u"ppGroupFooterBand2"_s;
-    legenda(rod, u"Dados Adicionais"_s, 0, 0, 60, 10).font = FonteRelatorio(10, false, true);
-    legenda(rod, u"INFORMAÇÔES COMPLEMENTARES"_s, 3.2, 5.0, 90).font = FonteRelatorio(5, true, true);
-    legenda(rod, u"RESERVADO AO FISCO"_s, 100.8, 5.0, 90).font = FonteRelatorio(5, true, true);
-    for (const auto& [campo, x, w] : {std::tuple{u"INFORMACOES_COMPLEMENTARES"_s, 1.1, 95.0},
-                                      std::tuple{u"INFORMACOES_ADICIONAIS_FISCO"_s, 99.0, 93.9}}) {
-        auto& memo = rod.add<report::DataText>(u"ppDBMemo"_s + campo,
-                                               {mmToUnits(x), mmToUnits(8.2), mmToUnits(w), mmToUnits(30.7)});
-        memo.field = campo;
-        memo.font = FonteRelatorio(7);
-        memo.wordWrap = true;
-    }
-}
-
-void TDanfeConferencia::criaItens()
-{
-    Band& detalhe = Relatorio->addBand(BandType::Detail, u"ppDetailBand2"_s, mmToUnits(6.1));
-    detalhe.beforePrint = [this](report::BandEvent&) { ppDetailBand2BeforePrint(); };
-    auto& itens = detalhe.add<report::SubReport>(u"ppSubReportItens"_s,
-                                                 {0, mmToUnits(0.8), mmToUnits(197.3), mmToUnits(5)});
-    report::Report& sub = itens.report();
-    sub.setSource(m_ppItem.get());
-    Band& titulo = sub.addBand(BandType::Title, u"ppTitleBandItens"_s, mmToUnits(11.9));
-    legenda(titulo, u"Dados do Produto/Serviço"_s, 0.3, 0.4, 80, 10).font = FonteRelatorio(10, false, true);
-    struct Coluna {
-        const char16_t* legenda;
-        const char16_t* segunda;
-        const char16_t* campo;
-        double x, w;
-        Alignment alinhamento;
-        const char16_t* mascara;
-    };
-    static const Coluna colunas[] = {
-        {u"Cod. Prod.", u"Serviço", u"CODIGO_PRODUTO", 0.0, 14.3, Alignment::Right, nullptr},
-        {u"Descriçao do Produto/Serviço", nullptr, u"DESCRICAO", 15.9, 46.6, Alignment::Left, nullptr},
-        {u"NCM/SH", nullptr, u"NCM", 63.8, 11.5, Alignment::Right, nullptr},
-        {u"CST", nullptr, u"CST_ICMS", 76.2, 6.5, Alignment::Right, nullptr},
-        {u"CFOP", nullptr, u"CFOP", 83.6, 7.5, Alignment::Right, nullptr},
-        {u"Unid.", nullptr, u"UNIDADE_MEDIDA", 91.8, 7.5, Alignment::Center, nullptr},
-        {u"Qtd.", nullptr, u"QUANTIDADE", 100.0, 14.5, Alignment::Right, nullptr},
-        {u"Vlr. Unit.", nullptr, u"VALOR_UNITARIO", 115.4, 14.0, Alignment::Right,
-         u"#,0.000000;-#,0.0000000000"},
-        {u"Vlr. Total", nullptr, u"TOTAL_ITEM", 130.4, 12.5, Alignment::Right, MascaraValorDanfe},
-        {u"BC. ICMS", nullptr, u"BASE_CALCULO_ICMS", 143.4, 12.5, Alignment::Right, MascaraValorDanfe},
-        {u"Vlr. ICMS", nullptr, u"VALOR_ICMS", 156.4, 12.5, Alignment::Right, MascaraValorDanfe},
-        {u"Vlr. IPI", nullptr, u"VALOR_IPI", 169.6, 10.0, Alignment::Right, MascaraValorDanfe},
-        {u"Aliq.", u"ICMS", u"ALIQUOTA_ICMS", 180.2, 8.2, Alignment::Right, MascaraValorDanfe},
-        {u"Aliq.", u"IPI", u"ALIQUOTA_IPI", 188.9, 8.2, Alignment::Right, MascaraValorDanfe},
-    };
-    Band& linha = sub.addBand(BandType::Detail, u"ppDetailBandItens"_s, mmToUnits(2.9));
-    for (const Coluna& c : colunas) {
-        legenda(titulo, QString::fromUtf16(c.legenda), c.x, 6.0, c.w, 7).font = FonteRelatorio(7);
-        if (c.segunda)
-            legenda(titulo, QString::fromUtf16(c.segunda), c.x, 8.8, c.w, 7).font = FonteRelatorio(7);
-        auto& d = dadoDanfe(linha, QString::fromUtf16(c.campo), c.x, 0, c.w, 7, c.alinhamento,
-                            c.mascara ? QString::fromUtf16(c.mascara) : QString());
-        if (QStringView(c.campo) == u"DESCRICAO") {
-            d.wordWrap = true;
-            d.stretch = true;
-        }
-    }
 }
 
 void TDanfeConferencia::RelatorioBeforePrint()

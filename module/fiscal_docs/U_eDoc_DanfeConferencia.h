@@ -54,10 +54,6 @@ public:
     void ppDetailBand2BeforePrint();
 
 private:
-    void criaCabecalho();
-    void criaGrupo();
-    void criaItens();
-
     std::unique_ptr<report::DatasetRowSource> m_ppDanfe, m_ppItem, m_ppFatura;
     report::ImageControl* m_logo = nullptr;
     report::Label* m_marcas[3] = {};

@@ -147,8 +147,12 @@ void TRelatoriosDocumentos::criaVoucher()
     fundo.penStyle = Qt::NoPen;
     ppImage7 = &cab.add<report::ImageControl>(u"ppImage7"_s, caixa(2.9, 2.4, 30.7, 14.0));
     ppImage7->mode = report::ImageMode::Stretch;
-    auto& total = dadoDocumento(cab, u"VALOR_TOTAL"_s, 52.4, 2.9, 59.8 - 1.4, 11, true, u"R$ #,0.00"_s);
+    // Sized to its text and right-aligned: it grows leftwards from the right
+    // edge of the grey box's inner margin.
+    auto& total =
+        dadoDocumento(cab, u"VALOR_TOTAL"_s, 82.4, 2.9, 52.4 + 59.8 - 1.4 - 82.4, 11, true, u"R$ #,0.00"_s);
     total.alignment = Alignment::Right;
+    total.autoSize = true;
     rotuloDocumento(cab, u"Número Voucher:"_s, 40.5, 11.9, 23, 8);
     dadoDocumento(cab, u"SEQUENCIAL_NOTA_ENTRADA"_s, 63.5, 11.6, 30, 8);
     rotuloDocumento(cab, u"Número Nota Entrada:"_s, 33.9, 16.9, 29.6, 8);

@@ -62,7 +62,9 @@ TRelatoriosDocumentos& TF_eDoc::relatoriosDocumentos()
 
 void TF_eDoc::criaDocumentos()
 {
-    for (TAbaEdoc aba : {TAbaEdoc::NFe, TAbaEdoc::Romaneio, TAbaEdoc::CTe, TAbaEdoc::Viagem, TAbaEdoc::MDFe})
+    // The NFS-e tab takes the NF-e road: its selection is the NFS-e and its title.
+    for (TAbaEdoc aba :
+         {TAbaEdoc::NFe, TAbaEdoc::Romaneio, TAbaEdoc::CTe, TAbaEdoc::Viagem, TAbaEdoc::MDFe, TAbaEdoc::NFSe})
         m_nucleo->defineOperacao(aba, TOperacaoEdoc::Documentos,
                                  [this] { btnDocumentosClick(btnDocumentos); });
     LigaClique(btnDocumentos, [this](QObject*) { operacao(TOperacaoEdoc::Documentos); });
@@ -206,6 +208,9 @@ void TF_eDoc::btnDocumentosClick(QObject*)
         // Nothing is printed for a selection the check refuses.
         db::Query& verificada = selecionarNFe();
         verificaSelecaoAutorizada(verificada);
+        // The voucher and the pallet vouchers are those of the last selected
+        // invoice, where the check's walk ends.
+        verificada.Last();
         idNota = verificada.FieldByName(u"ID_NOTA_FISCAL"_s).Value();
 
         if (duplicatas)

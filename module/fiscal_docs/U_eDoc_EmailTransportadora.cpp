@@ -1,5 +1,6 @@
 #include "module/fiscal_docs/U_eDoc_EmailTransportadora.h"
 
+#include "module/fiscal_docs/U_eDoc_EnvioNFe.h"
 #include "module/fiscal_docs/U_eDoc_Nucleo.h"
 #include "module/framework/U_RotinasGlobais_SQL.h"
 #include "platform/db/Database.h"
@@ -157,7 +158,16 @@ void TEmailTransportadora::EnviarEmailTransportadora(db::Query& selecao)
             emGrupo = true;
         }
         lista += blocoNota(transportadora);
-        chaves << transportadora.FieldByName(QStringLiteral("CHAVE_ACESSO")).AsString();
+        // The files are named after the key: only a 44-digit access key
+        // names one, a stored value never picks the path.
+        const QString chaveAcesso = transportadora.FieldByName(QStringLiteral("CHAVE_ACESSO")).AsString();
+        if (envio_nfe::chaveValida(chaveAcesso))
+            chaves << chaveAcesso;
+        else if (anexos)
+            m_nucleo.exibirLog(QStringLiteral("A chave de acesso da Nota ") +
+                                   transportadora.FieldByName(QStringLiteral("NOTA_SAIDA")).AsString() +
+                                   QStringLiteral(" não é válida: seu XML e seu DANFE não foram anexados."),
+                               Qt::red);
         romaneio = transportadora.FieldByName(QStringLiteral("SEQUENCIAL_ROMANEIO")).AsFloat();
         carrier = transportadora.FieldByName(QStringLiteral("SEQUENCIAL_TRANSPORTADORA")).AsFloat();
         ++contador;

@@ -440,10 +440,14 @@ TRetornoManager TEnvioCTe::resolverCTe(int id_cte, const QString& chave)
             // document: it stays pending here and at the service.
             const QString resposta = m_nucleo.transporte().postForm(
                 envio_cte::texto(envio_cte::CaminhoResolve), {{QStringLiteral("chaveNota"), chave}});
-            // A stopped authority says nothing of the document either; the
-            // check has logged it.
-            if (m_nucleo.verificarServicoParalisado(resposta))
+            // A stopped authority abandons the resolve as a failure (the check
+            // has logged it): the CT-e is discarded at the service and goes
+            // back to typing, to be sent again.
+            if (m_nucleo.verificarServicoParalisado(resposta)) {
+                descartarCTe(chave);
+                setarSituacaoCTeDigitacao(m_nucleo.banco(), id_cte);
                 return r;
+            }
             try {
                 m_nucleo.validaException(resposta);
             } catch (const std::exception& e) {

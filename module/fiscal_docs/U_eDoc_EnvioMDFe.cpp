@@ -445,8 +445,11 @@ void TEnvioMDFe::remarcarSelecaoMDFe(db::Query& selecao)
     // own work, and what else the connection holds open is not this
     // operation's to undo.
     try {
-        db::Query* lista = m_nucleo.queryDocumentoAtual();
-        if (!lista)
+        // The MDF-e list itself: opened from a load list or a trip, the
+        // manager's first list with rows is that other list, which holds no
+        // MDF-e.
+        db::Query* lista = &m_nucleo.Q_MDFe();
+        if (!lista->Active())
             return;
         std::vector<rtl::Variant> ids;
         if (selecao.Active())
@@ -456,7 +459,7 @@ void TEnvioMDFe::remarcarSelecaoMDFe(db::Query& selecao)
         lista->Open();
         for (const rtl::Variant& id : ids) {
             if (!lista->Locate(QStringLiteral("ID_MDFE"), {id}))
-                break;
+                continue;
             lista->Edit();
             lista->FieldByName(QStringLiteral("SEL")).SetValue(rtl::Variant(1));
             lista->Post();

@@ -526,11 +526,16 @@ void TEnvioNFSe::enviarEmailNFSe(double id, const QString& nome, const QString& 
         log(QStringLiteral("Configurando envio de email..."), Qt::black);
         log(QStringLiteral("Carregando parâmetros..."), Qt::black);
         db::Query email(m_nucleo.banco());
-        email.SQL.Add(QStringLiteral(
-            "SELECT ID_ENTIDADE, EMAIL, TIPO_MAIL FROM KORDA_VEN.ENTIDADE_EMAIL WHERE TIPO_MAIL = 'FA' AND "
-            "ID_ENTIDADE = :ID_ENTIDADE GROUP BY ID_ENTIDADE, EMAIL, TIPO_MAIL"));
-        email.ParamByName(QStringLiteral("ID_ENTIDADE")).SetAsFloat(entidade);
-        email.Open();
+        if (m_contexto.abreEmails) {
+            m_contexto.abreEmails(email, entidade);
+        } else {
+            email.SQL.Add(
+                QStringLiteral("SELECT ID_ENTIDADE, EMAIL, TIPO_MAIL FROM KORDA_VEN.ENTIDADE_EMAIL "
+                               "WHERE TIPO_MAIL = 'FA' AND "
+                               "ID_ENTIDADE = :ID_ENTIDADE GROUP BY ID_ENTIDADE, EMAIL, TIPO_MAIL"));
+            email.ParamByName(QStringLiteral("ID_ENTIDADE")).SetAsFloat(entidade);
+            email.Open();
+        }
         if (email.IsEmpty()) {
             log(QStringLiteral("Não existe email cadastrado para destinatário: ") + nome +
                     QStringLiteral(", nota :") + numero,
@@ -553,8 +558,9 @@ void TEnvioNFSe::enviarEmailNFSe(double id, const QString& nome, const QString& 
                 QStringLiteral("/ManagerAPIWeb/nfse/email"), campos);
             log(QStringLiteral("Recuperando retorno..."), Qt::black);
             m_nucleo.validaException(resposta);
-            log(QString(resposta).remove(QStringLiteral("OK,")) + QStringLiteral("! Nota: ") + numero +
-                    QStringLiteral(" ! Destinatário :") + nome,
+            const QString linha =
+                m_contexto.retornoEmailSemOK ? QString(resposta).remove(QStringLiteral("OK,")) : resposta;
+            log(linha + QStringLiteral("! Nota: ") + numero + QStringLiteral(" ! Destinatário :") + nome,
                 Qt::green);
         }
     } catch (const rtl::AbortException&) {

@@ -24,6 +24,13 @@ struct TContextoEnvioNFSe {
     std::function<void()> consultarStatus;
     std::function<void()> boletos;
     std::function<void(const TRetornoManager& retorno)> cancelada;
+    // The e-mail's addresses (column EMAIL) of the recipient entity: its
+    // billing addresses when unset; the in-process manager's are bound to the
+    // company of its parameters too.
+    std::function<void(db::Query& Q_email, double idEntidade)> abreEmails;
+    // The e-mail's green line: the service's reply without its "OK," words
+    // (the web-API manager's), or whole.
+    bool retornoEmailSemOK = true;
 };
 
 // The life of the company's own NFS-e (rows of KORDA_NFE.NOTA_FISCAL) at the

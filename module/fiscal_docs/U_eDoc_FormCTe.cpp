@@ -4,6 +4,7 @@
 #include "module/fiscal_docs/U_eDoc.h"
 
 #include "module/fiscal_docs/U_eDoc_EnvioCTe.h"
+#include "module/fiscal_docs/U_eDoc_Grades.h"
 #include "module/framework/U_RotinasGlobais_SQL.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Field.h"
@@ -33,9 +34,7 @@ ui::DataGrid* criaGrade(QWidget* folha, const QString& nome, db::DataSource* fon
     auto* grade = ui::create<ui::DataGrid>(folha, nome);
     for (const ColunaCTe& c : colunas)
         grade->addColumn(QString::fromUtf16(c.campo), QString::fromUtf16(c.titulo));
-    // Only the tick is edited.
-    for (int i = 1; i < grade->ColumnCount(); ++i)
-        grade->Columns(i).ReadOnly = true;
+    colunaSelecaoEdoc(*grade);
     grade->applyColumns();
     grade->setDataSource(fonte);
     caixa->addWidget(grade);

@@ -24,6 +24,7 @@ void TF_eDoc::cancelarFacade()
 
 void TF_eDoc::cancelarFacade(const TEnvioCancelamentoNFe& envio)
 {
+    const TEscopoCancelamentoEdoc respostas;
     TFimDialogoCancelamento fim{[this] { m_nucleo->habilitarBotoes(true); }, nullptr};
     db::Query& selecao = selecionarNFe();
     const QString tipoDocumento = verificaSelecaoCancelamento(*m_nucleo, selecao);
@@ -34,8 +35,6 @@ void TF_eDoc::cancelarFacade(const TEnvioCancelamentoNFe& envio)
         fim.dialogo = std::make_unique<TF_eDocCancelamento>(this);
         F_eDocCancelamento = fim.dialogo.get();
         m_nucleo->limpaLog();
-        DadosCancelamentoEdoc.justificativa.clear();
-        DadosCancelamentoEdoc.cancelamento_nota = false;
         m_nucleo->habilitarBotoes(false);
         TCancelamentoNFe(*m_nucleo, envio).gerenciaCancelamento(selecionarNFe(), tipoDocumento);
         // The trips whose load lists lost their last invoices end at the

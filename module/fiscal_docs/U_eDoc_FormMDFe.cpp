@@ -2,6 +2,7 @@
 // that opens the window on it, the selection, the send and resolve it
 // offers, and the MDF-e service's status and emission mode.
 #include "module/fiscal_docs/U_eDoc.h"
+#include "module/fiscal_docs/U_eDoc_Grades.h"
 
 #include "module/fiscal_docs/U_eDoc_EnvioMDFe.h"
 #include "module/framework/Excecao.h"
@@ -57,12 +58,8 @@ void TF_eDoc::criaAbaMDFe()
     for (const auto& c : colunas) {
         const int i = cxGridDBTVMDFe->addColumn(QString::fromUtf16(c.campo), QString::fromUtf16(c.titulo));
         cxGridDBTVMDFe->Columns(i).Visible = c.visivel;
-        // Only the tick is edited.
-        cxGridDBTVMDFe->Columns(i).ReadOnly = i > 0;
     }
-    cxGridDBTVMDFe->Columns(0).Kind = ui::ColumnKind::CheckBox;
-    cxGridDBTVMDFe->Columns(0).ValueChecked = QStringLiteral("1");
-    cxGridDBTVMDFe->Columns(0).ValueUnchecked = QStringLiteral("0");
+    colunaSelecaoEdoc(*cxGridDBTVMDFe);
     cxGridDBTVMDFe->applyColumns();
     cxGridDBTVMDFe->setDataSource(m_DS_MDFe.get());
     caixa->addWidget(cxGridDBTVMDFe);
@@ -144,12 +141,12 @@ db::Query& TF_eDoc::selecionarMDFe()
 
 void TF_eDoc::marcarTodosMDFe(int valor)
 {
-    valor == 1 ? m_nucleo->b_SelecionarTodosClick() : m_nucleo->b_DesmarcarTodosClick();
+    m_nucleo->marcar(TAbaEdoc::MDFe, valor);
 }
 
 void TF_eDoc::inverterSelecaoMDFe()
 {
-    m_nucleo->b_InverterSelecaoClick();
+    m_nucleo->marcar(TAbaEdoc::MDFe, -1);
 }
 
 void TF_eDoc::preparaBotoesMDFe()

@@ -88,6 +88,7 @@ void TF_eDoc::criaOperacoesMDFe()
 
 void TF_eDoc::cancelarMDFeFacade()
 {
+    const TEscopoCancelamentoEdoc respostas;
     const TReabilitaBotoesEdoc reabilita{*m_nucleo};
     TOperacoesMDFe operacoes(*m_nucleo, contextoEnvioMDFe());
     db::Query& selecao = selecionarMDFe();
@@ -97,8 +98,6 @@ void TF_eDoc::cancelarMDFeFacade()
     remarcandoAposFalha(*this, selecao, [&] {
         abreParametrosVendasDocumentoAtual(*m_nucleo);
         m_nucleo->limpaLog();
-        DadosCancelamentoEdoc.justificativa.clear();
-        DadosCancelamentoEdoc.cancelamento_nota = false;
         m_nucleo->habilitarBotoes(false);
         operacoes.gerenciaCancelamentoMDFe(selecionarMDFe());
     });

@@ -2,6 +2,7 @@
 // that opens the window on it, the selection, the operations it offers and
 // its status.
 #include "module/fiscal_docs/U_eDoc.h"
+#include "module/fiscal_docs/U_eDoc_Grades.h"
 
 #include "module/fiscal_docs/U_eDocSetaChaveNFSe.h"
 #include "module/fiscal_docs/U_eDoc_Boletos.h"
@@ -47,14 +48,9 @@ void TF_eDoc::criaAbaNFSe()
         {u"CRIACAO", u"Criação"},
         {u"CHAVE_ACESSO", u"Chave"},
     };
-    for (const auto& [campo, titulo] : colunas) {
-        const int i = cxGridNFSeDBTb->addColumn(QString::fromUtf16(campo), QString::fromUtf16(titulo));
-        // Only the tick is edited.
-        cxGridNFSeDBTb->Columns(i).ReadOnly = i > 0;
-    }
-    cxGridNFSeDBTb->Columns(0).Kind = ui::ColumnKind::CheckBox;
-    cxGridNFSeDBTb->Columns(0).ValueChecked = QStringLiteral("1");
-    cxGridNFSeDBTb->Columns(0).ValueUnchecked = QStringLiteral("0");
+    for (const auto& [campo, titulo] : colunas)
+        cxGridNFSeDBTb->addColumn(QString::fromUtf16(campo), QString::fromUtf16(titulo));
+    colunaSelecaoEdoc(*cxGridNFSeDBTb);
     cxGridNFSeDBTb->applyColumns();
     cxGridNFSeDBTb->setDataSource(m_DS_NFSe.get());
     caixa->addWidget(cxGridNFSeDBTb);

@@ -59,6 +59,10 @@ int inteiro(db::Query& q, const char16_t* campo)
 
 void MensagemImpressaoEdoc(const QStringList& naoImpressos, bool algumImpresso)
 {
+    // Nothing printed and nothing refused: the run ended on an error, which
+    // the log holds; a refusal naming no document would say nothing true.
+    if (naoImpressos.isEmpty() && !algumImpresso)
+        return;
     const QString lista = naoImpressos.join(u", "_s);
     const QString recusa =
         u"Os Documentos "_s + lista +
@@ -247,6 +251,7 @@ void ImprimeNFeSelecionadas(EdocManagerCore& nucleo, const std::function<db::Que
     }
     QStringList naoImpressos;
     bool impresso = false;
+    bool falhou = false;
     try {
         if (politica.preparar)
             politica.preparar();
@@ -280,9 +285,13 @@ void ImprimeNFeSelecionadas(EdocManagerCore& nucleo, const std::function<db::Que
     } catch (const rtl::AbortException&) {
         throw;
     } catch (const std::exception& e) {
+        // The run ends here: its error is in the log, and no result message
+        // follows (what printed before it would be told as the whole).
         nucleo.exibirLog(MensagemDe(e), Qt::red);
+        falhou = true;
     }
-    MensagemImpressaoEdoc(naoImpressos, impresso);
+    if (!falhou)
+        MensagemImpressaoEdoc(naoImpressos, impresso);
 
     // The cancelled documents of a company that prints them with a stripe.
     selecao.Last();

@@ -77,7 +77,7 @@ struct TReabilitaBotoesEdoc {
 QString MesclaPdfsEdoc(const QStringList& arquivos, const QString& prefixo);
 
 // The result of a print run over the selection: what was not printed, or
-// that everything was.
+// that everything was; nothing when nothing was printed or refused.
 void MensagemImpressaoEdoc(const QStringList& naoImpressos, bool algumImpresso);
 
 // The print of a selection of one kind (CT-e, MDF-e): each printable row

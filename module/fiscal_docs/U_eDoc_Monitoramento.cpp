@@ -87,6 +87,17 @@ double numero(const db::Query& q, const char* coluna)
     return q.FieldByName(QString::fromLatin1(coluna)).AsFloat();
 }
 
+// A trip still to send: 'P', or any other value compared as a number with 0
+// ("0", "00", "0.0"); a text that is no number is not 0.
+bool monitoramentoAEnviar(const QString& status)
+{
+    if (status == u"P")
+        return true;
+    bool numerico = false;
+    const double valor = status.trimmed().toDouble(&numerico);
+    return numerico && valor == 0;
+}
+
 QString romaneio(const db::Query& q)
 {
     return QString::number(numero(q, "SEQUENCIAL_ROMANEIO"), 'f', 0);
@@ -222,9 +233,8 @@ void TMonitoramentoRomaneios::enviarMonitoramentoViagens()
     if (!q.IsEmpty())
         m_nucleo.exibirLog(QStringLiteral("Iniciando Integração"), Qt::black);
     for (; !q.Eof(); q.Next()) {
-        const QString status = texto(q, "STATUS_MONITORAMENTO");
         if (numero(q, "UTILIZA_MONITORAMENTO_VIAGEM") != 1 || numero(q, "POSSUI_NOTA_PENDENTES") > 0 ||
-            (status != u"P" && status != u"0"))
+            !monitoramentoAEnviar(texto(q, "STATUS_MONITORAMENTO")))
             continue;
         try {
             m_nucleo.exibirLog(QString(), Qt::black);

@@ -6,6 +6,21 @@
 
 namespace nfce_tx2_sql {
 
+// Column names: these queries read the point-of-sale tables with the names
+// they already had in the host schema (hostdb/schema/KORDA_PDV.x_sat.sql). A
+// database using the other naming of the same data maps as follows (here =
+// there):
+//   CUPOM_ITEM.CFOP                     = CODIGO_NATUREZA_OPERACAO
+//   VALOR_PIS, BASE_PIS, ALIQUOTA_PIS   = PIS_VALOR, PIS_BASE_CALCULO, PIS_ALIQUOTA
+//   (COFINS likewise)
+//   VALOR_ACRESCIMO_RATEIO              = VALOR_ACRESCIMO_VENDA
+//   VALOR_DESCONTO_RATEIO               = VALOR_DESCONTO_VENDA
+//   VALOR_TRIBUTOS_APROX                = VALOR_APROXIMADO_TRIBUTOS
+//   PRODUTO.NCM, PRODUTO.CEST           = CLASSIFICACAO_FISCAL.CODIGO_NCM, CODIGO_CEST
+//   PRODUTO.UNIDADE                     = PRODUTO.CODIGO_UNIDADE_MEDIDA
+//   CIDADE.NOME                         = CIDADE.DESCRICAO
+//   CEP.ID_CIDADE                       = CEP.CODIGO_CIDADE
+
 namespace {
 
 // ICMS situation codes (origin digit, then the situation).

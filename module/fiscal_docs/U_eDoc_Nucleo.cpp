@@ -44,8 +44,10 @@ const char16_t SqlParametrosEdoc[] =
     u"   AND E.CODIGO_EMPRESA = PF.CODIGO_EMPRESA(+)\n"
     u"   AND P.CODIGO_EMPRESA = :CODIGO_EMPRESA";
 
+// One NF-e with its view row, which must be marked visible unless VAT is
+// included in the price (country 5860).
 const char16_t SqlNFeEdoc[] =
-    u"SELECT NF.ID_NOTA_FISCAL, NF.CODIGO_EMPRESA, KORDA.SO_NUMERO(NVL(V.CNPJ_EMIT, EMP.CGC)) "
+    u"SELECT 1 SEL, NF.ID_NOTA_FISCAL, NF.CODIGO_EMPRESA, KORDA.SO_NUMERO(NVL(V.CNPJ_EMIT, EMP.CGC)) "
     u"CNPJ_EMITENTE,\n"
     u"       DECODE(NF.TIPO_DOCUMENTO, 1, 'Saída', 'Entrada') TIPO, NF.ESPECIE, NF.SERIE, "
     u"NF.NUMERO_DOCUMENTO,\n"
@@ -55,36 +57,78 @@ const char16_t SqlNFeEdoc[] =
     u"       SUBSTR(KORDA_NFE.DESCRICAO_FORMA_EMISSAO(NF.FORMA_EMISSAO), 1, 100) MODO,\n"
     u"       NF.NUMERO_PROTOCOLO || ' - ' || TO_CHAR(NF.DATA_AUTORIZACAO, 'DD/MM/YYYY HH24:MI:SS') "
     u"PROTOCOLO,\n"
-    u"       NF.USUARIO_TRANSMISSAO,\n"
+    u"       NF.USUARIO_CRIACAO, NF.USUARIO_TRANSMISSAO,\n"
     u"       NF.NUMERO_PROTOCOLO_CANCELAMENTO || ' - ' ||\n"
     u"         TO_CHAR(NF.DATA_CANCELAMENTO, 'DD/MM/YYYY HH24:MI:SS') PROTOCOLO_CANCELAMENTO,\n"
-    u"       NF.USUARIO_CANCELAMENTO, NF.ORIGEM, NF.SEQUENCIAL_NOTA, NF.FORMA_EMISSAO\n"
+    u"       NF.USUARIO_CANCELAMENTO, NF.ORIGEM, NF.SEQUENCIAL_NOTA, NF.FORMA_EMISSAO, NF.TIPO_DOCUMENTO,\n"
+    u"       KORDA_NFE.PKG_NOTA_FISCAL.LINHA_DIGITAVEL_NOTA(NF.SEQUENCIAL_NOTA) LINHA_DIGITAVEL,\n"
+    u"       DECODE(V.MODELO_DOCUMENTO, '65', 1, 0) IS_NFCE\n"
     u"  FROM KORDA_NFE.NOTA_FISCAL NF\n"
     u"  JOIN KORDA_FIS.EMPRESA EMP ON EMP.CODIGO_EMPRESA = NF.CODIGO_EMPRESA\n"
     u"  LEFT JOIN KORDA_NFE.VW_NFE2 V ON V.ID_NOTA_FISCAL = NF.ID_NOTA_FISCAL\n"
     u"  LEFT JOIN KORDA_VEN.ENTIDADE ENT ON ENT.ID_ENTIDADE = NF.ID_ENTIDADE_DEST\n"
-    u" WHERE NF.ID_NOTA_FISCAL = :ID_NOTA_FISCAL";
+    u" WHERE NF.ID_NOTA_FISCAL = :ID_NOTA_FISCAL\n"
+    u"   AND (V.VISUALIZAR = 1 OR :IVA_INCLUSO = 1)";
 
+// The outgoing invoices of the load lists of key list 14; an order for
+// redelivery only once its delivery control on that load list is closed.
+#define ROMANEIO_REENTREGA_LIBERADA(pedido, romaneio)                                                        \
+    "(NVL(" pedido ".REENTREGA, 0) <> 1 OR EXISTS (SELECT 1 FROM KORDA_VEN.CONTROLE_ENTREGA CE\n"            \
+    "                WHERE CE.SEQUENCIAL_PEDIDO = " pedido ".SEQUENCIAL_PEDIDO\n"                            \
+    "                  AND CE.SEQUENCIAL_ROMANEIO = " romaneio "\n"                                          \
+    "                  AND CE.SITUACAO = 'F'))"
 const char16_t SqlRomaneioEdoc[] =
-    u"SELECT DECODE(NF.SITUACAO, 'P', 1, 'D', 1, 0) SEL, NS.SEQUENCIAL_ROMANEIO, NF.ID_NOTA_FISCAL,\n"
-    u"       NF.CODIGO_EMPRESA, NF.ESPECIE, NF.SERIE, NF.NUMERO_DOCUMENTO, ENT.CODIGO_ENTIDADE,\n"
-    u"       ENT.NOME RAZAO_SOCIAL, NF.DATA_EMISSAO, NF.DATA_SAIDA_ENTRADA, NF.VALOR_TOTAL, "
-    u"NF.CHAVE_ACESSO,\n"
-    u"       NF.SITUACAO, SUBSTR(KORDA_NFE.DESCRICAO_SITUACAO(NF.SITUACAO, 'NF'), 1, 100) "
-    u"DESCRICAO_SITUACAO,\n"
-    u"       SUBSTR(KORDA_NFE.DESCRICAO_FORMA_EMISSAO(NF.FORMA_EMISSAO), 1, 100) MODO, NF.FORMA_EMISSAO,\n"
-    u"       NS.SEQUENCIAL_PEDIDO, NS.SEQUENCIAL_NOTA_SAIDA, P.NUMERO_PEDIDO,\n"
-    u"       DECODE(NVL(P.REENTREGA, 0), 1, 'Sim', 'Não') REENTREGA,\n"
+    u"SELECT DECODE(NF.SITUACAO, 'P', 1, 'D', 1, 0) SEL, NVL(MD.CODIGO, '55') MODELO, NF.ESPECIE, NF.SERIE,\n"
+    u"       NF.NUMERO_DOCUMENTO, NS.SEQUENCIAL_ROMANEIO,\n"
+    u"       SUBSTR(KORDA_NFE.DESCRICAO_SITUACAO(NF.SITUACAO, 'NF'), 1, 100) DESCRICAO_SITUACAO,\n"
+    u"       SUBSTR(KORDA_NFE.DESCRICAO_FORMA_EMISSAO(NF.FORMA_EMISSAO), 1, 100) MODO, "
+    u"NS.SEQUENCIAL_PEDIDO,\n"
+    u"       DECODE(NVL(P.REENTREGA, 0), 1, 'Sim', 'Não') REENTREGA, ENT.CODIGO_ENTIDADE,\n"
+    u"       ENT.NOME RAZAO_SOCIAL, NF.DATA_EMISSAO, NF.DATA_SAIDA_ENTRADA, NF.VALOR_TOTAL,\n"
+    u"       EC.DESCRICAO ESPECIE_COBRANCA,\n"
+    u"       (SELECT MIN(TR.CODIGO_BANCO || ' - ' || B.NOME)\n"
+    u"          FROM KORDA_FIN.RELACIONAMENTO_TITULO_RECEBER RT\n"
+    u"          JOIN KORDA_FIN.TITULO_RECEBER TR ON TR.SEQUENCIAL_TITULO_RECEBER = "
+    u"RT.SEQUENCIAL_TITULO_RECEBER\n"
+    u"          LEFT JOIN KORDA_FIN.BANCO B ON B.CODIGO_BANCO = TR.CODIGO_BANCO\n"
+    u"         WHERE RT.SEQUENCIAL_NOTA_SAIDA = NS.SEQUENCIAL_NOTA_SAIDA AND TR.CODIGO_BANCO IS NOT NULL) "
+    u"BANCO,\n"
+    u"       NF.CATEGORIA, NF.USUARIO_CRIACAO CRIACAO, NF.ID_NOTA_FISCAL, NF.CHAVE_ACESSO,\n"
+    u"       NVL(NS.PESO_BRUTO, NF.PESO_BRUTO) PESO_BRUTO, T.RAZAO_SOCIAL NOME_TRANSPORTADORA,\n"
+    u"       NF.CODIGO_EMPRESA, NF.SITUACAO, NF.TIPO_DOCUMENTO, NF.FORMA_EMISSAO, NS.SEQUENCIAL_NOTA_SAIDA,\n"
+    u"       P.NUMERO_PEDIDO,\n"
     u"       (SELECT COUNT(DISTINCT PR.SEQUENCIAL_PEDIDO) FROM KORDA_MAT.NOTA_SAIDA S, KORDA_VEN.PEDIDO PR\n"
     u"         WHERE S.SEQUENCIAL_ROMANEIO = NS.SEQUENCIAL_ROMANEIO AND PR.SEQUENCIAL_PEDIDO = "
     u"S.SEQUENCIAL_PEDIDO\n"
-    u"           AND PR.REENTREGA = 1) QTDE_REENTREGA\n"
-    u"  FROM KORDA_MAT.NOTA_SAIDA NS\n"
-    u"  JOIN KORDA_NFE.NOTA_FISCAL NF ON NF.ID_NOTA_FISCAL = NS.ID_NOTA_FISCAL\n"
-    u"  LEFT JOIN KORDA_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = NS.SEQUENCIAL_PEDIDO\n"
-    u"  LEFT JOIN KORDA_VEN.ENTIDADE ENT ON ENT.ID_ENTIDADE = NF.ID_ENTIDADE_DEST\n"
-    u" WHERE NS.SEQUENCIAL_ROMANEIO IN (SELECT NUMERO FROM KORDA.CLAUSULA_IN WHERE CHAVE = 14)\n"
-    u" ORDER BY NF.NUMERO_DOCUMENTO, NF.SERIE, NF.ID_NOTA_FISCAL";
+    u"           AND PR.REENTREGA = 1\n"
+    u"           AND " ROMANEIO_REENTREGA_LIBERADA(
+        "PR",
+        "S.SEQUENCIAL_ROMANEIO") ") QTDE_REENTREGA\n"
+                                 u"  FROM KORDA_MAT.NOTA_SAIDA NS\n"
+                                 u"  JOIN KORDA_NFE.NOTA_FISCAL NF ON NF.ID_NOTA_FISCAL = NS.ID_NOTA_FISCAL\n"
+                                 u"  LEFT JOIN KORDA_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = "
+                                 u"NS.SEQUENCIAL_PEDIDO\n"
+                                 u"  LEFT JOIN KORDA_VEN.ENTIDADE ENT ON ENT.ID_ENTIDADE = "
+                                 u"NF.ID_ENTIDADE_DEST\n"
+                                 u"  LEFT JOIN KORDA_FIS.MODELO_DOCUMENTO_EFD MD ON "
+                                 u"MD.ID_MODELO_DOCUMENTO_EFD = "
+                                 u"NF.ID_MODELO_DOCUMENTO_EFD\n"
+                                 u"  LEFT JOIN KORDA_FIN.ESPECIE_COBRANCA EC\n"
+                                 u"         ON EC.ID_ESPECIE_COBRANCA = NVL(P.ID_ESPECIE_COBRANCA, "
+                                 u"NS.ID_ESPECIE_COBRANCA)\n"
+                                 u"  LEFT JOIN KORDA_VEN.ROMANEIO R ON R.SEQUENCIAL_ROMANEIO = "
+                                 u"NS.SEQUENCIAL_ROMANEIO\n"
+                                 u"  LEFT JOIN KORDA_VEN.TRANSPORTADORA T\n"
+                                 u"         ON T.SEQUENCIAL_TRANSPORTADORA = "
+                                 u"NVL(NS.SEQUENCIAL_TRANSPORTADORA, "
+                                 u"R.SEQUENCIAL_TRANSPORTADORA)\n"
+                                 u" WHERE NS.SEQUENCIAL_ROMANEIO IN (SELECT NUMERO FROM KORDA.CLAUSULA_IN "
+                                 u"WHERE CHAVE = 14)\n"
+                                 u"   AND " ROMANEIO_REENTREGA_LIBERADA(
+                                     "P", "NS.SEQUENCIAL_ROMANEIO") "\n"
+                                                                    u" ORDER BY NF.NUMERO_DOCUMENTO, "
+                                                                    u"NF.SERIE, NF.ID_NOTA_FISCAL";
+#undef ROMANEIO_REENTREGA_LIBERADA
 
 const char16_t SqlNotasDestinadasEdoc[] =
     u"SELECT NE.SEQUENCIAL_NOTA_ENTRADA, NE.ID_NOTA_FISCAL, NE.NOTA_ENTRADA, NE.SERIE, NE.ESPECIE,\n"
@@ -101,8 +145,10 @@ const char16_t SqlNFeSelecionadaEdoc[] =
     u"       E.RAZAO_SOCIAL NOME_EMPRESA, E.CIDADE || ' - ' || E.UF CIDADE, N.CODIGO_EMPRESA, N.ORIGEM,\n"
     u"       KORDA_NFE.PKG_NOTA_FISCAL.LINHA_DIGITAVEL_NOTA(N.SEQUENCIAL_NOTA) LINHA_DIGITAVEL,\n"
     u"       NVL(P.NFE_TARJA_CANCELADA, 0) NFE_TARJA_CANCELADA, P.IMPRIME_DOCUMENTO_PDF,\n"
-    // What the cancellation dialog reads and answers per document.
-    u"       NS.SEQUENCIAL_PEDIDO,\n"
+    // What the cancellation dialog reads and answers per document; the
+    // redelivery order that the undo of the invoicing lets through.
+    u"       NS.SEQUENCIAL_PEDIDO, DECODE(NVL(PD.REENTREGA, 0), 1, 'Sim', 'Não') REENTREGA,\n"
+    u"       0 CTE_IMPORTADO_TERCEIRO,\n"
     u"       (SELECT COUNT(DISTINCT IP.SEQUENCIAL_PEDIDO) FROM KORDA_VEN.ITEM_PEDIDO IP\n"
     u"         WHERE IP.SEQUENCIAL_PEDIDO = NS.SEQUENCIAL_PEDIDO\n"
     u"           AND IP.MODO_EMBARQUE = 'L') QTD_ITENS_LEITOR,\n"
@@ -111,6 +157,7 @@ const char16_t SqlNFeSelecionadaEdoc[] =
     u"  FROM KORDA_NFE.NOTA_FISCAL N\n"
     u"  JOIN KORDA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = N.CODIGO_EMPRESA\n"
     u"  LEFT JOIN KORDA_MAT.NOTA_SAIDA NS ON NS.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL\n"
+    u"  LEFT JOIN KORDA_VEN.PEDIDO PD ON PD.SEQUENCIAL_PEDIDO = NS.SEQUENCIAL_PEDIDO\n"
     u"  LEFT JOIN KORDA_VEN.PARAMETROS P ON P.CODIGO_EMPRESA = N.CODIGO_EMPRESA\n"
     u"  LEFT JOIN KORDA_VEN.ENTIDADE D ON D.ID_ENTIDADE = N.ID_ENTIDADE_DEST\n"
     u" WHERE N.ID_NOTA_FISCAL IN (SELECT NUMERO FROM KORDA.CLAUSULA_IN WHERE CHAVE = 1)\n"
@@ -203,6 +250,16 @@ db::Query* EdocManagerCore::queryDaAba(TAbaEdoc aba) const
     default:
         return nullptr;
     }
+}
+
+void EdocManagerCore::fechaConsultas()
+{
+    for (db::Query* q : {m_Q_NFe.get(), m_Q_Romaneio.get(), m_Q_NotasDestinadas.get(), m_Q_Parametros.get(),
+                         m_Q_ParametrosVendas.get(), m_Q_NFeSelecionada.get(), m_Q_Cte.get(),
+                         m_Q_Viagem.get(), m_Q_CTeSelecionado.get(), m_Q_MDFe.get(),
+                         m_Q_MDFeSelecionado.get(), m_Q_NFSe.get(), m_Q_OrdemCompra.get()})
+        if (q && q->Active())
+            q->Close();
 }
 
 void EdocManagerCore::mostraAba(TAbaEdoc aba, bool visivel)
@@ -433,7 +490,8 @@ void EdocManagerCore::remarcarSelecionados(db::Dataset& selecao)
         for (selecao.First(); !selecao.Eof(); selecao.Next())
             ids.push_back(selecao.FieldByName(QStringLiteral("ID_NOTA_FISCAL")).Value());
         reabre(*lista);
-        if (lista->FindField(QStringLiteral("SEL")))
+        // The NF-e tab shows one document, always ticked.
+        if (lista != m_Q_NFe.get() && lista->FindField(QStringLiteral("SEL")))
             for (const rtl::Variant& id : ids)
                 if (lista->Locate(QStringLiteral("ID_NOTA_FISCAL"), {id})) {
                     lista->Edit();
@@ -441,6 +499,9 @@ void EdocManagerCore::remarcarSelecionados(db::Dataset& selecao)
                     lista->Post();
                 }
         lista->First();
+        if (lista == m_Q_NFe.get() && abaVisivel(TAbaEdoc::NFe) && OnNFeCanceladaRemarcada &&
+            lista->FieldByName(QStringLiteral("SITUACAO")).AsString() == u"C")
+            OnNFeCanceladaRemarcada();
     } catch (const std::exception& e) {
         exibirLog(MensagemDe(e), Qt::black);
     }
@@ -457,34 +518,36 @@ std::optional<TAbaEdoc> EdocManagerCore::abaSelecao() const
 
 void EdocManagerCore::b_SelecionarTodosClick()
 {
-    marcar(1);
+    if (const std::optional<TAbaEdoc> aba = abaSelecao())
+        marcar(*aba, 1);
 }
 
 void EdocManagerCore::b_DesmarcarTodosClick()
 {
-    marcar(0);
+    if (const std::optional<TAbaEdoc> aba = abaSelecao())
+        marcar(*aba, 0);
 }
 
 void EdocManagerCore::b_InverterSelecaoClick()
 {
-    marcar(-1);
+    if (const std::optional<TAbaEdoc> aba = abaSelecao())
+        marcar(*aba, -1);
 }
 
-void EdocManagerCore::marcar(int modo)
+void EdocManagerCore::marcar(TAbaEdoc aba, int modo)
 {
-    const std::optional<TAbaEdoc> aba = abaSelecao();
-    db::Query* q = aba ? queryDaAba(*aba) : nullptr;
+    db::Query* q = queryDaAba(aba);
     if (!q || !q->Active())
         return;
     if (modo >= 0)
         reabre(*q);
-    const bool romaneio = *aba == TAbaEdoc::Romaneio;
+    const bool romaneio = aba == TAbaEdoc::Romaneio;
     if (romaneio)
         q->DisableControls();
     try {
         std::vector<int> registros;
         if (OrdemVisao)
-            registros = OrdemVisao(*aba);
+            registros = OrdemVisao(aba);
         else
             for (int r = 1; r <= q->RecordCount(); ++r)
                 registros.push_back(r);
@@ -563,6 +626,9 @@ bool EdocManagerCore::abreNFe(int id_nota_fiscal)
     db::Query& q = *m_Q_NFe;
     q.Close();
     q.ParamByName(QStringLiteral("ID_NOTA_FISCAL")).SetAsInteger(id_nota_fiscal);
+    q.ParamByName(QStringLiteral("IVA_INCLUSO"))
+        .SetAsInteger(ConfiguracaoRotinas(QStringLiteral("CODIGO_PAIS_EMPRESA")).toInt() ==
+                      CodigoPaisIvaIncluso);
     q.Open();
     m_Q_NotasDestinadas->Close();
     if (vIdentificador == u"Ex_F_Nota_Entrada_Novo") {
@@ -780,9 +846,4 @@ void validarDataFaturamento(const QString& dataFaturamento, const QString& dataS
     if (saida > faturamento)
         recusa(QStringLiteral("A Data Movimento ") + dataSaida +
                QStringLiteral(" maior que a Data do Faturamento ") + dataFaturamento);
-}
-
-QString impressoraSelecionada(bool utilizaImpressaoEdoc, int indiceEscolhido, const QString& texto)
-{
-    return utilizaImpressaoEdoc && indiceEscolhido > 0 ? texto : QString();
 }

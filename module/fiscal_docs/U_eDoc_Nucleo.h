@@ -83,6 +83,18 @@ struct TDadosCancelamentoEdoc {
 };
 extern TDadosCancelamentoEdoc DadosCancelamentoEdoc;
 
+// The answers belong to one cancellation run: they are cleared when the run
+// starts and again when it ends, however it ends, so a cancellation that a
+// later send or resolve finds at the service never takes the justification,
+// reason or order of another document.
+class TEscopoCancelamentoEdoc {
+public:
+    TEscopoCancelamentoEdoc() { DadosCancelamentoEdoc = {}; }
+    ~TEscopoCancelamentoEdoc() { DadosCancelamentoEdoc = {}; }
+    TEscopoCancelamentoEdoc(const TEscopoCancelamentoEdoc&) = delete;
+    TEscopoCancelamentoEdoc& operator=(const TEscopoCancelamentoEdoc&) = delete;
+};
+
 // The widget-free engine of an e-document manager window: the list
 // queries of each kind, the tabs shown, the log, the button states, the
 // selection, the service client's parameters and reply checks. A view
@@ -131,6 +143,8 @@ public:
     db::Query& selecionarNFe(TAbaEdoc aba);
     // The list query of a kind (nullptr for the kinds no list is built for yet).
     db::Query* queryDaAba(TAbaEdoc aba) const;
+    // Closes every query of the core that is open.
+    void fechaConsultas();
 
     // Tabs.
     void mostraAba(TAbaEdoc aba, bool visivel);
@@ -181,8 +195,10 @@ public:
 
     // Lists.
     db::Query* queryDocumentoAtual() const;
-    // Re-opens the list of the kind shown and ticks the documents of the selection.
+    // Re-opens the list of the kind shown and ticks the documents of the
+    // selection; on the NF-e tab a cancelled NF-e shows its cancellation.
     void remarcarSelecionados(db::Dataset& selecao);
+    std::function<void()> OnNFeCanceladaRemarcada;
     // The record numbers of a list in the order its grid shows them; the
     // list's own order when no view says otherwise.
     std::function<std::vector<int>(TAbaEdoc)> OrdemVisao;
@@ -192,6 +208,9 @@ public:
     void b_SelecionarTodosClick();
     void b_DesmarcarTodosClick();
     void b_InverterSelecaoClick();
+    // Ticks (1), unticks (0) or inverts (-1) the rows of a kind's list in the
+    // order its grid shows them; ticking or unticking reopens the list first.
+    void marcar(TAbaEdoc aba, int modo);
 
     // Opens the lists of an entry point; false when they have no document.
     bool abreNFe(int id_nota_fiscal);
@@ -236,7 +255,6 @@ public:
     void repeteOperacoesNFe(TAbaEdoc aba);
 
 private:
-    void marcar(int modo); // 1 all, 0 none, -1 invert
     double empresaDoDocumentoAtual() const;
     // The first column of the first row; Null without a row.
     rtl::Variant valorConsulta(const QString& sql, double id) const;
@@ -260,8 +278,3 @@ private:
 // The invoicing-date check of a document: returns, or shows its refusal and
 // aborts silently.
 void validarDataFaturamento(const QString& dataFaturamento, const QString& dataSaida, double codigoEmpresa);
-
-// The printer the manager names to the service: the chosen entry when the
-// box is ticked and the entry is not the list's first (the service's
-// default printer); otherwise none.
-QString impressoraSelecionada(bool utilizaImpressaoEdoc, int indiceEscolhido, const QString& texto);

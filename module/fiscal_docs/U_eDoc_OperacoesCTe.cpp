@@ -200,6 +200,7 @@ TEventoCancelamentoCTe TOperacoesCTe::cancelarPorEvento(double id_cte, const QSt
 
 void TOperacoesCTe::cancelarCTeFacade(db::Query& selecao, const std::function<void(db::Query&)>& averbar)
 {
+    const TEscopoCancelamentoEdoc respostas;
     const TReabilitaBotoesEdoc reabilita{m_nucleo};
     verificaSelecaoCancelamentoCTe(selecao);
     if (ui::MessageDlg(QStringLiteral("Deseja realmente Cancelar esta(s) CTe(s)?"), ui::mtConfirmation,
@@ -210,8 +211,6 @@ void TOperacoesCTe::cancelarCTeFacade(db::Query& selecao, const std::function<vo
     try {
         abreParametrosVendasDocumentoAtual(m_nucleo);
         m_nucleo.limpaLog();
-        DadosCancelamentoEdoc.justificativa.clear();
-        DadosCancelamentoEdoc.cancelamento_nota = false;
         m_nucleo.habilitarBotoes(false);
         gerenciaCancelamentoCTe(selecao);
     } catch (const rtl::AbortException&) {

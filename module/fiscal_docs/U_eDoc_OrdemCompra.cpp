@@ -1,6 +1,7 @@
 // The manager window's entry for the NF-e of a cattle purchase order's
 // settlements ("Ordem de Compra").
 #include "module/fiscal_docs/U_eDoc.h"
+#include "module/fiscal_docs/U_eDoc_Grades.h"
 
 #include "module/fiscal_docs/U_eDoc_OrdemCompra.h"
 #include "platform/db/DataSource.h"
@@ -38,14 +39,9 @@ void TF_eDoc::criaAbaOrdemCompra()
         {u"ID_NOTA_FISCAL", u"ID_NOTA_FISCAL"},
         {u"CHAVE_ACESSO", u"Chave Acesso"},
     };
-    for (const auto& [campo, titulo] : colunas) {
-        const int i = DBTVOrdemCompra->addColumn(QString::fromUtf16(campo), QString::fromUtf16(titulo));
-        // Only the tick is edited.
-        DBTVOrdemCompra->Columns(i).ReadOnly = i > 0;
-    }
-    DBTVOrdemCompra->Columns(0).Kind = ui::ColumnKind::CheckBox;
-    DBTVOrdemCompra->Columns(0).ValueChecked = QStringLiteral("1");
-    DBTVOrdemCompra->Columns(0).ValueUnchecked = QStringLiteral("0");
+    for (const auto& [campo, titulo] : colunas)
+        DBTVOrdemCompra->addColumn(QString::fromUtf16(campo), QString::fromUtf16(titulo));
+    colunaSelecaoEdoc(*DBTVOrdemCompra);
     DBTVOrdemCompra->applyColumns();
     DBTVOrdemCompra->setDataSource(m_DS_OrdemCompra.get());
     // The tab already holds its "Observações" button: the grid goes above it.

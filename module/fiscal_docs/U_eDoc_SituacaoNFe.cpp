@@ -31,20 +31,37 @@ void escreveSituacao(db::Database* banco, double id_nota, const char16_t* situac
 
 } // namespace situacao_nfe
 
-void executaBlocoNFe(db::Database* banco, const QString& comando,
-                     const std::function<void(db::Query&)>& parametros, const QString& erro)
+namespace situacao_nfe {
+
+void executaBloco(db::Database* banco, const QString& comando, bool commit,
+                  const std::function<void(db::Query&)>& parametros, const QString& erro)
 {
     try {
         db::Query q(banco);
         q.SQL.Add(QStringLiteral("BEGIN"));
         q.SQL.Add(comando);
-        q.SQL.Add(QStringLiteral("  COMMIT;"));
+        if (commit)
+            q.SQL.Add(QStringLiteral("  COMMIT;"));
         q.SQL.Add(QStringLiteral("END;"));
         parametros(q);
         q.ExecSQL();
     } catch (const std::exception& e) {
         throw Excecao(erro + MensagemDe(e));
     }
+}
+
+} // namespace situacao_nfe
+
+void executaBlocoNFe(db::Database* banco, const QString& comando,
+                     const std::function<void(db::Query&)>& parametros, const QString& erro)
+{
+    situacao_nfe::executaBloco(banco, comando, true, parametros, erro);
+}
+
+void executaBlocoNFeNaTransacao(db::Database* banco, const QString& comando,
+                                const std::function<void(db::Query&)>& parametros, const QString& erro)
+{
+    situacao_nfe::executaBloco(banco, comando, false, parametros, erro);
 }
 
 void setarSituacaoNFeProcessamento(db::Database* banco, double id_nota)

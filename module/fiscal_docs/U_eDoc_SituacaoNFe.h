@@ -18,6 +18,9 @@ class Query;
 // again as `erro` followed by its message.
 void executaBlocoNFe(db::Database* banco, const QString& comando,
                      const std::function<void(db::Query&)>& parametros, const QString& erro);
+// The same block without a COMMIT: it is part of the caller's unit of work.
+void executaBlocoNFeNaTransacao(db::Database* banco, const QString& comando,
+                                const std::function<void(db::Query&)>& parametros, const QString& erro);
 
 // 'P', with the database user as the one who sent it.
 void setarSituacaoNFeProcessamento(db::Database* banco, double id_nota);

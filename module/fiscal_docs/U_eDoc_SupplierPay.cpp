@@ -21,7 +21,9 @@ const char16_t SqlSupplierPayClientes[] =
     u"  JOIN KORDA_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = NS.SEQUENCIAL_PEDIDO\n"
     u"  JOIN KORDA_NFE.NOTA_FISCAL NF ON NF.ID_NOTA_FISCAL = NS.ID_NOTA_FISCAL\n"
     u"  JOIN KORDA_FIN.CLIENTE CL ON CL.CODIGO_CLIENTE = P.CODIGO_CLIENTE\n"
-    u"  JOIN KORDA_FIN.TIPO_ANALISE_CREDITO TA ON TA.FORMA_ANALISE_CREDITO = CL.FORMA_ANALISE_CREDITO\n"
+    // A customer of form 2 is Supplier Pay's whether or not its type has a
+    // row (without one, FS-DA invoices are not sent in processing).
+    u"  LEFT JOIN KORDA_FIN.TIPO_ANALISE_CREDITO TA ON TA.FORMA_ANALISE_CREDITO = CL.FORMA_ANALISE_CREDITO\n"
     u" WHERE NS.ID_NOTA_FISCAL IN (SELECT NUMERO FROM KORDA.CLAUSULA_IN WHERE CHAVE = 1)\n"
     u"   AND NVL(CL.FORMA_ANALISE_CREDITO, 0) = 2\n"
     u"   AND (:filtrarAutorizada = 0\n"
@@ -152,9 +154,12 @@ void TSupplierPay::cancelarFaturamentoSupplierPay(double id_nota_fiscal)
         unidade.commit();
         nota.Close();
     } catch (const std::exception& e) {
+        // The NF-e is cancelled at the authority and in the database: it
+        // keeps its state (back in processing, a resolve would find it
+        // cancelled and run the business cancellation a second time). Only
+        // the service's cancellation is left to do, and the error says so.
         const QString mensagem = MensagemDe(e);
         unidade.rollback();
-        setarSituacaoNFeProcessamento(m_nucleo.banco(), id_nota_fiscal);
         throw Excecao(TraduzMensagemErro(mensagem));
     }
     m_nucleo.exibirLog(QStringLiteral("Supplier Pay - Cancelamento Ok"), Qt::green);

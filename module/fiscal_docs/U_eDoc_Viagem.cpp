@@ -11,6 +11,7 @@
 #include "module/fiscal_docs/U_eDoc_Impressao.h"
 #include "module/fiscal_docs/U_eDoc_ListasCTe.h"
 #include "module/fiscal_docs/U_eDoc_OperacoesCTe.h"
+#include "module/fiscal_docs/U_eDoc_VerificaSelecao.h"
 #include "module/framework/C_ToolBarStrip.h"
 #include "module/framework/Excecao.h"
 #include "module/framework/U_RotinasGlobais.h"
@@ -75,22 +76,11 @@ QPushButton* botaoAba(QWidget* folha, const QString& nome, const QString& texto)
 // The CT-e ids whose SEL cell shows "1", in the grid's row order, into key list 1.
 void marcarSelecionadosGrade(ui::DataGrid& grade)
 {
-    int sel = -1, id = -1;
-    for (int c = 0; c < grade.ColumnCount(); ++c) {
-        if (grade.Columns(c).FieldName.compare(u"SEL", Qt::CaseInsensitive) == 0)
-            sel = c;
-        else if (grade.Columns(c).FieldName.compare(u"ID_CTE", Qt::CaseInsensitive) == 0)
-            id = c;
-    }
-    if (sel < 0 || id < 0)
-        return;
+    // The ticks as the grid shows them, in its order and with its filter.
     ui::DatasetModel& modelo = *grade.model();
-    for (int r = 0; r < modelo.rowCount(); ++r) {
-        if (modelo.index(r, sel).data(Qt::DisplayRole).toString() != u"1")
-            continue;
-        const QString texto = modelo.index(r, id).data(Qt::DisplayRole).toString();
-        InsereClausulaIn(1, rtl::Variant(texto.toDouble()));
-    }
+    for (int r = 0; r < modelo.rowCount(); ++r)
+        if (modelo.recordOfRow(r) >= 0 && modelo.valueAt(r, QStringLiteral("SEL")).toInt() == 1)
+            InsereClausulaIn(1, rtl::Variant(modelo.valueAt(r, QStringLiteral("ID_CTE")).toFloat()));
 }
 
 } // namespace
@@ -232,38 +222,16 @@ void TF_eDoc::configurarAbaAtiva()
         atualizaBotao(it.key());
 }
 
-// Undoing the invoicing of trip CT-e.
-
-namespace {
-
-// Only CT-e in typing, or imported from another party, may have their
-// invoicing undone. (The outgoing-order and redelivery exemptions read
-// columns the CT-e selection does not have, and so never hold for it.)
-void verificaSelecaoFaturamentoCTe(db::Query& selecao)
-{
-    selecao.First();
-    if (selecao.Eof()) {
-        ui::MessageDlg(QStringLiteral("Selecione um CTe para prosseguir!"), ui::mtWarning, ui::mbOK);
-        rtl::Abort();
-    }
-    for (; !selecao.Eof(); selecao.Next()) {
-        if (selecao.FieldByName(QStringLiteral("SITUACAO")).AsString() == u"D" ||
-            selecao.FieldByName(QStringLiteral("CTE_IMPORTADO_TERCEIRO")).AsInteger() == 1)
-            continue;
-        ui::MessageDlg(QStringLiteral("Somente é permitido Desfazer o faturamento de CTe´s em digitaçao!"),
-                       ui::mtWarning, ui::mbOK);
-        rtl::Abort();
-    }
-    selecao.First();
-}
-
-} // namespace
+// Undoing the invoicing of trip CT-e: only CT-e in typing, or imported
+// from another party, pass the shared check (the outgoing-order and
+// redelivery exemptions read columns the CT-e selection does not have, and so
+// never hold for it).
 
 void TF_eDoc::btnDesfazerFaturamentoCTeClick(QObject*)
 {
     VerificaPermissaoManifestoCTe();
     db::Query& selecao = selecionarCTe();
-    verificaSelecaoFaturamentoCTe(selecao);
+    verificaSelecaoFaturamento(selecao, TAbaEdoc::Viagem);
     if (ui::MessageDlg(QStringLiteral("Deseja desfazer o faturamento do(s) CTe(s) selecionado(s)?"),
                        ui::mtConfirmation, ui::mbYes | ui::mbNo) != ui::mrYes)
         return;

@@ -1,5 +1,6 @@
 #include "module/framework/C_Print_Form.h"
 
+#include "module/framework/C_ToolBarStrip.h"
 #include "module/framework/U_RotinasGlobais.h"
 
 #include "module/framework/U_Preview.h"
@@ -41,7 +42,7 @@ QToolButton* botao(QToolBar* bar, const QString& name, const QString& caption, c
     button->setFixedSize(width, 26);
     button->setFocusPolicy(Qt::NoFocus);
     button->setAutoRaise(true);
-    button->setStyleSheet(u"QToolButton { color: navy; font-weight: bold; }"_s);
+    button->setStyleSheet(EstiloBotaoBarra());
     bar->addWidget(button);
     return button;
 }

@@ -79,12 +79,18 @@ QToolButton* AdicionaBotao(QToolBar* bar, const QString& name, const QString& ca
     button->setFocusPolicy(Qt::NoFocus);
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     button->setMinimumSize(width, height);
-    button->setStyleSheet(QStringLiteral("QToolButton { color: navy; font-weight: bold; }"));
+    button->setStyleSheet(EstiloBotaoBarra());
     if (QAction* next = actionOf(bar, before))
         bar->insertWidget(next, button);
     else
         bar->addWidget(button);
     return button;
+}
+
+QString EstiloBotaoBarra()
+{
+    return QStringLiteral("QToolButton { color: navy; font-weight: bold; }\n"
+                          "QToolButton:disabled { color: gray; }");
 }
 
 QAction* AdicionaDivisor(QToolBar* bar, const QString& name, QToolButton* before)

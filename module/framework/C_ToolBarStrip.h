@@ -36,6 +36,9 @@ TToolBarStrip CriaBarraFerramentas(QWidget* form, int height = 37);
 // added at the end or before the button `before`.
 QToolButton* AdicionaBotao(QToolBar* bar, const QString& name, const QString& caption, const QString& hint,
                            int width = 70, int height = 26, QToolButton* before = nullptr);
+// The look of a tool-bar button: navy bold text, grey while disabled (a
+// button that does nothing now must not look as if it would).
+QString EstiloBotaoBarra();
 // A divider between groups of buttons.
 QAction* AdicionaDivisor(QToolBar* bar, const QString& name, QToolButton* before = nullptr);
 // Shows or hides a tool-bar button (Visible of a speed button), and tells

@@ -1,5 +1,6 @@
 #include "module/framework/U_FiltroGlobal_Criterio.h"
 
+#include "module/framework/U_PesquisaGlobal_Busca.h"
 #include "platform/db/MemDataset.h"
 #include "platform/db/Params.h"
 #include "platform/db/dialect/Lexer.h"
@@ -240,12 +241,9 @@ QStringList MontaCriterios(const std::vector<CriterioFiltro>& Criterios,
             comparacao = QStringLiteral("BETWEEN");
             const QString de = vincula(tipo, v1);
             valor = de + QStringLiteral(" AND ") + vincula(tipo, c.Valor2.trimmed());
-        } else if (op == u"INICIADO" || op == u"FINALIZADO" || op == u"CONTENDO") {
+        } else if (const std::optional<QString> padrao = PadraoLike(op, v1)) {
             comparacao = QStringLiteral("LIKE");
-            const QString padrao = op == u"INICIADO"     ? QString(v1 + u'%')
-                                   : op == u"FINALIZADO" ? QString(u'%' + v1)
-                                                         : QString(u'%' + v1 + u'%');
-            valor = vincula(tipo, padrao);
+            valor = vincula(tipo, *padrao) + QStringLiteral(" ESCAPE '\\'");
         } else if (op == u"NULO") {
             comparacao = QStringLiteral("IS NULL");
         } else if (op == u"DENTRO") {

@@ -7,6 +7,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/MemDataset.h"
 #include "platform/db/Query.h"
+#include "platform/db/WorkUnit.h"
 #include "platform/rtl/FormatFloat.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Controls.h"
@@ -26,6 +27,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -523,18 +525,20 @@ void TF_Notify::GravaEmailsEntidades(const std::vector<TNotificacoes>& lista)
                 existe.Open();
                 if (existe.Fields(0).AsInteger() > 0)
                     continue;
+                // Its own unit of work, or a savepoint in the caller's open
+                // transaction: learning an address never commits the
+                // caller's work.
+                db::WorkUnit unidade(m_database, u"entidade_email"_s);
                 db::Query insere(&m_database);
-                insere.SQL.Add(u"BEGIN"_s);
                 insere.SQL.Add(
-                    u"  INSERT INTO KORDA_VEN.ENTIDADE_EMAIL (ID_ENTIDADE_EMAIL, ID_ENTIDADE, TIPO_MAIL, EMAIL)"_s);
+                    u"INSERT INTO KORDA_VEN.ENTIDADE_EMAIL (ID_ENTIDADE_EMAIL, ID_ENTIDADE, TIPO_MAIL, EMAIL)"_s);
                 insere.SQL.Add(
-                    u"  VALUES (KORDA_VEN.SQ_ENTIDADE_EMAIL.NEXTVAL, :ID_ENTIDADE, :TIPO_MAIL, LOWER(:EMAIL));"_s);
-                insere.SQL.Add(u"  COMMIT;"_s);
-                insere.SQL.Add(u"END;"_s);
+                    u"VALUES (KORDA_VEN.SQ_ENTIDADE_EMAIL.NEXTVAL, :ID_ENTIDADE, :TIPO_MAIL, LOWER(:EMAIL))"_s);
                 insere.ParamByName(u"ID_ENTIDADE"_s).SetValue(n.chave);
                 insere.ParamByName(u"TIPO_MAIL"_s).SetAsString(tipo);
                 insere.ParamByName(u"EMAIL"_s).SetAsString(email);
                 insere.ExecSQL();
+                unidade.commit();
             } catch (const std::exception&) {
                 // Learning an address is a courtesy; the notification goes on.
             }
@@ -563,24 +567,26 @@ bool TF_Notify::notificar(const std::vector<TNotificacoes>& pListaNotificacoes)
                 tag.valor = rtl::Variant(nomes.join(u"; "_s));
             }
         }
+        // The notification and its attachments are one unit of work: a
+        // transaction of its own, or a savepoint inside the caller's open
+        // transaction, which the caller then commits. Queuing an e-mail
+        // never ends the caller's work.
+        std::optional<db::WorkUnit> unidade;
         try {
+            unidade.emplace(m_database, u"notificacao"_s);
             db::Query seq(&m_database);
             seq.SQL.Add(u"SELECT KORDA.SQ_NOTIFICACAO.NEXTVAL ID FROM DUAL"_s);
             seq.Open();
             id = seq.Fields(0).AsFloat();
             db::Query insere(&m_database);
-            insere.SQL.Add(u"BEGIN"_s);
             insere.SQL.Add(
-                u"  INSERT INTO KORDA.NOTIFICACAO (ID_NOTIFICACAO, ID_PROCESSO_NOTIFICACAO, DATA_CRIACAO,"_s);
+                u"INSERT INTO KORDA.NOTIFICACAO (ID_NOTIFICACAO, ID_PROCESSO_NOTIFICACAO, DATA_CRIACAO,"_s);
             insere.SQL.Add(
-                u"         USUARIO_CRIACAO, TIPO, REMETENTE, DESTINATARIO, ASSUNTO, MENSAGEM, ENVIADO,"_s);
-            insere.SQL.Add(u"         TABELA, CHAVE, CODIGO_EMPRESA)"_s);
+                u"       USUARIO_CRIACAO, TIPO, REMETENTE, DESTINATARIO, ASSUNTO, MENSAGEM, ENVIADO,"_s);
+            insere.SQL.Add(u"       TABELA, CHAVE, CODIGO_EMPRESA)"_s);
+            insere.SQL.Add(u"VALUES (:ID_NOTIFICACAO, :ID_PROCESSO, SYSDATE, TRIM(USER), 'E', :REMETENTE,"_s);
             insere.SQL.Add(
-                u"  VALUES (:ID_NOTIFICACAO, :ID_PROCESSO, SYSDATE, TRIM(USER), 'E', :REMETENTE,"_s);
-            insere.SQL.Add(
-                u"         :DESTINATARIO, :ASSUNTO, :MENSAGEM, 0, :TABELA, :CHAVE, :CODIGO_EMPRESA);"_s);
-            insere.SQL.Add(u"  COMMIT;"_s);
-            insere.SQL.Add(u"END;"_s);
+                u"       :DESTINATARIO, :ASSUNTO, :MENSAGEM, 0, :TABELA, :CHAVE, :CODIGO_EMPRESA)"_s);
             insere.ParamByName(u"ID_NOTIFICACAO"_s).SetAsFloat(id);
             insere.ParamByName(u"ID_PROCESSO"_s).SetValue(n.idProcesso);
             insere.ParamByName(u"REMETENTE"_s).SetAsString(texto(n.remetente));
@@ -592,6 +598,7 @@ bool TF_Notify::notificar(const std::vector<TNotificacoes>& pListaNotificacoes)
             insere.ParamByName(u"CODIGO_EMPRESA"_s).SetValue(n.codigoEmpresa);
             insere.ExecSQL();
         } catch (const std::exception& e) {
+            unidade.reset();
             ui::MessageDlg(u"Erro ao gerar Notificação. Erro: "_s + QString::fromUtf8(e.what()), ui::mtError,
                            ui::mbOK);
             NotificacoesComFalha << texto(n.chave) + u" - "_s + texto(n.nome);
@@ -617,6 +624,13 @@ bool TF_Notify::notificar(const std::vector<TNotificacoes>& pListaNotificacoes)
                                ui::mtError, ui::mbOK);
                 falhou = true;
             }
+        }
+        try {
+            unidade->commit();
+        } catch (const std::exception& e) {
+            ui::MessageDlg(u"Erro ao gerar Notificação. Erro: "_s + QString::fromUtf8(e.what()), ui::mtError,
+                           ui::mbOK);
+            falhou = true;
         }
         if (falhou)
             NotificacoesComFalha << texto(n.chave) + u" - "_s + texto(n.nome);

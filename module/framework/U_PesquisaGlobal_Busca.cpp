@@ -16,20 +16,43 @@ int UltimaLinhaCom(const db::StringList& Linhas, const QString& Marcador)
 
 } // namespace
 
-TPredicado MontaPredicado(const QString& operador, const QString& valor)
+std::optional<QString> PadraoLike(const QString& operador, const QString& texto)
+{
+    QString literal;
+    literal.reserve(texto.size());
+    for (const QChar c : texto) {
+        if (c == u'%' || c == u'_' || c == u'\\')
+            literal += u'\\';
+        literal += c;
+    }
+    const auto e = [&operador](const char16_t* nome) {
+        return operador.compare(QStringView(nome), Qt::CaseInsensitive) == 0;
+    };
+    if (e(u"Contendo"))
+        return u'%' + literal + u'%';
+    if (e(u"Iniciado"))
+        return literal + u'%';
+    if (e(u"Finalizado"))
+        return u'%' + literal;
+    return std::nullopt;
+}
+
+QString ComparacaoLike(const QString& parametro)
+{
+    return QStringLiteral("LIKE :") + parametro + QStringLiteral(" ESCAPE '\\'");
+}
+
+TPredicado MontaPredicado(const QString& operador, const QString& valor, const QString& parametro)
 {
     const QString v = valor.trimmed();
-    const QString parametro = u':' + QString::fromUtf16(ParametroPesquisa);
-    if (operador == u"Contendo")
-        return {QStringLiteral("LIKE ") + parametro, u'%' + v + u'%'};
-    if (operador == u"Iniciado")
-        return {QStringLiteral("LIKE ") + parametro, v + u'%'};
-    if (operador == u"Finalizado")
-        return {QStringLiteral("LIKE ") + parametro, u'%' + v};
+    if (const std::optional<QString> padrao = PadraoLike(operador, v))
+        return {ComparacaoLike(parametro), *padrao};
     static const QStringList comparacoes = {QStringLiteral("="), QStringLiteral("<"),  QStringLiteral("<="),
                                             QStringLiteral(">"), QStringLiteral(">="), QStringLiteral("<>")};
     // Only the listed operators reach the text; anything else compares equal.
-    return {(comparacoes.contains(operador) ? operador : QStringLiteral("=")) + u' ' + parametro, v};
+    return {(comparacoes.contains(operador) ? operador : QStringLiteral("=")) + QStringLiteral(" :") +
+                parametro,
+            v};
 }
 
 void EscreveConsultaPesquisa(db::StringList& Linhas, const QString& SQL, const QString& OrderField)

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace db {
 class Query;
 class StringList;
@@ -17,15 +19,24 @@ inline constexpr char16_t ParametroPesquisa[] = u"KPESQUISA";
 // The case option of a search.
 enum class TCasoPesquisa { Maiusculas, Minusculas, Identico };
 
+// The LIKE pattern of a search line's text: "Contendo", "Iniciado" and
+// "Finalizado" (in any case) put '%' around, after or before it. The text
+// is found as typed: its '%', '_' and backslashes are escaped for the comparison
+// of ComparacaoLike. Nothing for any other operator.
+std::optional<QString> PadraoLike(const QString& operador, const QString& texto);
+// "LIKE :<parametro> ESCAPE '\'", the comparison with such a pattern.
+QString ComparacaoLike(const QString& parametro);
+
 // The comparison against the search parameter, and the parameter's value
-// derived from the trimmed text: "Contendo", "Iniciado" and "Finalizado"
-// give LIKE with '%' around, before or after; "=", "<", "<=", ">", ">=",
-// "<>" compare with the text itself.
+// derived from the trimmed text: the LIKE operators as above; "=", "<",
+// "<=", ">", ">=", "<>" compare with the text itself, any other operator
+// compares equal.
 struct TPredicado {
-    QString Comparacao; // "LIKE :KPESQUISA"
+    QString Comparacao; // "LIKE :KPESQUISA ESCAPE '\'"
     QString Valor;      // bound as text
 };
-TPredicado MontaPredicado(const QString& operador, const QString& valor);
+TPredicado MontaPredicado(const QString& operador, const QString& valor,
+                          const QString& parametro = QString::fromUtf16(ParametroPesquisa));
 
 // Writes "SELECT * FROM (", SQL, ")", the WHERE and ORDER BY markers and,
 // with an ordering column, "ORDER BY " + the quoted, trimmed column.

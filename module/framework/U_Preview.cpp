@@ -386,6 +386,11 @@ bool ImprimeDocumento(const report::Document& Documento, QWidget*, const QString
         dialog.PrinterName = Documento.page.printer;
     if (!dialog.Execute())
         return false;
+    // Printed into a file (the dialog's PDF printer): the pages go there.
+    if (!dialog.OutputFile.isEmpty()) {
+        report::writePdf(Documento, dialog.OutputFile);
+        return true;
+    }
     // No printer chosen: the default one, the same road as a print without a dialog.
     if (dialog.PrinterName.isEmpty()) {
         ImprimeDocumentoDireto(Documento);

@@ -292,7 +292,7 @@ void TF_IntegracaoMonitoramentoViagens::ExecutaBotao(
         if (AAcao == u"Envia" || AAcao == u"Envia Carga") {
             // The silent abort comes after its failure was reported; the
             // other buttons log its text as it is.
-            if (mensagem.toUpper() == u"OPERATION ABORTED")
+            if (dynamic_cast<const rtl::AbortException*>(&e))
                 mensagem.clear();
             // The status of the call that failed (0 when it got no reply).
             switch (m_statusResposta) {

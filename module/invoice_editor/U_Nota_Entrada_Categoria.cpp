@@ -18,8 +18,8 @@
 #include "platform/ui/DataLookupCombo.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/PageControl.h"
-#include "platform/ui/Timer.h"
 #include "platform/ui/ScreenFit.h"
+#include "platform/ui/Timer.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -1062,10 +1062,10 @@ void TNota_Entrada_Categoria::TravaCamposChave(bool Trava)
         Editor.Totais->TravaDatas(Trava);
 }
 
-void TNota_Entrada_Categoria::TravaNotaImportada()
+void TNota_Entrada_Categoria::TravaNotaImportada(bool trava)
 {
     if (pnlEnergia)
-        pnlEnergia->setEnabled(false);
+        pnlEnergia->setEnabled(!trava);
 }
 
 void TNota_Entrada_Categoria::TravaCategoria()

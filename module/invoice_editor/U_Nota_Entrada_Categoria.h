@@ -67,7 +67,8 @@ public:
     // edit).
     void TravaCamposChave(bool Trava);
     // Imported invoices: the energy page is locked.
-    void TravaNotaImportada();
+    // The locks of an imported invoice; false lifts them for the next invoice.
+    void TravaNotaImportada(bool trava = true);
     // After a post: the stored category can no longer be changed.
     void TravaCategoria();
 

@@ -277,6 +277,10 @@ private:
     // Show steps.
     void LeFlagsCategoria();
     void ReabreConsultasNota();
+    // The one editor shows invoice after invoice: what the last one set on
+    // the screen (the locks of an imported invoice, the nature of its
+    // taxes) goes before the next one is arranged.
+    void EsqueceNotaAnterior();
     void AplicaConfiguracoes();
     void AplicaOrigem();
     void AplicaCategoriaEFoco();

@@ -1,15 +1,17 @@
 // FormShow of the invoice editor: the working fields, the invoice's queries
 // and the arrangement of the screen for the invoice being shown.
 #include "module/invoice_editor/U_Nota_Entrada_Categoria.h"
+#include "module/invoice_editor/U_Nota_Entrada_Custo.h"
 #include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
+#include "module/invoice_editor/U_Nota_Entrada_Divergencia.h"
+#include "module/invoice_editor/U_Nota_Entrada_Documentos.h"
+#include "module/invoice_editor/U_Nota_Entrada_Impostos.h"
 #include "module/invoice_editor/U_Nota_Entrada_Itens.h"
 #include "module/invoice_editor/U_Nota_Entrada_Partes.h"
 #include "module/invoice_editor/U_Nota_Entrada_Referencias.h"
 #include "module/invoice_editor/U_Nota_Entrada_Titulos.h"
 #include "module/invoice_editor/U_Nota_Entrada_Totais.h"
 #include "module/invoice_editor/U_Nota_Entrada_Transporte.h"
-#include "module/invoice_editor/U_Nota_Entrada_Documentos.h"
-#include "module/invoice_editor/U_Nota_Entrada_Custo.h"
 #include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 
 #include "module/framework/U_RotinasGlobais.h"
@@ -48,6 +50,7 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(QObject* Sender)
 
     V_Carrega_CPF_CNPJ = false;
     setWindowState(windowState() | Qt::WindowMaximized);
+    EsqueceNotaAnterior();
 
     v_credito_icms_ativo_permanente = 0;
     nao_gravou_detalhe = false;
@@ -187,6 +190,24 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow(QObject* Sender)
         DocumentosRelacionados->Mostra();
 }
 
+void TF_Nota_Entrada_Detalhe_Novo::EsqueceNotaAnterior()
+{
+    if (auto* painel = Controle<QWidget>(u"Panel25"))
+        painel->setEnabled(true);
+    Totais->TravaNotaImportada(false);
+    Categoria->TravaNotaImportada(false);
+    if (Partes)
+        Partes->TravaNotaImportada(false);
+    if (Referencias)
+        Referencias->TravaNotaImportada(false);
+    if (Transporte)
+        Transporte->TravaNotaImportada(false);
+    if (Divergencia)
+        Divergencia->TravaNotaImportada(false);
+    if (Impostos)
+        Impostos->LimpaNatureza();
+}
+
 void TF_Nota_Entrada_Detalhe_Novo::ReabreConsultasNota()
 {
     const rtl::Variant sequencial = Campo("SEQUENCIAL_NOTA_ENTRADA").Value();
@@ -202,6 +223,10 @@ void TF_Nota_Entrada_Detalhe_Novo::ReabreConsultasNota()
         throw;
     }
     vSelecao = false;
+    // The reopening scrolled while the selection was on: the item form's
+    // supplier code is the new invoice's, not the last one shown.
+    if (Itens)
+        Itens->Q_Item_EntradaAfterScroll(Q_Item_Entrada);
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::AplicaConfiguracoes()

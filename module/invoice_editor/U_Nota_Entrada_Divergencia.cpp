@@ -803,10 +803,10 @@ void TNota_Entrada_Divergencia::LayoutRecepcaoFisica()
     grd_RecepcaoFisica->applyColumns();
 }
 
-void TNota_Entrada_Divergencia::TravaNotaImportada()
+void TNota_Entrada_Divergencia::TravaNotaImportada(bool trava)
 {
     if (gbRecepcaoFisica)
-        gbRecepcaoFisica->setEnabled(false);
+        gbRecepcaoFisica->setEnabled(!trava);
 }
 
 void TNota_Entrada_Divergencia::pgcConferenciaChange()

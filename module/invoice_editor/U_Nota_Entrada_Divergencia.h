@@ -99,7 +99,8 @@ public:
     // instead of the complement, return and tolerance ones.
     void LayoutRecepcaoFisica();
     // An imported invoice's physical reception cannot be changed.
-    void TravaNotaImportada();
+    // The locks of an imported invoice; false lifts them for the next invoice.
+    void TravaNotaImportada(bool trava = true);
 
     // Reopens the conference queries of the invoice (Q_Compra and, with the
     // console on, the two physical-reception queries).

@@ -148,6 +148,9 @@ void TNota_Entrada_Impostos::CriaTributacao(QWidget* pagina)
     linha->addWidget(rotulo);
     Edit1 = ui::create<QComboBox>(PanelNatureza, u"Edit1"_s);
     Edit1->setEditable(true);
+    // Wide enough for any nature's code, not only the "0" it starts with.
+    Edit1->setMinimumContentsLength(6);
+    Edit1->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     Edit1->addItem(u"0"_s);
     Edit1->setCurrentText(u"0"_s);
     linha->addWidget(Edit1);
@@ -387,6 +390,13 @@ void TNota_Entrada_Impostos::AtualizaGridsTributacao(QObject*)
     }
     if (!Edit1->currentText().trimmed().isEmpty())
         Edit1Exit(Edit1);
+}
+
+void TNota_Entrada_Impostos::LimpaNatureza()
+{
+    Edit1->setCurrentText(u"0"_s);
+    Label32->clear();
+    HabilitaProcessar();
 }
 
 void TNota_Entrada_Impostos::Regenera(double nota)

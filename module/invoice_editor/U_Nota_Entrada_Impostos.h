@@ -48,6 +48,8 @@ public:
 
     // Taxation lines.
     void AtualizaGridsTributacao(QObject* Sender = nullptr);
+    // The box back at its first entry "0", no nature named.
+    void LimpaNatureza();
     void Edit1Exit(QObject* Sender = nullptr);
     void SpeedButton1Click(QObject* Sender = nullptr);
     void view_TributacaoCellClick();

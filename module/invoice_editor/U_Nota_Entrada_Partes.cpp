@@ -427,10 +427,10 @@ void TNota_Entrada_Partes::LiberaEmpresa()
     ui::setControlColor(DBEdit5, ui::clWindow);
 }
 
-void TNota_Entrada_Partes::TravaNotaImportada()
+void TNota_Entrada_Partes::TravaNotaImportada(bool trava)
 {
-    DBEdit32->setEnabled(false);
-    b_propriedade->setEnabled(false);
+    DBEdit32->setEnabled(!trava);
+    b_propriedade->setEnabled(!trava);
 }
 
 void TNota_Entrada_Partes::LiberaParceiroNovo()

@@ -143,7 +143,8 @@ public:
     void TravaCamposChave(bool Trava);
     void TravaEmpresa();
     void LiberaEmpresa();
-    void TravaNotaImportada();
+    // The locks of an imported invoice; false lifts them for the next invoice.
+    void TravaNotaImportada(bool trava = true);
     // A new invoice starts at the partner's CNPJ.
     void LiberaParceiroNovo();
 

@@ -127,8 +127,9 @@ void TNota_Entrada_Protocolo::CriaRelatorio()
     titulo.alignment = report::Alignment::Center;
 
     // Captions sized for the widest sans-serif the printer may substitute for
-    // Arial, so none is cut.
-    const double c1 = 0, v1 = 102, c2 = largura / 2, v2 = c2 + 102, w1 = c2 - v1 - 6, w2 = largura - v2;
+    // Arial, so none is cut. The right column holds codes, dates and values:
+    // the supplier's name and address on the left take the rest.
+    const double c1 = 0, v1 = 102, c2 = largura - 290, v2 = c2 + 102, w1 = c2 - v1 - 6, w2 = largura - v2;
     double y = 32;
     rotulo(u"ppLabelChave"_s, u"Chave:"_s, c1, y);
     valor(u"ppDBTextChave"_s, u"CHAVE"_s, v1, y, 60);
@@ -179,11 +180,11 @@ void TNota_Entrada_Protocolo::CriaRelatorio()
         const char16_t* campo;
         double x, w;
     } banco[] = {
-        {u"Banco:", u"BANCO_FAV", 0, 140},
-        {u"Agência:", u"CODIGO_AGENCIA_FAV", 200, 50},
-        {u"Dígito:", u"DIGITO_AGENCIA_FAV", 310, 20},
-        {u"Conta:", u"CONTA_CORRENTE_FORNECEDOR_FAV", 390, 80},
-        {u"Dígito:", u"DIGITO_CONTA_CORRENTE_FAV", 530, 20},
+        {u"Banco:", u"BANCO_FAV", 0, 210},
+        {u"Agência:", u"CODIGO_AGENCIA_FAV", 272, 50},
+        {u"Dígito:", u"DIGITO_AGENCIA_FAV", 382, 20},
+        {u"Conta:", u"CONTA_CORRENTE_FORNECEDOR_FAV", 462, 80},
+        {u"Dígito:", u"DIGITO_CONTA_CORRENTE_FAV", 602, 20},
     };
     int n = 0;
     for (const auto& c : banco) {

@@ -188,12 +188,12 @@ void TNota_Entrada_Referencias::TituloFechamentoCompra(const QString& Texto)
     Pnl_FechamentoComissaEntidade->setTitle(Texto);
 }
 
-void TNota_Entrada_Referencias::TravaNotaImportada()
+void TNota_Entrada_Referencias::TravaNotaImportada(bool trava)
 {
     for (QWidget* w :
          std::initializer_list<QWidget*>{DBEdit23, b_empenho, DBEdit24, b_objeto_custo, DBContaCorrente,
                                          SbtContaCorrente, DBE_ComissaoEntidade, b_comissaoentidade})
-        w->setEnabled(false);
+        w->setEnabled(!trava);
 }
 
 bool TNota_Entrada_Referencias::PlanoUnificado() const

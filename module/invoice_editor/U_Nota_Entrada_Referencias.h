@@ -59,7 +59,8 @@ public:
     // The caption of the purchase closing group ("Fechamento Comissão Compra" or "Fechamento Frete Compra").
     void TituloFechamentoCompra(const QString& Texto);
     // An imported invoice keeps its commitment, cost object and commission closing.
-    void TravaNotaImportada();
+    // The locks of an imported invoice; false lifts them for the next invoice.
+    void TravaNotaImportada(bool trava = true);
 
     // Handlers.
     void b_empenhoClick(QObject* Sender);

@@ -311,10 +311,10 @@ void TNota_Entrada_Totais::DBDateEdit1PropertiesCloseUp(QObject*)
     RegraFinanceira();
 }
 
-void TNota_Entrada_Totais::TravaNotaImportada()
+void TNota_Entrada_Totais::TravaNotaImportada(bool trava)
 {
     if (pnlPeso)
-        pnlPeso->setEnabled(false);
+        pnlPeso->setEnabled(!trava);
 }
 
 void TNota_Entrada_Totais::TravaDatas(bool Trava)

@@ -50,7 +50,8 @@ public:
     void dbDataEmissaoEnter(QObject* Sender = nullptr);
 
     // Imported invoices: the weights are locked.
-    void TravaNotaImportada();
+    // The locks of an imported invoice; false lifts them for the next invoice.
+    void TravaNotaImportada(bool trava = true);
     // The invoice has items or payables: both dates disabled and read-only.
     void TravaDatas(bool Trava);
     // A new invoice with payables: the entry date disabled and read-only.

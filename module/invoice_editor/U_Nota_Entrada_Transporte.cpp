@@ -252,9 +252,9 @@ void TNota_Entrada_Transporte::HabilitaTransporte()
         ui::setControlColor(e, ui::clWindow);
 }
 
-void TNota_Entrada_Transporte::TravaNotaImportada()
+void TNota_Entrada_Transporte::TravaNotaImportada(bool trava)
 {
-    pnlTransporte->setEnabled(false);
+    pnlTransporte->setEnabled(!trava);
 }
 
 void TNota_Entrada_Transporte::ExibePlacaVeiculo(bool visivel)

@@ -69,7 +69,8 @@ public:
     void HabilitaTransporte();
     void ExibePlacaVeiculo(bool visivel);
     // An imported invoice keeps the transport data of its document.
-    void TravaNotaImportada();
+    // The locks of an imported invoice; false lifts them for the next invoice.
+    void TravaNotaImportada(bool trava = true);
     void AtualizaTransportadoraCTe();
     bool AbaTransporteVisivel() const;
 

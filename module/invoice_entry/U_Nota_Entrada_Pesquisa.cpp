@@ -1,5 +1,6 @@
 #include "module/invoice_entry/U_Nota_Entrada_Pesquisa.h"
 
+#include "module/framework/U_PesquisaGlobal_Busca.h"
 #include "module/framework/U_RotinasGlobais_SQL.h"
 #include "module/invoice_entry/U_Nota_Entrada_SQL.h"
 #include "platform/db/Query.h"
@@ -117,15 +118,9 @@ std::optional<TCondicaoPesquisa> MontaCondicaoPesquisa(TAbaPesquisa Aba, int Cam
         texto = SomenteDigitos(texto);
     TCondicaoPesquisa c;
     QString predicado;
-    if (Operador == u"Contendo") {
-        predicado = QStringLiteral("LIKE :") + Parametro;
-        c.Valor = rtl::Variant(u"%" + texto + u"%");
-    } else if (Operador == u"Iniciado") {
-        predicado = QStringLiteral("LIKE :") + Parametro;
-        c.Valor = rtl::Variant(texto + u"%");
-    } else if (Operador == u"Finalizado") {
-        predicado = QStringLiteral("LIKE :") + Parametro;
-        c.Valor = rtl::Variant(u"%" + texto);
+    if (const std::optional<QString> padrao = PadraoLike(Operador, texto)) {
+        predicado = ComparacaoLike(Parametro);
+        c.Valor = rtl::Variant(*padrao);
     } else {
         static const QStringList comparacoes = {QStringLiteral("="),  QStringLiteral("<"),
                                                 QStringLiteral("<="), QStringLiteral(">"),

@@ -1,6 +1,7 @@
 #include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_Despesa_Novo.h"
 
 #include "module/framework/U_DataModule_Library.h"
+#include "module/framework/U_PesquisaGlobal_Busca.h"
 #include "module/framework/U_RotinasGlobais.h"
 #include "module/invoice_items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "platform/db/Database.h"
@@ -199,21 +200,9 @@ void TF_Nota_Entrada_Detalhe_Item_Despesa_Novo::edPesquisaExit(QObject*)
 
 QString TF_Nota_Entrada_Detalhe_Item_Despesa_Novo::Predicado(const QString& operador, const QString& valor)
 {
-    const QString parametro = u':' + QString::fromUtf16(NomePesquisa);
-    if (operador == u"Contendo") {
-        m_valorPesquisa = rtl::Variant(u'%' + valor + u'%');
-        return u"LIKE "_s + parametro;
-    }
-    if (operador == u"Iniciado") {
-        m_valorPesquisa = rtl::Variant(valor + u'%');
-        return u"LIKE "_s + parametro;
-    }
-    if (operador == u"Finalizado") {
-        m_valorPesquisa = rtl::Variant(u'%' + valor);
-        return u"LIKE "_s + parametro;
-    }
-    m_valorPesquisa = rtl::Variant(valor);
-    return operador + u' ' + parametro;
+    const TPredicado p = MontaPredicado(operador, valor, QString::fromUtf16(NomePesquisa));
+    m_valorPesquisa = rtl::Variant(p.Valor);
+    return p.Comparacao;
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Despesa_Novo::btnLocalizarClick()

@@ -16,6 +16,7 @@
 #include "platform/ui/DataGrid.h"
 
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -157,6 +158,9 @@ void TF_Titulo_Pagar_Detalhe::CriaPaginaCusto()
     DBGrid2->addColumn(u"VALOR"_s, u"Valor"_s);
     DBGrid2->addColumn(u"DESCRICAO_OBJETO_CUSTO"_s, u"Objeto Custo"_s);
     DBGrid2->addColumn(u"DESCRICAO_EMPENHO"_s, u"Empenho"_s);
+    // Its rows show with room for more, however small the window opens.
+    DBGrid2->setMinimumHeight(7 * DBGrid2->view()->verticalHeader()->defaultSectionSize() +
+                              DBGrid2->view()->horizontalHeader()->sizeHint().height());
     coluna->addWidget(DBGrid2, 1);
     connect(b_adiciona, &QToolButton::clicked, this, [this] { ui::guard([&] { b_adicionaClick(); }); });
     connect(b_modifica, &QToolButton::clicked, this, [this] { ui::guard([&] { b_modificaClick(); }); });

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -188,6 +189,10 @@ TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::TF_Nota_Entrada_DE_PARA_Produtos_V3_No
     cxGrid1->OnButtonClick = [this](ui::DataGrid*, int linha, int coluna) {
         cxGrid1ButtonClick(linha, coluna);
     };
+    // The items show several rows however little room the window has (the
+    // body scrolls below them).
+    cxGrid1->setMinimumHeight(cxGrid1->view()->verticalHeader()->defaultSectionSize() * 8 +
+                              3 * cxGrid1->view()->horizontalHeader()->sizeHint().height());
     caixa->addWidget(cxGrid1, 1);
 
     CriaTitulos(caixa);
@@ -280,7 +285,8 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::FormShow(QObject* Sender)
     Motor.vCategoriaServico = 0;
     edt_CategoriaEntrada->clear();
     AtualizaTela();
-    ui::fitToScreen(this);
+    // It opens maximised: the items take the room the screen has.
+    setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::edt_DataExit(QObject*)

@@ -79,12 +79,14 @@ bool Printer::setup()
     dialog.Title = setupCaption;
     dialog.PrinterName = printerName;
     dialog.Copies = copies;
+    m_dialogFile.clear();
     if (!dialog.Execute()) {
         abort();
         return false;
     }
     printerName = dialog.PrinterName;
     copies = dialog.Copies;
+    m_dialogFile = dialog.OutputFile;
     return true;
 }
 
@@ -111,8 +113,11 @@ void Printer::close()
         m_pages.pop_back();
     if (m_pages.empty())
         return;
-    if (!outputFile.isEmpty()) {
-        writeFile(m_pages);
+    if (!outputFile.isEmpty() || !m_dialogFile.isEmpty()) {
+        const bool ownFile = !outputFile.isEmpty();
+        writeFile(m_pages, ownFile ? outputFile : m_dialogFile,
+                  !ownFile || QFileInfo(outputFile).suffix().toLower() == u"pdf");
+        m_dialogFile.clear();
         ++m_jobsSent;
         return;
     }
@@ -152,18 +157,17 @@ void Printer::send(const QByteArray& bytes, const QString& printer, int copies, 
             throw Error(QStringLiteral("Não foi possível enviar a impressão à porta %1.").arg(device));
 }
 
-void Printer::writeFile(const std::vector<Page>& pages)
+void Printer::writeFile(const std::vector<Page>& pages, const QString& file, bool pdf)
 {
-    const QString suffix = QFileInfo(outputFile).suffix().toLower();
-    if (suffix == u"pdf") {
-        report::writePdf(pageDocument(pages, m_form, title), outputFile);
+    if (pdf) {
+        report::writePdf(pageDocument(pages, m_form, title), file);
         return;
     }
-    QSaveFile out(outputFile);
-    const QByteArray bytes =
-        suffix == u"txt" ? pagesText(pages).toUtf8() + '\n' : printerBytes(pages, m_form);
+    QSaveFile out(file);
+    const QByteArray bytes = QFileInfo(file).suffix().toLower() == u"txt" ? pagesText(pages).toUtf8() + '\n'
+                                                                          : printerBytes(pages, m_form);
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-        throw Error(QStringLiteral("Não foi possível gravar a impressão em %1.").arg(outputFile));
+        throw Error(QStringLiteral("Não foi possível gravar a impressão em %1.").arg(file));
 }
 
 } // namespace charprint

@@ -23,6 +23,8 @@ namespace charprint {
 // spacing. close() hands the finished job to its way out:
 //   - outputFile set: that file (".pdf": the pages as PDF, ".txt": the page
 //     text, anything else: the printer's bytes), without the set-up dialog;
+//   - the set-up dialog's print-to-file printer chosen: the pages as PDF in
+//     the file it named, for this job only;
 //   - preview set and a previewer installed: the previewer, which may print;
 //   - useSpooler: the system spooler, raw, to printerName with the copies;
 //   - otherwise: the printer's bytes written to the port (a device or file).
@@ -88,9 +90,10 @@ public:
 private:
     void send(const QByteArray& bytes, const QString& printer, int copies, bool spooler,
               const QString& device);
-    void writeFile(const std::vector<Page>& pages);
+    void writeFile(const std::vector<Page>& pages, const QString& file, bool pdf);
 
     bool m_open = false;
+    QString m_dialogFile; // the set-up dialog's PDF file for this job
     Form m_form;
     std::vector<Page> m_pages;
     QStringList m_dropped;

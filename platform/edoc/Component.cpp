@@ -61,21 +61,6 @@ void readString(const QSettings& file, const QString& key, QString& target)
         target = file.value(key).toString();
 }
 
-const char* statusPath(DocumentKind kind)
-{
-    switch (kind) {
-    case DocumentKind::Nfe:
-        return protocol::nfeStatusPath;
-    case DocumentKind::Cte:
-        return protocol::cteStatusPath;
-    case DocumentKind::Mdfe:
-        return protocol::mdfeStatusPath;
-    case DocumentKind::Nfce:
-        return protocol::nfceStatusPath;
-    }
-    return "";
-}
-
 } // namespace
 
 QString operationModeName(OperationMode mode)
@@ -174,32 +159,6 @@ QString DocumentComponent::timeZone() const
     return QStringLiteral("-03:00");
 }
 
-QString DocumentComponent::serviceStatus() const
-{
-    pugi::xml_document document;
-    pugi::xml_node root = document.append_child("consultaStatus");
-    root.append_attribute("modelo").set_value(kindName(m_kind).toUtf8().constData());
-    root.append_attribute("modo").set_value(operationModeName(m_mode).toUtf8().constData());
-    addText(root, "cnpj", cnpj);
-    addText(root, "uf", uf);
-    addText(root, "ambiente", QString::number(int(environment)));
-    return post(statusPath(m_kind), xmlBytes(document));
-}
-
-QString DocumentComponent::queryByKey(const QString& accessKey) const
-{
-    pugi::xml_document document;
-    pugi::xml_node root = document.append_child("consultaChave");
-    root.append_attribute("modelo").set_value(kindName(m_kind).toUtf8().constData());
-    addText(root, "chave", accessKey);
-    addText(root, "cnpj", cnpj);
-    addText(root, "uf", uf);
-    return post(m_kind == DocumentKind::Cte    ? protocol::cteQueryPath
-                : m_kind == DocumentKind::Mdfe ? protocol::mdfeQueryPath
-                                               : protocol::nfeQueryPath,
-                xmlBytes(document));
-}
-
 QString DocumentComponent::sendRecipientEvent(const RecipientEvent& event) const
 {
     if (m_kind != DocumentKind::Nfe)
@@ -215,40 +174,6 @@ QString DocumentComponent::sendRecipientEvent(const RecipientEvent& event) const
     addText(root, "fusoHorario", event.timeZone);
     addText(root, "orgao", event.authority);
     return post(protocol::nfeEventPath, xmlBytes(document));
-}
-
-QString DocumentComponent::sendDisagreement(const QString& accessKey, const QString& dateTime,
-                                            const QString& observation, const QString& sequence) const
-{
-    if (m_kind != DocumentKind::Cte)
-        throw Error(QStringLiteral("Evento de desacordo existe somente para CT-e."));
-    pugi::xml_document document;
-    pugi::xml_node root = document.append_child("eventoDesacordo");
-    addText(root, "chave", accessKey);
-    addText(root, "cnpj", cnpj);
-    addText(root, "dataHora", dateTime);
-    addText(root, "observacao", observation);
-    addText(root, "sequencia", sequence);
-    return post(protocol::cteEventPath, xmlBytes(document));
-}
-
-QString DocumentComponent::voidRange(const QString& id, const QString& year, const QString& issuer,
-                                     const QString& model, const QString& series, const QString& first,
-                                     const QString& last, const QString& justification) const
-{
-    if (m_kind != DocumentKind::Nfe)
-        throw Error(QStringLiteral("Inutilização de numeração existe somente para NF-e."));
-    pugi::xml_document document;
-    pugi::xml_node root = document.append_child("inutilizacao");
-    addText(root, "id", id);
-    addText(root, "ano", year);
-    addText(root, "cnpj", issuer);
-    addText(root, "modelo", model);
-    addText(root, "serie", series);
-    addText(root, "numeroInicial", first);
-    addText(root, "numeroFinal", last);
-    addText(root, "justificativa", justification);
-    return post(protocol::nfeVoidPath, xmlBytes(document));
 }
 
 QString DocumentComponent::post(const char* path, const QByteArray& body, const QUrlQuery& query) const

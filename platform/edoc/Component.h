@@ -11,6 +11,8 @@
 
 namespace edoc {
 
+struct EventDraft;
+
 enum class DocumentKind { Nfe, Cte, Mdfe, Nfce };
 
 // Which of the authority's services a component's requests go to. Each kind
@@ -101,7 +103,8 @@ public:
     void setOperationMode(OperationMode mode);
 
     // The service status of the authority's service of the current mode
-    // (reply retConsStatServ; cStat 107: in operation).
+    // (consStatServ, consStatServCTe or consStatServMDFe; the reply its
+    // retConsStatServ*; cStat 107: in operation).
     QString serviceStatus() const;
     // The signing certificate's expiry (its notAfter, local time), read from
     // certificatePath: PEM or DER certificate, or a PKCS#12 file opened with
@@ -113,7 +116,11 @@ public:
     // Reads the settings file; edoc::Error when it cannot be read.
     void loadConfig(const QString& path);
 
-    // The situation of a document (ConsultarNF, ConsultarCT, ConsultarMDFe).
+    // The situation of a document (ConsultarNF, ConsultarCT, ConsultarMDFe):
+    // consSitNFe, consSitCTe or consSitMDFe, answered by its retConsSit*.
+    // The status and situation requests are checked against the authority's
+    // schema before they are sent: an edoc::SchemaRefusal ("Falha no Schema
+    // XML da consulta: " and the schema's message) for one it refuses.
     QString queryByKey(const QString& accessKey) const;
     // DF-e distribution (DistribuicaoDFe.h): the documents addressed to
     // `cnpjCpf` at the authority `authorityCode` (the state's two-digit code).
@@ -125,13 +132,17 @@ public:
                               NsuKind kind) const;
     // NF-e only.
     QString sendRecipientEvent(const RecipientEvent& event) const;
-    // CT-e only: the taker's disagreement with the CT-e, the observation
-    // saying why; the date-time carries its time-zone offset
-    // ("2024-05-31T14:05:09-03:00"), the sequence is two digits ("01").
+    // CT-e only: the taker's disagreement with the CT-e (event 610110,
+    // evPrestDesacordo), the observation saying why; the date-time carries
+    // its time-zone offset ("2024-05-31T14:05:09-03:00"), the sequence is
+    // two digits ("01"). Signed and sent as the CT-e's events are (below).
     QString sendDisagreement(const QString& accessKey, const QString& dateTime, const QString& observation,
                              const QString& sequence) const;
-    // NF-e only: voids the numbers first..last of the series. An empty id
-    // lets the authority's side build it.
+    // NF-e only: voids the numbers first..last of the series (inutNFe,
+    // signed with the certificate once its schema takes it, else an
+    // edoc::SchemaRefusal "Falha no Schema XML da inutilização: ..."; the
+    // reply retInutNFe). An empty id is built from the fields ("ID", the
+    // state's code, year, CNPJ, model, series and numbers).
     QString voidRange(const QString& id, const QString& year, const QString& issuer, const QString& model,
                       const QString& series, const QString& first, const QString& last,
                       const QString& justification) const;
@@ -139,7 +150,9 @@ public:
     // NF-e and NFC-e issuing (NfeTransmission.cpp). The batch's TX2 text as
     // unsigned XML (NfeLayout.h); the XML signed with the certificate
     // (XmlSignature.h); the signed batch sent (reply retEnviNFe, cStat 103
-    // with its receipt number); the receipt queried (retConsReciNFe, one
+    // with its receipt number); the receipt queried (consReciNFe, checked
+    // against its schema before it is sent: an edoc::SchemaRefusal "Falha no
+    // Schema XML da consulta do recibo: ..."; reply retConsReciNFe, one
     // protNFe per document). An authorised document's XML with its protocol
     // is written to recipientXmlFolder as "<key>-nfe.xml".
     // Each document is checked against the authority's schema before it is
@@ -170,12 +183,13 @@ public:
     QString xmlFolder() const;
 
     // Printing, PDFs and e-mail of the auxiliary documents (DANFE, DANFC-e,
-    // DACTE; ComponentPrint.cpp), drawn from the authorised XML.
+    // DACTE; ComponentPrint.cpp), drawn from the authorised XML in the
+    // authorities' layouts (AuxiliaryDocument.h).
     // The folder of the print templates ([Componente] DiretorioTemplates of
     // the settings file; by default a folder of the temporary directory):
     // "Danfe/retrato.rtm", "Danfce/retrato.rtm", "Dacte/retrato.rtm" are
-    // report templates (platform/report FORMAT.md); the built-in layout
-    // stands in for a missing one.
+    // report templates (platform/report FORMAT.md) reading the layout's
+    // fields; the built-in layout stands in for a missing one.
     QString templatesFolder;
     QString templateFolder() const;
     // The kind's template in that folder.
@@ -198,10 +212,12 @@ public:
     // and the schema's message, for a batch its schemas refuse:
     // DocumentCheck.h), EnviarMDFeSincrono (one manifest, its answer at once;
     // the mode's service in the request; an authorised manifest with its
-    // protocol written to the folder as "<key>-mdfe.xml"), CancelarMDFe (a
-    // registered event written as "<key>-caneve-mdfe.xml") and EncerrarMDFe.
-    // The date-times without offset, the offset apart ("-03:00"); the
-    // closing date "yyyy-MM-dd".
+    // protocol written to the folder as "<key>-mdfe.xml"), CancelarMDFe
+    // (event 110111, a registered one written as "<key>-caneve-mdfe.xml")
+    // and EncerrarMDFe (110112, "<key>-enceve-mdfe.xml"), each an event as
+    // above. The date-times without offset, the offset apart ("-03:00"; a
+    // date-time that carries its own keeps it); the closing date
+    // "yyyy-MM-dd"; `byThirdParty` "1" or empty.
     QString convertMdfeTx2ToXml(const QString& tx2) const;
     QString signMdfe(const QString& xml) const;
     QString sendMdfeSync(const QString& signedXml);
@@ -211,7 +227,7 @@ public:
                       const QString& sequence, const QString& closingDate, const QString& stateCode,
                       const QString& municipalityCode, const QString& timeZone,
                       const QString& byThirdParty) const;
-    // The DAMDFE of an MDF-e's XML (MdfeDocument.cpp): ExportarMDFe writes it
+    // The DAMDFE of an MDF-e's XML (MdfeDocument.cpp, DamdfeLayout.h): ExportarMDFe writes it
     // to `target` (format 1: PDF; the template is the component's own when
     // empty); ImprimirMDFe sends it to the printer (the system's default
     // when empty). edoc::Error for an XML that holds no manifest.
@@ -221,6 +237,15 @@ public:
     // recipient, with the settings in `mail`; edoc::Error for a missing file,
     // no recipient or when the server does not take the message.
     void sendMdfeXmlByEmail(const QString& xmlFile, const QString& otherFile, const QString& recipient) const;
+    // The events of CT-e and MDF-e (DocumentEvent.h): an eventoCTe or
+    // eventoMDFe checked against its schema and its group's before it is
+    // signed (else an edoc::SchemaRefusal, "Falha no Schema XML do evento do
+    // CT-e: " or "... do MDF-e: " and the schema's message, and nothing is
+    // sent), signed over its infEvento and sent; the reply is the
+    // authority's retEventoCTe / retEventoMDFe. A registered event (135,
+    // 136) is kept as the author keeps it, its procEventoCTe /
+    // procEventoMDFe, in the files named below.
+    //
     // CT-e issuing (CteTransmission.cpp). One CT-e's TX2 text
     // ("incluirCTe" ... "salvarCTe" and the groups after it) as its XML
     // (CteLayout.h); the XML signed with the certificate, once its schemas
@@ -242,8 +267,15 @@ public:
 
 private:
     // The request's parameters that are no part of the authority's document
-    // (the model, the mode's service) go in the URL's query.
+    // (the model, the mode's service, the state and CNPJ it speaks for) go in
+    // the URL's query.
     QString post(const char* path, const QByteArray& body, const QUrlQuery& query = QUrlQuery()) const;
+    // The event checked, signed and sent to `path`; once registered, its
+    // processed form written to `folder` as "<key><suffix>".
+    QString sendEvent(EventDraft& draft, const char* path, const QString& folder,
+                      const QString& suffix) const;
+    // The URL query of a status or situation request.
+    QUrlQuery serviceParameters(bool withMode) const;
     // The signed documents sent and not yet authorised, by access key.
     std::map<QString, QString> m_sentDocuments;
 

@@ -1,217 +1,22 @@
-// The auxiliary documents of the components: the authorised XML laid out as
-// a band report (the kind's template file, or the built-in layout), written
+// The auxiliary documents of the components (AuxiliaryDocument.h) written
 // to PDF, handed to the spooler, or e-mailed with the XML.
 #include "platform/edoc/Component.h"
 
+#include "platform/edoc/AuxiliaryDocument.h"
+#include "platform/edoc/DocumentFiles.h"
 #include "platform/edoc/Error.h"
 #include "platform/net/NetError.h"
 #include "platform/net/SmtpClient.h"
 #include "platform/os/Shell.h"
-#include "platform/report/Band.h"
-#include "platform/report/Controls.h"
-#include "platform/report/Generator.h"
 #include "platform/report/Render.h"
-#include "platform/report/Report.h"
 #include "platform/report/ReportError.h"
-#include "platform/report/RowSource.h"
-#include "platform/report/Template.h"
 
 #include <QDir>
-#include <QFile>
 #include <QRegularExpression>
-
-#include <pugixml.hpp>
-
-#include <map>
 
 namespace edoc {
 
 namespace {
-
-using report::mmToUnits;
-
-QString text(const pugi::xml_node& node, const char* xpath)
-{
-    const pugi::xpath_node found = node.select_node(xpath);
-    return QString::fromUtf8(found ? found.node().text().get() : "").trimmed();
-}
-
-// "10.50" as the document prints it: "10,50".
-QString decimal(const QString& value)
-{
-    QString out = value;
-    return out.replace(u'.', u',');
-}
-
-QString groupedKey(const QString& key)
-{
-    QStringList parts;
-    for (qsizetype i = 0; i < key.size(); i += 4)
-        parts << key.mid(i, 4);
-    return parts.join(u' ');
-}
-
-bool digitsOnly(const QString& s, qsizetype size)
-{
-    if (s.size() != size)
-        return false;
-    for (QChar c : s)
-        if (!c.isDigit())
-            return false;
-    return true;
-}
-
-// What one document prints: the header values by label name, and its items.
-struct Contents {
-    std::map<QString, QString> fields;
-    report::MemoryRowSource items{{{QStringLiteral("Codigo")},
-                                   {QStringLiteral("Descricao")},
-                                   {QStringLiteral("Quantidade"), true},
-                                   {QStringLiteral("ValorUnitario"), true},
-                                   {QStringLiteral("ValorItem"), true}}};
-    QString key;
-};
-
-void readContents(DocumentKind kind, const QString& xml, Contents& c)
-{
-    pugi::xml_document doc;
-    const QByteArray bytes = xml.toUtf8();
-    if (!doc.load_buffer(bytes.constData(), std::size_t(bytes.size())))
-        throw Error(QStringLiteral("XML do documento inválido para impressão."));
-    const bool cte = kind == DocumentKind::Cte;
-    const pugi::xpath_node inf =
-        doc.select_node(cte ? "//*[local-name()='infCte']" : "//*[local-name()='infNFe']");
-    if (!inf || (kind != DocumentKind::Nfe && kind != DocumentKind::Nfce && !cte))
-        throw Error(QStringLiteral("O XML não contém documento %1 para impressão.")
-                        .arg(cte ? QStringLiteral("CT-e") : QStringLiteral("NF-e")));
-    const pugi::xml_node n = inf.node();
-    c.key = QString::fromUtf8(n.attribute("Id").value()).remove(QRegularExpression(QStringLiteral("^\\D+")));
-    auto& f = c.fields;
-    f[QStringLiteral("Titulo")] = cte                          ? QStringLiteral("DACTE")
-                                  : kind == DocumentKind::Nfce ? QStringLiteral("DANFC-e")
-                                                               : QStringLiteral("DANFE");
-    f[QStringLiteral("Chave")] = groupedKey(c.key);
-    f[QStringLiteral("Emitente")] = text(n, "*[local-name()='emit']/*[local-name()='xNome']");
-    f[QStringLiteral("EmitenteCNPJ")] = text(n, "*[local-name()='emit']/*[local-name()='CNPJ']");
-    const char* number =
-        cte ? "*[local-name()='ide']/*[local-name()='nCT']" : "*[local-name()='ide']/*[local-name()='nNF']";
-    f[QStringLiteral("Numero")] = QStringLiteral("Nº ") + text(n, number) + QStringLiteral("  Série ") +
-                                  text(n, "*[local-name()='ide']/*[local-name()='serie']");
-    f[QStringLiteral("Emissao")] = text(n, "*[local-name()='ide']/*[local-name()='dhEmi']").left(10);
-    const pugi::xml_node dest = n.select_node("*[local-name()='dest']").node();
-    f[QStringLiteral("Destinatario")] = text(dest, "*[local-name()='xNome']");
-    QString document = text(dest, "*[local-name()='CNPJ']");
-    if (document.isEmpty())
-        document = text(dest, "*[local-name()='CPF']");
-    f[QStringLiteral("DestinatarioDoc")] = document;
-    f[QStringLiteral("ValorTotal")] =
-        decimal(cte ? text(n, "*[local-name()='vPrest']/*[local-name()='vTPrest']")
-                    : text(n, "*[local-name()='total']/*[local-name()='ICMSTot']/*[local-name()='vNF']"));
-    const QString protocol = text(doc, "//*[local-name()='infProt']/*[local-name()='nProt']");
-    f[QStringLiteral("Protocolo")] =
-        protocol.isEmpty() ? QString()
-                           : QStringLiteral("Protocolo de autorização: ") + protocol + u' ' +
-                                 text(doc, "//*[local-name()='infProt']/*[local-name()='dhRecbto']");
-    if (!cte)
-        for (const pugi::xpath_node& det : n.select_nodes("*[local-name()='det']")) {
-            const pugi::xml_node prod = det.node().select_node("*[local-name()='prod']").node();
-            c.items.appendRow({rtl::Variant(text(prod, "*[local-name()='cProd']")),
-                               rtl::Variant(text(prod, "*[local-name()='xProd']")),
-                               rtl::Variant(decimal(text(prod, "*[local-name()='qCom']"))),
-                               rtl::Variant(decimal(text(prod, "*[local-name()='vUnCom']"))),
-                               rtl::Variant(decimal(text(prod, "*[local-name()='vProd']")))});
-        }
-}
-
-report::Label& label(report::Band& band, const QString& name, double x, double y, double w, double h,
-                     int points = 9, bool bold = false)
-{
-    report::Label& l =
-        band.add<report::Label>(name, {mmToUnits(x), mmToUnits(y), mmToUnits(w), mmToUnits(h)});
-    l.font = QFont(QStringLiteral("Arial"), points, bold ? QFont::Bold : QFont::Normal);
-    return l;
-}
-
-// The layout a missing template stands for: the same label names a
-// template file fills.
-std::unique_ptr<report::Report> builtInLayout(bool items)
-{
-    auto r = std::make_unique<report::Report>();
-    r->name = QStringLiteral("DocumentoAuxiliar");
-    report::Band& title = r->addBand(report::BandType::Title, QStringLiteral("Cabecalho"), mmToUnits(62));
-    label(title, QStringLiteral("Titulo"), 0, 0, 60, 7, 14, true);
-    label(title, QStringLiteral("Numero"), 120, 0, 70, 6, 10, true);
-    label(title, QStringLiteral("Emitente"), 0, 8, 120, 6, 10, true);
-    label(title, QStringLiteral("EmitenteCNPJ"), 120, 8, 70, 6);
-    label(title, QStringLiteral("Emissao"), 120, 14, 70, 6);
-    label(title, QStringLiteral("Chave"), 0, 16, 120, 6, 10);
-    auto& bars = title.add<report::BarcodeControl>(QStringLiteral("CodigoBarras"),
-                                                   {0, mmToUnits(23), mmToUnits(120), mmToUnits(12)});
-    bars.symbology = report::BarcodeSymbology::Code128;
-    label(title, QStringLiteral("Protocolo"), 0, 37, 190, 6);
-    label(title, QStringLiteral("Destinatario"), 0, 44, 120, 6, 10);
-    label(title, QStringLiteral("DestinatarioDoc"), 120, 44, 70, 6);
-    label(title, QStringLiteral("Terceiro"), 0, 50, 120, 6);
-    label(title, QStringLiteral("ValorTotal"), 120, 50, 70, 6, 10, true);
-    if (!items)
-        return r;
-    report::Band& head = r->addBand(report::BandType::ColumnHeader, QStringLiteral("Colunas"), mmToUnits(6));
-    const struct {
-        const char16_t* field;
-        const char16_t* caption;
-        double x, w;
-    } columns[] = {{u"Codigo", u"Código", 0, 25},
-                   {u"Descricao", u"Descrição", 25, 95},
-                   {u"Quantidade", u"Qtde", 120, 20},
-                   {u"ValorUnitario", u"V. Unit.", 140, 25},
-                   {u"ValorItem", u"V. Total", 165, 25}};
-    report::Band& detail = r->addBand(report::BandType::Detail, QStringLiteral("Itens"), mmToUnits(5));
-    for (const auto& col : columns) {
-        label(head, QStringLiteral("Col") + QString::fromUtf16(col.field), col.x, 0, col.w, 5, 8, true).text =
-            QString::fromUtf16(col.caption);
-        auto& t = detail.add<report::DataText>(QStringLiteral("Item") + QString::fromUtf16(col.field),
-                                               {mmToUnits(col.x), 0, mmToUnits(col.w), mmToUnits(5)});
-        t.field = QString::fromUtf16(col.field);
-        t.font = QFont(QStringLiteral("Arial"), 8);
-    }
-    return r;
-}
-
-report::Document render(DocumentKind kind, const QString& xml, const QString& thirdPartyCnpj,
-                        const QString& templateFile)
-{
-    Contents c;
-    readContents(kind, xml, c);
-    std::unique_ptr<report::Report> layout;
-    QFile file(templateFile);
-    if (!templateFile.isEmpty() && file.exists()) {
-        if (!file.open(QIODevice::ReadOnly))
-            throw Error(QStringLiteral("Template do documento não pode ser lido: %1").arg(templateFile));
-        try {
-            layout = report::loadTemplate(file.readAll());
-        } catch (const report::ReportError& e) {
-            throw Error(QStringLiteral("Template do documento inválido: %1: %2")
-                            .arg(templateFile, QString::fromUtf8(e.what())));
-        }
-    } else {
-        layout = builtInLayout(kind != DocumentKind::Cte);
-    }
-    if (!thirdPartyCnpj.isEmpty())
-        c.fields[QStringLiteral("Terceiro")] = QStringLiteral("CNPJ autorizado: ") + thirdPartyCnpj;
-    for (const auto& [name, value] : c.fields)
-        if (report::Label* l = layout->find<report::Label>(name))
-            l->text = value;
-    if (auto* bars = layout->find<report::BarcodeControl>(QStringLiteral("CodigoBarras")))
-        bars->data = digitsOnly(c.key, 44) ? c.key : QString();
-    layout->title = c.fields[QStringLiteral("Titulo")] + u' ' + c.key;
-    layout->setSource(&c.items);
-    try {
-        return report::generate(*layout);
-    } catch (const report::ReportError& e) {
-        throw Error(
-            QStringLiteral("Falha ao gerar o documento auxiliar: %1").arg(QString::fromUtf8(e.what())));
-    }
-}
 
 QString templateName(DocumentKind kind)
 {
@@ -261,11 +66,11 @@ void DocumentComponent::printDocument(const QString& xml, const QString& printer
                                       const QString& templateFile) const
 {
     requirePrintable(m_kind);
-    const report::Document document = render(m_kind, xml, {}, templateFile);
+    const report::Document document = renderAuxiliary(m_kind, xml, {}, templateFile);
     // The spooler takes a file: the PDF of the print job, named after the
     // document's key when it has a valid one.
     QString name = document.title.section(u' ', -1);
-    if (!digitsOnly(name, 44))
+    if (!validAccessKey(name))
         name = QStringLiteral("documento");
     const QString file = os::shell().tempFolder() + u'/' + name + QStringLiteral("-impressao.pdf");
     try {
@@ -284,7 +89,7 @@ void DocumentComponent::exportDocument(const QString& xml, const QString& thirdP
     requirePrintable(m_kind);
     if (format != 1)
         throw Error(QStringLiteral("Formato de exportação %1 não suportado: somente 1 (PDF).").arg(format));
-    const report::Document document = render(m_kind, xml, thirdPartyCnpj, templateFile);
+    const report::Document document = renderAuxiliary(m_kind, xml, thirdPartyCnpj, templateFile);
     try {
         report::writePdf(document, file);
     } catch (const report::ReportError& e) {

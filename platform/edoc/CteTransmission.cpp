@@ -2,6 +2,7 @@
 
 #include "platform/edoc/CteLayout.h"
 #include "platform/edoc/DocumentCheck.h"
+#include "platform/edoc/DocumentEvent.h"
 #include "platform/edoc/DocumentFiles.h"
 #include "platform/edoc/Error.h"
 #include "platform/edoc/Namespaces.h"
@@ -88,24 +89,26 @@ QString DocumentComponent::cancelCteEvent(const QString& accessKey, const QStrin
                                           const QString& sequence) const
 {
     requireCte(m_kind, "Evento de cancelamento de CT-e");
-    pugi::xml_document request;
-    pugi::xml_node root = request.append_child("eventoCancelamentoCTe");
-    appendText(root, "chave", accessKey);
-    appendText(root, "cnpj", cnpj);
-    appendText(root, "protocolo", protocol);
-    appendText(root, "justificativa", justification);
-    appendText(root, "dataHora", dateTime);
-    appendText(root, "sequencia", sequence);
-    const QString reply = post(protocol::cteEventPath, xmlBytes(request));
+    EventDraft event;
+    draftEvent(event, cteEvents, cteCancellation, int(environment), cnpj, accessKey, dateTime, sequence);
+    appendText(event.group, "descEvento", QStringLiteral("Cancelamento"));
+    appendText(event.group, "nProt", protocol.trimmed());
+    appendText(event.group, "xJust", justification.trimmed());
+    return sendEvent(event, protocol::cteEventPath, takerXmlFolder(), QStringLiteral("-caneve.xml"));
+}
 
-    const pugi::xml_document answer =
-        parseDocument(reply, QStringLiteral("Retorno do evento de cancelamento"));
-    const pugi::xml_node result = answer.document_element();
-    const int status = result.child("infEvento").child("cStat").text().as_int();
-    if ((status == 135 || status == 101) && validAccessKey(accessKey))
-        writeEventProc(takerXmlFolder(), accessKey, {"procEventoCTe", cteNamespace, "4.00", "eventoCTe"},
-                       root, result);
-    return reply;
+QString DocumentComponent::sendDisagreement(const QString& accessKey, const QString& dateTime,
+                                            const QString& observation, const QString& sequence) const
+{
+    if (m_kind != DocumentKind::Cte)
+        throw Error(QStringLiteral("Evento de desacordo existe somente para CT-e."));
+    // The taker's event: the taker is its author.
+    EventDraft event;
+    draftEvent(event, cteEvents, cteDisagreement, int(environment), cnpj, accessKey, dateTime, sequence);
+    appendText(event.group, "descEvento", QStringLiteral("Prestação do Serviço em Desacordo"));
+    appendText(event.group, "indDesacordoOper", QStringLiteral("1"));
+    appendText(event.group, "xObs", observation.trimmed());
+    return sendEvent(event, protocol::cteEventPath, QString(), QString());
 }
 
 } // namespace edoc

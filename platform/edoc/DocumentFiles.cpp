@@ -38,6 +38,15 @@ void writeDocumentFile(const QString& folder, const QString& name, const QByteAr
         throw Error(QStringLiteral("Não foi possível gravar o XML %1 em %2").arg(name, folder));
 }
 
+QString taxNumber(const QString& formatted)
+{
+    QString plain;
+    for (QChar c : formatted)
+        if (c.isLetterOrNumber())
+            plain += c.toUpper();
+    return plain;
+}
+
 void appendText(pugi::xml_node parent, const char* name, const QString& value)
 {
     parent.append_child(name).text().set(value.toUtf8().constData());

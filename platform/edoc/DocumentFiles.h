@@ -15,6 +15,9 @@ pugi::xml_document parseDocument(const QString& text, const QString& what);
 bool validAccessKey(const QString& key);
 // Writes the file whole (or not at all) into the folder, created when missing.
 void writeDocumentFile(const QString& folder, const QString& name, const QByteArray& bytes);
+// A CNPJ or CPF as the messages carry it: its letters and digits, without
+// the punctuation it is kept with ("12.345.678/0002-76" -> "12345678000276").
+QString taxNumber(const QString& formatted);
 // A child element with its text.
 void appendText(pugi::xml_node parent, const char* name, const QString& value);
 

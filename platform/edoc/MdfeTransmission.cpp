@@ -1,6 +1,7 @@
 #include "platform/edoc/Component.h"
 
 #include "platform/edoc/DocumentCheck.h"
+#include "platform/edoc/DocumentEvent.h"
 #include "platform/edoc/DocumentFiles.h"
 #include "platform/edoc/Error.h"
 #include "platform/edoc/MdfeLayout.h"
@@ -22,42 +23,6 @@ void requireMdfe(DocumentKind kind, const char* operation)
 {
     if (kind != DocumentKind::Mdfe)
         throw Error(QStringLiteral("%1 existe somente para MDF-e.").arg(QString::fromUtf8(operation)));
-}
-
-// The event's answer, and its processed form beside the folder's documents
-// when the authority registered it.
-void keepRegisteredEvent(const QString& folder, const QString& accessKey, const pugi::xml_node& request,
-                         const QString& reply, const QString& suffix)
-{
-    const pugi::xml_document answer = parseDocument(reply, QStringLiteral("Retorno do evento do MDF-e"));
-    const pugi::xml_node info = answer.document_element().child("infEvento");
-    const int status = info.child("cStat").text().as_int();
-    if ((status != 135 && status != 136) || !validAccessKey(accessKey))
-        return;
-    pugi::xml_document proc;
-    pugi::xml_node root = proc.append_child("procEventoMDFe");
-    root.append_attribute("xmlns").set_value(mdfeNamespace);
-    root.append_attribute("versao").set_value("3.00");
-    root.append_copy(request).set_name("eventoMDFe");
-    root.append_copy(answer.document_element());
-    writeDocumentFile(folder, accessKey + suffix, xmlBytes(proc));
-}
-
-// The event request's common part: its type, the manifest and its
-// authorisation, the event's date, sequence and time zone.
-pugi::xml_node eventRequest(pugi::xml_document& request, const char* type, const QString& accessKey,
-                            const QString& cnpj, const QString& protocol, const QString& dateTime,
-                            const QString& sequence, const QString& timeZone)
-{
-    pugi::xml_node root = request.append_child("eventoMDFe");
-    root.append_attribute("tipo").set_value(type);
-    appendText(root, "chave", accessKey);
-    appendText(root, "cnpj", cnpj);
-    appendText(root, "protocolo", protocol);
-    appendText(root, "dataHora", dateTime);
-    appendText(root, "sequencia", sequence);
-    appendText(root, "fusoHorario", timeZone);
-    return root;
 }
 
 } // namespace
@@ -125,13 +90,13 @@ QString DocumentComponent::cancelMdfe(const QString& accessKey, const QString& p
                                       const QString& sequence, const QString& timeZone) const
 {
     requireMdfe(m_kind, "Cancelamento de MDF-e");
-    pugi::xml_document request;
-    pugi::xml_node root =
-        eventRequest(request, "110111", accessKey, cnpj, protocol, dateTime, sequence, timeZone);
-    appendText(root, "justificativa", justification);
-    const QString reply = post(protocol::mdfeEventPath, xmlBytes(request));
-    keepRegisteredEvent(xmlFolder(), accessKey, root, reply, QStringLiteral("-caneve-mdfe.xml"));
-    return reply;
+    EventDraft event;
+    draftEvent(event, mdfeEvents, mdfeCancellation, int(environment), cnpj, accessKey,
+               withOffset(dateTime, timeZone), sequence);
+    appendText(event.group, "descEvento", QStringLiteral("Cancelamento"));
+    appendText(event.group, "nProt", protocol.trimmed());
+    appendText(event.group, "xJust", justification.trimmed());
+    return sendEvent(event, protocol::mdfeEventPath, xmlFolder(), QStringLiteral("-caneve-mdfe.xml"));
 }
 
 QString DocumentComponent::closeMdfe(const QString& accessKey, const QString& protocol,
@@ -141,14 +106,18 @@ QString DocumentComponent::closeMdfe(const QString& accessKey, const QString& pr
                                      const QString& byThirdParty) const
 {
     requireMdfe(m_kind, "Encerramento de MDF-e");
-    pugi::xml_document request;
-    pugi::xml_node root =
-        eventRequest(request, "110112", accessKey, cnpj, protocol, dateTime, sequence, timeZone);
-    appendText(root, "dataEncerramento", closingDate);
-    appendText(root, "cUF", stateCode);
-    appendText(root, "cMun", municipalityCode);
-    appendText(root, "porTerceiro", byThirdParty);
-    return post(protocol::mdfeEventPath, xmlBytes(request));
+    EventDraft event;
+    draftEvent(event, mdfeEvents, mdfeClosing, int(environment), cnpj, accessKey,
+               withOffset(dateTime, timeZone), sequence);
+    appendText(event.group, "descEvento", QStringLiteral("Encerramento"));
+    appendText(event.group, "nProt", protocol.trimmed());
+    appendText(event.group, "dtEnc", closingDate.trimmed());
+    appendText(event.group, "cUF", stateCode.trimmed());
+    appendText(event.group, "cMun", municipalityCode.trimmed());
+    // Present only when a third party closes it.
+    if (!byThirdParty.trimmed().isEmpty())
+        appendText(event.group, "indEncPorTerceiro", byThirdParty.trimmed());
+    return sendEvent(event, protocol::mdfeEventPath, xmlFolder(), QStringLiteral("-enceve-mdfe.xml"));
 }
 
 } // namespace edoc

@@ -113,8 +113,12 @@ QString DocumentComponent::queryReceipt(const QString& receipt)
     root.append_attribute("xmlns").set_value(nfeNamespace);
     root.append_attribute("versao").set_value("4.00");
     appendText(root, "tpAmb", QString::number(int(environment)));
-    appendText(root, "nRec", receipt);
-    const QString reply = post(protocol::nfeReceiptPath, xmlBytes(request), serviceQuery(m_kind, {}));
+    appendText(root, "nRec", receipt.trimmed());
+    const QByteArray body = xmlBytes(request);
+    const QString refused = schemaError(body, SchemaKind::NfeConsReci);
+    if (!refused.isEmpty())
+        throw SchemaRefusal(QStringLiteral("Falha no Schema XML da consulta do recibo: ") + refused);
+    const QString reply = post(protocol::nfeReceiptPath, body, serviceQuery(m_kind, {}));
 
     // The authorised documents of the batch, with their protocol, as the
     // recipient receives them.

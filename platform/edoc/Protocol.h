@@ -10,12 +10,44 @@
 // unparsed. Any other HTTP status, a transport error or no answer within the
 // time-out is an error of the component (edoc::Error).
 //
-// Key query, POST nfe/consulta (NF-e, NFC-e) or cte/consulta (CT-e):
-//     <consultaChave modelo="NFE|NFCE|CTE">
-//       <chave>44 digits</chave><cnpj>the issuer's CNPJ or CPF</cnpj><uf>SP</uf>
-//     </consultaChave>
-//   reply, document element retConsSitNFe or retConsSitCTe:
-//     <retConsSitNFe><cStat>100</cStat><xMotivo>...</xMotivo><chNFe>...</chNFe></retConsSitNFe>
+// Parameters that are no part of the authority's message go in the URL's
+// query: "modelo" (NFE, NFCE, CTE, MDFE), "modo" (the mode's service:
+// NORMAL, FSDA, SVCAN, SVCRS, SVCSP, EPEC, NFF, CONTINGENCIA), and for the
+// status and situation requests "uf" and "cnpj", the state and issuer the
+// component speaks for. Where the authorities publish a schema for the
+// message, the body is that message, as its schema has it (in its namespace,
+// with its "versao"), and so is the reply:
+//
+// Service status, POST nfe/status, nfce/status (consStatServ 4.00: tpAmb,
+// cUF, xServ STATUS), cte/status (consStatServCTe 4.00, the same) or
+// mdfe/status (consStatServMDFe 3.00: tpAmb, xServ); reply retConsStatServ,
+// retConsStatServCTe, retConsStatServMDFe (cStat 107: in operation).
+// Situation of a key, POST nfe/consulta (consSitNFe 4.00: tpAmb, xServ
+// CONSULTAR, chNFe; NF-e and NFC-e), cte/consulta (consSitCTe 4.00, chCTe)
+// or mdfe/consulta (consSitMDFe 3.00, chMDFe); reply retConsSitNFe,
+// retConsSitCTe (with protCTe), retConsSitMDFe (with protMDFe and a
+// procEventoMDFe holding the retEventoMDFe of each event: 101 cancelled,
+// 132 closed).
+// Voiding of NF-e numbers, POST nfe/inutilizacao: inutNFe 4.00, signed over
+// its infInut; reply retInutNFe (cStat 102 with nProt).
+// NF-e / NFC-e batch, POST nfe/autorizacao: enviNFe 4.00 with the signed NFe
+// (indSinc 0); reply retEnviNFe (cStat 103 with infRec/nRec). Batch
+// receipt, POST nfe/retAutorizacao: consReciNFe 4.00; reply retConsReciNFe
+// with one protNFe per document.
+// CT-e, synchronous, POST cte/autorizacao: enviCTe 4.00 holding the signed
+// CTe, in the layout version of its infCte; reply retCTe with protCTe.
+// MDF-e, synchronous, POST mdfe/autorizacao: enviMDFe 3.00 with idLote and
+// the signed MDFe; reply retMDFe with protMDFe.
+// Events of CT-e, POST cte/evento (cancellation 110111 evCancCTe, the
+// taker's disagreement 610110 evPrestDesacordo), and of MDF-e, POST
+// mdfe/evento (cancellation 110111 evCancMDFe, closing 110112 evEncMDFe):
+// eventoCTe 4.00 / eventoMDFe 3.00 signed over its infEvento; reply
+// retEventoCTe / retEventoMDFe (cStat 135 with nProt and dhRegEvento).
+// A message the authority's schema refuses is answered with status 215
+// (225 for a document or the NF-e batch) and the schema's message.
+//
+// No schema of the NF-e's events or of the DF-e distribution is published
+// with the NF-e package here: those go in the gateway's own form.
 //
 // Recipient-manifest event, POST nfe/evento:
 //     <eventoDestinatario>
@@ -29,23 +61,15 @@
 //         <retEvento><infEvento><cStat>135</cStat><xMotivo>...</xMotivo><chNFe>...</chNFe></infEvento></retEvento>
 //       </retEnvEvento>
 //     </retornoEvento>
-//
-// CT-e disagreement event, POST cte/evento:
-//     <eventoDesacordo>
-//       <chave/><cnpj>the taker</cnpj><dataHora>2024-05-31T14:05:09-03:00</dataHora>
-//       <observacao/><sequencia>01</sequencia>
-//     </eventoDesacordo>
-//   reply: the CT-e event result:
-//     <retEventoCTe><infEvento><cStat>135</cStat><xMotivo>...</xMotivo><chCTe>...</chCTe>
-//       <nProt>...</nProt></infEvento></retEventoCTe>
-//
-// Number voiding, POST nfe/inutilizacao (NF-e):
-//     <inutilizacao>
-//       <id/><ano>24</ano><cnpj>issuer</cnpj><modelo>55</modelo><serie>1</serie>
-//       <numeroInicial>10</numeroInicial><numeroFinal>12</numeroFinal><justificativa/>
-//     </inutilizacao>
-//   reply: <retInutNFe><infInut><cStat>102</cStat><xMotivo>...</xMotivo>
-//            <dhRecbto>...</dhRecbto><nProt>...</nProt></infInut></retInutNFe>
+// NF-e cancellation event, POST nfe/cancelamento:
+//     <eventoCancelamento modelo="NFE|NFCE">
+//       <chave/><cnpj>issuer</cnpj><protocolo>authorisation</protocolo><justificativa/>
+//       <dataHora>2024-05-31T14:05:09</dataHora><sequencia>1</sequencia>
+//       <fusoHorario>-03:00</fusoHorario><idLote>1</idLote>
+//     </eventoCancelamento>
+//   reply: <retornoEvento><retEnvEvento><cStat>128</cStat>
+//            <retEvento><infEvento><cStat>135</cStat><xMotivo/><chNFe/><nProt/><dhRegEvento/></infEvento></retEvento>
+//          </retEnvEvento></retornoEvento>
 // DF-e distribution, POST nfe/distribuicao or cte/distribuicao:
 //     <distribuicaoDFe modelo="NFE|CTE">
 //       <cUFAutor>35</cUFAutor><cnpj>the recipient's CNPJ or CPF</cnpj>
@@ -57,73 +81,6 @@
 //       <xMotivo>Documento localizado</xMotivo><ultNSU/><maxNSU/>
 //       <loteDistDFeInt><docZip NSU="..." schema="procNFe_v4.00.xsd">gzip, base64</docZip>...
 //       </loteDistDFeInt></retDistDFeInt>
-//
-// Service status, POST nfe/status, cte/status, mdfe/status or nfce/status:
-//     <consultaStatus modelo="NFE|CTE|MDFE|NFCE" modo="NORMAL|FSDA|SVCAN|SVCRS|SVCSP|EPEC|NFF|CONTINGENCIA">
-//       <cnpj>issuer</cnpj><uf>SP</uf><ambiente>2</ambiente>
-//     </consultaStatus>
-//   reply: <retConsStatServ><tpAmb>2</tpAmb><cStat>107</cStat><xMotivo>Serviço em operação</xMotivo>
-//            </retConsStatServ>
-// NF-e / NFC-e batch, POST nfe/autorizacao (the model and the service of
-// the mode, as for the status, in the attributes):
-//     <enviNFe xmlns="http://www.portalfiscal.inf.br/nfe" versao="4.00" modelo="NFE|NFCE" modo="NORMAL|...">
-//       <idLote>1</idLote><indSinc>0</indSinc><NFe>...signed...</NFe>...
-//     </enviNFe>
-//   reply: <retEnviNFe><cStat>103</cStat><xMotivo/><infRec><nRec>...</nRec></infRec></retEnviNFe>
-// Batch receipt, POST nfe/retAutorizacao:
-//     <consReciNFe modelo="NFE|NFCE"><nRec>...</nRec></consReciNFe>
-//   reply: <retConsReciNFe><nRec/><cStat>104</cStat><xMotivo/><dhRecbto/>
-//            <protNFe><infProt><chNFe/><dhRecbto/><nProt/><cStat>100</cStat><xMotivo/></infProt></protNFe>...
-//          </retConsReciNFe>
-// Cancellation event, POST nfe/cancelamento:
-//     <eventoCancelamento modelo="NFE|NFCE">
-//       <chave/><cnpj>issuer</cnpj><protocolo>authorisation</protocolo><justificativa/>
-//       <dataHora>2024-05-31T14:05:09</dataHora><sequencia>1</sequencia>
-//       <fusoHorario>-03:00</fusoHorario><idLote>1</idLote>
-//     </eventoCancelamento>
-//   reply: <retornoEvento><retEnvEvento><cStat>128</cStat>
-//            <retEvento><infEvento><cStat>135</cStat><xMotivo/><chNFe/><nProt/><dhRegEvento/></infEvento></retEvento>
-//          </retEnvEvento></retornoEvento>
-//
-// MDF-e (the manifest is sent alone and answered at once), POST
-// mdfe/autorizacao?modo=NORMAL|CONTINGENCIA, the batch as the schema has it:
-//     <enviMDFe xmlns="http://www.portalfiscal.inf.br/mdfe" versao="3.00">
-//       <idLote>1</idLote><MDFe>...signed...</MDFe>
-//     </enviMDFe>
-//   reply: <retMDFe><cStat>100</cStat><xMotivo/>
-//            <protMDFe><infProt><chMDFe/><dhRecbto/><nProt/><cStat>100</cStat><xMotivo/></infProt></protMDFe>
-//          </retMDFe>
-// MDF-e situation, POST mdfe/consulta: <consultaChave modelo="MDFE"> as above;
-//   reply: <retConsSitMDFe><cStat>100|101|132</cStat><xMotivo/><protMDFe>...</protMDFe>
-//            <procEventoMDFe><retEventoMDFe><infEvento><tpEvento>110111|110112</tpEvento>
-//              <chMDFe/><nProt/><dhRegEvento/></infEvento></retEventoMDFe></procEventoMDFe>...
-//          </retConsSitMDFe>
-// MDF-e events, POST mdfe/evento (110111 cancellation, 110112 closing):
-//     <eventoMDFe tipo="110111|110112">
-//       <chave/><cnpj>issuer</cnpj><protocolo>authorisation</protocolo><dataHora/><sequencia>1</sequencia>
-//       <fusoHorario>-03:00</fusoHorario>
-//       <justificativa/>                                        (cancellation)
-//       <dataEncerramento>2024-05-31</dataEncerramento><cUF/><cMun/><porTerceiro/>   (closing)
-//     </eventoMDFe>
-//   reply: <retEventoMDFe><infEvento><cStat>135</cStat><xMotivo/><chMDFe/><tpEvento/><nProt/>
-//            <dhRegEvento/></infEvento></retEventoMDFe>
-// CT-e, synchronous, POST cte/autorizacao?modo=NORMAL|FSDA|... (the service
-// of the mode; the CTe inside is what the authority's service receives, in
-// the layout version of its infCte):
-//     <enviCTe xmlns="http://www.portalfiscal.inf.br/cte" versao="4.00">
-//       <CTe>...signed...</CTe>
-//     </enviCTe>
-//   reply: <retCTe><tpAmb/><cStat>100</cStat><xMotivo/>
-//            <protCTe><infProt><chCTe/><dhRecbto/><nProt/><cStat>100</cStat><xMotivo/></infProt></protCTe>
-//          </retCTe>
-// CT-e cancellation event, POST cte/evento (the disagreement's path, told
-// apart by the document element):
-//     <eventoCancelamentoCTe>
-//       <chave/><cnpj>issuer</cnpj><protocolo>authorisation</protocolo><justificativa/>
-//       <dataHora>2024-05-31T14:05:09-03:00</dataHora><sequencia>1</sequencia>
-//     </eventoCancelamentoCTe>
-//   reply: <retEventoCTe><infEvento><cStat>135</cStat><xMotivo/><chCTe/><tpEvento>110111</tpEvento>
-//            <nProt/><dhRegEvento/></infEvento></retEventoCTe>
 namespace edoc::protocol {
 
 inline constexpr char nfeQueryPath[] = "nfe/consulta";

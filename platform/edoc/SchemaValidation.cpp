@@ -40,6 +40,12 @@ constexpr std::array kindSchemas{
     KindSchema{SchemaKind::NfeConsReci, "nfe-4.00/consReciNFe_v4.00.xsd", "consReciNFe"},
     KindSchema{SchemaKind::NfeRetConsReci, "nfe-4.00/retConsReciNFe_v4.00.xsd", "retConsReciNFe"},
     KindSchema{SchemaKind::NfeProc, "nfe-4.00/procNFe_v4.00.xsd", "nfeProc"},
+    KindSchema{SchemaKind::NfeConsSit, "nfe-4.00/consSitNFe_v4.00.xsd", "consSitNFe"},
+    KindSchema{SchemaKind::NfeRetConsSit, "nfe-4.00/retConsSitNFe_v4.00.xsd", "retConsSitNFe"},
+    KindSchema{SchemaKind::NfeConsStat, "nfe-4.00/consStatServ_v4.00.xsd", "consStatServ"},
+    KindSchema{SchemaKind::NfeRetConsStat, "nfe-4.00/retConsStatServ_v4.00.xsd", "retConsStatServ"},
+    KindSchema{SchemaKind::NfeInut, "nfe-4.00/inutNFe_v4.00.xsd", "inutNFe"},
+    KindSchema{SchemaKind::NfeRetInut, "nfe-4.00/retInutNFe_v4.00.xsd", "retInutNFe"},
     KindSchema{SchemaKind::Cte, "cte-4.00/cte_v4.00.xsd", "CTe"},
     KindSchema{SchemaKind::CteRet, "cte-4.00/retCTe_v4.00.xsd", "retCTe"},
     KindSchema{SchemaKind::CteProc, "cte-4.00/procCTe_v4.00.xsd", "cteProc"},
@@ -47,6 +53,12 @@ constexpr std::array kindSchemas{
     KindSchema{SchemaKind::CteRetEvento, "cte-4.00/retEventoCTe_v4.00.xsd", "retEventoCTe"},
     KindSchema{SchemaKind::CteProcEvento, "cte-4.00/procEventoCTe_v4.00.xsd", "procEventoCTe"},
     KindSchema{SchemaKind::CteRodo, "cte-4.00/cteModalRodoviario_v4.00.xsd", "rodo"},
+    KindSchema{SchemaKind::CteConsSit, "cte-4.00/consSitCTe_v4.00.xsd", "consSitCTe"},
+    KindSchema{SchemaKind::CteRetConsSit, "cte-4.00/retConsSitCTe_v4.00.xsd", "retConsSitCTe"},
+    KindSchema{SchemaKind::CteConsStat, "cte-4.00/consStatServCTe_v4.00.xsd", "consStatServCTe"},
+    KindSchema{SchemaKind::CteRetConsStat, "cte-4.00/retConsStatServCTe_v4.00.xsd", "retConsStatServCTe"},
+    KindSchema{SchemaKind::CteEvCanc, "cte-4.00/evCancCTe_v4.00.xsd", "evCancCTe"},
+    KindSchema{SchemaKind::CteEvPrestDesacordo, "cte-4.00/evPrestDesacordo_v4.00.xsd", "evPrestDesacordo"},
     KindSchema{SchemaKind::Mdfe, "mdfe-3.00/mdfe_v3.00.xsd", "MDFe"},
     KindSchema{SchemaKind::MdfeEnvi, "mdfe-3.00/enviMDFe_v3.00.xsd", "enviMDFe"},
     KindSchema{SchemaKind::MdfeRetEnvi, "mdfe-3.00/retEnviMDFe_v3.00.xsd", "retEnviMDFe"},
@@ -56,6 +68,13 @@ constexpr std::array kindSchemas{
     KindSchema{SchemaKind::MdfeRetEvento, "mdfe-3.00/retEventoMDFe_v3.00.xsd", "retEventoMDFe"},
     KindSchema{SchemaKind::MdfeProcEvento, "mdfe-3.00/procEventoMDFe_v3.00.xsd", "procEventoMDFe"},
     KindSchema{SchemaKind::MdfeRodo, "mdfe-3.00/mdfeModalRodoviario_v3.00.xsd", "rodo"},
+    KindSchema{SchemaKind::MdfeConsSit, "mdfe-3.00/consSitMDFe_v3.00.xsd", "consSitMDFe"},
+    KindSchema{SchemaKind::MdfeRetConsSit, "mdfe-3.00/retConsSitMDFe_v3.00.xsd", "retConsSitMDFe"},
+    KindSchema{SchemaKind::MdfeConsStat, "mdfe-3.00/consStatServMDFe_v3.00.xsd", "consStatServMDFe"},
+    KindSchema{SchemaKind::MdfeRetConsStat, "mdfe-3.00/retConsStatServMDFe_v3.00.xsd", "retConsStatServMDFe"},
+    KindSchema{SchemaKind::MdfeEvCanc, "mdfe-3.00/evCancMDFe_v3.00.xsd", "evCancMDFe"},
+    KindSchema{SchemaKind::MdfeEvEnc, "mdfe-3.00/evEncMDFe_v3.00.xsd", "evEncMDFe"},
+    KindSchema{SchemaKind::MdfeEvIncCondutor, "mdfe-3.00/evIncCondutorMDFe_v3.00.xsd", "evIncCondutorMDFe"},
 };
 
 const KindSchema& schemaOf(SchemaKind kind)
@@ -284,9 +303,14 @@ bool named(xmlNodePtr node, const char* name)
 
 constexpr char dsigNamespace[] = "http://www.w3.org/2000/09/xmldsig#";
 
+// The documents the components sign: an enveloped signature over their
+// information group.
 bool isSignable(xmlNodePtr node)
 {
-    return named(node, "NFe") || named(node, "CTe") || named(node, "MDFe");
+    for (const char* name : {"NFe", "CTe", "MDFe", "eventoCTe", "eventoMDFe", "inutNFe"})
+        if (named(node, name))
+            return true;
+    return false;
 }
 
 bool hasSignature(xmlNodePtr node)

@@ -16,24 +16,45 @@ enum class SchemaKind {
     NfeConsReci,    // consReciNFe, the receipt query
     NfeRetConsReci, // retConsReciNFe, its answer
     NfeProc,        // nfeProc, the authorised document with its protocol
+    NfeConsSit,     // consSitNFe, the situation of a key
+    NfeRetConsSit,  // retConsSitNFe
+    NfeConsStat,    // consStatServ, the service status (NF-e and NFC-e)
+    NfeRetConsStat, // retConsStatServ
+    NfeInut,        // inutNFe, the voiding of a range of numbers
+    NfeRetInut,     // retInutNFe
     // CT-e 4.00
-    Cte,           // CTe
-    CteRet,        // retCTe, the synchronous answer
-    CteProc,       // cteProc
-    CteEvento,     // eventoCTe
-    CteRetEvento,  // retEventoCTe
-    CteProcEvento, // procEventoCTe
-    CteRodo,       // rodo, the road modal's group of a CTe's infModal (cteModalRodoviario_v4.00.xsd)
+    Cte,            // CTe
+    CteRet,         // retCTe, the synchronous answer
+    CteProc,        // cteProc
+    CteEvento,      // eventoCTe
+    CteRetEvento,   // retEventoCTe
+    CteProcEvento,  // procEventoCTe
+    CteRodo,        // rodo, the road modal's group of a CTe's infModal (cteModalRodoviario_v4.00.xsd)
+    CteConsSit,     // consSitCTe
+    CteRetConsSit,  // retConsSitCTe
+    CteConsStat,    // consStatServCTe
+    CteRetConsStat, // retConsStatServCTe
+    // The groups of an eventoCTe's detEvento, each with its own schema.
+    CteEvCanc,           // evCancCTe (110111)
+    CteEvPrestDesacordo, // evPrestDesacordo (610110)
     // MDF-e 3.00
-    Mdfe,           // MDFe
-    MdfeEnvi,       // enviMDFe
-    MdfeRetEnvi,    // retEnviMDFe
-    MdfeRet,        // retMDFe, the synchronous answer
-    MdfeProc,       // mdfeProc
-    MdfeEvento,     // eventoMDFe
-    MdfeRetEvento,  // retEventoMDFe
-    MdfeProcEvento, // procEventoMDFe
-    MdfeRodo,       // rodo, the road modal's group of an MDFe's infModal (mdfeModalRodoviario_v3.00.xsd)
+    Mdfe,            // MDFe
+    MdfeEnvi,        // enviMDFe
+    MdfeRetEnvi,     // retEnviMDFe
+    MdfeRet,         // retMDFe, the synchronous answer
+    MdfeProc,        // mdfeProc
+    MdfeEvento,      // eventoMDFe
+    MdfeRetEvento,   // retEventoMDFe
+    MdfeProcEvento,  // procEventoMDFe
+    MdfeRodo,        // rodo, the road modal's group of an MDFe's infModal (mdfeModalRodoviario_v3.00.xsd)
+    MdfeConsSit,     // consSitMDFe
+    MdfeRetConsSit,  // retConsSitMDFe
+    MdfeConsStat,    // consStatServMDFe
+    MdfeRetConsStat, // retConsStatServMDFe
+    // The groups of an eventoMDFe's detEvento.
+    MdfeEvCanc,        // evCancMDFe (110111)
+    MdfeEvEnc,         // evEncMDFe (110112)
+    MdfeEvIncCondutor, // evIncCondutorMDFe (110114)
 };
 
 // The schema file of the kind ("procNFe_v4.00.xsd"), as the authority names it.
@@ -51,9 +72,10 @@ QString schemaFileName(SchemaKind kind);
 QString schemaError(const QByteArray& xml, SchemaKind kind);
 
 // The same check for a document about to be signed (NFe, enviNFe, CTe, MDFe,
-// enviMDFe): the schema asks for the signature the signer will add, so each
-// NFe, CTe or MDFe is checked as if it carried one, a placeholder of the
-// signer's shape; everything else as schemaError.
+// enviMDFe, eventoCTe, eventoMDFe, inutNFe): the schema asks for the
+// signature the signer will add, so each of those is checked as if it
+// carried one, a placeholder of the signer's shape; everything else as
+// schemaError.
 QString unsignedSchemaError(const QByteArray& xml, SchemaKind kind);
 
 // The documents of an unsigned batch (the children of the document element

@@ -596,6 +596,12 @@ QString signMdfeDocuments(const QString& xml, const QString& certificatePath, co
     return signDocuments(xml, certificatePath, password, "MDFe", "infMDFe", QStringLiteral("MDF-e"));
 }
 
+QString signEnveloped(const QString& xml, const QString& certificatePath, const QString& password,
+                      const char* document, const char* information, const QString& kind)
+{
+    return signDocuments(xml, certificatePath, password, document, information, kind);
+}
+
 QString verifyNfeSignatures(const QString& xml)
 {
     pugi::xml_document document;

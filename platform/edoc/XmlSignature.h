@@ -28,6 +28,14 @@ QString signCteDocument(const QString& xml, const QString& certificatePath, cons
 // The same for each <MDFe> of the text (a single MDFe or a batch), over its infMDFe.
 QString signMdfeDocuments(const QString& xml, const QString& certificatePath, const QString& password);
 
+// Each <`document`> of the text (the document element itself or its
+// children) signed the same way over its `information` group: the events of
+// CT-e and MDF-e (eventoCTe / eventoMDFe over infEvento), the voiding of
+// NF-e numbers (inutNFe over infInut). `kind` names the document in the
+// messages.
+QString signEnveloped(const QString& xml, const QString& certificatePath, const QString& password,
+                      const char* document, const char* information, const QString& kind);
+
 // Checks every NFe's signature against the certificate it carries: empty
 // when all hold, else why the first does not.
 QString verifyNfeSignatures(const QString& xml);

@@ -56,6 +56,9 @@ public:
     std::optional<QColor> background; // unset: transparent
     Alignment alignment = Alignment::Left;
     bool autoSize = false;
+    // A one-line text wider than its box prints in a smaller size that fits
+    // (down to 5 points) instead of being cut: a long name in a fixed box.
+    bool shrinkToFit = false;
     bool wordWrap = false;
     bool stretch = false;
     Frame frame;

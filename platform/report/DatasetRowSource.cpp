@@ -1,6 +1,7 @@
 #include "platform/report/DatasetRowSource.h"
 
 #include "platform/db/Dataset.h"
+#include "platform/report/ValueFormat.h"
 #include "platform/rtl/FormatFloat.h"
 
 namespace report {
@@ -21,11 +22,24 @@ bool DatasetRowSource::isNumeric(int index) const
     return type == db::FieldType::Integer || type == db::FieldType::Float;
 }
 
+void DatasetRowSource::setDateFields(const QStringList& names)
+{
+    m_dateFields = names;
+}
+
+bool DatasetRowSource::isDateField(int index) const
+{
+    return !m_dateFields.isEmpty() && m_dateFields.contains(fieldName(index), Qt::CaseInsensitive);
+}
+
 rtl::Variant DatasetRowSource::value(int index) const
 {
     if (!m_dataset.Active() || m_dataset.Eof())
         return rtl::Null;
-    return m_dataset.Fields(index).Value();
+    rtl::Variant v = m_dataset.Fields(index).Value();
+    if (v.isNumeric() && isDateField(index))
+        return rtl::Variant::fromDateTime(v.toFloat());
+    return v;
 }
 
 QString DatasetRowSource::displayText(int index) const
@@ -35,6 +49,8 @@ QString DatasetRowSource::displayText(int index) const
     const db::Field& field = m_dataset.Fields(index);
     if (field.IsNull())
         return {};
+    if (isDateField(index))
+        return formatValue(value(index), field.DisplayFormat);
     if (isNumeric(index) && !field.DisplayFormat.isEmpty())
         return rtl::FormatFloat(field.DisplayFormat, field.AsFloat());
     return field.AsString();

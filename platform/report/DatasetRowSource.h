@@ -21,6 +21,11 @@ public:
 
     db::Dataset& dataset() const { return m_dataset; }
 
+    // The fields that are dates by the report's design: a query that gives
+    // a date expression as its day number still prints a date there (and
+    // only there: a number is never taken for a date by its look).
+    void setDateFields(const QStringList& names);
+
     int fieldCount() const override;
     QString fieldName(int index) const override;
     bool isNumeric(int index) const override;
@@ -34,7 +39,10 @@ public:
     int fieldIndex(const QString& name) const override;
 
 private:
+    bool isDateField(int index) const;
+
     db::Dataset& m_dataset;
+    QStringList m_dateFields;
 };
 
 } // namespace report

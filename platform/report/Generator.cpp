@@ -1,6 +1,7 @@
 #include "platform/report/Generator.h"
 
 #include "platform/report/Barcode.h"
+#include "platform/report/PrintFonts.h"
 
 #include "platform/report/ReportError.h"
 #include "platform/report/RowSource.h"
@@ -24,6 +25,7 @@ const QChar kCountToken(0xE001);
 // Texts are measured as on a 96-dpi screen, the unit of every layout.
 const QPaintDevice* measureDevice() {
     static const QImage device = [] {
+        usePrintFonts();
         QImage image(1, 1, QImage::Format_ARGB32);
         image.setDotsPerMeterX(3780);
         image.setDotsPerMeterY(3780);
@@ -365,7 +367,20 @@ const QFontMetricsF& Engine::metrics(const QFont& font) {
 TextItem Engine::textItem(const Control& c, const QFont& font, const QString& text, QRectF rect,
                           double& growth) {
     TextItem item{rect, text, font, c.color, c.alignment, c.wordWrap, false, c.background, c.frame};
-    const QFontMetricsF& fm = metrics(font);
+    if (c.shrinkToFit && !c.wordWrap && !c.autoSize && !text.isEmpty()) {
+        const double wide = metrics(font).horizontalAdvance(text);
+        if (wide > rect.width() && font.pointSizeF() > 5) {
+            // Point sizes scale the advance almost linearly; one more step
+            // below covers the rounding of the glyph widths.
+            double size = std::max(5.0, font.pointSizeF() * rect.width() / wide);
+            item.font.setPointSizeF(size);
+            while (size > 5 && metrics(item.font).horizontalAdvance(text) > rect.width()) {
+                size = std::max(5.0, size - 0.25);
+                item.font.setPointSizeF(size);
+            }
+        }
+    }
+    const QFontMetricsF& fm = metrics(item.font);
     if (c.autoSize && !c.wordWrap) {
         const double w = fm.horizontalAdvance(text) + 1;
         if (c.alignment == Alignment::Right)

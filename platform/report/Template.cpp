@@ -106,6 +106,8 @@ QJsonObject controlToJson(const Control& c) {
         set("align", kAlign.of(c.alignment));
     if (c.autoSize)
         set("autoSize", true);
+    if (c.shrinkToFit)
+        set("shrinkToFit", true);
     if (c.wordWrap)
         set("wordWrap", true);
     if (c.stretch)
@@ -403,6 +405,7 @@ std::unique_ptr<Control> Reader::control(const QJsonObject& o) {
         c->background = color(o.value(QStringLiteral("background")));
     c->alignment = kAlign.parse(o.value(QStringLiteral("align")), Alignment::Left, "alinhamento");
     c->autoSize = flag(o, "autoSize");
+    c->shrinkToFit = flag(o, "shrinkToFit");
     c->wordWrap = flag(o, "wordWrap");
     c->stretch = flag(o, "stretch");
     if (o.contains(QStringLiteral("frame"))) {

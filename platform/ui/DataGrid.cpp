@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -143,10 +144,57 @@ private:
 
 } // namespace
 
+// The table view, telling the grid when a cell editor closes. An editor
+// closed here may still send the commit and close its delegate queued for
+// Enter: those are done already and are dropped. An open editor keeps what
+// was typed in it while its commit changes the row under it.
+class GridView : public QTableView {
+public:
+    explicit GridView(DataGrid* grid)
+        : QTableView(grid)
+        , m_grid(grid)
+    {
+    }
+    bool editing() const { return state() == EditingState; }
+    // Commits the open editor and closes it at once.
+    void finishEdit(QWidget* editor)
+    {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+
+protected:
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                     const QList<int>& roles) override
+    {
+        if (editing())
+            viewport()->update();
+        else
+            QTableView::dataChanged(topLeft, bottomRight, roles);
+    }
+    void commitData(QWidget* editor) override
+    {
+        if (editor != m_closed)
+            QTableView::commitData(editor);
+    }
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override
+    {
+        if (editor == m_closed)
+            return;
+        QTableView::closeEditor(editor, hint);
+        m_closed = editor;
+        m_grid->editEnded();
+    }
+
+private:
+    DataGrid* m_grid;
+    QPointer<QWidget> m_closed;
+};
+
 DataGrid::DataGrid(QWidget* parent)
     : QWidget(parent)
     , m_model(new DatasetModel(this))
-    , m_view(new QTableView(this))
+    , m_view(new GridView(this))
     , m_bandBar(new GridBar(this, GridBar::Role::Bands))
     , m_footerBar(new GridBar(this, GridBar::Role::Footer))
     , m_searchTimer(new QTimer(this))
@@ -172,6 +220,7 @@ DataGrid::DataGrid(QWidget* parent)
     m_view->horizontalHeader()->setHighlightSections(false);
     m_view->installEventFilter(this);
     m_view->viewport()->installEventFilter(this);
+    m_model->EditorOpen = [this] { return m_view && static_cast<GridView*>(m_view)->editing(); };
 
     m_searchTimer->setSingleShot(true);
     m_searchTimer->setInterval(1500);
@@ -193,10 +242,14 @@ DataGrid::DataGrid(QWidget* parent)
     connect(m_model, &DatasetModel::currentRowChanged, this, &DataGrid::syncCurrent);
     // A post or a reopen resets the model: the current cell comes back on
     // the column it was on.
+    // While the view resets it drops its current cell and may take a new
+    // one (the first cell, when an editor it drops gives it the focus):
+    // none of that moves the dataset, which the current cell then follows.
     connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
         const QModelIndex current = m_view->currentIndex();
         if (current.isValid())
             m_keptColumn = current.column();
+        m_resetting = true;
     });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         m_expanded = -1;
@@ -204,6 +257,7 @@ DataGrid::DataGrid(QWidget* parent)
             m_detail->hide();
         applyColumns();
         placeGroupSpans();
+        m_resetting = false;
     });
     // A group expanded or collapsed moves the rows under it.
     for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
@@ -215,7 +269,7 @@ DataGrid::DataGrid(QWidget* parent)
             [this](int group) { guard([&] { OnGroupCollapsed(this, group); }); });
     connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
-                if (m_syncing || !current.isValid())
+                if (m_syncing || m_resetting || !current.isValid())
                     return;
                 if (m_expanded >= 0 && current.row() != m_expanded)
                     collapse();
@@ -243,6 +297,7 @@ DataGrid::~DataGrid()
 {
     // The view goes first: its signals must not reach a grid half destroyed.
     m_model->disconnect(this);
+    m_model->EditorOpen = nullptr;
     m_view->removeEventFilter(this);
     m_view->viewport()->removeEventFilter(this);
     m_view->horizontalHeader()->disconnect(this);
@@ -490,7 +545,10 @@ std::vector<int> DataGrid::visibleColumns() const
 
 void DataGrid::syncCurrent(int row)
 {
-    if (row < 0 || row >= m_model->rowCount() || ColumnCount() == 0)
+    // An open editor keeps its cell: code working on other records while
+    // the cell commits does not take it away.
+    if (row < 0 || row >= m_model->rowCount() || ColumnCount() == 0 ||
+        static_cast<GridView*>(m_view)->editing())
         return;
     const QModelIndex current = m_view->currentIndex();
     if (current.isValid() && current.row() == row)
@@ -508,6 +566,20 @@ void DataGrid::syncCurrent(int row)
     m_syncing = false;
     if (m_expanded >= 0 && m_expanded != row)
         collapse();
+}
+
+void DataGrid::editEnded()
+{
+    // The edit is over: the current cell goes where the dataset stands.
+    syncCurrent(m_model->currentRow());
+}
+
+QWidget* DataGrid::cellEditor() const
+{
+    QWidget* w = QApplication::focusWidget();
+    while (w && w->parentWidget() != m_view->viewport())
+        w = w->parentWidget();
+    return w;
 }
 
 void DataGrid::nextColumn()
@@ -642,6 +714,9 @@ bool DataGrid::eventFilter(QObject* watched, QEvent* event)
     switch (key->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
+        // From a cell editor: the cell commits and closes before the move.
+        if (QWidget* editor = static_cast<GridView*>(m_view)->editing() ? cellEditor() : nullptr)
+            static_cast<GridView*>(m_view)->finishEdit(editor);
         nextColumn();
         return true;
     case Qt::Key_Plus:
@@ -663,6 +738,11 @@ bool DataGrid::eventFilter(QObject* watched, QEvent* event)
     default:
         break;
     }
+    // Space on a tick the user may give toggles it, as a click does: the view
+    // hands it to the check box; it starts no search.
+    if (key->key() == Qt::Key_Space && current.isValid() &&
+        (m_model->flags(current) & Qt::ItemIsUserCheckable))
+        return false;
     if (m_incSearch && !key->text().isEmpty() && key->text().at(0).isPrint() &&
         !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
         searchKey(key->text().at(0));

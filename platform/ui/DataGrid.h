@@ -15,6 +15,7 @@ class QTimer;
 namespace ui {
 
 class GridBar;
+class GridView;
 
 // A data grid: a table view over a DatasetModel with the grid pack's
 // features the screens use.
@@ -33,7 +34,10 @@ class GridBar;
 //   the current row over a detail data source that follows the master.
 // - The current row follows the dataset's cursor and moves it; the current
 //   column stays through the dataset's changes (a post, a reopen). Enter
-//   moves to the next column, wrapping to the first.
+//   moves to the next column, wrapping to the first. While a cell editor is
+//   open, the cell stays on its record whatever the commit does to the
+//   dataset (posts that re-sort it, code that walks it); the cell follows
+//   the dataset again when the editor closes.
 // - Grouping, where the screen allows it: the column header's context menu
 //   groups the rows by that column ("Agrupar por esta coluna") or ends the
 //   grouping ("Desagrupar"); a click on a group row, or + and - on it,
@@ -127,7 +131,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    friend class GridView;
     void syncCurrent(int row);
+    void editEnded();
+    // The open cell editor that has the focus, or nullptr.
+    QWidget* cellEditor() const;
     void moveToColumn(int column);
     void columnExited(const QModelIndex& current, const QModelIndex& previous);
     void nextColumn();
@@ -150,6 +158,7 @@ private:
     int m_expanded = -1;
     int m_detailHeight = 150;
     bool m_syncing = false;
+    bool m_resetting = false;  // the model is resetting: the view's moves do not move the dataset
     bool m_colExiting = false; // no column exit is reported
     int m_keptColumn = -1;     // the current column across a model reset
     bool m_groupingEnabled = false;

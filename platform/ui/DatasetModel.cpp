@@ -147,8 +147,48 @@ void DatasetModel::reset()
     resolveFields();
     buildGroups(true);
     endResetModel();
+    m_lastRecord = currentRecord();
     Q_EMIT footerChanged();
     Q_EMIT currentRowChanged(currentRow());
+}
+
+int DatasetModel::currentRecord() const
+{
+    db::Dataset* d = dataset();
+    return d && d->Active() ? d->RecNo() - 1 : -1;
+}
+
+bool DatasetModel::keepsRows() const
+{
+    db::Dataset* d = dataset();
+    const int now = currentRecord();
+    return EditorOpen && EditorOpen() && !grouped() && d && d->Active() && d->RecordCount() == m_rows &&
+           m_lastRecord >= 0 && m_lastRecord < m_rows && now >= 0 && now < m_rows;
+}
+
+void DatasetModel::moveRecord(int from, int to)
+{
+    const int fromRow = rowOfRecord(from);
+    const int toRow = rowOfRecord(to);
+    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex& i : before) {
+        int row = i.row();
+        if (row == fromRow)
+            row = toRow;
+        else if (fromRow < toRow && row > fromRow && row <= toRow)
+            --row;
+        else if (toRow < fromRow && row >= toRow && row < fromRow)
+            ++row;
+        after << index(row, i.column());
+    }
+    changePersistentIndexList(before, after);
+    m_lastRecord = to;
+    m_footer.assign(m_columns.size(), std::nullopt);
+    Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    Q_EMIT footerChanged();
 }
 
 int DatasetModel::recordOfRow(int row) const
@@ -653,6 +693,7 @@ void DatasetModel::dataEvent(db::Dataset&, db::DataEvent event, db::Field* chang
 {
     switch (event) {
     case db::DataEvent::Scroll:
+        m_lastRecord = currentRecord();
         showCurrent();
         Q_EMIT currentRowChanged(currentRow());
         break;
@@ -667,7 +708,10 @@ void DatasetModel::dataEvent(db::Dataset&, db::DataEvent event, db::Field* chang
         break;
     }
     default:
-        reset();
+        if (keepsRows())
+            moveRecord(m_lastRecord, currentRecord());
+        else
+            reset();
         break;
     }
 }

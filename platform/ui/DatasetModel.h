@@ -97,6 +97,8 @@ public:
     std::function<void(int row, int column, CellStyle& style)> OnCellStyle;
     // Custom footer text; starts from the formatted value.
     std::function<void(int column, const rtl::Variant& value, QString& text)> OnFooterText;
+    // Whether the view has a cell editor open (set by the grid).
+    std::function<bool()> EditorOpen;
 
     // QAbstractItemModel
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -119,6 +121,13 @@ Q_SIGNALS:
 private:
     void resolveFields();
     void reset();
+    // The dataset's current record, -1 when none.
+    int currentRecord() const;
+    // A dataset change the open editor can live through: the records are
+    // as many as before and the view is not grouped.
+    bool keepsRows() const;
+    // The record last current moved to `to`: the rows between shift by one.
+    void moveRecord(int from, int to);
     rtl::Variant computeFooter(int column) const;
     // Builds the groups from the records; `keep` keeps the expanded state
     // of the groups whose value still exists.
@@ -153,6 +162,8 @@ private:
     // Rows are coming or going: the view's moves of its current row then
     // do not move the dataset.
     bool m_regrouping = false;
+    // The record current when the dataset last told the model.
+    int m_lastRecord = -1;
 };
 
 } // namespace ui

@@ -333,6 +333,7 @@ bool PrintDialog::Execute()
         PrinterName = answer.value;
     if (answer.copies > 0)
         Copies = answer.copies;
+    OutputFile = answer.outputFile;
     return true;
 }
 

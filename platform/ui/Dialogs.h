@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+
 namespace ui {
 
 // Message dialogs, input boxes, file and print dialogs: all of them go through
@@ -105,9 +107,17 @@ struct DialogRequest {
 };
 
 struct DialogAnswer {
+    DialogAnswer(TModalResult result = mrNone, QString value = {}, int copies = 0, QString outputFile = {})
+        : result(result)
+        , value(std::move(value))
+        , copies(copies)
+        , outputFile(std::move(outputFile))
+    {
+    }
     TModalResult result = mrNone;
-    QString value;  // text typed, file chosen, printer chosen
-    int copies = 0; // print dialog: the copies chosen (0: as proposed)
+    QString value;      // text typed, file chosen, printer chosen
+    int copies = 0;     // print dialog: the copies chosen (0: as proposed)
+    QString outputFile; // print dialog: the PDF file printed into instead of a printer
 };
 
 // Shows dialogs. The program uses the widget service; tests install a script.
@@ -169,11 +179,13 @@ struct FolderDialog {
 };
 
 // The printer choice (TPrintDialog): on OK, PrinterName and Copies are the
-// chosen printer and number of copies.
+// chosen printer and number of copies; OutputFile, when not empty, the PDF
+// file the dialog's print-to-file printer writes instead.
 struct PrintDialog {
     QString Title;
     QString PrinterName;
     int Copies = 1;
+    QString OutputFile;
     bool PageNumbers = false; // lets the user choose the pages (poPageNums)
     bool Execute();
 };

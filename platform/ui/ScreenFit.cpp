@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QScrollArea>
+#include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -59,16 +60,48 @@ void scrollPages(QTabWidget* pages)
             scrollContents(page, QStringLiteral("sbx") + page->objectName());
 }
 
+namespace {
+
+QMargins frameOf(const QWidget* w)
+{
+    const QRect inner = w->geometry(), outer = w->frameGeometry();
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
+}
+
+} // namespace
+
+QMargins windowFrame(const QWidget* window)
+{
+    if (window->isVisible())
+        return frameOf(window);
+    for (const QWidget* w : QApplication::topLevelWidgets())
+        if (w != window && w->isVisible() && !(w->windowFlags() & Qt::FramelessWindowHint))
+            if (const QMargins m = frameOf(w); !m.isNull())
+                return m;
+    if (window->windowFlags() & Qt::FramelessWindowHint)
+        return {};
+    const QStyle* style = window->style();
+    const int border = std::max(1, style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, window));
+    const int title = style->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
+    return {border, title + border, border, border};
+}
+
 void fitToArea(QWidget* window, const QRect& area)
 {
-    if (area.isEmpty())
+    if (area.isEmpty() || (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
         return;
     window->ensurePolished();
-    if (!window->testAttribute(Qt::WA_Resized))
-        window->resize(window->sizeHint().expandedTo(window->minimumSizeHint()));
-    const QSize moldura = window->frameGeometry().size() - window->size();
-    window->resize(window->size().boundedTo(area.size() - moldura));
-    QRect posto = window->frameGeometry();
+    const QMargins moldura = windowFrame(window);
+    const QSize espaco = area.size().shrunkBy(moldura);
+    // A size set in code is the least it takes; what its content asks for
+    // comes on top (a form designed small grows to its controls).
+    const QSize desenhado = window->testAttribute(Qt::WA_Resized) ? window->size() : QSize(0, 0);
+    window->resize(desenhado.expandedTo(window->sizeHint())
+                       .expandedTo(window->minimumSizeHint())
+                       .boundedTo(espaco)
+                       .expandedTo(window->minimumSize().boundedTo(espaco)));
+    QRect posto(window->pos(), window->size().grownBy(moldura));
     posto.moveRight(std::min(posto.right(), area.right()));
     posto.moveBottom(std::min(posto.bottom(), area.bottom()));
     posto.moveLeft(std::max(posto.left(), area.left()));

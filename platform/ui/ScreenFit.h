@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMargins>
 #include <QRect>
 #include <QString>
 
@@ -26,11 +27,17 @@ QLayout* contentLayout(QWidget* container);
 // Each page of `pages` scrolls on its own (a page without a layout is left).
 void scrollPages(QTabWidget* pages);
 
-// Shrinks `window` to the area (frame included) where it is larger and moves
-// it inside; a window already inside stays where it is.
+// Sizes `window` to its content (its size, grown to its size hint) within the
+// area, frame included, and moves it inside; a window already inside stays
+// where it is. A maximised window is the window manager's to size. Before a
+// window is first shown its frame is unknown: it is taken from a shown
+// window, or estimated, so that its title bar stays inside the area.
 void fitToArea(QWidget* window, const QRect& area);
 // The same within the available geometry of the window's screen.
 void fitToScreen(QWidget* window);
+// What the window manager puts around `window`: its own frame once shown,
+// before that a shown window's, else the style's title bar and border.
+QMargins windowFrame(const QWidget* window);
 
 // The width at which `edit` shows `sample` whole, its frame, margins and
 // buttons (a calendar's) included.

@@ -131,7 +131,11 @@ DialogAnswer runPrint(const DialogRequest& request)
         dialog.setWindowTitle(request.title);
     if (dialog.exec() != QDialog::Accepted)
         return {mrCancel, {}};
-    return {mrOk, printer.printerName(), printer.copyCount()};
+    // The dialog's own print-to-file printer has no queue: its file is the
+    // answer, or the print could not begin.
+    const bool toFile = printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
+    return {mrOk, toFile ? QString() : printer.printerName(), printer.copyCount(),
+            toFile ? printer.outputFileName() : QString()};
 }
 
 } // namespace

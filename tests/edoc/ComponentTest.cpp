@@ -1,7 +1,10 @@
 #include "platform/edoc/Component.h"
 #include "fakes/sefaz/FakeSefaz.h"
+#include "fakes/sefaz/SigningCertificate.h"
 #include "platform/edoc/Error.h"
+#include "platform/edoc/SchemaValidation.h"
 #include "platform/xml/Document.h"
+#include "tests/edoc/QStringPrint.h"
 
 #include <QDir>
 #include <QSettings>
@@ -51,9 +54,9 @@ TEST_F(ComponentTest, KeyQuerySendsKeyIssuerAndStateAndReturnsTheReply)
     ASSERT_EQ(sefaz.requests().size(), 1u);
     const FakeSefaz::Request& r = sefaz.requests()[0];
     EXPECT_EQ(r.path, u"/nfe/consulta");
-    EXPECT_EQ(r.field(QStringLiteral("chave")), chave);
-    EXPECT_EQ(r.field(QStringLiteral("cnpj")), u"04252011000110");
-    EXPECT_EQ(r.field(QStringLiteral("uf")), u"SP");
+    EXPECT_EQ(r.field(QStringLiteral("chNFe")), chave);
+    EXPECT_EQ(r.parameter(QStringLiteral("cnpj")), u"04252011000110");
+    EXPECT_EQ(r.parameter(QStringLiteral("uf")), u"SP");
     EXPECT_EQ(Texto(reply, "cStat"), QStringLiteral("101"));
     EXPECT_EQ(Texto(reply, "xMotivo"), QStringLiteral("Cancelamento de NF-e homologado"));
     // The queue is used up: the default answer follows.
@@ -66,7 +69,9 @@ TEST_F(ComponentTest, CteQueryGoesToItsOwnOperation)
     const QString reply = cte.queryByKey(chave);
     EXPECT_EQ(sefaz.count(FakeSefaz::CteQuery), 1);
     EXPECT_EQ(sefaz.count(FakeSefaz::NfeQuery), 0);
-    EXPECT_TRUE(reply.contains(u"<retConsSitCTe>")) << reply.toStdString();
+    EXPECT_TRUE(
+        reply.contains(u"<retConsSitCTe xmlns=\"http://www.portalfiscal.inf.br/cte\" versao=\"4.00\">"))
+        << reply.toStdString();
     EXPECT_THROW(cte.sendRecipientEvent({}), edoc::Error);
 }
 
@@ -128,14 +133,12 @@ TEST_F(ComponentTest, NfceQueriesGoToTheNfeServiceAndMdfeToItsOwn)
     nfce.queryByKey(chave);
     ASSERT_EQ(sefaz.requests().size(), 1u);
     EXPECT_EQ(sefaz.requests()[0].path, u"/nfe/consulta");
-    EXPECT_TRUE(sefaz.requests()[0].body.contains(u"modelo=\"NFCE\""))
-        << sefaz.requests()[0].body.toStdString();
+    EXPECT_EQ(sefaz.requests()[0].parameter(QStringLiteral("modelo")), u"NFCE");
     edoc::DocumentComponent mdfe(edoc::DocumentKind::Mdfe, 1, {sefaz.url(), 2000});
     mdfe.queryByKey(chave);
     ASSERT_EQ(sefaz.requests().size(), 2u);
     EXPECT_EQ(sefaz.requests()[1].path, u"/mdfe/consulta");
-    EXPECT_TRUE(sefaz.requests()[1].body.contains(u"modelo=\"MDFE\""))
-        << sefaz.requests()[1].body.toStdString();
+    EXPECT_EQ(sefaz.requests()[1].parameter(QStringLiteral("modelo")), u"MDFE");
 }
 
 TEST_F(ComponentTest, SettingsFileGivesWhatItHoldsAndLeavesTheRest)
@@ -176,11 +179,18 @@ TEST_F(ComponentTest, SettingsFileGivesWhatItHoldsAndLeavesTheRest)
 
 namespace {
 
+// The taker's disagreement is a CT-e event of its own (610110), signed by
+// the taker; the authority answers in the CT-e's event reply, and a scripted
+// answer is given as it stands.
 TEST_F(ComponentTest, DisagreementGoesToTheCteEventAndAnswersInTheCteReply)
 {
+    QTemporaryDir pasta;
+    const QString certificado = pasta.filePath(QStringLiteral("tomador.pem"));
+    ASSERT_TRUE(fakes::writeSigningPem(certificado, 40));
     const QString chaveCte = QStringLiteral("35240533000167000101570010000077901000077909");
     edoc::DocumentComponent cte(edoc::DocumentKind::Cte, 1, {sefaz.url(), 2000});
     cte.cnpj = QStringLiteral("11222333000181");
+    cte.certificatePath = certificado;
     struct Caso {
         int cStat;
         const char* motivo;
@@ -197,23 +207,35 @@ TEST_F(ComponentTest, DisagreementGoesToTheCteEventAndAnswersInTheCteReply)
         EXPECT_EQ(Texto(reply, "infEvento/cStat"), QString::number(c.cStat));
         EXPECT_EQ(Texto(reply, "infEvento/xMotivo"), QString::fromUtf8(c.motivo));
         EXPECT_EQ(Texto(reply, "infEvento/chCTe"), chaveCte);
-        EXPECT_STREQ(xml::Document::parse(reply).root().name(), "retEventoCTe") << reply.toStdString();
+        EXPECT_EQ(edoc::schemaError(reply.toUtf8(), edoc::SchemaKind::CteRetEvento), QString())
+            << reply.toStdString();
     }
     ASSERT_EQ(sefaz.count(FakeSefaz::CteEvent), 3);
+    EXPECT_EQ(sefaz.count(FakeSefaz::CteCancel), 0);
     EXPECT_EQ(sefaz.count(FakeSefaz::NfeEvent), 0);
     const FakeSefaz::Request& r = sefaz.requests().at(0);
     EXPECT_EQ(r.path, u"/cte/evento");
+    EXPECT_EQ(edoc::schemaError(r.body.toUtf8(), edoc::SchemaKind::CteEvento), QString())
+        << r.body.toStdString();
     const std::vector<std::pair<QString, QString>> campos = {
-        {QStringLiteral("chave"), chaveCte},
-        {QStringLiteral("cnpj"), QStringLiteral("11222333000181")},
-        {QStringLiteral("dataHora"), QStringLiteral("2024-05-31T14:05:09-03:00")},
-        {QStringLiteral("observacao"), QStringLiteral("Frete cobrado a maior")},
-        {QStringLiteral("sequencia"), QStringLiteral("01")},
+        {QStringLiteral("infEvento/cOrgao"), QStringLiteral("35")},
+        {QStringLiteral("infEvento/CNPJ"), QStringLiteral("11222333000181")},
+        {QStringLiteral("infEvento/chCTe"), chaveCte},
+        {QStringLiteral("infEvento/dhEvento"), QStringLiteral("2024-05-31T14:05:09-03:00")},
+        {QStringLiteral("infEvento/tpEvento"), QStringLiteral("610110")},
+        {QStringLiteral("infEvento/nSeqEvento"), QStringLiteral("1")},
+        {QStringLiteral("infEvento/detEvento/evPrestDesacordo/indDesacordoOper"), QStringLiteral("1")},
+        {QStringLiteral("infEvento/detEvento/evPrestDesacordo/xObs"),
+         QStringLiteral("Frete cobrado a maior")},
     };
-    for (const auto& [nome, valor] : campos)
-        EXPECT_EQ(r.field(nome), valor) << nome.toStdString();
-    // The default answer once the queue is used up; an NF-e has no disagreement.
-    EXPECT_EQ(Texto(cte.sendDisagreement(chaveCte, {}, {}, QStringLiteral("01")), "infEvento/cStat"), u"135");
+    for (const auto& [caminho, valor] : campos)
+        EXPECT_EQ(r.text(caminho), valor) << caminho.toStdString();
+    EXPECT_TRUE(r.body.contains(u"<infEvento Id=\"ID610110" + chaveCte + u"001\">")) << r.body.toStdString();
+    // Without a script the authority registers it; an NF-e has no disagreement.
+    EXPECT_EQ(Texto(cte.sendDisagreement(chaveCte, QStringLiteral("2024-06-01T08:00:00-03:00"),
+                                         QStringLiteral("Frete cobrado a maior"), QStringLiteral("02")),
+                    "infEvento/cStat"),
+              u"135");
     EXPECT_THROW(nfe().sendDisagreement(chaveCte, {}, {}, QStringLiteral("01")), edoc::Error);
 }
 

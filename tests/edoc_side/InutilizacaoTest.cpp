@@ -1,15 +1,21 @@
 #include "EdocSideFixture.h"
 
 #include "fakes/sefaz/FakeSefaz.h"
+#include "fakes/sefaz/SigningCertificate.h"
 #include "module/fiscal_docs/U_Inutilizacao_CTe.h"
 #include "module/fiscal_docs/U_Inutilizacao_eDoc.h"
+#include "module/fiscal_docs/U_eDoc_Parametros.h"
+#include "platform/edoc/SchemaValidation.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -172,6 +178,18 @@ TEST_F(InutilizacaoTest, ARefusedReplyShowsItsTextAfterTheSecondCommaAndStoresNo
 TEST_F(InutilizacaoTest, InProcessStoresOnlyCode102WithTheAuthoritysReply)
 {
     Login(1, QStringLiteral("N"));
+    // The NF-e component's settings file beside the program and the
+    // company's certificate, which signs the request.
+    QTemporaryDir pasta;
+    QFile ini(QDir(pasta.path()).filePath(QStringLiteral("nfeConfig.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Componente]\n");
+    ini.close();
+    const QString certificado = QDir(pasta.path()).filePath(QStringLiteral("empresa.pem"));
+    ASSERT_TRUE(fakes::writeSigningPem(certificado, 40));
+    exec(QStringLiteral("UPDATE KORDA_NFE.PARAMETROS SET CAMINHO_CERTIFICADO = '%1' WHERE CODIGO_EMPRESA = 1")
+             .arg(certificado));
+    DefinePastaConfiguracaoComponentes(pasta.path());
     fakes::FakeSefaz sefaz;
     edoc::setDefaultSettings({sefaz.url(), 2000});
     sefaz.answer(fakes::FakeSefaz::NfeVoid,
@@ -190,15 +208,20 @@ TEST_F(InutilizacaoTest, InProcessStoresOnlyCode102WithTheAuthoritysReply)
     script.expect(QStringLiteral("102 - Inutilização de número homologado")).ofType(ui::mtInformation);
     f->B_Grava->click();
     edoc::setDefaultSettings({});
+    DefinePastaConfiguracaoComponentes(QString());
 
     EXPECT_TRUE(gerenciador.requests().isEmpty());
     ASSERT_EQ(sefaz.requests().size(), 2u);
-    EXPECT_EQ(sefaz.requests()[1].field(QStringLiteral("modelo")), u"55");
-    EXPECT_EQ(sefaz.requests()[1].field(QStringLiteral("cnpj")), u"11222333000181");
-    EXPECT_EQ(sefaz.requests()[1].field(QStringLiteral("numeroFinal")), u"12");
+    // The authority's own message, signed.
+    const fakes::FakeSefaz::Request& pedido = sefaz.requests()[1];
+    EXPECT_EQ(edoc::schemaError(pedido.body.toUtf8(), edoc::SchemaKind::NfeInut).toStdString(), "");
+    EXPECT_EQ(pedido.text(QStringLiteral("infInut/mod")), u"55");
+    EXPECT_EQ(pedido.text(QStringLiteral("infInut/CNPJ")), u"11222333000181");
+    EXPECT_EQ(pedido.text(QStringLiteral("infInut/nNFFin")), u"12");
+    EXPECT_EQ(pedido.text(QStringLiteral("infInut/xJust")), motivo15);
     EXPECT_EQ(Nfe(), QStringList{QStringLiteral("1|10|12|Numeros pulados|1|135240000000001|0|DEMO")});
-    EXPECT_TRUE(
-        Valor(QStringLiteral("SELECT XML FROM KORDA_MAT.INUTILIZACAO_NFE")).contains(u"<retInutNFe>"));
+    const QString xml = Valor(QStringLiteral("SELECT XML FROM KORDA_MAT.INUTILIZACAO_NFE"));
+    EXPECT_EQ(edoc::schemaError(xml.toUtf8(), edoc::SchemaKind::NfeRetInut).toStdString(), "");
 }
 
 TEST_F(InutilizacaoTest, OperationListIgnoresTheKeyboard)

@@ -217,6 +217,24 @@ TEST_F(DocumentosTest, ValePalletQuatroViasDuasPorPaginaELogoUmaVez)
     EXPECT_EQ(relatorios.ppImage9->picture.size(), QSize(4, 4));
 }
 
+// With both sales of the load list ticked, the pallet vouchers printed are
+// those of the last selected invoice.
+TEST_F(DocumentosTest, ValePalletDaUltimaNotaSelecionada)
+{
+    DuasVendasNoRomaneio();
+    exec(u"UPDATE KORDA_MAT.NOTA_SAIDA SET QUANTIDADE_PALLET = 12"_s);
+    LayoutDuplicata(QString());
+    script.expect(Baixados).ofType(ui::mtWarning);
+    QString nota;
+    script.expectForm<TF_Preview>([&](TF_Preview&) {
+        nota = tela->relatoriosDocumentos().Q_ValePallet.FieldByName(u"NUMERO_DOCUMENTO"_s).AsString();
+        return ui::mrOk;
+    });
+    Documentos();
+    EXPECT_EQ(script.pending(), 0u);
+    EXPECT_EQ(nota, u"102");
+}
+
 TEST_F(DocumentosTest, TermoDeCompromisso)
 {
     DuasVendasNoRomaneio();
@@ -250,6 +268,19 @@ TEST_F(DocumentosTest, VoucherDaDevolucaoAindaNaoUtilizado)
         EXPECT_EQ(q.RecordCount(), 1);
         EXPECT_EQ(q.FieldByName(u"NUMERO_NOTA_ENTRADA"_s).AsInteger(), 321);
         EXPECT_EQ(q.FieldByName(u"NUMERO_NOTA_SAIDA"_s).AsInteger(), 101);
+        // The value, sized to its text, ends at the grey box's right margin.
+        q.First();
+        const report::Document d = report::generate(*tela->relatoriosDocumentos().ppVoucher);
+        QRectF valor;
+        bool cortado = true;
+        for (const report::PageItem& item : d.pages.at(0).items)
+            if (const auto* t = std::get_if<report::TextItem>(&item); t && t->text == u"R$ 45,90") {
+                valor = t->rect;
+                cortado = t->clip;
+            }
+        EXPECT_GT(valor.left(), report::mmToUnits(6.35 + 82.4));
+        EXPECT_NEAR(valor.right(), report::mmToUnits(6.35 + 110.8), 0.5);
+        EXPECT_FALSE(cortado);
         ++voucher;
         return ui::mrOk;
     });

@@ -42,6 +42,22 @@ protected:
                 .arg(situacao)
                 .arg(id));
     }
+    // Load lists 9001 and 9002 of sales 701 and 702 run through the trip
+    // monitoring: one trip is sent, and the form answers it in red (Trafegus
+    // has no API here: the form says why).
+    void UmaViagemEnviada(TMonitoramentoRomaneios& monitoramento)
+    {
+        InsereClausulaIn(14, rtl::Variant(9001));
+        InsereClausulaIn(14, rtl::Variant(9002));
+        Lista(701);
+        monitoramento.enviarMonitoramentoViagens();
+        const QStringList linhas = Linhas();
+        ASSERT_EQ(linhas.size(), 3);
+        EXPECT_EQ(linhas[0], u"Iniciando Integração");
+        EXPECT_EQ(linhas[1], QString());
+        EXPECT_TRUE(linhas[2].startsWith(u"Erro: ")) << linhas[2].toStdString();
+        EXPECT_EQ(Cor(*tela, linhas[2]), QColor(Qt::red));
+    }
     // The load lists whose sending started, in order.
     QStringList Enviados()
     {
@@ -163,17 +179,20 @@ TEST_F(MonitoramentoTest, FormularioDeMonitoramentoParaOsLayoutsTEA)
     Romaneio(9002); // an invoice still to invoice: nothing
     Venda(702, QStringLiteral("A"), 9002);
     SituacaoSaida(702, QStringLiteral("G"));
-    InsereClausulaIn(14, rtl::Variant(9001));
-    InsereClausulaIn(14, rtl::Variant(9002));
-    Lista(701);
-    monitoramento.enviarMonitoramentoViagens();
-    const QStringList linhas = Linhas();
-    ASSERT_EQ(linhas.size(), 3);
-    EXPECT_EQ(linhas[0], u"Iniciando Integração");
-    EXPECT_EQ(linhas[1], QString());
-    // Trafegus has no API here: the form says why.
-    EXPECT_TRUE(linhas[2].startsWith(u"Erro: ")) << linhas[2].toStdString();
-    EXPECT_EQ(Cor(*tela, linhas[2]), QColor(Qt::red));
+    UmaViagemEnviada(monitoramento);
+}
+
+// A status other than 'P' counts as a number: "00" is 0 and is sent, "2" is
+// not.
+TEST_F(MonitoramentoTest, StatusDiferenteDePComparadoComoNumero)
+{
+    TMonitoramentoRomaneios monitoramento(nucleo(), tela.get());
+    exec(QStringLiteral("UPDATE KORDA_VEN.PARAMETROS SET LAYOUT_INTEGRACAO = 'T'"));
+    Romaneio(9001, QStringLiteral("00"));
+    Venda(701, QStringLiteral("A"), 9001);
+    Romaneio(9002, QStringLiteral("2"));
+    Venda(702, QStringLiteral("A"), 9002);
+    UmaViagemEnviada(monitoramento);
 }
 
 } // namespace

@@ -114,14 +114,19 @@ TEST_F(SupplierPayTest, CanceladaNoSupplierPayNaoSeCancelaDeNovo)
     EXPECT_EQ(Chamadas().size(), 1);
 }
 
-TEST_F(SupplierPayTest, CancelamentoRecusadoDesfazVoltaAProcessamentoELevanta)
+// The NF-e is cancelled already: a refusal of the service leaves it cancelled
+// (in processing a resolve would cancel it in the database again).
+TEST_F(SupplierPayTest, CancelamentoRecusadoDesfazMantemCanceladaELevanta)
 {
     Venda(701, QStringLiteral("C"));
     exec(QStringLiteral("UPDATE KORDA_VEN.PEDIDO SET SUPPLIER_CODIGO_TRANSACAO = 'TX-1'"));
     exec(QStringLiteral("UPDATE KORDA_NFE.NOTA_FISCAL SET DATA_CANCELAMENTO = SYSDATE"));
     Falha("CANCELARFATURAMENTO", 701, "Faturamento já liquidado");
     EXPECT_THROW(TSupplierPay(nucleo()).cancelarFaturamentoSupplierPay(701), std::exception);
-    EXPECT_EQ(Situacao(701), u"P");
+    EXPECT_EQ(Situacao(701), u"C");
+    EXPECT_EQ(Valor(QStringLiteral("SELECT NVL(SUPPLIER_PAY_DATA_CANCELADA, 0) FROM KORDA_NFE.NOTA_FISCAL "
+                                   "WHERE ID_NOTA_FISCAL = 701")),
+              u"0");
     EXPECT_FALSE(banco->InTransaction());
 }
 

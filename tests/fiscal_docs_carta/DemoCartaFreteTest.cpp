@@ -1,64 +1,6 @@
 #include "DemoGerenciadorFixture.h"
 
-#include "module/fiscal_docs/Ex_eDoc.h"
-#include "module/fiscal_docs/U_eDoc.h"
-#include "module/framework/NotaEntrada.h"
-#include "module/framework/U_DataModule_Library.h"
-#include "module/framework/U_Preview.h"
-#include "module/printing/U_ModeloDocumento.h"
-#include "module/printing/U_eDocImpressaoDocumentos.h"
-#include "platform/db/Database.h"
-#include "platform/db/Dialect.h"
-#include "platform/db/Field.h"
-#include "platform/db/Query.h"
-#include "platform/db/Routines.h"
-#include "platform/report/Document.h"
-#include "platform/ui/ConfirmCheckDialog.h"
-#include "platform/ui/testing/DialogScript.h"
-#include "platform/ui/testing/GTest.h"
-#include "tests/main/FixtureSql.h"
-
-#include <QCheckBox>
-#include <QPushButton>
-#include <QToolButton>
-
-#include <gtest/gtest.h>
-
-#include <variant>
-
 namespace {
-
-using namespace Qt::StringLiterals;
-
-// The demo database as the host builds it; CT-e 803 of trip 9150 has the
-// demo's freight letter.
-class DemoCartaFreteTest : public DemoGerenciadorFixture {
-protected:
-    QStringList Textos(int documento)
-    {
-        QStringList r;
-        for (const report::PageItem& item : impressos.at(documento).pages.at(0).items)
-            if (const auto* t = std::get_if<report::TextItem>(&item))
-                r << t->text;
-        return r;
-    }
-    // "Documentos" of the CT-e shown, the freight letter printed.
-    void ImprimeCarta(ui::testing::DialogScript& script, TF_eDoc& t,
-                      const std::function<void()>& pergunta = {})
-    {
-        script.expectForm<TF_eDocImpressaoDocumentos>([&](TF_eDocImpressaoDocumentos& d) {
-            EXPECT_TRUE(d.chkCartaFrete->isChecked());
-            for (QCheckBox* outro : {d.chkAbastecimento, d.chkContrato, d.chkDeclaracao})
-                outro->setChecked(false);
-            if (pergunta)
-                pergunta();
-            script.expect(QString::fromUtf16(MsgProcessoConcluido));
-            d.B_Imprime->click();
-            return ui::mrOk;
-        });
-        t.btnDocumentosClick(t.btnDocumentos);
-    }
-};
 
 TEST_F(DemoCartaFreteTest, CartaDoCTe803ImpressaEReimpressaPeloMenuDoHost)
 {
@@ -93,6 +35,77 @@ TEST_F(DemoCartaFreteTest, CartaDoCTe803ImpressaEReimpressaPeloMenuDoHost)
         teste::valor(*banco,
                      u"SELECT COUNT(*) FROM KORDA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_CARTA_FRETE = 9103"_s),
         u"1"_s);
+}
+
+// Each copy of the letter read as the driver reads it: the CT-e key in the
+// trip block above the owner, nothing cut at its box and no two texts
+// crossing; the issuer's postal line and the paying customer's state apart
+// from their captions.
+TEST_F(DemoCartaFreteTest, CartaDoCTe803LegivelNasTresVias)
+{
+    using namespace report::testing;
+    ImprimeDoMenu(false);
+    ASSERT_EQ(impressos.size(), 1u);
+    const report::Document& d = impressos[0];
+    EXPECT_EQ(clippedTexts(d, 0), "");
+    EXPECT_EQ(overlappingTexts(d, 0), "");
+    EXPECT_EQ(textsOutside(d, 0), "");
+    const QString chave =
+        teste::valor(*banco, u"SELECT CHAVE_ACESSO FROM KORDA_FIS.CTE WHERE ID_CTE = 9103"_s);
+    std::vector<PlacedText> chaves, donos;
+    for (const PlacedText& t : placedTexts(d, 0)) {
+        if (t.text == chave)
+            chaves.push_back(t);
+        if (t.text == u"Transportes Parceiro Demo Ltda"_s)
+            donos.push_back(t);
+    }
+    ASSERT_EQ(chaves.size(), 3u);
+    ASSERT_EQ(donos.size(), 3u);
+    for (std::size_t c = 0; c < 3; ++c) {
+        EXPECT_LT(chaves[c].ink.bottom(), donos[c].ink.top()) << "via " << c + 1;
+        EXPECT_NEAR(chaves[c].box.left(), 5.0 + 126.5, 0.1);
+        EXPECT_NEAR(donos[c].box.left(), 5.0 + 110.3, 0.1);
+    }
+    for (const char16_t* rotulo : {u"UF", u"CEP"}) {
+        // Every caption ends before the value printed after it on its line.
+        for (const PlacedText& r : placedTexts(d, 0)) {
+            if (r.text != QStringView(rotulo))
+                continue;
+            for (const PlacedText& v : placedTexts(d, 0)) {
+                if (std::abs(v.box.top() - r.box.top()) < 0.2 && v.box.left() > r.box.left() &&
+                    v.box.left() < r.box.right() + 5) {
+                    EXPECT_GE(v.ink.left() - r.ink.right(), 0.5) << v.text.toStdString();
+                }
+            }
+        }
+    }
+}
+
+// The fuel orders of trip 9150 as the driver gets them: the company's whole
+// name, the captions whole inside the frame, the print date as a date.
+TEST_F(DemoCartaFreteTest, OrdensDeAbastecimentoDaViagemInteirasComAData)
+{
+    using namespace report::testing;
+    ImprimeDoMenu(true);
+    ASSERT_EQ(impressos.size(), 1u);
+    const report::Document& d = impressos[0];
+    ASSERT_EQ(d.pageCount(), 2);
+    const QString hoje = QDate::currentDate().toString(u"dd/MM/yyyy"_s);
+    for (int p = 0; p < d.pageCount(); ++p) {
+        EXPECT_EQ(clippedTexts(d, p), "") << p;
+        EXPECT_EQ(overlappingTexts(d, p), "") << p;
+        EXPECT_EQ(textsOutside(d, p), "") << p;
+        const PlacedText data = findText(d, p, u"DATA:"_s);
+        ASSERT_FALSE(data.box.isEmpty());
+        // The value printed right of "DATA:": the server's date and time.
+        QString valor;
+        for (const PlacedText& t : placedTexts(d, p))
+            if (std::abs(t.box.top() - data.box.top()) < 0.2 && t.box.left() > data.box.right() - 0.1)
+                valor = t.text;
+        EXPECT_TRUE(valor.startsWith(hoje + u' ')) << valor.toStdString();
+        EXPECT_EQ(valor.size(), 19) << valor.toStdString();
+    }
+    EXPECT_NE(findText(d, 0, u"Korda Demonstração Indústria e Comércio Ltda"_s).box, QRectF());
 }
 
 } // namespace

@@ -339,6 +339,24 @@ TEST_F(ResolveCTeTest, RejeitadaNoServicoEDescartadaEVoltaADigitacao)
     EXPECT_EQ(CampoCTe(10, QStringLiteral("ARQUIVO_CTE")), QString());
 }
 
+// The resolve answered with the authority's service stopped is abandoned as
+// a failure: the CT-e is discarded at the service and back in typing.
+TEST_F(ResolveCTeTest, ServicoParalisadoDescartaEVoltaADigitacao)
+{
+    CTe(10, QStringLiteral("P"), 10);
+    NoServico(10, QStringLiteral("RECEBIDA"), QStringLiteral("105"), QStringLiteral("Lote em processamento"));
+    NaTela({10}, [&](TF_eDoc& t) {
+        store.clearLog();
+        servico.queue("POST", fakes::ManagerStore::cteResolve,
+                      fakes::HttpAnswer::text(QStringLiteral("108|Servico Paralisado Momentaneamente")));
+        t.btnResolve->click();
+        EXPECT_EQ(Cor(t, QStringLiteral("SEFAZ: Serviço paralizado Momentaneamente")), QColor(Qt::red));
+        EXPECT_TRUE(Pedidos().contains(QStringLiteral("POST /ManagerAPIWeb/cte/descarta")))
+            << Pedidos().join(u'\n').toStdString();
+    });
+    EXPECT_EQ(CampoCTe(10, QStringLiteral("SITUACAO")), u"D");
+}
+
 TEST_F(ResolveCTeTest, AutorizadaNoServicoGuardaOXml)
 {
     CTe(10, QStringLiteral("P"), 10);

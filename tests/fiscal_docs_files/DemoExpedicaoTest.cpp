@@ -72,7 +72,8 @@ TEST_F(DemoExpedicaoTest, DesfazerFaturamentoDaNotaEmDigitacaoDoRomaneio9050)
         u"2");
     EXPECT_EQ(
         Valor(QStringLiteral("SELECT LISTAGG(ID_CONTROLE_ICMSST_RETIDO || ':' || UNIDADES_DISPONIVEIS, ',') "
-                             "WITHIN GROUP (ORDER BY 1) FROM KORDA_VEN.CONTROLE_ICMSST_RETIDO")),
+                             "WITHIN GROUP (ORDER BY 1) FROM KORDA_VEN.CONTROLE_ICMSST_RETIDO "
+                             "WHERE SEQUENCIAL_NOTA_ENTRADA = 97550")),
         u"97562:30");
 }
 

@@ -1,5 +1,6 @@
 #include "ExpedicaoFixture.h"
 
+#include "module/fiscal_docs/U_eDoc_EmailTransportadora.h"
 #include "module/fiscal_docs/U_eDoc_GanchosFaturamento.h"
 #include "module/framework/U_Erro.h"
 #include "platform/ui/testing/DialogScript.h"
@@ -103,6 +104,49 @@ TEST_F(TransportadoraTest, SemModeloUmaLinhaPorGrupoESemAutorizadasNada)
     EXPECT_TRUE(Linhas().isEmpty());
 }
 
+// The carrier's files are named after the stored keys: a key that is not an
+// access key ("../" or an absolute path) names no file; the e-mail still
+// lists the invoice and says why its files are missing.
+TEST_F(TransportadoraTest, ChaveGuardadaQueNaoEChaveNaoNomeiaArquivo)
+{
+    Venda(701, QStringLiteral("A"), 9000);
+    Venda(702, QStringLiteral("A"), 9000);
+    Venda(703, QStringLiteral("A"), 9000);
+    exec(QStringLiteral(
+        "UPDATE KORDA_NFE.NOTA_FISCAL SET CHAVE_ACESSO = '../fora/evil' WHERE ID_NOTA_FISCAL = 702"));
+    exec(QStringLiteral(
+        "UPDATE KORDA_NFE.NOTA_FISCAL SET CHAVE_ACESSO = '/tmp/evil' WHERE ID_NOTA_FISCAL = 703"));
+    TEmailTransportadora email(nucleo());
+    QList<QStringList> pedidos;
+    email.anexos = [&](const QStringList& chaves) {
+        pedidos << chaves;
+        return QList<TAnexoEmailTransportadora>{};
+    };
+    email.EnviarEmailTransportadora(Selecao());
+    EXPECT_EQ(pedidos, QList<QStringList>{QStringList{Chave(101)}});
+    EXPECT_EQ(
+        Cor(*tela, QStringLiteral("A chave de acesso da Nota 102 não é válida: seu XML e seu DANFE não foram "
+                                  "anexados.")),
+        QColor(Qt::red));
+    EXPECT_TRUE(Linhas().contains(QStringLiteral(
+        "A chave de acesso da Nota 103 não é válida: seu XML e seu DANFE não foram anexados.")));
+    ASSERT_EQ(Mensagens().size(), 2);
+    EXPECT_TRUE(Mensagens()[0].contains(u"     Nota: 102\r\n"));
+}
+
+// The expedition file goes to the customer for every invoice sent, also for
+// one issued in contingency and still processing (FS-DA).
+TEST_F(ExpedicaoTest, NotaEmContingenciaTambemRecebeOArquivo)
+{
+    Venda(661, QStringLiteral("P"));
+    exec(QStringLiteral("UPDATE KORDA_NFE.NOTA_FISCAL SET FORMA_EMISSAO = 5 WHERE ID_NOTA_FISCAL = 661"));
+    Caixa(1, 661, 1, 12.5);
+    Layout(QStringLiteral("I"), {{QStringLiteral("CODIGO_PRODUTO"), QStringLiteral("XXXX")},
+                                 {QStringLiteral("PESO"), QStringLiteral("990,0")}});
+    Envia();
+    EXPECT_EQ(Anexos(), QStringList{QStringLiteral("FR01|12,5\r\n")});
+}
+
 TEST_F(TransportadoraTest, TransportadoraNaoMarcadaNaoRecebe)
 {
     exec(QStringLiteral("UPDATE KORDA_VEN.TRANSPORTADORA SET ENVIAR_EMAIL_TRANSPORTADORA = 0"));
@@ -159,19 +203,42 @@ protected:
             "KORDA_VEN.CONTROLE_ICMSST_RETIDO"));
     }
     sqlite3* handle() { return static_cast<sqlite3*>(banco->Handle()); }
+    // The redelivery of the order on load list 9100 was worked out: it goes
+    // out again on the list.
+    void EntregaFechada(int pedido)
+    {
+        exec(QStringLiteral("INSERT INTO KORDA_VEN.CONTROLE_ENTREGA (ID_CONTROLE_ENTREGA, SEQUENCIAL_PEDIDO, "
+                            "SEQUENCIAL_ROMANEIO, SITUACAO) VALUES (%1, %1, 9100, 'F')")
+                 .arg(pedido));
+    }
+    // "Desfazer" confirmed: both orders of the load list undone, in order.
+    void DesfazOsDois()
+    {
+        Script script;
+        script.expect(QStringLiteral("Deseja desfazer o faturamento da(s) nota(s) selecionada(s)?"))
+            .answer(ui::mrYes);
+        script.expect(QStringLiteral("Processamento Concluído!")).ofType(ui::mtInformation);
+        tela->btnDesfazer->click();
+        EXPECT_EQ(script.pending(), 0u);
+        EXPECT_EQ(hostdb::expedicaoCalls(handle()),
+                  (QStringList{QStringLiteral("DESFAZER_FATURAMENTO 9100 801"),
+                               QStringLiteral("DESFAZER_FATURAMENTO 9100 802")}));
+    }
+    // The load list reopened with the invoice's tick set.
+    void Marca(int nota, int sel)
+    {
+        ASSERT_TRUE(nucleo().abreRomaneio());
+        db::Query& r = nucleo().Q_Romaneio();
+        ASSERT_TRUE(r.Locate(QStringLiteral("ID_NOTA_FISCAL"), {rtl::Variant(nota)}));
+        r.Edit();
+        r.FieldByName(QStringLiteral("SEL")).SetValue(rtl::Variant(sel));
+        r.Post();
+    }
 };
 
 TEST_F(DesfazerTest, CadaPedidoDesfeitoDevolveAsUnidadesDoICMSST)
 {
-    Script script;
-    script.expect(QStringLiteral("Deseja desfazer o faturamento da(s) nota(s) selecionada(s)?"))
-        .answer(ui::mrYes);
-    script.expect(QStringLiteral("Processamento Concluído!")).ofType(ui::mtInformation);
-    tela->btnDesfazer->click();
-    EXPECT_EQ(script.pending(), 0u);
-    EXPECT_EQ(hostdb::expedicaoCalls(handle()),
-              (QStringList{QStringLiteral("DESFAZER_FATURAMENTO 9100 801"),
-                           QStringLiteral("DESFAZER_FATURAMENTO 9100 802")}));
+    DesfazOsDois();
     EXPECT_EQ(Restantes(), QString());
     // Invoice 900 keeps its rows, with the entry's 10 - 3 units available.
     EXPECT_EQ(Controles(), u"2:7");
@@ -199,6 +266,8 @@ TEST_F(DesfazerTest, FalhaNoSegundoPedidoDeixaOPrimeiroDesfeitoEOSegundoInteiro)
 TEST_F(DesfazerTest, ReentregaMarcadaGuardaSeuControleENaoMarcadaPergunta)
 {
     exec(QStringLiteral("UPDATE KORDA_VEN.PEDIDO SET REENTREGA = 1"));
+    EntregaFechada(801);
+    EntregaFechada(802);
     ASSERT_TRUE(nucleo().abreRomaneio());
     {
         // Both redeliveries marked: no question; their control rows stay.
@@ -215,12 +284,8 @@ TEST_F(DesfazerTest, ReentregaMarcadaGuardaSeuControleENaoMarcadaPergunta)
 TEST_F(DesfazerTest, ReentregaNaoMarcadaPerguntaENaoCancela)
 {
     exec(QStringLiteral("UPDATE KORDA_VEN.PEDIDO SET REENTREGA = 1 WHERE SEQUENCIAL_PEDIDO = 802"));
-    ASSERT_TRUE(nucleo().abreRomaneio());
-    db::Query& r = nucleo().Q_Romaneio();
-    ASSERT_TRUE(r.Locate(QStringLiteral("ID_NOTA_FISCAL"), {rtl::Variant(802)}));
-    r.Edit();
-    r.FieldByName(QStringLiteral("SEL")).SetValue(rtl::Variant(0));
-    r.Post();
+    EntregaFechada(802);
+    Marca(802, 0);
     Script script;
     script.expect(QStringLiteral("Deseja desfazer o faturamento da(s) nota(s) selecionada(s)?"))
         .answer(ui::mrYes);
@@ -232,6 +297,39 @@ TEST_F(DesfazerTest, ReentregaNaoMarcadaPerguntaENaoCancela)
     tela->btnDesfazer->click();
     EXPECT_EQ(script.pending(), 0u);
     EXPECT_TRUE(hostdb::expedicaoCalls(handle()).isEmpty());
+}
+
+// An order for redelivery goes out on the load list only once its delivery
+// control there is closed.
+TEST_F(DesfazerTest, ReentregaSoEntraNoRomaneioComOControleFechado)
+{
+    exec(QStringLiteral("UPDATE KORDA_VEN.PEDIDO SET REENTREGA = 1 WHERE SEQUENCIAL_PEDIDO = 802"));
+    exec(QStringLiteral("INSERT INTO KORDA_VEN.CONTROLE_ENTREGA (ID_CONTROLE_ENTREGA, SEQUENCIAL_PEDIDO, "
+                        "SEQUENCIAL_ROMANEIO, SITUACAO) VALUES (1, 802, 9100, 'A')"));
+    const auto listadas = [&] {
+        EXPECT_TRUE(nucleo().abreRomaneio());
+        db::Query& r = nucleo().Q_Romaneio();
+        QStringList linhas;
+        for (r.First(); !r.Eof(); r.Next())
+            linhas << r.FieldByName(QStringLiteral("ID_NOTA_FISCAL")).AsString() + u' ' +
+                          r.FieldByName(QStringLiteral("REENTREGA")).AsString() + u' ' +
+                          r.FieldByName(QStringLiteral("QTDE_REENTREGA")).AsString();
+        return linhas;
+    };
+    EXPECT_EQ(listadas(), QStringList{QStringLiteral("801 Não 0")});
+    exec(QStringLiteral("UPDATE KORDA_VEN.CONTROLE_ENTREGA SET SITUACAO = 'F'"));
+    EXPECT_EQ(listadas(), (QStringList{QStringLiteral("801 Não 1"), QStringLiteral("802 Sim 1")}));
+}
+
+// An authorised redelivery's invoicing may be undone: the check lets the
+// ticked redelivery through.
+TEST_F(DesfazerTest, ReentregaAutorizadaTemOFaturamentoDesfeito)
+{
+    exec(QStringLiteral("UPDATE KORDA_VEN.PEDIDO SET REENTREGA = 1 WHERE SEQUENCIAL_PEDIDO = 802"));
+    exec(QStringLiteral("UPDATE KORDA_NFE.NOTA_FISCAL SET SITUACAO = 'A' WHERE ID_NOTA_FISCAL = 802"));
+    EntregaFechada(802);
+    Marca(802, 1);
+    DesfazOsDois();
 }
 
 TEST_F(DesfazerTest, SemItensReclassificadosOWebhookNaoEhChamado)

@@ -3,6 +3,7 @@
 #include "module/fiscal_docs/U_eDoc_EnvioMDFe.h"
 #include "module/fiscal_docs/U_eDoc_LogRetorno.h"
 #include "module/framework/U_RotinasGlobais_SQL.h"
+#include "platform/ui/Controls.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -410,6 +411,29 @@ TEST_F(EnvioMDFeTest, SemMDFeFechadoNaoAbre)
     f.gerenciarMDFe();
     EXPECT_EQ(script.pending(), 0u);
     EXPECT_FALSE(f.isVisible());
+}
+
+// The MDF-e tab shows the mode of the MDF-e service, not the NF-e one's:
+// each read from its own service when the window opens.
+TEST_F(EnvioMDFeTest, ModoLidoDoServicoDoMDFe)
+{
+    MDFe(7, QStringLiteral("D"), 7);
+    store.setMode(QStringLiteral("nfe"), QStringLiteral("NORMAL"));
+    store.setMode(QStringLiteral("mdfe"), QStringLiteral("FSDA"));
+    NaTela({7}, [&](TF_eDoc& t) {
+        EXPECT_EQ(t.comboModo->currentText(), u"Contingência");
+        EXPECT_TRUE(ui::isShown(t.GroupBoxMotivoContingencia));
+    });
+    store.setMode(QStringLiteral("nfe"), QStringLiteral("FSDA"));
+    store.setMode(QStringLiteral("mdfe"), QStringLiteral("NORMAL"));
+    NaTela({7}, [&](TF_eDoc& t) {
+        EXPECT_EQ(t.comboModo->currentText(), u"Normal");
+        EXPECT_FALSE(ui::isShown(t.GroupBoxMotivoContingencia));
+    });
+    EXPECT_TRUE(Pedidos().contains(QStringLiteral("GET /ManagerAPIWeb/mdfe/modo")))
+        << Pedidos().join(u'\n').toStdString();
+    EXPECT_FALSE(Pedidos().contains(QStringLiteral("GET /ManagerAPIWeb/nfe/modo")))
+        << Pedidos().join(u'\n').toStdString();
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "module/framework/U_PesquisaGlobal5.h"
 #include "module/framework/U_RotinasGlobais_SQL.h"
 #include "platform/ui/DataEdit.h"
+#include "platform/ui/PageControl.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -15,6 +16,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTabBar>
+#include <QTest>
 #include <QToolButton>
 
 namespace {
@@ -471,6 +474,48 @@ TEST_F(OperacoesMDFeTest, ObservacoesSoEmDigitacaoGravamAInformacaoComplementar)
     });
     EXPECT_EQ(CampoMDFe(7, QStringLiteral("INFORMACAO_COMPLEMENTAR")), u"Carga com escolta");
     EXPECT_EQ(CampoMDFe(8, QStringLiteral("INFORMACAO_COMPLEMENTAR")), u"");
+}
+
+// Load list 10 with its NF-e and its MDF-e 7: closed from the load list's
+// MDF-e tab, the MDF-e list shows it closed and keeps its tick; nothing is
+// looked for in the load list's own list.
+TEST_F(OperacoesMDFeTest, EncerradoPeloRomaneioAtualizaAListaDeMDFe)
+{
+    Autorizado(7, 7);
+    exec(QStringLiteral("UPDATE KORDA_FIS.MDFE SET SEQUENCIAL_ROMANEIO = 10 WHERE ID_MDFE = 7"));
+    exec(QStringLiteral(
+        "INSERT INTO KORDA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, CODIGO_EMPRESA) VALUES (10, 1)"));
+    Nota(20, QStringLiteral("A"), 55);
+    NotaRomaneio(2000, 20, 10);
+    LimpaClausulaIn(14);
+    InsereClausulaIn(14, rtl::Variant(10));
+    auto f = std::make_unique<TF_eDoc>(banco.get());
+    script.expectForm<TF_eDoc>([&](TF_eDoc& t) {
+        EXPECT_TRUE(t.PageControl1->isTabVisible(QStringLiteral("TabSheetMDFe")));
+        // The user's click on the MDF-e tab.
+        QTabBar* abas = t.PageControl1->tabBar();
+        QTest::mouseClick(abas, Qt::LeftButton, {},
+                          abas->tabRect(t.PageControl1->indexOf(t.TabSheetMDFe)).center());
+        EXPECT_EQ(t.PageControl1->activePageName(), u"TabSheetMDFe");
+        db::Query& lista = t.nucleo().Q_MDFe();
+        if (!lista.Locate(QStringLiteral("ID_MDFE"), {rtl::Variant(7)})) {
+            ADD_FAILURE() << "MDF-e 7 is not on the load list's MDF-e tab";
+            return ui::mrOk;
+        }
+        lista.Edit();
+        lista.FieldByName(QStringLiteral("SEL")).SetAsInteger(1);
+        lista.Post();
+        ConfirmaEncerramento();
+        t.btnEncerra->click();
+        EXPECT_FALSE(Log(t).join(u'\n').contains(u"não encontrado")) << Log(t).join(u'\n').toStdString();
+        EXPECT_TRUE(lista.Locate(QStringLiteral("ID_MDFE"), {rtl::Variant(7)}));
+        EXPECT_EQ(lista.FieldByName(QStringLiteral("SITUACAO_MDFE")).AsString(), u"E");
+        EXPECT_EQ(lista.FieldByName(QStringLiteral("SEL")).AsInteger(), 1);
+        return ui::mrOk;
+    });
+    f->gerenciarRomaneio();
+    EXPECT_EQ(script.pending(), 0u);
+    EXPECT_EQ(CampoMDFe(7, QStringLiteral("SITUACAO_MDFE")), u"E");
 }
 
 TEST_F(OperacoesMDFeTest, MDFeDaViagemEDoRomaneioMestre)

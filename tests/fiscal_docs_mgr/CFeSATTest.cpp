@@ -65,6 +65,19 @@ TEST_F(CFeSATTest, ASendWithoutTapeLogsOnlyTheOperationLogAndReturnsTheError)
     EXPECT_EQ(Cupom(u"NVL(LOG_OPERACAO_VENDA, '-')"_s), u"-"_s);
 }
 
+// A failure before the send (the coupon's items cannot be read) still closes
+// the tape's block (each tape line indented by three spaces).
+TEST_F(CFeSATTest, AFailureBeforeTheSendStillEndsTheTapeBlock)
+{
+    exec(u"DROP TABLE KORDA_PDV.CUPOM_ITEM"_s);
+    EXPECT_ANY_THROW(f->EnviarCFeSAT(77, &fita, TFormaEmissao(), TTipoEnvioNFCe::TeCFE));
+    const QStringList linhas = LinhasFita();
+    ASSERT_GE(linhas.size(), 3);
+    EXPECT_EQ(linhas.mid(linhas.size() - 3),
+              (QStringList{u"    "_s, u"   Término do Envio da CFe ao SAT"_s, u"   "_s + QString(40, u'-')}));
+    EXPECT_EQ(Envios(), 0);
+}
+
 TEST_F(CFeSATTest, TheCancellationKeepsTheLocalMarkOnlyWhenTheDeviceConfirms)
 {
     Situacao(u"A"_s);

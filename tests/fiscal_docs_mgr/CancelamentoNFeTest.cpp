@@ -19,6 +19,9 @@ using Script = ui::testing::DialogScript;
 
 const QString Pergunta = QStringLiteral("Deseja realmente Cancelar esta(s) NFe(s)?");
 const QString Justificativa = QStringLiteral("NOTA EMITIDA COM VALOR ERRADO");
+const QString FalhouOCancelamento = QStringLiteral(
+    "Ocorreu um erro durante o cancelamento da NFe.\rVerifique a mensagem destacada em vermelho no campo "
+    "\"Progresso\" !");
 
 // Company 1's NF-e 700 (number 123) authorised here and at the service, with
 // its outgoing invoice 7000 invoiced on load list 88.
@@ -128,7 +131,13 @@ TEST_F(CancelamentoNFeTest, RecusaDoServicoDesfazOBancoEFicaEmProcessamento)
     NaTela(700, [&](TF_eDoc& t) {
         Confirma();
         t.btnCancela->click();
-        EXPECT_EQ(Cor(t, QStringLiteral("Rejeicao: Duplicidade de evento")), QColor(Qt::red));
+        // The service's answer closes the document's block in green, as any answer does.
+        const std::vector<TLinhaLogEdoc>& log = t.nucleo().log();
+        ASSERT_GE(log.size(), 2u);
+        EXPECT_EQ(log[log.size() - 2].texto, QString());
+        EXPECT_EQ(log[log.size() - 2].cor, QColor(Qt::green));
+        EXPECT_EQ(log.back().texto, u"Rejeicao: Duplicidade de evento");
+        EXPECT_EQ(log.back().cor, QColor(Qt::green));
         EXPECT_FALSE(Log(t).contains(QStringLiteral("Evento registrado e vinculado a NF-e")));
     });
     EXPECT_EQ(Cancelamentos().size(), 1);
@@ -169,10 +178,7 @@ TEST_F(CancelamentoNFeTest, FalhaDoCancelamentoNoBancoMostraOErroENaoEnvia)
     hostdb::refuseNfeCancellation(static_cast<sqlite3*>(banco->Handle()), 700);
     NaTela(700, [&](TF_eDoc& t) {
         Confirma();
-        script
-            .expect(QStringLiteral("Ocorreu um erro durante o cancelamento da NFe.\rVerifique a mensagem "
-                                   "destacada em vermelho no campo \"Progresso\" !"))
-            .ofType(ui::mtError);
+        script.expect(FalhouOCancelamento).ofType(ui::mtError);
         t.btnCancela->click();
         ASSERT_FALSE(t.nucleo().log().empty());
         EXPECT_EQ(t.nucleo().log().back().cor, QColor(Qt::red));
@@ -286,7 +292,12 @@ TEST_F(CancelamentoNFeTest, ResolveDeCanceladaGuardaComJustificativaPadrao)
     d.cancelXml = QStringLiteral("<procCancNFe><chNFe>%1</chNFe></procCancNFe>").arg(d.key);
     store.add(QStringLiteral("12345678000199"), d);
     DadosCancelamentoEdoc = {};
-    NaTela(700, [&](TF_eDoc& t) { t.btnResolve->click(); });
+    NaTela(700, [&](TF_eDoc& t) {
+        EXPECT_FALSE(ui::isShown(t.GroupCancelamento));
+        t.btnResolve->click();
+        // Re-marked cancelled, the NF-e tab shows its cancellation.
+        EXPECT_TRUE(ui::isShown(t.GroupCancelamento));
+    });
     EXPECT_EQ(Campo(700, QStringLiteral("SITUACAO")), u"C");
     EXPECT_EQ(Campo(700, QStringLiteral("NUMERO_PROTOCOLO_CANCELAMENTO")), u"200000000000777");
     EXPECT_EQ(Campo(700, QStringLiteral("XML_CANCELAMENTO")), d.cancelXml);
@@ -297,6 +308,76 @@ TEST_F(CancelamentoNFeTest, ResolveDeCanceladaGuardaComJustificativaPadrao)
     EXPECT_TRUE(banco[0].startsWith(u"CANCELAR_NFE 700 0 Erro na Digitação da Nota Fiscal "))
         << banco[0].toStdString();
     EXPECT_EQ(SituacaoSaida(7000), u"C");
+}
+
+// NF-e 701 (number 124) is pending here and was cancelled at the service by
+// other means, with the justification it keeps.
+class CancelamentoEResolveTest : public CancelamentoNFeTest {
+protected:
+    void SetUp() override
+    {
+        CancelamentoNFeTest::SetUp();
+        NotaCompleta(701, QStringLiteral("P"), 124);
+        exec(QStringLiteral("UPDATE KORDA_NFE.NOTA_FISCAL SET JUSTIFICATIVA_CANCELAMENTO = "
+                            "'MERCADORIA DEVOLVIDA NA PORTARIA' WHERE ID_NOTA_FISCAL = 701"));
+        fakes::StoredDocument d;
+        d.kind = QStringLiteral("nfe");
+        d.key = Chave(124);
+        d.situation = QStringLiteral("CANCELADA");
+        d.code = QStringLiteral("135");
+        d.reason = QStringLiteral("Evento registrado e vinculado a NF-e");
+        d.number = QStringLiteral("124");
+        d.series = QStringLiteral("1");
+        d.cancelProtocol = QStringLiteral("200000000000888");
+        d.cancelledAt = QStringLiteral("16/12/2026 11:00:00");
+        store.add(QStringLiteral("12345678000199"), d);
+    }
+};
+
+// Each cancellation keeps its own answers: cancelling 700 with the dialog and
+// then resolving 701 in a new window gives 701 its own justification and no
+// reason, reprint or order of 700's dialog.
+TEST_F(CancelamentoEResolveTest, CadaCancelamentoComSuaJustificativa)
+{
+    NaTela(700, [&](TF_eDoc& t) {
+        Confirma();
+        t.btnCancela->click();
+    });
+    ASSERT_EQ(Campo(700, QStringLiteral("SITUACAO")), u"C");
+    EXPECT_EQ(DadosCancelamentoEdoc.justificativa, QString());
+    EXPECT_FALSE(DadosCancelamentoEdoc.cancelamento_nota);
+    NaTela(701, [&](TF_eDoc& t) { t.btnResolve->click(); });
+    EXPECT_EQ(Campo(701, QStringLiteral("SITUACAO")), u"C");
+    EXPECT_EQ(Campo(701, QStringLiteral("NUMERO_PROTOCOLO_CANCELAMENTO")), u"200000000000888");
+    const QStringList banco = CancelarNFe();
+    ASSERT_EQ(banco.size(), 2) << banco.join(u'\n').toStdString();
+    EXPECT_TRUE(banco[0].startsWith(QStringLiteral("CANCELAR_NFE 700 0 ") + Justificativa + u' '))
+        << banco[0].toStdString();
+    EXPECT_TRUE(banco[0].endsWith(u" D NULL NULL")) << banco[0].toStdString();
+    EXPECT_TRUE(banco[1].startsWith(u"CANCELAR_NFE 701 0 MERCADORIA DEVOLVIDA NA PORTARIA "))
+        << banco[1].toStdString();
+    EXPECT_TRUE(banco[1].endsWith(u" NULL NULL NULL")) << banco[1].toStdString();
+    EXPECT_EQ(Campo(700, QStringLiteral("JUSTIFICATIVA_CANCELAMENTO")), Justificativa);
+    EXPECT_EQ(Campo(701, QStringLiteral("JUSTIFICATIVA_CANCELAMENTO")), u"MERCADORIA DEVOLVIDA NA PORTARIA");
+    EXPECT_EQ(script.pending(), 0u);
+}
+
+// A cancellation found while the caller holds a transaction open is written
+// inside it: the caller decides, nothing of its work is committed.
+TEST_F(CancelamentoEResolveTest, CanceladaDentroDaTransacaoDeQuemChama)
+{
+    EdocManagerCore nucleo(banco.get(), std::make_unique<TEdocClienteWeb>());
+    ASSERT_TRUE(nucleo.abreNFe(701));
+    nucleo.setarParametrosEDoc();
+    banco->StartTransaction();
+    exec(QStringLiteral("UPDATE KORDA_MAT.NOTA_SAIDA SET SITUACAO = 'X' WHERE SEQUENCIAL_NOTA_SAIDA = 7000"));
+    TCancelamentoNFe(nucleo).setarSituacaoNFeCancelada(Chave(124), QStringLiteral("200000000000888"),
+                                                       QStringLiteral("16/12/2026 11:00:00"), 701);
+    EXPECT_TRUE(banco->InTransaction());
+    EXPECT_EQ(Campo(701, QStringLiteral("SITUACAO")), u"C");
+    banco->Rollback();
+    EXPECT_EQ(SituacaoSaida(7000), u"I") << "the caller's work was not committed";
+    EXPECT_EQ(Campo(701, QStringLiteral("SITUACAO")), u"P");
 }
 
 // Load list 77 with NF-e 701 and 702 (numbers 101, 102), both ticked; 702
@@ -407,6 +488,26 @@ TEST_F(CancelamentoRomaneioTest, CancelaOFaturamentoNoSupplierPayEAViagemSemNota
     EXPECT_EQ(Campo(701, QStringLiteral("SITUACAO")), u"C");
     EXPECT_EQ(Campo(702, QStringLiteral("SITUACAO")), u"C");
     EXPECT_EQ(CancelarNFe().size(), 2);
+    EXPECT_EQ(script.pending(), 0u);
+}
+
+// Supplier Pay refuses to cancel the invoicing of 701: the NF-e is cancelled
+// at the authority and in the database, so it stays cancelled (a resolve of
+// it back in processing would cancel it in the database a second time).
+TEST_F(CancelamentoRomaneioTest, SupplierPayRecusandoOCancelamentoANotaFicaCancelada)
+{
+    exec(QStringLiteral("DELETE FROM KORDA_VEN.BOLETIM_OCORRENCIA_DEV_ITEM"));
+    hostdb::failSupplierPay(static_cast<sqlite3*>(banco->Handle()), QStringLiteral("CANCELARFATURAMENTO"),
+                            701, QStringLiteral("Faturamento já liquidado"));
+    NoRomaneio({701}, [&](TF_eDoc& t) {
+        Confirma();
+        script.expect(FalhouOCancelamento).ofType(ui::mtError);
+        t.btnCancela->click();
+        EXPECT_EQ(Cor(t, QStringLiteral("Faturamento já liquidado")), QColor(Qt::red));
+    });
+    EXPECT_EQ(Campo(701, QStringLiteral("SITUACAO")), u"C");
+    EXPECT_EQ(CancelarNFe().size(), 1);
+    EXPECT_FALSE(banco->InTransaction());
     EXPECT_EQ(script.pending(), 0u);
 }
 

@@ -5,11 +5,13 @@
 #include "hostdb/StandIns.h"
 #include "module/fiscal_docs/Ex_eDoc.h"
 #include "module/fiscal_docs/U_eDoc.h"
+#include "module/fiscal_docs/U_eDocCancelamento.h"
 #include "module/fiscal_docs/U_eDoc_Documentos.h"
 #include "module/framework/C_ToolBarStrip.h"
 #include "module/framework/NotaEntrada.h"
 #include "module/framework/U_DataModule_Library.h"
 #include "module/framework/U_Preview.h"
+#include "module/framework/U_RotinasGlobais_SQL.h"
 #include "module/invoice_entry/U_Nota_Entrada_Novo.h"
 #include "module/printing/U_Rel_Nota_Avulsa_Certificado_Sanitario.h"
 #include "platform/db/Database.h"
@@ -17,13 +19,17 @@
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "platform/db/Routines.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/testing/DialogScript.h"
 #include "platform/ui/testing/GTest.h"
+#include "tests/fiscal_docs_mgr/CliqueGrade.h"
 
 #include <QApplication>
+#include <QGroupBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -61,6 +67,7 @@ protected:
             s.kind = QStringLiteral("nfe");
             s.key = d.chave;
             s.situation = d.situacao;
+            s.number = QString::number(d.numero);
             store.add(cnpj, s);
         }
     }
@@ -94,6 +101,57 @@ TEST_F(DemoGerenciadorTest, RomaneioDaDemonstracaoPeloMenuDoHost)
     EXPECT_EQ(store.log().last().cnpj, QString::fromUtf16(hostdb::DemoEdocCnpj));
 }
 
+// The manager's windows open within the screen, at 1280 x 800 and at
+// 1600 x 1000, and stay within it when a cancellation shows its group and
+// grows the log: load list 9050, then NF-e 5501 cancelled.
+class JanelaGerenciadorTest : public DemoGerenciadorTest, public ::testing::WithParamInterface<QSize> {};
+
+TEST_P(JanelaGerenciadorTest, DentroDaTelaAoAbrirEDepoisDeCancelar)
+{
+    const QRect area(QPoint(0, 0), GetParam());
+    Script script;
+    const auto dentro = [&](TF_eDoc& t) {
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(area.contains(t.frameGeometry()))
+            << t.frameGeometry().x() << ',' << t.frameGeometry().y() << ' ' << t.frameGeometry().width()
+            << 'x' << t.frameGeometry().height();
+        EXPECT_GE(t.width(), t.Panel1->sizeHint().width()) << "the operations row shows whole";
+    };
+    {
+        TF_eDoc romaneio(banco.get());
+        romaneio.areaDisponivel = area;
+        LimpaClausulaIn(14);
+        InsereClausulaIn(14, rtl::Variant(9050));
+        script.expectForm<TF_eDoc>([&](TF_eDoc& t) {
+            dentro(t);
+            return ui::mrOk;
+        });
+        romaneio.gerenciarRomaneio();
+    }
+    TF_eDoc nfe(banco.get());
+    nfe.areaDisponivel = area;
+    script.expectForm<TF_eDoc>([&](TF_eDoc& t) {
+        dentro(t);
+        script.expect(QStringLiteral("Deseja realmente Cancelar esta(s) NFe(s)?")).answer(ui::mrYes);
+        script.expectForm<TF_eDocCancelamento>([](TF_eDocCancelamento& d) {
+            d.MemoJustificativaCancelamento->setPlainText(
+                QStringLiteral("VALOR DO FRETE DIGITADO ERRADO NA NOTA"));
+            d.B_Sair->click();
+            return ui::mrOk;
+        });
+        t.btnCancela->click();
+        EXPECT_TRUE(ui::isShown(t.GroupCancelamento));
+        dentro(t);
+        return ui::mrOk;
+    });
+    nfe.gerenciarNFe(9001);
+    EXPECT_EQ(script.pending(), 0u);
+    EXPECT_EQ(nfe.nucleo().Q_NFe().FieldByName(QStringLiteral("SITUACAO")).AsString(), u"C");
+}
+
+INSTANTIATE_TEST_SUITE_P(Telas, JanelaGerenciadorTest,
+                         ::testing::Values(QSize(1280, 800), QSize(1600, 1000)));
+
 TEST_F(DemoGerenciadorTest, NFeAutorizadaConsultadaNoServico)
 {
     Script script;
@@ -106,6 +164,26 @@ TEST_F(DemoGerenciadorTest, NFeAutorizadaConsultadaNoServico)
     });
     Ex_Gerenciador_eDoc(1, 9001);
     EXPECT_EQ(script.pending(), 0u);
+}
+
+// NF-e 5502 has no receivable titles: once authorised it opens no boleto step
+// (no "Não há boletos a serem impressos!" after the send).
+TEST_F(DemoGerenciadorTest, EnvioDaNFe5502SemTitulosNaoAbreOsBoletos)
+{
+    Script script;
+    script.expectForm<TF_eDoc>([&](TF_eDoc& t) {
+        t.btnEnvia->click();
+        QStringList linhas;
+        for (const TLinhaLogEdoc& l : t.nucleo().log())
+            linhas << l.texto;
+        EXPECT_TRUE(linhas.contains(QStringLiteral("NFe: 5502 : Autorizado o uso da NF-e")))
+            << linhas.join(u'\n').toStdString();
+        EXPECT_FALSE(linhas.contains(QStringLiteral("Iniciando geração e envio dos Boletos...")));
+        return ui::mrOk;
+    });
+    Ex_Gerenciador_eDoc(1, 9002);
+    EXPECT_EQ(script.pending(), 0u);
+    EXPECT_FALSE(script.texts().contains(QStringLiteral("Não há boletos a serem impressos!")));
 }
 
 TEST_F(DemoGerenciadorTest, BotaoEdocDaAreaDeTrabalhoNaNota1520)
@@ -150,6 +228,27 @@ TEST_F(DemoGerenciadorTest, CTeDaDemonstracaoEnviadoPeloMenuDoHost)
     EXPECT_EQ(q.Fields(0).AsString(), u"A");
 }
 
+// On trip 9150 one CT-e is ticked by a click on its tick, and Space on that
+// tick takes it off again.
+TEST_F(DemoGerenciadorTest, ViagemUmCTeMarcadoPeloCliqueEDesmarcadoPeloEspaco)
+{
+    Script script;
+    script.expectForm<TF_eDoc>([](TF_eDoc& t) {
+        t.b_DesmarcarTodos->click();
+        CliqueNaMarca(*t.cxGridDBTViagem, QStringLiteral("NUMERO_DOCUMENTO"), rtl::Variant(803));
+        db::Query& selecao = t.selecionarCTe();
+        EXPECT_EQ(selecao.RecordCount(), 1);
+        EXPECT_EQ(selecao.FieldByName(QStringLiteral("NUMERO_DOCUMENTO")).AsInteger(), 803);
+        t.cxGridDBTViagem->view()->setFocus();
+        QTest::keyClick(t.cxGridDBTViagem->view(), Qt::Key_Space);
+        EXPECT_FALSE(Marcada(*t.cxGridDBTViagem, QStringLiteral("NUMERO_DOCUMENTO"), rtl::Variant(803)));
+        EXPECT_EQ(t.selecionarCTe().RecordCount(), 0);
+        return ui::mrOk;
+    });
+    Ex_Gerenciador_eDoc(4, 9150);
+    EXPECT_EQ(script.pending(), 0u);
+}
+
 TEST_F(DemoGerenciadorTest, ViagemDaDemonstracaoPeloMenuDoHost)
 {
     Script script;
@@ -192,22 +291,24 @@ TEST_F(DemoGerenciadorTest, DocumentosDaNFe5501PeloMenuDoHost)
 
 namespace {
 
-// On load list 9050, with only NF-e 5501 ticked: the bill, the pending stubs of
-// the load list's customer (5501 and 5502 went out two days ago; the
-// cancelled 5503 is not listed) and the pallet vouchers.
+// On load list 9050, with only NF-e 5501 ticked (the user unticks all and
+// clicks the tick of 5501): the bill, the pending stubs of the load list's
+// customer (5501 and 5502 went out two days ago; the cancelled 5503 is not
+// listed) and the pallet vouchers.
 TEST_F(DemoGerenciadorTest, DocumentosDoRomaneio9050ListamOsCanhotosPendentes)
 {
     Script script;
     QStringList canhotos;
     script.expectForm<TF_eDoc>([&](TF_eDoc& t) {
-        db::Query& lista = t.nucleo().Q_Romaneio();
-        for (lista.First(); !lista.Eof(); lista.Next()) {
-            lista.Edit();
-            lista.FieldByName(QStringLiteral("SEL"))
-                .SetAsInteger(lista.FieldByName(QStringLiteral("ID_NOTA_FISCAL")).AsInteger() == 9001 ? 1
-                                                                                                      : 0);
-            lista.Post();
-        }
+        t.b_DesmarcarTodos->click();
+        CliqueNaMarca(*t.DBTVRomaneio, QStringLiteral("NUMERO_DOCUMENTO"), rtl::Variant(5501));
+        EXPECT_TRUE(Marcada(*t.DBTVRomaneio, QStringLiteral("NUMERO_DOCUMENTO"), rtl::Variant(5501)));
+        EXPECT_FALSE(Marcada(*t.DBTVRomaneio, QStringLiteral("NUMERO_DOCUMENTO"), rtl::Variant(5502)));
+        // The grid shows the money and the weight as the other grids do.
+        const int linha =
+            LinhaDaGrade(*t.DBTVRomaneio, QStringLiteral("NUMERO_DOCUMENTO"), rtl::Variant(5502));
+        const int valor = t.DBTVRomaneio->model()->columnOf(QStringLiteral("VALOR_TOTAL"));
+        EXPECT_EQ(t.DBTVRomaneio->model()->index(linha, valor).data().toString(), u"830,40");
         script.expectForm<TF_Preview>([](TF_Preview&) { return ui::mrOk; });
         script.expectForm<TF_Preview>([&](TF_Preview&) {
             db::Query& q = t.relatoriosDocumentos().Q_Relatorio;

@@ -44,6 +44,25 @@ TEST_F(EnvioNFeTest, EnviaMontaOLoteConsultaEAutoriza)
     EXPECT_EQ(script.pending(), 0u);
 }
 
+// A reply of status 200 that echoes the login (an exception of the service)
+// shows the password in no log line, plain or encoded.
+TEST_F(EnvioNFeTest, ExcecaoQueEcoaOLoginNaoMostraASenha)
+{
+    exec(QStringLiteral("UPDATE KORDA_NFE.PARAMETROS SET EDOC_SENHA = 's3nh@Secreta-9'"));
+    NaTela(700, [&](TF_eDoc& t) {
+        servico.queue("POST", "/ManagerAPIWeb/nfe/envia",
+                      fakes::HttpAnswer::text(
+                          QStringLiteral("EXCEPTION|EspdManLoginException|Login recusado: "
+                                         "cnpj=12345678000199&grupo=G&usuario=u&senha=s3nh@Secreta-9 "
+                                         "senha=s3nh%40Secreta-9")));
+        t.btnEnvia->click();
+        const QString log = Log(t).join(u'\n');
+        EXPECT_FALSE(log.contains(u"s3nh")) << log.toStdString();
+        EXPECT_TRUE(log.contains(u"usuario=u&senha=****** senha=******")) << log.toStdString();
+    });
+    EXPECT_EQ(Campo(700, QStringLiteral("SITUACAO")), u"P");
+}
+
 TEST_F(EnvioNFeTest, RejeicaoDescartaVoltaADigitacaoEmFormaNormal)
 {
     store.script(Chave(123), {fakes::DocumentOutcome::Reject, QStringLiteral("225"),

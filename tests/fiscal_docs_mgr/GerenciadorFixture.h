@@ -56,6 +56,10 @@ protected:
     void exec(const QString& sql) { teste::executa(*banco, sql); }
     QString Valor(const QString& sql) { return teste::valor(*banco, sql); }
 
+    // The company's service password: a password as users pick them (a
+    // one-letter one would be masked wherever its letter stands in a reply).
+    static constexpr char16_t SenhaEdoc[] = u"Senha-Teste-9";
+
     // The company's service login (a null group when `grupo` is null).
     void Login(const QString& host, const QString& porta, const QString& grupo)
     {
@@ -64,8 +68,9 @@ protected:
         q.SQL.SetText(QStringLiteral(
             "INSERT INTO KORDA_NFE.PARAMETROS (CODIGO_EMPRESA, MENSAGEIRO, EDOC_HOST, EDOC_PORTA, "
             "EDOC_GRUPO, "
-            "EDOC_USUARIO, EDOC_SENHA, EDOC_DELIMITADOR) VALUES (1, 'M', :H, :P, :G, 'u', 'p', '|')"));
+            "EDOC_USUARIO, EDOC_SENHA, EDOC_DELIMITADOR) VALUES (1, 'M', :H, :P, :G, 'u', :S, '|')"));
         q.ParamByName(QStringLiteral("H")).SetAsString(host);
+        q.ParamByName(QStringLiteral("S")).SetAsString(QString::fromUtf16(SenhaEdoc));
         q.ParamByName(QStringLiteral("P")).SetAsString(porta);
         q.ParamByName(QStringLiteral("G")).SetValue(grupo.isNull() ? rtl::Variant() : rtl::Variant(grupo));
         q.ExecSQL();

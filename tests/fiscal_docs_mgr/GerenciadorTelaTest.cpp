@@ -4,17 +4,25 @@
 #include "module/fiscal_docs/U_eDoc_Cliente.h"
 #include "module/framework/U_RotinasGlobais_SQL.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/DataEdit.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DatasetModel.h"
 #include "platform/ui/PageControl.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QTest>
 #include <QTextEdit>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -88,6 +96,33 @@ TEST_F(TelaGerenciadorTest, NFeMostraSoSuaAbaEDevolveOEstado)
     EXPECT_EQ(script.pending(), 0u);
 }
 
+// "Feito por" names who created the NF-e; an NF-e not marked visible is not
+// managed.
+TEST_F(TelaGerenciadorTest, NFeMostraQuemCriouENaoAbreAOculta)
+{
+    Nota(10, QStringLiteral("A"), 123);
+    exec(QStringLiteral(
+        "UPDATE KORDA_NFE.NOTA_FISCAL SET USUARIO_CRIACAO = 'JOANA', USUARIO_TRANSMISSAO = 'DEMO'"));
+    Script script;
+    auto f = Tela();
+    script.expectForm<TF_eDoc>([&](TF_eDoc& t) {
+        auto* criador = t.findChild<ui::DataEdit*>(QStringLiteral("DBEditUSUARIO_CRIACAO"));
+        EXPECT_NE(criador, nullptr);
+        EXPECT_EQ(criador ? criador->text() : QString(), u"JOANA");
+        db::Query& q = t.nucleo().Q_NFe();
+        EXPECT_EQ(q.FieldByName(QStringLiteral("SEL")).AsInteger(), 1);
+        EXPECT_EQ(q.FieldByName(QStringLiteral("IS_NFCE")).AsInteger(), 0);
+        EXPECT_NE(q.FindField(QStringLiteral("LINHA_DIGITAVEL")), nullptr);
+        return ui::mrOk;
+    });
+    f->gerenciarNFe(10);
+    exec(QStringLiteral("UPDATE KORDA_NFE.NOTA_FISCAL SET VISUALIZAR = 0"));
+    script.expect(QStringLiteral("Nenhum documento eletrônico (Próprio) a ser gerenciado"))
+        .ofType(ui::mtWarning);
+    EXPECT_EQ(f->gerenciarNFe(10).id_nota, 0);
+    EXPECT_EQ(script.pending(), 0u);
+}
+
 TEST_F(TelaGerenciadorTest, NFeCanceladaMostraOGrupoDeCancelamento)
 {
     Nota(10, QStringLiteral("C"), 123);
@@ -111,6 +146,10 @@ TEST_F(TelaGerenciadorTest, EmpresaSemNFeImprimeFormularios)
         EXPECT_FALSE(ui::isShown(t.Panel1));
         EXPECT_FALSE(t.BtnCancelaFormulario->isEnabled());
         EXPECT_TRUE(t.nucleo().ServerURL().isEmpty()) << "no service for a company without NF-e";
+        // Nor a service failure: no mode is asked of a service it has not.
+        EXPECT_FALSE(ui::isShown(t.pnlStatusComunicacaoManager));
+        EXPECT_TRUE(t.MemoMensagemFalhaComunicacao->toPlainText().trimmed().isEmpty())
+            << t.MemoMensagemFalhaComunicacao->toPlainText().toStdString();
         return ui::mrOk;
     });
     f->gerenciarNFe(10);
@@ -136,6 +175,50 @@ TEST_F(TelaGerenciadorTest, DocumentoRecebidoAbreComoVisualizador)
         for (QPushButton* b : t.Panel1->findChildren<QPushButton*>())
             EXPECT_EQ(ui::isShown(b), b == t.btnPreview || b == t.btnImprime || b == t.btnExporta)
                 << b->objectName().toStdString();
+        return ui::mrOk;
+    });
+    f->gerenciarNFe(10);
+    EXPECT_EQ(script.pending(), 0u);
+}
+
+// A click on the access key of the NF-e tab, or of the DFe tab, opens
+// "Copiar Chave Acesso", which puts that tab's key on the clipboard.
+TEST_F(TelaGerenciadorTest, CopiarChaveAcessoDasAbasNFeEDFe)
+{
+    const auto copia = [](TF_eDoc& t, ui::DataEdit* texto) -> QString {
+        QGuiApplication::clipboard()->clear();
+        QTest::mouseClick(texto, Qt::LeftButton);
+        EXPECT_TRUE(t.ppChaveAcesso->isVisible());
+        EXPECT_EQ(t.ppChaveAcesso->actions().size(), 1);
+        if (t.ppChaveAcesso->actions().isEmpty())
+            return QString();
+        EXPECT_EQ(t.ppChaveAcesso->actions().first()->text(), u"Copiar Chave Acesso");
+        t.ppChaveAcesso->actions().first()->trigger();
+        t.ppChaveAcesso->hide();
+        return QGuiApplication::clipboard()->text();
+    };
+    Nota(10, QStringLiteral("A"), 123);
+    Script script;
+    {
+        auto f = Tela();
+        script.expectForm<TF_eDoc>([&](TF_eDoc& t) {
+            EXPECT_EQ(t.DBText4->text(), Chave(123));
+            EXPECT_EQ(copia(t, t.DBText4), Chave(123));
+            return ui::mrOk;
+        });
+        f->gerenciarNFe(10);
+    }
+    // The supplier's NF-e imported into an incoming invoice, shown from the workspace.
+    const QString fornecedor = QStringLiteral("35261299888777000166550010000009901000000990");
+    exec(QStringLiteral("INSERT INTO KORDA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, "
+                        "NOTA_ENTRADA, SERIE, ESPECIE, ID_NOTA_FISCAL, IMPORTADA, CHAVE_ACESSO_NFE) "
+                        "VALUES (700, 1, 990, '1', 'NFE', 10, 1, '%1')")
+             .arg(fornecedor));
+    auto f = Tela();
+    f->fncSetIdentificador(QStringLiteral("Ex_F_Nota_Entrada_Novo"));
+    script.expectForm<TF_eDoc>([&](TF_eDoc& t) {
+        EXPECT_TRUE(t.DBText18->isVisible());
+        EXPECT_EQ(copia(t, t.DBText18), fornecedor);
         return ui::mrOk;
     });
     f->gerenciarNFe(10);
@@ -341,6 +424,51 @@ TEST_F(RomaneioGerenciadorTest, DataDeFaturamentoConfereAsNotasEmEmissaoNormal)
     EXPECT_EQ(enviados, 0);
 }
 
+// The load list's grid: its columns in order (the id kept hidden), the
+// money and the gross weight formatted as the other grids.
+TEST_F(RomaneioGerenciadorTest, GradeComAsColunasDoRomaneio)
+{
+    Romaneio(1, 0);
+    exec(QStringLiteral("UPDATE KORDA_MAT.NOTA_SAIDA SET PESO_BRUTO = 1234.5"));
+    Script script;
+    auto f = Tela();
+    script.expectForm<TF_eDoc>([](TF_eDoc& t) {
+        ui::DatasetModel* m = t.DBTVRomaneio->model();
+        QStringList visiveis;
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (m->column(c).Visible)
+                visiveis << m->caption(c);
+        EXPECT_EQ(visiveis.mid(1).join(u'|'),
+                  u"Mod|Esp|Série|Documento|Romaneio|Situação|Modo|Pedido|Reentrega|Destinatário|"
+                  u"Razão Social|Emissão|Movimento|Valor Total|Esp. Cob|Banco|Categoria|"
+                  u"Usuário Criação|Chave de Acesso|Peso Bruto|Transportadora");
+        EXPECT_EQ(m->text(0, m->columnOf(QStringLiteral("PESO_BRUTO"))), u"1.234,500");
+        EXPECT_EQ(m->text(0, m->columnOf(QStringLiteral("VALOR_TOTAL"))), u"1.234,50");
+        return ui::mrOk;
+    });
+    f->gerenciarRomaneio();
+    EXPECT_EQ(script.pending(), 0u);
+}
+
+// After the clerk sent from the load-list window, closing it leaves no query
+// of the window open: the list and the selection sent.
+TEST_F(RomaneioGerenciadorTest, AoSairFechaTodasAsConsultasDaTela)
+{
+    Romaneio(2, 2);
+    Script script;
+    auto f = Tela();
+    f->nucleo().defineOperacao(TAbaEdoc::Romaneio, TOperacaoEdoc::Envia, [&] { f->selecionarNFe(); });
+    script.expectForm<TF_eDoc>([](TF_eDoc& t) {
+        t.btnEnvia->click();
+        EXPECT_TRUE(t.nucleo().Q_NFeSelecionada().Active());
+        return ui::mrOk;
+    });
+    f->gerenciarRomaneio();
+    EXPECT_EQ(script.pending(), 0u);
+    EXPECT_FALSE(f->nucleo().Q_Romaneio().Active());
+    EXPECT_FALSE(f->nucleo().Q_NFeSelecionada().Active());
+}
+
 TEST_F(TelaGerenciadorTest, LogColoreENegritaForaDoPreto)
 {
     auto f = Tela();
@@ -370,18 +498,37 @@ TEST_F(TelaGerenciadorTest, Pais5860MostraCadaLinhaNumaCaixa)
     EXPECT_EQ(script.pending(), 0u);
 }
 
+// The printer rule on the user's road: ticking the box names the stored
+// printer; the list's first entry (the service's own default) names none;
+// with no printer in the company's list the stored one is named.
 TEST_F(TelaGerenciadorTest, ImpressoraSoQuandoMarcadoENaoAPrimeira)
 {
-    auto f = Tela();
-    f->carregarImpressorasEdoc(QStringLiteral("P1;P2"), QStringLiteral("P2"));
-    EXPECT_TRUE(f->impressoraSelecionada().isEmpty()) << "box not ticked";
-    {
-        const QSignalBlocker semClique(f->CheckUtilizaImpressaoEdoc);
-        f->CheckUtilizaImpressaoEdoc->setChecked(true);
+    exec(QStringLiteral("INSERT INTO KORDA_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, ID_ENTIDADE, NOME, USERNAME) "
+                        "VALUES (1, 50, 'DEMO', 'demo')"));
+    exec(QStringLiteral("INSERT INTO KORDA.USUARIO_PREFERENCIAS (ID_USUARIO_PREFERENCIAS, "
+                        "UTILIZA_IMPRESSAO_EDOC, IMPRESSORA, ID_ENTIDADE) VALUES (7, 0, 'P2', 50)"));
+    Nota(10, QStringLiteral("A"), 123);
+    for (const QString& impressoras : {QStringLiteral("P1;P2"), QString()}) {
+        exec(QStringLiteral("UPDATE KORDA_NFE.PARAMETROS SET IMPRESSORAS_EDOC = '%1'").arg(impressoras));
+        // The close stores what the window chose: each case starts from the same row.
+        exec(QStringLiteral(
+            "UPDATE KORDA.USUARIO_PREFERENCIAS SET UTILIZA_IMPRESSAO_EDOC = 0, IMPRESSORA = 'P2'"));
+        Script script;
+        auto f = Tela();
+        script.expectForm<TF_eDoc>([&](TF_eDoc& t) {
+            EXPECT_TRUE(t.impressoraSelecionada().isEmpty()) << "box not ticked";
+            t.CheckUtilizaImpressaoEdoc->click();
+            EXPECT_EQ(t.impressoraSelecionada(), u"P2");
+            if (!impressoras.isEmpty()) {
+                t.ComboBoxImpressoras->setCurrentIndex(0);
+                Q_EMIT t.ComboBoxImpressoras->activated(0);
+                EXPECT_TRUE(t.impressoraSelecionada().isEmpty());
+            }
+            return ui::mrOk;
+        });
+        f->gerenciarNFe(10);
+        EXPECT_EQ(script.pending(), 0u);
     }
-    EXPECT_EQ(f->impressoraSelecionada(), u"P2");
-    f->ComboBoxImpressoras->setCurrentIndex(0);
-    EXPECT_TRUE(f->impressoraSelecionada().isEmpty());
 }
 
 TEST_F(TelaGerenciadorTest, DadosDoCancelamentoGuardados)

@@ -213,16 +213,37 @@ TEST_F(ImpressaoTest, ChaveQueNaoTem44DigitosNaoNomeiaArquivo)
     Nota(1, u"A"_s, 11);
     exec(u"UPDATE KORDA_NFE.NOTA_FISCAL SET CHAVE_ACESSO = '../../etc/x' WHERE ID_NOTA_FISCAL = 1"_s);
     servico.servePrint(u"nfe"_s, u"../../etc/x"_s, Pdf(u"x"_s));
-    NoRomaneio(
-        {1},
-        [&](TF_eDoc& t) {
-            t.btnImprime->click();
-            EXPECT_EQ(Cor(t, u"Chave de acesso inválida: ../../etc/x"_s), QColor(Qt::red));
-        },
-        [&] { script.expect(u"Os Documentos "_s + Recusa); });
+    NoRomaneio({1}, [&](TF_eDoc& t) {
+        t.btnImprime->click();
+        EXPECT_EQ(Cor(t, u"Chave de acesso inválida: ../../etc/x"_s), QColor(Qt::red));
+    });
+    // The run ended on the error: no message follows it (a refusal naming
+    // no document, as the walk met it, would say nothing true).
+    EXPECT_EQ(script.pending(), 0u);
     EXPECT_TRUE(Impressoes().isEmpty());
     EXPECT_TRUE(shell.opened().isEmpty());
     EXPECT_FALSE(QFile::exists(shell.tempFolder() + u"/../../etc/x.pdf"_s));
+}
+
+// The second NF-e's print request fails on its way: the run ends with the
+// error in red, never with "printed" for what was only partly printed.
+TEST_F(ImpressaoTest, ImpressaoQueFalhaNaoTerminaComoImpressa)
+{
+    Parametros(0, 0);
+    Nota(1, u"A"_s, 11);
+    Nota(2, u"A"_s, 12);
+    servico.queue("GET", fakes::FakeDocManager::printPath(u"nfe"_s), fakes::HttpAnswer::text(u"OK"_s));
+    servico.queue("GET", fakes::FakeDocManager::printPath(u"nfe"_s),
+                  fakes::HttpAnswer::text(u"Serviço indisponível"_s, 503));
+    NoRomaneio({1, 2}, [&](TF_eDoc& t) {
+        t.btnImprime->click();
+        ASSERT_FALSE(t.nucleo().log().empty());
+        EXPECT_EQ(t.nucleo().log().back().cor, QColor(Qt::red));
+        EXPECT_TRUE(t.btnImprime->isEnabled());
+    });
+    EXPECT_EQ(Impressoes().size(), 2);
+    EXPECT_EQ(script.pending(), 0u);
+    EXPECT_FALSE(script.texts().contains(u"Documentos impressos na impressora padrão!"_s));
 }
 
 TEST_F(ImpressaoTest, CanceladaComTarjaImprimeAConferenciaMarcadaCancelado)
@@ -384,6 +405,32 @@ TEST_F(DanfeConferenciaTest, DuasNotasEmDuasPaginasComSeusItensEDuplicatas)
         << "a return of kind 'V' prints no quantity";
     danfe.Q_DanfeConferenciaItem->First();
     EXPECT_EQ(danfe.Q_DanfeConferenciaItem->FieldByName(u"QUANTIDADE"_s).AsFloat(), 10.0);
+}
+
+// The conference copy prints the commercial unit, quantity and unit value
+// the TX2 sends, else the item's own.
+TEST_F(DanfeConferenciaTest, UnidadeQuantidadeEValorComerciais)
+{
+    Nota(1, u"D"_s, 101);
+    Item(11, 1, u"P-CX"_s, 30, 12, 0);
+    exec(u"UPDATE KORDA_NFE.ITEM_NOTA SET UNIDADE_COMERCIAL = 'CX', QUANTIDADE_COMERCIAL = 3, "
+         u"VALOR_UNITARIO_COMERCIAL = 20 WHERE ID_ITEM_NOTA = 11"_s);
+    Item(12, 1, u"P-KG"_s, 10, 12, 0);
+    InsereClausulaIn(5, rtl::Variant(1));
+    TDanfeConferencia danfe(banco.get());
+    ASSERT_TRUE(danfe.abre());
+    EXPECT_TRUE(report::testing::pageTexts(danfe.gera(), 0).contains(u"CX"_s));
+    db::Query& itens = *danfe.Q_DanfeConferenciaItem;
+    itens.Close();
+    itens.ParamByName(u"id_nota_fiscal"_s).SetAsInteger(1);
+    itens.Open();
+    QStringList linhas;
+    for (itens.First(); !itens.Eof(); itens.Next())
+        linhas << itens.FieldByName(u"CODIGO_PRODUTO"_s).AsString() + u' ' +
+                      itens.FieldByName(u"UNIDADE_MEDIDA"_s).AsString() + u' ' +
+                      QString::number(itens.FieldByName(u"QUANTIDADE"_s).AsFloat()) + u' ' +
+                      QString::number(itens.FieldByName(u"VALOR_UNITARIO"_s).AsFloat());
+    EXPECT_EQ(linhas, (QStringList{u"P-CX CX 3 20"_s, u"P-KG KG 10 2"_s}));
 }
 
 TEST_F(ImpressaoTest, RegrasDoServicoENomeDoArquivoMesclado)

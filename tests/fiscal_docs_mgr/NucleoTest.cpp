@@ -42,7 +42,7 @@ TEST_F(NucleoGerenciadorTest, ParametrosLevamOLoginDaEmpresaDoDocumento)
     EXPECT_EQ(r.numero_documento, u"123");
     ASSERT_EQ(servico.requests().size(), 1);
     EXPECT_EQ(servico.requests()[0].header("Cookie"),
-              "ManagerAPIWeb=cnpj=12345678000199&grupo=G&usuario=u&senha=p;");
+              "ManagerAPIWeb=cnpj=12345678000199&grupo=G&usuario=u&senha=Senha-Teste-9;");
     EXPECT_EQ(
         servico.requests()[0].target,
         "/ManagerAPIWeb/nfe/consulta?limite=1&Campos=nprotenvio,chave,cstat,motivo,situacao,envemail,email,"
@@ -59,7 +59,7 @@ TEST_F(NucleoGerenciadorTest, CnpjDadoSubstituiODaEmpresa)
     nucleo->transporte().get(QStringLiteral("/ManagerAPIWeb/cte/status"));
     ASSERT_EQ(servico.requests().size(), 1);
     EXPECT_EQ(servico.requests()[0].header("Cookie"),
-              "ManagerAPIWeb=cnpj=99888777000166&grupo=G&usuario=u&senha=p;");
+              "ManagerAPIWeb=cnpj=99888777000166&grupo=G&usuario=u&senha=Senha-Teste-9;");
 }
 
 struct CasoParametroFaltando {

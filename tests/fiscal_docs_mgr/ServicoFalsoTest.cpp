@@ -32,8 +32,9 @@ class ServicoFalsoTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // A password as users pick them: the replies pass through its masking.
         cliente.configure({servico.host(), servico.portText(), QStringLiteral("G"), QStringLiteral("u"),
-                           QStringLiteral("p"), CnpjServico, QStringLiteral("|")});
+                           QStringLiteral("Senha-Teste-9"), CnpjServico, QStringLiteral("|")});
     }
     TRetornoManager Le(const QString& linha)
     {
@@ -132,7 +133,7 @@ TEST_F(ServicoFalsoTest, LoginDiferenteRecusado)
 {
     store.setLogin(CnpjServico, QStringLiteral("G"), QStringLiteral("u"), QStringLiteral("outra"));
     EXPECT_TRUE(cliente.get(QStringLiteral("/ManagerAPIWeb/nfe/status")).startsWith(u"EXCEPTION|"));
-    store.setLogin(CnpjServico, QStringLiteral("G"), QStringLiteral("u"), QStringLiteral("p"));
+    store.setLogin(CnpjServico, QStringLiteral("G"), QStringLiteral("u"), QStringLiteral("Senha-Teste-9"));
     EXPECT_TRUE(cliente.get(QStringLiteral("/ManagerAPIWeb/nfe/status")).contains(u"MODOATUAL=NORMAL"));
 }
 

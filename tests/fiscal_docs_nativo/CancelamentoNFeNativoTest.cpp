@@ -190,11 +190,21 @@ TEST_F(CancelamentoNFeNativoTest, ResolveDeNotaCanceladaNaSefazGuardaOCancelamen
     sefaz.answer(FakeSefaz::NfeQuery, FakeSefaz::Answer::status(101, QStringLiteral("Cancelamento de NF-e "
                                                                                     "homologado")));
     Script script;
-    tela->resolverNFeFacade(Seleciona({1}));
-    EXPECT_TRUE(script.texts().isEmpty()) << script.texts().join(u" | ").toStdString();
+    script.expectForm<TF_eDoc_Nativo>([&](TF_eDoc_Nativo& t) {
+        t.btnResolve->click();
+        return ui::mrOk;
+    });
+    tela->gerenciarNFe(1);
+    EXPECT_EQ(script.pending(), 0u) << script.texts().join(u" | ").toStdString();
     EXPECT_EQ(Campo(QStringLiteral("SITUACAO"), 1), u"C");
     EXPECT_EQ(CancelarNFe().size(), 1);
     EXPECT_EQ(SituacaoSaida(), u"C");
+    // Cancelled elsewhere (no event file of this window): the authority's
+    // reply is the cancellation XML kept.
+    EXPECT_TRUE(ArquivoEvento().isEmpty());
+    const QString xml = Campo(QStringLiteral("XML_CANCELAMENTO"), 1);
+    EXPECT_TRUE(xml.contains(u"<cStat>101</cStat>")) << xml.toStdString();
+    EXPECT_TRUE(xml.contains(QStringLiteral("<chNFe>") + Chave(4321) + u"</chNFe>")) << xml.toStdString();
     EXPECT_FALSE(banco->InTransaction());
 }
 

@@ -86,16 +86,22 @@ TEST_F(EnvioNFeNativoTest, ReciboProcessadoNaSegundaConsultaParaDeConsultarEDene
     EXPECT_EQ(Campo(QStringLiteral("ARQUIVO_NFE"), 2), QString());
 }
 
-TEST_F(EnvioNFeNativoTest, ErroDaConsultaDoReciboVaiEmVermelhoEOsDocumentosFicamEmProcessamento)
+// A receipt query that fails is one more attempt that brought nothing: no
+// line of its own, the (empty) reason of the receipt at the end in black.
+TEST_F(EnvioNFeNativoTest, ErroDaConsultaDoReciboEIgnoradoEOsDocumentosFicamEmProcessamento)
 {
     NotaComItem(1, 4321);
     tela->FNumeroTentativas = 1;
     sefaz.setDefault(FakeSefaz::NfeReceipt, FakeSefaz::Answer::http(500, QStringLiteral("falha interna")));
     tela->enviarNFeFacade(Seleciona({1}));
     EXPECT_EQ(sefaz.count(FakeSefaz::NfeReceipt), 2);
-    const QString erro = QStringLiteral("Consulta do recibo ") + sefaz.lastReceipt() +
-                         QStringLiteral(": A SEFAZ respondeu com o erro HTTP 500: falha interna");
-    EXPECT_EQ(Log(Qt::red), (QStringList{erro, erro}));
+    EXPECT_EQ(pausas, (std::vector<int>{5000, 5000}));
+    EXPECT_EQ(Log(Qt::red), QStringList());
+    const QStringList log = Log();
+    const qsizetype processando = log.indexOf(QStringLiteral("Processando retorno..."));
+    ASSERT_GE(processando, 0) << log.join(u" | ").toStdString();
+    ASSERT_GT(log.size(), processando + 1);
+    EXPECT_EQ(log[processando + 1], QString()) << log.join(u" | ").toStdString();
     EXPECT_EQ(Campo(QStringLiteral("SITUACAO"), 1), u"P");
     EXPECT_EQ(Campo(QStringLiteral("NUMERO_RECIBO"), 1), sefaz.lastReceipt());
 }

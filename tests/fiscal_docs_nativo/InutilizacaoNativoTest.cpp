@@ -24,6 +24,13 @@ protected:
 
 TEST_F(InutilizacaoNativoTest, NaAbaDeNFeAbreODialogoQueInutilizaPeloComponente)
 {
+    // The dialog voids for the current company, through its NF-e component
+    // and certificate.
+    DataModule_Library->SetEmpresa(1);
+    exec(QStringLiteral(
+             "UPDATE KORDA_NFE.PARAMETROS SET CAMINHO_CERTIFICADO = '%1', SENHA_CERTIFICADO = 's3nha' "
+             "WHERE CODIGO_EMPRESA = 1")
+             .arg(pfx));
     NotaComItem(1, 4321, QStringLiteral("A"));
     setarTipoInutilizacao(1);
     Script script;

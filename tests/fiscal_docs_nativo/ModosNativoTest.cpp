@@ -173,7 +173,9 @@ TEST_F(NativoTest, StatusCTeConsultaOsDoisServicosERestauraOModo)
     semUF->spdCTe().setOperationMode(OperationMode::Epec);
     semUF->consultarStatusServicoCTe();
     EXPECT_EQ(semUF->lblScan->text(), u"UF não possui servidor de SCAN");
-    EXPECT_EQ(sefaz.count(FakeSefaz::CteStatus), 3);
+    // Without a state the status request holds no cUF: refused before it is sent.
+    EXPECT_EQ(semUF->lblSefaz->text(), u"Não foi possível verificar o status do serviço");
+    EXPECT_EQ(sefaz.count(FakeSefaz::CteStatus), 2);
     EXPECT_EQ(semUF->spdCTe().operationMode(), OperationMode::Epec);
 }
 

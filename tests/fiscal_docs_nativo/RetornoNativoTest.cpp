@@ -94,7 +94,7 @@ TEST_F(NativoTest, ConsultaDeSituacaoPeloComponenteEComFallbackDeTags)
     const QString chave = Chave(77);
     const TRetornoManager a = f->consultarSituacaoNFe(chave, 10);
     EXPECT_EQ(a.situacao, u"A");
-    EXPECT_EQ(sefaz.requests().back().field(QStringLiteral("chave")), chave);
+    EXPECT_EQ(sefaz.requests().back().field(QStringLiteral("chNFe")), chave);
 
     sefaz.answer(
         FakeSefaz::NfeQuery,

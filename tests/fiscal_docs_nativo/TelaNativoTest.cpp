@@ -167,4 +167,18 @@ TEST_F(NativoTest, ValidaExceptionComESemDelimitador)
     EXPECT_NO_THROW(f->validaException(QStringLiteral("OK|tudo certo")));
 }
 
+// A user without printing preferences gets a row started at each load (two
+// as the window shows: its key drawn from the sequence), never stored.
+TEST_F(NativoTest, PreferenciasSemLinhaIniciamUmaLinhaQueNaoSeGrava)
+{
+    Nota(10, QStringLiteral("A"), 123);
+    Script script;
+    auto f = Tela();
+    script.expectForm<TF_eDoc_Nativo>([](TF_eDoc_Nativo&) { return ui::mrOk; });
+    f->gerenciarNFe(10);
+    EXPECT_EQ(script.pending(), 0u);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM KORDA.USUARIO_PREFERENCIAS")), u"0");
+    EXPECT_EQ(Valor(QStringLiteral("SELECT KORDA.SQ_USUARIO_PREFERENCIAS.NEXTVAL FROM DUAL")), u"3");
+}
+
 } // namespace

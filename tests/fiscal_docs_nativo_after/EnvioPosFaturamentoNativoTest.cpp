@@ -183,8 +183,10 @@ TEST_F(PosFaturamentoNativoTest, EnvioDoRomaneioGeraOArquivoDeExpedicaoDoCliente
     exec(QStringLiteral("UPDATE KORDA_VEN.PARAMETROS SET ID_AUTO_TEXTO_EXPED_FAT_EMAIL = 30"));
     exec(QStringLiteral(
         "UPDATE KORDA_FIN.CLIENTE SET ENVIAR_ARQUIVO_EXPEDICAO_EMAIL = 1, ID_LAYOUT_ARQUIVO_EXP_REC = 4"));
+    // The same address registered twice gets one e-mail.
     exec(QStringLiteral("INSERT INTO KORDA_VEN.ENTIDADE_EMAIL (ID_ENTIDADE_EMAIL, ID_ENTIDADE, TIPO_MAIL, "
-                        "EMAIL) VALUES (1, 50, 'FA', 'compras@cliente.com.br')"));
+                        "EMAIL) VALUES (1, 50, 'FA', 'compras@cliente.com.br'), "
+                        "(2, 50, 'FA', 'compras@cliente.com.br')"));
     exec(QStringLiteral("INSERT INTO KORDA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_MATERIAL, CODIGO_PRODUTO, "
                         "DESCRICAO) VALUES (1, 100, 'AB01', 'abc')"));
     exec(QStringLiteral("INSERT INTO KORDA_VEN.LAYOUT_ARQUIVO_EXP_REC (ID_LAYOUT_ARQUIVO_EXP_REC, DESCRICAO, "
@@ -211,6 +213,14 @@ TEST_F(PosFaturamentoNativoTest, EnvioDoRomaneioGeraOArquivoDeExpedicaoDoCliente
               u"compras@cliente.com.br|Pedido 700");
     EXPECT_EQ(Log().last(), u"Envio de email com o Layout da Expedição finalizado.");
     EXPECT_FALSE(QFile::exists(QDir(shell.tempFolder()).filePath(QStringLiteral("EXPEDICAO_NF4321.txt"))));
+
+    // The kind's letter is read as the layout holds it: "f" writes nothing.
+    exec(QStringLiteral("DELETE FROM KORDA.NOTIFICACAO_ANEXO"));
+    exec(QStringLiteral("DELETE FROM KORDA.NOTIFICACAO"));
+    exec(QStringLiteral("UPDATE KORDA_VEN.LAYOUT_ARQUIVO_EXP_REC SET FORMATO = 'f'"));
+    Selecao();
+    tela->integracoesExpedicaoNFe();
+    EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM KORDA.NOTIFICACAO")), u"0");
     hostdb::clearExpedicao(static_cast<sqlite3*>(banco->Handle()));
 }
 
@@ -271,6 +281,20 @@ TEST_F(PosFaturamentoNativoTest, ValidacaoDoSupplierPayRecusadaParaOEnvio)
     EXPECT_EQ(sefaz.count(FakeSefaz::NfeAuthorization), 0);
     EXPECT_EQ(Situacao(700), u"D");
     EXPECT_EQ(Supplier(), QStringList{QStringLiteral("REVALIDARPREAUTORIZACAO 700")});
+}
+
+// A customer analysed by Supplier Pay (form 2) whose credit-analysis type
+// has no row is still validated before the send.
+TEST_F(PosFaturamentoNativoTest, ClienteSupplierPaySemTipoCadastradoTambemEValidado)
+{
+    exec(QStringLiteral("DELETE FROM KORDA_FIN.TIPO_ANALISE_CREDITO"));
+    Venda(700, 4321);
+    hostdb::failSupplierPay(static_cast<sqlite3*>(banco->Handle()), QStringLiteral("REVALIDARPREAUTORIZACAO"),
+                            700, QStringLiteral("Pré-autorização vencida"));
+    NaAbaRomaneio();
+    tela->enviarNFeFacade(Selecao());
+    EXPECT_EQ(Supplier(), QStringList{QStringLiteral("REVALIDARPREAUTORIZACAO 700")});
+    EXPECT_EQ(Situacao(700), u"D");
 }
 
 // The resolve bills at Supplier Pay what it settled; an FS-DA invoice still
@@ -341,11 +365,11 @@ TEST_F(PosFaturamentoNativoTest, CartaoVencidoForaDoLoteAutorizadoCapturadoECapt
     checkout.answer("PUT", pedidos + "/ord-702/capture", 200, R"({"status":2})");
     checkout.answer("PUT", pedidos + "/ord-703/capture", 200, R"({"status":3})");
     NaAbaRomaneio();
-    // Card sales are no bills: the boleto form finds no boleto of theirs.
+    // Card sales have no bank-collection title: the boleto step is not
+    // opened, and no dialog is shown.
     Script script;
-    script.expect(QStringLiteral("Não há boletos a serem impressos!"));
     tela->enviarNFeFacade(Selecao());
-    EXPECT_EQ(script.pending(), 0u);
+    EXPECT_TRUE(script.texts().isEmpty()) << script.texts().join(u" | ").toStdString();
 
     EXPECT_EQ(Situacao(701), u"D") << Log().join(u'\n').toStdString();
     EXPECT_EQ(Situacao(702), u"A");

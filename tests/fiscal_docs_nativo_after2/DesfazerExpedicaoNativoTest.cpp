@@ -104,8 +104,9 @@ TEST_F(DesfazerRemessaNativoTest, RecusaNoSegundoPedidoMantemOPrimeiroDesfeito)
 }
 
 // A load list sent with two invoices, one authorised and one the authority
-// rejects: the customer's expedition file goes for the authorised one only.
-TEST_F(PosFaturamentoNativoTest, EnvioDoRomaneioGeraArquivoDeExpedicaoSoDaNotaAutorizada)
+// rejects: the customer's expedition file goes for each invoice of the
+// selection, whatever its state.
+TEST_F(PosFaturamentoNativoTest, EnvioDoRomaneioGeraArquivoDeExpedicaoDeCadaNotaDaSelecao)
 {
     hostdb::clearExpedicao(static_cast<sqlite3*>(banco->Handle()));
     exec(QStringLiteral("INSERT INTO KORDA.PROCESSO_NOTIFICACAO (ID_PROCESSO_NOTIFICACAO, DESCRICAO, "
@@ -156,14 +157,12 @@ TEST_F(PosFaturamentoNativoTest, EnvioDoRomaneioGeraArquivoDeExpedicaoSoDaNotaAu
     EXPECT_NE(Situacao(701), u"A");
     EXPECT_EQ(Valor(QStringLiteral("SELECT LISTAGG(NOME_ARQUIVO || '=' || ANEXO, '|') WITHIN GROUP (ORDER BY "
                                    "ID_NOTIFICACAO_ANEXO) FROM KORDA.NOTIFICACAO_ANEXO")),
-              u"EXPEDICAO_NF4321.txt=abc       \r\n");
+              u"EXPEDICAO_NF4321.txt=abc       \r\n|EXPEDICAO_NF4322.txt=abc       \r\n");
     EXPECT_EQ(Valor(QStringLiteral("SELECT LISTAGG(CHAVE || '|' || DESTINATARIO, ',') WITHIN GROUP (ORDER BY "
                                    "ID_NOTIFICACAO) FROM KORDA.NOTIFICACAO")),
-              u"700|compras@cliente.com.br");
-    // The rejected invoice, walked last, made no file.
-    EXPECT_EQ(log.mid(log.size() - 2), (QStringList{QStringLiteral("Configurando Layout Da Expedição para "
-                                                                   "envio de email..."),
-                                                    QStringLiteral("Carregando parâmetros...")}))
+              u"700|compras@cliente.com.br,701|compras@cliente.com.br");
+    EXPECT_EQ(log.mid(log.size() - 1),
+              QStringList{QStringLiteral("Envio de email com o Layout da Expedição finalizado.")})
         << log.join(u'\n').toStdString();
     const QDir temporaria(shell.tempFolder());
     EXPECT_FALSE(QFile::exists(temporaria.filePath(QStringLiteral("EXPEDICAO_NF4321.txt"))));

@@ -169,7 +169,7 @@ protected:
             if (p.path == QStringLiteral("/cte/autorizacao") && op == fakes::FakeSefaz::CteAuthorization)
                 return &p;
             else if (p.path == QStringLiteral("/cte/evento") && op == fakes::FakeSefaz::CteCancel &&
-                     p.body.contains(u"<eventoCancelamentoCTe"))
+                     p.text(QStringLiteral("infEvento/tpEvento")) == u"110111")
                 return &p;
         return nullptr;
     }

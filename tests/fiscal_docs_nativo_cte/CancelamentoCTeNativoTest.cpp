@@ -1,7 +1,10 @@
 #include "CTeNativoFixture.h"
 
 #include "module/fiscal_docs/U_eDocCancelamento.h"
+#include "platform/edoc/SchemaValidation.h"
 #include "platform/rtl/Abort.h"
+
+#include <QDateTime>
 
 #include <QPlainTextEdit>
 #include <QToolButton>
@@ -35,6 +38,9 @@ protected:
         CTe(5, 5, QStringLiteral("A"));
         exec(
             QStringLiteral("UPDATE KORDA_FIS.CTE SET NUMERO_PROTOCOLO = '141260000000005' WHERE ID_CTE = 5"));
+        // Authorised at the authority too, before today.
+        sefaz.setIssued(ChaveCTe(5), QStringLiteral("141260000000005"),
+                        QStringLiteral("2026-12-10T08:00:00-03:00"));
         exec(QStringLiteral(
             "INSERT INTO KORDA_FIS.SEGURADORA (ID_SEGURADORA, NOME, UTILIZA_WEB_SERVICE, CODIGO_ATM, "
             "USUARIO_WEB_SERVICE, SENHA_WEB_SERVICE, BO_ENVIAR_AVERBACAO_PENDENTE, NUMERO_DIA_ENVIO) "
@@ -96,19 +102,29 @@ TEST_F(CancelamentoCTeNativoTest, Evento135GravaOCancelamentoDepoisOXmlEAverbaOC
     EXPECT_EQ(Campo(QStringLiteral("NUMERO_PROTOCOLO_CANCELAMENTO"), 5), u"141260000088001");
     EXPECT_EQ(Campo(QStringLiteral("JUSTIFICATIVA_CANCELAMENTO"), 5), Justificativa);
     EXPECT_EQ(Campo(QStringLiteral("USUARIO_CANCELAMENTO"), 5), u"DEMO");
-    EXPECT_EQ(Campo(QStringLiteral("TO_CHAR(DATA_CANCELAMENTO, 'DD/MM/YYYY HH24:MI:SS')"), 5),
-              u"11/12/2026 09:15:00");
-    EXPECT_TRUE(Campo(QStringLiteral("XML_CANCELAMENTO"), 5).contains(u"<nProt>141260000088001</nProt>"));
-    EXPECT_FALSE(ArquivoTomador(ChaveCTe(5), "-caneve.xml").isEmpty());
-
+    // The processed event the insurer is sent, as the authority's schema has it.
+    const QString xml = Campo(QStringLiteral("XML_CANCELAMENTO"), 5);
+    EXPECT_EQ(edoc::schemaError(xml.toUtf8(), edoc::SchemaKind::CteProcEvento).toStdString(), "");
+    EXPECT_TRUE(xml.contains(u"<nProt>141260000088001</nProt>")) << xml.toStdString();
+    EXPECT_EQ(ArquivoTomador(ChaveCTe(5), "-caneve.xml"), xml);
+    // Dated when the authority registered it, a second after the event.
     const FakeSefaz::Request* evento = Pedido(FakeSefaz::CteCancel);
     ASSERT_NE(evento, nullptr);
-    EXPECT_EQ(evento->field(QStringLiteral("chave")), ChaveCTe(5));
-    EXPECT_EQ(evento->field(QStringLiteral("protocolo")), u"141260000000005");
-    EXPECT_EQ(evento->field(QStringLiteral("justificativa")), Justificativa);
-    EXPECT_TRUE(evento->field(QStringLiteral("dataHora")).endsWith(u"-03:00"))
-        << evento->field(QStringLiteral("dataHora")).toStdString();
-    EXPECT_EQ(evento->field(QStringLiteral("sequencia")), u"1");
+    const QString registrado = xml.section(QStringLiteral("<dhRegEvento>"), 1).left(19);
+    EXPECT_EQ(Campo(QStringLiteral("TO_CHAR(DATA_CANCELAMENTO, 'YYYY-MM-DD') || 'T' || "
+                                   "TO_CHAR(DATA_CANCELAMENTO, 'HH24:MI:SS')"),
+                    5),
+              registrado);
+    EXPECT_EQ(QDateTime::fromString(evento->text(QStringLiteral("infEvento/dhEvento")).left(19), Qt::ISODate)
+                  .secsTo(QDateTime::fromString(registrado, Qt::ISODate)),
+              1);
+    EXPECT_EQ(edoc::schemaError(evento->body.toUtf8(), edoc::SchemaKind::CteEvento).toStdString(), "");
+    EXPECT_EQ(evento->text(QStringLiteral("infEvento/chCTe")), ChaveCTe(5));
+    EXPECT_EQ(evento->text(QStringLiteral("infEvento/detEvento/evCancCTe/nProt")), u"141260000000005");
+    EXPECT_EQ(evento->text(QStringLiteral("infEvento/detEvento/evCancCTe/xJust")), Justificativa);
+    EXPECT_TRUE(evento->text(QStringLiteral("infEvento/dhEvento")).endsWith(u"-03:00"))
+        << evento->text(QStringLiteral("infEvento/dhEvento")).toStdString();
+    EXPECT_EQ(evento->text(QStringLiteral("infEvento/nSeqEvento")), u"1");
     EXPECT_EQ(sefaz.count(FakeSefaz::CteEvent), 0);
 
     EXPECT_EQ(Log(Qt::green),

@@ -6,6 +6,7 @@
 #include "hostdb/HostDb.h"
 #include "hostdb/StandIns.h"
 #include "module/fiscal_docs/Ex_eDoc.h"
+#include "module/fiscal_docs/U_eDocCancelamento.h"
 #include "module/fiscal_docs/U_eDoc_Nucleo.h"
 #include "module/fiscal_docs/U_eDoc_Parametros.h"
 #include "module/fiscal_docs/native_manager/U_eDoc_Nativo.h"
@@ -26,8 +27,10 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -81,6 +84,41 @@ TEST_F(DemoCTeNativoTest, CTeDaViagemDaFilialCuritibaEnviadoPelaAbaDaViagem)
                                        .arg(hostdb::DemoViagemNativo)),
               u"A");
     EXPECT_EQ(ErroDoXmlGuardado(hostdb::DemoViagemNativo), "");
+}
+
+// CT-e 7801 sent and then cancelled from the same window: the cancellation
+// kept is the processed event the authority's schema takes, registered after
+// the authorisation.
+TEST_F(DemoCTeNativoTest, CTeDaFilialCuritibaCanceladoGuardaOEventoProcessadoNoEsquema)
+{
+    Script script;
+    script.expectForm<TF_eDoc_Nativo>([&](TF_eDoc_Nativo& t) {
+        t.btnEnvia->click();
+        db::Query& lista = t.nucleo().Q_Cte();
+        lista.Edit();
+        lista.FieldByName(QStringLiteral("SEL")).SetValue(rtl::Variant(1));
+        lista.Post();
+        script.expect(QStringLiteral("Deseja realmente Cancelar esta(s) CTe(s)?")).answer(ui::mrYes);
+        script.expectForm<TF_eDocCancelamento>([](TF_eDocCancelamento& d) {
+            d.MemoJustificativaCancelamento->setPlainText(QStringLiteral("CTE EMITIDO COM VALOR ERRADO"));
+            d.B_Sair->click();
+            return ui::mrOk;
+        });
+        t.btnCancela->click();
+        return ui::mrOk;
+    });
+    Ex_Gerenciador_eDoc(3, hostdb::DemoCteNativo);
+    EXPECT_EQ(script.pending(), 0u) << script.texts().join(u" | ").toStdString();
+    const auto campo = [&](const char* coluna) {
+        return teste::valor(*banco, QStringLiteral("SELECT %1 FROM KORDA_FIS.CTE WHERE ID_CTE = %2")
+                                        .arg(QString::fromLatin1(coluna))
+                                        .arg(hostdb::DemoCteNativo));
+    };
+    EXPECT_EQ(campo("SITUACAO"), u"C");
+    const QString xml = campo("XML_CANCELAMENTO");
+    EXPECT_EQ(edoc::schemaError(xml.toUtf8(), edoc::SchemaKind::CteProcEvento).toStdString(), "");
+    EXPECT_TRUE(xml.contains(u"<xJust>CTE EMITIDO COM VALOR ERRADO</xJust>")) << xml.toStdString();
+    EXPECT_EQ(campo("CASE WHEN DATA_CANCELAMENTO > DATA_AUTORIZACAO THEN 1 ELSE 0 END"), u"1");
 }
 
 } // namespace

@@ -10,15 +10,19 @@
 #include "platform/report/Document.h"
 #include "platform/report/PdfMerge.h"
 #include "platform/report/PreviewWidget.h"
+#include "platform/report/testing/PageLayout.h"
 #include "platform/ui/DataEdit.h"
 #include "platform/ui/testing/DialogScript.h"
 #include "platform/ui/testing/GTest.h"
 #include "tests/fiscal_docs_nativo_cte/DemoCTeNativoFixture.h"
 #include "tests/main/FixtureSql.h"
+#include "tests/main/PreviewCapturado.h"
 
 #include <QCoreApplication>
 #include <QPushButton>
 #include <QToolButton>
+
+#include <optional>
 
 namespace {
 
@@ -98,6 +102,50 @@ TEST_F(DemoCTeDocumentosNativoTest, ObservacoesDaViagemDoMenu)
         teste::valor(*banco, QStringLiteral("SELECT OBSERVACOES_GERAIS FROM KORDA_FIS.CTE WHERE ID_CTE = %1")
                                  .arg(hostdb::DemoViagemNativo)),
         u"Descarga pela doca 3.");
+}
+
+// "Preview" on the host's CT-e 7801 in typing: the conference DACTE, the
+// component's sheet marked across "Documento" "sem" "Valor Fiscal", its
+// captions whole and the issue date and time as a Brazilian reader writes
+// them.
+TEST_F(DemoCTeDocumentosNativoTest, DacteDeConferenciaDoMenuComAsLegendasInteiras)
+{
+    using namespace report::testing;
+    using namespace Qt::StringLiterals;
+    Script script;
+    std::optional<report::Document> conferencia;
+    script.expectForm<TF_eDoc_Nativo>([&](TF_eDoc_Nativo& t) {
+        CapturaPreview(script, conferencia);
+        t.btnPreview->click();
+        return ui::mrOk;
+    });
+    Ex_Gerenciador_eDoc(3, hostdb::DemoCteNativo);
+    ASSERT_TRUE(conferencia.has_value());
+    const report::Document& d = *conferencia;
+    ASSERT_EQ(d.pageCount(), 1);
+    const double m = 6.35;
+    EXPECT_EQ(textAt(d, 0, m + 80.0, m + 1.9), u"DACTE");
+    EXPECT_EQ(textAt(d, 0, m + 29.4, m + 2.1), u"Korda Demonstração - Filial Curitiba");
+    EXPECT_EQ(textAt(d, 0, m + 158.0, m + 7.2), u"RODOVIÁRIO");
+    EXPECT_EQ(textAt(d, 0, m + 97.1, m + 21.4), u"7801");
+    // The issue as the row holds it, to the minute.
+    EXPECT_EQ(textAt(d, 0, m + 130.4, m + 21.4),
+              teste::valor(*banco, QStringLiteral("SELECT TO_CHAR(DATA_EMISSAO, 'DD/MM/YYYY HH24:MI') FROM "
+                                                  "KORDA_FIS.CTE WHERE ID_CTE = %1")
+                                       .arg(hostdb::DemoCteNativo)));
+    EXPECT_EQ(textAt(d, 0, m + 67.5, m + 32.3),
+              teste::valor(*banco, QStringLiteral("SELECT CHAVE_ACESSO FROM KORDA_FIS.CTE WHERE ID_CTE = %1")
+                                       .arg(hostdb::DemoCteNativo)));
+    EXPECT_EQ(textAt(d, 0, m + 2.6, m + 62.2), u"CFOP - NATUREZA DE OPERAÇÃO");
+    EXPECT_EQ(textAt(d, 0, m + 163.0, m + 17.0), u"INSC. SUFRAMA DESTINATÁRIO");
+    // Below the components and documents, the lines move with their rows.
+    const double total = findText(d, 0, u"VALOR TOTAL DO SERVIÇO"_s).box.top();
+    EXPECT_EQ(textAt(d, 0, m + 58.2, total), u"1.240,00");
+    const double motorista = findText(d, 0, u"NOME DO MOTORISTA"_s).box.top();
+    EXPECT_EQ(textAt(d, 0, m + 2.6, motorista + 2.5), u"João Demonstração");
+    EXPECT_EQ(clippedTexts(d, 0), "");
+    EXPECT_EQ(overlappingTexts(d, 0, {u"Documento"_s, u"sem"_s, u"Valor Fiscal"_s}), "");
+    EXPECT_EQ(textsOutside(d, 0), "");
 }
 
 } // namespace

@@ -90,4 +90,18 @@ TEST_F(CTeDocumentosNativoTest, PreviewSemMarcadosAvisaEFalhaDoDacteSegueParaACo
     EXPECT_TRUE(shell.opened().isEmpty());
 }
 
+// The DACTE is made but no program opens it: the user reads why in red.
+TEST_F(CTeDocumentosNativoTest, PreviewQueNenhumProgramaAbreDizPorqueEmVermelho)
+{
+    CTeDoTomador(10, 801, QStringLiteral("A"));
+    const QString falha = QStringLiteral("Nenhum programa abriu o arquivo /tmp/Dactes.pdf.");
+    shell.failWith(falha);
+    NaAbaCTe({10}, [&](TF_eDoc_Nativo& t) {
+        t.btnPreview->click();
+        EXPECT_TRUE(t.btnPreview->isEnabled());
+    });
+    EXPECT_EQ(Log(Qt::red), QStringList{falha});
+    EXPECT_TRUE(QFileInfo::exists(shell.tempFolder() + u'/' + ChaveCTe(801) + QStringLiteral(".pdf")));
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 #include "hostdb/NativoMDFeDemoData.h"
 #include "hostdb/StandIns.h"
 #include "module/fiscal_docs/Ex_eDoc.h"
+#include "module/fiscal_docs/U_eDocCancelamento.h"
 #include "module/fiscal_docs/U_eDoc_Nucleo.h"
 #include "module/fiscal_docs/U_eDoc_Parametros.h"
 #include "module/fiscal_docs/native_manager/U_eDoc_Nativo.h"
@@ -21,10 +22,13 @@
 #include "tests/main/FixtureSql.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -91,6 +95,55 @@ TEST_F(DemoMDFeNativo, ManifestoDaFilialCuritibaAbertoPeloMenuDoHostEEnviado)
                                             "END FROM KORDA_FIS.MDFE WHERE ID_MDFE = %1")
                                  .arg(hostdb::DemoMDFeNativo)),
         u"1");
+}
+
+// MDF-e 7201 sent, then closed or cancelled from the same window: what the
+// manager and the component keep of each event is the processed event the
+// authority's schema takes.
+TEST_F(DemoMDFeNativo, ManifestoDaFilialCuritibaEncerradoOuCanceladoGuardaOEventoProcessado)
+{
+    QString pastaXml;
+    Script script;
+    script.expectForm<TF_eDoc_Nativo>([&](TF_eDoc_Nativo& t) {
+        t.btnEnvia->click();
+        pastaXml = t.spdMDFe().xmlFolder();
+        script.expect(QStringLiteral("Deseja realmente Encerrar esta(s) MDFe(s)?")).answer(ui::mrYes);
+        t.btnEncerra->click();
+        return ui::mrOk;
+    });
+    Ex_Gerenciador_eDoc(5, hostdb::DemoMDFeNativo);
+    EXPECT_EQ(script.pending(), 0u) << script.texts().join(u" | ").toStdString();
+    EXPECT_EQ(situacao(), u"E");
+    const QString chave =
+        teste::valor(*banco, QStringLiteral("SELECT CHAVE_ACESSO FROM KORDA_FIS.MDFE WHERE ID_MDFE = %1")
+                                 .arg(hostdb::DemoMDFeNativo));
+    QFile encerramento(QDir(pastaXml).filePath(chave + QStringLiteral("-enceve-mdfe.xml")));
+    ASSERT_TRUE(encerramento.open(QIODevice::ReadOnly)) << encerramento.fileName().toStdString();
+    EXPECT_EQ(edoc::schemaError(encerramento.readAll(), edoc::SchemaKind::MdfeProcEvento).toStdString(), "");
+
+    // Back to authorised at the authority and here, then cancelled.
+    sefaz.setMdfeStatus(chave, 100);
+    teste::executa(*banco, QStringLiteral("UPDATE KORDA_FIS.MDFE SET SITUACAO_MDFE = 'A' WHERE ID_MDFE = %1")
+                               .arg(hostdb::DemoMDFeNativo));
+    script.expectForm<TF_eDoc_Nativo>([&](TF_eDoc_Nativo& t) {
+        script.expect(QStringLiteral("Deseja realmente Cancelar esta(s) MDFe(s)?")).answer(ui::mrYes);
+        script.expectForm<TF_eDocCancelamento>([](TF_eDocCancelamento& d) {
+            d.MemoJustificativaCancelamento->setPlainText(
+                QStringLiteral("Manifesto emitido com a placa errada"));
+            d.B_Sair->click();
+            return ui::mrOk;
+        });
+        t.btnCancela->click();
+        return ui::mrOk;
+    });
+    Ex_Gerenciador_eDoc(5, hostdb::DemoMDFeNativo);
+    EXPECT_EQ(script.pending(), 0u) << script.texts().join(u" | ").toStdString();
+    EXPECT_EQ(situacao(), u"C");
+    const QString xml =
+        teste::valor(*banco, QStringLiteral("SELECT XML_CANCELAMENTO FROM KORDA_FIS.MDFE WHERE ID_MDFE = %1")
+                                 .arg(hostdb::DemoMDFeNativo));
+    EXPECT_EQ(edoc::schemaError(xml.toUtf8(), edoc::SchemaKind::MdfeProcEvento).toStdString(), "");
+    EXPECT_TRUE(xml.contains(u"<xJust>Manifesto emitido com a placa errada</xJust>")) << xml.toStdString();
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 
 #include "module/fiscal_docs/U_eDocCancelamento.h"
 #include "module/framework/U_PesquisaGlobal5.h"
+#include "platform/edoc/SchemaValidation.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
@@ -45,23 +47,33 @@ TEST_F(EventosMDFeNativo, Cancelamento135GravaTudoOutroCodigoFicaEmProcessamento
     EXPECT_EQ(script.pending(), 0u) << script.texts().join(u" | ").toStdString();
     const std::vector<FakeSefaz::Request> eventos = Pedidos(QStringLiteral("/mdfe/evento"));
     ASSERT_EQ(eventos.size(), 1u);
-    EXPECT_EQ(eventos[0].attribute(QStringLiteral("tipo")), u"110111");
-    EXPECT_EQ(eventos[0].field(QStringLiteral("chave")), ChaveMDFe(7));
-    EXPECT_EQ(eventos[0].field(QStringLiteral("protocolo")), u"941260000000077");
-    EXPECT_EQ(eventos[0].field(QStringLiteral("justificativa")), u"Manifesto emitido com a placa errada");
-    EXPECT_EQ(eventos[0].field(QStringLiteral("sequencia")), u"1");
-    EXPECT_EQ(eventos[0].field(QStringLiteral("fusoHorario")), u"-03:00");
-    EXPECT_TRUE(eventos[0].field(QStringLiteral("dataHora")).contains(u'T'));
+    EXPECT_EQ(edoc::schemaError(eventos[0].body.toUtf8(), edoc::SchemaKind::MdfeEvento).toStdString(), "");
+    EXPECT_EQ(eventos[0].text(QStringLiteral("infEvento/tpEvento")), u"110111");
+    EXPECT_EQ(eventos[0].text(QStringLiteral("infEvento/chMDFe")), ChaveMDFe(7));
+    EXPECT_EQ(eventos[0].text(QStringLiteral("infEvento/detEvento/evCancMDFe/nProt")), u"941260000000077");
+    EXPECT_EQ(eventos[0].text(QStringLiteral("infEvento/detEvento/evCancMDFe/xJust")),
+              u"Manifesto emitido com a placa errada");
+    EXPECT_EQ(eventos[0].text(QStringLiteral("infEvento/nSeqEvento")), u"1");
+    // The server's time with the connection's offset.
+    const QString feito = eventos[0].text(QStringLiteral("infEvento/dhEvento"));
+    EXPECT_EQ(feito.size(), 25) << feito.toStdString();
+    EXPECT_EQ(feito.mid(10, 1), u"T");
     EXPECT_EQ(Campo(7, QStringLiteral("SITUACAO_MDFE")), u"C");
     EXPECT_EQ(Campo(7, QStringLiteral("NUMERO_PROTOCOLO_CANCELAMENTO")), u"941260000090001");
     EXPECT_EQ(Campo(7, QStringLiteral("JUSTIFICATIVA_CANCELAMENTO")),
               u"Manifesto emitido com a placa errada");
     EXPECT_EQ(Campo(7, QStringLiteral("USUARIO_CANCELAMENTO")), u"DEMO");
-    EXPECT_EQ(Campo(7, QStringLiteral("TO_CHAR(DATA_CANCELAMENTO, 'DD/MM/YYYY HH24:MI:SS')")),
-              u"17/12/2026 09:15:00");
+    // The processed event as the authority's schema has it, dated when the
+    // authority registered it, after the event was made.
     const QString xml = Campo(7, QStringLiteral("TO_CHAR(XML_CANCELAMENTO)"));
-    EXPECT_TRUE(xml.contains(u"<procEventoMDFe")) << xml.toStdString();
+    EXPECT_EQ(edoc::schemaError(xml.toUtf8(), edoc::SchemaKind::MdfeProcEvento).toStdString(), "");
     EXPECT_TRUE(xml.contains(u"Manifesto emitido com a placa errada"));
+    const QString registrado = xml.section(QStringLiteral("<dhRegEvento>"), 1).left(19);
+    EXPECT_EQ(Campo(7, QStringLiteral("TO_CHAR(DATA_CANCELAMENTO, 'YYYY-MM-DD') || 'T' || "
+                                      "TO_CHAR(DATA_CANCELAMENTO, 'HH24:MI:SS')")),
+              registrado);
+    EXPECT_GT(QDateTime::fromString(registrado, Qt::ISODate),
+              QDateTime::fromString(feito.left(19), Qt::ISODate));
     EXPECT_EQ(Log(Qt::green),
               (QStringList{QString(), QStringLiteral("Evento registrado e vinculado a MDF-e")}));
 
@@ -105,12 +117,18 @@ TEST_F(EventosMDFeNativo, EncerramentoNoLugarDoEmitenteEESoQuandoAConsultaDiz)
     EXPECT_EQ(script.pending(), 0u) << script.texts().join(u" | ").toStdString();
     const std::vector<FakeSefaz::Request> eventos = Pedidos(QStringLiteral("/mdfe/evento"));
     ASSERT_EQ(eventos.size(), 1u);
-    EXPECT_EQ(eventos[0].attribute(QStringLiteral("tipo")), u"110112");
-    EXPECT_EQ(eventos[0].field(QStringLiteral("cUF")), u"41");
-    EXPECT_EQ(eventos[0].field(QStringLiteral("cMun")), u"4106902");
-    EXPECT_EQ(eventos[0].field(QStringLiteral("dataEncerramento")),
+    EXPECT_EQ(edoc::schemaError(eventos[0].body.toUtf8(), edoc::SchemaKind::MdfeEvento).toStdString(), "");
+    EXPECT_EQ(eventos[0].text(QStringLiteral("infEvento/tpEvento")), u"110112");
+    EXPECT_EQ(eventos[0].text(QStringLiteral("infEvento/detEvento/evEncMDFe/cUF")), u"41");
+    EXPECT_EQ(eventos[0].text(QStringLiteral("infEvento/detEvento/evEncMDFe/cMun")), u"4106902");
+    EXPECT_EQ(eventos[0].text(QStringLiteral("infEvento/detEvento/evEncMDFe/dtEnc")),
               Valor(QStringLiteral("SELECT TO_CHAR(SYSDATE, 'YYYY-MM-DD') FROM DUAL")));
-    EXPECT_EQ(eventos[0].field(QStringLiteral("porTerceiro")), QString());
+    EXPECT_FALSE(eventos[0].body.contains(u"indEncPorTerceiro"));
+    // The component keeps the registered closing as its processed event.
+    QFile encerramento(
+        QDir(tela->spdMDFe().xmlFolder()).filePath(ChaveMDFe(7) + QStringLiteral("-enceve-mdfe.xml")));
+    ASSERT_TRUE(encerramento.open(QIODevice::ReadOnly));
+    EXPECT_EQ(edoc::schemaError(encerramento.readAll(), edoc::SchemaKind::MdfeProcEvento).toStdString(), "");
     EXPECT_EQ(Campo(7, QStringLiteral("SITUACAO_MDFE")), u"E");
     EXPECT_EQ(Campo(7, QStringLiteral("NUMERO_PROTOCOLO_ENCERRAMENTO")), u"941260000090001");
     EXPECT_EQ(Log(Qt::green),

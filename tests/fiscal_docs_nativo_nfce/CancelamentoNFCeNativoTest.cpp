@@ -1,4 +1,4 @@
-#include "tests/fiscal_docs_nativo/EnvioNFeNativoFixture.h"
+#include "NFCeNativoFixture.h"
 
 #include "hostdb/standins/EpecStandIns.h"
 #include "module/fiscal_docs/U_eDocCancelamento.h"
@@ -14,35 +14,14 @@ using Script = ui::testing::DialogScript;
 
 const QString Justificativa = QStringLiteral("CUPOM EMITIDO EM DUPLICIDADE");
 
-// Company 1's NFC-e 1 (model 65, number 4321) authorised with protocol
-// "141260000000001", issued for point-of-sale coupon 300 through outgoing
-// invoice 7000; the state's time-zone offset "-03:00".
-class CancelamentoNFCeNativoTest : public EnvioNFeNativoTest {
+// The NFC-e of the fixture cancelled; the state's time-zone offset "-03:00".
+class CancelamentoNFCeNativoTest : public NFCeNativoTest {
 protected:
     void SetUp() override
     {
-        EnvioNFeNativoTest::SetUp();
+        NFCeNativoTest::SetUp();
         exec(QStringLiteral("INSERT INTO KORDA_MAT.ESTADO (UF, NOME, FUSO_HORARIO) VALUES ('PR', 'PARANA', "
                             "'-03:00')"));
-        exec(QStringLiteral("INSERT INTO KORDA_FIS.MODELO_DOCUMENTO_EFD (ID_MODELO_DOCUMENTO_EFD, CODIGO, "
-                            "DESCRICAO, ELETRONICO) VALUES (65, '65', 'NFC-e', 1)"));
-        NotaComItem(1, 4321, QStringLiteral("A"));
-        exec(QStringLiteral("UPDATE KORDA_NFE.NOTA_FISCAL SET NUMERO_PROTOCOLO = '141260000000001', "
-                            "ID_MODELO_DOCUMENTO_EFD = 65, CHAVE_ACESSO = '%1' WHERE ID_NOTA_FISCAL = 1")
-                 .arg(ChaveNFCe()));
-        exec(QStringLiteral(
-            "INSERT INTO KORDA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, "
-            "NOTA_SAIDA, ID_NOTA_FISCAL, SITUACAO, ID_CUPOM) VALUES (7000, 1, 7000, 1, 'I', 300)"));
-        exec(QStringLiteral(
-                 "INSERT INTO KORDA_PDV.CUPOM (ID_CUPOM, CODIGO_EMPRESA, NUMERO_CUPOM, CHAVE_ACESSO, "
-                 "SITUACAO) VALUES (300, 1, 4321, '%1', 'A')")
-                 .arg(ChaveNFCe()));
-    }
-
-    static QString ChaveNFCe()
-    {
-        QString chave = Chave(4321);
-        return chave.replace(20, 2, QStringLiteral("65"));
     }
 
     // The window of the NFC-e open, its "Cancela" pressed with "Yes" to the

@@ -62,8 +62,7 @@ TEST_F(DemoNFSeNativoTest, TheBranchsNFSeIsSentFromTheHostsMenuThroughTheInProce
         chave = d.edNFSe->text();
         return ui::mrCancel;
     });
-    // Its instalments are not boletos: the boleto step after the send has none to print.
-    script.expect(QStringLiteral("Não há boletos a serem impressos!"));
+    // Its instalments are not boletos: no boleto step follows the send.
     Ex_Gerenciador_eDoc(6, hostdb::DemoNfseNativoDigitacao);
     EXPECT_EQ(script.pending(), 0u);
     EXPECT_EQ(chave, u"16");

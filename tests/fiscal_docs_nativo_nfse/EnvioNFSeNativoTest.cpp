@@ -37,7 +37,6 @@ TEST_F(NFSeNativoTest, TheSendBuildsTheBatchForTheCompanysCityAndAsksEachLinesKe
     FechaChave();
     FechaChave();
     QStringList log;
-    semBoletos = true;
     NaTelaNativa({9001, 9002}, [&](TF_eDoc_Nativo& f) {
         f.btnEnvia->click();
         log = Log(f);
@@ -73,7 +72,6 @@ TEST_F(NFSeNativoTest, BiriguiSendsNoStandardAndInProductionTheRealRegistration)
     Cidade(QStringLiteral("BIRIGUI"));
     exec(QStringLiteral("UPDATE KORDA_NFE.PARAMETROS SET IDENTIFICACAO_AMBIENTE_NFE = 1"));
     FechaChave();
-    semBoletos = true;
     NaTelaNativa({9001}, [&](TF_eDoc_Nativo& f) { f.btnEnvia->click(); });
     const QStringList lote = Lote(nfse);
     ASSERT_GE(lote.size(), 3);
@@ -91,7 +89,6 @@ TEST_F(NFSeNativoTest, AnRpsTheServiceHoldsIsConsultedAndAnEmptyFirstHandleEndsT
         "POST", NfseStore::envia,
         fakes::HttpAnswer::text(QStringLiteral(
             "EXCEPTION,EspdManNFSeJaExiste,Já existe um RPS com o número rps(123) e série(1) no Manager")));
-    semBoletos = true;
     NaTelaNativa({9001}, [&](TF_eDoc_Nativo& f) { f.btnEnvia->click(); });
     const QList<NfseStore::Request> consultas = nfse.requests(NfseStore::consulta);
     ASSERT_FALSE(consultas.isEmpty());
@@ -133,7 +130,6 @@ TEST_F(NFSeNativoTest, TheServicesWordGivesTheStateAndDiscardsWhatItDoesNotKeep)
                                                       .arg(id)
                                                       .arg(id - 9000)));
         FechaChave();
-        semBoletos = QStringView(c.situacao) == u"A";
         NaTelaNativa({id}, [&](TF_eDoc_Nativo& f) { f.btnEnvia->click(); });
         EXPECT_EQ(Situacao(id), QString::fromUtf16(c.situacao))
             << QString::fromUtf16(c.palavra).toStdString();
@@ -185,7 +181,8 @@ TEST_F(NFSeNativoTest, EmailGoesOncePerBillingAddressWithTheSameHandle)
         MarcaTodas(f);
         f.btnReenvia->click();
         EXPECT_TRUE(f.btnEnvia->isEnabled());
-        cor = Cor(f, QStringLiteral("Email enviado! Nota: 12 ! Destinatário :CLIENTE DESTINO"));
+        // The service's reply whole, then the note and the recipient.
+        cor = Cor(f, QStringLiteral("OK,Email enviado! Nota: 12 ! Destinatário :CLIENTE DESTINO"));
     });
     const QList<NfseStore::Request> emails = nfse.requests(NfseStore::email);
     ASSERT_EQ(emails.size(), 2);

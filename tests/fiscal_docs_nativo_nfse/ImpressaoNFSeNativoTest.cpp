@@ -91,11 +91,8 @@ TEST_F(ImpressaoNFSeNativoTest, AServiceRefusalEndsThePrintInRed)
     ModoPdf(0);
     servico.servePrint(u"nfse"_s, u"NFSE15"_s, fakes::FakeDocManager::samplePdf(u"NFS-e 15"_s),
                        u"EXCEPTION,EspdManNFSeException,Impressora offline"_s);
-    // The run ends at the refused NFS-e, before the next row is looked at.
-    roteiro.push_back([this] {
-        script.expect(u"Os Documentos  não serão impressos pois não se encontram Autorizados, Cancelados ou "
-                      u"Denegados!"_s);
-    });
+    // The run ends at the refused NFS-e, before the next row is looked at:
+    // its error in the log and no result message after it.
     Clica(&TF_eDoc::btnImprime);
     EXPECT_EQ(Impressoes().size(), 1);
     EXPECT_EQ(log, QStringList{u"EXCEPTION,EspdManNFSeException,Impressora offline"_s});

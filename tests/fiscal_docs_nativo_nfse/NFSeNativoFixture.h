@@ -50,10 +50,8 @@ protected:
         for (const auto& passo : roteiro)
             passo();
         roteiro.clear();
-        // The boleto step after a send finds no title of these invoices.
-        if (semBoletos)
-            script.expect(QStringLiteral("Não há boletos a serem impressos!"));
-        semBoletos = false;
+        // These invoices have no receivable title: after a send no boleto
+        // step opens (a message of it would be an unscripted dialog).
         nativa->gerenciarNFSe(30);
         EXPECT_EQ(script.pending(), 0u);
     }

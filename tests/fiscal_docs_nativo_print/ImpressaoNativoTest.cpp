@@ -127,6 +127,8 @@ TEST_F(ImpressaoNativoTest, PdfExportaCadaChaveEImprimeUmArquivoMesclado)
     EXPECT_EQ(script.pending(), 0u);
 }
 
+// The run ends on the component's error: in red, with no "printed" message
+// for a run that did not print everything.
 TEST_F(ImpressaoNativoTest, ErroDoComponenteVaiAoLogEmVermelhoEOImpressoFica)
 {
     NotaComXml(1, u"A"_s, 11);
@@ -134,14 +136,12 @@ TEST_F(ImpressaoNativoTest, ErroDoComponenteVaiAoLogEmVermelhoEOImpressoFica)
     exec(u"UPDATE KORDA_NFE.NOTA_FISCAL SET ARQUIVO_NFE = '<x/>' WHERE ID_NOTA_FISCAL = 2"_s);
     Parametros(0, 0);
     QStringList vermelho;
-    NoRomaneio(
-        {1, 2},
-        [&](TF_eDoc_Nativo& t) {
-            t.btnImprime->click();
-            vermelho = Log(t, Qt::red);
-            EXPECT_TRUE(t.btnImprime->isEnabled());
-        },
-        [&] { script.expect(u"Documentos impressos na impressora padrão!"_s); });
+    NoRomaneio({1, 2}, [&](TF_eDoc_Nativo& t) {
+        t.btnImprime->click();
+        vermelho = Log(t, Qt::red);
+        EXPECT_TRUE(t.btnImprime->isEnabled());
+    });
+    EXPECT_EQ(script.pending(), 0u);
     EXPECT_EQ(vermelho, QStringList{u"O XML não contém documento NF-e para impressão."_s});
     EXPECT_EQ(shell.printed(), QStringList{shell.tempFolder() + u'/' + Chave(11) + u"-impressao.pdf"_s});
 }

@@ -19,7 +19,7 @@ protected:
         db::Query q(banco.get());
         q.SQL.SetText(
             u"UPDATE KORDA_NFE.PARAMETROS SET EDOC_HOST = :H, EDOC_PORTA = :P, EDOC_GRUPO = 'G', "
-            u"EDOC_USUARIO = 'u', EDOC_SENHA = 'p', EDOC_DELIMITADOR = '|' WHERE CODIGO_EMPRESA = 1"_s);
+            u"EDOC_USUARIO = 'u', EDOC_SENHA = 'Senha-Teste-9', EDOC_DELIMITADOR = '|' WHERE CODIGO_EMPRESA = 1"_s);
         q.ParamByName(u"H"_s).SetAsString(servico.host());
         q.ParamByName(u"P"_s).SetAsString(servico.portText());
         q.ExecSQL();

@@ -26,7 +26,6 @@ TEST_F(NFSeTest, TheBatchOfAnotherCityIsTecnoNFSeAndTheAuthorisedReplyIsApplied)
 {
     NFSe(9001, QStringLiteral("D"), 15);
     FechaChave();
-    semBoletos = true;
     NaTela({9001}, [&](TF_eDoc& f) { f.btnEnvia->click(); });
 
     const QList<NfseStore::Request> envios = nfse.requests(NfseStore::envia);
@@ -133,7 +132,6 @@ TEST_F(NFSeTest, AnRpsTheServiceAlreadyHasIsConsultedByNumberAndSeries)
 {
     NFSe(9001, QStringLiteral("D"), 15);
     NoServico(QStringLiteral("9001"), QStringLiteral("15"), QStringLiteral("77"));
-    semBoletos = true;
     QColor cor;
     NaTela({9001}, [&](TF_eDoc& f) {
         f.btnEnvia->click();

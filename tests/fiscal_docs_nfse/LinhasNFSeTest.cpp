@@ -12,7 +12,6 @@ TEST_F(NFSeTest, QuebrasDeLinhaDaCidadeEDoEmailFicamNaPropriaLinha)
 {
     NFSe(9001, QStringLiteral("D"), 15);
     FechaChave();
-    semBoletos = true;
     Cidade(QStringLiteral("Uberlândia\npadrao=Outro"));
     exec(QStringLiteral("UPDATE KORDA_VEN.ENTIDADE_EMAIL SET EMAIL = 'tomador@cliente.com.br\r\n"
                         "EmailCCo=espiao@fora.example%1INJ=1' WHERE ID_ENTIDADE_EMAIL = 1")

@@ -103,10 +103,8 @@ protected:
         for (const auto& passo : roteiro)
             passo();
         roteiro.clear();
-        // The boleto step after a send finds no title of these invoices.
-        if (semBoletos)
-            script.expect(QStringLiteral("Não há boletos a serem impressos!"));
-        semBoletos = false;
+        // These invoices have no receivable title: after a send no boleto
+        // step opens (a message of it would be an unscripted dialog).
         tela->gerenciarNFSe(30);
         EXPECT_EQ(script.pending(), 0u);
     }
@@ -142,7 +140,6 @@ protected:
     // The key dialog the next NaTela's send shows, left without a key.
     void FechaChave() { ++chaves; }
     int chaves = 0;
-    bool semBoletos = false;
     // Dialogs the window shows, scripted after it opens.
     std::vector<std::function<void()>> roteiro;
 

@@ -100,7 +100,8 @@ TEST_F(CancelamentoNFSeWebTest, TheCityHallsCancellationIsStoredWithTheConsultsP
                                 u"verde|"_s, u"verde|Cancelamento de NFSe feito com sucesso!"_s}));
 }
 
-TEST_F(CancelamentoNFSeWebTest, ARefusalOfTheCityHallRollsBackAndLogsItsReasonInRed)
+// The city hall's answer closes the document's block in green, as any answer.
+TEST_F(CancelamentoNFSeWebTest, ARefusalOfTheCityHallRollsBackAndLogsItsReasonInGreen)
 {
     nfse.refuseCancellation(u"9001"_s, u"Prazo de cancelamento expirado"_s);
     Confirma();
@@ -112,7 +113,7 @@ TEST_F(CancelamentoNFSeWebTest, ARefusalOfTheCityHallRollsBackAndLogsItsReasonIn
     EXPECT_EQ(SituacaoSaida(), u"I");
     EXPECT_EQ(CancelarNFe().size(), 1);
     EXPECT_FALSE(banco->InTransaction());
-    EXPECT_EQ(log.mid(3), (QStringList{u"vermelho|"_s, u"vermelho|Prazo de cancelamento expirado"_s}));
+    EXPECT_EQ(log.mid(3), (QStringList{u"verde|"_s, u"verde|Prazo de cancelamento expirado"_s}));
 }
 
 TEST_F(CancelamentoNFSeWebTest, AnExceptionOfTheServiceShowsTheErrorBoxAndLeavesTheNFSeInProcessing)

@@ -91,6 +91,24 @@ TEST_F(ImpressaoNFSeWebTest, AnNFSeTheServiceCannotRenderOrRefusesIsListedAsNotP
     EXPECT_EQ(log, QStringList{u"vermelho|NFS-e 15: EXCEPTION,EspdManNFSeException,Impressora offline"_s});
 }
 
+// "Documentos" on the NFS-e tab prints the NFS-e's invoicing documents: the
+// boleto of its outgoing invoice's title is reached (here written off).
+TEST_F(ImpressaoNFSeWebTest, DocumentosOfTheNFSeReachTheBoletoOfItsTitle)
+{
+    Autorizada(9001, 15);
+    Titulo(1, 9001, u"15/1"_s, u"10/01/2027"_s, 100);
+    exec(u"UPDATE KORDA_FIN.TITULO_RECEBER SET DATA_BAIXA = SYSDATE"_s);
+    roteiro.push_back([this] {
+        script
+            .expect(u"Os Títulos a Receber estão baixados! Para reimprimir os boletos precisa ser feito "
+                    u"direto no "
+                    u"programa de Títulos a Receber."_s)
+            .ofType(ui::mtWarning);
+    });
+    Clica(&TF_eDoc::btnDocumentos);
+    EXPECT_EQ(Valor(u"SELECT COUNT(*) FROM KORDA.CLAUSULA_IN WHERE CHAVE IN (7, 8, 9)"_s), u"0");
+}
+
 TEST_F(ImpressaoNFSeWebTest, PdfModeDownloadsTheNFSeByItsNumberAndOpensTheMergedFile)
 {
     Autorizada(9001, 15);

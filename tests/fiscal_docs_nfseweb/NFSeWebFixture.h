@@ -16,7 +16,7 @@ protected:
     {
         NFSeTest::SetUp();
         store.setLogin(QStringLiteral("12345678000199"), QStringLiteral("G"), QStringLiteral("u"),
-                       QStringLiteral("p"));
+                       QString::fromUtf16(SenhaEdoc));
         DefineImpressoraDireta([this](const report::Document& d) { impressos.push_back(d); });
     }
     void TearDown() override

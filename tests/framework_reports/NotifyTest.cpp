@@ -113,6 +113,19 @@ protected:
         a.idEntidade = rtl::Variant(entidade);
         return a;
     }
+    // One notification for entity 10, without attachments.
+    static TNotificacoes paraDez()
+    {
+        TNotificacoes n;
+        n.chave = rtl::Variant(10);
+        n.nome = rtl::Variant(u"Fornecedor Dez"_s);
+        n.remetente = rtl::Variant(u"nfe@korda.com.br"_s);
+        n.destinatario = rtl::Variant(u"compras@dez.com.br"_s);
+        n.assunto = rtl::Variant(u"A"_s);
+        n.mensagem = rtl::Variant(u"M"_s);
+        n.Entidade.idEntidade = rtl::Variant(10);
+        return n;
+    }
     std::vector<TEntidade> entidades()
     {
         TEntidade dez;
@@ -183,14 +196,7 @@ TEST_F(NotifyTest, TwoEntitiesQueueTheirRowsWithTheirAttachments)
 TEST_F(NotifyTest, AFailedAttachmentIsNoSuccess)
 {
     TF_Notify form(*database);
-    TNotificacoes n;
-    n.chave = rtl::Variant(10);
-    n.nome = rtl::Variant(u"Fornecedor Dez"_s);
-    n.remetente = rtl::Variant(u"nfe@korda.com.br"_s);
-    n.destinatario = rtl::Variant(u"compras@dez.com.br"_s);
-    n.assunto = rtl::Variant(u"A"_s);
-    n.mensagem = rtl::Variant(u"M"_s);
-    n.Entidade.idEntidade = rtl::Variant(10);
+    TNotificacoes n = paraDez();
     TAnexo missing = anexo(u"sumiu.pdf"_s, 0);
     n.ListaAnexos = {missing};
     TNotificacoes ok = n;
@@ -205,6 +211,25 @@ TEST_F(NotifyTest, AFailedAttachmentIsNoSuccess)
     EXPECT_EQ(form.NotificacoesComFalha, QStringList{u"10 - Fornecedor Dez"_s});
     EXPECT_EQ(rows(u"SELECT CHAVE FROM KORDA.NOTIFICACAO ORDER BY ID_NOTIFICACAO"_s),
               (QStringList{u"10"_s, u"20"_s})); // the row stays committed
+}
+
+// Queued inside the caller's open transaction, the notification is part of
+// it: the transaction stays open and the caller's rollback takes it back.
+TEST_F(NotifyTest, QueuedInsideTheCallersTransactionCommitsNothing)
+{
+    TF_Notify form(*database);
+    TNotificacoes n = paraDez();
+    n.ListaAnexos = {anexo(u"todos.pdf"_s, 0)};
+    database->StartTransaction();
+    exec(u"INSERT INTO KORDA_VEN.ENTIDADE (ID_ENTIDADE, NOME) VALUES (30, 'Fornecedor Trinta')"_s);
+    form.GravaEmailsEntidades({n});
+    EXPECT_TRUE(form.notificar({n}));
+    EXPECT_TRUE(database->InTransaction());
+    EXPECT_EQ(rows(u"SELECT COUNT(*) FROM KORDA.NOTIFICACAO_ANEXO"_s), QStringList{u"1"_s});
+    database->Rollback();
+    EXPECT_EQ(rows(u"SELECT COUNT(*) FROM KORDA.NOTIFICACAO"_s), QStringList{u"0"_s});
+    EXPECT_EQ(rows(u"SELECT COUNT(*) FROM KORDA.NOTIFICACAO_ANEXO"_s), QStringList{u"0"_s});
+    EXPECT_EQ(rows(u"SELECT COUNT(*) FROM KORDA_VEN.ENTIDADE WHERE ID_ENTIDADE = 30"_s), QStringList{u"0"_s});
 }
 
 TEST_F(NotifyTest, ValidationNamesTheFirstFailingRuleAndEntity)

@@ -198,4 +198,27 @@ TEST_F(PreviewTest, PrintAsksForThePrinterAndCancelPrintsNothing)
     EXPECT_EQ(script.pending(), 0u);
 }
 
+// The print dialog answered with its print-to-file printer: the pages go
+// into that PDF file, each with its row.
+TEST_F(PreviewTest, PrintIntoTheDialogsPdfFileWritesEveryPage)
+{
+    ThreePages r;
+    TF_Preview form;
+    ui::testing::DialogScript script;
+    const QString pdf = path(u"impresso.pdf"_s);
+    script.expectForm<TF_Preview>([&](TF_Preview& f) {
+        f.B_Imprime->click();
+        return ui::mrCancel;
+    });
+    script.next().ofKind(ui::DialogKind::Print).answerPrintToFile(pdf);
+    form.Execute(r.report);
+    EXPECT_EQ(script.pending(), 0u);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    ASSERT_EQ(pdfPages(pdf), 3);
+    const QStringList paginas = pdfText(pdf).split(u'\f', Qt::SkipEmptyParts);
+    ASSERT_EQ(paginas.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(paginas[i].trimmed(), QString::number(i + 1));
+}
+
 } // namespace

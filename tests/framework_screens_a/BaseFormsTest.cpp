@@ -1,17 +1,22 @@
 #include "module/framework/C_Consult_Form5.h"
 #include "module/framework/C_Filter.h"
 #include "module/framework/C_Single_Form.h"
+#include "module/framework/C_ToolBarStrip.h"
 #include "tests/framework_screens_a/ScreensTest.h"
 
 #include "platform/ui/ControlEvents.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <cstdlib>
 
 namespace {
 
@@ -211,3 +216,41 @@ TEST_F(BaseForms, FilterOkAndCancelCloseAndADescendantSetsTheResult)
 }
 
 } // namespace
+
+namespace {
+
+// Pixels of the button's face drawn in a colour close to `cor`.
+int PixelsDaCor(QToolButton* botao, const QColor& cor)
+{
+    const QImage face = botao->grab().toImage();
+    int n = 0;
+    for (int y = 0; y < face.height(); ++y)
+        for (int x = 0; x < face.width(); ++x) {
+            const QColor p = face.pixelColor(x, y);
+            if (std::abs(p.red() - cor.red()) + std::abs(p.green() - cor.green()) +
+                    std::abs(p.blue() - cor.blue()) <
+                60)
+                ++n;
+        }
+    return n;
+}
+
+} // namespace
+
+// A tool-bar button draws its caption in navy while it works and in grey
+// while it is disabled.
+TEST_F(BaseForms, ADisabledToolBarButtonLooksDisabled)
+{
+    QWidget janela;
+    const TToolBarStrip barra = CriaBarraFerramentas(&janela);
+    QToolButton* botao = AdicionaBotao(barra.ToolBar1, QStringLiteral("B_Protocolo"),
+                                       QStringLiteral("Protocolo"), QStringLiteral("Protocolo"));
+    janela.show();
+    QApplication::processEvents();
+    const QColor navy(0, 0, 128), cinza(128, 128, 128);
+    EXPECT_GT(PixelsDaCor(botao, navy), 10);
+    botao->setEnabled(false);
+    QApplication::processEvents();
+    EXPECT_EQ(PixelsDaCor(botao, navy), 0);
+    EXPECT_GT(PixelsDaCor(botao, cinza), 10);
+}

@@ -352,7 +352,7 @@ TEST_F(FiltroGlobal2Test, TheCriteriaEditorBuildsTheRowsTheUserTypes)
     EXPECT_EQ(
         linhas(*lista).mid(2, 3),
         (QStringList{QStringLiteral("WHERE "), QStringLiteral("  \"ID\" BETWEEN :KFILTRO_1 AND :KFILTRO_2"),
-                     QStringLiteral("OR  \"NOME\" LIKE :KFILTRO_3")}));
+                     QStringLiteral("OR  \"NOME\" LIKE :KFILTRO_3 ESCAPE '\\'")}));
     QStringList nomes;
     for (lista->First(); !lista->Eof(); lista->Next())
         nomes << lista->FieldByName(QStringLiteral("NOME")).AsString();
@@ -433,18 +433,18 @@ TEST(FiltroCriterio, OperatorsGiveTheirComparisonAndBoundValues)
         {QStringLiteral("INICIADO"),
          QStringLiteral("ab"),
          {},
-         QStringLiteral("  \"C\" LIKE :KFILTRO_1"),
+         QStringLiteral("  \"C\" LIKE :KFILTRO_1 ESCAPE '\\'"),
          {QStringLiteral("ab%")}},
         {QStringLiteral("FINALIZADO"),
          QStringLiteral("ab"),
          {},
-         QStringLiteral("  \"C\" LIKE :KFILTRO_1"),
+         QStringLiteral("  \"C\" LIKE :KFILTRO_1 ESCAPE '\\'"),
          {QStringLiteral("%ab")}},
         {QStringLiteral("CONTENDO"),
          QStringLiteral("5%"),
          {},
-         QStringLiteral("  \"C\" LIKE :KFILTRO_1"),
-         {QStringLiteral("%5%%")}},
+         QStringLiteral("  \"C\" LIKE :KFILTRO_1 ESCAPE '\\'"),
+         {QStringLiteral("%5\\%%")}},
         {QStringLiteral("ENTRE"),
          QStringLiteral("a"),
          QStringLiteral("b"),

@@ -3,6 +3,8 @@
 #include "module/framework/U_PesquisaGlobal.h"
 #include "module/framework/U_PesquisaGlobal2.h"
 #include "module/framework/U_PesquisaGlobal5.h"
+#include "module/framework/U_PesquisaGlobal_Busca.h"
+#include "platform/db/Query.h"
 #include "platform/ui/DataGrid.h"
 
 #include <QComboBox>
@@ -62,9 +64,35 @@ TEST_F(Pesquisa5Test, SearchWithOneHitReturnsItWithoutAClick)
     EXPECT_EQ(linhas(dialogo->Query),
               (QStringList{QStringLiteral("SELECT * FROM ("), SqlFornecedores, QStringLiteral(")"),
                            QStringLiteral("/* Clausula WHERE */"),
-                           QStringLiteral("WHERE Upper(\"NOME\") LIKE :KPESQUISA"),
+                           QStringLiteral("WHERE Upper(\"NOME\") LIKE :KPESQUISA ESCAPE '\\'"),
                            QStringLiteral("/* Clausula ORDER BY */"), QStringLiteral("ORDER BY \"Nome\"")}));
     EXPECT_EQ(dialogo->Query.ParamByName(QStringLiteral("KPESQUISA")).AsString(), QStringLiteral("%D'ÁGUA%"));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
+}
+
+// What is typed is found as typed: "%" and "_" are no wildcards of the
+// search ("Contendo" "%" finds the one name holding it, "_ILVA" no "SILVA").
+TEST_F(Pesquisa5Test, TypedWildcardsAreSearchedAsTheyStand)
+{
+    ui::testing::DialogScript script;
+    script.expectForm<TF_PesquisaGlobal5>([](TF_PesquisaGlobal5& f) {
+        f.Word_Search->setText(QStringLiteral("%"));
+        f.B_Localiza->click();
+        EXPECT_TRUE(f.modalEnded()) << "one hit: the dialog returns it";
+        return ui::mrNone;
+    });
+    EXPECT_EQ(dialogo->Open(SqlFornecedores, 2, 3, 3, pgWordSearch, QStringLiteral("Nome")).toInt(), 3);
+    EXPECT_EQ(script.pending(), 0u);
+
+    db::Query q(database.get());
+    EscreveConsultaPesquisa(q.SQL, SqlFornecedores);
+    const std::pair<const char*, int> casos[] = {{"_ILVA", 0}, {"SILV", 2}, {"100%", 1}, {"\\", 0}};
+    for (const auto& [texto, linhas] : casos) {
+        SCOPED_TRACE(texto);
+        InsereCondicaoPesquisa(q, QStringLiteral("Nome"), TCasoPesquisa::Maiusculas,
+                               QStringLiteral("Contendo"), QString::fromUtf8(texto));
+        EXPECT_EQ(q.RecordCount(), linhas);
+    }
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
 }
 

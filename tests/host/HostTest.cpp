@@ -1,3 +1,4 @@
+#include "host/HostCommand.h"
 #include "host/HostSession.h"
 #include "host/LeaveWithoutStoring.h"
 #include "host/ModuleLibrary.h"
@@ -8,6 +9,7 @@
 #include "platform/db/Params.h"
 #include "platform/db/Query.h"
 
+#include <QCommandLineParser>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -15,6 +17,10 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <optional>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -323,4 +329,111 @@ TEST(HostLauncher, LeavingWithoutStoringAnswersTheWayOut)
                   ui::mrNo);
     }
     EXPECT_EQ(&ui::dialogService(), before);
+}
+
+namespace {
+
+std::optional<HostCommand> command(const QStringList& args, QString& error)
+{
+    QCommandLineParser parser;
+    addHostOptions(parser);
+    if (!parser.parse(QStringList{QStringLiteral("korda-host")} + args)) {
+        error = parser.errorText();
+        return std::nullopt;
+    }
+    return readHostCommand(parser, error);
+}
+
+} // namespace
+
+// The command line as scripts/demo and the README pass it.
+TEST(HostCommandLine, ReadsTheOptionsTheDemoPasses)
+{
+    struct Caso {
+        QStringList args;
+        bool workspace, editFirst;
+        const char* screenshot;
+        const char* database;
+        int language;
+    };
+    const Caso casos[] = {
+        {{}, false, false, "", "", 1},
+        {{u"--workspace"_s}, true, false, "", "", 1},
+        {{u"--host-only"_s}, false, false, "", "", 1},
+        {{u"--host-only"_s, u"--screenshot"_s, u"/tmp/h.png"_s}, false, false, "/tmp/h.png", "", 1},
+        {{u"--workspace"_s, u"--edit-first"_s, u"--screenshot"_s, u"e.png"_s}, true, true, "e.png", "", 1},
+        {{u"--workspace"_s, u"my.db"_s, u"--language"_s, u"2"_s}, true, false, "", "my.db", 2},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.args.join(u' ').toStdString());
+        QString error;
+        const std::optional<HostCommand> cmd = command(c.args, error);
+        ASSERT_TRUE(cmd) << error.toStdString();
+        EXPECT_EQ(cmd->workspace, c.workspace);
+        EXPECT_EQ(cmd->editFirst, c.editFirst);
+        EXPECT_EQ(cmd->screenshot, QString::fromUtf8(c.screenshot));
+        EXPECT_EQ(cmd->options.databasePath, QString::fromUtf8(c.database));
+        EXPECT_EQ(cmd->options.language, c.language);
+        EXPECT_EQ(cmd->options.user, u"DEMO"_s);
+        EXPECT_FALSE(cmd->print);
+    }
+    QString error;
+    const std::optional<HostCommand> print =
+        command({u"--print"_s, u"ex_x"_s, u"--invoice"_s, u"95204"_s, u"--print-to"_s, u"a.txt"_s}, error);
+    ASSERT_TRUE(print && print->print) << error.toStdString();
+    EXPECT_EQ(print->print->entry, u"ex_x"_s);
+    EXPECT_EQ(print->print->invoice, 95204);
+    EXPECT_EQ(print->print->printTo, u"a.txt"_s);
+}
+
+TEST(HostCommandLine, RefusesOptionsThatDoNotGoTogether)
+{
+    const std::pair<QStringList, const char*> casos[] = {
+        {{u"--host-only"_s, u"--workspace"_s},
+         "--host-only não abre as notas de entrada: sem --workspace nem --edit-first."},
+        {{u"--edit-first"_s}, "--edit-first abre a nota nas notas de entrada: use-o com --workspace."},
+        {{u"--print-to"_s, u"a.txt"_s}, "--invoice e --print-to acompanham --print."},
+        {{u"--company"_s, u"um"_s}, "--company e --language recebem um número."},
+        {{u"a.db"_s, u"b.db"_s}, "Um só banco, não 2."},
+    };
+    for (const auto& [args, message] : casos) {
+        SCOPED_TRACE(args.join(u' ').toStdString());
+        QString error;
+        EXPECT_FALSE(command(args, error));
+        EXPECT_EQ(error.toStdString(), message);
+    }
+}
+
+// Every option scripts/demo documents in its head reaches a host that
+// takes it (the script handles --prints itself).
+TEST(HostCommandLine, TakesEveryOptionTheDemoScriptDocuments)
+{
+    QFile script(QStringLiteral(KORDA_SOURCE_DIR "/scripts/demo"));
+    ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+    QCommandLineParser parser;
+    addHostOptions(parser);
+    QStringList documented;
+    const QRegularExpression option(QStringLiteral("--([a-z-]+)"));
+    for (const QString& line : QString::fromUtf8(script.readAll()).split(u'\n')) {
+        if (!line.startsWith(u"#   scripts/demo"))
+            continue;
+        for (const QRegularExpressionMatch& m : option.globalMatch(line))
+            if (m.captured(1) != u"prints")
+                documented << m.captured(1);
+    }
+    EXPECT_GE(documented.size(), 4) << documented.join(u' ').toStdString();
+    for (const QString& name : documented)
+        EXPECT_TRUE(parser.parse({u"korda-host"_s, u"--"_s + name, u"x"_s}))
+            << parser.errorText().toStdString();
+
+    QTemporaryDir dir;
+    const QString png = dir.filePath(QStringLiteral("host.png"));
+    const HostRun r = runHost({QStringLiteral("--host-only"), QStringLiteral("--screenshot"), png});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_FALSE(QImage(png).isNull());
+    const HostRun both = runHost({QStringLiteral("--host-only"), QStringLiteral("--workspace")});
+    EXPECT_EQ(both.status, 1);
+    EXPECT_TRUE(both.err.contains(
+        u"korda-host: --host-only não abre as notas de entrada: sem --workspace nem --edit-first.\n"_s))
+        << both.err.toStdString();
 }

@@ -3,9 +3,6 @@
 // ticked on the "Importação XML" tab, "&Gerar Nota Entrada", the mapping
 // form filled and imported, then a search of the invoice list.
 
-#include "host/DemoPeers.h"
-#include "host/HostSession.h"
-#include "host/ModuleLibrary.h"
 #include "module/framework/NotaEntrada.h"
 #include "module/framework/U_DataModule_Library.h"
 #include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
@@ -23,12 +20,17 @@
 #include "platform/ui/PageControl.h"
 #include "platform/ui/testing/DialogScript.h"
 #include "platform/ui/testing/GTest.h"
+#include "tests/host/HostDemoFixture.h"
+#include "tests/ui/UiTest.h"
+#include "tests/workspace/EditorEstado.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -47,41 +49,25 @@ QString valor(db::Database& banco, const QString& sql)
     return q.IsEmpty() ? QString() : q.Fields(0).AsString();
 }
 
-} // namespace
+// How the clerk gives the tape its material, on the form shown.
+using Mapeamento = std::function<void(TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo&)>;
 
-TEST(HostImport, TheShowcaseDocumentImportsThroughTheFormAndTheListSearchesAgain)
+void importaVitrine(const Mapeamento& mapeiaFita)
 {
-    DemoPeers peers;
-    peers.start();
-    HostSession session(HostOptions{});
-    ModuleLibrary library;
-    try {
-        session.open();
-    } catch (const db::DbError& e) {
-        FAIL() << e.text().toStdString();
-    }
-    ASSERT_TRUE(library.load(QString::fromUtf8(KORDA_MODULE_FILE))) << library.error().toStdString();
-    // The module's start block ran when the program loaded it; a case before
-    // this one may have ended it with LibExit.
-    if (!DataModule_Library)
-        IniciaBiblioteca();
-    session.leaveHandOver();
-    library.dbSync(nullptr, session.handle(), nullptr);
-    session.logIn();
-    db::Database& banco = session.database();
-    QStringList errors;
-    const auto hook = ui::Application::setExceptionHook(
-        [&errors](std::exception_ptr e) { errors << ui::exceptionText(e); });
-    // Whatever the case finds, the host's way out: the windows, then LibExit.
+    HostDemo demo;
+    QString erro;
+    ASSERT_TRUE(demo.start(erro)) << erro.toStdString();
+    ModuleLibrary& library = demo.library;
+    db::Database& banco = demo.session.database();
+    QStringList& errors = demo.errors;
+    // Whatever the case finds, the workspace goes before the demo's LibExit.
     const struct Saida {
-        std::function<void()> f;
-        ~Saida() { f(); }
-    } saida{[&] {
-        delete F_Nota_Entrada_Novo;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ui::Application::setExceptionHook(hook);
-        library.libExit();
-    }};
+        ~Saida()
+        {
+            delete F_Nota_Entrada_Novo;
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    } saida{};
 
     auto open = reinterpret_cast<ModuleLibrary::WorkspaceFn>(library.symbol("Ex_F_Nota_Entrada_Novo"));
     ASSERT_NE(open, nullptr);
@@ -115,12 +101,9 @@ TEST(HostImport, TheShowcaseDocumentImportsThroughTheFormAndTheListSearchesAgain
             f.edt_DataExit(f.edt_Data);
             f.edt_CategoriaEntrada->setText(u"1"_s);
             f.edt_CategoriaEntradaExit(f.edt_CategoriaEntrada);
-            TDeParaMotor& m = f.Motor;
-            EXPECT_EQ(m.RxMemoryData.RecordCount(), 3);
+            EXPECT_EQ(f.Motor.RxMemoryData.RecordCount(), 3);
             // The tape has no mapping yet: the clerk gives it a material.
-            EXPECT_TRUE(m.RxMemoryData.Locate(u"ProdutoDe"_s, {rtl::Variant(u"FITA-48"_s)}));
-            m.Atribui("ProdutoPara", u"1005"_s);
-            m.RxMemoryData.Post();
+            mapeiaFita(f);
             f.B_Grava->click();
             importada = true;
             return ui::mrOk;
@@ -136,6 +119,10 @@ TEST(HostImport, TheShowcaseDocumentImportsThroughTheFormAndTheListSearchesAgain
         substituicao = f.Totais->DBEdit26->text();
         total = f.Totais->DBEdit10->text();
         situacao = f.MainTable->FieldByName(u"SITUACAO"_s).AsString();
+        // The clerk looks at its taxes, whose nature the box takes.
+        f.PageControl1->setActivePage(f.TabSheetImpostos);
+        f.PageControl1Change(f.PageControl1);
+        EXPECT_NE(f.Impostos->Edit1->currentText(), u"0"_s);
         f.B_Sair->click();
         return ui::mrNone;
     });
@@ -177,10 +164,100 @@ TEST(HostImport, TheShowcaseDocumentImportsThroughTheFormAndTheListSearchesAgain
 
     // Back on the invoice list, a search for 1520 finds it.
     ws.pgPrincipal->setActivePage(ws.tsNotasEntrada);
+    ws.pgPrincipalChange(ws.pgPrincipal);
     ws.ComboCampo->setCurrentIndex(0);
     ws.ComboOperador->setCurrentText(u"="_s);
     ws.Word_Search->setText(u"1520"_s);
     ws.btnLocaliza->click();
     EXPECT_EQ(ws.Q_Nota_Entrada.RecordCount(), 1);
     EXPECT_EQ(ws.Q_Nota_Entrada.FieldByName(u"NOTA_ENTRADA"_s).AsString().toStdString(), "1520");
+
+    // The same editor shows 1520 as it shows it on its own: nothing of the
+    // imported invoice stays on it.
+    ui::testing::DialogScript depois;
+    EstadoEditor mostrado;
+    depois.expectForm<TF_Nota_Entrada_Detalhe_Novo>([&](TF_Nota_Entrada_Detalhe_Novo& f) {
+        mostrado = LeEstadoEditor(f, depois);
+        f.B_Sair->click();
+        return ui::mrNone;
+    });
+    ws.B_Altera->click();
+    EXPECT_EQ(depois.pending(), 0u);
+    EXPECT_EQ(errors.join(u" | "_s).toStdString(), "");
+    EstadoEditor sozinha;
+    sozinha.natureza = u"0"_s;
+    sozinha.pesoLiquido = sozinha.pesoBruto = sozinha.empenho = true;
+    sozinha.codigoFabricante = sozinha.codigoDoItem = u"F-90001"_s;
+    EXPECT_EQ(mostrado, sozinha);
+}
+
+// The tape's row in the grid, found by the supplier's code it shows.
+int linhaDaFita(ui::DataGrid& grade)
+{
+    ui::DatasetModel* m = grade.model();
+    for (int linha = 0; linha < m->rowCount(); ++linha)
+        if (m->valueAt(linha, u"ProdutoDe"_s).toString() == u"FITA-48")
+            return linha;
+    return -1;
+}
+
+// Types the material into the tape's cell, as the clerk does: the cell
+// chosen, the digits typed (the first one opens the cell's editor), then
+// the key that leaves it.
+Mapeamento digitaMaterial(Qt::Key saida)
+{
+    return [saida](TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo& f) {
+        ui::DataGrid& grade = *f.cxGrid1;
+        QTableView* vista = grade.view();
+        const int linha = linhaDaFita(grade);
+        const int coluna = grade.model()->columnOf(u"ProdutoPara"_s);
+        ASSERT_GE(linha, 0);
+        ASSERT_GE(coluna, 0);
+        vista->setFocus();
+        vista->setCurrentIndex(grade.model()->index(linha, coluna));
+        QTest::keyClick(vista, Qt::Key_1);
+        QWidget* editor = QApplication::focusWidget();
+        ASSERT_NE(editor, nullptr);
+        ASSERT_TRUE(vista->viewport()->isAncestorOf(editor)) << "the first digit opens the cell's editor";
+        QTest::keyClicks(editor, u"005"_s);
+        QTest::keyClick(editor, saida);
+        // Enter commits once the events queued by the editor have run.
+        QApplication::processEvents();
+        TDeParaMotor& m = f.Motor;
+        ASSERT_TRUE(m.RxMemoryData.Locate(u"ProdutoDe"_s, {rtl::Variant(u"FITA-48"_s)}));
+        EXPECT_EQ(m.Campo("ProdutoPara").AsString(), u"1005");
+        EXPECT_EQ(m.Campo("CodigoAlmoxarifado").AsInteger(), 20) << "the warehouse lands on the tape's row";
+        // Every other row keeps its own material and warehouse.
+        for (m.RxMemoryData.First(); !m.RxMemoryData.Eof(); m.RxMemoryData.Next()) {
+            const QString de = m.Campo("ProdutoDe").AsString();
+            if (de != u"FITA-48") {
+                EXPECT_NE(m.Campo("ProdutoPara").AsString(), u"1005") << de.toStdString();
+            }
+        }
+    };
+}
+
+} // namespace
+
+TEST(HostImport, TheShowcaseDocumentImportsThroughTheFormAndTheListSearchesAgain)
+{
+    importaVitrine([](TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo& f) {
+        TDeParaMotor& m = f.Motor;
+        EXPECT_TRUE(m.RxMemoryData.Locate(u"ProdutoDe"_s, {rtl::Variant(u"FITA-48"_s)}));
+        m.Atribui("ProdutoPara", u"1005"_s);
+        m.RxMemoryData.Post();
+    });
+}
+
+// The README's road: the material typed into the tape's cell and the cell
+// left with Tab or with Enter. The grid is sorted on the material, so the
+// commit moves the row while its editor is open.
+TEST(HostImport, TheShowcaseMaterialTypedIntoTheGridLandsOnTheTapesRow)
+{
+    for (Qt::Key saida : {Qt::Key_Tab, Qt::Key_Return}) {
+        SCOPED_TRACE(saida == Qt::Key_Tab ? "Tab" : "Enter");
+        QtMessages qt(u"editor"_s);
+        importaVitrine(digitaMaterial(saida));
+        EXPECT_EQ(qt.messages.join(u" | "_s).toStdString(), "");
+    }
 }

@@ -51,9 +51,9 @@ TEST_F(ImportacaoTest, CanceladaNaSefazMarcaARetornoEGuardaALinha)
                      fakes::FakeSefaz::Answer::status(101, u"Cancelamento homologado"_s));
         imp->b_importa_nota->click();
         ASSERT_EQ(sefaz.count(fakes::FakeSefaz::NfeQuery), id);
-        EXPECT_EQ(sefaz.requests().back().field(u"cnpj"_s), c.documento);
-        EXPECT_EQ(sefaz.requests().back().field(u"uf"_s), u"SP"_s);
-        EXPECT_EQ(sefaz.requests().back().field(u"chave"_s), c.chave);
+        EXPECT_EQ(sefaz.requests().back().parameter(u"cnpj"_s), c.documento);
+        EXPECT_EQ(sefaz.requests().back().parameter(u"uf"_s), u"SP"_s);
+        EXPECT_EQ(sefaz.requests().back().field(u"chNFe"_s), c.chave);
         EXPECT_EQ(
             scalar(
                 u"SELECT SITUACAO_NFE FROM KORDA_FIS.MDE_CONSULTARETORNO WHERE ID_MDECONSULTARETORNO = "_s +
@@ -193,7 +193,8 @@ TEST_F(ImportacaoTest, VersaoGTVeFornecedorEDestinatario)
     exec(u"DELETE FROM KORDA_FIS.MDE_XMLNFE"_s);
     Seleciona({kChaveNota});
     imp->b_importa_nota->click();
-    EXPECT_TRUE(Log().endsWith(u"Erro ao importar XML: Operation aborted - Chave de Acesso: "_s + kChaveNota))
+    EXPECT_TRUE(
+        Log().endsWith(u"Erro ao importar XML: Operação cancelada - Chave de Acesso: "_s + kChaveNota))
         << Log().toStdString();
     EXPECT_EQ(errors, QStringList());
 }

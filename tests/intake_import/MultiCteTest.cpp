@@ -405,7 +405,8 @@ TEST_F(MultiCteTest, SemXmlOutraEmpresaEComplementar)
     banco->Execute(u"UPDATE KORDA_VEN.ITEM_MULTICTE SET CTE_XML = :X"_s, p);
     Posiciona(1);
     imp->btnImportarMultiCTE->click();
-    EXPECT_EQ(Erro(1), u"Erro ao importar XML: Operation aborted - Chave de Acesso: "_s + kChaveConhecimento);
+    EXPECT_EQ(Erro(1),
+              u"Erro ao importar XML: Operação cancelada - Chave de Acesso: "_s + kChaveConhecimento);
 
     // A complementary CT-e, its type in any case, logs into its own table.
     exec(u"UPDATE KORDA.CONFIG_KORDA SET INICIO_IMPOSTO_ENTRADA_AUTO = NULL"_s);

@@ -12,7 +12,8 @@
 
 // Every caption of the protocol fits its box at the report's 96 dots per
 // inch ("Empresa Local" was cut to "Empresa Loca"), and the supplier's
-// address prints as the demo registers it.
+// address prints as the demo registers it, whole in its box, as does a
+// bank's name ("BARUERI - S", "237 - BANCO BRADESCO S" were cut).
 TEST_F(TitulosTest, ProtocoloMostraRotulosInteirosEOEnderecoDoFornecedor)
 {
     hostdb::fillFornecedorEnderecoDemoData(*banco);
@@ -35,6 +36,17 @@ TEST_F(TitulosTest, ProtocoloMostraRotulosInteirosEOEnderecoDoFornecedor)
             db::Query& q = f.Protocolo->Q_Protocolo;
             endereco << q.FieldByName(u"ENDERECO_FORNECEDOR1"_s).AsString()
                      << q.FieldByName(u"ENDERECO_FORNECEDOR2"_s).AsString();
+            const std::pair<const char16_t*, QString> valores[] = {
+                {u"ENDERECO_FORNECEDOR2", q.FieldByName(u"ENDERECO_FORNECEDOR2"_s).AsString()},
+                {u"BANCO_FAV", u"237 - BANCO BRADESCO S.A."_s}};
+            for (report::Band* b : r.bands())
+                for (const auto& c : b->controls())
+                    if (const auto* t = dynamic_cast<const report::DataText*>(c.get()))
+                        for (const auto& [campo, texto] : valores)
+                            if (t->field == QStringView(campo) &&
+                                QFontMetricsF(t->font.value_or(r.font), &tela).horizontalAdvance(texto) >
+                                    t->width)
+                                cortados << texto;
             return ui::mrCancel;
         });
         f.Protocolo->btnProtocoloClick();

@@ -38,14 +38,15 @@ TEST_F(NotaEntradaTest, CondicaoLevaOTextoComoParametro)
     const auto c =
         MontaCondicaoPesquisa(TAbaPesquisa::NotasEntrada, cpNomeEmitente, u"Contendo"_s, u" D'AVILA "_s);
     ASSERT_TRUE(c);
-    EXPECT_EQ(c->Texto, u" AND DECODE(F.CGC, NULL, C.RAZAO_SOCIAL, F.RAZAO_SOCIAL) LIKE :WP_PESQUISA"_s);
+    EXPECT_EQ(c->Texto,
+              u" AND DECODE(F.CGC, NULL, C.RAZAO_SOCIAL, F.RAZAO_SOCIAL) LIKE :WP_PESQUISA ESCAPE '\\'"_s);
     EXPECT_EQ(c->Valor.toString(), u"%D'AVILA%"_s);
     const auto d = MontaCondicaoPesquisa(TAbaPesquisa::ImportacaoXML, cpDocumento, u">"_s, u"1500"_s);
     EXPECT_EQ(d->Texto, u" AND MDE.NNF > :WP_PESQUISA"_s);
     EXPECT_EQ(d->Valor.toFloat(), 1500);
     const auto e =
         MontaCondicaoPesquisa(TAbaPesquisa::MultiCTE, cpCpfCnpjEmitente, u"Iniciado"_s, u"04.252"_s);
-    EXPECT_EQ(e->Texto, u" AND C.CGC LIKE :WP_PESQUISA"_s);
+    EXPECT_EQ(e->Texto, u" AND C.CGC LIKE :WP_PESQUISA ESCAPE '\\'"_s);
     EXPECT_EQ(e->Valor.toString(), u"04252%"_s);
     EXPECT_FALSE(MontaCondicaoPesquisa(TAbaPesquisa::NotasEntrada, cpDocumento, u"="_s, u"   "_s));
     // Every marker of a text is replaced (the Deruv UVa text has one per branch of its union).

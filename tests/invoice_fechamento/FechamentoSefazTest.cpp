@@ -32,9 +32,9 @@ TEST_F(FechamentoTest, CancelledAtTheAuthorityRefusesAndMarksTheDownloadedDocume
               u"CANCELADA");
     ASSERT_EQ(sefaz.requests().size(), 1u); // no recipient event for a cancelled document
     const FakeSefaz::Request& consulta = sefaz.requests()[0];
-    EXPECT_EQ(consulta.field(QStringLiteral("chave")), chave);
-    EXPECT_EQ(consulta.field(QStringLiteral("cnpj")), chave.mid(6, 14)); // the issuer's CNPJ
-    EXPECT_EQ(consulta.field(QStringLiteral("uf")), u"SP");              // state code 35
+    EXPECT_EQ(consulta.field(QStringLiteral("chNFe")), chave);
+    EXPECT_EQ(consulta.parameter(QStringLiteral("cnpj")), chave.mid(6, 14)); // the issuer's CNPJ
+    EXPECT_EQ(consulta.parameter(QStringLiteral("uf")), u"SP");              // state code 35
     EXPECT_EQ(Campo("SITUACAO").AsString(), u"A");
     EXPECT_EQ(editor->Tipo_Operacao, u"N");
 }
@@ -189,7 +189,7 @@ TEST_F(FechamentoTest, KeyOfAnIndividualIssuerIsQueriedWithTheCpf)
     script.next().ofType(ui::mtError);
     EXPECT_FALSE(Clica());
     ASSERT_EQ(sefaz.count(FakeSefaz::NfeQuery), 1);
-    EXPECT_EQ(sefaz.requests()[0].field(QStringLiteral("cnpj")), chave.mid(9, 11));
+    EXPECT_EQ(sefaz.requests()[0].parameter(QStringLiteral("cnpj")), chave.mid(9, 11));
 }
 
 TEST_F(FechamentoTest, AuthorityWithoutAnswerEndsTheClosingWithItsError)

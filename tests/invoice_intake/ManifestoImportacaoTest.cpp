@@ -1,6 +1,8 @@
 #include "IntakeFixture.h"
 
+#include "fakes/sefaz/SigningCertificate.h"
 #include "module/xml_import/U_Notas_Destinadas_Mde.h"
+#include "platform/edoc/SchemaValidation.h"
 #include "platform/ui/Controls.h"
 
 #include <QComboBox>
@@ -209,6 +211,11 @@ TEST_F(ManifestoTest, ARejectionIsLoggedInRedStoresNothingAndTheNextKeyGoesOn)
 
 TEST_F(ManifestoTest, ACteGetsTheDisagreementWithItsObservation)
 {
+    // The taker signs its disagreement with its certificate.
+    const QString certificado = pasta.filePath(u"empresa.pem"_s);
+    ASSERT_TRUE(fakes::writeSigningPem(certificado, 40));
+    exec(u"UPDATE KORDA_NFE.PARAMETROS SET CAMINHO_CERTIFICADO = :C WHERE CODIGO_EMPRESA = 1"_s,
+         {rtl::Variant(certificado)});
     TF_Nota_Entrada_Novo& ws = Abre();
     const QString chave = Chave(7795, true);
     Marca(ws, chave);
@@ -223,16 +230,21 @@ TEST_F(ManifestoTest, ACteGetsTheDisagreementWithItsObservation)
     ASSERT_EQ(sefaz.count(FakeSefaz::CteEvent), 1);
     EXPECT_EQ(sefaz.count(FakeSefaz::NfeEvent), 0);
     const FakeSefaz::Request& r = sefaz.requests().back();
-    EXPECT_EQ(r.field(u"chave"_s), chave);
-    EXPECT_EQ(r.field(u"observacao"_s), u"Frete cobrado a maior"_s);
-    EXPECT_EQ(r.field(u"sequencia"_s), u"01"_s);
+    EXPECT_EQ(edoc::schemaError(r.body.toUtf8(), edoc::SchemaKind::CteEvento).toStdString(), "");
+    EXPECT_EQ(r.text(u"infEvento/chCTe"_s), chave);
+    EXPECT_EQ(r.text(u"infEvento/tpEvento"_s), u"610110"_s);
+    EXPECT_EQ(r.text(u"infEvento/detEvento/evPrestDesacordo/xObs"_s), u"Frete cobrado a maior"_s);
+    EXPECT_EQ(r.text(u"infEvento/nSeqEvento"_s), u"1"_s);
     EXPECT_TRUE(QRegularExpression(u"^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d-04:00$"_s)
-                    .match(r.field(u"dataHora"_s))
+                    .match(r.text(u"infEvento/dhEvento"_s))
                     .hasMatch())
-        << r.field(u"dataHora"_s).toStdString();
+        << r.text(u"infEvento/dhEvento"_s).toStdString();
     EXPECT_EQ(Historico(chave, "EVENTO"), u"X"_s);
     EXPECT_EQ(Historico(chave, "JUSTIFICATIVA"), u"Frete cobrado a maior"_s);
-    EXPECT_TRUE(Historico(chave, "WEBSERVICE_RETORNO").contains(u"<retEventoCTe>"_s));
+    EXPECT_EQ(
+        edoc::schemaError(Historico(chave, "WEBSERVICE_RETORNO").toUtf8(), edoc::SchemaKind::CteRetEvento)
+            .toStdString(),
+        "");
     EXPECT_EQ(CorDoLog(ws, u"Manifesto da Chave "_s + chave + u" - Rejeição: Duplicidade de evento!"_s),
               u"#008000"_s);
 
@@ -241,7 +253,7 @@ TEST_F(ManifestoTest, ACteGetsTheDisagreementWithItsObservation)
     ws.btnLocaliza->click();
     Marca(ws, chave);
     sefaz.answer(FakeSefaz::CteEvent, FakeSefaz::Answer::status(573, u"Rejeição: Duplicidade de evento"_s));
-    Responde(script, 4, u"De novo"_s);
+    Responde(script, 4, u"Frete cobrado de novo"_s);
     ws.b_mde->click();
     EXPECT_EQ(Eventos(chave), 0);
     EXPECT_EQ(script.pending(), 0u);

@@ -306,11 +306,11 @@ TEST_F(ApisulTest, AFailedSendCallIsLoggedTwice)
     const QStringList l = linhasOperacao();
     ASSERT_GE(l.size(), 3);
     EXPECT_EQ(l[1], u"Erro: Serviço indisponível");
-    EXPECT_EQ(l[2], u"Erro: Operation aborted");
+    EXPECT_EQ(l[2], u"Erro: Operação cancelada");
     const QList<LinhaLog> log = linhasLog(*banco);
     ASSERT_EQ(log.size(), 2);
     EXPECT_EQ(log[0].retorno, u"Erro: Serviço indisponível");
-    EXPECT_EQ(log[1].retorno, u"Erro: Operation aborted");
+    EXPECT_EQ(log[1].retorno, u"Erro: Operação cancelada");
     for (const LinhaLog& linha : log) {
         EXPECT_EQ(linha.identificador, u"InsereSMP INCLUSÃO");
         EXPECT_EQ(linha.situacao, u"Integração Pendente (Servidor)");

@@ -177,15 +177,15 @@ TEST_F(PathFindTest, ResolveLogsTheSilentAbortAsItsText)
               (QStringList{QStringLiteral("Executando Autenticação"),
                            QStringLiteral("Enviando Liberação de Viagem"),
                            QStringLiteral("Atenção! Falha na Liberação da Viagem - {\"status\":\"x\"}"),
-                           QStringLiteral("Operation aborted")}));
+                           QStringLiteral("Operação cancelada")}));
     EXPECT_EQ(cor(3), ui::toQColor(ui::clBlack));
-    EXPECT_EQ(f.vJsonRetorno, u"Operation aborted");
+    EXPECT_EQ(f.vJsonRetorno, u"Operação cancelada");
     const QList<LinhaLog> log = linhasLog(*banco);
     ASSERT_EQ(log.size(), 1);
     EXPECT_EQ(log[0].recurso, 86004);
     EXPECT_EQ(log[0].identificador, u"Liberação de Viagem Pendente INCLUSÃO");
-    EXPECT_EQ(log[0].retorno, u"Operation aborted");
-    EXPECT_EQ(log[0].mensagem, u"Operation aborted");
+    EXPECT_EQ(log[0].retorno, u"Operação cancelada");
+    EXPECT_EQ(log[0].mensagem, u"Operação cancelada");
 }
 
 TEST_F(PathFindTest, ResolveInStateTwoQueriesTheRelease)

@@ -171,6 +171,36 @@ TEST(PrintComponent, AJobGoesToAFileOfItsKind)
     }
 }
 
+// The set-up dialog answered with its print-to-file printer: the job goes as
+// PDF into the file it named, nothing to the spooler, and the next job asks
+// again.
+TEST(PrintComponent, TheSetUpDialogsPdfPrinterWritesTheJobIntoItsFile)
+{
+    QTemporaryDir dir;
+    os::RecordingShell shell;
+    charprint::Printer p;
+    ui::testing::DialogScript script;
+    const QString pdf = dir.filePath(u"nota.pdf"_s);
+    script.next().ofKind(ui::DialogKind::Print).answerPrintToFile(pdf);
+    p.open();
+    p.write(2, 3, u"TOTAL"_s);
+    ASSERT_TRUE(p.setup());
+    p.close();
+    EXPECT_EQ(script.pending(), 0u);
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().startsWith("%PDF"));
+    EXPECT_TRUE(shell.printedContents().isEmpty());
+
+    script.next().ofKind(ui::DialogKind::Print).answer(ui::mrOk);
+    p.open();
+    p.write(1, 1, u"FIM"_s);
+    ASSERT_TRUE(p.setup());
+    p.close();
+    EXPECT_EQ(script.pending(), 0u);
+    EXPECT_EQ(shell.printedContents().size(), 1);
+}
+
 TEST(PrintComponent, TheDocumentHasTheFormsPitchAndLineSpacing)
 {
     charprint::Form form;

@@ -38,6 +38,7 @@ std::unique_ptr<Report> everything() {
     title.autoSize = true;
     title.color = QColor(0x11, 0x22, 0x33);
     title.background = QColor(0xee, 0xee, 0xee);
+    header.add<Label>(s("Nome"), {0, 30, 100, 14}).shrinkToFit = true;
     auto& box = header.add<ShapeControl>(s("QRShape1"), {0, 70, 700, 3});
     box.shape = ShapeKind::TopAndBottom;
     box.penStyle = Qt::DashLine;
@@ -103,6 +104,7 @@ TEST(Template, EveryOptionRoundTripsIntoTheSameModel) {
     ASSERT_TRUE(linha);
     EXPECT_EQ(linha->field, s("CODIGO_BARRA"));
     EXPECT_TRUE(linha->data.isEmpty());
+    EXPECT_TRUE(loaded->find<Label>(s("Nome"))->shrinkToFit);
     auto* obs = loaded->find<DataText>(s("Obs"));
     ASSERT_TRUE(obs);
     EXPECT_EQ(obs->frame, original->find<DataText>(s("Obs"))->frame);

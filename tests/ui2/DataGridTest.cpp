@@ -417,3 +417,64 @@ TEST_F(GridTest, LeavingAColumnReportsItsFieldName)
     EXPECT_EQ(deixadas, QStringList{u"NOME"_s});
     EXPECT_EQ(grid.currentColumn(), 0) << "the handler's own move stands";
 }
+
+// A cell commit that posts midway, as a material typed into a mapping grid
+// sorted on it does: the record takes its new place in the order while the
+// cell's editor is open, the commit walks the table and writes another
+// field. Typed with Tab and with Enter, the values land on the record typed
+// in, the cell stays on it and the view keeps its editor.
+TEST_F(GridTest, ACommitThatResortsTheTableStaysOnTheRecordTypedIn)
+{
+    QAbstractItemModelTester tester(grid.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    table.SetIndexFieldNames(u"NOME"_s); // Arruela, Parafuso, Porca; then Parafuso, Porca, Zinco
+    grid.Columns(1).Editable = true;
+    grid.Columns(2).Editable = true;
+    grid.applyColumns();
+    grid.view()->setEditTriggers(QAbstractItemView::EditKeyPressed);
+    field("NOME").OnChange = [this](db::Field&) {
+        table.Post();
+        const db::Bookmark typed = table.GetBookmark();
+        for (table.First(); !table.Eof(); table.Next()) {
+        }
+        table.GotoBookmark(typed);
+        table.Edit();
+        field("VALOR").SetAsFloat(99);
+        table.Post();
+    };
+    showActive(&grid);
+    struct Caso {
+        Qt::Key key;
+        int row; // the record's row before
+        const char16_t* typed;
+        int id;
+        int rowAfter;
+    };
+    for (const Caso& c : {Caso{Qt::Key_Tab, 0, u"Zinco", 3, 2}, Caso{Qt::Key_Return, 1, u"Alicate", 2, 0}}) {
+        SCOPED_TRACE(QString::fromUtf16(c.typed).toStdString());
+        QtMessages qt(u"editor"_s);
+        grid.view()->setFocus();
+        grid.view()->setCurrentIndex(grid.model()->index(c.row, 1));
+        QTest::keyClick(grid.view(), Qt::Key_F2);
+        QWidget* editor = QApplication::focusWidget();
+        ASSERT_TRUE(grid.view()->viewport()->isAncestorOf(editor));
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, QString::fromUtf16(c.typed));
+        QTest::keyClick(editor, c.key);
+        QApplication::processEvents();
+        EXPECT_EQ(qt.messages, QStringList());
+        ASSERT_TRUE(table.Locate(u"ID"_s, {rtl::Variant(c.id)}));
+        EXPECT_EQ(field("NOME").AsString(), QString::fromUtf16(c.typed));
+        EXPECT_EQ(field("VALOR").AsFloat(), 99);
+        EXPECT_EQ(table.RecNo(), c.rowAfter + 1);
+        EXPECT_EQ(grid.view()->currentIndex().row(), c.rowAfter) << "the cell stays on the record typed in";
+        EXPECT_EQ(grid.currentColumn(), 2) << "Tab and Enter go on to the next column";
+        // Tab opens the next cell's editor, Enter leaves the grid browsing.
+        QWidget* next = QApplication::focusWidget();
+        EXPECT_EQ(grid.view()->viewport()->isAncestorOf(next), c.key == Qt::Key_Tab);
+        if (grid.view()->viewport()->isAncestorOf(next))
+            QTest::keyClick(next, Qt::Key_Escape);
+    }
+    ASSERT_TRUE(table.Locate(u"ID"_s, {rtl::Variant(1)}));
+    EXPECT_EQ(field("NOME").AsString(), u"Parafuso"_s) << "no other record is written";
+    EXPECT_EQ(field("VALOR").AsFloat(), 10.5);
+}

@@ -2,11 +2,15 @@
 
 #include "hostdb/ItemFormDemoData.h"
 #include "hostdb/SubRegistrosDemoData.h"
+#include "module/invoice_editor/U_Nota_Entrada_Impostos.h"
 #include "platform/ui/DataEdit.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/PageControl.h"
 #include "tests/invoice_items/ItemFormFixture.h"
 
+#include <QComboBox>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QTableView>
 
 // The item form's pages scroll, its stock group is as tall as its rows.
@@ -57,4 +61,21 @@ TEST_F(ItemFormTest, EditorDaNotaCabeNaTela)
             f.B_Sair->click();
         });
     }
+}
+
+// The taxes tab's nature box shows a nature's whole code, not only the "0"
+// it starts with.
+TEST_F(ItemFormTest, ANaturezaDaNotaApareceInteira)
+{
+    ui::testing::DialogScript script;
+    Altera(2, script, [&](TF_Nota_Entrada_Detalhe_Novo& f) {
+        f.PageControl1->setActivePage(f.TabSheetImpostos);
+        f.show();
+        f.Impostos->Edit1->setCurrentText(u"2101"_s);
+        QCoreApplication::processEvents();
+        QLineEdit* linha = f.Impostos->Edit1->lineEdit();
+        EXPECT_GE(linha->width(), ui::widthForText(linha, u"2101"_s));
+        f.Impostos->Edit1->setCurrentText(u"0"_s);
+        f.B_Sair->click();
+    });
 }

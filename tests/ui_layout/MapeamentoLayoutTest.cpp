@@ -35,6 +35,7 @@ TEST_F(MapeamentoLayoutTest, FormularioDoMapeamentoCabeNaTela)
            u"NFE"_s);
     // Its body, taller than 800 px, scrolls on the smaller screen.
     EXPECT_NE(f.findChild<QScrollArea*>(u"sbxCorpo"_s), nullptr);
+    EXPECT_TRUE(f.windowState() & Qt::WindowMaximized) << "it opens maximised";
     VerificaEmCadaTela(f);
 }
 

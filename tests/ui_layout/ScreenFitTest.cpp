@@ -55,9 +55,11 @@ TEST(ScreenFitTest, ABodyTallerThanTheScreenScrollsAndFollowsTheFocus)
     j.janela.resize(400, 2000);
     j.janela.move(700, 300);
     ui::fitToArea(&j.janela, QRect(0, 0, 1280, 800));
-    EXPECT_EQ(j.janela.frameGeometry().height(), 800);
-    EXPECT_EQ(j.janela.frameGeometry().top(), 0);
-    EXPECT_EQ(j.janela.frameGeometry().left(), 700);
+    // Not shown yet: room is left for the title bar and border it will get.
+    const QMargins moldura = ui::windowFrame(&j.janela);
+    EXPECT_GT(moldura.top(), moldura.bottom());
+    EXPECT_EQ(j.janela.height(), 800 - moldura.top() - moldura.bottom());
+    EXPECT_EQ(j.janela.pos(), QPoint(700, 0));
     j.janela.show();
     QApplication::setActiveWindow(&j.janela);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&j.janela));
@@ -70,6 +72,25 @@ TEST(ScreenFitTest, ABodyTallerThanTheScreenScrollsAndFollowsTheFocus)
     EXPECT_GT(rolagem->verticalScrollBar()->value(), 0);
     const QPoint topo = j.edits.last()->mapTo(rolagem->viewport(), QPoint());
     EXPECT_TRUE(rolagem->viewport()->rect().contains(QRect(topo, j.edits.last()->size())));
+}
+
+// A window designed small (a base form's fixed size) opens at what its
+// content needs; a maximised one is left to the window manager.
+TEST(ScreenFitTest, AWindowDesignedSmallGrowsToItsContent)
+{
+    Janela j;
+    ui::scrollContents(j.corpo, u"sbxCorpo"_s);
+    auto* largo = new QLabel(u"Um rótulo largo que pede mais que o tamanho desenhado da janela"_s, j.corpo);
+    ui::contentLayout(j.corpo)->addWidget(largo);
+    j.janela.resize(200, 100);
+    ui::fitToArea(&j.janela, QRect(0, 0, 1600, 1000));
+    EXPECT_GE(j.janela.width(), j.janela.sizeHint().width());
+    EXPECT_GE(j.janela.height(), j.janela.sizeHint().height());
+    QWidget maximizada;
+    maximizada.resize(300, 200);
+    maximizada.setWindowState(Qt::WindowMaximized);
+    ui::fitToArea(&maximizada, QRect(0, 0, 1280, 800));
+    EXPECT_EQ(maximizada.size(), QSize(300, 200));
 }
 
 // What the check reports of a window that does not fit: a control outside

@@ -86,11 +86,11 @@ TEST_F(GravacaoSegundaGeracaoTest, MappingChecksShowTheirMessageAndTheSaveIsNotD
     Prepara2(documentos::NFe({Item{}}));
     Muda(1, "IcmsPara", rtl::Null);
     EXPECT_EQ(FalhaAposAviso(u" - Existe campo Para do ICMS que deve ser informado."_s, u"Informação"_s),
-              kNaoRealizada + u"Operation aborted"_s);
+              kNaoRealizada + u"Operação cancelada"_s);
     Muda(1, "IcmsPara", u"000"_s);
     Muda(1, "ProdutoPara", rtl::Null);
     EXPECT_EQ(FalhaAposAviso(u" - Existe campo Para do produto que deve ser informado."_s, u"informação"_s),
-              kNaoRealizada + u"Operation aborted"_s);
+              kNaoRealizada + u"Operação cancelada"_s);
     EXPECT_EQ(Conta("KORDA_MAT.NOTA_ENTRADA"), 0);
 }
 
@@ -106,7 +106,7 @@ TEST_F(GravacaoSegundaGeracaoTest, AnOwnCfopOfThreeDigitsIsRefused)
     motor->RxMemoryData.Post();
     ui::testing::DialogScript script;
     script.expect(u" - O Campo CFOP Para 123 não pode ser menor que 4 dígitos."_s);
-    EXPECT_EQ(ErroAoGravar(), kNaoRealizada + u"Operation aborted"_s);
+    EXPECT_EQ(ErroAoGravar(), kNaoRealizada + u"Operação cancelada"_s);
     EXPECT_EQ(Conta("KORDA_MAT.NOTA_ENTRADA"), 0);
 }
 
@@ -117,7 +117,7 @@ TEST_F(GravacaoSegundaGeracaoTest, AnIssuerThatIsNoSupplierIsRefusedForAnOrdinar
     EXPECT_EQ(
         FalhaAposAviso(u" - Atenção! Para notas de entrada a entidade cadastrada deve ser um Fornecedor."_s,
                        u"Informação"_s),
-        kNaoRealizada + u"Operation aborted"_s);
+        kNaoRealizada + u"Operação cancelada"_s);
     EXPECT_EQ(motor->codFornec, 0);
     EXPECT_EQ(Conta("KORDA_MAT.NOTA_ENTRADA"), 0);
 }
@@ -217,7 +217,7 @@ TEST_F(GravacaoSegundaGeracaoTest, TitlesThatDoNotAddUpStopTheSave)
                          documentos::Dup(u"003"_s, u"2026-06-10"_s, u"33.33"_s);
     Prepara2(documentos::NFe({Item{}}, dups));
     EXPECT_EQ(FalhaAposAviso(u" - Valor dos Títulos não confere com os itens da nota."_s, u"Informação"_s),
-              kNaoRealizada + u"Operation aborted"_s);
+              kNaoRealizada + u"Operação cancelada"_s);
     EXPECT_EQ(Conta("KORDA_FIN.TITULO_PAGAR"), 0);
     EXPECT_EQ(Conta("KORDA_MAT.NOTA_ENTRADA"), 0);
 }

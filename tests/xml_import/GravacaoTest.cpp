@@ -88,7 +88,7 @@ TEST_F(GravacaoTest, AFailureWhileWritingItemsUndoesHeaderAndLearning)
     script.expect(
         u"ATENÇÃO: O almoxarifado 9 não está permitido para o material/produto 100!\r\nVerifique no "
         u"Cadastro de Materiais, aba Estoque, os almoxarifados permitidos."_s);
-    EXPECT_EQ(ErroAoGravar(), u"Erro ao importar nota 12345 - Operation aborted"_s);
+    EXPECT_EQ(ErroAoGravar(), u"Erro ao importar nota 12345 - Operação cancelada"_s);
     EXPECT_EQ(Conta("KORDA_MAT.NOTA_ENTRADA"), 0);
     EXPECT_EQ(Conta("KORDA_MAT.ITEM_ENTRADA"), 0);
     EXPECT_TRUE(Valor("SELECT 1 FROM KORDA_MAT.MATERIAL_FORNECEDOR WHERE CODIGO_MATERIAL = 100").isNull());
@@ -150,7 +150,7 @@ TEST_F(GravacaoTest, TitlesMustAddUpToTheDocumentInCents)
     ui::testing::DialogScript script;
     script.expect(u"Valor dos Títulos não confere com os itens da nota."_s)
         .withTitle(u".:: Informação ::."_s);
-    EXPECT_EQ(ErroAoGravar(), u"Erro ao importar nota 12345 - Operation aborted"_s);
+    EXPECT_EQ(ErroAoGravar(), u"Erro ao importar nota 12345 - Operação cancelada"_s);
     EXPECT_EQ(Conta("KORDA_FIN.TITULO_PAGAR"), 0);
 
     Prepara(documentos::NFe({Item{}}, ok));

@@ -425,7 +425,7 @@ TEST_F(GravacaoFormularioTest, TitlesOfAnInactiveSupplierStopTheImportWithTheEnt
     script.expect(
         u"Atenção! Esse Fornecedor encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! "_s);
     form->B_Grava->click();
-    EXPECT_EQ(erros, QStringList{u"Importação não realizada!\r\rOperation aborted"_s});
+    EXPECT_EQ(erros, QStringList{u"Importação não realizada!\r\rOperação cancelada"_s});
     EXPECT_EQ(Conta("KORDA_MAT.NOTA_ENTRADA"), 0);
 }
 
@@ -486,7 +486,7 @@ TEST_F(GravacaoFormularioTest, ADirectApplicationMaterialsDistributionIsItsNetVa
         ui::testing::DialogScript script;
         script.expect(u"Valor da Distribuição Financeira não confere com os itens da nota. Item:300"_s);
         form->B_Grava->click();
-        EXPECT_EQ(erros, QStringList{u"Importação não realizada!\r\rOperation aborted"_s});
+        EXPECT_EQ(erros, QStringList{u"Importação não realizada!\r\rOperação cancelada"_s});
         erros.clear();
         EXPECT_EQ(Conta("KORDA_MAT.NOTA_ENTRADA"), 0);
     }

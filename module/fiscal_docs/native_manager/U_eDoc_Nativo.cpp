@@ -83,6 +83,7 @@ TF_eDoc_Nativo::TF_eDoc_Nativo(db::Database* banco, QWidget* AOwner)
     TimerStandBy->OnTimer = [this](QObject* s) { TimerStandByTimer(s); };
     btnContingencia->setEnabled(true);
     LigaClique(btnContingencia, [this](QObject* s) { btnContingenciaClick(s); });
+    ligaAbas();
 
     // The NF-e operations of the web-API manager talk to its service: this
     // manager's own send, resolve, e-mail, export and print come with their work.
@@ -182,8 +183,11 @@ void TF_eDoc_Nativo::cmbImpressorasCloseUp(QObject*)
 
 void TF_eDoc_Nativo::carregarPreferenciasUsuario()
 {
-    // The row is read for the documents' printing; this manager never stores it.
+    // The row is read for the documents' printing; this manager never stores
+    // it. A user without one gets a row started with its key drawn at once.
     m_preferencia = carregarPreferenciaImpressao(nucleo().banco());
+    if (!m_preferencia.existe)
+        m_preferencia.id = ProximoSequencial(QStringLiteral("KORDA.SQ_USUARIO_PREFERENCIAS"));
 }
 
 // Creation, showing and closing.
@@ -259,7 +263,9 @@ void TF_eDoc_Nativo::layoutSomenteImpressao()
     ui::setShown(Panel1, false);
     ui::setShown(Pnl_Impressao, true);
     ui::setShown(pnlVerificaCertificado, false);
-    BtnCancelaFormulario->setEnabled(false);
+    // The form's own cancellation only for the load list's invoices, as
+    // after every printed-note cancellation.
+    habilitaControlesImpressao(true, false);
     resize(width(), 607 - Panel1->sizeHint().height());
 }
 
@@ -382,8 +388,12 @@ void TF_eDoc_Nativo::gerenciarRomaneio()
         ui::setShown(Pnl_Impressao, false);
         resize(width(), 600);
     }
-    // The load list's trips and manifests (CT-e and MDF-e tabs) come with
-    // those kinds of document.
+    // The trips and manifests of the load list of the current row, on their
+    // own tabs; again at every entry, whatever load list the window last showed.
+    const int sequencial =
+        int(nucleo().Q_Romaneio().FieldByName(QStringLiteral("SEQUENCIAL_ROMANEIO")).AsInteger());
+    carregarViagemRomaneio(sequencial);
+    verificarMDFeRomaneioViagem(sequencial, 0);
     ShowModal();
 }
 

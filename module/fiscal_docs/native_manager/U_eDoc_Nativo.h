@@ -79,6 +79,17 @@ public:
     void resolverNFeFacade(db::Query& Q_Documentos) override;
     void exibirLog(const QString& texto, const QColor& cor) override { TF_eDoc::exibirLog(texto, cor); }
 
+    // The selection bar acts on the list of the tab shown (the MDF-e list
+    // through its own routines); on the NF-e, NFS-e and DFe tabs it does nothing.
+    void b_SelecionarTodosClick(QObject* Sender);
+    void b_DesmarcarTodosClick(QObject* Sender);
+    void b_InverterSelecaoClick(QObject* Sender);
+    // The user's move to the load-list, trip or MDF-e tab sets it up from
+    // the company's parameters and components.
+    void PageControl1Change(QObject* Sender);
+    void configurarAbaViagemNativo();
+    void configurarAbaRomaneioNativo();
+
     // Creation, showing and closing.
     void FormCreate();
     void FormShow(QObject* Sender);
@@ -156,7 +167,8 @@ public:
     // The component's "<key>-caneve.xml"; empty when it left none.
     QString lerXmlCancelamentoNFe(const QString& chave) const;
     TEnvioCancelamentoNFe envioCancelamentoNFe();
-    // The stored cancellation of an NF-e the authority holds cancelled.
+    // The stored cancellation of an NF-e the authority holds cancelled, with
+    // the authority's reply as its cancellation XML.
     void gravarNFeCancelada(const TRetornoManager& retorno);
     // NFC-e cancellation: the event goes through the NFC-e component of
     // the NFC-e shown (the NF-e component otherwise), and the coupon of its
@@ -279,7 +291,10 @@ public:
     // and its entry, modes and status, the send, resolve and states, the
     // cancellation and closing events, the preview, print, e-mail and export.
     // The driver inclusion and the observations are the shared window's.
-    void configurarAbaMDFeNativo();
+    // The MDF-e tab at the window's opening on the manifests (`entrada`: the
+    // preview, the environment and the service's status too) or when the
+    // user moves to it.
+    void configurarAbaMDFeNativo(bool entrada);
     TFormaEmissao modoEmissaoMDFe() const;
     void carregarModosMDFe();
     void alterarModoMDFe(const QString& descricao);
@@ -380,10 +395,20 @@ public:
     void imprimeNotaLayout(db::Query& selecao) { imprimirNotasFormulario(selecao); }
     bool validarSelecaoImpressao() { return validarSelecaoImpressaoNotas(); }
     void setarNotaImpressa(double id_nota_fiscal) { setarSituacaoNotaImpressa(id_nota_fiscal); }
-    bool ImprimeAbastecimentoViagem() const override { return true; }
+    // The trip documents through either of the manager's interfaces (the
+    // factory's too): the freight letters and the fuel orders of the
+    // selected CT-e.
+    bool ImprimeDocumentosViagem() const override { return true; }
+    void imprimeCartaFrete(bool p_imprimir) override { TF_eDoc::imprimeCartaFrete(p_imprimir); }
+    void previewAbastecimentoViagem(bool p_imprimir) override
+    {
+        TF_eDoc::previewAbastecimentoViagem(p_imprimir);
+    }
     void atualizarListaImpressao(db::Query& selecao) override;
 
 private:
+    void ligaAbas();
+    void marcarListaMostrada(int modo); // 1 all, 0 none, -1 invert
     void ligaDocumentos();
     void ligaPosFaturamento();
     // Any load list of the selection pending the purchaser's key: the red
@@ -414,7 +439,8 @@ private:
     void ligaImpressaoEmail();
     // One NF-e's DANFE (or DANFC-e) as PDF in the temporary folder.
     QString exportarDanfe(const QString& chave, const QString& xml);
-    // The XML stored with the selection row's note (`ARQUIVO_NFE`).
+    // The XML stored with the selection row's note (`ARQUIVO_NFE`), or an
+    // NFC-e's on its point-of-sale coupon (`XML_SEFAZ`) when the note has none.
     QString xmlGravadoNFe(db::Query& linha) const;
     // The XML stored with the selection row's CT-e (`ARQUIVO_CTE`).
     QString xmlGravadoCTe(db::Query& linha) const;

@@ -15,6 +15,8 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/PageControl.h"
 
+#include <QDir>
+#include <QFile>
 #include <QPushButton>
 
 void TF_eDoc_Nativo::ligaCTe()
@@ -82,7 +84,7 @@ void TF_eDoc_Nativo::gerenciarViagem()
         return;
     }
     prepararEmpresaCTe();
-    // The trip's MDF-e come with this manager's MDF-e work.
+    verificarMDFeRomaneioViagem(0, int(q.FieldByName(QStringLiteral("ID_CTE_VIAGEM")).AsInteger()));
     ShowModal();
 }
 
@@ -120,7 +122,14 @@ TEventoCancelamentoCTe TF_eDoc_Nativo::enviarCancelamentoCTe(const TDadosEventoC
     evento.texto = lido.descricaoRetorno.isEmpty() ? lido.descricaoSituacao : lido.descricaoRetorno;
     evento.protocolo = lido.protocoloCancelamento;
     evento.dataCancelamento = lido.dataCancelamento;
-    evento.xml = lido.XML ? lido.XML->join(u'\n') : QString();
+    // Kept as the component leaves a registered event, the processed event
+    // the insurer's endorsement of the cancellation sends; the reply when it
+    // left none.
+    QFile processado(QDir(m_spdCTe->takerXmlFolder()).filePath(d.chave + QStringLiteral("-caneve.xml")));
+    if (d.chave.size() == 44 && processado.open(QIODevice::ReadOnly))
+        evento.xml = QString::fromUtf8(processado.readAll());
+    else
+        evento.xml = lido.XML ? lido.XML->join(u'\n') : QString();
     return evento;
 }
 

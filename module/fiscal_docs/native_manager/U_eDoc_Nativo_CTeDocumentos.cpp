@@ -12,6 +12,7 @@
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "platform/edoc/Component.h"
+#include "platform/os/Shell.h"
 #include "platform/rtl/Abort.h"
 #include "platform/ui/Dialogs.h"
 
@@ -42,6 +43,7 @@ void TF_eDoc_Nativo::previewCTe()
     LimpaClausulaIn(25);
     nucleo().habilitarBotoes(false, false);
     TVisualizacaoCTe visualizacao;
+    QString mesclado;
     try {
         db::Query& selecao = selecionarCTe();
         if (selecao.IsEmpty()) {
@@ -53,11 +55,20 @@ void TF_eDoc_Nativo::previewCTe()
                                      xmlGravadoCTe(q));
             });
             if (!visualizacao.arquivos.isEmpty())
-                TDownloadPdfEdoc(nucleo()).mesclarEAbrir(visualizacao.arquivos, QStringLiteral("Dactes"));
+                mesclado = MesclaPdfsEdoc(visualizacao.arquivos, QStringLiteral("Dactes"));
         }
     } catch (const std::exception&) {
         // The PDF step ends without a message; the CT-e already listed are
         // still shown below.
+    }
+    // The file is made: a desktop that opens nothing says so, as the NF-e
+    // and MDF-e previews do, and the user finds the file where it is named.
+    if (!mesclado.isEmpty()) {
+        try {
+            os::shell().open(mesclado);
+        } catch (const std::exception& e) {
+            nucleo().exibirLog(MensagemDe(e), Qt::red);
+        }
     }
     nucleo().habilitarBotoes(true, false);
     if (visualizacao.conferencia || visualizacao.manual)

@@ -82,6 +82,7 @@ TEnvioCancelamentoNFe TF_eDoc_Nativo::envioCancelamentoNFe()
     TEnvioCancelamentoNFe envio;
     envio.enviar = [this](const QString& chave, double id) { return enviarCancelamentoNFe(chave, id); };
     envio.xmlCancelamento = [this](const QString& chave) { return lerXmlCancelamentoNFe(chave); };
+    envio.recusaEmVermelho = true;
     if (FIs_NFCe)
         envio.marcarCupomCancelado = [this](double id) { marcarCupomNFCeCancelado(id); };
     return envio;
@@ -153,7 +154,11 @@ TRetornoManager TF_eDoc_Nativo::enviarCancelamentoNFe(const QString& chave, doub
 
 void TF_eDoc_Nativo::gravarNFeCancelada(const TRetornoManager& retorno)
 {
-    TCancelamentoNFe(nucleo(), envioCancelamentoNFe())
+    // Found cancelled by a send or a resolve: the authority's reply that
+    // says so is the cancellation kept (this window sent no event for it).
+    TEnvioCancelamentoNFe envio = envioCancelamentoNFe();
+    envio.xmlCancelamento = [xml = retorno.xmlDestinatario](const QString&) { return xml; };
+    TCancelamentoNFe(nucleo(), std::move(envio))
         .setarSituacaoNFeCancelada(retorno.chaveAcesso, retorno.protocoloCancelamento,
                                    retorno.dataCancelamento, retorno.id_documento);
 }

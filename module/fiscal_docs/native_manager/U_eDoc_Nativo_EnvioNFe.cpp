@@ -210,8 +210,9 @@ TRetornoManager TF_eDoc_Nativo::transmitirLoteNFe(db::Query& Q_Documentos)
         const TRetornoManager envioLote = enviarLoteNFe(
             lote.join(QStringLiteral("\r\n")), QStringLiteral("Enviando Lote...aguardando retorno da SEFAZ"));
 
-        // A query that fails leaves the documents in processing; its error is
-        // shown, and the attempts go on.
+        // A query that fails counts as one that brought nothing: the
+        // attempts go on, and the documents wait in processing for the
+        // resolve with their receipt number.
         TRetornoRecibo recibo;
         const auto consulta = [&] {
             try {
@@ -220,10 +221,7 @@ TRetornoManager TF_eDoc_Nativo::transmitirLoteNFe(db::Query& Q_Documentos)
                     recibo = std::move(*lido);
             } catch (const rtl::AbortException&) {
                 throw;
-            } catch (const std::exception& e) {
-                exibirLog(QStringLiteral("Consulta do recibo ") + envioLote.recibo + QStringLiteral(": ") +
-                              MensagemDe(e),
-                          Qt::red);
+            } catch (const std::exception&) {
             }
         };
         aguardar(5000);

@@ -67,8 +67,12 @@ QString TF_eDoc_Nativo::caminhoTemplateDanfe()
 
 QString TF_eDoc_Nativo::xmlGravadoNFe(db::Query& linha) const
 {
+    // An NFC-e issued at the point of sale keeps its authority's XML on its coupon.
     return textoGravado(m_nucleo->banco(),
-                        u"SELECT ARQUIVO_NFE FROM KORDA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :ID",
+                        u"SELECT NVL(N.ARQUIVO_NFE, C.XML_SEFAZ) FROM KORDA_NFE.NOTA_FISCAL N\n"
+                        u"  LEFT JOIN KORDA_MAT.NOTA_SAIDA NS ON NS.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL\n"
+                        u"  LEFT JOIN KORDA_PDV.CUPOM C ON C.ID_CUPOM = NS.ID_CUPOM\n"
+                        u" WHERE N.ID_NOTA_FISCAL = :ID",
                         linha.FieldByName(u"ID_NOTA_FISCAL"_s).AsFloat());
 }
 

@@ -47,14 +47,6 @@ void TF_eDoc_Nativo::ligaMDFe()
     nucleo().defineOperacao(TAbaEdoc::MDFe, TOperacaoEdoc::Imprime, [this] { imprimirMDFe(); });
     // The closing button speaks to the MDF-e component here.
     LigaClique(btnEncerra, [this](QObject*) { encerrarFacade(); });
-    // The MDF-e tab is set up for the component; the other tabs as before.
-    auto anterior = PageControl1->OnChange.take();
-    PageControl1->OnChange = [this, anterior](QObject* s) {
-        if (abaMostrada() == TAbaEdoc::MDFe)
-            configurarAbaMDFeNativo();
-        else if (anterior)
-            anterior(s);
-    };
 }
 
 TFormaEmissao TF_eDoc_Nativo::modoEmissaoMDFe() const
@@ -101,15 +93,17 @@ void TF_eDoc_Nativo::atualizarStatusMDFe()
     }
 }
 
-void TF_eDoc_Nativo::configurarAbaMDFeNativo()
+void TF_eDoc_Nativo::configurarAbaMDFeNativo(bool entrada)
 {
     db::Query& q = nucleo().Q_MDFe();
     q.Close();
     q.Open();
-    for (QPushButton* b : {btnInserirCondutor, btnComprovante, btnDocumentos, btnTermoCompromisso,
-                           btnInutiliza, BtnCertificados})
+    for (QPushButton* b : {btnComprovante, btnDocumentos, btnTermoCompromisso, btnInutiliza, BtnCertificados})
         ui::setShown(b, false);
-    for (QPushButton* b : {btnEncerra, btnExporta, btnPreview, btnInserirCondutor})
+    // The preview is offered when the window opens on the manifests. The
+    // driver inclusion stays on the tab: hidden, nothing would reach it.
+    ui::setShown(btnPreview, entrada);
+    for (QPushButton* b : {btnEncerra, btnExporta, btnInserirCondutor})
         ui::setShown(b, true);
     LblDanfeDacte->setText(QStringLiteral("DAMDFE"));
     if (q.IsEmpty())
@@ -122,6 +116,8 @@ void TF_eDoc_Nativo::configurarAbaMDFeNativo()
                                     : QString());
     carregarModosMDFe();
     mostraMotivoContingencia(*m_spdMDFe);
+    if (!entrada)
+        return;
     mostraAmbiente(*m_spdMDFe);
     try {
         consultarStatusServicoMDFe();
@@ -141,7 +137,7 @@ void TF_eDoc_Nativo::gerenciarMDFe()
     PageControl1->setActivePage(TabSheetMDFe);
     ui::setShown(Panel4, true);
     ui::setShown(btnExportaRomaneioExcel, false);
-    configurarAbaMDFeNativo();
+    configurarAbaMDFeNativo(true);
     if (nucleo().Q_MDFe().IsEmpty()) {
         ui::MessageDlg(QStringLiteral("Nenhum documento eletrônico (Próprio) a ser gerenciado"),
                        ui::mtWarning, ui::mbOK);

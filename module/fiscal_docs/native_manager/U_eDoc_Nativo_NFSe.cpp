@@ -5,6 +5,7 @@
 // manager's transport, bound for the company of the NFS-e shown before its
 // first request.
 #include "module/fiscal_docs/native_manager/U_eDoc_Nativo.h"
+#include "module/fiscal_docs/native_manager/U_eDoc_Nativo_EmailEntidade.h"
 
 #include "module/fiscal_docs/U_eDoc_NFSeCancelamento.h"
 #include "module/fiscal_docs/U_eDoc_NFeTX2.h"
@@ -49,6 +50,15 @@ TContextoEnvioNFSe TF_eDoc_Nativo::contextoEnvioNFSeNativo()
     c.consultarStatus = {};
     c.boletos = [this] { processarBoletosFaturamento(selecionarNFe()); };
     c.cancelada = [this](const TRetornoManager& r) { gravarNFSeCancelada(r); };
+    // The recipient's billing addresses beside the parameters of the
+    // company whose tax number and city the request carries; its reply whole.
+    c.abreEmails = [this](db::Query& Q_email, double idEntidade) {
+        db::Query& p = nucleo().Q_Parametros();
+        abreEmailsEntidadeNativo(
+            Q_email, idEntidade,
+            p.Active() && !p.IsEmpty() ? p.FieldByName(QStringLiteral("CODIGO_EMPRESA")).AsFloat() : 0);
+    };
+    c.retornoEmailSemOK = false;
     return c;
 }
 
@@ -105,5 +115,6 @@ void TF_eDoc_Nativo::gerenciarNFSe(int id_nota_fiscal)
         resize(width(), 600);
     }
     ShowModal();
+    // Not before the window shows: when it closes (the NFS-e's own rule).
     carregarModosNFSe();
 }

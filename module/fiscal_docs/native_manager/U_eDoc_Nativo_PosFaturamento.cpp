@@ -8,6 +8,7 @@
 #include "module/fiscal_docs/U_eDoc_EmailTransportadora.h"
 #include "module/fiscal_docs/U_eDoc_Nucleo.h"
 #include "module/fiscal_docs/native_manager/U_eDoc_Nativo.h"
+#include "module/fiscal_docs/native_manager/U_eDoc_Nativo_EmailEntidade.h"
 #include "module/framework/C_ToolBarStrip.h"
 #include "module/framework/Excecao.h"
 #include "module/framework/U_RotinasGlobais.h"
@@ -86,6 +87,11 @@ void TF_eDoc_Nativo::ligaPosFaturamento()
             if (!QFile::copy(feito, arquivoPdf))
                 throw Excecao(QStringLiteral("Não foi possível gravar o arquivo ") + arquivoPdf);
         }
+    };
+    // Each of the customer's billing addresses once, beside the parameters
+    // of the invoice's company.
+    arquivosExpedicao().abreEmails = [](db::Query& Q_email, double idEntidade, double codigoEmpresa) {
+        abreEmailsEntidadeNativo(Q_email, idEntidade, codigoEmpresa);
     };
 }
 

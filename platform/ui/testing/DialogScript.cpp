@@ -73,6 +73,13 @@ DialogScript::Step& DialogScript::Step::answerCopies(int copies)
     return *this;
 }
 
+DialogScript::Step& DialogScript::Step::answerPrintToFile(const QString& file)
+{
+    m_result = mrOk;
+    m_outputFile = file;
+    return *this;
+}
+
 DialogScript::DialogScript()
     : m_previousService(setDialogService(this))
     , m_previousRunner(setModalRunner(this))
@@ -184,6 +191,7 @@ DialogAnswer DialogScript::run(const DialogRequest& request)
     answer.result = resultFor(step, request);
     answer.value = step.m_value.isNull() && request.kind == DialogKind::Input ? request.value : step.m_value;
     answer.copies = step.m_copies;
+    answer.outputFile = step.m_outputFile;
     m_dialogs.push_back({request, answer});
     return answer;
 }

@@ -49,6 +49,8 @@ public:
         Step& answerText(const QString& value) { return answer(mrOk, value); }
         // The copies chosen in a print dialog (without it, those proposed).
         Step& answerCopies(int copies);
+        // A print dialog answered with its print-to-file printer and a file.
+        Step& answerPrintToFile(const QString& file);
 
     private:
         friend class DialogScript;
@@ -60,6 +62,7 @@ public:
         std::optional<TModalResult> m_result;
         QString m_value;
         int m_copies = 0;
+        QString m_outputFile;
         // A modal form step instead of a dialog.
         QString m_formName;
         std::function<bool(Form&)> m_formMatches;
