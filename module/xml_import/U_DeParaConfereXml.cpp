@@ -1,6 +1,7 @@
 #include "module/xml_import/U_DeParaConfereXml.h"
 
 #include "module/framework/Excecao.h"
+#include "platform/rtl/CNumber.h"
 #include "platform/xml/Node.h"
 
 #include <pugixml.hpp>
@@ -108,13 +109,15 @@ public:
             {"dVenc", Tipo::Data}};
         for (const auto& [nome, tipo] : outros)
             Insere(nome, tipo);
+        // The earlier layouts' numbers: v, p or q and a capital.
         for (const char inicial : {'v', 'p', 'q'})
-            m_iniciais[static_cast<unsigned char>(inicial)] = true;
+            for (char segunda = 'A'; segunda <= 'Z'; ++segunda)
+                Marca(inicial, segunda);
     }
 
     Tipo Acha(const char* nome) const
     {
-        if (!m_iniciais[static_cast<unsigned char>(nome[0])])
+        if (!Comeca(nome))
             return Tipo::Nenhum;
         Chave chave;
         if (Le(nome, chave)) {
@@ -137,24 +140,45 @@ private:
     static constexpr std::uint32_t kTamanho = 512; // twice the names: short probes, 16 KB
     static constexpr std::uint32_t kMascara = kTamanho - 1;
 
-    // The name's bytes gathered in registers, not through a byte buffer.
+    // The name's bytes gathered word by word, each shifted by a constant:
+    // most names end within the first word.
     static bool Le(const char* nome, Chave& chave)
     {
         chave = {};
-        for (std::size_t n = 0; nome[n]; ++n) {
-            if (n + 1 == sizeof(Chave))
-                return false;
-            chave[n / 8] |= std::uint64_t(static_cast<unsigned char>(nome[n])) << (8 * (n % 8));
+        for (std::size_t palavra = 0; palavra < chave.size(); ++palavra) {
+            std::uint64_t bytes = 0;
+            for (std::size_t b = 0; b < 8; ++b) {
+                const auto c = static_cast<unsigned char>(nome[palavra * 8 + b]);
+                if (!c) {
+                    chave[palavra] = bytes;
+                    return true;
+                }
+                bytes |= std::uint64_t(c) << (8 * b);
+            }
+            chave[palavra] = bytes;
         }
-        return true;
+        return false; // 24 bytes or more: no name of the table
     }
     static std::uint32_t Hash(const Chave& c)
     {
         return std::uint32_t(((c[0] ^ (c[1] << 1)) * 0x9E3779B97F4A7C15ull) >> 55); // nine bits
     }
+    // Whether some name of the table begins with the name's first two bytes:
+    // most elements (cProd, prod, ICMS00, CFOP...) are passed by on them.
+    bool Comeca(const char* nome) const
+    {
+        const unsigned par =
+            unsigned(static_cast<unsigned char>(nome[0])) << 8 | static_cast<unsigned char>(nome[1]);
+        return m_pares[par / 64] >> (par % 64) & 1;
+    }
+    void Marca(char a, char b)
+    {
+        const unsigned par = unsigned(static_cast<unsigned char>(a)) << 8 | static_cast<unsigned char>(b);
+        m_pares[par / 64] |= std::uint64_t{1} << (par % 64);
+    }
     void Insere(const char* nome, Tipo tipo)
     {
-        m_iniciais[static_cast<unsigned char>(nome[0])] = true;
+        Marca(nome[0], nome[1]);
         Chave chave;
         Le(nome, chave);
         std::uint32_t i = Hash(chave);
@@ -164,10 +188,11 @@ private:
     }
 
     std::array<Slot, kTamanho> m_slots{};
-    // The names' first letters: most elements (cProd, xProd, ICMS...) are
-    // passed by on their first byte.
-    std::array<bool, 256> m_iniciais{};
+    std::array<std::uint64_t, 65536 / 64> m_pares{}; // a bit per pair of bytes, 8 KB
 };
+
+// Built with the library: the walk reads it without asking whether it is.
+const Classificador kClassificador;
 
 bool Nomeado(const No& no, const char* nome)
 {
@@ -178,8 +203,7 @@ bool Nomeado(const No& no, const char* nome)
 // is its depth below that element (1 for its children).
 Tipo Classifica(const No& no, const char* nome, int profundidade)
 {
-    static const Classificador classificador;
-    switch (const Tipo tipo = classificador.Acha(nome)) {
+    switch (const Tipo tipo = kClassificador.Acha(nome)) {
     case Tipo::Peso:
         return Nomeado(no.parent(), "vol") ? Tipo::Decimal : Tipo::Nenhum;
     case Tipo::Prestacao:
@@ -199,6 +223,12 @@ Tipo Classifica(const No& no, const char* nome, int profundidade)
                           .arg(item)
                           .arg(texto));
     throw Excecao(QStringLiteral("Valor inválido na tag %1: %2").arg(QString::fromUtf8(tag), texto));
+}
+
+// A value whose element holds more than it (an element or a second text).
+[[noreturn]] void RecusaComposto(const char* tag, int item, const char* texto)
+{
+    RecusaValor(tag, item, QString::fromUtf8(texto) + QStringLiteral(" (a tag contém mais que o valor)"));
 }
 
 bool SoDigitos(const char* texto, std::size_t minimo, std::size_t maximo)
@@ -237,20 +267,29 @@ template <class Caractere> bool DecimalNaForma(const Caractere* texto, std::size
     return inteiros >= 1 && inteiros <= 15 && (!ponto || (decimais >= 1 && decimais <= 10));
 }
 
-// The same on a text that ends at its NUL, in one pass.
+bool Digito(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// The same on a text that ends at its NUL, in one pass: a run of digits,
+// then the point and another run.
 bool DecimalValido(const char* texto)
 {
-    std::size_t inteiros = 0, decimais = 0;
-    bool ponto = false;
-    for (; *texto; ++texto) {
-        if (*texto >= '0' && *texto <= '9')
-            ++(ponto ? decimais : inteiros);
-        else if (*texto == '.' && !ponto)
-            ponto = true;
-        else
-            return false;
-    }
-    return inteiros >= 1 && inteiros <= 15 && (!ponto || (decimais >= 1 && decimais <= 10));
+    const char* p = texto;
+    while (Digito(*p))
+        ++p;
+    const auto inteiros = std::size_t(p - texto);
+    if (inteiros < 1 || inteiros > 15)
+        return false;
+    if (!*p)
+        return true;
+    if (*p != '.')
+        return false;
+    const char* decimais = ++p;
+    while (Digito(*p))
+        ++p;
+    return !*p && p > decimais && p - decimais <= 10;
 }
 
 // AAAA-MM-DD of a day that exists.
@@ -290,39 +329,6 @@ bool Valido(Tipo tipo, const char* texto)
     return true;
 }
 
-// The readers take an element's first text: one that holds more than its
-// text would be read as something the issuer's schema never let through.
-// The element's text as the readers take it (its first text), and whether
-// it holds nothing else: a value of a simple type holds no element and no
-// second piece of text.
-const char* TextoSimples(const No& no, bool& simples)
-{
-    // The parser keeps an element's first text in the element itself when
-    // the text comes first.
-    if (const char* proprio = no.value(); *proprio) {
-        simples = !no.first_child();
-        return proprio;
-    }
-    const No filho = no.first_child();
-    simples = !filho || ((filho.type() == pugi::node_pcdata || filho.type() == pugi::node_cdata) &&
-                         !filho.next_sibling());
-    return no.child_value();
-}
-
-// The readers take an element's first text: one that holds more than its
-// text would be read as something the issuer's schema never let through.
-const char* ConfereValor(const No& no, const char* nome, Tipo tipo, int item)
-{
-    bool simples = true;
-    const char* texto = TextoSimples(no, simples);
-    if (!Valido(tipo, texto))
-        RecusaValor(nome, item, QString::fromUtf8(texto));
-    if (!simples)
-        RecusaValor(nome, item,
-                    QString::fromUtf8(texto) + QStringLiteral(" (a tag contém mais que o valor)"));
-    return texto;
-}
-
 bool TemElemento(const No& no)
 {
     for (No c = no.first_child(); c; c = c.next_sibling())
@@ -345,9 +351,7 @@ int NumeroItem(const No& det)
 double Numero(const char* texto)
 {
     double valor = 0;
-    const auto [fim, erro] =
-        std::from_chars(texto, texto + std::strlen(texto), valor, std::chars_format::fixed);
-    return erro == std::errc() && *fim == '\0' ? valor : 0;
+    return LeDecimal(texto, std::strlen(texto), valor) ? valor : 0;
 }
 
 void ConfereProtocolo(const xml::Node& raiz, const xml::Node& inf, bool cte)
@@ -594,35 +598,79 @@ public:
 
     bool for_each(No& no) override
     {
-        // Only elements have a name: text nodes are passed by.
-        const char* nome = no.name();
-        if (!*nome)
-            return true;
-        const int profundidade = depth() + 1;
-        if (profundidade == 1)
-            m_item = Igual(nome, "det") ? NumeroItem(no) : 0;
-        const Tipo tipo = Classifica(no, nome, profundidade);
-        const char* texto = "";
         try {
-            if (tipo == Tipo::DecimalAntigo) {
-                if (!TemElemento(no) && !DecimalValido(no.child_value()))
-                    RecusaValor(nome, m_item, QString::fromUtf8(no.child_value()));
-            } else if (tipo != Tipo::Nenhum) {
-                texto = ConfereValor(no, nome, tipo, m_item);
-            }
+            Visita(no, depth() + 1);
         } catch (const Excecao&) {
             m_recusa = std::current_exception();
             return false;
         }
-        if (m_soma)
-            m_soma->Visita(no, nome, profundidade, tipo == Tipo::Decimal ? texto : "");
         return true;
     }
 
 private:
+    void Visita(const No& no, int profundidade)
+    {
+        // A value whose element held its text first was let through on
+        // trust that nothing follows it inside: the walk's next node tells.
+        if (m_aberto.nome) {
+            if (profundidade > m_aberto.profundidade)
+                RecusaComposto(m_aberto.nome, m_aberto.item, m_aberto.texto);
+            m_aberto.nome = nullptr;
+        }
+        // Only elements have a name: text nodes are passed by.
+        const char* nome = no.name();
+        if (!*nome)
+            return;
+        if (profundidade == 1)
+            m_item = Igual(nome, "det") ? NumeroItem(no) : 0;
+        const Tipo tipo = Classifica(no, nome, profundidade);
+        const char* texto = "";
+        if (tipo == Tipo::DecimalAntigo) {
+            if (!TemElemento(no) && !DecimalValido(no.child_value()))
+                RecusaValor(nome, m_item, QString::fromUtf8(no.child_value()));
+        } else if (tipo != Tipo::Nenhum) {
+            texto = Confere(no, nome, tipo, profundidade);
+        }
+        if (m_soma)
+            m_soma->Visita(no, nome, profundidade, tipo == Tipo::Decimal ? texto : "");
+    }
+
+    // The element's value checked as the readers take it (its first text)
+    // and as the schema types it; one that holds more than its value is
+    // refused.
+    const char* Confere(const No& no, const char* nome, Tipo tipo, int profundidade)
+    {
+        // The parser keeps an element's first text in the element itself
+        // when the text comes first; whether more follows inside it is
+        // known at the next node.
+        const char* texto = no.value();
+        const bool proprio = *texto;
+        bool simples = true;
+        if (!proprio) {
+            const No filho = no.first_child();
+            simples = !filho || ((filho.type() == pugi::node_pcdata || filho.type() == pugi::node_cdata) &&
+                                 !filho.next_sibling());
+            texto = no.child_value();
+        }
+        if (!Valido(tipo, texto))
+            RecusaValor(nome, m_item, QString::fromUtf8(texto));
+        if (!simples)
+            RecusaComposto(nome, m_item, texto);
+        if (proprio)
+            m_aberto = {nome, texto, m_item, profundidade};
+        return texto;
+    }
+
     SomaItens* m_soma;
     // The number of the det being walked (0 outside the items).
     int m_item = 0;
+    // The value waiting for the next node (no name: none).
+    struct Aberto {
+        const char* nome = nullptr;
+        const char* texto = nullptr;
+        int item = 0;
+        int profundidade = 0;
+    } m_aberto;
     std::exception_ptr m_recusa;
 };
 
@@ -656,19 +704,36 @@ bool DecimalValido(const QString& texto)
 
 bool LeDecimal(const char* texto, std::size_t tamanho, double& valor)
 {
+    // The form is checked and the digits gathered in one pass; the value
+    // is their exact quotient, or the whole text read when it is too long
+    // for that.
+    const char* p = texto;
     const char* fim = texto + tamanho;
-    const char* inicio = texto;
-    if (inicio != fim && *inicio == '-')
-        ++inicio;
-    if (inicio == fim || !DecimalNaForma(inicio, std::size_t(fim - inicio)))
+    const bool negativo = p != fim && *p == '-';
+    p += negativo;
+    std::uint64_t digitos = 0;
+    const char* inicio = p;
+    for (; p != fim && Digito(*p); ++p)
+        digitos = digitos * 10 + std::uint64_t(*p - '0');
+    const auto inteiros = int(p - inicio);
+    int decimais = 0;
+    if (inteiros < 1 || inteiros > 15)
         return false;
+    if (p != fim) {
+        if (*p != '.')
+            return false;
+        const char* fracao = ++p;
+        for (; p != fim && Digito(*p); ++p)
+            digitos = digitos * 10 + std::uint64_t(*p - '0');
+        decimais = int(p - fracao);
+        if (p != fim || decimais < 1 || decimais > 10)
+            return false;
+    }
     double lido = 0;
-    // from_chars reads the decimal point whatever the process's locale: a
-    // workstation set to pt_BR would have strtod stop at it.
-    const auto [resto, erro] = std::from_chars(texto, fim, lido, std::chars_format::fixed);
-    if (erro != std::errc() || resto != fim || !std::isfinite(lido))
+    if (!rtl::ExactDecimal(digitos, inteiros + decimais, decimais, lido) &&
+        (!rtl::ReadCNumber(texto + negativo, fim, lido) || !std::isfinite(lido)))
         return false;
-    valor = lido;
+    valor = negativo ? -lido : lido;
     return true;
 }
 

@@ -83,7 +83,11 @@ QString TDeParaMotor::DataXml(const QString& texto)
 
 db::Field& TDeParaMotor::Campo(const char* campo) const
 {
-    CampoRecente& recente = m_camposRecentes[(reinterpret_cast<std::uintptr_t>(campo) >> 3) % 64];
+    // Literals lie side by side: the address is mixed before it picks a
+    // slot, or neighbouring names would take each other's.
+    const std::uint64_t mistura =
+        std::uint64_t(reinterpret_cast<std::uintptr_t>(campo)) * 0x9E3779B97F4A7C15ull;
+    CampoRecente& recente = m_camposRecentes[mistura >> 56];
     if (recente.endereco == campo && std::strcmp(recente.nome, campo) == 0)
         return *recente.campo;
     auto achado = m_campos.constFind(QByteArray::fromRawData(campo, qsizetype(qstrlen(campo))));
@@ -98,6 +102,18 @@ void TDeParaMotor::Atribui(const char* campo, const rtl::Variant& valor)
     if (RxMemoryData.State() == db::DataSetState::Browse)
         RxMemoryData.Edit();
     Campo(campo).SetValue(valor);
+}
+
+void TDeParaMotor::Atribui(const char* campo, rtl::Variant&& valor)
+{
+    Atribui(Campo(campo), std::move(valor));
+}
+
+void TDeParaMotor::Atribui(db::Field& campo, rtl::Variant&& valor)
+{
+    if (RxMemoryData.State() == db::DataSetState::Browse)
+        RxMemoryData.Edit();
+    campo.SetValue(std::move(valor));
 }
 
 void TDeParaMotor::PostaSeEditando()

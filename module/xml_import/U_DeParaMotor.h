@@ -203,6 +203,8 @@ public:
     // The supplier side of an NF-e item (its "DE" columns and net value) on
     // the row being inserted; MapeiaItemNFe adds the own side.
     void LadoFornecedorNFe(const xml::Node& det);
+    // An item's nItem as a whole number (0 when it is none).
+    static int NumeroItem(const xml::Node& det);
     void MapeiaItemNFe(const xml::Node& det);
     void MapeiaFreteCTe(const xml::Node& inf);
     // One CT-e row of the second generation: a vPrest/Comp (Descricao and
@@ -227,6 +229,8 @@ public:
     static rtl::Variant NumeroXml(const QString& texto); // Null when empty
     static QString DataXml(const QString& texto);        // "yyyy-mm-dd..." -> "dd/mm/yyyy"
     void Atribui(const char* campo, const rtl::Variant& valor);
+    void Atribui(const char* campo, rtl::Variant&& valor);
+    void Atribui(db::Field& campo, rtl::Variant&& valor);
     db::Field& Campo(const char* campo) const;
     xml::Node Informacoes() const;
 
@@ -472,7 +476,9 @@ private:
         const char* nome = nullptr; // the key's bytes in m_campos
         db::Field* campo = nullptr;
     };
-    mutable std::array<CampoRecente, 64> m_camposRecentes{};
+    mutable std::array<CampoRecente, 256> m_camposRecentes{};
+    // The fields the supplier side of an NF-e item writes, found once.
+    std::array<db::Field*, 12> m_camposFornecedor{};
 
     // Declared first so the queries below go back to it before it goes.
     std::shared_ptr<TConsultasDePara> m_consultas = ConsultasDaThread();

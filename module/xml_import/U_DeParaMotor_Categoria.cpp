@@ -14,8 +14,10 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/xml/Node.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
+#include <tuple>
 
 namespace {
 
@@ -540,21 +542,81 @@ void TDeParaMotor::LadoFornecedorNFe(const xml::Node& det)
     enum { cProd, xProd, qCom, uCom, vUnCom, vProd, vFrete, vDesc, vOutro, CFOP, Elementos };
     static constexpr const char* kNomes[Elementos] = {"cProd", "xProd",  "qCom",  "uCom",   "vUnCom",
                                                       "vProd", "vFrete", "vDesc", "vOutro", "CFOP"};
-    const auto igual = [](const char* a, const char* b) {
-        for (; *a == *b; ++a, ++b)
-            if (!*a)
-                return true;
-        return false;
+    // The row's fields it writes, found once for the table.
+    enum {
+        ProdutoDe,
+        ProdutoDescricao,
+        id_item,
+        ProdutoQtde,
+        UnidadeMedida,
+        ProdutoUnitario,
+        ProdutoValor,
+        ValorFrete,
+        DescontoItem,
+        DespesasAcessorias,
+        CfopDe,
+        ProdutoValorLiquido,
+        Campos
     };
-    xml::Node e[Elementos];
-    for (xml::Node c = det.child("prod").firstChild(); c; c = c.nextSibling()) {
-        const char* nome = c.name();
-        for (int i = 0; i < Elementos; ++i)
-            if (!e[i] && nome[0] == kNomes[i][0] && igual(nome, kNomes[i])) {
-                e[i] = c;
+    static constexpr const char* kCampos[Campos] = {
+        "ProdutoDe",     "ProdutoDescricao",   "id_item",      "ProdutoQtde",
+        "UnidadeMedida", "ProdutoUnitario",    "ProdutoValor", "ValorFrete",
+        "DescontoItem",  "DespesasAcessorias", "CfopDe",       "ProdutoValorLiquido"};
+    static_assert(Campos == std::tuple_size_v<decltype(m_camposFornecedor)>);
+    if (!m_camposFornecedor[0])
+        for (int i = 0; i < Campos; ++i)
+            m_camposFornecedor[std::size_t(i)] = &Campo(kCampos[i]);
+    const auto campo = [this](int i) -> db::Field& { return *m_camposFornecedor[std::size_t(i)]; };
+
+    // The element a name stands for, by its first bytes and then in full.
+    const auto indice = [](const char* nome) {
+        int i = -1;
+        switch (nome[0]) {
+        case 'c':
+            i = cProd;
+            break;
+        case 'x':
+            i = xProd;
+            break;
+        case 'q':
+            i = qCom;
+            break;
+        case 'u':
+            i = uCom;
+            break;
+        case 'C':
+            i = CFOP;
+            break;
+        case 'v':
+            switch (nome[1]) {
+            case 'U':
+                i = vUnCom;
+                break;
+            case 'P':
+                i = vProd;
+                break;
+            case 'F':
+                i = vFrete;
+                break;
+            case 'D':
+                i = vDesc;
+                break;
+            case 'O':
+                i = vOutro;
+                break;
+            default:
                 break;
             }
-    }
+            break;
+        default:
+            break;
+        }
+        return i >= 0 && std::strcmp(nome, kNomes[i]) == 0 ? i : -1;
+    };
+    xml::Node e[Elementos];
+    for (xml::Node c = det.child("prod").firstChild(); c; c = c.nextSibling())
+        if (const int i = indice(c.name()); i >= 0 && !e[i])
+            e[i] = c;
     const auto texto = [&e](int i) { return e[i] ? e[i].text() : QString(); };
     const auto presente = [&e](int i) { return e[i] && *e[i].rawText(); };
     // The decimals the document checks let through are read from the
@@ -566,33 +628,47 @@ void TDeParaMotor::LadoFornecedorNFe(const xml::Node& det)
                                                                         : NumeroXml(texto(i));
     };
     // An element left out keeps what the row holds.
-    const auto numeroSe = [this, &presente, &numero](const char* campo, int i) {
+    const auto numeroSe = [this, &campo, &presente, &numero](int destino, int i) {
         if (!presente(i))
-            return Campo(campo).AsFloat();
-        const rtl::Variant valor = numero(i);
-        Atribui(campo, valor);
-        return valor.toFloat();
+            return campo(destino).AsFloat();
+        rtl::Variant valor = numero(i);
+        const double lido = valor.toFloat();
+        Atribui(campo(destino), std::move(valor));
+        return lido;
     };
-    Atribui("ProdutoDe", texto(cProd));
-    Atribui("ProdutoDescricao",
+    Atribui(campo(ProdutoDe), texto(cProd));
+    Atribui(campo(ProdutoDescricao),
             m_regras.LarguraDescricao > 0 ? texto(xProd).left(m_regras.LarguraDescricao) : texto(xProd));
-    Atribui("id_item", rtl::StrToIntDef(det.attribute("nItem"), 0));
-    Atribui("ProdutoQtde", numero(qCom));
-    Atribui("UnidadeMedida", texto(uCom));
-    Atribui("ProdutoUnitario", numero(vUnCom));
+    Atribui(campo(id_item), NumeroItem(det));
+    Atribui(campo(ProdutoQtde), numero(qCom));
+    Atribui(campo(UnidadeMedida), texto(uCom));
+    Atribui(campo(ProdutoUnitario), numero(vUnCom));
     const rtl::Variant valor = numero(vProd);
-    Atribui("ProdutoValor", valor);
-    numeroSe("ValorFrete", vFrete);
-    const double desconto = numeroSe("DescontoItem", vDesc);
-    const double despesas = numeroSe("DespesasAcessorias", vOutro);
-    Atribui("CfopDe", texto(CFOP));
+    Atribui(campo(ProdutoValor), rtl::Variant(valor));
+    numeroSe(ValorFrete, vFrete);
+    const double desconto = numeroSe(DescontoItem, vDesc);
+    const double despesas = numeroSe(DespesasAcessorias, vOutro);
+    Atribui(campo(CfopDe), texto(CFOP));
 
     double liquido = valor.toFloat();
     if (desconto > 0)
         liquido -= desconto;
     if (despesas > 0)
         liquido += despesas;
-    Atribui("ProdutoValorLiquido", liquido);
+    Atribui(campo(ProdutoValorLiquido), liquido);
+}
+
+int TDeParaMotor::NumeroItem(const xml::Node& det)
+{
+    // Plain digits are read from the attribute's bytes; anything else as
+    // StrToIntDef reads it (blanks, a sign, hexadecimal, out of range: 0).
+    const char* bytes = det.rawAttribute("nItem");
+    const std::size_t tamanho = std::strlen(bytes);
+    int item = 0;
+    const auto [fim, erro] = std::from_chars(bytes, bytes + tamanho, item);
+    if (tamanho > 0 && erro == std::errc() && fim == bytes + tamanho)
+        return item;
+    return rtl::StrToIntDef(det.attribute("nItem"), 0);
 }
 
 void TDeParaMotor::MapeiaItemNFe(const xml::Node& det)

@@ -9,14 +9,18 @@
 #include "platform/rtl/Rounding.h"
 #include "platform/ui/Dialogs.h"
 
+#include <array>
 #include <cmath>
 
 void TDeParaMotor::LigaEventosItens()
 {
-    RxMemoryData.OnNewRecord = [this](db::Dataset&) {
-        for (const char* c :
-             {"AliquotaIPI", "AliquotaPis", "AliquotaCofins", "AliquotaIcms", "AliquotaIcmsST"})
-            Campo(c).SetAsFloat(0);
+    // A new row's rates start at 0; its fields are found once, here.
+    const std::array<db::Field*, 5> aliquotas = {&Campo("AliquotaIPI"), &Campo("AliquotaPis"),
+                                                 &Campo("AliquotaCofins"), &Campo("AliquotaIcms"),
+                                                 &Campo("AliquotaIcmsST")};
+    RxMemoryData.OnNewRecord = [aliquotas](db::Dataset&) {
+        for (db::Field* f : aliquotas)
+            f->SetAsFloat(0);
     };
     const auto liga = [this](const char* campo, void (TDeParaMotor::*validacao)(db::Field&),
                              void (TDeParaMotor::*mudanca)(db::Field&)) {

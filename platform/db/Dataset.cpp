@@ -380,10 +380,20 @@ void Dataset::checkEditing() const
 
 void Dataset::writeField(Field& field, const rtl::Variant& value)
 {
+    storeField(field, value);
+}
+
+void Dataset::writeField(Field& field, rtl::Variant&& value)
+{
+    storeField(field, std::move(value));
+}
+
+template <class Value> void Dataset::storeField(Field& field, Value&& value)
+{
     if (field.IsCalculated()) {
         if (m_state != DataSetState::CalcFields || !m_calcOut)
             throw DbError(0, QStringLiteral("Campo '%1' não pode ser modificado").arg(field.FieldName()));
-        (*m_calcOut)[std::size_t(field.m_column)] = value;
+        (*m_calcOut)[std::size_t(field.m_column)] = std::forward<Value>(value);
         return;
     }
     if (m_state == DataSetState::CalcFields || m_state == DataSetState::Filter)
@@ -392,20 +402,27 @@ void Dataset::writeField(Field& field, const rtl::Variant& value)
     if (field.ReadOnly)
         throw DbError(0, QStringLiteral("Campo '%1' não pode ser modificado").arg(field.FieldName()));
     auto& slot = m_buffer[std::size_t(field.m_column)];
+    // A value of the field's own type goes in as it is, without a copy to
+    // convert: the memory tables are filled field by field.
+    const bool fits = field.fits(value);
     if (field.OnValidate) {
-        rtl::Variant previous = std::exchange(slot, field.coerce(value));
+        rtl::Variant previous = fits ? std::exchange(slot, std::forward<Value>(value))
+                                     : std::exchange(slot, field.converted(value));
         try {
             field.OnValidate(field);
         } catch (...) {
             slot = std::move(previous);
             throw;
         }
+    } else if (fits) {
+        slot = std::forward<Value>(value);
     } else {
-        slot = field.coerce(value);
+        slot = field.converted(value);
     }
     m_modified = true;
-    field.m_modified = true;
-    refreshBufferCalc();
+    field.m_modifiedIn = m_editNumber;
+    if (m_calcCount > 0)
+        refreshBufferCalc();
     notify(DataEvent::FieldChange, &field);
     if (field.OnChange)
         field.OnChange(field);
@@ -428,19 +445,12 @@ void Dataset::removeListener(DatasetListener* listener)
     std::erase(m_listeners, listener);
 }
 
-void Dataset::notify(DataEvent event, Field* field)
+void Dataset::notifyListeners(DataEvent event, Field* field)
 {
-    if (m_disableCount > 0)
-        return;
-    if (m_listeners.empty()) {
-        afterNotify(event);
-        return;
-    }
     const std::vector<DatasetListener*> copy = m_listeners;
     for (DatasetListener* l : copy)
         if (std::find(m_listeners.begin(), m_listeners.end(), l) != m_listeners.end())
             l->dataEvent(*this, event, field);
-    afterNotify(event);
 }
 
 rtl::Variant Dataset::ValueAt(int row, const Field& field)

@@ -151,8 +151,10 @@ public:
 
     // Used by Field.
     rtl::Variant readField(const Field& field);
+    std::uint64_t editNumber() const { return m_editNumber; }
     rtl::Variant readOldValue(const Field& field) const;
     void writeField(Field& field, const rtl::Variant& value);
+    void writeField(Field& field, rtl::Variant&& value);
     // The packed row a data field's value is read from right now, or null
     // when it comes from elsewhere (edit buffer, changed or calculated values).
     const char* packedRowFor(const Field& field) const;
@@ -179,7 +181,6 @@ protected:
     virtual void writeRecord(UpdateKind kind) {}
     // Applies one cached change when no OnUpdateRecord handler is set.
     virtual void applyRecord(UpdateKind kind) {}
-    virtual void afterNotify(DataEvent event) {}
 
     // For openCursor.
     int storageColumns() const { return m_storageColumns; }
@@ -193,7 +194,13 @@ protected:
     void keepDynamicFields(const QStringList& names);
     Field& dynamicField(const QString& name, FieldType type, int size);
     bool hasPersistentDataFields() const;
-    void notify(DataEvent event, Field* field = nullptr);
+    // Tells the listeners; a table nobody watches (or while controls are
+    // disabled) pays a test, not a call: its fields are written by the score.
+    void notify(DataEvent event, Field* field = nullptr)
+    {
+        if (m_disableCount == 0 && !m_listeners.empty())
+            notifyListeners(event, field);
+    }
     void requireActive() const;
 
 private:
@@ -230,6 +237,8 @@ private:
     rtl::Variant calcValue(const Field& field);
     void computeCalc(std::vector<rtl::Variant>& out, int recordIndex);
     void refreshBufferCalc();
+    void notifyListeners(DataEvent event, Field* field);
+    template <class Value> void storeField(Field& field, Value&& value);
     int currentIndex() const;
     int visibleCount() const;
     int recordIndexAt(int position) const;
@@ -275,6 +284,10 @@ private:
 
     bool m_editing = false;
     bool m_modified = false;
+    // Counts the records put into edit or insert: a field assigned in the
+    // current one carries its number (Field::Modified), so a new edit
+    // clears every field's mark without visiting them.
+    std::uint64_t m_editNumber = 0;
     std::vector<rtl::Variant> m_buffer;
     std::vector<rtl::Variant> m_bufferCalc;
     int m_insertPosition = 0;

@@ -50,9 +50,10 @@ void Dataset::Insert()
     if (BeforeScroll)
         BeforeScroll(*this);
     m_insertPosition = visibleCount() == 0 ? 0 : m_cursor;
-    m_buffer.assign(std::size_t(m_storageColumns), rtl::Variant());
-    for (auto& f : m_fields)
-        f->m_modified = false;
+    // Emptied and grown again: the new values are made null in place.
+    m_buffer.clear();
+    m_buffer.resize(std::size_t(m_storageColumns));
+    ++m_editNumber;
     m_editing = true;
     m_state = DataSetState::Insert;
     try {
@@ -103,8 +104,7 @@ void Dataset::Edit()
         m_buffer = *record.current;
     else
         m_buffer = valuesOf(record);
-    for (auto& f : m_fields)
-        f->m_modified = false;
+    ++m_editNumber;
     m_editing = true;
     m_state = DataSetState::Edit;
     m_modified = false;
@@ -155,7 +155,9 @@ void Dataset::Post()
             record.changeSeq = ++m_changeSeq;
         } else {
             // Packed straight from the buffer, which keeps its room for the
-            // next insert.
+            // next insert: measured, a table of a thousand rows filled row by
+            // row runs slower holding each row's values unpacked, though it
+            // does less.
             record.packed = packValues(m_buffer);
         }
         int at = int(m_records.size());

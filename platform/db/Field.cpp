@@ -88,6 +88,11 @@ void Field::SetValue(const rtl::Variant& value)
     m_dataset.writeField(*this, value);
 }
 
+void Field::SetValue(rtl::Variant&& value)
+{
+    m_dataset.writeField(*this, std::move(value));
+}
+
 double Field::AsFloat() const
 {
     double v = 0;
@@ -102,6 +107,11 @@ std::int64_t Field::AsInteger() const
     if (const char* row = m_dataset.packedRowFor(*this); row && RowStore::readInt(row, m_column, &v))
         return v;
     return Value().toInt();
+}
+
+bool Field::Modified() const
+{
+    return m_modifiedIn != 0 && m_modifiedIn == m_dataset.editNumber();
 }
 
 rtl::Variant Field::OldValue() const
@@ -137,18 +147,48 @@ void Field::LoadFromFile(const QString& path)
                                        : rtl::Variant(file.readAll()));
 }
 
-rtl::Variant Field::coerce(const rtl::Variant& value) const
+bool Field::fits(const rtl::Variant& value) const
 {
     using T = rtl::Variant::Type;
-    if (value.isNull())
-        return value;
+    switch (value.type()) {
+    case T::Null:
+        return true;
+    case T::String:
+        // Oracle keeps no empty strings.
+        return (m_type == FieldType::String || m_type == FieldType::Memo) && !value.stringValue().isEmpty();
+    case T::Float:
+        return m_type == FieldType::Float;
+    case T::Int:
+        return m_type == FieldType::Integer;
+    case T::DateTime:
+        return m_type == FieldType::DateTime;
+    case T::Bool:
+        return m_type == FieldType::Boolean;
+    case T::Bytes:
+        return m_type == FieldType::Blob || m_type == FieldType::Unknown;
+    }
+    return false;
+}
+
+rtl::Variant Field::coerce(const rtl::Variant& value) const
+{
+    return fits(value) ? value : converted(value);
+}
+
+rtl::Variant Field::coerce(rtl::Variant&& value) const
+{
+    return fits(value) ? std::move(value) : converted(value);
+}
+
+rtl::Variant Field::converted(const rtl::Variant& value) const
+{
+    using T = rtl::Variant::Type;
     const bool text = value.type() == T::String;
     switch (m_type) {
     case FieldType::String:
     case FieldType::Memo: {
-        // Oracle keeps no empty strings.
         if (text)
-            return value.stringValue().isEmpty() ? rtl::Variant() : value;
+            return rtl::Variant();
         QString s =
             value.type() == T::Bytes ? QString::fromUtf8(value.bytesValue()) : valueText(value, m_type);
         return s.isEmpty() ? rtl::Variant() : rtl::Variant(s);

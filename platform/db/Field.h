@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 
 namespace db {
@@ -49,6 +50,8 @@ public:
     rtl::Variant Value() const;
     rtl::Variant AsVariant() const { return Value(); }
     void SetValue(const rtl::Variant& value);
+    // A value made for the field moves into the record.
+    void SetValue(rtl::Variant&& value);
     void SetAsVariant(const rtl::Variant& value) { SetValue(value); }
 
     // Text as the workstation shows it: decimal comma, dates as dd/mm/yyyy
@@ -75,13 +78,18 @@ public:
     rtl::Variant OldValue() const;
     rtl::Variant NewValue() const { return Value(); }
     // A BLOB or memo field assigned since the record went into edit.
-    bool Modified() const { return m_modified; }
+    bool Modified() const;
 
     // The value converted to this field's type (raises on bad text).
     rtl::Variant coerce(const rtl::Variant& value) const;
+    rtl::Variant coerce(rtl::Variant&& value) const;
 
 private:
     friend class Dataset;
+
+    // Whether the value is already what coerce would make of it.
+    bool fits(const rtl::Variant& value) const;
+    rtl::Variant converted(const rtl::Variant& value) const;
 
     Dataset& m_dataset;
     QString m_name;
@@ -89,7 +97,8 @@ private:
     int m_size;
     FieldKind m_kind;
     int m_column = -1; // storage column of a data field, slot of a calculated one
-    bool m_modified = false;
+    // The dataset's edit in which the field was last assigned (0: none).
+    std::uint64_t m_modifiedIn = 0;
     bool m_dynamic = false; // made from a column at open, not declared by code
 };
 

@@ -83,46 +83,22 @@ const char* cell(const char* row, int column)
 
 } // namespace
 
-void RowWriter::putVariant(const rtl::Variant& value)
-{
-    using T = rtl::Variant::Type;
-    switch (value.type()) {
-    case T::Null:
-        putNull();
-        return;
-    case T::Int:
-        putInt(value.intValue());
-        return;
-    case T::Bool:
-        putInt(value.boolValue() ? 1 : 0);
-        return;
-    case T::Float:
-        putFloat(value.floatValue());
-        return;
-    case T::DateTime:
-        putFloat(value.dateTimeValue());
-        return;
-    case T::String:
-        putString(value.stringValue());
-        return;
-    case T::Bytes:
-        putBlob(value.bytesValue().constData(), std::uint32_t(value.bytesValue().size()));
-        return;
-    }
-}
-
 // Most texts posted are plain ASCII: those are narrowed in place, without
 // the UTF-8 copy a conversion makes.
 void RowWriter::putString(QStringView text)
 {
     const char16_t* chars = text.utf16();
     const auto size = std::uint32_t(text.size());
+    // Every character looked at, with no early exit: the compiler does the
+    // test many characters at a time.
+    char16_t bits = 0;
     for (std::uint32_t i = 0; i < size; ++i)
-        if (chars[i] >= 0x80) {
-            const QByteArray utf8 = text.toUtf8();
-            putText(utf8.constData(), std::uint32_t(utf8.size()));
-            return;
-        }
+        bits |= chars[i];
+    if (bits >= 0x80) {
+        const QByteArray utf8 = text.toUtf8();
+        putText(utf8.constData(), std::uint32_t(utf8.size()));
+        return;
+    }
     reserve(m_used + 5 + size + std::size_t(m_columns - m_next) * 9 + 16);
     mark(TagText);
     std::memcpy(m_buffer.data() + m_used, &size, sizeof size);

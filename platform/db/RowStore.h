@@ -46,7 +46,34 @@ public:
     void putText(const char* data, std::uint32_t size) { putBytes(TagText, data, size); }
     void putString(QStringView text);
     void putBlob(const void* data, std::uint32_t size) { putBytes(TagBlob, data, size); }
-    void putVariant(const rtl::Variant& value);
+    // Inline: a post packs every column of the record through it.
+    void putVariant(const rtl::Variant& value)
+    {
+        using T = rtl::Variant::Type;
+        switch (value.type()) {
+        case T::Null:
+            putNull();
+            return;
+        case T::Int:
+            putInt(value.intValue());
+            return;
+        case T::Bool:
+            putInt(value.boolValue() ? 1 : 0);
+            return;
+        case T::Float:
+            putFloat(value.floatValue());
+            return;
+        case T::DateTime:
+            putFloat(value.dateTimeValue());
+            return;
+        case T::String:
+            putString(value.stringValue());
+            return;
+        case T::Bytes:
+            putBlob(value.bytesValue().constData(), std::uint32_t(value.bytesValue().size()));
+            return;
+        }
+    }
 
     const char* data() const { return m_buffer.data(); }
     std::size_t size() const { return m_used; }

@@ -1,12 +1,12 @@
 #include "platform/net/SoapRecord.h"
 
 #include "platform/net/NetError.h"
+#include "platform/rtl/CNumber.h"
 
 #include <QRegularExpression>
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace net {
 
@@ -27,8 +27,9 @@ SoapDecimal SoapDecimal::fromDouble(double value)
         throw Error(QStringLiteral("Valor decimal inválido"));
     // Read at 15 significant digits first, so 0.1 + 0.2 writes "0.3".
     char rounded[40];
-    std::snprintf(rounded, sizeof rounded, "%.15g", value);
-    const double r = std::strtod(rounded, nullptr);
+    const int length = rtl::PrintCNumber(rounded, sizeof rounded, 'g', 15, value);
+    double r = 0;
+    rtl::ReadCNumber(rounded, rounded + length, r);
     char out[400];
     const auto [end, ec] = std::to_chars(out, out + sizeof out, r == 0 ? 0.0 : r, std::chars_format::fixed);
     if (ec != std::errc())

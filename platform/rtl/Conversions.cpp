@@ -1,10 +1,10 @@
 #include "platform/rtl/Conversions.h"
 
+#include "platform/rtl/CNumber.h"
 #include "platform/rtl/ConvertError.h"
 #include "platform/rtl/FormatSettings.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 #include <string>
 
@@ -30,7 +30,8 @@ int hexValue(QChar c) {
 
 bool TryStrToFloat(QStringView text, double& value) {
     // The text is checked against Delphi's grammar and rewritten in the C
-    // form, so that strtod does the exact decimal-to-binary rounding.
+    // form, which is read with the exact decimal-to-binary rounding whatever
+    // the process's locale.
     std::string c;
     c.reserve(static_cast<std::size_t>(text.size()) + 1);
     qsizetype i = 0;
@@ -64,8 +65,8 @@ bool TryStrToFloat(QStringView text, double& value) {
         ++i;
     if (i != n)
         return false;
-    const double parsed = std::strtod(c.c_str(), nullptr);
-    if (!std::isfinite(parsed))
+    double parsed = 0;
+    if (!ReadCNumber(c.data(), c.data() + c.size(), parsed) || !std::isfinite(parsed))
         return false;
     value = parsed;
     return true;

@@ -1,9 +1,10 @@
 #include "platform/rtl/Rounding.h"
 
+#include "platform/rtl/CNumber.h"
+#include "platform/rtl/SignificantDigits.h"
+
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
+#include <string>
 
 namespace rtl {
 
@@ -25,14 +26,9 @@ double RoundHalfAwayFromZero(double value, int decimals)
         return value;
     // Decimal digits of the value at 15 significant places, then a decimal
     // half-up on the magnitude; the text keeps the decision exact.
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
-    // buf: d.dddddddddddddde[+-]XX
-    char digits[16];
-    digits[0] = buf[0];
-    std::memcpy(digits + 1, buf + 2, 14);
-    digits[15] = '\0';
-    const int exponent = std::atoi(std::strchr(buf, 'e') + 1);
+    const detail::SignificantDigits significant = detail::significantDigits(value);
+    const char* digits = significant.digits;
+    const int exponent = significant.exponent;
     // Position of the first digit dropped: digits before the decimal point
     // are exponent+1, then `decimals` more are kept.
     const int keep = exponent + 1 + decimals;
@@ -53,9 +49,19 @@ double RoundHalfAwayFromZero(double value, int decimals)
 
 double RoundByFormat(double value, int decimals)
 {
+    // The whole text is read back, however many digits a large value has.
+    const double rounded = RoundHalfAwayFromZero(value, decimals);
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, RoundHalfAwayFromZero(value, decimals));
-    return std::strtod(buf, nullptr);
+    const auto length = std::size_t(PrintCNumber(buf, sizeof buf, 'f', decimals, rounded));
+    double read = 0;
+    if (length < sizeof buf) {
+        ReadCNumber(buf, buf + length, read);
+        return read;
+    }
+    std::string text(length + 1, '\0');
+    PrintCNumber(text.data(), text.size(), 'f', decimals, rounded);
+    ReadCNumber(text.data(), text.data() + length, read);
+    return read;
 }
 
 double RoundTiesToEven(double value, int decimals)

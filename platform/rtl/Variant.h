@@ -28,6 +28,12 @@ public:
     Variant(double v) : m_value(v) {}
     Variant(bool v) : m_value(v) {}
     Variant(const QString& v) : m_value(v) {}
+    // A text made for the value is taken over, not shared: no count to raise
+    // and lower again.
+    Variant(QString&& v) noexcept
+        : m_value(std::move(v))
+    {
+    }
     Variant(const char16_t* v) : m_value(QString::fromUtf16(v)) {}
     Variant(const QByteArray& v) : m_value(v) {}
 

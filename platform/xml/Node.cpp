@@ -90,7 +90,12 @@ QString Node::textAt(const char* path) const
 
 QString Node::attribute(const char* name) const
 {
-    return QString::fromUtf8(wrap(m_node).attribute(name).value());
+    return QString::fromUtf8(rawAttribute(name));
+}
+
+const char* Node::rawAttribute(const char* name) const
+{
+    return wrap(m_node).attribute(name).value();
 }
 
 } // namespace xml

@@ -43,6 +43,8 @@ public:
     QString textAt(const char* path) const;
     // An attribute's value; empty when absent.
     QString attribute(const char* name) const;
+    // Its UTF-8 bytes, without conversion ("" when absent).
+    const char* rawAttribute(const char* name) const;
 
     pugi::xml_node_struct* handle() const { return m_node; }
 

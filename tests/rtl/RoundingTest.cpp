@@ -60,4 +60,11 @@ TEST(Rounding, DelphiValuesAtTheTies)
     EXPECT_EQ(rtl::RoundByFormat(-0.004, 2), 0.0);
 }
 
+TEST(Rounding, ByFormatReadsBackEveryDigitOfALargeValue)
+{
+    // 1e300 at two places is 304 characters: read back whole, not cut.
+    EXPECT_EQ(rtl::RoundByFormat(1e300, 2), 1e300);
+    EXPECT_EQ(rtl::RoundByFormat(-123456789012345678.0, 2), -123456789012345678.0);
+}
+
 } // namespace

@@ -1,14 +1,14 @@
 #include "platform/db/dialect/OraNumber.h"
 
+#include "platform/rtl/CNumber.h"
 #include "platform/rtl/Rounding.h"
+#include "platform/rtl/SignificantDigits.h"
 
 #include <QVarLengthArray>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 namespace db::dialect {
@@ -28,16 +28,12 @@ qsizetype fixedDigits(double value, int decimals, char* buf, std::size_t size)
 {
     const double magnitude = std::fabs(value);
     if (std::isfinite(magnitude) && decimals >= 0 && decimals <= 15) {
-        // to_chars writes what "%.14e" prints, without the locale and stream work.
-        char e[64];
-        *std::to_chars(e, e + sizeof e - 1, magnitude, std::chars_format::scientific, 14).ptr = 0;
-        const int exponent = std::atoi(std::strchr(e, 'e') + 1);
-        const int keep = exponent + 1 + decimals;
+        const rtl::detail::SignificantDigits significant = rtl::detail::significantDigits(magnitude);
+        const char* digits = significant.digits;
+        const int keep = significant.exponent + 1 + decimals;
         if (keep < 15) {
             long long kept = 0;
             if (keep >= 0) {
-                const char digits[16] = {e[0], e[2],  e[3],  e[4],  e[5],  e[6],  e[7],  e[8],
-                                         e[9], e[10], e[11], e[12], e[13], e[14], e[15], 0};
                 for (int i = 0; i < keep; ++i)
                     kept = kept * 10 + (digits[i] - '0');
                 if (digits[keep] >= '5')
@@ -62,8 +58,8 @@ qsizetype fixedDigits(double value, int decimals, char* buf, std::size_t size)
         }
     }
     const int written =
-        std::snprintf(buf, size, "%.*f", decimals, std::fabs(rtl::RoundHalfAwayFromZero(value, decimals)));
-    return written < 0 ? 0 : std::min<qsizetype>(written, qsizetype(size) - 1);
+        rtl::PrintCNumber(buf, size, 'f', decimals, std::fabs(rtl::RoundHalfAwayFromZero(value, decimals)));
+    return std::min<qsizetype>(written, qsizetype(size) - 1);
 }
 
 } // namespace
@@ -204,7 +200,7 @@ QString numberText(double value)
     if (value == std::floor(value) && std::fabs(value) < 1e15)
         return QString::number(static_cast<long long>(value));
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15g", value);
+    rtl::PrintCNumber(buf, sizeof buf, 'g', 15, value);
     QString text = QString::fromLatin1(buf);
     if (text.contains(u'e'))
         return text.replace(u'.', u',');
@@ -261,12 +257,16 @@ double truncNumber(double value, int decimals)
             return whole;
     }
     // Read the value at 15 significant digits first, so 2.675 truncates as written.
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15g", value);
-    const double exact = std::strtod(buf, nullptr);
+    const auto at15Digits = [](double v) {
+        char buf[64];
+        const int length = rtl::PrintCNumber(buf, sizeof buf, 'g', 15, v);
+        double read = 0;
+        rtl::ReadCNumber(buf, buf + length, read);
+        return read;
+    };
+    const double exact = at15Digits(value);
     const double scale = tenTo(decimals);
-    std::snprintf(buf, sizeof buf, "%.15g", exact * scale);
-    return std::trunc(std::strtod(buf, nullptr)) / scale;
+    return std::trunc(at15Digits(exact * scale)) / scale;
 }
 
 } // namespace db::dialect
