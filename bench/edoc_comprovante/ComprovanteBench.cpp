@@ -8,7 +8,7 @@
 #include "bench/RawSql.h"
 #include "hostdb/HostDb.h"
 #include "hostdb/StandIns.h"
-#include "module/fiscal_docs/U_eDoc_Comprovante.h"
+#include "module/edoc_manager/prints/U_eDoc_Comprovante.h"
 #include "module/framework/NotaEntrada.h"
 #include "module/framework/U_DataModule_Library.h"
 #include "module/framework/U_RotinasGlobais_SQL.h"

@@ -8,7 +8,7 @@
 // build/bench/edoc_mgr/bench_edoc_mgr. The NF-e send is in EnvioNFeBench.cpp.
 #include "bench/MedianRatio.h"
 #include "fakes/docmanager/FakeDocManagerStore.h"
-#include "module/fiscal_docs/U_eDoc_Retorno.h"
+#include "module/edoc_manager/core/U_eDoc_Retorno.h"
 #include "module/framework/NotaEntrada.h"
 #include "module/framework/U_DataModule_Library.h"
 #include "platform/net/HttpClient.h"

@@ -5,7 +5,7 @@
 #include "bench/RawSql.h"
 #include "hostdb/HostDb.h"
 #include "hostdb/StandIns.h"
-#include "module/fiscal_docs/native_manager/U_eDoc_Nativo.h"
+#include "module/edoc_manager/native/U_eDoc_Nativo.h"
 #include "module/framework/NotaEntrada.h"
 #include "module/framework/U_DataModule_Library.h"
 #include "module/framework/U_RotinasGlobais_SQL.h"

@@ -1,7 +1,7 @@
 #include "module/fiscal_docs/U_ExportacaoProdutosExpedidos.h"
 
+#include "module/edoc_manager/core/U_eDoc_Auxiliares.h"
 #include "module/fiscal_docs/U_ExportacaoProdutosExpedidos_SQL.h"
-#include "module/fiscal_docs/U_eDoc_Auxiliares.h"
 #include "module/framework/C_ToolBarStrip.h"
 #include "module/framework/U_DataModule_Library.h"
 #include "module/framework/U_PesquisaGlobal2.h"

@@ -2,8 +2,8 @@
 // control records it keeps.
 #include "module/fiscal_docs/U_ExportacaoProdutosExpedidos.h"
 
+#include "module/edoc_manager/core/U_eDoc_Auxiliares.h"
 #include "module/fiscal_docs/U_ExportacaoProdutosExpedidos_SQL.h"
-#include "module/fiscal_docs/U_eDoc_Auxiliares.h"
 #include "module/framework/Excecao.h"
 #include "module/framework/U_DataModule_Library.h"
 #include "module/framework/U_RotinasGlobais.h"

@@ -1,7 +1,7 @@
 #include "module/fiscal_docs/U_F_SAT.h"
 
-#include "module/fiscal_docs/U_eDoc_Auxiliares.h"
-#include "module/fiscal_docs/U_eDoc_TX2.h"
+#include "module/edoc_manager/core/U_eDoc_Auxiliares.h"
+#include "module/edoc_manager/core/U_eDoc_TX2.h"
 #include "module/framework/U_DataModule_Library.h"
 #include "module/framework/U_RotinasGlobais_SQL.h"
 #include "platform/db/Field.h"

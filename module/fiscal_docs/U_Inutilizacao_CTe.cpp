@@ -1,7 +1,7 @@
 #include "module/fiscal_docs/U_Inutilizacao_CTe.h"
 
+#include "module/edoc_manager/core/U_eDoc_Auxiliares.h"
 #include "module/fiscal_docs/U_Inutilizacao_Servico.h"
-#include "module/fiscal_docs/U_eDoc_Auxiliares.h"
 #include "module/fiscal_docs/U_eDoc_Parametros.h"
 #include "module/framework/Excecao.h"
 #include "module/framework/U_DataModule_Library.h"

@@ -1,8 +1,8 @@
 #include "module/fiscal_docs/U_Inutilizacao_eDoc.h"
 
+#include "module/edoc_manager/core/U_eDoc_Auxiliares.h"
 #include "module/fiscal_docs/U_Inutilizacao_Servico.h"
 #include "module/fiscal_docs/U_InutilizarNFe.h"
-#include "module/fiscal_docs/U_eDoc_Auxiliares.h"
 #include "module/fiscal_docs/U_eDoc_Parametros.h"
 #include "module/framework/Excecao.h"
 #include "module/framework/U_DataModule_Library.h"

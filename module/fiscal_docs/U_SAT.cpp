@@ -1,7 +1,7 @@
 #include "module/fiscal_docs/U_SAT.h"
 
+#include "module/edoc_manager/nfe/U_eDoc_EnvioNFe.h"
 #include "module/fiscal_docs/U_F_SAT.h"
-#include "module/fiscal_docs/U_eDoc_EnvioNFe.h"
 #include "module/framework/U_DataModule_Library.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"

@@ -2,8 +2,8 @@
 // cancellation, and the two lookups that offer valid values.
 #include "module/fiscal_docs/U_eDocCancelamentoCorpo.h"
 
+#include "module/edoc_manager/core/U_eDoc_Auxiliares.h"
 #include "module/fiscal_docs/U_ExportacaoProdutosExpedidos_SQL.h"
-#include "module/fiscal_docs/U_eDoc_Auxiliares.h"
 #include "module/framework/U_DataModule_Library.h"
 #include "module/framework/U_RotinasGlobais_SQL.h"
 #include "platform/db/Field.h"

@@ -1,6 +1,6 @@
 #include "module/fiscal_docs/U_eDocSetaChaveNFSe.h"
 
-#include "module/fiscal_docs/U_eDoc_Auxiliares.h"
+#include "module/edoc_manager/core/U_eDoc_Auxiliares.h"
 #include "module/framework/Excecao.h"
 #include "platform/rtl/Abort.h"
 #include "platform/rtl/Clock.h"

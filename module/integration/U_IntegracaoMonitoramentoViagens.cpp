@@ -1,7 +1,7 @@
 #include "module/integration/U_IntegracaoMonitoramentoViagens.h"
 
+#include "module/edoc_manager/core/U_eDoc.h"
 #include "module/fiscal_docs/U_ImplementsEdoc.h"
-#include "module/fiscal_docs/U_eDoc.h"
 #include "module/framework/Excecao.h"
 #include "module/framework/U_DataModule_Library.h"
 #include "module/integration/ISMP.h"

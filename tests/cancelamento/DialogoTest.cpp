@@ -1,9 +1,9 @@
 #include "CancelamentoFixture.h"
 
+#include "module/edoc_manager/native/U_eDocNFeCancelamento.h"
 #include "module/fiscal_docs/U_ExportacaoProdutosExpedidos.h"
 #include "module/fiscal_docs/U_eDocCancelamento.h"
 #include "module/fiscal_docs/U_eDocCancelamentoBotaoCelula.h"
-#include "module/fiscal_docs/U_eDocNFeCancelamento.h"
 #include "module/framework/U_PesquisaGlobal5.h"
 #include "platform/rtl/Abort.h"
 #include "platform/ui/Controls.h"

@@ -1,6 +1,6 @@
 #include "PosFaturamentoFixture.h"
 
-#include "module/fiscal_docs/U_eDoc_Boletos.h"
+#include "module/edoc_manager/after_invoicing/U_eDoc_Boletos.h"
 #include "module/framework/U_RotinasGlobais_Boleto.h"
 
 #include "platform/ui/testing/DialogScript.h"

@@ -2,7 +2,7 @@
 
 #include "CheckoutCielo.h"
 #include "fakes/checkout/FakeCheckout.h"
-#include "module/fiscal_docs/U_eDoc_Cartao.h"
+#include "module/edoc_manager/after_invoicing/U_eDoc_Cartao.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "PosFaturamentoFixture.h"
 
 #include "module/collection/boleto_form/U_EdocImpressaoBoleto.h"
-#include "module/fiscal_docs/U_eDoc_Boletos.h"
-#include "module/fiscal_docs/U_eDoc_Documentos.h"
-#include "module/fiscal_docs/U_eDoc_Documentos_SQL.h"
+#include "module/edoc_manager/after_invoicing/U_eDoc_Boletos.h"
+#include "module/edoc_manager/prints/U_eDoc_Documentos.h"
+#include "module/edoc_manager/prints/U_eDoc_Documentos_SQL.h"
 #include "module/framework/U_Preview.h"
 #include "platform/report/Document.h"
 #include "platform/report/Generator.h"

@@ -1,7 +1,7 @@
 #include "tests/fiscal_docs_mgr/EnvioNFeFixture.h"
 
 #include "hostdb/standins/PosFaturamentoStandIns.h"
-#include "module/fiscal_docs/U_eDoc_Documentos.h"
+#include "module/edoc_manager/prints/U_eDoc_Documentos.h"
 #include "module/framework/U_Preview.h"
 #include "module/framework/U_RotinasGlobais_SQL.h"
 

@@ -1,6 +1,6 @@
 #include "PosFaturamentoFixture.h"
 
-#include "module/fiscal_docs/U_eDoc_Monitoramento.h"
+#include "module/edoc_manager/after_invoicing/U_eDoc_Monitoramento.h"
 
 #include "platform/ui/testing/DialogScript.h"
 

@@ -1,8 +1,8 @@
 #include "PosFaturamentoFixture.h"
 
 #include "hostdb/LayoutNotaDemoData.h"
+#include "module/edoc_manager/prints/U_eDoc_NotaFormulario_SQL.h"
 #include "module/fiscal_docs/U_eDocValidaNumeroNota.h"
-#include "module/fiscal_docs/U_eDoc_NotaFormulario_SQL.h"
 #include "module/framework/U_Preview.h"
 #include "platform/report/Document.h"
 #include "platform/rtl/Abort.h"

@@ -3,8 +3,8 @@
 #include "tests/fiscal_docs_cte/CTeFixture.h"
 
 #include "hostdb/standins/ExpedicaoStandIns.h"
-#include "module/fiscal_docs/U_eDoc_CartaFrete.h"
-#include "module/fiscal_docs/U_eDoc_ListasCTe.h"
+#include "module/edoc_manager/cte/U_eDoc_ListasCTe.h"
+#include "module/edoc_manager/prints/U_eDoc_CartaFrete.h"
 #include "module/framework/U_Preview.h"
 #include "module/framework/U_RotinasGlobais_SQL.h"
 #include "platform/report/Document.h"

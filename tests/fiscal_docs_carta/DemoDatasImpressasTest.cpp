@@ -1,7 +1,7 @@
 #include "DemoGerenciadorFixture.h"
 
+#include "module/edoc_manager/core/U_eDoc.h"
 #include "module/fiscal_docs/Ex_eDoc.h"
-#include "module/fiscal_docs/U_eDoc.h"
 #include "module/framework/U_Preview.h"
 #include "module/printing/U_ModeloDocumento.h"
 #include "module/printing/U_eDocImpressaoDocumentos.h"

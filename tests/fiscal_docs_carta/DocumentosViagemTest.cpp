@@ -1,7 +1,7 @@
 #include "CartaFreteFixture.h"
 
+#include "module/edoc_manager/native/U_eDoc_Nativo.h"
 #include "module/fiscal_docs/U_eDocObservacao.h"
-#include "module/fiscal_docs/native_manager/U_eDoc_Nativo.h"
 #include "module/printing/U_eDocImpressaoDocumentos.h"
 #include "platform/report/Controls.h"
 #include "platform/report/testing/PageTexts.h"

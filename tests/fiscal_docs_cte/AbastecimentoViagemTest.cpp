@@ -1,6 +1,6 @@
 #include "CTeFixture.h"
 
-#include "module/fiscal_docs/U_eDoc_AbastecimentoViagem.h"
+#include "module/edoc_manager/prints/U_eDoc_AbastecimentoViagem.h"
 #include "module/framework/U_Preview.h"
 #include "module/framework/U_RotinasGlobais_SQL.h"
 #include "platform/report/Document.h"

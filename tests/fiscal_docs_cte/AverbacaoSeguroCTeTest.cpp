@@ -1,7 +1,7 @@
 #include "CTeFixture.h"
 
 #include "fakes/insurer/FakeInsurer.h"
-#include "module/fiscal_docs/U_eDoc_AverbacaoSeguro.h"
+#include "module/edoc_manager/cte/U_eDoc_AverbacaoSeguro.h"
 #include "module/framework/U_RotinasGlobais_SQL.h"
 
 #include <QPushButton>

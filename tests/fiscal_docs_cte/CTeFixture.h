@@ -3,7 +3,7 @@
 #include "tests/fiscal_docs_mgr/GerenciadorFixture.h"
 
 #include "hostdb/standins/CteStandIns.h"
-#include "module/fiscal_docs/U_eDoc_CTeTX2.h"
+#include "module/edoc_manager/cte/U_eDoc_CTeTX2.h"
 
 #include "platform/report/Document.h"
 #include "platform/report/testing/PageTexts.h"

@@ -1,6 +1,6 @@
 #include "CTeFixture.h"
 
-#include "module/fiscal_docs/U_eDoc_EnvioCTe.h"
+#include "module/edoc_manager/cte/U_eDoc_EnvioCTe.h"
 #include "module/framework/Excecao.h"
 #include "module/framework/U_RotinasGlobais_SQL.h"
 

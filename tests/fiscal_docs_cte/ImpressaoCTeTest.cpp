@@ -1,6 +1,6 @@
 #include "CTeFixture.h"
 
-#include "module/fiscal_docs/U_eDoc_DacteConferencia.h"
+#include "module/edoc_manager/prints/U_eDoc_DacteConferencia.h"
 #include "module/framework/U_Preview.h"
 #include "module/framework/U_RotinasGlobais_SQL.h"
 #include "platform/os/RecordingShell.h"

@@ -1,6 +1,6 @@
 #include "CTeFixture.h"
 
-#include "module/fiscal_docs/U_eDoc_Modos.h"
+#include "module/edoc_manager/core/U_eDoc_Modos.h"
 #include "module/framework/U_RotinasGlobais_SQL.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Timer.h"

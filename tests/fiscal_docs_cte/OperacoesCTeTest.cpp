@@ -1,8 +1,8 @@
 #include "CTeFixture.h"
 
 #include "fakes/insurer/FakeInsurer.h"
+#include "module/edoc_manager/cte/U_eDoc_OperacoesCTe.h"
 #include "module/fiscal_docs/U_eDocCancelamento.h"
-#include "module/fiscal_docs/U_eDoc_OperacoesCTe.h"
 #include "module/framework/U_RotinasGlobais_SQL.h"
 
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 
 #include "tests/fiscal_docs_mgr/TX2Auxiliares.h"
 
-#include "module/fiscal_docs/U_eDoc_Nucleo.h"
+#include "module/edoc_manager/core/U_eDoc_Nucleo.h"
 #include "module/framework/Excecao.h"
 
 namespace {

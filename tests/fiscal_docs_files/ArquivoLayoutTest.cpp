@@ -1,6 +1,6 @@
 #include "ExpedicaoFixture.h"
 
-#include "module/fiscal_docs/U_eDoc_ArquivoLayout.h"
+#include "module/edoc_manager/after_invoicing/U_eDoc_ArquivoLayout.h"
 
 #include <QDir>
 

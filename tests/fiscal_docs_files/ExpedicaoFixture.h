@@ -3,7 +3,7 @@
 #include "tests/fiscal_docs_after/PosFaturamentoFixture.h"
 
 #include "hostdb/standins/ExpedicaoStandIns.h"
-#include "module/fiscal_docs/U_eDoc_ArquivosExpedicao.h"
+#include "module/edoc_manager/after_invoicing/U_eDoc_ArquivosExpedicao.h"
 
 #include <QTemporaryDir>
 

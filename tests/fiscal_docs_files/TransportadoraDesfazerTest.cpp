@@ -1,7 +1,7 @@
 #include "ExpedicaoFixture.h"
 
-#include "module/fiscal_docs/U_eDoc_EmailTransportadora.h"
-#include "module/fiscal_docs/U_eDoc_GanchosFaturamento.h"
+#include "module/edoc_manager/after_invoicing/U_eDoc_EmailTransportadora.h"
+#include "module/edoc_manager/after_invoicing/U_eDoc_GanchosFaturamento.h"
 #include "module/framework/U_Erro.h"
 #include "platform/ui/testing/DialogScript.h"
 

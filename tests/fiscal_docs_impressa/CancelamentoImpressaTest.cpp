@@ -1,8 +1,8 @@
 #include "tests/fiscal_docs_mgr/EnvioNFeFixture.h"
 
+#include "module/edoc_manager/core/U_eDoc_Cliente.h"
+#include "module/edoc_manager/nfe/U_eDoc_CancelamentoNFe.h"
 #include "module/fiscal_docs/U_eDocCancelamento.h"
-#include "module/fiscal_docs/U_eDoc_CancelamentoNFe.h"
-#include "module/fiscal_docs/U_eDoc_Cliente.h"
 #include "module/framework/Excecao.h"
 #include "module/framework/U_RotinasGlobais_SQL.h"
 #include "platform/ui/Controls.h"

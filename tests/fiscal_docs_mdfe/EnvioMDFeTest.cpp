@@ -1,7 +1,7 @@
 #include "MDFeFixture.h"
 
-#include "module/fiscal_docs/U_eDoc_EnvioMDFe.h"
-#include "module/fiscal_docs/U_eDoc_LogRetorno.h"
+#include "module/edoc_manager/core/U_eDoc_LogRetorno.h"
+#include "module/edoc_manager/mdfe/U_eDoc_EnvioMDFe.h"
 #include "module/framework/U_RotinasGlobais_SQL.h"
 #include "platform/ui/Controls.h"
 

@@ -3,7 +3,7 @@
 #include "tests/fiscal_docs_cte/CTeFixture.h"
 #include "tests/fiscal_docs_mdfe/MDFeDocumentoSql.h"
 
-#include "module/fiscal_docs/U_eDoc_MDFeTX2.h"
+#include "module/edoc_manager/mdfe/U_eDoc_MDFeTX2.h"
 
 #include <QStringList>
 

@@ -1,9 +1,9 @@
 #include "MDFeFixture.h"
 
+#include "module/edoc_manager/cte/U_eDoc_OperacoesCTe.h"
+#include "module/edoc_manager/mdfe/U_eDoc_MDFeAtivo.h"
 #include "module/fiscal_docs/U_eDocCancelamento.h"
 #include "module/fiscal_docs/U_eDocObservacao.h"
-#include "module/fiscal_docs/U_eDoc_MDFeAtivo.h"
-#include "module/fiscal_docs/U_eDoc_OperacoesCTe.h"
 #include "module/framework/U_PesquisaGlobal5.h"
 #include "module/framework/U_RotinasGlobais_SQL.h"
 #include "platform/ui/DataEdit.h"

@@ -1,9 +1,9 @@
 #include "EnvioNFeFixture.h"
 
 #include "hostdb/standins/PosFaturamentoStandIns.h"
+#include "module/edoc_manager/core/U_eDoc_Cliente.h"
+#include "module/edoc_manager/nfe/U_eDoc_CancelamentoNFe.h"
 #include "module/fiscal_docs/U_eDocCancelamento.h"
-#include "module/fiscal_docs/U_eDoc_CancelamentoNFe.h"
-#include "module/fiscal_docs/U_eDoc_Cliente.h"
 #include "module/framework/U_RotinasGlobais_SQL.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/ui/Controls.h"

@@ -1,6 +1,6 @@
 #include "GerenciadorFixture.h"
 
-#include "module/fiscal_docs/U_eDoc_Cliente.h"
+#include "module/edoc_manager/core/U_eDoc_Cliente.h"
 #include "module/framework/Excecao.h"
 
 #include <QTextEdit>

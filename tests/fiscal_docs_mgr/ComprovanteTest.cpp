@@ -1,6 +1,6 @@
 #include "GerenciadorFixture.h"
 
-#include "module/fiscal_docs/U_eDoc_Comprovante.h"
+#include "module/edoc_manager/prints/U_eDoc_Comprovante.h"
 #include "module/fiscal_docs/U_eDoc_Impressao_Comprovantes.h"
 #include "module/framework/U_Preview.h"
 #include "module/framework/U_RotinasGlobais_SQL.h"

@@ -1,7 +1,7 @@
 #include "EnvioNFeFixture.h"
 
-#include "module/fiscal_docs/U_eDoc_Cliente.h"
-#include "module/fiscal_docs/U_eDoc_EnvioNFe.h"
+#include "module/edoc_manager/core/U_eDoc_Cliente.h"
+#include "module/edoc_manager/nfe/U_eDoc_EnvioNFe.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

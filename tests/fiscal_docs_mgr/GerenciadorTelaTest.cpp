@@ -1,7 +1,7 @@
 #include "GerenciadorFixture.h"
 
 #include "module/collection/boleto_form/U_EdocImpressaoBoleto_Gravados.h"
-#include "module/fiscal_docs/U_eDoc_Cliente.h"
+#include "module/edoc_manager/core/U_eDoc_Cliente.h"
 #include "module/framework/U_RotinasGlobais_SQL.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DataEdit.h"

@@ -1,7 +1,7 @@
 #include "GerenciadorFixture.h"
 
-#include "module/fiscal_docs/U_eDoc_DanfeConferencia.h"
-#include "module/fiscal_docs/U_eDoc_Impressao.h"
+#include "module/edoc_manager/prints/U_eDoc_DanfeConferencia.h"
+#include "module/edoc_manager/prints/U_eDoc_Impressao.h"
 #include "module/framework/U_Preview.h"
 #include "module/framework/U_RotinasGlobais_SQL.h"
 #include "platform/os/RecordingShell.h"

@@ -1,6 +1,6 @@
 #include "GerenciadorFixture.h"
 
-#include "module/fiscal_docs/U_eDoc_Modos.h"
+#include "module/edoc_manager/core/U_eDoc_Modos.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Timer.h"

@@ -1,6 +1,6 @@
 #include "NFCeOperacoesFixture.h"
 
-#include "module/fiscal_docs/U_eDoc_SituacaoCupom.h"
+#include "module/edoc_manager/pos/U_eDoc_SituacaoCupom.h"
 
 #include <QFile>
 

@@ -2,9 +2,9 @@
 
 #include "hostdb/HostDb.h"
 #include "hostdb/StandIns.h"
-#include "module/fiscal_docs/U_eDoc_Cliente.h"
-#include "module/fiscal_docs/U_eDoc_NFCe.h"
-#include "module/fiscal_docs/U_eDoc_Nucleo.h"
+#include "module/edoc_manager/core/U_eDoc_Cliente.h"
+#include "module/edoc_manager/core/U_eDoc_Nucleo.h"
+#include "module/edoc_manager/pos/U_eDoc_NFCe.h"
 #include "module/fiscal_docs/U_eDoc_Parametros.h"
 #include "module/framework/NotaEntrada.h"
 #include "module/framework/U_DataModule_Library.h"

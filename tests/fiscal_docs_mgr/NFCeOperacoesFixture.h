@@ -4,8 +4,8 @@
 
 #include "fakes/docmanager/FakeDocManager.h"
 #include "fakes/docmanager/FakeDocManagerStore.h"
+#include "module/edoc_manager/core/U_eDoc.h"
 #include "module/fiscal_docs/U_F_SAT.h"
-#include "module/fiscal_docs/U_eDoc.h"
 #include "platform/os/RecordingShell.h"
 #include "platform/ui/RichTextRtf.h"
 

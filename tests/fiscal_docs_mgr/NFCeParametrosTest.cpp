@@ -1,6 +1,6 @@
 #include "NFCeFixture.h"
 
-#include "module/fiscal_docs/U_eDoc_SituacaoCupom.h"
+#include "module/edoc_manager/pos/U_eDoc_SituacaoCupom.h"
 #include "module/framework/Excecao.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/RichTextRtf.h"

@@ -1,6 +1,6 @@
 #include "NFCeFixture.h"
 
-#include "module/fiscal_docs/U_eDoc.h"
+#include "module/edoc_manager/core/U_eDoc.h"
 #include "platform/rtl/Abort.h"
 #include "platform/rtl/FormatDateTime.h"
 

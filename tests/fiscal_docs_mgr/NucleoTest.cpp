@@ -1,6 +1,6 @@
 #include "GerenciadorFixture.h"
 
-#include "module/fiscal_docs/U_eDoc_Cliente.h"
+#include "module/edoc_manager/core/U_eDoc_Cliente.h"
 #include "module/framework/U_RotinasGlobais_SQL.h"
 #include "platform/rtl/Abort.h"
 

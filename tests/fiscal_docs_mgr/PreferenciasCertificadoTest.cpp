@@ -1,6 +1,6 @@
 #include "GerenciadorFixture.h"
 
-#include "module/fiscal_docs/U_eDoc_Preferencias.h"
+#include "module/edoc_manager/prints/U_eDoc_Preferencias.h"
 #include "platform/ui/Controls.h"
 
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "module/fiscal_docs/U_eDoc_Retorno.h"
+#include "module/edoc_manager/core/U_eDoc_Retorno.h"
 #include "module/framework/Excecao.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "fakes/docmanager/FakeDocManagerDfe.h"
 #include "fakes/docmanager/FakeDocManagerStore.h"
-#include "module/fiscal_docs/U_eDoc_Cliente.h"
-#include "module/fiscal_docs/U_eDoc_Retorno.h"
+#include "module/edoc_manager/core/U_eDoc_Cliente.h"
+#include "module/edoc_manager/core/U_eDoc_Retorno.h"
 
 #include <gtest/gtest.h>
 

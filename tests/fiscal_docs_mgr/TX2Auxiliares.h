@@ -1,6 +1,6 @@
 #pragma once
 
-#include "module/fiscal_docs/U_eDoc_Nucleo.h"
+#include "module/edoc_manager/core/U_eDoc_Nucleo.h"
 #include "module/framework/Excecao.h"
 #include "tests/main/FixtureSql.h"
 

@@ -1,8 +1,8 @@
 #include "GerenciadorFixture.h"
 
-#include "module/fiscal_docs/U_eDoc_Cliente.h"
-#include "module/fiscal_docs/U_eDoc_EnvioNFe.h"
-#include "module/fiscal_docs/U_eDoc_VerificaSelecao.h"
+#include "module/edoc_manager/core/U_eDoc_Cliente.h"
+#include "module/edoc_manager/core/U_eDoc_VerificaSelecao.h"
+#include "module/edoc_manager/nfe/U_eDoc_EnvioNFe.h"
 #include "module/framework/U_RotinasGlobais_SQL.h"
 #include "platform/rtl/Abort.h"
 

@@ -1,6 +1,6 @@
 #include "NativoFixture.h"
 
-#include "module/fiscal_docs/U_eDoc_Nucleo.h"
+#include "module/edoc_manager/core/U_eDoc_Nucleo.h"
 #include "platform/edoc/Error.h"
 #include "platform/rtl/Abort.h"
 #include "platform/rtl/DateTime.h"

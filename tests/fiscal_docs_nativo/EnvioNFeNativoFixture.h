@@ -3,7 +3,7 @@
 #include "NativoFixture.h"
 
 #include "fakes/sefaz/SigningCertificate.h"
-#include "module/fiscal_docs/U_eDoc_Nucleo.h"
+#include "module/edoc_manager/core/U_eDoc_Nucleo.h"
 #include "module/framework/U_RotinasGlobais_SQL.h"
 #include "tests/fiscal_docs_mgr/TX2Auxiliares.h"
 

@@ -1,6 +1,6 @@
 #include "NativoFixture.h"
 
-#include "module/fiscal_docs/native_manager/U_eDoc_Nativo_MDFeTX2.h"
+#include "module/edoc_manager/native/U_eDoc_Nativo_MDFeTX2.h"
 #include "module/framework/Excecao.h"
 #include "tests/fiscal_docs_mdfe/MDFeDocumentoSql.h"
 

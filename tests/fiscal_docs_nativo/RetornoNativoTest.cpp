@@ -1,8 +1,8 @@
 #include "NativoFixture.h"
 
 #include "hostdb/standins/EpecStandIns.h"
-#include "module/fiscal_docs/U_eDoc_Nucleo.h"
-#include "module/fiscal_docs/U_eDoc_SituacaoNFe.h"
+#include "module/edoc_manager/core/U_eDoc_Nucleo.h"
+#include "module/edoc_manager/nfe/U_eDoc_SituacaoNFe.h"
 #include "module/framework/U_RotinasGlobais_SQL.h"
 #include "platform/rtl/Abort.h"
 #include "platform/rtl/DateTime.h"

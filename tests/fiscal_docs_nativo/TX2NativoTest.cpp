@@ -2,9 +2,9 @@
 
 #include "tests/fiscal_docs_mgr/TX2Auxiliares.h"
 
-#include "module/fiscal_docs/U_eDoc_CTeTX2.h"
-#include "module/fiscal_docs/U_eDoc_NFeTX2.h"
-#include "module/fiscal_docs/U_eDoc_Nucleo.h"
+#include "module/edoc_manager/core/U_eDoc_Nucleo.h"
+#include "module/edoc_manager/cte/U_eDoc_CTeTX2.h"
+#include "module/edoc_manager/nfe/U_eDoc_NFeTX2.h"
 #include "module/framework/Excecao.h"
 #include "module/framework/U_RotinasGlobais_SQL.h"
 #include "platform/rtl/Abort.h"

@@ -1,4 +1,4 @@
-#include "module/fiscal_docs/native_manager/U_eDoc_Nativo_Transporte.h"
+#include "module/edoc_manager/native/U_eDoc_Nativo_Transporte.h"
 
 #include <gtest/gtest.h>
 

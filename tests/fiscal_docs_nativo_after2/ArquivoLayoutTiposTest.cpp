@@ -1,6 +1,6 @@
 #include "tests/fiscal_docs_nativo_after/PosFaturamentoNativoFixture.h"
 
-#include "module/fiscal_docs/U_eDoc_ArquivoLayout.h"
+#include "module/edoc_manager/after_invoicing/U_eDoc_ArquivoLayout.h"
 
 #include <QFile>
 

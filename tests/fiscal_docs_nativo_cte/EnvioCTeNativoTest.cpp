@@ -1,6 +1,6 @@
 #include "CTeNativoFixture.h"
 
-#include "module/fiscal_docs/U_eDoc_Modos.h"
+#include "module/edoc_manager/core/U_eDoc_Modos.h"
 #include "platform/edoc/SchemaValidation.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "CTeNativoFixture.h"
 
-#include "module/fiscal_docs/U_eDoc_EnvioMDFe.h"
-#include "module/fiscal_docs/native_manager/U_eDoc_Nativo_Modos.h"
+#include "module/edoc_manager/mdfe/U_eDoc_EnvioMDFe.h"
+#include "module/edoc_manager/native/U_eDoc_Nativo_Modos.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "DocumentosNativoFixture.h"
 
 #include "module/collection/boleto_form/U_EdocImpressaoBoleto.h"
-#include "module/fiscal_docs/U_eDoc_Documentos.h"
+#include "module/edoc_manager/prints/U_eDoc_Documentos.h"
 #include "module/printing/U_Rel_Nota_Avulsa_Certificado_Sanitario.h"
 
 namespace {

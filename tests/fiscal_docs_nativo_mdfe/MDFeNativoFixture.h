@@ -7,7 +7,7 @@
 #include "fakes/docmanager/FakeDocManagerStore.h"
 #include "fakes/sefaz/SigningCertificate.h"
 #include "fakes/smtp/FakeSmtp.h"
-#include "module/fiscal_docs/U_eDoc_Nucleo.h"
+#include "module/edoc_manager/core/U_eDoc_Nucleo.h"
 #include "module/framework/U_RotinasGlobais_SQL.h"
 
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "NFSeNativoFixture.h"
 
-#include "module/fiscal_docs/U_eDoc_ConferenciaNFSe.h"
+#include "module/edoc_manager/nfse/U_eDoc_ConferenciaNFSe.h"
 #include "platform/report/Units.h"
 #include "platform/report/testing/PageTexts.h"
 

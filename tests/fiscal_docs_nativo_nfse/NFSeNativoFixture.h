@@ -2,8 +2,8 @@
 
 #include "tests/fiscal_docs_nfse/NFSeFixture.h"
 
+#include "module/edoc_manager/native/U_eDoc_Nativo.h"
 #include "module/fiscal_docs/U_eDoc_Parametros.h"
-#include "module/fiscal_docs/native_manager/U_eDoc_Nativo.h"
 #include "platform/os/RecordingShell.h"
 #include "platform/report/Document.h"
 #include "platform/report/testing/PageTexts.h"

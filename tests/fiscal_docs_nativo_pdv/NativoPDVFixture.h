@@ -2,8 +2,8 @@
 
 #include "tests/fiscal_docs_mgr/NFCeOperacoesFixture.h"
 
+#include "module/edoc_manager/native/U_eDoc_Nativo.h"
 #include "module/fiscal_docs/U_eDoc_Parametros.h"
-#include "module/fiscal_docs/native_manager/U_eDoc_Nativo.h"
 #include "module/framework/Excecao.h"
 
 #include <QColor>

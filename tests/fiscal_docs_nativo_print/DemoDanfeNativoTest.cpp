@@ -1,5 +1,5 @@
+#include "module/edoc_manager/native/U_eDoc_Nativo.h"
 #include "module/fiscal_docs/Ex_eDoc.h"
-#include "module/fiscal_docs/native_manager/U_eDoc_Nativo.h"
 #include "platform/edoc/AuxiliaryDocument.h"
 #include "platform/os/RecordingShell.h"
 #include "platform/report/PdfMerge.h"

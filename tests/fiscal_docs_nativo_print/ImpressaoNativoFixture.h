@@ -2,7 +2,7 @@
 
 #include "tests/fiscal_docs_nativo/NativoFixture.h"
 
-#include "module/fiscal_docs/U_eDoc_Nucleo.h"
+#include "module/edoc_manager/core/U_eDoc_Nucleo.h"
 #include "module/framework/U_Preview.h"
 #include "module/framework/U_RotinasGlobais_SQL.h"
 #include "platform/report/Document.h"

@@ -3,8 +3,8 @@
 #include "fakes/docmanager/FakeDocManagerNfse.h"
 #include "tests/fiscal_docs_mgr/GerenciadorFixture.h"
 
+#include "module/edoc_manager/nfse/U_eDoc_EnvioNFSe.h"
 #include "module/fiscal_docs/U_eDocSetaChaveNFSe.h"
-#include "module/fiscal_docs/U_eDoc_EnvioNFSe.h"
 #include "module/framework/U_RotinasGlobais_SQL.h"
 
 #include <functional>

@@ -1,8 +1,8 @@
 #include "tests/fiscal_docs_mgr/GerenciadorFixture.h"
 #include "tests/fiscal_docs_mgr/TX2Auxiliares.h"
 
-#include "module/fiscal_docs/U_eDoc_Cliente.h"
-#include "module/fiscal_docs/U_eDoc_NFeTX2.h"
+#include "module/edoc_manager/core/U_eDoc_Cliente.h"
+#include "module/edoc_manager/nfe/U_eDoc_NFeTX2.h"
 
 namespace {
 

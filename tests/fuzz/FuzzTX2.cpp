@@ -4,7 +4,7 @@
 // description and drawback lines keeps its shape (one recipient CNPJ, one
 // total, no third party authorised to its XML).
 
-#include "module/fiscal_docs/U_eDoc_TX2Linha.h"
+#include "module/edoc_manager/core/U_eDoc_TX2Linha.h"
 #include "platform/edoc/Error.h"
 #include "platform/edoc/NfeLayout.h"
 

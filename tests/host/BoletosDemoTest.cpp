@@ -5,8 +5,8 @@
 #include "tests/host/HostDemo.h"
 
 #include "module/collection/U_MensagemNossoNumero.h"
-#include "module/fiscal_docs/U_eDoc.h"
-#include "module/fiscal_docs/U_eDoc_Nucleo.h"
+#include "module/edoc_manager/core/U_eDoc.h"
+#include "module/edoc_manager/core/U_eDoc_Nucleo.h"
 #include "module/framework/U_Preview.h"
 #include "module/framework/U_RotinasGlobais_Arquivos.h"
 #include "platform/report/Document.h"

@@ -1,7 +1,7 @@
 #include "tests/host/HostDemo.h"
 
-#include "module/fiscal_docs/U_eDoc.h"
-#include "module/fiscal_docs/U_eDoc_Nucleo.h"
+#include "module/edoc_manager/core/U_eDoc.h"
+#include "module/edoc_manager/core/U_eDoc_Nucleo.h"
 
 QStringList logGerenciador(TF_eDoc& gerenciador)
 {

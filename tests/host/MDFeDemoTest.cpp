@@ -3,8 +3,8 @@
 
 #include "tests/host/HostDemo.h"
 
-#include "module/fiscal_docs/U_eDoc.h"
-#include "module/fiscal_docs/U_eDoc_Nucleo.h"
+#include "module/edoc_manager/core/U_eDoc.h"
+#include "module/edoc_manager/core/U_eDoc_Nucleo.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/testing/DialogScript.h"
 #include "platform/ui/testing/GTest.h"

@@ -4,7 +4,7 @@
 
 #include "tests/host/HostDemo.h"
 
-#include "module/fiscal_docs/U_eDoc.h"
+#include "module/edoc_manager/core/U_eDoc.h"
 #include "platform/ui/testing/DialogScript.h"
 #include "platform/ui/testing/GTest.h"
 

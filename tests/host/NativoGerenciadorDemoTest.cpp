@@ -6,9 +6,9 @@
 
 #include "hostdb/standins/ExpedicaoStandIns.h"
 #include "hostdb/standins/PosFaturamentoStandIns.h"
+#include "module/edoc_manager/core/U_eDoc_Nucleo.h"
+#include "module/edoc_manager/native/U_eDoc_Nativo.h"
 #include "module/fiscal_docs/U_eDocObservacao.h"
-#include "module/fiscal_docs/U_eDoc_Nucleo.h"
-#include "module/fiscal_docs/native_manager/U_eDoc_Nativo.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "platform/edoc/SchemaValidation.h"

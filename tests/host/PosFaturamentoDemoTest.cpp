@@ -7,7 +7,7 @@
 #include "tests/host/HostDemo.h"
 
 #include "hostdb/standins/PosFaturamentoStandIns.h"
-#include "module/fiscal_docs/U_eDoc.h"
+#include "module/edoc_manager/core/U_eDoc.h"
 #include "platform/db/Database.h"
 #include "platform/ui/testing/DialogScript.h"
 #include "platform/ui/testing/GTest.h"

@@ -4,7 +4,7 @@
 #include "host/DemoPeers.h"
 #include "host/HostSession.h"
 #include "host/ModuleLibrary.h"
-#include "module/fiscal_docs/U_eDoc.h"
+#include "module/edoc_manager/core/U_eDoc.h"
 #include "module/framework/NotaEntrada.h"
 #include "module/framework/U_DataModule_Library.h"
 #include "platform/db/DbError.h"

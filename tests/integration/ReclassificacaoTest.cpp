@@ -1,7 +1,7 @@
 #include "IntegracaoFixture.h"
 #include "LogIntegracao.h"
 
-#include "module/fiscal_docs/U_eDoc_GanchosFaturamento.h"
+#include "module/edoc_manager/after_invoicing/U_eDoc_GanchosFaturamento.h"
 #include "module/integration/Webhooks_API_Reclassificacao.h"
 
 // Invoice 7 (company 1, entered 2026-03-05 14:30:15, number 10 series 1 of

@@ -2,7 +2,7 @@
 
 #include "hostdb/LayoutNotaDemoData.h"
 #include "hostdb/standins/LayoutNotaStandIns.h"
-#include "module/fiscal_docs/U_eDoc_NotaFormulario_SQL.h"
+#include "module/edoc_manager/prints/U_eDoc_NotaFormulario_SQL.h"
 #include "module/printing/Ex_LayoutNotaFiscal.h"
 #include "module/printing/U_LayoutNotaFiscal.h"
 #include "module/printing/U_LayoutNotaFiscalDetalhe.h"

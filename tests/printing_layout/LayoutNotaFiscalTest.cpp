@@ -1,6 +1,6 @@
 #include "LayoutFixture.h"
 
-#include "module/fiscal_docs/U_eDoc_NotaFormulario_SQL.h"
+#include "module/edoc_manager/prints/U_eDoc_NotaFormulario_SQL.h"
 #include "module/framework/U_Preview.h"
 #include "module/printing/U_LayoutNotaFiscal.h"
 #include "module/printing/U_LayoutNotaFiscalDetalhe.h"

@@ -1,0 +1,167 @@
+#include "module/edoc_manager/prints/U_eDoc_Documentos_SQL.h"
+
+namespace {
+
+const char* const ColunasDuplicata =
+    "SELECT NS.SEQUENCIAL_NOTA_SAIDA, NS.NOTA_SAIDA, NS.SERIE, NS.DATA_EMISSAO, NS.VALOR_TOTAL VALOR_NOTA,\n"
+    "       TR.SEQUENCIAL_TITULO_RECEBER, TR.NUMERO_TITULO, TR.VALOR,\n"
+    "       DECODE(EC.IMPRESSAO_VENCIMENTO_FAT, 'O', TR.DATA_VENCIMENTO_ORIGINAL, TR.DATA_VENCIMENTO) "
+    "DATA_VENCIMENTO,\n"
+    "       C.CODIGO_CLIENTE, C.RAZAO_SOCIAL, C.CGC, C.ENDERECO, C.NUMERO, C.CIDADE, C.UF, C.CEP\n"
+    "  FROM KORDA_MAT.NOTA_SAIDA NS\n"
+    "  JOIN KORDA_FIN.RELACIONAMENTO_TITULO_RECEBER RT ON RT.SEQUENCIAL_NOTA_SAIDA = "
+    "NS.SEQUENCIAL_NOTA_SAIDA\n"
+    "  JOIN KORDA_FIN.TITULO_RECEBER TR ON TR.SEQUENCIAL_TITULO_RECEBER = RT.SEQUENCIAL_TITULO_RECEBER\n"
+    "  JOIN KORDA_FIN.ESPECIE_COBRANCA EC ON EC.ID_ESPECIE_COBRANCA = TR.ID_ESPECIE_COBRANCA\n";
+
+const char* const FiltroDuplicata =
+    " WHERE NS.SEQUENCIAL_NOTA_SAIDA IN (SELECT NUMERO FROM KORDA.CLAUSULA_IN WHERE CHAVE = 8)\n"
+    "   AND EC.TIPO = 'CA'\n"
+    " ORDER BY NS.NOTA_SAIDA, DATA_VENCIMENTO";
+
+} // namespace
+
+QString SqlImpressaoDuplicataEdoc()
+{
+    return QString::fromLatin1(ColunasDuplicata) +
+           QStringLiteral("  JOIN KORDA_FIN.CLIENTE C ON C.CODIGO_CLIENTE = NS.CODIGO_CLIENTE\n") +
+           QString::fromLatin1(FiltroDuplicata);
+}
+
+QString SqlImpressaoDuplicataMetodoCEdoc()
+{
+    return QString::fromLatin1(ColunasDuplicata) +
+           QStringLiteral("  JOIN KORDA_FIN.CLIENTE C ON C.CODIGO_CLIENTE = TR.CODIGO_CLIENTE\n") +
+           QString::fromLatin1(FiltroDuplicata);
+}
+
+QString SqlDuplicataMarchantEdoc()
+{
+    return QStringLiteral(
+        "SELECT NS.SEQUENCIAL_NOTA_SAIDA, NS.NOTA_SAIDA, NS.SERIE, NS.DATA_EMISSAO, NS.VALOR_TOTAL "
+        "VALOR_NOTA,\n"
+        "       NS.NOTA_SAIDA || '-1' NUMERO_TITULO, NS.VALOR_TOTAL VALOR, NS.DATA_EMISSAO DATA_VENCIMENTO,\n"
+        "       C.CODIGO_CLIENTE, C.RAZAO_SOCIAL, C.CGC, C.ENDERECO, C.NUMERO, C.CIDADE, C.UF, C.CEP\n"
+        "  FROM KORDA_MAT.NOTA_SAIDA NS\n"
+        "  JOIN KORDA_FIN.CLIENTE C ON C.CODIGO_CLIENTE = NS.CODIGO_CLIENTE\n"
+        " WHERE NS.SEQUENCIAL_NOTA_SAIDA IN (SELECT NUMERO FROM KORDA.CLAUSULA_IN WHERE CHAVE = 8)\n"
+        " ORDER BY NS.NOTA_SAIDA");
+}
+
+QString SqlDuplicataSemTituloEdoc()
+{
+    return QStringLiteral(
+        "SELECT NS.SEQUENCIAL_NOTA_SAIDA, NS.NOTA_SAIDA, NS.SERIE, NS.DATA_EMISSAO, NS.VALOR_TOTAL "
+        "VALOR_NOTA,\n"
+        "       NS.NOTA_SAIDA || '-' || PC.NUMERO_PARCELA NUMERO_TITULO,\n"
+        "       ROUND(NS.VALOR_TOTAL / (SELECT COUNT(1) FROM KORDA_VEN.PARCELA_CONDICAO Q\n"
+        "                                WHERE Q.SEQUENCIAL_CONDICAO_PAGAMENTO = "
+        "PC.SEQUENCIAL_CONDICAO_PAGAMENTO), 2) VALOR,\n"
+        "       NS.DATA_EMISSAO + NVL(PC.QUANTIDADE_DIAS, 0) DATA_VENCIMENTO,\n"
+        "       C.CODIGO_CLIENTE, C.RAZAO_SOCIAL, C.CGC, C.ENDERECO, C.NUMERO, C.CIDADE, C.UF, C.CEP\n"
+        "  FROM KORDA_MAT.NOTA_SAIDA NS\n"
+        "  JOIN KORDA_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = NS.SEQUENCIAL_PEDIDO\n"
+        "  JOIN KORDA_VEN.PARCELA_CONDICAO PC ON PC.SEQUENCIAL_CONDICAO_PAGAMENTO = "
+        "P.SEQUENCIAL_CONDICAO_PAGAMENTO\n"
+        "  JOIN KORDA_FIN.CLIENTE C ON C.CODIGO_CLIENTE = NS.CODIGO_CLIENTE\n"
+        " WHERE NS.SEQUENCIAL_NOTA_SAIDA IN (SELECT NUMERO FROM KORDA.CLAUSULA_IN WHERE CHAVE = 8)\n"
+        " ORDER BY NS.NOTA_SAIDA, PC.NUMERO_PARCELA");
+}
+
+QString SqlVerificaMarchantEdoc()
+{
+    return QStringLiteral(
+        "SELECT COUNT(1) QUANTIDADE\n"
+        "  FROM KORDA_VEN.PEDIDO P\n"
+        "  JOIN KORDA_FIN.REPRESENTANTE R ON R.CODIGO_REPRESENTANTE = P.CODIGO_REPRESENTANTE\n"
+        " WHERE P.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO\n"
+        "   AND R.TIPO_COMISSAO = 3");
+}
+
+QString SqlVoucherEdoc()
+{
+    return QStringLiteral(
+        "SELECT NE.SEQUENCIAL_NOTA_ENTRADA, NE.NOTA_ENTRADA NUMERO_NOTA_ENTRADA, NE.SERIE "
+        "SERIE_NOTA_ENTRADA,\n"
+        "       NS.NOTA_SAIDA NUMERO_NOTA_SAIDA, NS.SERIE SERIE_NOTA_SAIDA, NE.VOUCHER VALOR_TOTAL\n"
+        "  FROM KORDA_MAT.NOTA_SAIDA NS\n"
+        "  JOIN KORDA_VEN.BOLETIM_OCORRENCIA_DEV BO ON BO.SEQUENCIAL_PEDIDO = NS.SEQUENCIAL_PEDIDO\n"
+        "  JOIN KORDA_MAT.NOTA_ENTRADA NE ON NE.ID_BOLETIM_OCORRENCIA_DEV = BO.ID_BOLETIM_OCORRENCIA_DEV\n"
+        " WHERE NS.ID_NOTA_FISCAL = :ID_NOTAFISCAL\n"
+        "   AND BO.OPERACAO = 'C'\n"
+        "   AND NVL(NE.VOUCHER_UTILIZADO, 0) = 0\n"
+        " ORDER BY NE.SEQUENCIAL_NOTA_ENTRADA");
+}
+
+QString SqlRelatorioCanhotosPendentesEdoc()
+{
+    // Invoices of orders carry the order's load list and agent; the others
+    // (origin other than 'A') their own load list and no agent.
+    const QString comum =
+        QStringLiteral("  JOIN KORDA_NFE.NOTA_FISCAL NF ON NF.ID_NOTA_FISCAL = NS.ID_NOTA_FISCAL\n"
+                       "  JOIN KORDA_FIN.CLIENTE C ON C.CODIGO_CLIENTE = NS.CODIGO_CLIENTE\n"
+                       "  JOIN KORDA_FIS.EMPRESA EMP ON EMP.CODIGO_EMPRESA = NS.CODIGO_EMPRESA\n"
+                       "  JOIN KORDA_VEN.PARAMETROS PV ON PV.CODIGO_EMPRESA = NS.CODIGO_EMPRESA\n");
+    const QString filtro = QStringLiteral(
+        "   AND NS.CODIGO_EMPRESA IN (SELECT CODIGO_EMPRESA FROM KORDA.EMPRESAS_PERMITIDAS)\n"
+        "   AND NS.CODIGO_CLIENTE IN (SELECT X.CODIGO_CLIENTE FROM KORDA_MAT.NOTA_SAIDA X\n"
+        "                              WHERE X.SEQUENCIAL_ROMANEIO IN\n"
+        "                                    (SELECT NUMERO FROM KORDA.CLAUSULA_IN WHERE CHAVE = 14))\n"
+        "   AND NVL(NF.SITUACAO, ' ') <> 'C'\n"
+        "   AND PV.IMPRIME_CANHOTO_PENDENTE_FAT = 1\n"
+        "   AND TRUNC(NS.DATA_SAIDA) <= TRUNC(SYSDATE) - NVL(PV.CANHOTO_PENDENTE_DIAS, 0)\n"
+        "   AND NOT EXISTS (SELECT 1 FROM KORDA_MAT.NOTA_SAIDA_CANHOTO NC\n"
+        "                    WHERE NC.SEQUENCIAL_NOTA_SAIDA = NS.SEQUENCIAL_NOTA_SAIDA\n"
+        "                      AND NC.NUMERO_CANHOTO IS NOT NULL)\n");
+    const QString colunas = QStringLiteral(
+        "SELECT C.CGC CNPJ_CLIENTE, C.RAZAO_SOCIAL RAZAO_SOCIAL_CLIENTE, NS.NOTA_SAIDA, NS.SERIE,\n"
+        "       NF.DATA_EMISSAO, NF.VALOR_TOTAL, %1 PLACA_VEICULO, %2 SEQUENCIAL_ROMANEIO, NF.SITUACAO,\n"
+        "       NF.CHAVE_ACESSO CODBARRA, EMP.RAZAO_SOCIAL RAZAO_SOCIAL_EMPRESA, %3 CODIGO_REPRESENTANTE,\n"
+        "       %4 RAZAO_SOCIAL, USER USUARIO\n"
+        "  FROM KORDA_MAT.NOTA_SAIDA NS\n");
+    return colunas.arg(QStringLiteral("RP.PLACA_VEICULO"), QStringLiteral("P.SEQUENCIAL_ROMANEIO"),
+                       QStringLiteral("P.CODIGO_REPRESENTANTE"), QStringLiteral("R.NOME_FANTASIA")) +
+           comum +
+           QStringLiteral(
+               "  JOIN KORDA_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = NS.SEQUENCIAL_PEDIDO\n"
+               "  LEFT JOIN KORDA_VEN.ROMANEIO RP ON RP.SEQUENCIAL_ROMANEIO = P.SEQUENCIAL_ROMANEIO\n"
+               "  LEFT JOIN KORDA_FIN.REPRESENTANTE R ON R.CODIGO_REPRESENTANTE = "
+               "P.CODIGO_REPRESENTANTE\n"
+               " WHERE NF.ORIGEM = 'A'\n") +
+           filtro + QStringLiteral("UNION ALL\n") +
+           colunas.arg(QStringLiteral("RN.PLACA_VEICULO"), QStringLiteral("NS.SEQUENCIAL_ROMANEIO"),
+                       QStringLiteral("NULL"), QStringLiteral("NULL")) +
+           comum +
+           QStringLiteral(
+               "  LEFT JOIN KORDA_VEN.ROMANEIO RN ON RN.SEQUENCIAL_ROMANEIO = NS.SEQUENCIAL_ROMANEIO\n"
+               " WHERE NVL(NF.ORIGEM, ' ') <> 'A'\n") +
+           filtro + QStringLiteral(" ORDER BY 2, 3");
+}
+
+QString SqlValePalletEdoc()
+{
+    const QString copia = QStringLiteral(
+        "SELECT %1 ORDEM, '%2' VIA, NS.SEQUENCIAL_ROMANEIO, NF.NUMERO_DOCUMENTO, R.DATA_SAIDA "
+        "DATA_EMBARQUE,\n"
+        "       NS.SEQUENCIAL_NOTA_SAIDA CODBARRA,\n"
+        "       EMP.RAZAO_SOCIAL RAZAO_SOCIAL_EMPRESA, EMP.CIDADE || ' - ' || EMP.UF CIDADE_EMPRESA,\n"
+        "       C.RAZAO_SOCIAL RAZAO_SOCIAL_CLIENTE, C.CIDADE || ' - ' || C.UF CIDADE_CLIENTE,\n"
+        "       T.RAZAO_SOCIAL RAZAO_SOCIAL_TRANSPORTADORA, NS.QUANTIDADE_PALLET,\n"
+        "       PV.TEXTO_VALE_PALLET_CLIENTE TEXTO_CLIENTE, PV.TEXTO_VALE_PALLET_TRANSPORTADOR "
+        "TEXTO_FORNECEDOR\n"
+        "  FROM KORDA_MAT.NOTA_SAIDA NS\n"
+        "  JOIN KORDA_NFE.NOTA_FISCAL NF ON NF.ID_NOTA_FISCAL = NS.ID_NOTA_FISCAL\n"
+        "  JOIN KORDA_FIS.EMPRESA EMP ON EMP.CODIGO_EMPRESA = NS.CODIGO_EMPRESA\n"
+        "  JOIN KORDA_FIN.CLIENTE C ON C.CODIGO_CLIENTE = NS.CODIGO_CLIENTE\n"
+        "  LEFT JOIN KORDA_VEN.ROMANEIO R ON R.SEQUENCIAL_ROMANEIO = NS.SEQUENCIAL_ROMANEIO\n"
+        "  LEFT JOIN KORDA_VEN.TRANSPORTADORA T\n"
+        "         ON T.SEQUENCIAL_TRANSPORTADORA = NVL(NS.SEQUENCIAL_TRANSPORTADORA, "
+        "R.SEQUENCIAL_TRANSPORTADORA)\n"
+        "  LEFT JOIN KORDA_VEN.PARAMETROS PV ON PV.CODIGO_EMPRESA = NS.CODIGO_EMPRESA\n"
+        " WHERE NS.ID_NOTA_FISCAL = :P_ID_NOTA_FISCAL\n"
+        "   AND NVL(NS.QUANTIDADE_PALLET, 0) > 0\n");
+    return copia.arg(1).arg(QStringLiteral("1º Via: Cliente")) + QStringLiteral("UNION ALL\n") +
+           copia.arg(2).arg(QStringLiteral("2º Via: Cliente")) + QStringLiteral("UNION ALL\n") +
+           copia.arg(3).arg(QStringLiteral("1º Via: Transportadora")) + QStringLiteral("UNION ALL\n") +
+           copia.arg(4).arg(QStringLiteral("2º Via: Transportadora")) + QStringLiteral(" ORDER BY 1");
+}
