@@ -9,8 +9,6 @@
 #include <cmath>
 #include <set>
 
-bool NotaGeradaPorXML = false;
-
 TNota_Entrada_Dados::TNota_Entrada_Dados(db::Database& Data_Base)
     : Data_Base(Data_Base)
 {

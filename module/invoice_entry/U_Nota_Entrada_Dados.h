@@ -1,5 +1,6 @@
 #pragma once
 
+#include "module/xml_import/U_EspacoNotasEntrada.h"
 #include "platform/db/Query.h"
 #include "platform/db/UpdateSql.h"
 
@@ -139,6 +140,3 @@ private:
         rtl::Variant sequencial, numero;
     } m_numeroProprio;
 };
-
-// Global flag of the XML mapping forms: true while they generate an invoice.
-extern bool NotaGeradaPorXML;

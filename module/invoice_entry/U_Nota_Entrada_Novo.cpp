@@ -5,10 +5,11 @@
 #include "module/framework/U_RotinasGlobais.h"
 #include "module/framework/U_RotinasGlobais_Arquivos.h"
 #include "module/framework/U_RotinasGlobais_Controles.h"
-#include "module/invoice_entry/U_Nota_Entrada_Novo_ImportacaoXml.h"
 #include "module/invoice_entry/U_Nota_Entrada_Novo_Importacao.h"
+#include "module/invoice_entry/U_Nota_Entrada_Novo_ImportacaoXml.h"
 #include "module/invoice_entry/U_Nota_Entrada_SQL.h"
 #include "module/xml_import/U_Dados_XML_Novo.h"
+#include "module/xml_import/U_EspacoNotasEntrada.h"
 #include "platform/db/Database.h"
 #include "platform/db/StoredProc.h"
 #include "platform/rtl/Abort.h"
@@ -34,6 +35,30 @@
 #include <cmath>
 
 TF_Nota_Entrada_Novo* F_Nota_Entrada_Novo = nullptr;
+
+namespace {
+
+// The mapping forms reach the workspace open at the time of their call
+// through these, without including it.
+[[maybe_unused]] const bool espacoRegistrado = [] {
+    TEspacoNotasEntrada& e = EspacoNotasEntrada();
+    e.notas = []() -> db::Query* {
+        return F_Nota_Entrada_Novo ? &F_Nota_Entrada_Novo->Q_Nota_Entrada : nullptr;
+    };
+    e.empresaSelecionada = [] { return F_Nota_Entrada_Novo->Dados.EmpresaSelecionada(); };
+    e.consultaGerenciador = [](const QString& caminho) {
+        TF_Nota_Entrada_Novo* w = F_Nota_Entrada_Novo;
+        if (w->ServerURL.isEmpty())
+            w->ConectaEDoc();
+        return w->IdHTTP1.get(QUrl(w->ServerURL + caminho)).text();
+    };
+    e.baixa = [](const QUrl& endereco, const QString& arquivo) {
+        F_Nota_Entrada_Novo->IdHTTP1.download(endereco, arquivo);
+    };
+    return true;
+}();
+
+} // namespace
 
 namespace {
 

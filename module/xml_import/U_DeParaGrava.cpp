@@ -2,8 +2,8 @@
 
 #include "module/framework/Excecao.h"
 #include "module/framework/U_DataModule_Library.h"
-#include "module/invoice_entry/U_Nota_Entrada_Dados.h"
 #include "module/xml_import/U_DeParaMotor.h"
+#include "module/xml_import/U_EspacoNotasEntrada.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/WorkUnit.h"

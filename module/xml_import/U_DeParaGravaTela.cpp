@@ -8,8 +8,8 @@
 #include "module/invoice_editor/U_Nota_Entrada_Impostos.h"
 #include "module/invoice_editor/U_Nota_Entrada_Itens.h"
 #include "module/invoice_editor/U_Nota_Entrada_Titulos.h"
-#include "module/invoice_entry/U_Nota_Entrada_Novo.h"
 #include "module/xml_import/U_DeParaGrava.h"
+#include "module/xml_import/U_EspacoNotasEntrada.h"
 #include "module/xml_import/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
 
 #include <QLineEdit>
@@ -32,28 +32,27 @@ void PoeListaNaNota(db::Query& lista, double empresa, double nota)
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::LigaEntrega()
 {
     Motor.Entrega = {};
-    if (!F_Nota_Entrada_Novo || !F_Nota_Entrada_Detalhe_Novo)
+    db::Query* lista = EspacoNotasEntrada().notas ? EspacoNotasEntrada().notas() : nullptr;
+    if (!lista || !F_Nota_Entrada_Detalhe_Novo)
         return;
-    TF_Nota_Entrada_Novo* w = F_Nota_Entrada_Novo;
     TF_Nota_Entrada_Detalhe_Novo* editor = F_Nota_Entrada_Detalhe_Novo;
-    Motor.Entrega.Abre = [this, w, editor](double nota) {
+    Motor.Entrega.Abre = [this, lista, editor](double nota) {
         if (editor->Impostos)
             editor->Impostos->SequenceNotaEntradaImportacao = nota;
         if (editor->Itens)
             editor->Itens->vNotaImportadaXML = true;
         if (editor->Titulos && editor->Titulos->Contrato)
             editor->Titulos->Contrato->v_numero_titulo = Motor.NumeroTitulo;
-        PoeListaNaNota(w->Q_Nota_Entrada, Motor.CodigoEmpresa, nota);
-        editor->MainTable = &w->Q_Nota_Entrada;
+        PoeListaNaNota(*lista, Motor.CodigoEmpresa, nota);
+        editor->MainTable = lista;
     };
     Motor.Entrega.Fecha = [editor] {
         if (editor->Fechamento)
             editor->Fechamento->b_conferir_notaClick(editor);
     };
-    Motor.Entrega.AlteraRegistro = [w, editor] {
-        editor->HabilitaFornecedorOuCliente(
-            int(w->Q_Nota_Entrada.FieldByName(QStringLiteral("DEVOLUCAO")).AsInteger()));
-        editor->AlteraRegistro(w->Q_Nota_Entrada);
+    Motor.Entrega.AlteraRegistro = [lista, editor] {
+        editor->HabilitaFornecedorOuCliente(int(lista->FieldByName(QStringLiteral("DEVOLUCAO")).AsInteger()));
+        editor->AlteraRegistro(*lista);
     };
 }
 

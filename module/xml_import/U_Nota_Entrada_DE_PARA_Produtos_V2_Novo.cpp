@@ -2,10 +2,10 @@
 
 #include "module/invoice_editor/U_Nota_Entrada_Detalhe_Novo.h"
 #include "module/invoice_editor/U_Nota_Entrada_Impostos.h"
-#include "module/invoice_entry/U_Nota_Entrada_Novo.h"
 #include "module/xml_import/U_Dados_XML_Novo.h"
 #include "module/xml_import/U_DeParaGrava.h"
 #include "module/xml_import/U_DeParaLayout.h"
+#include "module/xml_import/U_EspacoNotasEntrada.h"
 #include "platform/db/Query.h"
 #include "platform/db/WorkUnit.h"
 #include "platform/ui/Controls.h"
@@ -121,12 +121,12 @@ ListaGuardada Guarda(db::Query& lista)
 
 std::function<void(double)> AtualizacaoCustoMedioNoEditor(double Empresa, bool devolveLista)
 {
-    if (!F_Nota_Entrada_Novo || !F_Nota_Entrada_Detalhe_Novo || !F_Nota_Entrada_Detalhe_Novo->Impostos)
+    db::Query* notas = EspacoNotasEntrada().notas ? EspacoNotasEntrada().notas() : nullptr;
+    if (!notas || !F_Nota_Entrada_Detalhe_Novo || !F_Nota_Entrada_Detalhe_Novo->Impostos)
         return {};
-    TF_Nota_Entrada_Novo* w = F_Nota_Entrada_Novo;
     TF_Nota_Entrada_Detalhe_Novo* editor = F_Nota_Entrada_Detalhe_Novo;
-    return [w, editor, Empresa, devolveLista](double nota) {
-        db::Query& lista = w->Q_Nota_Entrada;
+    return [notas, editor, Empresa, devolveLista](double nota) {
+        db::Query& lista = *notas;
         // The items' values are worked out against their own invoice.
         ListaGuardada antes = devolveLista ? Guarda(lista) : ListaGuardada{};
         PoeListaNaNota(lista, Empresa, nota);

@@ -5,8 +5,8 @@
 #include "module/framework/U_Preview.h"
 #include "module/framework/U_RotinasGlobais.h"
 #include "module/framework/U_Utilitarios.h"
-#include "module/invoice_entry/U_Nota_Entrada_Novo.h"
 #include "module/xml_import/U_DeParaRelatorio.h"
+#include "module/xml_import/U_EspacoNotasEntrada.h"
 #include "module/xml_import/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
 #include "platform/os/Shell.h"
 #include "platform/report/Controls.h"
@@ -49,21 +49,17 @@ bool EhPdf(const QString& arquivo)
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::btnPreviewClick(QObject*)
 {
-    TF_Nota_Entrada_Novo* area = F_Nota_Entrada_Novo;
-    if (!area)
+    const TEspacoNotasEntrada& area = EspacoNotasEntrada();
+    if (!area.notas || !area.notas())
         throw Excecao(u"O DANFE é obtido pela tela de Notas de Entrada, que não está aberta."_s);
     // The key names a file and goes into the address: only its digits count.
     const QString chave = SoNumeros(Motor.nChaveAcesso);
     if (chave.isEmpty())
         throw Excecao(u"Documento sem chave de acesso: não há DANFE a visualizar."_s);
     const QString arquivo = os::shell().tempFolder() + u'/' + chave + u".pdf"_s;
-    if (area->ServerURL.isEmpty())
-        area->ConectaEDoc();
     const QString resposta =
-        area->IdHTTP1
-            .get(QUrl(area->ServerURL + u"/ManagerAPIWeb/nfe/imprime?ChaveNota="_s + chave + u"&Url=1"_s))
-            .text();
-    area->IdHTTP1.download(EnderecoDanfe(resposta, chave), arquivo);
+        area.consultaGerenciador(u"/ManagerAPIWeb/nfe/imprime?ChaveNota="_s + chave + u"&Url=1"_s);
+    area.baixa(EnderecoDanfe(resposta, chave), arquivo);
     if (!EhPdf(arquivo)) {
         QFile::remove(arquivo);
         throw Excecao(u"Não foi possível obter o DANFE da chave "_s + chave +

@@ -6,7 +6,7 @@
 #include "module/framework/U_RotinasGlobais.h"
 #include "module/framework/U_RotinasGlobais_Controles.h"
 #include "module/framework/U_Utilitarios.h"
-#include "module/invoice_entry/U_Nota_Entrada_Novo.h"
+#include "module/xml_import/U_EspacoNotasEntrada.h"
 #include "platform/rtl/Abort.h"
 #include "platform/rtl/FormatDateTime.h"
 #include "platform/ui/ControlEvents.h"
@@ -264,8 +264,9 @@ void TF_Nota_Entrada_ExportarXml::AtualizaDados()
 {
     Q_Empresa.Close();
     Q_Empresa.Open();
-    const double empresa =
-        F_Nota_Entrada_Novo ? F_Nota_Entrada_Novo->Dados.EmpresaSelecionada() : EmpresaAtual().toFloat();
+    const double empresa = EspacoNotasEntrada().notas && EspacoNotasEntrada().notas()
+                               ? EspacoNotasEntrada().empresaSelecionada()
+                               : EmpresaAtual().toFloat();
     if (!Q_Empresa.Locate(u"CODIGO_EMPRESA"_s, {rtl::Variant(empresa)}))
         Q_Empresa.First();
     Combo_Empresa->setKeyValue(Q_Empresa.FieldByName(u"CODIGO_EMPRESA"_s).AsVariant());
