@@ -23,7 +23,7 @@ void fillBoletoGerenciadorDemoData(db::Database& d)
         "CODIGO_CLIENTE, SITUACAO, DATA_EMISSAO, DATA_SAIDA, VALOR_TOTAL, ID_ESPECIE_COBRANCA) VALUES "
         "(96104, 1, :numero, '1', 'NFE', 201, 'I', TRUNC(SYSDATE) - 2, TRUNC(SYSDATE) - 2, 1840.00, 964)",
         {DemoNFeBoletosNumero});
-    insereNFeDemoWeb(d, {DemoNFeBoletos, 1, DemoNFeBoletosNumero, u"D", 201, 1840.00, 96104},
+    insereNFeDemoWeb(d, {DemoNFeBoletos, 1, DemoNFeBoletosNumero, u"D", 9201, 1840.00, 96104},
                      QString::fromUtf16(DemoEdocCnpj));
     run(d, "INSERT INTO KORDA_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, NUMERO_TITULO, "
            "ID_ESPECIE_COBRANCA, "
@@ -54,7 +54,7 @@ void fillBoletoGerenciadorDemoData(db::Database& d)
         "CODIGO_CLIENTE, SITUACAO, DATA_EMISSAO, DATA_SAIDA, VALOR_TOTAL, ID_ESPECIE_COBRANCA) VALUES "
         "(96105, 1, :numero, '1', 'NFE', 201, 'I', TRUNC(SYSDATE) - 2, TRUNC(SYSDATE) - 2, 2400.00, 961)",
         {DemoNFeBoletosServicoNumero});
-    insereNFeDemoWeb(d, {DemoNFeBoletosServico, 1, DemoNFeBoletosServicoNumero, u"D", 201, 2400.00, 96105},
+    insereNFeDemoWeb(d, {DemoNFeBoletosServico, 1, DemoNFeBoletosServicoNumero, u"D", 9201, 2400.00, 96105},
                      QString::fromUtf16(DemoEdocCnpj));
     run(d,
         "INSERT INTO KORDA_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, NUMERO_TITULO, "
