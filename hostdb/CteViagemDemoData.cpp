@@ -14,7 +14,7 @@ void fillCteViagemDemoData(db::Database& d)
         "WHERE ID_CTE_VIAGEM_PEDIDO BETWEEN 9151 AND 9153");
     run(d,
         "UPDATE KORDA_VEN.ENTIDADE SET ENDERECO = 'Av. das Indústrias', NUMERO = '1500', BAIRRO = 'Distrito "
-        "Industrial', TELEFONE = '(19) 3200-1500', RG_INSCRICAO = '244.123.456.110' WHERE ID_ENTIDADE = "
+        "Industrial', TELEFONE = '(19) 3200-1500', RG_INSCRICAO = '110.042.490.114' WHERE ID_ENTIDADE = "
         "9150");
     run(d, "INSERT INTO KORDA_VEN.ENTIDADE (ID_ENTIDADE, NOME, CPF_CNPJ, UF, CIDADE) VALUES "
            "(9175, 'Maria Demonstração', '12345678909', 'SP', 'Campinas'), "

@@ -41,6 +41,8 @@ QString nfeComItens(const QString& chave)
          "<vICMS>37.69</vICMS></ICMS00>",
          ""},
     };
+    // Issued today, its two instalments due in 30 and 60 days.
+    const QDate emissao = QDate::currentDate();
     QString dets;
     int n = 0;
     for (const Item& i : itens) {
@@ -75,10 +77,11 @@ QString nfeComItens(const QString& chave)
                "<vIPI>25.00</vIPI><vOutro>0.00</vOutro><vNF>2210.00</vNF></ICMSTot></total>"
                "<transp><modFrete>0</modFrete><vol><esp>CAIXA</esp><pesoL>310.000</pesoL>"
                "<pesoB>335.000</pesoB></vol></transp>"
-               "<cobr><dup><nDup>001</nDup><dVenc>2026-06-03</dVenc><vDup>1105.00</vDup></dup>"
-               "<dup><nDup>002</nDup><dVenc>2026-07-03</dVenc><vDup>1105.00</vDup></dup></cobr>"
+               "<cobr><dup><nDup>001</nDup><dVenc>%4</dVenc><vDup>1105.00</vDup></dup>"
+               "<dup><nDup>002</nDup><dVenc>%5</dVenc><vDup>1105.00</vDup></dup></cobr>"
                "</infNFe></NFe></nfeProc>")
-        .arg(chave, dets, QDate::currentDate().toString(Qt::ISODate));
+        .arg(chave, dets, emissao.toString(Qt::ISODate), emissao.addDays(30).toString(Qt::ISODate),
+             emissao.addDays(60).toString(Qt::ISODate));
 }
 
 } // namespace
@@ -100,6 +103,10 @@ void fillDeParaGradeDemoData(db::Database& d)
     // Materials open for use: two known by this supplier's codes, and the
     // cartons for the item its codes do not map.
     run(d, "UPDATE KORDA_MAT.MATERIAL SET SITUACAO = 'D' WHERE CODIGO_MATERIAL IN (1001, 1004, 1005, 1006)");
+    // The document's codes replace the ones the invoices' section gave this
+    // supplier: one code per supplier and material, the one it prints.
+    run(d, "DELETE FROM KORDA_MAT.MATERIAL_FORNECEDOR WHERE CODIGO_FORNECEDOR = 102 "
+           "AND CODIGO_MATERIAL IN (1001, 1006)");
     run(d, "INSERT INTO KORDA_MAT.MATERIAL_FORNECEDOR (CODIGO_MATERIAL, CODIGO_FORNECEDOR, "
            "CODIGO_MATERIAL_FORNECEDOR) VALUES (1006, 102, 'PP-INJ'), (1001, 102, 'CHP-3MM')");
 

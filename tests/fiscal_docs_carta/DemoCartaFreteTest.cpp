@@ -26,7 +26,7 @@ TEST_F(DemoCartaFreteTest, CartaDoCTe803ImpressaEReimpressaPeloMenuDoHost)
     ASSERT_EQ(impressos.size(), 2u);
     const QStringList t = Textos(0);
     for (const QString& esperado : {u"0000000001803"_s, u"Transportes Parceiro Demo Ltda"_s, u"KRD2A50"_s,
-                                    u"Cavalo mecânico 6x4"_s, u"1.128,38"_s})
+                                    u"Cavalo mecânico 6x4"_s, u"1.128,38"_s, u"110042490114"_s})
         EXPECT_TRUE(t.contains(esperado)) << esperado.toStdString();
     EXPECT_FALSE(t.contains(u"Sem Valor"_s));
     EXPECT_EQ(Textos(1).count(u"Sem Valor"_s), 3);
@@ -118,6 +118,8 @@ TEST_F(DemoCartaFreteTest, OrdensDeAbastecimentoDaViagemInteirasComAData)
         EXPECT_EQ(valor.size(), 19) << valor.toStdString();
     }
     EXPECT_NE(findText(d, 0, u"Korda Demonstração Indústria e Comércio Ltda"_s).box, QRectF());
+    // The company's one state registration, as its other prints show it.
+    EXPECT_NE(findText(d, 0, u"CNPJ: 12.345.678/0001-95 Insc. Estadual: 110.042.490.114"_s).box, QRectF());
 }
 
 } // namespace

@@ -141,6 +141,8 @@ TEST_F(DemoDatasImpressasTest, DuplicataDaNFe5501DatadaEContraODestinatario)
                 u"N.ID_ENTIDADE_DEST WHERE N.ID_NOTA_FISCAL = 9001"_s);
     EXPECT_EQ(destinatario, u"SUPERMERCADO CENTRAL LTDA"_s);
     EXPECT_EQ(depois(u"Nome Sacado:"_s), destinatario);
+    EXPECT_EQ(QStringList({depois(u"Endereço:"_s), depois(u"Município:"_s), depois(u"Cep:"_s)}),
+              QStringList({u"AV. AFONSO PENA 3200"_s, u"CAMPO GRANDE"_s, u"79002-074"_s}));
 }
 
 } // namespace

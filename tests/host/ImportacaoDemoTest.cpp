@@ -114,8 +114,11 @@ void importaVitrine(const Mapeamento& mapeiaFita)
         .answer(ui::mrNo);
     script.expect(u"Documento 30105 - Dados Importados com sucesso."_s).withTitle(u"Informação"_s);
     // The editor opens on the imported invoice, closed by the import.
-    QString substituicao, total, situacao;
+    QString substituicao, total, situacao, fabricanteDaChapa;
     script.expectForm<TF_Nota_Entrada_Detalhe_Novo>([&](TF_Nota_Entrada_Detalhe_Novo& f) {
+        // The plate's row shows the supplier's code the document gives it.
+        if (f.Q_Item_Entrada.Locate(u"CODIGO_MATERIAL"_s, {rtl::Variant(1001)}))
+            fabricanteDaChapa = f.Itens->ItemForm()->Edit1->text();
         substituicao = f.Totais->DBEdit26->text();
         total = f.Totais->DBEdit10->text();
         situacao = f.MainTable->FieldByName(u"SITUACAO"_s).AsString();
@@ -133,6 +136,7 @@ void importaVitrine(const Mapeamento& mapeiaFita)
     EXPECT_EQ(substituicao.toStdString(), "75,60");
     EXPECT_EQ(total.toStdString(), "2.210,00");
     EXPECT_EQ(situacao.toStdString(), "F");
+    EXPECT_EQ(fabricanteDaChapa.toStdString(), "CHP-3MM");
 
     const QString nota = valor(banco, u"SELECT SEQUENCIAL_NOTA_ENTRADA FROM KORDA_MAT.NOTA_ENTRADA WHERE "
                                       u"CHAVE_ACESSO_NFE = '"_s +
@@ -161,6 +165,19 @@ void importaVitrine(const Mapeamento& mapeiaFita)
                                nota)
                   .toStdString(),
               "525");
+
+    // Its two instalments fall due 30 and 60 days after the issue.
+    db::Query titulos(&banco);
+    titulos.SQL.Add(u"SELECT TO_CHAR(DATA_VENCIMENTO, 'DD/MM/YYYY') FROM KORDA_FIN.TITULO_PAGAR WHERE "
+                    u"SEQUENCIAL_NOTA_ENTRADA = "_s +
+                    nota + u" ORDER BY DATA_VENCIMENTO"_s);
+    titulos.Open();
+    QStringList vencimentos;
+    for (; !titulos.Eof(); titulos.Next())
+        vencimentos << titulos.Fields(0).AsString();
+    const QDate hoje = QDate::currentDate();
+    EXPECT_EQ(vencimentos, QStringList({hoje.addDays(30).toString(u"dd/MM/yyyy"_s),
+                                        hoje.addDays(60).toString(u"dd/MM/yyyy"_s)}));
 
     // Back on the invoice list, a search for 1520 finds it.
     ws.pgPrincipal->setActivePage(ws.tsNotasEntrada);
