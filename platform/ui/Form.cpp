@@ -3,6 +3,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ControlEvents.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/ScreenFit.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -131,7 +132,8 @@ void Form::centreOnOwner()
     QScreen* screen = owner ? owner->screen() : this->screen();
     QRect area = screen ? screen->availableGeometry() : QRect();
     QPoint centre = owner ? owner->frameGeometry().center() : area.center();
-    QRect placed(QPoint(), frameGeometry().size());
+    // Before the first show the frame is not known yet: the one it will get.
+    QRect placed(QPoint(), size().grownBy(windowFrame(this)));
     placed.moveCenter(centre);
     if (!area.isEmpty()) {
         placed.moveRight(std::min(placed.right(), area.right()));

@@ -125,7 +125,11 @@ void fitToArea(QWidget* window, const QRect& area)
     posto.moveBottom(std::min(posto.bottom(), area.bottom()));
     posto.moveLeft(std::max(posto.left(), area.left()));
     posto.moveTop(std::max(posto.top(), area.top()));
-    window->move(posto.topLeft());
+    // Shown but not framed yet, a window is moved by its inside: the frame
+    // the window manager adds then goes around that point.
+    const bool porDentro =
+        window->isVisible() && frameOf(window).isNull() && !(window->windowFlags() & Qt::FramelessWindowHint);
+    window->move(porDentro ? posto.topLeft() + QPoint(moldura.left(), moldura.top()) : posto.topLeft());
 }
 
 void fitToScreen(QWidget* window)
