@@ -114,14 +114,17 @@ TEST_F(DemoDatasImpressasTest, DuplicataDaNFe5501DatadaEContraODestinatario)
 {
     ui::testing::DialogScript script;
     std::vector<QStringList> paginas;
+    std::vector<std::string> cortados;
     script.expectForm<TF_eDoc>([&](TF_eDoc& t) {
         for (int i = 0; i < 2; ++i)
             script.expectForm<TF_Preview>([&](TF_Preview& p) {
                 QCoreApplication::processEvents();
                 if (!p.Executed)
                     p.NumEdit1Enter(&p);
-                if (p.ppViewer1->document())
+                if (p.ppViewer1->document()) {
                     paginas.push_back(report::testing::pageTexts(*p.ppViewer1->document(), 0));
+                    cortados.push_back(report::testing::clippedTexts(*p.ppViewer1->document(), 0));
+                }
                 return ui::mrCancel;
             });
         t.btnDocumentos->click();
@@ -130,6 +133,8 @@ TEST_F(DemoDatasImpressasTest, DuplicataDaNFe5501DatadaEContraODestinatario)
     Ex_Gerenciador_eDoc(1, 9001);
     EXPECT_EQ(script.pending(), 0u);
     ASSERT_EQ(paginas.size(), 2u);
+    // The bill and the stub list with every caption whole.
+    EXPECT_EQ(cortados, std::vector<std::string>(2));
     const QStringList& duplicata = paginas[0];
     const auto depois = [&](const QString& rotulo) {
         const qsizetype i = duplicata.indexOf(rotulo);

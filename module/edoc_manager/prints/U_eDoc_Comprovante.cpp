@@ -416,8 +416,10 @@ void TComprovanteEntrega::criaComprovante()
                            Linha{u"Motorista:", u"MOTORISTA", 110.0, 132.0, 30.4},
                            Linha{u"Romaneio:", u"SEQUENCIAL_ROMANEIO", 110.0, 132.0, 34.1},
                            Linha{u"Placa:", u"PLACA_VEICULO", 160.0, 170.4, 34.1}}) {
+        // A caption longer than its room prints smaller rather than cut.
         if (l.rotulo)
-            texto(titulo, QString::fromUtf16(l.rotulo), l.xRotulo, l.y, l.x - l.xRotulo - 0.5);
+            texto(titulo, QString::fromUtf16(l.rotulo), l.xRotulo, l.y, l.x - l.xRotulo - 0.5).shrinkToFit =
+                true;
         if (QStringView(l.campo) != u"REGIAO_VENDA_NOME")
             campo(titulo, QString::fromUtf16(l.campo), l.x, l.y, l.x > 150 ? 25 : 60);
     }

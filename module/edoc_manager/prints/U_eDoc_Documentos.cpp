@@ -59,6 +59,8 @@ report::Label& rotuloDocumento(Band& b, const QString& texto, double x, double y
     l.text = texto;
     l.font = FonteRelatorio(pontos, negrito);
     l.alignment = alinhamento;
+    // A caption longer than its room prints smaller rather than cut.
+    l.shrinkToFit = true;
     return l;
 }
 
